@@ -1,0 +1,1 @@
+// The exporter plug-in library. Its entry points come with the exporter itself.

@@ -1,0 +1,3 @@
+#include "WJEdit2/Shell/CMainFrame.h"
+
+CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "WJEdit 2") {}

@@ -1,0 +1,34 @@
+// What the engine needs of the editor shell while it works: the progress
+// window, one pending message pumped between steps of a long operation, a
+// message box and a redraw of the current document.
+//
+// The shell installs a table of function pointers at start-up; tests install
+// fakes. Without a table (or with a null entry) every call does nothing and
+// returns its neutral value: no message pumped, IDOK from a message box.
+//
+// While a long operation pumps messages the progress window is modal, so a
+// pump may repaint but cannot close or edit the world under the operation.
+#pragma once
+
+struct ShellServices {
+    void (*ShowProgress)(int show);
+    void (*SetProgressText)(const char* text);
+    void (*SetProgressPos)(float fraction);
+    int (*PumpWaitingMessage)();
+    int (*MessageBox)(const char* text, const char* caption, unsigned type);
+    void (*RedrawDocument)();
+};
+
+// Installs the table (copied); null removes it.
+void InstallShellServices(const ShellServices* services);
+
+// Shows the progress window with "Progress, please wait..." or hides it.
+void ShowProgress(int show);
+void SetProgressText(const char* text);
+// fraction from 0 to 1.
+void SetProgressPos(float fraction);
+// Removes one waiting message and dispatches it; 0 when none was waiting.
+int PumpWaitingMessage();
+// type and result use the win32 MB_ and ID values.
+int ShellMessageBox(const char* text, const char* caption, unsigned type);
+void RedrawDocument();

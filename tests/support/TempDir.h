@@ -1,0 +1,24 @@
+// A fresh folder under the system's temporary folder, removed with everything
+// in it when the object goes.
+#pragma once
+
+#include <string>
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Path() + "/" + name.
+    std::string File(const std::string& name) const;
+    // Writes bytes to Path()/name (creating the folders on the way); false on failure.
+    bool Write(const std::string& name, const std::string& bytes) const;
+    // The whole content of a file; empty when it cannot be read.
+    static std::string Read(const std::string& path);
+
+private:
+    std::string m_path;
+};
