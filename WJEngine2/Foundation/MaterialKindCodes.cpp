@@ -9,9 +9,9 @@ struct SShaderKind {
     const char* name;
 };
 
-// The built-in kinds in their fixed order. The order is part of the files and
-// of the dialogs (a list position is turned into a code through it), so
-// entries are never moved or inserted.
+// The built-in kinds in their fixed order. A render set's index, an object's
+// per-kind arrays and the dialogs' list positions all stand for the kind at
+// that place, so entries are never moved or inserted.
 const SShaderKind kShaderKinds[kShaderCodeCount] = {
     {0x1001, "FVF_TEXTURE1_NORMAL_SIDE1_LIGHTYES"},
     {0x1101, "FVF_TEXTURE1_NORMAL_SIDE2_LIGHTYES"},
