@@ -132,9 +132,8 @@ int CPolygon::GetVertexIndex(int i) const {
 
 bool CPolygon::HasVertexIndex(int gridVertex) const {
     if (m_vertexIndices == nullptr) return false;
-    const auto wanted = static_cast<std::uint16_t>(gridVertex);
     for (int i = 0; i < m_vertexCount; ++i) {
-        if (m_vertexIndices[i] == wanted) return true;
+        if (m_vertexIndices[i] == gridVertex) return true;
     }
     return false;
 }
