@@ -11,8 +11,8 @@ CLine::~CLine() {
     FreeDerived();
     std::free(m_selection);
     m_selection = nullptr;
-    delete[] m_aiPath;
-    m_aiPath = nullptr;
+    delete[] m_aiPathPoints;
+    m_aiPathPoints = nullptr;
 }
 
 void CLine::FreeBackup() {
@@ -20,10 +20,10 @@ void CLine::FreeBackup() {
     m_backupPoints = nullptr;
     std::free(m_backupSelection);
     m_backupSelection = nullptr;
-    delete[] m_backupAIPath;
-    m_backupAIPath = nullptr;
-    m_backupAIPathNum = 0;
-    m_hasBackupAIPath = false;
+    delete[] m_backupAIPathPoints;
+    m_backupAIPathPoints = nullptr;
+    m_backupAIPathPointNum = 0;
+    m_hasBackupAIPathPoints = false;
 }
 
 void CLine::FreeDerived() {
@@ -58,7 +58,7 @@ void CLine::SetPointSelected(int index, std::uint8_t value) {
 }
 
 bool CLine::HasSelection() const {
-    if (selected != 0) return true;
+    if (m_wholeLineSelected != 0) return true;
     if (m_selection == nullptr) return false;
     for (int i = 0; i < m_pointNum; ++i) {
         if (m_selection[i] != 0) return true;
@@ -67,16 +67,16 @@ bool CLine::HasSelection() const {
 }
 
 void CLine::SetMonopolisticMode(std::uint8_t requestedMode) {
-    monopolisticMember = (requestedMode == 2 || (requestedMode == 1 && HasSelection())) ? 1 : 0;
+    m_monopolistic = (requestedMode == 2 || (requestedMode == 1 && HasSelection())) ? 1 : 0;
 }
 
 void CLine::SetColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    color.r = red;
-    color.g = green;
-    color.b = blue;
+    m_color.r = red;
+    m_color.g = green;
+    m_color.b = blue;
 }
 
 CAIPathPoint* CLine::GetAIPathPoint(int index) const {
-    if (m_aiPath == nullptr || index < 0 || index >= m_aiPathNum) return nullptr;
-    return &m_aiPath[index];
+    if (m_aiPathPoints == nullptr || index < 0 || index >= m_aiPathPointNum) return nullptr;
+    return &m_aiPathPoints[index];
 }

@@ -56,8 +56,8 @@ CSpaceVertex* CLine::AppendPoint(const CSpaceVertex& p) {
     CSpaceVertex* points = NewPoints(n + 1);
     std::uint8_t* selection = NewSelection(n + 1);
     CAIPathPoint* aiPath = nullptr;
-    const bool hasAIPath = m_aiPath != nullptr;
-    if (hasAIPath) aiPath = NewAIPath(n + 1, m_aiPath, m_aiPathNum, -1);
+    const bool hasAIPath = m_aiPathPoints != nullptr;
+    if (hasAIPath) aiPath = NewAIPath(n + 1, m_aiPathPoints, m_aiPathPointNum, -1);
     if (points == nullptr || selection == nullptr || (hasAIPath && aiPath == nullptr)) {
         delete[] points;
         std::free(selection);
@@ -73,9 +73,9 @@ CSpaceVertex* CLine::AppendPoint(const CSpaceVertex& p) {
     m_points = points;
     m_selection = selection;
     if (hasAIPath) {
-        delete[] m_aiPath;
-        m_aiPath = aiPath;
-        m_aiPathNum = n + 1;
+        delete[] m_aiPathPoints;
+        m_aiPathPoints = aiPath;
+        m_aiPathPointNum = n + 1;
     }
     m_pointNum = n + 1;
     return &m_points[n];
@@ -119,9 +119,9 @@ bool CLine::DeletePoint(int index) {
         return false;
     }
     CAIPathPoint* aiPath = nullptr;
-    const bool hasAIPath = m_aiPath != nullptr;
+    const bool hasAIPath = m_aiPathPoints != nullptr;
     if (hasAIPath) {
-        aiPath = NewAIPath(n - 1, m_aiPath, m_aiPathNum, index);
+        aiPath = NewAIPath(n - 1, m_aiPathPoints, m_aiPathPointNum, index);
         if (aiPath == nullptr) {
             delete[] points;
             std::free(selection);
@@ -142,9 +142,9 @@ bool CLine::DeletePoint(int index) {
     m_points = points;
     m_selection = selection;
     if (hasAIPath) {
-        delete[] m_aiPath;
-        m_aiPath = aiPath;
-        m_aiPathNum = n - 1;
+        delete[] m_aiPathPoints;
+        m_aiPathPoints = aiPath;
+        m_aiPathPointNum = n - 1;
     }
     m_pointNum = n - 1;
     return true;
@@ -173,8 +173,8 @@ void CLine::SwitchToMode(std::int32_t requestedMode, std::uint8_t keep) {
         CSpaceVertex* points = NewPoints(n);
         std::uint8_t* selection = NewSelection(n);
         CAIPathPoint* aiPath = nullptr;
-        const bool hasAIPath = m_aiPath != nullptr;
-        if (hasAIPath) aiPath = NewAIPath(m_aiPathNum, m_aiPath, m_aiPathNum, -1);
+        const bool hasAIPath = m_aiPathPoints != nullptr;
+        if (hasAIPath) aiPath = NewAIPath(m_aiPathPointNum, m_aiPathPoints, m_aiPathPointNum, -1);
         if ((n > 0 && (points == nullptr || selection == nullptr)) || (hasAIPath && aiPath == nullptr)) {
             // No partial copy stays behind; the line stays in mode 1.
             delete[] points;
@@ -188,11 +188,11 @@ void CLine::SwitchToMode(std::int32_t requestedMode, std::uint8_t keep) {
         m_backupPoints = points;
         m_backupSelection = selection;
         m_backupNum = n;
-        m_backupAIPath = aiPath;
-        m_backupAIPathNum = hasAIPath ? m_aiPathNum : 0;
-        m_hasBackupAIPath = hasAIPath;
-        m_savedCurveType = curveType;
-        m_savedSteepness = bezierSteepness;
+        m_backupAIPathPoints = aiPath;
+        m_backupAIPathPointNum = hasAIPath ? m_aiPathPointNum : 0;
+        m_hasBackupAIPathPoints = hasAIPath;
+        m_savedCurveType = m_curveType;
+        m_savedSteepness = m_bezierSteepness;
         m_mode = 2;
         PrepeareSplineData();
         return;
@@ -214,20 +214,20 @@ void CLine::SwitchToMode(std::int32_t requestedMode, std::uint8_t keep) {
     m_backupPoints = nullptr;
     m_backupSelection = nullptr;
     m_backupNum = 0;
-    curveType = m_savedCurveType;
-    bezierSteepness = m_savedSteepness;
-    if (m_hasBackupAIPath) {
-        delete[] m_aiPath;
-        m_aiPath = m_backupAIPath;
-        m_aiPathNum = m_backupAIPathNum;
-        m_backupAIPath = nullptr;
-    } else if (m_aiPath != nullptr && m_aiPathNum != m_pointNum) {
+    m_curveType = m_savedCurveType;
+    m_bezierSteepness = m_savedSteepness;
+    if (m_hasBackupAIPathPoints) {
+        delete[] m_aiPathPoints;
+        m_aiPathPoints = m_backupAIPathPoints;
+        m_aiPathPointNum = m_backupAIPathPointNum;
+        m_backupAIPathPoints = nullptr;
+    } else if (m_aiPathPoints != nullptr && m_aiPathPointNum != m_pointNum) {
         // Records made while editing follow the restored points.
-        CAIPathPoint* aiPath = NewAIPath(m_pointNum, m_aiPath, m_aiPathNum, -1);
+        CAIPathPoint* aiPath = NewAIPath(m_pointNum, m_aiPathPoints, m_aiPathPointNum, -1);
         if (aiPath != nullptr) {
-            delete[] m_aiPath;
-            m_aiPath = aiPath;
-            m_aiPathNum = m_pointNum;
+            delete[] m_aiPathPoints;
+            m_aiPathPoints = aiPath;
+            m_aiPathPointNum = m_pointNum;
         }
     }
     FreeBackup();
@@ -237,9 +237,9 @@ void CLine::SwitchToMode(std::int32_t requestedMode, std::uint8_t keep) {
 
 void CLine::AllocateMemForAIPath() {
     if (m_pointNum < 1) return;
-    delete[] m_aiPath;
-    m_aiPath = new CAIPathPoint[m_pointNum];
-    m_aiPathNum = (m_aiPath != nullptr) ? m_pointNum : 0;
+    delete[] m_aiPathPoints;
+    m_aiPathPoints = new CAIPathPoint[m_pointNum];
+    m_aiPathPointNum = (m_aiPathPoints != nullptr) ? m_pointNum : 0;
 }
 
 void CLine::GetMinPoint(CSpaceVertex* out) const {

@@ -76,7 +76,7 @@ const float kSixPointReference[40][3] = {
 
 TEST(CLineEvaluation, NURBSPreparationOfLongAndShortLines) {
     CLine line;
-    line.curveType = CLine::kNURBS;
+    line.m_curveType = CLine::kNURBS;
     AddPoints(line, kSixPoints);
     ASSERT_TRUE(line.PrepeareSplineData());
     EXPECT_EQ(line.GetCurveControlNum(), 6);
@@ -87,7 +87,7 @@ TEST(CLineEvaluation, NURBSPreparationOfLongAndShortLines) {
 
     // Three points: evaluated over P0, P1, P2, P2, P2.
     CLine shortLine;
-    shortLine.curveType = CLine::kNURBS;
+    shortLine.m_curveType = CLine::kNURBS;
     AddPoints(shortLine, {V(0, 0, 0), V(1, 2, 0), V(4, 0, 0)});
     ASSERT_TRUE(shortLine.PrepeareSplineData());
     EXPECT_EQ(shortLine.GetCurveControlNum(), 5);
@@ -102,7 +102,7 @@ TEST(CLineEvaluation, NURBSPreparationOfLongAndShortLines) {
 
 TEST(CLineEvaluation, SixPointNURBSMatchesTheIndependentReference) {
     CLine line;
-    line.curveType = CLine::kNURBS;
+    line.m_curveType = CLine::kNURBS;
     AddPoints(line, kSixPoints);
     line.PrepeareSplineData();
     EXPECT_TRUE(Same(Sample(line, 0), kSixPoints[0]));
@@ -122,7 +122,7 @@ TEST(CLineEvaluation, SixPointNURBSMatchesTheIndependentReference) {
 
 TEST(CLineEvaluation, NURBSOfTwoPointsAndOfOne) {
     CLine line;
-    line.curveType = CLine::kNURBS;
+    line.m_curveType = CLine::kNURBS;
     AddPoints(line, {V(1, 1, 1), V(9, 5, 1)});
     line.PrepeareSplineData();
     ASSERT_EQ(line.GetNURBSPointNum(), 32);
@@ -142,7 +142,7 @@ TEST(CLineEvaluation, NURBSOfTwoPointsAndOfOne) {
     }
 
     CLine single;
-    single.curveType = CLine::kNURBS;
+    single.m_curveType = CLine::kNURBS;
     single.AddNewPoint(3, 4, 5);
     single.PrepeareSplineData();
     EXPECT_EQ(single.GetNURBSPointNum(), 0);
@@ -152,7 +152,7 @@ TEST(CLineEvaluation, NURBSOfTwoPointsAndOfOne) {
 
 TEST(CLineEvaluation, BezierOfTwoPointsCrowdsTowardsBothEnds) {
     CLine line;
-    line.curveType = CLine::kBezier;
+    line.m_curveType = CLine::kBezier;
     const CSpaceVertex p0 = V(0, 0, 0);
     const CSpaceVertex p1 = V(8, 4, 0);
     AddPoints(line, {p0, p1});
@@ -171,7 +171,7 @@ TEST(CLineEvaluation, BezierOfTwoPointsCrowdsTowardsBothEnds) {
 
 TEST(CLineEvaluation, BezierOfCollinearPointsUsesTheStraightPair) {
     CLine line;
-    line.curveType = CLine::kBezier;
+    line.m_curveType = CLine::kBezier;
     AddPoints(line, {V(0, 0, 0), V(2, 0, 0), V(8, 0, 0)});
     line.PrepeareSplineData();
     ASSERT_EQ(line.GetBezierPointNum(), 16);
@@ -189,7 +189,7 @@ TEST(CLineEvaluation, BezierOfCollinearPointsUsesTheStraightPair) {
 
 TEST(CLineEvaluation, BezierThroughEveryControlPoint) {
     CLine line;
-    line.curveType = CLine::kBezier;
+    line.m_curveType = CLine::kBezier;
     const std::vector<CSpaceVertex> points = {V(0, 0, 0), V(4, 0, 3), V(9, 1, 2)};
     AddPoints(line, points);
     line.PrepeareSplineData();
@@ -232,7 +232,7 @@ TEST(CLineEvaluation, PolylinePointsAndParameter) {
     single.GetPointAtParam(0.5f, &p);
     EXPECT_TRUE(Same(p, V(1, 2, 3)));
 
-    line.curveType = 7;  // no such type: nothing is evaluated
+    line.m_curveType = 7;  // no such type: nothing is evaluated
     p = V(5, 5, 5);
     EXPECT_EQ(line.GetSplinePointNum(), 0);
     line.GetSplinePoint(0, &p);
@@ -242,7 +242,7 @@ TEST(CLineEvaluation, PolylinePointsAndParameter) {
 
 TEST_F(LoggedTest, FailedPreparationLeavesOnlyTheLastPoint) {
     CLine line;
-    line.curveType = CLine::kNURBS;
+    line.m_curveType = CLine::kNURBS;
     AddPoints(line, kSixPoints);
     InjectAllocationFailure(0);  // the curve control array
     EXPECT_FALSE(line.PrepeareSplineData());
@@ -252,7 +252,7 @@ TEST_F(LoggedTest, FailedPreparationLeavesOnlyTheLastPoint) {
     EXPECT_EQ(line.GetKnots(), nullptr);
     EXPECT_TRUE(Same(Sample(line, 0), kSixPoints[5]));
 
-    line.curveType = CLine::kBezier;
+    line.m_curveType = CLine::kBezier;
     InjectAllocationFailure(0);
     EXPECT_FALSE(line.PrepeareSplineData());
     EXPECT_TRUE(Logged("Error: CLine :: PrepeareSplineData_Bezier() = NULL"));
@@ -265,9 +265,9 @@ TEST(CLineEvaluation, BadSettingsFromAFileNeverCrash) {
         for (int order : {-3, 0, 1, 2, 7, 100000}) {
             for (int samples : {-8, 0, 1, 3}) {
                 CLine line;
-                line.curveType = type;
-                line.nurbsOrder = order;
-                line.samplesPerSegment = samples;
+                line.m_curveType = type;
+                line.m_nurbsOrder = order;
+                line.m_samplesPerSegment = samples;
                 AddPoints(line, {V(0, 0, 0), V(1, 1, 0), V(2, 0, 1), V(3, 3, 3)});
                 line.PrepeareSplineData();
                 const int count = line.GetSplinePointNum();
@@ -285,7 +285,7 @@ TEST(CLineEvaluation, BadSettingsFromAFileNeverCrash) {
         }
     }
     CLine empty;
-    empty.curveType = CLine::kBezier;
+    empty.m_curveType = CLine::kBezier;
     empty.PrepeareSplineData();
     EXPECT_EQ(empty.GetBezierPointNum(), 0);
     CSpaceVertex p = V(1, 1, 1);

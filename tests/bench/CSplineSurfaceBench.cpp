@@ -9,14 +9,15 @@
 namespace {
 
 void Fill(CSplineSurface& surface, std::uint8_t type, int n) {
-    surface.surfaceType = type;
-    surface.nu = static_cast<std::uint8_t>(n);
-    surface.nv = static_cast<std::uint8_t>(n);
+    surface.m_surfaceType = type;
+    surface.m_nu = static_cast<std::uint8_t>(n);
+    surface.m_nv = static_cast<std::uint8_t>(n);
     surface.AllocateMemForControlPoints(n * n);
     for (int u = 0; u < n; ++u) {
         for (int v = 0; v < n; ++v) {
             CSpaceVertex p;
-            p.Set(10.0f * static_cast<float>(v), std::sin(0.3f * static_cast<float>(u * v)), 10.0f * static_cast<float>(u));
+            const float height = std::sin(0.3f * static_cast<float>(u * v));
+            p.Set(10.0f * static_cast<float>(v), height, 10.0f * static_cast<float>(u));
             surface.SetControlPoint(u, v, &p);
         }
     }
@@ -60,6 +61,9 @@ void BM_SampleGrid65x65(benchmark::State& state) {
         benchmark::DoNotOptimize(p);
     }
 }
-BENCHMARK(BM_SampleGrid65x65)->Arg(CSplineSurface::kBezier)->Arg(CSplineSurface::kNURBS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleGrid65x65)
+    ->Arg(CSplineSurface::kBezier)
+    ->Arg(CSplineSurface::kNURBS)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
