@@ -238,7 +238,7 @@ private:
     CSpaceVertex* AppendPoint(const CSpaceVertex& p);
     void FreeBackup();
     void FreeDerived();
-    // The sample at a curve-point index, as the curve type evaluates it.
+    // Bezier and NURBS curves are walked as samples, polylines as points.
     bool IsSampledType() const { return m_curveType == kBezier || m_curveType == kNURBS; }
 
     CAIPathPoint* m_aiPathPoints = nullptr;

@@ -197,7 +197,10 @@ int CLine::GetSegmentBySample(int index) const {
     const int k = m_nurbsOrder;
     const int s = m_samplesPerSegment;
     if (n <= 1 || s <= 0) return 0;
-    if (n < k + 1) return index / ((k - n + 2) * s);
+    if (n <= k) {  // n < k + 1
+        // Wide arithmetic: the order comes from a file and may be anything.
+        return static_cast<int>(index / ((static_cast<std::int64_t>(k) - n + 2) * s));
+    }
     return index / s;
 }
 

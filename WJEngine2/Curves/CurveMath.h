@@ -1,7 +1,6 @@
 // Small helpers shared by the curve and surface code.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 // The highest B-spline order a line accepts. A surface's NURBS order is its

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "WJEngine2/Curves/CLine.h"
@@ -262,7 +263,7 @@ TEST_F(LoggedTest, FailedPreparationLeavesOnlyTheLastPoint) {
 
 TEST(CLineEvaluation, BadSettingsFromAFileNeverCrash) {
     for (int type : {CLine::kBezier, CLine::kNURBS}) {
-        for (int order : {-3, 0, 1, 2, 7, 100000}) {
+        for (int order : {INT32_MIN, -3, 0, 1, 2, 7, 100000, INT32_MAX}) {
             for (int samples : {-8, 0, 1, 3}) {
                 CLine line;
                 line.m_curveType = type;

@@ -190,15 +190,14 @@ TEST_F(LoggedTest, FailedSwitchIntoEditModeLeavesNothingBehind) {
 }
 
 TEST(CSplineSurfaceEditing, DestructionInEditModeFreesEverything) {
+    const SLiveBlocks blocks;
     {
         CSplineSurface surface;
         Fill(surface, CSplineSurface::kBezier, 3, 3);
         Decorate(surface);
         surface.SwitchToMode(2, 0);
     }
-    EXPECT_EQ(EngineHeapState().liveBlocks, 0);
-    EXPECT_EQ(CClassHeap<CSpaceVertex>::LiveBlocks(), 0);
-    EXPECT_EQ(CClassHeap<CSplineSurface>::LiveBlocks(), 0);
+    EXPECT_TRUE(SLiveBlocks() == blocks);
 }
 
 TEST(CSplineSurfaceEditing, CopiesOfASurface) {
