@@ -58,7 +58,7 @@ void CLine::SetPointSelected(int index, std::uint8_t value) {
 }
 
 bool CLine::HasSelection() const {
-    if (m_wholeLineSelected != 0) return true;
+    if (selected != 0) return true;
     if (m_selection == nullptr) return false;
     for (int i = 0; i < m_pointNum; ++i) {
         if (m_selection[i] != 0) return true;
@@ -67,13 +67,13 @@ bool CLine::HasSelection() const {
 }
 
 void CLine::SetMonopolisticMode(std::uint8_t requestedMode) {
-    m_monopolistic = (requestedMode == 2 || (requestedMode == 1 && HasSelection())) ? 1 : 0;
+    monopolisticMember = (requestedMode == 2 || (requestedMode == 1 && HasSelection())) ? 1 : 0;
 }
 
 void CLine::SetColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    m_color.r = red;
-    m_color.g = green;
-    m_color.b = blue;
+    color.r = red;
+    color.g = green;
+    color.b = blue;
 }
 
 CAIPathPoint* CLine::GetAIPathPoint(int index) const {

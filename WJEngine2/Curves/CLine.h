@@ -34,7 +34,7 @@ public:
     static constexpr std::int32_t kBezier = 2;
     static constexpr std::int32_t kNURBS = 3;
 
-    // Bits of m_aiLineFlags.
+    // Bits of aiLineFlags.
     static constexpr std::uint32_t kLeftAIPath = 1u << 0;   // "Left AI Path"
     static constexpr std::uint32_t kRightAIPath = 1u << 1;  // "Right AI Path"
     static constexpr std::uint32_t kRoadBorder = 1u << 2;   // "Road Border"
@@ -86,7 +86,7 @@ public:
     // otherwise not a member (0).
     void SetMonopolisticMode(std::uint8_t requestedMode);
 
-    CColorRGBA* GetColor() { return &m_color; }
+    CColorRGBA* GetColor() { return &color; }
     // Red, green and blue; the fourth byte is left alone.
     void SetColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     // The AI-path record of a point; null without records or outside them.
@@ -209,25 +209,25 @@ public:
 
     // ---- Settings and flags, read and written by the owners ----------------
 
-    CMatrix4 m_localMatrix;
-    std::uint8_t m_infoLine = 0;     // "Info Line"
-    std::uint8_t m_coloredLine = 0;  // "Colored Line": drawn in its own colour
-    CColorRGBA m_color{255, 255, 255, 1};
-    std::uint8_t m_aiPath = 0;  // "AI Path": carries one AI-path record per point
-    std::uint8_t m_aiPathNumber = 0;
-    std::uint32_t m_aiLineFlags = kLeftAIPath;
-    std::int32_t m_currentPoint = 0;
+    CMatrix4 localMatrix;
+    std::uint8_t infoLine = 0;     // "Info Line"
+    std::uint8_t coloredLine = 0;  // "Colored Line": drawn in its own colour
+    CColorRGBA color{255, 255, 255, 1};
+    std::uint8_t aiPath = 0;  // "AI Path": carries one AI-path record per point
+    std::uint8_t aiPathNumber = 0;
+    std::uint32_t aiLineFlags = kLeftAIPath;
+    std::int32_t currentPoint = 0;
     // Set by the pre-world panel once the outline is closed (last point equal
     // to the first); also the spare word of the world's line record.
-    std::int32_t m_closed = 0;
-    std::int32_t m_wholeLineSelected = 0;  // selected as a whole, not point by point
-    std::int32_t m_modified = 0;  // points moved by the engine's editing
-    std::int32_t m_curveType = kPolyline;
-    std::uint8_t m_monopolistic = 0;
-    std::int32_t m_samplesPerSegment = 8;
-    std::int32_t m_nurbsOrder = 4;
-    float m_bezierSteepness = 1.5f;  // "Bezier steepness:"
-    std::uint64_t m_lineID = 0;
+    std::int32_t closed = 0;
+    std::int32_t selected = 0;  // selected as a whole, not point by point
+    std::int32_t modified = 0;  // points moved by the engine's editing
+    std::int32_t curveType = kPolyline;
+    std::uint8_t monopolisticMember = 0;
+    std::int32_t samplesPerSegment = 8;
+    std::int32_t nurbsOrder = 4;
+    float bezierSteepness = 1.5f;  // "Bezier steepness:"
+    std::uint64_t lineID = 0;
 
 private:
     CLine(const CLine&) = delete;
@@ -239,7 +239,7 @@ private:
     void FreeBackup();
     void FreeDerived();
     // Bezier and NURBS curves are walked as samples, polylines as points.
-    bool IsSampledType() const { return m_curveType == kBezier || m_curveType == kNURBS; }
+    bool IsSampledType() const { return curveType == kBezier || curveType == kNURBS; }
 
     CAIPathPoint* m_aiPathPoints = nullptr;
     std::int32_t m_aiPathPointNum = 0;

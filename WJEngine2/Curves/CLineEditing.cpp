@@ -191,8 +191,8 @@ void CLine::SwitchToMode(std::int32_t requestedMode, std::uint8_t keep) {
         m_backupAIPathPoints = aiPath;
         m_backupAIPathPointNum = hasAIPath ? m_aiPathPointNum : 0;
         m_hasBackupAIPathPoints = hasAIPath;
-        m_savedCurveType = m_curveType;
-        m_savedSteepness = m_bezierSteepness;
+        m_savedCurveType = curveType;
+        m_savedSteepness = bezierSteepness;
         m_mode = 2;
         PrepeareSplineData();
         return;
@@ -214,8 +214,8 @@ void CLine::SwitchToMode(std::int32_t requestedMode, std::uint8_t keep) {
     m_backupPoints = nullptr;
     m_backupSelection = nullptr;
     m_backupNum = 0;
-    m_curveType = m_savedCurveType;
-    m_bezierSteepness = m_savedSteepness;
+    curveType = m_savedCurveType;
+    bezierSteepness = m_savedSteepness;
     if (m_hasBackupAIPathPoints) {
         delete[] m_aiPathPoints;
         m_aiPathPoints = m_backupAIPathPoints;

@@ -13,17 +13,17 @@ namespace {
 // The sample count (points - 1) x samples per segment, never negative and
 // never past the int range (a bad order or sample count read from a file must
 // not overflow).
-std::int32_t SampleCount(std::int32_t segments, std::int32_t m_samplesPerSegment) {
-    if (segments <= 0 || m_samplesPerSegment <= 0) return 0;
-    const std::int64_t count = static_cast<std::int64_t>(segments) * m_samplesPerSegment;
+std::int32_t SampleCount(std::int32_t segments, std::int32_t samplesPerSegment) {
+    if (segments <= 0 || samplesPerSegment <= 0) return 0;
+    const std::int64_t count = static_cast<std::int64_t>(segments) * samplesPerSegment;
     return count > INT32_MAX - 1 ? INT32_MAX - 1 : static_cast<std::int32_t>(count);
 }
 
 }  // namespace
 
 bool CLine::PrepeareSplineData() {
-    if (m_curveType == kNURBS) return PrepeareSplineData_NURBS();
-    if (m_curveType == kBezier) return PrepeareSplineData_Bezier();
+    if (curveType == kNURBS) return PrepeareSplineData_NURBS();
+    if (curveType == kBezier) return PrepeareSplineData_Bezier();
     return true;
 }
 
@@ -33,7 +33,7 @@ bool CLine::PrepeareSplineData_NURBS() {
     m_nurbsSampleNum = 0;
     const int n = m_pointNum;
     if (n < 2) return true;
-    const int k = m_nurbsOrder;
+    const int k = nurbsOrder;
     if (k < 1 || k > kMaxCurveOrder) {
         LogLine("Error: CLine :: PrepeareSplineData_NURBS() = NULL");
         LogPlace(__FILE__, __LINE__);
@@ -72,7 +72,7 @@ bool CLine::PrepeareSplineData_NURBS() {
     m_knots = knots;
     m_preparedOrder = k;
     m_curveControlNum = m;
-    m_nurbsSampleNum = SampleCount(m - 1, m_samplesPerSegment);
+    m_nurbsSampleNum = SampleCount(m - 1, samplesPerSegment);
     return true;
 }
 
@@ -80,7 +80,7 @@ bool CLine::PrepeareSplineData_Bezier() {
     FreeDerived();
     m_curveControlNum = 0;
     m_bezierSampleNum = 0;
-    const int k = m_nurbsOrder;
+    const int k = nurbsOrder;
     if (k < 1 || k > kMaxCurveOrder) {
         LogLine("Error: CLine :: PrepeareSplineData_Bezier() = NULL");
         LogPlace(__FILE__, __LINE__);
@@ -111,8 +111,8 @@ bool CLine::PrepeareSplineData_Bezier() {
     m_knots = knots;
     m_preparedOrder = k;
     m_curveControlNum = 4;
-    m_nurbsSampleNum = SampleCount(3, m_samplesPerSegment);
-    m_bezierSampleNum = SampleCount(m_pointNum - 1, m_samplesPerSegment);
+    m_nurbsSampleNum = SampleCount(3, samplesPerSegment);
+    m_bezierSampleNum = SampleCount(m_pointNum - 1, samplesPerSegment);
     return true;
 }
 
@@ -154,7 +154,7 @@ void CLine::SetBezierSegment(const CSpaceVertex* points, int count) {
 
 int CLine::CalcBezierControlPoints(const CSpaceVertex* segment, const CSpaceVertex* previous,
                                    const CSpaceVertex* next, CSpaceVertex* out) const {
-    return CalcBezierInnerPoints(segment, previous, next, m_bezierSteepness, out);
+    return CalcBezierInnerPoints(segment, previous, next, bezierSteepness, out);
 }
 
 void CLine::GetBezierPoint(int index, CSpaceVertex* out) {
@@ -163,7 +163,7 @@ void CLine::GetBezierPoint(int index, CSpaceVertex* out) {
         CopyPoint(m_pointNum - 1, out);
         return;
     }
-    const int s = m_samplesPerSegment;
+    const int s = samplesPerSegment;
     if (s <= 0) return;
     const int c = index / s;
     const int r = index % s;
@@ -194,8 +194,8 @@ void CLine::GetBezierPoint(int index, CSpaceVertex* out) {
 
 int CLine::GetSegmentBySample(int index) const {
     const int n = m_pointNum;
-    const int k = m_nurbsOrder;
-    const int s = m_samplesPerSegment;
+    const int k = nurbsOrder;
+    const int s = samplesPerSegment;
     if (n <= 1 || s <= 0) return 0;
     if (n <= k) {  // n < k + 1
         // Wide arithmetic: the order comes from a file and may be anything.
@@ -205,7 +205,7 @@ int CLine::GetSegmentBySample(int index) const {
 }
 
 int CLine::GetSplinePointNum() const {
-    switch (m_curveType) {
+    switch (curveType) {
     case kPolyline:
         return m_pointNum;
     case kBezier:
@@ -218,7 +218,7 @@ int CLine::GetSplinePointNum() const {
 }
 
 void CLine::GetSplinePoint(int index, CSpaceVertex* out) {
-    switch (m_curveType) {
+    switch (curveType) {
     case kPolyline:
         CopyPoint(index, out);
         break;
@@ -235,7 +235,7 @@ void CLine::GetSplinePoint(int index, CSpaceVertex* out) {
 
 void CLine::GetPointAtParam(float t, CSpaceVertex* out) {
     if (out == nullptr) return;
-    switch (m_curveType) {
+    switch (curveType) {
     case kBezier:
         GetBezierPoint(TruncToInt(static_cast<float>(m_bezierSampleNum) * t), out);
         break;

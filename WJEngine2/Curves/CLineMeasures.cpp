@@ -47,7 +47,7 @@ C2DVertex Flat(const CSpaceVertex& p) {
 float CLine::CalcLength() {
     if (m_pointNum < 2) return 0.0f;
     float length = 0.0f;
-    if (m_curveType == kPolyline) {
+    if (curveType == kPolyline) {
         for (int i = 1; i < m_pointNum; ++i) length += m_points[i - 1].Distance(m_points[i]);
         return length;
     }
@@ -92,7 +92,7 @@ void CLine::GetPointAtLengthParam(float t, CSpaceVertex* out, int* index) {
         *out = result;
         return;
     }
-    if (m_curveType != kPolyline) return;
+    if (curveType != kPolyline) return;
     const int n = m_pointNum;
     if (n == 1) {
         *out = m_points[0];
@@ -191,7 +191,7 @@ void CLine::CalcSideDirectionAtParam(float t, const CVector3* axis, CVector3* ou
     CSpaceVertex at;
     CSpaceVertex after;
     if (IsSampledType()) {
-        const int samples = (m_curveType == kBezier) ? m_bezierSampleNum : m_nurbsSampleNum;
+        const int samples = (curveType == kBezier) ? m_bezierSampleNum : m_nurbsSampleNum;
         const int count = samples + 1;
         const int k = TruncToInt(static_cast<float>(samples) * t);
         const int a = (k - 1 > 0) ? k - 1 : 0;
@@ -199,7 +199,7 @@ void CLine::CalcSideDirectionAtParam(float t, const CVector3* axis, CVector3* ou
         GetSplinePoint(a, &before);
         GetSplinePoint(k, &at);
         GetSplinePoint(b, &after);
-    } else if (m_curveType == kPolyline) {
+    } else if (curveType == kPolyline) {
         const int n = m_pointNum;
         if (n <= 0) return;
         const int k = TruncToInt(static_cast<float>(n - 1) * t);
@@ -216,7 +216,7 @@ void CLine::CalcSideDirectionAtParam(float t, const CVector3* axis, CVector3* ou
     const CVector3 outgoing = TurnedAcross(Difference(after, at), *axis);
     // A polyline follows the segment that starts at the point, and the one
     // that ends there only at its last point.
-    if (m_curveType == kPolyline && outgoing.Length() >= 0.001f) incoming = CVector3();
+    if (curveType == kPolyline && outgoing.Length() >= 0.001f) incoming = CVector3();
     CVector3 direction = incoming + outgoing;
     direction.Normalize();
     *out = direction;
@@ -238,12 +238,12 @@ void CLine::CalcPlaneNormal(CVector3* out) const {
 void CLine::AlignMatrixToPlane() {
     CVector3 normal;
     CalcPlaneNormal(&normal);
-    m_localMatrix.SetIdentity();
+    localMatrix.SetIdentity();
     const CVector3 target(0.0f, 0.0f, -1.0f);
     CVector3 axis;
     float degrees = 0.0f;
     GetRotationAxisAndAngle(&normal, &target, &axis, &degrees);
-    m_localMatrix.RotateAboutAxis(&axis, degrees);
+    localMatrix.RotateAboutAxis(&axis, degrees);
 }
 
 bool CLine::IsSelfIntersecting() {
@@ -252,7 +252,7 @@ bool CLine::IsSelfIntersecting() {
     auto flatSample = [this](int i) {
         CSpaceVertex p;
         GetSplinePoint(i, &p);
-        m_localMatrix.TransformVector(&p);
+        localMatrix.TransformVector(&p);
         p.z = 0.0f;
         return p;
     };

@@ -146,8 +146,8 @@ std::uint8_t CSplineSurface::IsPointSelected(int index) const { return GetAt(m_s
 void CSplineSurface::SetPointSelected(int index, std::uint8_t value) { SetAt(m_selection, m_pointNum, index, value); }
 
 void CSplineSurface::SelectAllPoints(std::uint8_t value) {
-    for (int u = 0; u < m_nu; ++u) {
-        for (int v = 0; v < m_nv; ++v) SetPointSelectedAt(u, v, value);
+    for (int u = 0; u < nu; ++u) {
+        for (int v = 0; v < nv; ++v) SetPointSelectedAt(u, v, value);
     }
 }
 
@@ -187,7 +187,7 @@ void CSplineSurface::ClearTempBuffer_f32() { ClearAll(m_tempValues, m_pointNum);
 
 void CSplineSurface::UpdateSelectionFlag() {
     m_hasSelection = 0;
-    if (m_wholeSelected != 0) {
+    if (wholeSelected != 0) {
         m_hasSelection = 1;
         return;
     }
@@ -202,7 +202,7 @@ void CSplineSurface::UpdateSelectionFlag() {
 
 void CSplineSurface::UpdateMaskFlag() {
     m_hasMask = 0;
-    if (m_wholeMasked != 0) {
+    if (wholeMasked != 0) {
         m_hasMask = 1;
         return;
     }
@@ -216,33 +216,33 @@ void CSplineSurface::UpdateMaskFlag() {
 }
 
 void CSplineSurface::CalcBoundingBox() {
-    m_boundingMin.Set(FLT_MAX, FLT_MAX, FLT_MAX);
-    m_boundingMax.Set(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    boundingMin.Set(FLT_MAX, FLT_MAX, FLT_MAX);
+    boundingMax.Set(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     for (int i = 0; m_points != nullptr && i < m_pointNum; ++i) {
         const CSpaceVertex& p = m_points[i];
-        if (p.x < m_boundingMin.x) m_boundingMin.x = p.x;
-        if (p.y < m_boundingMin.y) m_boundingMin.y = p.y;
-        if (p.z < m_boundingMin.z) m_boundingMin.z = p.z;
-        if (p.x > m_boundingMax.x) m_boundingMax.x = p.x;
-        if (p.y > m_boundingMax.y) m_boundingMax.y = p.y;
-        if (p.z > m_boundingMax.z) m_boundingMax.z = p.z;
+        if (p.x < boundingMin.x) boundingMin.x = p.x;
+        if (p.y < boundingMin.y) boundingMin.y = p.y;
+        if (p.z < boundingMin.z) boundingMin.z = p.z;
+        if (p.x > boundingMax.x) boundingMax.x = p.x;
+        if (p.y > boundingMax.y) boundingMax.y = p.y;
+        if (p.z > boundingMax.z) boundingMax.z = p.z;
     }
-    m_centre = (m_boundingMin + m_boundingMax) * 0.5f;
+    centre = (boundingMin + boundingMax) * 0.5f;
 }
 
 float CSplineSurface::GetBoundingRadius() const {
-    const float toMin = m_centre.Distance(m_boundingMin);
-    const float toMax = m_centre.Distance(m_boundingMax);
+    const float toMin = centre.Distance(boundingMin);
+    const float toMax = centre.Distance(boundingMax);
     return toMin > toMax ? toMin : toMax;
 }
 
 bool CSplineSurface::IsPointNearBoundingSphere(const CSpaceVertex* p, float margin) const {
     if (p == nullptr) return false;
-    return p->Distance(m_centre) <= GetBoundingRadius() + margin;
+    return p->Distance(centre) <= GetBoundingRadius() + margin;
 }
 
 void CSplineSurface::GetMinPoint(CSpaceVertex* out) const {
-    if (out == nullptr || m_nu * m_nv == 0 || m_points == nullptr || m_pointNum <= 0) return;
+    if (out == nullptr || nu * nv == 0 || m_points == nullptr || m_pointNum <= 0) return;
     CSpaceVertex result = m_points[0];
     for (int i = 1; i < m_pointNum; ++i) {
         if (m_points[i].x < result.x) result.x = m_points[i].x;
@@ -253,7 +253,7 @@ void CSplineSurface::GetMinPoint(CSpaceVertex* out) const {
 }
 
 void CSplineSurface::GetMaxPoint(CSpaceVertex* out) const {
-    if (out == nullptr || m_nu * m_nv == 0 || m_points == nullptr || m_pointNum <= 0) return;
+    if (out == nullptr || nu * nv == 0 || m_points == nullptr || m_pointNum <= 0) return;
     CSpaceVertex result = m_points[0];
     for (int i = 1; i < m_pointNum; ++i) {
         if (m_points[i].x > result.x) result.x = m_points[i].x;
@@ -265,7 +265,7 @@ void CSplineSurface::GetMaxPoint(CSpaceVertex* out) const {
 
 void CSplineSurface::GetBoundingBoxCenter(CSpaceVertex* out) const {
     if (out == nullptr) return;
-    if (m_nu * m_nv == 0) {
+    if (nu * nv == 0) {
         *out = CSpaceVertex();
         return;
     }

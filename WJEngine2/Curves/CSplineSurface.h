@@ -44,7 +44,7 @@ public:
     // allocation fails. Nothing is logged: the caller reports.
     int AllocateMemForControlPoints(int n);
 
-    int GetPointIndex(int u, int v) const { return u * m_nv + v; }
+    int GetPointIndex(int u, int v) const { return u * nv + v; }
     int GetPointNum() const { return m_pointNum; }
     // Null without points or outside 0 .. count - 1 (only the linear index is
     // checked: a v past nv addresses the next row).
@@ -147,10 +147,10 @@ public:
     void Move(const CVector3* offset);
     // Each point p becomes centre + R (p - centre), R the rotation about the
     // axis (not normalised) by the angle.
-    void Rotate(const CVector3* axis, float degrees, const CSpaceVertex* m_centre);
+    void Rotate(const CVector3* axis, float degrees, const CSpaceVertex* centre);
     // Each offset from the centre: a component whose factor is not 0 becomes
     // s x factor x component; a factor of 0 leaves its component as it is.
-    void Scale(float sx, float sy, float sz, float s, const CSpaceVertex* m_centre);
+    void Scale(float sx, float sy, float sz, float s, const CSpaceVertex* centre);
     // Mask = selection, for the whole surface and every point.
     void MaskSelection();
 
@@ -177,21 +177,21 @@ public:
     // ---- Settings and flags, read and written by the owners ----------------
 
     // Kept with the surface and written to the object record; nothing here reads it.
-    std::uint32_t m_storedValue = 0;
-    std::uint8_t m_surfaceType = kBezier;
-    std::int32_t m_samplesPerCellV = 25;
-    std::int32_t m_samplesPerCellU = 25;
-    float m_steepness = 1.0f;  // "Stepness:"
-    std::int32_t m_order = 4;  // B-spline order of the Bezier evaluation
-    std::uint8_t m_nu = 4;
-    std::uint8_t m_nv = 4;
-    std::int32_t m_wholeSelected = 0;
-    std::int32_t m_wholeMasked = 0;
-    std::int32_t m_modified = 0;  // control points moved by the engine's editing
+    std::uint32_t storedValue = 0;
+    std::uint8_t surfaceType = kBezier;
+    std::int32_t samplesPerCellV = 25;
+    std::int32_t samplesPerCellU = 25;
+    float steepness = 1.0f;  // "Stepness:"
+    std::int32_t order = 4;  // B-spline order of the Bezier evaluation
+    std::uint8_t nu = 4;
+    std::uint8_t nv = 4;
+    std::int32_t wholeSelected = 0;
+    std::int32_t wholeMasked = 0;
+    std::int32_t modified = 0;  // control points moved by the engine's editing
     // As fresh as the last CalcBoundingBox.
-    CSpaceVertex m_boundingMin;
-    CSpaceVertex m_boundingMax;
-    CSpaceVertex m_centre;
+    CSpaceVertex boundingMin;
+    CSpaceVertex boundingMax;
+    CSpaceVertex centre;
 
 private:
     CSplineSurface(const CSplineSurface&) = delete;

@@ -37,7 +37,7 @@ void CSplineSurface::Scale(float sx, float sy, float sz, float s, const CSpaceVe
 
 void CSplineSurface::MaskSelection() {
     if (m_selection == nullptr || m_mask == nullptr) return;
-    m_wholeMasked = m_wholeSelected;
+    wholeMasked = wholeSelected;
     if (m_pointNum > 0) std::memcpy(m_mask, m_selection, static_cast<std::size_t>(m_pointNum));
 }
 
@@ -146,20 +146,20 @@ CSplineSurface* CSplineSurface::CopyModeTo(CSplineSurface* other) const {
 CSplineSurface* CSplineSurface::CopyParamsTo(CSplineSurface* other) const {
     if (other == nullptr) return nullptr;
     if (other == this) return other;
-    other->m_storedValue = m_storedValue;
-    other->m_surfaceType = m_surfaceType;
-    other->m_samplesPerCellV = m_samplesPerCellV;
-    other->m_samplesPerCellU = m_samplesPerCellU;
-    other->m_steepness = m_steepness;
-    other->m_order = m_order;
-    other->m_nu = m_nu;
-    other->m_nv = m_nv;
-    other->m_wholeSelected = m_wholeSelected;
-    other->m_wholeMasked = m_wholeMasked;
-    other->m_modified = m_modified;
-    other->m_boundingMin = m_boundingMin;
-    other->m_boundingMax = m_boundingMax;
-    other->m_centre = m_centre;
+    other->storedValue = storedValue;
+    other->surfaceType = surfaceType;
+    other->samplesPerCellV = samplesPerCellV;
+    other->samplesPerCellU = samplesPerCellU;
+    other->steepness = steepness;
+    other->order = order;
+    other->nu = nu;
+    other->nv = nv;
+    other->wholeSelected = wholeSelected;
+    other->wholeMasked = wholeMasked;
+    other->modified = modified;
+    other->boundingMin = boundingMin;
+    other->boundingMax = boundingMax;
+    other->centre = centre;
     other->m_hasSelection = m_hasSelection;
     other->m_hasMask = m_hasMask;
     other->m_tempValues = m_tempValues;
@@ -191,11 +191,11 @@ CSplineSurface* CSplineSurface::CopyParamsTo(CSplineSurface* other) const {
 }
 
 void CSplineSurface::CopySettingsTo(CSplineSurface* other) const {
-    other->m_surfaceType = m_surfaceType;
-    other->m_samplesPerCellV = m_samplesPerCellV;
-    other->m_samplesPerCellU = m_samplesPerCellU;
-    other->m_steepness = m_steepness;
-    other->m_order = m_order;
+    other->surfaceType = surfaceType;
+    other->samplesPerCellV = samplesPerCellV;
+    other->samplesPerCellU = samplesPerCellU;
+    other->steepness = steepness;
+    other->order = order;
     // The derived arrays of other belong to its old shape: drop them, so
     // that no count copied below can describe an array it does not have.
     // The preparation at the end builds them anew.
@@ -211,23 +211,23 @@ void CSplineSurface::CopySettingsTo(CSplineSurface* other) const {
     other->m_knotCountU = m_knotCountU;
     other->m_knotEndV = m_knotEndV;
     other->m_knotEndU = m_knotEndU;
-    other->m_nu = m_nu;
-    other->m_nv = m_nv;
+    other->nu = nu;
+    other->nv = nv;
 }
 
 void CSplineSurface::CloneTo(CSplineSurface* other) const {
     if (other == nullptr || other == this) return;
     CopySettingsTo(other);
-    other->m_storedValue = m_storedValue;
-    other->m_wholeSelected = m_wholeSelected;
-    other->m_modified = m_modified;
-    if (other->AllocateMemForControlPoints(m_nu * m_nv) == 0) {
+    other->storedValue = storedValue;
+    other->wholeSelected = wholeSelected;
+    other->modified = modified;
+    if (other->AllocateMemForControlPoints(nu * nv) == 0) {
         LogLine("Error: CSplineSurface :: CloneTo() = NULL ");
         LogPlace(__FILE__, __LINE__);
         return;
     }
-    for (int u = 0; u < m_nu; ++u) {
-        for (int v = 0; v < m_nv; ++v) other->SetControlPoint(u, v, GetControlPoint(u, v));
+    for (int u = 0; u < nu; ++u) {
+        for (int v = 0; v < nv; ++v) other->SetControlPoint(u, v, GetControlPoint(u, v));
     }
     other->PrepeareSplineSurfaceData_NURBS();
 }
@@ -235,13 +235,13 @@ void CSplineSurface::CloneTo(CSplineSurface* other) const {
 void CSplineSurface::DuplicateSplineSurface(CSplineSurface* other) const {
     if (other == nullptr || other == this) return;
     CopySettingsTo(other);
-    if (other->AllocateMemForControlPoints(m_nu * m_nv) == 0) {
+    if (other->AllocateMemForControlPoints(nu * nv) == 0) {
         LogLine("Error: CSplineSurface :: DuplicateSplineSurface() = NULL ");
         LogPlace(__FILE__, __LINE__);
         return;
     }
-    for (int u = 0; u < m_nu; ++u) {
-        for (int v = 0; v < m_nv; ++v) other->SetControlPoint(u, v, GetControlPoint(u, v));
+    for (int u = 0; u < nu; ++u) {
+        for (int v = 0; v < nv; ++v) other->SetControlPoint(u, v, GetControlPoint(u, v));
     }
     other->PrepeareSplineSurfaceData_NURBS();
 }

@@ -50,7 +50,7 @@ std::int32_t CheckedProduct(std::int64_t a, std::int64_t b) {
 bool CSplineSurface::PrepareBezierDirection(int samplesPerCell, int points, float** knots, std::int32_t* knotCount,
                                             float* knotEnd, std::int32_t* stride, std::int32_t* tableSamples,
                                             std::int32_t* surfaceSamples, float** table, std::int32_t* tableSize) {
-    const int k = m_order;
+    const int k = order;
     if (k < 1 || k > kMaxCurveOrder) return false;
     *stride = 4;
     float* newKnots = NewZeroedEngineArray<float>(2 * k + 4);
@@ -113,22 +113,22 @@ bool CSplineSurface::PrepareNURBSDirection(int samplesPerCell, int points, float
 }
 
 bool CSplineSurface::PrepeareSplineSurfaceData_NURBS() {
-    if (m_surfaceType != kBezier && m_surfaceType != kNURBS) return true;
+    if (surfaceType != kBezier && surfaceType != kNURBS) return true;
     FreeDerivedV();
     FreeDerivedU();
     bool prepared = true;
-    if (m_surfaceType == kBezier) {
-        prepared = PrepareBezierDirection(m_samplesPerCellV, m_nv, &m_knotsV, &m_knotCountV, &m_knotEndV,
+    if (surfaceType == kBezier) {
+        prepared = PrepareBezierDirection(samplesPerCellV, nv, &m_knotsV, &m_knotCountV, &m_knotEndV,
                                           &m_tableStrideV, &m_tableSamplesV, &m_surfaceSamplesV, &m_basisV,
                                           &m_tableSizeV) &&
-                   PrepareBezierDirection(m_samplesPerCellU, m_nu, &m_knotsU, &m_knotCountU, &m_knotEndU,
+                   PrepareBezierDirection(samplesPerCellU, nu, &m_knotsU, &m_knotCountU, &m_knotEndU,
                                           &m_tableStrideU, &m_tableSamplesU, &m_surfaceSamplesU, &m_basisU,
                                           &m_tableSizeU);
     } else {
-        if (m_nv < 2 || m_nu < 2) return true;
-        prepared = PrepareNURBSDirection(m_samplesPerCellV, m_nv, &m_knotsV, &m_knotCountV, &m_knotEndV,
+        if (nv < 2 || nu < 2) return true;
+        prepared = PrepareNURBSDirection(samplesPerCellV, nv, &m_knotsV, &m_knotCountV, &m_knotEndV,
                                          &m_tableStrideV, &m_tableSamplesV, &m_basisV, &m_tableSizeV) &&
-                   PrepareNURBSDirection(m_samplesPerCellU, m_nu, &m_knotsU, &m_knotCountU, &m_knotEndU,
+                   PrepareNURBSDirection(samplesPerCellU, nu, &m_knotsU, &m_knotCountU, &m_knotEndU,
                                          &m_tableStrideU, &m_tableSamplesU, &m_basisU, &m_tableSizeU);
     }
     if (!prepared) {
@@ -139,7 +139,7 @@ bool CSplineSurface::PrepeareSplineSurfaceData_NURBS() {
 }
 
 void CSplineSurface::GetSurfacePoint(float a, float b, CSpaceVertex* out) const {
-    switch (m_surfaceType) {
+    switch (surfaceType) {
     case kPolyline:
         CalcPolylinePoint(a, b, out);
         break;
@@ -157,9 +157,9 @@ void CSplineSurface::GetSurfacePoint(float a, float b, CSpaceVertex* out) const 
 void CSplineSurface::CalcPolylinePoint(float a, float b, CSpaceVertex* out) const {
     if (out == nullptr) return;
     const CSpaceVertex* c00 = GetControlPoint(0, 0);
-    const CSpaceVertex* c01 = GetControlPoint(0, m_nv - 1);
-    const CSpaceVertex* c10 = GetControlPoint(m_nu - 1, 0);
-    const CSpaceVertex* c11 = GetControlPoint(m_nu - 1, m_nv - 1);
+    const CSpaceVertex* c01 = GetControlPoint(0, nv - 1);
+    const CSpaceVertex* c10 = GetControlPoint(nu - 1, 0);
+    const CSpaceVertex* c11 = GetControlPoint(nu - 1, nv - 1);
     if (c00 == nullptr || c01 == nullptr || c10 == nullptr || c11 == nullptr) return;
     const CSpaceVertex e = *c00 + a * (*c01 - *c00);
     const CSpaceVertex g = *c10 + a * (*c11 - *c10);
@@ -168,7 +168,7 @@ void CSplineSurface::CalcPolylinePoint(float a, float b, CSpaceVertex* out) cons
 
 int CSplineSurface::CalcBezierControlPoints(const CSpaceVertex* segment, const CSpaceVertex* previous,
                                             const CSpaceVertex* next, CSpaceVertex* out) const {
-    return CalcBezierInnerPoints(segment, previous, next, m_steepness, out);
+    return CalcBezierInnerPoints(segment, previous, next, steepness, out);
 }
 
 void CSplineSurface::CalcBezierPoint(float a, float b, CSpaceVertex* out) const {
@@ -176,21 +176,21 @@ void CSplineSurface::CalcBezierPoint(float a, float b, CSpaceVertex* out) const 
     // The tables must be the Bezier ones (a NURBS table has another stride).
     if (m_tableStrideV != 4 || m_tableStrideU != 4) return;
 
-    const float alongV = a * static_cast<float>(m_nv - 1);
-    const float alongU = b * static_cast<float>(m_nu - 1);
+    const float alongV = a * static_cast<float>(nv - 1);
+    const float alongU = b * static_cast<float>(nu - 1);
     int l = TruncToInt(alongV);
     int h = TruncToInt(alongU);
     float fv = alongV - static_cast<float>(l);
     float fu = alongU - static_cast<float>(h);
-    if (l == m_nv - 1) {
+    if (l == nv - 1) {
         --l;
         fv = 1.0f;
     }
-    if (h == m_nu - 1) {
+    if (h == nu - 1) {
         --h;
         fu = 1.0f;
     }
-    if (l < 0 || l > m_nv - 1 || h < 0 || h > m_nu - 1) return;
+    if (l < 0 || l > nv - 1 || h < 0 || h > nu - 1) return;
 
     const CSpaceVertex* p00 = GetControlPoint(h, l);
     const CSpaceVertex* p10 = GetControlPoint(h + 1, l);
@@ -220,10 +220,10 @@ void CSplineSurface::CalcBezierPoint(float a, float b, CSpaceVertex* out) const 
     CSpaceVertex e2[2];
     CSpaceVertex e3[2];
     CSpaceVertex e4[2];
-    edge(h, l, 0, 1, l > 0, l + 2 < m_nv, e1);
-    edge(h + 1, l, 0, 1, l > 0, l + 2 < m_nv, e2);
-    edge(h, l + 1, 1, 0, h > 0, h + 2 < m_nu, e3);
-    edge(h, l, 1, 0, h > 0, h + 2 < m_nu, e4);
+    edge(h, l, 0, 1, l > 0, l + 2 < nv, e1);
+    edge(h + 1, l, 0, 1, l > 0, l + 2 < nv, e2);
+    edge(h, l + 1, 1, 0, h > 0, h + 2 < nu, e3);
+    edge(h, l, 1, 0, h > 0, h + 2 < nu, e4);
 
     // The 4 x 4 net, rows along u, columns along v.
     const CSpaceVertex q[4][4] = {
@@ -247,15 +247,15 @@ void CSplineSurface::CalcBezierPoint(float a, float b, CSpaceVertex* out) const 
 void CSplineSurface::CalcNURBSPoint(float a, float b, CSpaceVertex* out) const {
     if (out == nullptr || m_basisV == nullptr || m_basisU == nullptr) return;
     // The tables must be the ones of these counts.
-    if (m_tableStrideV != m_nv || m_tableStrideU != m_nu) return;
+    if (m_tableStrideV != nv || m_tableStrideU != nu) return;
     const int iv = TableRow(a, m_tableSamplesV);
     const int iu = TableRow(b, m_tableSamplesU);
     CSpaceVertex result;
-    for (int i = 1; i <= m_nu; ++i) {
-        for (int j = 1; j <= m_nv; ++j) {
+    for (int i = 1; i <= nu; ++i) {
+        for (int j = 1; j <= nv; ++j) {
             const CSpaceVertex* p = GetControlPoint(i - 1, j - 1);
             if (p == nullptr) continue;
-            result += (m_basisU[i + m_nu * iu] * m_basisV[j + m_nv * iv]) * *p;
+            result += (m_basisU[i + nu * iu] * m_basisV[j + nv * iv]) * *p;
         }
     }
     *out = result;

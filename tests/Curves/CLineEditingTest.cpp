@@ -96,14 +96,14 @@ TEST(CLineEditing, ClosingAndOpeningAnOutline) {
 
     // Closing: the first point appended again.
     ASSERT_NE(line.AddNewPointFromPtr(line.GetPoint(0)), nullptr);
-    line.m_closed = 1;
+    line.closed = 1;
     EXPECT_TRUE(line.IsClosed());
     const CSpaceVertex almost = V(0.0005f, 0, 0);  // within 0.001
     line.SetPoint(3, &almost);
     EXPECT_TRUE(line.IsClosed());
     // Opening again.
     ASSERT_TRUE(line.DeletePoint(line.GetPointNum() - 1));
-    line.m_closed = 0;
+    line.closed = 0;
     EXPECT_FALSE(line.IsClosed());
     EXPECT_EQ(line.GetPointNum(), 3);
 }
@@ -159,7 +159,7 @@ TEST(CLineEditing, AIPathRecordsFollowTheirPoints) {
 
 TEST(CLineEditing, EditModeCancelRestoresExactlyAndCommitKeeps) {
     CLine line;
-    line.m_curveType = CLine::kBezier;
+    line.curveType = CLine::kBezier;
     line.AddNewPoint(0, 0, 0);
     line.AddNewPoint(5, 0, 0);
     line.AddNewPoint(5, 0, 5);
@@ -178,8 +178,8 @@ TEST(CLineEditing, EditModeCancelRestoresExactlyAndCommitKeeps) {
     line.DeletePoint(2);
     line.AddNewPoint(1, 1, 1);
     line.AddNewPoint(2, 2, 2);
-    line.m_curveType = CLine::kNURBS;
-    line.m_bezierSteepness = 3.0f;
+    line.curveType = CLine::kNURBS;
+    line.bezierSteepness = 3.0f;
     line.SwitchToMode(2, 0);  // already in mode 2: nothing
     EXPECT_EQ(line.GetPointNum(), 4);
 
@@ -189,8 +189,8 @@ TEST(CLineEditing, EditModeCancelRestoresExactlyAndCommitKeeps) {
     EXPECT_TRUE(Same(*line.GetPoint(0), V(0, 0, 0)));
     EXPECT_TRUE(Same(*line.GetPoint(2), V(5, 0, 5)));
     EXPECT_EQ(line.IsPointSelected(1), 1);
-    EXPECT_EQ(line.m_curveType, CLine::kBezier);
-    EXPECT_EQ(line.m_bezierSteepness, 1.5f);
+    EXPECT_EQ(line.curveType, CLine::kBezier);
+    EXPECT_EQ(line.bezierSteepness, 1.5f);
     ASSERT_EQ(line.GetAIPathNum(), 3);
     EXPECT_EQ(line.GetAIPathPoint(2)->recommendedVelocity, 42.0f);
     EXPECT_EQ(line.GetBezierPointNum(), 16);  // prepared again

@@ -77,7 +77,7 @@ const float kSixPointReference[40][3] = {
 
 TEST(CLineEvaluation, NURBSPreparationOfLongAndShortLines) {
     CLine line;
-    line.m_curveType = CLine::kNURBS;
+    line.curveType = CLine::kNURBS;
     AddPoints(line, kSixPoints);
     ASSERT_TRUE(line.PrepeareSplineData());
     EXPECT_EQ(line.GetCurveControlNum(), 6);
@@ -88,7 +88,7 @@ TEST(CLineEvaluation, NURBSPreparationOfLongAndShortLines) {
 
     // Three points: evaluated over P0, P1, P2, P2, P2.
     CLine shortLine;
-    shortLine.m_curveType = CLine::kNURBS;
+    shortLine.curveType = CLine::kNURBS;
     AddPoints(shortLine, {V(0, 0, 0), V(1, 2, 0), V(4, 0, 0)});
     ASSERT_TRUE(shortLine.PrepeareSplineData());
     EXPECT_EQ(shortLine.GetCurveControlNum(), 5);
@@ -103,7 +103,7 @@ TEST(CLineEvaluation, NURBSPreparationOfLongAndShortLines) {
 
 TEST(CLineEvaluation, SixPointNURBSMatchesTheIndependentReference) {
     CLine line;
-    line.m_curveType = CLine::kNURBS;
+    line.curveType = CLine::kNURBS;
     AddPoints(line, kSixPoints);
     line.PrepeareSplineData();
     EXPECT_TRUE(Same(Sample(line, 0), kSixPoints[0]));
@@ -123,7 +123,7 @@ TEST(CLineEvaluation, SixPointNURBSMatchesTheIndependentReference) {
 
 TEST(CLineEvaluation, NURBSOfTwoPointsAndOfOne) {
     CLine line;
-    line.m_curveType = CLine::kNURBS;
+    line.curveType = CLine::kNURBS;
     AddPoints(line, {V(1, 1, 1), V(9, 5, 1)});
     line.PrepeareSplineData();
     ASSERT_EQ(line.GetNURBSPointNum(), 32);
@@ -143,7 +143,7 @@ TEST(CLineEvaluation, NURBSOfTwoPointsAndOfOne) {
     }
 
     CLine single;
-    single.m_curveType = CLine::kNURBS;
+    single.curveType = CLine::kNURBS;
     single.AddNewPoint(3, 4, 5);
     single.PrepeareSplineData();
     EXPECT_EQ(single.GetNURBSPointNum(), 0);
@@ -153,7 +153,7 @@ TEST(CLineEvaluation, NURBSOfTwoPointsAndOfOne) {
 
 TEST(CLineEvaluation, BezierOfTwoPointsCrowdsTowardsBothEnds) {
     CLine line;
-    line.m_curveType = CLine::kBezier;
+    line.curveType = CLine::kBezier;
     const CSpaceVertex p0 = V(0, 0, 0);
     const CSpaceVertex p1 = V(8, 4, 0);
     AddPoints(line, {p0, p1});
@@ -172,7 +172,7 @@ TEST(CLineEvaluation, BezierOfTwoPointsCrowdsTowardsBothEnds) {
 
 TEST(CLineEvaluation, BezierOfCollinearPointsUsesTheStraightPair) {
     CLine line;
-    line.m_curveType = CLine::kBezier;
+    line.curveType = CLine::kBezier;
     AddPoints(line, {V(0, 0, 0), V(2, 0, 0), V(8, 0, 0)});
     line.PrepeareSplineData();
     ASSERT_EQ(line.GetBezierPointNum(), 16);
@@ -190,7 +190,7 @@ TEST(CLineEvaluation, BezierOfCollinearPointsUsesTheStraightPair) {
 
 TEST(CLineEvaluation, BezierThroughEveryControlPoint) {
     CLine line;
-    line.m_curveType = CLine::kBezier;
+    line.curveType = CLine::kBezier;
     const std::vector<CSpaceVertex> points = {V(0, 0, 0), V(4, 0, 3), V(9, 1, 2)};
     AddPoints(line, points);
     line.PrepeareSplineData();
@@ -233,7 +233,7 @@ TEST(CLineEvaluation, PolylinePointsAndParameter) {
     single.GetPointAtParam(0.5f, &p);
     EXPECT_TRUE(Same(p, V(1, 2, 3)));
 
-    line.m_curveType = 7;  // no such type: nothing is evaluated
+    line.curveType = 7;  // no such type: nothing is evaluated
     p = V(5, 5, 5);
     EXPECT_EQ(line.GetSplinePointNum(), 0);
     line.GetSplinePoint(0, &p);
@@ -243,7 +243,7 @@ TEST(CLineEvaluation, PolylinePointsAndParameter) {
 
 TEST_F(LoggedTest, FailedPreparationLeavesOnlyTheLastPoint) {
     CLine line;
-    line.m_curveType = CLine::kNURBS;
+    line.curveType = CLine::kNURBS;
     AddPoints(line, kSixPoints);
     InjectAllocationFailure(0);  // the curve control array
     EXPECT_FALSE(line.PrepeareSplineData());
@@ -253,7 +253,7 @@ TEST_F(LoggedTest, FailedPreparationLeavesOnlyTheLastPoint) {
     EXPECT_EQ(line.GetKnots(), nullptr);
     EXPECT_TRUE(Same(Sample(line, 0), kSixPoints[5]));
 
-    line.m_curveType = CLine::kBezier;
+    line.curveType = CLine::kBezier;
     InjectAllocationFailure(0);
     EXPECT_FALSE(line.PrepeareSplineData());
     EXPECT_TRUE(Logged("Error: CLine :: PrepeareSplineData_Bezier() = NULL"));
@@ -266,9 +266,9 @@ TEST(CLineEvaluation, BadSettingsFromAFileNeverCrash) {
         for (int order : {INT32_MIN, -3, 0, 1, 2, 7, 100000, INT32_MAX}) {
             for (int samples : {-8, 0, 1, 3}) {
                 CLine line;
-                line.m_curveType = type;
-                line.m_nurbsOrder = order;
-                line.m_samplesPerSegment = samples;
+                line.curveType = type;
+                line.nurbsOrder = order;
+                line.samplesPerSegment = samples;
                 AddPoints(line, {V(0, 0, 0), V(1, 1, 0), V(2, 0, 1), V(3, 3, 3)});
                 line.PrepeareSplineData();
                 const int count = line.GetSplinePointNum();
@@ -286,7 +286,7 @@ TEST(CLineEvaluation, BadSettingsFromAFileNeverCrash) {
         }
     }
     CLine empty;
-    empty.m_curveType = CLine::kBezier;
+    empty.curveType = CLine::kBezier;
     empty.PrepeareSplineData();
     EXPECT_EQ(empty.GetBezierPointNum(), 0);
     CSpaceVertex p = V(1, 1, 1);

@@ -9,7 +9,7 @@
 namespace {
 
 void Build(CLine& line, int type, const std::vector<CSpaceVertex>& points) {
-    line.m_curveType = type;
+    line.curveType = type;
     for (const CSpaceVertex& p : points) line.AddNewPointFromVector(p);
     line.PrepeareSplineData();
 }
@@ -219,7 +219,7 @@ TEST(CLineMeasures, PlaneNormalAndAlignment) {
     line.CalcPlaneNormal(&normal);
     EXPECT_TRUE(Near(normal, CVector3(0, 1, 0), 1e-6f));
     line.AlignMatrixToPlane();
-    line.m_localMatrix.TransformVector(&normal);
+    line.localMatrix.TransformVector(&normal);
     EXPECT_TRUE(Near(normal, CVector3(0, 0, -1), 1e-5f));
 
     CLine empty;

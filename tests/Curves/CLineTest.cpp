@@ -9,22 +9,22 @@ TEST(CLine, NewLineDefaults) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(CClassHeap<CLine>::LiveBlocks(), 1);
     EXPECT_EQ(line->GetPointNum(), 0);
-    EXPECT_EQ(line->m_curveType, CLine::kPolyline);
+    EXPECT_EQ(line->curveType, CLine::kPolyline);
     EXPECT_EQ(line->GetMode(), 1);
-    EXPECT_EQ(line->m_samplesPerSegment, 8);
-    EXPECT_EQ(line->m_nurbsOrder, 4);
-    EXPECT_EQ(line->m_bezierSteepness, 1.5f);
+    EXPECT_EQ(line->samplesPerSegment, 8);
+    EXPECT_EQ(line->nurbsOrder, 4);
+    EXPECT_EQ(line->bezierSteepness, 1.5f);
     const CColorRGBA* color = line->GetColor();
     EXPECT_EQ(color->r, 255);
     EXPECT_EQ(color->g, 255);
     EXPECT_EQ(color->b, 255);
     EXPECT_EQ(color->a, 1);
-    EXPECT_EQ(line->m_aiLineFlags, 1u);
-    EXPECT_EQ(line->m_lineID, 0u);
+    EXPECT_EQ(line->aiLineFlags, 1u);
+    EXPECT_EQ(line->lineID, 0u);
     EXPECT_EQ(line->GetAIPathPoint(0), nullptr);
     EXPECT_EQ(line->GetPrev(), nullptr);
     EXPECT_EQ(line->GetNext(), nullptr);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(line->m_localMatrix.m[i], (i % 5 == 0) ? 1.0 : 0.0);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(line->localMatrix.m[i], (i % 5 == 0) ? 1.0 : 0.0);
     delete line;
     EXPECT_EQ(CClassHeap<CLine>::LiveBlocks(), 0);
 }
@@ -73,18 +73,18 @@ TEST(CLine, SelectionBytesAndMonopolisticMembership) {
     EXPECT_TRUE(line.HasSelection());
 
     line.SetMonopolisticMode(1);
-    EXPECT_EQ(line.m_monopolistic, 1);
+    EXPECT_EQ(line.monopolisticMember, 1);
     line.SetMonopolisticMode(3);
-    EXPECT_EQ(line.m_monopolistic, 0);
+    EXPECT_EQ(line.monopolisticMember, 0);
     line.SelectAllPoints(0);
     line.SetMonopolisticMode(1);
-    EXPECT_EQ(line.m_monopolistic, 0);
-    line.m_wholeLineSelected = 1;  // only the whole line
+    EXPECT_EQ(line.monopolisticMember, 0);
+    line.selected = 1;  // only the whole line
     line.SetMonopolisticMode(1);
-    EXPECT_EQ(line.m_monopolistic, 1);
-    line.m_wholeLineSelected = 0;
+    EXPECT_EQ(line.monopolisticMember, 1);
+    line.selected = 0;
     line.SetMonopolisticMode(2);
-    EXPECT_EQ(line.m_monopolistic, 1);
+    EXPECT_EQ(line.monopolisticMember, 1);
 }
 
 TEST(CLine, ColourKeepsItsFourthByte) {
@@ -139,7 +139,7 @@ TEST(CLine, ListOperations) {
 TEST(CLine, DestructorFreesEveryArray) {
     {
         CLine line;
-        line.m_curveType = CLine::kNURBS;
+        line.curveType = CLine::kNURBS;
         for (int i = 0; i < 5; ++i) line.AddNewPoint(static_cast<float>(i), 0, 0);
         line.AllocateMemForAIPath();
         line.PrepeareSplineData();

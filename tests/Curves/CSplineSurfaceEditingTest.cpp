@@ -13,9 +13,9 @@ CSpaceVertex Point(int u, int v) {
 }
 
 void Fill(CSplineSurface& surface, std::uint8_t type, int nu, int nv) {
-    surface.m_surfaceType = type;
-    surface.m_nu = static_cast<std::uint8_t>(nu);
-    surface.m_nv = static_cast<std::uint8_t>(nv);
+    surface.surfaceType = type;
+    surface.nu = static_cast<std::uint8_t>(nu);
+    surface.nv = static_cast<std::uint8_t>(nv);
     ASSERT_EQ(surface.AllocateMemForControlPoints(nu * nv), 1);
     for (int u = 0; u < nu; ++u) {
         for (int v = 0; v < nv; ++v) {
@@ -53,19 +53,19 @@ SSnapshot Snap(const CSplineSurface& s) {
     snap.knotsU = copy(s.GetKnotsU(), s.GetKnotCountU());
     snap.basisV = copy(s.GetBasisTableV(), s.GetTableSizeV());
     snap.basisU = copy(s.GetBasisTableU(), s.GetTableSizeU());
-    snap.scalars = {static_cast<float>(s.m_storedValue), static_cast<float>(s.m_surfaceType),
-                    static_cast<float>(s.m_nu), static_cast<float>(s.m_nv), s.m_steepness,
-                    static_cast<float>(s.m_order), static_cast<float>(s.m_wholeSelected),
-                    static_cast<float>(s.m_wholeMasked), static_cast<float>(s.m_modified),
+    snap.scalars = {static_cast<float>(s.storedValue), static_cast<float>(s.surfaceType),
+                    static_cast<float>(s.nu), static_cast<float>(s.nv), s.steepness,
+                    static_cast<float>(s.order), static_cast<float>(s.wholeSelected),
+                    static_cast<float>(s.wholeMasked), static_cast<float>(s.modified),
                     static_cast<float>(s.HasSelection()), static_cast<float>(s.HasMask()),
-                    s.m_boundingMin.x, s.m_boundingMax.y, s.m_centre.z, static_cast<float>(s.GetMode()),
+                    s.boundingMin.x, s.boundingMax.y, s.centre.z, static_cast<float>(s.GetMode()),
                     static_cast<float>(s.GetTableSamplesV()), static_cast<float>(s.GetSurfaceSamplesU()),
                     static_cast<float>(s.GetPointNum()), static_cast<float>(s.HasTempBuffer())};
     return snap;
 }
 
 void Decorate(CSplineSurface& s) {
-    s.m_storedValue = 0xABCD;
+    s.storedValue = 0xABCD;
     s.SetPointSelected(3, 1);
     s.SetPointWeight(4, 0.75f);
     s.SetPointMark(5, 2);
@@ -125,10 +125,10 @@ TEST(CSplineSurfaceEditing, CancelRestoresEveryFieldAndArray) {
         surface.Move(&offset);
         surface.SetPointSelected(0, 1);
         surface.SetTempValue_f32(7, 9.0f);
-        surface.m_steepness = 3.0f;
-        surface.m_modified = 1;
-        surface.m_nu = 2;
-        surface.m_nv = 2;
+        surface.steepness = 3.0f;
+        surface.modified = 1;
+        surface.nu = 2;
+        surface.nv = 2;
         surface.AllocateMemForControlPoints(4);
         surface.PrepeareSplineSurfaceData_NURBS();
         surface.CalcBoundingBox();
@@ -204,22 +204,22 @@ TEST(CSplineSurfaceEditing, CopiesOfASurface) {
     CSplineSurface surface;
     Fill(surface, CSplineSurface::kNURBS, 3, 4);
     Decorate(surface);
-    surface.m_wholeSelected = 1;
-    surface.m_modified = 1;
-    surface.m_steepness = 2.0f;
+    surface.wholeSelected = 1;
+    surface.modified = 1;
+    surface.steepness = 2.0f;
 
     CSplineSurface clone;
     Fill(clone, CSplineSurface::kBezier, 2, 2);
     ASSERT_EQ(clone.CreateTempBuffer_f32(), 1);
     clone.SetTempValue_f32(1, 5.0f);
     surface.CloneTo(&clone);
-    EXPECT_EQ(clone.m_surfaceType, CSplineSurface::kNURBS);
-    EXPECT_EQ(clone.m_nu, 3);
-    EXPECT_EQ(clone.m_nv, 4);
-    EXPECT_EQ(clone.m_steepness, 2.0f);
-    EXPECT_EQ(clone.m_storedValue, 0xABCDu);
-    EXPECT_EQ(clone.m_wholeSelected, 1);
-    EXPECT_EQ(clone.m_modified, 1);
+    EXPECT_EQ(clone.surfaceType, CSplineSurface::kNURBS);
+    EXPECT_EQ(clone.nu, 3);
+    EXPECT_EQ(clone.nv, 4);
+    EXPECT_EQ(clone.steepness, 2.0f);
+    EXPECT_EQ(clone.storedValue, 0xABCDu);
+    EXPECT_EQ(clone.wholeSelected, 1);
+    EXPECT_EQ(clone.modified, 1);
     ASSERT_EQ(clone.GetPointNum(), 12);
     for (int i = 0; i < 12; ++i) {
         EXPECT_TRUE(Same(*clone.GetControlPointByIndex(i), *surface.GetControlPointByIndex(i)));
@@ -239,9 +239,9 @@ TEST(CSplineSurfaceEditing, CopiesOfASurface) {
 
     CSplineSurface duplicate;
     surface.DuplicateSplineSurface(&duplicate);
-    EXPECT_EQ(duplicate.m_storedValue, 0u);
-    EXPECT_EQ(duplicate.m_wholeSelected, 0);
-    EXPECT_EQ(duplicate.m_modified, 0);
+    EXPECT_EQ(duplicate.storedValue, 0u);
+    EXPECT_EQ(duplicate.wholeSelected, 0);
+    EXPECT_EQ(duplicate.modified, 0);
     EXPECT_EQ(duplicate.GetPointNum(), 12);
     EXPECT_NE(duplicate.GetBasisTableU(), nullptr);
 

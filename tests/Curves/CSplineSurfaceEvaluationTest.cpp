@@ -13,9 +13,9 @@ namespace {
 using PointFn = std::function<CSpaceVertex(int u, int v)>;
 
 void Fill(CSplineSurface& surface, std::uint8_t type, int nu, int nv, const PointFn& point) {
-    surface.m_surfaceType = type;
-    surface.m_nu = static_cast<std::uint8_t>(nu);
-    surface.m_nv = static_cast<std::uint8_t>(nv);
+    surface.surfaceType = type;
+    surface.nu = static_cast<std::uint8_t>(nu);
+    surface.nv = static_cast<std::uint8_t>(nv);
     ASSERT_EQ(surface.AllocateMemForControlPoints(nu * nv), 1);
     for (int u = 0; u < nu; ++u) {
         for (int v = 0; v < nv; ++v) {
@@ -224,13 +224,13 @@ TEST(CSplineSurfaceEvaluation, SamplingIntoAGridOfRowsAndColumns) {
 
 TEST(CSplineSurfaceEvaluation, NothingWithoutPreparedTables) {
     CSplineSurface surface;
-    surface.m_nu = 4;
-    surface.m_nv = 4;
+    surface.nu = 4;
+    surface.nv = 4;
     ASSERT_EQ(surface.AllocateMemForControlPoints(16), 1);
     EXPECT_TRUE(Same(At(surface, 0.5f, 0.5f), V(-999, -999, -999)));  // Bezier, not prepared
-    surface.m_surfaceType = CSplineSurface::kNURBS;
+    surface.surfaceType = CSplineSurface::kNURBS;
     EXPECT_TRUE(Same(At(surface, 0.5f, 0.5f), V(-999, -999, -999)));
-    surface.m_surfaceType = 9;
+    surface.surfaceType = 9;
     EXPECT_TRUE(surface.PrepeareSplineSurfaceData_NURBS());
     EXPECT_TRUE(Same(At(surface, 0.5f, 0.5f), V(-999, -999, -999)));
 
@@ -238,19 +238,19 @@ TEST(CSplineSurfaceEvaluation, NothingWithoutPreparedTables) {
     // a new preparation, a Bezier type over NURBS tables.
     CSplineSurface grown;
     Fill(grown, CSplineSurface::kNURBS, 3, 3, Hilly);
-    grown.m_nu = 6;
-    grown.m_nv = 6;
+    grown.nu = 6;
+    grown.nv = 6;
     ASSERT_EQ(grown.AllocateMemForControlPoints(36), 1);
     EXPECT_TRUE(Same(At(grown, 0.5f, 0.5f), V(-999, -999, -999)));
-    grown.m_surfaceType = CSplineSurface::kBezier;
+    grown.surfaceType = CSplineSurface::kBezier;
     EXPECT_TRUE(Same(At(grown, 0.5f, 0.5f), V(-999, -999, -999)));
 
     // Parameters outside 0..1 and odd sample counts stay on the tables.
     for (std::uint8_t type : kTypes) {
         for (int samples : {0, 1, 2, 25}) {
             CSplineSurface odd;
-            odd.m_samplesPerCellU = samples;
-            odd.m_samplesPerCellV = samples;
+            odd.samplesPerCellU = samples;
+            odd.samplesPerCellV = samples;
             Fill(odd, type, 3, 4, Hilly);
             for (float f : {-3.0f, -0.5f, 0.0f, 0.5f, 1.0f, 1.5f, 40.0f}) {
                 CSpaceVertex p;
@@ -263,8 +263,8 @@ TEST(CSplineSurfaceEvaluation, NothingWithoutPreparedTables) {
 
 TEST_F(LoggedTest, FailedPreparationKeepsAPreparedDirection) {
     CSplineSurface surface;
-    surface.m_nu = 4;
-    surface.m_nv = 4;
+    surface.nu = 4;
+    surface.nv = 4;
     ASSERT_EQ(surface.AllocateMemForControlPoints(16), 1);
     InjectAllocationFailure(3);  // v: knots and table; u: knots, then its table fails
     EXPECT_FALSE(surface.PrepeareSplineSurfaceData_NURBS());

@@ -10,16 +10,16 @@ TEST(CSplineSurface, NewSurfaceDefaults) {
     CSplineSurface* surface = new CSplineSurface;
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(CClassHeap<CSplineSurface>::LiveBlocks(), 1);
-    EXPECT_EQ(surface->m_surfaceType, CSplineSurface::kBezier);
-    EXPECT_EQ(surface->m_nu, 4);
-    EXPECT_EQ(surface->m_nv, 4);
+    EXPECT_EQ(surface->surfaceType, CSplineSurface::kBezier);
+    EXPECT_EQ(surface->nu, 4);
+    EXPECT_EQ(surface->nv, 4);
     EXPECT_EQ(surface->GetPointNum(), 0);
     EXPECT_EQ(surface->GetMode(), 1);
-    EXPECT_EQ(surface->m_samplesPerCellU, 25);
-    EXPECT_EQ(surface->m_samplesPerCellV, 25);
-    EXPECT_EQ(surface->m_steepness, 1.0f);
-    EXPECT_EQ(surface->m_order, 4);
-    EXPECT_EQ(surface->m_storedValue, 0u);
+    EXPECT_EQ(surface->samplesPerCellU, 25);
+    EXPECT_EQ(surface->samplesPerCellV, 25);
+    EXPECT_EQ(surface->steepness, 1.0f);
+    EXPECT_EQ(surface->order, 4);
+    EXPECT_EQ(surface->storedValue, 0u);
     EXPECT_EQ(surface->GetKnotEndU(), 1.0f);
     EXPECT_EQ(surface->GetControlPoint(0, 0), nullptr);
     CSpaceVertex centre = V(5, 5, 5);
@@ -31,8 +31,8 @@ TEST(CSplineSurface, NewSurfaceDefaults) {
 
 TEST(CSplineSurface, IndexingRunsAlongVFastest) {
     CSplineSurface surface;
-    surface.m_nu = 3;
-    surface.m_nv = 4;
+    surface.nu = 3;
+    surface.nv = 4;
     ASSERT_EQ(surface.AllocateMemForControlPoints(12), 1);
     EXPECT_EQ(surface.GetPointNum(), 12);
     for (int u = 0; u < 3; ++u) {
@@ -71,8 +71,8 @@ TEST(CSplineSurface, IndexingRunsAlongVFastest) {
 
 TEST(CSplineSurface, PerPointValuesAreBounded) {
     CSplineSurface surface;
-    surface.m_nu = 2;
-    surface.m_nv = 3;
+    surface.nu = 2;
+    surface.nv = 3;
     // Without arrays every getter gives 0 and every setter does nothing.
     surface.SetPointSelected(0, 1);
     surface.SetPointMark(0, 1);
@@ -109,8 +109,8 @@ TEST(CSplineSurface, PerPointValuesAreBounded) {
 
 TEST(CSplineSurface, TemporaryBufferFollowsThePointCount) {
     CSplineSurface surface;
-    surface.m_nu = 2;
-    surface.m_nv = 2;
+    surface.nu = 2;
+    surface.nv = 2;
     ASSERT_EQ(surface.AllocateMemForControlPoints(4), 1);
     EXPECT_EQ(surface.GetTempValue_f32(0), 0.0f);
     EXPECT_EQ(surface.CreateTempBuffer_f32(), 1);
@@ -121,8 +121,8 @@ TEST(CSplineSurface, TemporaryBufferFollowsThePointCount) {
     surface.SetTempValue_f32(4, 1.0f);  // outside: ignored
 
     // More points: the buffer grows with them, zeroed.
-    surface.m_nu = 3;
-    surface.m_nv = 3;
+    surface.nu = 3;
+    surface.nv = 3;
     ASSERT_EQ(surface.AllocateMemForControlPoints(9), 1);
     ASSERT_TRUE(surface.HasTempBuffer());
     surface.SetTempValue_f32(8, 4.0f);
@@ -149,10 +149,10 @@ TEST(CSplineSurface, CachedSelectionAndMaskFlags) {
     ASSERT_EQ(surface.AllocateMemForControlPoints(16), 1);
     surface.UpdateSelectionFlag();
     EXPECT_EQ(surface.HasSelection(), 0);
-    surface.m_wholeSelected = 1;
+    surface.wholeSelected = 1;
     surface.UpdateSelectionFlag();
     EXPECT_EQ(surface.HasSelection(), 1);
-    surface.m_wholeSelected = 0;
+    surface.wholeSelected = 0;
     surface.SetPointSelected(15, 1);
     surface.UpdateSelectionFlag();
     EXPECT_EQ(surface.HasSelection(), 1);
@@ -165,31 +165,31 @@ TEST(CSplineSurface, CachedSelectionAndMaskFlags) {
     surface.UpdateMaskFlag();
     EXPECT_EQ(surface.HasMask(), 1);
     surface.SelectAllPoints(0);
-    surface.m_wholeSelected = 1;
+    surface.wholeSelected = 1;
     surface.MaskSelection();
-    EXPECT_EQ(surface.m_wholeMasked, 1);
+    EXPECT_EQ(surface.wholeMasked, 1);
     EXPECT_EQ(surface.IsPointMasked(15), 0);
 }
 
 TEST(CSplineSurface, BoundingBox) {
     CSplineSurface surface;
     surface.CalcBoundingBox();
-    EXPECT_EQ(surface.m_boundingMin.x, FLT_MAX);
-    EXPECT_EQ(surface.m_boundingMax.z, -FLT_MAX);
-    EXPECT_TRUE(Same(surface.m_centre, V(0, 0, 0)));
+    EXPECT_EQ(surface.boundingMin.x, FLT_MAX);
+    EXPECT_EQ(surface.boundingMax.z, -FLT_MAX);
+    EXPECT_TRUE(Same(surface.centre, V(0, 0, 0)));
     CSpaceVertex out = V(7, 7, 7);
     surface.GetMinPoint(&out);
     EXPECT_TRUE(Same(out, V(7, 7, 7)));
 
-    surface.m_nu = 2;
-    surface.m_nv = 2;
+    surface.nu = 2;
+    surface.nv = 2;
     ASSERT_EQ(surface.AllocateMemForControlPoints(4), 1);
     const CSpaceVertex points[4] = {V(0, 0, 0), V(4, 1, 0), V(0, -1, 6), V(4, 3, 6)};
     for (int i = 0; i < 4; ++i) *surface.GetControlPointByIndex(i) = points[i];
     surface.CalcBoundingBox();
-    EXPECT_TRUE(Same(surface.m_boundingMin, V(0, -1, 0)));
-    EXPECT_TRUE(Same(surface.m_boundingMax, V(4, 3, 6)));
-    EXPECT_TRUE(Same(surface.m_centre, V(2, 1, 3)));
+    EXPECT_TRUE(Same(surface.boundingMin, V(0, -1, 0)));
+    EXPECT_TRUE(Same(surface.boundingMax, V(4, 3, 6)));
+    EXPECT_TRUE(Same(surface.centre, V(2, 1, 3)));
     EXPECT_FLOAT_EQ(surface.GetBoundingRadius(), std::sqrt(4.0f + 4.0f + 9.0f));
     const CSpaceVertex inside = V(2, 1, 7);
     const CSpaceVertex outside = V(2, 1, 8.5f);
@@ -204,7 +204,7 @@ TEST(CSplineSurface, BoundingBox) {
     EXPECT_TRUE(Same(out, V(4, 3, 6)));
     surface.GetBoundingBoxCenter(&out);
     EXPECT_TRUE(Same(out, V(2, 1, 3)));
-    surface.m_nu = 0;
+    surface.nu = 0;
     surface.GetBoundingBoxCenter(&out);
     EXPECT_TRUE(Same(out, V(0, 0, 0)));
 }

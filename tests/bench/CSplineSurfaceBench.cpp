@@ -9,9 +9,9 @@
 namespace {
 
 void Fill(CSplineSurface& surface, std::uint8_t type, int n) {
-    surface.m_surfaceType = type;
-    surface.m_nu = static_cast<std::uint8_t>(n);
-    surface.m_nv = static_cast<std::uint8_t>(n);
+    surface.surfaceType = type;
+    surface.nu = static_cast<std::uint8_t>(n);
+    surface.nv = static_cast<std::uint8_t>(n);
     surface.AllocateMemForControlPoints(n * n);
     for (int u = 0; u < n; ++u) {
         for (int v = 0; v < n; ++v) {
