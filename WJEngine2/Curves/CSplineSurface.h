@@ -157,7 +157,9 @@ public:
     // Mode 2 keeps a backup surface with the state at entry and works on
     // fresh copies of every array; a failed switch (logged) leaves mode 1 and
     // nothing behind. Mode 1 with keep nonzero drops the backup, with keep 0
-    // restores every field and array exactly. Other requests do nothing.
+    // restores every field and array exactly; a surface put in mode 2 by
+    // CopyModeTo, without a backup, just returns to mode 1. Other requests do
+    // nothing.
     void SwitchToMode(std::int32_t requestedMode, std::uint8_t keep);
     std::int32_t GetMode() const { return m_mode; }
     const CSplineSurface* GetBackup() const { return m_backup; }

@@ -122,7 +122,14 @@ void CSplineSurface::SwitchToMode(std::int32_t requestedMode, std::uint8_t keep)
         m_mode = 2;
         return;
     }
-    if (requestedMode != 1 || m_mode == 1 || m_backup == nullptr) return;
+    if (requestedMode != 1 || m_mode == 1) return;
+    if (m_backup == nullptr) {
+        // In mode 2 by CopyModeTo, with nothing to keep or restore: leaving
+        // must still leave, or the next edit would find the surface already
+        // in mode 2 and take no backup to cancel to.
+        m_mode = 1;
+        return;
+    }
 
     if (keep != 0) {
         // The backup takes the arrays of the state at entry with it.

@@ -245,14 +245,31 @@ TEST(CSplineSurfaceEditing, CopiesOfASurface) {
     EXPECT_EQ(duplicate.GetPointNum(), 12);
     EXPECT_NE(duplicate.GetBasisTableU(), nullptr);
 
-    // Copies of settings and mode only.
-    CSplineSurface other;
-    EXPECT_EQ(surface.CopyModeTo(nullptr), nullptr);
-    surface.SwitchToMode(2, 0);
-    EXPECT_EQ(surface.CopyModeTo(&other), &other);
-    EXPECT_EQ(other.GetMode(), 2);
-    surface.SwitchToMode(1, 0);
     EXPECT_EQ(surface.CopyParamsTo(nullptr), nullptr);
+}
+
+TEST(CSplineSurfaceEditing, ASurfaceGivenItsModeLeavesItAndCanBeEditedAgain) {
+    // A patch replacing its surface hands the new one its mode.
+    CSplineSurface old;
+    Fill(old, CSplineSurface::kBezier, 3, 3);
+    CSplineSurface fresh;
+    Fill(fresh, CSplineSurface::kBezier, 3, 3);
+    EXPECT_EQ(old.CopyModeTo(nullptr), nullptr);
+    old.SwitchToMode(2, 0);
+    EXPECT_EQ(old.CopyModeTo(&fresh), &fresh);
+    EXPECT_EQ(fresh.GetMode(), 2);
+    EXPECT_EQ(fresh.GetBackup(), nullptr);
+
+    fresh.SwitchToMode(1, 1);
+    EXPECT_EQ(fresh.GetMode(), 1);
+    // The next edit takes a backup and can be cancelled.
+    fresh.SwitchToMode(2, 0);
+    ASSERT_NE(fresh.GetBackup(), nullptr);
+    const CSpaceVertex moved = V(1, 1, 1);
+    fresh.SetControlPoint(0, 0, &moved);
+    fresh.SwitchToMode(1, 0);
+    EXPECT_TRUE(Same(*fresh.GetControlPoint(0, 0), Point(0, 0)));
+    old.SwitchToMode(1, 0);
 }
 
 TEST_F(LoggedTest, CopiesWithoutMemory) {
