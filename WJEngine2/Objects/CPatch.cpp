@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 
 CPatch::CPatch() { SetName("noname"); }
@@ -65,6 +66,10 @@ CPolygonsGrid* CPatch::GetLODPolygonsGrid(int level) const {
 CPolygonsGrid* CPatch::CreateCleanPolygonsGrid() {
     delete m_mainGrid;
     m_mainGrid = new CPolygonsGrid;
+    if (m_mainGrid == nullptr) {
+        LogLine("Error: CPatch :: CreateCleanPolygonsGrid() = NULL ");
+        LogPlace(__FILE__, __LINE__);
+    }
     return m_mainGrid;
 }
 
@@ -72,6 +77,10 @@ CPolygonsGrid* CPatch::AllocatePolygonsGridLOD(int level) {
     if (level < 0 || level >= kLODLevels) return nullptr;
     delete m_lodGrids[level];
     m_lodGrids[level] = new CPolygonsGrid;
+    if (m_lodGrids[level] == nullptr) {
+        LogLine("Error: CPatch :: AllocatePolygonsGridLOD() = NULL ");
+        LogPlace(__FILE__, __LINE__);
+    }
     return m_lodGrids[level];
 }
 

@@ -82,6 +82,7 @@ void CWorld::DeleteAll() {
         damRoadList, [](CDamRoad* head) { return head->CalcDamRoadNum(); },
         [](CDamRoad* head, int i) { return head->GetDamRoad(i); },
         [this](CDamRoad* damRoad) { DeleteDamRoad(damRoad); });
+    const std::int32_t lightsBefore = lightCount;
     DeleteWholeList(
         lightList, [](CLight* head) { return head->GetLightNum(); },
         [](CLight* head, int i) { return head->GetLight(i); }, [this](CLight* light) { DeleteLight(light); });
@@ -89,6 +90,7 @@ void CWorld::DeleteAll() {
     // null because the list is empty.
     EngineFree(lightIndex);
     lightIndex = nullptr;
+    lightCount = lightsBefore;
     DeleteWholeList(
         markerList, [](CMarker* head) { return head->GetMarkerNum(); },
         [](CMarker* head, int i) { return head->GetMarker(i); }, [this](CMarker* marker) { DeleteMarker(marker); });
