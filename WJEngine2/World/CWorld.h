@@ -328,5 +328,7 @@ private:
     // objects' adjacent lists, the patches' neighbour caches and the fast
     // tables.
     void ForgetWJObject(CWJObject* object);
+    // DeleteWJObjectNoIndex, forgetting the object first only when asked.
+    bool DeleteWJObjectNode(CWJObject* object, bool forget);
     void FreeFastTables();
 };

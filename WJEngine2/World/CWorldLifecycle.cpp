@@ -115,13 +115,14 @@ void CWorld::DeleteAll() {
 void CWorld::DeleteAllWJObjects() {
     if (objectList != nullptr) {
         const std::int32_t n = objectCount;
-        for (std::int32_t i = n - 1; i >= 1; --i) DeleteWJObjectNoIndex(GetWJObject(i));
+        // Every object goes, so nothing needs to forget the ones before it.
+        for (std::int32_t i = n - 1; i >= 1; --i) DeleteWJObjectNode(GetWJObject(i), false);
         CalcWJObjectNum();
         DeleteWJObject(GetWJObject(0));
         // Objects the index did not reach (an index that could not be built)
         // are deleted along the list.
         while (objectList != nullptr) {
-            if (!DeleteWJObjectNoIndex(objectList->FindFirstWJObject())) break;
+            if (!DeleteWJObjectNode(objectList->FindFirstWJObject(), false)) break;
         }
         objectList = nullptr;
         CalcWJObjectNum();

@@ -11,7 +11,7 @@ CLine* CWorld::FindLineByID(std::uint32_t low, std::uint32_t high) const {
     const std::uint64_t id = (static_cast<std::uint64_t>(high) << 32) | low;
     for (int i = 0; i < lineList->CalcLineNum(); ++i) {
         CLine* line = lineList->GetLine(i);
-        if (line != nullptr && line->m_lineID == id) return line;
+        if (line != nullptr && line->lineID == id) return line;
     }
     return nullptr;
 }
@@ -28,7 +28,7 @@ CLine* CWorld::CreateNewLine() {
         if (line == nullptr) return nullptr;
     }
     if (monopolisticMode != 0) line->SetMonopolisticMode(2);
-    line->m_lineID = id;
+    line->lineID = id;
     if (id >= lastLineID) lastLineID = id;
     return line;
 }
@@ -75,7 +75,7 @@ void CWorld::DeleteAllLines() {
 void CWorld::UnselectAllLines() {
     if (lineList == nullptr) return;
     for (CLine* line = lineList->GetFirst(); line != nullptr; line = line->GetNextNode()) {
-        line->m_wholeLineSelected = 0;
+        line->selected = 0;
         line->SelectAllPoints(0);
     }
 }

@@ -139,6 +139,14 @@ CWJObject* CWorld::CreateNewWJObjects(std::int32_t n) {
         oldCount = 0;
     }
     const std::int32_t newCount = CalcWJObjectNum();
+    // The new objects follow the old ones; found by position so that a stale
+    // old count cannot shift them.
+    for (std::int32_t i = 0; i < newCount; ++i) {
+        if (GetWJObject(i) == first) {
+            oldCount = i;
+            break;
+        }
+    }
     char name[kNameSize];
     for (std::int32_t i = oldCount; i < newCount; ++i) {
         CWJObject* object = GetWJObject(i);
@@ -185,9 +193,11 @@ bool CWorld::DeleteWJObject(CWJObject* object) {
     return true;
 }
 
-bool CWorld::DeleteWJObjectNoIndex(CWJObject* object) {
+bool CWorld::DeleteWJObjectNoIndex(CWJObject* object) { return DeleteWJObjectNode(object, true); }
+
+bool CWorld::DeleteWJObjectNode(CWJObject* object, bool forget) {
     if (object == nullptr || objectList == nullptr) return false;
-    ForgetWJObject(object);
+    if (forget) ForgetWJObject(object);
     // Entries of the (stale) indexes read null until the next rebuild.
     for (std::int32_t i = 0; objectIndex != nullptr && i < objectCount; ++i) {
         if (objectIndex[i] == object) objectIndex[i] = nullptr;

@@ -225,6 +225,15 @@ TEST(CWorldLists, BatchDeletionLeavesNullEntriesUntilTheIndexIsRebuilt) {
     EXPECT_EQ(world.zSortObjectIndex[0], nullptr);
     EXPECT_EQ(world.CalcWJObjectNum(), 1);
     EXPECT_EQ(world.zSortObjectCount, 0);
+
+    // Objects made in one go after a batch deletion still all get their IDs.
+    CWJObject* c = world.CreateNewWJObject();
+    EXPECT_TRUE(world.DeleteWJObjectNoIndex(c));
+    CWJObject* first = world.CreateNewWJObjects(2);
+    ASSERT_EQ(world.GetWJObjectNum(), 3);
+    EXPECT_EQ(world.GetWJObject(1), first);
+    EXPECT_EQ(first->m_objectID, 4u);
+    EXPECT_STREQ(world.GetWJObject(2)->GetName(), "obj5");
 }
 
 TEST(CWorldLists, ObjectsMoveUpAndDownTheList) {
