@@ -98,6 +98,8 @@ public:
     std::uint8_t IsVertexAdjacent(int i) const;
     void SetVertexAdjacent(int i, std::uint8_t value);
     void MaskAllVertices(std::uint8_t value);
+    // The same under the name the world's sweeps call it by.
+    void SetAllVerticesMasked(std::uint8_t value) { MaskAllVertices(value); }
     bool IsVertexInSelectedPolygon(int i) const;
     CSpaceVertex* FindFirstSelectedVertex() const;
     int GetVertex2DLink(int i) const;
@@ -159,6 +161,11 @@ public:
 
     // ==== Editing and geometry (CPolygonsGridEditing.cpp) ===================
 
+    // Gives the grid `count` vertices, every per-vertex array zeroed, keeping
+    // its polygons (re-pointed, their corners untouched) and dropping its
+    // scratch buffers; false, with the grid unchanged, when an allocation
+    // fails. For callers that fill a grid themselves.
+    bool AllocateVertexArrays(std::uint16_t count);
     // Rebuilds the polygon index and the polygon count from the list;
     // returns the number of polygons indexed.
     int CalcPolygonNum();

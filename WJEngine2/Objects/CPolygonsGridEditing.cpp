@@ -131,6 +131,20 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
 
 // ---- Builders -----------------------------------------------------------------
 
+bool CPolygonsGrid::AllocateVertexArrays(std::uint16_t count) {
+    SGridArrays arrays;
+    if (!arrays.Remap(SGridArrays(), count, nullptr, true)) {
+        LogFailure("Error: CPolygonsGrid :: AllocateVertexArrays() = NULL", __LINE__);
+        return false;
+    }
+    SGridArrays old = SGridArrays::Of(*this);
+    old.Free();
+    arrays.InstallInto(*this);
+    m_vertexCount = count;
+    RepointPolygons();
+    return true;
+}
+
 int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::uint32_t startHigh) {
     if (a > kMaxOrderedSide) a = kMaxOrderedSide;
     if (b > kMaxOrderedSide) b = kMaxOrderedSide;
