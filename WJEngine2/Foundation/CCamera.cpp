@@ -430,8 +430,12 @@ void CCamera::CopyTo(CCamera* other) const {
 // ---- Frustum ----------------------------------------------------------------
 
 void CCamera::UpdateFrustumCorners() {
-    const float tv = Tan(verticalLensAngle);
-    const float th = Tan(horizontalLensAngle);
+    // The lens angles are full opening angles: the frustum's sides lie at
+    // the tangents of their halves (a full 90 or 130 degrees would give an
+    // endless or an inside-out frustum). x takes the vertical lens and y the
+    // horizontal one, which only matters for unequal lenses.
+    const float tv = Tan(verticalLensAngle * 0.5f);
+    const float th = Tan(horizontalLensAngle * 0.5f);
     const float a = tv * nearDistance;
     const float b = th * nearDistance;
     const float e = tv * farDistance;

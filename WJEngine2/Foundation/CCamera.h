@@ -145,7 +145,9 @@ public:
 
     // ---- Frustum ----
 
-    // The eight corners, near (0 to 3) then far (4 to 7), in world space.
+    // The eight corners of the lens frustum, near (0 to 3) then far (4 to
+    // 7), in world space (through the inverse of the view matrix, which must
+    // be built).
     void UpdateFrustumCorners();
     int GetFrustumPlaneCount() const { return 6; }
     // Face index of the frustum as a plane through three corners, its normal
