@@ -324,10 +324,7 @@ void CCamera::ZoomIn() {
     scaleX *= 0.5f;
     scaleY *= 0.5f;
     UpdateOrthoMatrices();
-    float x = 0.0f;
-    float y = 0.0f;
-    ProjectOrtho(centre, &x, &y);
-    Pan(-(x - w2), -(y - h2));
+    KeepOnScreen(centre, w2, h2);
 }
 
 void CCamera::ZoomOut() {
@@ -341,22 +338,26 @@ void CCamera::ZoomOut() {
     scaleX *= 2.0f;
     scaleY *= 2.0f;
     UpdateOrthoMatrices();
-    float x = 0.0f;
-    float y = 0.0f;
-    ProjectOrtho(centre, &x, &y);
-    Pan(-(x - w2), -(y - h2));
+    KeepOnScreen(centre, w2, h2);
 }
 
 void CCamera::CentreOn(const CSpaceVertex* point) {
     if (point == nullptr || viewType == kPerspective) {
         return;
     }
-    const float w2 = Half(viewportWidth);
-    const float h2 = Half(viewportHeight);
-    float x = 0.0f;
-    float y = 0.0f;
-    ProjectOrtho(*point, &x, &y);
-    Pan(-(x - w2), -(y - h2));
+    KeepOnScreen(*point, Half(viewportWidth), Half(viewportHeight));
+}
+
+void CCamera::KeepOnScreen(const CSpaceVertex& point, float x, float y) {
+    // The perspective view has no screen position of its own to keep: its
+    // zoom changes the scales only.
+    if (CurrentMapping() == nullptr) {
+        return;
+    }
+    float px = 0.0f;
+    float py = 0.0f;
+    ProjectOrtho(point, &px, &py);
+    Pan(-(px - x), -(py - y));
 }
 
 // ---- Perspective movement ---------------------------------------------------

@@ -106,7 +106,8 @@ public:
     // point under a fixed screen point.
     void Pan(float dx, float dy);
     // Halves both scales (only while both exceed 0.001), keeping the world
-    // point at the viewport's middle in place.
+    // point at the viewport's middle in place (the perspective view only
+    // changes the scales).
     void ZoomIn();
     // Doubles both scales (refused once either reaches 1000), about the
     // viewport's middle.
@@ -273,6 +274,8 @@ private:
     // The mapping of the current orthographic view; null for other types.
     const CMatrix4* CurrentMapping() const;
     void UpdateOrthoMatrices();
+    // Pans so that the world point lands on the screen point (x, y).
+    void KeepOnScreen(const CSpaceVertex& point, float x, float y);
 };
 
 template <class TWorld>

@@ -322,6 +322,15 @@ TEST(CCamera, ZoomKeepsTheMiddleAndStopsAtItsLimits) {
         EXPECT_NEAR(y, 300.0f, 1e-3f) << type;
     }
 
+    // The perspective view has no middle to keep: the scales change alone.
+    CCamera perspective;
+    perspective.SetViewportWidth(800);
+    perspective.SetViewportHeight(600);
+    perspective.ZoomIn();
+    EXPECT_EQ(perspective.GetScaleX(), 5.0f);
+    EXPECT_EQ(perspective.screenOffsetX, 0.0f);
+    EXPECT_EQ(perspective.screenOffsetY, 0.0f);
+
     CCamera c;
     c.SetViewType(CCamera::kFront);
     c.SetScaleX(0.001f);
