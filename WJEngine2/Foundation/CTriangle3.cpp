@@ -22,13 +22,31 @@ void CTriangle3::SetCentre(const CSpaceVertex* p) {
 
 void CTriangle3::SetSearchRadius(float value) { searchValue = value; }
 
+namespace {
+
+CVector3 MappedUp(const CMatrix4& m) {
+    CVector3 up(0.0f, 1.0f, 0.0f);
+    m.TransformVector(&up);
+    return up;
+}
+
+// The horizontal direction of v as m maps it, normalised.
+CVector3 MappedHeading(const CMatrix4& m, const CVector3& v) {
+    CVector3 heading = v;
+    m.TransformVector(&heading);
+    heading.y = 0.0f;
+    heading.Normalize();
+    return heading;
+}
+
+}  // namespace
+
 void CTriangle3::BuildUpAlignment(CMatrix4* m, const CVector3* normal) const {
     if (m == nullptr || normal == nullptr) {
         return;
     }
     m->SetIdentity();
-    CVector3 up(0.0f, 1.0f, 0.0f);
-    m->TransformVector(&up);
+    const CVector3 up = MappedUp(*m);
     const float angle = normal->AngleTo(up);
     if (std::fabs(angle) < 1.0f) {
         return;
@@ -38,11 +56,13 @@ void CTriangle3::BuildUpAlignment(CMatrix4* m, const CVector3* normal) const {
     axis.Normalize();
     m->RotateAboutAxis(&axis, -angle);
 
-    CVector3 turnedUp(0.0f, 1.0f, 0.0f);
-    m->TransformVector(&turnedUp);
-    if (normal->AngleTo(turnedUp) >= angle) {
-        m->SetIdentity();
-        m->RotateAboutAxis(&axis, angle);
+    // Keep the sense that brings the up axis nearer the normal. (Measured
+    // against the turn angle alone, the other sense would win for normals
+    // more than 120 degrees from up and leave the up axis 360 - 2 angle off.)
+    CMatrix4 other;
+    other.RotateAboutAxis(&axis, angle);
+    if (normal->AngleTo(MappedUp(other)) < normal->AngleTo(MappedUp(*m))) {
+        *m = other;
     }
 }
 
@@ -51,10 +71,7 @@ void CTriangle3::AlignHeading(CMatrix4* m, const CVector3* a, CVector3* axis) co
         return;
     }
     const CMatrix4 original = *m;
-    CVector3 heading = *a;
-    m->TransformVector(&heading);
-    heading.y = 0.0f;
-    heading.Normalize();
+    const CVector3 heading = MappedHeading(original, *a);
     CVector3 wanted = *a;
     wanted.y = 0.0f;
     wanted.Normalize();
@@ -65,10 +82,10 @@ void CTriangle3::AlignHeading(CMatrix4* m, const CVector3* a, CVector3* axis) co
     axis->Normalize();
     m->RotateAboutAxis(axis, -angle);
 
-    CVector3 turned = heading;
-    m->TransformVector(&turned);
-    if (turned.AngleTo(*a) > angle) {
-        *m = original;
-        m->RotateAboutAxis(axis, angle);
+    // Keep the sense whose result maps a to the heading nearer the wanted one.
+    CMatrix4 other = original;
+    other.RotateAboutAxis(axis, angle);
+    if (MappedHeading(other, *a).AngleTo(wanted) < MappedHeading(*m, *a).AngleTo(wanted)) {
+        *m = other;
     }
 }

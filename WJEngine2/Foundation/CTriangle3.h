@@ -34,8 +34,9 @@ public:
     // their angle about up x normal in whichever sense brings the up axis
     // nearer the normal.
     void BuildUpAlignment(CMatrix4* m, const CVector3* normal) const;
-    // Turns m about the axis so that the horizontal heading of a, as m maps
-    // it, returns to the heading of a itself; nothing when they are within 1
-    // degree. Normalises the caller's axis in place when m is turned.
+    // Turns m about the axis by the angle between the horizontal heading of
+    // a as m maps it and the heading of a itself, in whichever sense brings
+    // the two nearer; nothing when they are within 1 degree. Normalises the
+    // caller's axis in place when m is turned.
     void AlignHeading(CMatrix4* m, const CVector3* a, CVector3* axis) const;
 };
