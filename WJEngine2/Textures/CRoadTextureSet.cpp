@@ -192,8 +192,7 @@ void CRoadTextureSet::GetRoadPolygonTexture(int row, int column, int columns, in
     const int parts = m_parts->CalcPartNum();
     auto copyName = [textureName, nameSize](const CTextureNameItem* item) {
         if (item == nullptr || item->GetName() == nullptr || textureName == nullptr || nameSize == 0) return;
-        std::strncpy(textureName, item->GetName(), nameSize - 1);
-        textureName[nameSize - 1] = '\0';
+        CopyTextBounded(textureName, nameSize, item->GetName());
     };
     auto corners = [u, v](float u0, float v0, float u1, float v1) {
         u[0] = u0;

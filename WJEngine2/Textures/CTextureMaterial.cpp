@@ -204,8 +204,7 @@ bool CTextureMaterial::Open(const char* path) {
             entry->second = TakeDigit(line);
             TrimLeft(line);
             if (Take(line, '=')) {
-                std::strncpy(entry->textureName, line, sizeof entry->textureName - 1);
-                entry->textureName[sizeof entry->textureName - 1] = '\0';
+                CopyTextBounded(entry->textureName, sizeof entry->textureName, line);
             }
             m_textureMode = full ? kFull : kPartial;
         } else if (StartsWith(line, "sideconf") || StartsWith(line, "halfconf")) {
@@ -253,8 +252,7 @@ STextureMaterialEntry* CTextureMaterial::FindTextureEntry(int first, int second)
 STextureMaterialEntry* CTextureMaterial::FindTextureEntryByName(const char* name) const {
     if (name == nullptr) return nullptr;
     char wanted[260];
-    std::strncpy(wanted, name, sizeof wanted - 1);
-    wanted[sizeof wanted - 1] = '\0';
+    CopyTextBounded(wanted, sizeof wanted, name);
     ConvertToLower(wanted);
     for (int i = 0; m_textureEntries != nullptr && i < m_textureEntryCount; ++i) {
         char stored[sizeof m_textureEntries[i].textureName];

@@ -61,12 +61,16 @@ ETGAImageResult ReadTGAImage(CBinaryReader& in, const STGAHeader& header, std::u
     *pixels = nullptr;
     if (!IsAcceptedTGAHeader(header)) return ETGAImageResult::kUnsupported;
     const std::uint32_t bits = header.bitsPerPixel;
+    // Only a colour-mapped image has a colour map: a true-colour header's
+    // colour-map fields describe nothing in the file.
     std::size_t entryBytes = 0;
+    std::uint32_t mapEntries = 0;
     if (bits == 8) {
         if (header.imageType != 1) return ETGAImageResult::kUnsupported;
         if (header.colourMapEntryBits != 24 && header.colourMapEntryBits != 32) return ETGAImageResult::kUnsupported;
         if (header.firstColourMapIndex + header.colourMapLength > 256) return ETGAImageResult::kUnsupported;
         entryBytes = header.colourMapEntryBits / 8u;
+        mapEntries = header.colourMapLength;
     } else if (bits == 16 || bits == 24 || bits == 32) {
         if (header.imageType != 2) return ETGAImageResult::kUnsupported;
     } else {
@@ -75,7 +79,7 @@ ETGAImageResult ReadTGAImage(CBinaryReader& in, const STGAHeader& header, std::u
 
     const std::uint64_t rowBytes = static_cast<std::uint64_t>(header.width) * (bits / 8u);
     const std::uint64_t pixelBytes = rowBytes * header.height;
-    const std::uint64_t mapBytes = static_cast<std::uint64_t>(header.colourMapLength) * entryBytes;
+    const std::uint64_t mapBytes = static_cast<std::uint64_t>(mapEntries) * entryBytes;
     if (!in.CheckCount(mapBytes + pixelBytes, 1)) return ETGAImageResult::kTruncated;
 
     std::uint8_t* newPalette = nullptr;
@@ -90,7 +94,7 @@ ETGAImageResult ReadTGAImage(CBinaryReader& in, const STGAHeader& header, std::u
         return ETGAImageResult::kNoMemory;
     }
 
-    for (std::uint32_t i = 0; i < header.colourMapLength; ++i) {
+    for (std::uint32_t i = 0; i < mapEntries; ++i) {
         std::uint8_t entry[4] = {0, 0, 0, 0};
         in.ReadBytes(entry, entryBytes);
         std::uint8_t* p = newPalette + 4u * (header.firstColourMapIndex + i);

@@ -33,3 +33,11 @@ float ParseFloat(const char* text) {
     const auto result = std::from_chars(text, text + std::strlen(text), value);
     return result.ec == std::errc() ? value : 0.0f;
 }
+
+void CopyTextBounded(char* out, std::size_t outSize, const char* text) {
+    if (out == nullptr || outSize == 0) return;
+    std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length > outSize - 1) length = outSize - 1;
+    if (length > 0) std::memcpy(out, text, length);
+    out[length] = '\0';
+}

@@ -3,6 +3,8 @@
 // node of a list it owns.
 #pragma once
 
+#include <cstddef>
+
 #include "WJEngine2/Foundation/EngineHeap.h"
 
 // Copies a text onto the engine heap; null for a null text or when the copy
@@ -58,3 +60,5 @@ int ParseInt(const char* text);
 // The value of the leading number text ("-", digits and "."), as atof reads
 // it (0 without a number); independent of the locale.
 float ParseFloat(const char* text);
+// Copies at most outSize - 1 bytes of the text and a terminator.
+void CopyTextBounded(char* out, std::size_t outSize, const char* text);

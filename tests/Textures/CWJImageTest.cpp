@@ -83,6 +83,13 @@ TEST_F(ImageTest, ReadsFilesMadeElsewhereTopLeftOnesBottomRowFirst) {
     ASSERT_TRUE(m_image.Open(Write("topleft.tga", tga.Bytes()).c_str()));
     EXPECT_EQ(Pixels(m_image), "CCCDDDAAABBB");
 
+    // A true-colour file has no colour map, whatever its colour-map fields say.
+    tga.descriptor = 0;
+    tga.colourMapLength = 0x1000;
+    tga.colourMapEntryBits = 24;
+    ASSERT_TRUE(m_image.Open(Write("stray-map.tga", tga.Bytes()).c_str()));
+    EXPECT_EQ(Pixels(m_image), "AAABBBCCCDDD");
+
     // A colour map of 32-bit entries that starts at entry 2 and covers 3
     // entries: read at the size the header gives, the pixels follow it.
     STgaFixture mapped;
