@@ -74,6 +74,13 @@ TEST_F(RoadSetTest, ReadsNamesModesAndNumberedParts) {
     EXPECT_TRUE(Items(set.m_parts->GetPart(2)).empty());
     EXPECT_EQ(Items(set.m_parts->GetPart(3)), (std::vector<std::string>{"x", "y", "z"}));
 
+    // A line over 1023 characters is read cut short: its ";" is lost.
+    CRoadTextureSet longLine;
+    ASSERT_TRUE(Read(longLine, "part1 " + std::string(1100, 'k') + ", far;\npart2 near;\n"));
+    ASSERT_EQ(longLine.m_parts->CalcPartNum(), 2);
+    EXPECT_TRUE(Items(longLine.m_parts->GetPart(0)).empty());
+    EXPECT_EQ(Items(longLine.m_parts->GetPart(1)), std::vector<std::string>{"near"});
+
     CRoadTextureSet whole;
     ASSERT_TRUE(Read(whole, "texturing, repeat\ntexturing, wholesale\ntexturing, other\n"));
     EXPECT_EQ(whole.m_texturing, CRoadTextureSet::kWhole);
