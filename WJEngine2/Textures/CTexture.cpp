@@ -3,14 +3,9 @@
 #include <cstring>
 
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/strutil.h"
 
 namespace {
-
-void LowerAscii(char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text - 'A' + 'a');
-    }
-}
 
 // Byte size of a w x h image of `bitsPerPixel`, computed without overflow.
 std::size_t ImageBytes(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel) {
@@ -70,7 +65,7 @@ bool CTexture::SetName(const char* text) {
         copy = static_cast<char*>(EngineAlloc(length + 1));
         if (copy != nullptr) {
             std::memcpy(copy, text, length + 1);
-            LowerAscii(copy);
+            ConvertToLower(copy);
         }
     }
     EngineFree(m_name);
@@ -81,7 +76,7 @@ bool CTexture::SetName(const char* text) {
 }
 
 void CTexture::ConvertNameToLower() {
-    if (m_name != nullptr) LowerAscii(m_name);
+    if (m_name != nullptr) ConvertToLower(m_name);
 }
 
 bool CTexture::CloneImageTo(CTexture* target) {
@@ -316,49 +311,4 @@ CTexture* CTexture::GetCurrentFrame() {
     CTexture* walk = m_nextInGroup;
     for (int step = 0; step < m_currentFrame && walk != nullptr && walk != this; ++step) walk = walk->m_nextInGroup;
     return walk == this ? nullptr : walk;
-}
-
-CTexture* CTexture::GetFirst() {
-    CTexture* node = this;
-    while (node->m_prev != nullptr) node = node->m_prev;
-    return node;
-}
-
-CTexture* CTexture::GetLast() {
-    CTexture* node = this;
-    while (node->m_next != nullptr) node = node->m_next;
-    return node;
-}
-
-int CTexture::CalcTextureListNum() {
-    int count = 0;
-    for (CTexture* node = GetFirst(); node != nullptr; node = node->m_next) ++count;
-    return count;
-}
-
-CTexture* CTexture::GetTextureOfList(int index) {
-    if (index < 0) return nullptr;
-    CTexture* node = GetFirst();
-    while (node != nullptr && index-- > 0) node = node->m_next;
-    return node;
-}
-
-bool CTexture::DeleteTextureOfList(CTexture* texture) {
-    if (texture == nullptr) return false;
-    CTexture* node = GetFirst();
-    while (node != nullptr && node != texture) node = node->m_next;
-    if (node == nullptr) return false;
-    if (texture->m_prev != nullptr) texture->m_prev->m_next = texture->m_next;
-    if (texture->m_next != nullptr) texture->m_next->m_prev = texture->m_prev;
-    delete texture;
-    return true;
-}
-
-CTexture* CTexture::AddNew() {
-    CTexture* texture = new CTexture;
-    if (texture == nullptr) return nullptr;
-    CTexture* last = GetLast();
-    last->m_next = texture;
-    texture->m_prev = last;
-    return texture;
 }

@@ -25,10 +25,11 @@
 #include <cstdint>
 
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/NodeList.h"
 
 struct DriverResource;
 
-class CTexture {
+class CTexture : public CListNode<CTexture> {
 public:
     WJ_CLASS_HEAP(CTexture)
 
@@ -88,20 +89,21 @@ public:
     void NextFrame();
     CTexture* GetCurrentFrame();
 
-    // The texture list (used by CTexturePack).
-    CTexture* GetFirst();
-    CTexture* GetLast();
-    int CalcTextureListNum();
-    CTexture* GetTextureOfList(int index);
-    bool DeleteTextureOfList(CTexture* texture);
-    CTexture* AddNew();
+    // The texture list (used by CTexturePack): the ends, the number of
+    // nodes, the node at a 0-based position (null outside), unlink-destroy-
+    // free of a node of this list (false for null or a stranger), and a new
+    // texture appended after the last (null when it cannot be made).
+    CTexture* GetFirst() { return FindFirstNode(); }
+    CTexture* GetLast() { return FindLastNode(); }
+    int CalcTextureListNum() const { return CountNodes(); }
+    CTexture* GetTextureOfList(int index) const { return GetNodeAt(index); }
+    bool DeleteTextureOfList(CTexture* texture) { return DeleteNode(texture); }
+    CTexture* AddNew() { return AppendNewNode(); }
 
     // The hash of a lower-cased name of `length` bytes: the sum over i of
     // c_i (c_i + i + n + 2) + n (i + 1), unsigned 32-bit with wrap-around.
     static std::uint32_t NameHash(const char* name, std::size_t length);
 
-    CTexture* m_prev = nullptr;
-    CTexture* m_next = nullptr;
     CTexture* m_backupCopy = nullptr;
     std::uint8_t m_backupPresent = 0;
     std::uint8_t m_used = 0;

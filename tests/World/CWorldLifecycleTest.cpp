@@ -140,8 +140,8 @@ TEST(CWorldLifecycle, GetCameraKeepsTheTargetsViewportAndUpdatesItsMatrices) {
     stored.SetViewportWidth(640);
     stored.SetViewportHeight(480);
     stored.SetScaleX(20.0f);
-    stored.m_screenOffsetX = 100.0f;
-    stored.m_position.Set(1.0f, 2.0f, 3.0f);
+    stored.screenOffsetX = 100.0f;
+    stored.position.Set(1.0f, 2.0f, 3.0f);
     world.SetCamera(2, &stored);
     EXPECT_EQ(world.cameras[2].GetViewportWidth(), 640);  // set copies the viewport too
 
@@ -151,16 +151,16 @@ TEST(CWorldLifecycle, GetCameraKeepsTheTargetsViewportAndUpdatesItsMatrices) {
     world.GetCamera(2, &target);
     EXPECT_EQ(target.GetViewType(), CCamera::kFront);
     EXPECT_EQ(target.GetScaleX(), 20.0f);
-    EXPECT_EQ(target.m_position.z, 3.0f);
+    EXPECT_EQ(target.position.z, 3.0f);
     EXPECT_EQ(target.GetViewportWidth(), 1024);
     EXPECT_EQ(target.GetViewportHeight(), 768);
     // The orthographic mappings and the view matrix were rebuilt.
-    EXPECT_EQ(target.m_frontScale.m[0], 20.0);
-    EXPECT_EQ(target.m_frontScale.m[12], 100.0);
-    EXPECT_EQ(target.m_topScale.m[0], 20.0);
-    EXPECT_EQ(target.m_leftScale.m[10], 20.0);
-    EXPECT_EQ(target.m_view.m[14], -3.0);
-    EXPECT_EQ(target.m_view.m[15], 1.0);
+    EXPECT_EQ(target.frontMapping[CCamera::kScaleOffset].m[0], 20.0);
+    EXPECT_EQ(target.frontMapping[CCamera::kScaleOffset].m[12], 100.0);
+    EXPECT_EQ(target.topMapping[CCamera::kScaleOffset].m[0], 20.0);
+    EXPECT_EQ(target.leftMapping[CCamera::kScaleOffset].m[10], 20.0);
+    EXPECT_EQ(target.view.m[14], -3.0);
+    EXPECT_EQ(target.view.m[15], 1.0);
 }
 
 TEST(CWorldLifecycle, DeleteAllOnANewWorldChangesNothing) {
