@@ -143,6 +143,9 @@ public:
     float GetBoundingRadius() const { return m_boundingRadius; }
     bool IsPointInBoundingSphere(const CSpaceVertex* point) const;
     bool IsPointNearBoundingSphere(const CSpaceVertex* point, float margin) const;
+    // True when the bounding circle touches the segment a-b in one of the
+    // projections onto the x/z, x/y and z/y planes; false for null.
+    bool IsNearSegment(const CSpaceVertex* a, const CSpaceVertex* b) const;
     void GetAverageNormal(CVector3* out) const;
     int GetBoundingBoxTriangleNum() const { return 12; }
     void GetBoundingBoxTriangle(int i, CSpaceVertex* out) const;
@@ -229,6 +232,16 @@ public:
     void CopyVertexCopyToRenderSets();
     void RefreshRenderSet();
     void DefineGridTextures();
+
+    // ==== Light maps (CPolygonsGridLightmap.cpp) ============================
+
+    CTexturePack* GetLightmapTexturePack() const { return m_lightmapPack; }
+    // Deletes the old pack and makes a new empty one; null (logged) when it
+    // cannot be made.
+    CTexturePack* CreateLightmapTexturePack();
+    // Deletes the pack; every polygon layer of imposition mode 4 (Lightmap)
+    // loses its texture and gets mode 0.
+    void DeleteLightmapLayers();
 
     // ==== Fields ==============================================================
 
@@ -319,4 +332,8 @@ private:
     // Frees one render set with everything it holds (driver buffers first,
     // through the table).
     void ReleaseOneRenderSet(DriverTable* table, int slot);
+    // Deletes the light-map pack; every texture pointer of the polygons and
+    // of the representative textures that named one of its textures is
+    // cleared first, so none is left pointing at a freed texture.
+    void DeleteLightmapTexturePack();
 };

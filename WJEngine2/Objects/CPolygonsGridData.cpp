@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/WJMath3DIntersect.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CPolygonsGridArrays.h"
 
@@ -13,6 +14,7 @@ CPolygonsGrid::CPolygonsGrid() {
 }
 
 CPolygonsGrid::~CPolygonsGrid() {
+    DeleteLightmapTexturePack();
     SwitchToMode(1, 0);
     if (m_polygonList != nullptr) {
         CPolygon* polygon = m_polygonList->FindLastPolygon();
@@ -345,6 +347,10 @@ bool CPolygonsGrid::IsPointInBoundingSphere(const CSpaceVertex* point) const {
 
 bool CPolygonsGrid::IsPointNearBoundingSphere(const CSpaceVertex* point, float margin) const {
     return point != nullptr && m_centre.Distance(*point) <= m_boundingRadius + margin;
+}
+
+bool CPolygonsGrid::IsNearSegment(const CSpaceVertex* a, const CSpaceVertex* b) const {
+    return a != nullptr && b != nullptr && IsPointNearSegmentProjected(m_centre, m_boundingRadius, *a, *b);
 }
 
 void CPolygonsGrid::GetAverageNormal(CVector3* out) const {

@@ -216,6 +216,15 @@ TEST(CPolygonsGridDataTest, BoundsSphereAndBoxTriangles) {
     EXPECT_TRUE(grid->IsPointNearBoundingSphere(&outside, 2.0f));
     EXPECT_FALSE(grid->IsPointInBoundingSphere(nullptr));
 
+    // The bounding circle (centre (1, 1, 1), radius 1.73) against segments.
+    const CSpaceVertex a = P(-5, 1, 2.5f);
+    const CSpaceVertex b = P(5, 1, 2.5f);
+    const CSpaceVertex c = P(-5, 4, 4);
+    const CSpaceVertex d = P(5, 4, 4);
+    EXPECT_TRUE(grid->IsNearSegment(&a, &b));
+    EXPECT_FALSE(grid->IsNearSegment(&c, &d));
+    EXPECT_FALSE(grid->IsNearSegment(&a, nullptr));
+
     // The twelve triangles cover the six faces of the box: each face gets
     // two triangles whose corners all lie on it.
     int perFace[6] = {};
