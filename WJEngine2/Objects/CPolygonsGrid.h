@@ -167,7 +167,8 @@ public:
     // Gives the grid `count` vertices, every per-vertex array zeroed, keeping
     // its polygons (re-pointed, their corners untouched) and dropping its
     // scratch buffers; false, with the grid unchanged, when an allocation
-    // fails. For callers that fill a grid themselves.
+    // fails. For callers that fill a grid themselves, before its polygons
+    // have corners.
     bool AllocateVertexArrays(std::uint16_t count);
     // Rebuilds the polygon index and the polygon count from the list;
     // returns the number of polygons indexed.

@@ -612,3 +612,20 @@ TEST(CPolygonsGridEditingTest, TextureAssignmentToAllPolygons) {
         EXPECT_EQ(grid->GetPolygon(k)->m_impositionModes[1], CPolygon::kImposeNormal);
     }
 }
+
+TEST(CPolygonsGridEditingTest, VertexArraysForAGridFilledByItsCaller) {
+    GridPtr grid(new CPolygonsGrid);
+    ASSERT_NE(grid->AddNewPolygons(2, 0, 0), nullptr);
+    ASSERT_TRUE(grid->AllocateVertexArrays(1));
+    grid->CreateTempBuffer_f32();
+    ASSERT_TRUE(grid->AllocateVertexArrays(3));
+    EXPECT_EQ(grid->GetVertexNum(), 3);
+    EXPECT_EQ(grid->GetPolygonNum(), 2);
+    EXPECT_EQ(grid->m_tempBuffer, nullptr);
+    EXPECT_EQ(grid->GetVertex(2)->x, 0.0f);
+    EXPECT_EQ(grid->IsVertexSelected(2), 0);
+    EXPECT_EQ(grid->GetPolygon(1)->m_gridPositions, grid->m_vertices);
+    InjectAllocationFailure(0);
+    EXPECT_FALSE(grid->AllocateVertexArrays(5));
+    EXPECT_EQ(grid->GetVertexNum(), 3);
+}
