@@ -129,19 +129,16 @@ class IDirect3DSurface9;
 
 class IUnknown {
 public:
-    ULONG AddRef();
-    ULONG Release();
-    // Live reference count (0 is never seen by a caller).
-    ULONG RefCount() const { return m_refs; }
+    virtual ULONG AddRef() = 0;
+    // Frees the object when the count reaches 0 (see D3d9Impl.h for how the
+    // device's own bindings keep objects alive).
+    virtual ULONG Release() = 0;
 
 protected:
     IUnknown() = default;
     virtual ~IUnknown() = default;
     IUnknown(const IUnknown&) = delete;
     IUnknown& operator=(const IUnknown&) = delete;
-
-private:
-    ULONG m_refs = 1;
 };
 
 class IDirect3D9 : public IUnknown {
