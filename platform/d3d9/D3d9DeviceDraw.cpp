@@ -474,7 +474,8 @@ GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const
             st.alphaArg[1] = static_cast<std::uint8_t>(ts[D3DTSS_ALPHAARG1]);
             st.alphaArg[2] = static_cast<std::uint8_t>(ts[D3DTSS_ALPHAARG2]);
             st.texCoordIndex = static_cast<std::uint8_t>(ts[D3DTSS_TEXCOORDINDEX] & 7);
-            st.cube = (cubeMask >> stage) & 1;
+            const TextureCommon* bound = m_state.textures[stage].Get();
+            st.textureType = bound == nullptr || bound->GlTexture() == 0 ? 0 : bound->IsCube() ? 2 : 1;
             st.resultTemp = ts[D3DTSS_RESULTARG] == D3DTA_TEMP ? 1 : 0;
             key.stageCount = static_cast<std::uint8_t>(stage + 1);
         }
@@ -636,7 +637,7 @@ void Device::ApplyFixedGlState(bool pretransformed) {
     }
     // With the upper-left origin, GL's counter-clockwise is Direct3D's
     // clockwise on screen.
-    glFrontFace(GL_CCW);
+    glFrontFace(GL_CW);
     switch (rs[D3DRS_CULLMODE]) {
         case D3DCULL_CW:
             glEnable(GL_CULL_FACE);

@@ -307,8 +307,9 @@ std::string PixelSource(const PixelKey& key) {
     std::string s = Header();
     s += kPixelInputs;
     for (int i = 0; i < key.stageCount; ++i) {
-        s += "layout(binding = " + std::to_string(i) + ") uniform " + (key.stages[i].cube ? "samplerCube" : "sampler2D") +
-             " wj_ft" + std::to_string(i) + ";\n";
+        if (key.stages[i].textureType == 0) continue;
+        s += "layout(binding = " + std::to_string(i) + ") uniform " +
+             (key.stages[i].textureType == 2 ? "samplerCube" : "sampler2D") + " wj_ft" + std::to_string(i) + ";\n";
     }
     s += R"(vec4 wj_PixelMain() {
     vec4 diffuse = clamp(wj_Color0, 0.0, 1.0);
@@ -321,7 +322,10 @@ std::string PixelSource(const PixelKey& key) {
         const std::string n = std::to_string(i);
         const std::string coord = "wj_TexCoord[" + std::to_string(st.texCoordIndex & 7) + "]";
         s += "    {\n";
-        s += "        vec4 tex = texture(wj_ft" + n + ", " + coord + (st.cube ? ".xyz" : ".xy") + ");\n";
+        if (st.textureType == 0)
+            s += "        vec4 tex = vec4(1.0);\n";
+        else
+            s += "        vec4 tex = texture(wj_ft" + n + ", " + coord + (st.textureType == 2 ? ".xyz" : ".xy") + ");\n";
         s += "        vec4 a0 = " + Argument(st.colorArg[0], i) + ";\n";
         s += "        vec4 a1 = " + Argument(st.colorArg[1], i) + ";\n";
         s += "        vec4 a2 = " + Argument(st.colorArg[2], i) + ";\n";

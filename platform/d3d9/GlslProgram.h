@@ -91,7 +91,7 @@ struct StageKey {
     std::uint8_t alphaOp;
     std::uint8_t alphaArg[3];
     std::uint8_t texCoordIndex;
-    std::uint8_t cube;
+    std::uint8_t textureType;  // 0 none bound (reads as white), 1 2D, 2 cube
     std::uint8_t resultTemp;
 };
 
