@@ -45,7 +45,7 @@ struct ScreenTexVertex {
 constexpr DWORD kScreenTexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 class D3d9Test : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
     IDirect3DDevice9* MakeDevice(TestWindow* window, D3DFORMAT depth = D3DFMT_D24S8);
