@@ -53,6 +53,15 @@
 //   restores the default states, keeps managed and system-memory resources,
 //   and fails with D3DERR_INVALIDCALL while default-pool resources that the
 //   caller created are still alive (Direct3D's rule).
+// - A texture stage whose unit has no texture reads D3DTA_TEXTURE as opaque
+//   white (an untextured draw with the default stage states shows the vertex
+//   colour); a pixel shader sampling an empty unit reads (0, 0, 0, 1).
+// - MultiplyTransform sets the transform to the given matrix times the
+//   current one (the documented order).
+// - Not supported: flat shading (D3DSHADE_FLAT draws Gouraud), texture
+//   coordinate transforms and generation (TEXTURETRANSFORMFLAGS, the TCI_
+//   modes), vertex blending, point sprites and scaling, multisampling, more
+//   than one render target, volume textures, paletted formats.
 // - BeginScene inside a scene fails with D3DERR_INVALIDCALL, EndScene outside
 //   one likewise; drawing works whether or not a scene is open.
 // - Each device renders into an off-screen framebuffer of the back-buffer
@@ -92,10 +101,14 @@
 // shaders the planes are in clip space, as Direct3D has them), then
 //     gl_Position = vec4(oPos.x + wj_PosFixup.x * oPos.w,
 //                        oPos.y + wj_PosFixup.y * oPos.w,
-//                        oPos.z + wj_DepthBias * oPos.w, oPos.w);
-// with wj_PosFixup = (1 / viewport width, -1 / viewport height): the half-pixel
-// move onto GL's pixel centres. No y flip is needed: clip y = +1 is the top
-// row. Direct3D's clip space is used as is (x, y in -w..w, z in 0..w).
+//                        oPos.z + wj_PosFixup.z * oPos.w, oPos.w);
+// with wj_PosFixup = (1 / viewport width, -1 / viewport height, D3DRS_DEPTHBIAS,
+// D3DRS_POINTSIZE), a member of the device's uniform block WjDevice
+// (binding 2, declared by the prelude of both stages): the half-pixel move
+// onto GL's pixel centres and the constant depth bias. No y flip is needed:
+// clip y = +1 is the top row. Direct3D's clip space is used as is (x, y in
+// -w..w, z in 0..w). Translated code must not use names starting "wj_"
+// other than those listed here.
 //
 // Pixel stage. The prelude declares
 //     layout(std140, binding = 1) uniform WjPixelConstants {
