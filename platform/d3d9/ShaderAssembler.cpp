@@ -880,7 +880,16 @@ private:
             Error("mova writes a0");
             return false;
         }
-        if (!CheckRange(reg, true)) return false;
+        if (opcode == D3DSIO_TEXKILL) {
+            // texkill reads its operand, although it is coded as a destination.
+            if (reg.type != D3DSPR_TEMP && reg.type != D3DSPR_TEXTURE) {
+                Error("texkill needs r# or t#, not '" + reg.text + "'");
+                return false;
+            }
+            if (!CheckRange(reg, false)) return false;
+        } else if (!CheckRange(reg, true)) {
+            return false;
+        }
         std::uint32_t mask = 0xF;
         if (!maskText.empty()) {
             mask = 0;
