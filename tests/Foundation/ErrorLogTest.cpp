@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace {
@@ -26,9 +25,17 @@ TEST_F(ErrorLogTest, HeadThenMessageAndPlaceLinesWithTheirLineEnds) {
     LogPlace("WJEngine2/Textures/CTexturePack.cpp", 412);
     const std::string log = Log();
     // "Sat Dec 12 13:32:41 2026\n\n": asctime's form, day of the month blank-padded.
-    static const std::regex head(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] \d\d:\d\d:\d\d \d{4}\n\n)");
     ASSERT_GE(log.size(), 26u);
-    EXPECT_TRUE(std::regex_match(log.substr(0, 26), head)) << log.substr(0, 26);
+    const std::string shape = "Aaa Aaa _9 99:99:99 9999\n\n";
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = log[i];
+        const bool fits = shape[i] == 'A' ? (c >= 'A' && c <= 'Z')
+                          : shape[i] == 'a' ? (c >= 'a' && c <= 'z')
+                          : shape[i] == '9' ? (c >= '0' && c <= '9')
+                          : shape[i] == '_' ? (c == ' ' || (c >= '1' && c <= '3'))
+                                            : c == shape[i];
+        EXPECT_TRUE(fits) << "head byte " << i << " in " << log.substr(0, 26);
+    }
     EXPECT_EQ(log.substr(26),
               "Error: CTexturePack :: CreateNewTextures() \r\n"
               "WJEngine2/Textures/CTexturePack.cpp Line: 412\r\n");

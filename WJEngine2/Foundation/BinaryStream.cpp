@@ -1,0 +1,268 @@
+#include "WJEngine2/Foundation/BinaryStream.h"
+
+#include "WJEngine2/Foundation/EngineHeap.h"
+
+#include <sys/types.h>
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+std::uint64_t Decode(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+void Encode(std::uint64_t value, unsigned char* bytes, int count) {
+    for (int i = 0; i < count; ++i) {
+        bytes[i] = static_cast<unsigned char>(value & 0xFF);
+        value >>= 8;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reader
+
+CBinaryReader::CBinaryReader(std::FILE* file) : m_file(file), m_size(0), m_failed(true) {
+    if (file == nullptr) return;
+    const off_t position = ::ftello(file);
+    if (position < 0 || ::fseeko(file, 0, SEEK_END) != 0) return;
+    const off_t size = ::ftello(file);
+    if (::fseeko(file, position, SEEK_SET) != 0 || size < position) return;
+    m_size = static_cast<std::uint64_t>(size);
+    m_failed = false;
+}
+
+std::uint64_t CBinaryReader::Tell() const {
+    if (m_failed) return 0;
+    const off_t position = ::ftello(m_file);
+    return position < 0 ? 0 : static_cast<std::uint64_t>(position);
+}
+
+std::uint64_t CBinaryReader::Remaining() const {
+    if (m_failed) return 0;
+    const off_t position = ::ftello(m_file);
+    if (position < 0 || static_cast<std::uint64_t>(position) > m_size) return 0;
+    return m_size - static_cast<std::uint64_t>(position);
+}
+
+bool CBinaryReader::Skip(std::uint64_t bytes) {
+    if (m_failed) return false;
+    if (bytes > Remaining() || ::fseeko(m_file, static_cast<off_t>(bytes), SEEK_CUR) != 0) m_failed = true;
+    return !m_failed;
+}
+
+bool CBinaryReader::Seek(std::uint64_t offset) {
+    if (m_failed) return false;
+    if (offset > m_size || ::fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) m_failed = true;
+    return !m_failed;
+}
+
+bool CBinaryReader::CheckCount(std::uint64_t count, std::uint64_t bytesPerItem) {
+    if (m_failed) return false;
+    if (bytesPerItem == 0) bytesPerItem = 1;
+    // count * bytesPerItem <= remaining, written so that it cannot overflow.
+    if (count > Remaining() / bytesPerItem) m_failed = true;
+    return !m_failed;
+}
+
+bool CBinaryReader::ReadRaw(void* out, std::size_t bytes) {
+    if (!m_failed && std::fread(out, 1, bytes, m_file) == bytes) return true;
+    m_failed = true;
+    std::memset(out, 0, bytes);
+    return false;
+}
+
+std::uint8_t CBinaryReader::ReadU8() {
+    unsigned char bytes[1];
+    ReadRaw(bytes, sizeof bytes);
+    return bytes[0];
+}
+
+std::int8_t CBinaryReader::ReadI8() { return static_cast<std::int8_t>(ReadU8()); }
+
+std::uint16_t CBinaryReader::ReadU16() {
+    unsigned char bytes[2];
+    ReadRaw(bytes, sizeof bytes);
+    return static_cast<std::uint16_t>(Decode(bytes, 2));
+}
+
+std::int16_t CBinaryReader::ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
+
+std::uint32_t CBinaryReader::ReadU32() {
+    unsigned char bytes[4];
+    ReadRaw(bytes, sizeof bytes);
+    return static_cast<std::uint32_t>(Decode(bytes, 4));
+}
+
+std::int32_t CBinaryReader::ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
+
+std::uint64_t CBinaryReader::ReadU64() {
+    unsigned char bytes[8];
+    ReadRaw(bytes, sizeof bytes);
+    return Decode(bytes, 8);
+}
+
+std::int64_t CBinaryReader::ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
+
+float CBinaryReader::ReadFloat() { return std::bit_cast<float>(ReadU32()); }
+
+double CBinaryReader::ReadDouble() { return std::bit_cast<double>(ReadU64()); }
+
+bool CBinaryReader::ReadBytes(void* out, std::size_t bytes) {
+    if (bytes == 0) return !m_failed;
+    return ReadRaw(out, bytes);
+}
+
+bool CBinaryReader::ReadString16(char* buffer, std::size_t bufferSize) {
+    if (bufferSize > 0) buffer[0] = '\0';
+    const std::size_t length = ReadU16();
+    if (length >= bufferSize) m_failed = true;
+    if (m_failed || !ReadBytes(buffer, length)) {
+        if (bufferSize > 0) buffer[0] = '\0';
+        return false;
+    }
+    buffer[length] = '\0';
+    return true;
+}
+
+bool CBinaryReader::ReadString8(char* buffer, std::size_t bufferSize) {
+    if (bufferSize > 0) buffer[0] = '\0';
+    const std::size_t length = ReadU8();
+    if (length >= bufferSize) m_failed = true;
+    if (m_failed || !ReadBytes(buffer, length)) {
+        if (bufferSize > 0) buffer[0] = '\0';
+        return false;
+    }
+    buffer[length] = '\0';
+    return true;
+}
+
+bool CBinaryReader::ReadZString(char* buffer, std::size_t bufferSize) {
+    if (bufferSize > 0) buffer[0] = '\0';
+    if (m_failed) return false;
+    for (std::size_t i = 0; i < bufferSize; ++i) {
+        const int c = std::fgetc(m_file);
+        if (c == EOF) break;
+        buffer[i] = static_cast<char>(c);
+        if (c == 0) return true;
+    }
+    m_failed = true;
+    if (bufferSize > 0) buffer[0] = '\0';
+    return false;
+}
+
+bool CBinaryReader::ReadFixedString(char* buffer, std::size_t fieldSize) {
+    if (!ReadBytes(buffer, fieldSize)) return false;
+    if (std::memchr(buffer, 0, fieldSize) != nullptr) return true;
+    m_failed = true;
+    std::memset(buffer, 0, fieldSize);
+    return false;
+}
+
+char* CBinaryReader::ReadString16Alloc() {
+    const std::size_t length = ReadU16();
+    if (!CheckCount(length, 1)) return nullptr;
+    char* text = static_cast<char*>(EngineAlloc(length + 1));
+    if (text == nullptr) {
+        m_failed = true;
+        return nullptr;
+    }
+    if (!ReadBytes(text, length)) {
+        EngineFree(text);
+        return nullptr;
+    }
+    text[length] = '\0';
+    return text;
+}
+
+// ---------------------------------------------------------------- writer
+
+CBinaryWriter::CBinaryWriter(std::FILE* file) : m_file(file), m_failed(file == nullptr) {}
+
+std::uint64_t CBinaryWriter::Tell() const {
+    if (m_failed) return 0;
+    const off_t position = ::ftello(m_file);
+    return position < 0 ? 0 : static_cast<std::uint64_t>(position);
+}
+
+bool CBinaryWriter::Flush() {
+    if (!m_failed && std::fflush(m_file) != 0) m_failed = true;
+    return !m_failed;
+}
+
+bool CBinaryWriter::WriteRaw(const void* bytes, std::size_t count) {
+    if (m_failed) return false;
+    if (count > 0 && std::fwrite(bytes, 1, count, m_file) != count) m_failed = true;
+    return !m_failed;
+}
+
+bool CBinaryWriter::WriteU8(std::uint8_t value) { return WriteRaw(&value, 1); }
+
+bool CBinaryWriter::WriteI8(std::int8_t value) { return WriteU8(static_cast<std::uint8_t>(value)); }
+
+bool CBinaryWriter::WriteU16(std::uint16_t value) {
+    unsigned char bytes[2];
+    Encode(value, bytes, 2);
+    return WriteRaw(bytes, sizeof bytes);
+}
+
+bool CBinaryWriter::WriteI16(std::int16_t value) { return WriteU16(static_cast<std::uint16_t>(value)); }
+
+bool CBinaryWriter::WriteU32(std::uint32_t value) {
+    unsigned char bytes[4];
+    Encode(value, bytes, 4);
+    return WriteRaw(bytes, sizeof bytes);
+}
+
+bool CBinaryWriter::WriteI32(std::int32_t value) { return WriteU32(static_cast<std::uint32_t>(value)); }
+
+bool CBinaryWriter::WriteU64(std::uint64_t value) {
+    unsigned char bytes[8];
+    Encode(value, bytes, 8);
+    return WriteRaw(bytes, sizeof bytes);
+}
+
+bool CBinaryWriter::WriteI64(std::int64_t value) { return WriteU64(static_cast<std::uint64_t>(value)); }
+
+bool CBinaryWriter::WriteFloat(float value) { return WriteU32(std::bit_cast<std::uint32_t>(value)); }
+
+bool CBinaryWriter::WriteDouble(double value) { return WriteU64(std::bit_cast<std::uint64_t>(value)); }
+
+bool CBinaryWriter::WriteBytes(const void* bytes, std::size_t count) { return WriteRaw(bytes, count); }
+
+bool CBinaryWriter::WriteZeros(std::size_t count) {
+    static const unsigned char zeros[256] = {};
+    while (count > 0 && !m_failed) {
+        const std::size_t chunk = count < sizeof zeros ? count : sizeof zeros;
+        WriteRaw(zeros, chunk);
+        count -= chunk;
+    }
+    return !m_failed;
+}
+
+bool CBinaryWriter::WriteString16(const char* text) {
+    const std::size_t length = text == nullptr ? 0 : std::strlen(text);
+    if (length > 0xFFFF) m_failed = true;
+    return WriteU16(static_cast<std::uint16_t>(length)) && WriteRaw(text, length);
+}
+
+bool CBinaryWriter::WriteString8(const char* text) {
+    const std::size_t length = text == nullptr ? 0 : std::strlen(text);
+    if (length > 0xFF) m_failed = true;
+    return WriteU8(static_cast<std::uint8_t>(length)) && WriteRaw(text, length);
+}
+
+bool CBinaryWriter::WriteZString(const char* text) {
+    if (text == nullptr) text = "";
+    return WriteRaw(text, std::strlen(text) + 1);
+}
+
+bool CBinaryWriter::WriteFixedString(const char* text, std::size_t fieldSize) {
+    const std::size_t length = text == nullptr ? 0 : std::strlen(text);
+    if (length >= fieldSize) m_failed = true;
+    return WriteRaw(text, length) && WriteZeros(fieldSize - length);
+}

@@ -1,0 +1,142 @@
+// The one reader and writer of the system's binary files: little-endian,
+// field by field, with fixed-width types, over a stdio FILE the caller opens
+// and closes (a reader also reads memory opened with fmemopen).
+//
+// Contract, for every file format built on them:
+// - A stream has a sticky failure flag. The first read or write that cannot
+//   be done sets it; from then on every operation does nothing: reads give 0,
+//   0.0 or an empty text (buffers are filled with zeros), writes write
+//   nothing. A loader reads its fields one after the other and tests Failed()
+//   where it must decide, then logs its own message and returns its failure
+//   result. A loader that finds a value it cannot accept calls SetFailed().
+// - A reader never reads past the end of the file. Before anything is
+//   allocated or indexed from a count or a length read from the file, the
+//   count is checked against what remains (CheckCount, and the string reads
+//   do it themselves), so a bad length never becomes a huge allocation.
+// - Texts are read into fixed buffers with room for a terminating zero; a
+//   stored text that does not fit fails the read (never cut silently).
+// - Strings: "str16" is a 16-bit length followed by that many characters
+//   without terminator (the system's usual form), "str8" the same with an
+//   8-bit length, a "zero-terminated" text is its characters and a zero, and
+//   a "fixed" text is a field of a fixed number of bytes holding the text,
+//   a zero and zero padding (name[260] fields).
+// - The file's size is taken when the reader is made; the file must not grow
+//   or shrink while it is read. A reader on a file whose size cannot be had
+//   (a pipe) or on a null file is failed from the start.
+// - A writer's stdio buffer may hold the last bytes: Flush() before closing,
+//   and test fclose's result too, before a written file replaces another.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+class CBinaryReader {
+public:
+    explicit CBinaryReader(std::FILE* file);
+
+    bool Failed() const { return m_failed; }
+    void SetFailed() { m_failed = true; }
+
+    // Bytes from the current position to the end of the file; 0 once failed.
+    std::uint64_t Remaining() const;
+    // The current position from the start of the file; 0 once failed.
+    std::uint64_t Tell() const;
+    // Moves forward by `bytes`; fails (and stays) when fewer remain.
+    bool Skip(std::uint64_t bytes);
+    // Moves to `offset` from the start of the file; fails (and stays) beyond
+    // the end. Seeking exactly to the end is allowed.
+    bool Seek(std::uint64_t offset);
+    // True when `count` items of at least `bytesPerItem` bytes each can still
+    // be in the file (count x bytesPerItem <= Remaining(), without overflow);
+    // otherwise fails. A bytesPerItem of 0 counts as 1, so a count never
+    // passes unchecked. A negative count converted to the unsigned type is
+    // refused as the huge number it becomes.
+    bool CheckCount(std::uint64_t count, std::uint64_t bytesPerItem);
+
+    std::uint8_t ReadU8();
+    std::int8_t ReadI8();
+    std::uint16_t ReadU16();
+    std::int16_t ReadI16();
+    std::uint32_t ReadU32();
+    std::int32_t ReadI32();
+    // Stored low 32 bits first.
+    std::uint64_t ReadU64();
+    std::int64_t ReadI64();
+    float ReadFloat();
+    double ReadDouble();
+
+    // Reads `bytes` bytes; on failure `out` is filled with zeros.
+    bool ReadBytes(void* out, std::size_t bytes);
+
+    // Texts into `buffer` of `bufferSize` bytes, always zero-terminated when
+    // bufferSize > 0 (empty on failure). A text of bufferSize characters or
+    // more fails, since its zero would not fit.
+    bool ReadString16(char* buffer, std::size_t bufferSize);
+    bool ReadString8(char* buffer, std::size_t bufferSize);
+    // Reads characters up to and including a zero; fails when no zero comes
+    // within bufferSize bytes or before the end of the file.
+    bool ReadZString(char* buffer, std::size_t bufferSize);
+    // Reads a field of exactly `fieldSize` bytes into `buffer` (which holds
+    // at least fieldSize bytes); fails when the field holds no zero. The
+    // bytes after the first zero are kept as the file holds them.
+    bool ReadFixedString(char* buffer, std::size_t fieldSize);
+    // A str16 into a new block on the engine heap (EngineAlloc), zero-
+    // terminated; a length of 0 gives an empty text. Null when the read
+    // fails or the block cannot be had (both set the failure flag). The
+    // caller frees the block with EngineFree.
+    char* ReadString16Alloc();
+
+private:
+    bool ReadRaw(void* out, std::size_t bytes);
+
+    std::FILE* m_file;
+    std::uint64_t m_size;
+    bool m_failed;
+};
+
+class CBinaryWriter {
+public:
+    explicit CBinaryWriter(std::FILE* file);
+
+    bool Failed() const { return m_failed; }
+    void SetFailed() { m_failed = true; }
+
+    // The current position from the start of the file; 0 once failed.
+    std::uint64_t Tell() const;
+    // Hands the buffered bytes to the system; fails when that fails (a full
+    // disk shows here at the latest).
+    bool Flush();
+
+    // Each write returns !Failed() after it.
+    bool WriteU8(std::uint8_t value);
+    bool WriteI8(std::int8_t value);
+    bool WriteU16(std::uint16_t value);
+    bool WriteI16(std::int16_t value);
+    bool WriteU32(std::uint32_t value);
+    bool WriteI32(std::int32_t value);
+    // Low 32 bits first.
+    bool WriteU64(std::uint64_t value);
+    bool WriteI64(std::int64_t value);
+    bool WriteFloat(float value);
+    bool WriteDouble(double value);
+    bool WriteBytes(const void* bytes, std::size_t count);
+    // `count` zero bytes (reserved fields, padding).
+    bool WriteZeros(std::size_t count);
+
+    // A null text is written as an empty one. A text longer than the length
+    // field can hold (65535 for str16, 255 for str8) fails and writes nothing.
+    bool WriteString16(const char* text);
+    bool WriteString8(const char* text);
+    // The characters and a zero.
+    bool WriteZString(const char* text);
+    // The text, a zero and zeros up to `fieldSize` bytes; fails and writes
+    // nothing when the text and its zero do not fit.
+    bool WriteFixedString(const char* text, std::size_t fieldSize);
+
+private:
+    bool WriteRaw(const void* bytes, std::size_t count);
+
+    std::FILE* m_file;
+    bool m_failed;
+};
