@@ -1140,12 +1140,12 @@ private:
                 const char* name;
                 std::uint32_t usage;
             } usages[] = {
-                {"positiont", D3DDECLUSAGE_POSITIONT}, {"position", D3DDECLUSAGE_POSITION},
-                {"blendweight", D3DDECLUSAGE_BLENDWEIGHT}, {"blendindices", D3DDECLUSAGE_BLENDINDICES},
-                {"normal", D3DDECLUSAGE_NORMAL}, {"psize", D3DDECLUSAGE_PSIZE}, {"texcoord", D3DDECLUSAGE_TEXCOORD},
-                {"tangent", D3DDECLUSAGE_TANGENT}, {"binormal", D3DDECLUSAGE_BINORMAL},
-                {"tessfactor", D3DDECLUSAGE_TESSFACTOR}, {"color", D3DDECLUSAGE_COLOR}, {"fog", D3DDECLUSAGE_FOG},
-                {"depth", D3DDECLUSAGE_DEPTH}, {"sample", D3DDECLUSAGE_SAMPLE},
+                {"positiont", USAGE_POSITIONT}, {"position", USAGE_POSITION},
+                {"blendweight", USAGE_BLENDWEIGHT}, {"blendindices", USAGE_BLENDINDICES},
+                {"normal", USAGE_NORMAL}, {"psize", USAGE_PSIZE}, {"texcoord", USAGE_TEXCOORD},
+                {"tangent", USAGE_TANGENT}, {"binormal", USAGE_BINORMAL},
+                {"tessfactor", USAGE_TESSFACTOR}, {"color", USAGE_COLOR}, {"fog", USAGE_FOG},
+                {"depth", USAGE_DEPTH}, {"sample", USAGE_SAMPLE},
             };
             bool found = false;
             for (const auto& u : usages) {

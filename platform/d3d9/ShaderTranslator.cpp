@@ -13,6 +13,8 @@ namespace shaderglsl {
 namespace {
 
 constexpr int kMaxNesting = 24;
+
+int LocationOf(std::uint32_t usage, std::uint32_t index);
 constexpr int kMaxLoopCount = 255;
 
 struct Param {
@@ -223,9 +225,9 @@ std::string MaskText(std::uint32_t mask) {
 
 class Generator {
 public:
-    Generator(const ParsedShader& shader, const std::vector<Instruction>& program, const PixelSetup* setup,
-              const Options& options, std::string& error)
-        : s_(shader), program_(program), setup_(setup), options_(options), error_(error) {
+    Generator(const ParsedShader& shader, const std::vector<Instruction>& program, std::uint32_t cubeMask,
+              std::string& error)
+        : s_(shader), program_(program), cubeMask_(cubeMask), error_(error) {
         ps1_ = s_.pixel && s_.major == 1;
         ps14_ = ps1_ && s_.minor == 4;
     }
@@ -246,8 +248,7 @@ public:
 private:
     const ParsedShader& s_;
     const std::vector<Instruction>& program_;
-    const PixelSetup* setup_;
-    const Options& options_;
+    std::uint32_t cubeMask_;
     std::string& error_;
     bool ps1_ = false, ps14_ = false;
 
@@ -259,8 +260,6 @@ private:
     std::set<std::uint32_t> colourOut_;
     std::set<std::uint32_t> samplers_;
     bool oDepth_ = false, oFog_ = false, oPts_ = false, usesA0_ = false, usesAL_ = false, usesM3_ = false;
-    std::set<std::uint32_t> attrOut_, texOut_;
-    std::set<std::uint32_t> texCoordIn_, colourIn_;
     bool usesBump_ = false;
 
     std::string functions_;
@@ -325,7 +324,6 @@ private:
                     name = "v" + std::to_string(n);
                 } else {
                     if (n >= 2) return Fail("colour input out of range");
-                    colourIn_.insert(n);
                     name = "clamp(wj_Color" + std::to_string(n) + ", 0.0, 1.0)";
                 }
                 return true;
@@ -344,11 +342,11 @@ private:
                         usesA0_ = true;
                         index = std::string("a0.") + kComp[comp];
                     }
-                    name = "wj_C(" + index + " + " + std::to_string(n) + ")";
+                    name = "wjt_C(" + index + " + " + std::to_string(n) + ")";
                     return true;
                 }
                 auto d = defs_.find(n);
-                std::string base = d != defs_.end() ? d->second : (ps ? "wj_PC[" : "wj_VC[") + std::to_string(n) + "]";
+                std::string base = d != defs_.end() ? d->second : (ps ? "wj_pc[" : "wj_vc[") + std::to_string(n) + "]";
                 name = ps1_ && d == defs_.end() ? "clamp(" + base + ", -1.0, 1.0)" : base;
                 return true;
             }
@@ -366,35 +364,32 @@ private:
                     return true;
                 }
                 if (write) return Fail("a texture coordinate register is written");
-                texCoordIn_.insert(n);
-                name = "wj_TexCoord" + std::to_string(n);
+                name = "wj_TexCoord[" + std::to_string(n) + "]";
                 return true;
             case D3DSPR_RASTOUT:
                 if (ps || !write) return Fail("rasteriser output used wrongly");
-                if (n == D3DSRO_POSITION) name = "oPos";
-                else if (n == D3DSRO_FOG) { oFog_ = true; name = "oFog"; }
-                else if (n == D3DSRO_POINT_SIZE) { oPts_ = true; name = "oPts"; }
+                if (n == D3DSRO_POSITION) name = "wjt_oPos";
+                else if (n == D3DSRO_FOG) { oFog_ = true; name = "wjt_oFog"; }
+                else if (n == D3DSRO_POINT_SIZE) { oPts_ = true; name = "wjt_oPts"; }
                 else return Fail("rasteriser output out of range");
                 return true;
             case D3DSPR_ATTROUT:
                 if (ps || !write || n >= 2) return Fail("colour output used wrongly");
-                attrOut_.insert(n);
-                name = "oD" + std::to_string(n);
+                name = "wj_Color" + std::to_string(n);
                 return true;
             case D3DSPR_TEXCRDOUT:
                 if (ps || !write || n >= 8) return Fail("texture coordinate output used wrongly");
-                texOut_.insert(n);
-                name = "oT" + std::to_string(n);
+                name = "wj_TexCoord[" + std::to_string(n) + "]";
                 return true;
             case D3DSPR_COLOROUT:
                 if (!ps || !write || n >= 4) return Fail("colour output used wrongly");
                 colourOut_.insert(n);
-                name = "oC" + std::to_string(n);
+                name = "wjt_oC" + std::to_string(n);
                 return true;
             case D3DSPR_DEPTHOUT:
                 if (!ps || !write || n != 0) return Fail("depth output used wrongly");
                 oDepth_ = true;
-                name = "oDepth";
+                name = "wjt_oDepth";
                 return true;
             default:
                 return Fail("register type " + std::to_string(type) + " cannot be used here");
@@ -424,8 +419,8 @@ private:
             case D3DSPSM_COMP: expr = "(1.0 - " + name + ")"; break;
             case D3DSPSM_X2: expr = "(2.0 * " + name + ")"; break;
             case D3DSPSM_X2NEG: expr = "(-2.0 * " + name + ")"; break;
-            case D3DSPSM_DZ: expr = "wj_DivZ(" + name + ")"; break;
-            case D3DSPSM_DW: expr = "wj_DivW(" + name + ")"; break;
+            case D3DSPSM_DZ: expr = "wjt_DivZ(" + name + ")"; break;
+            case D3DSPSM_DW: expr = "wjt_DivW(" + name + ")"; break;
             case D3DSPSM_ABS: expr = "abs(" + name + ")"; break;
             case D3DSPSM_ABSNEG: expr = "(-abs(" + name + "))"; break;
             default: return Fail("unknown source modifier");
@@ -475,38 +470,34 @@ private:
 
     // ---- texture sampling -----------------------------------------------------
 
+    enum class SamplerKind { Texture2D, Cube, Volume };
+
     SamplerKind Kind(std::uint32_t stage) const {
-        SamplerKind k = setup_ != nullptr ? setup_->kinds[stage] : SamplerKind::Texture2D;
         if (!ps1_) {
             std::uint32_t declared = s_.declaredSamplers[stage];
             if (declared == D3DSTT_CUBE) return SamplerKind::Cube;
             if (declared == D3DSTT_VOLUME) return SamplerKind::Volume;
-            return k == SamplerKind::Shadow2D ? SamplerKind::Shadow2D : SamplerKind::Texture2D;
+            return SamplerKind::Texture2D;
         }
-        return k;
+        return (cubeMask_ >> stage) & 1 ? SamplerKind::Cube : SamplerKind::Texture2D;
     }
 
     // coord is a vec4 expression.
     std::string Sample(std::uint32_t stage, const std::string& coord, bool projected, bool bias) {
         samplers_.insert(stage);
-        std::string s = "wj_S" + std::to_string(stage);
+        std::string s = "wj_s" + std::to_string(stage);
         switch (Kind(stage)) {
             case SamplerKind::Cube:
                 return bias ? "texture(" + s + ", (" + coord + ").xyz, (" + coord + ").w)" : "texture(" + s + ", (" + coord + ").xyz)";
             case SamplerKind::Volume:
                 if (projected) return "textureProj(" + s + ", " + coord + ")";
                 return bias ? "texture(" + s + ", (" + coord + ").xyz, (" + coord + ").w)" : "texture(" + s + ", (" + coord + ").xyz)";
-            case SamplerKind::Shadow2D:
-                if (projected) return "vec4(textureProj(" + s + ", " + coord + "))";
-                return "vec4(texture(" + s + ", (" + coord + ").xyz))";
             case SamplerKind::Texture2D:
             default:
                 if (projected) return "textureProj(" + s + ", " + coord + ")";
                 return bias ? "texture(" + s + ", (" + coord + ").xy, (" + coord + ").w)" : "texture(" + s + ", (" + coord + ").xy)";
         }
     }
-
-    bool StageProjected(std::uint32_t stage) const { return ps1_ && !ps14_ && setup_ != nullptr && setup_->projected[stage]; }
 
     // ---- instructions ---------------------------------------------------------
 
@@ -523,9 +514,9 @@ private:
                 Line("{");
                 ++depth_;
                 std::string wa, wb;
-                if (!Write(ins, "wj_co0", wa) || !Write(program_[i + 1], "wj_co1", wb)) return false;
-                Line("vec4 wj_co0 = " + a + ";");
-                Line("vec4 wj_co1 = " + b + ";");
+                if (!Write(ins, "wjt_co0", wa) || !Write(program_[i + 1], "wjt_co1", wb)) return false;
+                Line("vec4 wjt_co0 = " + a + ";");
+                Line("vec4 wjt_co1 = " + b + ";");
                 if (!wa.empty()) Line(wa);
                 if (!wb.empty()) Line(wb);
                 --depth_;
@@ -586,12 +577,12 @@ private:
             case D3DSIO_EXP: v = "vec4(exp2(" + Scalar(a) + "))"; break;
             case D3DSIO_LOG: v = "vec4(log2(abs(" + Scalar(a) + ")))"; break;
             case D3DSIO_EXPP:
-                v = s_.major == 1 ? "wj_Expp(" + Scalar(a) + ")" : "vec4(exp2(" + Scalar(a) + "))";
+                v = s_.major == 1 ? "wjt_Expp(" + Scalar(a) + ")" : "vec4(exp2(" + Scalar(a) + "))";
                 break;
             case D3DSIO_LOGP:
-                v = s_.major == 1 ? "wj_Logp(" + Scalar(a) + ")" : "vec4(log2(abs(" + Scalar(a) + ")))";
+                v = s_.major == 1 ? "wjt_Logp(" + Scalar(a) + ")" : "vec4(log2(abs(" + Scalar(a) + ")))";
                 break;
-            case D3DSIO_LIT: v = "wj_Lit(" + a + ")"; break;
+            case D3DSIO_LIT: v = "wjt_Lit(" + a + ")"; break;
             case D3DSIO_DST: v = "vec4(1.0, (" + a + ").y * (" + b + ").y, (" + a + ").z, (" + b + ").w)"; break;
             case D3DSIO_LRP: v = "mix(" + c + ", " + b + ", " + a + ")"; break;
             case D3DSIO_FRC: v = "fract(" + a + ")"; break;
@@ -609,7 +600,7 @@ private:
             case D3DSIO_DP2ADD: v = "vec4(dot((" + a + ").xy, (" + b + ").xy) + (" + c + ").x)"; break;
             case D3DSIO_BEM: {
                 usesBump_ = true;
-                std::string m = "wj_BumpMat[" + std::to_string(RegisterNumberOf(ins.dst.token) & 7) + "]";
+                std::string m = "wjt_BumpMat[" + std::to_string(RegisterNumberOf(ins.dst.token) & 7) + "]";
                 v = "vec4((" + a + ").x + " + m + ".x * (" + b + ").x + " + m + ".z * (" + b + ").y, (" + a + ").y + " + m +
                     ".y * (" + b + ").x + " + m + ".w * (" + b + ").y, 0.0, 0.0)";
                 break;
@@ -641,17 +632,16 @@ private:
 
     std::string IntConst(std::uint32_t n) {
         auto d = defis_.find(n);
-        return d != defis_.end() ? d->second : "wj_VI[" + std::to_string(n) + "]";
+        return d != defis_.end() ? d->second : "wj_vi[" + std::to_string(n) + "]";
     }
     std::string BoolConst(std::uint32_t n) {
         auto d = defbs_.find(n);
-        return d != defbs_.end() ? d->second : "(wj_VB[" + std::to_string(n) + "] != 0)";
+        return d != defbs_.end() ? d->second : "(wj_vb[" + std::to_string(n) + "].x != 0)";
     }
 
     bool TexCoordOf(std::uint32_t n, std::string& name) {
         if (n >= 8) return Fail("texture coordinate out of range");
-        texCoordIn_.insert(n);
-        name = "wj_TexCoord" + std::to_string(n);
+        name = "wj_TexCoord[" + std::to_string(n) + "]";
         return true;
     }
 
@@ -705,7 +695,7 @@ private:
                 if (RegisterTypeOf(ins.src[0].token) != D3DSPR_CONSTINT) return Fail("rep needs an i# register");
                 if (depth_ >= kMaxNesting) return Fail("flow control nested too deeply");
                 int k = loopCounter_++;
-                std::string var = "wj_k" + std::to_string(k);
+                std::string var = "wjt_k" + std::to_string(k);
                 Line("for (int " + var + " = 0; " + var + " < clamp(" + IntConst(RegisterNumberOf(ins.src[0].token) & 15) +
                      ".x, 0, " + std::to_string(kMaxLoopCount) + "); ++" + var + ") {");
                 ++depth_;
@@ -727,11 +717,11 @@ private:
                 std::string n = std::to_string(k);
                 Line("{");
                 ++depth_;
-                Line("ivec4 wj_L" + n + " = " + IntConst(RegisterNumberOf(ins.src[1].token) & 15) + ";");
-                Line("int wj_save" + n + " = aL;");
-                Line("aL = wj_L" + n + ".y;");
-                Line("for (int wj_k" + n + " = 0; wj_k" + n + " < clamp(wj_L" + n + ".x, 0, " + std::to_string(kMaxLoopCount) +
-                     "); ++wj_k" + n + ", aL += wj_L" + n + ".z) {");
+                Line("ivec4 wjt_L" + n + " = " + IntConst(RegisterNumberOf(ins.src[1].token) & 15) + ";");
+                Line("int wjt_save" + n + " = aL;");
+                Line("aL = wjt_L" + n + ".y;");
+                Line("for (int wjt_k" + n + " = 0; wjt_k" + n + " < clamp(wjt_L" + n + ".x, 0, " + std::to_string(kMaxLoopCount) +
+                     "); ++wjt_k" + n + ", aL += wjt_L" + n + ".z) {");
                 ++depth_;
                 loopStack_.push_back(k);
                 return true;
@@ -742,7 +732,7 @@ private:
                 loopStack_.pop_back();
                 --depth_;
                 Line("}");
-                Line("aL = wj_save" + std::to_string(k) + ";");
+                Line("aL = wjt_save" + std::to_string(k) + ";");
                 --depth_;
                 Line("}");
                 return true;
@@ -752,7 +742,7 @@ private:
                 std::uint32_t l = RegisterNumberOf(ins.src[0].token);
                 if (l >= 2048) return Fail("label out of range");
                 labelsCalled_.insert(l);
-                std::string call = "wj_label" + std::to_string(l) + "();";
+                std::string call = "wjt_label" + std::to_string(l) + "();";
                 if (op == D3DSIO_CALLNZ) {
                     if (RegisterTypeOf(ins.src[1].token) != D3DSPR_CONSTBOOL) return Fail("callnz needs a b# register");
                     call = "if (" + BoolConst(RegisterNumberOf(ins.src[1].token) & 15) + ") " + call;
@@ -783,7 +773,7 @@ private:
                 labelsDefined_.insert(l);
                 inFunction_ = true;
                 cur_ = &functions_;
-                functions_ += "void wj_label" + std::to_string(l) + "() {\n";
+                functions_ += "void wjt_label" + std::to_string(l) + "() {\n";
                 return true;
             }
 
@@ -819,7 +809,7 @@ private:
                 if (ps1_ && !ps14_) {
                     if (dn >= 4) return Fail("tex of an out-of-range stage");
                     if (!TexCoordOf(dn, tc)) return false;
-                    return Emit(ins, Sample(dn, tc, StageProjected(dn), false));
+                    return Emit(ins, Sample(dn, tc, false, false));
                 }
                 if (ps14_) {
                     if (dn >= 6) return Fail("texld of an out-of-range stage");
@@ -835,12 +825,12 @@ private:
             case D3DSIO_TEXBEM: case D3DSIO_TEXBEML: {
                 if (dn >= 4 || !TexCoordOf(dn, tc) || !Src(ins, 0, a)) return dn >= 4 ? Fail("stage out of range") : false;
                 usesBump_ = true;
-                std::string m = "wj_BumpMat[" + std::to_string(dn) + "]";
+                std::string m = "wjt_BumpMat[" + std::to_string(dn) + "]";
                 std::string coord = "vec4(" + tc + ".x + " + m + ".x * (" + a + ").x + " + m + ".z * (" + a + ").y, " + tc +
                                     ".y + " + m + ".y * (" + a + ").x + " + m + ".w * (" + a + ").y, " + tc + ".zw)";
                 std::string v = Sample(dn, coord, false, false);
                 if (op == D3DSIO_TEXBEML) {
-                    std::string l = "wj_BumpLum[" + std::to_string(dn) + "]";
+                    std::string l = "wjt_BumpLum[" + std::to_string(dn) + "]";
                     v = "(" + v + ") * vec4(vec3(clamp((" + a + ").z * " + l + ".x + " + l + ".y, 0.0, 1.0)), 1.0)";
                 }
                 return Emit(ins, v);
@@ -857,8 +847,8 @@ private:
                 if (!TexCoordOf(dn, tc) || !Src(ins, 0, a)) return false;
                 usesM3_ = true;
                 if (m3Row_ > 1) return Fail("too many texm3x?pad in a row");
-                Line(std::string("wj_m3.") + kComp[m3Row_] + " = dot(" + tc + ".xyz, (" + a + ").xyz);");
-                if (op == D3DSIO_TEXM3x3PAD) Line(std::string("wj_m3eye.") + kComp[m3Row_] + " = " + tc + ".w;");
+                Line(std::string("wjt_m3.") + kComp[m3Row_] + " = dot(" + tc + ".xyz, (" + a + ").xyz);");
+                if (op == D3DSIO_TEXM3x3PAD) Line(std::string("wjt_m3eye.") + kComp[m3Row_] + " = " + tc + ".w;");
                 ++m3Row_;
                 return true;
             }
@@ -869,24 +859,24 @@ private:
                 m3Row_ = 0;
                 if (dn >= 4 || !TexCoordOf(dn, tc) || !Src(ins, 0, a)) return dn >= 4 ? Fail("stage out of range") : false;
                 usesM3_ = true;
-                Line(std::string("wj_m3.") + (three ? "z" : "y") + " = dot(" + tc + ".xyz, (" + a + ").xyz);");
-                if (op == D3DSIO_TEXM3x2TEX) return Emit(ins, Sample(dn, "vec4(wj_m3.xy, 0.0, 1.0)", false, false));
+                Line(std::string("wjt_m3.") + (three ? "z" : "y") + " = dot(" + tc + ".xyz, (" + a + ").xyz);");
+                if (op == D3DSIO_TEXM3x2TEX) return Emit(ins, Sample(dn, "vec4(wjt_m3.xy, 0.0, 1.0)", false, false));
                 if (op == D3DSIO_TEXM3x2DEPTH) {
                     oDepth_ = true;
-                    Line("oDepth = vec4(wj_m3.y == 0.0 ? 1.0 : clamp(wj_m3.x / wj_m3.y, 0.0, 1.0));");
-                    return Emit(ins, "vec4(wj_m3.xy, 0.0, 1.0)");
+                    Line("wjt_oDepth = vec4(wjt_m3.y == 0.0 ? 1.0 : clamp(wjt_m3.x / wjt_m3.y, 0.0, 1.0));");
+                    return Emit(ins, "vec4(wjt_m3.xy, 0.0, 1.0)");
                 }
-                if (op == D3DSIO_TEXM3x3TEX) return Emit(ins, Sample(dn, "vec4(wj_m3, 1.0)", false, false));
-                if (op == D3DSIO_TEXM3x3) return Emit(ins, "vec4(wj_m3, 1.0)");
+                if (op == D3DSIO_TEXM3x3TEX) return Emit(ins, Sample(dn, "vec4(wjt_m3, 1.0)", false, false));
+                if (op == D3DSIO_TEXM3x3) return Emit(ins, "vec4(wjt_m3, 1.0)");
                 std::string eye;
                 if (op == D3DSIO_TEXM3x3SPEC) {
                     if (ins.src.size() < 2 || !Src(ins, 1, b)) return false;
                     eye = "(" + b + ").xyz";
                 } else {
-                    Line("wj_m3eye.z = " + tc + ".w;");
-                    eye = "wj_m3eye";
+                    Line("wjt_m3eye.z = " + tc + ".w;");
+                    eye = "wjt_m3eye";
                 }
-                std::string reflect = "vec4(2.0 * wj_m3 * dot(wj_m3, " + eye + ") / max(dot(wj_m3, wj_m3), 1e-20) - " + eye + ", 1.0)";
+                std::string reflect = "vec4(2.0 * wjt_m3 * dot(wjt_m3, " + eye + ") / max(dot(wjt_m3, wjt_m3), 1e-20) - " + eye + ", 1.0)";
                 return Emit(ins, Sample(dn, reflect, false, false));
             }
             case D3DSIO_TEXDP3TEX: case D3DSIO_TEXDP3: {
@@ -901,7 +891,7 @@ private:
                 p.token = (p.token & ~(0xFFu << D3DSP_SWIZZLE_SHIFT)) | D3DSP_NOSWIZZLE;
                 if (!Source(p, value)) return false;
                 oDepth_ = true;
-                Line("oDepth = vec4((" + value + ").y == 0.0 ? 1.0 : clamp((" + value + ").x / (" + value + ").y, 0.0, 1.0));");
+                Line("wjt_oDepth = vec4((" + value + ").y == 0.0 ? 1.0 : clamp((" + value + ").x / (" + value + ").y, 0.0, 1.0));");
                 return true;
             }
             default:
@@ -912,94 +902,103 @@ private:
     // ---- program text -------------------------------------------------------
 
     std::string Header() {
-        std::string h = "#version 450\n";
+        std::string h;
         if (!s_.pixel) {
-            h += "uniform vec4 wj_VC[256];\nuniform ivec4 wj_VI[16];\nuniform int wj_VB[16];\n";
-            for (std::uint32_t n : inputs_) h += "layout(location = " + std::to_string(n) + ") in vec4 v" + std::to_string(n) + ";\n";
-            h += "out vec4 wj_Color0;\nout vec4 wj_Color1;\n";
-            for (int i = 0; i < 8; ++i) h += "out vec4 wj_TexCoord" + std::to_string(i) + ";\n";
-            h += "out float wj_Fog;\n";
-            h += "vec4 oPos;\nvec4 oFog;\nvec4 oPts;\nvec4 oD0;\nvec4 oD1;\n";
-            for (int i = 0; i < 8; ++i) h += "vec4 oT" + std::to_string(i) + ";\n";
-            h += "ivec4 a0;\nint aL;\n";
-            h += "vec4 wj_Lit(vec4 s) {\n    vec4 d = vec4(1.0, 0.0, 0.0, 1.0);\n    float p = clamp(s.w, -127.9961, 127.9961);\n"
+            // Inputs: each declared register at the location of its usage.
+            std::set<int> locations;
+            for (std::uint32_t n : inputs_) {
+                int location = -1;
+                for (const VertexInput& in : s_.inputs)
+                    if (in.reg == n) location = LocationOf(in.usage, in.usageIndex);
+                if (location >= 0 && locations.insert(location).second)
+                    h += "layout(location = " + std::to_string(location) + ") in vec4 v" + std::to_string(n) + ";\n";
+                else
+                    h += "const vec4 v" + std::to_string(n) + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
+            }
+            h += "vec4 wjt_oPos;\nvec4 wjt_oFog;\nvec4 wjt_oPts;\nivec4 a0;\nint aL;\n";
+            h += "vec4 wjt_Lit(vec4 s) {\n    vec4 d = vec4(1.0, 0.0, 0.0, 1.0);\n    float p = clamp(s.w, -127.9961, 127.9961);\n"
                  "    if (s.x > 0.0) {\n        d.y = s.x;\n        if (s.y > 0.0) d.z = pow(s.y, p);\n    }\n    return d;\n}\n";
-            h += "vec4 wj_Expp(float s) {\n    float f = floor(s);\n    return vec4(exp2(f), s - f, exp2(s), 1.0);\n}\n";
-            h += "vec4 wj_Logp(float s) {\n    float a = abs(s);\n    if (a == 0.0) return vec4(-3.402823466e38, 1.0, -3.402823466e38, 1.0);\n"
+            h += "vec4 wjt_Expp(float s) {\n    float f = floor(s);\n    return vec4(exp2(f), s - f, exp2(s), 1.0);\n}\n";
+            h += "vec4 wjt_Logp(float s) {\n    float a = abs(s);\n    if (a == 0.0) return vec4(-3.402823466e38, 1.0, -3.402823466e38, 1.0);\n"
                  "    float e = floor(log2(a));\n    return vec4(e, a / exp2(e), log2(a), 1.0);\n}\n";
         } else {
-            h += "uniform vec4 wj_PC[32];\n";
-            if (usesBump_) h += "uniform vec4 wj_BumpMat[8];\nuniform vec2 wj_BumpLum[8];\n";
-            for (std::uint32_t n : colourIn_) h += "in vec4 wj_Color" + std::to_string(n) + ";\n";
-            for (std::uint32_t n : texCoordIn_) h += "in vec4 wj_TexCoord" + std::to_string(n) + ";\n";
+            if (usesBump_) h += "uniform vec4 wjt_BumpMat[8];\nuniform vec2 wjt_BumpLum[8];\n";
             for (std::uint32_t n : samplers_) {
                 const char* type = "sampler2D";
                 switch (Kind(n)) {
                     case SamplerKind::Cube: type = "samplerCube"; break;
                     case SamplerKind::Volume: type = "sampler3D"; break;
-                    case SamplerKind::Shadow2D: type = "sampler2DShadow"; break;
                     default: break;
                 }
-                h += "layout(binding = " + std::to_string(n) + ") uniform " + type + " wj_S" + std::to_string(n) + ";\n";
-            }
-            if (ps1_) {
-                h += "layout(location = 0) out vec4 wj_FragColor0;\n";
-            } else {
-                for (std::uint32_t n : colourOut_)
-                    h += "layout(location = " + std::to_string(n) + ") out vec4 wj_FragColor" + std::to_string(n) + ";\n";
+                h += "layout(binding = " + std::to_string(n) + ") uniform " + type + " wj_s" + std::to_string(n) + ";\n";
             }
             for (std::uint32_t n : textures_) h += "vec4 t" + std::to_string(n) + ";\n";
-            for (std::uint32_t n : colourOut_) h += "vec4 oC" + std::to_string(n) + ";\n";
-            h += "vec4 oDepth;\n";
-            if (usesM3_) h += "vec3 wj_m3;\nvec3 wj_m3eye;\n";
-            h += "vec4 wj_DivZ(vec4 v) { return vec4(v.xy / (v.z == 0.0 ? 1.0 : v.z), v.z, 1.0); }\n";
-            h += "vec4 wj_DivW(vec4 v) { return vec4(v.xy / (v.w == 0.0 ? 1.0 : v.w), v.z, 1.0); }\n";
+            for (std::uint32_t n : colourOut_) h += "vec4 wjt_oC" + std::to_string(n) + ";\n";
+            h += "vec4 wjt_oDepth;\n";
+            if (usesM3_) h += "vec3 wjt_m3;\nvec3 wjt_m3eye;\n";
+            h += "vec4 wjt_DivZ(vec4 v) { return vec4(v.xy / (v.z == 0.0 ? 1.0 : v.z), v.z, 1.0); }\n";
+            h += "vec4 wjt_DivW(vec4 v) { return vec4(v.xy / (v.w == 0.0 ? 1.0 : v.w), v.z, 1.0); }\n";
         }
         if (ps1_) temps_.insert(0);
+        if (s_.pixel && !ps1_) colourOut_.insert(0);
         for (std::uint32_t n : temps_) h += "vec4 r" + std::to_string(n) + ";\n";
         if (constRelative_) {
-            h += "vec4 wj_C(int i) {\n";
+            h += "vec4 wjt_C(int i) {\n";
             for (const auto& d : defs_) h += "    if (i == " + std::to_string(d.first) + ") return " + d.second + ";\n";
-            h += std::string("    return (i >= 0 && i < ") + std::to_string(ConstCount()) + ") ? " + (s_.pixel ? "wj_PC" : "wj_VC") +
+            h += std::string("    return (i >= 0 && i < ") + std::to_string(ConstCount()) + ") ? " + (s_.pixel ? "wj_pc" : "wj_vc") +
                  "[i] : vec4(0.0);\n}\n";
         }
         // Labels are functions: declare them before any call.
-        for (std::uint32_t l : labelsDefined_) h += "void wj_label" + std::to_string(l) + "();\n";
+        for (std::uint32_t l : labelsDefined_) h += "void wjt_label" + std::to_string(l) + "();\n";
         return h;
     }
 
     std::string Main() {
-        std::string m = "void wj_main() {\n" + body_ + "}\n";
-        m += "void main() {\n";
-        for (std::uint32_t n : temps_) m += "    r" + std::to_string(n) + " = vec4(0.0);\n";
+        std::string m = "void wjt_main() {\n" + body_ + "}\n";
         if (!s_.pixel) {
-            m += "    oPos = vec4(0.0, 0.0, 0.0, 1.0);\n    oFog = vec4(1.0);\n    oPts = vec4(1.0);\n";
-            m += "    oD0 = vec4(1.0);\n    oD1 = vec4(0.0);\n";
-            for (int i = 0; i < 8; ++i) m += "    oT" + std::to_string(i) + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
+            m += "vec4 wj_VertexMain() {\n";
+            for (std::uint32_t n : temps_) m += "    r" + std::to_string(n) + " = vec4(0.0);\n";
+            m += "    wjt_oPos = vec4(0.0, 0.0, 0.0, 1.0);\n    wjt_oFog = vec4(wj_Fog);\n    wjt_oPts = vec4(wj_PointSize);\n";
             m += "    a0 = ivec4(0);\n    aL = 0;\n";
-            m += "    wj_main();\n";
-            m += "    gl_Position = oPos;\n";
-            if (!options_.positionFixup.empty()) m += "    " + options_.positionFixup + "\n";
-            m += "    wj_Color0 = clamp(oD0, 0.0, 1.0);\n    wj_Color1 = clamp(oD1, 0.0, 1.0);\n";
-            for (int i = 0; i < 8; ++i) m += "    wj_TexCoord" + std::to_string(i) + " = oT" + std::to_string(i) + ";\n";
-            m += "    wj_Fog = oFog.x;\n";
-            if (oPts_) m += "    gl_PointSize = max(oPts.x, 1.0);\n";
+            m += "    wjt_main();\n";
+            m += "    wj_Color0 = clamp(wj_Color0, 0.0, 1.0);\n    wj_Color1 = clamp(wj_Color1, 0.0, 1.0);\n";
+            if (oFog_) m += "    wj_Fog = wjt_oFog.x;\n";
+            if (oPts_) m += "    wj_PointSize = wjt_oPts.x;\n";
+            m += "    return wjt_oPos;\n}\n";
         } else {
+            m += "vec4 wj_PixelMain() {\n";
+            for (std::uint32_t n : temps_) m += "    r" + std::to_string(n) + " = vec4(0.0);\n";
             for (std::uint32_t n : textures_) m += "    t" + std::to_string(n) + " = vec4(0.0);\n";
-            for (std::uint32_t n : colourOut_) m += "    oC" + std::to_string(n) + " = vec4(0.0);\n";
-            m += "    oDepth = vec4(gl_FragCoord.z);\n";
-            m += "    wj_main();\n";
-            if (ps1_) {
-                m += "    wj_FragColor0 = r0;\n";
-            } else {
-                for (std::uint32_t n : colourOut_) m += "    wj_FragColor" + std::to_string(n) + " = oC" + std::to_string(n) + ";\n";
-            }
-            if (oDepth_) m += "    gl_FragDepth = clamp(oDepth.x, 0.0, 1.0);\n";
+            for (std::uint32_t n : colourOut_) m += "    wjt_oC" + std::to_string(n) + " = vec4(0.0);\n";
+            m += "    wjt_oDepth = vec4(gl_FragCoord.z);\n";
+            m += "    wjt_main();\n";
+            if (oDepth_) m += "    gl_FragDepth = clamp(wjt_oDepth.x, 0.0, 1.0);\n";
+            m += ps1_ ? "    return r0;\n}\n" : "    return wjt_oC0;\n}\n";
         }
-        m += "}\n";
         return m;
     }
 };
+
+int DefaultLocation(std::uint8_t usage, std::uint8_t index) {
+    switch (usage) {
+        case USAGE_POSITION: case USAGE_POSITIONT: return index == 0 ? 0 : -1;
+        case USAGE_BLENDWEIGHT: return index == 0 ? 1 : -1;
+        case USAGE_NORMAL: return index == 0 ? 2 : -1;
+        case USAGE_COLOR: return index < 2 ? 3 + index : -1;
+        case USAGE_PSIZE: return index == 0 ? 5 : -1;
+        case USAGE_TANGENT: return index == 0 ? 6 : -1;
+        case USAGE_BINORMAL: return index == 0 ? 7 : -1;
+        case USAGE_TEXCOORD: return index < 8 ? 8 + index : -1;
+        default: return -1;
+    }
+}
+
+AttributeLocationFunction g_location = DefaultLocation;
+
+int LocationOf(std::uint32_t usage, std::uint32_t index) {
+    if (usage > 255 || index > 255) return -1;
+    return g_location(static_cast<std::uint8_t>(usage), static_cast<std::uint8_t>(index));
+}
 
 }  // namespace
 
@@ -1012,17 +1011,18 @@ bool ParseTokens(const std::uint32_t* tokens, std::size_t maxTokens, ParsedShade
     // A dry translation catches what only the generator checks (flow control,
     // register ranges), so that a device refuses a bad stream at creation.
     std::string glsl;
-    PixelSetup setup;
-    Options options;
-    Generator generator(shader, program, shader.pixel ? &setup : nullptr, options, error);
+    Generator generator(shader, program, 0, error);
     if (!generator.Run(glsl)) return false;
     shader.usedSamplers = generator.SamplerMask();
     return true;
 }
 
+void SetAttributeLocationFunction(AttributeLocationFunction function) {
+    g_location = function != nullptr ? function : DefaultLocation;
+}
+
 namespace {
-bool Translate(const ParsedShader& shader, const PixelSetup* setup, const Options& options, std::string& glsl,
-               std::string& error) {
+bool TranslateParsed(const ParsedShader& shader, std::uint32_t cubeMask, std::string& glsl, std::string& error) {
     glsl.clear();
     error.clear();
     if (shader.tokens.empty()) {
@@ -1033,26 +1033,41 @@ bool Translate(const ParsedShader& shader, const PixelSetup* setup, const Option
     std::vector<Instruction> program;
     Parser parser(shader.tokens.data(), shader.tokens.size(), again, error);
     if (!parser.Run(program)) return false;
-    Generator generator(again, program, setup, options, error);
+    Generator generator(again, program, cubeMask, error);
     return generator.Run(glsl);
 }
 }  // namespace
 
-bool TranslateVertexShader(const ParsedShader& shader, const Options& options, std::string& glsl, std::string& error) {
+bool TranslateVertexShader(const ParsedShader& shader, std::string& glsl, std::string& error) {
     if (shader.pixel) {
         error = "not a vertex shader";
         return false;
     }
-    return Translate(shader, nullptr, options, glsl, error);
+    return TranslateParsed(shader, 0, glsl, error);
 }
 
-bool TranslatePixelShader(const ParsedShader& shader, const PixelSetup& setup, const Options& options,
-                          std::string& glsl, std::string& error) {
+bool TranslatePixelShader(const ParsedShader& shader, std::uint32_t cubeMask, std::string& glsl, std::string& error) {
     if (!shader.pixel) {
         error = "not a pixel shader";
         return false;
     }
-    return Translate(shader, &setup, options, glsl, error);
+    return TranslateParsed(shader, cubeMask, glsl, error);
+}
+
+bool Translate(bool pixel, const std::uint32_t* tokens, std::uint32_t cubeMask, std::string* glsl, std::string* error) {
+    std::string text, reason;
+    ParsedShader shader;
+    // The device hands a stream that ends in its end token; the bound only
+    // keeps a stream without one from being read without end.
+    bool ok = ParseTokens(tokens, std::size_t(1) << 20, shader, reason);
+    if (ok && shader.pixel != pixel) {
+        ok = false;
+        reason = pixel ? "a vertex shader where a pixel shader was expected" : "a pixel shader where a vertex shader was expected";
+    }
+    if (ok) ok = pixel ? TranslatePixelShader(shader, cubeMask, text, reason) : TranslateVertexShader(shader, text, reason);
+    if (glsl != nullptr) *glsl = ok ? text : std::string();
+    if (error != nullptr) *error = ok ? std::string() : reason;
+    return ok;
 }
 
 }  // namespace shaderglsl

@@ -121,9 +121,8 @@ TEST(ShaderAssembler, AssemblesEachVersionToTheDocumentedTokens) {
         std::string error;
         ASSERT_TRUE(shaderglsl::ParseTokens(tokens.data(), tokens.size(), parsed, error)) << c.name << ": " << error;
         std::string glsl;
-        shaderglsl::Options options;
-        bool translated = parsed.pixel ? shaderglsl::TranslatePixelShader(parsed, shaderglsl::PixelSetup(), options, glsl, error)
-                                       : shaderglsl::TranslateVertexShader(parsed, options, glsl, error);
+        bool translated = parsed.pixel ? shaderglsl::TranslatePixelShader(parsed, 0, glsl, error)
+                                       : shaderglsl::TranslateVertexShader(parsed, glsl, error);
         EXPECT_TRUE(translated) << c.name << ": " << error;
     }
 }
