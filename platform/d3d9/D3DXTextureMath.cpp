@@ -107,6 +107,41 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : (v != v ? 0.
 
 const float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
+// Block by block on this thread (squish's whole-image calls start a thread
+// team for every image, which costs more than small textures take).
+void CompressBlocks(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, std::uint8_t* out, int flags,
+                    int blockBytes) {
+    for (std::uint32_t by = 0; by < height; by += 4) {
+        for (std::uint32_t bx = 0; bx < width; bx += 4) {
+            std::uint8_t block[64] = {};
+            int mask = 0;
+            for (int i = 0; i < 16; ++i) {
+                std::uint32_t x = bx + i % 4, y = by + i / 4;
+                if (x >= width || y >= height) continue;
+                std::memcpy(block + 4 * i, rgba + (static_cast<std::size_t>(y) * width + x) * 4, 4);
+                mask |= 1 << i;
+            }
+            squish::CompressMasked(block, mask, out, flags);
+            out += blockBytes;
+        }
+    }
+}
+
+void DecompressBlocks(std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, const std::uint8_t* in, int flags,
+                      int blockBytes) {
+    for (std::uint32_t by = 0; by < height; by += 4) {
+        for (std::uint32_t bx = 0; bx < width; bx += 4) {
+            std::uint8_t block[64];
+            squish::Decompress(block, in, flags);
+            in += blockBytes;
+            for (int i = 0; i < 16; ++i) {
+                std::uint32_t x = bx + i % 4, y = by + i / 4;
+                if (x < width && y < height) std::memcpy(rgba + (static_cast<std::size_t>(y) * width + x) * 4, block + 4 * i, 4);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool Decode(std::uint32_t format, std::uint32_t width, std::uint32_t height, const std::uint8_t* data, std::size_t size,
@@ -118,7 +153,7 @@ bool Decode(std::uint32_t format, std::uint32_t width, std::uint32_t height, con
     if (IsCompressed(format)) {
         std::vector<std::uint8_t> bytes(count * 4);
         int flags = format == DXT1 ? squish::kDxt1 : format == DXT3 ? squish::kDxt3 : squish::kDxt5;
-        squish::DecompressImage(bytes.data(), static_cast<int>(width), static_cast<int>(height), data, flags);
+        DecompressBlocks(bytes.data(), width, height, data, flags, format == DXT1 ? 8 : 16);
         for (std::size_t i = 0; i < count * 4; ++i) rgba[i] = bytes[i] / 255.0f;
         return true;
     }
@@ -177,7 +212,7 @@ bool Encode(std::uint32_t format, std::uint32_t width, std::uint32_t height, con
         std::vector<std::uint8_t> bytes(count * 4);
         for (std::size_t i = 0; i < count * 4; ++i) bytes[i] = static_cast<std::uint8_t>(std::lround(Clamp01(rgba[i]) * 255.0f));
         int flags = (format == DXT1 ? squish::kDxt1 : format == DXT3 ? squish::kDxt3 : squish::kDxt5) | squish::kColourClusterFit;
-        squish::CompressImage(bytes.data(), static_cast<int>(width), static_cast<int>(height), data.data(), flags);
+        CompressBlocks(bytes.data(), width, height, data.data(), flags, format == DXT1 ? 8 : 16);
         return true;
     }
     unsigned bytesPerPixel = BitsPerPixel(format) / 8;
