@@ -623,9 +623,12 @@ private:
             if (!ok) return;
         }
         Emit(op->opcode | op->control, coissue, params);
-        bool texture = op->opcode >= D3DSIO_TEXCOORD && op->opcode <= D3DSIO_TEXDEPTH && op->opcode != D3DSIO_CND &&
-                       op->opcode != D3DSIO_DEF && op->opcode != D3DSIO_EXPP && op->opcode != D3DSIO_LOGP;
-        lastWasArithmetic_ = !texture && op->opcode != D3DSIO_PHASE && op->opcode != D3DSIO_NOP;
+        lastWasArithmetic_ = !IsTextureAddressing(op->opcode) && op->opcode != D3DSIO_PHASE && op->opcode != D3DSIO_NOP;
+    }
+
+    static bool IsTextureAddressing(std::uint32_t opcode) {
+        return opcode >= D3DSIO_TEXCOORD && opcode <= D3DSIO_TEXDEPTH && opcode != D3DSIO_EXPP &&
+               opcode != D3DSIO_LOGP && opcode != D3DSIO_CND && opcode != D3DSIO_DEF;
     }
 
     const OpInfo* FindOp(const std::string& name, bool thisVersion) const {
@@ -888,6 +891,9 @@ private:
             }
             if (!CheckRange(reg, false)) return false;
         } else if (!CheckRange(reg, true)) {
+            return false;
+        } else if ((version_.bit & PS13_) && IsTextureAddressing(opcode) && reg.type != D3DSPR_TEXTURE) {
+            Error("'" + reg.text + "': texture instructions of " + version_.name + " write t#");
             return false;
         }
         std::uint32_t mask = 0xF;

@@ -148,6 +148,7 @@ const BadCase kBad[] = {
     {"ps_2_0\ntexld r0, t0, c0\n", 2, "must be a sampler"},
     {"ps_2_0\ntexld r0, t0\n", 2, "takes 3 operands, not 2"},
     {"ps_1_1\ntexld r0, t0\n", 2, "'texld' is not valid in ps_1_1"},
+    {"ps_1_1\ntex r0\n", 2, "write t#"},
     {"vs_1_1\nmov r0, c[a0.y]\n", 2, "a0.x only"},
     {"vs_1_1\nmov r0.yx, v0\n", 2, "bad write mask"},
     {"vs_1_1\nmov r0, v0.xyzq\n", 2, "bad swizzle"},
