@@ -1,3 +1,8 @@
 #include "render-driver/DriverTable.h"
 
-extern "C" __attribute__((visibility("default"))) DriverTable* DriverHook() { return nullptr; }
+// The table is not filled yet: until it is, the hook hands out no table and
+// reports failure, so the editor runs without a driver.
+extern "C" __attribute__((visibility("default"))) int DriverHook(DriverTable** table) {
+    if (table != nullptr) *table = nullptr;
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "WJEngine2/Textures/CQuickToolTexturePart.h"
+
+#include "WJEngine2/Textures/CTextureNameItem.h"
+#include "WJEngine2/Textures/TextureSetLists.h"
+
+CQuickToolTexturePart::~CQuickToolTexturePart() {
+    EngineFree(m_name);
+    DeleteWholeList(m_items);
+}
+
+bool CQuickToolTexturePart::SetName(const char* text) {
+    if (text == nullptr) return false;
+    char* copy = CopyTextToEngineHeap(text);
+    EngineFree(m_name);
+    m_name = copy;
+    return copy != nullptr;
+}
+
+CTextureNameItem* CQuickToolTexturePart::AddNewItem() { return AppendToList(m_items); }
+
+bool CQuickToolTexturePart::DeleteItem(CTextureNameItem* item) { return DeleteFromList(m_items, item); }
+
+void CQuickToolTexturePart::NextItem() {
+    const int count = m_items != nullptr ? m_items->CalcItemNum() : 0;
+    m_currentItem = count > 0 ? (m_currentItem + 1) % count : 0;
+}
+
+CTextureNameItem* CQuickToolTexturePart::GetCurrentItem() const {
+    return m_items != nullptr ? m_items->GetItem(m_currentItem) : nullptr;
+}

@@ -1,0 +1,334 @@
+// The edited scene: one flat record that holds everything of an open world
+// and owns every element in it.
+//
+// Three kinds of world exist: the document's world, made by the engine with
+// the render driver's table, and two private worlds without a driver (the
+// object insertion tool's and the object file preview's). Nothing of a world
+// is shared with another world: its lists, counters, index arrays and fast
+// tables are its own. What is process-wide are the class heaps of the element
+// classes; creating the first object or terrain element of a list looks at
+// the class's live count (see CreateNewWJObject).
+//
+// The declarations are grouped by concern; each group's definitions live in
+// the file named with it (CWorldLifecycle.cpp, ...).
+//
+// 64-bit IDs are passed as two 32-bit words, low word first, and compared as
+// unsigned 64-bit values. A world operation given a null element answers
+// false or null and changes nothing; access by an index out of range answers
+// null. Single-threaded: the editor's user-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/CSpaceVertex.h"
+
+class CDamRoad;
+class CLight;
+class CLine;
+class CMarker;
+class CMountain;
+class CPatch;
+class CPlateau;
+class CPolygon;
+class CPolygonsGrid;
+class CRoad;
+class CSceneCamera;
+class CShader;
+class CShaderCodeName;
+class CTexture;
+class CTunnel;
+class CWater;
+class CWJObject;
+class CWorldProject;
+struct DriverTable;
+
+class CWorld {
+public:
+    static constexpr int kCameraSlots = 6;
+    static constexpr int kMaxSeaWaterObjects = 6;
+    static constexpr int kTextureNameSize = 260;
+
+    // ---- Record and lifecycle (CWorldLifecycle.cpp) ----
+
+    // An empty world with its default settings; never fails as a whole.
+    CWorld();
+    // DeleteAll, then what survives it.
+    ~CWorld();
+    CWorld(const CWorld&) = delete;
+    CWorld& operator=(const CWorld&) = delete;
+
+    // Empties the world: every element, shader, material and the project.
+    // The world stays usable with its settings, cameras and driver; nothing
+    // it allocated stays live. Safe to call again on an empty world.
+    void DeleteAll();
+    // Deletes every object and the world's own water surface objects, and
+    // frees the object index, the depth-sorted index and the fast tables.
+    void DeleteAllWJObjects();
+    // Frees the graphic material array (allocated with new[]); count 0.
+    void DeleteGraphicMaterials();
+    // Slot 0 to 5: copies the stored camera into the camera, keeping the
+    // camera's own viewport size, and brings its matrices up to date. Any
+    // other slot or a null camera does nothing.
+    void GetCamera(std::int32_t slot, CCamera* camera) const;
+    // Slot 0 to 5: copies the camera whole into the slot.
+    void SetCamera(std::int32_t slot, const CCamera* camera);
+
+    // ---- Element lists (CWorldLists.cpp, lines in CWorldLines.cpp) ----
+
+    // Objects, read by index through the object index.
+    CWJObject* GetWJObjectList() const { return objectList; }
+    std::int32_t GetWJObjectNum() const { return objectCount; }
+    CWJObject* GetWJObject(std::int32_t index) const;
+    // A new object with the next object ID, named "obj" + ID with the class
+    // name "default" and given the world's driver; null when it cannot be
+    // allocated (then nothing changes).
+    CWJObject* CreateNewWJObject();
+    // n new objects with consecutive IDs; the first of them, null for n <= 0
+    // or when none could be allocated.
+    CWJObject* CreateNewWJObjects(std::int32_t n);
+    // Removes the object from every adjacent list and every cache of the
+    // world, unlinks and frees it, rebuilds the object index.
+    bool DeleteWJObject(CWJObject* object);
+    // The same for batches: the object index is not rebuilt (the object's
+    // entry reads null until the caller rebuilds it with CalcWJObjectNum).
+    bool DeleteWJObjectNoIndex(CWJObject* object);
+    // Swap the object with its predecessor (successor) in the list.
+    void MoveWJObjectUp(CWJObject* object);
+    void MoveWJObjectDown(CWJObject* object);
+
+    // Lines. Deleting a line clears every road's and scene camera's pointer
+    // to it (their stored line IDs stay).
+    CLine* GetLineList() const { return lineList; }
+    CLine* FindLineByID(std::uint32_t low, std::uint32_t high) const;
+    CLine* CreateNewLine();
+    bool DeleteLine(CLine* line);
+
+    // Lights, read by index through the light index.
+    CLight* GetLightList() const { return lightList; }
+    CLight* CreateNewLight();
+    bool DeleteLight(CLight* light);
+    CLight* GetLight(std::int32_t index) const;
+    std::int32_t GetLightNum() const { return lightCount; }
+
+    // Markers.
+    CMarker* GetMarkerList() const { return markerList; }
+    CMarker* CreateNewMarker();
+    bool DeleteMarker(CMarker* marker);
+    // A new check-point marker of the race number at the position, named
+    // one more than the highest check point of that race number; null on
+    // failure (logged).
+    CMarker* AddCheckPoint(const CSpaceVertex* position, std::int32_t raceNumber);
+
+    // Scene cameras.
+    CSceneCamera* GetSceneCameraList() const { return sceneCameraList; }
+    CSceneCamera* GetSceneCamera(std::int32_t index) const;
+    std::int32_t GetSceneCameraNum() const;
+    CSceneCamera* CreateNewSceneCamera();
+    bool DeleteSceneCamera(CSceneCamera* camera);
+    std::int32_t GetSelectedSceneCameraNum() const;
+    CSceneCamera* GetSelectedSceneCamera(std::int32_t n) const;
+
+    // Terrain elements and roads.
+    CPlateau* GetPlateauList() const { return plateauList; }
+    CPlateau* CreateNewPlateau();
+    bool DeletePlateau(CPlateau* plateau);
+    std::int32_t GetMaxPlateauNum() const;
+    CWater* GetWaterList() const { return waterList; }
+    bool DeleteWater(CWater* water);
+    CMountain* GetMountainList() const { return mountainList; }
+    CMountain* CreateNewMountain();
+    bool DeleteMountain(CMountain* mountain);
+    std::int32_t GetMaxMountainNum() const;
+    CTunnel* GetTunnelList() const { return tunnelList; }
+    CTunnel* FindTunnelByNum(std::int32_t number) const;
+    CTunnel* CreateNewTunnel();
+    bool DeleteTunnel(CTunnel* tunnel);
+    std::int32_t GetMaxTunnelNum() const;
+    CDamRoad* GetDamRoadList() const { return damRoadList; }
+    CDamRoad* CreateNewDamRoad();
+    bool DeleteDamRoad(CDamRoad* damRoad);
+    std::int32_t GetMaxDamRoadNum() const;
+    CRoad* GetRoadList() const { return roadList; }
+    CRoad* CreateNewRoad();
+    bool DeleteRoad(CRoad* road);
+    std::int32_t GetMaxRoadNum() const;
+
+    // Index rebuilds; each returns its new count.
+    std::int32_t CalcWJObjectNum();
+    std::int32_t CalcZSortWJObjectNum();
+    std::int32_t CalcLightNum();
+
+    // ---- Identifiers and look-up (CWorldIds.cpp) ----
+
+    std::uint64_t GetLastPolygonID() const { return lastPolygonID; }
+    std::uint64_t GetLastPolygonsGridID() const { return lastPolygonsGridID; }
+    std::uint64_t GetLastPatchID() const { return lastPatchID; }
+    std::uint64_t GetLastWJObjectID() const { return lastWJObjectID; }
+    std::uint64_t GetLastLineID() const { return lastLineID; }
+    std::uint64_t GetLastMarkerID() const { return lastMarkerID; }
+    std::uint64_t GetLastSceneCameraID() const { return lastSceneCameraID; }
+    // The raising rule for whoever gives an item of a counted kind an ID
+    // (tools, readers): the counter becomes the ID when the ID is greater
+    // than or equal to it; it never goes down.
+    static void RaiseIDCounter(std::uint64_t* counter, std::uint32_t low, std::uint32_t high);
+
+    CWJObject* FindWJObjectByID(std::uint32_t low, std::uint32_t high) const;
+    CWJObject* FindWJObjectByPolygon(const CPolygon* polygon) const;
+    CWJObject* FindWJObjectByPolygonsGrid(const CPolygonsGrid* grid) const;
+    CWJObject* FindWJObjectByPatch(const CPatch* patch) const;
+    CPatch* FindPatchInWJObjectByID(std::uint32_t objectLow, std::uint32_t objectHigh, std::uint32_t patchLow,
+                                    std::uint32_t patchHigh) const;
+    // The match in the last object that has one.
+    CPatch* FindPatchByID(std::uint32_t low, std::uint32_t high) const;
+    CPatch* FindPatchByPolygonsGridID(std::uint32_t low, std::uint32_t high) const;
+    CPolygon* FindPolygonByID(std::uint32_t low, std::uint32_t high) const;
+    CPolygon* FindPolygonByIDFast(std::uint32_t low, std::uint32_t high) const;
+    // Main grids first, then level-of-detail grids 0 to 2, patch by patch.
+    CPolygonsGrid* FindPolygonsGridByPolygon(const CPolygon* polygon) const;
+    CPolygonsGrid* FindPolygonsGridByPolygonID(std::uint32_t low, std::uint32_t high) const;
+    // Main grids only.
+    CPolygonsGrid* FindPolygonsGridByID(std::uint32_t low, std::uint32_t high) const;
+    std::int32_t CalcPolygonNum() const;
+    CPolygon* GetPolygonByIndex(std::int32_t n) const;
+    // The highest polygon ID over the main grids; 0 without polygons.
+    std::uint64_t GetMaxPolygonID() const;
+    bool DeletePolygon(CPolygon* polygon);
+    bool DeletePolygonById(std::uint32_t low, std::uint32_t high);
+    CPlateau* FindPlateauByPatchID(std::uint32_t low, std::uint32_t high) const;
+
+    // Fast tables for the engine's level-of-detail pass: they describe the
+    // scene of their last build and are rebuilt by their user right before
+    // use. Deleting an object frees them (the look-ups then answer null).
+    void InitFastFindingPatchByID();
+    CPatch* FastFindPatchByID(std::uint32_t low, std::uint32_t high) const;
+    void InitFastFindingWJObjectByPatch();
+    CWJObject* FastFindWJObjectByPatch(const CPatch* patch) const;
+
+    // ---- Scene-wide sweeps (CWorldSweeps.cpp) ----
+
+    void ClearClipFlags();
+    void ClearTunnelClipFlags();
+    void ClearSourceFlags();
+    void ClearNewWJObjectFlags();
+    void ClearPatchHillsMarks();
+    void UnselectAll();
+    void DeleteAllChildPatches();
+    void DeleteAllTempBuffers_f32();
+    void ClearAllTempBuffers_f32();
+    void UnmaskAllVertices();
+    void DeleteAllOffsetUBuffers();
+    void ClearAllVertex2DLinks();
+    void ResetPatchNeighbourCaches();
+
+    // ---- Fields ----
+
+    // State as a project: 1 built or emptied in memory, 2 opened project.
+    std::uint8_t worldState = 1;
+    // 1 while a single object file is saved or opened.
+    std::uint8_t singleFileMode = 0;
+    // Working copies of the two options below.
+    std::uint8_t dontDeleteLandscapeObjects = 1;
+    std::uint8_t dontDeleteRoadObjects = 1;
+    // One-entry cache of the texture look-up by name; cleared whenever the
+    // textures it may point at go.
+    CTexture* lastFoundTexture = nullptr;
+    // One stored camera per editor viewport (numbered 1 to 6 by the document).
+    CCamera cameras[kCameraSlots];
+    CWorldProject* project = nullptr;  // owned
+
+    // ID counters: the highest ID handed out so far for each kind.
+    std::uint64_t lastPolygonID = 0;
+    std::uint64_t lastPolygonsGridID = 0;
+    std::uint64_t lastPatchID = 0;
+    std::uint64_t lastWJObjectID = 0;
+    std::uint64_t lastLineID = 0;
+    std::uint64_t lastLightID = 0;
+    std::uint64_t lastMarkerID = 0;
+    std::uint64_t lastSceneCameraID = 0;
+
+    // The render driver's table; set by the creating engine, never freed.
+    DriverTable* driver = nullptr;
+
+    // The world's own water surface objects, outside its lists; owned.
+    CWJObject* seaWaterObjects[kMaxSeaWaterObjects] = {};
+    std::int32_t seaWaterObjectCount = 3;
+    CWJObject* underWaterObject = nullptr;
+    CWJObject* sunSphereObject = nullptr;
+    char waterTextureName[kTextureNameSize] = {};
+    char waterNormalMapTech1Name[kTextureNameSize] = {};
+    char waterNormalMapTech2Name[kTextureNameSize] = {};
+    char underWaterTextureName[kTextureNameSize] = {};
+
+    // The objects in list order (engine heap), rebuilt by CalcWJObjectNum.
+    CWJObject** objectIndex = nullptr;
+    std::int32_t objectCount = 0;
+    // The objects drawn depth-sorted (graphic flag 0x2000), in list order.
+    CWJObject** zSortObjectIndex = nullptr;
+    std::int32_t zSortObjectCount = 0;
+    // The lights in list order (engine heap), rebuilt by CalcLightNum.
+    CLight** lightIndex = nullptr;
+    std::int32_t lightCount = 0;
+
+    // Graphic materials (new[]), owned.
+    CShaderCodeName* graphicMaterials = nullptr;
+    std::int32_t graphicMaterialCount = 0;
+
+    // Editor options "Dont Delete Landscape Objects", "Dont Delete Road Objects".
+    std::uint8_t optionDontDeleteLandscapeObjects = 1;
+    std::uint8_t optionDontDeleteRoadObjects = 1;
+
+    CSpaceVertex sceneBoundsMin;
+    CSpaceVertex sceneBoundsMax;
+    CSpaceVertex sceneBoundsCentre;
+    float sceneBoundsRadius = 0.0f;
+
+    // Element list heads: null, or any node of the list. All owned.
+    CLine* lineList = nullptr;
+    CPlateau* plateauList = nullptr;
+    CWater* waterList = nullptr;
+    CMountain* mountainList = nullptr;
+    CTunnel* tunnelList = nullptr;
+    CDamRoad* damRoadList = nullptr;
+    CRoad* roadList = nullptr;
+    // When set, opening an object file does not resolve texture pointers.
+    std::uint8_t skipTextureBindingOnOpen = 0;
+    CWJObject* objectList = nullptr;
+    CLight* lightList = nullptr;
+    CMarker* markerList = nullptr;
+    CSceneCamera* sceneCameraList = nullptr;
+    // Nonzero while the engine's monopolistic mode is on: new objects, lines,
+    // lights, markers and scene cameras then join the monopolistic set.
+    std::int32_t monopolisticMode = 0;
+
+    // Fast patch-by-ID table (engine heap): patch pointers, their IDs.
+    CPatch** fastPatchByIDPatches = nullptr;
+    std::uint64_t* fastPatchByIDIDs = nullptr;
+    std::int32_t fastPatchByIDCount = 0;
+    // Fast object-by-patch table (engine heap): objects, their patches.
+    CWJObject** fastObjectByPatchObjects = nullptr;
+    CPatch** fastObjectByPatchPatches = nullptr;
+    std::int32_t fastObjectByPatchCount = 0;
+
+    std::uint8_t loadMissingTexturesFromLocalDir = 0;
+    char* localTextureDir = nullptr;  // engine heap, owned
+
+    // Shader arrays (new[]), owned.
+    CShader* vertexShaders = nullptr;
+    std::int32_t vertexShaderCount = 0;
+    CShader* pixelShaders = nullptr;
+    std::int32_t pixelShaderCount = 0;
+
+private:
+    // Lines (CWorldLines.cpp): every line deleted, the list head null.
+    void DeleteAllLines();
+    // Lines: selected value 0 and every point unselected.
+    void UnselectAllLines();
+    // Clears what points at an object that is about to go: the other
+    // objects' adjacent lists, the patches' neighbour caches and the fast
+    // tables.
+    void ForgetWJObject(CWJObject* object);
+    // DeleteWJObjectNoIndex, forgetting the object first only when asked.
+    bool DeleteWJObjectNode(CWJObject* object, bool forget);
+    void FreeFastTables();
+};

@@ -1,0 +1,316 @@
+// The world's ID counters, the look-ups of objects, patches, grids,
+// polygons and plateaus by ID or pointer, the fast tables of the engine's
+// level-of-detail pass, the numbering of polygons across the scene and the
+// deletion of a polygon wherever it lies.
+#include "WJEngine2/Curves/CPlateau.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/World/CWorldScene.h"
+
+using world_scene::ForEachMainGrid;
+using world_scene::ForEachObject;
+using world_scene::ForEachPatch;
+using world_scene::MakeID;
+
+void CWorld::RaiseIDCounter(std::uint64_t* counter, std::uint32_t low, std::uint32_t high) {
+    if (counter == nullptr) return;
+    const std::uint64_t id = MakeID(low, high);
+    if (id >= *counter) *counter = id;
+}
+
+// Objects.
+
+CWJObject* CWorld::FindWJObjectByID(std::uint32_t low, std::uint32_t high) const {
+    const std::uint64_t id = MakeID(low, high);
+    CWJObject* found = nullptr;
+    ForEachObject(*this, [&](CWJObject* object) {
+        if (object->m_objectID != id) return false;
+        found = object;
+        return true;
+    });
+    return found;
+}
+
+CWJObject* CWorld::FindWJObjectByPolygon(const CPolygon* polygon) const {
+    CWJObject* found = nullptr;
+    ForEachObject(*this, [&](CWJObject* object) {
+        if (object->FindPolygon(polygon) == nullptr) return false;
+        found = object;
+        return true;
+    });
+    return found;
+}
+
+CWJObject* CWorld::FindWJObjectByPolygonsGrid(const CPolygonsGrid* grid) const {
+    CWJObject* found = nullptr;
+    if (grid == nullptr) return nullptr;
+    ForEachPatch(*this, [&](CWJObject* object, CPatch* patch) {
+        if (patch->GetPolygonsGrid() != grid) return false;
+        found = object;
+        return true;
+    });
+    return found;
+}
+
+CWJObject* CWorld::FindWJObjectByPatch(const CPatch* patch) const {
+    CWJObject* found = nullptr;
+    if (patch == nullptr) return nullptr;
+    ForEachPatch(*this, [&](CWJObject* object, CPatch* candidate) {
+        if (candidate != patch) return false;
+        found = object;
+        return true;
+    });
+    return found;
+}
+
+// Patches.
+
+CPatch* CWorld::FindPatchInWJObjectByID(std::uint32_t objectLow, std::uint32_t objectHigh, std::uint32_t patchLow,
+                                        std::uint32_t patchHigh) const {
+    CWJObject* object = FindWJObjectByID(objectLow, objectHigh);
+    if (object == nullptr || object->GetPatchList() == nullptr) return nullptr;
+    return object->FindPatchById(patchLow, patchHigh);
+}
+
+CPatch* CWorld::FindPatchByID(std::uint32_t low, std::uint32_t high) const {
+    const std::uint64_t id = MakeID(low, high);
+    CPatch* found = nullptr;
+    ForEachObject(*this, [&](CWJObject* object) {
+        if (object->GetPatchList() == nullptr) return false;
+        for (int j = 0; j < object->GetPatchNum(); ++j) {
+            CPatch* patch = object->GetPatch(j);
+            if (patch != nullptr && patch->m_patchID == id) {
+                found = patch;  // a later object's match replaces this one
+                break;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+CPatch* CWorld::FindPatchByPolygonsGridID(std::uint32_t low, std::uint32_t high) const {
+    const std::uint64_t id = MakeID(low, high);
+    CPatch* found = nullptr;
+    ForEachPatch(*this, [&](CWJObject*, CPatch* patch) {
+        CPolygonsGrid* grid = patch->GetPolygonsGrid();
+        if (grid == nullptr || grid->m_gridID != id) return false;
+        found = patch;
+        return true;
+    });
+    return found;
+}
+
+// Polygons and grids.
+
+CPolygon* CWorld::FindPolygonByID(std::uint32_t low, std::uint32_t high) const {
+    CPolygon* found = nullptr;
+    ForEachObject(*this, [&](CWJObject* object) {
+        found = object->FindPolygonById(low, high);
+        return found != nullptr;
+    });
+    return found;
+}
+
+CPolygon* CWorld::FindPolygonByIDFast(std::uint32_t low, std::uint32_t high) const {
+    CPolygon* found = nullptr;
+    ForEachObject(*this, [&](CWJObject* object) {
+        found = object->FindPolygonByIdFast(low, high);
+        return found != nullptr;
+    });
+    return found;
+}
+
+CPolygonsGrid* CWorld::FindPolygonsGridByPolygon(const CPolygon* polygon) const {
+    if (polygon == nullptr) return nullptr;
+    CPolygonsGrid* found = nullptr;
+    ForEachPatch(*this, [&](CWJObject*, CPatch* patch) {
+        if (patch->GetPolygonsGrid() == nullptr) return false;
+        world_scene::ForEachGridOfPatch(patch, [&](CPolygonsGrid* grid) {
+            if (found == nullptr && grid->GetPolygonIndex(polygon) >= 0) found = grid;
+        });
+        return found != nullptr;
+    });
+    return found;
+}
+
+CPolygonsGrid* CWorld::FindPolygonsGridByPolygonID(std::uint32_t low, std::uint32_t high) const {
+    if (MakeID(low, high) == 0) return nullptr;
+    CPolygonsGrid* found = nullptr;
+    ForEachPatch(*this, [&](CWJObject*, CPatch* patch) {
+        if (patch->GetPolygonsGrid() == nullptr) return false;
+        world_scene::ForEachGridOfPatch(patch, [&](CPolygonsGrid* grid) {
+            if (found == nullptr && grid->FindPolygonById(low, high) != nullptr) found = grid;
+        });
+        return found != nullptr;
+    });
+    return found;
+}
+
+CPolygonsGrid* CWorld::FindPolygonsGridByID(std::uint32_t low, std::uint32_t high) const {
+    const std::uint64_t id = MakeID(low, high);
+    if (id == 0) return nullptr;
+    CPolygonsGrid* found = nullptr;
+    ForEachMainGrid(*this, [&](CPolygonsGrid* grid) {
+        if (grid->m_gridID != id) return false;
+        found = grid;
+        return true;
+    });
+    return found;
+}
+
+std::int32_t CWorld::CalcPolygonNum() const {
+    std::int32_t total = 0;
+    ForEachMainGrid(*this, [&](CPolygonsGrid* grid) {
+        total += grid->GetPolygonNum();
+        return false;
+    });
+    return total;
+}
+
+CPolygon* CWorld::GetPolygonByIndex(std::int32_t n) const {
+    if (n < 0) return nullptr;
+    std::int32_t i = 0;
+    CPolygon* found = nullptr;
+    ForEachMainGrid(*this, [&](CPolygonsGrid* grid) {
+        const int count = grid->GetPolygonNum();
+        if (n - i < count) {
+            found = grid->GetPolygon(n - i);
+            return true;
+        }
+        i += count;
+        return false;
+    });
+    return found;
+}
+
+std::uint64_t CWorld::GetMaxPolygonID() const {
+    std::uint64_t best = 0;
+    ForEachMainGrid(*this, [&](CPolygonsGrid* grid) {
+        const std::uint64_t highest = grid->GetMaxPolygonId();
+        if (highest > best) best = highest;
+        return false;
+    });
+    return best;
+}
+
+bool CWorld::DeletePolygon(CPolygon* polygon) {
+    if (polygon == nullptr) return false;
+    return ForEachObject(*this, [&](CWJObject* object) { return object->DeletePolygon(polygon); });
+}
+
+bool CWorld::DeletePolygonById(std::uint32_t low, std::uint32_t high) {
+    if (MakeID(low, high) == 0) return false;
+    return ForEachObject(*this, [&](CWJObject* object) { return object->DeletePolygonById(low, high); });
+}
+
+CPlateau* CWorld::FindPlateauByPatchID(std::uint32_t low, std::uint32_t high) const {
+    if (plateauList == nullptr) return nullptr;
+    const std::uint64_t id = MakeID(low, high);
+    for (CPlateau* plateau = plateauList->GetFirst(); plateau != nullptr; plateau = plateau->GetNext()) {
+        if (plateau->m_patchID == id) return plateau;
+    }
+    return nullptr;
+}
+
+// Fast tables.
+
+void CWorld::FreeFastTables() {
+    EngineFree(fastPatchByIDPatches);
+    EngineFree(fastPatchByIDIDs);
+    EngineFree(fastObjectByPatchObjects);
+    EngineFree(fastObjectByPatchPatches);
+    fastPatchByIDPatches = nullptr;
+    fastPatchByIDIDs = nullptr;
+    fastObjectByPatchObjects = nullptr;
+    fastObjectByPatchPatches = nullptr;
+}
+
+void CWorld::InitFastFindingPatchByID() {
+    EngineFree(fastPatchByIDPatches);
+    EngineFree(fastPatchByIDIDs);
+    fastPatchByIDPatches = nullptr;
+    fastPatchByIDIDs = nullptr;
+    fastPatchByIDCount = 0;
+    if (objectList == nullptr) return;
+    std::int32_t count = 0;
+    ForEachPatch(*this, [&](CWJObject*, CPatch*) {
+        ++count;
+        return false;
+    });
+    if (count == 0) return;
+    fastPatchByIDPatches = static_cast<CPatch**>(EngineAlloc(sizeof(CPatch*) * static_cast<std::size_t>(count)));
+    fastPatchByIDIDs = static_cast<std::uint64_t*>(EngineAlloc(sizeof(std::uint64_t) * static_cast<std::size_t>(count)));
+    if (fastPatchByIDPatches == nullptr || fastPatchByIDIDs == nullptr) {
+        LogLine("Error: CWorld :: InitFastFindingPatchByID()");
+        LogPlace(__FILE__, __LINE__);
+        // An entry count without both arrays would claim entries the table lacks.
+        EngineFree(fastPatchByIDPatches);
+        EngineFree(fastPatchByIDIDs);
+        fastPatchByIDPatches = nullptr;
+        fastPatchByIDIDs = nullptr;
+        return;
+    }
+    std::int32_t i = 0;
+    ForEachPatch(*this, [&](CWJObject*, CPatch* patch) {
+        fastPatchByIDPatches[i] = patch;
+        fastPatchByIDIDs[i] = patch->m_patchID;
+        return ++i == count;
+    });
+    fastPatchByIDCount = i;
+}
+
+CPatch* CWorld::FastFindPatchByID(std::uint32_t low, std::uint32_t high) const {
+    if (fastPatchByIDPatches == nullptr || fastPatchByIDIDs == nullptr) return nullptr;
+    const std::uint64_t id = MakeID(low, high);
+    CPatch* found = nullptr;
+    for (std::int32_t i = 0; i < fastPatchByIDCount; ++i) {
+        if (fastPatchByIDIDs[i] == id) found = fastPatchByIDPatches[i];
+    }
+    return found;
+}
+
+void CWorld::InitFastFindingWJObjectByPatch() {
+    EngineFree(fastObjectByPatchObjects);
+    EngineFree(fastObjectByPatchPatches);
+    fastObjectByPatchObjects = nullptr;
+    fastObjectByPatchPatches = nullptr;
+    fastObjectByPatchCount = 0;
+    if (objectList == nullptr) return;
+    std::int32_t count = 0;
+    ForEachPatch(*this, [&](CWJObject*, CPatch*) {
+        ++count;
+        return false;
+    });
+    if (count == 0) return;
+    fastObjectByPatchObjects =
+        static_cast<CWJObject**>(EngineAlloc(sizeof(CWJObject*) * static_cast<std::size_t>(count)));
+    fastObjectByPatchPatches = static_cast<CPatch**>(EngineAlloc(sizeof(CPatch*) * static_cast<std::size_t>(count)));
+    if (fastObjectByPatchObjects == nullptr || fastObjectByPatchPatches == nullptr) {
+        LogLine("Error: CWorld :: InitFastFindingWJObjectByPatch()");
+        LogPlace(__FILE__, __LINE__);
+        EngineFree(fastObjectByPatchObjects);
+        EngineFree(fastObjectByPatchPatches);
+        fastObjectByPatchObjects = nullptr;
+        fastObjectByPatchPatches = nullptr;
+        return;
+    }
+    std::int32_t i = 0;
+    ForEachPatch(*this, [&](CWJObject* object, CPatch* patch) {
+        fastObjectByPatchObjects[i] = object;
+        fastObjectByPatchPatches[i] = patch;
+        return ++i == count;
+    });
+    fastObjectByPatchCount = i;
+}
+
+CWJObject* CWorld::FastFindWJObjectByPatch(const CPatch* patch) const {
+    if (fastObjectByPatchObjects == nullptr || fastObjectByPatchPatches == nullptr) return nullptr;
+    CWJObject* found = nullptr;
+    for (std::int32_t i = 0; i < fastObjectByPatchCount; ++i) {
+        if (fastObjectByPatchPatches[i] == patch) found = fastObjectByPatchObjects[i];
+    }
+    return found;
+}

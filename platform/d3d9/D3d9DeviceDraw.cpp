@@ -1,0 +1,708 @@
+// Drawing: vertex input, program choice, uniforms and the GL state that
+// mirrors the Direct3D render and sampler states.
+#include "platform/d3d9/D3d9Impl.h"
+#include "platform/d3d9/GlContext.h"
+#include "platform/d3d9/GlslProgram.h"
+
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace d3d9impl {
+namespace {
+
+float AsFloat(DWORD bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void ColourFloats(D3DCOLOR colour, float out[4]) {
+    out[0] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(colour & 0xFF) / 255.0f;
+    out[3] = static_cast<float>((colour >> 24) & 0xFF) / 255.0f;
+}
+
+void CopyColour(const D3DCOLORVALUE& c, float out[4]) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = sum;
+        }
+    return r;
+}
+
+UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
+    switch (type) {
+        case D3DPT_POINTLIST: return primitives;
+        case D3DPT_LINELIST: return primitives * 2;
+        case D3DPT_LINESTRIP: return primitives + 1;
+        case D3DPT_TRIANGLELIST: return primitives * 3;
+        case D3DPT_TRIANGLESTRIP:
+        case D3DPT_TRIANGLEFAN: return primitives + 2;
+        default: return 0;
+    }
+}
+
+GLenum Mode(D3DPRIMITIVETYPE type) {
+    switch (type) {
+        case D3DPT_POINTLIST: return GL_POINTS;
+        case D3DPT_LINELIST: return GL_LINES;
+        case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+        case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
+        case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+        default: return GL_TRIANGLE_FAN;
+    }
+}
+
+GLenum CompareFunc(DWORD func) {
+    switch (func) {
+        case D3DCMP_NEVER: return GL_NEVER;
+        case D3DCMP_LESS: return GL_LESS;
+        case D3DCMP_EQUAL: return GL_EQUAL;
+        case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+        case D3DCMP_GREATER: return GL_GREATER;
+        case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+        case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+        default: return GL_ALWAYS;
+    }
+}
+
+GLenum BlendFactor(DWORD blend) {
+    switch (blend) {
+        case D3DBLEND_ZERO: return GL_ZERO;
+        case D3DBLEND_ONE: return GL_ONE;
+        case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+        case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+        case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+        case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+        case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+        case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+        case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+        case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+        case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+        case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+        case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+        default: return GL_ONE;
+    }
+}
+
+// Source and destination factors, with the two "both" modes that set both.
+void BlendPair(DWORD source, DWORD destination, GLenum* glSource, GLenum* glDestination) {
+    if (source == D3DBLEND_BOTHSRCALPHA) {
+        *glSource = GL_SRC_ALPHA;
+        *glDestination = GL_ONE_MINUS_SRC_ALPHA;
+    } else if (source == D3DBLEND_BOTHINVSRCALPHA) {
+        *glSource = GL_ONE_MINUS_SRC_ALPHA;
+        *glDestination = GL_SRC_ALPHA;
+    } else {
+        *glSource = BlendFactor(source);
+        *glDestination = BlendFactor(destination);
+    }
+}
+
+GLenum BlendOp(DWORD op) {
+    switch (op) {
+        case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+        case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+        case D3DBLENDOP_MIN: return GL_MIN;
+        case D3DBLENDOP_MAX: return GL_MAX;
+        default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum StencilOp(DWORD op) {
+    switch (op) {
+        case D3DSTENCILOP_ZERO: return GL_ZERO;
+        case D3DSTENCILOP_REPLACE: return GL_REPLACE;
+        case D3DSTENCILOP_INCRSAT: return GL_INCR;
+        case D3DSTENCILOP_DECRSAT: return GL_DECR;
+        case D3DSTENCILOP_INVERT: return GL_INVERT;
+        case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
+        case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
+        default: return GL_KEEP;
+    }
+}
+
+GLint AddressMode(DWORD mode) {
+    switch (mode) {
+        case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+        case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+        case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+        case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
+        default: return GL_REPEAT;
+    }
+}
+
+struct AttributeFormat {
+    GLint size;
+    GLenum type;
+    GLboolean normalised;
+    std::uint8_t components;
+};
+
+AttributeFormat FormatOf(BYTE type) {
+    switch (type) {
+        case D3DDECLTYPE_FLOAT1: return {1, GL_FLOAT, GL_FALSE, 1};
+        case D3DDECLTYPE_FLOAT2: return {2, GL_FLOAT, GL_FALSE, 2};
+        case D3DDECLTYPE_FLOAT3: return {3, GL_FLOAT, GL_FALSE, 3};
+        case D3DDECLTYPE_FLOAT4: return {4, GL_FLOAT, GL_FALSE, 4};
+        case D3DDECLTYPE_D3DCOLOR: return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4};
+        case D3DDECLTYPE_UBYTE4: return {4, GL_UNSIGNED_BYTE, GL_FALSE, 4};
+        case D3DDECLTYPE_SHORT2: return {2, GL_SHORT, GL_FALSE, 2};
+        case D3DDECLTYPE_SHORT4: return {4, GL_SHORT, GL_FALSE, 4};
+        case D3DDECLTYPE_UBYTE4N: return {4, GL_UNSIGNED_BYTE, GL_TRUE, 4};
+        case D3DDECLTYPE_SHORT2N: return {2, GL_SHORT, GL_TRUE, 2};
+        case D3DDECLTYPE_SHORT4N: return {4, GL_SHORT, GL_TRUE, 4};
+        case D3DDECLTYPE_USHORT2N: return {2, GL_UNSIGNED_SHORT, GL_TRUE, 2};
+        case D3DDECLTYPE_USHORT4N: return {4, GL_UNSIGNED_SHORT, GL_TRUE, 4};
+        case D3DDECLTYPE_FLOAT16_2: return {2, GL_HALF_FLOAT, GL_FALSE, 2};
+        case D3DDECLTYPE_FLOAT16_4: return {4, GL_HALF_FLOAT, GL_FALSE, 4};
+        default: return {0, 0, GL_FALSE, 0};
+    }
+}
+
+const std::vector<D3DVERTEXELEMENT9>& FvfElements(DWORD fvf) {
+    static std::map<DWORD, std::vector<D3DVERTEXELEMENT9>> cache;
+    auto found = cache.find(fvf);
+    if (found == cache.end()) found = cache.emplace(fvf, ElementsOfFvf(fvf)).first;
+    return found->second;
+}
+
+// The enabled lights in index order, at most 8: the slots of the generated
+// vertex stage.
+std::vector<const D3DLIGHT9*> ActiveLights(const DeviceState& state) {
+    std::vector<const D3DLIGHT9*> lights;
+    for (const auto& entry : state.lights) {
+        if (entry.second.enabled && lights.size() < 8) lights.push_back(&entry.second.light);
+    }
+    return lights;
+}
+
+bool Invert3(const float m[3][3], float out[3][3]) {
+    const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (det == 0.0f) return false;
+    const float inv = 1.0f / det;
+    out[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) * inv;
+    out[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * inv;
+    out[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * inv;
+    out[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) * inv;
+    out[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * inv;
+    out[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * inv;
+    out[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) * inv;
+    out[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * inv;
+    out[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * inv;
+    return true;
+}
+
+void Normalise3(float v[3]) {
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length > 0.0f) {
+        v[0] /= length;
+        v[1] /= length;
+        v[2] /= length;
+    }
+}
+
+}  // namespace
+
+// --------------------------------------------------------------------------
+// Draw entry points
+// --------------------------------------------------------------------------
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount) {
+    if (VertexCount(primitiveType, 1) == 0) return D3DERR_INVALIDCALL;
+    if (primitiveCount == 0) return D3D_OK;
+    DrawCall call{primitiveType, primitiveCount, startVertex, false, 0, 0, 0, 0, 0, 0};
+    return Draw(call);
+}
+
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex, UINT, UINT,
+                                     UINT startIndex, UINT primitiveCount) {
+    if (VertexCount(primitiveType, 1) == 0 || !m_state.indices) return D3DERR_INVALIDCALL;
+    if (primitiveCount == 0) return D3D_OK;
+    const bool wide = m_state.indices->IndexFormat() == D3DFMT_INDEX32;
+    DrawCall call{primitiveType,
+                  primitiveCount,
+                  0,
+                  true,
+                  static_cast<GLenum>(wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT),
+                  static_cast<std::uintptr_t>(startIndex) * (wide ? 4u : 2u),
+                  baseVertexIndex,
+                  0,
+                  0,
+                  0};
+    return Draw(call);
+}
+
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount, const void* vertexStreamZeroData,
+                                UINT vertexStreamZeroStride) {
+    if (VertexCount(primitiveType, 1) == 0 || vertexStreamZeroData == nullptr || vertexStreamZeroStride == 0)
+        return D3DERR_INVALIDCALL;
+    // Direct3D forgets the stream 0 source after a user-pointer draw.
+    m_state.streams[0].buffer.Set(nullptr);
+    m_state.streams[0].offset = m_state.streams[0].stride = 0;
+    if (primitiveCount == 0) return D3D_OK;
+    glcontext::MakeCurrent();
+    const size_t bytes = static_cast<size_t>(VertexCount(primitiveType, primitiveCount)) * vertexStreamZeroStride;
+    glNamedBufferData(m_upBuffer, static_cast<GLsizeiptr>(bytes), vertexStreamZeroData, GL_STREAM_DRAW);
+    DrawCall call{primitiveType, primitiveCount, 0, false, 0, 0, 0, 0, m_upBuffer, vertexStreamZeroStride};
+    return Draw(call);
+}
+
+HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minVertexIndex, UINT numVertices,
+                                       UINT primitiveCount, const void* indexData, D3DFORMAT indexDataFormat,
+                                       const void* vertexStreamZeroData, UINT vertexStreamZeroStride) {
+    if (VertexCount(primitiveType, 1) == 0 || indexData == nullptr || vertexStreamZeroData == nullptr ||
+        vertexStreamZeroStride == 0 || (indexDataFormat != D3DFMT_INDEX16 && indexDataFormat != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    m_state.streams[0].buffer.Set(nullptr);
+    m_state.streams[0].offset = m_state.streams[0].stride = 0;
+    m_state.indices.Set(nullptr);
+    if (primitiveCount == 0) return D3D_OK;
+    glcontext::MakeCurrent();
+    const bool wide = indexDataFormat == D3DFMT_INDEX32;
+    const size_t indexBytes = static_cast<size_t>(VertexCount(primitiveType, primitiveCount)) * (wide ? 4 : 2);
+    const size_t vertexBytes = static_cast<size_t>(minVertexIndex + numVertices) * vertexStreamZeroStride;
+    glNamedBufferData(m_upBuffer, static_cast<GLsizeiptr>(vertexBytes), vertexStreamZeroData, GL_STREAM_DRAW);
+    glNamedBufferData(m_upIndexBuffer, static_cast<GLsizeiptr>(indexBytes), indexData, GL_STREAM_DRAW);
+    DrawCall call{primitiveType,
+                  primitiveCount,
+                  0,
+                  true,
+                  static_cast<GLenum>(wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT),
+                  0,
+                  0,
+                  m_upIndexBuffer,
+                  m_upBuffer,
+                  vertexStreamZeroStride};
+    return Draw(call);
+}
+
+// --------------------------------------------------------------------------
+// The draw
+// --------------------------------------------------------------------------
+HRESULT Device::Draw(const DrawCall& call) {
+    glcontext::MakeCurrent();
+    if (!m_renderTarget) return D3DERR_INVALIDCALL;
+    BindTargets();
+    bool pretransformed = false;
+    std::uint32_t inputMask = 0;
+    std::uint8_t texSizes[8] = {};
+    if (!PrepareVertexInput(call, &pretransformed, &inputMask, texSizes)) return D3DERR_INVALIDCALL;
+    DWORD cubeMask = 0;
+    BindTexturesAndSamplers(&cubeMask);
+    const GLuint program = ChooseProgram(pretransformed, inputMask, texSizes, cubeMask);
+    if (program == 0) {
+        CheckGl();
+        return D3D_OK;
+    }
+    glUseProgram(program);
+    UploadUniforms(pretransformed);
+    ApplyFixedGlState(pretransformed);
+    const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
+    if (call.indexed) {
+        glDrawElementsBaseVertex(Mode(call.type), count, call.indexType,
+                                 reinterpret_cast<const void*>(call.indexOffset), call.baseVertex);
+    } else {
+        glDrawArrays(Mode(call.type), static_cast<GLint>(call.startVertex), count);
+    }
+    glBindVertexArray(0);
+    CheckGl();
+    if (m_renderTarget->HasMemory()) m_renderTarget->Download();
+    return D3D_OK;
+}
+
+bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std::uint32_t* inputMask,
+                                std::uint8_t texCoordSizes[8]) {
+    const std::vector<D3DVERTEXELEMENT9>& elements =
+        m_state.declaration ? m_state.declaration->Elements() : FvfElements(m_state.fvf);
+    std::uint32_t mask = 0;
+    for (const D3DVERTEXELEMENT9& element : elements) {
+        if (element.Usage == D3DDECLUSAGE_POSITIONT) *pretransformed = true;
+        const int location = wjd3d::AttributeLocation(element.Usage, element.UsageIndex);
+        if (location < 0 || (mask & (1u << location)) != 0) continue;
+        const AttributeFormat format = FormatOf(element.Type);
+        if (format.size == 0) continue;
+        GLuint buffer = 0;
+        UINT offset = 0;
+        UINT stride = 0;
+        if (call.upBuffer != 0 && element.Stream == 0) {
+            buffer = call.upBuffer;
+            stride = call.upStride;
+        } else {
+            const StreamSource& stream = m_state.streams[element.Stream];
+            if (!stream.buffer) continue;
+            buffer = stream.buffer->GlBuffer();
+            offset = stream.offset;
+            stride = stream.stride;
+        }
+        const GLuint loc = static_cast<GLuint>(location);
+        glVertexArrayVertexBuffer(m_vertexArray, element.Stream, buffer, offset, static_cast<GLsizei>(stride));
+        glVertexArrayAttribFormat(m_vertexArray, loc, format.size, format.type, format.normalised, element.Offset);
+        glVertexArrayAttribBinding(m_vertexArray, loc, element.Stream);
+        glEnableVertexArrayAttrib(m_vertexArray, loc);
+        mask |= 1u << location;
+        if (element.Usage == D3DDECLUSAGE_TEXCOORD && element.UsageIndex < 8)
+            texCoordSizes[element.UsageIndex] = format.components;
+    }
+    for (GLuint loc = 0; loc < 16; ++loc) {
+        if ((mask & (1u << loc)) == 0) glDisableVertexArrayAttrib(m_vertexArray, loc);
+    }
+    if ((mask & 1u) == 0) return false;
+    GLuint indexBuffer = 0;
+    if (call.indexed) {
+        if (call.indexBuffer != 0)
+            indexBuffer = call.indexBuffer;
+        else if (m_state.indices)
+            indexBuffer = m_state.indices->GlBuffer();
+        else
+            return false;
+    }
+    glVertexArrayElementBuffer(m_vertexArray, indexBuffer);
+    glBindVertexArray(m_vertexArray);
+    *inputMask = mask;
+    return true;
+}
+
+void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
+    for (int unit = 0; unit < kStages; ++unit) {
+        TextureCommon* texture = m_state.textures[unit].Get();
+        const GLuint name = texture != nullptr ? texture->GlTexture() : 0u;
+        glBindTextureUnit(static_cast<GLuint>(unit), name);
+        if (name != 0 && texture->IsCube()) *cubeMask |= 1u << unit;
+        const DWORD* s = m_state.samplerStates[unit];
+        if (!m_samplerApplied[unit] || std::memcmp(s, m_appliedSampler[unit], sizeof m_appliedSampler[unit]) != 0) {
+            const GLuint sampler = m_samplers[unit];
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(s[D3DSAMP_ADDRESSU]));
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(s[D3DSAMP_ADDRESSV]));
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(s[D3DSAMP_ADDRESSW]));
+            float border[4];
+            ColourFloats(s[D3DSAMP_BORDERCOLOR], border);
+            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+            const bool magLinear = s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+            const bool minLinear = s[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+            GLint minFilter;
+            switch (s[D3DSAMP_MIPFILTER]) {
+                case D3DTEXF_NONE: minFilter = minLinear ? GL_LINEAR : GL_NEAREST; break;
+                case D3DTEXF_POINT: minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST; break;
+                default: minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR; break;
+            }
+            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+            glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, AsFloat(s[D3DSAMP_MIPMAPLODBIAS]));
+            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]));
+            std::memcpy(m_appliedSampler[unit], s, sizeof m_appliedSampler[unit]);
+            m_samplerApplied[unit] = true;
+        }
+        glBindSampler(static_cast<GLuint>(unit), m_samplers[unit]);
+    }
+}
+
+GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
+                             DWORD cubeMask) {
+    const DWORD* rs = m_state.renderStates;
+    GLuint vertexStage = 0;
+    if (!pretransformed && m_state.vertexShader) {
+        vertexStage = m_state.vertexShader->GlShader(0);
+    } else {
+        glsl::VertexKey key;
+        std::memset(&key, 0, sizeof key);
+        key.pretransformed = pretransformed ? 1 : 0;
+        key.hasNormal = (inputMask >> 2) & 1;
+        key.hasColor0 = (inputMask >> 3) & 1;
+        key.hasColor1 = (inputMask >> 4) & 1;
+        key.hasPointSize = (inputMask >> 5) & 1;
+        for (int i = 0; i < 8; ++i) key.texSize[i] = texCoordSizes[i];
+        if (!pretransformed) {
+            key.lighting = rs[D3DRS_LIGHTING] != FALSE ? 1 : 0;
+            if (key.lighting) {
+                const std::vector<const D3DLIGHT9*> lights = ActiveLights(m_state);
+                for (size_t i = 0; i < lights.size(); ++i) key.lightType[i] = static_cast<std::uint8_t>(lights[i]->Type);
+                key.specular = rs[D3DRS_SPECULARENABLE] != FALSE ? 1 : 0;
+                key.localViewer = rs[D3DRS_LOCALVIEWER] != FALSE ? 1 : 0;
+                key.normalize = rs[D3DRS_NORMALIZENORMALS] != FALSE ? 1 : 0;
+                if (rs[D3DRS_COLORVERTEX] != FALSE) {
+                    auto source = [&](DWORD value) -> std::uint8_t {
+                        if (value == D3DMCS_COLOR1 && key.hasColor0) return 1;
+                        if (value == D3DMCS_COLOR2 && key.hasColor1) return 2;
+                        return 0;
+                    };
+                    key.diffuseSource = source(rs[D3DRS_DIFFUSEMATERIALSOURCE]);
+                    key.ambientSource = source(rs[D3DRS_AMBIENTMATERIALSOURCE]);
+                    key.specularSource = source(rs[D3DRS_SPECULARMATERIALSOURCE]);
+                    key.emissiveSource = source(rs[D3DRS_EMISSIVEMATERIALSOURCE]);
+                }
+            }
+            if (rs[D3DRS_FOGENABLE] != FALSE && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE) {
+                key.fogVertexMode = static_cast<std::uint8_t>(rs[D3DRS_FOGVERTEXMODE] & 3);
+                key.rangeFog = key.fogVertexMode != 0 && rs[D3DRS_RANGEFOGENABLE] != FALSE ? 1 : 0;
+            }
+        }
+        vertexStage = glsl::FixedVertexShader(key);
+    }
+    GLuint pixelStage = 0;
+    if (m_state.pixelShader) {
+        pixelStage = m_state.pixelShader->GlShader(cubeMask);
+    } else {
+        glsl::PixelKey key;
+        std::memset(&key, 0, sizeof key);
+        key.specular = rs[D3DRS_SPECULARENABLE] != FALSE ? 1 : 0;
+        for (int stage = 0; stage < kStages; ++stage) {
+            const DWORD* ts = m_state.stageStates[stage];
+            if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE || ts[D3DTSS_COLOROP] == 0) break;
+            glsl::StageKey& st = key.stages[stage];
+            st.colorOp = static_cast<std::uint8_t>(ts[D3DTSS_COLOROP]);
+            st.colorArg[0] = static_cast<std::uint8_t>(ts[D3DTSS_COLORARG0]);
+            st.colorArg[1] = static_cast<std::uint8_t>(ts[D3DTSS_COLORARG1]);
+            st.colorArg[2] = static_cast<std::uint8_t>(ts[D3DTSS_COLORARG2]);
+            st.alphaOp = static_cast<std::uint8_t>(ts[D3DTSS_ALPHAOP]);
+            st.alphaArg[0] = static_cast<std::uint8_t>(ts[D3DTSS_ALPHAARG0]);
+            st.alphaArg[1] = static_cast<std::uint8_t>(ts[D3DTSS_ALPHAARG1]);
+            st.alphaArg[2] = static_cast<std::uint8_t>(ts[D3DTSS_ALPHAARG2]);
+            st.texCoordIndex = static_cast<std::uint8_t>(ts[D3DTSS_TEXCOORDINDEX] & 7);
+            const TextureCommon* bound = m_state.textures[stage].Get();
+            st.textureType = bound == nullptr || bound->GlTexture() == 0 ? 0 : bound->IsCube() ? 2 : 1;
+            st.resultTemp = ts[D3DTSS_RESULTARG] == D3DTA_TEMP ? 1 : 0;
+            key.stageCount = static_cast<std::uint8_t>(stage + 1);
+        }
+        pixelStage = glsl::FixedPixelShader(key);
+    }
+    return glsl::Program(vertexStage, pixelStage);
+}
+
+void Device::UploadUniforms(bool pretransformed) {
+    const DWORD* rs = m_state.renderStates;
+    glsl::DeviceBlock block;
+    std::memset(&block, 0, sizeof block);
+    const D3DMATRIX& world = m_state.transforms[0];
+    const D3DMATRIX& view = m_state.transforms[1];
+    const D3DMATRIX& projection = m_state.transforms[2];
+    const D3DMATRIX worldView = Multiply(world, view);
+    std::memcpy(block.world, &world, sizeof block.world);
+    std::memcpy(block.worldView, &worldView, sizeof block.worldView);
+    std::memcpy(block.projection, &projection, sizeof block.projection);
+    // Normals go through the inverse transpose of the world-view 3x3.
+    float upper[3][3];
+    float inverse[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) upper[r][c] = worldView.m[r][c];
+    if (!Invert3(upper, inverse)) std::memcpy(inverse, upper, sizeof inverse);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) block.normalMatrix[r * 4 + c] = inverse[c][r];
+    block.normalMatrix[15] = 1.0f;
+    const D3DVIEWPORT9& vp = m_state.viewport;
+    const float width = static_cast<float>(std::max<DWORD>(1, vp.Width));
+    const float height = static_cast<float>(std::max<DWORD>(1, vp.Height));
+    block.posFixup[0] = 1.0f / width;
+    block.posFixup[1] = -1.0f / height;
+    block.posFixup[2] = AsFloat(rs[D3DRS_DEPTHBIAS]);
+    block.posFixup[3] = AsFloat(rs[D3DRS_POINTSIZE]);
+    block.viewportXform[0] = static_cast<float>(vp.X);
+    block.viewportXform[1] = static_cast<float>(vp.Y);
+    block.viewportXform[2] = 2.0f / width;
+    block.viewportXform[3] = 2.0f / height;
+    block.pointLimits[0] = AsFloat(rs[D3DRS_POINTSIZE_MIN]);
+    block.pointLimits[1] = AsFloat(rs[D3DRS_POINTSIZE_MAX]);
+    std::memcpy(block.clipPlanes, m_state.clipPlanes, sizeof block.clipPlanes);
+    ColourFloats(rs[D3DRS_AMBIENT], block.ambient);
+    CopyColour(m_state.material.Diffuse, block.matDiffuse);
+    CopyColour(m_state.material.Ambient, block.matAmbient);
+    CopyColour(m_state.material.Specular, block.matSpecular);
+    CopyColour(m_state.material.Emissive, block.matEmissive);
+    block.matPower[0] = m_state.material.Power;
+    const std::vector<const D3DLIGHT9*> lights = ActiveLights(m_state);
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const D3DLIGHT9& light = *lights[i];
+        CopyColour(light.Diffuse, block.lightDiffuse[i]);
+        CopyColour(light.Specular, block.lightSpecular[i]);
+        CopyColour(light.Ambient, block.lightAmbient[i]);
+        const float p[3] = {light.Position.x, light.Position.y, light.Position.z};
+        for (int c = 0; c < 3; ++c)
+            block.lightPosition[i][c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
+        block.lightPosition[i][3] = light.Range;
+        const float sign = light.Type == D3DLIGHT_DIRECTIONAL ? -1.0f : 1.0f;
+        const float d[3] = {sign * light.Direction.x, sign * light.Direction.y, sign * light.Direction.z};
+        for (int c = 0; c < 3; ++c)
+            block.lightDirection[i][c] = d[0] * view.m[0][c] + d[1] * view.m[1][c] + d[2] * view.m[2][c];
+        Normalise3(block.lightDirection[i]);
+        block.lightDirection[i][3] = light.Falloff;
+        block.lightAtten[i][0] = light.Attenuation0;
+        block.lightAtten[i][1] = light.Attenuation1;
+        block.lightAtten[i][2] = light.Attenuation2;
+        block.lightSpot[i][0] = std::cos(light.Theta * 0.5f);
+        block.lightSpot[i][1] = std::cos(light.Phi * 0.5f);
+    }
+    const bool perspective = !(projection._14 == 0.0f && projection._24 == 0.0f && projection._34 == 0.0f &&
+                               projection._44 == 1.0f);
+    block.fogParams[0] = AsFloat(rs[D3DRS_FOGSTART]);
+    block.fogParams[1] = AsFloat(rs[D3DRS_FOGEND]);
+    block.fogParams[2] = AsFloat(rs[D3DRS_FOGDENSITY]);
+    block.fogParams[3] = perspective ? 1.0f : 0.0f;
+    ColourFloats(rs[D3DRS_FOGCOLOR], block.fogColor);
+    ColourFloats(rs[D3DRS_TEXTUREFACTOR], block.textureFactor);
+    if (rs[D3DRS_ALPHATESTENABLE] != FALSE) {
+        block.alphaTest[0] = static_cast<std::int32_t>(rs[D3DRS_ALPHAFUNC] >= 1 && rs[D3DRS_ALPHAFUNC] <= 8 ? rs[D3DRS_ALPHAFUNC] : 8);
+        block.alphaTest[1] = static_cast<std::int32_t>(rs[D3DRS_ALPHAREF] & 0xFF);
+    }
+    if (rs[D3DRS_FOGENABLE] != FALSE) {
+        switch (rs[D3DRS_FOGTABLEMODE]) {
+            case D3DFOG_LINEAR: block.fogMode[0] = 2; break;
+            case D3DFOG_EXP: block.fogMode[0] = 3; break;
+            case D3DFOG_EXP2: block.fogMode[0] = 4; break;
+            default: block.fogMode[0] = 1; break;
+        }
+    }
+    (void)pretransformed;
+    for (int s = 0; s < kStages; ++s) ColourFloats(m_state.stageStates[s][D3DTSS_CONSTANT], block.stageConstant[s]);
+    glNamedBufferSubData(m_uniformBuffers[2], 0, sizeof block, &block);
+    if (m_vsConstantsDirty) {
+        glsl::VertexConstantsBlock constants;
+        std::memcpy(constants.f, m_state.vsConstF, sizeof constants.f);
+        std::memcpy(constants.i, m_state.vsConstI, sizeof constants.i);
+        for (int i = 0; i < 16; ++i) {
+            constants.b[i][0] = m_state.vsConstB[i];
+            constants.b[i][1] = constants.b[i][2] = constants.b[i][3] = 0;
+        }
+        glNamedBufferSubData(m_uniformBuffers[0], 0, sizeof constants, &constants);
+        m_vsConstantsDirty = false;
+    }
+    if (m_psConstantsDirty) {
+        glsl::PixelConstantsBlock constants;
+        std::memcpy(constants.f, m_state.psConstF, sizeof constants.f);
+        std::memcpy(constants.i, m_state.psConstI, sizeof constants.i);
+        for (int i = 0; i < 16; ++i) {
+            constants.b[i][0] = m_state.psConstB[i];
+            constants.b[i][1] = constants.b[i][2] = constants.b[i][3] = 0;
+        }
+        glNamedBufferSubData(m_uniformBuffers[1], 0, sizeof constants, &constants);
+        m_psConstantsDirty = false;
+    }
+    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kVertexConstantsBinding, m_uniformBuffers[0]);
+    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kPixelConstantsBinding, m_uniformBuffers[1]);
+    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kDeviceBinding, m_uniformBuffers[2]);
+}
+
+void Device::ApplyFixedGlState(bool pretransformed) {
+    const DWORD* rs = m_state.renderStates;
+    const D3DVIEWPORT9& vp = m_state.viewport;
+    glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
+               static_cast<GLsizei>(vp.Height));
+    glDepthRange(vp.MinZ, vp.MaxZ);
+    if (rs[D3DRS_SCISSORTESTENABLE] != FALSE) {
+        glEnable(GL_SCISSOR_TEST);
+        const RECT& r = m_state.scissor;
+        glScissor(r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    Surface* depth = m_depthStencil.Get();
+    if (depth != nullptr && rs[D3DRS_ZENABLE] != D3DZB_FALSE) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+        glDepthMask(rs[D3DRS_ZWRITEENABLE] != FALSE ? GL_TRUE : GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+    }
+    if (depth != nullptr && depth->Format().stencil && rs[D3DRS_STENCILENABLE] != FALSE) {
+        glEnable(GL_STENCIL_TEST);
+        const GLint ref = static_cast<GLint>(rs[D3DRS_STENCILREF] & 0xFF);
+        const GLuint mask = rs[D3DRS_STENCILMASK];
+        const bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != FALSE;
+        // GL's front faces are Direct3D's clockwise faces.
+        glStencilFuncSeparate(GL_FRONT, CompareFunc(rs[D3DRS_STENCILFUNC]), ref, mask);
+        glStencilOpSeparate(GL_FRONT, StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
+                            StencilOp(rs[D3DRS_STENCILPASS]));
+        glStencilFuncSeparate(GL_BACK, CompareFunc(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]), ref, mask);
+        glStencilOpSeparate(GL_BACK, StencilOp(rs[twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]),
+                            StencilOp(rs[twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]),
+                            StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
+        glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    // With the upper-left origin, GL's counter-clockwise is Direct3D's
+    // clockwise on screen.
+    glFrontFace(GL_CW);
+    switch (rs[D3DRS_CULLMODE]) {
+        case D3DCULL_CW:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            break;
+        case D3DCULL_CCW:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            break;
+        default:
+            glDisable(GL_CULL_FACE);
+            break;
+    }
+    switch (rs[D3DRS_FILLMODE]) {
+        case D3DFILL_POINT: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
+        case D3DFILL_WIREFRAME: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+        default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+    }
+    if (rs[D3DRS_ALPHABLENDENABLE] != FALSE) {
+        glEnable(GL_BLEND);
+        GLenum source;
+        GLenum destination;
+        BlendPair(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], &source, &destination);
+        if (rs[D3DRS_SEPARATEALPHABLENDENABLE] != FALSE) {
+            GLenum alphaSource;
+            GLenum alphaDestination;
+            BlendPair(rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], &alphaSource, &alphaDestination);
+            glBlendFuncSeparate(source, destination, alphaSource, alphaDestination);
+            glBlendEquationSeparate(BlendOp(rs[D3DRS_BLENDOP]), BlendOp(rs[D3DRS_BLENDOPALPHA]));
+        } else {
+            glBlendFunc(source, destination);
+            glBlendEquation(BlendOp(rs[D3DRS_BLENDOP]));
+        }
+        float factor[4];
+        ColourFloats(rs[D3DRS_BLENDFACTOR], factor);
+        glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    const DWORD write = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask((write & D3DCOLORWRITEENABLE_RED) != 0, (write & D3DCOLORWRITEENABLE_GREEN) != 0,
+                (write & D3DCOLORWRITEENABLE_BLUE) != 0, (write & D3DCOLORWRITEENABLE_ALPHA) != 0);
+    const float slope = AsFloat(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
+    if (slope != 0.0f) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_POLYGON_OFFSET_LINE);
+        glEnable(GL_POLYGON_OFFSET_POINT);
+        glPolygonOffset(slope, 0.0f);
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_POLYGON_OFFSET_LINE);
+        glDisable(GL_POLYGON_OFFSET_POINT);
+    }
+    const DWORD planes = pretransformed ? 0 : rs[D3DRS_CLIPPLANEENABLE];
+    for (int i = 0; i < kClipPlanes; ++i) {
+        if ((planes & (1u << i)) != 0)
+            glEnable(GL_CLIP_DISTANCE0 + static_cast<GLenum>(i));
+        else
+            glDisable(GL_CLIP_DISTANCE0 + static_cast<GLenum>(i));
+    }
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glLineWidth(1.0f);
+    glDisable(GL_DITHER);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glDisable(GL_MULTISAMPLE);
+}
+
+}  // namespace d3d9impl

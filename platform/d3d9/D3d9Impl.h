@@ -1,0 +1,718 @@
+// Implementation classes of the Direct3D 9 stand-in. Only the files of
+// platform/d3d9 (and its tests) include this header; the driver sees d3d9.h.
+//
+// Lifetime follows Direct3D: AddRef / Release count the caller's references;
+// while an object has any, it holds a reference on its device. The device's
+// own bindings (textures set, streams, render targets, state blocks' copies)
+// are "binds": they keep the object alive without holding the device, so
+// that releasing the device's last reference frees it with everything it
+// still had bound. A texture's surfaces share the texture's counts.
+#pragma once
+
+#include "platform/d3d9/d3d9.h"
+
+#include <GL/gl.h>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace d3d9impl {
+
+class Device;
+class Surface;
+class TextureCommon;
+
+// Counts and clears pending GL errors (see wjd3d::TakeGlErrorCount).
+void CheckGl();
+
+// --------------------------------------------------------------------------
+// Formats
+// --------------------------------------------------------------------------
+enum FormatCaps : DWORD {
+    kCapTexture = 1,
+    kCapRenderTarget = 2,
+    kCapDepth = 4,
+    kCapBlend = 8,
+    kCapFilter = 16,
+    kCapDisplay = 32,
+};
+
+struct FormatInfo {
+    D3DFORMAT format;
+    UINT bytes;  // per pixel, or per 4x4 block for block formats
+    bool block;
+    GLenum internalFormat;
+    GLenum glFormat;
+    GLenum glType;
+    GLint swizzle[4];
+    DWORD caps;
+    bool stencil;
+};
+
+const FormatInfo* FindFormat(D3DFORMAT format);
+UINT RowPitch(const FormatInfo& info, UINT width);
+UINT RowCount(const FormatInfo& info, UINT height);
+// Whether the GL renderer takes S3TC (DXT) textures; when not, DXT levels are
+// decoded with libsquish on upload.
+bool S3tcUsable();
+void ForceS3tcDecodeForTests(bool force);
+// Decodes DXT1/3/5 blocks into A8R8G8B8 (bytes b, g, r, a).
+void DecodeBlocks(const FormatInfo& info, const std::uint8_t* blocks, UINT blockPitch, UINT width, UINT height,
+                  std::uint8_t* bgra, UINT bgraPitch);
+
+// --------------------------------------------------------------------------
+// Reference counting of device children
+// --------------------------------------------------------------------------
+class Child {
+public:
+    // A standalone child starts with one reference and holds its device;
+    // a dependent one (a texture's surface) lives inside its owner.
+    Child(Device* device, bool standalone, bool countsForReset);
+    virtual ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    ULONG ChildAddRef();
+    ULONG ChildRelease();
+    virtual void Bind();
+    virtual void Unbind();
+    Device* OwnerDevice() const { return m_device; }
+
+protected:
+    Device* m_device;
+
+private:
+    ULONG m_refs;
+    ULONG m_binds = 0;
+    bool m_countsForReset;
+};
+
+// A bind held by the device or a state block.
+template <class T>
+class BindRef {
+public:
+    BindRef() = default;
+    BindRef(const BindRef& other) { Set(other.m_p); }
+    BindRef& operator=(const BindRef& other) {
+        Set(other.m_p);
+        return *this;
+    }
+    ~BindRef() { Set(nullptr); }
+    void Set(T* p) {
+        if (p == m_p) return;
+        if (p != nullptr) p->Bind();
+        T* old = m_p;
+        m_p = p;
+        if (old != nullptr) old->Unbind();
+    }
+    T* Get() const { return m_p; }
+    T* operator->() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+private:
+    T* m_p = nullptr;
+};
+
+// --------------------------------------------------------------------------
+// Surfaces and textures
+// --------------------------------------------------------------------------
+class Surface final : public IDirect3DSurface9, public Child {
+public:
+    enum class Owner { Texture, Device, Self };
+    // glTexture: the GL texture holding the image (0: memory only);
+    // ownGl: delete it with the surface (standalone surfaces).
+    Surface(Device* device, Owner owner, TextureCommon* container, const FormatInfo* format, UINT width, UINT height,
+            DWORD usage, D3DPOOL pool, GLuint glTexture, GLenum glTarget, UINT face, UINT level, bool withMemory,
+            bool lockable, bool ownGl);
+    ~Surface() override;
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+    void Bind() override;
+    void Unbind() override;
+
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect() override;
+    HRESULT WjReadBits(void* destination, INT pitch) override;
+    HRESULT WjWriteBits(const void* source, INT pitch) override;
+
+    const FormatInfo& Format() const { return *m_format; }
+    UINT Width() const { return m_width; }
+    UINT Height() const { return m_height; }
+    D3DPOOL Pool() const { return m_pool; }
+    DWORD Usage() const { return m_usage; }
+    GLuint GlTexture() const { return m_glTexture; }
+    GLenum GlTarget() const { return m_glTarget; }
+    UINT Face() const { return m_face; }
+    UINT Level() const { return m_level; }
+    bool HasMemory() const { return !m_memory.empty(); }
+    std::uint8_t* Memory() { return m_memory.data(); }
+    UINT Pitch() const { return m_pitch; }
+    TextureCommon* Container() const { return m_container; }
+
+    // Memory -> GL for a rectangle (whole surface when null).
+    void Upload(const RECT* rect);
+    // GL -> memory (whole surface); false when there is no GL image.
+    bool Download();
+    // GL image -> caller memory in the surface's format.
+    bool ReadGl(void* destination, UINT pitch, UINT x, UINT y, UINT width, UINT height);
+    // Caller memory -> GL image.
+    void WriteGl(const void* source, UINT pitch, UINT x, UINT y, UINT width, UINT height);
+    // Replaces the GL storage (device reset of the implicit surfaces).
+    void Reshape(UINT width, UINT height, GLuint glTexture);
+
+private:
+    Owner m_owner;
+    TextureCommon* m_container;
+    const FormatInfo* m_format;
+    UINT m_width;
+    UINT m_height;
+    DWORD m_usage;
+    D3DPOOL m_pool;
+    GLuint m_glTexture;
+    GLenum m_glTarget;
+    UINT m_face;
+    UINT m_level;
+    bool m_lockable;
+    bool m_ownGl;
+    std::vector<std::uint8_t> m_memory;
+    UINT m_pitch = 0;
+    bool m_locked = false;
+    RECT m_lockRect{};
+    DWORD m_lockFlags = 0;
+};
+
+// What 2D and cube textures share.
+class TextureCommon : public Child {
+public:
+    TextureCommon(Device* device, bool cube, const FormatInfo* format, UINT width, UINT height, UINT levels,
+                  DWORD usage, D3DPOOL pool);
+    ~TextureCommon() override;
+
+    bool Create();  // GL storage and surfaces; false when GL refuses
+    bool IsCube() const { return m_cube; }
+    GLuint GlTexture() const { return m_glTexture; }
+    GLenum GlTarget() const { return m_cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
+    UINT Levels() const { return m_levels; }
+    const FormatInfo& Format() const { return *m_format; }
+    DWORD Usage() const { return m_usage; }
+    D3DPOOL Pool() const { return m_pool; }
+    Surface* SurfaceAt(UINT face, UINT level) const;
+    // After an upload of level 0 of a texture that generates its mip levels.
+    void AfterUpload(UINT level);
+    HRESULT LevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
+    D3DTEXTUREFILTERTYPE m_autoGenFilter = D3DTEXF_LINEAR;
+    DWORD m_lod = 0;
+
+private:
+    bool m_cube;
+    const FormatInfo* m_format;
+    UINT m_width;
+    UINT m_height;
+    UINT m_levels;
+    DWORD m_usage;
+    D3DPOOL m_pool;
+    GLuint m_glTexture = 0;
+    std::vector<Surface*> m_surfaces;  // face-major
+};
+
+class Texture2D final : public IDirect3DTexture9, public TextureCommon {
+public:
+    using TextureCommon::TextureCommon;
+    ULONG AddRef() override { return ChildAddRef(); }
+    ULONG Release() override { return ChildRelease(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD SetLOD(DWORD lod) override;
+    DWORD GetLOD() override { return m_lod; }
+    DWORD GetLevelCount() override;
+    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filterType) override;
+    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return m_autoGenFilter; }
+    void GenerateMipSubLevels() override;
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return LevelDesc(level, desc); }
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect(UINT level) override;
+    HRESULT AddDirtyRect(const RECT*) override { return D3D_OK; }
+};
+
+class CubeTexture final : public IDirect3DCubeTexture9, public TextureCommon {
+public:
+    using TextureCommon::TextureCommon;
+    ULONG AddRef() override { return ChildAddRef(); }
+    ULONG Release() override { return ChildRelease(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+    DWORD SetLOD(DWORD lod) override;
+    DWORD GetLOD() override { return m_lod; }
+    DWORD GetLevelCount() override;
+    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filterType) override;
+    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return m_autoGenFilter; }
+    void GenerateMipSubLevels() override;
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return LevelDesc(level, desc); }
+    HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) override;
+    HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect,
+                     DWORD flags) override;
+    HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override;
+    HRESULT AddDirtyRect(D3DCUBEMAP_FACES, const RECT*) override { return D3D_OK; }
+};
+
+TextureCommon* AsTexture(IDirect3DBaseTexture9* texture);
+IDirect3DBaseTexture9* AsInterface(TextureCommon* texture);
+
+// --------------------------------------------------------------------------
+// Buffers, declarations, shaders
+// --------------------------------------------------------------------------
+class BufferCommon : public Child {
+public:
+    BufferCommon(Device* device, UINT length, DWORD usage, D3DPOOL pool);
+    ~BufferCommon() override;
+    bool Create();
+    HRESULT LockBytes(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT UnlockBytes();
+    GLuint GlBuffer() const { return m_glBuffer; }
+    UINT Length() const { return m_length; }
+    const std::uint8_t* Bytes() const { return m_memory.data(); }
+
+protected:
+    UINT m_length;
+    DWORD m_usage;
+    D3DPOOL m_pool;
+
+private:
+    GLuint m_glBuffer = 0;
+    std::vector<std::uint8_t> m_memory;
+    int m_locks = 0;
+    UINT m_dirtyBegin = 0;
+    UINT m_dirtyEnd = 0;
+};
+
+class VertexBuffer final : public IDirect3DVertexBuffer9, public BufferCommon {
+public:
+    VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+        : BufferCommon(device, length, usage, pool), m_fvf(fvf) {}
+    ULONG AddRef() override { return ChildAddRef(); }
+    ULONG Release() override { return ChildRelease(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return LockBytes(offset, size, data, flags); }
+    HRESULT Unlock() override { return UnlockBytes(); }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+
+private:
+    DWORD m_fvf;
+};
+
+class IndexBuffer final : public IDirect3DIndexBuffer9, public BufferCommon {
+public:
+    IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+        : BufferCommon(device, length, usage, pool), m_format(format) {}
+    ULONG AddRef() override { return ChildAddRef(); }
+    ULONG Release() override { return ChildRelease(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override { return LockBytes(offset, size, data, flags); }
+    HRESULT Unlock() override { return UnlockBytes(); }
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+    D3DFORMAT IndexFormat() const { return m_format; }
+
+private:
+    D3DFORMAT m_format;
+};
+
+class VertexDeclaration final : public IDirect3DVertexDeclaration9, public Child {
+public:
+    VertexDeclaration(Device* device, std::vector<D3DVERTEXELEMENT9> elements, DWORD fvf);
+    ULONG AddRef() override { return ChildAddRef(); }
+    ULONG Release() override { return ChildRelease(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* numElements) override;
+    const std::vector<D3DVERTEXELEMENT9>& Elements() const { return m_elements; }  // without the end marker
+    bool Pretransformed() const { return m_pretransformed; }
+
+private:
+    std::vector<D3DVERTEXELEMENT9> m_elements;
+    bool m_pretransformed;
+};
+
+// Elements of an FVF code, in the order of its vertex layout.
+std::vector<D3DVERTEXELEMENT9> ElementsOfFvf(DWORD fvf);
+UINT FvfStride(DWORD fvf);
+
+class ShaderCommon : public Child {
+public:
+    ShaderCommon(Device* device, wjd3d::ShaderStage stage, std::vector<DWORD> tokens);
+    ~ShaderCommon() override;
+    HRESULT Function(void* data, UINT* size) const;
+    // The compiled GL stage for a cube mask; 0 when translation or
+    // compilation failed.
+    GLuint GlShader(DWORD cubeMask);
+    wjd3d::ShaderStage Stage() const { return m_stage; }
+
+private:
+    wjd3d::ShaderStage m_stage;
+    std::vector<DWORD> m_tokens;
+    std::map<DWORD, GLuint> m_compiled;
+};
+
+class VertexShader final : public IDirect3DVertexShader9, public ShaderCommon {
+public:
+    VertexShader(Device* device, std::vector<DWORD> tokens)
+        : ShaderCommon(device, wjd3d::ShaderStage::Vertex, std::move(tokens)) {}
+    ULONG AddRef() override { return ChildAddRef(); }
+    ULONG Release() override { return ChildRelease(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    HRESULT GetFunction(void* data, UINT* size) override { return Function(data, size); }
+};
+
+class PixelShader final : public IDirect3DPixelShader9, public ShaderCommon {
+public:
+    PixelShader(Device* device, std::vector<DWORD> tokens)
+        : ShaderCommon(device, wjd3d::ShaderStage::Pixel, std::move(tokens)) {}
+    ULONG AddRef() override { return ChildAddRef(); }
+    ULONG Release() override { return ChildRelease(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    HRESULT GetFunction(void* data, UINT* size) override { return Function(data, size); }
+};
+
+// --------------------------------------------------------------------------
+// Device state
+// --------------------------------------------------------------------------
+constexpr int kRenderStates = 256;
+constexpr int kStages = 8;
+constexpr int kStageStates = 33;
+constexpr int kSamplers = 16;
+constexpr int kSamplerStates = 14;
+constexpr int kStreams = 16;
+constexpr int kVsConstants = 256;
+constexpr int kPsConstants = 32;
+constexpr int kClipPlanes = 6;
+constexpr int kTransformSlots = 11;  // world, view, projection, texture 0..7
+
+int TransformSlot(D3DTRANSFORMSTATETYPE state);  // -1 when not kept
+
+struct LightSlot {
+    D3DLIGHT9 light{};
+    bool enabled = false;
+};
+
+struct StreamSource {
+    BindRef<VertexBuffer> buffer;
+    UINT offset = 0;
+    UINT stride = 0;
+};
+
+struct DeviceState {
+    DWORD renderStates[kRenderStates] = {};
+    DWORD stageStates[kStages][kStageStates] = {};
+    DWORD samplerStates[kSamplers][kSamplerStates] = {};
+    D3DMATRIX transforms[kTransformSlots] = {};
+    D3DVIEWPORT9 viewport{};
+    RECT scissor{};
+    D3DMATERIAL9 material{};
+    std::map<DWORD, LightSlot> lights;
+    float clipPlanes[kClipPlanes][4] = {};
+    BindRef<TextureCommon> textures[kSamplers];
+    StreamSource streams[kStreams];
+    BindRef<IndexBuffer> indices;
+    DWORD fvf = 0;
+    BindRef<VertexDeclaration> declaration;
+    BindRef<VertexShader> vertexShader;
+    BindRef<PixelShader> pixelShader;
+    float vsConstF[kVsConstants][4] = {};
+    int vsConstI[16][4] = {};
+    BOOL vsConstB[16] = {};
+    float psConstF[kPsConstants][4] = {};
+    int psConstI[16][4] = {};
+    BOOL psConstB[16] = {};
+};
+
+// Which parts of a DeviceState a state block holds.
+struct StateMask {
+    std::bitset<kRenderStates> renderStates;
+    std::bitset<kStageStates> stageStates[kStages];
+    std::bitset<kSamplerStates> samplerStates[kSamplers];
+    std::bitset<kTransformSlots> transforms;
+    bool viewport = false;
+    bool scissor = false;
+    bool material = false;
+    std::map<DWORD, int> lights;  // index -> 1 light, 2 enable, 3 both
+    std::bitset<kClipPlanes> clipPlanes;
+    std::bitset<kSamplers> textures;
+    std::bitset<kStreams> streams;
+    bool indices = false;
+    bool fvf = false;
+    bool declaration = false;
+    bool vertexShader = false;
+    bool pixelShader = false;
+    std::bitset<kVsConstants> vsConstF;
+    std::bitset<16> vsConstI;
+    std::bitset<16> vsConstB;
+    std::bitset<kPsConstants> psConstF;
+    std::bitset<16> psConstI;
+    std::bitset<16> psConstB;
+};
+
+class StateBlock final : public IDirect3DStateBlock9, public Child {
+public:
+    explicit StateBlock(Device* device);
+    ULONG AddRef() override { return ChildAddRef(); }
+    ULONG Release() override { return ChildRelease(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    HRESULT Capture() override;
+    HRESULT Apply() override;
+
+    DeviceState state;
+    StateMask mask;
+};
+
+void MaskAll(StateMask* mask, const DeviceState& current);
+void MaskPixelState(StateMask* mask);
+void MaskVertexState(StateMask* mask, const DeviceState& current);
+
+// --------------------------------------------------------------------------
+// Direct3D object and device
+// --------------------------------------------------------------------------
+class Direct3D9 final : public IDirect3D9 {
+public:
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override;
+    UINT GetAdapterCount() override { return 1; }
+    HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) override;
+    UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override;
+    HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* displayMode) override;
+    HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) override;
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
+                            BOOL windowed) override;
+    HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                              D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) override;
+    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, BOOL windowed,
+                                       D3DMULTISAMPLE_TYPE multiSampleType, DWORD* qualityLevels) override;
+    HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                                   D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) override;
+    HRESULT CheckDeviceFormatConversion(UINT adapter, D3DDEVTYPE type, D3DFORMAT sourceFormat,
+                                        D3DFORMAT targetFormat) override;
+    HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override;
+    HMONITOR GetAdapterMonitor(UINT) override { return nullptr; }
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
+                         D3DPRESENT_PARAMETERS* presentationParameters, IDirect3DDevice9** returnedDevice) override;
+
+private:
+    ULONG m_refs = 1;
+};
+
+// The capabilities every device of the layer reports.
+void FillCaps(D3DCAPS9* caps);
+
+class Device final : public IDirect3DDevice9 {
+public:
+    Device(Direct3D9* direct3D, HWND focusWindow, DWORD behaviorFlags);
+    ~Device() override;
+    HRESULT Initialise(D3DPRESENT_PARAMETERS* parameters);
+
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override;
+
+    HRESULT TestCooperativeLevel() override { return D3D_OK; }
+    UINT GetAvailableTextureMem() override { return 512u * 1024u * 1024u; }
+    HRESULT GetDirect3D(IDirect3D9** direct3D) override;
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
+    HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                    const void* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                          IDirect3DSurface9** surface) override;
+
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, void* sharedHandle) override;
+    HRESULT CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DCubeTexture9** cubeTexture, void* sharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer9** vertexBuffer, void* sharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** indexBuffer, void* sharedHandle) override;
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                               DWORD multisampleQuality, BOOL lockable, IDirect3DSurface9** surface,
+                               void* sharedHandle) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                      DWORD multisampleQuality, BOOL discard, IDirect3DSurface9** surface,
+                                      void* sharedHandle) override;
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, void* sharedHandle) override;
+    HRESULT UpdateSurface(IDirect3DSurface9* sourceSurface, const RECT* sourceRect,
+                          IDirect3DSurface9* destinationSurface, const POINT* destPoint) override;
+    HRESULT UpdateTexture(IDirect3DBaseTexture9* sourceTexture, IDirect3DBaseTexture9* destinationTexture) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
+    HRESULT StretchRect(IDirect3DSurface9* sourceSurface, const RECT* sourceRect, IDirect3DSurface9* destSurface,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override;
+
+    HRESULT SetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9* renderTarget) override;
+    HRESULT GetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9** renderTarget) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* newZStencil) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** zStencilSurface) override;
+
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+    HRESULT GetMaterial(D3DMATERIAL9* material) override;
+    HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
+    HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
+    HRESULT LightEnable(DWORD index, BOOL enable) override;
+    HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+    HRESULT SetClipPlane(DWORD index, const float* plane) override;
+    HRESULT GetClipPlane(DWORD index, float* plane) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** stateBlock) override;
+    HRESULT BeginStateBlock() override;
+    HRESULT EndStateBlock(IDirect3DStateBlock9** stateBlock) override;
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+    HRESULT SetScissorRect(const RECT* rect) override;
+    HRESULT GetScissorRect(RECT* rect) override;
+
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex, UINT minVertexIndex,
+                                 UINT numVertices, UINT startIndex, UINT primitiveCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount, const void* vertexStreamZeroData,
+                            UINT vertexStreamZeroStride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minVertexIndex, UINT numVertices,
+                                   UINT primitiveCount, const void* indexData, D3DFORMAT indexDataFormat,
+                                   const void* vertexStreamZeroData, UINT vertexStreamZeroStride) override;
+
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements,
+                                    IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override;
+
+    HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+    HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override;
+    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override;
+    HRESULT GetVertexShaderConstantF(UINT startRegister, float* constantData, UINT vector4fCount) override;
+    HRESULT SetVertexShaderConstantI(UINT startRegister, const int* constantData, UINT vector4iCount) override;
+    HRESULT SetVertexShaderConstantB(UINT startRegister, const BOOL* constantData, UINT boolCount) override;
+    HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+    HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
+    HRESULT SetPixelShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override;
+    HRESULT GetPixelShaderConstantF(UINT startRegister, float* constantData, UINT vector4fCount) override;
+    HRESULT SetPixelShaderConstantI(UINT startRegister, const int* constantData, UINT vector4iCount) override;
+    HRESULT SetPixelShaderConstantB(UINT startRegister, const BOOL* constantData, UINT boolCount) override;
+
+    HRESULT SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* streamData, UINT offsetInBytes,
+                            UINT stride) override;
+    HRESULT GetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9** streamData, UINT* offsetInBytes,
+                            UINT* stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* indexData) override;
+    HRESULT GetIndices(IDirect3DIndexBuffer9** indexData) override;
+
+    // Internal.
+    void ChildBorn(bool countsForReset);
+    void ChildGone(bool countsForReset);
+    DeviceState& State() { return m_state; }
+    // The state being written: the recording block's, or the device's.
+    bool Recording() const { return m_recording != nullptr; }
+    void ApplyBlock(const DeviceState& state, const StateMask& mask);
+    void CaptureBlock(DeviceState* state, const StateMask& mask);
+    // Binds a framebuffer with the surface as colour attachment (scratch).
+    GLuint ScratchFramebuffer(Surface* colour);
+
+private:
+    void SetDefaultStates();
+    bool CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& parameters);
+    void BindTargets();
+    struct DrawCall {
+        D3DPRIMITIVETYPE type;
+        UINT primitiveCount;
+        UINT startVertex;
+        bool indexed;
+        GLenum indexType;
+        std::uintptr_t indexOffset;
+        INT baseVertex;
+        GLuint indexBuffer;  // 0: the bound index buffer
+        GLuint upBuffer;     // non-zero: stream 0 comes from this buffer
+        UINT upStride;
+    };
+    HRESULT Draw(const DrawCall& call);
+    bool PrepareVertexInput(const DrawCall& call, bool* pretransformed, std::uint32_t* inputMask,
+                            std::uint8_t texCoordSizes[8]);
+    GLuint ChooseProgram(bool pretransformed, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
+                         DWORD cubeMask);
+    void UploadUniforms(bool pretransformed);
+    void ApplyFixedGlState(bool pretransformed);
+    void BindTexturesAndSamplers(DWORD* cubeMask);
+
+    ULONG m_refs = 1;
+    Direct3D9* m_direct3D;
+    HWND m_focusWindow;
+    DWORD m_behaviorFlags;
+    D3DPRESENT_PARAMETERS m_parameters{};
+    D3DCAPS9 m_caps{};
+    DeviceState m_state;
+    StateBlock* m_recording = nullptr;
+    bool m_inScene = false;
+    unsigned m_liveDefaultPool = 0;
+
+    Surface* m_backBuffer = nullptr;
+    Surface* m_autoDepth = nullptr;
+    BindRef<Surface> m_renderTarget;
+    BindRef<Surface> m_depthStencil;
+
+    GLuint m_framebuffer = 0;
+    GLuint m_scratchFramebuffer = 0;
+    GLuint m_scratchReadFramebuffer = 0;
+    GLuint m_attachedColour[3] = {};  // texture, level, face
+    GLuint m_attachedDepth = 0;
+    bool m_attachedStencil = false;
+    DWORD m_appliedSampler[kStages][kSamplerStates] = {};
+    bool m_samplerApplied[kStages] = {};
+    bool m_vsConstantsDirty = true;
+    bool m_psConstantsDirty = true;
+    GLuint m_vertexArray = 0;
+    GLuint m_upBuffer = 0;
+    GLuint m_upIndexBuffer = 0;
+    GLuint m_uniformBuffers[3] = {};
+    GLuint m_samplers[kStages] = {};
+};
+
+}  // namespace d3d9impl

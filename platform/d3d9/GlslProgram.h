@@ -1,0 +1,114 @@
+// GLSL of the device: the shared uniform blocks, the fixed-function vertex
+// and pixel stages generated from the device state, the prelude and epilogue
+// around translated shaders, and the caches of compiled stages and linked
+// programs (process-wide, like the GL context).
+#pragma once
+
+#include "platform/d3d9/d3d9types.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <string>
+
+namespace d3d9impl {
+namespace glsl {
+
+// Uniform block binding points.
+constexpr GLuint kVertexConstantsBinding = 0;
+constexpr GLuint kPixelConstantsBinding = 1;
+constexpr GLuint kDeviceBinding = 2;
+
+// C++ mirror of the WjDevice block (std140). Matrices are Direct3D
+// row-vector matrices stored row by row, which GLSL reads as the transposed
+// column-major matrix: M * v in GLSL is v x M in Direct3D.
+struct DeviceBlock {
+    float world[16];
+    float worldView[16];
+    float projection[16];
+    float normalMatrix[16];
+    float posFixup[4];       // 1/viewport width, -1/viewport height, depth bias, point size
+    float viewportXform[4];  // viewport X, Y, 2/width, 2/height
+    float pointLimits[4];    // POINTSIZE_MIN, POINTSIZE_MAX
+    float clipPlanes[6][4];
+    float ambient[4];
+    float matDiffuse[4];
+    float matAmbient[4];
+    float matSpecular[4];
+    float matEmissive[4];
+    float matPower[4];
+    float lightDiffuse[8][4];
+    float lightSpecular[8][4];
+    float lightAmbient[8][4];
+    float lightPosition[8][4];   // view space; w range
+    float lightDirection[8][4];  // view space, unit; directional: towards the light; spot: the beam; w falloff
+    float lightAtten[8][4];
+    float lightSpot[8][4];  // cos(theta / 2), cos(phi / 2)
+    float fogParams[4];     // start, end, density, 1 when the depth is w
+    float fogColor[4];
+    float textureFactor[4];
+    std::int32_t alphaTest[4];  // function (0 off), reference
+    std::int32_t fogMode[4];    // 0 none, 1 the interpolated factor, 2 linear, 3 exp, 4 exp2 of the depth
+    float stageConstant[8][4];
+};
+
+struct VertexConstantsBlock {
+    float f[256][4];
+    std::int32_t i[16][4];
+    std::int32_t b[16][4];
+};
+
+struct PixelConstantsBlock {
+    float f[32][4];
+    std::int32_t i[16][4];
+    std::int32_t b[16][4];
+};
+
+// Fixed-function vertex stage, one variant per key. All bytes are set.
+struct VertexKey {
+    std::uint8_t pretransformed;
+    std::uint8_t hasNormal;
+    std::uint8_t hasColor0;
+    std::uint8_t hasColor1;
+    std::uint8_t hasPointSize;
+    std::uint8_t texSize[8];  // components of each coordinate set, 0 absent
+    std::uint8_t lighting;
+    std::uint8_t lightType[8];  // per packed light slot: 0 none, else D3DLIGHTTYPE
+    std::uint8_t specular;
+    std::uint8_t localViewer;
+    std::uint8_t normalize;
+    std::uint8_t diffuseSource;  // 0 material, 1 colour 0, 2 colour 1
+    std::uint8_t ambientSource;
+    std::uint8_t specularSource;
+    std::uint8_t emissiveSource;
+    std::uint8_t fogVertexMode;  // D3DFOGMODE of vertex fog, 0 none
+    std::uint8_t rangeFog;
+};
+
+struct StageKey {
+    std::uint8_t colorOp;
+    std::uint8_t colorArg[3];  // arg0, arg1, arg2
+    std::uint8_t alphaOp;
+    std::uint8_t alphaArg[3];
+    std::uint8_t texCoordIndex;
+    std::uint8_t textureType;  // 0 none bound (reads as white), 1 2D, 2 cube
+    std::uint8_t resultTemp;
+};
+
+struct PixelKey {
+    std::uint8_t stageCount;  // stages before the first DISABLE
+    std::uint8_t specular;
+    StageKey stages[8];
+};
+
+GLuint FixedVertexShader(const VertexKey& key);
+GLuint FixedPixelShader(const PixelKey& key);
+GLuint CompileTranslatedVertex(const std::string& body);
+GLuint CompileTranslatedPixel(const std::string& body);
+// The program of two compiled stages; 0 when linking fails.
+GLuint Program(GLuint vertexShader, GLuint pixelShader);
+// Drops the stage and the programs made with it.
+void ForgetShader(GLuint shader);
+
+}  // namespace glsl
+}  // namespace d3d9impl

@@ -1,0 +1,56 @@
+// Helpers of the curve and surface tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "WJEngine2/Foundation/CVector3.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "tests/support/TempDir.h"
+
+inline CSpaceVertex V(float x, float y, float z) {
+    CSpaceVertex p;
+    p.Set(x, y, z);
+    return p;
+}
+
+inline ::testing::AssertionResult Near(const CSpaceVertex& p, const CSpaceVertex& q, float tolerance) {
+    if (std::fabs(p.x - q.x) <= tolerance && std::fabs(p.y - q.y) <= tolerance &&
+        std::fabs(p.z - q.z) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "(" << p.x << ", " << p.y << ", " << p.z << ") is not within "
+                                         << tolerance << " of (" << q.x << ", " << q.y << ", " << q.z << ")";
+}
+
+inline ::testing::AssertionResult Near(const CVector3& p, const CVector3& q, float tolerance) {
+    return Near(V(p.x, p.y, p.z), V(q.x, q.y, q.z), tolerance);
+}
+
+inline ::testing::AssertionResult Same(const CSpaceVertex& p, const CSpaceVertex& q) {
+    if (p.x == q.x && p.y == q.y && p.z == q.z) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << p.x << ", " << p.y << ", " << p.z << ") differs from (" << q.x
+                                         << ", " << q.y << ", " << q.z << ")";
+}
+
+inline bool IsFinite(const CSpaceVertex& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The error log in a temporary folder; the failure injection is switched off
+// after each test.
+class LoggedTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(SetStartDirectory(m_dir.Path().c_str())); }
+    void TearDown() override {
+        InjectAllocationFailure(-1);
+        SetStartDirectory(nullptr);
+    }
+    std::string Log() const { return TempDir::Read(m_dir.File("wjedit2.log")); }
+    bool Logged(const std::string& line) const { return Log().find(line + "\r\n") != std::string::npos; }
+
+private:
+    TempDir m_dir;
+};

@@ -1,0 +1,448 @@
+// Drawing: pre-transformed geometry, fixed-function lighting, blending,
+// alpha test, the texture-stage cascade, fog, clip planes, depth, culling,
+// points and lines, buffers and streams.
+#include "D3d9TestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace d3d9test;
+
+namespace {
+
+DWORD Bits(float value) {
+    DWORD bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+class D3d9DrawTest : public D3d9Test {
+protected:
+    void SetUp() override {
+        D3d9Test::SetUp();
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    }
+};
+
+struct LitVertex {
+    float x, y, z;
+    float nx, ny, nz;
+};
+
+TEST_F(D3d9DrawTest, PreTransformedQuadCopiesATextureTexelForTexel) {
+    std::vector<std::uint32_t> texels(16 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) texels[y * 16 + x] = 0xFF000000u | (x * 16u) << 16 | (y * 32u) << 8 | ((x + y) & 1) * 255u;
+    IDirect3DTexture9* texture = MakeTexture(device, 16, 8, texels);
+    device->SetTexture(0, texture);
+    for (DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+        const ScreenTexVertex quad[4] = {{3.5f, 1.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                         {19.5f, 1.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                                         {3.5f, 9.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                                         {19.5f, 9.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
+        device->SetFVF(kScreenTexFvf);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+        const std::vector<std::uint32_t> pixels = ReadTarget(device);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) EXPECT_EQ(pixels[(y + 2) * 64 + x + 4], texels[y * 16 + x]) << x << "," << y;
+        EXPECT_EQ(pixels[1 * 64 + 4], 0xFF000000u);
+        EXPECT_EQ(pixels[2 * 64 + 3], 0xFF000000u);
+        EXPECT_EQ(pixels[10 * 64 + 4], 0xFF000000u);
+        EXPECT_EQ(pixels[2 * 64 + 20], 0xFF000000u);
+    }
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(D3d9DrawTest, LocksHonourThePitchAndTheRectangle) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(6, 4, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT all;
+    ASSERT_EQ(texture->LockRect(0, &all, nullptr, 0), D3D_OK);
+    EXPECT_GE(all.Pitch, 12);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) reinterpret_cast<WORD*>(static_cast<std::uint8_t*>(all.pBits) + y * all.Pitch)[x] = 0x001F;
+    texture->UnlockRect(0);
+    const RECT part{2, 1, 4, 3};
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, &part, 0), D3D_OK);
+    EXPECT_EQ(locked.Pitch, all.Pitch);
+    EXPECT_EQ(static_cast<std::uint8_t*>(locked.pBits), static_cast<std::uint8_t*>(all.pBits) + all.Pitch + 4);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) reinterpret_cast<WORD*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = 0xF800;
+    texture->UnlockRect(0);
+    device->SetTexture(0, texture);
+    const ScreenTexVertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                     {5.5f, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                                     {-0.5f, 3.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                                     {5.5f, 3.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
+    device->SetFVF(kScreenTexFvf);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    const std::vector<std::uint32_t> pixels = ReadTarget(device);
+    EXPECT_EQ(pixels[1 * 64 + 2], 0xFFFF0000u);
+    EXPECT_EQ(pixels[2 * 64 + 3], 0xFFFF0000u);
+    EXPECT_EQ(pixels[1 * 64 + 1], 0xFF0000FFu);
+    EXPECT_EQ(pixels[3 * 64 + 2], 0xFF0000FFu);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+// Lit triangles whose three corners get the same light, so the pixels carry
+// the hand-computed vertex colour.
+class D3d9LightingTest : public D3d9DrawTest {
+protected:
+    std::uint32_t DrawLit(const LitVertex (&corners)[3]) {
+        device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+        D3DMATERIAL9 material{};
+        material.Diffuse = {1.0f, 0.5f, 0.25f, 1.0f};
+        material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+        device->SetMaterial(&material);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corners, sizeof(LitVertex));
+        return PixelAt(device, 32, 32);
+    }
+};
+
+TEST_F(D3d9LightingTest, DirectionalLightGivesAmbientPlusDiffuseTimesCosine) {
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = {0.6f, 0.0f, 0.8f};
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    const LitVertex corners[3] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {0, -1, 0.5f, 0, 0, -1}};
+    // 32/255 ambient + 0.8 x diffuse material.
+    const float a = 32.0f / 255.0f;
+    const auto channel = [&](float m) { return static_cast<std::uint32_t>(std::lround(std::min(1.0f, a + 0.8f * m) * 255.0f)); };
+    const std::uint32_t expected = 0xFF000000u | channel(1.0f) << 16 | channel(0.5f) << 8 | channel(0.25f);
+    EXPECT_TRUE(ColourNear(DrawLit(corners), expected, 1));
+}
+
+TEST_F(D3d9LightingTest, PointLightAttenuatesWithDistanceAndRange) {
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Position = {0.0f, 0.0f, -1.0f};
+    light.Range = 10.0f;
+    light.Attenuation1 = 1.0f;
+    device->SetLight(3, &light);
+    device->LightEnable(3, TRUE);
+    // Every corner lies 0.5 off the axis and 1.5 in front of the light:
+    // cosine 1.5 / sqrt(2.5), attenuation 1 / sqrt(2.5), product 0.6.
+    const LitVertex corners[3] = {{0.5f, 0, 0.5f, 0, 0, -1}, {-0.25f, 0.4330127f, 0.5f, 0, 0, -1}, {-0.25f, -0.4330127f, 0.5f, 0, 0, -1}};
+    const float a = 32.0f / 255.0f;
+    const auto channel = [&](float m) { return static_cast<std::uint32_t>(std::lround((a + 0.6f * m) * 255.0f)); };
+    const std::uint32_t expected = 0xFF000000u | channel(1.0f) << 16 | channel(0.5f) << 8 | channel(0.25f);
+    EXPECT_TRUE(ColourNear(DrawLit(corners), expected, 1));
+    light.Range = 1.0f;  // out of range: ambient only
+    device->SetLight(3, &light);
+    const std::uint32_t ambient = 0xFF000000u | channel(0.0f) << 16 | channel(0.0f) << 8 | channel(0.0f);
+    EXPECT_TRUE(ColourNear(DrawLit(corners), ambient, 1));
+}
+
+std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, DWORD fs, DWORD fd) {
+    auto ch = [](std::uint32_t c, int i) { return static_cast<float>((c >> (i * 8)) & 0xFF) / 255.0f; };
+    auto factor = [&](DWORD f, int i) -> float {
+        const float sa = ch(src, 3), da = ch(dst, 3);
+        switch (f) {
+            case D3DBLEND_ZERO: return 0;
+            case D3DBLEND_ONE: return 1;
+            case D3DBLEND_SRCCOLOR: return i == 3 ? sa : ch(src, i);
+            case D3DBLEND_INVSRCCOLOR: return 1 - (i == 3 ? sa : ch(src, i));
+            case D3DBLEND_SRCALPHA: return sa;
+            case D3DBLEND_INVSRCALPHA: return 1 - sa;
+            case D3DBLEND_DESTALPHA: return da;
+            case D3DBLEND_INVDESTALPHA: return 1 - da;
+            case D3DBLEND_DESTCOLOR: return i == 3 ? da : ch(dst, i);
+            case D3DBLEND_INVDESTCOLOR: return 1 - (i == 3 ? da : ch(dst, i));
+            default: return 0;
+        }
+    };
+    std::uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float v = std::min(1.0f, ch(src, i) * factor(fs, i) + ch(dst, i) * factor(fd, i));
+        out |= static_cast<std::uint32_t>(std::lround(v * 255.0f)) << (i * 8);
+    }
+    return out;
+}
+
+TEST_F(D3d9DrawTest, EveryBlendFactorPairMatchesTheBlendEquation) {
+    const DWORD factors[] = {D3DBLEND_ZERO,     D3DBLEND_ONE,       D3DBLEND_SRCCOLOR,  D3DBLEND_INVSRCCOLOR,
+                             D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA,
+                             D3DBLEND_DESTCOLOR, D3DBLEND_INVDESTCOLOR};
+    const std::uint32_t dst = 0x60A04020;
+    const std::uint32_t src = 0x9030C0F0;
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    for (DWORD fs : factors) {
+        for (DWORD fd : factors) {
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+            FillRect(device, 0, 0, 4, 4, dst);
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            device->SetRenderState(D3DRS_SRCBLEND, fs);
+            device->SetRenderState(D3DRS_DESTBLEND, fd);
+            FillRect(device, 0, 0, 4, 4, src);
+            EXPECT_TRUE(ColourNear(PixelAt(device, 1, 1), Blend(src, dst, fs, fd), 1)) << "src " << fs << " dst " << fd;
+        }
+    }
+}
+
+TEST_F(D3d9DrawTest, AlphaTestFunctionsCompareWithTheReference) {
+    struct Case {
+        DWORD func;
+        bool drawnBelow, drawnEqual, drawnAbove;
+    };
+    const Case cases[] = {{D3DCMP_NEVER, false, false, false},  {D3DCMP_LESS, true, false, false},
+                          {D3DCMP_EQUAL, false, true, false},   {D3DCMP_LESSEQUAL, true, true, false},
+                          {D3DCMP_GREATER, false, false, true}, {D3DCMP_NOTEQUAL, true, false, true},
+                          {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true}};
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 100);
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_ALPHAFUNC, c.func);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        FillRect(device, 0, 0, 2, 2, 0x63FFFFFF);  // alpha 99
+        FillRect(device, 2, 0, 4, 2, 0x64FFFFFF);  // alpha 100
+        FillRect(device, 4, 0, 6, 2, 0x65FFFFFF);  // alpha 101
+        const std::vector<std::uint32_t> pixels = ReadTarget(device);
+        EXPECT_EQ(pixels[0] != 0xFF000000u, c.drawnBelow) << "function " << c.func;
+        EXPECT_EQ(pixels[2] != 0xFF000000u, c.drawnEqual) << "function " << c.func;
+        EXPECT_EQ(pixels[4] != 0xFF000000u, c.drawnAbove) << "function " << c.func;
+    }
+}
+
+TEST_F(D3d9DrawTest, TextureStageOperationsCombineTheirArguments) {
+    IDirect3DTexture9* texture = MakeTexture(device, 1, 1, {0x80406080});
+    IDirect3DTexture9* second = MakeTexture(device, 1, 1, {0x40FF0000});
+    const std::uint32_t diffuse = 0xC0204080;
+    struct Case {
+        DWORD op;
+        DWORD arg1, arg2;
+        std::uint32_t expectedRgb;
+    };
+    // texture (0x40, 0x60, 0x80), diffuse (0x20, 0x40, 0x80)
+    const Case cases[] = {
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x406080},
+        {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x204080},
+        {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x081840},
+        {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x103080},
+        {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x60A0FF},
+        {D3DTOP_SUBTRACT, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x202000},
+        {D3DTOP_ADDSIGNED, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x002181},
+        {D3DTOP_BLENDDIFFUSEALPHA, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x385880},
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE, 0xBF9F7F},
+        {D3DTOP_SELECTARG1, D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE, D3DTA_TEXTURE, 0xC0C0C0},
+        {D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_TEXTURE, 0x112233},
+    };
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF112233);
+    device->SetTexture(0, texture);
+    for (const Case& c : cases) {
+        device->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, c.arg2);
+        const ScreenTexVertex quad[4] = {{-0.5f, -0.5f, 0, 1, diffuse, 0, 0}, {3.5f, -0.5f, 0, 1, diffuse, 1, 0},
+                                         {-0.5f, 3.5f, 0, 1, diffuse, 0, 1}, {3.5f, 3.5f, 0, 1, diffuse, 1, 1}};
+        device->SetFVF(kScreenTexFvf);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+        EXPECT_TRUE(ColourNear(PixelAt(device, 1, 1), 0x80000000u | c.expectedRgb, 1, false)) << "op " << c.op;
+    }
+    // Stage 1 blends a second texture by its alpha over the current colour;
+    // a DISABLE stage ends the cascade, whatever follows it.
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTexture(1, second);
+    device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDTEXTUREALPHA);
+    device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetTextureStageState(3, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(3, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    const ScreenTexVertex quad[4] = {{-0.5f, -0.5f, 0, 1, diffuse, 0, 0}, {3.5f, -0.5f, 0, 1, diffuse, 1, 0},
+                                     {-0.5f, 3.5f, 0, 1, diffuse, 0, 1}, {3.5f, 3.5f, 0, 1, diffuse, 1, 1}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    // 0.25 x (FF, 00, 00) + 0.75 x (40, 60, 80) = (70, 48, 60)
+    EXPECT_TRUE(ColourNear(PixelAt(device, 1, 1), 0x80704860u, 1, false));
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    texture->Release();
+    second->Release();
+}
+
+TEST_F(D3d9DrawTest, LinearFogBlendsTowardsTheFogColourByDepth) {
+    device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+    device->SetRenderState(D3DRS_FOGSTART, Bits(0.0f));
+    device->SetRenderState(D3DRS_FOGEND, Bits(1.0f));
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    struct V {
+        float x, y, z;
+        D3DCOLOR c;
+    };
+    const V quad[4] = {{-1, 1, 0.25f, 0xFFFF0000}, {1, 1, 0.25f, 0xFFFF0000}, {-1, -1, 0.25f, 0xFFFF0000}, {1, -1, 0.25f, 0xFFFF0000}};
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    for (DWORD mode : {0, 1}) {
+        device->SetRenderState(D3DRS_FOGTABLEMODE, mode == 0 ? D3DFOG_LINEAR : D3DFOG_NONE);
+        device->SetRenderState(D3DRS_FOGVERTEXMODE, mode == 0 ? D3DFOG_NONE : D3DFOG_LINEAR);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+        // fog factor 0.75: 0.75 red + 0.25 blue
+        EXPECT_TRUE(ColourNear(PixelAt(device, 30, 30), 0xFFBF0040u, 1)) << (mode == 0 ? "table" : "vertex");
+    }
+}
+
+TEST_F(D3d9DrawTest, ClipPlaneInWorldSpaceCutsAQuad) {
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    D3DMATRIX world{};
+    world._11 = world._22 = world._33 = world._44 = 1.0f;
+    world._41 = 0.5f;  // the quad moves right by a quarter of the screen
+    device->SetTransform(D3DTS_WORLD, &world);
+    const float plane[4] = {1.0f, 0.0f, 0.0f, -0.5f};  // keep world x >= 0.5
+    device->SetClipPlane(0, plane);
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0);
+    struct V {
+        float x, y, z;
+        D3DCOLOR c;
+    };
+    const V quad[4] = {{-1.5f, 1, 0.5f, 0xFF00FF00}, {0.5f, 1, 0.5f, 0xFF00FF00}, {-1.5f, -1, 0.5f, 0xFF00FF00}, {0.5f, -1, 0.5f, 0xFF00FF00}};
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    // Drawn: screen x from world 0.5 (pixel 48) to 1.0 (pixel 64).
+    const std::vector<std::uint32_t> pixels = ReadTarget(device);
+    EXPECT_EQ(pixels[10 * 64 + 47], 0xFF000000u);
+    EXPECT_EQ(pixels[10 * 64 + 49], 0xFF00FF00u);
+    EXPECT_EQ(pixels[10 * 64 + 63], 0xFF00FF00u);
+    EXPECT_EQ(pixels[10 * 64 + 20], 0xFF000000u);
+}
+
+TEST_F(D3d9DrawTest, DepthTestAndDepthBias) {
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    FillRect(device, 0, 0, 8, 8, 0xFFFF0000, 0.5f);
+    FillRect(device, 0, 0, 8, 8, 0xFF00FF00, 0.5f);
+    EXPECT_EQ(PixelAt(device, 4, 4), 0xFFFF0000u);
+    FillRect(device, 0, 0, 8, 8, 0xFF00FF00, 0.4f);
+    EXPECT_EQ(PixelAt(device, 4, 4), 0xFF00FF00u);
+    device->SetRenderState(D3DRS_DEPTHBIAS, Bits(-0.01f));
+    FillRect(device, 0, 0, 8, 8, 0xFF0000FF, 0.405f);
+    EXPECT_EQ(PixelAt(device, 4, 4), 0xFF0000FFu);
+    device->SetRenderState(D3DRS_DEPTHBIAS, Bits(0.01f));
+    FillRect(device, 0, 0, 8, 8, 0xFFFFFFFF, 0.39f);
+    EXPECT_EQ(PixelAt(device, 4, 4), 0xFF0000FFu);
+}
+
+TEST_F(D3d9DrawTest, CullModesRemoveClockwiseOrCounterClockwiseTriangles) {
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    const ScreenVertex clockwise[3] = {{0, 0, 0, 1, 0xFFFFFFFF}, {20, 0, 0, 1, 0xFFFFFFFF}, {0, 20, 0, 1, 0xFFFFFFFF}};
+    const ScreenVertex anticlockwise[3] = {{0, 0, 0, 1, 0xFFFFFFFF}, {0, 20, 0, 1, 0xFFFFFFFF}, {20, 0, 0, 1, 0xFFFFFFFF}};
+    device->SetFVF(kScreenFvf);
+    struct Case {
+        DWORD cull;
+        bool clockwiseDrawn, anticlockwiseDrawn;
+    };
+    for (const Case& c : {Case{D3DCULL_CCW, true, false}, Case{D3DCULL_CW, false, true}, Case{D3DCULL_NONE, true, true}}) {
+        device->SetRenderState(D3DRS_CULLMODE, c.cull);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof clockwise[0]);
+        EXPECT_EQ(PixelAt(device, 2, 2) == 0xFFFFFFFFu, c.clockwiseDrawn) << c.cull;
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, anticlockwise, sizeof anticlockwise[0]);
+        EXPECT_EQ(PixelAt(device, 2, 2) == 0xFFFFFFFFu, c.anticlockwiseDrawn) << c.cull;
+    }
+}
+
+TEST_F(D3d9DrawTest, PointsTakeThePointSizeAndLinesStayOnePixelWide) {
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetRenderState(D3DRS_POINTSIZE, Bits(3.0f));
+    device->SetFVF(kScreenFvf);
+    const ScreenVertex point{10, 10, 0, 1, 0xFFFF0000};
+    device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point);
+    const ScreenVertex line[2] = {{20, 30, 0, 1, 0xFF00FF00}, {40, 30, 0, 1, 0xFF00FF00}};
+    device->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof line[0]);
+    const std::vector<std::uint32_t> p = ReadTarget(device);
+    for (int y = 9; y <= 11; ++y)
+        for (int x = 9; x <= 11; ++x) EXPECT_EQ(p[y * 64 + x], 0xFFFF0000u) << x << "," << y;
+    EXPECT_EQ(p[8 * 64 + 10], 0xFF000000u);
+    EXPECT_EQ(p[12 * 64 + 10], 0xFF000000u);
+    EXPECT_EQ(p[30 * 64 + 20], 0xFF00FF00u);
+    EXPECT_EQ(p[30 * 64 + 39], 0xFF00FF00u);
+    EXPECT_EQ(p[30 * 64 + 40], 0xFF000000u);
+    EXPECT_EQ(p[29 * 64 + 30], 0xFF000000u);
+    EXPECT_EQ(p[31 * 64 + 30], 0xFF000000u);
+}
+
+TEST_F(D3d9DrawTest, IndexedDrawFromTwoStreamsWithDiscardLocks) {
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+        {1, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    IDirect3DVertexBuffer9* positions = nullptr;
+    IDirect3DVertexBuffer9* colours = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(4 * 16, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &positions, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateVertexBuffer(4 * 4, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &colours, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    void* data = nullptr;
+    const float corners[16] = {9.5f, 9.5f, 0, 1, 19.5f, 9.5f, 0, 1, 9.5f, 19.5f, 0, 1, 19.5f, 19.5f, 0, 1};
+    ASSERT_EQ(positions->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+    std::memcpy(data, corners, sizeof corners);
+    positions->Unlock();
+    const D3DCOLOR colour[4] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF};
+    colours->Lock(0, 0, &data, 0);
+    std::memcpy(data, colour, sizeof colour);
+    colours->Unlock();
+    const WORD list[6] = {0, 1, 2, 2, 1, 3};
+    indices->Lock(0, 0, &data, 0);
+    std::memcpy(data, list, sizeof list);
+    indices->Unlock();
+    device->SetVertexDeclaration(declaration);
+    device->SetStreamSource(0, positions, 0, 16);
+    device->SetStreamSource(1, colours, 0, 4);
+    device->SetIndices(indices);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(PixelAt(device, 12, 18), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(device, 18, 12), 0xFF0000FFu);
+    // A discard lock replaces the contents: the quad moves.
+    const float moved[16] = {29.5f, 9.5f, 0, 1, 39.5f, 9.5f, 0, 1, 29.5f, 19.5f, 0, 1, 39.5f, 19.5f, 0, 1};
+    positions->Lock(0, 0, &data, D3DLOCK_DISCARD);
+    std::memcpy(data, moved, sizeof moved);
+    positions->Unlock();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+    EXPECT_EQ(PixelAt(device, 12, 12), 0xFF000000u);
+    EXPECT_EQ(PixelAt(device, 32, 12), 0xFF0000FFu);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetStreamSource(1, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    device->SetVertexDeclaration(nullptr);
+    declaration->Release();
+    positions->Release();
+    colours->Release();
+    indices->Release();
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// A recording stand-in for the render driver's table, for engine tests.
+//
+// Construct one FakeDriver per test and hand Table() to the code under test.
+// Every slot is unexpected until the test names it with Expect; a call of a
+// slot the test did not expect fails the test (the call is still recorded and
+// gets the slot's default result). Every call is recorded with its arguments
+// in order. Results are configurable per slot.
+//
+// Like the real driver, the fake keeps the texture records it makes: the
+// texture-creating slots free the record a texture already holds and store a
+// new one (freed again and the field nulled when the configured result is 0),
+// ReleaseTexture frees it and nulls the field. A texture record still alive
+// when the fake goes, or a record freed that the fake did not make, fails the
+// test. SaveTextureDDS writes a small deterministic file (FakeDdsBytes).
+//
+// Only one FakeDriver may exist at a time: the slots are plain functions and
+// find the fake through a global.
+#pragma once
+
+#include "render-driver/DriverTable.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FakeDriverArg {
+    enum class Kind { Integer, Real, Pointer, Text };
+    Kind kind = Kind::Integer;
+    std::int64_t integer = 0;
+    double real = 0.0;
+    const void* pointer = nullptr;  // also set for Text
+    std::string text;               // a copy of a zero-terminated text argument (empty for null)
+};
+
+struct FakeDriverCall {
+    int slot = -1;
+    const char* name = "";
+    std::vector<FakeDriverArg> args;
+
+    // Typed access to argument i; a wrong kind or index fails the test and
+    // gives 0, null or an empty text.
+    std::int64_t Int(std::size_t i) const;
+    double Real(std::size_t i) const;
+    const void* Ptr(std::size_t i) const;
+    const std::string& Text(std::size_t i) const;
+};
+
+class FakeDriver {
+public:
+    FakeDriver();
+    ~FakeDriver();
+    FakeDriver(const FakeDriver&) = delete;
+    FakeDriver& operator=(const FakeDriver&) = delete;
+
+    DriverTable* Table() { return &m_table; }
+
+    // Allows calls of a slot, named by its member of DriverTable
+    // (&DriverTable::CreateTexture); the second form also sets the result.
+    template <class SlotPointer>
+    FakeDriver& Expect(SlotPointer DriverTable::*slot) {
+        return ExpectSlot(SlotIndex(slot));
+    }
+    template <class SlotPointer>
+    FakeDriver& Expect(SlotPointer DriverTable::*slot, int result) {
+        ExpectSlot(SlotIndex(slot));
+        return SetResultOf(SlotIndex(slot), result);
+    }
+
+    const std::vector<FakeDriverCall>& Calls() const { return m_calls; }
+    template <class SlotPointer>
+    std::vector<FakeDriverCall> CallsOf(SlotPointer DriverTable::*slot) const {
+        return CallsOfSlot(SlotIndex(slot));
+    }
+    // The slot names of the calls, in order.
+    std::vector<std::string> CallNames() const;
+    void ClearCalls() { m_calls.clear(); }
+
+    // Texture records the fake made and has not freed.
+    int LiveResources() const { return static_cast<int>(m_live.size()); }
+
+    // Slot number of a member of DriverTable, and the name of a slot number.
+    template <class SlotPointer>
+    static int SlotIndex(SlotPointer DriverTable::*slot) {
+        static DriverTable probe{};
+        const auto offset = reinterpret_cast<const char*>(&(probe.*slot)) - reinterpret_cast<const char*>(&probe);
+        return static_cast<int>(offset / static_cast<std::ptrdiff_t>(sizeof(void*))) - 2;
+    }
+    static const char* SlotName(int slot);
+
+    // Entry of every slot function (public for the slot functions only).
+    static int Dispatch(int slot, std::vector<FakeDriverArg> args);
+
+private:
+    FakeDriver& ExpectSlot(int slot);
+    FakeDriver& SetResultOf(int slot, int result);
+    std::vector<FakeDriverCall> CallsOfSlot(int slot) const;
+    int Handle(int slot, std::vector<FakeDriverArg>& args);
+    DriverResource* MakeResource();
+    bool FreeResource(DriverResource* record);
+    int CreateResource(CTexture* texture, int result, bool keepOnFailure);
+    int SaveDds(CTexture* texture, const char* path, const std::vector<FakeDriverArg>& args, int result);
+
+    DriverTable m_table{};
+    bool m_expected[kDriverTableSlotCount] = {};
+    int m_results[kDriverTableSlotCount] = {};
+    std::vector<FakeDriverCall> m_calls;
+    std::vector<const void*> m_live;
+    int m_nextResource = 1;
+};
+
+// The bytes SaveTextureDDS writes for a texture of that size and depth with
+// those flags: "DDS " then width and height (uint32, little-endian), bits per
+// pixel, reload, uncompressed and DXT1 flags (one byte each): 16 bytes.
+std::string FakeDdsBytes(std::uint32_t width, std::uint32_t height, std::uint8_t bitsPerPixel,
+                         std::uint8_t reload, std::uint8_t uncompressed, std::uint8_t dxt1);

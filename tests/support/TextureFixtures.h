@@ -1,0 +1,71 @@
+// Fixture builders for the texture tests: TGA files and little-endian
+// fields as byte strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Little-endian fields appended to a byte string.
+inline void PutU8(std::string& out, std::uint32_t value) { out.push_back(static_cast<char>(value & 0xFF)); }
+inline void PutU16(std::string& out, std::uint32_t value) {
+    PutU8(out, value);
+    PutU8(out, value >> 8);
+}
+inline void PutU32(std::string& out, std::uint32_t value) {
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+// A TGA file: the 18-byte header, then the colour map and pixel bytes given.
+struct STgaFixture {
+    std::uint8_t idLength = 0;
+    std::uint8_t colourMapType = 0;
+    std::uint8_t imageType = 2;
+    std::uint16_t firstColourMapIndex = 0;
+    std::uint16_t colourMapLength = 0;
+    std::uint8_t colourMapEntryBits = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::uint8_t bitsPerPixel = 24;
+    std::uint8_t descriptor = 0;
+    std::string colourMap;
+    std::string pixels;
+
+    std::string Bytes() const {
+        std::string out;
+        PutU8(out, idLength);
+        PutU8(out, colourMapType);
+        PutU8(out, imageType);
+        PutU16(out, firstColourMapIndex);
+        PutU16(out, colourMapLength);
+        PutU8(out, colourMapEntryBits);
+        PutU16(out, 0);
+        PutU16(out, 0);
+        PutU16(out, width);
+        PutU16(out, height);
+        PutU8(out, bitsPerPixel);
+        PutU8(out, descriptor);
+        return out + std::string(idLength, 'i') + colourMap + pixels;
+    }
+};
+
+// A w x h image of `bytesPerPixel`-byte pixels whose byte k of pixel p is
+// (p * 7 + k * 3 + seed) mod 256: every byte differs from its neighbours.
+inline std::string PatternPixels(int width, int height, int bytesPerPixel, int seed = 1) {
+    std::string out;
+    for (int p = 0; p < width * height; ++p) {
+        for (int k = 0; k < bytesPerPixel; ++k) out.push_back(static_cast<char>((p * 7 + k * 3 + seed) & 0xFF));
+    }
+    return out;
+}
+
+// A 256-entry colour map of 24-bit entries (i, 255 - i, i * 3).
+inline std::string PatternColourMap() {
+    std::string out;
+    for (int i = 0; i < 256; ++i) {
+        PutU8(out, i);
+        PutU8(out, 255 - i);
+        PutU8(out, i * 3);
+    }
+    return out;
+}
