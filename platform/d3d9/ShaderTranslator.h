@@ -69,4 +69,9 @@ bool TranslatePixelShader(const ParsedShader& shader, std::uint32_t cubeMask, st
 // the version token to the end token, the stage by pixel.
 bool Translate(bool pixel, const std::uint32_t* tokens, std::uint32_t cubeMask, std::string* glsl, std::string* error);
 
+// Makes Translate the devices' shader translator (wjd3d::SetShaderTranslator)
+// unless another one is installed, and uses the devices' attribute locations.
+// Direct3DCreate9 calls it.
+void InstallForDevices();
+
 }  // namespace shaderglsl
