@@ -160,6 +160,18 @@ TEST_F(ShaderDraw, VertexMatrixInC0ToC3AndTextureModulatedByAConstant) {
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(PositionUv)), D3D_OK);
     ExpectPixel(Picture(), 3, 12, 0, 0, 255);
 
+    // A null vertex shader returns to fixed-function vertices (identity
+    // transforms), which feed the pixel shader.
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(ps);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    const PositionUv unit[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, unit, sizeof(PositionUv)), D3D_OK);
+    p = Picture();
+    ExpectPixel(p, 3, 3, 128, 0, 0);
+    ExpectPixel(p, 12, 12, 128, 255, 64);
+
     texture->Release();
     declaration->Release();
     ps->Release();
