@@ -5,6 +5,7 @@
 // and its corona texture name (engine heap).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "WJEngine2/Foundation/CColorRGBA.h"
@@ -41,16 +42,27 @@ public:
     void RefreshListCache() { RefreshNodes(); }
 
     const char* GetName() const { return m_name; }
-    // Replaces the name by a copy; null does nothing.
+    // Replaces the name by a copy; null does nothing. A copy that cannot be
+    // allocated leaves the name null.
     void SetName(const char* text);
     const char* GetTextureName() const { return m_textureName; }
+    // Replaces the corona texture name by a copy; null does nothing.
     void SetTextureName(const char* text);
+    // Stores the corona texture (not owned); a texture also gives its name to
+    // the corona texture name. Null clears the texture and keeps the name.
+    void SetTexture(CTexture* texture);
     CSpaceVertex* GetPosition() { return &m_position; }
     void SetPosition(const CSpaceVertex& point) { m_position = point; }
     // Mode 1: member when selected; mode 2: member; else not.
     void SetMonopolisticMode(std::int32_t mode);
 
+    // Temporary editing. Mode 2 (from mode 1) keeps a copy of the position
+    // and direction; mode 1 (from mode 2) restores them unless keep is set.
+    // Any other mode, or the current one, does nothing.
+    void SwitchToMode(std::int32_t requestedMode, std::uint8_t keep);
+
     // Fields.
+    // 1 normal, 2 temporary editing (SwitchToMode).
     std::int32_t m_mode = 1;
     std::uint8_t m_realTimeLighting = 0;
     CColorRGBA m_ambient{0, 0, 0, 1};
@@ -69,9 +81,9 @@ public:
     float m_coronaMaxRadius = 20.0f;
     char* m_name = nullptr;
     CSpaceVertex m_position;
-    CSpaceVertex m_savedPosition;
+    CSpaceVertex m_savedPosition;  // kept in mode 2
     CVector3 m_direction{0.0f, -1.0f, 0.0f};
-    CVector3 m_savedDirection;
+    CVector3 m_savedDirection;  // kept in mode 2
     std::uint64_t m_lightID = 0;
     std::uint8_t m_monopolistic = 0;
     std::uint8_t m_selected = 0;

@@ -6,18 +6,25 @@
 
 namespace {
 
-// Frees *text and stores a copy of source; false when the copy could not be
-// allocated (the text is then absent).
+// Replaces *text by a copy of source; a null or empty source leaves no text.
+// The copy is made before the old text is freed, so a marker may be given its
+// own description back. False when the copy could not be allocated (the text
+// is then absent).
 bool ReplaceDescription(char** text, const char* source) {
+    char* copy = nullptr;
+    bool copied = true;
+    if (source != nullptr && source[0] != '\0') {
+        const std::size_t length = std::strlen(source);
+        copy = static_cast<char*>(EngineAlloc(length + 1));
+        if (copy != nullptr) {
+            std::memcpy(copy, source, length + 1);
+        } else {
+            copied = false;
+        }
+    }
     EngineFree(*text);
-    *text = nullptr;
-    if (source == nullptr || source[0] == '\0') return true;
-    const std::size_t length = std::strlen(source);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
-    if (copy == nullptr) return false;
-    std::memcpy(copy, source, length + 1);
     *text = copy;
-    return true;
+    return copied;
 }
 
 }  // namespace
@@ -47,6 +54,12 @@ void CMarker::SetLongDescription(const char* text) {
         LogLine("Error: CMarker :: SetLongDescription()");
         LogPlace(__FILE__, __LINE__);
     }
+}
+
+void CMarker::SetColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    m_color.r = red;
+    m_color.g = green;
+    m_color.b = blue;
 }
 
 void CMarker::SetMonopolisticMode(std::int32_t mode) {

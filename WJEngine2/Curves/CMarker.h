@@ -16,6 +16,10 @@ class CMarker : public CCachedListNode<CMarker> {
 public:
     WJ_CLASS_HEAP(CMarker)
 
+    // Bits of m_pathFlags.
+    static constexpr std::int32_t kLeftPath = 1 << 0;   // "Left Path"
+    static constexpr std::int32_t kRightPath = 1 << 1;  // "Right Path"
+
     CMarker() = default;
     ~CMarker();
     CMarker(const CMarker&) = delete;
@@ -35,12 +39,16 @@ public:
 
     const char* GetShortDescription() const { return m_shortDescription; }
     const char* GetLongDescription() const { return m_longDescription; }
-    // A null or empty text leaves the marker without that description.
+    // A null or empty text leaves the marker without that description; a copy
+    // that cannot be allocated is logged and leaves it without one too.
     void SetShortDescription(const char* text);
     void SetLongDescription(const char* text);
     CSpaceVertex* GetPosition() { return &m_position; }
     void SetPosition(const CSpaceVertex& point) { m_position = point; }
     CColorRGBA* GetColor() { return &m_color; }
+    // Sets red, green and blue; alpha stays.
+    void SetColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // Mode 1: member when selected; mode 2: member; else not.
     void SetMonopolisticMode(std::int32_t mode);
 
     // Fields.
@@ -52,7 +60,7 @@ public:
     std::uint8_t m_startPosition = 0;
     std::uint8_t m_checkPoint = 0;
     std::uint8_t m_raceNumber = 255;
-    std::int32_t m_pathFlags = 1;
+    std::int32_t m_pathFlags = kLeftPath;
     std::uint64_t m_markerID = 0;
     std::uint8_t m_monopolistic = 0;
     std::uint8_t m_selected = 0;

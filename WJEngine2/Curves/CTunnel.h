@@ -33,6 +33,7 @@ public:
 
     // The element ID, given by the world: the highest of the list + 1.
     std::uint64_t m_elementID = 0;
+    // The tunnel's two patches.
     std::uint64_t m_patchID1 = 0;
     std::uint64_t m_patchID2 = 0;
     std::int32_t m_tunnelNum = 0;

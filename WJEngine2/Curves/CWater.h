@@ -35,7 +35,10 @@ public:
     std::uint64_t m_elementID = 0;
     std::uint8_t m_flag1 = 0;
     std::uint8_t m_flag2 = 0;
-    std::uint64_t m_patchIDs[3] = {};
+    // The water's three patches.
+    std::uint64_t m_patchID1 = 0;
+    std::uint64_t m_patchID2 = 0;
+    std::uint64_t m_patchID3 = 0;
     std::int32_t m_waterNum = 0;
     std::uint8_t m_rebuildMark = 0;
 };

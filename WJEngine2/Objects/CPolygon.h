@@ -1,37 +1,270 @@
-// A polygon of a polygons grid: three or four corners that point into the
-// grid's vertex arrays, its 64-bit ID, its selection and the working marks of
-// the tools. Polygons are nodes of their grid's doubly linked polygon list
-// and live on the class heap of CPolygon.
+// The face of a polygons grid: a triangle or a quad with its plane, bounds,
+// drawing options, material kind code and up to four texture layers.
+//
+// Corners: a polygon inside a grid holds no positions of its own. It points
+// at the grid's positions, position copy and vertex normals and at its own
+// run of 16-bit vertex indices inside the grid's index buffer, so that moving
+// a grid vertex moves every polygon that uses it. The grid owns those arrays
+// and re-points its polygons whenever it replaces them; the polygon never
+// frees them. A polygon outside a grid keeps its own small position array.
+// Every corner index given to a corner accessor is taken as an unsigned value
+// modulo the vertex count, so any integer names a corner; a polygon without
+// corners answers null, -1, 0 or nothing and is never reduced modulo 0.
+//
+// Texture layers: 0 main texture, 1 paint map, 2 shadow map (light map),
+// 3 bump map. Texture coordinates are stored layer by layer: the coordinate
+// of layer l, corner v is entry l x vertex count + v. Names are stored lower
+// case on the engine heap with a 32-bit hash; textures belong to their packs.
+//
+// Edit mode: mode 2 holds a backup copy (CopyStateTo) that a switch back to
+// mode 1 without keep restores. The backup shares the texture-coordinate
+// array, so coordinate edits made in mode 2 are never undone.
+//
+// Polygons are nodes of a doubly linked list owned by their grid; the list's
+// count and first node are cached in every node and refreshed by the grid.
+// The fields are public: the grid, the object record, the exports and the
+// render driver read and write them directly.
 #pragma once
 
 #include <cstdint>
 
+#include "WJEngine2/Foundation/CGeomPlane.h"
+#include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "WJEngine2/Foundation/CTextureVertex.h"
+#include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/NodeList.h"
 
-class CPolygon : public CListNode<CPolygon> {
+class CTexture;
+
+// Two positions coincide when their squared distance is at most this value
+// (0.001 squared, written out as the polygon's corner searches compare it).
+constexpr double kPolygonCoincidence = 1.0000000949949049e-6;
+
+class CPolygon : public CCachedListNode<CPolygon> {
 public:
     WJ_CLASS_HEAP(CPolygon)
 
-    CPolygon() = default;
-    ~CPolygon() = default;
+    static constexpr int kLayerCount = 4;
 
-    // List links.
+    // Graphic flags.
+    static constexpr std::uint8_t kGraphicNormal = 0x01;
+    static constexpr std::uint8_t kGraphicChrome = 0x04;
+    static constexpr std::uint8_t kGraphicMirror = 0x08;
+    static constexpr std::uint8_t kGraphicReflection = 0x10;
+    static constexpr std::uint8_t kGraphicEmission = 0x20;
+    static constexpr std::uint8_t kGraphicWater = 0x40;
+    static constexpr std::uint8_t kGraphicTwoSided = 0x80;
+    // Lighting flags.
+    static constexpr std::uint8_t kLightingEnabled = 0x01;
+    static constexpr std::uint8_t kLightingLocal = 0x02;
+    static constexpr std::uint8_t kLightingGlobal = 0x04;
+    static constexpr std::uint8_t kLightingBooleanMap = 0x08;
+    static constexpr std::uint8_t kLightingAmbient = 0x10;
+    static constexpr std::uint8_t kLightingShadowReceiver = 0x20;
+    static constexpr std::uint8_t kLightingShadowCaster = 0x40;
+    // Shading.
+    static constexpr std::uint8_t kShadingLambert = 1;
+    static constexpr std::uint8_t kShadingGouraud = 2;
+    static constexpr std::uint8_t kShadingPhong = 3;
+    // Imposition modes (layer functions).
+    static constexpr std::uint8_t kImposeNormal = 1;
+    static constexpr std::uint8_t kImposeTranspMask = 2;
+    static constexpr std::uint8_t kImposeAlphaMap = 3;
+    static constexpr std::uint8_t kImposeLightmap = 4;
+    static constexpr std::uint8_t kImposeAddition = 5;
+    static constexpr std::uint8_t kImposePaint = 6;
+    static constexpr std::uint8_t kImposeBumpmap = 240;
+
+    CPolygon();
+    ~CPolygon();
+
+    // ---- The list ----------------------------------------------------------
+    // Adding and deleting leave the cached count and first node alone; the
+    // owner calls RecountPolygons after changing the list.
+    CPolygon* GetFirstPolygon() const { return FindFirstNode(); }
+    CPolygon* FindFirstPolygon() const { return FindFirstNode(); }
+    CPolygon* FindLastPolygon() const { return FindLastNode(); }
     CPolygon* GetPrevPolygon() const { return GetPrevNode(); }
     CPolygon* GetNextPolygon() const { return GetNextNode(); }
     void SetPrevPolygon(CPolygon* polygon) { SetPrevNode(polygon); }
     void SetNextPolygon(CPolygon* polygon) { SetNextNode(polygon); }
-    CPolygon* FindFirstPolygon() const { return FindFirstNode(); }
-    CPolygon* FindLastPolygon() const { return FindLastNode(); }
+    // Counts from the cached first node; 0 when it is null.
+    int CountPolygons() const;
+    int GetPolygonNum() const { return GetCachedCount(); }
+    // Null when the index is negative or not below the cached count.
+    CPolygon* GetPolygon(int index) const { return GetCachedNodeAt(index); }
+    // Unlinks, destroys and frees the node; false when it is not in the list.
+    bool DeletePolygon(CPolygon* polygon) { return DeleteNode(polygon); }
+    // Destroys and frees the node without unlinking it; true.
+    bool DestroyPolygon(CPolygon* polygon);
+    // A new polygon linked after the last one; null when out of memory.
+    CPolygon* AddNewPolygon() { return AppendNewNode(); }
+    // Appends n polygons and returns the last; null when n is 0 or less or an
+    // allocation fails (the polygons made until then stay in the list).
+    CPolygon* AddNewPolygons(int n);
+    void RefreshFirstPolygon() { RefreshFirstNodes(); }
+    void RecountPolygons() { RefreshNodes(); }
 
+    // ---- Corners -----------------------------------------------------------
+    int GetVertexNum() const { return m_vertexCount; }
+    // Frees the own positions, allocates n new ones (zero) and sets the
+    // vertex count to n; false, with no own positions and the vertex count
+    // unchanged, when that fails.
+    bool AllocateMemForSpaceVertex(std::uint8_t n);
+    CSpaceVertex* GetSpaceVertex(int i) const;
+    void CopySpaceVertexTo(int i, CSpaceVertex* out) const;
+    CSpaceVertex* GetSpaceVertexCopy(int i) const;
+    void CopySpaceVertexCopyTo(int i, CSpaceVertex* out) const;
+    CVector3* GetVertexNormal(int i) const;
+    void CopyVertexNormalTo(int i, CVector3* out) const;
+    // -1 without vertex indices; 0 when the vertex count is 0.
+    int GetVertexIndex(int i) const;
+    bool HasVertexIndex(int gridVertex) const;
+    bool UsesGridVertex(const CSpaceVertex* position) const;
+    int FindSpaceVertex(const CSpaceVertex* position) const;
+    bool ContainsSpaceVertex(const CSpaceVertex* position) const;
+    int CountCommonVertices(const CPolygon* other) const;
+    bool HasCommonVertices(const CPolygon* other, std::uint8_t n) const;
+    int GetNextVertexIndex(int i) const;
+    int GetPrevVertexIndex(int i) const;
+    int StepVertexIndex(int from, int i) const;
+    std::uint8_t GetDiagonal() const { return m_diagonal; }
+    void SetDiagonal(std::uint8_t diagonal) { m_diagonal = diagonal; }
+
+    // ---- Triangles ---------------------------------------------------------
+    // Triangle t = i modulo (vertex count - 2): diagonal 0 splits along
+    // corners 0-2 ((0, 1, 2), (0, 2, 3)), diagonal 1 along 1-3 ((0, 1, 3),
+    // (3, 2, 1)); any other diagonal, or fewer than 3 corners, writes nothing.
+    int GetTriangleNum() const { return m_vertexCount - 2; }
+    void GetTriangle(int i, CSpaceVertex* out) const;
+    void GetTexturedTriangle(int i, CSpaceVertex* out, int layer, CTextureVertex* outCoords) const;
+    void GetTriangleWithUV(int i, CSpaceVertex* out, CTextureVertex* outCoords) const;
+    void GetTriangleWithNormals(int i, CSpaceVertex* out, CVector3* outNormals) const;
+    void GetTriangleTextureVertices(int layer, int i, CTextureVertex* outCoords) const;
+    // The three corner numbers of triangle i; false when the split gives none.
+    bool GetTriangleCorners(int i, int corners[3]) const;
+
+    // ---- Geometry ----------------------------------------------------------
+    void CalcGeometry();
+    void CalcPlane();
+    void CalcBoundingBox();
+    void CalcCentre();
+    void CalcBoundingRadius();
+    void GetNormal(CVector3* out) const;
+    void GetCentre(CVector3* out) const;
+    void GetCentrePosition(CSpaceVertex* out) const;
+    float GetBoundingRadius() const { return m_boundingRadius; }
+    bool IsPointInBoundingSphere(const CSpaceVertex* p) const;
+    bool IsPointNearBoundingSphere(const CSpaceVertex* p, float margin) const;
+
+    // ---- Textures ----------------------------------------------------------
+    CTexture* GetTexture(int layer) const;
+    // Stores the pointer (layers 0 to 3) and, for a texture, takes its name.
+    void SetTexture(int layer, CTexture* texture);
+    const char* GetTextureName(int layer) const;
+    // Stores a lower-case copy of the name with its hash. The caller's text is
+    // lower-cased in place as well. Nothing for a layer outside 0 to 3 or a
+    // null name.
+    void SetTextureName(int layer, char* name);
+    int GetTextureNameHash(int layer) const;
+    std::uint8_t CalcTextureNum();
+    std::uint8_t CountTextureNames() const;
+    // Room for k layers (at most 4) of coordinates, all (0, 0) with layer 0 set
+    // to the default square; false, without coordinates, when that fails.
+    bool AllocateMemForTextureVertex(std::uint8_t k);
+    // The same, keeping the old coordinates in flat order (as many as fit).
+    bool ReAllocateMemForTextureVertex(std::uint8_t k);
+    CTextureVertex* GetTextureVertex(std::uint8_t layer, std::uint8_t vertex) const;
+    CTextureVertex* GetTextureVertices(std::uint8_t layer) const { return GetTextureVertex(layer, 0); }
+    void CopyTextureVertexTo(std::uint8_t layer, std::uint8_t vertex, CTextureVertex* out) const;
+    bool SetTextureVertex(const CTextureVertex& coord, std::uint8_t layer, std::uint8_t vertex);
+    bool SetTextureVertexUV(float u, float v, std::uint8_t layer, std::uint8_t vertex);
+    bool SetTextureVertexFrom(const CTextureVertex* coord, std::uint8_t layer, std::uint8_t vertex);
+    CTextureVertex* GetTextureVertexByIndex(std::uint16_t index) const;
+    void SetTextureVertexByIndex(const CTextureVertex& coord, std::uint16_t index);
+    // Quad: (0, 0), (1, 0), (1, 1), (0, 1); triangle: (0, 0), (1, 0), (1, 1).
+    void SetDefaultTextureVertices(std::uint8_t layer);
+    // Layer 1 to 5 is bit 0x02 to 0x20 of the shader code; codes above
+    // 0x3fffffff (car and special kinds) are left alone.
+    void SetShaderLayerBit(int layer);
+    void ClearShaderLayerBit(int layer);
+    // 2 for a masked surface, 3 for glass, else 1.
+    int GetShaderCodeClass() const;
+
+    // ---- Selection and copies ----------------------------------------------
     std::uint8_t IsSelected() const { return m_selected; }
     void SetSelected(std::uint8_t value) { m_selected = value; }
+    std::uint8_t IsMasked() const { return m_masked; }
+    void SetMasked(std::uint8_t value) { m_masked = value; }
+    // "Mask Selected": masked takes selected, as for objects and patches.
+    void MaskSelected() { m_masked = m_selected; }
+    // Polygons keep no per-corner selection (the grid does): these answer
+    // false and change nothing.
+    bool IsVertexSelected(int) const { return false; }
+    bool IsVertexMasked(int) const { return false; }
+    void SetVertexSelected(int, std::uint8_t) {}
+    void SetVertexMasked(int, std::uint8_t) {}
+    void ClearVertexFlags(int) {}
+    void SetVertexFlag(int, std::uint8_t) {}
 
-    // The polygon's 64-bit ID within the world.
+    // (2, keep) takes a backup and clears the four grid array pointers for the
+    // grid to re-point; (1, keep) ends mode 2, restoring the backup when keep
+    // is 0. Nothing when already in the mode.
+    void SwitchToMode(int mode, std::uint8_t keep);
+    int GetMode() const { return m_mode; }
+    void CopyStateTo(CPolygon* target);
+    // Copies the drawing state, corners and layers into target (not links,
+    // backup, mode, IDs, selection, work marks or grid pointers).
+    void DuplicatePolygon(CPolygon* target);
+
+    // ---- Fields --------------------------------------------------------------
+    CPolygon* m_backup = nullptr;
+    std::uint16_t m_textureVertexCount = 0;
+    float m_boundingRadius = 0.0f;
+    std::uint8_t m_graphicFlags = kGraphicNormal;
+    std::uint8_t m_lightingFlags = 0x17;
+    std::uint8_t m_lightMaterialIndex = 0;
+    std::uint8_t m_shading = kShadingPhong;
+    std::uint8_t m_physicFlags = 0x01;
+    std::uint8_t m_dynamicLightingFlags = 0;
+    std::uint8_t m_physicSurface = 3;
+    std::uint32_t m_shaderCode = 0x1001;
+    CGeomPlane m_plane;
+    CSpaceVertex m_boxMin;
+    CSpaceVertex m_boxMax;
+    CSpaceVertex m_centre;
+    std::uint8_t m_closed = 0;
+    std::uint8_t m_lightCompilerMark = 0;
+    std::uint8_t m_editMark = 0;
+    std::uint8_t m_diagonal = 0;
+    std::int32_t m_mode = 1;
+    std::uint8_t m_vertexCount = 0;
+    CSpaceVertex* m_ownPositions = nullptr;
     std::uint64_t m_polygonID = 0;
     std::uint8_t m_selected = 0;
-    // Cleared by the world before a clipping operation marks polygons.
+    std::uint8_t m_masked = 0;
+    // Work mark of the construction tools (divider, roads, tunnels, brushes),
+    // cleared by the world before it clips, and the second one the tunnel
+    // tool reads.
     std::uint8_t m_clipMark = 0;
-    // The second clip mark, cleared by the world before tunnel clipping.
     std::uint8_t m_tunnelClipMark = 0;
+    CSpaceVertex* m_gridPositions = nullptr;
+    CSpaceVertex* m_gridPositionCopy = nullptr;
+    std::uint16_t* m_vertexIndices = nullptr;
+    CVector3* m_gridNormals = nullptr;
+    std::int32_t m_indexOffset = 0;
+    CTexture* m_textures[kLayerCount] = {};
+    char* m_textureNames[kLayerCount] = {};
+    std::int32_t m_textureNameHashes[kLayerCount] = {};
+    std::uint8_t m_textureCount = 0;
+    std::uint8_t m_impositionModes[kLayerCount] = {};
+    std::int32_t m_layerValues[kLayerCount] = {};
+    std::uint8_t m_layerBytes[kLayerCount] = {};
+    CTextureVertex* m_textureVertices = nullptr;
+
+private:
+    // Corner i reduced to 0 .. vertex count - 1; -1 without corners.
+    int Corner(int i) const;
+    void FreeTextureVertices();
 };

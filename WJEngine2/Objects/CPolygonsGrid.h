@@ -1,84 +1,340 @@
-// The mesh of a patch: its polygons (a doubly linked list with an index array
-// for access by position), its 64-bit grid ID, the range of its polygon IDs,
-// its per-vertex arrays and the scratch buffers of the brushes. A grid owns
-// its polygons and every array; it lives on the class heap of CPolygonsGrid.
+// The mesh of a patch: one shared array of vertices with their per-vertex
+// attributes, a 16-bit index buffer, and a list of polygons of three or four
+// corners that point into those arrays. Every drawable surface of a world is
+// held in grids: terrain patches, roads, placed objects, generated bodies and
+// the level-of-detail grids of a patch.
+//
+// Arrays: every per-vertex array that exists has exactly vertex-count
+// entries; the brushes' scratch buffers (temporary and offset buffers) and
+// the 2D-modeller links are optional. Arrays are never grown in place: an
+// operation builds new arrays, copies, frees the old ones and re-points every
+// polygon (positions, position copy, normals, vertex indices and index
+// offset). The scratch buffers follow the vertex count: vertices appended
+// get 0, removed vertices take their values with them, so no buffer is ever
+// read past its size.
+//
+// Limits: vertex and polygon counts are 16-bit. Operations that would make a
+// grid of more than 65535 vertices or polygons refuse and leave it as it was.
+//
+// Coincidence: two points coincide when their squared distance is at most
+// 0.001 squared. Re-indexing always finds a corner's vertex by position: the
+// first vertex, in index order, that coincides with the corner.
+//
+// Kinds: 1 an ordered grid of rows x columns vertices (vertex (r, c) is
+// r x columns + c, quad (r, c) is r x (columns - 1) + c), 2 a free list of
+// polygons. An ordered grid keeps its layout only until polygons are added or
+// deleted.
+//
+// Edit mode: mode 2 works on fresh copies of the arrays while an edit backup
+// grid holds those of mode 1; ending mode 2 keeps the edits or restores the
+// backup, including the polygons deleted while editing (they wait, unlinked,
+// until the edit ends) and without the polygons added while editing.
+//
+// Render sets: one SRenderSet per material kind code, made, refreshed and
+// released through the render driver's table (see SRenderSet.h).
+//
+// The fields are public: the object record, the exports, the tools and the
+// render driver read and write them directly.
 #pragma once
 
 #include <cstdint>
 
+#include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/MaterialKindCodes.h"
 #include "WJEngine2/Foundation/NodeList.h"
 #include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/SRenderSet.h"
+
+struct DriverTable;
+class CTexture;
+class CTexturePack;
+class CVertexSelectionSet;
 
 class CPolygonsGrid {
 public:
     WJ_CLASS_HEAP(CPolygonsGrid)
 
-    // Values of m_kind.
     static constexpr std::uint8_t kOrdered = 1;
     static constexpr std::uint8_t kUnordered = 2;
+    static constexpr int kMaxVertices = 0xFFFF;
+    static constexpr int kMaxPolygons = 0xFFFF;
+    // Sides of an ordered grid are clamped to this many quads.
+    static constexpr int kMaxOrderedSide = 256;
 
-    CPolygonsGrid() = default;
+    CPolygonsGrid();
     ~CPolygonsGrid();
     CPolygonsGrid(const CPolygonsGrid&) = delete;
     CPolygonsGrid& operator=(const CPolygonsGrid&) = delete;
 
-    // Polygons. IDs are passed as low and high 32-bit words and compared as
-    // unsigned 64-bit values.
-    // Rebuilds the polygon index from the list; returns the count.
-    int CalcPolygonNum();
-    int GetPolygonNum() const { return m_polygonIndex.GetCount(); }
-    // Polygon i of the index; null out of range or without an index.
-    CPolygon* GetPolygon(int index) const;
-    // Position of the polygon in the index, -1 when absent.
-    int GetPolygonIndex(const CPolygon* polygon) const;
-    CPolygon* FindPolygonById(std::uint32_t low, std::uint32_t high) const;
-    // Largest polygon ID; 0 for an empty grid.
-    std::uint64_t GetMaxPolygonId() const;
-    // Lowest and highest polygon ID from all polygons; an empty grid leaves
-    // lowest all bits set and highest 0.
-    void DefineMinMaxPolygonsID();
-    // Appends a polygon with the ID start + 1 and rebuilds the index; null
-    // when it cannot be allocated.
-    CPolygon* AddNewPolygon(std::uint32_t startLow, std::uint32_t startHigh);
-    // Unlinks, destroys and frees the polygon and rebuilds the index; false
-    // for null or a polygon that is not the grid's.
-    bool DeletePolygon(CPolygon* polygon);
-    bool DeletePolygonById(std::uint32_t low, std::uint32_t high);
+    // ==== Data model (CPolygonsGridData.cpp) ================================
 
-    // Per-vertex arrays and scratch buffers.
-    // Allocates the per-vertex selected, masked and 2D-link arrays (zeroed)
-    // for the given vertex count; false when an allocation fails.
-    bool AllocateVertexArrays(std::uint16_t vertexCount);
-    void SetAllVerticesMasked(std::uint8_t value);
-    std::uint8_t IsVertexMasked(int index) const;
+    const char* GetName() const { return m_name; }
+    // Nothing for null; otherwise the name becomes a heap copy of the text.
+    void SetName(const char* text);
+
+    // Vertices. Out of range (i outside 0 .. vertex count - 1) or a missing
+    // array gives null, 0 or no effect.
+    CSpaceVertex* GetVertex(int i) const;
+    void CopyVertexTo(int i, CSpaceVertex* out) const;
+    CSpaceVertex* GetVertexCopy(int i) const;
+    int GetVertexIndexAt(int r, int c) const { return r * m_columns + c; }
+    CSpaceVertex* GetVertexAt(int r, int c) const { return GetVertex(GetVertexIndexAt(r, c)); }
+    CSpaceVertex* GetVertexCopyAt(int r, int c) const { return GetVertexCopy(GetVertexIndexAt(r, c)); }
+    CVector3* GetVertexNormal(int i) const;
+    CVector3* GetVertexNormalOffset(int i) const;
+    CVector3* GetVertexBaseNormal(int i) const;
+    void CopyVertexNormalTo(int i, CVector3* out) const;
+    // The first vertex that coincides with the point; -1 when none.
+    int FindSpaceVertex(const CSpaceVertex* point) const;
+    int CountPolygonsWithVertex(int i) const;
+
+    // Per-vertex states.
+    std::uint8_t IsVertexSelected(int i) const;
+    void SetVertexSelected(int i, std::uint8_t value);
+    std::uint8_t IsVertexMasked(int i) const;
+    void SetVertexMasked(int i, std::uint8_t value);
+    std::uint8_t IsVertexAdjacent(int i) const;
+    void SetVertexAdjacent(int i, std::uint8_t value);
+    void MaskAllVertices(std::uint8_t value);
+    // The same under the name the world's sweeps call it by.
+    void SetAllVerticesMasked(std::uint8_t value) { MaskAllVertices(value); }
+    bool IsVertexInSelectedPolygon(int i) const;
+    CSpaceVertex* FindFirstSelectedVertex() const;
+    int GetVertex2DLink(int i) const;
+    void SetVertex2DLink(int i, int link);
     void ClearVertex2DLinks();
-    std::int32_t GetVertex2DLink(int index) const;
-    void SetVertex2DLink(int index, std::int32_t link);
-    // One float per vertex, zeroed; false when it cannot be allocated.
-    bool CreateTempBuffer_f32();
+    // The last vertex whose link equals link; null for link 0 or none.
+    CSpaceVertex* FindVertexBy2DLink(int link) const;
+
+    // Polygons.
+    CPolygon* GetPolygon(int i) const;
+    int GetPolygonIndexAt(int r, int c) const { return r * (m_columns - 1) + c; }
+    CPolygon* GetPolygonAt(int r, int c) const;
+    int GetPolygonIndex(const CPolygon* polygon) const;
+    int ContainsPolygon(const CPolygon* polygon) const;
+    CPolygon* FindPolygonById(std::uint32_t low, std::uint32_t high) const;
+    CPolygon* FindFirstSelectedPolygon() const;
+    CPolygon* FindSelectedPolygon() const { return FindFirstSelectedPolygon(); }
+    std::uint64_t GetMaxPolygonId() const;
+    void DefineMinMaxPolygonsID();
+    int GetPolygonNum() const { return m_polygonIndex.GetCount(); }
+    int GetVertexNum() const { return m_vertexCount; }
+
+    // Grid state.
+    std::uint8_t IsSelected() const { return m_selected; }
+    void SetSelected(std::uint8_t value) { m_selected = value; }
+    void SelectAll(std::uint8_t value);
+    void SelectAllPolygons(std::uint8_t value);
+    void DeselectAllPolygons() { SelectAllPolygons(0); }
+    void UnselectAll();
+    void MaskSelected();
+    void UpdateHasSelection();
+    void UpdateHasMask();
+    std::uint8_t HasSelection() const { return m_hasSelection; }
+    std::uint8_t HasMask() const { return m_hasMask; }
+    void ClearSourceFlags();
+    void UpdateHasShadowReceiver();
+    void UpdateHasShadowCaster();
+    void CopyModeTo(CPolygonsGrid* other) const;
+
+    // Bounds.
+    float GetBoundingRadius() const { return m_boundingRadius; }
+    bool IsPointInBoundingSphere(const CSpaceVertex* point) const;
+    bool IsPointNearBoundingSphere(const CSpaceVertex* point, float margin) const;
+    // True when the bounding circle touches the segment a-b in one of the
+    // projections onto the x/z, x/y and z/y planes; false for null.
+    bool IsNearSegment(const CSpaceVertex* a, const CSpaceVertex* b) const;
+    void GetAverageNormal(CVector3* out) const;
+    int GetBoundingBoxTriangleNum() const { return 12; }
+    void GetBoundingBoxTriangle(int i, CSpaceVertex* out) const;
+
+    // Scratch buffers of the brushes.
+    int CreateTempBuffer_f32();
     void DeleteTempBuffer_f32();
     void ClearTempBuffer_f32();
-    // The first offset buffer with its flags; false when it cannot be allocated.
-    bool CreateOffsetUBuffer();
+    float GetTempValue_f32(int i) const;
+    void SetTempValue_f32(int i, float value);
+    int CreateOffsetUBuffer();
     void DeleteOffsetUBuffer();
+    float GetOffsetU(int i) const;
+    void SetOffsetU(int i, float value);
+    std::uint8_t GetOffsetUFlag(int i) const;
 
-    // Fields.
-    CPolygon* m_polygonList = nullptr;
+    // ==== Editing and geometry (CPolygonsGridEditing.cpp) ===================
+
+    // Gives the grid `count` vertices, every per-vertex array zeroed, keeping
+    // its polygons (re-pointed, their corners untouched) and dropping its
+    // scratch buffers; false, with the grid unchanged, when an allocation
+    // fails. For callers that fill a grid themselves, before its polygons
+    // have corners.
+    bool AllocateVertexArrays(std::uint16_t count);
+    // Rebuilds the polygon index and the polygon count from the list;
+    // returns the number of polygons indexed.
+    int CalcPolygonNum();
+    // An ordered grid of a x b quads ((a + 1) x (b + 1) vertices), quads
+    // numbered from start + 2; the caller writes positions, indices and
+    // corners. 0 when it would exceed 65535 vertices or an allocation fails.
+    int CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::uint32_t startHigh);
+    // A free grid of n vertices, t triangles and q quads numbered from
+    // start + 1, index buffer zeroed; the caller writes the rest.
+    int CreateUnOrderedIndexedGrid(int n, int t, int q, std::uint32_t startLow, std::uint32_t startHigh);
+    // A polygon without corners, ID start + 1.
+    CPolygon* AddNewPolygon(std::uint32_t startLow, std::uint32_t startHigh);
+    // n polygons without corners, IDs start + 1, start + 2, ...; one of them,
+    // or null when none could be made.
+    CPolygon* AddNewPolygons(int n, std::uint32_t startLow, std::uint32_t startHigh);
+    // A polygon of 3 or 4 corners on a free grid, ID + 1, merging corners
+    // with coinciding vertices; null (grid unchanged) otherwise.
+    CPolygon* AddPolygon(const CSpaceVertex* points, int count, std::uint32_t idLow, std::uint32_t idHigh);
+    bool DeletePolygon(CPolygon* polygon);
+    bool DeletePolygonById(std::uint32_t idLow, std::uint32_t idHigh);
+    // Destroys and frees a polygon without unlinking it.
+    void DestroyPolygon(CPolygon* polygon);
+    // Removes vertices no polygon uses and vertices that coincide with an
+    // earlier one.
+    void VertexOptimization();
+    // Polygon geometry, bounds, grid normal, then the position copy.
+    void CalcGeometry();
+    void UpdateVertexCopy();
+    void CalcAverageNormal();
+    void SwitchToMode(int mode, std::uint8_t keep);
+    int GetMode() const { return m_mode; }
+    // Gives other this grid's counts, bytes, name (a copy), bounds, normals,
+    // polygon list head and array pointers (pointers, not arrays).
+    void CopyFieldsTo(CPolygonsGrid* other) const;
+    // Deep copy into an empty target; copies carry IDs 1, 2, ...
+    void DuplicatePolygonsGrid(CPolygonsGrid* target);
+    // Adds copies of the source's polygons, each with ID + 1.
+    void AttachPolygonsGrid(const CPolygonsGrid* source, std::uint32_t idLow, std::uint32_t idHigh);
+    void Move(const CVector3& v);
+    void Rotate(const CVector3& axis, float degrees, const CSpaceVertex& centre);
+    void Scale(float fx, float fy, float fz, float f, const CSpaceVertex& centre);
+    void SetTextureToAllPolygons(int layer, CTexture* texture);
+    void SetTextureToAllPolygonsEx(int layer, CTexture* texture, std::uint8_t mode);
+    void SetTextureNameToAllPolygons(int layer, const char* name, std::uint8_t mode);
+
+    // ==== Selection sets (CPolygonsGridSets.cpp) ============================
+
+    void FillSelectionSet(CVertexSelectionSet* set) const;
+    void ApplySelectionSet(const CVertexSelectionSet* set);
+
+    // ==== Render sets (CPolygonsGridRender.cpp) =============================
+
+    void PrepeareAllRenderSets(DriverTable* table);
+    void PrepeareRenderSet(DriverTable* table, int slot, std::uint32_t code);
+    void FillRenderSet(SRenderSet* set, std::uint32_t code);
+    void ReleaseRenderSet(DriverTable* table);
+    SRenderSet* GetRenderSet(int i) const;
+    int GetRenderSetNum() const { return kShaderCodeCount; }
+    void UpdateRenderSetVertex(int gridVertex);
+    void FlushRenderSetChanges();
+    void CopyVertexCopyToRenderSets();
+    void RefreshRenderSet();
+    void DefineGridTextures();
+
+    // ==== Light maps (CPolygonsGridLightmap.cpp) ============================
+
+    CTexturePack* GetLightmapTexturePack() const { return m_lightmapPack; }
+    // Deletes the old pack and makes a new empty one; null (logged) when it
+    // cannot be made.
+    CTexturePack* CreateLightmapTexturePack();
+    // Deletes the pack; every polygon layer of imposition mode 4 (Lightmap)
+    // loses its texture and gets mode 0.
+    void DeleteLightmapLayers();
+
+    // ==== Fields ==============================================================
+
     CNodeIndex<CPolygon> m_polygonIndex;
+    CPolygonsGrid* m_editBackup = nullptr;
+    std::int32_t m_triangleCount = 0;
+    std::int32_t m_quadCount = 0;
+    std::uint8_t m_hasSelection = 0;
+    std::uint8_t m_hasMask = 0;
+    std::uint8_t m_indexedRendering = 0;
     std::uint64_t m_lowestPolygonID = 0;
     std::uint64_t m_highestPolygonID = ~std::uint64_t{0};
+    CTexturePack* m_lightmapPack = nullptr;
+    float* m_tempBuffer = nullptr;
+    float* m_offsetU = nullptr;
+    std::uint8_t* m_offsetUFlag = nullptr;
+    float* m_offsetV = nullptr;
+    float* m_offsetW = nullptr;
+    CVector3* m_offsetVector = nullptr;
+    std::uint8_t m_hasShadowReceiver = 0;
+    std::uint8_t m_hasShadowCaster = 0;
+    CTexture* m_mainTexture = nullptr;
+    CTexture* m_paintTexture = nullptr;
+    CTexture* m_bumpMapTexture = nullptr;
+    CTexture* m_shadowMapTexture = nullptr;
+    char* m_name = nullptr;
     std::uint64_t m_gridID = 0;
+    std::uint8_t m_storedFlag = 0;
     std::uint8_t m_clipMark = 0;
     std::uint8_t m_tunnelClipMark = 0;
     std::uint8_t m_kind = kOrdered;
     std::uint16_t m_vertexCount = 0;
-    std::uint16_t m_polygonCount = 0;
+    std::uint16_t m_rows = 0;
+    std::uint16_t m_columns = 0;
+    CSpaceVertex* m_vertices = nullptr;
+    CSpaceVertex* m_vertexCopy = nullptr;
+    CVector3* m_normals = nullptr;
+    CVector3* m_baseNormals = nullptr;
+    CVector3* m_normalOffsets = nullptr;
     std::uint8_t* m_vertexSelected = nullptr;
     std::uint8_t* m_vertexMasked = nullptr;
-    std::int32_t* m_vertex2DLinks = nullptr;
-    float* m_tempBuffer = nullptr;
-    float* m_offsetU = nullptr;
-    std::uint8_t* m_offsetUFlag = nullptr;
+    std::uint8_t* m_vertexAdjacent = nullptr;
+    std::uint16_t* m_indices = nullptr;
+    std::int32_t m_indexCount = 0;
+    std::uint16_t m_polygonCount = 0;
+    CPolygon* m_polygonList = nullptr;
+    CSpaceVertex m_boxMin;
+    CSpaceVertex m_boxMax;
+    CSpaceVertex m_centre;
+    float m_boundingRadius = 0.0f;
+    CVector3 m_gridNormal;
+    CVector3 m_averageNormal;
     std::uint8_t m_selected = 0;
+    std::uint8_t m_masked = 0;
+    std::int32_t m_mode = 1;
+    std::uint8_t m_lightCompilerMark = 0;
+    std::int32_t* m_vertex2DLinks = nullptr;
+    std::int32_t m_materialKindCodes[kShaderCodeCount] = {};
+    SRenderSet* m_renderSets[kShaderCodeCount] = {};
+    DriverTable* m_driverTable = nullptr;
+
+private:
+    // The polygons deleted while in mode 2, unlinked and waiting for the edit
+    // to end (restored when it is discarded, destroyed when it is kept), and
+    // the order of the list when mode 2 began.
+    CPolygon* m_editDeletedPolygons = nullptr;
+    CPolygon** m_editPolygonOrder = nullptr;
+    int m_editPolygonOrderCount = 0;
+
+    // Unlinks a polygon of the list (moving the list head when needed) and
+    // discards it. Counts and index are the caller's.
+    void RemovePolygonFromList(CPolygon* polygon);
+    // A polygon that has left the list: in mode 2 one of the edit's start
+    // waits for the edit's end, any other is destroyed.
+    void DiscardPolygon(CPolygon* polygon);
+    // Removes every polygon, last first, then rebuilds the (empty) index.
+    void RemoveAllPolygons();
+    // Frees the per-vertex arrays, the index buffer and the scratch buffers.
+    void FreeVertexArrays();
+    void FreeScratchBuffers();
+    // Gives every polygon the grid's positions, copy and normals and its run
+    // of the index buffer.
+    void RepointPolygons();
+    // Enters mode 2 (the grid is in mode 1).
+    void BeginEditMode();
+    // Ends mode 2 (the grid is in mode 2 with a backup).
+    void EndEditMode(std::uint8_t keep);
+    // Frees one render set with everything it holds (driver buffers first,
+    // through the table).
+    void ReleaseOneRenderSet(DriverTable* table, int slot);
+    // Deletes the light-map pack; every texture pointer of the polygons and
+    // of the representative textures that named one of its textures is
+    // cleared first, so none is left pointing at a freed texture.
+    void DeleteLightmapTexturePack();
 };

@@ -1,0 +1,124 @@
+// Small builders and checks shared by the tests of polygons and grids.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "tests/support/TempDir.h"
+
+inline CSpaceVertex P(float x, float y, float z) {
+    CSpaceVertex p;
+    p.Set(x, y, z);
+    return p;
+}
+
+// Points the error log at a temporary folder for the life of the object.
+class LogCapture {
+public:
+    LogCapture() {
+        SetStartDirectory(m_dir.Path().c_str());
+        LogStart();
+    }
+    ~LogCapture() { SetStartDirectory(""); }
+    std::string Text() const { return TempDir::Read(m_dir.File("wjedit2.log")); }
+    bool Has(const std::string& line) const { return Text().find(line + "\r\n") != std::string::npos; }
+
+private:
+    TempDir m_dir;
+};
+
+using GridPtr = std::unique_ptr<CPolygonsGrid>;
+
+inline GridPtr NewFreeGrid() {
+    GridPtr grid(new CPolygonsGrid);
+    grid->m_kind = CPolygonsGrid::kUnordered;
+    return grid;
+}
+
+// Adds the unit quad with the corners (x, 0, z), (x + 1, 0, z),
+// (x + 1, 0, z + 1), (x, 0, z + 1).
+inline CPolygon* AddUnitQuad(CPolygonsGrid& grid, float x, float z, std::uint32_t id = 0) {
+    const CSpaceVertex corners[4] = {P(x, 0, z), P(x + 1, 0, z), P(x + 1, 0, z + 1), P(x, 0, z + 1)};
+    return grid.AddPolygon(corners, 4, id, 0);
+}
+
+// A free grid of `count` unit quads side by side along x.
+inline GridPtr QuadRow(int count) {
+    GridPtr grid = NewFreeGrid();
+    for (int k = 0; k < count; ++k) AddUnitQuad(*grid, static_cast<float>(k), 0.0f, static_cast<std::uint32_t>(k));
+    return grid;
+}
+
+// Fills an ordered grid made by CreateIndexedGrig the way a patch samples
+// its surface: vertex (r, c) at (c, 0, r), quads row by row.
+inline void FillOrderedGrid(CPolygonsGrid& grid) {
+    const int columns = grid.m_columns;
+    for (int r = 0; r < grid.m_rows; ++r) {
+        for (int c = 0; c < columns; ++c) grid.m_vertices[r * columns + c] = P(static_cast<float>(c), 0, static_cast<float>(r));
+    }
+    int k = 0;
+    for (int r = 0; r + 1 < grid.m_rows; ++r) {
+        for (int c = 0; c + 1 < columns; ++c, ++k) {
+            std::uint16_t* run = grid.m_indices + 4 * k;
+            run[0] = static_cast<std::uint16_t>(r * columns + c);
+            run[1] = static_cast<std::uint16_t>(r * columns + c + 1);
+            run[2] = static_cast<std::uint16_t>((r + 1) * columns + c + 1);
+            run[3] = static_cast<std::uint16_t>((r + 1) * columns + c);
+            CPolygon* polygon = grid.GetPolygon(k);
+            polygon->m_vertexCount = 4;
+            polygon->m_indexOffset = 4 * k;
+            polygon->m_vertexIndices = run;
+            polygon->m_gridPositions = grid.m_vertices;
+            polygon->m_gridPositionCopy = grid.m_vertexCopy;
+        }
+    }
+    grid.CalcGeometry();
+}
+
+// Every corner of every polygon, as positions, in index order.
+inline std::vector<std::vector<float>> CornerPositions(const CPolygonsGrid& grid) {
+    std::vector<std::vector<float>> out;
+    for (int k = 0; k < grid.GetPolygonNum(); ++k) {
+        const CPolygon* polygon = grid.GetPolygon(k);
+        for (int c = 0; c < polygon->GetVertexNum(); ++c) {
+            const CSpaceVertex* p = polygon->GetSpaceVertex(c);
+            out.push_back(p != nullptr ? std::vector<float>{p->x, p->y, p->z} : std::vector<float>{});
+        }
+    }
+    return out;
+}
+
+// The grid's structural invariants: runs inside the index buffer, one after
+// another, corners inside the vertex arrays, polygons pointing at the grid's
+// arrays, index and counts in step with the list.
+inline void ExpectConsistent(const CPolygonsGrid& grid) {
+    int running = 0;
+    int triangles = 0;
+    int quads = 0;
+    ASSERT_EQ(grid.GetPolygonNum(), grid.m_polygonCount);
+    for (int k = 0; k < grid.GetPolygonNum(); ++k) {
+        const CPolygon* polygon = grid.GetPolygon(k);
+        ASSERT_NE(polygon, nullptr);
+        EXPECT_EQ(polygon->m_indexOffset, running) << "polygon " << k;
+        EXPECT_EQ(polygon->m_vertexIndices, grid.m_indices + running) << "polygon " << k;
+        EXPECT_EQ(polygon->m_gridPositions, grid.m_vertices);
+        EXPECT_EQ(polygon->m_gridPositionCopy, grid.m_vertexCopy);
+        EXPECT_EQ(polygon->m_gridNormals, grid.m_normals);
+        for (int c = 0; c < polygon->GetVertexNum(); ++c) EXPECT_LT(polygon->GetVertexIndex(c), grid.m_vertexCount);
+        running += polygon->GetVertexNum();
+        triangles += polygon->GetVertexNum() == 3 ? 1 : 0;
+        quads += polygon->GetVertexNum() == 4 ? 1 : 0;
+    }
+    EXPECT_EQ(grid.m_triangleCount, triangles);
+    EXPECT_EQ(grid.m_quadCount, quads);
+    EXPECT_EQ(grid.m_indexCount, 3 * triangles + 4 * quads);
+    if (grid.m_polygonList != nullptr) {
+        EXPECT_EQ(grid.m_polygonList->GetPrevPolygon(), nullptr);
+    }
+}
