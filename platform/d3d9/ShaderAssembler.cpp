@@ -1,6 +1,7 @@
 #include "platform/d3d9/ShaderAssembler.h"
 
 #include "platform/d3d9/ShaderTokens.h"
+#include "platform/win32/Paths.h"
 
 #include <charconv>
 #include <cstdio>
@@ -163,7 +164,9 @@ public:
 
     bool Run(const char* text, std::size_t length, const char* sourceName, std::vector<std::uint32_t>& tokens) {
         sources_.push_back(sourceName != nullptr ? sourceName : "shader");
-        Preprocess(std::string(text != nullptr ? text : "", text != nullptr ? length : 0), 0, 0);
+        std::string all(text != nullptr ? text : "", text != nullptr ? length : 0);
+        if (all.compare(0, 3, "\xEF\xBB\xBF") == 0) all.erase(0, 3);  // a UTF-8 mark from a Windows editor
+        Preprocess(all, 0, 0);
         if (errorCount_ == 0) AssembleLines();
         if (errorCount_ > 0) return false;
         tokens.swap(out_);
@@ -1219,7 +1222,12 @@ private:
 class FolderIncludes : public IncludeSource {
 public:
     explicit FolderIncludes(std::string folder) : folder_(std::move(folder)) {}
-    bool Open(const std::string& name, std::string& text) override { return ReadWhole((folder_ + name).c_str(), text); }
+    // Shader folders made on the original platform may name an include in
+    // another case than the file on disk has.
+    bool Open(const std::string& name, std::string& text) override {
+        std::string path = folder_ + name;
+        return ReadWhole(path.c_str(), text) || ReadWhole(win32::ResolveCaseInsensitive(path).c_str(), text);
+    }
 
     static bool ReadWhole(const char* path, std::string& text) {
         std::FILE* file = std::fopen(path, "rb");

@@ -9,7 +9,9 @@
 // small preprocessor (#define of object-like macros, #undef, #ifdef, #ifndef,
 // #if with a number or defined(NAME), #else, #endif, #error, #pragma ignored),
 // and #include "name" for files beside the including file, through the
-// caller's include source (a name with a folder part is refused).
+// caller's include source (a name with a folder part is refused; files are
+// found without regard to case). A UTF-8 byte-order mark at the start is
+// skipped.
 #pragma once
 
 #include <cstddef>

@@ -263,8 +263,10 @@ TEST(ShaderAssembler, AssemblesAFileWithIncludesBesideIt) {
         std::fputs(text, f);
         std::fclose(f);
     };
-    write("common.h", "#define TINT c2\n");
-    write("tint.psh", "ps_1_1\n#include \"common.h\"\ntex t0\nmul r0, t0, TINT\n");
+    // Written on Windows: a byte-order mark, CR LF line ends, an include in
+    // another case than the file's.
+    write("common.h", "#define TINT c2\r\n");
+    write("tint.psh", "\xEF\xBB\xBFps_1_1\r\n#include \"Common.H\"\r\ntex t0\r\nmul r0, t0, TINT\r\n");
     Tokens tokens;
     std::string errors;
     ASSERT_TRUE(shaderasm::AssembleFile((folder + "/tint.psh").c_str(), {}, tokens, errors)) << errors;
