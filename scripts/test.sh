@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the layering check, all test folders
-# (the "gui" ones under Xvfb), then the engine's tests again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Non-zero on any failure.
+# Builds everything and runs every test: the layering check; the program, the
+# driver and the platform tests in build/ (the "gui" ones under Xvfb); then the
+# engine and its tests built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in build/asan. Non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,14 +10,14 @@ scripts/deps.sh
 scripts/check-layering.sh
 
 jobs=${WJ_JOBS:-$(nproc)}
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_ENGINE_TESTS=OFF
 cmake --build build -j "$jobs"
 
 status=0
 (cd build && ctest -LE gui --output-on-failure -j "$jobs") || status=1
 (cd build && xvfb-run -a ctest -L gui --output-on-failure) || status=1
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWJ_SANITIZE=ON -DWJ_ONLY_ENGINE=ON
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_SANITIZE=ON -DWJ_ONLY_ENGINE=ON -DWJ_ENGINE_TESTS=ON
 cmake --build build/asan -j "$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs") || status=1
 

@@ -1,5 +1,7 @@
 #include "WJEngine2/Curves/CLight.h"
 
+#include "WJEngine2/Textures/CTexture.h"
+
 #include <cstring>
 
 namespace {
@@ -57,4 +59,9 @@ void CLight::SwitchToMode(std::int32_t requestedMode, std::uint8_t keep) {
         }
         m_mode = 1;
     }
+}
+
+void CLight::SetTexture(CTexture* texture) {
+    m_coronaTexture = texture;
+    if (texture != nullptr) SetTextureName(texture->GetName());
 }

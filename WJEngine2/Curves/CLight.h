@@ -50,14 +50,7 @@ public:
     void SetTextureName(const char* text);
     // Stores the corona texture (not owned); a texture also gives its name to
     // the corona texture name. Null clears the texture and keeps the name.
-    // (A template over CTexture, so that lights need only its declaration:
-    // the texture's name is read where the caller has the whole class.)
-    template <class Texture>
-    void SetTexture(Texture* texture) {
-        m_coronaTexture = texture;
-        if (texture != nullptr) SetTextureName(texture->GetName());
-    }
-    void SetTexture(std::nullptr_t) { m_coronaTexture = nullptr; }
+    void SetTexture(CTexture* texture);
     CSpaceVertex* GetPosition() { return &m_position; }
     void SetPosition(const CSpaceVertex& point) { m_position = point; }
     // Mode 1: member when selected; mode 2: member; else not.

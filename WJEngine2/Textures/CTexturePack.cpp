@@ -9,7 +9,7 @@
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/strutil.h"
-#include "WJEngine2/Textures/CReplacingFile.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/TGAFile.h"
 #include "platform/win32/Files.h"

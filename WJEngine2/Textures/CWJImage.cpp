@@ -5,7 +5,7 @@
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "WJEngine2/Textures/CReplacingFile.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Textures/TGAFile.h"
 
 void CWJImage::Free() {

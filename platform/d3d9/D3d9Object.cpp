@@ -3,6 +3,7 @@
 // enumeration and format table come out the same on every machine.
 #include "platform/d3d9/D3d9Impl.h"
 #include "platform/d3d9/GlContext.h"
+#include "platform/d3d9/ShaderTranslator.h"
 
 #include <cstdio>
 #include <cstring>
@@ -247,5 +248,6 @@ HRESULT Direct3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
 
 IDirect3D9* Direct3DCreate9(UINT) {
     if (!glcontext::MakeCurrent()) return nullptr;
+    shaderglsl::InstallForDevices();
     return new d3d9impl::Direct3D9();
 }

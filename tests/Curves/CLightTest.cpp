@@ -6,12 +6,7 @@
 
 #include "tests/Curves/CurvesTestSupport.h"
 
-// The texture classes are built by another part of the engine; until they
-// are in the tree the test that needs a real texture reports itself skipped.
-#if __has_include("WJEngine2/Textures/CTexture.h")
 #include "WJEngine2/Textures/CTexture.h"
-#define WJ_TEST_HAS_TEXTURE 1
-#endif
 
 namespace {
 
@@ -107,7 +102,6 @@ TEST(CLight, NullTextureClearsTheTextureAndKeepsItsName) {
 }
 
 TEST(CLight, TextureGivesItsNameToTheCorona) {
-#ifdef WJ_TEST_HAS_TEXTURE
     CTexture* texture = new CTexture;
     ASSERT_NE(texture, nullptr);
     ASSERT_TRUE(texture->SetName("Flare01"));
@@ -125,9 +119,6 @@ TEST(CLight, TextureGivesItsNameToTheCorona) {
     light.SetTexture(none);
     EXPECT_EQ(light.m_coronaTexture, nullptr);
     EXPECT_STREQ(light.GetTextureName(), "flare01");
-#else
-    GTEST_SKIP() << "the texture classes are not in the tree";
-#endif
 }
 
 TEST(CLight, SwitchToModeKeepsOrRestoresPositionAndDirection) {

@@ -1,4 +1,4 @@
-#include "WJEngine2/Textures/CReplacingFile.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,0 +1,140 @@
+// Fonts through FreeType and fontconfig: the faces the driver asks for, GDI's
+// height rules, extents that add up, and glyphs painted the right way up.
+#include "platform/d3d9/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct Context {
+    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
+    ~Context() { gdi::DeleteDC(dc); }
+};
+
+gdi::HFONT Font(const char* face, int points, bool bold = false, bool italic = false) {
+    Context c;
+    int height = -gdi::MulDiv(points, gdi::GetDeviceCaps(c.dc, gdi::LOGPIXELSY), 72);
+    return gdi::CreateFontA(height, 0, 0, 0, bold ? gdi::FW_BOLD : gdi::FW_NORMAL, italic, 0, 0, gdi::DEFAULT_CHARSET,
+                            gdi::OUT_DEFAULT_PRECIS, gdi::CLIP_DEFAULT_PRECIS, gdi::ANTIALIASED_QUALITY,
+                            gdi::VARIABLE_PITCH, face);
+}
+
+gdi::SIZE Extent(gdi::HDC dc, const char* text) {
+    gdi::SIZE size{};
+    EXPECT_TRUE(gdi::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size));
+    return size;
+}
+
+TEST(Gdi, MulDivRoundsLikeWindows) {
+    EXPECT_EQ(gdi::MulDiv(10, 96, 72), 13);   // 13.33
+    EXPECT_EQ(gdi::MulDiv(9, 96, 72), 12);
+    EXPECT_EQ(gdi::MulDiv(-5, 3, 2), -8);     // -7.5 rounds away from zero
+    EXPECT_EQ(gdi::MulDiv(1, 1, 0), -1);
+}
+
+TEST(Gdi, FacesOfTheDriverGiveCellsOfTheirHeight) {
+    Context c;
+    ASSERT_NE(c.dc, nullptr);
+    EXPECT_EQ(gdi::GetDeviceCaps(c.dc, gdi::LOGPIXELSY), 96);
+    for (const char* face : {"Arial", "Times New Roman", "Helvetica"}) {
+        gdi::HFONT font = Font(face, 10);
+        ASSERT_NE(font, nullptr) << face;
+        gdi::SelectObject(c.dc, font);
+        gdi::SIZE x = Extent(c.dc, "x");
+        // A 13-pixel em: the cell (ascent + descent) is a little taller.
+        EXPECT_GE(x.cy, 14) << face;
+        EXPECT_LE(x.cy, 16) << face;
+        EXPECT_GT(x.cx, 3) << face;
+        // Extents add up character by character; a space has width.
+        gdi::SIZE ab = Extent(c.dc, "AB"), a = Extent(c.dc, "A"), b = Extent(c.dc, "B");
+        EXPECT_EQ(ab.cx, a.cx + b.cx) << face;
+        EXPECT_GT(Extent(c.dc, " ").cx, 0) << face;
+        EXPECT_EQ(Extent(c.dc, "").cx, 0) << face;
+        gdi::SelectObject(c.dc, nullptr);
+        gdi::DeleteDC(c.dc);
+        c.dc = gdi::CreateCompatibleDC(nullptr);
+        gdi::DeleteObject(font);
+    }
+}
+
+TEST(Gdi, HeightSignAndWeightFollowGdi) {
+    Context c;
+    // A positive height is the cell height.
+    gdi::HFONT cell = gdi::CreateFontA(20, 0, 0, 0, gdi::FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    ASSERT_NE(cell, nullptr);
+    gdi::SelectObject(c.dc, cell);
+    EXPECT_NEAR(Extent(c.dc, "x").cy, 20, 1);
+    // A negative one is the em: a 20-pixel em has a taller cell.
+    gdi::HFONT em = gdi::CreateFontA(-20, 0, 0, 0, gdi::FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    gdi::SelectObject(c.dc, em);
+    EXPECT_GT(Extent(c.dc, "x").cy, 21);
+    int regular = Extent(c.dc, "Wide words").cx;
+    gdi::HFONT bold = gdi::CreateFontA(-20, 0, 0, 0, gdi::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    gdi::SelectObject(c.dc, bold);
+    EXPECT_GT(Extent(c.dc, "Wide words").cx, regular);
+    gdi::SelectObject(c.dc, cell);
+    gdi::DeleteObject(em);
+    gdi::DeleteObject(bold);
+    gdi::DeleteDC(c.dc);
+    c.dc = nullptr;
+    gdi::DeleteObject(cell);
+}
+
+TEST(Gdi, PaintsGlyphsIntoATopDownDibWhiteOnBlack) {
+    Context c;
+    gdi::HFONT font = Font("Arial", 24);
+    ASSERT_NE(font, nullptr);
+    const int w = 64, h = 48;
+    gdi::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = gdi::BI_RGB;
+    void* bits = nullptr;
+    gdi::HBITMAP bitmap = gdi::CreateDIBSection(c.dc, &info, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(bits, nullptr);
+    gdi::SelectObject(c.dc, bitmap);
+    gdi::SelectObject(c.dc, font);
+    gdi::SetTextColor(c.dc, gdi::RGB(255, 255, 255));
+    gdi::SetBkColor(c.dc, 0);
+    gdi::SetTextAlign(c.dc, gdi::TA_TOP | gdi::TA_LEFT);
+    gdi::SIZE t = Extent(c.dc, "T");
+    ASSERT_TRUE(gdi::ExtTextOutA(c.dc, 10, 5, gdi::ETO_OPAQUE, nullptr, "T", 1, nullptr));
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    auto lit = [&](int x, int y) { return (pixels[y * w + x] & 0xFF) > 128; };
+    // Grey levels: blue, green and red equal; nothing outside the cell.
+    int firstRow = -1, lastRow = -1, barWidth = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = pixels[y * w + x];
+            EXPECT_EQ(p & 0xFF, (p >> 8) & 0xFF);
+            EXPECT_EQ(p & 0xFF, (p >> 16) & 0xFF);
+            EXPECT_EQ(p >> 24, 0u);
+            if (p != 0) {
+                EXPECT_TRUE(x >= 10 && x < 10 + t.cx + 2 && y >= 5 && y < 5 + t.cy) << x << "," << y;
+                if (firstRow < 0) firstRow = y;
+                lastRow = y;
+            }
+        }
+    ASSERT_GE(firstRow, 0);
+    // The bar of the T is at the top: its widest lit row is the first ones.
+    for (int x = 0; x < w; ++x) barWidth += lit(x, firstRow + 1);
+    int stemWidth = 0;
+    for (int x = 0; x < w; ++x) stemWidth += lit(x, lastRow - 1);
+    EXPECT_GT(barWidth, 2 * stemWidth);
+    // Cap height of a 32-pixel em: the glyph starts a few rows below the top of the cell.
+    EXPECT_GT(firstRow, 5);
+    EXPECT_LT(lastRow, 5 + t.cy);
+
+    gdi::DeleteDC(c.dc);
+    c.dc = nullptr;
+    gdi::DeleteObject(bitmap);
+    gdi::DeleteObject(font);
+}
+
+}  // namespace

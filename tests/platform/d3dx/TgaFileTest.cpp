@@ -1,0 +1,70 @@
+// TGA files of each kind the loader takes, built byte by byte here.
+#include "platform/d3d9/TgaFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Header(int type, int width, int height, int depth, int descriptor, int mapType = 0, int mapLength = 0,
+             int mapDepth = 0) {
+    return {0, static_cast<std::uint8_t>(mapType), static_cast<std::uint8_t>(type), 0, 0,
+            static_cast<std::uint8_t>(mapLength), 0, static_cast<std::uint8_t>(mapDepth), 0, 0, 0, 0,
+            static_cast<std::uint8_t>(width), 0, static_cast<std::uint8_t>(height), 0,
+            static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(descriptor)};
+}
+
+Bytes Join(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(TgaFile, ReadsEachKindTopRowFirst) {
+    const struct {
+        const char* name;
+        Bytes file;
+        bool alpha;
+        Bytes pixels;  // blue, green, red, alpha of the 2x2 image, top row first
+    } cases[] = {
+        {"24-bit, bottom row first",
+         Join(Header(2, 2, 2, 24, 0), {1, 2, 3, 4, 5, 6, /* top */ 7, 8, 9, 10, 11, 12}), false,
+         {7, 8, 9, 255, 10, 11, 12, 255, 1, 2, 3, 255, 4, 5, 6, 255}},
+        {"32-bit run-length, top row first",
+         Join(Header(10, 2, 2, 32, 0x28), {0x81, 1, 2, 3, 4, 0x01, 5, 6, 7, 8, 9, 10, 11, 12}), true,
+         {1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"16-bit with the attribute bit",
+         Join(Header(2, 2, 1, 16, 0x21), {0x1F, 0x80, 0xE0, 0x03}), true,
+         {255, 0, 0, 255, 0, 255, 0, 0}},
+        {"grey", Join(Header(3, 1, 2, 8, 0), {10, 20}), false, {20, 20, 20, 255, 10, 10, 10, 255}},
+        {"colour-mapped", Join(Header(1, 2, 1, 8, 0x20, 1, 2, 24), {9, 8, 7, 3, 2, 1, 1, 0}), false,
+         {3, 2, 1, 255, 9, 8, 7, 255}},
+    };
+    for (const auto& c : cases) {
+        tga::Image image;
+        std::string error;
+        ASSERT_TRUE(tga::Decode(c.file.data(), c.file.size(), image, error)) << c.name << ": " << error;
+        EXPECT_EQ(image.hasAlpha, c.alpha) << c.name;
+        EXPECT_EQ(image.pixels, c.pixels) << c.name;
+    }
+}
+
+TEST(TgaFile, BadFilesAndEveryCutFailCleanly) {
+    Bytes file = Join(Header(10, 2, 2, 32, 0x28), {0x81, 1, 2, 3, 4, 0x01, 5, 6, 7, 8, 9, 10, 11, 12});
+    tga::Image image;
+    std::string error;
+    for (std::size_t cut = 0; cut < file.size(); ++cut) EXPECT_FALSE(tga::Decode(file.data(), cut, image, error)) << cut;
+
+    Bytes runTooLong = Join(Header(10, 2, 2, 32, 0), {0x84, 1, 2, 3, 4});
+    EXPECT_FALSE(tga::Decode(runTooLong.data(), runTooLong.size(), image, error));
+    Bytes badType = Header(5, 2, 2, 32, 0);
+    EXPECT_FALSE(tga::Decode(badType.data(), badType.size(), image, error));
+    Bytes empty = Header(2, 0, 2, 32, 0);
+    EXPECT_FALSE(tga::Decode(empty.data(), empty.size(), image, error));
+    // A colour index past the map reads as opaque black rather than outside it.
+    Bytes index = Join(Header(1, 1, 1, 8, 0, 1, 1, 24), {1, 2, 3, 200});
+    ASSERT_TRUE(tga::Decode(index.data(), index.size(), image, error)) << error;
+    EXPECT_EQ(image.pixels, (Bytes{0, 0, 0, 255}));
+}
+
+}  // namespace
