@@ -2,7 +2,9 @@
 // edit mode and adjacency.
 #include "WJEngine2/Objects/CPatch.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -191,6 +193,18 @@ void CPatch::DeletePointerToAdjacentPatch(const CPatch* patch) {
     int kept = 0;
     for (int i = 0; i < m_adjacentCount; ++i) {
         if (m_adjacentPatches[i] == patch) continue;
+        m_adjacentPatches[kept] = m_adjacentPatches[i];
+        m_adjacentPatchIDs[kept] = m_adjacentPatchIDs[i];
+        ++kept;
+    }
+    m_adjacentCount = kept;
+}
+
+void CPatch::DeletePointersToAdjacentPatches(CPatch* const* sorted, int count) {
+    if (sorted == nullptr || count <= 0 || m_adjacentCount == 0) return;
+    int kept = 0;
+    for (int i = 0; i < m_adjacentCount; ++i) {
+        if (std::binary_search(sorted, sorted + count, m_adjacentPatches[i], std::less<const CPatch*>())) continue;
         m_adjacentPatches[kept] = m_adjacentPatches[i];
         m_adjacentPatchIDs[kept] = m_adjacentPatchIDs[i];
         ++kept;

@@ -106,6 +106,9 @@ public:
     bool IsAdjacentPatchId(std::uint32_t low, std::uint32_t high) const;
     // Removes every entry that points at the patch; the rest keep their order.
     void DeletePointerToAdjacentPatch(const CPatch* patch);
+    // The same for every patch of an array sorted by address (the entries
+    // are compared, never followed).
+    void DeletePointersToAdjacentPatches(CPatch* const* sorted, int count);
     // The normalised sum of the plane normals of the work-marked polygons
     // that contain the position, in the main grid and in the main grids of
     // the adjacent patches; nothing written without a main grid.

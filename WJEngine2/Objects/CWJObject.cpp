@@ -2,7 +2,9 @@
 // patches, references, adjacency and look-ups.
 #include "WJEngine2/Objects/CWJObject.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -61,7 +63,25 @@ CWJObject::~CWJObject() {
     EngineFree(m_className);
     m_filePath = m_name = m_className = nullptr;
 
-    for (int i = GetPatchNum() - 1; i >= 0; --i) DeletePatch(GetPatch(i));
+    if (m_patchList != nullptr) {
+        // No adjacency list of the world may keep pointing at these patches.
+        const int count = m_patchList->CountPatches();
+        auto** patches = static_cast<CPatch**>(EngineAlloc(sizeof(CPatch*) * static_cast<std::size_t>(count)));
+        int filled = 0;
+        for (CPatch* patch = m_patchList->FindFirstPatch(); patch != nullptr; patch = patch->GetNextPatch()) {
+            if (patches != nullptr && filled < count) {
+                patches[filled++] = patch;
+            } else {
+                ForgetAdjacentPatches(&patch, 1);
+            }
+        }
+        if (patches != nullptr) {
+            std::sort(patches, patches + filled, std::less<CPatch*>());
+            ForgetAdjacentPatches(patches, filled);
+            EngineFree(patches);
+        }
+    }
+    for (int i = GetPatchNum() - 1; i >= 0; --i) RemovePatch(GetPatch(i));
     if (m_patchList != nullptr) {
         // Patches the index did not reach (an index that could not be built).
         CPatch* node = m_patchList->FindFirstPatch();
@@ -234,13 +254,31 @@ CPatch* CWJObject::AddNewPatch() {
     return patch;
 }
 
+void CWJObject::ForgetAdjacentPatches(CPatch* const* sorted, int count) {
+    auto forget = [sorted, count](const CWJObject* object) {
+        if (object->m_patchList == nullptr) return;
+        for (CPatch* patch = object->m_patchList->FindFirstPatch(); patch != nullptr; patch = patch->GetNextPatch()) {
+            patch->DeletePointersToAdjacentPatches(sorted, count);
+        }
+    };
+    bool visitedThis = false;
+    for (const CWJObject* object = FindFirstWJObject(); object != nullptr; object = object->GetNextWJObject()) {
+        visitedThis = visitedThis || object == this;
+        forget(object);
+    }
+    // An object being destroyed is already out of the list.
+    if (!visitedThis) forget(this);
+}
+
 bool CWJObject::DeletePatch(CPatch* patch) {
     if (patch == nullptr || m_patchList == nullptr || !m_patchList->HasNode(patch)) return false;
-    // Adjacency is recorded both ways: no neighbour may keep pointing here.
-    for (int i = 0; i < patch->GetAdjacentPatchNum(); ++i) {
-        CPatch* neighbour = patch->GetAdjacentPatch(i);
-        if (neighbour != nullptr && neighbour != patch) neighbour->DeletePointerToAdjacentPatch(patch);
-    }
+    ForgetAdjacentPatches(&patch, 1);
+    RemovePatch(patch);
+    return true;
+}
+
+void CWJObject::RemovePatch(CPatch* patch) {
+    if (patch == nullptr || m_patchList == nullptr) return;
     if (patch == m_patchList) {
         m_patchList = patch->GetNextPatch() != nullptr ? patch->GetNextPatch() : patch->GetPrevNode();
     }
@@ -250,7 +288,6 @@ bool CWJObject::DeletePatch(CPatch* patch) {
         m_patchList->DeletePatch(patch);
     }
     CalcPatchNum();
-    return true;
 }
 
 std::uint64_t CWJObject::GetMaxPatchId() const {

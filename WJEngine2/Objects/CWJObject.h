@@ -167,8 +167,9 @@ public:
     CPatch* AddNewPatch();
     // The same without an ID (0): for readers and copies that set their own.
     CPatch* AddNewPatchNoId();
-    // Removes the patch from its adjacent patches' lists, deletes it and
-    // rebuilds the index; false for null or a patch of another list.
+    // Removes the patch from the adjacent-patch lists of every patch of the
+    // object list, deletes it and rebuilds the index; false for null or a
+    // patch of another list.
     bool DeletePatch(CPatch* patch);
     // The largest patch ID over all objects of the list; 0 when none.
     std::uint64_t GetMaxPatchId() const;
@@ -468,5 +469,12 @@ private:
     // logged under `message`, with nothing changed when it cannot grow.
     bool AppendJoinVertexSets(CWJObjectJoinVertexSet* sets, int count, const char* message);
     CWJObjectRef* AppendRef(bool rebuildIndex);
+    // Removes the patches of an array sorted by address from the adjacency
+    // lists of every patch of every object of this object's list (this one
+    // included, linked or not). Entries are compared, never followed, so a
+    // list may still name patches that are gone.
+    void ForgetAdjacentPatches(CPatch* const* sorted, int count);
+    // Unlinks, destroys and frees a patch of the list; rebuilds the index.
+    void RemovePatch(CPatch* patch);
     bool DeleteRef(CWJObjectRef* reference, bool rebuildIndex);
 };

@@ -99,8 +99,14 @@ TEST(CWJObjectTest, DeletingPatchesKeepsListIndexAndNeighboursConsistent) {
         EXPECT_FALSE(q->IsAdjacentPatch(p0));
         EXPECT_FALSE(p1->IsAdjacentPatch(p0));
         EXPECT_TRUE(q->IsAdjacentPatch(p1));
-        // The object's destructor takes p1 out of q's list too.
+        // A link recorded one way only: deleting the listed patch's object
+        // must not leave p1 pointing at it.
+        CPatch* oneWay = AddQuadRowPatch(*b, 1);
+        oneWay->m_patchID = 99;
+        p1->AddAdjacentPatch(oneWay);
         a->DeleteWJObject(b);
+        ASSERT_EQ(p1->GetAdjacentPatchNum(), 1);
+        EXPECT_EQ(p1->GetAdjacentPatch(0), p1);
         EXPECT_TRUE(a->DeletePatch(p1));
         EXPECT_EQ(a->GetPatchList(), nullptr);
         EXPECT_EQ(a->GetPatchNum(), 0);
