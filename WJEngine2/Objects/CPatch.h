@@ -9,9 +9,9 @@
 // Patches are nodes of their object's patch list and live on the class heap
 // of CPatch. A patch owns its name, child patch, spline surface, grids and
 // adjacency arrays; the patches it lists as adjacent belong to other objects
-// (or to its own) and are never freed by it. Adjacency is recorded both ways,
-// so a patch that goes is removed from its neighbours' lists by its object
-// first (CWJObject::DeletePatch).
+// (or to its own) and are never freed by it: before a patch goes, its object
+// removes it from every adjacency list of the world (CWJObject::DeletePatch
+// and the object's destructor).
 //
 // 64-bit IDs are passed as low and high 32-bit words, or whole, and compared
 // as unsigned 64-bit values.

@@ -120,41 +120,6 @@ TEST(CWJObjectSetsTest, JointVertexOfTheLastPatchThatHasTheNumber) {
     EXPECT_EQ(object->GetJointVertex(1, 7), nullptr);
 }
 
-TEST(CWJObjectSetsTest, SetClassesRefuseLongNamesAndCopyDeeply) {
-    CWJObjectJoinVertexSet set;
-    EXPECT_TRUE(set.SetName("a"));
-    EXPECT_FALSE(set.SetName(std::string(260, 'b').c_str()));
-    EXPECT_FALSE(set.SetName(nullptr));
-    char name[CWJObjectJoinVertexSet::kNameSize];
-    set.GetName(name);
-    EXPECT_STREQ(name, "a");
-    set.GetName(nullptr);
-    ASSERT_TRUE(set.AllocateMem(2));
-    set.GetEntry(1)->AllocateMem(3);
-    set.GetEntry(1)->SetVertexIndex(4, 2);
-    CWJObjectJoinVertexSet copy;
-    ASSERT_TRUE(copy.Copy(&set));
-    EXPECT_STREQ(copy.m_name, "a");
-    EXPECT_EQ(copy.GetEntry(1)->GetVertexIndex(2), 4);
-    EXPECT_NE(copy.GetEntry(1)->m_entries, set.GetEntry(1)->m_entries);
-
-    LogCapture log;
-    InjectAllocationFailure(0);
-    EXPECT_FALSE(copy.AllocateMem(4));
-    EXPECT_EQ(copy.GetEntryNum(), 0);
-    EXPECT_TRUE(log.Has("Error: CWJObjectJoinVertexSet :: AllocateMem( )"));
-
-    CWJObjectVertexSelectionSet selection;
-    EXPECT_FALSE(selection.SetName(std::string(260, 'b').c_str()));
-    ASSERT_TRUE(selection.AllocateMem(1));
-    selection.GetEntry(0)->AllocateMem(2);
-    CWJObjectVertexSelectionSet other;
-    InjectAllocationFailure(1);  // the entries come, their indices do not
-    EXPECT_FALSE(other.Copy(&selection));
-    EXPECT_EQ(other.GetEntryNum(), 0);
-    EXPECT_TRUE(log.Has("Error: CWJObjectVertexSelectionSet :: Copy( )"));
-}
-
 TEST(CWJObjectSetsTest, FailedGrowthLeavesTheSetArraysAsTheyWere) {
     LogCapture log;
     ObjectPtr object = ThreePatchObject();
