@@ -151,7 +151,8 @@ void CPatch::AddAdjacentPatch(CPatch* patch) {
     if (m_adjacentCount >= m_adjacentCapacity) {
         const int capacity = m_adjacentCapacity + kAdjacentGrowth;
         auto** patches = static_cast<CPatch**>(EngineAlloc(sizeof(CPatch*) * static_cast<std::size_t>(capacity)));
-        auto* ids = static_cast<std::uint64_t*>(EngineAlloc(sizeof(std::uint64_t) * static_cast<std::size_t>(capacity)));
+        auto* ids =
+            static_cast<std::uint64_t*>(EngineAlloc(sizeof(std::uint64_t) * static_cast<std::size_t>(capacity)));
         if (patches == nullptr || ids == nullptr) {
             EngineFree(patches);
             EngineFree(ids);

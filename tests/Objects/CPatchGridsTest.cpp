@@ -130,7 +130,9 @@ TEST(CPatchGridsTest, NearestLevelPrefersTheHigherOnTies) {
     EXPECT_EQ(patch.GetNearestLODPolygonsGrid(0), patch.GetLODPolygonsGrid(0));
     EXPECT_EQ(patch.GetNearestLODPolygonsGrid(3), nullptr);
     patch.DeleteLODPolygonsGrid(2);
-    for (int level = 0; level < 3; ++level) EXPECT_EQ(patch.GetNearestLODPolygonsGrid(level), patch.GetLODPolygonsGrid(0));
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_EQ(patch.GetNearestLODPolygonsGrid(level), patch.GetLODPolygonsGrid(0));
+    }
     patch.DeleteLODPolygonsGrid(0);
     EXPECT_EQ(patch.GetNearestLODPolygonsGrid(1), nullptr);
 }

@@ -226,7 +226,9 @@ TEST(CWJObjectTest, PolygonLookUpsSearchTheMainGrids) {
     grid->DefineMinMaxPolygonsID();
     CPolygon* polygon = grid->GetPolygon(2);
     EXPECT_EQ(object->FindPolygon(polygon), polygon);
-    EXPECT_EQ(object->FindPolygonByIdFast(IdLow(polygon->m_polygonID), 0), object->FindPolygonById(IdLow(polygon->m_polygonID), 0));
+    const std::uint32_t id = IdLow(polygon->m_polygonID);
+    EXPECT_EQ(object->FindPolygonById(id, 0), polygon);
+    EXPECT_EQ(object->FindPolygonByIdFast(id, 0), polygon);
     EXPECT_TRUE(object->DeletePolygon(polygon));
     EXPECT_EQ(grid->GetPolygonNum(), 2);
     EXPECT_FALSE(object->DeletePolygonById(999, 0));

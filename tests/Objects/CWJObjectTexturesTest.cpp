@@ -16,7 +16,9 @@ const CTextureVertex* Coord(const CWJObject& object, int k, int layer, int c) {
 
 void GiveLayers(CWJObject& object, int layers) {
     CPolygonsGrid* grid = object.GetPatch(0)->GetPolygonsGrid();
-    for (int k = 0; k < grid->GetPolygonNum(); ++k) grid->GetPolygon(k)->AllocateMemForTextureVertex(static_cast<std::uint8_t>(layers));
+    for (int k = 0; k < grid->GetPolygonNum(); ++k) {
+        grid->GetPolygon(k)->AllocateMemForTextureVertex(static_cast<std::uint8_t>(layers));
+    }
 }
 
 }  // namespace
