@@ -27,7 +27,7 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectJoinVertexSet.h"
-#include "WJEngine2/Textures/CReplacingFile.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
 
 namespace {
 
