@@ -33,6 +33,7 @@ class CPreWorldClosedContour;
 class CPreWorldQuadStamp;
 class CPreWorldSpline;
 class CPreWorldSplineBlock;
+class CWJObject;
 class CWorld;
 struct DriverTable;
 
@@ -119,6 +120,73 @@ public:
     // head line (ScaleLinePoints): the axes whose mask component is not zero
     // scale by the factor. Nothing for a factor of 0 or less.
     void ScaleSelectedPreWorldPoints(CCamera* camera, CVector3 axisMask, float factor, int mode);
+
+    // ---- Pre-world blocks and stamp attach (CEnginePreWorldBlocks.cpp) -----
+
+    // Lays a strip of blocks of the length along the spline's Bezier line:
+    // the curve is measured in 500 pieces per sample span, its last control
+    // point is moved along the last piece so that the curve ends about one
+    // whole number of block lengths (integer part of length / block length,
+    // plus one) from its start, and that many blocks replace the old ones.
+    // Each block gets the parameters, the point of the curve where it begins,
+    // the direction across the strip there (the piece's direction turned by
+    // 90 degrees about the vertical) and its two corners at the width on
+    // either side. The side lines are rebuilt as Bezier lines at the width
+    // from the control points (side line 1 on the minus side). Nothing for a
+    // spline without a Bezier line or for a length that is not above 0 or
+    // makes more blocks than an int counts. A block that cannot be made is
+    // logged.
+    void CreatePreWorldSplineBlocks(CPreWorldSpline* spline, float length, float width, int regionsAcross,
+                                    int regionsAlong, int polygonsWidth, int polygonsHeight);
+    // Snaps a stamp being dragged onto the nearest edge of another stamp:
+    // when an outline point of the stamp projects within 6 pixels of an
+    // outline point of another stamp, the stamp's outline is turned so that
+    // its edge at that point runs along the other stamp's edge, moved so that
+    // the two points meet (the corner moves with it), and the two points of
+    // that edge are put exactly on the other stamp's points. Nothing without
+    // the stamp's outline, an orthographic camera or the pre-world's stamps.
+    void AttachPreWorldQuadStamp(CPreWorldQuadStamp* stamp, CCamera* camera);
+
+    // ---- Base world (CEngineBaseWorld.cpp) -------------------------------
+
+    // "New Big World": a new world project in the folder made of a grid of
+    // objectsAcross x objectsAlong square land tiles of objectWidth x
+    // objectDepth metres and polygonsAcross x polygonsAlong polygons, laid
+    // out in blocksAcross x blocksAlong blocks numbered row by row. Every
+    // object of the world is deleted first; each tile is built from a quad
+    // stamp, textured, named, appended to the object file of its block and
+    // removed again, so the world holds no object afterwards. The block
+    // files are the lower-case name + block number + ".wjo" (the paint and
+    // shadow-map packs ".pnt" and ".shd" beside them), the project file
+    // name + ".wld", the environment file name + ".we", all in the folder;
+    // the block files of the blocks made are deleted before the first tile.
+    // Nothing happens for a count or size below 1, without a world, folder
+    // or name, or for a name that is not a plain file name (a separator or
+    // ".." in it). A tile that cannot be made or written is logged and ends
+    // the run: the project then lists the block files written so far.
+    void CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcross, int blocksAlong, int objectWidth,
+                         int objectDepth, int polygonsAcross, int polygonsAlong, const char* projectName,
+                         const char* projectFolder);
+
+    // ---- Patch builders (CEnginePatchBuilders.cpp) -------------------------
+
+    // A new object of the world with one patch whose Bezier surface of 4 x 4
+    // control points fills the quadrilateral of the stamp's outline points 0
+    // to 3 bilinearly, sampled into a main grid of the stamp's polygons width
+    // x polygons height. The patch's ID is one above the world's last patch
+    // ID; the world's last polygon, grid and patch IDs follow the new ones.
+    // The world's clip flags are cleared first and the new patch and its
+    // grid get theirs; then the adjacency steps run. Null for a null stamp,
+    // a stamp without outline or an engine without world; null, logged, when
+    // a part cannot be made (the object made so far stays in the world).
+    CWJObject* CreatePatchByQuadStamp(CPreWorldQuadStamp* stamp);
+
+    // ---- Patch adjacency (CEnginePatchAdjacency.cpp) -----------------------
+
+    // Records which patches of the world touch and marks the grid vertices
+    // on their seams. Not built yet: both do nothing.
+    void LinkAdjacentPatches();
+    void MarkAdjacentVertices();
 
     // ---- Pre-world drawing (CEnginePreWorldDraw.cpp) -----------------------
 
