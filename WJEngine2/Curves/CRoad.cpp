@@ -1,11 +1,15 @@
 #include "WJEngine2/Curves/CRoad.h"
 
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Objects/CMeshBuilder.h"
+#include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/World/CWorld.h"
 
 CRoad::CRoad() { RefreshRoadList(); }
 
 CRoad::~CRoad() {
+    FreeClipPolygons();
+    FreePolygons();
     if (m_world != nullptr) {
         // Each deletion also clears the pointers of every road that holds the
         // line, so read them one at a time.
@@ -64,4 +68,35 @@ CRoad* CRoad::FindRoadByLineID(std::uint32_t low, std::uint32_t high) const {
         if (road->m_sideLine1ID == id || road->m_sideLine2ID == id || road->m_centreLineID == id) return road;
     }
     return nullptr;
+}
+
+// ---- Polygons -------------------------------------------------------------------
+
+CPolygon* CRoad::GetRoadPolygon(int index) const {
+    if (m_polygons == nullptr || index < 0 || index >= m_polygonCount) return nullptr;
+    return &m_polygons[index];
+}
+
+CRoadPolygonInfo* CRoad::GetRoadPolygonInfo(int index) const {
+    if (m_polygonInfos == nullptr || index < 0 || index >= m_polygonCount) return nullptr;
+    return &m_polygonInfos[index];
+}
+
+void CRoad::DeleteRoadPolygons() {
+    FreeClipPolygons();
+    FreePolygons();
+    m_polygonCount = 0;
+    m_stage = kStageSideLines;
+}
+
+void CRoad::FreePolygons() {
+    delete[] m_polygons;
+    delete[] m_polygonInfos;
+    m_polygons = nullptr;
+    m_polygonInfos = nullptr;
+}
+
+void CRoad::FreeClipPolygons() {
+    delete m_clipPolygons;
+    m_clipPolygons = nullptr;
 }

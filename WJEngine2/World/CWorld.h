@@ -159,6 +159,13 @@ public:
     std::int32_t CalcZSortWJObjectNum();
     std::int32_t CalcLightNum();
 
+    // ---- Textures (CWorldTextures.cpp) ----
+
+    // The first texture of that exact name in the main texture packs, marked
+    // as used; null for a null name or when no pack holds it. The world keeps
+    // no main texture packs yet, so no name is found.
+    CTexture* GetTextureByName(const char* name);
+
     // ---- Identifiers and look-up (CWorldIds.cpp) ----
 
     std::uint64_t GetLastPolygonID() const { return lastPolygonID; }

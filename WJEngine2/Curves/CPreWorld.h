@@ -1,0 +1,49 @@
+// The pre-world: the layout sketch of a world before its terrain exists. It
+// holds three lists: splines along which strips of terrain blocks are laid,
+// closed contours that outline areas, and quad stamps that become square
+// tiles. The engine owns one pre-world, made on its first request; the
+// Pre-world panel creates and deletes the elements. Nothing of it is written
+// to a file.
+#pragma once
+
+#include "WJEngine2/Foundation/EngineHeap.h"
+
+class CPreWorldClosedContour;
+class CPreWorldQuadStamp;
+class CPreWorldSpline;
+
+class CPreWorld {
+public:
+    WJ_CLASS_HEAP(CPreWorld)
+
+    // Three empty lists.
+    CPreWorld();
+    // Deletes every spline, closed contour and quad stamp, each list from its
+    // last element to its first.
+    ~CPreWorld();
+    CPreWorld(const CPreWorld&) = delete;
+    CPreWorld& operator=(const CPreWorld&) = delete;
+
+    // The first element of each list; null when it is empty.
+    CPreWorldSpline* GetSplineList() const { return m_splines; }
+    CPreWorldClosedContour* GetClosedContourList() const { return m_closedContours; }
+    CPreWorldQuadStamp* GetQuadStampList() const { return m_quadStamps; }
+
+    // A new element at the end of its list (the first one when the list is
+    // empty); null, list unchanged, when it cannot be allocated.
+    CPreWorldSpline* CreateNewSpline();
+    CPreWorldClosedContour* CreateNewClosedContour();
+    CPreWorldQuadStamp* CreateNewQuadStamp();
+
+    // Deletes an element with everything it owns; the list's first element
+    // moves on when the first goes (null when the list becomes empty). False,
+    // nothing changed, for null or an element that is not in the list.
+    bool DeleteSpline(CPreWorldSpline* spline);
+    bool DeleteClosedContour(CPreWorldClosedContour* contour);
+    bool DeleteQuadStamp(CPreWorldQuadStamp* stamp);
+
+private:
+    CPreWorldSpline* m_splines = nullptr;
+    CPreWorldClosedContour* m_closedContours = nullptr;
+    CPreWorldQuadStamp* m_quadStamps = nullptr;
+};
