@@ -95,6 +95,27 @@ bool ReadRecordTexturePack(CBinaryReader& in, CTexturePack& pack) {
     return true;
 }
 
+bool IsRecordTexturePackWritable(const CTexturePack& pack) {
+    for (int i = 0; i < pack.GetTextureNum(); ++i) {
+        const CTexture* texture = pack.GetTexture(i);
+        if (texture == nullptr || texture->GetName() == nullptr || std::strlen(texture->GetName()) >= kNameBuffer ||
+            texture->m_width > 0xFFFF || texture->m_height > 0xFFFF) {
+            return false;
+        }
+        std::uint64_t bytes = 0;
+        if (!EntryImageBytes(texture->m_kind, texture->m_format, texture->m_bitsPerPixel,
+                             static_cast<std::uint16_t>(texture->m_width),
+                             static_cast<std::uint16_t>(texture->m_height), &bytes)) {
+            return false;
+        }
+        if (texture->m_kind != CTexture::kGroupHead &&
+            (texture->m_pixels == nullptr || (texture->m_format == CTexture::kPaletted && texture->m_palette == nullptr))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool WriteRecordTexturePack(CBinaryWriter& out, CTexturePack& pack) {
     if (!pack.AddTexturePackToFile(out)) {
         out.SetFailed();

@@ -19,6 +19,12 @@ class CTexturePack;
 // reader then stands anywhere. True with the reader at the end of the block.
 bool ReadRecordTexturePack(CBinaryReader& in, CTexturePack& pack);
 
+// True when the pack writer writes the pack whole: every texture indexed,
+// named in at most 259 characters, at most 65535 texels wide and high, and
+// (but for a group head) a paletted 8-bit image with its palette and pixels
+// or a raw 16-, 24- or 32-bit image with its pixels.
+bool IsRecordTexturePackWritable(const CTexturePack& pack);
+
 // Writes the pack as a "TexturePack4" block; false (writer failed) when the
 // pack cannot be written whole, so that a record never holds a pack bit
 // without its block.
