@@ -227,8 +227,9 @@ public:
     // kind says (an ordered grid from the spline surface, with its LOD grids
     // laid out at once; a free list of the stored counts); a LOD slot takes
     // the grid the rebuild made (whose counts must be the slot's), or a new
-    // one: empty for empty counts, ordered for a landscape patch when the
-    // counts are an ordered grid's, else a free list. LOD grids the record
+    // one: empty for empty counts, ordered when the counts are an ordered
+    // grid's and the patch is landscape or the slot's kind byte says
+    // ordered, else a free list. LOD grids the record
     // does not hold are removed, so an absent slot reads back absent. The
     // patch keeps the form its record gives. False, with the reader failed,
     // for a short or bad record.

@@ -182,7 +182,9 @@ bool CPatch::ReadRecord(CBinaryReader& in) {
                 int built = 1;
                 if (grid == nullptr || header.IsEmpty()) {
                     // An empty slot stays an empty grid.
-                } else if (m_landscape != 0 && header.IsOrderedLayout()) {
+                } else if ((m_landscape != 0 || header.kind == CPolygonsGrid::kOrdered) && header.IsOrderedLayout()) {
+                    // A landscape patch's LOD grids are ordered whatever
+                    // their kind byte says; another patch's keep their kind.
                     built = grid->CreateIndexedGrig(header.columns - 1, header.rows - 1, 0, 0);
                 } else {
                     built = grid->CreateUnOrderedIndexedGrid(header.vertexCount, header.triangleCount,
