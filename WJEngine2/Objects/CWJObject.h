@@ -387,7 +387,11 @@ public:
     // was; it is then logged ("Error: CWJObject :: ReadFrom()"), the reader
     // is failed, and the caller stops reading the file. After a complete
     // record the target's geometry is recomputed (CalcGeometry) and its
-    // loaded byte set.
+    // loaded byte set. What that recomputes over the stored values (the
+    // oriented box's extents, a landscape patch's LOD vertices) is computed
+    // in single precision in a fixed order, so the record of an object whose
+    // geometry was calculated before it was written reads back to the same
+    // bytes.
     static bool ReadFrom(std::FILE* file, CWJObject* target);
     static bool ReadFrom(CBinaryReader& in, CWJObject* target);
 
