@@ -274,12 +274,14 @@ public:
     // Writes the environment as a version-8 file; 1 on success, 0 on failure
     // (the file that was there stays as it was).
     int SaveWorldEnvironment(const char* path);
-    // Recognises the file's version and reads it with that version's reader:
-    // the world's lines, lights, roads, markers and terrain elements are
-    // replaced by the file's, the file's scene cameras join the world's, and
-    // the stored settings, cameras and names are overwritten. 1 on success;
-    // 0 (logged) for a null path, a file that cannot be read, an unknown or
-    // unreadable version or a bad file, which leave the world as it was.
+    // Recognises the file's version and reads it with that version's reader.
+    // Only a file read whole changes the world: its lines, lights, roads and
+    // markers are replaced by the file's, its plateaus, water elements,
+    // mountains and tunnels deleted (dam roads stay), the file's scene
+    // cameras join its own, and the stored settings, viewport cameras, names
+    // and counters are set. 1 on success; 0 (logged) for a null path, a file
+    // that cannot be read, a version not read (1 to 7 for now) or a bad file,
+    // which leave the world as it was.
     int OpenWorldEnvironment(const char* path);
     int OpenWorldEnvironment_V01(const char* path);
     int OpenWorldEnvironment_V02(const char* path);
