@@ -8,10 +8,12 @@
 
 namespace {
 
+// At most the field's size less one characters, the rest of the field zero.
 void CopyName(char* field, const char* name) {
     if (name == nullptr) return;
-    std::strncpy(field, name, CWorld::kTextureNameSize - 1);
-    field[CWorld::kTextureNameSize - 1] = '\0';
+    const std::size_t length = ::strnlen(name, CWorld::kTextureNameSize - 1);
+    std::memmove(field, name, length);
+    std::memset(field + length, 0, CWorld::kTextureNameSize - length);
 }
 
 // One ground surface's defaults, in surface order.

@@ -4,10 +4,12 @@
 
 namespace {
 
+// At most the field's size less one characters, the rest of the field zero.
 void CopyName(char* field, const char* name) {
     if (name == nullptr) return;
-    std::strncpy(field, name, STireTraceWheelSpray::kNameSize - 1);
-    field[STireTraceWheelSpray::kNameSize - 1] = '\0';
+    const std::size_t length = ::strnlen(name, STireTraceWheelSpray::kNameSize - 1);
+    std::memmove(field, name, length);
+    std::memset(field + length, 0, STireTraceWheelSpray::kNameSize - length);
 }
 
 }  // namespace
