@@ -22,6 +22,7 @@
 
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "WJEngine2/World/CEnvironmentTexturePathList.h"
 
 class CDamRoad;
 class CLight;
@@ -227,6 +228,11 @@ public:
     void DeleteAllOffsetUBuffers();
     void ClearAllVertex2DLinks();
     void ResetPatchNeighbourCaches();
+
+    // ---- Object, block and project files (CWorldObjectFile.cpp) ----
+
+    // Folders searched for textures that no texture pack supplies.
+    CEnvironmentTexturePathList environmentTexturePaths;
 
     // ---- Fields ----
 
