@@ -1,8 +1,14 @@
+// CPatch: data model, lifecycle, the patch list, name, flags, selection,
+// edit mode and adjacency.
 #include "WJEngine2/Objects/CPatch.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
+#include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 
 CPatch::CPatch() { SetName("noname"); }
@@ -11,13 +17,22 @@ CPatch::~CPatch() {
     EngineFree(m_name);
     m_name = nullptr;
     DeleteChildPatch();
+    delete m_splineSurface;
+    m_splineSurface = nullptr;
     delete m_mainGrid;
     m_mainGrid = nullptr;
+    EngineFree(m_adjacentPatches);
+    EngineFree(m_adjacentPatchIDs);
+    m_adjacentPatches = nullptr;
+    m_adjacentPatchIDs = nullptr;
+    m_adjacentCount = m_adjacentCapacity = 0;
     for (CPolygonsGrid*& grid : m_lodGrids) {
         delete grid;
         grid = nullptr;
     }
 }
+
+// ---------------------------------------------------------------- list
 
 CPatch* CPatch::AddNewPatch() {
     CPatch* patch = AppendNewNode();
@@ -35,6 +50,8 @@ bool CPatch::DeletePatch(CPatch* patch) {
     return true;
 }
 
+// ---------------------------------------------------------------- name, flags, selection
+
 void CPatch::SetName(const char* name) {
     if (name == nullptr) return;
     const std::size_t length = std::strlen(name);
@@ -45,6 +62,63 @@ void CPatch::SetName(const char* name) {
     m_name = copy;
 }
 
+void CPatch::SetTemporary(std::int32_t value) {
+    m_temporary = value;
+    if (m_mainGrid != nullptr) m_mainGrid->m_temporary = value;
+}
+
+void CPatch::DeleteChildPatch() {
+    delete m_child;
+    m_child = nullptr;
+}
+
+void CPatch::UpdateHasSelection() {
+    m_hasSelection = m_selected != 0 ? 1 : 0;
+    if (m_splineSurface != nullptr) {
+        m_splineSurface->UpdateSelectionFlag();
+        if (m_splineSurface->HasSelection() != 0) m_hasSelection = 1;
+    }
+    if (m_mainGrid != nullptr) {
+        m_mainGrid->UpdateHasSelection();
+        if (m_mainGrid->HasSelection() != 0) m_hasSelection = 1;
+    }
+}
+
+void CPatch::UpdateHasMask() {
+    m_hasMask = m_masked != 0 ? 1 : 0;
+    if (m_splineSurface != nullptr) {
+        m_splineSurface->UpdateMaskFlag();
+        if (m_splineSurface->HasMask() != 0) m_hasMask = 1;
+    }
+    if (m_mainGrid != nullptr) {
+        m_mainGrid->UpdateHasMask();
+        if (m_mainGrid->HasMask() != 0) m_hasMask = 1;
+    }
+}
+
+void CPatch::MaskSelected() {
+    m_masked = m_selected;
+    if (m_splineSurface != nullptr) m_splineSurface->MaskSelection();
+    if (m_mainGrid != nullptr) m_mainGrid->MaskSelected();
+}
+
+void CPatch::SetSplineSurfaceSelected(std::uint8_t value) {
+    if (m_splineSurface != nullptr) m_splineSurface->wholeSelected = value;
+}
+
+void CPatch::SetPolygonsGridSelected(std::uint8_t value) {
+    if (m_mainGrid != nullptr) m_mainGrid->SetSelected(value);
+}
+
+void CPatch::SelectAllPolygons(std::uint8_t value) {
+    if (m_mainGrid != nullptr) m_mainGrid->SelectAllPolygons(value);
+}
+
+void CPatch::ClearSourceFlags() {
+    m_sourceMark = 0;
+    if (m_mainGrid != nullptr) m_mainGrid->ClearSourceFlags();
+}
+
 void CPatch::SetMonopolisticMode(std::int32_t mode) {
     if (mode == 1) {
         m_monopolistic = m_hasSelection != 0 ? 1 : 0;
@@ -53,43 +127,114 @@ void CPatch::SetMonopolisticMode(std::int32_t mode) {
     }
 }
 
-void CPatch::DeleteChildPatch() {
-    delete m_child;
-    m_child = nullptr;
-}
-
-CPolygonsGrid* CPatch::GetLODPolygonsGrid(int level) const {
-    if (level < 0 || level >= kLODLevels) return nullptr;
-    return m_lodGrids[level];
-}
-
-CPolygonsGrid* CPatch::CreateCleanPolygonsGrid() {
-    delete m_mainGrid;
-    m_mainGrid = new CPolygonsGrid;
-    if (m_mainGrid == nullptr) {
-        LogLine("Error: CPatch :: CreateCleanPolygonsGrid() = NULL ");
-        LogPlace(__FILE__, __LINE__);
+void CPatch::SwitchToMode(std::int32_t mode, std::uint8_t keep) {
+    if (m_splineSurface != nullptr) m_splineSurface->SwitchToMode(mode, keep);
+    if (m_mainGrid != nullptr) m_mainGrid->SwitchToMode(mode, keep);
+    for (CPolygonsGrid* grid : m_lodGrids) {
+        if (grid != nullptr) grid->SwitchToMode(mode, keep);
     }
-    return m_mainGrid;
+    if (mode == 1 || mode == 2) m_mode = mode;
 }
 
-CPolygonsGrid* CPatch::AllocatePolygonsGridLOD(int level) {
-    if (level < 0 || level >= kLODLevels) return nullptr;
-    delete m_lodGrids[level];
-    m_lodGrids[level] = new CPolygonsGrid;
-    if (m_lodGrids[level] == nullptr) {
-        LogLine("Error: CPatch :: AllocatePolygonsGridLOD() = NULL ");
-        LogPlace(__FILE__, __LINE__);
+// ---------------------------------------------------------------- adjacency
+
+CPatch* CPatch::GetAdjacentPatch(int i) const {
+    if (m_adjacentPatches == nullptr || i < 0 || i >= m_adjacentCount) return nullptr;
+    return m_adjacentPatches[i];
+}
+
+void CPatch::AddAdjacentPatch(CPatch* patch) {
+    if (patch == nullptr) return;
+    for (int i = 0; i < m_adjacentCount; ++i) {
+        if (m_adjacentPatchIDs[i] == patch->m_patchID) return;
     }
-    return m_lodGrids[level];
+    if (m_adjacentCount >= m_adjacentCapacity) {
+        const int capacity = m_adjacentCapacity + kAdjacentGrowth;
+        auto** patches = static_cast<CPatch**>(EngineAlloc(sizeof(CPatch*) * static_cast<std::size_t>(capacity)));
+        auto* ids =
+            static_cast<std::uint64_t*>(EngineAlloc(sizeof(std::uint64_t) * static_cast<std::size_t>(capacity)));
+        if (patches == nullptr || ids == nullptr) {
+            EngineFree(patches);
+            EngineFree(ids);
+            return;
+        }
+        for (int i = 0; i < m_adjacentCount; ++i) {
+            patches[i] = m_adjacentPatches[i];
+            ids[i] = m_adjacentPatchIDs[i];
+        }
+        EngineFree(m_adjacentPatches);
+        EngineFree(m_adjacentPatchIDs);
+        m_adjacentPatches = patches;
+        m_adjacentPatchIDs = ids;
+        m_adjacentCapacity = capacity;
+    }
+    m_adjacentPatches[m_adjacentCount] = patch;
+    m_adjacentPatchIDs[m_adjacentCount] = patch->m_patchID;
+    ++m_adjacentCount;
 }
 
-bool CPatch::DeletePolygon(CPolygon* polygon) {
-    if (m_mainGrid == nullptr || polygon == nullptr) return false;
-    return m_mainGrid->DeletePolygon(polygon);
+bool CPatch::IsAdjacentPatch(const CPatch* patch) const {
+    if (patch == nullptr) return false;
+    for (int i = 0; i < m_adjacentCount; ++i) {
+        if (m_adjacentPatches[i] == patch) return true;
+    }
+    return false;
 }
 
-bool CPatch::DeletePolygonById(std::uint32_t low, std::uint32_t high) {
-    if (m_mainGrid == nullptr) return false;
-    return m_mainGrid->DeletePolygonById(low, high);
+bool CPatch::IsAdjacentPatchId(std::uint32_t low, std::uint32_t high) const {
+    const std::uint64_t id = (static_cast<std::uint64_t>(high) << 32) | low;
+    for (int i = 0; i < m_adjacentCount; ++i) {
+        if (m_adjacentPatches[i] != nullptr && m_adjacentPatches[i]->m_patchID == id) return true;
+    }
+    return false;
+}
+
+void CPatch::DeletePointerToAdjacentPatch(const CPatch* patch) {
+    if (patch == nullptr || m_adjacentCount == 0) return;
+    int kept = 0;
+    for (int i = 0; i < m_adjacentCount; ++i) {
+        if (m_adjacentPatches[i] == patch) continue;
+        m_adjacentPatches[kept] = m_adjacentPatches[i];
+        m_adjacentPatchIDs[kept] = m_adjacentPatchIDs[i];
+        ++kept;
+    }
+    m_adjacentCount = kept;
+}
+
+void CPatch::DeletePointersToAdjacentPatches(CPatch* const* sorted, int count) {
+    if (sorted == nullptr || count <= 0 || m_adjacentCount == 0) return;
+    int kept = 0;
+    for (int i = 0; i < m_adjacentCount; ++i) {
+        if (std::binary_search(sorted, sorted + count, m_adjacentPatches[i], std::less<const CPatch*>())) continue;
+        m_adjacentPatches[kept] = m_adjacentPatches[i];
+        m_adjacentPatchIDs[kept] = m_adjacentPatchIDs[i];
+        ++kept;
+    }
+    m_adjacentCount = kept;
+}
+
+namespace {
+
+// Adds the plane normals of the grid's work-marked polygons that contain the
+// position.
+void AddMarkedNormals(const CPolygonsGrid* grid, const CSpaceVertex* position, CVector3* sum) {
+    if (grid == nullptr) return;
+    for (int k = 0; k < grid->GetPolygonNum(); ++k) {
+        const CPolygon* polygon = grid->GetPolygon(k);
+        if (polygon == nullptr || polygon->m_clipMark == 0) continue;
+        if (polygon->ContainsSpaceVertex(position)) *sum += polygon->m_plane.normal;
+    }
+}
+
+}  // namespace
+
+void CPatch::CalcAdjacentPointNormal(const CSpaceVertex* position, CVector3* out) const {
+    if (m_mainGrid == nullptr || position == nullptr || out == nullptr) return;
+    CVector3 sum;
+    AddMarkedNormals(m_mainGrid, position, &sum);
+    for (int i = 0; i < m_adjacentCount; ++i) {
+        if (m_adjacentPatches[i] != nullptr) AddMarkedNormals(m_adjacentPatches[i]->m_mainGrid, position, &sum);
+    }
+    sum.Normalize();
+    *out = sum;
 }

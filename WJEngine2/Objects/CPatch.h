@@ -1,17 +1,32 @@
-// A part of an object: a main polygons grid with up to three level-of-detail
-// grids, its 64-bit patch ID, its selection, the working marks of the tools,
-// the IDs of the neighbouring landscape patches beyond its four sides and,
-// at run time only, the neighbours found for them. Patches are nodes of
-// their object's patch list and live on the class heap of CPatch.
+// A part of an object: one piece of surface, either a spline surface with the
+// regular polygons grid sampled from it (form 1) or a polygons grid alone
+// (form 2, a regular grid or a free list of polygons). Besides its main grid
+// a patch may hold up to three level-of-detail grids, coarser copies of the
+// main grid: level n covers blocks of (2 << n) x (2 << n) main-grid cells, so
+// LOD vertex (r, c) corresponds to main-grid vertex (r x (2 << n),
+// c x (2 << n)).
+//
+// Patches are nodes of their object's patch list and live on the class heap
+// of CPatch. A patch owns its name, child patch, spline surface, grids and
+// adjacency arrays; the patches it lists as adjacent belong to other objects
+// (or to its own) and are never freed by it: before a patch goes, its object
+// removes it from every adjacency list of the world (CWJObject::DeletePatch
+// and the object's destructor).
+//
+// 64-bit IDs are passed as low and high 32-bit words, or whole, and compared
+// as unsigned 64-bit values.
 #pragma once
 
 #include <cstdint>
 
+#include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/NodeList.h"
 
 class CPolygon;
 class CPolygonsGrid;
+class CSplineSurface;
 class CWJObject;
 
 class CPatch : public CCachedListNode<CPatch> {
@@ -20,8 +35,17 @@ public:
 
     static constexpr int kLODLevels = 3;
     static constexpr int kSides = 4;
+    // Values of m_form.
+    static constexpr std::uint8_t kSplineSurfacePatch = 1;
+    static constexpr std::uint8_t kPolygonsGridPatch = 2;
+    // Adjacency arrays grow by this many entries.
+    static constexpr int kAdjacentGrowth = 16;
+
+    // ==== Data model and lifecycle (CPatch.cpp) ===============================
 
     CPatch();
+    // Frees the name and destroys the child patch, the spline surface, the
+    // main grid, the adjacency arrays and the level-of-detail grids.
     ~CPatch();
     CPatch(const CPatch&) = delete;
     CPatch& operator=(const CPatch&) = delete;
@@ -42,30 +66,150 @@ public:
     // Writes the first patch and the count into every patch.
     void RecountPatches() { RefreshNodes(); }
 
+    // Name, flags, selection.
     const char* GetName() const { return m_name; }
     // Replaces the name by a heap copy; null changes nothing.
     void SetName(const char* name);
+    // The patch's temporary value, given to its main grid as well.
+    void SetTemporary(std::int32_t value);
+    void DeleteChildPatch();
     std::uint8_t IsSelected() const { return m_selected; }
     void SetSelected(std::uint8_t value) { m_selected = value; }
+    std::uint8_t HasSelection() const { return m_hasSelection; }
+    // Has selection = the patch is selected, or its spline surface or main
+    // grid has something selected (each summary recomputed first).
+    void UpdateHasSelection();
+    std::uint8_t HasMask() const { return m_hasMask; }
+    void UpdateHasMask();
+    // Masked = selected; the surface and the main grid mask their selections.
+    void MaskSelected();
+    void SetSplineSurfaceSelected(std::uint8_t value);
+    void SetPolygonsGridSelected(std::uint8_t value);
+    void SelectAllPolygons(std::uint8_t value);
+    // Clears the source mark of the patch and of its main grid.
+    void ClearSourceFlags();
     // Mode 1: member when it has a selection; mode 2: member; else not.
     void SetMonopolisticMode(std::int32_t mode);
-    void DeleteChildPatch();
+    // Passes mode and keep to the surface, the main grid and each LOD grid;
+    // stores modes 1 and 2.
+    void SwitchToMode(std::int32_t mode, std::uint8_t keep);
 
-    // Grids.
+    // Adjacent patches.
+    int GetAdjacentPatchNum() const { return m_adjacentCount; }
+    // Entry i; null outside 0 .. count - 1 or without an array.
+    CPatch* GetAdjacentPatch(int i) const;
+    // Adds the patch unless null or one with its ID is listed; the arrays
+    // grow by 16 entries (nothing is added when they cannot).
+    void AddAdjacentPatch(CPatch* patch);
+    bool IsAdjacentPatch(const CPatch* patch) const;
+    // True when a listed patch now has the ID.
+    bool IsAdjacentPatchId(std::uint32_t low, std::uint32_t high) const;
+    // Removes every entry that points at the patch; the rest keep their order.
+    void DeletePointerToAdjacentPatch(const CPatch* patch);
+    // The same for every patch of an array sorted by address (the entries
+    // are compared, never followed).
+    void DeletePointersToAdjacentPatches(CPatch* const* sorted, int count);
+    // The normalised sum of the plane normals of the work-marked polygons
+    // that contain the position, in the main grid and in the main grids of
+    // the adjacent patches; nothing written without a main grid.
+    void CalcAdjacentPointNormal(const CSpaceVertex* position, CVector3* out) const;
+
+    // ==== Surface and grids (CPatchGrids.cpp) =================================
+
+    CSplineSurface* GetSplineSurface() const { return m_splineSurface; }
+    // A new empty surface in place of the old one, in the old one's mode;
+    // null when it cannot be allocated (logged; the old one stays).
+    CSplineSurface* CreateNewSplineSurface();
     CPolygonsGrid* GetPolygonsGrid() const { return m_mainGrid; }
-    // Level-of-detail grid 0 to 2; null outside or when the slot is empty.
-    CPolygonsGrid* GetLODPolygonsGrid(int level) const;
-    // Destroys the main grid and puts a new empty one in its place.
+    // Samples the spline surface into a new main grid of `columns` x `rows`
+    // cells (ID last grid ID + 1, polygons numbered from the last polygon ID) and
+    // into level-of-detail grids of halved sizes while both halves are at
+    // least 1; the grids replaced are destroyed and the LOD slots of levels
+    // not made are emptied. Nothing without a spline surface; when the main
+    // grid cannot be made the patch is left as it was (logged).
+    void CreateNewPolygonsGrid(int columns, int rows, std::uint32_t lastGridLow, std::uint32_t lastGridHigh,
+                               std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh);
+    // The same, each grid only laid out (polygons, corners and texture
+    // coordinates) and not sampled: the object reader fills the positions.
+    void CreateNewLaidOutPolygonsGrid(int columns, int rows, std::uint32_t lastGridLow, std::uint32_t lastGridHigh,
+                                      std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh);
+    // A new free main grid of n vertices, t triangles and q quads (ID last
+    // grid ID + 1, polygons from the last polygon ID + 1), form 2; the old main
+    // grid and the LOD grids are destroyed. False, logged, with the patch
+    // unchanged when the grid cannot be made.
+    bool CreateNewPolygonsGrid(int vertices, int triangles, int quads, std::uint32_t lastGridLow,
+                               std::uint32_t lastGridHigh, std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh);
+    // Destroys the main grid and puts a new empty one in its place (null,
+    // logged, when it cannot be made).
     CPolygonsGrid* CreateCleanPolygonsGrid();
-    // Destroys level-of-detail grid n and puts a new empty one in its slot.
-    CPolygonsGrid* AllocatePolygonsGridLOD(int level);
+    // Samples the surface again into the main grid at its current size,
+    // polygons numbered from the last polygon ID; LOD grids are not touched.
+    void UpdatePolygonsGridFromSplineSurface(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh);
+    // Builds the grid as an ordered grid of columns x rows cells laid out
+    // over the unit square (row 0 at v = 1), polygons numbered from the
+    // last polygon ID; false when the grid cannot be built.
+    bool CreateGridForSplineSurface(CPolygonsGrid* grid, int columns, int rows, std::uint32_t lastPolygonLow,
+                                    std::uint32_t lastPolygonHigh);
+    // CreateGridForSplineSurface, then every vertex = the surface point at
+    // its column and row fractions. False without a surface or when the grid
+    // cannot be built.
+    bool SampleSplineSurfaceToGrid(CPolygonsGrid* grid, int columns, int rows, std::uint32_t lastPolygonLow,
+                                   std::uint32_t lastPolygonHigh);
+    // Every main-grid vertex = its mode-2 backup position + (this surface's
+    // point - the reference surface's point) at its fractions; then
+    // CalcGeometry. Needs both surfaces and a main grid in mode 2.
+    void DeformPolygonsGridBySplineSurface(CSplineSurface* reference);
+    // A spline-surface patch with a main grid becomes a polygons-grid patch:
+    // the surface is destroyed, the grid becomes a free polygon list.
+    void ConvertToPolygonsGrid();
+    // Surface box, main grid geometry, then UpdateLODPolygonsGrids.
+    void CalcGeometry();
+    void Move(const CVector3& offset);
+    void Rotate(const CVector3& axis, float degrees, const CSpaceVertex& centre);
+    void Scale(float fx, float fy, float fz, float factor, const CSpaceVertex& centre);
     bool DeletePolygon(CPolygon* polygon);
     bool DeletePolygonById(std::uint32_t low, std::uint32_t high);
+    std::uint64_t GetMaxPolygonId() const;
+    std::uint64_t GetPolygonsGridId() const;
+    // Copies landscape bytes, name, form and origin kind, and copies of the
+    // surface and of every grid, into the target (its own surface and grids
+    // are replaced). IDs, selection, marks, mode, child and adjacency are
+    // not copied. Logged, with the target holding what was copied, on
+    // failure.
+    void DuplicatePatch(CPatch* target) const;
+    // Appends copies of the other patch's main-grid polygons to this main
+    // grid (made as a free grid when missing).
+    void Attach(const CPatch* other);
 
-    // Fields.
+    // Levels of detail.
+    CPolygonsGrid* GetLODPolygonsGrid(int level) const;
+    // The existing LOD grid whose level is nearest, ties to the higher level.
+    CPolygonsGrid* GetNearestLODPolygonsGrid(int level) const;
+    void DeleteLODPolygonsGrid(int level);
+    // Destroys LOD grid n and puts a new empty one in its slot; null outside
+    // 0 to 2 or when it cannot be made (logged).
+    CPolygonsGrid* AllocatePolygonsGridLOD(int level);
+    // With a main grid: a new empty grid with the main grid's ID in each
+    // slot; stops at the first failure (logged), the failing slot empty.
+    void CreateLODPolygonsGrid();
+    int CalcPolygonsGridNum() const;
+    // Landscape patches: LOD vertices from the main grid (borders taken,
+    // inner vertices averaged); every LOD grid's geometry recomputed.
+    void UpdateLODPolygonsGrids();
+    // Spline-surface or transformed-landscape patches: shader codes,
+    // textures and coordinates of the LOD polygons from the main grid.
+    // 0 when the patch does not qualify, else 1.
+    std::uint8_t UpdateLODTextures();
+    // Polygons-grid patches that are not transformed landscape: the LOD
+    // grids take the first polygon's shader code and one layer's texture.
+    void UpdateLODLayerTexture(int layer);
+
+    // ==== Fields ==============================================================
+
     std::uint8_t m_landscape = 0;
     std::uint8_t m_transformedLandscape = 0;
     std::uint8_t m_hasSelection = 0;
+    std::uint8_t m_hasMask = 0;
     // Neighbour patch IDs beyond the main grid's first column, last column,
     // last row and first row; 0 = none.
     std::uint64_t m_neighbourPatchIDs[kSides] = {};
@@ -76,11 +220,17 @@ public:
     CWJObject* m_neighbourObjects[kSides] = {};
     std::uint8_t m_neighbourNotFound[kSides] = {};
     char* m_name = nullptr;
-    std::uint8_t m_form = 1;
+    std::uint8_t m_form = kSplineSurfacePatch;
+    // A temporary patch owned by this one, used by editing tools.
     CPatch* m_child = nullptr;
     std::uint8_t m_sourceMark = 0;
     std::uint8_t m_monopolistic = 0;
     std::uint64_t m_patchID = 0;
+    // Non-zero while the patch belongs to a creation tool's preview.
+    std::int32_t m_temporary = 0;
+    // 1 ordinary; 2 while built from closed contour lines, 3 when such a (or
+    // a fragmentation) patch is finished, 4 plateau patches.
+    std::int32_t m_originKind = 1;
     std::uint8_t m_selected = 0;
     std::uint8_t m_masked = 0;
     std::uint8_t m_clipMark = 0;
@@ -88,6 +238,21 @@ public:
     std::uint8_t m_tunnelClipMark = 0;
     // Set by the hills generator on the patches it shaped.
     std::uint8_t m_hillsMark = 0;
+    CSplineSurface* m_splineSurface = nullptr;
     CPolygonsGrid* m_mainGrid = nullptr;
     CPolygonsGrid* m_lodGrids[kLODLevels] = {};
+    std::int32_t m_mode = 1;
+    CPatch** m_adjacentPatches = nullptr;
+    std::uint64_t* m_adjacentPatchIDs = nullptr;
+    std::int32_t m_adjacentCount = 0;
+    std::int32_t m_adjacentCapacity = 0;
+
+private:
+    // The forms of CreateNewPolygonsGrid over a surface; `sample` false only
+    // lays the grids out.
+    void CreateGridsForSurface(int columns, int rows, std::uint64_t lastGridId, std::uint64_t lastPolygonId,
+                               bool sample);
+    bool LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_t lastPolygonId, bool sample);
+    // Puts a grid into LOD slot n, destroying the one it held.
+    void ReplaceLODGrid(int level, CPolygonsGrid* grid);
 };

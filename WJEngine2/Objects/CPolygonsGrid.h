@@ -299,6 +299,9 @@ public:
     std::uint8_t m_masked = 0;
     std::int32_t m_mode = 1;
     std::uint8_t m_lightCompilerMark = 0;
+    // Non-zero while the grid belongs to a patch that a creation tool shows
+    // as a preview (set with the patch's own temporary value).
+    std::int32_t m_temporary = 0;
     std::int32_t* m_vertex2DLinks = nullptr;
     std::int32_t m_materialKindCodes[kShaderCodeCount] = {};
     SRenderSet* m_renderSets[kShaderCodeCount] = {};
