@@ -22,6 +22,9 @@
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 
+class CBinaryReader;
+class CBinaryWriter;
+
 class CSplineSurface {
 public:
     WJ_CLASS_HEAP(CSplineSurface)
@@ -175,6 +178,19 @@ public:
     // points.
     void CloneTo(CSplineSurface* other) const;
     void DuplicateSplineSurface(CSplineSurface* other) const;
+
+    // ---- Object record (CSplineSurfaceRecord.cpp) ----------------------------
+
+    // The surface in its patch's record: stored value (uint32), type, whole
+    // selected and whole masked (bytes), steepness (float), order (int32), nu
+    // and nv (bytes), then nu x nv control points (3 floats each, linear
+    // index order), their selection bytes and their mask bytes. False, with
+    // nothing written, when the surface holds fewer than nu x nv points.
+    bool WriteRecord(CBinaryWriter& out) const;
+    // Reads the record into this (fresh) surface, then prepares its
+    // evaluation data and its bounding box. False, with the reader failed,
+    // for a short record or when the points cannot be allocated.
+    bool ReadRecord(CBinaryReader& in);
 
     // ---- Settings and flags, read and written by the owners ----------------
 

@@ -11,6 +11,9 @@
 
 #include "WJEngine2/Foundation/EngineHeap.h"
 
+class CBinaryReader;
+class CBinaryWriter;
+
 class CJoinVertexSet {
 public:
     WJ_CLASS_HEAP(CJoinVertexSet)
@@ -30,6 +33,14 @@ public:
     bool AllocateMem(int n);
     // Nothing for null; otherwise this set becomes a copy of the other.
     void CopyFrom(const CJoinVertexSet* other);
+
+    // ---- Object record (CJoinVertexSetRecord.cpp) --------------------------------
+    // One entry of a named set in the object record: the count (uint16) and
+    // that many int32 joint numbers (-1 = none).
+    bool WriteRecord(CBinaryWriter& out) const;
+    // Reads an entry into this set; false, with the reader failed, for a
+    // short entry or when the array cannot be allocated.
+    bool ReadRecord(CBinaryReader& in);
 
     std::int32_t* m_entries = nullptr;
     std::uint16_t m_count = 0;

@@ -24,6 +24,8 @@
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/NodeList.h"
 
+class CBinaryReader;
+class CBinaryWriter;
 class CPolygon;
 class CPolygonsGrid;
 class CSplineSurface;
@@ -203,6 +205,40 @@ public:
     // Polygons-grid patches that are not transformed landscape: the LOD
     // grids take the first polygon's shader code and one layer's texture.
     void UpdateLODLayerTexture(int layer);
+
+    // ==== Object record and exports (CPatchRecord.cpp) =======================
+
+    // The patch in the object record: name, IDs, bytes, the spline surface
+    // when there is one and four grid slots (the main grid, then the LOD
+    // grids 0 to 2; an absent grid is one 0 byte). An ordered main grid is
+    // written as ordered only when the reader rebuilds it as it stands: from
+    // this patch's spline surface, with the counts of (columns - 1) x
+    // (rows - 1) quads, and with LOD grids that are absent or have the
+    // counts the rebuild gives them. Any other main grid is written as a
+    // free polygon list, which stores it whole; every other byte is as the
+    // grid holds it. False, with nothing written, when a part cannot be
+    // written so that it reads back (see the grids' IsRecordWritable).
+    bool WriteRecord(CBinaryWriter& out);
+    // The checks WriteRecord makes before its first byte.
+    bool IsRecordWritable() const;
+    // The kind byte WriteRecord gives the main grid.
+    std::uint8_t GetRecordMainGridKind() const;
+    // Reads the record into this fresh patch. The main grid is built as its
+    // kind says (an ordered grid from the spline surface, with its LOD grids
+    // laid out at once; a free list of the stored counts); a LOD slot takes
+    // the grid the rebuild made (whose counts must be the slot's), or a new
+    // one: empty for empty counts, ordered when the counts are an ordered
+    // grid's and the patch is landscape or the slot's kind byte says
+    // ordered, else a free list. LOD grids the record
+    // does not hold are removed, so an absent slot reads back absent. The
+    // patch keeps the form its record gives. False, with the reader failed,
+    // for a short or bad record.
+    bool ReadRecord(CBinaryReader& in);
+    // The patch block of the track export: name, IDs, bytes and four slots.
+    bool WriteTrackRecord(CBinaryWriter& out);
+    // The patch record of the car export: name, ID, has-grid byte and the
+    // main grid.
+    bool WriteCarRecord(CBinaryWriter& out);
 
     // ==== Fields ==============================================================
 

@@ -35,6 +35,9 @@
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/NodeList.h"
 
+class CBinaryReader;
+class CBinaryWriter;
+class CPolygonsGrid;
 class CTexture;
 
 // Two positions coincide when their squared distance is at most this value
@@ -217,6 +220,39 @@ public:
     // Copies the drawing state, corners and layers into target (not links,
     // backup, mode, IDs, selection, work marks or grid pointers).
     void DuplicatePolygon(CPolygon* target);
+
+    // ---- Object record and exports (CPolygonRecord.cpp) --------------------
+    // The polygon record of the object record: its drawing bytes, ID, index
+    // offset, shader code and texture layers, its corners given by its run of
+    // its grid's index buffer. The smallest record (no layer) takes
+    // kRecordMinBytes bytes.
+    static constexpr int kRecordMinBytes = 51;
+    // Names are read into buffers of this size: at most 259 characters.
+    static constexpr int kRecordNameBuffer = 260;
+    // True when the polygon has 3 or 4 corners on a run that lies inside the
+    // grid's index buffer and names vertices of the grid.
+    bool HasRecordCorners(const CPolygonsGrid& grid) const;
+    // True when the record writer can write the polygon so that the reader
+    // takes it back: HasRecordCorners, texture names that fit the reader's
+    // buffers, and the coordinates its texture vertex count announces.
+    bool IsRecordWritable(const CPolygonsGrid& grid) const;
+    // Writes the record (recounting the texture count first); false when the
+    // polygon is not writable (nothing written) or a write fails.
+    bool WriteRecord(CBinaryWriter& out);
+    // Reads one record into this polygon of the grid, whose vertex arrays
+    // and index buffer are read already: corners through the grid's index
+    // buffer at the stored offset, four layers of coordinates, names and
+    // layer values of layers 0 to 3 (later ones and coordinates beyond four
+    // layers are dropped), a shader code outside the built-in kinds read as
+    // the default kind. False, with the reader failed, for a short record or
+    // one whose corners, layer data or own-positions byte the grid cannot
+    // take.
+    bool ReadRecord(CBinaryReader& in, CPolygonsGrid& grid);
+    // The polygon record of the track and the car exports (one layout):
+    // physics and drawing bytes, shader code, plane normal, corners, texture
+    // count (recounted) and every texture coordinate. False when the
+    // coordinates are missing or a write fails.
+    bool WriteExportRecord(CBinaryWriter& out);
 
     // ---- Fields --------------------------------------------------------------
     CPolygon* m_backup = nullptr;

@@ -48,6 +48,8 @@
 #include "WJEngine2/Objects/SRenderSet.h"
 
 struct DriverTable;
+class CBinaryReader;
+class CBinaryWriter;
 class CTexture;
 class CTexturePack;
 class CVertexSelectionSet;
@@ -244,6 +246,68 @@ public:
     // loses its texture and gets mode 0.
     void DeleteLightmapLayers();
 
+    // ==== Object record and exports (CPolygonsGridRecord.cpp) ===============
+
+    // The fields of a grid slot of the object record that come before the
+    // grid's arrays: what the reader needs to choose a builder and to check
+    // the grid it built.
+    struct SRecordHeader {
+        char name[CPolygon::kRecordNameBuffer];
+        std::uint64_t gridID;
+        std::uint8_t kind;
+        std::uint8_t indexedRendering;
+        std::uint8_t storedFlag;
+        std::uint8_t selected;
+        std::uint8_t masked;
+        std::uint16_t vertexCount;
+        std::uint16_t rows;
+        std::uint16_t columns;
+        std::int32_t indexCount;
+        std::int32_t polygonCount;
+        std::int32_t triangleCount;
+        std::int32_t quadCount;
+        std::uint8_t normalsPresent;
+
+        // The counts are those of an ordered grid of (columns - 1) x
+        // (rows - 1) quads that CreateIndexedGrig builds as they stand.
+        bool IsOrderedLayout() const;
+        // No vertex, index or polygon.
+        bool IsEmpty() const { return vertexCount == 0 && indexCount == 0 && polygonCount == 0; }
+    };
+    // True when the counts are those of an ordered grid of (columns - 1) x
+    // (rows - 1) quads: at least one quad, at most kMaxOrderedSide per side,
+    // at most kMaxVertices vertices, quads only.
+    static bool IsOrderedRecordLayout(int vertexCount, int rows, int columns, std::int64_t indexCount,
+                                      std::int64_t polygonCount, std::int64_t triangleCount, std::int64_t quadCount);
+    bool HasOrderedRecordLayout() const;
+    // True when the record writer can write the grid so that the reader
+    // takes it back: a name that fits, the per-vertex arrays and the index
+    // buffer its counts announce, polygon, triangle, quad and index counts
+    // that agree with its polygons, and every polygon writable.
+    bool IsRecordWritable() const;
+    // Writes the grid's slot: the present byte 1, the fields with `kind` as
+    // the kind byte, the arrays and the polygons. Nothing is written, and the
+    // writer is failed, when the grid is not writable.
+    bool WriteRecord(CBinaryWriter& out, std::uint8_t kind);
+    // Reads the fields of a slot after its present byte, up to the normals
+    // byte, and checks them: counts that agree (index count 3t + 4q, polygon
+    // count t + q, at most kMaxPolygons polygons) and arrays and polygons of
+    // that size that can still be in the file. False, with the reader
+    // failed, otherwise.
+    static bool ReadRecordHeader(CBinaryReader& in, SRecordHeader* header);
+    // Reads the rest of a slot into this grid, which a builder made for the
+    // header: its vertex, index, polygon, triangle and quad counts must be
+    // the header's. Takes rows, columns, name, ID, stored flag, indexed
+    // rendering, selected and masked, reads the arrays and every polygon,
+    // checks the polygons' corner counts against the triangle and quad
+    // counts, sets the clip mark and finds the polygon ID range. False, with
+    // the reader failed, on any mismatch or bad value.
+    bool ReadRecordBody(CBinaryReader& in, const SRecordHeader& header);
+    // The grid block of the track export after the present byte.
+    bool WriteTrackRecord(CBinaryWriter& out);
+    // The main-grid fields of a car export patch after its has-grid byte.
+    bool WriteCarRecord(CBinaryWriter& out);
+
     // ==== Fields ==============================================================
 
     CNodeIndex<CPolygon> m_polygonIndex;
@@ -308,6 +372,9 @@ public:
     DriverTable* m_driverTable = nullptr;
 
 private:
+    // The exports' bounds, texture names, vertices, index buffer and
+    // polygons (CPolygonsGridRecord.cpp).
+    bool WriteExportGeometry(CBinaryWriter& out);
     // The polygons deleted while in mode 2, unlinked and waiting for the edit
     // to end (restored when it is discarded, destroyed when it is kept), and
     // the order of the list when mode 2 began.

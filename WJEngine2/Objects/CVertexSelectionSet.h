@@ -11,6 +11,9 @@
 
 #include "WJEngine2/Foundation/EngineHeap.h"
 
+class CBinaryReader;
+class CBinaryWriter;
+
 class CVertexSelectionSet {
 public:
     WJ_CLASS_HEAP(CVertexSelectionSet)
@@ -30,6 +33,14 @@ public:
     bool AllocateMem(int n);
     // Nothing for null; otherwise this set becomes a copy of the other.
     void CopyFrom(const CVertexSelectionSet* other);
+
+    // ---- Object record (CVertexSelectionSetRecord.cpp) --------------------------------
+    // One entry of a named set in the object record: the count (uint16) and
+    // that many uint16 vertex indices.
+    bool WriteRecord(CBinaryWriter& out) const;
+    // Reads an entry into this set; false, with the reader failed, for a
+    // short entry or when the array cannot be allocated.
+    bool ReadRecord(CBinaryReader& in);
 
     std::uint16_t* m_indices = nullptr;
     std::uint16_t m_count = 0;

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
@@ -35,6 +36,8 @@
 #include "WJEngine2/Foundation/MaterialKindCodes.h"
 #include "WJEngine2/Foundation/NodeList.h"
 
+class CBinaryReader;
+class CBinaryWriter;
 class CPatch;
 class CPolygon;
 class CPolygonsGrid;
@@ -360,6 +363,54 @@ public:
     void GetLightmapCornerPositions(CSpaceVertex* p00, CSpaceVertex* p10, CSpaceVertex* p11,
                                     CSpaceVertex* p01) const;
 
+    // ==== Object record (CWJObjectRecord.cpp) ================================
+
+    // The object record: the object with everything it owns, as object and
+    // block files hold it, back to back with no length prefix. Names of at
+    // most 259 characters; at most kMaxPhysicGeometries physic geometries and
+    // kShaderCodeCount extended material indices.
+    //
+    // Appends the record at the file's (writer's) position. Every part is
+    // checked before the first byte (names, counts, grids, packs, sets):
+    // false, with nothing written, when the record would not read back as
+    // it stands; false when a write fails (what was written stays).
+    bool SaveTo(std::FILE* file);
+    bool SaveTo(CBinaryWriter& out);
+    // ReadFrom with this object as the target.
+    bool OpenFrom(std::FILE* file);
+    bool OpenFrom(CBinaryReader& in);
+    // Reads one record from the file's (reader's) position into the target
+    // (a new object of the world): its fields, and its sets, references and
+    // patches appended to those the target has. The record is read whole
+    // into an object of its own first and handed over only when it is
+    // complete and sound, so a short or bad record leaves the target as it
+    // was; it is then logged ("Error: CWJObject :: ReadFrom()"), the reader
+    // is failed, and the caller stops reading the file. After a complete
+    // record the target's geometry is recomputed (CalcGeometry) and its
+    // loaded byte set. What that recomputes over the stored values (the
+    // oriented box's extents, a landscape patch's LOD vertices) is computed
+    // in single precision in a fixed order, so the record of an object whose
+    // geometry was calculated before it was written reads back to the same
+    // bytes.
+    static bool ReadFrom(std::FILE* file, CWJObject* target);
+    static bool ReadFrom(CBinaryReader& in, CWJObject* target);
+
+    // ==== Game exports (CWJObjectExport.cpp) ================================
+
+    // Appends the object's record of the track export. The object is not
+    // changed but for the place of its record: the track record offset (the
+    // position where it starts) and, after a complete record, the track
+    // record size. The centre of mass and the physics matrix's translation
+    // are written as the object's centre without being stored. False at the
+    // first failed write (the size then stays as it was).
+    bool ExportToWJ2World(std::FILE* file, int unused);
+    bool ExportToWJ2World(CBinaryWriter& out, int unused);
+    // Appends the object's record of the car export, with the object's and
+    // the class name in lower case (the object keeps its names). False at the
+    // first failed write.
+    bool ExportCarToWJ2(std::FILE* file, int unused);
+    bool ExportCarToWJ2(CBinaryWriter& out, int unused);
+
     // ==== Fields ==============================================================
 
     CTexturePack* m_texturePack = nullptr;
@@ -459,6 +510,19 @@ public:
     std::int32_t m_frozen = 0;
 
 private:
+    // The object record (CWJObjectRecord.cpp): the record's checks before
+    // writing, the reading into a scratch object, and the hand-over of a
+    // complete record to the target.
+    bool IsRecordWritable() const;
+    bool ReadRecord(CBinaryReader& in);
+    bool ReadPhysicsBlock(CBinaryReader& in);
+    bool ReadJoinVertexSets(CBinaryReader& in);
+    bool ReadSelectionSets(CBinaryReader& in);
+    bool ReadExtendedBlock(CBinaryReader& in);
+    bool ReadInstancesBlock(CBinaryReader& in);
+    bool ReadPatches(CBinaryReader& in);
+    void CopyRecordFields(const CWJObject& from);
+    bool TakeRecordFrom(CWJObject& scratch);
     // Frees imposter render set `view` with everything it holds (no driver
     // call).
     void FreeImposterRenderSet(int view);

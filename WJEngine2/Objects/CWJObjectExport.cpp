@@ -1,0 +1,174 @@
+// CWJObject: its records in the game's track export and car export.
+//
+// Neither export changes what the object is: the track record takes the
+// object's centre as its centre of mass and as the physics matrix's
+// translation, and the car record its names in lower case, in the record
+// only. The track export keeps where the record lies in the track file (the
+// offset and the size the world writes into the track header).
+#include <cstring>
+#include <initializer_list>
+
+#include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/CWJObjectRef.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+
+namespace {
+
+void WriteMatrixAsFloats(CBinaryWriter& out, const CMatrix4& matrix) {
+    for (double value : matrix.m) out.WriteFloat(static_cast<float>(value));
+}
+
+template <class V>
+void WriteXYZ(CBinaryWriter& out, const V& v) {
+    out.WriteFloat(v.x);
+    out.WriteFloat(v.y);
+    out.WriteFloat(v.z);
+}
+
+// A text in lower case as a str16; the text itself is left as it is.
+void WriteLowerString16(CBinaryWriter& out, const char* text) {
+    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length > 0xFFFF) {
+        out.SetFailed();
+        return;
+    }
+    out.WriteU16(static_cast<std::uint16_t>(length));
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        out.WriteU8(static_cast<std::uint8_t>(c));
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- track
+
+bool CWJObject::ExportToWJ2World(std::FILE* file, int unused) {
+    if (file == nullptr) return false;
+    CBinaryWriter out(file);
+    return ExportToWJ2World(out, unused) && out.Flush();
+}
+
+bool CWJObject::ExportToWJ2World(CBinaryWriter& out, int) {
+    if (out.Failed()) return false;
+    const std::uint64_t start = out.Tell();
+    m_trackRecordOffset = static_cast<std::uint32_t>(start);
+
+    out.WriteString16(m_name);
+    out.WriteString16(m_className);
+    out.WriteU64(m_objectID);
+    out.WriteI32(m_blockNumber);
+    out.WriteU8(m_objectType);
+    out.WriteU32(m_objectFlags);
+    out.WriteU32(m_graphicFlags);
+    out.WriteU32(m_physicsActive);
+    // The centre of mass the game gets is the object's centre.
+    const CSpaceVertex& centreOfMass = m_centre;
+    if (m_physicsActive != 0) {
+        out.WriteFloat(m_mass);
+        WriteXYZ(out, centreOfMass);
+        out.WriteFloat(m_slip);
+        out.WriteFloat(m_friction);
+        out.WriteFloat(m_bounce);
+        CMatrix4 physics = m_physicsMatrix;
+        physics.m[12] = centreOfMass.x;
+        physics.m[13] = centreOfMass.y;
+        physics.m[14] = centreOfMass.z;
+        WriteMatrixAsFloats(out, physics);
+        const int count = m_physicGeometryCount < 0 ? 0
+                          : m_physicGeometryCount > kMaxPhysicGeometries ? kMaxPhysicGeometries
+                                                                        : m_physicGeometryCount;
+        out.WriteI32(count);
+        for (int n = 0; n < count; ++n) {
+            const SPhysicGeometry& g = m_physicGeometries[n];
+            out.WriteI32(g.kind);
+            for (float value : {g.sphereRadius, g.boxWidth, g.boxHeight, g.boxLength, g.cylinderRadius,
+                                g.cylinderLength}) {
+                out.WriteFloat(value);
+            }
+            out.WriteI32(g.reserved);
+            for (float value : g.rotation) out.WriteFloat(value);
+            for (float value : g.offset) out.WriteFloat(value);
+            WriteMatrixAsFloats(out, g.matrix);
+        }
+    }
+    out.WriteFloat(m_mass);
+    WriteXYZ(out, centreOfMass);
+    out.WriteFloat(m_landRadiusCoeff);
+    out.WriteFloat(m_roadRadiusCoeff);
+    out.WriteFloat(m_insertedRadiusCoeff);
+    for (const CVector3& axis : m_orientedBox.axes) WriteXYZ(out, axis);
+    for (float extent : m_orientedBox.extents) out.WriteFloat(extent);
+    out.WriteU8(m_lodBits);
+    out.WriteU8(m_renderingRadius);
+    out.WriteFloat(CalcTransformedBoundingRadius(m_objectMatrix));
+    WriteXYZ(out, m_boxMin);
+    WriteXYZ(out, m_boxMax);
+    WriteXYZ(out, m_centre);
+    out.WriteU16(m_commonMaterialIndex);
+    out.WriteI32(m_useExtMaterials);
+    out.WriteI32(kShaderCodeCount);
+    for (std::uint16_t index : m_extMaterialIndices) out.WriteU16(index);
+    out.WriteU16(m_exportValue);
+    out.WriteZeros(40 * 4);
+
+    WriteMatrixAsFloats(out, m_objectMatrix);
+    out.WriteI32(GetRefWJObjectNum());
+    for (int i = 0; i < GetRefWJObjectNum(); ++i) {
+        const CWJObjectRef* reference = GetRefWJObject(i);
+        if (reference == nullptr) return false;
+        WriteMatrixAsFloats(out, reference->m_matrix);
+    }
+
+    out.WriteU8(static_cast<std::uint8_t>((m_texturePack != nullptr ? 0x1 : 0) | (m_cubeMapPack != nullptr ? 0x2 : 0)));
+    if (m_texturePack != nullptr && !m_texturePack->SaveDDSTexturePackToFile(out)) return false;
+    if (m_cubeMapPack != nullptr && !m_cubeMapPack->SaveDDSTexturePackToFile(out)) return false;
+
+    const int patches = m_patchList != nullptr ? GetPatchNum() : 0;
+    out.WriteI32(patches);
+    for (int i = 0; i < patches && !out.Failed(); ++i) {
+        CPatch* patch = GetPatch(i);
+        if (patch == nullptr || !patch->WriteTrackRecord(out)) return false;
+    }
+    if (out.Failed()) return false;
+    m_trackRecordSize = static_cast<std::uint32_t>(out.Tell() - start);
+    return true;
+}
+
+// ---------------------------------------------------------------- car
+
+bool CWJObject::ExportCarToWJ2(std::FILE* file, int unused) {
+    if (file == nullptr) return false;
+    CBinaryWriter out(file);
+    return ExportCarToWJ2(out, unused) && out.Flush();
+}
+
+bool CWJObject::ExportCarToWJ2(CBinaryWriter& out, int) {
+    if (out.Failed()) return false;
+    WriteLowerString16(out, m_name);
+    WriteLowerString16(out, m_className);
+    out.WriteU64(m_objectID);
+    out.WriteU8(m_objectType);
+    out.WriteU32(m_objectFlags);
+    out.WriteU32(m_graphicFlags);
+    out.WriteU8(m_lodBits);
+    out.WriteU8(m_renderingRadius);
+    out.WriteFloat(m_boundingRadius);
+    WriteXYZ(out, m_boxMin);
+    WriteXYZ(out, m_boxMax);
+    WriteXYZ(out, m_centre);
+    out.WriteZeros(4 * 4);
+    out.WriteU16(m_commonMaterialIndex);
+    out.WriteI32(m_useExtMaterials);
+    out.WriteI32(kShaderCodeCount);
+    for (std::uint16_t index : m_extMaterialIndices) out.WriteU16(index);
+    out.WriteI32(GetPatchNum());
+    for (int i = 0; i < GetPatchNum() && !out.Failed(); ++i) {
+        CPatch* patch = GetPatch(i);
+        if (patch == nullptr || !patch->WriteCarRecord(out)) return false;
+    }
+    return !out.Failed();
+}
