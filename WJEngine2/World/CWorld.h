@@ -23,6 +23,11 @@
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/World/CEnvironmentTexturePathList.h"
+#include "WJEngine2/World/SHDRSettings.h"
+#include "WJEngine2/World/STireTraceWheelSpray.h"
+#include "WJEngine2/World/SWaterOption.h"
+#include "WJEngine2/World/SWorldLight.h"
+#include "WJEngine2/World/SWorldMaterial.h"
 
 class CDamRoad;
 class CLight;
@@ -38,6 +43,7 @@ class CSceneCamera;
 class CShader;
 class CShaderCodeName;
 class CTexture;
+class CTexturePack;
 class CTunnel;
 class CWater;
 class CWJObject;
@@ -266,6 +272,64 @@ public:
     // Folders searched for textures that no texture pack supplies.
     CEnvironmentTexturePathList environmentTexturePaths;
 
+    // ---- Environment settings (CWorldEnvironment.cpp) ----
+
+    static constexpr int kTireTraceWheelSprays = 9;
+    static constexpr int kMaxMaterials = 1024;
+    static constexpr int kDefaultMaterialCount = 161;
+    static constexpr int kMaxWaterOptions = 6;
+
+    // Copy the name into the matching global particle texture (at most 259
+    // characters are kept); a null name changes nothing.
+    void SetWaterSprayFade0Texture(const char* name);
+    void SetWaterSprayFade25Texture(const char* name);
+    void SetWaterSprayFade50Texture(const char* name);
+    void SetWaterSprayFade75Texture(const char* name);
+    void SetWaterSprayFade100Texture(const char* name);
+    void SetWaterSolidSprayTexture(const char* name);
+    void SetCarBodySparkleTexture(const char* name);
+    void SetCarBodyBigSparkleTexture(const char* name);
+    // The eight global particle textures and the nine tyre-trace and
+    // wheel-spray records to their defaults; the record count 9.
+    void SetDefaultParticleTextures();
+    // The material table (slots 161 to 1023 zero, count 161) and the colours
+    // of the lighting offsets to their defaults; the world light stays.
+    void SetDefaultEnvironmentSettings();
+
+    // ---- Sky box, sun and the environment cube-map pack (CWorldSkyBox.cpp) ----
+
+    // Tyre-trace and wheel-spray record 0 to 8; null outside.
+    STireTraceWheelSpray* GetTireTraceWheelSpray(std::int32_t index);
+    CTexturePack* GetCubMapEnvTexturePack() const { return cubeMapEnvPack; }
+    // Replaces the cube-map pack by a new empty pack bound to the world's
+    // driver; null (logged, no pack) when it cannot be allocated.
+    CTexturePack* CreateCubMapEnvTextures();
+    // Destroys the cube-map pack; the field null.
+    void DeleteCubMapEnvTextures();
+
+    // ---- World environment file (CWorldEnvironmentFile.cpp) ----
+
+    // Writes the environment as a version-8 file; 1 on success, 0 on failure
+    // (the file that was there stays as it was).
+    int SaveWorldEnvironment(const char* path);
+    // Recognises the file's version and reads it with that version's reader.
+    // Only a file read whole changes the world: its lines, lights, roads and
+    // markers are replaced by the file's, its plateaus, water elements,
+    // mountains and tunnels deleted (dam roads stay), the file's scene
+    // cameras join its own, and the stored settings, viewport cameras, names
+    // and counters are set. 1 on success; 0 (logged) for a null path, a file
+    // that cannot be read, a version not read (1 to 7 for now) or a bad file,
+    // which leave the world as it was.
+    int OpenWorldEnvironment(const char* path);
+    int OpenWorldEnvironment_V01(const char* path);
+    int OpenWorldEnvironment_V02(const char* path);
+    int OpenWorldEnvironment_V03(const char* path);
+    int OpenWorldEnvironment_V04(const char* path);
+    int OpenWorldEnvironment_V05(const char* path);
+    int OpenWorldEnvironment_V06(const char* path);
+    int OpenWorldEnvironment_V07(const char* path);
+    int OpenWorldEnvironment_V08(const char* path);
+
     // ---- Fields ----
 
     // State as a project: 1 built or emptied in memory, 2 opened project.
@@ -363,6 +427,57 @@ public:
     std::int32_t vertexShaderCount = 0;
     CShader* pixelShaders = nullptr;
     std::int32_t pixelShaderCount = 0;
+
+    // Environment settings. Global particle textures: water spray fade 0,
+    // 25, 50, 75 and 100, water solid spray, car body sparkles.
+    char waterSprayTextures[5][kTextureNameSize] = {};
+    char waterSolidSprayTexture[kTextureNameSize] = {};
+    char carBodySparkleTexture[kTextureNameSize] = {};
+    char carBodyBigSparkleTexture[kTextureNameSize] = {};
+    // One record per ground surface: asphalt, wet asphalt, concrete, grass,
+    // sand, ice, snow, cross-country, dirt.
+    STireTraceWheelSpray tireTraceWheelSprays[kTireTraceWheelSprays];
+    std::int32_t tireTraceWheelSprayCount = kTireTraceWheelSprays;
+    // The lighting materials ("Default" ... "Imposter9") and the offsets the
+    // renderer adds to their colours.
+    SWorldMaterial materials[kMaxMaterials];
+    SWorldMaterial lightingOffsets;
+    std::int32_t materialCount = kDefaultMaterialCount;
+    SWorldLight worldLight;
+    SWaterOption waterOptions[kMaxWaterOptions];
+    std::int32_t waterOptionCount = 3;
+    std::uint8_t seaEnabled = 0;                   // "Enable Sea"
+    float seaLevel = -10.0f;                       // "Sea Level"
+    float waterHeightLevel = -3.0f;                // the water tool's last "Height Level:"
+    std::uint8_t sunEnabled = 1;                   // "Enable Sun"
+    float sunRadius = 60.0f;                       // "Radius"
+    float sunColor[4] = {1.2f, 0.4f, 0.1f, 0.6f};  // red, green, blue, alpha
+    float sunStrength = 360.0f;
+    float sunShininess = 12.0f;
+    std::uint8_t sunKind = 1;             // 1 "DR Sun", 2 "HDR Sun"
+    float shadowBrightness = 0.65f;       // 0 to 1, for shadow maps
+    std::uint8_t shadowMapSizeIndex = 0;  // 0 to 4: 64 to 1024 pixels
+    SHDRSettings hdrSettings;
+    // Spare display settings; the normal recomputation perturbs normals by
+    // normalRandomAmplitude when randomizeNormals is set.
+    float spareSetting1 = 1.0f;
+    std::int32_t spareSetting2 = 235;
+    std::uint8_t randomizeNormals = 1;
+    std::uint8_t spareFlag = 1;
+    std::uint8_t spareColor[3] = {80, 80, 80};
+    float normalRandomAmplitude = 0.0f;
+    std::int32_t spareSetting3 = 0;
+    std::int32_t spareSetting4 = 0;
+
+    // Sky box and sun: a texture name and the texture bound to it (not
+    // owned); faces top, bottom, left, right, front, back.
+    struct STextureSlot {
+        char name[kTextureNameSize];
+        CTexture* texture;
+    };
+    STextureSlot skyBoxSlots[6] = {};
+    STextureSlot sunSlot = {};
+    CTexturePack* cubeMapEnvPack = nullptr;  // owned
 
 private:
     // Lines (CWorldLines.cpp): every line deleted, the list head null.

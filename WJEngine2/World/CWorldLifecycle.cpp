@@ -37,10 +37,30 @@ void DeleteWholeList(T*& head, Count count, At at, Delete remove) {
 }  // namespace
 
 CWorld::CWorld() {
+    SetDefaultParticleTextures();
     CopyName(waterTextureName, "water.tga");
     CopyName(waterNormalMapTech1Name, "water_normalmap_tech1.tga");
     CopyName(waterNormalMapTech2Name, "water_normalmap_tech2.tga");
     CopyName(underWaterTextureName, "under_water.tga");
+    // Water techniques 0 to 2; 3 to 5 keep the record defaults.
+    const float greens[3] = {0.47f, 0.31f, 0.31f};
+    const float blues[3] = {0.98f, 0.99f, 0.99f};
+    const float alphas[3] = {0.058f, 0.705f, 0.098f};
+    for (int i = 0; i < 3; ++i) {
+        SWaterOption& option = waterOptions[i];
+        option.Red = 0.078f;
+        option.Green = greens[i];
+        option.Blue = blues[i];
+        option.Alpha = alphas[i];
+        option.FresnelPart = 0.35f;
+        option.AroundSegNum = i == 2 ? 48 : 20;
+        option.WidthTexU = 256.0f;
+        option.HeightTexV = 256.0f;
+    }
+    static const char* const kSkyBoxFaces[6] = {"landscape_posy.tga", "landscape_negy.tga", "landscape_negx.tga",
+                                                "landscape_posx.tga", "landscape_posz.tga", "landscape_negz.tga"};
+    for (int i = 0; i < 6; ++i) CopyName(skyBoxSlots[i].name, kSkyBoxFaces[i]);
+    SetDefaultEnvironmentSettings();
     cameras[0].SetViewType(CCamera::kTop);
     cameras[1].SetViewType(CCamera::kFront);
     cameras[2].SetViewType(CCamera::kLeft);
@@ -53,6 +73,7 @@ CWorld::~CWorld() {
     DeleteAll();
     EngineFree(localTextureDir);
     localTextureDir = nullptr;
+    DeleteCubMapEnvTextures();
 }
 
 void CWorld::DeleteAll() {

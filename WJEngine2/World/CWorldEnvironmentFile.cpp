@@ -1,0 +1,1234 @@
+// The world environment file (".we"): everything of a world that is not in
+// its object files. The world ID counters, the environment settings, the
+// cube-map environment pack, the lines, lights, roads, markers and scene
+// cameras, the six viewport cameras and the sky-box, sun and sea-water
+// texture names. Written only in version 8 ("WJWE!V0.08"); read by the
+// reader of the version the file names.
+//
+// Writing goes to a temporary file beside the target, renamed over it only
+// when every byte was written, so a failed save leaves the file that was
+// there; a copy of that file is also kept as "Temp/temp.we" in the start-up
+// folder.
+//
+// Reading never leaves a half-read world. The reader fills a staging world
+// that starts with this world's settings: the file's lines, lights, roads,
+// markers, scene cameras and cube-map pack are created there, and its
+// settings overwrite the staged copies. Only when the whole file was read
+// does the world take it all over: its lines, lights, roads, markers and
+// terrain elements (dam roads excepted) are replaced by the file's, the
+// file's scene cameras join its own, and the settings, cameras and names
+// are copied in. A file that fails leaves the world exactly as it was.
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CMountain.h"
+#include "WJEngine2/Curves/CPlateau.h"
+#include "WJEngine2/Curves/CRoad.h"
+#include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Curves/CTunnel.h"
+#include "WJEngine2/Curves/CWater.h"
+#include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
+#include "WJEngine2/Foundation/Check.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/Objects/CMeshBuilder.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldScene.h"
+#include "platform/win32/Files.h"
+#include "platform/win32/MessageBox.h"
+
+namespace {
+
+constexpr int kMagicSize = 11;
+constexpr int kNameSize = CWorld::kTextureNameSize;
+constexpr int kSkyBoxFaces = 6;
+
+const char kSaveError[] = "Error: CWorld :: SaveWorldEnvironment()";
+const char kOpenError[] = "Error: CWorld :: OpenWorldEnvironment()";
+const char kReadErrorV08[] = "Error: CWorld :: OpenWorldEnvironment_V08()";
+
+// The smallest number of bytes each record can take, for checking a count
+// against what the file still holds before anything is created for it.
+constexpr std::uint64_t kTireTraceBytes = 58;
+constexpr std::uint64_t kLineBytes = 73;
+constexpr std::uint64_t kPointBytes = 13;
+constexpr std::uint64_t kAIPointBytes = 44;
+constexpr std::uint64_t kLightBytes = 70;
+constexpr std::uint64_t kCameraBytes = 2012;
+constexpr std::uint64_t kRoadBytes = 65;
+constexpr std::uint64_t kClipQuadBytes = 48;
+constexpr std::uint64_t kRoadPolygonBytes = 85;
+constexpr std::uint64_t kMarkerBytes = 46;
+constexpr std::uint64_t kWaterOptionBytes = 56 + 38 + 2;
+constexpr std::uint64_t kSceneCameraBytes = 8 + 2 + 12 + 128 + 17 * 4 + 8 + 84;
+
+std::uint32_t Low(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
+std::uint32_t High(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
+
+// A count kept in the world, as far as its table reaches.
+std::int32_t Clamp(std::int32_t count, std::int32_t limit) {
+    if (count < 0) return 0;
+    return count < limit ? count : limit;
+}
+
+void Fail(const char* message, int line) {
+    LogLine(message);
+    LogPlace(__FILE__, line);
+}
+
+// The float truncated towards 0 as an int32; values beyond the range give
+// its ends and NaN gives 0, so no value leads to an undefined conversion.
+std::int32_t TruncateToInt32(float value) {
+    if (value != value) return 0;
+    if (value >= 2147483648.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+// ---------------------------------------------------------------- writing
+
+void WriteVertex(CBinaryWriter& out, const CSpaceVertex& p) {
+    out.WriteFloat(p.x);
+    out.WriteFloat(p.y);
+    out.WriteFloat(p.z);
+}
+
+void WriteColor(CBinaryWriter& out, const CColorRGBA& colour) {
+    out.WriteU8(colour.r);
+    out.WriteU8(colour.g);
+    out.WriteU8(colour.b);
+    out.WriteU8(colour.a);
+}
+
+void WriteFloats(CBinaryWriter& out, const float* values, int count) {
+    for (int i = 0; i < count; ++i) out.WriteFloat(values[i]);
+}
+
+void WriteMatrix(CBinaryWriter& out, const CMatrix4& matrix) {
+    for (double value : matrix.m) out.WriteDouble(value);
+}
+
+// The viewport camera record, as in the object file.
+void WriteCamera(CBinaryWriter& out, const CCamera& c) {
+    out.WriteI32(c.snapToGrid);
+    WriteVertex(out, c.position);
+    out.WriteFloat(c.farDistance);
+    out.WriteFloat(c.nearDistance);
+    out.WriteFloat(c.verticalLensAngle);
+    out.WriteFloat(c.horizontalLensAngle);
+    WriteMatrix(out, c.orientation);
+    WriteMatrix(out, c.view);
+    WriteMatrix(out, c.projection);
+    for (const CMatrix4& m : c.frontMapping) WriteMatrix(out, m);
+    for (const CMatrix4& m : c.topMapping) WriteMatrix(out, m);
+    for (const CMatrix4& m : c.leftMapping) WriteMatrix(out, m);
+    out.WriteI32(c.GetViewType());
+    out.WriteFloat(c.GetScaleX());
+    out.WriteFloat(c.GetScaleY());
+    out.WriteFloat(c.screenOffsetX);
+    out.WriteFloat(c.screenOffsetY);
+    out.WriteFloat(c.gridStep);
+    out.WriteFloat(c.subgridStep);
+    out.WriteFloat(c.GetRotationAngle());
+    out.WriteFloat(c.rotationCos);
+    out.WriteFloat(c.rotationSin);
+    out.WriteI32(c.movementMode);
+    out.WriteFloat(c.moveStep);
+    out.WriteFloat(c.rotationStep);
+    out.WriteFloat(c.eyeHeight);
+    out.WriteI32(c.depthRangeMode);
+}
+
+void WriteTireTrace(CBinaryWriter& out, const STireTraceWheelSpray& r) {
+    out.WriteU8(r.tireTraceEnabled);
+    out.WriteU8(r.tireTraceOnMotion);
+    out.WriteString16(r.tireTraceTexture);
+    out.WriteU8(r.wheelSprayEnabled);
+    out.WriteU8(r.wheelSprayOnMotion);
+    out.WriteString16(r.wheelSprayTextures[0]);
+    out.WriteFloat(r.sprayRadiusOnMotion);
+    out.WriteFloat(r.sprayRadiusOnSkid);
+    out.WriteI32(r.sprayIntensityOnMotion);
+    out.WriteI32(r.sprayIntensityOnSkid);
+    out.WriteU8(r.soundOnMotion);
+    out.WriteU8(r.soundOnSkid);
+    out.WriteI32(r.sprayLifetime);
+    out.WriteString16(r.wheelSolidParticleTexture);
+    out.WriteZeros(2 + 6 * 4);
+}
+
+void WriteLines(CBinaryWriter& out, CWorld& world) {
+    CLine* first = world.lineList != nullptr ? world.lineList->GetFirst() : nullptr;
+    out.WriteI32(first != nullptr ? first->CalcLineNum() : 0);
+    for (CLine* line = first; line != nullptr && !out.Failed(); line = line->GetNext()) {
+        out.WriteU8(line->infoLine);
+        out.WriteU8(line->coloredLine);
+        out.WriteU64(line->lineID);
+        WriteColor(out, line->color);
+        out.WriteI32(line->currentPoint);
+        out.WriteI32(line->closed);
+        out.WriteI32(line->selected);
+        out.WriteI32(line->curveType);
+        out.WriteU8(line->aiPath);
+        out.WriteU8(line->aiPathNumber);
+        out.WriteZeros(3 * 4);
+        out.WriteU32(line->aiLineFlags);
+        out.WriteZeros(4);
+        out.WriteU8(line->monopolisticMember);
+        out.WriteI32(line->nurbsOrder);
+        out.WriteFloat(line->bezierSteepness);
+        out.WriteI32(line->samplesPerSegment);
+        const int points = line->GetPointNum();
+        out.WriteI32(points);
+        for (int i = 0; i < points; ++i) {
+            WriteVertex(out, *line->GetPoint(i));
+            out.WriteU8(line->IsPointSelected(i));
+        }
+        if (line->aiPath == 0 || points == 0) continue;
+        // A line whose last point has no record gets default records first.
+        if (line->GetAIPathPoint(points - 1) == nullptr) line->AllocateMemForAIPath();
+        for (int i = 0; i < points; ++i) {
+            const CAIPathPoint* record = line->GetAIPathPoint(i);
+            if (record == nullptr) {
+                out.SetFailed();  // the records could not be allocated
+                break;
+            }
+            out.WriteU32(record->flags);
+            out.WriteFloat(record->recommendedVelocity);
+            out.WriteZeros(8 * 4 + 4);
+        }
+    }
+}
+
+void WriteLights(CBinaryWriter& out, const CWorld& world) {
+    CLight* first = world.lightList != nullptr ? world.lightList->GetFirst() : nullptr;
+    out.WriteI32(first != nullptr ? first->CalcLightNum() : 0);
+    for (CLight* light = first; light != nullptr && !out.Failed(); light = light->GetNextNode()) {
+        out.WriteU64(light->m_lightID);
+        out.WriteU8(light->m_realTimeLighting);
+        out.WriteU8(light->m_selected);
+        out.WriteU8(light->m_monopolistic);
+        WriteColor(out, light->m_ambient);
+        WriteColor(out, light->m_diffuse);
+        WriteColor(out, light->m_specular);
+        out.WriteU8(light->m_disabled);
+        out.WriteU8(light->m_globalLight);
+        out.WriteU8(light->m_rayTrace);
+        out.WriteU8(light->m_spotLight);
+        out.WriteFloat(light->m_radius);
+        out.WriteFloat(light->m_spotAngle);
+        out.WriteFloat(light->m_coronaMinRadius);
+        out.WriteFloat(light->m_coronaMaxRadius);
+        WriteVertex(out, *light->GetPosition());
+        out.WriteFloat(light->m_direction.x);
+        out.WriteFloat(light->m_direction.y);
+        out.WriteFloat(light->m_direction.z);
+        out.WriteU8(light->m_corona);
+        out.WriteString16(light->GetTextureName());
+    }
+}
+
+void WriteRoadPolygon(CBinaryWriter& out, const CPolygon* polygon) {
+    for (int k = 0; k < 4; ++k) {
+        const CSpaceVertex* p = polygon != nullptr ? polygon->GetSpaceVertex(k) : nullptr;
+        WriteVertex(out, p != nullptr ? *p : CSpaceVertex());
+        const CTextureVertex* uv =
+            polygon != nullptr ? polygon->GetTextureVertex(0, static_cast<std::uint8_t>(k)) : nullptr;
+        out.WriteFloat(uv != nullptr ? uv->u : 0.0f);
+        out.WriteFloat(uv != nullptr ? uv->v : 0.0f);
+    }
+    out.WriteU8(polygon != nullptr ? polygon->m_textureCount : 0);
+    const char* name = polygon != nullptr ? polygon->GetTextureName(0) : nullptr;
+    const std::size_t length = name != nullptr ? std::strlen(name) : 0;
+    out.WriteU32(static_cast<std::uint32_t>(length));
+    out.WriteBytes(name, length);
+}
+
+void WriteRoads(CBinaryWriter& out, const CWorld& world) {
+    if (world.roadList == nullptr) {
+        out.WriteU8(0);
+        return;
+    }
+    out.WriteU8(1);
+    CRoad* first = world.roadList->GetFirst();
+    out.WriteU32(static_cast<std::uint32_t>(first->CalcRoadNum()));
+    for (CRoad* road = first; road != nullptr && !out.Failed(); road = road->GetNext()) {
+        out.WriteU64(road->m_roadID);
+        out.WriteFloat(road->m_width);
+        out.WriteFloat(road->m_depth);
+        out.WriteFloat(road->m_heightStep);
+        out.WriteI32(road->m_polygonsNum);
+        out.WriteI32(road->m_polygonsAcross);
+        out.WriteI32(TruncateToInt32(road->m_roadsideWidthPercent));
+        out.WriteI32(road->m_stage);
+        out.WriteU64(road->m_centreLineID);
+        out.WriteU64(road->m_sideLine1ID);
+        out.WriteU64(road->m_sideLine2ID);
+        out.WriteI32(road->m_polygonCount);
+        const CMeshBuilder* clip = road->m_clipPolygons;
+        out.WriteU8(clip != nullptr ? 1 : 0);
+        if (clip != nullptr) {
+            const int quads = clip->GetQuadNum();
+            out.WriteI32(quads);
+            for (int q = 0; q < quads; ++q) {
+                CSpaceVertex corners[4];
+                clip->GetQuad(q, corners);
+                for (const CSpaceVertex& corner : corners) WriteVertex(out, corner);
+            }
+        }
+        for (int i = 0; i < road->m_polygonCount && !out.Failed(); ++i) WriteRoadPolygon(out, road->GetRoadPolygon(i));
+    }
+}
+
+void WriteMarkers(CBinaryWriter& out, const CWorld& world) {
+    CMarker* first = world.markerList != nullptr ? world.markerList->GetFirst() : nullptr;
+    out.WriteI32(first != nullptr ? first->CalcMarkerNum() : 0);
+    for (CMarker* marker = first; marker != nullptr && !out.Failed(); marker = marker->GetNextNode()) {
+        out.WriteU64(marker->m_markerID);
+        out.WriteString16(marker->GetShortDescription());
+        out.WriteString16(marker->GetLongDescription());
+        out.WriteU8(marker->m_colored);
+        WriteColor(out, *marker->GetColor());
+        out.WriteU8(marker->m_monopolistic);
+        out.WriteU8(marker->m_selected);
+        WriteVertex(out, *marker->GetPosition());
+        out.WriteU8(marker->m_startPosition);
+        out.WriteU8(marker->m_checkPoint);
+        out.WriteU8(marker->m_raceNumber);
+        out.WriteZeros(2 * 4);
+        out.WriteU32(static_cast<std::uint32_t>(marker->m_pathFlags));
+    }
+}
+
+void WriteWaterOption(CBinaryWriter& out, const SWaterOption& o) {
+    const float colour[9] = {o.Red,           o.Green,      o.Blue,        o.Alpha,   o.WaveHeight,
+                             o.WaveFrequency, o.FresnelPow, o.FresnelPart, o.Specular};
+    WriteFloats(out, colour, 9);
+    out.WriteFloat(o.WidthTexU);
+    out.WriteFloat(o.HeightTexV);
+    out.WriteI32(o.AroundSegNum);
+    out.WriteI32(o.AlongSegNum);
+    out.WriteFloat(o.ReflOffset2D);
+    out.WriteZeros(8 * 4 + 6);
+    out.WriteString16(o.Name);
+}
+
+// HDRSpare1 to HDRSpare15, the ones the file stores.
+template <class Settings>
+auto StoredSpares(Settings& h) {
+    using Float = std::conditional_t<std::is_const_v<Settings>, const float, float>;
+    struct SSpares {
+        Float* values[15];
+    };
+    return SSpares{{&h.HDRSpare1, &h.HDRSpare2, &h.HDRSpare3, &h.HDRSpare4, &h.HDRSpare5, &h.HDRSpare6, &h.HDRSpare7,
+                    &h.HDRSpare8, &h.HDRSpare9, &h.HDRSpare10, &h.HDRSpare11, &h.HDRSpare12, &h.HDRSpare13,
+                    &h.HDRSpare14, &h.HDRSpare15}};
+}
+
+void WriteHDRSettings(CBinaryWriter& out, const SHDRSettings& h) {
+    out.WriteFloat(h.Key);
+    out.WriteFloat(h.IntensityRed);
+    out.WriteFloat(h.IntensityGreen);
+    out.WriteFloat(h.IntensityBlue);
+    for (const float* spare : StoredSpares(h).values) out.WriteFloat(*spare);
+    out.WriteI32(h.GlareType);
+    out.WriteFloat(h.BloomIntensity);
+    out.WriteFloat(h.GlareIntensity);
+    out.WriteFloat(h.TimeAdaptation);
+    out.WriteFloat(h.SkyBoxFarLightingCoeff);
+    out.WriteFloat(h.WaterFarLightingCoeff);
+    out.WriteFloat(h.EmissiveRed);
+    out.WriteFloat(h.EmissiveGreen);
+    out.WriteFloat(h.EmissiveBlue);
+    out.WriteFloat(h.BrightPassSubtraction);
+    out.WriteFloat(h.BrightPassNormalization);
+}
+
+void WriteSceneCameras(CBinaryWriter& out, const CWorld& world) {
+    CSceneCamera* first = world.sceneCameraList != nullptr ? world.sceneCameraList->GetFirst() : nullptr;
+    out.WriteI32(first != nullptr ? first->CalcSceneCameraNum() : 0);
+    for (CSceneCamera* camera = first; camera != nullptr && !out.Failed(); camera = camera->GetNextNode()) {
+        out.WriteU64(camera->m_sceneCameraID);
+        out.WriteU8(camera->m_monopolistic);
+        out.WriteU8(camera->m_selected);
+        WriteVertex(out, *camera->GetPosition());
+        WriteMatrix(out, *camera->GetMatrix());
+        out.WriteFloat(camera->m_actionRadius);
+        out.WriteI32(camera->m_cameraKind);
+        out.WriteFloat(camera->m_startFov);
+        out.WriteFloat(camera->m_endFov);
+        out.WriteI32(camera->m_fovDuration);
+        out.WriteI32(camera->m_timeLimit);
+        out.WriteI32(camera->m_slowMotion);
+        out.WriteI32(camera->m_slowMotionDuration);
+        out.WriteI32(camera->m_slowMotionDelay);
+        out.WriteI32(camera->m_storedValue);
+        out.WriteU64(camera->m_movingLineID);
+        out.WriteFloat(camera->m_movementSpeed);
+        out.WriteI32(camera->m_movementNoise);
+        out.WriteFloat(camera->m_noiseAmplitude);
+        // The camera keeps the period as an integer; the file as a float.
+        out.WriteFloat(static_cast<float>(camera->m_noisePeriod));
+        out.WriteI32(camera->m_movementWithCar);
+        out.WriteI32(camera->m_movementByLine);
+        out.WriteFloat(camera->m_timeAcceleration);
+        out.WriteZeros(21 * 4);
+    }
+    out.WriteZeros(3 * 4 + 2);
+}
+
+// Sections 1 to 21 of a version-8 file. A name too long for its length
+// field fails the writer.
+void WriteEnvironment(CBinaryWriter& out, CWorld& world) {
+    out.WriteBytes("WJWE!V0.08", kMagicSize);
+    const std::uint64_t counters[8] = {world.lastPolygonID,  world.lastPolygonsGridID, world.lastPatchID,
+                                       world.lastWJObjectID, world.lastLineID,         world.lastLightID,
+                                       world.lastMarkerID,   world.lastSceneCameraID};
+    for (std::uint64_t counter : counters) out.WriteU64(counter);
+    out.WriteZeros(5 * 8 + 12 * 4);
+
+    out.WriteString16(world.carBodyBigSparkleTexture);
+    out.WriteString16(world.waterSolidSprayTexture);
+    out.WriteString16(world.waterSprayTextures[0]);
+    out.WriteString16(world.carBodySparkleTexture);
+
+    out.WriteU32(world.cubeMapEnvPack != nullptr ? 1 : 0);
+    if (world.cubeMapEnvPack != nullptr && !out.Failed() && !world.cubeMapEnvPack->AddTexturePackToFile(out)) {
+        out.SetFailed();
+    }
+
+    // Counts beyond the tables (never made by the editor) are written as
+    // far as the tables reach, so that the file can be read again.
+    const std::int32_t tireTraces = Clamp(world.tireTraceWheelSprayCount, CWorld::kTireTraceWheelSprays);
+    out.WriteI32(world.tireTraceWheelSprayCount > 0 ? tireTraces : world.tireTraceWheelSprayCount);
+    for (int i = 0; i < tireTraces; ++i) WriteTireTrace(out, world.tireTraceWheelSprays[i]);
+    out.WriteZeros(16);
+
+    WriteLines(out, world);
+    WriteLights(out, world);
+
+    out.WriteI32(CWorld::kCameraSlots);
+    for (const CCamera& camera : world.cameras) WriteCamera(out, camera);
+
+    world.lightingOffsets.WriteLightingOffsets(out);
+    const std::int32_t materials = Clamp(world.materialCount, CWorld::kMaxMaterials);
+    out.WriteI32(materials);
+    for (int i = 0; i < materials; ++i) world.materials[i].WriteFull(out);
+
+    const SWorldLight& light = world.worldLight;
+    out.WriteU8(light.Type);
+    WriteFloats(out, light.Diffuse, 4);
+    WriteFloats(out, light.Ambient, 4);
+    WriteFloats(out, light.Specular, 4);
+    WriteFloats(out, light.Position, 3);
+    WriteFloats(out, light.Direction, 3);
+    const float terms[7] = {light.Range,        light.Falloff, light.Attenuation0, light.Attenuation1,
+                            light.Attenuation2, light.Theta,   light.Phi};
+    WriteFloats(out, terms, 7);
+
+    out.WriteFloat(world.spareSetting1);
+    out.WriteI32(world.spareSetting2);
+    out.WriteU8(world.randomizeNormals);
+    out.WriteU8(world.spareFlag);
+    out.WriteBytes(world.spareColor, 3);
+    out.WriteFloat(world.normalRandomAmplitude);
+    out.WriteI32(world.spareSetting3);
+    out.WriteI32(world.spareSetting4);
+
+    WriteRoads(out, world);
+    WriteMarkers(out, world);
+
+    const std::int32_t options = Clamp(world.waterOptionCount, CWorld::kMaxWaterOptions);
+    out.WriteI32(world.waterOptionCount > 0 ? options : world.waterOptionCount);
+    for (int i = 0; i < options; ++i) WriteWaterOption(out, world.waterOptions[i]);
+
+    out.WriteFloat(world.seaLevel);
+    out.WriteZeros(4 * 4);
+    out.WriteFloat(world.shadowBrightness);
+    out.WriteFloat(world.waterHeightLevel);
+    out.WriteU8(world.seaEnabled);
+    out.WriteU8(world.sunEnabled);
+    out.WriteFloat(world.sunRadius);
+    WriteFloats(out, world.sunColor, 4);
+    out.WriteFloat(world.sunStrength);
+    out.WriteFloat(world.sunShininess);
+    out.WriteU8(world.sunKind);
+
+    WriteHDRSettings(out, world.hdrSettings);
+    WriteSceneCameras(out, world);
+
+    out.WriteString8(world.waterTextureName);
+    out.WriteString8(world.waterNormalMapTech1Name);
+    out.WriteU8(world.shadowMapSizeIndex);
+    for (const CWorld::STextureSlot& face : world.skyBoxSlots) out.WriteString8(face.name);
+    out.WriteString8(world.sunSlot.name);
+}
+
+// ---------------------------------------------------------------- reading
+
+void ReadVertex(CBinaryReader& in, CSpaceVertex* p) {
+    p->x = in.ReadFloat();
+    p->y = in.ReadFloat();
+    p->z = in.ReadFloat();
+}
+
+void ReadColor(CBinaryReader& in, CColorRGBA* colour) {
+    colour->r = in.ReadU8();
+    colour->g = in.ReadU8();
+    colour->b = in.ReadU8();
+    colour->a = in.ReadU8();
+}
+
+void ReadFloats(CBinaryReader& in, float* values, int count) {
+    for (int i = 0; i < count; ++i) values[i] = in.ReadFloat();
+}
+
+void ReadMatrix(CBinaryReader& in, CMatrix4* matrix) {
+    for (double& value : matrix->m) value = in.ReadDouble();
+}
+
+// A count that must lie in 0 .. limit; false (reader failed) otherwise.
+bool CheckRange(CBinaryReader& in, std::int32_t count, std::int32_t limit) {
+    if (in.Failed() || count < 0 || count > limit) {
+        in.SetFailed();
+        return false;
+    }
+    return true;
+}
+
+// A count of records of at least `bytes` bytes each, which the rest of the
+// file must be able to hold.
+bool CheckRecords(CBinaryReader& in, std::int32_t count, std::uint64_t bytes) {
+    if (in.Failed() || count < 0) {
+        in.SetFailed();
+        return false;
+    }
+    return in.CheckCount(static_cast<std::uint64_t>(count), bytes);
+}
+
+// `length` stored characters of a name field: a length of 0 leaves the field
+// as it was, any other replaces it with exactly those characters. A name the
+// field cannot hold fails the reader.
+bool ReadNameCharacters(CBinaryReader& in, std::uint64_t length, char* field) {
+    if (in.Failed()) return false;
+    if (length >= static_cast<std::uint64_t>(kNameSize)) {
+        in.SetFailed();
+        return false;
+    }
+    char text[kNameSize] = {};
+    if (!in.ReadBytes(text, static_cast<std::size_t>(length))) return false;
+    if (length > 0) std::memcpy(field, text, kNameSize);
+    return true;
+}
+
+bool ReadName16(CBinaryReader& in, char* field) { return ReadNameCharacters(in, in.ReadU16(), field); }
+bool ReadName8(CBinaryReader& in, char* field) { return ReadNameCharacters(in, in.ReadU8(), field); }
+
+void ReadCamera(CBinaryReader& in, CCamera* c) {
+    c->centreOrigin = 0;
+    c->snapToGrid = in.ReadI32();
+    ReadVertex(in, &c->position);
+    c->farDistance = in.ReadFloat();
+    c->nearDistance = in.ReadFloat();
+    c->verticalLensAngle = in.ReadFloat();
+    c->horizontalLensAngle = in.ReadFloat();
+    ReadMatrix(in, &c->orientation);
+    ReadMatrix(in, &c->view);
+    ReadMatrix(in, &c->projection);
+    for (CMatrix4& m : c->frontMapping) ReadMatrix(in, &m);
+    for (CMatrix4& m : c->topMapping) ReadMatrix(in, &m);
+    for (CMatrix4& m : c->leftMapping) ReadMatrix(in, &m);
+    c->SetViewType(in.ReadI32());
+    c->SetScaleX(in.ReadFloat());
+    c->SetScaleY(in.ReadFloat());
+    c->screenOffsetX = in.ReadFloat();
+    c->screenOffsetY = in.ReadFloat();
+    c->gridStep = in.ReadFloat();
+    c->subgridStep = in.ReadFloat();
+    c->SetRotationAngle(in.ReadFloat());
+    c->rotationCos = in.ReadFloat();
+    c->rotationSin = in.ReadFloat();
+    c->movementMode = in.ReadI32();
+    c->moveStep = in.ReadFloat();
+    c->rotationStep = in.ReadFloat();
+    c->eyeHeight = in.ReadFloat();
+    c->depthRangeMode = in.ReadI32();
+}
+
+bool ReadTireTrace(CBinaryReader& in, STireTraceWheelSpray* r) {
+    r->tireTraceEnabled = in.ReadU8();
+    r->tireTraceOnMotion = in.ReadU8();
+    ReadName16(in, r->tireTraceTexture);
+    r->wheelSprayEnabled = in.ReadU8();
+    r->wheelSprayOnMotion = in.ReadU8();
+    ReadName16(in, r->wheelSprayTextures[0]);
+    r->sprayRadiusOnMotion = in.ReadFloat();
+    r->sprayRadiusOnSkid = in.ReadFloat();
+    r->sprayIntensityOnMotion = in.ReadI32();
+    r->sprayIntensityOnSkid = in.ReadI32();
+    r->soundOnMotion = in.ReadU8();
+    r->soundOnSkid = in.ReadU8();
+    r->sprayLifetime = in.ReadI32();
+    ReadName16(in, r->wheelSolidParticleTexture);
+    return in.Skip(2 + 6 * 4);
+}
+
+// An element the reading must create and cannot: logged here, and once more
+// by the reader's common exit.
+bool CreationFailed(CBinaryReader& in, int line) {
+    Fail(kReadErrorV08, line);
+    in.SetFailed();
+    return false;
+}
+
+bool ReadLines(CBinaryReader& in, CWorld& stage) {
+    const std::int32_t count = in.ReadI32();
+    if (!CheckRecords(in, count, kLineBytes)) return false;
+    for (std::int32_t n = 0; n < count; ++n) {
+        CLine* line = stage.CreateNewLine();
+        if (line == nullptr) return CreationFailed(in, __LINE__);
+        line->infoLine = in.ReadU8();
+        line->coloredLine = in.ReadU8();
+        line->lineID = in.ReadU64();
+        ReadColor(in, line->GetColor());
+        line->currentPoint = in.ReadI32();
+        line->closed = in.ReadI32();
+        line->selected = in.ReadI32();
+        line->curveType = in.ReadI32();
+        line->aiPath = in.ReadU8();
+        line->aiPathNumber = in.ReadU8();
+        in.Skip(3 * 4);
+        line->aiLineFlags = in.ReadU32();
+        in.Skip(4);
+        line->monopolisticMember = in.ReadU8();
+        line->nurbsOrder = in.ReadI32();
+        line->bezierSteepness = in.ReadFloat();
+        line->samplesPerSegment = in.ReadI32();
+        const std::int32_t points = in.ReadI32();
+        if (!CheckRecords(in, points, line->aiPath != 0 ? kPointBytes + kAIPointBytes : kPointBytes)) return false;
+        for (std::int32_t i = 0; i < points; ++i) {
+            CSpaceVertex* point = line->AddNewEmptyPoint();
+            if (point == nullptr) return CreationFailed(in, __LINE__);
+            ReadVertex(in, point);
+            line->SetPointSelected(i, in.ReadU8());
+        }
+        if (line->aiPath != 0 && points > 0) {
+            line->AllocateMemForAIPath();
+            for (std::int32_t i = 0; i < points; ++i) {
+                CAIPathPoint* record = line->GetAIPathPoint(i);
+                if (record == nullptr) return CreationFailed(in, __LINE__);
+                record->flags = in.ReadU32();
+                record->recommendedVelocity = in.ReadFloat();
+                in.Skip(8 * 4 + 4);
+            }
+        }
+        if (in.Failed()) return false;
+        line->PrepeareSplineData();
+    }
+    return !in.Failed();
+}
+
+bool ReadLights(CBinaryReader& in, CWorld& stage) {
+    const std::int32_t count = in.ReadI32();
+    if (!CheckRecords(in, count, kLightBytes)) return false;
+    for (std::int32_t n = 0; n < count; ++n) {
+        CLight* light = stage.CreateNewLight();
+        if (light == nullptr) return CreationFailed(in, __LINE__);
+        light->m_lightID = in.ReadU64();
+        light->m_realTimeLighting = in.ReadU8();
+        light->m_selected = in.ReadU8();
+        light->m_monopolistic = in.ReadU8();
+        ReadColor(in, &light->m_ambient);
+        ReadColor(in, &light->m_diffuse);
+        ReadColor(in, &light->m_specular);
+        light->m_disabled = in.ReadU8();
+        light->m_globalLight = in.ReadU8();
+        light->m_rayTrace = in.ReadU8();
+        light->m_spotLight = in.ReadU8();
+        light->m_radius = in.ReadFloat();
+        light->m_spotAngle = in.ReadFloat();
+        light->m_coronaMinRadius = in.ReadFloat();
+        light->m_coronaMaxRadius = in.ReadFloat();
+        ReadVertex(in, light->GetPosition());
+        light->m_direction.x = in.ReadFloat();
+        light->m_direction.y = in.ReadFloat();
+        light->m_direction.z = in.ReadFloat();
+        light->m_corona = in.ReadU8();
+        char* name = in.ReadString16Alloc();
+        if (name == nullptr) return false;
+        if (name[0] != '\0') {
+            light->SetTextureName(name);
+            if (light->GetTextureName() == nullptr) {
+                EngineFree(name);
+                return CreationFailed(in, __LINE__);
+            }
+        }
+        EngineFree(name);
+    }
+    return !in.Failed();
+}
+
+bool ReadRoadPolygon(CBinaryReader& in, CWorld& world, CPolygon* polygon) {
+    if (polygon == nullptr || !polygon->AllocateMemForSpaceVertex(4) || !polygon->AllocateMemForTextureVertex(1)) {
+        return CreationFailed(in, __LINE__);
+    }
+    for (std::uint8_t k = 0; k < 4; ++k) {
+        ReadVertex(in, &polygon->m_ownPositions[k]);
+        const float u = in.ReadFloat();
+        const float v = in.ReadFloat();
+        polygon->SetTextureVertexUV(u, v, 0, k);
+    }
+    polygon->m_textureCount = in.ReadU8();
+    char name[kNameSize] = {};
+    if (!ReadNameCharacters(in, in.ReadU32(), name)) return false;
+    if (name[0] != '\0') {
+        polygon->SetTextureName(0, name);
+        // The textures are looked up in the world that takes the road.
+        polygon->SetTexture(0, world.GetTextureByName(name));
+    }
+    return !in.Failed();
+}
+
+bool ReadRoads(CBinaryReader& in, CWorld& world, CWorld& stage) {
+    if (in.ReadU8() == 0) return !in.Failed();
+    const std::uint32_t count = in.ReadU32();
+    if (!in.CheckCount(count, kRoadBytes)) return false;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        CRoad* road = stage.CreateNewRoad();
+        if (road == nullptr) return CreationFailed(in, __LINE__);
+        road->m_roadID = in.ReadU64();
+        road->m_width = in.ReadFloat();
+        road->m_depth = in.ReadFloat();
+        road->m_heightStep = in.ReadFloat();
+        road->m_polygonsNum = in.ReadI32();
+        road->m_polygonsAcross = in.ReadI32();
+        road->m_roadsideWidthPercent = static_cast<float>(in.ReadI32());
+        road->m_stage = in.ReadI32();
+        road->m_centreLineID = in.ReadU64();
+        road->m_sideLine1ID = in.ReadU64();
+        road->m_sideLine2ID = in.ReadU64();
+        road->m_centreLine = stage.FindLineByID(Low(road->m_centreLineID), High(road->m_centreLineID));
+        road->m_sideLine1 = stage.FindLineByID(Low(road->m_sideLine1ID), High(road->m_sideLine1ID));
+        road->m_sideLine2 = stage.FindLineByID(Low(road->m_sideLine2ID), High(road->m_sideLine2ID));
+        const std::int32_t polygons = in.ReadI32();
+        if (in.ReadU8() != 0) {
+            road->CreateRoadClipPolygons();
+            if (road->m_clipPolygons == nullptr) return CreationFailed(in, __LINE__);
+            const std::int32_t quads = in.ReadI32();
+            if (!CheckRecords(in, quads, kClipQuadBytes)) return false;
+            for (std::int32_t q = 0; q < quads; ++q) {
+                CSpaceVertex corners[4];
+                for (CSpaceVertex& corner : corners) ReadVertex(in, &corner);
+                if (in.Failed()) return false;
+                if (road->m_clipPolygons->AddTexturedQuad(corners, nullptr) == 0) return CreationFailed(in, __LINE__);
+            }
+        }
+        if (!CheckRecords(in, polygons, kRoadPolygonBytes)) return false;
+        road->m_polygonCount = polygons;
+        road->CreateRoadPolygons();
+        if (road->m_polygonCount != polygons) return CreationFailed(in, __LINE__);
+        for (std::int32_t i = 0; i < polygons; ++i) {
+            if (!ReadRoadPolygon(in, world, road->GetRoadPolygon(i))) return false;
+        }
+    }
+    return !in.Failed();
+}
+
+// A description of `length` characters set on the marker through `set`; a
+// length of 0 leaves the marker's own.
+template <class Set, class Get>
+bool ReadDescription(CBinaryReader& in, CMarker* marker, Set set, Get get) {
+    const std::uint16_t length = in.ReadU16();
+    if (length == 0) return !in.Failed();
+    if (!in.CheckCount(length, 1)) return false;
+    char* text = static_cast<char*>(EngineAlloc(static_cast<std::size_t>(length) + 1));
+    if (text == nullptr) return CreationFailed(in, __LINE__);
+    std::memset(text, 0, static_cast<std::size_t>(length) + 1);
+    const bool read = in.ReadBytes(text, length);
+    const bool empty = text[0] == '\0';
+    if (read) (marker->*set)(text);
+    EngineFree(text);
+    if (!read) return false;
+    // A text that starts with a zero leaves none; a copy that could not be
+    // made leaves none too, and fails.
+    if (!empty && (marker->*get)() == nullptr) return CreationFailed(in, __LINE__);
+    return true;
+}
+
+bool ReadMarkers(CBinaryReader& in, CWorld& stage) {
+    const std::int32_t count = in.ReadI32();
+    if (!CheckRecords(in, count, kMarkerBytes)) return false;
+    for (std::int32_t n = 0; n < count; ++n) {
+        CMarker* marker = stage.CreateNewMarker();
+        if (marker == nullptr) return CreationFailed(in, __LINE__);
+        marker->m_markerID = in.ReadU64();
+        if (!ReadDescription(in, marker, &CMarker::SetShortDescription, &CMarker::GetShortDescription) ||
+            !ReadDescription(in, marker, &CMarker::SetLongDescription, &CMarker::GetLongDescription)) {
+            return false;
+        }
+        marker->m_colored = in.ReadU8();
+        ReadColor(in, marker->GetColor());
+        marker->m_monopolistic = in.ReadU8();
+        marker->m_selected = in.ReadU8();
+        ReadVertex(in, marker->GetPosition());
+        marker->m_startPosition = in.ReadU8();
+        marker->m_checkPoint = in.ReadU8();
+        marker->m_raceNumber = in.ReadU8();
+        in.Skip(2 * 4);
+        marker->m_pathFlags = static_cast<std::int32_t>(in.ReadU32());
+    }
+    return !in.Failed();
+}
+
+void ReadWaterOption(CBinaryReader& in, SWaterOption* o) {
+    float* const colour[9] = {&o->Red,           &o->Green,      &o->Blue,        &o->Alpha,   &o->WaveHeight,
+                              &o->WaveFrequency, &o->FresnelPow, &o->FresnelPart, &o->Specular};
+    for (float* value : colour) *value = in.ReadFloat();
+    o->WidthTexU = in.ReadFloat();
+    o->HeightTexV = in.ReadFloat();
+    o->AroundSegNum = in.ReadI32();
+    o->AlongSegNum = in.ReadI32();
+    o->ReflOffset2D = in.ReadFloat();
+    in.Skip(8 * 4 + 6);
+    ReadName16(in, o->Name);
+}
+
+void ReadHDRSettings(CBinaryReader& in, SHDRSettings* h) {
+    h->Key = in.ReadFloat();
+    h->IntensityRed = in.ReadFloat();
+    h->IntensityGreen = in.ReadFloat();
+    h->IntensityBlue = in.ReadFloat();
+    for (float* spare : StoredSpares(*h).values) *spare = in.ReadFloat();
+    h->GlareType = in.ReadI32();
+    h->BloomIntensity = in.ReadFloat();
+    h->GlareIntensity = in.ReadFloat();
+    h->TimeAdaptation = in.ReadFloat();
+    h->SkyBoxFarLightingCoeff = in.ReadFloat();
+    h->WaterFarLightingCoeff = in.ReadFloat();
+    h->EmissiveRed = in.ReadFloat();
+    h->EmissiveGreen = in.ReadFloat();
+    h->EmissiveBlue = in.ReadFloat();
+    h->BrightPassSubtraction = in.ReadFloat();
+    h->BrightPassNormalization = in.ReadFloat();
+}
+
+bool ReadSceneCameras(CBinaryReader& in, CWorld& stage) {
+    const std::int32_t count = in.ReadI32();
+    if (!CheckRecords(in, count, kSceneCameraBytes)) return false;
+    for (std::int32_t n = 0; n < count; ++n) {
+        CSceneCamera* camera = stage.CreateNewSceneCamera();
+        if (camera == nullptr) return CreationFailed(in, __LINE__);
+        camera->m_sceneCameraID = in.ReadU64();
+        camera->m_monopolistic = in.ReadU8();
+        camera->m_selected = in.ReadU8();
+        ReadVertex(in, camera->GetPosition());
+        CMatrix4 matrix;
+        ReadMatrix(in, &matrix);
+        camera->SetMatrix(matrix);
+        camera->m_actionRadius = in.ReadFloat();
+        camera->m_cameraKind = in.ReadI32();
+        camera->m_startFov = in.ReadFloat();
+        camera->m_endFov = in.ReadFloat();
+        camera->m_fovDuration = in.ReadI32();
+        camera->m_timeLimit = in.ReadI32();
+        camera->m_slowMotion = in.ReadI32();
+        camera->m_slowMotionDuration = in.ReadI32();
+        camera->m_slowMotionDelay = in.ReadI32();
+        camera->m_storedValue = in.ReadI32();
+        camera->m_movingLineID = in.ReadU64();
+        camera->SetMovingLine(stage.FindLineByID(Low(camera->m_movingLineID), High(camera->m_movingLineID)));
+        camera->m_movementSpeed = in.ReadFloat();
+        camera->m_movementNoise = in.ReadI32();
+        camera->m_noiseAmplitude = in.ReadFloat();
+        camera->m_noisePeriod = TruncateToInt32(in.ReadFloat());
+        camera->m_movementWithCar = in.ReadI32();
+        camera->m_movementByLine = in.ReadI32();
+        camera->m_timeAcceleration = in.ReadFloat();
+        in.Skip(21 * 4);
+    }
+    return in.Skip(3 * 4 + 2);
+}
+
+// Sections 2 to 21 of a version-8 file (the magic is read) into the staging
+// world; `stored` receives the eight counters of the file. The world is
+// only asked for textures.
+bool ReadEnvironmentV08(CBinaryReader& in, CWorld& world, CWorld& stage, std::uint64_t stored[8]) {
+    for (int i = 0; i < 8; ++i) stored[i] = in.ReadU64();
+    // The creations below number from the file's counters (a marker without
+    // a stored description is named after its number); the scene-camera
+    // counter is not taken from the file.
+    stage.lastPolygonID = stored[0];
+    stage.lastPolygonsGridID = stored[1];
+    stage.lastPatchID = stored[2];
+    stage.lastWJObjectID = stored[3];
+    stage.lastLineID = stored[4];
+    stage.lastLightID = stored[5];
+    stage.lastMarkerID = stored[6];
+    in.Skip(5 * 8 + 12 * 4);
+
+    ReadName16(in, stage.carBodyBigSparkleTexture);
+    ReadName16(in, stage.waterSolidSprayTexture);
+    ReadName16(in, stage.waterSprayTextures[0]);
+    ReadName16(in, stage.carBodySparkleTexture);
+
+    if ((in.ReadU32() & 1u) != 0 && !in.Failed()) {
+        CTexturePack* pack = stage.CreateCubMapEnvTextures();
+        if (pack == nullptr) return CreationFailed(in, __LINE__);
+        if (!pack->LoadTexturePack(in)) return false;
+    }
+
+    // More records than the world holds are refused; a count of 0 or less
+    // reads none and leaves the records as they are.
+    const std::int32_t tireTraces = in.ReadI32();
+    if (in.Failed() || tireTraces > CWorld::kTireTraceWheelSprays) return false;
+    if (tireTraces > 0 && !CheckRecords(in, tireTraces, kTireTraceBytes)) return false;
+    for (std::int32_t i = 0; i < tireTraces; ++i) ReadTireTrace(in, &stage.tireTraceWheelSprays[i]);
+    stage.tireTraceWheelSprayCount = tireTraces <= 0 ? CWorld::kTireTraceWheelSprays : tireTraces;
+    in.Skip(16);
+
+    if (!ReadLines(in, stage) || !ReadLights(in, stage)) return false;
+
+    const std::int32_t cameras = in.ReadI32();
+    if (!CheckRange(in, cameras, CWorld::kCameraSlots) || !CheckRecords(in, cameras, kCameraBytes)) return false;
+    for (std::int32_t i = 0; i < cameras; ++i) ReadCamera(in, &stage.cameras[i]);
+
+    stage.lightingOffsets.ReadLightingOffsets(in);
+    const std::int32_t materials = in.ReadI32();
+    if (!CheckRange(in, materials, CWorld::kMaxMaterials) ||
+        !CheckRecords(in, materials, SWorldMaterial::kFullRecordMinBytes)) {
+        return false;
+    }
+    stage.materialCount = materials;
+    for (std::int32_t i = 0; i < materials; ++i) stage.materials[i].ReadFull(in);
+
+    SWorldLight& light = stage.worldLight;
+    light.Type = in.ReadU8();
+    ReadFloats(in, light.Diffuse, 4);
+    ReadFloats(in, light.Ambient, 4);
+    ReadFloats(in, light.Specular, 4);
+    ReadFloats(in, light.Position, 3);
+    ReadFloats(in, light.Direction, 3);
+    float* const terms[7] = {&light.Range,        &light.Falloff, &light.Attenuation0, &light.Attenuation1,
+                             &light.Attenuation2, &light.Theta,   &light.Phi};
+    for (float* term : terms) *term = in.ReadFloat();
+
+    stage.spareSetting1 = in.ReadFloat();
+    stage.spareSetting2 = in.ReadI32();
+    stage.randomizeNormals = in.ReadU8();
+    stage.spareFlag = in.ReadU8();
+    in.ReadBytes(stage.spareColor, 3);
+    stage.normalRandomAmplitude = in.ReadFloat();
+    stage.spareSetting3 = in.ReadI32();
+    stage.spareSetting4 = in.ReadI32();
+
+    if (!ReadRoads(in, world, stage) || !ReadMarkers(in, stage)) return false;
+
+    // As for the tyre traces; a count of 0 or less leaves one option.
+    const std::int32_t options = in.ReadI32();
+    if (in.Failed() || options > CWorld::kMaxWaterOptions) return false;
+    if (options > 0 && !CheckRecords(in, options, kWaterOptionBytes)) return false;
+    for (std::int32_t i = 0; i < options; ++i) ReadWaterOption(in, &stage.waterOptions[i]);
+    stage.waterOptionCount = options <= 0 ? 1 : options;
+
+    stage.seaLevel = in.ReadFloat();
+    in.Skip(4 * 4);
+    stage.shadowBrightness = in.ReadFloat();
+    stage.waterHeightLevel = in.ReadFloat();
+    stage.seaEnabled = in.ReadU8();
+    stage.sunEnabled = in.ReadU8();
+    stage.sunRadius = in.ReadFloat();
+    ReadFloats(in, stage.sunColor, 4);
+    stage.sunStrength = in.ReadFloat();
+    stage.sunShininess = in.ReadFloat();
+    stage.sunKind = in.ReadU8();
+
+    ReadHDRSettings(in, &stage.hdrSettings);
+    if (!ReadSceneCameras(in, stage)) return false;
+
+    ReadName8(in, stage.waterTextureName);
+    ReadName8(in, stage.waterNormalMapTech1Name);
+    stage.shadowMapSizeIndex = in.ReadU8();
+    for (CWorld::STextureSlot& face : stage.skyBoxSlots) ReadName8(in, face.name);
+    ReadName8(in, stage.sunSlot.name);
+    return !in.Failed();
+}
+
+// ---------------------------------------------------------------- staging
+
+// Copies every value the file stores from one world to another (the lists
+// and the cube-map pack excepted).
+void CopyStoredSettings(const CWorld& from, CWorld& to) {
+    std::memcpy(to.waterSprayTextures, from.waterSprayTextures, sizeof to.waterSprayTextures);
+    std::memcpy(to.waterSolidSprayTexture, from.waterSolidSprayTexture, kNameSize);
+    std::memcpy(to.carBodySparkleTexture, from.carBodySparkleTexture, kNameSize);
+    std::memcpy(to.carBodyBigSparkleTexture, from.carBodyBigSparkleTexture, kNameSize);
+    for (int i = 0; i < CWorld::kTireTraceWheelSprays; ++i) to.tireTraceWheelSprays[i] = from.tireTraceWheelSprays[i];
+    to.tireTraceWheelSprayCount = from.tireTraceWheelSprayCount;
+    for (int i = 0; i < CWorld::kCameraSlots; ++i) to.cameras[i] = from.cameras[i];
+    to.lightingOffsets = from.lightingOffsets;
+    for (int i = 0; i < CWorld::kMaxMaterials; ++i) to.materials[i] = from.materials[i];
+    to.materialCount = from.materialCount;
+    to.worldLight = from.worldLight;
+    to.spareSetting1 = from.spareSetting1;
+    to.spareSetting2 = from.spareSetting2;
+    to.randomizeNormals = from.randomizeNormals;
+    to.spareFlag = from.spareFlag;
+    std::memcpy(to.spareColor, from.spareColor, sizeof to.spareColor);
+    to.normalRandomAmplitude = from.normalRandomAmplitude;
+    to.spareSetting3 = from.spareSetting3;
+    to.spareSetting4 = from.spareSetting4;
+    for (int i = 0; i < CWorld::kMaxWaterOptions; ++i) to.waterOptions[i] = from.waterOptions[i];
+    to.waterOptionCount = from.waterOptionCount;
+    to.seaLevel = from.seaLevel;
+    to.shadowBrightness = from.shadowBrightness;
+    to.waterHeightLevel = from.waterHeightLevel;
+    to.seaEnabled = from.seaEnabled;
+    to.sunEnabled = from.sunEnabled;
+    to.sunRadius = from.sunRadius;
+    std::memcpy(to.sunColor, from.sunColor, sizeof to.sunColor);
+    to.sunStrength = from.sunStrength;
+    to.sunShininess = from.sunShininess;
+    to.sunKind = from.sunKind;
+    to.hdrSettings = from.hdrSettings;
+    std::memcpy(to.waterTextureName, from.waterTextureName, kNameSize);
+    std::memcpy(to.waterNormalMapTech1Name, from.waterNormalMapTech1Name, kNameSize);
+    to.shadowMapSizeIndex = from.shadowMapSizeIndex;
+    for (int i = 0; i < kSkyBoxFaces; ++i) std::memcpy(to.skyBoxSlots[i].name, from.skyBoxSlots[i].name, kNameSize);
+    std::memcpy(to.sunSlot.name, from.sunSlot.name, kNameSize);
+}
+
+// Deletes every element of a list from the last to the first through the
+// world's delete operation.
+template <class T, class Delete>
+void DeleteFromLast(T* const& head, Delete remove) {
+    while (head != nullptr) WJ_CHECK(remove(head->FindLastNode()));
+}
+
+template <class T>
+void HandOver(T*& from, T*& to) {
+    WJ_CHECK(to == nullptr);
+    to = from;
+    from = nullptr;
+}
+
+// Raises the counter to every ID of the list.
+template <class T, class Id>
+void RaiseToList(std::uint64_t* counter, T* head, Id id) {
+    if (head == nullptr) return;
+    for (T* node = head->FindFirstNode(); node != nullptr; node = node->GetNextNode()) {
+        const std::uint64_t value = id(node);
+        CWorld::RaiseIDCounter(counter, Low(value), High(value));
+    }
+}
+
+// Raises the eight counters to the IDs in use, so that the counters a file
+// sets never fall behind an element that is there.
+void RaiseCountersToIDsInUse(CWorld& world) {
+    RaiseToList(&world.lastLineID, world.lineList, [](CLine* line) { return line->lineID; });
+    RaiseToList(&world.lastLightID, world.lightList, [](CLight* light) { return light->m_lightID; });
+    RaiseToList(&world.lastMarkerID, world.markerList, [](CMarker* marker) { return marker->m_markerID; });
+    RaiseToList(&world.lastSceneCameraID, world.sceneCameraList,
+                [](CSceneCamera* camera) { return camera->m_sceneCameraID; });
+    auto raise = [](std::uint64_t* counter, std::uint64_t id) { CWorld::RaiseIDCounter(counter, Low(id), High(id)); };
+    world_scene::ForEachObject(world, [&](CWJObject* object) {
+        raise(&world.lastWJObjectID, object->m_objectID);
+        return false;
+    });
+    world_scene::ForEachPatch(world, [&](CWJObject*, CPatch* patch) {
+        raise(&world.lastPatchID, patch->m_patchID);
+        world_scene::ForEachGridOfPatch(patch, [&](CPolygonsGrid* grid) {
+            raise(&world.lastPolygonsGridID, grid->m_gridID);
+            for (int i = 0; CPolygon* polygon = grid->GetPolygon(i); ++i)
+                raise(&world.lastPolygonID, polygon->m_polygonID);
+        });
+        return false;
+    });
+}
+
+// The world takes over what a reader staged: the lists it replaces are
+// emptied and given the staged elements, the staged scene cameras join its
+// own, and the settings, the cube-map pack (when the file held one) and the
+// counters are set. Nothing here can fail.
+void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t stored[8]) {
+    DeleteFromLast(world.roadList, [&world](CRoad* road) { return world.DeleteRoad(road); });
+    DeleteFromLast(world.lineList, [&world](CLine* line) { return world.DeleteLine(line); });
+    DeleteFromLast(world.plateauList, [&world](CPlateau* plateau) { return world.DeletePlateau(plateau); });
+    DeleteFromLast(world.waterList, [&world](CWater* water) { return world.DeleteWater(water); });
+    DeleteFromLast(world.mountainList, [&world](CMountain* mountain) { return world.DeleteMountain(mountain); });
+    DeleteFromLast(world.tunnelList, [&world](CTunnel* tunnel) { return world.DeleteTunnel(tunnel); });
+    DeleteFromLast(world.lightList, [&world](CLight* light) { return world.DeleteLight(light); });
+    DeleteFromLast(world.markerList, [&world](CMarker* marker) { return world.DeleteMarker(marker); });
+
+    HandOver(stage.lineList, world.lineList);
+    HandOver(stage.lightList, world.lightList);
+    world.CalcLightNum();
+    HandOver(stage.markerList, world.markerList);
+    HandOver(stage.roadList, world.roadList);
+    // The roads' lines are the world's now; deleting a road deletes them.
+    if (world.roadList != nullptr) {
+        for (CRoad* road = world.roadList->GetFirst(); road != nullptr; road = road->GetNext()) road->m_world = &world;
+    }
+    if (stage.sceneCameraList != nullptr) {
+        CSceneCamera* first = stage.sceneCameraList->GetFirst();
+        stage.sceneCameraList = nullptr;
+        if (world.sceneCameraList == nullptr) {
+            world.sceneCameraList = first;
+        } else {
+            CSceneCamera* last = world.sceneCameraList->FindLast();
+            last->SetNextNode(first);
+            first->SetPrevNode(last);
+        }
+        world.sceneCameraList->RefreshListCache();
+    }
+
+    if (stage.cubeMapEnvPack != nullptr) {
+        world.DeleteCubMapEnvTextures();
+        HandOver(stage.cubeMapEnvPack, world.cubeMapEnvPack);
+    }
+    CopyStoredSettings(stage, world);
+
+    world.lastPolygonID = stored[0];
+    world.lastPolygonsGridID = stored[1];
+    world.lastPatchID = stored[2];
+    world.lastWJObjectID = stored[3];
+    world.lastLineID = stored[4];
+    world.lastLightID = stored[5];
+    world.lastMarkerID = stored[6];
+    // Not the file's: where creating the file's scene cameras left it.
+    world.lastSceneCameraID = stage.lastSceneCameraID;
+    RaiseCountersToIDsInUse(world);
+}
+
+// A reader of a version this system does not read yet refuses the file.
+int RefuseVersion(const char* path, const char* message, int line) {
+    if (path == nullptr) return 0;
+    Fail(message, line);
+    return 0;
+}
+
+}  // namespace
+
+int CWorld::SaveWorldEnvironment(const char* path) {
+    if (path == nullptr) return 0;
+    // A copy of the file about to be replaced, kept in the start-up folder.
+    char backup[kMaxPath];
+    const int length = std::snprintf(backup, sizeof backup, "%s/Temp/temp.we", StartDirectory);
+    if (StartDirectory[0] != '\0' && length > 0 && length < static_cast<int>(sizeof backup)) {
+        win32::CopyFileA(path, backup, false);
+    }
+
+    CReplacingFile file(path);
+    if (file.File() == nullptr) {
+        Fail(kSaveError, __LINE__);
+        return 0;
+    }
+    CBinaryWriter out(file.File());
+    WriteEnvironment(out, *this);
+    if (!out.Flush() || !file.Commit()) {
+        Fail(kSaveError, __LINE__);
+        ShellMessageBox("There was an error, on saving file", "Error", win32::MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+int CWorld::OpenWorldEnvironment(const char* path) {
+    if (path == nullptr) return 0;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        Fail(kOpenError, __LINE__);
+        return 0;
+    }
+    char magic[kMagicSize];
+    const bool read = std::fread(magic, 1, sizeof magic, file) == sizeof magic;
+    std::fclose(file);
+    if (!read) {
+        Fail(kOpenError, __LINE__);
+        return 0;
+    }
+
+    using Reader = int (CWorld::*)(const char*);
+    static const struct {
+        char magic[kMagicSize];
+        Reader reader;
+    } kVersions[] = {
+        {"WJWE!V0.01", &CWorld::OpenWorldEnvironment_V01}, {"WJWE!V0.02", &CWorld::OpenWorldEnvironment_V02},
+        {"WJWE!V0.03", &CWorld::OpenWorldEnvironment_V03}, {"WJWE!V0.04", &CWorld::OpenWorldEnvironment_V04},
+        {"WJWE!V0.05", &CWorld::OpenWorldEnvironment_V05}, {"WJWE!V0.06", &CWorld::OpenWorldEnvironment_V06},
+        {"WJWE!V0.07", &CWorld::OpenWorldEnvironment_V07}, {"WJWE!V0.08", &CWorld::OpenWorldEnvironment_V08},
+    };
+    // The 11 bytes are the magic's characters and its terminating zero.
+    for (const auto& version : kVersions) {
+        if (std::memcmp(magic, version.magic, kMagicSize) == 0) return (this->*version.reader)(path);
+    }
+    Fail(kOpenError, __LINE__);
+    return 0;
+}
+
+int CWorld::OpenWorldEnvironment_V08(const char* path) {
+    if (path == nullptr) return 0;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        Fail(kReadErrorV08, __LINE__);
+        return 0;
+    }
+    CWorld* stage = new (std::nothrow) CWorld;
+    if (stage == nullptr) {
+        std::fclose(file);
+        Fail(kReadErrorV08, __LINE__);
+        return 0;
+    }
+    stage->driver = driver;
+    stage->monopolisticMode = monopolisticMode;
+    stage->lastSceneCameraID = lastSceneCameraID;
+    CopyStoredSettings(*this, *stage);
+
+    CBinaryReader in(file);
+    char magic[kMagicSize];
+    in.ReadBytes(magic, sizeof magic);
+    if (std::memcmp(magic, "WJWE!V0.08", kMagicSize) != 0) in.SetFailed();
+    std::uint64_t stored[8] = {};
+    const bool read = !in.Failed() && ReadEnvironmentV08(in, *this, *stage, stored);
+    std::fclose(file);
+    if (!read) {
+        Fail(kReadErrorV08, __LINE__);
+        delete stage;
+        return 0;
+    }
+    TakeOverStagedEnvironment(*this, *stage, stored);
+    delete stage;
+    return 1;
+}
+
+// The older versions are not read yet: each refuses its file.
+int CWorld::OpenWorldEnvironment_V01(const char* path) {
+    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V01()", __LINE__);
+}
+int CWorld::OpenWorldEnvironment_V02(const char* path) {
+    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V02()", __LINE__);
+}
+int CWorld::OpenWorldEnvironment_V03(const char* path) {
+    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V03()", __LINE__);
+}
+int CWorld::OpenWorldEnvironment_V04(const char* path) {
+    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V04()", __LINE__);
+}
+int CWorld::OpenWorldEnvironment_V05(const char* path) {
+    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V05()", __LINE__);
+}
+int CWorld::OpenWorldEnvironment_V06(const char* path) {
+    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V06()", __LINE__);
+}
+int CWorld::OpenWorldEnvironment_V07(const char* path) {
+    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V07()", __LINE__);
+}
