@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "WJEngine2/Curves/CMarker.h"
@@ -44,9 +45,6 @@ constexpr std::uint64_t kMinRecordBytes = 2 + 2 + 8 + 4 + 4 + 48;
 // A marker record with empty descriptions.
 constexpr std::uint64_t kMinMarkerBytes = 8 + 2 + 2 + 1 + 4 + 1 + 1 + 12;
 constexpr std::size_t kPackNameSize = 260;
-constexpr std::int32_t kMaxMaterials = 1024;
-// A full material record without its HDR block.
-constexpr std::uint64_t kMinMaterialBytes = 29 * 4;
 constexpr std::size_t kCopyChunk = 65536;
 
 const char kSaveError[] = "Error: CWorld :: SaveTo()";
@@ -230,8 +228,9 @@ bool WriteSceneSettings(CBinaryWriter& out, CWorld& world) {
     }
     out.WriteZeros(5);
     out.WriteU8(1);
-    // The material section.
-    out.WriteI32(0);
+    if (world.materialCount < 0 || world.materialCount > CWorld::kMaxMaterials) return false;
+    out.WriteI32(world.materialCount);
+    for (std::int32_t i = 0; i < world.materialCount && !out.Failed(); ++i) world.materials[i].WriteFull(out);
     // The world keeps no main texture packs yet.
     out.WriteU8(0);
     return !out.Failed();
@@ -395,16 +394,49 @@ private:
     CMarker* m_firstMarker = nullptr;
 };
 
+// What the scene settings section replaces, read aside and taken over only
+// when the whole file was read.
+struct SSceneStaging {
+    CCamera cameras[CWorld::kCameraSlots];
+    // The material table's first materialCount slots (engine heap), or
+    // null when the file carries no material section.
+    SWorldMaterial* materials = nullptr;
+    std::int32_t materialCount = 0;
+
+    explicit SSceneStaging(const CWorld& world) {
+        for (int i = 0; i < CWorld::kCameraSlots; ++i) cameras[i] = world.cameras[i];
+    }
+    ~SSceneStaging() { EngineFree(materials); }
+    SSceneStaging(const SSceneStaging&) = delete;
+    SSceneStaging& operator=(const SSceneStaging&) = delete;
+
+    // Copies of the world's first `count` materials; false without memory.
+    bool AllocateMaterials(const CWorld& world, std::int32_t count) {
+        void* block = EngineAlloc(sizeof(SWorldMaterial) * static_cast<std::size_t>(count > 0 ? count : 1));
+        if (block == nullptr) return false;
+        materials = static_cast<SWorldMaterial*>(block);
+        materialCount = count;
+        for (std::int32_t i = 0; i < count; ++i) ::new (&materials[i]) SWorldMaterial(world.materials[i]);
+        return true;
+    }
+    void TakeOver(CWorld& world) const {
+        for (int i = 0; i < CWorld::kCameraSlots; ++i) world.cameras[i] = cameras[i];
+        if (materials == nullptr) return;
+        world.materialCount = materialCount;
+        for (std::int32_t i = 0; i < materialCount; ++i) world.materials[i] = materials[i];
+    }
+};
+
 // The scene settings section after the records, read into the world where
-// it can fail (new markers) and into the staging cameras otherwise.
-bool ReadSceneSettings(CBinaryReader& in, CWorld& world, CObjectFileRollback& rollback, CCamera* cameras) {
+// it can fail (new markers) and aside otherwise.
+bool ReadSceneSettings(CBinaryReader& in, CWorld& world, CObjectFileRollback& rollback, SSceneStaging* staging) {
     in.ReadU8();
     const std::int32_t cameraCount = in.ReadI32();
     if (in.Failed() || cameraCount < 0 || cameraCount > kStoredCameras ||
         !in.CheckCount(static_cast<std::uint64_t>(cameraCount), kCameraBytes)) {
         return false;
     }
-    for (std::int32_t i = 0; i < cameraCount; ++i) ReadCamera(in, &cameras[i]);
+    for (std::int32_t i = 0; i < cameraCount; ++i) ReadCamera(in, &staging->cameras[i]);
 
     const std::int32_t markerCount = in.ReadI32();
     if (in.Failed() || markerCount < 0 || !in.CheckCount(static_cast<std::uint64_t>(markerCount), kMinMarkerBytes)) {
@@ -435,16 +467,13 @@ bool ReadSceneSettings(CBinaryReader& in, CWorld& world, CObjectFileRollback& ro
     in.ReadBytes(flags, sizeof flags);
     if (flags[5] == 1) {
         const std::int32_t materialCount = in.ReadI32();
-        if (in.Failed() || materialCount < 0 || materialCount > kMaxMaterials ||
-            !in.CheckCount(static_cast<std::uint64_t>(materialCount), kMinMaterialBytes)) {
+        if (in.Failed() || materialCount < 0 || materialCount > CWorld::kMaxMaterials ||
+            !in.CheckCount(static_cast<std::uint64_t>(materialCount), SWorldMaterial::kFullRecordMinBytes) ||
+            !staging->AllocateMaterials(world, materialCount)) {
             return false;
         }
-        // The world keeps no material table yet: the records are passed over.
-        for (std::int32_t i = 0; i < materialCount && !in.Failed(); ++i) {
-            in.Skip(21 * 4);
-            const std::int32_t hdr = in.ReadI32();
-            in.Skip(hdr != 0 ? 39 * 4 : 7 * 4);
-        }
+        // A record without HDR colours keeps those of its slot.
+        for (std::int32_t i = 0; i < materialCount && !in.Failed(); ++i) staging->materials[i].ReadFull(in);
     }
 
     // The world keeps no main texture packs yet: the names are checked and
@@ -471,9 +500,7 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
         return 0;
     }
     CBinaryReader in(file);
-    // The stored cameras are staged and taken over with the rest.
-    CCamera staged[kCameraSlots];
-    for (int i = 0; i < kCameraSlots; ++i) staged[i] = cameras[i];
+    SSceneStaging staging(*this);
     bool ok = true;
 
     if (ok) {
@@ -499,14 +526,14 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
             object->SetFilePath(source.c_str());
         }
     }
-    if (ok && in.Remaining() > 0 && singleFileMode != 0) ok = ReadSceneSettings(in, *this, rollback, staged);
+    if (ok && in.Remaining() > 0 && singleFileMode != 0) ok = ReadSceneSettings(in, *this, rollback, &staging);
     std::fclose(file);
     if (!ok || in.Failed()) {
         rollback.Undo();
         WJ_LOG(kOpenError);
         return 0;
     }
-    for (int i = 0; i < kCameraSlots; ++i) cameras[i] = staged[i];
+    staging.TakeOver(*this);
     rollback.RestoreObjectCounters();
     if (CompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG(kOpenError);
     return 1;

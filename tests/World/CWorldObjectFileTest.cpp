@@ -55,9 +55,13 @@ struct SWorldState {
     std::int32_t markers;
     std::uint64_t counters[6];
     float cameraX[CWorld::kCameraSlots];
+    std::int32_t materialCount;
+    float power3;
 
     static SWorldState Of(const CWorld& world) {
         SWorldState state{};
+        state.materialCount = world.materialCount;
+        state.power3 = world.materials[3].Power;
         state.objects = world.GetWJObjectNum();
         state.markers = world.markerList != nullptr ? world.markerList->CalcMarkerNum() : 0;
         const std::uint64_t counters[6] = {world.lastPolygonID, world.lastPolygonsGridID, world.lastPatchID,
@@ -153,6 +157,10 @@ protected:
         CMarker* bare = world.CreateNewMarker();
         bare->SetShortDescription(nullptr);
         bare->m_markerID = 77;
+        world.materialCount = 162;
+        world.materials[3].Power = 42.0f;
+        world.materials[161].Diffuse[2] = 0.5f;
+        world.materials[161].HDRSpecular[1] = 7.0f;
     }
 
     TempDir m_dir;
@@ -332,9 +340,12 @@ TEST_F(WorldObjectFileTest, TheSceneSettingsOfASingleFileComeBackInSingleFileMod
     }
     markers += std::string("\x4d\0\0\0\0\0\0\0", 8) + std::string(4, '\0') + std::string("\0\xff\xff\xff\xff\0\0", 7);
     markers += std::string(12, '\0');
-    ASSERT_GT(section.size(), 5u + 6u * 2012u + markers.size());
+    const std::size_t materialsAt = 5 + 6 * 2012 + markers.size();
+    ASSERT_EQ(section.size(), materialsAt + 6 + 4 + 162 * 244 + 1);
     EXPECT_EQ(section.substr(0, 5), std::string("\x01\x06\0\0\0", 5));
     EXPECT_EQ(section.substr(5 + 6 * 2012, markers.size()), markers);
+    EXPECT_EQ(section.substr(materialsAt, 10), std::string("\0\0\0\0\0\x01", 6) + Le32(162));
+    EXPECT_EQ(section.back(), '\0');
 
     // Outside single-file mode the section is passed over.
     CWorld plainWorld;
@@ -365,6 +376,12 @@ TEST_F(WorldObjectFileTest, TheSceneSettingsOfASingleFileComeBackInSingleFileMod
         EXPECT_EQ(std::memcmp(b.view.m, a.view.m, sizeof a.view.m), 0);
         EXPECT_EQ(std::memcmp(b.leftMapping[3].m, a.leftMapping[3].m, sizeof a.view.m), 0);
     }
+    EXPECT_EQ(world.materialCount, 162);
+    EXPECT_EQ(world.materials[3].Power, 42.0f);
+    EXPECT_EQ(world.materials[161].Diffuse[2], 0.5f);
+    EXPECT_EQ(world.materials[161].HDRSpecular[1], 7.0f);
+    EXPECT_EQ(std::memcmp(&world.materials[50], &saved.materials[50], sizeof(SWorldMaterial)), 0);
+    EXPECT_EQ(plainWorld.materialCount, 161);
     ASSERT_NE(world.markerList, nullptr);
     ASSERT_EQ(world.markerList->CalcMarkerNum(), 2);
     CMarker* start = world.markerList->GetFirst();
@@ -387,6 +404,7 @@ TEST_F(WorldObjectFileTest, EveryCutOfASingleFileFailsAndLeavesTheWorldAsItWas) 
     CWorld saved;
     Populate(saved);
     DressScene(saved);
+    saved.materialCount = 2;
     saved.singleFileMode = 1;
     const std::string path = Path("single.wjo");
     ASSERT_EQ(saved.SaveTo(path.c_str(), 5), 1);
