@@ -254,9 +254,10 @@ public:
     // Failures are logged and leave the file as it was (unpacked).
     void AppendTo(const char* path, std::int32_t block);
     // Reads an object file into the world: new objects with the records' IDs
-    // and, in single-file mode, the cameras, markers, materials and pack
-    // names. The ID counters of polygons, grids, patches, objects and lines
-    // end as they were. 1 on success; 0 for a missing file, a count other
+    // and, in single-file mode, the cameras, markers and materials (the pack
+    // names are checked; the world keeps no main packs to open them in yet).
+    // The ID counters of polygons, grids, patches, objects and lines end as
+    // they were. 1 on success; 0 for a missing file, a count other
     // than the expected one (-1 accepts any) or a bad file (logged), which
     // leave the world as it was.
     int OpenFrom(const char* path, std::int32_t expectedCount);
