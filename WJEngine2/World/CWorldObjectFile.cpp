@@ -13,8 +13,7 @@
 // takes the plain form. Writers never put a half-written file in place of a
 // good one: the new file is written under a temporary name and renamed over
 // the old one when complete.
-#include <cinttypes>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
