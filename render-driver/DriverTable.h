@@ -28,6 +28,8 @@
 
 #include <cstdint>
 
+#include "WJEngine2/World/SWorldLight.h"     // SetLight, GetLight
+#include "WJEngine2/World/SWorldMaterial.h"  // SetMaterial, GetMaterial
 #include "platform/win32/WindowHandle.h"
 
 // Engine records handed across the table. Their headers belong to the engine;
@@ -56,44 +58,6 @@ struct DriverViewport {
     float MaxZ;
 };
 static_assert(sizeof(DriverViewport) == 24);
-
-// The world's global light, in the form SetLight and GetLight exchange.
-// Colours are red, green, blue, alpha.
-struct SWorldLight {
-    std::uint8_t Type;  // 1 point, 2 spot, 3 directional
-    float Diffuse[4];
-    float Ambient[4];
-    float Specular[4];
-    float Position[3];
-    float Direction[3];
-    float Range;
-    float Falloff;
-    float Attenuation0;
-    float Attenuation1;
-    float Attenuation2;
-    float Theta;
-    float Phi;
-};
-
-// One world material. SetMaterial and GetMaterial use the four colours from
-// Diffuse to Emissive and Power; the HDR colours between them are the
-// engine's and the driver neither reads nor writes them. Colours are red,
-// green, blue, alpha.
-struct SWorldMaterial {
-    float Diffuse[4];
-    float Ambient[4];
-    float Specular[4];
-    float Emissive[4];
-    float HDRAmbient[4];
-    float HDRDiffuse[4];
-    float HDRSpecular[4];
-    float HDREmissive[4];
-    float Power;
-    float ReflectionCoeff;
-    float RefractionCoeff;
-    float FresnelPow;
-    float FresnelPart;
-};
 
 // Integers of the table are 32-bit; the window key is pointer-sized.
 static_assert(sizeof(int) == 4);

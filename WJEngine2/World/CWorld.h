@@ -22,6 +22,7 @@
 
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "WJEngine2/World/CEnvironmentTexturePathList.h"
 #include "WJEngine2/World/SHDRSettings.h"
 #include "WJEngine2/World/STireTraceWheelSpray.h"
 #include "WJEngine2/World/SWaterOption.h"
@@ -233,6 +234,44 @@ public:
     void DeleteAllOffsetUBuffers();
     void ClearAllVertex2DLinks();
     void ResetPatchNeighbourCaches();
+
+    // ---- Object, block and project files (CWorldObjectFile.cpp, CWorldBlockBounds.cpp) ----
+
+    // Object files ".wjo" (magic "WJO!V0.01", an int32 count, the object
+    // records; in single-file mode then the scene settings), kept packed in
+    // the compressed-file container. An object takes part in writing when it
+    // has patches and carries the block number, or for block -2 (all).
+    //
+    // Writes the block's objects to the path, over an existing file only
+    // when every byte was written (the old file is also copied to
+    // "Temp/temp.wjo" under the start-up folder), then packs it. 1 when
+    // written; 0 without an object list, when the file cannot be made
+    // (logged) or a write fails (logged; "There was an error, on saving
+    // file" shown).
+    int SaveTo(const char* path, std::int32_t block);
+    // Adds the block's objects to the end of an existing file without scene
+    // settings, raising its count, or writes a new file when none exists.
+    // Failures are logged and leave the file as it was (unpacked).
+    void AppendTo(const char* path, std::int32_t block);
+    // Reads an object file into the world: new objects with the records' IDs
+    // and, in single-file mode, the cameras, markers and materials (the pack
+    // names are checked; the world keeps no main packs to open them in yet).
+    // The ID counters of polygons, grids, patches, objects and lines end as
+    // they were. 1 on success; 0 for a missing file, a count other
+    // than the expected one (-1 accepts any) or a bad file (logged), which
+    // leave the world as it was.
+    int OpenFrom(const char* path, std::int32_t expectedCount);
+    int OpenFrom(const char* path) { return OpenFrom(path, -1); }
+
+    // The box of the block's objects and their references: minimum and
+    // maximum corners, their middle and the larger distance from it to
+    // either corner. A block without objects gives the extreme corners, a
+    // zero centre and an infinite radius. Null outputs do nothing.
+    void CalcBlockBounds(std::int32_t block, float* radius, CSpaceVertex* minimum, CSpaceVertex* maximum,
+                         CSpaceVertex* centre) const;
+
+    // Folders searched for textures that no texture pack supplies.
+    CEnvironmentTexturePathList environmentTexturePaths;
 
     // ---- Environment settings (CWorldEnvironment.cpp) ----
 

@@ -1,0 +1,539 @@
+// Object and block files: the file around the object records.
+//
+// Layout (little-endian; str16 = uint16 length and the characters):
+//   10 bytes "WJO!V0.01" and a zero; int32 object count; the object records
+//   (CWJObject::SaveTo); in single-file mode then the scene settings:
+//   uint8 section byte (1); int32 camera count (6) and the camera records
+//   (2,012 bytes each); int32 marker count and the marker records; six flag
+//   bytes (five reserved 0, then 1 = a material section follows); int32
+//   material count and the full material records; uint8 pack count and a
+//   str16 name per main texture pack.
+//
+// Files are kept packed in the compressed-file container; every reader also
+// takes the plain form. Writers never put a half-written file in place of a
+// good one: the new file is written under a temporary name and renamed over
+// the old one when complete.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CompressFile.h"
+#include "platform/win32/Files.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Paths.h"
+
+namespace {
+
+const char kMagic[10] = "WJO!V0.01";
+constexpr std::int32_t kBlockAll = -2;
+constexpr std::int32_t kStoredCameras = 6;
+constexpr std::uint64_t kCameraBytes = 2012;
+// The least an object record takes: two empty names, the object ID, the
+// block number, four bytes and the oriented box.
+constexpr std::uint64_t kMinRecordBytes = 2 + 2 + 8 + 4 + 4 + 48;
+// A marker record with empty descriptions.
+constexpr std::uint64_t kMinMarkerBytes = 8 + 2 + 2 + 1 + 4 + 1 + 1 + 12;
+constexpr std::size_t kPackNameSize = 260;
+constexpr std::size_t kCopyChunk = 65536;
+
+const char kSaveError[] = "Error: CWorld :: SaveTo()";
+const char kAppendError[] = "Error: CWorld :: AppendTo()";
+const char kOpenError[] = "Error: CWorld :: OpenFrom()";
+const char kOpenFormatError[] = "Error: CWorld :: OpenFrom(), Invalid format";
+const char kSaveMessage[] = "There was an error, on saving file";
+
+#define WJ_LOG(text)                  \
+    do {                              \
+        LogLine(text);                \
+        LogPlace(__FILE__, __LINE__); \
+    } while (false)
+
+// The file a path names: the path itself when it exists; otherwise an
+// existing file whose name differs only in letter case (files made on
+// another system); otherwise the path with "/" for a new file.
+std::string ResolvePath(const char* path) {
+    if (win32::FileExists(path)) return path;
+    std::string resolved = win32::ResolveCaseInsensitive(path);
+    if (!resolved.empty() && win32::FileExists(resolved.c_str())) return resolved;
+    return win32::ToSlashes(path);
+}
+
+// Copies the file to "Temp/temp.wjo" under the start-up folder, over an
+// older copy; nothing when there is no file or no "Temp" folder.
+void BackUp(const std::string& path) {
+    if (StartDirectory[0] == '\0' || !win32::FileExists(path.c_str())) return;
+    char backup[kMaxPath];
+    const int length = std::snprintf(backup, sizeof backup, "%s/Temp/temp.wjo", StartDirectory);
+    if (length <= 0 || length >= static_cast<int>(sizeof backup)) return;
+    win32::CopyFileA(path.c_str(), backup, false);
+}
+
+bool TakesPart(const CWJObject* object, std::int32_t block) {
+    return object != nullptr && object->GetPatchList() != nullptr &&
+           (block == kBlockAll || object->m_blockNumber == block);
+}
+
+void WriteMatrix(CBinaryWriter& out, const CMatrix4& matrix) {
+    for (double value : matrix.m) out.WriteDouble(value);
+}
+
+void ReadMatrix(CBinaryReader& in, CMatrix4* matrix) {
+    for (double& value : matrix->m) value = in.ReadDouble();
+}
+
+// The stored fields of a viewport camera, in their order.
+void WriteCamera(CBinaryWriter& out, const CCamera& camera) {
+    out.WriteI32(camera.snapToGrid);
+    out.WriteFloat(camera.position.x);
+    out.WriteFloat(camera.position.y);
+    out.WriteFloat(camera.position.z);
+    out.WriteFloat(camera.farDistance);
+    out.WriteFloat(camera.nearDistance);
+    out.WriteFloat(camera.verticalLensAngle);
+    out.WriteFloat(camera.horizontalLensAngle);
+    WriteMatrix(out, camera.orientation);
+    WriteMatrix(out, camera.view);
+    WriteMatrix(out, camera.projection);
+    for (const CMatrix4& matrix : camera.frontMapping) WriteMatrix(out, matrix);
+    for (const CMatrix4& matrix : camera.topMapping) WriteMatrix(out, matrix);
+    for (const CMatrix4& matrix : camera.leftMapping) WriteMatrix(out, matrix);
+    out.WriteI32(camera.viewType);
+    out.WriteFloat(camera.GetScaleX());
+    out.WriteFloat(camera.GetScaleY());
+    out.WriteFloat(camera.screenOffsetX);
+    out.WriteFloat(camera.screenOffsetY);
+    out.WriteFloat(camera.gridStep);
+    out.WriteFloat(camera.subgridStep);
+    out.WriteFloat(camera.GetRotationAngle());
+    out.WriteFloat(camera.rotationCos);
+    out.WriteFloat(camera.rotationSin);
+    out.WriteI32(camera.movementMode);
+    out.WriteFloat(camera.moveStep);
+    out.WriteFloat(camera.rotationStep);
+    out.WriteFloat(camera.eyeHeight);
+    out.WriteI32(camera.depthRangeMode);
+}
+
+void ReadCamera(CBinaryReader& in, CCamera* camera) {
+    // A camera read from a file keeps its stored screen offset.
+    camera->centreOrigin = 0;
+    camera->snapToGrid = in.ReadI32();
+    camera->position.x = in.ReadFloat();
+    camera->position.y = in.ReadFloat();
+    camera->position.z = in.ReadFloat();
+    camera->farDistance = in.ReadFloat();
+    camera->nearDistance = in.ReadFloat();
+    camera->verticalLensAngle = in.ReadFloat();
+    camera->horizontalLensAngle = in.ReadFloat();
+    ReadMatrix(in, &camera->orientation);
+    ReadMatrix(in, &camera->view);
+    ReadMatrix(in, &camera->projection);
+    for (CMatrix4& matrix : camera->frontMapping) ReadMatrix(in, &matrix);
+    for (CMatrix4& matrix : camera->topMapping) ReadMatrix(in, &matrix);
+    for (CMatrix4& matrix : camera->leftMapping) ReadMatrix(in, &matrix);
+    camera->SetViewType(in.ReadI32());
+    camera->SetScaleX(in.ReadFloat());
+    camera->SetScaleY(in.ReadFloat());
+    camera->screenOffsetX = in.ReadFloat();
+    camera->screenOffsetY = in.ReadFloat();
+    camera->gridStep = in.ReadFloat();
+    camera->subgridStep = in.ReadFloat();
+    camera->SetRotationAngle(in.ReadFloat());
+    camera->rotationCos = in.ReadFloat();
+    camera->rotationSin = in.ReadFloat();
+    camera->movementMode = in.ReadI32();
+    camera->moveStep = in.ReadFloat();
+    camera->rotationStep = in.ReadFloat();
+    camera->eyeHeight = in.ReadFloat();
+    camera->depthRangeMode = in.ReadI32();
+}
+
+void WriteMarker(CBinaryWriter& out, CMarker& marker) {
+    out.WriteU64(marker.m_markerID);
+    out.WriteString16(marker.GetShortDescription());
+    out.WriteString16(marker.GetLongDescription());
+    out.WriteU8(marker.m_colored);
+    const CColorRGBA* color = marker.GetColor();
+    out.WriteU8(color->r);
+    out.WriteU8(color->g);
+    out.WriteU8(color->b);
+    out.WriteU8(color->a);
+    out.WriteU8(marker.m_monopolistic);
+    out.WriteU8(marker.m_selected);
+    const CSpaceVertex* position = marker.GetPosition();
+    out.WriteFloat(position->x);
+    out.WriteFloat(position->y);
+    out.WriteFloat(position->z);
+}
+
+// Reads a stored description; a stored length of 0 keeps the marker's own.
+// False when the read fails or the copy cannot be had.
+bool ReadDescription(CBinaryReader& in, CMarker* marker, bool isShort) {
+    char* text = in.ReadString16Alloc();
+    if (text == nullptr) return false;
+    if (text[0] != '\0') {
+        if (isShort) {
+            marker->SetShortDescription(text);
+        } else {
+            marker->SetLongDescription(text);
+        }
+    }
+    EngineFree(text);
+    return !in.Failed();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+// The magic, the count and the records of the block's objects; false when a
+// write or a record fails.
+bool WriteObjects(CBinaryWriter& out, const CWorld& world, std::int32_t block) {
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < world.GetWJObjectNum(); ++i) {
+        if (TakesPart(world.GetWJObject(i), block)) ++count;
+    }
+    out.WriteBytes(kMagic, sizeof kMagic);
+    out.WriteI32(count);
+    for (std::int32_t i = 0; i < world.GetWJObjectNum() && !out.Failed(); ++i) {
+        CWJObject* object = world.GetWJObject(i);
+        if (TakesPart(object, block) && !object->SaveTo(out)) return false;
+    }
+    return !out.Failed();
+}
+
+bool WriteSceneSettings(CBinaryWriter& out, CWorld& world) {
+    out.WriteU8(world.singleFileMode);
+    out.WriteI32(kStoredCameras);
+    for (const CCamera& camera : world.cameras) WriteCamera(out, camera);
+    const std::int32_t markers = world.markerList != nullptr ? world.markerList->GetMarkerNum() : 0;
+    out.WriteI32(markers);
+    for (std::int32_t i = 0; i < markers && !out.Failed(); ++i) {
+        CMarker* marker = world.markerList->GetMarker(i);
+        if (marker == nullptr) return false;
+        WriteMarker(out, *marker);
+    }
+    out.WriteZeros(5);
+    out.WriteU8(1);
+    if (world.materialCount < 0 || world.materialCount > CWorld::kMaxMaterials) return false;
+    out.WriteI32(world.materialCount);
+    for (std::int32_t i = 0; i < world.materialCount && !out.Failed(); ++i) world.materials[i].WriteFull(out);
+    // The world keeps no main texture packs yet.
+    out.WriteU8(0);
+    return !out.Failed();
+}
+
+}  // namespace
+
+int CWorld::SaveTo(const char* path, std::int32_t block) {
+    if (path == nullptr) return 0;
+    const std::string target = ResolvePath(path);
+    // The copy in "Temp" is the user's last good file; the file itself is
+    // replaced only by a complete one, so it never needs putting back.
+    BackUp(target);
+    if (objectList == nullptr) return 0;
+    CReplacingFile file(target.c_str());
+    if (file.File() == nullptr) {
+        WJ_LOG(kSaveError);
+        return 0;
+    }
+    CBinaryWriter out(file.File());
+    bool written = WriteObjects(out, *this, block);
+    if (written && singleFileMode != 0) written = WriteSceneSettings(out, *this);
+    if (!written || !out.Flush() || !file.Commit()) {
+        WJ_LOG(kSaveError);
+        ShellMessageBox(kSaveMessage, "Error", win32::MB_OK);
+        return 0;
+    }
+    if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG(kSaveError);
+    return 1;
+}
+
+void CWorld::AppendTo(const char* path, std::int32_t block) {
+    if (objectList == nullptr || path == nullptr) return;
+    const std::string target = ResolvePath(path);
+    std::int32_t added = 0;
+    for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
+        if (TakesPart(GetWJObject(i), block)) ++added;
+    }
+    if (win32::FileExists(target.c_str()) && UncompressFile(target.c_str(), target.c_str()) == 0) {
+        WJ_LOG(kAppendError);
+    }
+    std::FILE* old = std::fopen(target.c_str(), "rb");
+    if (old == nullptr) {
+        SaveTo(target.c_str(), block);
+        return;
+    }
+    // The old file with the raised count, its records and the new ones go to
+    // a new file that replaces the old one only when complete, so the count
+    // always agrees with the records.
+    CBinaryReader in(old);
+    char magic[sizeof kMagic];
+    in.ReadBytes(magic, sizeof magic);
+    const std::int32_t stored = in.ReadI32();
+    if (in.Failed() || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || stored < 0 || stored > INT32_MAX - added) {
+        std::fclose(old);
+        WJ_LOG(kAppendError);
+        return;
+    }
+    bool written = false;
+    {
+        CReplacingFile file(target.c_str());
+        CBinaryWriter out(file.File());
+        auto* chunk = static_cast<unsigned char*>(EngineAlloc(kCopyChunk));
+        if (file.File() != nullptr && chunk != nullptr) {
+            out.WriteBytes(kMagic, sizeof kMagic);
+            out.WriteI32(stored + added);
+            for (std::uint64_t left = in.Remaining(); left > 0 && !in.Failed() && !out.Failed();) {
+                const std::size_t bytes = left < kCopyChunk ? static_cast<std::size_t>(left) : kCopyChunk;
+                if (in.ReadBytes(chunk, bytes)) out.WriteBytes(chunk, bytes);
+                left -= bytes;
+            }
+            written = !in.Failed() && !out.Failed();
+            for (std::int32_t i = 0; i < GetWJObjectNum() && written; ++i) {
+                CWJObject* object = GetWJObject(i);
+                if (TakesPart(object, block)) written = object->SaveTo(out);
+            }
+            written = written && out.Flush() && file.Commit();
+        }
+        EngineFree(chunk);
+    }
+    std::fclose(old);
+    if (!written) {
+        WJ_LOG(kAppendError);
+        return;
+    }
+    if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG(kAppendError);
+}
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+// What a read adds to the world, taken out again when the file turns out
+// bad: the new objects and markers (appended at the ends of their lists)
+// and the ID counters.
+class CObjectFileRollback {
+public:
+    explicit CObjectFileRollback(CWorld& world)
+        : m_world(world),
+          m_counters{world.lastPolygonID, world.lastPolygonsGridID, world.lastPatchID, world.lastWJObjectID,
+                     world.lastLineID, world.lastMarkerID} {}
+
+    void ObjectsFrom(CWJObject* first) { m_firstObject = first; }
+    void MarkerMade(CMarker* marker) {
+        if (m_firstMarker == nullptr) m_firstMarker = marker;
+    }
+    // The five counters of the objects' parts as they were.
+    void RestoreObjectCounters() const {
+        m_world.lastPolygonID = m_counters[0];
+        m_world.lastPolygonsGridID = m_counters[1];
+        m_world.lastPatchID = m_counters[2];
+        m_world.lastWJObjectID = m_counters[3];
+        m_world.lastLineID = m_counters[4];
+    }
+
+    void Undo() {
+        if (m_firstMarker != nullptr) {
+            CMarker* before = m_firstMarker->GetPrevNode();
+            if (before != nullptr) {
+                before->SetNextNode(nullptr);
+            } else {
+                m_world.markerList = nullptr;
+            }
+            m_firstMarker->SetPrevNode(nullptr);
+            DeleteChain(m_firstMarker);
+            if (m_world.markerList != nullptr) m_world.markerList->RefreshListCache();
+        }
+        if (m_firstObject != nullptr) {
+            CWJObject* before = m_firstObject->GetPrevWJObject();
+            if (before != nullptr) {
+                before->SetNextWJObject(nullptr);
+            } else {
+                m_world.objectList = nullptr;
+            }
+            m_firstObject->SetPrevWJObject(nullptr);
+            DeleteChain(m_firstObject);
+            m_world.CalcWJObjectNum();
+        }
+        RestoreObjectCounters();
+        m_world.lastMarkerID = m_counters[5];
+    }
+
+private:
+    // Deletes a chain of nodes that no list holds any more, last first.
+    template <class T>
+    static void DeleteChain(T* first) {
+        T* node = first;
+        while (node->GetNextNode() != nullptr) node = node->GetNextNode();
+        while (node != nullptr) {
+            T* previous = node->GetPrevNode();
+            if (previous != nullptr) previous->SetNextNode(nullptr);
+            node->SetPrevNode(nullptr);
+            delete node;
+            node = previous;
+        }
+    }
+
+    CWorld& m_world;
+    std::uint64_t m_counters[6];
+    CWJObject* m_firstObject = nullptr;
+    CMarker* m_firstMarker = nullptr;
+};
+
+// What the scene settings section replaces, read aside and taken over only
+// when the whole file was read.
+struct SSceneStaging {
+    CCamera cameras[CWorld::kCameraSlots];
+    // The material table's first materialCount slots (engine heap), or
+    // null when the file carries no material section.
+    SWorldMaterial* materials = nullptr;
+    std::int32_t materialCount = 0;
+
+    explicit SSceneStaging(const CWorld& world) {
+        for (int i = 0; i < CWorld::kCameraSlots; ++i) cameras[i] = world.cameras[i];
+    }
+    ~SSceneStaging() { EngineFree(materials); }
+    SSceneStaging(const SSceneStaging&) = delete;
+    SSceneStaging& operator=(const SSceneStaging&) = delete;
+
+    // Copies of the world's first `count` materials; false without memory.
+    bool AllocateMaterials(const CWorld& world, std::int32_t count) {
+        void* block = EngineAlloc(sizeof(SWorldMaterial) * static_cast<std::size_t>(count > 0 ? count : 1));
+        if (block == nullptr) return false;
+        materials = static_cast<SWorldMaterial*>(block);
+        materialCount = count;
+        for (std::int32_t i = 0; i < count; ++i) ::new (&materials[i]) SWorldMaterial(world.materials[i]);
+        return true;
+    }
+    void TakeOver(CWorld& world) const {
+        for (int i = 0; i < CWorld::kCameraSlots; ++i) world.cameras[i] = cameras[i];
+        if (materials == nullptr) return;
+        world.materialCount = materialCount;
+        for (std::int32_t i = 0; i < materialCount; ++i) world.materials[i] = materials[i];
+    }
+};
+
+// The scene settings section after the records, read into the world where
+// it can fail (new markers) and aside otherwise.
+bool ReadSceneSettings(CBinaryReader& in, CWorld& world, CObjectFileRollback& rollback, SSceneStaging* staging) {
+    in.ReadU8();
+    const std::int32_t cameraCount = in.ReadI32();
+    if (in.Failed() || cameraCount < 0 || cameraCount > kStoredCameras ||
+        !in.CheckCount(static_cast<std::uint64_t>(cameraCount), kCameraBytes)) {
+        return false;
+    }
+    for (std::int32_t i = 0; i < cameraCount; ++i) ReadCamera(in, &staging->cameras[i]);
+
+    const std::int32_t markerCount = in.ReadI32();
+    if (in.Failed() || markerCount < 0 || !in.CheckCount(static_cast<std::uint64_t>(markerCount), kMinMarkerBytes)) {
+        return false;
+    }
+    for (std::int32_t i = 0; i < markerCount; ++i) {
+        CMarker* marker = world.CreateNewMarker();
+        if (marker == nullptr) return false;
+        rollback.MarkerMade(marker);
+        marker->m_markerID = in.ReadU64();
+        if (!ReadDescription(in, marker, true) || !ReadDescription(in, marker, false)) return false;
+        marker->m_colored = in.ReadU8();
+        CColorRGBA* color = marker->GetColor();
+        color->r = in.ReadU8();
+        color->g = in.ReadU8();
+        color->b = in.ReadU8();
+        color->a = in.ReadU8();
+        marker->m_monopolistic = in.ReadU8();
+        marker->m_selected = in.ReadU8();
+        CSpaceVertex* position = marker->GetPosition();
+        position->x = in.ReadFloat();
+        position->y = in.ReadFloat();
+        position->z = in.ReadFloat();
+        if (in.Failed()) return false;
+    }
+
+    std::uint8_t flags[6];
+    in.ReadBytes(flags, sizeof flags);
+    if (flags[5] == 1) {
+        const std::int32_t materialCount = in.ReadI32();
+        if (in.Failed() || materialCount < 0 || materialCount > CWorld::kMaxMaterials ||
+            !in.CheckCount(static_cast<std::uint64_t>(materialCount), SWorldMaterial::kFullRecordMinBytes) ||
+            !staging->AllocateMaterials(world, materialCount)) {
+            return false;
+        }
+        // A record without HDR colours keeps those of its slot.
+        for (std::int32_t i = 0; i < materialCount && !in.Failed(); ++i) staging->materials[i].ReadFull(in);
+    }
+
+    // The world keeps no main texture packs yet: the names are checked and
+    // not opened.
+    const std::int8_t packCount = in.ReadI8();
+    for (std::int32_t i = 0; i < packCount && !in.Failed(); ++i) {
+        char name[kPackNameSize];
+        in.ReadString16(name, sizeof name);
+    }
+    return !in.Failed();
+}
+
+}  // namespace
+
+int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
+    if (path == nullptr) return 0;
+    const std::string source = ResolvePath(path);
+    if (!win32::FileExists(source.c_str())) return 0;
+    CObjectFileRollback rollback(*this);
+    if (UncompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG(kOpenError);
+    std::FILE* file = std::fopen(source.c_str(), "rb");
+    if (file == nullptr) {
+        WJ_LOG(kOpenError);
+        return 0;
+    }
+    CBinaryReader in(file);
+    SSceneStaging staging(*this);
+    bool ok = true;
+
+    if (ok) {
+        char magic[sizeof kMagic];
+        if (in.ReadBytes(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
+            WJ_LOG(kOpenFormatError);
+            ok = false;
+        }
+    }
+    std::int32_t count = 0;
+    if (ok) {
+        count = in.ReadI32();
+        ok = !in.Failed() && (expectedCount == -1 || expectedCount == count) && count >= 0 &&
+             in.CheckCount(static_cast<std::uint64_t>(count), kMinRecordBytes);
+    }
+    if (ok && count > 0) {
+        const std::int32_t before = GetWJObjectNum();
+        CWJObject* first = CreateNewWJObjects(count);
+        rollback.ObjectsFrom(first);
+        ok = first != nullptr && GetWJObjectNum() == before + count;
+        for (CWJObject* object = first; ok && object != nullptr; object = object->GetNextWJObject()) {
+            ok = object->OpenFrom(in) && !in.Failed();
+            object->SetFilePath(source.c_str());
+        }
+    }
+    if (ok && in.Remaining() > 0 && singleFileMode != 0) ok = ReadSceneSettings(in, *this, rollback, &staging);
+    std::fclose(file);
+    if (!ok || in.Failed()) {
+        rollback.Undo();
+        WJ_LOG(kOpenError);
+        return 0;
+    }
+    staging.TakeOver(*this);
+    rollback.RestoreObjectCounters();
+    if (CompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG(kOpenError);
+    return 1;
+}

@@ -1,0 +1,185 @@
+#include "WJEngine2/World/CompressFile.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "WJEngine2/Foundation/EngineHeap.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string Pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 13) % 251);
+    return bytes;
+}
+
+std::uint32_t U32At(const std::string& bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    return value;
+}
+
+void PutU32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (8 * i));
+}
+
+std::string Container(const std::string& raw) {
+    uLongf length = compressBound(static_cast<uLong>(raw.size()));
+    std::string stream(length, '\0');
+    compress(reinterpret_cast<Bytef*>(stream.data()), &length, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    stream.resize(length);
+    std::string bytes("wjz\0", 4);
+    bytes += std::string(8, '\0');
+    PutU32(bytes, 4, static_cast<std::uint32_t>(raw.size()));
+    PutU32(bytes, 8, static_cast<std::uint32_t>(length));
+    return bytes + stream;
+}
+
+class CompressFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { InjectAllocationFailure(-1); }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        EXPECT_TRUE(m_dir.Write(name, bytes));
+        return m_dir.File(name);
+    }
+    TempDir m_dir;
+};
+
+TEST_F(CompressFileTest, PacksInPlaceAsOneZlibStreamBehindTheHeadAndUnpacksToTheSameBytes) {
+    const std::string raw = Pattern(1000);
+    const std::string path = Write("block.wjo", raw);
+    ASSERT_EQ(CompressFile(path.c_str(), path.c_str()), 1);
+
+    const std::string packed = TempDir::Read(path);
+    ASSERT_GE(packed.size(), 12u);
+    EXPECT_EQ(packed.substr(0, 4), std::string("wjz\0", 4));
+    EXPECT_EQ(U32At(packed, 4), 1000u);
+    EXPECT_EQ(U32At(packed, 8), packed.size() - 12);
+    EXPECT_EQ(packed, Container(raw));
+
+    ASSERT_EQ(UncompressFile(path.c_str(), path.c_str()), 1);
+    EXPECT_EQ(TempDir::Read(path), raw);
+}
+
+TEST_F(CompressFileTest, WorksBetweenTwoPathsAndLeavesTheSourceAlone) {
+    const std::string raw = Pattern(300);
+    const std::string plain = Write("a.wjo", raw);
+    const std::string packed = m_dir.File("b.wjo");
+    const std::string unpacked = m_dir.File("c.wjo");
+    ASSERT_EQ(CompressFile(plain.c_str(), packed.c_str()), 1);
+    EXPECT_EQ(TempDir::Read(plain), raw);
+    ASSERT_EQ(UncompressFile(packed.c_str(), unpacked.c_str()), 1);
+    EXPECT_EQ(TempDir::Read(unpacked), raw);
+    EXPECT_EQ(TempDir::Read(packed), Container(raw));
+}
+
+TEST_F(CompressFileTest, PacksFilesOfEverySizeFromOneByte) {
+    for (std::size_t size : {1u, 2u, 14u, 49u, 4096u, 70000u}) {
+        const std::string raw = Pattern(size);
+        const std::string path = Write("f.bin", raw);
+        ASSERT_EQ(CompressFile(path.c_str(), path.c_str()), 1) << size;
+        ASSERT_EQ(UncompressFile(path.c_str(), path.c_str()), 1) << size;
+        EXPECT_EQ(TempDir::Read(path), raw) << size;
+    }
+}
+
+TEST_F(CompressFileTest, PackingFailsWithoutTouchingTheTarget) {
+    const std::string target = Write("target.wjo", "keep me");
+    const std::string empty = Write("empty.wjo", "");
+    EXPECT_EQ(CompressFile(empty.c_str(), target.c_str()), 0);
+    EXPECT_EQ(CompressFile(m_dir.File("missing.wjo").c_str(), target.c_str()), 0);
+    EXPECT_EQ(CompressFile(nullptr, target.c_str()), 0);
+    EXPECT_EQ(TempDir::Read(target), "keep me");
+
+    const std::string source = Write("source.wjo", Pattern(500));
+    InjectAllocationFailure(0);
+    EXPECT_EQ(CompressFile(source.c_str(), target.c_str()), 0);
+    InjectAllocationFailure(1);
+    EXPECT_EQ(CompressFile(source.c_str(), target.c_str()), 0);
+    InjectAllocationFailure(-1);
+    EXPECT_EQ(TempDir::Read(target), "keep me");
+
+    EXPECT_EQ(CompressFile(source.c_str(), m_dir.File("no/such/folder.wjo").c_str()), 0);
+}
+
+// Every kind of file that is not a whole container: UncompressFile answers 0
+// and writes nothing, neither in place nor to another target.
+TEST_F(CompressFileTest, UnpackingRefusesWhatIsNotAWholeContainerAndWritesNothing) {
+    const std::string raw = Pattern(2000);
+    const std::string good = Container(raw);
+    std::string corrupt = good;
+    corrupt[20] = static_cast<char>(corrupt[20] ^ 0x55);
+    std::string rawTooSmall = good;
+    PutU32(rawTooSmall, 4, 1000);
+    std::string packedTooLong = good;
+    PutU32(packedTooLong, 8, static_cast<std::uint32_t>(good.size()));
+    std::string streamCut = good.substr(0, good.size() - 10);
+    PutU32(streamCut, 8, static_cast<std::uint32_t>(streamCut.size() - 12));
+    std::string tagWithoutZero = good;
+    tagWithoutZero[3] = 'x';
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"plain object file", std::string("WJO!V0.01\0\0\0\0\0", 14)},
+        {"empty", ""},
+        {"shorter than the tag", "wj"},
+        {"tag only", std::string("wjz\0", 4)},
+        {"head cut", good.substr(0, 10)},
+        {"tag without zero", tagWithoutZero},
+        {"upper-case tag", std::string("WJZ\0", 4) + good.substr(4)},
+        {"corrupt stream", corrupt},
+        {"raw size too small", rawTooSmall},
+        {"packed size beyond the file", packedTooLong},
+        {"stream cut short", streamCut},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write("in.wjo", c.bytes);
+        const std::string other = m_dir.File("out.wjo");
+        EXPECT_EQ(UncompressFile(path.c_str(), other.c_str()), 0) << c.what;
+        EXPECT_EQ(UncompressFile(path.c_str(), path.c_str()), 0) << c.what;
+        EXPECT_EQ(TempDir::Read(path), c.bytes) << c.what;
+        EXPECT_EQ(TempDir::Read(other), "") << c.what;
+    }
+    EXPECT_EQ(UncompressFile(m_dir.File("missing.wjo").c_str(), m_dir.File("out.wjo").c_str()), 0);
+}
+
+TEST_F(CompressFileTest, EveryCutOfAContainerFailsCleanly) {
+    const std::string good = Container(Pattern(600));
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        const std::string bytes = good.substr(0, cut);
+        const std::string path = Write("cut.wjo", bytes);
+        ASSERT_EQ(UncompressFile(path.c_str(), path.c_str()), 0) << cut;
+        ASSERT_EQ(TempDir::Read(path), bytes) << cut;
+    }
+}
+
+TEST_F(CompressFileTest, ARawSizeThatClaimsTooMuchCostsNoMoreThanTheStreamDelivers) {
+    const std::string raw = Pattern(5000);
+    std::string bytes = Container(raw);
+    PutU32(bytes, 4, 0xFFFFFFFFu);
+    const std::string path = Write("big.wjo", bytes);
+    ASSERT_EQ(UncompressFile(path.c_str(), path.c_str()), 1);
+    EXPECT_EQ(TempDir::Read(path), raw);
+}
+
+TEST_F(CompressFileTest, UnpackingWithoutMemoryLeavesTheContainer) {
+    const std::string bytes = Container(Pattern(800));
+    const std::string path = Write("m.wjo", bytes);
+    for (int pass = 0; pass < 2; ++pass) {
+        InjectAllocationFailure(pass);
+        EXPECT_EQ(UncompressFile(path.c_str(), path.c_str()), 0) << pass;
+        InjectAllocationFailure(-1);
+        EXPECT_EQ(TempDir::Read(path), bytes) << pass;
+    }
+}
+
+}  // namespace
