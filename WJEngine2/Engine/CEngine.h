@@ -159,7 +159,8 @@ public:
     // files are the lower-case name + block number + ".wjo" (the paint and
     // shadow-map packs ".pnt" and ".shd" beside them), the project file
     // name + ".wld", the environment file name + ".we", all in the folder;
-    // the block files of the blocks made are deleted before the first tile.
+    // the three files of every block the run makes (under any letter case)
+    // are deleted before the first tile, and no other file.
     // Nothing happens for a count or size below 1, without a world, folder
     // or name, or for a name that is not a plain file name (a separator or
     // ".." in it). A tile that cannot be made or written is logged and ends
