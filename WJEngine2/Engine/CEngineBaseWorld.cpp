@@ -231,10 +231,7 @@ struct SBaseWorldRun {
             }
         }
         const std::string blockPath = win32::JoinPath(folder, blockFile);
-        world->AppendTo(blockPath.c_str(), block);
-        // The append reports no result: a block whose file is still missing
-        // was not written.
-        if (!win32::FileExists(blockPath.c_str())) {
+        if (world->AppendTo(blockPath.c_str(), block) == 0) {
             LogTileFailure(__LINE__);
             return false;
         }
@@ -287,15 +284,12 @@ void CEngine::CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcr
 
     world->DeleteAllWJObjects();
     world->worldState = 2;
-    // A new empty project in place of the world's.
-    CWorldProject* project = new CWorldProject;
+    CWorldProject* project = world->CreateNewWorldProject();
     if (project == nullptr) {
         LogLine("Error: CEngine :: CreateBaseWorld() = NULL");
         LogPlace(__FILE__, __LINE__);
         return;
     }
-    delete world->project;
-    world->project = project;
     project->SetProjectDir(projectFolder);
     project->SetSingleFilePath(projectFile.c_str());
     ShowProgress(1);

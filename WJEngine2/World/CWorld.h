@@ -251,8 +251,12 @@ public:
     int SaveTo(const char* path, std::int32_t block);
     // Adds the block's objects to the end of an existing file without scene
     // settings, raising its count, or writes a new file when none exists.
-    // Failures are logged and leave the file as it was (unpacked).
-    void AppendTo(const char* path, std::int32_t block);
+    // Failures are logged and leave the file as it was (unpacked). 1 when
+    // the objects were written, else 0.
+    int AppendTo(const char* path, std::int32_t block);
+    // Replaces the world's project by a new empty record and returns it;
+    // null (and the old project kept) when it cannot be allocated.
+    CWorldProject* CreateNewWorldProject();
     // Reads an object file into the world: new objects with the records' IDs
     // and, in single-file mode, the cameras, markers and materials (the pack
     // names are checked; the world keeps no main packs to open them in yet).

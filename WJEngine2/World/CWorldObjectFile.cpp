@@ -24,6 +24,7 @@
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
@@ -261,8 +262,8 @@ int CWorld::SaveTo(const char* path, std::int32_t block) {
     return 1;
 }
 
-void CWorld::AppendTo(const char* path, std::int32_t block) {
-    if (objectList == nullptr || path == nullptr) return;
+int CWorld::AppendTo(const char* path, std::int32_t block) {
+    if (objectList == nullptr || path == nullptr) return 0;
     const std::string target = ResolvePath(path);
     std::int32_t added = 0;
     for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
@@ -272,10 +273,7 @@ void CWorld::AppendTo(const char* path, std::int32_t block) {
         WJ_LOG(kAppendError);
     }
     std::FILE* old = std::fopen(target.c_str(), "rb");
-    if (old == nullptr) {
-        SaveTo(target.c_str(), block);
-        return;
-    }
+    if (old == nullptr) return SaveTo(target.c_str(), block);
     // The old file with the raised count, its records and the new ones go to
     // a new file that replaces the old one only when complete, so the count
     // always agrees with the records.
@@ -286,7 +284,7 @@ void CWorld::AppendTo(const char* path, std::int32_t block) {
     if (in.Failed() || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || stored < 0 || stored > INT32_MAX - added) {
         std::fclose(old);
         WJ_LOG(kAppendError);
-        return;
+        return 0;
     }
     bool written = false;
     {
@@ -313,9 +311,18 @@ void CWorld::AppendTo(const char* path, std::int32_t block) {
     std::fclose(old);
     if (!written) {
         WJ_LOG(kAppendError);
-        return;
+        return 0;
     }
     if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG(kAppendError);
+    return 1;
+}
+
+CWorldProject* CWorld::CreateNewWorldProject() {
+    auto* fresh = new CWorldProject;
+    if (fresh == nullptr) return nullptr;
+    delete project;
+    project = fresh;
+    return project;
 }
 
 // ---------------------------------------------------------------- reading

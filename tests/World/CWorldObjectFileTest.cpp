@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "tests/Objects/ObjectFixtures.h"
 #include "tests/World/WorldFixture.h"
@@ -474,7 +476,7 @@ TEST_F(WorldObjectFileTest, AppendingRaisesTheCountAndAddsTheRecordsAtTheEnd) {
     for (int i = 0; i < 3; ++i) added[i] = AddObject(second, 2, 2, "new");
     AddObject(second, 3, 1, "other block");
     ClearLog();
-    second.AppendTo(path.c_str(), 2);
+    EXPECT_EQ(second.AppendTo(path.c_str(), 2), 1);
     EXPECT_TRUE(IsPacked(path));
     EXPECT_EQ(Unpacked(path),
               kMagic + Le32(7) + old.substr(14) + RecordOf(added[0]) + RecordOf(added[1]) + RecordOf(added[2]));
@@ -488,12 +490,12 @@ TEST_F(WorldObjectFileTest, AppendingToAMissingFileWritesANewOne) {
     CWorld world;
     Populate(world);
     const std::string path = Path("new.wjo");
-    world.AppendTo(path.c_str(), 5);
+    EXPECT_EQ(world.AppendTo(path.c_str(), 5), 1);
     EXPECT_TRUE(IsPacked(path));
     EXPECT_EQ(Unpacked(path), kMagic + Le32(2) + RecordOf(m_a) + RecordOf(m_d));
-    world.AppendTo(nullptr, 5);
+    EXPECT_EQ(world.AppendTo(nullptr, 5), 0);
     CWorld empty;
-    empty.AppendTo(Path("none.wjo").c_str(), 5);
+    EXPECT_EQ(empty.AppendTo(Path("none.wjo").c_str(), 5), 0);
     EXPECT_FALSE(std::filesystem::exists(Path("none.wjo")));
 }
 
@@ -502,7 +504,7 @@ TEST_F(WorldObjectFileTest, AFailedAppendIsLoggedAndLeavesTheFileItsRecords) {
     Populate(world);
     const std::string foreign = Write("foreign.wjo", std::string("WJO!V0.02\0", 10) + Le32(0));
     ClearLog();
-    world.AppendTo(foreign.c_str(), 5);
+    EXPECT_EQ(world.AppendTo(foreign.c_str(), 5), 0);
     EXPECT_EQ(TempDir::Read(foreign), std::string("WJO!V0.02\0", 10) + Le32(0));
     EXPECT_NE(Log().find("Error: CWorld :: AppendTo()\r\n"), std::string::npos);
 
@@ -511,7 +513,7 @@ TEST_F(WorldObjectFileTest, AFailedAppendIsLoggedAndLeavesTheFileItsRecords) {
     const std::string before = Unpacked(path);
     m_d->SetName(std::string(300, 'n').c_str());
     ClearLog();
-    world.AppendTo(path.c_str(), 5);
+    EXPECT_EQ(world.AppendTo(path.c_str(), 5), 0);
     EXPECT_EQ(TempDir::Read(path), before);
     EXPECT_NE(Log().find("Error: CWorld :: AppendTo()\r\n"), std::string::npos);
 }
@@ -524,7 +526,7 @@ TEST_F(WorldObjectFileTest, TilesAppendedOneByOneToTheirBlockFilesReadBack) {
         const std::int32_t block = tile % 2;
         CWJObject* object = AddObject(builder, block, 1, ("tile" + std::to_string(tile)).c_str());
         const std::string path = Path("base" + std::to_string(block) + ".wjo");
-        builder.AppendTo(path.c_str(), block);
+        EXPECT_EQ(builder.AppendTo(path.c_str(), block), 1);
         builder.DeleteWJObject(object);
     }
     for (int block = 0; block < 2; ++block) {
@@ -538,3 +540,19 @@ TEST_F(WorldObjectFileTest, TilesAppendedOneByOneToTheirBlockFilesReadBack) {
 }
 
 }  // namespace
+
+TEST_F(WorldObjectFileTest, ANewWorldProjectReplacesTheOldOne) {
+    CWorld world;
+    CWorldProject* first = world.CreateNewWorldProject();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(world.project, first);
+    ASSERT_NE(first->AddWJO("a0.wjo", 0), 0);
+    CWorldProject* second = world.CreateNewWorldProject();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(world.project, second);
+    EXPECT_EQ(second->GetWJONum(), 0);
+
+    InjectAllocationFailure(0);
+    EXPECT_EQ(world.CreateNewWorldProject(), nullptr);
+    EXPECT_EQ(world.project, second);  // kept
+}
