@@ -1,0 +1,117 @@
+// What an object's named per-patch sets (its joint vertex sets and its vertex
+// selection sets) have in common: a name of at most kMaxNameLength characters
+// in a fixed buffer, and one entry per patch, in the order of the object's
+// patch index, that the set owns (new[] on the entry class's heap).
+//
+// A set class derives from CWJObjectPatchSet<itself, its entry class> and
+// gives its failure lines as Derived::kAllocateMemError and
+// Derived::kCopyError. Entry needs CopyFrom(const Entry*) and GetVertexNum().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "WJEngine2/Foundation/ErrorLog.h"
+
+template <class Derived, class Entry>
+class CWJObjectPatchSet {
+public:
+    // Room for a name of at most kMaxNameLength characters and its zero.
+    static constexpr int kNameSize = 260;
+    static constexpr int kMaxNameLength = kNameSize - 1;
+
+    CWJObjectPatchSet(const CWJObjectPatchSet&) = delete;
+    CWJObjectPatchSet& operator=(const CWJObjectPatchSet&) = delete;
+
+    // Copies the text into the name; false, with the name unchanged, for
+    // null or a text longer than kMaxNameLength characters.
+    bool SetName(const char* text) {
+        if (text == nullptr) return false;
+        const std::size_t length = std::strlen(text);
+        if (length > static_cast<std::size_t>(kMaxNameLength)) return false;
+        std::memset(m_name, 0, sizeof m_name);
+        std::memcpy(m_name, text, length);
+        return true;
+    }
+    // Copies the name into a buffer of at least kNameSize characters;
+    // nothing for null.
+    void GetName(char* buffer) const {
+        if (buffer == nullptr) return;
+        std::memcpy(buffer, m_name, sizeof m_name);
+    }
+    const char* GetNameText() const { return m_name; }
+
+    // Destroys the old entries and makes n empty ones (none for n <= 0);
+    // false, logged, with no entries when they cannot be allocated.
+    bool AllocateMem(int n) {
+        FreeEntries();
+        if (n <= 0) return true;
+        m_entries = new Entry[static_cast<std::size_t>(n)];
+        if (m_entries == nullptr) {
+            LogLine(Derived::kAllocateMemError);
+            LogPlace(__FILE__, __LINE__);
+            return false;
+        }
+        m_entryCount = n;
+        return true;
+    }
+    // Takes the other set's name and a copy of each of its entries; nothing
+    // for null. False, logged, with no entries when an allocation fails.
+    // Whatever a set class keeps beside name and entries is the caller's.
+    bool Copy(const Derived* other) {
+        if (other == nullptr || other == this) return true;
+        std::memcpy(m_name, other->m_name, sizeof m_name);
+        FreeEntries();
+        if (other->m_entryCount <= 0) return true;
+        m_entries = new Entry[static_cast<std::size_t>(other->m_entryCount)];
+        bool ok = m_entries != nullptr;
+        if (ok) {
+            m_entryCount = other->m_entryCount;
+            for (int i = 0; i < m_entryCount && ok; ++i) {
+                m_entries[i].CopyFrom(&other->m_entries[i]);
+                ok = m_entries[i].GetVertexNum() == other->m_entries[i].GetVertexNum();
+            }
+        }
+        if (!ok) {
+            FreeEntries();
+            LogLine(Derived::kCopyError);
+            LogPlace(__FILE__, __LINE__);
+        }
+        return ok;
+    }
+
+    int GetEntryNum() const { return m_entryCount; }
+    // Entry i (one per patch); null outside 0 .. count - 1.
+    Entry* GetEntry(int i) const {
+        if (m_entries == nullptr || i < 0 || i >= m_entryCount) return nullptr;
+        return &m_entries[i];
+    }
+
+    char m_name[kNameSize];
+    Entry* m_entries = nullptr;
+    std::int32_t m_entryCount = 0;
+
+protected:
+    CWJObjectPatchSet() { std::memset(m_name, 0, sizeof m_name); }
+    ~CWJObjectPatchSet() { FreeEntries(); }
+
+    // Takes over the other set's name and entries; the other is left without
+    // entries. Nothing for null or for this set itself.
+    void TakeNameAndEntries(CWJObjectPatchSet* other) {
+        if (other == nullptr || other == this) return;
+        FreeEntries();
+        std::memcpy(m_name, other->m_name, sizeof m_name);
+        m_entries = other->m_entries;
+        m_entryCount = other->m_entryCount;
+        other->m_entries = nullptr;
+        other->m_entryCount = 0;
+    }
+
+private:
+    void FreeEntries() {
+        delete[] m_entries;
+        m_entries = nullptr;
+        m_entryCount = 0;
+    }
+};
