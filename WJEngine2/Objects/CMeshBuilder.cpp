@@ -6,6 +6,7 @@
 #include "WJEngine2/2DEngine/C2DPolygon.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/MathConstants.h"
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 
@@ -49,13 +50,6 @@ bool Reserve(SMeshList<T>& list, int needed) {
     list.items = items;
     list.capacity = static_cast<int>(capacity);
     return true;
-}
-
-void CopyName(char* to, const char* from) {
-    std::size_t length = std::strlen(from);
-    if (length > CMeshBuilder::kNameSize - 1) length = CMeshBuilder::kNameSize - 1;
-    std::memcpy(to, from, length);
-    to[length] = '\0';
 }
 
 }  // namespace
@@ -376,7 +370,7 @@ void CMeshBuilder::SetTextureLayer(const SPrimitives& kind, int p, int layer, co
     record->textures[layer] = texture;
     record->layerFunctions[layer] = function;
     record->shaderCode = shaderCode;
-    if (name != nullptr) CopyName(record->names[layer], name);
+    if (name != nullptr) CopyTextBounded(record->names[layer], kNameSize, name);
     if (pairs != nullptr) {
         for (int k = 0; k < kind.size; ++k) {
             corners[k].u[layer] = pairs[k].u;
@@ -395,7 +389,7 @@ void CMeshBuilder::GetTextureLayer(const SPrimitives& kind, int p, int layer, CT
     if (texture != nullptr) *texture = record->textures[layer];
     if (function != nullptr) *function = record->layerFunctions[layer];
     if (shaderCode != nullptr) *shaderCode = record->shaderCode;
-    if (name != nullptr) CopyName(name, record->names[layer]);
+    if (name != nullptr) CopyTextBounded(name, kNameSize, record->names[layer]);
     if (pairs != nullptr) {
         for (int k = 0; k < kind.size; ++k) {
             pairs[k].u = corners[k].u[layer];
@@ -489,7 +483,7 @@ void CMeshBuilder::GiveLayersToPolygon(const SPrimitives& kind, int p, CPolygon*
             // The polygon lower-cases the text it is given; the record keeps
             // its own.
             char name[kNameSize];
-            CopyName(name, record->names[layer]);
+            CopyTextBounded(name, kNameSize, record->names[layer]);
             polygon->SetTextureName(layer, name);
         }
         polygon->m_impositionModes[layer] = record->layerFunctions[layer];

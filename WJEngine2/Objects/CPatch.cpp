@@ -8,6 +8,7 @@
 
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 
@@ -53,11 +54,8 @@ bool CPatch::DeletePatch(CPatch* patch) {
 // ---------------------------------------------------------------- name, flags, selection
 
 void CPatch::SetName(const char* name) {
-    if (name == nullptr) return;
-    const std::size_t length = std::strlen(name);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
+    char* copy = CopyTextToEngineHeap(name);
     if (copy == nullptr) return;
-    std::memcpy(copy, name, length + 1);
     EngineFree(m_name);
     m_name = copy;
 }

@@ -5,6 +5,7 @@
 
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/WJMath3DIntersect.h"
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CPolygonsGridArrays.h"
 
@@ -36,14 +37,12 @@ CPolygonsGrid::~CPolygonsGrid() {
 
 void CPolygonsGrid::SetName(const char* text) {
     if (text == nullptr) return;
-    const std::size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
+    char* copy = CopyTextToEngineHeap(text);
     if (copy == nullptr) {
         LogLine("Error: CPolygonsGrid :: SetName() = NULL");
         LogPlace(__FILE__, __LINE__);
         return;
     }
-    std::memcpy(copy, text, length + 1);
     EngineFree(m_name);
     m_name = copy;
 }

@@ -1,5 +1,6 @@
 #include "WJEngine2/Textures/CQuickToolTexturePart.h"
 
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Textures/CTextureNameItem.h"
 #include "WJEngine2/Textures/TextureSetLists.h"
 
@@ -10,10 +11,7 @@ CQuickToolTexturePart::~CQuickToolTexturePart() {
 
 bool CQuickToolTexturePart::SetName(const char* text) {
     if (text == nullptr) return false;
-    char* copy = CopyTextToEngineHeap(text);
-    EngineFree(m_name);
-    m_name = copy;
-    return copy != nullptr;
+    return ReplaceEngineText(&m_name, text);
 }
 
 CTextureNameItem* CQuickToolTexturePart::AddNewItem() { return AppendToList(m_items); }

@@ -148,18 +148,12 @@ CQuickToolTextureSet::~CQuickToolTextureSet() {
 
 bool CQuickToolTextureSet::SetName(const char* text) {
     if (text == nullptr) return false;
-    char* copy = CopyTextToEngineHeap(text);
-    EngineFree(m_name);
-    m_name = copy;
-    return copy != nullptr;
+    return ReplaceEngineText(&m_name, text);
 }
 
 bool CQuickToolTextureSet::SetToolName(const char* text) {
     if (text == nullptr) return false;
-    char* copy = CopyTextToEngineHeap(text);
-    EngineFree(m_toolName);
-    m_toolName = copy;
-    return copy != nullptr;
+    return ReplaceEngineText(&m_toolName, text);
 }
 
 CQuickToolTexturePart* CQuickToolTextureSet::AddNewPart() { return AppendToList(m_parts); }

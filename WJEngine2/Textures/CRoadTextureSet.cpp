@@ -136,18 +136,12 @@ bool CRoadTextureSet::DeleteRoadTextureSet(CRoadTextureSet* set) {
 
 bool CRoadTextureSet::SetName(const char* text) {
     if (text == nullptr) return false;
-    char* copy = CopyTextToEngineHeap(text);
-    EngineFree(m_name);
-    m_name = copy;
-    return copy != nullptr;
+    return ReplaceEngineText(&m_name, text);
 }
 
 bool CRoadTextureSet::SetToolName(const char* text) {
     if (text == nullptr) return false;
-    char* copy = CopyTextToEngineHeap(text);
-    EngineFree(m_toolName);
-    m_toolName = copy;
-    return copy != nullptr;
+    return ReplaceEngineText(&m_toolName, text);
 }
 
 CRoadTexturePart* CRoadTextureSet::AddNewPart() { return AppendToList(m_parts); }

@@ -57,22 +57,14 @@ std::uint8_t* CTexture::AllocatePalette(std::size_t bytes) {
 }
 
 bool CTexture::SetName(const char* text) {
-    // The text may be this texture's own name: copy it before freeing.
-    char* copy = nullptr;
-    std::size_t length = 0;
-    if (text != nullptr) {
-        length = std::strlen(text);
-        copy = static_cast<char*>(EngineAlloc(length + 1));
-        if (copy != nullptr) {
-            std::memcpy(copy, text, length + 1);
-            ConvertToLower(copy);
-        }
-    }
-    EngineFree(m_name);
-    m_name = copy;
-    m_nameLength = copy != nullptr ? static_cast<std::uint8_t>(length & 0xFF) : 0;
-    m_nameHash = copy != nullptr ? NameHash(copy, length) : 0;
-    return copy != nullptr;
+    // The text may be this texture's own name: it is copied before the old
+    // name goes.
+    ReplaceEngineText(&m_name, text);
+    ConvertNameToLower();
+    const std::size_t length = m_name != nullptr ? std::strlen(m_name) : 0;
+    m_nameLength = static_cast<std::uint8_t>(length & 0xFF);
+    m_nameHash = m_name != nullptr ? NameHash(m_name, length) : 0;
+    return m_name != nullptr;
 }
 
 void CTexture::ConvertNameToLower() {

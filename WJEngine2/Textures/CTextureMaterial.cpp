@@ -139,9 +139,7 @@ void CTextureMaterial::FreeTables() {
 
 void CTextureMaterial::SetName(const char* text) {
     if (text == nullptr) return;
-    EngineFree(m_name);
-    m_name = CopyTextToEngineHeap(text);
-    if (m_name == nullptr) {
+    if (!ReplaceEngineText(&m_name, text)) {
         LogLine("Error: CTextureMaterial :: SetName()");
         LogPlace(__FILE__, __LINE__);
     }

@@ -43,13 +43,6 @@ const char kDdsCreateError[] = "Error: CTexturePack :: SaveDDSTexturePackToFile(
 const char kInsertArgumentError[] = "Error: CTexturePack :: InsertTGATextureInto() ";
 const char kInsertError[] = "Error: CTexturePack :: InsertTGATextureInto ";
 
-char* CopyText(const char* text) {
-    const std::size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
-    if (copy != nullptr) std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
 // Bytes of image data a texture contributes to a "TexturePack4" block.
 std::uint64_t PackImageBytes(const CTexture& texture) {
     if (texture.m_kind == CTexture::kGroupHead) return 0;
@@ -386,18 +379,12 @@ void CTexturePack::ReleaseBeforeDelete(CTexture* texture) {
 
 void CTexturePack::SetTexturePackPath(const char* text) {
     if (text == nullptr) return;
-    char* copy = CopyText(text);
-    EngineFree(m_path);
-    m_path = copy;
-    if (copy == nullptr) WJ_LOG("Error: CTexturePack::SetTexturePackPath() = NULL ");
+    if (!ReplaceEngineText(&m_path, text)) WJ_LOG("Error: CTexturePack::SetTexturePackPath() = NULL ");
 }
 
 void CTexturePack::SetTexturePackName(const char* text) {
     if (text == nullptr) return;
-    char* copy = CopyText(text);
-    EngineFree(m_name);
-    m_name = copy;
-    if (copy == nullptr) WJ_LOG("Error: CTexturePack::SetTexturePackName() = NULL ");
+    if (!ReplaceEngineText(&m_name, text)) WJ_LOG("Error: CTexturePack::SetTexturePackName() = NULL ");
 }
 
 // ---------------------------------------------------------------- device textures
@@ -525,8 +512,8 @@ bool CTexturePack::LoadTexturePack(const char* path) {
     // The path and name the pack takes on success are copied first, so that
     // nothing can fail once the textures are in.
     const char* slash = std::strrchr(path, '/');
-    char* pathCopy = CopyText(path);
-    char* nameCopy = CopyText(slash != nullptr ? slash + 1 : path);
+    char* pathCopy = CopyTextToEngineHeap(path);
+    char* nameCopy = CopyTextToEngineHeap(slash != nullptr ? slash + 1 : path);
     if (pathCopy == nullptr || nameCopy == nullptr) {
         EngineFree(pathCopy);
         EngineFree(nameCopy);

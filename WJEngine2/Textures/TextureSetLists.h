@@ -1,15 +1,9 @@
-// Helpers shared by the text-defined texture sets and texture materials:
-// heap copies of texts, and the operations on a record's pointer to the first
-// node of a list it owns.
+// Helpers shared by the text-defined texture sets and texture materials: the
+// operations on a record's pointer to the first node of a list it owns, and
+// line helpers of the text readers.
 #pragma once
 
-#include <cstddef>
-
 #include "WJEngine2/Foundation/EngineHeap.h"
-
-// Copies a text onto the engine heap; null for a null text or when the copy
-// cannot be allocated.
-char* CopyTextToEngineHeap(const char* text);
 
 // The part-list operations shared by texture-set records that keep a pointer
 // to the first node of a list of T: append (making the first node when there
@@ -60,5 +54,3 @@ int ParseInt(const char* text);
 // The value of the leading number text ("-", digits and "."), as atof reads
 // it (0 without a number); independent of the locale.
 float ParseFloat(const char* text);
-// Copies at most outSize - 1 bytes of the text and a terminator.
-void CopyTextBounded(char* out, std::size_t outSize, const char* text);

@@ -265,3 +265,37 @@ TEST(strutil, PathCopyThatCannotBeAllocatedIsLogged) {
     EXPECT_NE(second, std::string::npos) << log;
     SetStartDirectory("");
 }
+
+TEST(strutil, TextsOnTheEngineHeap) {
+    char* copy = CopyTextToEngineHeap("name");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "name");
+    EXPECT_EQ(CopyTextToEngineHeap(nullptr), nullptr);
+
+    // A text given itself back survives: the copy is made before the free.
+    EXPECT_TRUE(ReplaceEngineText(&copy, copy));
+    EXPECT_STREQ(copy, "name");
+    EXPECT_TRUE(ReplaceEngineText(&copy, "other"));
+    EXPECT_STREQ(copy, "other");
+    InjectAllocationFailure(0);
+    EXPECT_FALSE(ReplaceEngineText(&copy, "lost"));
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_TRUE(ReplaceEngineText(&copy, "again"));
+    EXPECT_TRUE(ReplaceEngineText(&copy, nullptr));
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(EngineHeapState().liveBlocks, 0);
+}
+
+TEST(strutil, BoundedCopiesCutLongTexts) {
+    char out[4];
+    CopyTextBounded(out, sizeof out, "abcdef");
+    EXPECT_STREQ(out, "abc");
+    CopyTextBounded(out, sizeof out, "ab");
+    EXPECT_STREQ(out, "ab");
+    CopyTextBounded(out, sizeof out, nullptr);
+    EXPECT_STREQ(out, "");
+    out[0] = 'x';
+    CopyTextBounded(out, 0, "abc");
+    EXPECT_EQ(out[0], 'x');
+    CopyTextBounded(nullptr, sizeof out, "abc");
+}
