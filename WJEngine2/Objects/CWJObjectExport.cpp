@@ -8,41 +8,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/Textures/CTexturePack.h"
-
-namespace {
-
-void WriteMatrixAsFloats(CBinaryWriter& out, const CMatrix4& matrix) {
-    for (double value : matrix.m) out.WriteFloat(static_cast<float>(value));
-}
-
-template <class V>
-void WriteXYZ(CBinaryWriter& out, const V& v) {
-    out.WriteFloat(v.x);
-    out.WriteFloat(v.y);
-    out.WriteFloat(v.z);
-}
-
-// A text in lower case as a str16; the text itself is left as it is.
-void WriteLowerString16(CBinaryWriter& out, const char* text) {
-    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
-    if (length > 0xFFFF) {
-        out.SetFailed();
-        return;
-    }
-    out.WriteU16(static_cast<std::uint16_t>(length));
-    for (std::size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        out.WriteU8(static_cast<std::uint8_t>(c));
-    }
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- track
 

@@ -34,7 +34,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -60,26 +60,6 @@ constexpr std::uint64_t kMinPatchBytes = 2 + 40 + 7 + 14 + 1 + 1;
 constexpr std::uint64_t kMinEntryBytes = 2;
 
 bool NameFits(const char* name) { return name == nullptr || std::strlen(name) < kNameBuffer; }
-
-void WriteMatrixAsFloats(CBinaryWriter& out, const CMatrix4& matrix) {
-    for (double value : matrix.m) out.WriteFloat(static_cast<float>(value));
-}
-
-void ReadMatrixFromFloats(CBinaryReader& in, CMatrix4* matrix) {
-    for (double& value : matrix->m) value = in.ReadFloat();
-}
-
-void WriteVector(CBinaryWriter& out, const CVector3& v) {
-    out.WriteFloat(v.x);
-    out.WriteFloat(v.y);
-    out.WriteFloat(v.z);
-}
-
-void ReadVector(CBinaryReader& in, CVector3* v) {
-    v->x = in.ReadFloat();
-    v->y = in.ReadFloat();
-    v->z = in.ReadFloat();
-}
 
 // Appends the nodes of `from` (a list of its own) to the list `to` points
 // at; `to` becomes `from` when it is empty.
@@ -161,13 +141,13 @@ bool CWJObject::SaveTo(CBinaryWriter& out) {
     out.WriteU8(m_selectedOwn);
     out.WriteU8(m_maskedOwn);
     out.WriteU8(m_stateByte);
-    for (const CVector3& axis : m_orientedBox.axes) WriteVector(out, axis);
+    for (const CVector3& axis : m_orientedBox.axes) WriteXYZ(out, axis);
     for (float extent : m_orientedBox.extents) out.WriteFloat(extent);
 
     out.WriteU32(m_physicsActive);
     if (m_physicsActive != 0) {
         out.WriteFloat(m_mass);
-        WriteVector(out, m_centreOfMass);
+        WriteXYZ(out, m_centreOfMass);
         out.WriteFloat(m_slip);
         out.WriteFloat(m_friction);
         out.WriteFloat(m_bounce);
@@ -331,7 +311,7 @@ void CWJObject::CopyRecordFields(const CWJObject& from) {
 
 bool CWJObject::ReadPhysicsBlock(CBinaryReader& in) {
     m_mass = in.ReadFloat();
-    ReadVector(in, &m_centreOfMass);
+    ReadXYZ(in, &m_centreOfMass);
     m_slip = in.ReadFloat();
     m_friction = in.ReadFloat();
     m_bounce = in.ReadFloat();
@@ -485,7 +465,7 @@ bool CWJObject::ReadRecord(CBinaryReader& in) {
     m_selectedOwn = in.ReadU8();
     m_maskedOwn = in.ReadU8();
     m_stateByte = in.ReadU8();
-    for (CVector3& axis : m_orientedBox.axes) ReadVector(in, &axis);
+    for (CVector3& axis : m_orientedBox.axes) ReadXYZ(in, &axis);
     for (float& extent : m_orientedBox.extents) extent = in.ReadFloat();
     m_physicsActive = in.ReadU32();
     if (in.Failed() || (m_physicsActive != 0 && !ReadPhysicsBlock(in))) return false;
