@@ -6,7 +6,6 @@
 // only. The track export keeps where the record lies in the track file (the
 // offset and the size the world writes into the track header).
 #include <cstring>
-#include <initializer_list>
 
 #include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -53,16 +52,7 @@ bool CWJObject::ExportToWJ2World(CBinaryWriter& out, int) {
                                                                         : m_physicGeometryCount;
         out.WriteI32(count);
         for (int n = 0; n < count; ++n) {
-            const SPhysicGeometry& g = m_physicGeometries[n];
-            out.WriteI32(g.kind);
-            for (float value : {g.sphereRadius, g.boxWidth, g.boxHeight, g.boxLength, g.cylinderRadius,
-                                g.cylinderLength}) {
-                out.WriteFloat(value);
-            }
-            out.WriteI32(g.reserved);
-            for (float value : g.rotation) out.WriteFloat(value);
-            for (float value : g.offset) out.WriteFloat(value);
-            WriteMatrixAsFloats(out, g.matrix);
+            m_physicGeometries[n].WriteFields(out);
         }
     }
     out.WriteFloat(m_mass);

@@ -90,6 +90,17 @@ void LogSaveFailure(int line) {
 
 // ---------------------------------------------------------------- writing
 
+void SPhysicGeometry::WriteFields(CBinaryWriter& out) const {
+    out.WriteI32(kind);
+    for (float value : {sphereRadius, boxWidth, boxHeight, boxLength, cylinderRadius, cylinderLength}) {
+        out.WriteFloat(value);
+    }
+    out.WriteI32(reserved);
+    for (float value : rotation) out.WriteFloat(value);
+    for (float value : offset) out.WriteFloat(value);
+    WriteMatrixAsFloats(out, matrix);
+}
+
 bool CWJObject::IsRecordWritable() const {
     if (!NameFits(m_name) || !NameFits(m_className)) return false;
     if (m_physicsActive != 0 && (m_physicGeometryCount < 0 || m_physicGeometryCount > kMaxPhysicGeometries)) {
@@ -154,16 +165,7 @@ bool CWJObject::SaveTo(CBinaryWriter& out) {
         WriteMatrixAsFloats(out, m_physicsMatrix);
         out.WriteI32(m_physicGeometryCount);
         for (int n = 0; n < m_physicGeometryCount; ++n) {
-            const SPhysicGeometry& g = m_physicGeometries[n];
-            out.WriteI32(g.kind);
-            for (float value : {g.sphereRadius, g.boxWidth, g.boxHeight, g.boxLength, g.cylinderRadius,
-                                g.cylinderLength}) {
-                out.WriteFloat(value);
-            }
-            out.WriteI32(g.reserved);
-            for (float value : g.rotation) out.WriteFloat(value);
-            for (float value : g.offset) out.WriteFloat(value);
-            WriteMatrixAsFloats(out, g.matrix);
+            m_physicGeometries[n].WriteFields(out);
             out.WriteZeros(10 * 4);
         }
         out.WriteZeros(20 * 4);
