@@ -34,6 +34,14 @@ public:
     // other is left without entries. Cannot fail.
     void TakeFrom(CWJObjectJoinVertexSet* other);
 
+    // ---- Record (object record, joint vertex set files) --------------------
+    // The head, the role (byte) and the entries.
+    static constexpr std::uint64_t kMinRecordBytes = 2 + 16 + 1 + 4;
+    bool WriteRecord(CBinaryWriter& out) const;
+    // Reads a set into this one; false, with the reader failed, when it
+    // cannot be read or kept.
+    bool ReadRecord(CBinaryReader& in);
+
     // The set is selected in the joint vertex set panel.
     std::uint8_t m_selected = 0;
     std::uint8_t m_role = kSource;

@@ -5,13 +5,20 @@
 //
 // A set class derives from CWJObjectPatchSet<itself, its entry class> and
 // gives its failure lines as Derived::kAllocateMemError and
-// Derived::kCopyError. Entry needs CopyFrom(const Entry*) and GetVertexNum().
+// Derived::kCopyError. Entry needs CopyFrom(const Entry*), GetVertexNum()
+// and its record (WriteRecord, ReadRecord).
+//
+// In the object record and the joint vertex set files a set begins with its
+// head, the name (str16) and 4 reserved int32, and ends with its entries, the
+// entry count (int32) and each entry's record; a set class may store fields
+// of its own between the two.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 
 template <class Derived, class Entry>
@@ -88,6 +95,13 @@ public:
         return &m_entries[i];
     }
 
+    // Whether the set can be written as it stands: a name with its zero in
+    // the buffer and the entries its count promises.
+    bool IsRecordWritable() const {
+        return std::strlen(m_name) < static_cast<std::size_t>(kNameSize) && m_entryCount >= 0 &&
+               (m_entryCount == 0 || m_entries != nullptr);
+    }
+
     char m_name[kNameSize];
     Entry* m_entries = nullptr;
     std::int32_t m_entryCount = 0;
@@ -106,6 +120,44 @@ protected:
         m_entryCount = other->m_entryCount;
         other->m_entries = nullptr;
         other->m_entryCount = 0;
+    }
+
+    void WriteHead(CBinaryWriter& out) const {
+        out.WriteString16(m_name);
+        out.WriteZeros(4 * 4);
+    }
+    // Reads the head into this set; false, with the reader failed, when it is
+    // cut short or the name is too long.
+    bool ReadHead(CBinaryReader& in) {
+        char name[kNameSize];
+        in.ReadString16(name, sizeof name);
+        in.Skip(4 * 4);
+        if (in.Failed() || !SetName(name)) {
+            in.SetFailed();
+            return false;
+        }
+        return true;
+    }
+    bool WriteEntries(CBinaryWriter& out) const {
+        out.WriteI32(m_entryCount);
+        for (int i = 0; i < m_entryCount; ++i) m_entries[i].WriteRecord(out);
+        return !out.Failed();
+    }
+    // Reads the entries into this set; false, with the reader failed, for a
+    // negative count, a count the rest of the file cannot hold, a short or
+    // bad entry, or memory.
+    bool ReadEntries(CBinaryReader& in) {
+        const std::int32_t count = in.ReadI32();
+        // An entry takes at least its uint16 count.
+        if (in.Failed() || count < 0 || !in.CheckCount(static_cast<std::uint64_t>(count), 2) ||
+            !AllocateMem(count)) {
+            in.SetFailed();
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (!m_entries[i].ReadRecord(in)) return false;
+        }
+        return !in.Failed();
     }
 
 private:

@@ -36,9 +36,7 @@
 
 #include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CPatch.h"
-#include "WJEngine2/Objects/CVertexSelectionSet.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectJoinVertexSet.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
@@ -51,13 +49,9 @@ namespace {
 constexpr std::size_t kNameBuffer = 260;
 constexpr std::uint8_t kObjectPackBit = 0x1;
 constexpr std::uint8_t kCubeMapPackBit = 0x2;
-// The least a set, a reference and a patch take in a record.
-constexpr std::uint64_t kMinJoinSetBytes = 2 + 16 + 1 + 4;
-constexpr std::uint64_t kMinSelectionSetBytes = 2 + 16 + 4;
+// The least a reference and a patch take in a record.
 constexpr std::uint64_t kReferenceBytes = 128 + 8 + 16 + 32;
 constexpr std::uint64_t kMinPatchBytes = 2 + 40 + 7 + 14 + 1 + 1;
-// A set entry: its uint16 count.
-constexpr std::uint64_t kMinEntryBytes = 2;
 
 bool NameFits(const char* name) { return name == nullptr || std::strlen(name) < kNameBuffer; }
 
@@ -108,16 +102,10 @@ bool CWJObject::IsRecordWritable() const {
     }
     if (m_joinVertexSetCount < 0 || m_selectionSetCount < 0) return false;
     for (int n = 0; n < m_joinVertexSetCount; ++n) {
-        const CWJObjectJoinVertexSet& set = m_joinVertexSets[n];
-        if (!NameFits(set.m_name) || set.m_entryCount < 0 || (set.m_entryCount > 0 && set.m_entries == nullptr)) {
-            return false;
-        }
+        if (!m_joinVertexSets[n].IsRecordWritable()) return false;
     }
     for (int n = 0; n < m_selectionSetCount; ++n) {
-        const CWJObjectVertexSelectionSet& set = m_selectionSets[n];
-        if (!NameFits(set.m_name) || set.m_entryCount < 0 || (set.m_entryCount > 0 && set.m_entries == nullptr)) {
-            return false;
-        }
+        if (!m_selectionSets[n].IsRecordWritable()) return false;
     }
     for (int i = 0; i < GetRefWJObjectNum(); ++i) {
         if (GetRefWJObject(i) == nullptr) return false;
@@ -174,14 +162,7 @@ bool CWJObject::SaveTo(CBinaryWriter& out) {
     out.WriteU32(m_objectFlags);
 
     out.WriteI32(m_joinVertexSetCount);
-    for (int n = 0; n < m_joinVertexSetCount; ++n) {
-        const CWJObjectJoinVertexSet& set = m_joinVertexSets[n];
-        out.WriteString16(set.m_name);
-        out.WriteZeros(4 * 4);
-        out.WriteU8(set.m_role);
-        out.WriteI32(set.m_entryCount);
-        for (int i = 0; i < set.m_entryCount; ++i) set.m_entries[i].WriteRecord(out);
-    }
+    for (int n = 0; n < m_joinVertexSetCount; ++n) m_joinVertexSets[n].WriteRecord(out);
     out.WriteU16(0);
 
     out.WriteU8(1);  // extended block
@@ -218,13 +199,7 @@ bool CWJObject::SaveTo(CBinaryWriter& out) {
     if (m_cubeMapPack != nullptr) WriteRecordTexturePack(out, *m_cubeMapPack);
 
     out.WriteI32(m_selectionSetCount);
-    for (int n = 0; n < m_selectionSetCount; ++n) {
-        const CWJObjectVertexSelectionSet& set = m_selectionSets[n];
-        out.WriteString16(set.m_name);
-        out.WriteZeros(4 * 4);
-        out.WriteI32(set.m_entryCount);
-        for (int i = 0; i < set.m_entryCount; ++i) set.m_entries[i].WriteRecord(out);
-    }
+    for (int n = 0; n < m_selectionSetCount; ++n) m_selectionSets[n].WriteRecord(out);
 
     // The patch index holds the list's patches in list order.
     out.WriteI32(GetPatchNum());
@@ -342,7 +317,8 @@ bool CWJObject::ReadPhysicsBlock(CBinaryReader& in) {
 
 bool CWJObject::ReadJoinVertexSets(CBinaryReader& in) {
     const std::int32_t count = in.ReadI32();
-    if (in.Failed() || count < 0 || !in.CheckCount(static_cast<std::uint64_t>(count), kMinJoinSetBytes)) {
+    if (in.Failed() || count < 0 ||
+        !in.CheckCount(static_cast<std::uint64_t>(count), CWJObjectJoinVertexSet::kMinRecordBytes)) {
         return false;
     }
     if (count == 0) return true;
@@ -350,17 +326,7 @@ bool CWJObject::ReadJoinVertexSets(CBinaryReader& in) {
     auto* sets = new CWJObjectJoinVertexSet[static_cast<std::size_t>(count)];
     if (sets == nullptr) return false;
     bool ok = true;
-    for (int n = 0; n < count && ok; ++n) {
-        CWJObjectJoinVertexSet& set = sets[n];
-        char name[kNameBuffer];
-        in.ReadString16(name, sizeof name);
-        in.Skip(4 * 4);
-        set.m_role = in.ReadU8();
-        const std::int32_t entries = in.ReadI32();
-        ok = !in.Failed() && set.SetName(name) && entries >= 0 &&
-             in.CheckCount(static_cast<std::uint64_t>(entries), kMinEntryBytes) && set.AllocateMem(entries);
-        for (int i = 0; ok && i < entries; ++i) ok = set.m_entries[i].ReadRecord(in);
-    }
+    for (int n = 0; n < count && ok; ++n) ok = sets[n].ReadRecord(in);
     ok = ok && AppendJoinVertexSets(sets, count, "Error: CWJObject :: ReadFrom()");
     delete[] sets;
     return ok;
@@ -368,23 +334,15 @@ bool CWJObject::ReadJoinVertexSets(CBinaryReader& in) {
 
 bool CWJObject::ReadSelectionSets(CBinaryReader& in) {
     const std::int32_t count = in.ReadI32();
-    if (in.Failed() || count < 0 || !in.CheckCount(static_cast<std::uint64_t>(count), kMinSelectionSetBytes)) {
+    if (in.Failed() || count < 0 ||
+        !in.CheckCount(static_cast<std::uint64_t>(count), CWJObjectVertexSelectionSet::kMinRecordBytes)) {
         return false;
     }
     if (count == 0) return true;
     auto* sets = new CWJObjectVertexSelectionSet[static_cast<std::size_t>(m_selectionSetCount + count)];
     if (sets == nullptr) return false;
     bool ok = true;
-    for (int n = 0; n < count && ok; ++n) {
-        CWJObjectVertexSelectionSet& set = sets[m_selectionSetCount + n];
-        char name[kNameBuffer];
-        in.ReadString16(name, sizeof name);
-        in.Skip(4 * 4);
-        const std::int32_t entries = in.ReadI32();
-        ok = !in.Failed() && set.SetName(name) && entries >= 0 &&
-             in.CheckCount(static_cast<std::uint64_t>(entries), kMinEntryBytes) && set.AllocateMem(entries);
-        for (int i = 0; ok && i < entries; ++i) ok = set.m_entries[i].ReadRecord(in);
-    }
+    for (int n = 0; n < count && ok; ++n) ok = sets[m_selectionSetCount + n].ReadRecord(in);
     if (!ok) {
         delete[] sets;
         return false;

@@ -21,7 +21,6 @@
 
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -33,8 +32,6 @@ namespace {
 
 constexpr char kJvsMagic[8] = {'j', 'v', 's', '0', '.', '0', '1', '\0'};
 constexpr char kFgsMagic[11] = {'f', 'g', 's', 'j', 'v', 's', '0', '.', '0', '1', '\0'};
-// Smallest stored set: name length, reserved values, role, entry count.
-constexpr std::uint64_t kMinSetBytes = 2 + 16 + 1 + 4;
 constexpr std::uint64_t kPolygonOptionBytes = 21;
 
 void LogError(const char* message, int line) {
@@ -73,18 +70,7 @@ SFlagsCounts CountFlagsItems(const CWJObject& object) {
 
 void WriteJointSets(CBinaryWriter& out, const CWJObject& object) {
     out.WriteI32(object.GetJoinVertexSetNum());
-    for (int n = 0; n < object.GetJoinVertexSetNum(); ++n) {
-        const CWJObjectJoinVertexSet* set = object.GetJoinVertexSet(n);
-        out.WriteString16(set->m_name);
-        out.WriteZeros(4 * 4);
-        out.WriteU8(set->m_role);
-        out.WriteI32(set->GetEntryNum());
-        for (int i = 0; i < set->GetEntryNum(); ++i) {
-            const CJoinVertexSet* entry = set->GetEntry(i);
-            out.WriteU16(static_cast<std::uint16_t>(entry->GetVertexNum()));
-            for (int v = 0; v < entry->GetVertexNum(); ++v) out.WriteI32(entry->GetVertexIndex(v));
-        }
-    }
+    for (int n = 0; n < object.GetJoinVertexSetNum(); ++n) object.GetJoinVertexSet(n)->WriteRecord(out);
 }
 
 // Reads the set count and the sets into a new array (null for none). False
@@ -94,7 +80,8 @@ bool ReadJointSets(CBinaryReader& in, CWJObjectJoinVertexSet** out, int* outCoun
     *out = nullptr;
     *outCount = 0;
     const std::int32_t count = in.ReadI32();
-    if (in.Failed() || count < 0 || !in.CheckCount(static_cast<std::uint64_t>(count), kMinSetBytes)) {
+    if (in.Failed() || count < 0 ||
+        !in.CheckCount(static_cast<std::uint64_t>(count), CWJObjectJoinVertexSet::kMinRecordBytes)) {
         in.SetFailed();
         return false;
     }
@@ -104,28 +91,8 @@ bool ReadJointSets(CBinaryReader& in, CWJObjectJoinVertexSet** out, int* outCoun
         in.SetFailed();
         return false;
     }
-    for (int n = 0; n < count && !in.Failed(); ++n) {
-        CWJObjectJoinVertexSet& set = sets[n];
-        char name[CWJObjectJoinVertexSet::kNameSize] = {};
-        if (!in.ReadString16(name, sizeof name)) break;
-        set.SetName(name);
-        in.Skip(4 * 4);
-        set.m_role = in.ReadU8();
-        const std::int32_t entries = in.ReadI32();
-        if (in.Failed() || entries < 0 || !in.CheckCount(static_cast<std::uint64_t>(entries), 2) ||
-            !set.AllocateMem(entries)) {
-            in.SetFailed();
-            break;
-        }
-        for (int i = 0; i < entries && !in.Failed(); ++i) {
-            CJoinVertexSet* entry = set.GetEntry(i);
-            const std::uint16_t vertices = in.ReadU16();
-            if (in.Failed() || !in.CheckCount(vertices, 4) || !entry->AllocateMem(vertices)) {
-                in.SetFailed();
-                break;
-            }
-            for (int v = 0; v < vertices; ++v) entry->SetVertexIndex(in.ReadI32(), v);
-        }
+    for (int n = 0; n < count; ++n) {
+        if (!sets[n].ReadRecord(in)) break;
     }
     if (in.Failed()) {
         delete[] sets;

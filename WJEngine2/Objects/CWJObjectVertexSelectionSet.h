@@ -7,6 +7,8 @@
 // entries are kept by CWJObjectPatchSet.
 #pragma once
 
+#include <cstdint>
+
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Objects/CVertexSelectionSet.h"
 #include "WJEngine2/Objects/CWJObjectPatchSet.h"
@@ -23,4 +25,12 @@ public:
     // Takes over the other set's name and entries; the other is left
     // without entries. Cannot fail.
     void TakeFrom(CWJObjectVertexSelectionSet* other);
+
+    // ---- Record (object record) ---------------------------------------------
+    // The head and the entries.
+    static constexpr std::uint64_t kMinRecordBytes = 2 + 16 + 4;
+    bool WriteRecord(CBinaryWriter& out) const;
+    // Reads a set into this one; false, with the reader failed, when it
+    // cannot be read or kept.
+    bool ReadRecord(CBinaryReader& in);
 };
