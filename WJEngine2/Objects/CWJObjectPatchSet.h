@@ -102,6 +102,76 @@ public:
                (m_entryCount == 0 || m_entries != nullptr);
     }
 
+    // ---- Arrays of sets ------------------------------------------------------
+    // An object keeps each kind of set in one array (new[] on the set class's
+    // heap) that is replaced whole: a new array of the new size, the sets
+    // moved into it (Derived::TakeFrom), the old array destroyed.
+
+    // The set count (int32) and the set records.
+    static void WriteRecords(CBinaryWriter& out, const Derived* sets, int count) {
+        out.WriteI32(count);
+        for (int n = 0; n < count; ++n) sets[n].WriteRecord(out);
+    }
+    // The set count and that many set records, read into a new array
+    // (null for none); false, with the reader failed and nothing returned,
+    // when they cannot be read.
+    static bool ReadRecords(CBinaryReader& in, Derived** sets, int* count) {
+        *sets = nullptr;
+        *count = 0;
+        const std::int32_t stored = in.ReadI32();
+        if (in.Failed() || stored < 0 ||
+            !in.CheckCount(static_cast<std::uint64_t>(stored), Derived::kMinRecordBytes)) {
+            in.SetFailed();
+            return false;
+        }
+        if (stored == 0) return true;
+        auto* read = new Derived[static_cast<std::size_t>(stored)];
+        if (read == nullptr) {
+            in.SetFailed();
+            return false;
+        }
+        for (int n = 0; n < stored; ++n) {
+            if (!read[n].ReadRecord(in)) break;
+        }
+        if (in.Failed()) {
+            delete[] read;
+            return false;
+        }
+        *sets = read;
+        *count = stored;
+        return true;
+    }
+    // The array with the added sets after its own; the added sets are left
+    // empty. False, with nothing changed, when the new array cannot be had.
+    static bool AppendToArray(Derived*& sets, std::int32_t& count, Derived* added, int addedCount) {
+        if (addedCount <= 0) return true;
+        auto* grown = new Derived[static_cast<std::size_t>(count + addedCount)];
+        if (grown == nullptr) return false;
+        for (int n = 0; n < count; ++n) grown[n].TakeFrom(&sets[n]);
+        for (int n = 0; n < addedCount; ++n) grown[count + n].TakeFrom(&added[n]);
+        delete[] sets;
+        sets = grown;
+        count += addedCount;
+        return true;
+    }
+    // The array without set n (nothing for n outside 0 .. count - 1). False,
+    // with nothing changed, when the new array cannot be had.
+    static bool RemoveFromArray(Derived*& sets, std::int32_t& count, int n) {
+        if (n < 0 || n >= count) return true;
+        Derived* kept = nullptr;
+        if (count > 1) {
+            kept = new Derived[static_cast<std::size_t>(count - 1)];
+            if (kept == nullptr) return false;
+            for (int from = 0, to = 0; from < count; ++from) {
+                if (from != n) kept[to++].TakeFrom(&sets[from]);
+            }
+        }
+        delete[] sets;
+        sets = kept;
+        count -= 1;
+        return true;
+    }
+
     char m_name[kNameSize];
     Entry* m_entries = nullptr;
     std::int32_t m_entryCount = 0;

@@ -161,8 +161,7 @@ bool CWJObject::SaveTo(CBinaryWriter& out) {
     out.WriteU32(m_graphicFlags);
     out.WriteU32(m_objectFlags);
 
-    out.WriteI32(m_joinVertexSetCount);
-    for (int n = 0; n < m_joinVertexSetCount; ++n) m_joinVertexSets[n].WriteRecord(out);
+    CWJObjectJoinVertexSet::WriteRecords(out, m_joinVertexSets, m_joinVertexSetCount);
     out.WriteU16(0);
 
     out.WriteU8(1);  // extended block
@@ -198,8 +197,7 @@ bool CWJObject::SaveTo(CBinaryWriter& out) {
     if (m_texturePack != nullptr) WriteRecordTexturePack(out, *m_texturePack);
     if (m_cubeMapPack != nullptr) WriteRecordTexturePack(out, *m_cubeMapPack);
 
-    out.WriteI32(m_selectionSetCount);
-    for (int n = 0; n < m_selectionSetCount; ++n) m_selectionSets[n].WriteRecord(out);
+    CWJObjectVertexSelectionSet::WriteRecords(out, m_selectionSets, m_selectionSetCount);
 
     // The patch index holds the list's patches in list order.
     out.WriteI32(GetPatchNum());
@@ -316,42 +314,22 @@ bool CWJObject::ReadPhysicsBlock(CBinaryReader& in) {
 }
 
 bool CWJObject::ReadJoinVertexSets(CBinaryReader& in) {
-    const std::int32_t count = in.ReadI32();
-    if (in.Failed() || count < 0 ||
-        !in.CheckCount(static_cast<std::uint64_t>(count), CWJObjectJoinVertexSet::kMinRecordBytes)) {
-        return false;
-    }
-    if (count == 0) return true;
     // Read into an array of their own and appended at once.
-    auto* sets = new CWJObjectJoinVertexSet[static_cast<std::size_t>(count)];
-    if (sets == nullptr) return false;
-    bool ok = true;
-    for (int n = 0; n < count && ok; ++n) ok = sets[n].ReadRecord(in);
-    ok = ok && AppendJoinVertexSets(sets, count, "Error: CWJObject :: ReadFrom()");
+    CWJObjectJoinVertexSet* sets = nullptr;
+    int count = 0;
+    const bool ok = CWJObjectJoinVertexSet::ReadRecords(in, &sets, &count) &&
+                    AppendJoinVertexSets(sets, count, "Error: CWJObject :: ReadFrom()");
     delete[] sets;
     return ok;
 }
 
 bool CWJObject::ReadSelectionSets(CBinaryReader& in) {
-    const std::int32_t count = in.ReadI32();
-    if (in.Failed() || count < 0 ||
-        !in.CheckCount(static_cast<std::uint64_t>(count), CWJObjectVertexSelectionSet::kMinRecordBytes)) {
-        return false;
-    }
-    if (count == 0) return true;
-    auto* sets = new CWJObjectVertexSelectionSet[static_cast<std::size_t>(m_selectionSetCount + count)];
-    if (sets == nullptr) return false;
-    bool ok = true;
-    for (int n = 0; n < count && ok; ++n) ok = sets[m_selectionSetCount + n].ReadRecord(in);
-    if (!ok) {
-        delete[] sets;
-        return false;
-    }
-    for (int n = 0; n < m_selectionSetCount; ++n) sets[n].TakeFrom(&m_selectionSets[n]);
-    delete[] m_selectionSets;
-    m_selectionSets = sets;
-    m_selectionSetCount += count;
-    return true;
+    CWJObjectVertexSelectionSet* sets = nullptr;
+    int count = 0;
+    const bool ok = CWJObjectVertexSelectionSet::ReadRecords(in, &sets, &count) &&
+                    CWJObjectVertexSelectionSet::AppendToArray(m_selectionSets, m_selectionSetCount, sets, count);
+    delete[] sets;
+    return ok;
 }
 
 bool CWJObject::ReadExtendedBlock(CBinaryReader& in) {

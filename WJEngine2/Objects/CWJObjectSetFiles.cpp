@@ -68,41 +68,6 @@ SFlagsCounts CountFlagsItems(const CWJObject& object) {
     return counts;
 }
 
-void WriteJointSets(CBinaryWriter& out, const CWJObject& object) {
-    out.WriteI32(object.GetJoinVertexSetNum());
-    for (int n = 0; n < object.GetJoinVertexSetNum(); ++n) object.GetJoinVertexSet(n)->WriteRecord(out);
-}
-
-// Reads the set count and the sets into a new array (null for none). False
-// when the stored values do not fit the file or memory runs out; the reader
-// is then failed and nothing is returned.
-bool ReadJointSets(CBinaryReader& in, CWJObjectJoinVertexSet** out, int* outCount) {
-    *out = nullptr;
-    *outCount = 0;
-    const std::int32_t count = in.ReadI32();
-    if (in.Failed() || count < 0 ||
-        !in.CheckCount(static_cast<std::uint64_t>(count), CWJObjectJoinVertexSet::kMinRecordBytes)) {
-        in.SetFailed();
-        return false;
-    }
-    if (count == 0) return true;
-    auto* sets = new CWJObjectJoinVertexSet[static_cast<std::size_t>(count)];
-    if (sets == nullptr) {
-        in.SetFailed();
-        return false;
-    }
-    for (int n = 0; n < count; ++n) {
-        if (!sets[n].ReadRecord(in)) break;
-    }
-    if (in.Failed()) {
-        delete[] sets;
-        return false;
-    }
-    *out = sets;
-    *outCount = count;
-    return true;
-}
-
 // The options of one polygon as a flags file stores them.
 struct SPolygonOptions {
     std::uint8_t bytes[7];
@@ -157,7 +122,7 @@ bool CWJObject::SaveJointVertexSet(const char* path) const {
     }
     CBinaryWriter out(file.File());
     out.WriteBytes(kJvsMagic, sizeof kJvsMagic);
-    WriteJointSets(out, *this);
+    CWJObjectJoinVertexSet::WriteRecords(out, m_joinVertexSets, m_joinVertexSetCount);
     if (out.Failed() || !file.Commit()) {
         LogError("Error: CWJObject :: SaveJointVertexSet()", __LINE__);
         return false;
@@ -182,7 +147,7 @@ bool CWJObject::OpenJointVertexSet(const char* path) {
     }
     CWJObjectJoinVertexSet* sets = nullptr;
     int count = 0;
-    const bool read = ReadJointSets(in, &sets, &count);
+    const bool read = CWJObjectJoinVertexSet::ReadRecords(in, &sets, &count);
     std::fclose(file);
     if (!read) {
         LogError("Error: CWJObject :: OpenJointVertexSet()", __LINE__);
@@ -218,7 +183,7 @@ bool CWJObject::SaveFlagsJVS(const char* path) const {
     ForEachFlagsGrid(*this, [&out](CPolygonsGrid* grid) {
         for (int k = 0; k < grid->GetPolygonNum(); ++k) WritePolygonOptions(out, *grid->GetPolygon(k));
     });
-    WriteJointSets(out, *this);
+    CWJObjectJoinVertexSet::WriteRecords(out, m_joinVertexSets, m_joinVertexSetCount);
     if (out.Failed() || !file.Commit()) {
         LogError("Error: CWJObject :: SaveFlagsJVS()", __LINE__);
         return false;
@@ -271,7 +236,7 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
     for (int k = 0; options != nullptr && k < own.polygons && !in.Failed(); ++k) ReadPolygonOptions(in, &options[k]);
     CWJObjectJoinVertexSet* sets = nullptr;
     int setCount = 0;
-    if (!in.Failed()) ReadJointSets(in, &sets, &setCount);
+    if (!in.Failed()) CWJObjectJoinVertexSet::ReadRecords(in, &sets, &setCount);
     std::fclose(file);
     if (in.Failed()) {
         EngineFree(options);

@@ -46,44 +46,27 @@ void CWJObject::AddNewSelectionSet(const char* name) {
         LogError("Error: CWJObject :: AddNewSelectionSet()", __LINE__);
         return;
     }
-    const int count = m_selectionSetCount;
-    auto* sets = new CWJObjectVertexSelectionSet[static_cast<std::size_t>(count + 1)];
-    if (sets == nullptr || !sets[count].AllocateMem(GetPatchNum())) {
-        delete[] sets;
+    CWJObjectVertexSelectionSet fresh;
+    fresh.SetName(name);
+    if (!fresh.AllocateMem(GetPatchNum())) {
         LogError("Error: CWJObject :: AddNewSelectionSet()", __LINE__);
         return;
     }
-    CWJObjectVertexSelectionSet& fresh = sets[count];
-    fresh.SetName(name);
     for (int i = 0; i < GetPatchNum(); ++i) {
         const CPatch* patch = GetPatch(i);
         if (patch != nullptr && patch->GetPolygonsGrid() != nullptr) {
             patch->GetPolygonsGrid()->FillSelectionSet(fresh.GetEntry(i));
         }
     }
-    for (int n = 0; n < count; ++n) sets[n].TakeFrom(&m_selectionSets[n]);
-    delete[] m_selectionSets;
-    m_selectionSets = sets;
-    m_selectionSetCount = count + 1;
+    if (!CWJObjectVertexSelectionSet::AppendToArray(m_selectionSets, m_selectionSetCount, &fresh, 1)) {
+        LogError("Error: CWJObject :: AddNewSelectionSet()", __LINE__);
+    }
 }
 
 void CWJObject::DeleteSelectionSet(int n) {
-    if (n < 0 || n >= m_selectionSetCount) return;
-    const int count = m_selectionSetCount - 1;
-    CWJObjectVertexSelectionSet* sets = nullptr;
-    if (count > 0) {
-        sets = new CWJObjectVertexSelectionSet[static_cast<std::size_t>(count)];
-        if (sets == nullptr) {
-            LogError("Error: CWJObject :: DeleteSelectionSet()", __LINE__);
-            return;
-        }
-        for (int from = 0, to = 0; from < m_selectionSetCount; ++from) {
-            if (from != n) sets[to++].TakeFrom(&m_selectionSets[from]);
-        }
+    if (!CWJObjectVertexSelectionSet::RemoveFromArray(m_selectionSets, m_selectionSetCount, n)) {
+        LogError("Error: CWJObject :: DeleteSelectionSet()", __LINE__);
     }
-    delete[] m_selectionSets;
-    m_selectionSets = sets;
-    m_selectionSetCount = count;
 }
 
 void CWJObject::ApplySelectionSet(int n) {
@@ -106,18 +89,10 @@ CWJObjectVertexSelectionSet* CWJObject::GetSelectionSet(int n) const {
 // ---------------------------------------------------------------- joint vertex sets
 
 bool CWJObject::AppendJoinVertexSets(CWJObjectJoinVertexSet* added, int addedCount, const char* message) {
-    if (addedCount <= 0) return true;
-    const int count = m_joinVertexSetCount;
-    auto* sets = new CWJObjectJoinVertexSet[static_cast<std::size_t>(count + addedCount)];
-    if (sets == nullptr) {
+    if (!CWJObjectJoinVertexSet::AppendToArray(m_joinVertexSets, m_joinVertexSetCount, added, addedCount)) {
         LogError(message, __LINE__);
         return false;
     }
-    for (int n = 0; n < count; ++n) sets[n].TakeFrom(&m_joinVertexSets[n]);
-    for (int n = 0; n < addedCount; ++n) sets[count + n].TakeFrom(&added[n]);
-    delete[] m_joinVertexSets;
-    m_joinVertexSets = sets;
-    m_joinVertexSetCount = count + addedCount;
     return true;
 }
 
@@ -144,22 +119,9 @@ CWJObjectJoinVertexSet* CWJObject::AddNewJoinVertexSet(const char* name) {
 }
 
 void CWJObject::DeleteJoinVertexSet(int n) {
-    if (n < 0 || n >= m_joinVertexSetCount) return;
-    const int count = m_joinVertexSetCount - 1;
-    CWJObjectJoinVertexSet* sets = nullptr;
-    if (count > 0) {
-        sets = new CWJObjectJoinVertexSet[static_cast<std::size_t>(count)];
-        if (sets == nullptr) {
-            LogError("Error: CWJObject :: DeleteJoinVertexSet()", __LINE__);
-            return;
-        }
-        for (int from = 0, to = 0; from < m_joinVertexSetCount; ++from) {
-            if (from != n) sets[to++].TakeFrom(&m_joinVertexSets[from]);
-        }
+    if (!CWJObjectJoinVertexSet::RemoveFromArray(m_joinVertexSets, m_joinVertexSetCount, n)) {
+        LogError("Error: CWJObject :: DeleteJoinVertexSet()", __LINE__);
     }
-    delete[] m_joinVertexSets;
-    m_joinVertexSets = sets;
-    m_joinVertexSetCount = count;
 }
 
 void CWJObject::DeleteJoinVertexSetByPointer(const CWJObjectJoinVertexSet* set) {
