@@ -2,11 +2,10 @@
 
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Textures/CTextureNameItem.h"
-#include "WJEngine2/Textures/TextureSetLists.h"
 
 CQuickToolTexturePart::~CQuickToolTexturePart() {
     EngineFree(m_name);
-    DeleteWholeList(m_items);
+    DeleteAllAtHead(m_items);
 }
 
 bool CQuickToolTexturePart::SetName(const char* text) {
@@ -14,9 +13,9 @@ bool CQuickToolTexturePart::SetName(const char* text) {
     return ReplaceEngineText(&m_name, text);
 }
 
-CTextureNameItem* CQuickToolTexturePart::AddNewItem() { return AppendToList(m_items); }
+CTextureNameItem* CQuickToolTexturePart::AddNewItem() { return CreateAtHead(m_items); }
 
-bool CQuickToolTexturePart::DeleteItem(CTextureNameItem* item) { return DeleteFromList(m_items, item); }
+bool CQuickToolTexturePart::DeleteItem(CTextureNameItem* item) { return DeleteAtHead(m_items, item); }
 
 void CQuickToolTexturePart::NextItem() {
     const int count = m_items != nullptr ? m_items->CalcItemNum() : 0;

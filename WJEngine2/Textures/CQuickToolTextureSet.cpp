@@ -141,7 +141,7 @@ ELineResult ReadPart(CQuickToolTextureSet* set, char* line, bool* complete) {
 }  // namespace
 
 CQuickToolTextureSet::~CQuickToolTextureSet() {
-    DeleteWholeList(m_parts);
+    DeleteAllAtHead(m_parts);
     EngineFree(m_toolName);
     EngineFree(m_name);
 }
@@ -156,9 +156,9 @@ bool CQuickToolTextureSet::SetToolName(const char* text) {
     return ReplaceEngineText(&m_toolName, text);
 }
 
-CQuickToolTexturePart* CQuickToolTextureSet::AddNewPart() { return AppendToList(m_parts); }
+CQuickToolTexturePart* CQuickToolTextureSet::AddNewPart() { return CreateAtHead(m_parts); }
 
-bool CQuickToolTextureSet::DeletePart(CQuickToolTexturePart* part) { return DeleteFromList(m_parts, part); }
+bool CQuickToolTextureSet::DeletePart(CQuickToolTexturePart* part) { return DeleteAtHead(m_parts, part); }
 
 bool CQuickToolTextureSet::Open(const char* path) {
     if (path == nullptr) return false;

@@ -68,7 +68,7 @@ CRoadTextureSet::~CRoadTextureSet() {
     EngineFree(m_name);
     EngineFree(m_toolName);
     ForgetIndex();
-    DeleteWholeList(m_parts);
+    DeleteAllAtHead(m_parts);
     // The sets left behind must not keep this set as their first or in
     // their count.
     UnlinkNode(this);
@@ -144,9 +144,9 @@ bool CRoadTextureSet::SetToolName(const char* text) {
     return ReplaceEngineText(&m_toolName, text);
 }
 
-CRoadTexturePart* CRoadTextureSet::AddNewPart() { return AppendToList(m_parts); }
+CRoadTexturePart* CRoadTextureSet::AddNewPart() { return CreateAtHead(m_parts); }
 
-bool CRoadTextureSet::DeletePart(CRoadTexturePart* part) { return DeleteFromList(m_parts, part); }
+bool CRoadTextureSet::DeletePart(CRoadTexturePart* part) { return DeleteAtHead(m_parts, part); }
 
 bool CRoadTextureSet::Open(const char* path) {
     if (path == nullptr) return false;

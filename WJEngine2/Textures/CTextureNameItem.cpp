@@ -1,7 +1,6 @@
 #include "WJEngine2/Textures/CTextureNameItem.h"
 
 #include "WJEngine2/Foundation/strutil.h"
-#include "WJEngine2/Textures/TextureSetLists.h"
 
 CTextureNameItem::~CTextureNameItem() { EngineFree(m_name); }
 
