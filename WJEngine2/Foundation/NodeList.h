@@ -18,8 +18,8 @@
 //                       time (kept by the list's owner, or by every node).
 //
 // An owner that keeps its list through one head pointer (the first node, null
-// for an empty list) creates, deletes and clears it with CreateAtHead,
-// DeleteAtHead and DeleteAllAtHead.
+// for an empty list) creates, joins, deletes and clears it with CreateAtHead,
+// AppendListAtHead, DeleteAtHead and DeleteAllAtHead.
 //
 // Every look-up is bounded: a position outside the list, or a walk that ends
 // early, gives null. Nothing here logs: each class writes its own failure line.
@@ -242,6 +242,21 @@ T* CreateAtHead(T*& head) {
     if (node == nullptr) return nullptr;
     head = node;
     return node;
+}
+
+// Links the nodes of `list` (a list of its own) after the last node of the
+// list; a null head becomes `list`. Nothing for a null `list`.
+template <class T>
+void AppendListAtHead(T*& head, T* list) {
+    if (list == nullptr) return;
+    if (head == nullptr) {
+        head = list;
+        return;
+    }
+    T* last = head->FindLastNode();
+    T* first = list->FindFirstNode();
+    last->SetNextNode(first);
+    first->SetPrevNode(last);
 }
 
 // Deletes a node of the list and moves the head to the next node when the

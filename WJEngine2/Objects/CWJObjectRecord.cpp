@@ -55,21 +55,6 @@ constexpr std::uint64_t kMinPatchBytes = 2 + 40 + 7 + 14 + 1 + 1;
 
 bool NameFits(const char* name) { return name == nullptr || std::strlen(name) < kNameBuffer; }
 
-// Appends the nodes of `from` (a list of its own) to the list `to` points
-// at; `to` becomes `from` when it is empty.
-template <class T>
-void AppendList(T*& to, T* from) {
-    if (from == nullptr) return;
-    if (to == nullptr) {
-        to = from;
-        return;
-    }
-    T* last = to->FindLastNode();
-    T* first = from->FindFirstNode();
-    last->SetNextNode(first);
-    first->SetPrevNode(last);
-}
-
 void LogReadFailure(int line) {
     LogLine("Error: CWJObject :: ReadFrom()");
     LogPlace(__FILE__, line);
@@ -478,14 +463,14 @@ bool CWJObject::TakeRecordFrom(CWJObject& scratch) {
 
     bool indexed = true;
     if (scratch.m_refList != nullptr) {
-        AppendList(m_refList, scratch.m_refList);
+        AppendListAtHead(m_refList, scratch.m_refList);
         scratch.m_refList = nullptr;
         scratch.m_refIndex.Free();
         m_refList->RefreshRefWJObjectList();
         indexed = CalcRefWJObjectNum() == m_refList->GetRefWJObjectNum();
     }
     if (scratch.m_patchList != nullptr) {
-        AppendList(m_patchList, scratch.m_patchList);
+        AppendListAtHead(m_patchList, scratch.m_patchList);
         scratch.m_patchList = nullptr;
         scratch.m_patchIndex.Free();
         m_patchList->RecountPatches();

@@ -347,12 +347,7 @@ bool CTexturePack::AppendTextures(CTexturePack& from) {
     if (from.m_textures == nullptr) return true;
     CTexture* first = from.m_textures->GetFirst();
     CTexture* last = m_textures != nullptr ? m_textures->GetLast() : nullptr;
-    if (last == nullptr) {
-        m_textures = first;
-    } else {
-        last->SetNextNode(first);
-        first->SetPrevNode(last);
-    }
+    AppendListAtHead(m_textures, first);
     CalcTextureNum();
     if (m_textureCount > 0 && !m_textureIndex.HasArray()) {
         // No index for the whole list: give the textures back.

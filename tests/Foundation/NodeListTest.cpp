@@ -181,7 +181,14 @@ TEST(NodeList, ListsHeldThroughAHeadPointer) {
     EXPECT_EQ(CreateAtHead(empty), nullptr);
     EXPECT_EQ(empty, nullptr);
 
-    CreateAtHead(head);
+    CTestElement* joined = nullptr;
+    AppendListAtHead(joined, head);
+    EXPECT_EQ(joined, head);
+    AppendListAtHead(joined, static_cast<CTestElement*>(nullptr));
+    CTestElement* tail = MakeList(2);
+    AppendListAtHead(head, tail->GetNextNode());  // any node of the other list
+    EXPECT_EQ(Ids(head), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(tail->GetPrevNode(), third);
     DeleteAllAtHead(head);
     EXPECT_EQ(head, nullptr);
     DeleteAllAtHead(head);
