@@ -145,14 +145,8 @@ bool CPolygonsGrid::AllocateVertexArrays(std::uint16_t count) {
     return true;
 }
 
-int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::uint32_t startHigh) {
-    if (a > kMaxOrderedSide) a = kMaxOrderedSide;
-    if (b > kMaxOrderedSide) b = kMaxOrderedSide;
-    const int vertexCount = (a + 1) * (b + 1);
-    if (a < 0 || b < 0 || vertexCount > kMaxVertices) {
-        LogFailure("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL", __LINE__);
-        return 0;
-    }
+bool CPolygonsGrid::ResetIndexedGrid(int vertexCount, int indexCount, int polygonCount, std::uint32_t idLow,
+                                     std::uint32_t idHigh) {
     RemoveAllPolygons();
     FreeVertexArrays();
     m_vertexCount = 0;
@@ -162,22 +156,36 @@ int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::
     SGridArrays arrays;
     std::uint16_t* indices = nullptr;
     if (!arrays.Remap(SGridArrays(), vertexCount, nullptr, true) ||
-        (indices = AllocGridArray<std::uint16_t>(4 * a * b)) == nullptr) {
+        (indices = AllocGridArray<std::uint16_t>(indexCount)) == nullptr) {
         arrays.Free();
-        LogFailure("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL", __LINE__);
-        return 0;
+        return false;
     }
     arrays.InstallInto(*this);
     m_indices = indices;
-    m_indexCount = 4 * a * b;
+    m_indexCount = indexCount;
     m_vertexCount = static_cast<std::uint16_t>(vertexCount);
 
-    const std::uint64_t start = MakeId(startLow, startHigh) + 1;
-    if (a * b > 0) AddNewPolygons(a * b, Low(start), High(start));
-    if (GetPolygonNum() != a * b) {
+    if (polygonCount > 0) AddNewPolygons(polygonCount, idLow, idHigh);
+    if (GetPolygonNum() != polygonCount) {
         RemoveAllPolygons();
         FreeVertexArrays();
         m_vertexCount = 0;
+        return false;
+    }
+    for (int k = 0; k < GetPolygonNum(); ++k) m_polygonIndex.GetAt(k)->m_gridNormals = m_normals;
+    return true;
+}
+
+int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::uint32_t startHigh) {
+    if (a > kMaxOrderedSide) a = kMaxOrderedSide;
+    if (b > kMaxOrderedSide) b = kMaxOrderedSide;
+    const int vertexCount = (a + 1) * (b + 1);
+    if (a < 0 || b < 0 || vertexCount > kMaxVertices) {
+        LogFailure("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL", __LINE__);
+        return 0;
+    }
+    const std::uint64_t start = MakeId(startLow, startHigh) + 1;
+    if (!ResetIndexedGrid(vertexCount, 4 * a * b, a * b, Low(start), High(start))) {
         LogFailure("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL", __LINE__);
         return 0;
     }
@@ -186,7 +194,6 @@ int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::
     m_quadCount = a * b;
     m_triangleCount = 0;
     m_kind = kOrdered;
-    for (int k = 0; k < GetPolygonNum(); ++k) m_polygonIndex.GetAt(k)->m_gridNormals = m_normals;
     return 1;
 }
 
@@ -195,37 +202,13 @@ int CPolygonsGrid::CreateUnOrderedIndexedGrid(int n, int t, int q, std::uint32_t
         LogFailure("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL", __LINE__);
         return 0;
     }
-    RemoveAllPolygons();
-    FreeVertexArrays();
-    m_vertexCount = 0;
-    m_triangleCount = 0;
-    m_quadCount = 0;
-
-    SGridArrays arrays;
-    std::uint16_t* indices = nullptr;
-    if (!arrays.Remap(SGridArrays(), n, nullptr, true) ||
-        (indices = AllocGridArray<std::uint16_t>(3 * t + 4 * q)) == nullptr) {
-        arrays.Free();
-        LogFailure("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL", __LINE__);
-        return 0;
-    }
-    arrays.InstallInto(*this);
-    m_indices = indices;
-    m_indexCount = 3 * t + 4 * q;
-    m_vertexCount = static_cast<std::uint16_t>(n);
-
-    if (t + q > 0) AddNewPolygons(t + q, startLow, startHigh);
-    if (GetPolygonNum() != t + q) {
-        RemoveAllPolygons();
-        FreeVertexArrays();
-        m_vertexCount = 0;
+    if (!ResetIndexedGrid(n, 3 * t + 4 * q, t + q, startLow, startHigh)) {
         LogFailure("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL", __LINE__);
         return 0;
     }
     m_quadCount = q;
     m_triangleCount = t;
     m_kind = kUnordered;
-    for (int k = 0; k < GetPolygonNum(); ++k) m_polygonIndex.GetAt(k)->m_gridNormals = m_normals;
     return 1;
 }
 
