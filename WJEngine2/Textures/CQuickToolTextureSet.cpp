@@ -167,10 +167,7 @@ bool CQuickToolTextureSet::Open(const char* path) {
     CTextLineReader lines(file);
     char line[kLine];
     bool complete = true;
-    while (lines.NextLine(line)) {
-        TrimLeft(line);
-        ConvertToLower(line);
-        if (StartsWith(line, "//")) continue;
+    while (lines.NextSettingLine(line)) {
         ELineResult result = ELineResult::kGoOn;
         if (StartsWith(line, "name")) {
             if (const char* value = CommaValue(line, 4)) SetName(value);

@@ -155,10 +155,7 @@ bool CRoadTextureSet::Open(const char* path) {
     CTextLineReader lines(file);
     char line[kLine];
     bool ok = true;
-    while (ok && lines.NextLine(line)) {
-        TrimLeft(line);
-        ConvertToLower(line);
-        if (StartsWith(line, "//")) continue;
+    while (ok && lines.NextSettingLine(line)) {
         if (StartsWith(line, "name")) {
             if (const char* value = CommaValue(line, 4)) SetName(value);
         } else if (StartsWith(line, "tool")) {

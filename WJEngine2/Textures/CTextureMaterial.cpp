@@ -172,10 +172,7 @@ bool CTextureMaterial::Open(const char* path) {
     CTextLineReader lines(file);
     char line[kLine];
     bool ok = true;
-    while (ok && lines.NextLine(line)) {
-        TrimLeft(line);
-        ConvertToLower(line);
-        if (StartsWith(line, "//")) continue;
+    while (ok && lines.NextSettingLine(line)) {
         if (StartsWith(line, "name")) {
             if (char* value = EqualsValue(line, 4)) SetName(value);
         } else if (StartsWith(line, "type")) {
