@@ -378,7 +378,7 @@ void CPolygonsGrid::GetBoundingBoxTriangle(int i, CSpaceVertex* out) const {
 
 int CPolygonsGrid::CreateTempBuffer_f32() {
     if (m_tempBuffer != nullptr) return 0;
-    m_tempBuffer = AllocGridArray<float>(m_vertexCount);
+    m_tempBuffer = EngineAllocZeroed<float>(m_vertexCount);
     if (m_tempBuffer == nullptr) {
         LogLine("Error: CPolygonsGrid :: CreateTempBuffer_f32() = NULL");
         LogPlace(__FILE__, __LINE__);
@@ -405,11 +405,13 @@ void CPolygonsGrid::SetTempValue_f32(int i, float value) {
 
 int CPolygonsGrid::CreateOffsetUBuffer() {
     bool ok = true;
-    if (m_offsetU == nullptr) ok = (m_offsetU = AllocGridArray<float>(m_vertexCount)) != nullptr;
-    if (ok && m_offsetUFlag == nullptr) ok = (m_offsetUFlag = AllocGridArray<std::uint8_t>(m_vertexCount)) != nullptr;
-    if (ok && m_offsetVector == nullptr) ok = (m_offsetVector = AllocGridArray<CVector3>(m_vertexCount)) != nullptr;
-    if (ok && m_offsetV == nullptr) ok = (m_offsetV = AllocGridArray<float>(m_vertexCount)) != nullptr;
-    if (ok && m_offsetW == nullptr) ok = (m_offsetW = AllocGridArray<float>(m_vertexCount)) != nullptr;
+    if (m_offsetU == nullptr) ok = (m_offsetU = EngineAllocZeroed<float>(m_vertexCount)) != nullptr;
+    if (ok && m_offsetUFlag == nullptr) {
+        ok = (m_offsetUFlag = EngineAllocZeroed<std::uint8_t>(m_vertexCount)) != nullptr;
+    }
+    if (ok && m_offsetVector == nullptr) ok = (m_offsetVector = EngineAllocZeroed<CVector3>(m_vertexCount)) != nullptr;
+    if (ok && m_offsetV == nullptr) ok = (m_offsetV = EngineAllocZeroed<float>(m_vertexCount)) != nullptr;
+    if (ok && m_offsetW == nullptr) ok = (m_offsetW = EngineAllocZeroed<float>(m_vertexCount)) != nullptr;
     if (ok) return 1;
     DeleteOffsetUBuffer();
     LogLine("Error: CPolygonsGrid :: CreateOffsetUBuffer() = NULL");

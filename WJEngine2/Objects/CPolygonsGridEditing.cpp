@@ -156,7 +156,7 @@ bool CPolygonsGrid::ResetIndexedGrid(int vertexCount, int indexCount, int polygo
     SGridArrays arrays;
     std::uint16_t* indices = nullptr;
     if (!arrays.Remap(SGridArrays(), vertexCount, nullptr, true) ||
-        (indices = AllocGridArray<std::uint16_t>(indexCount)) == nullptr) {
+        (indices = EngineAllocZeroed<std::uint16_t>(indexCount)) == nullptr) {
         arrays.Free();
         return false;
     }
@@ -237,7 +237,7 @@ CPolygon* CPolygonsGrid::AddPolygon(const CSpaceVertex* points, int count, std::
         return nullptr;
     }
 
-    int* from = AllocGridArray<int>(newCount);
+    int* from = EngineAllocZeroed<int>(newCount);
     SGridArrays arrays;
     std::uint16_t* indices = nullptr;
     CPolygon* polygon = nullptr;
@@ -246,7 +246,7 @@ CPolygon* CPolygonsGrid::AddPolygon(const CSpaceVertex* points, int count, std::
         for (int i = 0; i < newCount; ++i) from[i] = i < oldCount ? i : -1;
         ok = arrays.Remap(SGridArrays::Of(*this), newCount, from, true);
     }
-    if (ok) ok = (indices = AllocGridArray<std::uint16_t>(newIndexCount)) != nullptr;
+    if (ok) ok = (indices = EngineAllocZeroed<std::uint16_t>(newIndexCount)) != nullptr;
     if (ok) ok = (polygon = new CPolygon) != nullptr;
     FreeGridArray(from);
     if (!ok) {
@@ -340,7 +340,7 @@ bool CPolygonsGrid::DeletePolygon(CPolygon* polygon) {
     int needed = 0;
     for (int k = 0; k < GetPolygonNum(); ++k) needed += m_polygonIndex.GetAt(k)->m_vertexCount;
     const int indexCount = 3 * m_triangleCount + 4 * m_quadCount;
-    std::uint16_t* indices = AllocGridArray<std::uint16_t>(needed > indexCount ? needed : indexCount);
+    std::uint16_t* indices = EngineAllocZeroed<std::uint16_t>(needed > indexCount ? needed : indexCount);
     if (indices == nullptr) {
         LogFailure("Error: CPolygonsGrid :: DeletePolygon() = NULL", __LINE__);
         return false;
@@ -376,9 +376,9 @@ void CPolygonsGrid::DestroyPolygon(CPolygon* polygon) { delete polygon; }
 void CPolygonsGrid::VertexOptimization() {
     const int count = m_vertices != nullptr ? m_vertexCount : 0;
     if (count == 0) return;
-    std::uint8_t* keep = AllocGridArray<std::uint8_t>(count);
-    int* from = AllocGridArray<int>(count);
-    int* moved = AllocGridArray<int>(count);
+    std::uint8_t* keep = EngineAllocZeroed<std::uint8_t>(count);
+    int* from = EngineAllocZeroed<int>(count);
+    int* moved = EngineAllocZeroed<int>(count);
     auto freeWork = [&]() {
         FreeGridArray(keep);
         FreeGridArray(from);
@@ -548,7 +548,7 @@ void CPolygonsGrid::BeginEditMode() {
     CPolygonsGrid* backup = nullptr;
     bool ok = arrays.Remap(like, count, nullptr, false);
     if (ok && m_indices != nullptr) ok = (indices = CopyGridArray(m_indices, m_indexCount)) != nullptr;
-    if (ok) ok = (order = AllocGridArray<CPolygon*>(GetPolygonNum())) != nullptr;
+    if (ok) ok = (order = EngineAllocZeroed<CPolygon*>(GetPolygonNum())) != nullptr;
     if (ok) ok = (backup = new CPolygonsGrid) != nullptr;
     int switched = 0;
     if (ok) {
@@ -878,7 +878,7 @@ void CPolygonsGrid::SetTextureNameToAllPolygons(int layer, const char* name, std
     if (name == nullptr || layer < 0) return;
     // Each polygon lower-cases the text it is given, so it gets a copy.
     const std::size_t length = std::strlen(name);
-    char* text = AllocGridArray<char>(static_cast<int>(length + 1));
+    char* text = EngineAllocZeroed<char>(static_cast<int>(length + 1));
     if (text == nullptr) {
         LogFailure("Error: CPolygonsGrid :: SetTextureNameToAllPolygons() = NULL", __LINE__);
         return;
