@@ -14,13 +14,6 @@
 
 namespace {
 
-float SquaredDistance(const CSpaceVertex& a, const CSpaceVertex& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
 // count selection bytes, zeroed; null for none.
 std::uint8_t* NewSelection(int count) {
     if (count <= 0) return nullptr;

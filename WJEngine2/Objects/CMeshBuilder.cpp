@@ -14,12 +14,7 @@ namespace {
 
 // The grid's coincidence rule: squared distance at most 0.001 squared, in
 // single precision.
-bool Coincide(const CSpaceVertex& a, const CSpaceVertex& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz <= MathEpsilon;
-}
+bool Coincide(const CSpaceVertex& a, const CSpaceVertex& b) { return SquaredDistance(a, b) <= MathEpsilon; }
 
 void Fail(const char* line, int sourceLine) {
     LogLine(line);

@@ -11,13 +11,6 @@ namespace {
 
 constexpr float kLargestFloat = 3.4028235e38f;
 
-float SquaredDistance(const CSpaceVertex& a, const CSpaceVertex& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
 bool Coincide(const CSpaceVertex& a, const CSpaceVertex& b) {
     return static_cast<double>(SquaredDistance(a, b)) <= kPolygonCoincidence;
 }

@@ -31,10 +31,7 @@ void FreeGridArray(T*& array) {
 }
 
 inline bool GridPointsCoincide(const CSpaceVertex& a, const CSpaceVertex& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz <= MathEpsilon;
+    return SquaredDistance(a, b) <= MathEpsilon;
 }
 
 // The per-vertex arrays of a grid, the scratch buffers of the brushes
