@@ -16,11 +16,6 @@ namespace {
 // single precision.
 bool Coincide(const CSpaceVertex& a, const CSpaceVertex& b) { return SquaredDistance(a, b) <= MathEpsilon; }
 
-void Fail(const char* line, int sourceLine) {
-    LogLine(line);
-    LogPlace(__FILE__, sourceLine);
-}
-
 template <class T>
 void FreeList(SMeshList<T>& list) {
     EngineFree(list.items);
@@ -66,11 +61,11 @@ void CMeshBuilder::Clear() {
 
 int CMeshBuilder::AppendVertex(const CSpaceVertex& point) {
     if (m_vertices.count >= kVertexLimit || m_vertices.capacity >= kVertexLimit) {
-        Fail("Error: CMeshBuilder :: AddVertex()", __LINE__);
+        WJ_LOG_FAILURE("Error: CMeshBuilder :: AddVertex()");
         return 0;
     }
     if (!Reserve(m_vertices, m_vertices.count + 1)) {
-        Fail("Error: CMeshBuilder :: AddVertex()", __LINE__);
+        WJ_LOG_FAILURE("Error: CMeshBuilder :: AddVertex()");
         return 0;
     }
     m_vertices.items[m_vertices.count++] = point;
@@ -107,7 +102,7 @@ int CMeshBuilder::AddCorner(SMeshList<SCorner>& list, int vertexIndex, float u, 
                             const char* where) {
     if (vertexIndex < 0 || vertexIndex > 0xffff) return 0;
     if (!Reserve(list, list.count + 1)) {
-        Fail(where, __LINE__);
+        WJ_LOG_FAILURE(where);
         return 0;
     }
     SCorner& corner = list.items[list.count++];
@@ -131,7 +126,7 @@ int CMeshBuilder::AddQuadCorner(int vertexIndex, float u, float v, std::uint32_t
 
 int CMeshBuilder::AddIndexPair(std::int32_t a, std::int32_t b) {
     if (!Reserve(m_indexPairs, m_indexPairs.count + 1)) {
-        Fail("Error: CMeshBuilder :: AddIndexPair()", __LINE__);
+        WJ_LOG_FAILURE("Error: CMeshBuilder :: AddIndexPair()");
         return 0;
     }
     m_indexPairs.items[m_indexPairs.count++] = SIndexPair{a, b};
@@ -165,7 +160,7 @@ std::uint64_t CMeshBuilder::GetMaxCornerId() const {
 
 int CMeshBuilder::AddTextureRecord(SMeshList<STextureRecord>& list, CTexture* texture, const char* where) {
     if (!Reserve(list, list.count + 1)) {
-        Fail(where, __LINE__);
+        WJ_LOG_FAILURE(where);
         return 0;
     }
     STextureRecord& record = list.items[list.count++];
@@ -202,7 +197,7 @@ int CMeshBuilder::AddPrimitive(const SPrimitives& kind, const CSpaceVertex* poin
     // Room first, so that nothing below can fail halfway through.
     if (!Reserve(*kind.corners, kind.corners->count + kind.size) ||
         !Reserve(*kind.records, kind.records->count + 1)) {
-        Fail(where, __LINE__);
+        WJ_LOG_FAILURE(where);
         return 0;
     }
     const int vertexCountBefore = m_vertices.count;
@@ -212,7 +207,7 @@ int CMeshBuilder::AddPrimitive(const SPrimitives& kind, const CSpaceVertex* poin
         if (corners[k] >= 0) continue;
         if (AppendVertex(points[k]) == 0) {
             m_vertices.count = vertexCountBefore;
-            Fail(where, __LINE__);
+            WJ_LOG_FAILURE(where);
             return 0;
         }
         corners[k] = m_vertices.count - 1;
@@ -489,7 +484,7 @@ void CMeshBuilder::GiveLayersToPolygon(const SPrimitives& kind, int p, CPolygon*
 void CMeshBuilder::FillPolygonsGrid(CPolygonsGrid* grid) const {
     if (grid == nullptr || grid->m_vertices == nullptr) return;
     if (grid->m_vertexCount < m_vertices.count) {
-        Fail("Error: CMeshBuilder :: FillPolygonsGrid()", __LINE__);
+        WJ_LOG_FAILURE("Error: CMeshBuilder :: FillPolygonsGrid()");
         return;
     }
     for (int i = 0; i < m_vertices.count; ++i) grid->m_vertices[i] = m_vertices.items[i];

@@ -21,11 +21,6 @@ std::uint64_t MakeId(std::uint32_t low, std::uint32_t high) { return (static_cas
 std::uint32_t Low(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
 std::uint32_t High(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
 
-void LogFailure(const char* message, int line) {
-    LogLine(message);
-    LogPlace(__FILE__, line);
-}
-
 // True when a polygon's run of `count` indices at `offset` lies inside a
 // buffer of `size` indices.
 bool RunFits(int offset, int count, int size) { return offset >= 0 && count >= 0 && offset + count <= size; }
@@ -42,7 +37,7 @@ int CPolygonsGrid::CalcPolygonNum() {
     const int count = m_polygonList->GetPolygonNum();
     if (count <= 0) return 0;
     if (!m_polygonIndex.Rebuild(m_polygonList->GetCachedFirst(), count)) {
-        LogFailure("Error: CPolygonsGrid :: CalcPolygonNum() = NULL ", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CalcPolygonNum() = NULL ");
         return 0;
     }
     m_polygonCount = static_cast<std::uint16_t>(count > kMaxPolygons ? kMaxPolygons : count);
@@ -103,7 +98,7 @@ CPolygon* CPolygonsGrid::AddNewPolygon(std::uint32_t startLow, std::uint32_t sta
 CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint32_t startHigh) {
     if (n <= 0) return nullptr;
     if (n > kMaxPolygons - GetPolygonNum()) {
-        LogFailure("Error: CPolygonsGrid :: AddNewPolygons() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddNewPolygons() = NULL");
         return nullptr;
     }
     std::uint64_t id = MakeId(startLow, startHigh);
@@ -112,7 +107,7 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
     for (int k = 0; k < n; ++k) {
         CPolygon* polygon = new CPolygon;
         if (polygon == nullptr) {
-            LogFailure("Error: CPolygonsGrid :: AddNewPolygons() = NULL", __LINE__);
+            WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddNewPolygons() = NULL");
             break;
         }
         polygon->m_polygonID = ++id;
@@ -134,7 +129,7 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
 bool CPolygonsGrid::AllocateVertexArrays(std::uint16_t count) {
     SGridArrays arrays;
     if (!arrays.Remap(SGridArrays(), count, nullptr, true)) {
-        LogFailure("Error: CPolygonsGrid :: AllocateVertexArrays() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: AllocateVertexArrays() = NULL");
         return false;
     }
     SGridArrays old = SGridArrays::Of(*this);
@@ -181,12 +176,12 @@ int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::
     if (b > kMaxOrderedSide) b = kMaxOrderedSide;
     const int vertexCount = (a + 1) * (b + 1);
     if (a < 0 || b < 0 || vertexCount > kMaxVertices) {
-        LogFailure("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL");
         return 0;
     }
     const std::uint64_t start = MakeId(startLow, startHigh) + 1;
     if (!ResetIndexedGrid(vertexCount, 4 * a * b, a * b, Low(start), High(start))) {
-        LogFailure("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL");
         return 0;
     }
     m_columns = static_cast<std::uint16_t>(a + 1);
@@ -199,11 +194,11 @@ int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::
 
 int CPolygonsGrid::CreateUnOrderedIndexedGrid(int n, int t, int q, std::uint32_t startLow, std::uint32_t startHigh) {
     if (n < 0 || n > kMaxVertices || t < 0 || q < 0 || t > kMaxPolygons - q) {
-        LogFailure("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL");
         return 0;
     }
     if (!ResetIndexedGrid(n, 3 * t + 4 * q, t + q, startLow, startHigh)) {
-        LogFailure("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL");
         return 0;
     }
     m_quadCount = q;
@@ -233,7 +228,7 @@ CPolygon* CPolygonsGrid::AddPolygon(const CSpaceVertex* points, int count, std::
     const int newIndexCount = 3 * triangles + 4 * quads;
     const int offset = newIndexCount - count;
     if (newCount > kMaxVertices || GetPolygonNum() >= kMaxPolygons) {
-        LogFailure("Error: CPolygonsGrid :: AddPolygon() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddPolygon() = NULL");
         return nullptr;
     }
 
@@ -252,7 +247,7 @@ CPolygon* CPolygonsGrid::AddPolygon(const CSpaceVertex* points, int count, std::
     if (!ok) {
         arrays.Free();
         FreeGridArray(indices);
-        LogFailure("Error: CPolygonsGrid :: AddPolygon() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddPolygon() = NULL");
         return nullptr;
     }
 
@@ -342,7 +337,7 @@ bool CPolygonsGrid::DeletePolygon(CPolygon* polygon) {
     const int indexCount = 3 * m_triangleCount + 4 * m_quadCount;
     std::uint16_t* indices = EngineAllocZeroed<std::uint16_t>(needed > indexCount ? needed : indexCount);
     if (indices == nullptr) {
-        LogFailure("Error: CPolygonsGrid :: DeletePolygon() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: DeletePolygon() = NULL");
         return false;
     }
     CCoincidenceFinder finder(m_vertices, m_vertices != nullptr ? m_vertexCount : 0);
@@ -386,7 +381,7 @@ void CPolygonsGrid::VertexOptimization() {
     };
     if (keep == nullptr || from == nullptr || moved == nullptr) {
         freeWork();
-        LogFailure("Error: CPolygonsGrid :: VertexOptimization() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: VertexOptimization() = NULL");
         return;
     }
 
@@ -420,7 +415,7 @@ void CPolygonsGrid::VertexOptimization() {
     SGridArrays arrays;
     if (!arrays.Remap(SGridArrays::Of(*this), kept, from, false)) {
         freeWork();
-        LogFailure("Error: CPolygonsGrid :: VertexOptimization() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: VertexOptimization() = NULL");
         return;
     }
     {
@@ -574,7 +569,7 @@ void CPolygonsGrid::BeginEditMode() {
         arrays.Free();
         FreeGridArray(indices);
         FreeGridArray(order);
-        LogFailure("Error: CPolygonsGrid :: SwitchToMode() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: SwitchToMode() = NULL");
         return;
     }
 
@@ -743,7 +738,7 @@ void CPolygonsGrid::DuplicatePolygonsGrid(CPolygonsGrid* target) {
         (m_indices != nullptr && (indices = CopyGridArray(m_indices, m_indexCount)) == nullptr)) {
         arrays.Free();
         target->m_indexCount = 0;
-        LogFailure("Error: CPolygonsGrid :: DuplicatePolygonsGrid() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: DuplicatePolygonsGrid() = NULL");
         return;
     }
     arrays.InstallInto(*target);
@@ -757,7 +752,7 @@ void CPolygonsGrid::DuplicatePolygonsGrid(CPolygonsGrid* target) {
         CPolygon* copy = target->GetPolygon(k);
         CPolygon* source = GetPolygon(k);
         if (copy == nullptr) {
-            LogFailure("Error: CPolygonsGrid :: DuplicatePolygonsGrid() = NULL", __LINE__);
+            WJ_LOG_FAILURE("Error: CPolygonsGrid :: DuplicatePolygonsGrid() = NULL");
             continue;
         }
         copy->m_gridPositions = target->m_vertices;
@@ -780,7 +775,7 @@ void CPolygonsGrid::AttachPolygonsGrid(const CPolygonsGrid* source, std::uint32_
         for (int c = 0; c < from->m_vertexCount; ++c) from->CopySpaceVertexTo(c, &corners[c]);
         CPolygon* polygon = AddPolygon(corners, from->m_vertexCount, idLow, idHigh);
         if (polygon == nullptr) {
-            LogFailure("Error: CPolygonsGrid :: AttachPolygonsGrid( ) = NULL", __LINE__);
+            WJ_LOG_FAILURE("Error: CPolygonsGrid :: AttachPolygonsGrid( ) = NULL");
             continue;
         }
         polygon->AllocateMemForTextureVertex(CPolygon::kLayerCount);
@@ -880,7 +875,7 @@ void CPolygonsGrid::SetTextureNameToAllPolygons(int layer, const char* name, std
     const std::size_t length = std::strlen(name);
     char* text = EngineAllocZeroed<char>(static_cast<int>(length + 1));
     if (text == nullptr) {
-        LogFailure("Error: CPolygonsGrid :: SetTextureNameToAllPolygons() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: SetTextureNameToAllPolygons() = NULL");
         return;
     }
     for (int k = 0; k < GetPolygonNum(); ++k) {

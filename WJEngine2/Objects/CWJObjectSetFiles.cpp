@@ -34,11 +34,6 @@ constexpr char kJvsMagic[8] = {'j', 'v', 's', '0', '.', '0', '1', '\0'};
 constexpr char kFgsMagic[11] = {'f', 'g', 's', 'j', 'v', 's', '0', '.', '0', '1', '\0'};
 constexpr std::uint64_t kPolygonOptionBytes = 21;
 
-void LogError(const char* message, int line) {
-    LogLine(message);
-    LogPlace(__FILE__, line);
-}
-
 // fn(grid) for the grids a flags file covers, in its order.
 template <class Fn>
 void ForEachFlagsGrid(const CWJObject& object, Fn&& fn) {
@@ -117,14 +112,14 @@ bool CWJObject::SaveJointVertexSet(const char* path) const {
     if (path == nullptr) return false;
     CReplacingFile file(path);
     if (file.File() == nullptr) {
-        LogError("Error: CWJObject :: SaveJointVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: SaveJointVertexSet()");
         return false;
     }
     CBinaryWriter out(file.File());
     out.WriteBytes(kJvsMagic, sizeof kJvsMagic);
     CWJObjectJoinVertexSet::WriteRecords(out, m_joinVertexSets, m_joinVertexSetCount);
     if (out.Failed() || !file.Commit()) {
-        LogError("Error: CWJObject :: SaveJointVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: SaveJointVertexSet()");
         return false;
     }
     return true;
@@ -134,7 +129,7 @@ bool CWJObject::OpenJointVertexSet(const char* path) {
     if (path == nullptr) return false;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        LogError("Error: CWJObject :: OpenJointVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenJointVertexSet()");
         return false;
     }
     CBinaryReader in(file);
@@ -142,7 +137,7 @@ bool CWJObject::OpenJointVertexSet(const char* path) {
     in.ReadBytes(magic, sizeof magic);
     if (in.Failed() || std::memcmp(magic, kJvsMagic, sizeof magic) != 0) {
         std::fclose(file);
-        LogError("Error: CWJObject :: OpenJointVertexSet(), Invalid format", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenJointVertexSet(), Invalid format");
         return false;
     }
     CWJObjectJoinVertexSet* sets = nullptr;
@@ -150,7 +145,7 @@ bool CWJObject::OpenJointVertexSet(const char* path) {
     const bool read = CWJObjectJoinVertexSet::ReadRecords(in, &sets, &count);
     std::fclose(file);
     if (!read) {
-        LogError("Error: CWJObject :: OpenJointVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenJointVertexSet()");
         return false;
     }
     const bool appended = AppendJoinVertexSets(sets, count, "Error: CWJObject :: OpenJointVertexSet()");
@@ -164,7 +159,7 @@ bool CWJObject::SaveFlagsJVS(const char* path) const {
     if (path == nullptr) return false;
     CReplacingFile file(path);
     if (file.File() == nullptr) {
-        LogError("Error: CWJObject :: SaveFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: SaveFlagsJVS()");
         return false;
     }
     CBinaryWriter out(file.File());
@@ -185,7 +180,7 @@ bool CWJObject::SaveFlagsJVS(const char* path) const {
     });
     CWJObjectJoinVertexSet::WriteRecords(out, m_joinVertexSets, m_joinVertexSetCount);
     if (out.Failed() || !file.Commit()) {
-        LogError("Error: CWJObject :: SaveFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: SaveFlagsJVS()");
         return false;
     }
     return true;
@@ -195,7 +190,7 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
     if (path == nullptr) return false;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        LogError("Error: CWJObject :: OpenFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
     }
     CBinaryReader in(file);
@@ -203,8 +198,8 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
     in.ReadBytes(magic, sizeof magic);
     if (in.Failed() || std::memcmp(magic, kFgsMagic, sizeof magic) != 0) {
         std::fclose(file);
-        LogError("Error: CWJObject :: OpenFlagsJVS( )", __LINE__);
-        LogError("Error: CWJObject :: OpenFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS( )");
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
     }
     const SFlagsCounts own = CountFlagsItems(*this);
@@ -223,7 +218,7 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
         stored.polygons != own.polygons) {
         // Made for another object (or cut short): the object stays as it is.
         std::fclose(file);
-        LogError("Error: CWJObject :: OpenFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
     }
 
@@ -240,7 +235,7 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
     std::fclose(file);
     if (in.Failed()) {
         EngineFree(options);
-        LogError("Error: CWJObject :: OpenFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
     }
     if (!AppendJoinVertexSets(sets, setCount, "Error: CWJObject :: OpenFlagsJVS()")) {

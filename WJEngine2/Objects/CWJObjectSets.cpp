@@ -15,11 +15,6 @@
 
 namespace {
 
-void LogError(const char* message, int line) {
-    LogLine(message);
-    LogPlace(__FILE__, line);
-}
-
 bool NameFits(const char* name) {
     return std::strlen(name) <= static_cast<std::size_t>(CWJObjectJoinVertexSet::kMaxNameLength);
 }
@@ -43,13 +38,13 @@ void CWJObject::FreeJoinVertexSets() {
 void CWJObject::AddNewSelectionSet(const char* name) {
     if (name == nullptr) return;
     if (!NameFits(name)) {
-        LogError("Error: CWJObject :: AddNewSelectionSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: AddNewSelectionSet()");
         return;
     }
     CWJObjectVertexSelectionSet fresh;
     fresh.SetName(name);
     if (!fresh.AllocateMem(GetPatchNum())) {
-        LogError("Error: CWJObject :: AddNewSelectionSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: AddNewSelectionSet()");
         return;
     }
     for (int i = 0; i < GetPatchNum(); ++i) {
@@ -59,13 +54,13 @@ void CWJObject::AddNewSelectionSet(const char* name) {
         }
     }
     if (!CWJObjectVertexSelectionSet::AppendToArray(m_selectionSets, m_selectionSetCount, &fresh, 1)) {
-        LogError("Error: CWJObject :: AddNewSelectionSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: AddNewSelectionSet()");
     }
 }
 
 void CWJObject::DeleteSelectionSet(int n) {
     if (!CWJObjectVertexSelectionSet::RemoveFromArray(m_selectionSets, m_selectionSetCount, n)) {
-        LogError("Error: CWJObject :: DeleteSelectionSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: DeleteSelectionSet()");
     }
 }
 
@@ -90,7 +85,7 @@ CWJObjectVertexSelectionSet* CWJObject::GetSelectionSet(int n) const {
 
 bool CWJObject::AppendJoinVertexSets(CWJObjectJoinVertexSet* added, int addedCount, const char* message) {
     if (!CWJObjectJoinVertexSet::AppendToArray(m_joinVertexSets, m_joinVertexSetCount, added, addedCount)) {
-        LogError(message, __LINE__);
+        WJ_LOG_FAILURE(message);
         return false;
     }
     return true;
@@ -99,7 +94,7 @@ bool CWJObject::AppendJoinVertexSets(CWJObjectJoinVertexSet* added, int addedCou
 CWJObjectJoinVertexSet* CWJObject::AddNewJoinVertexSet(const char* name) {
     if (name == nullptr) return nullptr;
     if (!NameFits(name)) {
-        LogError("Error: CWJObject :: AddNewJoinVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: AddNewJoinVertexSet()");
         return nullptr;
     }
     CWJObjectJoinVertexSet fresh;
@@ -111,7 +106,7 @@ CWJObjectJoinVertexSet* CWJObject::AddNewJoinVertexSet(const char* name) {
         if (grid != nullptr) ok = fresh.GetEntry(i)->AllocateMem(grid->m_vertexCount);
     }
     if (!ok) {
-        LogError("Error: CWJObject :: AddNewJoinVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: AddNewJoinVertexSet()");
         return nullptr;
     }
     if (!AppendJoinVertexSets(&fresh, 1, "Error: CWJObject :: AddNewJoinVertexSet()")) return nullptr;
@@ -120,7 +115,7 @@ CWJObjectJoinVertexSet* CWJObject::AddNewJoinVertexSet(const char* name) {
 
 void CWJObject::DeleteJoinVertexSet(int n) {
     if (!CWJObjectJoinVertexSet::RemoveFromArray(m_joinVertexSets, m_joinVertexSetCount, n)) {
-        LogError("Error: CWJObject :: DeleteJoinVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: DeleteJoinVertexSet()");
     }
 }
 
