@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "WJEngine2/2DEngine/C2DPolygon.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/MathConstants.h"
 #include "WJEngine2/Foundation/strutil.h"
@@ -115,12 +116,12 @@ int CMeshBuilder::AddCorner(SMeshList<SCorner>& list, int vertexIndex, float u, 
 }
 
 int CMeshBuilder::AddTriangleCorner(int vertexIndex, float u, float v, std::uint32_t idLow, std::uint32_t idHigh) {
-    const std::uint64_t id = (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
+    const std::uint64_t id = MakeId(idLow, idHigh);
     return AddCorner(m_triangleCorners, vertexIndex, u, v, id, "Error: CMeshBuilder :: AddTriangleCorner()");
 }
 
 int CMeshBuilder::AddQuadCorner(int vertexIndex, float u, float v, std::uint32_t idLow, std::uint32_t idHigh) {
-    const std::uint64_t id = (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
+    const std::uint64_t id = MakeId(idLow, idHigh);
     return AddCorner(m_quadCorners, vertexIndex, u, v, id, "Error: CMeshBuilder :: AddQuadCorner()");
 }
 
@@ -136,8 +137,7 @@ int CMeshBuilder::AddIndexPair(std::int32_t a, std::int32_t b) {
 std::uint64_t CMeshBuilder::GetIndexPair(int i) const {
     if (i < 0 || i >= m_indexPairs.count) return 0;
     const SIndexPair& pair = m_indexPairs.items[i];
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pair.b)) << 32) |
-           static_cast<std::uint32_t>(pair.a);
+    return MakeId(static_cast<std::uint32_t>(pair.a), static_cast<std::uint32_t>(pair.b));
 }
 
 void CMeshBuilder::SetIndexPair(int i, std::int32_t a, std::int32_t b) {

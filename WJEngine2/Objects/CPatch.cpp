@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -180,7 +181,7 @@ bool CPatch::IsAdjacentPatch(const CPatch* patch) const {
 }
 
 bool CPatch::IsAdjacentPatchId(std::uint32_t low, std::uint32_t high) const {
-    const std::uint64_t id = (static_cast<std::uint64_t>(high) << 32) | low;
+    const std::uint64_t id = MakeId(low, high);
     for (int i = 0; i < m_adjacentCount; ++i) {
         if (m_adjacentPatches[i] != nullptr && m_adjacentPatches[i]->m_patchID == id) return true;
     }

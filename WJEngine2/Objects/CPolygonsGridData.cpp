@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/WJMath3DIntersect.h"
 #include "WJEngine2/Foundation/strutil.h"
@@ -223,7 +224,7 @@ int CPolygonsGrid::GetPolygonIndex(const CPolygon* polygon) const {
 int CPolygonsGrid::ContainsPolygon(const CPolygon* polygon) const { return GetPolygonIndex(polygon) >= 0 ? 1 : 0; }
 
 CPolygon* CPolygonsGrid::FindPolygonById(std::uint32_t low, std::uint32_t high) const {
-    const std::uint64_t id = (static_cast<std::uint64_t>(high) << 32) | low;
+    const std::uint64_t id = MakeId(low, high);
     for (int k = 0; k < m_polygonIndex.GetCount(); ++k) {
         CPolygon* polygon = m_polygonIndex.GetAt(k);
         if (polygon->m_polygonID == id) return polygon;

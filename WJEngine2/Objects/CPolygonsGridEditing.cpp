@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "WJEngine2/Foundation/CGeomPlane.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/MathConstants.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr float kLargestFloat = 3.4028235e38f;
-
-std::uint64_t MakeId(std::uint32_t low, std::uint32_t high) { return (static_cast<std::uint64_t>(high) << 32) | low; }
-
-std::uint32_t Low(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
-std::uint32_t High(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
 
 // True when a polygon's run of `count` indices at `offset` lies inside a
 // buffer of `size` indices.
@@ -180,7 +176,7 @@ int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::
         return 0;
     }
     const std::uint64_t start = MakeId(startLow, startHigh) + 1;
-    if (!ResetIndexedGrid(vertexCount, 4 * a * b, a * b, Low(start), High(start))) {
+    if (!ResetIndexedGrid(vertexCount, 4 * a * b, a * b, IdLow(start), IdHigh(start))) {
         WJ_LOG_FAILURE("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL");
         return 0;
     }

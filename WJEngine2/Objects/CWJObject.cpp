@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -17,10 +18,6 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 
 namespace {
-
-std::uint64_t MakeId(std::uint32_t low, std::uint32_t high) {
-    return (static_cast<std::uint64_t>(high) << 32) | low;
-}
 
 // Replaces *text by an engine-heap copy of source; null leaves it.
 void ReplaceText(char** text, const char* source) {
