@@ -39,10 +39,6 @@ CSpaceVertex Minus(const CSpaceVertex& p, const CVector3& v) {
     return q;
 }
 
-CVector3 Difference(const CSpaceVertex& to, const CSpaceVertex& from) {
-    return CVector3(to.x - from.x, to.y - from.y, to.z - from.z);
-}
-
 float HorizontalDistance(const CSpaceVertex& a, const CSpaceVertex& b) {
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;
