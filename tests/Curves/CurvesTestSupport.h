@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 
+#include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
@@ -35,6 +38,22 @@ inline ::testing::AssertionResult Same(const CSpaceVertex& p, const CSpaceVertex
     if (p.x == q.x && p.y == q.y && p.z == q.z) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << p.x << ", " << p.y << ", " << p.z << ") differs from (" << q.x
                                          << ", " << q.y << ", " << q.z << ")";
+}
+
+// A prepared surface of the type with nu x nv control points point(u, v).
+using SurfacePointFn = std::function<CSpaceVertex(int u, int v)>;
+inline void FillSurface(CSplineSurface& surface, std::uint8_t type, int nu, int nv, const SurfacePointFn& point) {
+    surface.surfaceType = type;
+    surface.nu = static_cast<std::uint8_t>(nu);
+    surface.nv = static_cast<std::uint8_t>(nv);
+    ASSERT_EQ(surface.AllocateMemForControlPoints(nu * nv), 1);
+    for (int u = 0; u < nu; ++u) {
+        for (int v = 0; v < nv; ++v) {
+            const CSpaceVertex p = point(u, v);
+            surface.SetControlPoint(u, v, &p);
+        }
+    }
+    ASSERT_TRUE(surface.PrepeareSplineSurfaceData_NURBS());
 }
 
 inline bool IsFinite(const CSpaceVertex& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
