@@ -61,3 +61,19 @@ inline std::string PatternColourMap() {
     }
     return out;
 }
+
+// A w x h image of 8-bit indices into PatternColourMap (type 1, 256 entries
+// of 24 bits).
+inline STgaFixture ColourMappedTga(std::uint16_t width, std::uint16_t height, const std::string& pixels) {
+    STgaFixture tga;
+    tga.colourMapType = 1;
+    tga.imageType = 1;
+    tga.colourMapLength = 256;
+    tga.colourMapEntryBits = 24;
+    tga.bitsPerPixel = 8;
+    tga.width = width;
+    tga.height = height;
+    tga.colourMap = PatternColourMap();
+    tga.pixels = pixels;
+    return tga;
+}
