@@ -55,6 +55,17 @@ inline GridPtr QuadRow(int count) {
     return grid;
 }
 
+// Makes polygon k of the grid a quad on its run of four indices at 4k,
+// corners in the grid's positions.
+inline void SetQuadRun(CPolygonsGrid& grid, int k) {
+    CPolygon* polygon = grid.GetPolygon(k);
+    polygon->m_vertexCount = 4;
+    polygon->m_indexOffset = 4 * k;
+    polygon->m_vertexIndices = grid.m_indices + 4 * k;
+    polygon->m_gridPositions = grid.m_vertices;
+    polygon->m_gridPositionCopy = grid.m_vertexCopy;
+}
+
 // Fills an ordered grid made by CreateIndexedGrig the way a patch samples
 // its surface: vertex (r, c) at (c, 0, r), quads row by row.
 inline void FillOrderedGrid(CPolygonsGrid& grid) {
@@ -70,12 +81,7 @@ inline void FillOrderedGrid(CPolygonsGrid& grid) {
             run[1] = static_cast<std::uint16_t>(r * columns + c + 1);
             run[2] = static_cast<std::uint16_t>((r + 1) * columns + c + 1);
             run[3] = static_cast<std::uint16_t>((r + 1) * columns + c);
-            CPolygon* polygon = grid.GetPolygon(k);
-            polygon->m_vertexCount = 4;
-            polygon->m_indexOffset = 4 * k;
-            polygon->m_vertexIndices = run;
-            polygon->m_gridPositions = grid.m_vertices;
-            polygon->m_gridPositionCopy = grid.m_vertexCopy;
+            SetQuadRun(grid, k);
         }
     }
     grid.CalcGeometry();
