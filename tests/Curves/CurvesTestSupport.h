@@ -13,7 +13,7 @@
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 inline CSpaceVertex V(float x, float y, float z) {
     CSpaceVertex p;
@@ -62,14 +62,10 @@ inline bool IsFinite(const CSpaceVertex& p) { return std::isfinite(p.x) && std::
 // after each test.
 class LoggedTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(SetStartDirectory(m_dir.Path().c_str())); }
-    void TearDown() override {
-        InjectAllocationFailure(-1);
-        SetStartDirectory(nullptr);
-    }
-    std::string Log() const { return TempDir::Read(m_dir.File("wjedit2.log")); }
-    bool Logged(const std::string& line) const { return Log().find(line + "\r\n") != std::string::npos; }
+    void TearDown() override { InjectAllocationFailure(-1); }
+    std::string Log() const { return m_log.Lines(); }
+    bool Logged(const std::string& line) const { return m_log.Has(line); }
 
 private:
-    TempDir m_dir;
+    LogCapture m_log;
 };

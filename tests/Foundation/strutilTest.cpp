@@ -2,7 +2,7 @@
 
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -250,20 +250,17 @@ TEST(strutil, FilePaths) {
 }
 
 TEST(strutil, PathCopyThatCannotBeAllocatedIsLogged) {
-    TempDir dir;
-    ASSERT_TRUE(SetStartDirectory(dir.Path().c_str()));
-    LogStart();
+    LogCapture capture;
     char out[32] = "untouched";
     InjectAllocationFailure(0);
     EXPECT_EQ(GetPathFrom("/a/b", out, sizeof out), 0);
     InjectAllocationFailure(0);
     EXPECT_EQ(GetFileName("/a/b", out, sizeof out), 0);
     EXPECT_STREQ(out, "untouched");
-    const std::string log = TempDir::Read(dir.File("wjedit2.log")).substr(26);
+    const std::string log = capture.Text().substr(26);
     const std::size_t second = log.find("Error: GetFileName() \r\n");
     EXPECT_EQ(log.rfind("Error: GetPathFrom() \r\nWJEngine2/Foundation/strutil.cpp Line: ", 0), 0u) << log;
     EXPECT_NE(second, std::string::npos) << log;
-    SetStartDirectory("");
 }
 
 TEST(strutil, TextsOnTheEngineHeap) {

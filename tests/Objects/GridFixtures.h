@@ -10,28 +10,13 @@
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 inline CSpaceVertex P(float x, float y, float z) {
     CSpaceVertex p;
     p.Set(x, y, z);
     return p;
 }
-
-// Points the error log at a temporary folder for the life of the object.
-class LogCapture {
-public:
-    LogCapture() {
-        SetStartDirectory(m_dir.Path().c_str());
-        LogStart();
-    }
-    ~LogCapture() { SetStartDirectory(""); }
-    std::string Text() const { return TempDir::Read(m_dir.File("wjedit2.log")); }
-    bool Has(const std::string& line) const { return Text().find(line + "\r\n") != std::string::npos; }
-
-private:
-    TempDir m_dir;
-};
 
 using GridPtr = std::unique_ptr<CPolygonsGrid>;
 
