@@ -4,6 +4,8 @@
 
 #include "tests/support/TempDir.h"
 
+#include "tests/platform/d3d9/D3d9TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,35 +20,16 @@ public:
     void TakeFrame(const std::uint8_t*, int, int, int) override {}
 };
 
-class ShaderDraw : public ::testing::Test {
+class ShaderDraw : public d3d9test::OwnDeviceTest {
 protected:
     static constexpr int kSize = 16;
     Window window;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
 
     void SetUp() override {
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kSize;
-        pp.BackBufferHeight = kSize;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.hDeviceWindow = &window;
-        pp.Windowed = 1;
-        ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                    &device),
-                  D3D_OK);
+        ASSERT_TRUE(MakeOwnDevice(&window, kSize, kSize, D3DFMT_X8R8G8B8));
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetRenderState(D3DRS_LIGHTING, 0);
         device->SetRenderState(D3DRS_ZENABLE, 0);
-    }
-
-    void TearDown() override {
-        if (device != nullptr) device->Release();
-        if (d3d != nullptr) d3d->Release();
-        EXPECT_EQ(wjd3d::TakeGlErrorCount(), 0u);
     }
 
     // Assembles text through D3DX; the buffer is released after creating.
