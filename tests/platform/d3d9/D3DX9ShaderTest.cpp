@@ -14,16 +14,10 @@
 
 namespace {
 
-class Window : public win32::IWindowHandle {
-public:
-    win32::RECT GetWindowRect() const override { return {0, 0, 16, 16}; }
-    void TakeFrame(const std::uint8_t*, int, int, int) override {}
-};
-
 class ShaderDraw : public d3d9test::OwnDeviceTest {
 protected:
     static constexpr int kSize = 16;
-    Window window;
+    d3d9test::TestWindow window{kSize, kSize};
 
     void SetUp() override {
         ASSERT_TRUE(MakeOwnDevice(&window, kSize, kSize, D3DFMT_X8R8G8B8));

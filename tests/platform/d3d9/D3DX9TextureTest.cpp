@@ -15,15 +15,9 @@
 
 namespace {
 
-class Window : public win32::IWindowHandle {
-public:
-    win32::RECT GetWindowRect() const override { return {0, 0, 8, 8}; }
-    void TakeFrame(const std::uint8_t*, int, int, int) override {}
-};
-
 class D3DXTexture : public d3d9test::OwnDeviceTest {
 protected:
-    Window window;
+    d3d9test::TestWindow window{8, 8};
     TempDir dir;
 
     void SetUp() override {

@@ -16,12 +16,6 @@
 
 namespace {
 
-class Window : public win32::IWindowHandle {
-public:
-    win32::RECT GetWindowRect() const override { return {0, 0, 4, 4}; }
-    void TakeFrame(const std::uint8_t*, int, int, int) override {}
-};
-
 struct Case {
     const char* name;
     const char* vertex;  // null: position through, oD0 = c4
@@ -93,7 +87,7 @@ const Case kCases[] = {
 
 class ShaderTranslator : public d3d9test::OwnDeviceTest {
 protected:
-    Window window;
+    d3d9test::TestWindow window{4, 4};
 
     void SetUp() override {
         ASSERT_TRUE(MakeOwnDevice(&window, 4, 4, D3DFMT_A8R8G8B8));
