@@ -26,12 +26,18 @@ protected:
         device->SetRenderState(D3DRS_ZENABLE, 0);
     }
 
-    // Assembles text through D3DX; the buffer is released after creating.
-    IDirect3DVertexShader9* Vertex(const char* text) {
+    // Assembles text through D3DX; null, with a failure, on an error.
+    static ID3DXBuffer* Assembled(const char* text) {
         ID3DXBuffer* code = nullptr;
         ID3DXBuffer* errors = nullptr;
         EXPECT_EQ(D3DXAssembleShader(text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, 0, &code, &errors), D3D_OK)
             << (errors != nullptr ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        return code;
+    }
+
+    // The shaders of the text; the buffer is released after creating.
+    IDirect3DVertexShader9* Vertex(const char* text) {
+        ID3DXBuffer* code = Assembled(text);
         if (code == nullptr) return nullptr;
         IDirect3DVertexShader9* shader = nullptr;
         EXPECT_EQ(device->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader), D3D_OK);
@@ -40,10 +46,7 @@ protected:
     }
 
     IDirect3DPixelShader9* Pixel(const char* text) {
-        ID3DXBuffer* code = nullptr;
-        ID3DXBuffer* errors = nullptr;
-        EXPECT_EQ(D3DXAssembleShader(text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, 0, &code, &errors), D3D_OK)
-            << (errors != nullptr ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        ID3DXBuffer* code = Assembled(text);
         if (code == nullptr) return nullptr;
         IDirect3DPixelShader9* shader = nullptr;
         EXPECT_EQ(device->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader), D3D_OK);
