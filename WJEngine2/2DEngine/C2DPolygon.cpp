@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/strutil.h"
 
 namespace {
 
@@ -72,14 +73,12 @@ const char* C2DPolygon::GetTextureName(int n) const { return ValidLayer(n) ? m_t
 
 void C2DPolygon::SetTextureName(int n, const char* text) {
     if (!ValidLayer(n) || text == nullptr) return;
-    const std::size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
+    char* copy = CopyTextToEngineHeap(text);
     if (copy == nullptr) {
         LogLine("Error: C2DPolygon :: SetTextureName()");
         LogPlace(__FILE__, __LINE__);
         return;
     }
-    std::memcpy(copy, text, length + 1);
     EngineFree(m_textureNames[n]);
     m_textureNames[n] = copy;
 }

@@ -2,6 +2,7 @@
 
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/strutil.h"
 
 #include <cfloat>
 #include <charconv>
@@ -23,14 +24,6 @@ bool IsBlank(char c) {
 
 bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '.';
-}
-
-int CountChar(const char* text, char c) {
-    int count = 0;
-    for (; *text != '\0'; ++text) {
-        if (*text == c) ++count;
-    }
-    return count;
 }
 
 // Recursive-descent reader over the expression text.
@@ -147,15 +140,9 @@ CExpressionCalculator::~CExpressionCalculator() {
 }
 
 void CExpressionCalculator::SetExpression(const char* text) {
-    char* copy = nullptr;
-    if (text != nullptr) {
-        const std::size_t length = std::strlen(text);
-        copy = static_cast<char*>(EngineAlloc(length + 1));
-        if (copy != nullptr) std::memcpy(copy, text, length + 1);
-    }
-    // The old text goes only now: the new one may have been read from it.
-    FreeExpression();
-    m_expression = copy;
+    // The old text goes only after the copy: the new one may have been read
+    // from it.
+    ReplaceEngineText(&m_expression, text);
 }
 
 void CExpressionCalculator::ReplaceTermByDigit(const char* term, const char* text) {

@@ -37,10 +37,6 @@ void BasisTriangle(float t, int first, int count, int k, const float* knots, flo
 }
 
 // Directions of the Bezier tangent construction.
-CVector3 Difference(const CSpaceVertex& to, const CSpaceVertex& from) {
-    return CVector3(to.x - from.x, to.y - from.y, to.z - from.z);
-}
-
 CSpaceVertex Offset(const CSpaceVertex& p, const CVector3& direction, float scale) {
     CSpaceVertex out;
     out.x = p.x + direction.x * scale;

@@ -1,24 +1,9 @@
 #include "WJEngine2/Curves/CLight.h"
 
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Textures/CTexture.h"
 
 #include <cstring>
-
-namespace {
-
-// Replaces *text by a copy of source (null source: nothing). The copy is made
-// before the old text is freed, so a light may be given its own text back; a
-// copy that cannot be allocated leaves the text null.
-void ReplaceText(char** text, const char* source) {
-    if (source == nullptr) return;
-    const std::size_t length = std::strlen(source);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
-    if (copy != nullptr) std::memcpy(copy, source, length + 1);
-    EngineFree(*text);
-    *text = copy;
-}
-
-}  // namespace
 
 CLight::CLight() = default;
 
@@ -35,9 +20,15 @@ CLight* CLight::AddNew() {
     return light;
 }
 
-void CLight::SetName(const char* text) { ReplaceText(&m_name, text); }
+// A null text changes nothing; a copy that cannot be allocated leaves no
+// text (a light may be given its own text back).
+void CLight::SetName(const char* text) {
+    if (text != nullptr) ReplaceEngineText(&m_name, text);
+}
 
-void CLight::SetTextureName(const char* text) { ReplaceText(&m_textureName, text); }
+void CLight::SetTextureName(const char* text) {
+    if (text != nullptr) ReplaceEngineText(&m_textureName, text);
+}
 
 void CLight::SetMonopolisticMode(std::int32_t mode) {
     if (mode == 1) {

@@ -236,6 +236,9 @@ private:
     // Replaces the points, selection and (when present) AI-path records by
     // arrays one longer, the new point at the end; null when out of memory.
     CSpaceVertex* AppendPoint(const CSpaceVertex& p);
+    // Frees the point arrays and takes these of `count` points in their
+    // place; the AI-path records only when aiPath is not null.
+    void TakePointArrays(CSpaceVertex* points, std::uint8_t* selection, CAIPathPoint* aiPath, int count);
     void FreeBackup();
     void FreeDerived();
     // Bezier and NURBS curves are walked as samples, polylines as points.

@@ -14,13 +14,6 @@
 
 namespace {
 
-float SquaredDistance(const CSpaceVertex& a, const CSpaceVertex& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
 // count selection bytes, zeroed; null for none.
 std::uint8_t* NewSelection(int count) {
     if (count <= 0) return nullptr;
@@ -67,18 +60,21 @@ CSpaceVertex* CLine::AppendPoint(const CSpaceVertex& p) {
     for (int i = 0; i < n; ++i) points[i] = m_points[i];
     if (n > 0) std::memcpy(selection, m_selection, static_cast<std::size_t>(n));
     points[n] = value;
+    TakePointArrays(points, selection, aiPath, n + 1);
+    return &m_points[n];
+}
 
+void CLine::TakePointArrays(CSpaceVertex* points, std::uint8_t* selection, CAIPathPoint* aiPath, int count) {
     delete[] m_points;
     std::free(m_selection);
     m_points = points;
     m_selection = selection;
-    if (hasAIPath) {
+    if (aiPath != nullptr) {
         delete[] m_aiPathPoints;
         m_aiPathPoints = aiPath;
-        m_aiPathPointNum = n + 1;
+        m_aiPathPointNum = count;
     }
-    m_pointNum = n + 1;
-    return &m_points[n];
+    m_pointNum = count;
 }
 
 CSpaceVertex* CLine::AddNewEmptyPoint() { return AppendPoint(CSpaceVertex()); }
@@ -137,16 +133,7 @@ bool CLine::DeletePoint(int index) {
         selection[to] = m_selection[from];
         ++to;
     }
-    delete[] m_points;
-    std::free(m_selection);
-    m_points = points;
-    m_selection = selection;
-    if (hasAIPath) {
-        delete[] m_aiPathPoints;
-        m_aiPathPoints = aiPath;
-        m_aiPathPointNum = n - 1;
-    }
-    m_pointNum = n - 1;
+    TakePointArrays(points, selection, aiPath, n - 1);
     return true;
 }
 

@@ -14,17 +14,6 @@
 
 namespace {
 
-float SquaredDistance(const CSpaceVertex& a, const CSpaceVertex& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
-CVector3 Difference(const CSpaceVertex& to, const CSpaceVertex& from) {
-    return CVector3(to.x - from.x, to.y - from.y, to.z - from.z);
-}
-
 // The part of v across the axis, made unit and turned by +90 degrees about it.
 CVector3 TurnedAcross(const CVector3& v, const CVector3& axis) {
     CVector3 across;

@@ -3,28 +3,15 @@
 #include <cstring>
 
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/strutil.h"
 
 namespace {
 
 // Replaces *text by a copy of source; a null or empty source leaves no text.
-// The copy is made before the old text is freed, so a marker may be given its
-// own description back. False when the copy could not be allocated (the text
-// is then absent).
+// A marker may be given its own description back. False when the copy could
+// not be allocated (the text is then absent).
 bool ReplaceDescription(char** text, const char* source) {
-    char* copy = nullptr;
-    bool copied = true;
-    if (source != nullptr && source[0] != '\0') {
-        const std::size_t length = std::strlen(source);
-        copy = static_cast<char*>(EngineAlloc(length + 1));
-        if (copy != nullptr) {
-            std::memcpy(copy, source, length + 1);
-        } else {
-            copied = false;
-        }
-    }
-    EngineFree(*text);
-    *text = copy;
-    return copied;
+    return ReplaceEngineText(text, source != nullptr && source[0] != '\0' ? source : nullptr);
 }
 
 }  // namespace

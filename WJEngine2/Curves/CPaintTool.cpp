@@ -4,22 +4,10 @@
 #include <cstring>
 
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 
 namespace {
-
-std::uint64_t Join(std::uint32_t low, std::uint32_t high) {
-    return (static_cast<std::uint64_t>(high) << 32) | low;
-}
-
-// A zeroed array of n IDs on the engine heap; null when it cannot be had.
-std::uint64_t* NewIDArray(std::int32_t n) {
-    if (n < 0) return nullptr;
-    const std::size_t bytes = sizeof(std::uint64_t) * static_cast<std::size_t>(n);
-    auto* ids = static_cast<std::uint64_t*>(EngineAlloc(bytes));
-    if (ids != nullptr) std::memset(ids, 0, bytes);
-    return ids;
-}
 
 bool InRange(std::int32_t i, std::int32_t capacity, const std::uint64_t* ids) {
     return ids != nullptr && static_cast<std::uint32_t>(i) < static_cast<std::uint32_t>(capacity);
@@ -54,8 +42,8 @@ CPaintTool::~CPaintTool() {
 std::int32_t CPaintTool::AllocateMemForPatchID(std::int32_t n) {
     EngineFree(m_patchIDs);
     EngineFree(m_patchObjectIDs);
-    m_patchIDs = NewIDArray(n);
-    m_patchObjectIDs = NewIDArray(n);
+    m_patchIDs = EngineAllocZeroed<std::uint64_t>(n);
+    m_patchObjectIDs = EngineAllocZeroed<std::uint64_t>(n);
     m_patchFill = 0;
     if (m_patchIDs == nullptr || m_patchObjectIDs == nullptr) {
         EngineFree(m_patchIDs);
@@ -72,7 +60,7 @@ std::int32_t CPaintTool::AllocateMemForPatchID(std::int32_t n) {
 
 std::int32_t CPaintTool::AllocateMemForPolygonID(std::int32_t n) {
     EngineFree(m_polygonIDs);
-    m_polygonIDs = NewIDArray(n);
+    m_polygonIDs = EngineAllocZeroed<std::uint64_t>(n);
     m_polygonFill = 0;
     if (m_polygonIDs == nullptr) {
         m_polygonCapacity = 0;
@@ -94,26 +82,26 @@ std::uint64_t CPaintTool::GetPolygonID(std::int32_t i) const { return GetEntry(m
 
 void CPaintTool::SetPatchID(std::int32_t i, std::uint64_t id) { SetEntry(m_patchIDs, m_patchCapacity, i, id); }
 
-void CPaintTool::SetPatchID(std::int32_t i, std::uint32_t low, std::uint32_t high) { SetPatchID(i, Join(low, high)); }
+void CPaintTool::SetPatchID(std::int32_t i, std::uint32_t low, std::uint32_t high) { SetPatchID(i, MakeId(low, high)); }
 
 void CPaintTool::SetPatchObjectID(std::int32_t i, std::uint64_t id) {
     SetEntry(m_patchObjectIDs, m_patchCapacity, i, id);
 }
 
 void CPaintTool::SetPatchObjectID(std::int32_t i, std::uint32_t low, std::uint32_t high) {
-    SetPatchObjectID(i, Join(low, high));
+    SetPatchObjectID(i, MakeId(low, high));
 }
 
 void CPaintTool::SetPolygonID(std::int32_t i, std::uint64_t id) { SetEntry(m_polygonIDs, m_polygonCapacity, i, id); }
 
 void CPaintTool::SetPolygonID(std::int32_t i, std::uint32_t low, std::uint32_t high) {
-    SetPolygonID(i, Join(low, high));
+    SetPolygonID(i, MakeId(low, high));
 }
 
 bool CPaintTool::ContainsPatchID(std::uint64_t id) const { return ContainsEntry(m_patchIDs, m_patchCapacity, id); }
 
 bool CPaintTool::ContainsPatchID(std::uint32_t low, std::uint32_t high) const {
-    return ContainsPatchID(Join(low, high));
+    return ContainsPatchID(MakeId(low, high));
 }
 
 bool CPaintTool::ContainsPolygonID(std::uint64_t id) const {
@@ -121,5 +109,5 @@ bool CPaintTool::ContainsPolygonID(std::uint64_t id) const {
 }
 
 bool CPaintTool::ContainsPolygonID(std::uint32_t low, std::uint32_t high) const {
-    return ContainsPolygonID(Join(low, high));
+    return ContainsPolygonID(MakeId(low, high));
 }

@@ -1,15 +1,15 @@
 #include "WJEngine2/Curves/CPreWorldClosedContour.h"
 
 #include "WJEngine2/Curves/CLine.h"
-#include "WJEngine2/Curves/PreWorldListHead.h"
+#include "WJEngine2/Foundation/NodeList.h"
 
 CPreWorldClosedContour::CPreWorldClosedContour() = default;
 
-CPreWorldClosedContour::~CPreWorldClosedContour() { preworld_list::DeleteAllAtHead(lines); }
+CPreWorldClosedContour::~CPreWorldClosedContour() { DeleteAllAtHead(lines); }
 
-CLine* CPreWorldClosedContour::CreateNewLine() { return preworld_list::CreateAtHead(lines); }
+CLine* CPreWorldClosedContour::CreateNewLine() { return CreateAtHead(lines); }
 
-bool CPreWorldClosedContour::DeleteLine(CLine* line) { return preworld_list::DeleteAtHead(lines, line); }
+bool CPreWorldClosedContour::DeleteLine(CLine* line) { return DeleteAtHead(lines, line); }
 
 bool CPreWorldClosedContour::HasSelection() const { return lines != nullptr && lines->HasSelection(); }
 

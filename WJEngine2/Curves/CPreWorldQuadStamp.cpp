@@ -1,8 +1,8 @@
 #include "WJEngine2/Curves/CPreWorldQuadStamp.h"
 
 #include "WJEngine2/Curves/CLine.h"
-#include "WJEngine2/Curves/PreWorldListHead.h"
 #include "WJEngine2/Foundation/CVector3.h"
+#include "WJEngine2/Foundation/NodeList.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ CVector3 Direction(const CSpaceVertex& from, const CSpaceVertex& to) {
 
 CPreWorldQuadStamp::CPreWorldQuadStamp() = default;
 
-CPreWorldQuadStamp::~CPreWorldQuadStamp() { preworld_list::DeleteAllAtHead(outline); }
+CPreWorldQuadStamp::~CPreWorldQuadStamp() { DeleteAllAtHead(outline); }
 
-CLine* CPreWorldQuadStamp::CreateNewLine() { return preworld_list::CreateAtHead(outline); }
+CLine* CPreWorldQuadStamp::CreateNewLine() { return CreateAtHead(outline); }
 
-bool CPreWorldQuadStamp::DeleteLine(CLine* line) { return preworld_list::DeleteAtHead(outline, line); }
+bool CPreWorldQuadStamp::DeleteLine(CLine* line) { return DeleteAtHead(outline, line); }
 
 bool CPreWorldQuadStamp::AddOutlinePoints(CLine* line) {
     if (line == nullptr) return false;

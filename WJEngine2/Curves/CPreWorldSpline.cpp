@@ -2,7 +2,7 @@
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CPreWorldSplineBlock.h"
-#include "WJEngine2/Curves/PreWorldListHead.h"
+#include "WJEngine2/Foundation/NodeList.h"
 
 CPreWorldSpline::CPreWorldSpline() = default;
 
@@ -11,17 +11,17 @@ CPreWorldSpline::~CPreWorldSpline() {
     sideLine1 = nullptr;
     delete sideLine2;
     sideLine2 = nullptr;
-    preworld_list::DeleteAllAtHead(lines);
-    preworld_list::DeleteAllAtHead(blocks);
+    DeleteAllAtHead(lines);
+    DeleteAllAtHead(blocks);
 }
 
-CLine* CPreWorldSpline::CreateNewLine() { return preworld_list::CreateAtHead(lines); }
+CLine* CPreWorldSpline::CreateNewLine() { return CreateAtHead(lines); }
 
-bool CPreWorldSpline::DeleteLine(CLine* line) { return preworld_list::DeleteAtHead(lines, line); }
+bool CPreWorldSpline::DeleteLine(CLine* line) { return DeleteAtHead(lines, line); }
 
-CPreWorldSplineBlock* CPreWorldSpline::CreateNewSplBlock() { return preworld_list::CreateAtHead(blocks); }
+CPreWorldSplineBlock* CPreWorldSpline::CreateNewSplBlock() { return CreateAtHead(blocks); }
 
-bool CPreWorldSpline::DeleteSplBlock(CPreWorldSplineBlock* block) { return preworld_list::DeleteAtHead(blocks, block); }
+bool CPreWorldSpline::DeleteSplBlock(CPreWorldSplineBlock* block) { return DeleteAtHead(blocks, block); }
 
 bool CPreWorldSpline::HasSelection() const {
     return (lines != nullptr && lines->HasSelection()) || (sideLine1 != nullptr && sideLine1->HasSelection()) ||

@@ -1,5 +1,6 @@
 #include "WJEngine2/Curves/CRoad.h"
 
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CMeshBuilder.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -63,7 +64,7 @@ int CRoad::GetRoadNum_Light() {
 }
 
 CRoad* CRoad::FindRoadByLineID(std::uint32_t low, std::uint32_t high) const {
-    const std::uint64_t id = (static_cast<std::uint64_t>(high) << 32) | low;
+    const std::uint64_t id = MakeId(low, high);
     for (CRoad* road = FindFirstNode(); road != nullptr; road = road->GetNextNode()) {
         if (road->m_sideLine1ID == id || road->m_sideLine2ID == id || road->m_centreLineID == id) return road;
     }

@@ -27,11 +27,6 @@ constexpr std::int32_t kCentreCutSamples = 256;
 constexpr std::int32_t kSideCutSamples = 32;
 constexpr std::int32_t kRestingSamples = 8;
 
-void Fail(const char* line, int sourceLine) {
-    LogLine(line);
-    LogPlace(__FILE__, sourceLine);
-}
-
 CSpaceVertex Plus(const CSpaceVertex& p, const CVector3& v) {
     CSpaceVertex q;
     q.Set(p.x + v.x, p.y + v.y, p.z + v.z);
@@ -42,10 +37,6 @@ CSpaceVertex Minus(const CSpaceVertex& p, const CVector3& v) {
     CSpaceVertex q;
     q.Set(p.x - v.x, p.y - v.y, p.z - v.z);
     return q;
-}
-
-CVector3 Difference(const CSpaceVertex& to, const CSpaceVertex& from) {
-    return CVector3(to.x - from.x, to.y - from.y, to.z - from.z);
 }
 
 float HorizontalDistance(const CSpaceVertex& a, const CSpaceVertex& b) {
@@ -199,7 +190,7 @@ bool AllocatePolygonArrays(int count, CPolygon** polygons, CRoadPolygonInfo** in
         delete[] *infos;
         *polygons = nullptr;
         *infos = nullptr;
-        Fail("Error: CRoad :: CreateRoadPolygons() = NULL ", __LINE__);
+        WJ_LOG_FAILURE("Error: CRoad :: CreateRoadPolygons() = NULL ");
         return false;
     }
     return true;
@@ -294,7 +285,7 @@ struct SRoadCut {
 void CRoad::CreateRoadClipPolygons() {
     FreeClipPolygons();
     m_clipPolygons = new CMeshBuilder;
-    if (m_clipPolygons == nullptr) Fail("Error: CRoad :: CreateRoadClipPolygons() = NULL ", __LINE__);
+    if (m_clipPolygons == nullptr) WJ_LOG_FAILURE("Error: CRoad :: CreateRoadClipPolygons() = NULL ");
 }
 
 void CRoad::CreateRoadPolygons() {
@@ -316,7 +307,7 @@ void CRoad::SetLine(CLine* line, float width, CWorld* world) {
         if (side1 == nullptr || side2 == nullptr) {
             delete[] side1;
             delete[] side2;
-            Fail("Error: CRoad :: SetLine()", __LINE__);
+            WJ_LOG_FAILURE("Error: CRoad :: SetLine()");
             return;
         }
     }
@@ -347,7 +338,7 @@ void CRoad::SetLine(CLine* line, float width, CWorld* world) {
         for (CLine* fresh : created) {
             if (fresh != nullptr) world->DeleteLine(fresh);
         }
-        Fail("Error: CRoad :: SetLine()", __LINE__);
+        WJ_LOG_FAILURE("Error: CRoad :: SetLine()");
         return;
     }
     for (CLine* fresh : created) {
@@ -395,7 +386,7 @@ void CRoad::UpdateSideLines() {
     if (!ok) {
         delete[] side1;
         delete[] side2;
-        Fail("Error: CRoad :: UpdateSideLines()", __LINE__);
+        WJ_LOG_FAILURE("Error: CRoad :: UpdateSideLines()");
         return;
     }
     CLine* const lines[2] = {m_sideLine1, m_sideLine2};
@@ -420,13 +411,13 @@ void CRoad::SetRoadPolygons(float width, float heightStep, int polygonsNum, floa
     // polygons across the road and its roadsides.
     if (centre == nullptr || sideA == nullptr || sideB == nullptr || centre->GetPointNum() == 0 ||
         !(heightStep > 0.0f) || polygonsNum < 1 || (roadsides && roadsidePolygonsNum < 1)) {
-        Fail("Error: CRoad :: SetRoadPolygons() = NULL ", __LINE__);
+        WJ_LOG_FAILURE("Error: CRoad :: SetRoadPolygons() = NULL ");
         return;
     }
     const double rowsValue = std::floor(static_cast<double>(centre->CalcLength()) / heightStep + 1.0);
     const int across = roadsides ? polygonsNum + 2 * roadsidePolygonsNum : polygonsNum;
     if (!(rowsValue >= 1.0) || rowsValue * across > static_cast<double>(INT32_MAX)) {
-        Fail("Error: CRoad :: SetRoadPolygons() = NULL ", __LINE__);
+        WJ_LOG_FAILURE("Error: CRoad :: SetRoadPolygons() = NULL ");
         return;
     }
     const int rows = static_cast<int>(rowsValue);
@@ -449,7 +440,7 @@ void CRoad::SetRoadPolygons(float width, float heightStep, int polygonsNum, floa
     cut.roadsidePolygonsNum = roadsidePolygonsNum;
     cut.roadsideWidthPercent = roadsideWidthPercent;
     CMeshBuilder* clip = new CMeshBuilder;
-    if (clip == nullptr) Fail("Error: CRoad :: CreateRoadClipPolygons() = NULL ", __LINE__);
+    if (clip == nullptr) WJ_LOG_FAILURE("Error: CRoad :: CreateRoadClipPolygons() = NULL ");
     bool ok = clip != nullptr && AllocatePolygonArrays(rows * across, &cut.polygons, &cut.infos);
 
     if (ok) {
@@ -525,7 +516,7 @@ void CRoad::SetRoadPolygons(float width, float heightStep, int polygonsNum, floa
         delete clip;
         delete[] cut.polygons;
         delete[] cut.infos;
-        Fail("Error: CRoad :: SetRoadPolygons() = NULL ", __LINE__);
+        WJ_LOG_FAILURE("Error: CRoad :: SetRoadPolygons() = NULL ");
         return;
     }
     FreeClipPolygons();

@@ -76,11 +76,11 @@ int CSplineSurface::AllocateMemForControlPoints(int n) {
     if (n < 0) return 0;
 
     CSpaceVertex* points = new CSpaceVertex[n];
-    auto* selection = NewZeroedEngineArray<std::uint8_t>(n);
-    auto* mask = NewZeroedEngineArray<std::uint8_t>(n);
-    auto* weights = NewZeroedEngineArray<float>(n);
-    auto* marks = NewZeroedEngineArray<std::uint8_t>(n);
-    auto* links = NewZeroedEngineArray<std::int32_t>(n);
+    auto* selection = EngineAllocZeroed<std::uint8_t>(n);
+    auto* mask = EngineAllocZeroed<std::uint8_t>(n);
+    auto* weights = EngineAllocZeroed<float>(n);
+    auto* marks = EngineAllocZeroed<std::uint8_t>(n);
+    auto* links = EngineAllocZeroed<std::int32_t>(n);
     if (points == nullptr || selection == nullptr || mask == nullptr || weights == nullptr || marks == nullptr ||
         links == nullptr) {
         delete[] points;
@@ -99,7 +99,7 @@ int CSplineSurface::AllocateMemForControlPoints(int n) {
     m_links2D = links;
     m_pointNum = n;
     // Without memory for it the buffer is simply absent; the brushes make it again.
-    if (hadTempValues) m_tempValues = NewZeroedEngineArray<float>(n);
+    if (hadTempValues) m_tempValues = EngineAllocZeroed<float>(n);
     return 1;
 }
 
@@ -167,7 +167,7 @@ void CSplineSurface::ClearPoint2DLinks() { ClearAll(m_links2D, m_pointNum); }
 
 int CSplineSurface::CreateTempBuffer_f32() {
     if (m_tempValues != nullptr) return 0;
-    m_tempValues = NewZeroedEngineArray<float>(m_pointNum);
+    m_tempValues = EngineAllocZeroed<float>(m_pointNum);
     if (m_tempValues == nullptr) {
         LogLine("Error: CSplineSurface :: CreateTempBuffer_f32() = NULL");
         LogPlace(__FILE__, __LINE__);

@@ -234,6 +234,9 @@ private:
                                float* knotEnd, std::int32_t* stride, std::int32_t* tableSamples, float** table,
                                std::int32_t* tableSize);
     void CopySettingsTo(CSplineSurface* other) const;
+    // Gives other a copy of the control points and prepares it; false when
+    // other cannot get its points (the caller logs).
+    bool CopyControlPointsTo(CSplineSurface* other) const;
 
     CSplineSurface* m_backup = nullptr;
     std::uint8_t m_hasSelection = 0;

@@ -222,33 +222,32 @@ void CSplineSurface::CopySettingsTo(CSplineSurface* other) const {
     other->nv = nv;
 }
 
+bool CSplineSurface::CopyControlPointsTo(CSplineSurface* other) const {
+    if (other->AllocateMemForControlPoints(nu * nv) == 0) return false;
+    for (int u = 0; u < nu; ++u) {
+        for (int v = 0; v < nv; ++v) other->SetControlPoint(u, v, GetControlPoint(u, v));
+    }
+    other->PrepeareSplineSurfaceData_NURBS();
+    return true;
+}
+
 void CSplineSurface::CloneTo(CSplineSurface* other) const {
     if (other == nullptr || other == this) return;
     CopySettingsTo(other);
     other->storedValue = storedValue;
     other->wholeSelected = wholeSelected;
     other->modified = modified;
-    if (other->AllocateMemForControlPoints(nu * nv) == 0) {
+    if (!CopyControlPointsTo(other)) {
         LogLine("Error: CSplineSurface :: CloneTo() = NULL ");
         LogPlace(__FILE__, __LINE__);
-        return;
     }
-    for (int u = 0; u < nu; ++u) {
-        for (int v = 0; v < nv; ++v) other->SetControlPoint(u, v, GetControlPoint(u, v));
-    }
-    other->PrepeareSplineSurfaceData_NURBS();
 }
 
 void CSplineSurface::DuplicateSplineSurface(CSplineSurface* other) const {
     if (other == nullptr || other == this) return;
     CopySettingsTo(other);
-    if (other->AllocateMemForControlPoints(nu * nv) == 0) {
+    if (!CopyControlPointsTo(other)) {
         LogLine("Error: CSplineSurface :: DuplicateSplineSurface() = NULL ");
         LogPlace(__FILE__, __LINE__);
-        return;
     }
-    for (int u = 0; u < nu; ++u) {
-        for (int v = 0; v < nv; ++v) other->SetControlPoint(u, v, GetControlPoint(u, v));
-    }
-    other->PrepeareSplineSurfaceData_NURBS();
 }

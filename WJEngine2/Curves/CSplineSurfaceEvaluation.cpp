@@ -53,7 +53,7 @@ bool CSplineSurface::PrepareBezierDirection(int samplesPerCell, int points, floa
     const int k = order;
     if (k < 1 || k > kMaxCurveOrder) return false;
     *stride = 4;
-    float* newKnots = NewZeroedEngineArray<float>(2 * k + 4);
+    float* newKnots = EngineAllocZeroed<float>(2 * k + 4);
     if (newKnots == nullptr) return false;
     *knotCount = 2 * k + 4;
     // The uniform form reads no values; it is handed the array itself.
@@ -64,7 +64,7 @@ bool CSplineSurface::PrepareBezierDirection(int samplesPerCell, int points, floa
     *tableSamples = samples;
     *surfaceSamples = samplesPerCell * (points - 1);
     const std::int32_t size = CheckedProduct(static_cast<std::int64_t>(samples) + 1, 5);
-    float* newTable = (samples >= 0 && size >= 0) ? NewZeroedEngineArray<float>(size) : nullptr;
+    float* newTable = (samples >= 0 && size >= 0) ? EngineAllocZeroed<float>(size) : nullptr;
     if (newTable == nullptr) {
         EngineFree(newKnots);
         return false;
@@ -85,7 +85,7 @@ bool CSplineSurface::PrepareNURBSDirection(int samplesPerCell, int points, float
                                            float** table, std::int32_t* tableSize) {
     const int n = points;
     *stride = n;
-    float* newKnots = NewZeroedEngineArray<float>(3 * n);
+    float* newKnots = EngineAllocZeroed<float>(3 * n);
     if (newKnots == nullptr) return false;
     *knotCount = 3 * n;
     // n zeros and n ones: one Bezier span of degree n - 1.
@@ -95,7 +95,7 @@ bool CSplineSurface::PrepareNURBSDirection(int samplesPerCell, int points, float
     const std::int32_t samples = CheckedProduct(n - 1, samplesPerCell > 0 ? samplesPerCell : 0);
     *tableSamples = samples;
     const std::int32_t size = CheckedProduct(static_cast<std::int64_t>(samples) + 1, n + 1);
-    float* newTable = (samples >= 0 && size >= 0) ? NewZeroedEngineArray<float>(size) : nullptr;
+    float* newTable = (samples >= 0 && size >= 0) ? EngineAllocZeroed<float>(size) : nullptr;
     if (newTable == nullptr) {
         EngineFree(newKnots);
         return false;

@@ -119,19 +119,15 @@ bool CBinaryReader::ReadBytes(void* out, std::size_t bytes) {
 
 bool CBinaryReader::ReadString16(char* buffer, std::size_t bufferSize) {
     if (bufferSize > 0) buffer[0] = '\0';
-    const std::size_t length = ReadU16();
-    if (length >= bufferSize) m_failed = true;
-    if (m_failed || !ReadBytes(buffer, length)) {
-        if (bufferSize > 0) buffer[0] = '\0';
-        return false;
-    }
-    buffer[length] = '\0';
-    return true;
+    return ReadCharacters(buffer, bufferSize, ReadU16());
 }
 
 bool CBinaryReader::ReadString8(char* buffer, std::size_t bufferSize) {
     if (bufferSize > 0) buffer[0] = '\0';
-    const std::size_t length = ReadU8();
+    return ReadCharacters(buffer, bufferSize, ReadU8());
+}
+
+bool CBinaryReader::ReadCharacters(char* buffer, std::size_t bufferSize, std::size_t length) {
     if (length >= bufferSize) m_failed = true;
     if (m_failed || !ReadBytes(buffer, length)) {
         if (bufferSize > 0) buffer[0] = '\0';

@@ -89,6 +89,8 @@ public:
 
 private:
     bool ReadRaw(void* out, std::size_t bytes);
+    // The characters of a str16 or str8 whose length was just read.
+    bool ReadCharacters(char* buffer, std::size_t bufferSize, std::size_t length);
 
     std::FILE* m_file;
     std::uint64_t m_size;

@@ -13,8 +13,8 @@ void CGeomPlane::SetFromTriangle(const CSpaceVertex* abc) {
     const CSpaceVertex& a = abc[0];
     const CSpaceVertex& b = abc[1];
     const CSpaceVertex& c = abc[2];
-    CVector3 n(b.x - a.x, b.y - a.y, b.z - a.z);
-    n.Cross(CVector3(c.x - a.x, c.y - a.y, c.z - a.z));
+    CVector3 n = Difference(b, a);
+    n.Cross(Difference(c, a));
     const float length = n.Length();
     const float factor = (length == 0.0f) ? 1.0f : 1.0f / length;
     normal = n * factor;

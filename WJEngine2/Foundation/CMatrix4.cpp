@@ -43,55 +43,35 @@ void CMatrix4::SetZero() {
     }
 }
 
-void CMatrix4::TransformVector(CSpaceVertex* v) const {
-    if (v == nullptr) {
-        return;
-    }
-    const double x = v->x;
-    const double y = v->y;
-    const double z = v->z;
-    v->x = static_cast<float>(x * m[0] + y * m[4] + z * m[8]);
-    v->y = static_cast<float>(x * m[1] + y * m[5] + z * m[9]);
-    v->z = static_cast<float>(x * m[2] + y * m[6] + z * m[10]);
-}
-
-void CMatrix4::TransformVector(CVector3* v) const {
-    if (v == nullptr) {
-        return;
-    }
-    const double x = v->x;
-    const double y = v->y;
-    const double z = v->z;
-    v->x = static_cast<float>(x * m[0] + y * m[4] + z * m[8]);
-    v->y = static_cast<float>(x * m[1] + y * m[5] + z * m[9]);
-    v->z = static_cast<float>(x * m[2] + y * m[6] + z * m[10]);
-}
-
-void CMatrix4::TransformVectorTransposed(CVector3* v) const {
-    if (v == nullptr) {
-        return;
-    }
-    const double x = v->x;
-    const double y = v->y;
-    const double z = v->z;
-    v->x = static_cast<float>(x * m[0] + y * m[1] + z * m[2]);
-    v->y = static_cast<float>(x * m[4] + y * m[5] + z * m[6]);
-    v->z = static_cast<float>(x * m[8] + y * m[9] + z * m[10]);
-}
-
-void CMatrix4::TransformVectorTransposed(CSpaceVertex* v) const {
-    if (v == nullptr) {
-        return;
-    }
-    const double x = v->x;
-    const double y = v->y;
-    const double z = v->z;
-    v->x = static_cast<float>(x * m[0] + y * m[1] + z * m[2]);
-    v->y = static_cast<float>(x * m[4] + y * m[5] + z * m[6]);
-    v->z = static_cast<float>(x * m[8] + y * m[9] + z * m[10]);
-}
-
 namespace {
+
+// The rotation part (TransformVector) and its transpose, for CSpaceVertex and
+// CVector3 alike.
+template <class TVector>
+void TransformVectorWith(const double* m, TVector* v) {
+    if (v == nullptr) {
+        return;
+    }
+    const double x = v->x;
+    const double y = v->y;
+    const double z = v->z;
+    v->x = static_cast<float>(x * m[0] + y * m[4] + z * m[8]);
+    v->y = static_cast<float>(x * m[1] + y * m[5] + z * m[9]);
+    v->z = static_cast<float>(x * m[2] + y * m[6] + z * m[10]);
+}
+
+template <class TVector>
+void TransformVectorTransposedWith(const double* m, TVector* v) {
+    if (v == nullptr) {
+        return;
+    }
+    const double x = v->x;
+    const double y = v->y;
+    const double z = v->z;
+    v->x = static_cast<float>(x * m[0] + y * m[1] + z * m[2]);
+    v->y = static_cast<float>(x * m[4] + y * m[5] + z * m[6]);
+    v->z = static_cast<float>(x * m[8] + y * m[9] + z * m[10]);
+}
 
 template <class TPoint>
 void TransformPointWith(const double* m, TPoint* p) {
@@ -117,6 +97,14 @@ void TransformPointWith(const double* m, TPoint* p) {
 }
 
 }  // namespace
+
+void CMatrix4::TransformVector(CSpaceVertex* v) const { TransformVectorWith(m, v); }
+
+void CMatrix4::TransformVector(CVector3* v) const { TransformVectorWith(m, v); }
+
+void CMatrix4::TransformVectorTransposed(CVector3* v) const { TransformVectorTransposedWith(m, v); }
+
+void CMatrix4::TransformVectorTransposed(CSpaceVertex* v) const { TransformVectorTransposedWith(m, v); }
 
 void CMatrix4::TransformPoint(CSpaceVertex* p) const { TransformPointWith(m, p); }
 

@@ -15,6 +15,13 @@ float CSpaceVertex::Distance(const CSpaceVertex& p) const {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+float SquaredDistance(const CSpaceVertex& a, const CSpaceVertex& b) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
 CSpaceVertex CSpaceVertex::operator+=(const CSpaceVertex& v) {
     x += v.x;
     y += v.y;

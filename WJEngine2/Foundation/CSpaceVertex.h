@@ -34,4 +34,7 @@ CSpaceVertex operator*(float s, const CSpaceVertex& v);
 CSpaceVertex operator*(const CSpaceVertex& v, float s);
 CSpaceVertex operator/(const CSpaceVertex& v, float s);
 
+// The squared Euclidean distance, in single precision (dx dx + dy dy + dz dz).
+float SquaredDistance(const CSpaceVertex& a, const CSpaceVertex& b);
+
 static_assert(sizeof(CSpaceVertex) == 12, "CSpaceVertex is three packed floats");

@@ -128,6 +128,10 @@ CVector3 operator+(const CVector3& a, const CVector3& b) { return CVector3(a.x +
 
 CVector3 operator-(const CVector3& a, const CVector3& b) { return CVector3(a.x - b.x, a.y - b.y, a.z - b.z); }
 
+CVector3 Difference(const CSpaceVertex& to, const CSpaceVertex& from) {
+    return CVector3(to.x - from.x, to.y - from.y, to.z - from.z);
+}
+
 CVector3 operator*(float s, const CVector3& v) { return CVector3(s * v.x, s * v.y, s * v.z); }
 
 CVector3 operator*(const CVector3& v, float s) { return CVector3(v.x * s, v.y * s, v.z * s); }

@@ -60,4 +60,7 @@ CVector3 operator*(const CVector3& v, float s);
 // No test for a zero divisor.
 CVector3 operator/(const CVector3& v, float s);
 
+// The vector from one position to another: to - from.
+CVector3 Difference(const CSpaceVertex& to, const CSpaceVertex& from);
+
 static_assert(sizeof(CVector3) == 12, "CVector3 is three packed floats");

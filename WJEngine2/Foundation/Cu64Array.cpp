@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 
 Cu64Array::Cu64Array() : m_entries(nullptr), m_count(0), m_growStep(32), m_capacity(0) {}
@@ -31,7 +32,7 @@ std::uint32_t Cu64Array::AddTou64Array(std::uint32_t low, std::uint32_t high) {
 std::uint64_t Cu64Array::GetAt(int index) const {
     if (m_entries == nullptr || index < 0 || static_cast<std::uint32_t>(index) >= m_count) return 0;
     const SEntry& entry = m_entries[index];
-    return (static_cast<std::uint64_t>(entry.high) << 32) | entry.low;
+    return MakeId(entry.low, entry.high);
 }
 
 bool Cu64Array::Contains(std::uint32_t low, std::uint32_t high) const {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/win32/Heap.h"
 
@@ -33,6 +34,18 @@ void HeapStateFree(SHeapState& state, void* block);
 void* EngineAlloc(std::size_t bytes);
 void EngineFree(void* block);
 const SHeapState& EngineHeapState();
+
+// count zeroed elements of a plain value type (numbers, pointers, plain
+// records) on the engine heap, a block also for 0 elements; null for a
+// negative count or when the block cannot be had. Freed with EngineFree.
+template <class T>
+T* EngineAllocZeroed(int count) {
+    if (count < 0) return nullptr;
+    const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(count);
+    void* block = EngineAlloc(bytes);
+    if (block != nullptr && bytes > 0) std::memset(block, 0, bytes);
+    return static_cast<T*>(block);
+}
 
 // Test hook: after `allocationsToPass` more successful allocations (on any of
 // these heaps), the next `failures` allocations return null. A negative

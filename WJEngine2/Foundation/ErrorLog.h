@@ -27,3 +27,11 @@ void LogStart();
 void LogLine(const char* text);
 // Appends "<file> Line: <line>" and a line end; a null file writes nothing.
 void LogPlace(const char* file, int line);
+
+// The usual failure report of an operation: the text, then the place in the
+// source that writes it.
+#define WJ_LOG_FAILURE(text)          \
+    do {                              \
+        LogLine(text);                \
+        LogPlace(__FILE__, __LINE__); \
+    } while (false)

@@ -17,6 +17,10 @@
 //                       after a change, for access by position in constant
 //                       time (kept by the list's owner, or by every node).
 //
+// An owner that keeps its list through one head pointer (the first node, null
+// for an empty list) creates, joins, deletes and clears it with CreateAtHead,
+// AppendListAtHead, DeleteAtHead and DeleteAllAtHead.
+//
 // Every look-up is bounded: a position outside the list, or a walk that ends
 // early, gives null. Nothing here logs: each class writes its own failure line.
 #pragma once
@@ -224,3 +228,62 @@ private:
     T** m_nodes = nullptr;
     int m_count = 0;
 };
+
+// ---- Lists held through a head pointer ---------------------------------------
+// The head always designates the first node; an empty list has a null head.
+
+// With a head: appends a new node after the last one. Without: constructs a
+// node that becomes the head. Null, with the list unchanged, when the node
+// cannot be allocated.
+template <class T>
+T* CreateAtHead(T*& head) {
+    if (head != nullptr) return head->AppendNewNode();
+    T* node = new T;
+    if (node == nullptr) return nullptr;
+    head = node;
+    return node;
+}
+
+// Links the nodes of `list` (a list of its own) after the last node of the
+// list; a null head becomes `list`. Nothing for a null `list`.
+template <class T>
+void AppendListAtHead(T*& head, T* list) {
+    if (list == nullptr) return;
+    if (head == nullptr) {
+        head = list;
+        return;
+    }
+    T* last = head->FindLastNode();
+    T* first = list->FindFirstNode();
+    last->SetNextNode(first);
+    first->SetPrevNode(last);
+}
+
+// Deletes a node of the list and moves the head to the next node when the
+// head itself goes (to null when the list becomes empty). False, with
+// nothing changed, for a null node or a node that is not in this list.
+template <class T>
+bool DeleteAtHead(T*& head, T* node) {
+    if (head == nullptr || node == nullptr || !head->HasNode(node)) return false;
+    T* first = head->FindFirstNode();
+    T* newHead = (first == node) ? node->GetNextNode() : first;
+    CListNode<T>::UnlinkNode(node);
+    delete node;
+    head = newHead;
+    return true;
+}
+
+// Deletes every node of the list, from the last to the first, and nulls the
+// head.
+template <class T>
+void DeleteAllAtHead(T*& head) {
+    if (head == nullptr) return;
+    T* node = head->FindLastNode();
+    while (node != nullptr) {
+        T* previous = node->GetPrevNode();
+        CListNode<T>::UnlinkNode(node);
+        delete node;
+        node = previous;
+    }
+    head = nullptr;
+}

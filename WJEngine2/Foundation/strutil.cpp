@@ -37,14 +37,6 @@ bool CopyOut(char* out, std::size_t outSize, const char* from, int n) {
     return true;
 }
 
-// A copy of the text on the engine heap, or null.
-char* EngineCopy(const char* text) {
-    const std::size_t bytes = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(EngineAlloc(bytes));
-    if (copy != nullptr) std::memcpy(copy, text, bytes);
-    return copy;
-}
-
 // The position of the '.' that begins the extension of the path's file name;
 // -1 when the file name has none.
 int ExtensionDot(const char* path) {
@@ -229,6 +221,29 @@ int CopyWithoutChars(const char* text, char* out, std::size_t outSize, const cha
     return copied;
 }
 
+char* CopyTextToEngineHeap(const char* text) {
+    if (text == nullptr) return nullptr;
+    const std::size_t bytes = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(EngineAlloc(bytes));
+    if (copy != nullptr) std::memcpy(copy, text, bytes);
+    return copy;
+}
+
+bool ReplaceEngineText(char** text, const char* source) {
+    char* copy = CopyTextToEngineHeap(source);
+    EngineFree(*text);
+    *text = copy;
+    return copy != nullptr || source == nullptr;
+}
+
+void CopyTextBounded(char* out, std::size_t outSize, const char* text) {
+    if (out == nullptr || outSize == 0) return;
+    std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length > outSize - 1) length = outSize - 1;
+    if (length > 0) std::memmove(out, text, length);
+    out[length] = '\0';
+}
+
 namespace {
 
 // Not empty, only digits, '-' and (when allowed) '.', at most one '-' and only
@@ -257,7 +272,7 @@ bool IsFloatString(const char* text) { return IsNumberString(text, true); }
 
 int GetPathFrom(const char* path, char* out, std::size_t outSize) {
     if (path == nullptr || out == nullptr || path[0] == '\0') return 0;
-    char* copy = EngineCopy(path);
+    char* copy = CopyTextToEngineHeap(path);
     if (copy == nullptr) {
         LogLine("Error: GetPathFrom() ");
         LogPlace(__FILE__, __LINE__);
@@ -280,7 +295,7 @@ int GetPathFrom(const char* path, char* out, std::size_t outSize) {
 
 int GetFileName(const char* path, char* out, std::size_t outSize) {
     if (path == nullptr || out == nullptr) return 0;
-    char* copy = EngineCopy(path);
+    char* copy = CopyTextToEngineHeap(path);
     if (copy == nullptr) {
         LogLine("Error: GetFileName() ");
         LogPlace(__FILE__, __LINE__);

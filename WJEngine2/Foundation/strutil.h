@@ -9,7 +9,7 @@
 // Functions that write into a caller's buffer take its size in bytes (the
 // terminator included). A result that does not fit is never written in part:
 // the buffer gets the empty string (when it has room for one) and the call
-// returns its failure value. Functions that cut a text in place take a
+// returns its failure value (CopyTextBounded alone cuts the text). Functions that cut a text in place take a
 // writable `char*`; the others never change their input.
 #pragma once
 
@@ -83,6 +83,21 @@ int CopyWithoutChars(const char* text, char* out, std::size_t outSize, const cha
 // No digit is required: "-", "." and "-." pass and read as 0. False for null.
 bool IsIntegerString(const char* text);
 bool IsFloatString(const char* text);
+
+// Texts on the engine heap (EngineAlloc/EngineFree) and bounded copies.
+
+// A copy of the text on the engine heap; null for a null text or when the
+// copy cannot be allocated.
+char* CopyTextToEngineHeap(const char* text);
+// Replaces *text (a text on the engine heap, or null) by a copy of source; a
+// null source leaves null. The copy is made before the old text is freed, so
+// a text may be given itself back. False when the copy cannot be allocated:
+// *text is then null.
+bool ReplaceEngineText(char** text, const char* source);
+// Copies at most outSize - 1 bytes of the text and a terminator (a longer
+// text is cut); a null text copies as the empty text. Nothing for a null out
+// or an outSize of 0.
+void CopyTextBounded(char* out, std::size_t outSize, const char* text);
 
 // File paths; the separator is '/'.
 

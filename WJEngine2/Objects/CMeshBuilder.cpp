@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "WJEngine2/2DEngine/C2DPolygon.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/MathConstants.h"
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 
@@ -13,17 +15,7 @@ namespace {
 
 // The grid's coincidence rule: squared distance at most 0.001 squared, in
 // single precision.
-bool Coincide(const CSpaceVertex& a, const CSpaceVertex& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz <= MathEpsilon;
-}
-
-void Fail(const char* line, int sourceLine) {
-    LogLine(line);
-    LogPlace(__FILE__, sourceLine);
-}
+bool Coincide(const CSpaceVertex& a, const CSpaceVertex& b) { return SquaredDistance(a, b) <= MathEpsilon; }
 
 template <class T>
 void FreeList(SMeshList<T>& list) {
@@ -51,13 +43,6 @@ bool Reserve(SMeshList<T>& list, int needed) {
     return true;
 }
 
-void CopyName(char* to, const char* from) {
-    std::size_t length = std::strlen(from);
-    if (length > CMeshBuilder::kNameSize - 1) length = CMeshBuilder::kNameSize - 1;
-    std::memcpy(to, from, length);
-    to[length] = '\0';
-}
-
 }  // namespace
 
 CMeshBuilder::CMeshBuilder() = default;
@@ -77,11 +62,11 @@ void CMeshBuilder::Clear() {
 
 int CMeshBuilder::AppendVertex(const CSpaceVertex& point) {
     if (m_vertices.count >= kVertexLimit || m_vertices.capacity >= kVertexLimit) {
-        Fail("Error: CMeshBuilder :: AddVertex()", __LINE__);
+        WJ_LOG_FAILURE("Error: CMeshBuilder :: AddVertex()");
         return 0;
     }
     if (!Reserve(m_vertices, m_vertices.count + 1)) {
-        Fail("Error: CMeshBuilder :: AddVertex()", __LINE__);
+        WJ_LOG_FAILURE("Error: CMeshBuilder :: AddVertex()");
         return 0;
     }
     m_vertices.items[m_vertices.count++] = point;
@@ -118,7 +103,7 @@ int CMeshBuilder::AddCorner(SMeshList<SCorner>& list, int vertexIndex, float u, 
                             const char* where) {
     if (vertexIndex < 0 || vertexIndex > 0xffff) return 0;
     if (!Reserve(list, list.count + 1)) {
-        Fail(where, __LINE__);
+        WJ_LOG_FAILURE(where);
         return 0;
     }
     SCorner& corner = list.items[list.count++];
@@ -131,18 +116,18 @@ int CMeshBuilder::AddCorner(SMeshList<SCorner>& list, int vertexIndex, float u, 
 }
 
 int CMeshBuilder::AddTriangleCorner(int vertexIndex, float u, float v, std::uint32_t idLow, std::uint32_t idHigh) {
-    const std::uint64_t id = (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
+    const std::uint64_t id = MakeId(idLow, idHigh);
     return AddCorner(m_triangleCorners, vertexIndex, u, v, id, "Error: CMeshBuilder :: AddTriangleCorner()");
 }
 
 int CMeshBuilder::AddQuadCorner(int vertexIndex, float u, float v, std::uint32_t idLow, std::uint32_t idHigh) {
-    const std::uint64_t id = (static_cast<std::uint64_t>(idHigh) << 32) | idLow;
+    const std::uint64_t id = MakeId(idLow, idHigh);
     return AddCorner(m_quadCorners, vertexIndex, u, v, id, "Error: CMeshBuilder :: AddQuadCorner()");
 }
 
 int CMeshBuilder::AddIndexPair(std::int32_t a, std::int32_t b) {
     if (!Reserve(m_indexPairs, m_indexPairs.count + 1)) {
-        Fail("Error: CMeshBuilder :: AddIndexPair()", __LINE__);
+        WJ_LOG_FAILURE("Error: CMeshBuilder :: AddIndexPair()");
         return 0;
     }
     m_indexPairs.items[m_indexPairs.count++] = SIndexPair{a, b};
@@ -152,8 +137,7 @@ int CMeshBuilder::AddIndexPair(std::int32_t a, std::int32_t b) {
 std::uint64_t CMeshBuilder::GetIndexPair(int i) const {
     if (i < 0 || i >= m_indexPairs.count) return 0;
     const SIndexPair& pair = m_indexPairs.items[i];
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pair.b)) << 32) |
-           static_cast<std::uint32_t>(pair.a);
+    return MakeId(static_cast<std::uint32_t>(pair.a), static_cast<std::uint32_t>(pair.b));
 }
 
 void CMeshBuilder::SetIndexPair(int i, std::int32_t a, std::int32_t b) {
@@ -176,7 +160,7 @@ std::uint64_t CMeshBuilder::GetMaxCornerId() const {
 
 int CMeshBuilder::AddTextureRecord(SMeshList<STextureRecord>& list, CTexture* texture, const char* where) {
     if (!Reserve(list, list.count + 1)) {
-        Fail(where, __LINE__);
+        WJ_LOG_FAILURE(where);
         return 0;
     }
     STextureRecord& record = list.items[list.count++];
@@ -213,7 +197,7 @@ int CMeshBuilder::AddPrimitive(const SPrimitives& kind, const CSpaceVertex* poin
     // Room first, so that nothing below can fail halfway through.
     if (!Reserve(*kind.corners, kind.corners->count + kind.size) ||
         !Reserve(*kind.records, kind.records->count + 1)) {
-        Fail(where, __LINE__);
+        WJ_LOG_FAILURE(where);
         return 0;
     }
     const int vertexCountBefore = m_vertices.count;
@@ -223,7 +207,7 @@ int CMeshBuilder::AddPrimitive(const SPrimitives& kind, const CSpaceVertex* poin
         if (corners[k] >= 0) continue;
         if (AppendVertex(points[k]) == 0) {
             m_vertices.count = vertexCountBefore;
-            Fail(where, __LINE__);
+            WJ_LOG_FAILURE(where);
             return 0;
         }
         corners[k] = m_vertices.count - 1;
@@ -376,7 +360,7 @@ void CMeshBuilder::SetTextureLayer(const SPrimitives& kind, int p, int layer, co
     record->textures[layer] = texture;
     record->layerFunctions[layer] = function;
     record->shaderCode = shaderCode;
-    if (name != nullptr) CopyName(record->names[layer], name);
+    if (name != nullptr) CopyTextBounded(record->names[layer], kNameSize, name);
     if (pairs != nullptr) {
         for (int k = 0; k < kind.size; ++k) {
             corners[k].u[layer] = pairs[k].u;
@@ -395,7 +379,7 @@ void CMeshBuilder::GetTextureLayer(const SPrimitives& kind, int p, int layer, CT
     if (texture != nullptr) *texture = record->textures[layer];
     if (function != nullptr) *function = record->layerFunctions[layer];
     if (shaderCode != nullptr) *shaderCode = record->shaderCode;
-    if (name != nullptr) CopyName(name, record->names[layer]);
+    if (name != nullptr) CopyTextBounded(name, kNameSize, record->names[layer]);
     if (pairs != nullptr) {
         for (int k = 0; k < kind.size; ++k) {
             pairs[k].u = corners[k].u[layer];
@@ -489,7 +473,7 @@ void CMeshBuilder::GiveLayersToPolygon(const SPrimitives& kind, int p, CPolygon*
             // The polygon lower-cases the text it is given; the record keeps
             // its own.
             char name[kNameSize];
-            CopyName(name, record->names[layer]);
+            CopyTextBounded(name, kNameSize, record->names[layer]);
             polygon->SetTextureName(layer, name);
         }
         polygon->m_impositionModes[layer] = record->layerFunctions[layer];
@@ -500,7 +484,7 @@ void CMeshBuilder::GiveLayersToPolygon(const SPrimitives& kind, int p, CPolygon*
 void CMeshBuilder::FillPolygonsGrid(CPolygonsGrid* grid) const {
     if (grid == nullptr || grid->m_vertices == nullptr) return;
     if (grid->m_vertexCount < m_vertices.count) {
-        Fail("Error: CMeshBuilder :: FillPolygonsGrid()", __LINE__);
+        WJ_LOG_FAILURE("Error: CMeshBuilder :: FillPolygonsGrid()");
         return;
     }
     for (int i = 0; i < m_vertices.count; ++i) grid->m_vertices[i] = m_vertices.items[i];

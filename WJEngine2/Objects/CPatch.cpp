@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 
@@ -53,11 +55,8 @@ bool CPatch::DeletePatch(CPatch* patch) {
 // ---------------------------------------------------------------- name, flags, selection
 
 void CPatch::SetName(const char* name) {
-    if (name == nullptr) return;
-    const std::size_t length = std::strlen(name);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
+    char* copy = CopyTextToEngineHeap(name);
     if (copy == nullptr) return;
-    std::memcpy(copy, name, length + 1);
     EngineFree(m_name);
     m_name = copy;
 }
@@ -182,7 +181,7 @@ bool CPatch::IsAdjacentPatch(const CPatch* patch) const {
 }
 
 bool CPatch::IsAdjacentPatchId(std::uint32_t low, std::uint32_t high) const {
-    const std::uint64_t id = (static_cast<std::uint64_t>(high) << 32) | low;
+    const std::uint64_t id = MakeId(low, high);
     for (int i = 0; i < m_adjacentCount; ++i) {
         if (m_adjacentPatches[i] != nullptr && m_adjacentPatches[i]->m_patchID == id) return true;
     }

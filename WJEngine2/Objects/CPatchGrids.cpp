@@ -4,16 +4,13 @@
 #include <cstring>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 
 namespace {
-
-std::uint64_t MakeId(std::uint32_t low, std::uint32_t high) { return (static_cast<std::uint64_t>(high) << 32) | low; }
-std::uint32_t Low(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
-std::uint32_t High(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
 
 void LogCreateFailure(int line) {
     LogLine("Error: CPatch :: CreateNewPolygonsGrid() = NULL ");
@@ -66,7 +63,7 @@ void CPatch::ReplaceLODGrid(int level, CPolygonsGrid* grid) {
 bool CPatch::LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_t lastPolygonId, bool sample) {
     if (grid == nullptr || columns < 1 || rows < 1) return false;
     if (sample && m_splineSurface == nullptr) return false;
-    if (grid->CreateIndexedGrig(columns, rows, Low(lastPolygonId), High(lastPolygonId)) == 0) return false;
+    if (grid->CreateIndexedGrig(columns, rows, IdLow(lastPolygonId), IdHigh(lastPolygonId)) == 0) return false;
     // The grid may have clamped the sizes.
     const int vertexColumns = grid->m_columns;
     const int vertexRows = grid->m_rows;
@@ -375,7 +372,7 @@ void CPatch::Attach(const CPatch* other) {
         m_mainGrid->m_kind = CPolygonsGrid::kUnordered;
     }
     const std::uint64_t id = m_mainGrid->GetMaxPolygonId();
-    m_mainGrid->AttachPolygonsGrid(other->m_mainGrid, Low(id), High(id));
+    m_mainGrid->AttachPolygonsGrid(other->m_mainGrid, IdLow(id), IdHigh(id));
 }
 
 // ---------------------------------------------------------------- levels of detail

@@ -4,18 +4,12 @@
 #include <cstring>
 
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Textures/CTexture.h"
 
 namespace {
 
 constexpr float kLargestFloat = 3.4028235e38f;
-
-float SquaredDistance(const CSpaceVertex& a, const CSpaceVertex& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
 
 bool Coincide(const CSpaceVertex& a, const CSpaceVertex& b) {
     return static_cast<double>(SquaredDistance(a, b)) <= kPolygonCoincidence;
@@ -337,17 +331,12 @@ const char* CPolygon::GetTextureName(int layer) const {
 
 void CPolygon::SetTextureName(int layer, char* name) {
     if (!ValidLayer(layer) || name == nullptr) return;
-    for (char* c = name; *c != '\0'; ++c) {
-        if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
-    }
+    ConvertToLower(name);
     // The new copy is made before the old name goes, so that a polygon can be
     // given its own stored name.
-    const std::size_t length = std::strlen(name);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
-    if (copy != nullptr) std::memcpy(copy, name, length + 1);
-    EngineFree(m_textureNames[layer]);
-    m_textureNames[layer] = copy;
-    if (copy != nullptr) m_textureNameHashes[layer] = NameHash(copy);
+    if (ReplaceEngineText(&m_textureNames[layer], name)) {
+        m_textureNameHashes[layer] = NameHash(m_textureNames[layer]);
+    }
 }
 
 int CPolygon::GetTextureNameHash(int layer) const { return ValidLayer(layer) ? m_textureNameHashes[layer] : 0; }

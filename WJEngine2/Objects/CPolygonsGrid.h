@@ -393,6 +393,13 @@ private:
     // Frees the per-vertex arrays, the index buffer and the scratch buffers.
     void FreeVertexArrays();
     void FreeScratchBuffers();
+    // What both indexed builders do: clears the grid, then makes zeroed
+    // vertex arrays, an index buffer of indexCount and polygonCount polygons
+    // (ids from idLow/idHigh) that use the grid's normals. False, with an
+    // empty grid, when something cannot be allocated; the caller logs and
+    // sets kind and counts.
+    bool ResetIndexedGrid(int vertexCount, int indexCount, int polygonCount, std::uint32_t idLow,
+                          std::uint32_t idHigh);
     // Gives every polygon the grid's positions, copy and normals and its run
     // of the index buffer.
     void RepointPolygons();

@@ -12,7 +12,7 @@ template <class T>
 bool RemapOne(T*& out, const T* source, int count, const int* from, bool always) {
     out = nullptr;
     if (source == nullptr && !always) return true;
-    out = AllocGridArray<T>(count);
+    out = EngineAllocZeroed<T>(count);
     if (out == nullptr) return false;
     if (source == nullptr) return true;
     for (int i = 0; i < count; ++i) {
@@ -128,7 +128,7 @@ CCoincidenceFinder::CCoincidenceFinder(const CSpaceVertex* positions, int count)
         const float key = Key(m_positions[i]);
         if (key != key) return;
     }
-    m_order = AllocGridArray<int>(m_count);
+    m_order = EngineAllocZeroed<int>(m_count);
     if (m_order == nullptr) return;
     for (int i = 0; i < m_count; ++i) m_order[i] = i;
     std::sort(m_order, m_order + m_count, [this](int a, int b) {

@@ -14,23 +14,12 @@
 
 class CPolygonsGrid;
 
-// n zeroed elements on the engine heap; null when n is negative or the
-// allocation fails. The element types are plain values (floats, integers).
-template <class T>
-T* AllocGridArray(int n) {
-    if (n < 0) return nullptr;
-    const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(n);
-    void* block = EngineAlloc(bytes);
-    if (block != nullptr) std::memset(block, 0, bytes);
-    return static_cast<T*>(block);
-}
-
 // A copy of the first n elements of source; null for a null source (not a
 // failure) or when the allocation fails (check the source to tell them apart).
 template <class T>
 T* CopyGridArray(const T* source, int n) {
     if (source == nullptr) return nullptr;
-    T* copy = AllocGridArray<T>(n);
+    T* copy = EngineAllocZeroed<T>(n);
     if (copy != nullptr && n > 0) std::memcpy(static_cast<void*>(copy), source, sizeof(T) * static_cast<std::size_t>(n));
     return copy;
 }
@@ -42,10 +31,7 @@ void FreeGridArray(T*& array) {
 }
 
 inline bool GridPointsCoincide(const CSpaceVertex& a, const CSpaceVertex& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz <= MathEpsilon;
+    return SquaredDistance(a, b) <= MathEpsilon;
 }
 
 // The per-vertex arrays of a grid, the scratch buffers of the brushes

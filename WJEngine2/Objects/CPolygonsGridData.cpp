@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/WJMath3DIntersect.h"
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CPolygonsGridArrays.h"
 
@@ -36,14 +38,12 @@ CPolygonsGrid::~CPolygonsGrid() {
 
 void CPolygonsGrid::SetName(const char* text) {
     if (text == nullptr) return;
-    const std::size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
+    char* copy = CopyTextToEngineHeap(text);
     if (copy == nullptr) {
         LogLine("Error: CPolygonsGrid :: SetName() = NULL");
         LogPlace(__FILE__, __LINE__);
         return;
     }
-    std::memcpy(copy, text, length + 1);
     EngineFree(m_name);
     m_name = copy;
 }
@@ -224,7 +224,7 @@ int CPolygonsGrid::GetPolygonIndex(const CPolygon* polygon) const {
 int CPolygonsGrid::ContainsPolygon(const CPolygon* polygon) const { return GetPolygonIndex(polygon) >= 0 ? 1 : 0; }
 
 CPolygon* CPolygonsGrid::FindPolygonById(std::uint32_t low, std::uint32_t high) const {
-    const std::uint64_t id = (static_cast<std::uint64_t>(high) << 32) | low;
+    const std::uint64_t id = MakeId(low, high);
     for (int k = 0; k < m_polygonIndex.GetCount(); ++k) {
         CPolygon* polygon = m_polygonIndex.GetAt(k);
         if (polygon->m_polygonID == id) return polygon;
@@ -379,7 +379,7 @@ void CPolygonsGrid::GetBoundingBoxTriangle(int i, CSpaceVertex* out) const {
 
 int CPolygonsGrid::CreateTempBuffer_f32() {
     if (m_tempBuffer != nullptr) return 0;
-    m_tempBuffer = AllocGridArray<float>(m_vertexCount);
+    m_tempBuffer = EngineAllocZeroed<float>(m_vertexCount);
     if (m_tempBuffer == nullptr) {
         LogLine("Error: CPolygonsGrid :: CreateTempBuffer_f32() = NULL");
         LogPlace(__FILE__, __LINE__);
@@ -406,11 +406,13 @@ void CPolygonsGrid::SetTempValue_f32(int i, float value) {
 
 int CPolygonsGrid::CreateOffsetUBuffer() {
     bool ok = true;
-    if (m_offsetU == nullptr) ok = (m_offsetU = AllocGridArray<float>(m_vertexCount)) != nullptr;
-    if (ok && m_offsetUFlag == nullptr) ok = (m_offsetUFlag = AllocGridArray<std::uint8_t>(m_vertexCount)) != nullptr;
-    if (ok && m_offsetVector == nullptr) ok = (m_offsetVector = AllocGridArray<CVector3>(m_vertexCount)) != nullptr;
-    if (ok && m_offsetV == nullptr) ok = (m_offsetV = AllocGridArray<float>(m_vertexCount)) != nullptr;
-    if (ok && m_offsetW == nullptr) ok = (m_offsetW = AllocGridArray<float>(m_vertexCount)) != nullptr;
+    if (m_offsetU == nullptr) ok = (m_offsetU = EngineAllocZeroed<float>(m_vertexCount)) != nullptr;
+    if (ok && m_offsetUFlag == nullptr) {
+        ok = (m_offsetUFlag = EngineAllocZeroed<std::uint8_t>(m_vertexCount)) != nullptr;
+    }
+    if (ok && m_offsetVector == nullptr) ok = (m_offsetVector = EngineAllocZeroed<CVector3>(m_vertexCount)) != nullptr;
+    if (ok && m_offsetV == nullptr) ok = (m_offsetV = EngineAllocZeroed<float>(m_vertexCount)) != nullptr;
+    if (ok && m_offsetW == nullptr) ok = (m_offsetW = EngineAllocZeroed<float>(m_vertexCount)) != nullptr;
     if (ok) return 1;
     DeleteOffsetUBuffer();
     LogLine("Error: CPolygonsGrid :: CreateOffsetUBuffer() = NULL");

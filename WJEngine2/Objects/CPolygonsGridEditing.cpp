@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "WJEngine2/Foundation/CGeomPlane.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/MathConstants.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -15,16 +16,6 @@
 namespace {
 
 constexpr float kLargestFloat = 3.4028235e38f;
-
-std::uint64_t MakeId(std::uint32_t low, std::uint32_t high) { return (static_cast<std::uint64_t>(high) << 32) | low; }
-
-std::uint32_t Low(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
-std::uint32_t High(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
-
-void LogFailure(const char* message, int line) {
-    LogLine(message);
-    LogPlace(__FILE__, line);
-}
 
 // True when a polygon's run of `count` indices at `offset` lies inside a
 // buffer of `size` indices.
@@ -42,7 +33,7 @@ int CPolygonsGrid::CalcPolygonNum() {
     const int count = m_polygonList->GetPolygonNum();
     if (count <= 0) return 0;
     if (!m_polygonIndex.Rebuild(m_polygonList->GetCachedFirst(), count)) {
-        LogFailure("Error: CPolygonsGrid :: CalcPolygonNum() = NULL ", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CalcPolygonNum() = NULL ");
         return 0;
     }
     m_polygonCount = static_cast<std::uint16_t>(count > kMaxPolygons ? kMaxPolygons : count);
@@ -103,7 +94,7 @@ CPolygon* CPolygonsGrid::AddNewPolygon(std::uint32_t startLow, std::uint32_t sta
 CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint32_t startHigh) {
     if (n <= 0) return nullptr;
     if (n > kMaxPolygons - GetPolygonNum()) {
-        LogFailure("Error: CPolygonsGrid :: AddNewPolygons() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddNewPolygons() = NULL");
         return nullptr;
     }
     std::uint64_t id = MakeId(startLow, startHigh);
@@ -112,7 +103,7 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
     for (int k = 0; k < n; ++k) {
         CPolygon* polygon = new CPolygon;
         if (polygon == nullptr) {
-            LogFailure("Error: CPolygonsGrid :: AddNewPolygons() = NULL", __LINE__);
+            WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddNewPolygons() = NULL");
             break;
         }
         polygon->m_polygonID = ++id;
@@ -134,7 +125,7 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
 bool CPolygonsGrid::AllocateVertexArrays(std::uint16_t count) {
     SGridArrays arrays;
     if (!arrays.Remap(SGridArrays(), count, nullptr, true)) {
-        LogFailure("Error: CPolygonsGrid :: AllocateVertexArrays() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: AllocateVertexArrays() = NULL");
         return false;
     }
     SGridArrays old = SGridArrays::Of(*this);
@@ -145,14 +136,8 @@ bool CPolygonsGrid::AllocateVertexArrays(std::uint16_t count) {
     return true;
 }
 
-int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::uint32_t startHigh) {
-    if (a > kMaxOrderedSide) a = kMaxOrderedSide;
-    if (b > kMaxOrderedSide) b = kMaxOrderedSide;
-    const int vertexCount = (a + 1) * (b + 1);
-    if (a < 0 || b < 0 || vertexCount > kMaxVertices) {
-        LogFailure("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL", __LINE__);
-        return 0;
-    }
+bool CPolygonsGrid::ResetIndexedGrid(int vertexCount, int indexCount, int polygonCount, std::uint32_t idLow,
+                                     std::uint32_t idHigh) {
     RemoveAllPolygons();
     FreeVertexArrays();
     m_vertexCount = 0;
@@ -162,23 +147,37 @@ int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::
     SGridArrays arrays;
     std::uint16_t* indices = nullptr;
     if (!arrays.Remap(SGridArrays(), vertexCount, nullptr, true) ||
-        (indices = AllocGridArray<std::uint16_t>(4 * a * b)) == nullptr) {
+        (indices = EngineAllocZeroed<std::uint16_t>(indexCount)) == nullptr) {
         arrays.Free();
-        LogFailure("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL", __LINE__);
-        return 0;
+        return false;
     }
     arrays.InstallInto(*this);
     m_indices = indices;
-    m_indexCount = 4 * a * b;
+    m_indexCount = indexCount;
     m_vertexCount = static_cast<std::uint16_t>(vertexCount);
 
-    const std::uint64_t start = MakeId(startLow, startHigh) + 1;
-    if (a * b > 0) AddNewPolygons(a * b, Low(start), High(start));
-    if (GetPolygonNum() != a * b) {
+    if (polygonCount > 0) AddNewPolygons(polygonCount, idLow, idHigh);
+    if (GetPolygonNum() != polygonCount) {
         RemoveAllPolygons();
         FreeVertexArrays();
         m_vertexCount = 0;
-        LogFailure("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL", __LINE__);
+        return false;
+    }
+    for (int k = 0; k < GetPolygonNum(); ++k) m_polygonIndex.GetAt(k)->m_gridNormals = m_normals;
+    return true;
+}
+
+int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::uint32_t startHigh) {
+    if (a > kMaxOrderedSide) a = kMaxOrderedSide;
+    if (b > kMaxOrderedSide) b = kMaxOrderedSide;
+    const int vertexCount = (a + 1) * (b + 1);
+    if (a < 0 || b < 0 || vertexCount > kMaxVertices) {
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL");
+        return 0;
+    }
+    const std::uint64_t start = MakeId(startLow, startHigh) + 1;
+    if (!ResetIndexedGrid(vertexCount, 4 * a * b, a * b, IdLow(start), IdHigh(start))) {
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CreateIndexedGrig() = NULL");
         return 0;
     }
     m_columns = static_cast<std::uint16_t>(a + 1);
@@ -186,46 +185,21 @@ int CPolygonsGrid::CreateIndexedGrig(int a, int b, std::uint32_t startLow, std::
     m_quadCount = a * b;
     m_triangleCount = 0;
     m_kind = kOrdered;
-    for (int k = 0; k < GetPolygonNum(); ++k) m_polygonIndex.GetAt(k)->m_gridNormals = m_normals;
     return 1;
 }
 
 int CPolygonsGrid::CreateUnOrderedIndexedGrid(int n, int t, int q, std::uint32_t startLow, std::uint32_t startHigh) {
     if (n < 0 || n > kMaxVertices || t < 0 || q < 0 || t > kMaxPolygons - q) {
-        LogFailure("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL");
         return 0;
     }
-    RemoveAllPolygons();
-    FreeVertexArrays();
-    m_vertexCount = 0;
-    m_triangleCount = 0;
-    m_quadCount = 0;
-
-    SGridArrays arrays;
-    std::uint16_t* indices = nullptr;
-    if (!arrays.Remap(SGridArrays(), n, nullptr, true) ||
-        (indices = AllocGridArray<std::uint16_t>(3 * t + 4 * q)) == nullptr) {
-        arrays.Free();
-        LogFailure("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL", __LINE__);
-        return 0;
-    }
-    arrays.InstallInto(*this);
-    m_indices = indices;
-    m_indexCount = 3 * t + 4 * q;
-    m_vertexCount = static_cast<std::uint16_t>(n);
-
-    if (t + q > 0) AddNewPolygons(t + q, startLow, startHigh);
-    if (GetPolygonNum() != t + q) {
-        RemoveAllPolygons();
-        FreeVertexArrays();
-        m_vertexCount = 0;
-        LogFailure("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL", __LINE__);
+    if (!ResetIndexedGrid(n, 3 * t + 4 * q, t + q, startLow, startHigh)) {
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CreateUnOrderedIndexedGrid() = NULL");
         return 0;
     }
     m_quadCount = q;
     m_triangleCount = t;
     m_kind = kUnordered;
-    for (int k = 0; k < GetPolygonNum(); ++k) m_polygonIndex.GetAt(k)->m_gridNormals = m_normals;
     return 1;
 }
 
@@ -250,11 +224,11 @@ CPolygon* CPolygonsGrid::AddPolygon(const CSpaceVertex* points, int count, std::
     const int newIndexCount = 3 * triangles + 4 * quads;
     const int offset = newIndexCount - count;
     if (newCount > kMaxVertices || GetPolygonNum() >= kMaxPolygons) {
-        LogFailure("Error: CPolygonsGrid :: AddPolygon() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddPolygon() = NULL");
         return nullptr;
     }
 
-    int* from = AllocGridArray<int>(newCount);
+    int* from = EngineAllocZeroed<int>(newCount);
     SGridArrays arrays;
     std::uint16_t* indices = nullptr;
     CPolygon* polygon = nullptr;
@@ -263,13 +237,13 @@ CPolygon* CPolygonsGrid::AddPolygon(const CSpaceVertex* points, int count, std::
         for (int i = 0; i < newCount; ++i) from[i] = i < oldCount ? i : -1;
         ok = arrays.Remap(SGridArrays::Of(*this), newCount, from, true);
     }
-    if (ok) ok = (indices = AllocGridArray<std::uint16_t>(newIndexCount)) != nullptr;
+    if (ok) ok = (indices = EngineAllocZeroed<std::uint16_t>(newIndexCount)) != nullptr;
     if (ok) ok = (polygon = new CPolygon) != nullptr;
     FreeGridArray(from);
     if (!ok) {
         arrays.Free();
         FreeGridArray(indices);
-        LogFailure("Error: CPolygonsGrid :: AddPolygon() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddPolygon() = NULL");
         return nullptr;
     }
 
@@ -357,9 +331,9 @@ bool CPolygonsGrid::DeletePolygon(CPolygon* polygon) {
     int needed = 0;
     for (int k = 0; k < GetPolygonNum(); ++k) needed += m_polygonIndex.GetAt(k)->m_vertexCount;
     const int indexCount = 3 * m_triangleCount + 4 * m_quadCount;
-    std::uint16_t* indices = AllocGridArray<std::uint16_t>(needed > indexCount ? needed : indexCount);
+    std::uint16_t* indices = EngineAllocZeroed<std::uint16_t>(needed > indexCount ? needed : indexCount);
     if (indices == nullptr) {
-        LogFailure("Error: CPolygonsGrid :: DeletePolygon() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: DeletePolygon() = NULL");
         return false;
     }
     CCoincidenceFinder finder(m_vertices, m_vertices != nullptr ? m_vertexCount : 0);
@@ -393,9 +367,9 @@ void CPolygonsGrid::DestroyPolygon(CPolygon* polygon) { delete polygon; }
 void CPolygonsGrid::VertexOptimization() {
     const int count = m_vertices != nullptr ? m_vertexCount : 0;
     if (count == 0) return;
-    std::uint8_t* keep = AllocGridArray<std::uint8_t>(count);
-    int* from = AllocGridArray<int>(count);
-    int* moved = AllocGridArray<int>(count);
+    std::uint8_t* keep = EngineAllocZeroed<std::uint8_t>(count);
+    int* from = EngineAllocZeroed<int>(count);
+    int* moved = EngineAllocZeroed<int>(count);
     auto freeWork = [&]() {
         FreeGridArray(keep);
         FreeGridArray(from);
@@ -403,7 +377,7 @@ void CPolygonsGrid::VertexOptimization() {
     };
     if (keep == nullptr || from == nullptr || moved == nullptr) {
         freeWork();
-        LogFailure("Error: CPolygonsGrid :: VertexOptimization() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: VertexOptimization() = NULL");
         return;
     }
 
@@ -437,7 +411,7 @@ void CPolygonsGrid::VertexOptimization() {
     SGridArrays arrays;
     if (!arrays.Remap(SGridArrays::Of(*this), kept, from, false)) {
         freeWork();
-        LogFailure("Error: CPolygonsGrid :: VertexOptimization() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: VertexOptimization() = NULL");
         return;
     }
     {
@@ -565,7 +539,7 @@ void CPolygonsGrid::BeginEditMode() {
     CPolygonsGrid* backup = nullptr;
     bool ok = arrays.Remap(like, count, nullptr, false);
     if (ok && m_indices != nullptr) ok = (indices = CopyGridArray(m_indices, m_indexCount)) != nullptr;
-    if (ok) ok = (order = AllocGridArray<CPolygon*>(GetPolygonNum())) != nullptr;
+    if (ok) ok = (order = EngineAllocZeroed<CPolygon*>(GetPolygonNum())) != nullptr;
     if (ok) ok = (backup = new CPolygonsGrid) != nullptr;
     int switched = 0;
     if (ok) {
@@ -591,7 +565,7 @@ void CPolygonsGrid::BeginEditMode() {
         arrays.Free();
         FreeGridArray(indices);
         FreeGridArray(order);
-        LogFailure("Error: CPolygonsGrid :: SwitchToMode() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: SwitchToMode() = NULL");
         return;
     }
 
@@ -760,7 +734,7 @@ void CPolygonsGrid::DuplicatePolygonsGrid(CPolygonsGrid* target) {
         (m_indices != nullptr && (indices = CopyGridArray(m_indices, m_indexCount)) == nullptr)) {
         arrays.Free();
         target->m_indexCount = 0;
-        LogFailure("Error: CPolygonsGrid :: DuplicatePolygonsGrid() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: DuplicatePolygonsGrid() = NULL");
         return;
     }
     arrays.InstallInto(*target);
@@ -774,7 +748,7 @@ void CPolygonsGrid::DuplicatePolygonsGrid(CPolygonsGrid* target) {
         CPolygon* copy = target->GetPolygon(k);
         CPolygon* source = GetPolygon(k);
         if (copy == nullptr) {
-            LogFailure("Error: CPolygonsGrid :: DuplicatePolygonsGrid() = NULL", __LINE__);
+            WJ_LOG_FAILURE("Error: CPolygonsGrid :: DuplicatePolygonsGrid() = NULL");
             continue;
         }
         copy->m_gridPositions = target->m_vertices;
@@ -797,7 +771,7 @@ void CPolygonsGrid::AttachPolygonsGrid(const CPolygonsGrid* source, std::uint32_
         for (int c = 0; c < from->m_vertexCount; ++c) from->CopySpaceVertexTo(c, &corners[c]);
         CPolygon* polygon = AddPolygon(corners, from->m_vertexCount, idLow, idHigh);
         if (polygon == nullptr) {
-            LogFailure("Error: CPolygonsGrid :: AttachPolygonsGrid( ) = NULL", __LINE__);
+            WJ_LOG_FAILURE("Error: CPolygonsGrid :: AttachPolygonsGrid( ) = NULL");
             continue;
         }
         polygon->AllocateMemForTextureVertex(CPolygon::kLayerCount);
@@ -895,9 +869,9 @@ void CPolygonsGrid::SetTextureNameToAllPolygons(int layer, const char* name, std
     if (name == nullptr || layer < 0) return;
     // Each polygon lower-cases the text it is given, so it gets a copy.
     const std::size_t length = std::strlen(name);
-    char* text = AllocGridArray<char>(static_cast<int>(length + 1));
+    char* text = EngineAllocZeroed<char>(static_cast<int>(length + 1));
     if (text == nullptr) {
-        LogFailure("Error: CPolygonsGrid :: SetTextureNameToAllPolygons() = NULL", __LINE__);
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: SetTextureNameToAllPolygons() = NULL");
         return;
     }
     for (int k = 0; k < GetPolygonNum(); ++k) {

@@ -11,7 +11,7 @@ void CPolygonsGrid::DeleteLightmapTexturePack() {
     if (m_lightmapPack == nullptr) return;
     // The pack's textures, sorted, to find the pointers that name them.
     const int count = m_lightmapPack->GetTextureNum();
-    CTexture** textures = AllocGridArray<CTexture*>(count);
+    CTexture** textures = EngineAllocZeroed<CTexture*>(count);
     int known = 0;
     if (textures != nullptr) {
         for (int i = 0; i < count; ++i) {

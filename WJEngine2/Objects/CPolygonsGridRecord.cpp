@@ -17,7 +17,7 @@
 // step.
 #include <cstring>
 
-#include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Textures/CTexture.h"
 
@@ -26,45 +26,10 @@ namespace {
 // Reserved bytes between the quad count and the normals byte.
 constexpr int kReservedBytes = 13;
 
-void WritePosition(CBinaryWriter& out, const CSpaceVertex& p) {
-    out.WriteFloat(p.x);
-    out.WriteFloat(p.y);
-    out.WriteFloat(p.z);
-}
-
-void WriteVector(CBinaryWriter& out, const CVector3& v) {
-    out.WriteFloat(v.x);
-    out.WriteFloat(v.y);
-    out.WriteFloat(v.z);
-}
-
-void ReadPosition(CBinaryReader& in, CSpaceVertex* p) {
-    p->x = in.ReadFloat();
-    p->y = in.ReadFloat();
-    p->z = in.ReadFloat();
-}
-
-void ReadVector(CBinaryReader& in, CVector3* v) {
-    v->x = in.ReadFloat();
-    v->y = in.ReadFloat();
-    v->z = in.ReadFloat();
-}
-
 // A texture's name in lower case as a str16 (length 0 without texture or
 // name); the texture keeps its name.
 void WriteLowerName(CBinaryWriter& out, const CTexture* texture) {
-    const char* name = texture != nullptr ? texture->GetName() : nullptr;
-    const std::size_t length = name != nullptr ? std::strlen(name) : 0;
-    if (length > 0xFFFF) {
-        out.SetFailed();
-        return;
-    }
-    out.WriteU16(static_cast<std::uint16_t>(length));
-    for (std::size_t i = 0; i < length; ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        out.WriteU8(static_cast<std::uint8_t>(c));
-    }
+    WriteLowerString16(out, texture != nullptr ? texture->GetName() : nullptr);
 }
 
 }  // namespace
@@ -139,11 +104,11 @@ bool CPolygonsGrid::WriteRecord(CBinaryWriter& out, std::uint8_t kind) {
     out.WriteI32(m_quadCount);
     out.WriteZeros(kReservedBytes);
     out.WriteU8(1);  // normals follow
-    for (int i = 0; i < m_vertexCount; ++i) WritePosition(out, m_vertices[i]);
+    for (int i = 0; i < m_vertexCount; ++i) WriteXYZ(out, m_vertices[i]);
     for (int i = 0; i < m_vertexCount; ++i) {
-        WriteVector(out, m_normals[i]);
-        WriteVector(out, m_normalOffsets[i]);
-        WriteVector(out, m_baseNormals[i]);
+        WriteXYZ(out, m_normals[i]);
+        WriteXYZ(out, m_normalOffsets[i]);
+        WriteXYZ(out, m_baseNormals[i]);
     }
     for (int i = 0; i < m_indexCount; ++i) out.WriteU16(m_indices[i]);
     if (m_vertexCount > 0) {
@@ -218,12 +183,12 @@ bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& heade
     SetSelected(h.selected);
     m_masked = h.masked;
 
-    for (int i = 0; i < m_vertexCount; ++i) ReadPosition(in, &m_vertices[i]);
+    for (int i = 0; i < m_vertexCount; ++i) ReadXYZ(in, &m_vertices[i]);
     if (h.normalsPresent != 0) {
         for (int i = 0; i < m_vertexCount; ++i) {
-            ReadVector(in, &m_normals[i]);
-            ReadVector(in, &m_normalOffsets[i]);
-            ReadVector(in, &m_baseNormals[i]);
+            ReadXYZ(in, &m_normals[i]);
+            ReadXYZ(in, &m_normalOffsets[i]);
+            ReadXYZ(in, &m_baseNormals[i]);
         }
     }
     for (int i = 0; i < m_indexCount; ++i) m_indices[i] = in.ReadU16();
@@ -264,16 +229,16 @@ bool CPolygonsGrid::WriteExportGeometry(CBinaryWriter& out) {
         if (GetPolygon(k) == nullptr) return false;
     }
     out.WriteFloat(m_boundingRadius);
-    WritePosition(out, m_boxMin);
-    WritePosition(out, m_boxMax);
-    WritePosition(out, m_centre);
+    WriteXYZ(out, m_boxMin);
+    WriteXYZ(out, m_boxMax);
+    WriteXYZ(out, m_centre);
     WriteLowerName(out, m_mainTexture);
     WriteLowerName(out, m_paintTexture);
     WriteLowerName(out, m_bumpMapTexture);
     WriteLowerName(out, m_shadowMapTexture);
     for (int i = 0; i < m_vertexCount; ++i) {
-        WritePosition(out, m_vertices[i]);
-        WriteVector(out, m_normals[i]);
+        WriteXYZ(out, m_vertices[i]);
+        WriteXYZ(out, m_normals[i]);
     }
     for (int i = 0; i < m_indexCount; ++i) out.WriteU16(m_indices[i]);
     for (int k = 0; k < m_polygonCount && !out.Failed(); ++k) {

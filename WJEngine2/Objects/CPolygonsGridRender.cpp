@@ -174,23 +174,23 @@ void CPolygonsGrid::PrepeareRenderSet(DriverTable* table, int slot, std::uint32_
     }
 
     const SRenderLayout layout = LayoutOf(code);
-    SRenderSet* set = AllocGridArray<SRenderSet>(1);
+    SRenderSet* set = EngineAllocZeroed<SRenderSet>(1);
     bool ok = set != nullptr;
     if (ok) {
         switch (layout.stride) {
-            case 32: ok = (set->m_vertices32 = AllocGridArray<SRenderVertex32>(vertexCount)) != nullptr; break;
-            case 40: ok = (set->m_vertices40 = AllocGridArray<SRenderVertex40>(vertexCount)) != nullptr; break;
-            case 48: ok = (set->m_vertices48 = AllocGridArray<SRenderVertex48>(vertexCount)) != nullptr; break;
-            case 56: ok = (set->m_vertices56 = AllocGridArray<SRenderVertex56>(vertexCount)) != nullptr; break;
+            case 32: ok = (set->m_vertices32 = EngineAllocZeroed<SRenderVertex32>(vertexCount)) != nullptr; break;
+            case 40: ok = (set->m_vertices40 = EngineAllocZeroed<SRenderVertex40>(vertexCount)) != nullptr; break;
+            case 48: ok = (set->m_vertices48 = EngineAllocZeroed<SRenderVertex48>(vertexCount)) != nullptr; break;
+            case 56: ok = (set->m_vertices56 = EngineAllocZeroed<SRenderVertex56>(vertexCount)) != nullptr; break;
             default: break;
         }
     }
-    if (ok && layout.tangents) ok = (set->m_tangents = AllocGridArray<float>(3 * vertexCount)) != nullptr;
-    if (ok) ok = (set->m_indices = AllocGridArray<std::uint16_t>(indexCount)) != nullptr;
-    if (ok) ok = (set->m_gridVertexMap = AllocGridArray<std::int32_t>(vertexCount)) != nullptr;
+    if (ok && layout.tangents) ok = (set->m_tangents = EngineAllocZeroed<float>(3 * vertexCount)) != nullptr;
+    if (ok) ok = (set->m_indices = EngineAllocZeroed<std::uint16_t>(indexCount)) != nullptr;
+    if (ok) ok = (set->m_gridVertexMap = EngineAllocZeroed<std::int32_t>(vertexCount)) != nullptr;
     if (ok && table != nullptr) {
         const int recordSize = table->GetMeshVIBRecordSize();
-        auto* record = AllocGridArray<std::uint8_t>(recordSize > 0 ? recordSize : 0);
+        auto* record = EngineAllocZeroed<std::uint8_t>(recordSize > 0 ? recordSize : 0);
         set->m_driverRecord = reinterpret_cast<DriverVIB*>(record);
         ok = record != nullptr;
     }

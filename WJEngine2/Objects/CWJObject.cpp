@@ -6,7 +6,9 @@
 #include <cstring>
 #include <functional>
 
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -17,17 +19,10 @@
 
 namespace {
 
-std::uint64_t MakeId(std::uint32_t low, std::uint32_t high) {
-    return (static_cast<std::uint64_t>(high) << 32) | low;
-}
-
 // Replaces *text by an engine-heap copy of source; null leaves it.
 void ReplaceText(char** text, const char* source) {
-    if (source == nullptr) return;
-    const std::size_t length = std::strlen(source);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
+    char* copy = CopyTextToEngineHeap(source);
     if (copy == nullptr) return;
-    std::memcpy(copy, source, length + 1);
     EngineFree(*text);
     *text = copy;
 }

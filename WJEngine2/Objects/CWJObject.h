@@ -60,6 +60,11 @@ struct SPhysicGeometry {
     SPhysicGeometry();
     ~SPhysicGeometry() {}
 
+    // What the object record and the track export both write of a geometry:
+    // kind (int32), the six sizes (floats), reserved (int32), rotation and
+    // offset (6 floats), the matrix (16 floats). CWJObjectRecord.cpp.
+    void WriteFields(CBinaryWriter& out) const;
+
     std::int32_t kind;
     float sphereRadius;
     float boxWidth;

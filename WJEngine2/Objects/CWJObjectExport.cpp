@@ -6,43 +6,12 @@
 // only. The track export keeps where the record lies in the track file (the
 // offset and the size the world writes into the track header).
 #include <cstring>
-#include <initializer_list>
 
-#include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/Textures/CTexturePack.h"
-
-namespace {
-
-void WriteMatrixAsFloats(CBinaryWriter& out, const CMatrix4& matrix) {
-    for (double value : matrix.m) out.WriteFloat(static_cast<float>(value));
-}
-
-template <class V>
-void WriteXYZ(CBinaryWriter& out, const V& v) {
-    out.WriteFloat(v.x);
-    out.WriteFloat(v.y);
-    out.WriteFloat(v.z);
-}
-
-// A text in lower case as a str16; the text itself is left as it is.
-void WriteLowerString16(CBinaryWriter& out, const char* text) {
-    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
-    if (length > 0xFFFF) {
-        out.SetFailed();
-        return;
-    }
-    out.WriteU16(static_cast<std::uint16_t>(length));
-    for (std::size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        out.WriteU8(static_cast<std::uint8_t>(c));
-    }
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- track
 
@@ -83,16 +52,7 @@ bool CWJObject::ExportToWJ2World(CBinaryWriter& out, int) {
                                                                         : m_physicGeometryCount;
         out.WriteI32(count);
         for (int n = 0; n < count; ++n) {
-            const SPhysicGeometry& g = m_physicGeometries[n];
-            out.WriteI32(g.kind);
-            for (float value : {g.sphereRadius, g.boxWidth, g.boxHeight, g.boxLength, g.cylinderRadius,
-                                g.cylinderLength}) {
-                out.WriteFloat(value);
-            }
-            out.WriteI32(g.reserved);
-            for (float value : g.rotation) out.WriteFloat(value);
-            for (float value : g.offset) out.WriteFloat(value);
-            WriteMatrixAsFloats(out, g.matrix);
+            m_physicGeometries[n].WriteFields(out);
         }
     }
     out.WriteFloat(m_mass);

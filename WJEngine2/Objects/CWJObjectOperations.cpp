@@ -15,6 +15,7 @@
 #include "WJEngine2/Objects/CWJObjectJoinVertexSet.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/Objects/CWJObjectVertexSelectionSet.h"
+#include "WJEngine2/Objects/ObjectPlacement.h"
 
 namespace {
 
@@ -212,36 +213,13 @@ bool CWJObject::IntersectsWJObject(const CWJObject* other) const {
 
 // ---------------------------------------------------------------- matrix and normals
 
-namespace {
-
-void RotateAxes(CMatrix4* matrix, float xDegrees, float yDegrees, float zDegrees) {
-    CVector3 axisX(1.0f, 0.0f, 0.0f);
-    CVector3 axisY(0.0f, 1.0f, 0.0f);
-    CVector3 axisZ(0.0f, 0.0f, 1.0f);
-    matrix->RotateAboutAxis(&axisX, xDegrees);
-    matrix->RotateAboutAxis(&axisY, yDegrees);
-    matrix->RotateAboutAxis(&axisZ, zDegrees);
-}
-
-}  // namespace
-
 void CWJObject::SetMatrix(float scale, float xDegrees, float yDegrees, float zDegrees, const CSpaceVertex& position) {
-    m_objectMatrix.SetIdentity();
-    RotateAxes(&m_objectMatrix, xDegrees, yDegrees, zDegrees);
-    m_objectMatrix.ScaleRotation(scale);
-    m_objectMatrix.SetTranslation(position);
+    SetPlacementMatrix(&m_objectMatrix, scale, xDegrees, yDegrees, zDegrees, position);
 }
 
 void CWJObject::SetMatrixAligned(float scale, float xDegrees, float yDegrees, float zDegrees,
                                  const CSpaceVertex& position, const CVector3& a, const CVector3& b) {
-    m_objectMatrix.SetIdentity();
-    RotateAxes(&m_objectMatrix, xDegrees, yDegrees, zDegrees);
-    CVector3 axis;
-    float degrees = 0.0f;
-    GetRotationAxisAndAngle(&a, &b, &axis, &degrees);
-    m_objectMatrix.RotateAboutAxis(&axis, degrees);
-    m_objectMatrix.ScaleRotation(scale);
-    m_objectMatrix.SetTranslation(position);
+    SetPlacementMatrix(&m_objectMatrix, scale, xDegrees, yDegrees, zDegrees, position, &a, &b);
 }
 
 bool CWJObject::CalcVertexBaseNormal(const CSpaceVertex* position, CVector3* out, const CPolygonsGrid* grid) const {

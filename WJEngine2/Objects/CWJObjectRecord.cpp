@@ -34,11 +34,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CPatch.h"
-#include "WJEngine2/Objects/CVertexSelectionSet.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectJoinVertexSet.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
@@ -51,50 +49,11 @@ namespace {
 constexpr std::size_t kNameBuffer = 260;
 constexpr std::uint8_t kObjectPackBit = 0x1;
 constexpr std::uint8_t kCubeMapPackBit = 0x2;
-// The least a set, a reference and a patch take in a record.
-constexpr std::uint64_t kMinJoinSetBytes = 2 + 16 + 1 + 4;
-constexpr std::uint64_t kMinSelectionSetBytes = 2 + 16 + 4;
+// The least a reference and a patch take in a record.
 constexpr std::uint64_t kReferenceBytes = 128 + 8 + 16 + 32;
 constexpr std::uint64_t kMinPatchBytes = 2 + 40 + 7 + 14 + 1 + 1;
-// A set entry: its uint16 count.
-constexpr std::uint64_t kMinEntryBytes = 2;
 
 bool NameFits(const char* name) { return name == nullptr || std::strlen(name) < kNameBuffer; }
-
-void WriteMatrixAsFloats(CBinaryWriter& out, const CMatrix4& matrix) {
-    for (double value : matrix.m) out.WriteFloat(static_cast<float>(value));
-}
-
-void ReadMatrixFromFloats(CBinaryReader& in, CMatrix4* matrix) {
-    for (double& value : matrix->m) value = in.ReadFloat();
-}
-
-void WriteVector(CBinaryWriter& out, const CVector3& v) {
-    out.WriteFloat(v.x);
-    out.WriteFloat(v.y);
-    out.WriteFloat(v.z);
-}
-
-void ReadVector(CBinaryReader& in, CVector3* v) {
-    v->x = in.ReadFloat();
-    v->y = in.ReadFloat();
-    v->z = in.ReadFloat();
-}
-
-// Appends the nodes of `from` (a list of its own) to the list `to` points
-// at; `to` becomes `from` when it is empty.
-template <class T>
-void AppendList(T*& to, T* from) {
-    if (from == nullptr) return;
-    if (to == nullptr) {
-        to = from;
-        return;
-    }
-    T* last = to->FindLastNode();
-    T* first = from->FindFirstNode();
-    last->SetNextNode(first);
-    first->SetPrevNode(last);
-}
 
 void LogReadFailure(int line) {
     LogLine("Error: CWJObject :: ReadFrom()");
@@ -110,6 +69,17 @@ void LogSaveFailure(int line) {
 
 // ---------------------------------------------------------------- writing
 
+void SPhysicGeometry::WriteFields(CBinaryWriter& out) const {
+    out.WriteI32(kind);
+    for (float value : {sphereRadius, boxWidth, boxHeight, boxLength, cylinderRadius, cylinderLength}) {
+        out.WriteFloat(value);
+    }
+    out.WriteI32(reserved);
+    for (float value : rotation) out.WriteFloat(value);
+    for (float value : offset) out.WriteFloat(value);
+    WriteMatrixAsFloats(out, matrix);
+}
+
 bool CWJObject::IsRecordWritable() const {
     if (!NameFits(m_name) || !NameFits(m_className)) return false;
     if (m_physicsActive != 0 && (m_physicGeometryCount < 0 || m_physicGeometryCount > kMaxPhysicGeometries)) {
@@ -117,16 +87,10 @@ bool CWJObject::IsRecordWritable() const {
     }
     if (m_joinVertexSetCount < 0 || m_selectionSetCount < 0) return false;
     for (int n = 0; n < m_joinVertexSetCount; ++n) {
-        const CWJObjectJoinVertexSet& set = m_joinVertexSets[n];
-        if (!NameFits(set.m_name) || set.m_entryCount < 0 || (set.m_entryCount > 0 && set.m_entries == nullptr)) {
-            return false;
-        }
+        if (!m_joinVertexSets[n].IsRecordWritable()) return false;
     }
     for (int n = 0; n < m_selectionSetCount; ++n) {
-        const CWJObjectVertexSelectionSet& set = m_selectionSets[n];
-        if (!NameFits(set.m_name) || set.m_entryCount < 0 || (set.m_entryCount > 0 && set.m_entries == nullptr)) {
-            return false;
-        }
+        if (!m_selectionSets[n].IsRecordWritable()) return false;
     }
     for (int i = 0; i < GetRefWJObjectNum(); ++i) {
         if (GetRefWJObject(i) == nullptr) return false;
@@ -161,29 +125,20 @@ bool CWJObject::SaveTo(CBinaryWriter& out) {
     out.WriteU8(m_selectedOwn);
     out.WriteU8(m_maskedOwn);
     out.WriteU8(m_stateByte);
-    for (const CVector3& axis : m_orientedBox.axes) WriteVector(out, axis);
+    for (const CVector3& axis : m_orientedBox.axes) WriteXYZ(out, axis);
     for (float extent : m_orientedBox.extents) out.WriteFloat(extent);
 
     out.WriteU32(m_physicsActive);
     if (m_physicsActive != 0) {
         out.WriteFloat(m_mass);
-        WriteVector(out, m_centreOfMass);
+        WriteXYZ(out, m_centreOfMass);
         out.WriteFloat(m_slip);
         out.WriteFloat(m_friction);
         out.WriteFloat(m_bounce);
         WriteMatrixAsFloats(out, m_physicsMatrix);
         out.WriteI32(m_physicGeometryCount);
         for (int n = 0; n < m_physicGeometryCount; ++n) {
-            const SPhysicGeometry& g = m_physicGeometries[n];
-            out.WriteI32(g.kind);
-            for (float value : {g.sphereRadius, g.boxWidth, g.boxHeight, g.boxLength, g.cylinderRadius,
-                                g.cylinderLength}) {
-                out.WriteFloat(value);
-            }
-            out.WriteI32(g.reserved);
-            for (float value : g.rotation) out.WriteFloat(value);
-            for (float value : g.offset) out.WriteFloat(value);
-            WriteMatrixAsFloats(out, g.matrix);
+            m_physicGeometries[n].WriteFields(out);
             out.WriteZeros(10 * 4);
         }
         out.WriteZeros(20 * 4);
@@ -191,15 +146,7 @@ bool CWJObject::SaveTo(CBinaryWriter& out) {
     out.WriteU32(m_graphicFlags);
     out.WriteU32(m_objectFlags);
 
-    out.WriteI32(m_joinVertexSetCount);
-    for (int n = 0; n < m_joinVertexSetCount; ++n) {
-        const CWJObjectJoinVertexSet& set = m_joinVertexSets[n];
-        out.WriteString16(set.m_name);
-        out.WriteZeros(4 * 4);
-        out.WriteU8(set.m_role);
-        out.WriteI32(set.m_entryCount);
-        for (int i = 0; i < set.m_entryCount; ++i) set.m_entries[i].WriteRecord(out);
-    }
+    CWJObjectJoinVertexSet::WriteRecords(out, m_joinVertexSets, m_joinVertexSetCount);
     out.WriteU16(0);
 
     out.WriteU8(1);  // extended block
@@ -235,14 +182,7 @@ bool CWJObject::SaveTo(CBinaryWriter& out) {
     if (m_texturePack != nullptr) WriteRecordTexturePack(out, *m_texturePack);
     if (m_cubeMapPack != nullptr) WriteRecordTexturePack(out, *m_cubeMapPack);
 
-    out.WriteI32(m_selectionSetCount);
-    for (int n = 0; n < m_selectionSetCount; ++n) {
-        const CWJObjectVertexSelectionSet& set = m_selectionSets[n];
-        out.WriteString16(set.m_name);
-        out.WriteZeros(4 * 4);
-        out.WriteI32(set.m_entryCount);
-        for (int i = 0; i < set.m_entryCount; ++i) set.m_entries[i].WriteRecord(out);
-    }
+    CWJObjectVertexSelectionSet::WriteRecords(out, m_selectionSets, m_selectionSetCount);
 
     // The patch index holds the list's patches in list order.
     out.WriteI32(GetPatchNum());
@@ -331,7 +271,7 @@ void CWJObject::CopyRecordFields(const CWJObject& from) {
 
 bool CWJObject::ReadPhysicsBlock(CBinaryReader& in) {
     m_mass = in.ReadFloat();
-    ReadVector(in, &m_centreOfMass);
+    ReadXYZ(in, &m_centreOfMass);
     m_slip = in.ReadFloat();
     m_friction = in.ReadFloat();
     m_bounce = in.ReadFloat();
@@ -359,59 +299,22 @@ bool CWJObject::ReadPhysicsBlock(CBinaryReader& in) {
 }
 
 bool CWJObject::ReadJoinVertexSets(CBinaryReader& in) {
-    const std::int32_t count = in.ReadI32();
-    if (in.Failed() || count < 0 || !in.CheckCount(static_cast<std::uint64_t>(count), kMinJoinSetBytes)) {
-        return false;
-    }
-    if (count == 0) return true;
     // Read into an array of their own and appended at once.
-    auto* sets = new CWJObjectJoinVertexSet[static_cast<std::size_t>(count)];
-    if (sets == nullptr) return false;
-    bool ok = true;
-    for (int n = 0; n < count && ok; ++n) {
-        CWJObjectJoinVertexSet& set = sets[n];
-        char name[kNameBuffer];
-        in.ReadString16(name, sizeof name);
-        in.Skip(4 * 4);
-        set.m_role = in.ReadU8();
-        const std::int32_t entries = in.ReadI32();
-        ok = !in.Failed() && set.SetName(name) && entries >= 0 &&
-             in.CheckCount(static_cast<std::uint64_t>(entries), kMinEntryBytes) && set.AllocateMem(entries);
-        for (int i = 0; ok && i < entries; ++i) ok = set.m_entries[i].ReadRecord(in);
-    }
-    ok = ok && AppendJoinVertexSets(sets, count, "Error: CWJObject :: ReadFrom()");
+    CWJObjectJoinVertexSet* sets = nullptr;
+    int count = 0;
+    const bool ok = CWJObjectJoinVertexSet::ReadRecords(in, &sets, &count) &&
+                    AppendJoinVertexSets(sets, count, "Error: CWJObject :: ReadFrom()");
     delete[] sets;
     return ok;
 }
 
 bool CWJObject::ReadSelectionSets(CBinaryReader& in) {
-    const std::int32_t count = in.ReadI32();
-    if (in.Failed() || count < 0 || !in.CheckCount(static_cast<std::uint64_t>(count), kMinSelectionSetBytes)) {
-        return false;
-    }
-    if (count == 0) return true;
-    auto* sets = new CWJObjectVertexSelectionSet[static_cast<std::size_t>(m_selectionSetCount + count)];
-    if (sets == nullptr) return false;
-    bool ok = true;
-    for (int n = 0; n < count && ok; ++n) {
-        CWJObjectVertexSelectionSet& set = sets[m_selectionSetCount + n];
-        char name[kNameBuffer];
-        in.ReadString16(name, sizeof name);
-        in.Skip(4 * 4);
-        const std::int32_t entries = in.ReadI32();
-        ok = !in.Failed() && set.SetName(name) && entries >= 0 &&
-             in.CheckCount(static_cast<std::uint64_t>(entries), kMinEntryBytes) && set.AllocateMem(entries);
-        for (int i = 0; ok && i < entries; ++i) ok = set.m_entries[i].ReadRecord(in);
-    }
-    if (!ok) {
-        delete[] sets;
-        return false;
-    }
-    for (int n = 0; n < m_selectionSetCount; ++n) sets[n].TakeFrom(&m_selectionSets[n]);
-    delete[] m_selectionSets;
-    m_selectionSets = sets;
-    m_selectionSetCount += count;
-    return true;
+    CWJObjectVertexSelectionSet* sets = nullptr;
+    int count = 0;
+    const bool ok = CWJObjectVertexSelectionSet::ReadRecords(in, &sets, &count) &&
+                    CWJObjectVertexSelectionSet::AppendToArray(m_selectionSets, m_selectionSetCount, sets, count);
+    delete[] sets;
+    return ok;
 }
 
 bool CWJObject::ReadExtendedBlock(CBinaryReader& in) {
@@ -485,7 +388,7 @@ bool CWJObject::ReadRecord(CBinaryReader& in) {
     m_selectedOwn = in.ReadU8();
     m_maskedOwn = in.ReadU8();
     m_stateByte = in.ReadU8();
-    for (CVector3& axis : m_orientedBox.axes) ReadVector(in, &axis);
+    for (CVector3& axis : m_orientedBox.axes) ReadXYZ(in, &axis);
     for (float& extent : m_orientedBox.extents) extent = in.ReadFloat();
     m_physicsActive = in.ReadU32();
     if (in.Failed() || (m_physicsActive != 0 && !ReadPhysicsBlock(in))) return false;
@@ -560,14 +463,14 @@ bool CWJObject::TakeRecordFrom(CWJObject& scratch) {
 
     bool indexed = true;
     if (scratch.m_refList != nullptr) {
-        AppendList(m_refList, scratch.m_refList);
+        AppendListAtHead(m_refList, scratch.m_refList);
         scratch.m_refList = nullptr;
         scratch.m_refIndex.Free();
         m_refList->RefreshRefWJObjectList();
         indexed = CalcRefWJObjectNum() == m_refList->GetRefWJObjectNum();
     }
     if (scratch.m_patchList != nullptr) {
-        AppendList(m_patchList, scratch.m_patchList);
+        AppendListAtHead(m_patchList, scratch.m_patchList);
         scratch.m_patchList = nullptr;
         scratch.m_patchIndex.Free();
         m_patchList->RecountPatches();

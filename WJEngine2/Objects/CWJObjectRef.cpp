@@ -1,6 +1,6 @@
 #include "WJEngine2/Objects/CWJObjectRef.h"
 
-#include "WJEngine2/Foundation/WJMath3D.h"
+#include "WJEngine2/Objects/ObjectPlacement.h"
 
 CWJObjectRef::CWJObjectRef() { RecountRefWJObjects(); }
 
@@ -38,37 +38,14 @@ void CWJObjectRef::RefreshRefWJObjectList() {
     }
 }
 
-namespace {
-
-void RotateAxes(CMatrix4* matrix, float xDegrees, float yDegrees, float zDegrees) {
-    CVector3 axisX(1.0f, 0.0f, 0.0f);
-    CVector3 axisY(0.0f, 1.0f, 0.0f);
-    CVector3 axisZ(0.0f, 0.0f, 1.0f);
-    matrix->RotateAboutAxis(&axisX, xDegrees);
-    matrix->RotateAboutAxis(&axisY, yDegrees);
-    matrix->RotateAboutAxis(&axisZ, zDegrees);
-}
-
-}  // namespace
-
 void CWJObjectRef::SetMatrix(float scale, float xDegrees, float yDegrees, float zDegrees,
                              const CSpaceVertex& position) {
-    m_matrix.SetIdentity();
-    RotateAxes(&m_matrix, xDegrees, yDegrees, zDegrees);
-    m_matrix.ScaleRotation(scale);
-    m_matrix.SetTranslation(position);
+    SetPlacementMatrix(&m_matrix, scale, xDegrees, yDegrees, zDegrees, position);
 }
 
 void CWJObjectRef::SetMatrixAligned(float scale, float xDegrees, float yDegrees, float zDegrees,
                                     const CSpaceVertex& position, const CVector3& a, const CVector3& b) {
-    m_matrix.SetIdentity();
-    RotateAxes(&m_matrix, xDegrees, yDegrees, zDegrees);
-    CVector3 axis;
-    float degrees = 0.0f;
-    GetRotationAxisAndAngle(&a, &b, &axis, &degrees);
-    m_matrix.RotateAboutAxis(&axis, degrees);
-    m_matrix.ScaleRotation(scale);
-    m_matrix.SetTranslation(position);
+    SetPlacementMatrix(&m_matrix, scale, xDegrees, yDegrees, zDegrees, position, &a, &b);
 }
 
 CWJObjectRef* CWJObjectRef::SwitchToMode(std::int32_t mode, std::uint8_t keep) {

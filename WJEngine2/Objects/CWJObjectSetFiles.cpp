@@ -21,7 +21,6 @@
 
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -33,14 +32,7 @@ namespace {
 
 constexpr char kJvsMagic[8] = {'j', 'v', 's', '0', '.', '0', '1', '\0'};
 constexpr char kFgsMagic[11] = {'f', 'g', 's', 'j', 'v', 's', '0', '.', '0', '1', '\0'};
-// Smallest stored set: name length, reserved values, role, entry count.
-constexpr std::uint64_t kMinSetBytes = 2 + 16 + 1 + 4;
 constexpr std::uint64_t kPolygonOptionBytes = 21;
-
-void LogError(const char* message, int line) {
-    LogLine(message);
-    LogPlace(__FILE__, line);
-}
 
 // fn(grid) for the grids a flags file covers, in its order.
 template <class Fn>
@@ -69,71 +61,6 @@ SFlagsCounts CountFlagsItems(const CWJObject& object) {
         counts.polygons += grid->GetPolygonNum();
     });
     return counts;
-}
-
-void WriteJointSets(CBinaryWriter& out, const CWJObject& object) {
-    out.WriteI32(object.GetJoinVertexSetNum());
-    for (int n = 0; n < object.GetJoinVertexSetNum(); ++n) {
-        const CWJObjectJoinVertexSet* set = object.GetJoinVertexSet(n);
-        out.WriteString16(set->m_name);
-        out.WriteZeros(4 * 4);
-        out.WriteU8(set->m_role);
-        out.WriteI32(set->GetEntryNum());
-        for (int i = 0; i < set->GetEntryNum(); ++i) {
-            const CJoinVertexSet* entry = set->GetEntry(i);
-            out.WriteU16(static_cast<std::uint16_t>(entry->GetVertexNum()));
-            for (int v = 0; v < entry->GetVertexNum(); ++v) out.WriteI32(entry->GetVertexIndex(v));
-        }
-    }
-}
-
-// Reads the set count and the sets into a new array (null for none). False
-// when the stored values do not fit the file or memory runs out; the reader
-// is then failed and nothing is returned.
-bool ReadJointSets(CBinaryReader& in, CWJObjectJoinVertexSet** out, int* outCount) {
-    *out = nullptr;
-    *outCount = 0;
-    const std::int32_t count = in.ReadI32();
-    if (in.Failed() || count < 0 || !in.CheckCount(static_cast<std::uint64_t>(count), kMinSetBytes)) {
-        in.SetFailed();
-        return false;
-    }
-    if (count == 0) return true;
-    auto* sets = new CWJObjectJoinVertexSet[static_cast<std::size_t>(count)];
-    if (sets == nullptr) {
-        in.SetFailed();
-        return false;
-    }
-    for (int n = 0; n < count && !in.Failed(); ++n) {
-        CWJObjectJoinVertexSet& set = sets[n];
-        char name[CWJObjectJoinVertexSet::kNameSize] = {};
-        if (!in.ReadString16(name, sizeof name)) break;
-        set.SetName(name);
-        in.Skip(4 * 4);
-        set.m_role = in.ReadU8();
-        const std::int32_t entries = in.ReadI32();
-        if (in.Failed() || entries < 0 || !in.CheckCount(static_cast<std::uint64_t>(entries), 2) ||
-            !set.AllocateMem(entries)) {
-            in.SetFailed();
-            break;
-        }
-        for (int i = 0; i < entries && !in.Failed(); ++i) {
-            CJoinVertexSet* entry = set.GetEntry(i);
-            const std::uint16_t vertices = in.ReadU16();
-            if (in.Failed() || !in.CheckCount(vertices, 4) || !entry->AllocateMem(vertices)) {
-                in.SetFailed();
-                break;
-            }
-            for (int v = 0; v < vertices; ++v) entry->SetVertexIndex(in.ReadI32(), v);
-        }
-    }
-    if (in.Failed()) {
-        delete[] sets;
-        return false;
-    }
-    *out = sets;
-    *outCount = count;
-    return true;
 }
 
 // The options of one polygon as a flags file stores them.
@@ -185,14 +112,14 @@ bool CWJObject::SaveJointVertexSet(const char* path) const {
     if (path == nullptr) return false;
     CReplacingFile file(path);
     if (file.File() == nullptr) {
-        LogError("Error: CWJObject :: SaveJointVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: SaveJointVertexSet()");
         return false;
     }
     CBinaryWriter out(file.File());
     out.WriteBytes(kJvsMagic, sizeof kJvsMagic);
-    WriteJointSets(out, *this);
+    CWJObjectJoinVertexSet::WriteRecords(out, m_joinVertexSets, m_joinVertexSetCount);
     if (out.Failed() || !file.Commit()) {
-        LogError("Error: CWJObject :: SaveJointVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: SaveJointVertexSet()");
         return false;
     }
     return true;
@@ -202,7 +129,7 @@ bool CWJObject::OpenJointVertexSet(const char* path) {
     if (path == nullptr) return false;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        LogError("Error: CWJObject :: OpenJointVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenJointVertexSet()");
         return false;
     }
     CBinaryReader in(file);
@@ -210,15 +137,15 @@ bool CWJObject::OpenJointVertexSet(const char* path) {
     in.ReadBytes(magic, sizeof magic);
     if (in.Failed() || std::memcmp(magic, kJvsMagic, sizeof magic) != 0) {
         std::fclose(file);
-        LogError("Error: CWJObject :: OpenJointVertexSet(), Invalid format", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenJointVertexSet(), Invalid format");
         return false;
     }
     CWJObjectJoinVertexSet* sets = nullptr;
     int count = 0;
-    const bool read = ReadJointSets(in, &sets, &count);
+    const bool read = CWJObjectJoinVertexSet::ReadRecords(in, &sets, &count);
     std::fclose(file);
     if (!read) {
-        LogError("Error: CWJObject :: OpenJointVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenJointVertexSet()");
         return false;
     }
     const bool appended = AppendJoinVertexSets(sets, count, "Error: CWJObject :: OpenJointVertexSet()");
@@ -232,7 +159,7 @@ bool CWJObject::SaveFlagsJVS(const char* path) const {
     if (path == nullptr) return false;
     CReplacingFile file(path);
     if (file.File() == nullptr) {
-        LogError("Error: CWJObject :: SaveFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: SaveFlagsJVS()");
         return false;
     }
     CBinaryWriter out(file.File());
@@ -251,9 +178,9 @@ bool CWJObject::SaveFlagsJVS(const char* path) const {
     ForEachFlagsGrid(*this, [&out](CPolygonsGrid* grid) {
         for (int k = 0; k < grid->GetPolygonNum(); ++k) WritePolygonOptions(out, *grid->GetPolygon(k));
     });
-    WriteJointSets(out, *this);
+    CWJObjectJoinVertexSet::WriteRecords(out, m_joinVertexSets, m_joinVertexSetCount);
     if (out.Failed() || !file.Commit()) {
-        LogError("Error: CWJObject :: SaveFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: SaveFlagsJVS()");
         return false;
     }
     return true;
@@ -263,7 +190,7 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
     if (path == nullptr) return false;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        LogError("Error: CWJObject :: OpenFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
     }
     CBinaryReader in(file);
@@ -271,8 +198,8 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
     in.ReadBytes(magic, sizeof magic);
     if (in.Failed() || std::memcmp(magic, kFgsMagic, sizeof magic) != 0) {
         std::fclose(file);
-        LogError("Error: CWJObject :: OpenFlagsJVS( )", __LINE__);
-        LogError("Error: CWJObject :: OpenFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS( )");
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
     }
     const SFlagsCounts own = CountFlagsItems(*this);
@@ -291,7 +218,7 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
         stored.polygons != own.polygons) {
         // Made for another object (or cut short): the object stays as it is.
         std::fclose(file);
-        LogError("Error: CWJObject :: OpenFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
     }
 
@@ -304,11 +231,11 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
     for (int k = 0; options != nullptr && k < own.polygons && !in.Failed(); ++k) ReadPolygonOptions(in, &options[k]);
     CWJObjectJoinVertexSet* sets = nullptr;
     int setCount = 0;
-    if (!in.Failed()) ReadJointSets(in, &sets, &setCount);
+    if (!in.Failed()) CWJObjectJoinVertexSet::ReadRecords(in, &sets, &setCount);
     std::fclose(file);
     if (in.Failed()) {
         EngineFree(options);
-        LogError("Error: CWJObject :: OpenFlagsJVS()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
     }
     if (!AppendJoinVertexSets(sets, setCount, "Error: CWJObject :: OpenFlagsJVS()")) {

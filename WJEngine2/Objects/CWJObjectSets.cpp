@@ -15,11 +15,6 @@
 
 namespace {
 
-void LogError(const char* message, int line) {
-    LogLine(message);
-    LogPlace(__FILE__, line);
-}
-
 bool NameFits(const char* name) {
     return std::strlen(name) <= static_cast<std::size_t>(CWJObjectJoinVertexSet::kMaxNameLength);
 }
@@ -43,47 +38,30 @@ void CWJObject::FreeJoinVertexSets() {
 void CWJObject::AddNewSelectionSet(const char* name) {
     if (name == nullptr) return;
     if (!NameFits(name)) {
-        LogError("Error: CWJObject :: AddNewSelectionSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: AddNewSelectionSet()");
         return;
     }
-    const int count = m_selectionSetCount;
-    auto* sets = new CWJObjectVertexSelectionSet[static_cast<std::size_t>(count + 1)];
-    if (sets == nullptr || !sets[count].AllocateMem(GetPatchNum())) {
-        delete[] sets;
-        LogError("Error: CWJObject :: AddNewSelectionSet()", __LINE__);
-        return;
-    }
-    CWJObjectVertexSelectionSet& fresh = sets[count];
+    CWJObjectVertexSelectionSet fresh;
     fresh.SetName(name);
+    if (!fresh.AllocateMem(GetPatchNum())) {
+        WJ_LOG_FAILURE("Error: CWJObject :: AddNewSelectionSet()");
+        return;
+    }
     for (int i = 0; i < GetPatchNum(); ++i) {
         const CPatch* patch = GetPatch(i);
         if (patch != nullptr && patch->GetPolygonsGrid() != nullptr) {
             patch->GetPolygonsGrid()->FillSelectionSet(fresh.GetEntry(i));
         }
     }
-    for (int n = 0; n < count; ++n) sets[n].TakeFrom(&m_selectionSets[n]);
-    delete[] m_selectionSets;
-    m_selectionSets = sets;
-    m_selectionSetCount = count + 1;
+    if (!CWJObjectVertexSelectionSet::AppendToArray(m_selectionSets, m_selectionSetCount, &fresh, 1)) {
+        WJ_LOG_FAILURE("Error: CWJObject :: AddNewSelectionSet()");
+    }
 }
 
 void CWJObject::DeleteSelectionSet(int n) {
-    if (n < 0 || n >= m_selectionSetCount) return;
-    const int count = m_selectionSetCount - 1;
-    CWJObjectVertexSelectionSet* sets = nullptr;
-    if (count > 0) {
-        sets = new CWJObjectVertexSelectionSet[static_cast<std::size_t>(count)];
-        if (sets == nullptr) {
-            LogError("Error: CWJObject :: DeleteSelectionSet()", __LINE__);
-            return;
-        }
-        for (int from = 0, to = 0; from < m_selectionSetCount; ++from) {
-            if (from != n) sets[to++].TakeFrom(&m_selectionSets[from]);
-        }
+    if (!CWJObjectVertexSelectionSet::RemoveFromArray(m_selectionSets, m_selectionSetCount, n)) {
+        WJ_LOG_FAILURE("Error: CWJObject :: DeleteSelectionSet()");
     }
-    delete[] m_selectionSets;
-    m_selectionSets = sets;
-    m_selectionSetCount = count;
 }
 
 void CWJObject::ApplySelectionSet(int n) {
@@ -106,25 +84,17 @@ CWJObjectVertexSelectionSet* CWJObject::GetSelectionSet(int n) const {
 // ---------------------------------------------------------------- joint vertex sets
 
 bool CWJObject::AppendJoinVertexSets(CWJObjectJoinVertexSet* added, int addedCount, const char* message) {
-    if (addedCount <= 0) return true;
-    const int count = m_joinVertexSetCount;
-    auto* sets = new CWJObjectJoinVertexSet[static_cast<std::size_t>(count + addedCount)];
-    if (sets == nullptr) {
-        LogError(message, __LINE__);
+    if (!CWJObjectJoinVertexSet::AppendToArray(m_joinVertexSets, m_joinVertexSetCount, added, addedCount)) {
+        WJ_LOG_FAILURE(message);
         return false;
     }
-    for (int n = 0; n < count; ++n) sets[n].TakeFrom(&m_joinVertexSets[n]);
-    for (int n = 0; n < addedCount; ++n) sets[count + n].TakeFrom(&added[n]);
-    delete[] m_joinVertexSets;
-    m_joinVertexSets = sets;
-    m_joinVertexSetCount = count + addedCount;
     return true;
 }
 
 CWJObjectJoinVertexSet* CWJObject::AddNewJoinVertexSet(const char* name) {
     if (name == nullptr) return nullptr;
     if (!NameFits(name)) {
-        LogError("Error: CWJObject :: AddNewJoinVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: AddNewJoinVertexSet()");
         return nullptr;
     }
     CWJObjectJoinVertexSet fresh;
@@ -136,7 +106,7 @@ CWJObjectJoinVertexSet* CWJObject::AddNewJoinVertexSet(const char* name) {
         if (grid != nullptr) ok = fresh.GetEntry(i)->AllocateMem(grid->m_vertexCount);
     }
     if (!ok) {
-        LogError("Error: CWJObject :: AddNewJoinVertexSet()", __LINE__);
+        WJ_LOG_FAILURE("Error: CWJObject :: AddNewJoinVertexSet()");
         return nullptr;
     }
     if (!AppendJoinVertexSets(&fresh, 1, "Error: CWJObject :: AddNewJoinVertexSet()")) return nullptr;
@@ -144,22 +114,9 @@ CWJObjectJoinVertexSet* CWJObject::AddNewJoinVertexSet(const char* name) {
 }
 
 void CWJObject::DeleteJoinVertexSet(int n) {
-    if (n < 0 || n >= m_joinVertexSetCount) return;
-    const int count = m_joinVertexSetCount - 1;
-    CWJObjectJoinVertexSet* sets = nullptr;
-    if (count > 0) {
-        sets = new CWJObjectJoinVertexSet[static_cast<std::size_t>(count)];
-        if (sets == nullptr) {
-            LogError("Error: CWJObject :: DeleteJoinVertexSet()", __LINE__);
-            return;
-        }
-        for (int from = 0, to = 0; from < m_joinVertexSetCount; ++from) {
-            if (from != n) sets[to++].TakeFrom(&m_joinVertexSets[from]);
-        }
+    if (!CWJObjectJoinVertexSet::RemoveFromArray(m_joinVertexSets, m_joinVertexSetCount, n)) {
+        WJ_LOG_FAILURE("Error: CWJObject :: DeleteJoinVertexSet()");
     }
-    delete[] m_joinVertexSets;
-    m_joinVertexSets = sets;
-    m_joinVertexSetCount = count;
 }
 
 void CWJObject::DeleteJoinVertexSetByPointer(const CWJObjectJoinVertexSet* set) {

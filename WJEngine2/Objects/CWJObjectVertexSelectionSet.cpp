@@ -1,80 +1,10 @@
 #include "WJEngine2/Objects/CWJObjectVertexSelectionSet.h"
 
-#include <cstring>
+void CWJObjectVertexSelectionSet::TakeFrom(CWJObjectVertexSelectionSet* other) { TakeNameAndEntries(other); }
 
-#include "WJEngine2/Foundation/ErrorLog.h"
-#include "WJEngine2/Objects/CVertexSelectionSet.h"
-
-CWJObjectVertexSelectionSet::CWJObjectVertexSelectionSet() { std::memset(m_name, 0, sizeof m_name); }
-
-CWJObjectVertexSelectionSet::~CWJObjectVertexSelectionSet() { FreeEntries(); }
-
-void CWJObjectVertexSelectionSet::FreeEntries() {
-    delete[] m_entries;
-    m_entries = nullptr;
-    m_entryCount = 0;
+bool CWJObjectVertexSelectionSet::WriteRecord(CBinaryWriter& out) const {
+    WriteHead(out);
+    return WriteEntries(out);
 }
 
-bool CWJObjectVertexSelectionSet::SetName(const char* text) {
-    if (text == nullptr) return false;
-    const std::size_t length = std::strlen(text);
-    if (length > static_cast<std::size_t>(kMaxNameLength)) return false;
-    std::memset(m_name, 0, sizeof m_name);
-    std::memcpy(m_name, text, length);
-    return true;
-}
-
-void CWJObjectVertexSelectionSet::GetName(char* buffer) const {
-    if (buffer == nullptr) return;
-    std::memcpy(buffer, m_name, sizeof m_name);
-}
-
-bool CWJObjectVertexSelectionSet::AllocateMem(int n) {
-    FreeEntries();
-    if (n <= 0) return true;
-    m_entries = new CVertexSelectionSet[static_cast<std::size_t>(n)];
-    if (m_entries == nullptr) {
-        LogLine("Error: CWJObjectVertexSelectionSet :: AllocateMem( )");
-        LogPlace(__FILE__, __LINE__);
-        return false;
-    }
-    m_entryCount = n;
-    return true;
-}
-
-bool CWJObjectVertexSelectionSet::Copy(const CWJObjectVertexSelectionSet* other) {
-    if (other == nullptr || other == this) return true;
-    std::memcpy(m_name, other->m_name, sizeof m_name);
-    FreeEntries();
-    if (other->m_entryCount <= 0) return true;
-    m_entries = new CVertexSelectionSet[static_cast<std::size_t>(other->m_entryCount)];
-    bool ok = m_entries != nullptr;
-    if (ok) {
-        m_entryCount = other->m_entryCount;
-        for (int i = 0; i < m_entryCount && ok; ++i) {
-            m_entries[i].CopyFrom(&other->m_entries[i]);
-            ok = m_entries[i].GetVertexNum() == other->m_entries[i].GetVertexNum();
-        }
-    }
-    if (!ok) {
-        FreeEntries();
-        LogLine("Error: CWJObjectVertexSelectionSet :: Copy( )");
-        LogPlace(__FILE__, __LINE__);
-    }
-    return ok;
-}
-
-void CWJObjectVertexSelectionSet::TakeFrom(CWJObjectVertexSelectionSet* other) {
-    if (other == nullptr || other == this) return;
-    FreeEntries();
-    std::memcpy(m_name, other->m_name, sizeof m_name);
-    m_entries = other->m_entries;
-    m_entryCount = other->m_entryCount;
-    other->m_entries = nullptr;
-    other->m_entryCount = 0;
-}
-
-CVertexSelectionSet* CWJObjectVertexSelectionSet::GetEntry(int i) const {
-    if (m_entries == nullptr || i < 0 || i >= m_entryCount) return nullptr;
-    return &m_entries[i];
-}
+bool CWJObjectVertexSelectionSet::ReadRecord(CBinaryReader& in) { return ReadHead(in) && ReadEntries(in); }

@@ -3,54 +3,34 @@
 // a selection can be stored with the object and applied again.
 //
 // Sets live only in the object's set array (new[] on the class heap of
-// CWJObjectVertexSelectionSet) and own their per-patch entries.
+// CWJObjectVertexSelectionSet) and own their per-patch entries. Name and
+// entries are kept by CWJObjectPatchSet.
 #pragma once
 
 #include <cstdint>
 
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Objects/CVertexSelectionSet.h"
+#include "WJEngine2/Objects/CWJObjectPatchSet.h"
 
-class CVertexSelectionSet;
-
-class CWJObjectVertexSelectionSet {
+class CWJObjectVertexSelectionSet : public CWJObjectPatchSet<CWJObjectVertexSelectionSet, CVertexSelectionSet> {
 public:
     WJ_CLASS_HEAP(CWJObjectVertexSelectionSet)
 
-    // Room for a name of at most kMaxNameLength characters and its zero.
-    static constexpr int kNameSize = 260;
-    static constexpr int kMaxNameLength = kNameSize - 1;
+    static constexpr char kAllocateMemError[] = "Error: CWJObjectVertexSelectionSet :: AllocateMem( )";
+    static constexpr char kCopyError[] = "Error: CWJObjectVertexSelectionSet :: Copy( )";
 
-    CWJObjectVertexSelectionSet();
-    ~CWJObjectVertexSelectionSet();
-    CWJObjectVertexSelectionSet(const CWJObjectVertexSelectionSet&) = delete;
-    CWJObjectVertexSelectionSet& operator=(const CWJObjectVertexSelectionSet&) = delete;
+    CWJObjectVertexSelectionSet() = default;
 
-    // Copies the text into the name; false, with the name unchanged, for
-    // null or a text longer than kMaxNameLength characters.
-    bool SetName(const char* text);
-    // Copies the name into a buffer of at least kNameSize characters;
-    // nothing for null.
-    void GetName(char* buffer) const;
-    const char* GetNameText() const { return m_name; }
-
-    // Destroys the old entries and makes n empty ones (none for n <= 0);
-    // false, logged, with no entries when they cannot be allocated.
-    bool AllocateMem(int n);
-    // Takes the other set's name and a copy of each of its entries; nothing
-    // for null. False, logged, with no entries when an allocation fails.
-    bool Copy(const CWJObjectVertexSelectionSet* other);
     // Takes over the other set's name and entries; the other is left
     // without entries. Cannot fail.
     void TakeFrom(CWJObjectVertexSelectionSet* other);
 
-    int GetEntryNum() const { return m_entryCount; }
-    // Entry i (one per patch); null outside 0 .. count - 1.
-    CVertexSelectionSet* GetEntry(int i) const;
-
-    char m_name[kNameSize];
-    CVertexSelectionSet* m_entries = nullptr;
-    std::int32_t m_entryCount = 0;
-
-private:
-    void FreeEntries();
+    // ---- Record (object record) ---------------------------------------------
+    // The head and the entries.
+    static constexpr std::uint64_t kMinRecordBytes = 2 + 16 + 4;
+    bool WriteRecord(CBinaryWriter& out) const;
+    // Reads a set into this one; false, with the reader failed, when it
+    // cannot be read or kept.
+    bool ReadRecord(CBinaryReader& in);
 };

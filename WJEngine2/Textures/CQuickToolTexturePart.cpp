@@ -1,24 +1,21 @@
 #include "WJEngine2/Textures/CQuickToolTexturePart.h"
 
+#include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Textures/CTextureNameItem.h"
-#include "WJEngine2/Textures/TextureSetLists.h"
 
 CQuickToolTexturePart::~CQuickToolTexturePart() {
     EngineFree(m_name);
-    DeleteWholeList(m_items);
+    DeleteAllAtHead(m_items);
 }
 
 bool CQuickToolTexturePart::SetName(const char* text) {
     if (text == nullptr) return false;
-    char* copy = CopyTextToEngineHeap(text);
-    EngineFree(m_name);
-    m_name = copy;
-    return copy != nullptr;
+    return ReplaceEngineText(&m_name, text);
 }
 
-CTextureNameItem* CQuickToolTexturePart::AddNewItem() { return AppendToList(m_items); }
+CTextureNameItem* CQuickToolTexturePart::AddNewItem() { return CreateAtHead(m_items); }
 
-bool CQuickToolTexturePart::DeleteItem(CTextureNameItem* item) { return DeleteFromList(m_items, item); }
+bool CQuickToolTexturePart::DeleteItem(CTextureNameItem* item) { return DeleteAtHead(m_items, item); }
 
 void CQuickToolTexturePart::NextItem() {
     const int count = m_items != nullptr ? m_items->CalcItemNum() : 0;

@@ -141,30 +141,24 @@ ELineResult ReadPart(CQuickToolTextureSet* set, char* line, bool* complete) {
 }  // namespace
 
 CQuickToolTextureSet::~CQuickToolTextureSet() {
-    DeleteWholeList(m_parts);
+    DeleteAllAtHead(m_parts);
     EngineFree(m_toolName);
     EngineFree(m_name);
 }
 
 bool CQuickToolTextureSet::SetName(const char* text) {
     if (text == nullptr) return false;
-    char* copy = CopyTextToEngineHeap(text);
-    EngineFree(m_name);
-    m_name = copy;
-    return copy != nullptr;
+    return ReplaceEngineText(&m_name, text);
 }
 
 bool CQuickToolTextureSet::SetToolName(const char* text) {
     if (text == nullptr) return false;
-    char* copy = CopyTextToEngineHeap(text);
-    EngineFree(m_toolName);
-    m_toolName = copy;
-    return copy != nullptr;
+    return ReplaceEngineText(&m_toolName, text);
 }
 
-CQuickToolTexturePart* CQuickToolTextureSet::AddNewPart() { return AppendToList(m_parts); }
+CQuickToolTexturePart* CQuickToolTextureSet::AddNewPart() { return CreateAtHead(m_parts); }
 
-bool CQuickToolTextureSet::DeletePart(CQuickToolTexturePart* part) { return DeleteFromList(m_parts, part); }
+bool CQuickToolTextureSet::DeletePart(CQuickToolTexturePart* part) { return DeleteAtHead(m_parts, part); }
 
 bool CQuickToolTextureSet::Open(const char* path) {
     if (path == nullptr) return false;
@@ -173,10 +167,7 @@ bool CQuickToolTextureSet::Open(const char* path) {
     CTextLineReader lines(file);
     char line[kLine];
     bool complete = true;
-    while (lines.NextLine(line)) {
-        TrimLeft(line);
-        ConvertToLower(line);
-        if (StartsWith(line, "//")) continue;
+    while (lines.NextSettingLine(line)) {
         ELineResult result = ELineResult::kGoOn;
         if (StartsWith(line, "name")) {
             if (const char* value = CommaValue(line, 4)) SetName(value);

@@ -68,7 +68,7 @@ CRoadTextureSet::~CRoadTextureSet() {
     EngineFree(m_name);
     EngineFree(m_toolName);
     ForgetIndex();
-    DeleteWholeList(m_parts);
+    DeleteAllAtHead(m_parts);
     // The sets left behind must not keep this set as their first or in
     // their count.
     UnlinkNode(this);
@@ -136,23 +136,17 @@ bool CRoadTextureSet::DeleteRoadTextureSet(CRoadTextureSet* set) {
 
 bool CRoadTextureSet::SetName(const char* text) {
     if (text == nullptr) return false;
-    char* copy = CopyTextToEngineHeap(text);
-    EngineFree(m_name);
-    m_name = copy;
-    return copy != nullptr;
+    return ReplaceEngineText(&m_name, text);
 }
 
 bool CRoadTextureSet::SetToolName(const char* text) {
     if (text == nullptr) return false;
-    char* copy = CopyTextToEngineHeap(text);
-    EngineFree(m_toolName);
-    m_toolName = copy;
-    return copy != nullptr;
+    return ReplaceEngineText(&m_toolName, text);
 }
 
-CRoadTexturePart* CRoadTextureSet::AddNewPart() { return AppendToList(m_parts); }
+CRoadTexturePart* CRoadTextureSet::AddNewPart() { return CreateAtHead(m_parts); }
 
-bool CRoadTextureSet::DeletePart(CRoadTexturePart* part) { return DeleteFromList(m_parts, part); }
+bool CRoadTextureSet::DeletePart(CRoadTexturePart* part) { return DeleteAtHead(m_parts, part); }
 
 bool CRoadTextureSet::Open(const char* path) {
     if (path == nullptr) return false;
@@ -161,10 +155,7 @@ bool CRoadTextureSet::Open(const char* path) {
     CTextLineReader lines(file);
     char line[kLine];
     bool ok = true;
-    while (ok && lines.NextLine(line)) {
-        TrimLeft(line);
-        ConvertToLower(line);
-        if (StartsWith(line, "//")) continue;
+    while (ok && lines.NextSettingLine(line)) {
         if (StartsWith(line, "name")) {
             if (const char* value = CommaValue(line, 4)) SetName(value);
         } else if (StartsWith(line, "tool")) {

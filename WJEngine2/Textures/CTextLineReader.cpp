@@ -1,5 +1,9 @@
 #include "WJEngine2/Textures/CTextLineReader.h"
 
+#include <cstring>
+
+#include "WJEngine2/Foundation/strutil.h"
+
 bool CTextLineReader::NextLine(char* line) {
     line[0] = '\0';
     if (m_file == nullptr) return false;
@@ -22,4 +26,13 @@ bool CTextLineReader::NextLine(char* line) {
     if (!cut && length > 0 && line[length - 1] == '\r') --length;
     line[length] = '\0';
     return any;
+}
+
+bool CTextLineReader::NextSettingLine(char* line) {
+    while (NextLine(line)) {
+        TrimLeft(line);
+        ConvertToLower(line);
+        if (std::strncmp(line, "//", 2) != 0) return true;
+    }
+    return false;
 }

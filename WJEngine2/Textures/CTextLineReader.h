@@ -17,6 +17,10 @@ public:
     // Copies the next line into `line` (kBufferSize bytes, zero-terminated);
     // false at the end of the file.
     bool NextLine(char* line);
+    // The next line that is not a comment ("//" after the leading blanks),
+    // its leading blanks removed and in lower case; false at the end of the
+    // file.
+    bool NextSettingLine(char* line);
 
 private:
     std::FILE* m_file;

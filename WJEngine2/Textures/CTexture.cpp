@@ -12,6 +12,23 @@ std::size_t ImageBytes(std::uint32_t width, std::uint32_t height, std::uint32_t 
     return static_cast<std::size_t>(width) * height * (bitsPerPixel / 8);
 }
 
+// Makes *target (an engine-heap buffer or null) a copy of the `bytes` bytes
+// of source; a source without its buffer (a group head) leaves none. False,
+// logged, with no buffer, when the copy cannot be allocated.
+bool CloneBuffer(std::uint8_t** target, const std::uint8_t* source, std::size_t bytes) {
+    EngineFree(*target);
+    *target = nullptr;
+    if (source == nullptr) return true;
+    *target = static_cast<std::uint8_t*>(EngineAlloc(bytes));
+    if (*target == nullptr) {
+        LogLine("Error: CTexture :: CloneImageTo");
+        LogPlace(__FILE__, __LINE__);
+        return false;
+    }
+    std::memcpy(*target, source, bytes);
+    return true;
+}
+
 void Split16(std::uint16_t v, int* channels) {
     channels[0] = (v << 3) & 0xFF;
     channels[1] = (v >> 2) & 0xF8;
@@ -57,22 +74,14 @@ std::uint8_t* CTexture::AllocatePalette(std::size_t bytes) {
 }
 
 bool CTexture::SetName(const char* text) {
-    // The text may be this texture's own name: copy it before freeing.
-    char* copy = nullptr;
-    std::size_t length = 0;
-    if (text != nullptr) {
-        length = std::strlen(text);
-        copy = static_cast<char*>(EngineAlloc(length + 1));
-        if (copy != nullptr) {
-            std::memcpy(copy, text, length + 1);
-            ConvertToLower(copy);
-        }
-    }
-    EngineFree(m_name);
-    m_name = copy;
-    m_nameLength = copy != nullptr ? static_cast<std::uint8_t>(length & 0xFF) : 0;
-    m_nameHash = copy != nullptr ? NameHash(copy, length) : 0;
-    return copy != nullptr;
+    // The text may be this texture's own name: it is copied before the old
+    // name goes.
+    ReplaceEngineText(&m_name, text);
+    ConvertNameToLower();
+    const std::size_t length = m_name != nullptr ? std::strlen(m_name) : 0;
+    m_nameLength = static_cast<std::uint8_t>(length & 0xFF);
+    m_nameHash = m_name != nullptr ? NameHash(m_name, length) : 0;
+    return m_name != nullptr;
 }
 
 void CTexture::ConvertNameToLower() {
@@ -97,42 +106,14 @@ bool CTexture::CloneImageTo(CTexture* target) {
 
     if (m_format == kPaletted) {
         const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height;
-        // A texture without its buffers (a group head) gives a copy without them.
-        if (m_palette == nullptr) {
-            EngineFree(target->m_palette);
-            target->m_palette = nullptr;
-        } else if (target->AllocatePalette(kPaletteBytes) == nullptr) {
-            LogLine("Error: CTexture :: CloneImageTo");
-            LogPlace(__FILE__, __LINE__);
+        if (!CloneBuffer(&target->m_palette, m_palette, kPaletteBytes) ||
+            !CloneBuffer(&target->m_pixels, m_pixels, bytes)) {
             return false;
-        } else {
-            std::memcpy(target->m_palette, m_palette, kPaletteBytes);
-        }
-        if (m_pixels == nullptr) {
-            EngineFree(target->m_pixels);
-            target->m_pixels = nullptr;
-        } else if (target->AllocatePixels(bytes) == nullptr) {
-            LogLine("Error: CTexture :: CloneImageTo");
-            LogPlace(__FILE__, __LINE__);
-            return false;
-        } else {
-            std::memcpy(target->m_pixels, m_pixels, bytes);
         }
         target->m_format = kPaletted;
         return true;
     }
-
-    const std::size_t bytes = ImageBytes(m_width, m_height, m_bitsPerPixel);
-    if (m_pixels == nullptr) {
-        EngineFree(target->m_pixels);
-        target->m_pixels = nullptr;
-    } else if (target->AllocatePixels(bytes) == nullptr) {
-        LogLine("Error: CTexture :: CloneImageTo");
-        LogPlace(__FILE__, __LINE__);
-        return false;
-    } else {
-        std::memcpy(target->m_pixels, m_pixels, bytes);
-    }
+    if (!CloneBuffer(&target->m_pixels, m_pixels, ImageBytes(m_width, m_height, m_bitsPerPixel))) return false;
     target->m_format = kRaw;
     return true;
 }

@@ -139,9 +139,7 @@ void CTextureMaterial::FreeTables() {
 
 void CTextureMaterial::SetName(const char* text) {
     if (text == nullptr) return;
-    EngineFree(m_name);
-    m_name = CopyTextToEngineHeap(text);
-    if (m_name == nullptr) {
+    if (!ReplaceEngineText(&m_name, text)) {
         LogLine("Error: CTextureMaterial :: SetName()");
         LogPlace(__FILE__, __LINE__);
     }
@@ -174,10 +172,7 @@ bool CTextureMaterial::Open(const char* path) {
     CTextLineReader lines(file);
     char line[kLine];
     bool ok = true;
-    while (ok && lines.NextLine(line)) {
-        TrimLeft(line);
-        ConvertToLower(line);
-        if (StartsWith(line, "//")) continue;
+    while (ok && lines.NextSettingLine(line)) {
         if (StartsWith(line, "name")) {
             if (char* value = EqualsValue(line, 4)) SetName(value);
         } else if (StartsWith(line, "type")) {

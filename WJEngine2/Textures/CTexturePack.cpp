@@ -28,12 +28,6 @@ constexpr std::uint64_t kEntryBytesWithoutName = 18;
 // included).
 constexpr std::size_t kNameBuffer = 260;
 
-#define WJ_LOG(text)               \
-    do {                           \
-        LogLine(text);             \
-        LogPlace(__FILE__, __LINE__); \
-    } while (false)
-
 const char kLoadError[] = "Error: CTexturePack :: LoadTexturePack() ";
 const char kLoadMemoryError[] = "Error: CTexturePack::LoadTexturePack(), = NULL ";
 const char kAddError[] = "Error: CTexturePack :: AddTexturePackToFile() ";
@@ -42,13 +36,6 @@ const char kDdsError[] = "Error: CTexturePack :: SaveDDSTexturePackToFile() ";
 const char kDdsCreateError[] = "Error: CTexturePack :: SaveDDSTexturePackToFile( ) ";
 const char kInsertArgumentError[] = "Error: CTexturePack :: InsertTGATextureInto() ";
 const char kInsertError[] = "Error: CTexturePack :: InsertTGATextureInto ";
-
-char* CopyText(const char* text) {
-    const std::size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
-    if (copy != nullptr) std::memcpy(copy, text, length + 1);
-    return copy;
-}
 
 // Bytes of image data a texture contributes to a "TexturePack4" block.
 std::uint64_t PackImageBytes(const CTexture& texture) {
@@ -187,7 +174,7 @@ bool CTexturePack::CreateNewTextures(int n) {
     for (int i = 0; i < n; ++i) {
         const bool wasEmpty = m_textures == nullptr;
         if (AddNewTexture() == nullptr) {
-            if (wasEmpty) WJ_LOG("Error: CTexturePack :: CreateNewTextures() ");
+            if (wasEmpty) WJ_LOG_FAILURE("Error: CTexturePack :: CreateNewTextures() ");
             CalcTextureNum();
             return false;
         }
@@ -266,7 +253,7 @@ int CTexturePack::CalcTextureNum() {
     CTexture* first = m_textures->GetFirst();
     m_textureCount = first->CalcTextureListNum();
     if (!m_textureIndex.Rebuild(first, m_textureCount)) {
-        WJ_LOG("Error: CTexturePack :: CalcTextureNum()() = NULL ");
+        WJ_LOG_FAILURE("Error: CTexturePack :: CalcTextureNum()() = NULL ");
         return 0;
     }
     return m_textureCount;
@@ -343,7 +330,7 @@ void CTexturePack::CopyTo(CTexturePack* target) {
         CTexture* clone = target->AddNewTexture();
         if (clone == nullptr || !texture->CloneImageTo(clone)) {
             if (clone != nullptr) target->DeleteTexture(clone);
-            WJ_LOG("Error: CTexturePack :: CopyTo() ");
+            WJ_LOG_FAILURE("Error: CTexturePack :: CopyTo() ");
         }
     });
     target->ConvertTextureNamesToLower();
@@ -354,12 +341,7 @@ bool CTexturePack::AppendTextures(CTexturePack& from) {
     if (from.m_textures == nullptr) return true;
     CTexture* first = from.m_textures->GetFirst();
     CTexture* last = m_textures != nullptr ? m_textures->GetLast() : nullptr;
-    if (last == nullptr) {
-        m_textures = first;
-    } else {
-        last->SetNextNode(first);
-        first->SetPrevNode(last);
-    }
+    AppendListAtHead(m_textures, first);
     CalcTextureNum();
     if (m_textureCount > 0 && !m_textureIndex.HasArray()) {
         // No index for the whole list: give the textures back.
@@ -386,18 +368,12 @@ void CTexturePack::ReleaseBeforeDelete(CTexture* texture) {
 
 void CTexturePack::SetTexturePackPath(const char* text) {
     if (text == nullptr) return;
-    char* copy = CopyText(text);
-    EngineFree(m_path);
-    m_path = copy;
-    if (copy == nullptr) WJ_LOG("Error: CTexturePack::SetTexturePackPath() = NULL ");
+    if (!ReplaceEngineText(&m_path, text)) WJ_LOG_FAILURE("Error: CTexturePack::SetTexturePackPath() = NULL ");
 }
 
 void CTexturePack::SetTexturePackName(const char* text) {
     if (text == nullptr) return;
-    char* copy = CopyText(text);
-    EngineFree(m_name);
-    m_name = copy;
-    if (copy == nullptr) WJ_LOG("Error: CTexturePack::SetTexturePackName() = NULL ");
+    if (!ReplaceEngineText(&m_name, text)) WJ_LOG_FAILURE("Error: CTexturePack::SetTexturePackName() = NULL ");
 }
 
 // ---------------------------------------------------------------- device textures
@@ -467,13 +443,13 @@ void CTexturePack::RestoreFromBackupCopies() {
 
 CTexture* CTexturePack::InsertTGATextureInto(const char* path, const char* name) {
     if (path == nullptr || name == nullptr) {
-        WJ_LOG(kInsertArgumentError);
+        WJ_LOG_FAILURE(kInsertArgumentError);
         return nullptr;
     }
     if (!win32::FileExists(path)) return nullptr;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        WJ_LOG(kInsertError);
+        WJ_LOG_FAILURE(kInsertError);
         return nullptr;
     }
     CBinaryReader in(file);
@@ -484,7 +460,7 @@ CTexture* CTexturePack::InsertTGATextureInto(const char* path, const char* name)
                       ReadTGAImage(in, header, &palette, &pixels) == ETGAImageResult::kOk;
     std::fclose(file);
     if (!read) {
-        WJ_LOG(kInsertError);
+        WJ_LOG_FAILURE(kInsertError);
         return nullptr;
     }
 
@@ -493,7 +469,7 @@ CTexture* CTexturePack::InsertTGATextureInto(const char* path, const char* name)
         delete texture;
         EngineFree(palette);
         EngineFree(pixels);
-        WJ_LOG(kInsertError);
+        WJ_LOG_FAILURE(kInsertError);
         return nullptr;
     }
     texture->m_width = header.width;
@@ -519,24 +495,24 @@ CTexture* CTexturePack::InsertTGATextureInto(const char* path, const char* name)
 
 bool CTexturePack::LoadTexturePack(const char* path) {
     if (path == nullptr || !win32::FileExists(path)) {
-        WJ_LOG(kLoadError);
+        WJ_LOG_FAILURE(kLoadError);
         return false;
     }
     // The path and name the pack takes on success are copied first, so that
     // nothing can fail once the textures are in.
     const char* slash = std::strrchr(path, '/');
-    char* pathCopy = CopyText(path);
-    char* nameCopy = CopyText(slash != nullptr ? slash + 1 : path);
+    char* pathCopy = CopyTextToEngineHeap(path);
+    char* nameCopy = CopyTextToEngineHeap(slash != nullptr ? slash + 1 : path);
     if (pathCopy == nullptr || nameCopy == nullptr) {
         EngineFree(pathCopy);
         EngineFree(nameCopy);
-        WJ_LOG(kLoadMemoryError);
+        WJ_LOG_FAILURE(kLoadMemoryError);
         return false;
     }
     std::FILE* file = std::fopen(path, "rb");
     bool read = false;
     if (file == nullptr) {
-        WJ_LOG(kLoadError);
+        WJ_LOG_FAILURE(kLoadError);
     } else {
         CBinaryReader in(file);
         read = LoadTexturePack(in);
@@ -556,7 +532,7 @@ bool CTexturePack::LoadTexturePack(const char* path) {
 
 bool CTexturePack::LoadTexturePack(std::FILE* file) {
     if (file == nullptr) {
-        WJ_LOG(kLoadError);
+        WJ_LOG_FAILURE(kLoadError);
         return false;
     }
     CBinaryReader in(file);
@@ -573,7 +549,7 @@ bool CTexturePack::LoadTexturePack(CBinaryReader& in) {
     if (in.Failed() || std::memcmp(magic, kPackMagic, sizeof magic) != 0 || count < 0 ||
         !in.CheckCount(static_cast<std::uint64_t>(count), kEntryBytesWithoutName)) {
         in.SetFailed();
-        WJ_LOG(kLoadError);
+        WJ_LOG_FAILURE(kLoadError);
         return false;
     }
 
@@ -690,16 +666,16 @@ bool CTexturePack::LoadTexturePack(CBinaryReader& in) {
 
     if (noMemory) {
         in.SetFailed();
-        WJ_LOG(kLoadMemoryError);
+        WJ_LOG_FAILURE(kLoadMemoryError);
         return false;
     }
     if (in.Failed()) {
-        WJ_LOG(kLoadError);
+        WJ_LOG_FAILURE(kLoadError);
         return false;
     }
     if (!AppendTextures(read)) {
         in.SetFailed();
-        WJ_LOG(kLoadMemoryError);
+        WJ_LOG_FAILURE(kLoadMemoryError);
         return false;
     }
     ClearPathAndName();
@@ -714,13 +690,13 @@ bool CTexturePack::SaveTexturePackToFile(const char* path) {
     if (path == nullptr) return false;
     CReplacingFile file(path);
     if (file.File() == nullptr) {
-        WJ_LOG(kSaveError);
+        WJ_LOG_FAILURE(kSaveError);
         return false;
     }
     CBinaryWriter out(file.File());
     if (!AddTexturePackToFile(out)) return false;
     if (!out.Flush() || !file.Commit()) {
-        WJ_LOG(kSaveError);
+        WJ_LOG_FAILURE(kSaveError);
         return false;
     }
     return true;
@@ -730,7 +706,7 @@ bool CTexturePack::SaveTexturePack() { return SaveTexturePackToFile(m_path); }
 
 bool CTexturePack::AddTexturePackToFile(std::FILE* file) {
     if (file == nullptr) {
-        WJ_LOG(kAddError);
+        WJ_LOG_FAILURE(kAddError);
         return false;
     }
     CBinaryWriter out(file);
@@ -739,7 +715,7 @@ bool CTexturePack::AddTexturePackToFile(std::FILE* file) {
 
 bool CTexturePack::AddTexturePackToFile(CBinaryWriter& out) {
     if (out.Failed()) {
-        WJ_LOG(kAddError);
+        WJ_LOG_FAILURE(kAddError);
         return false;
     }
     // Everything is checked before the first byte is written.
@@ -747,7 +723,7 @@ bool CTexturePack::AddTexturePackToFile(CBinaryWriter& out) {
     for (int i = 0; i < m_textureCount; ++i) {
         const CTexture* texture = GetTexture(i);
         if (texture == nullptr || !IsWritable(*texture)) {
-            WJ_LOG(kAddError);
+            WJ_LOG_FAILURE(kAddError);
             return false;
         }
         position += std::strlen(texture->GetName()) + 1 + kEntryBytesWithoutName;
@@ -755,7 +731,7 @@ bool CTexturePack::AddTexturePackToFile(CBinaryWriter& out) {
     std::uint64_t end = position;
     for (int i = 0; i < m_textureCount; ++i) end += PackImageBytes(*GetTexture(i));
     if (end > 0xFFFFFFFFu) {
-        WJ_LOG(kAddError);
+        WJ_LOG_FAILURE(kAddError);
         return false;
     }
     for (int i = 0; i < m_textureCount; ++i) {
@@ -788,7 +764,7 @@ bool CTexturePack::AddTexturePackToFile(CBinaryWriter& out) {
         }
     }
     if (out.Failed()) {
-        WJ_LOG(kAddError);
+        WJ_LOG_FAILURE(kAddError);
         return false;
     }
     return true;
@@ -800,13 +776,13 @@ bool CTexturePack::SaveDDSTexturePackToFile(const char* path) {
     if (m_driverTable == nullptr || path == nullptr) return false;
     CReplacingFile file(path);
     if (file.File() == nullptr) {
-        WJ_LOG(kDdsCreateError);
+        WJ_LOG_FAILURE(kDdsCreateError);
         return false;
     }
     CBinaryWriter out(file.File());
     if (!SaveDDSTexturePackToFile(out)) return false;
     if (!out.Flush() || !file.Commit()) {
-        WJ_LOG(kDdsCreateError);
+        WJ_LOG_FAILURE(kDdsCreateError);
         return false;
     }
     return true;
@@ -825,7 +801,7 @@ bool CTexturePack::SaveDDSTexturePackToFile(CBinaryWriter& out) {
         const CTexture* texture = GetTexture(i);
         if (texture == nullptr || texture->GetName() == nullptr || std::strlen(texture->GetName()) >= kNameBuffer ||
             texture->m_width > 0xFFFF || texture->m_height > 0xFFFF) {
-            WJ_LOG(kDdsError);
+            WJ_LOG_FAILURE(kDdsError);
             return false;
         }
         position += std::strlen(texture->GetName()) + 1 + kEntryBytesWithoutName + 15;
@@ -835,7 +811,7 @@ bool CTexturePack::SaveDDSTexturePackToFile(CBinaryWriter& out) {
     // scratch file, emptied before every texture and removed at the end.
     CScratchFile scratch;
     if (scratch.Path() == nullptr) {
-        WJ_LOG(kDdsCreateError);
+        WJ_LOG_FAILURE(kDdsCreateError);
         return false;
     }
     for (int i = 0; i < m_textureCount; ++i) {
@@ -846,14 +822,14 @@ bool CTexturePack::SaveDDSTexturePackToFile(CBinaryWriter& out) {
         if (!scratch.Empty() ||
             m_driverTable->SaveTextureDDS(texture, scratch.Path(), mipMaps, texture->m_dontCompressOutputTexture,
                                           texture->m_oneBitPerAlpha) == 0) {
-            WJ_LOG(kDdsError);
+            WJ_LOG_FAILURE(kDdsError);
             return false;
         }
         std::int32_t length = 0;
         bool noMemory = false;
         std::uint8_t* data = ReadWholeFile(scratch.Path(), &length, &noMemory);
         if (data == nullptr) {
-            WJ_LOG(noMemory ? kDdsCreateError : kDdsError);
+            WJ_LOG_FAILURE(noMemory ? kDdsCreateError : kDdsError);
             return false;
         }
         EngineFree(texture->m_ddsData);
@@ -861,7 +837,7 @@ bool CTexturePack::SaveDDSTexturePackToFile(CBinaryWriter& out) {
         texture->m_ddsDataLength = length;
         position += static_cast<std::uint64_t>(length);
         if (position > 0xFFFFFFFFu) {
-            WJ_LOG(kDdsError);
+            WJ_LOG_FAILURE(kDdsError);
             return false;
         }
     }
@@ -893,7 +869,7 @@ bool CTexturePack::SaveDDSTexturePackToFile(CBinaryWriter& out) {
         out.WriteBytes(texture->m_ddsData, static_cast<std::size_t>(texture->m_ddsDataLength));
     }
     if (out.Failed()) {
-        WJ_LOG(kDdsError);
+        WJ_LOG_FAILURE(kDdsError);
         return false;
     }
     return true;

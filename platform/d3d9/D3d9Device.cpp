@@ -24,17 +24,6 @@ D3DMATRIX Identity() {
     return m;
 }
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-    D3DMATRIX r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = sum;
-        }
-    return r;
-}
-
 GLuint NewGlImage(const FormatInfo& format, UINT width, UINT height) {
     CheckGl();
     GLuint texture = 0;
@@ -61,6 +50,13 @@ void AttachColour(GLuint framebuffer, Surface* surface) {
                                   static_cast<GLint>(surface->Level()));
 }
 
+bool Inside(const RECT& r, UINT width, UINT height) {
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && static_cast<UINT>(r.right) <= width &&
+           static_cast<UINT>(r.bottom) <= height;
+}
+
+}  // namespace
+
 void ColourFloats(D3DCOLOR colour, float out[4]) {
     out[0] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
     out[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
@@ -68,12 +64,16 @@ void ColourFloats(D3DCOLOR colour, float out[4]) {
     out[3] = static_cast<float>((colour >> 24) & 0xFF) / 255.0f;
 }
 
-bool Inside(const RECT& r, UINT width, UINT height) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && static_cast<UINT>(r.right) <= width &&
-           static_cast<UINT>(r.bottom) <= height;
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = sum;
+        }
+    return r;
 }
-
-}  // namespace
 
 // --------------------------------------------------------------------------
 // Lifecycle

@@ -19,29 +19,11 @@ float AsFloat(DWORD bits) {
     return value;
 }
 
-void ColourFloats(D3DCOLOR colour, float out[4]) {
-    out[0] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
-    out[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(colour & 0xFF) / 255.0f;
-    out[3] = static_cast<float>((colour >> 24) & 0xFF) / 255.0f;
-}
-
 void CopyColour(const D3DCOLORVALUE& c, float out[4]) {
     out[0] = c.r;
     out[1] = c.g;
     out[2] = c.b;
     out[3] = c.a;
-}
-
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-    D3DMATRIX r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = sum;
-        }
-    return r;
 }
 
 UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives) {

@@ -401,6 +401,11 @@ public:
 // --------------------------------------------------------------------------
 // Device state
 // --------------------------------------------------------------------------
+// A colour as red, green, blue, alpha from 0 to 1.
+void ColourFloats(D3DCOLOR colour, float out[4]);
+// a * b: with row vectors, a acts first.
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b);
+
 constexpr int kRenderStates = 256;
 constexpr int kStages = 8;
 constexpr int kStageStates = 33;

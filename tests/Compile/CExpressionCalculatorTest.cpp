@@ -2,7 +2,7 @@
 
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -161,17 +161,14 @@ TEST(CExpressionCalculator, ReplacesEveryOccurrenceCaseSensitivelyInsideWords) {
 }
 
 TEST(CExpressionCalculator, FailedReplacementIsLoggedAndKeepsTheExpression) {
-    TempDir dir;
-    ASSERT_TRUE(SetStartDirectory(dir.Path().c_str()));
-    LogStart();
+    LogCapture capture;
     CExpressionCalculator calculator;
     calculator.SetExpression("r+1");
     InjectAllocationFailure(0);
     calculator.ReplaceTermByDigit("r", "5");
     InjectAllocationFailure(-1);
     EXPECT_STREQ(calculator.GetExpression(), "r+1");
-    const std::string log = TempDir::Read(dir.File("wjedit2.log"));
-    SetStartDirectory("");
+    const std::string log = capture.Text();
     ASSERT_GE(log.size(), 26u);
     const std::string lines = log.substr(26);
     const std::string message = "Error: CExpressionCalculator :: ReplaceTermByDigit() = NULL\r\n";

@@ -13,17 +13,8 @@ CSpaceVertex Point(int u, int v) {
 }
 
 void Fill(CSplineSurface& surface, std::uint8_t type, int nu, int nv) {
-    surface.surfaceType = type;
-    surface.nu = static_cast<std::uint8_t>(nu);
-    surface.nv = static_cast<std::uint8_t>(nv);
-    ASSERT_EQ(surface.AllocateMemForControlPoints(nu * nv), 1);
-    for (int u = 0; u < nu; ++u) {
-        for (int v = 0; v < nv; ++v) {
-            const CSpaceVertex p = Point(u, v);
-            surface.SetControlPoint(u, v, &p);
-        }
-    }
-    ASSERT_TRUE(surface.PrepeareSplineSurfaceData_NURBS());
+    FillSurface(surface, type, nu, nv, Point);
+    if (::testing::Test::HasFatalFailure()) return;
     surface.CalcBoundingBox();
 }
 

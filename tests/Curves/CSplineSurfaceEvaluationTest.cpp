@@ -10,22 +10,6 @@
 
 namespace {
 
-using PointFn = std::function<CSpaceVertex(int u, int v)>;
-
-void Fill(CSplineSurface& surface, std::uint8_t type, int nu, int nv, const PointFn& point) {
-    surface.surfaceType = type;
-    surface.nu = static_cast<std::uint8_t>(nu);
-    surface.nv = static_cast<std::uint8_t>(nv);
-    ASSERT_EQ(surface.AllocateMemForControlPoints(nu * nv), 1);
-    for (int u = 0; u < nu; ++u) {
-        for (int v = 0; v < nv; ++v) {
-            const CSpaceVertex p = point(u, v);
-            surface.SetControlPoint(u, v, &p);
-        }
-    }
-    ASSERT_TRUE(surface.PrepeareSplineSurfaceData_NURBS());
-}
-
 // An uneven grid: rows and columns bent and of different spacing.
 CSpaceVertex Hilly(int u, int v) {
     const float x = 10.0f * static_cast<float>(v) + 1.5f * static_cast<float>(u * u);
@@ -52,7 +36,7 @@ const std::uint8_t kTypes[] = {CSplineSurface::kPolyline, CSplineSurface::kBezie
 
 TEST(CSplineSurfaceEvaluation, BezierTablesAreTheCubicBernsteinPolynomials) {
     CSplineSurface surface;
-    Fill(surface, CSplineSurface::kBezier, 3, 5, Hilly);
+    FillSurface(surface, CSplineSurface::kBezier, 3, 5, Hilly);
     EXPECT_EQ(surface.GetTableStrideV(), 4);
     EXPECT_EQ(surface.GetKnotCountV(), 12);
     const float knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
@@ -71,7 +55,7 @@ TEST(CSplineSurfaceEvaluation, BezierTablesAreTheCubicBernsteinPolynomials) {
 
 TEST(CSplineSurfaceEvaluation, NURBSTablesAreBernsteinPolynomialsOfAllPoints) {
     CSplineSurface surface;
-    Fill(surface, CSplineSurface::kNURBS, 7, 5, Hilly);
+    FillSurface(surface, CSplineSurface::kNURBS, 7, 5, Hilly);
     EXPECT_EQ(surface.GetTableStrideU(), 7);
     EXPECT_EQ(surface.GetKnotCountU(), 21);
     for (int j = 0; j < 14; ++j) EXPECT_EQ(surface.GetKnotsU()[j], j < 7 ? 0.0f : 1.0f);
@@ -91,7 +75,7 @@ TEST(CSplineSurfaceEvaluation, NURBSTablesAreBernsteinPolynomialsOfAllPoints) {
 
     // Fewer than 2 points along a direction: no derived data, no point.
     CSplineSurface thin;
-    Fill(thin, CSplineSurface::kNURBS, 1, 4, Hilly);
+    FillSurface(thin, CSplineSurface::kNURBS, 1, 4, Hilly);
     EXPECT_EQ(thin.GetBasisTableU(), nullptr);
     EXPECT_EQ(thin.GetBasisTableV(), nullptr);
     EXPECT_TRUE(Same(At(thin, 0.5f, 0.5f), V(-999, -999, -999)));
@@ -100,7 +84,7 @@ TEST(CSplineSurfaceEvaluation, NURBSTablesAreBernsteinPolynomialsOfAllPoints) {
 TEST(CSplineSurfaceEvaluation, CornersAreExact) {
     for (std::uint8_t type : kTypes) {
         CSplineSurface surface;
-        Fill(surface, type, 5, 6, Hilly);
+        FillSurface(surface, type, 5, 6, Hilly);
         EXPECT_TRUE(Same(At(surface, 0, 0), Hilly(0, 0))) << "type " << int(type);
         EXPECT_TRUE(Same(At(surface, 1, 1), Hilly(4, 5))) << "type " << int(type);
         EXPECT_TRUE(Same(At(surface, 1, 0), Hilly(0, 5))) << "type " << int(type);
@@ -108,7 +92,7 @@ TEST(CSplineSurfaceEvaluation, CornersAreExact) {
     }
     // A Bezier surface passes through every control point.
     CSplineSurface bezier;
-    Fill(bezier, CSplineSurface::kBezier, 5, 6, Hilly);
+    FillSurface(bezier, CSplineSurface::kBezier, 5, 6, Hilly);
     EXPECT_TRUE(Near(At(bezier, 2.0f / 5.0f, 3.0f / 4.0f), Hilly(3, 2), 1e-4f));
 }
 
@@ -121,7 +105,7 @@ TEST(CSplineSurfaceEvaluation, PlanarGridsStayInTheirPlane) {
     };
     for (std::uint8_t type : kTypes) {
         CSplineSurface surface;
-        Fill(surface, type, 4, 4, planar);
+        FillSurface(surface, type, 4, 4, planar);
         for (int i = 0; i <= 10; ++i) {
             for (int j = 0; j <= 10; ++j) {
                 const CSpaceVertex p = At(surface, static_cast<float>(i) / 10.0f, static_cast<float>(j) / 10.0f);
@@ -134,7 +118,7 @@ TEST(CSplineSurfaceEvaluation, PlanarGridsStayInTheirPlane) {
 TEST(CSplineSurfaceEvaluation, BezierOfTwoByTwoIsTheEasedBilinearPatch) {
     const CSpaceVertex c00 = V(0, 0, 0), c01 = V(10, 2, 0), c10 = V(1, -1, 8), c11 = V(12, 5, 9);
     CSplineSurface surface;
-    Fill(surface, CSplineSurface::kBezier, 2, 2, [&](int u, int v) {
+    FillSurface(surface, CSplineSurface::kBezier, 2, 2, [&](int u, int v) {
         return u == 0 ? (v == 0 ? c00 : c01) : (v == 0 ? c10 : c11);
     });
     auto eased = [](float f) {
@@ -156,8 +140,8 @@ TEST(CSplineSurfaceEvaluation, TransposingTheGridSwapsTheParameters) {
     for (std::uint8_t type : kTypes) {
         CSplineSurface surface;
         CSplineSurface transposed;
-        Fill(surface, type, 5, 4, Hilly);
-        Fill(transposed, type, 4, 5, [](int u, int v) { return Hilly(v, u); });
+        FillSurface(surface, type, 5, 4, Hilly);
+        FillSurface(transposed, type, 4, 5, [](int u, int v) { return Hilly(v, u); });
         for (float a : {0.0f, 0.1f, 0.37f, 0.5f, 0.66f, 0.9f, 1.0f}) {
             for (float b : {0.0f, 0.2f, 0.45f, 0.8f, 1.0f}) {
                 EXPECT_TRUE(Near(At(surface, a, b), At(transposed, b, a), 1e-4f))
@@ -177,7 +161,7 @@ TEST(CSplineSurfaceEvaluation, SamplingIntoAGridOfRowsAndColumns) {
     const int columns = 5;
     for (std::uint8_t type : kTypes) {
         CSplineSurface surface;
-        Fill(surface, type, nu, nv, even);
+        FillSurface(surface, type, nu, nv, even);
         // As a patch samples its grid: vertex (row i, column j) at u = j / (columns - 1), v = i / (rows - 1).
         std::vector<CSpaceVertex> grid;
         for (int i = 0; i < rows; ++i) {
@@ -237,7 +221,7 @@ TEST(CSplineSurfaceEvaluation, NothingWithoutPreparedTables) {
     // Tables of another shape are never read: a NURBS surface grown without
     // a new preparation, a Bezier type over NURBS tables.
     CSplineSurface grown;
-    Fill(grown, CSplineSurface::kNURBS, 3, 3, Hilly);
+    FillSurface(grown, CSplineSurface::kNURBS, 3, 3, Hilly);
     grown.nu = 6;
     grown.nv = 6;
     ASSERT_EQ(grown.AllocateMemForControlPoints(36), 1);
@@ -251,7 +235,7 @@ TEST(CSplineSurfaceEvaluation, NothingWithoutPreparedTables) {
             CSplineSurface odd;
             odd.samplesPerCellU = samples;
             odd.samplesPerCellV = samples;
-            Fill(odd, type, 3, 4, Hilly);
+            FillSurface(odd, type, 3, 4, Hilly);
             for (float f : {-3.0f, -0.5f, 0.0f, 0.5f, 1.0f, 1.5f, 40.0f}) {
                 CSpaceVertex p;
                 odd.GetSurfacePoint(f, 1.0f - f, &p);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
-#include "tests/Objects/RecordFixtures.h"
+#include "tests/support/BinaryFixtures.h"
 
 namespace {
 

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 
+#include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 inline CSpaceVertex V(float x, float y, float z) {
     CSpaceVertex p;
@@ -37,20 +40,32 @@ inline ::testing::AssertionResult Same(const CSpaceVertex& p, const CSpaceVertex
                                          << ", " << q.y << ", " << q.z << ")";
 }
 
+// A prepared surface of the type with nu x nv control points point(u, v).
+using SurfacePointFn = std::function<CSpaceVertex(int u, int v)>;
+inline void FillSurface(CSplineSurface& surface, std::uint8_t type, int nu, int nv, const SurfacePointFn& point) {
+    surface.surfaceType = type;
+    surface.nu = static_cast<std::uint8_t>(nu);
+    surface.nv = static_cast<std::uint8_t>(nv);
+    ASSERT_EQ(surface.AllocateMemForControlPoints(nu * nv), 1);
+    for (int u = 0; u < nu; ++u) {
+        for (int v = 0; v < nv; ++v) {
+            const CSpaceVertex p = point(u, v);
+            surface.SetControlPoint(u, v, &p);
+        }
+    }
+    ASSERT_TRUE(surface.PrepeareSplineSurfaceData_NURBS());
+}
+
 inline bool IsFinite(const CSpaceVertex& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // The error log in a temporary folder; the failure injection is switched off
 // after each test.
 class LoggedTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(SetStartDirectory(m_dir.Path().c_str())); }
-    void TearDown() override {
-        InjectAllocationFailure(-1);
-        SetStartDirectory(nullptr);
-    }
-    std::string Log() const { return TempDir::Read(m_dir.File("wjedit2.log")); }
-    bool Logged(const std::string& line) const { return Log().find(line + "\r\n") != std::string::npos; }
+    void TearDown() override { InjectAllocationFailure(-1); }
+    std::string Log() const { return m_log.Lines(); }
+    bool Logged(const std::string& line) const { return m_log.Has(line); }
 
 private:
-    TempDir m_dir;
+    LogCapture m_log;
 };

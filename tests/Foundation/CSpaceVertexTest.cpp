@@ -60,4 +60,6 @@ TEST(CSpaceVertex, FreeOperatorsAndDistance) {
     EXPECT_TRUE(Same3(b / 2.0f, 2, 3, 1.5f));
     EXPECT_EQ(a.Distance(b), 5.0f);
     EXPECT_EQ(b.Distance(a), 5.0f);
+    EXPECT_EQ(SquaredDistance(a, b), 25.0f);
+    EXPECT_EQ(SquaredDistance(b, a), 25.0f);
 }

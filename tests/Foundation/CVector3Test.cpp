@@ -142,6 +142,11 @@ TEST(CVector3, LengthDotAndDifference) {
     EXPECT_TRUE(Same3(d, 3, -1, 1));
     d.Set(7, 8, 9);
     EXPECT_TRUE(Same3(d, 7, 8, 9));
+    CSpaceVertex from;
+    CSpaceVertex to;
+    from.Set(1, 1, 1);
+    to.Set(4, 0, 2);
+    EXPECT_TRUE(Same3(Difference(to, from), 3, -1, 1));
 }
 
 TEST(CVector3, NegationAndArithmetic) {

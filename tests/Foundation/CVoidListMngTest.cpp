@@ -1,7 +1,7 @@
 #include "WJEngine2/Foundation/CVoidListMng.h"
 
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +75,7 @@ TEST(CVoidListMng, RemovingTheHeadMakesTheSecondTheHeadAndTheLastEmptiesIt) {
 }
 
 TEST(CVoidListMng, FailedIndexRebuildLogsAndLeavesNoIndex) {
-    TempDir dir;
-    ASSERT_TRUE(SetStartDirectory(dir.Path().c_str()));
-    LogStart();
+    LogCapture capture;
     {
         CVoidListMng list;
         list.Add();
@@ -90,7 +88,7 @@ TEST(CVoidListMng, FailedIndexRebuildLogsAndLeavesNoIndex) {
         EXPECT_EQ(list.GetAt(1), nullptr);
         EXPECT_EQ(list.FindByData(nullptr), nullptr);
 
-        const std::string log = TempDir::Read(dir.File("wjedit2.log")).substr(26);
+        const std::string log = capture.Text().substr(26);
         EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), "Error: CVoidListMng :: CalcVoidListNum() = NULL \r\n");
         EXPECT_NE(log.find("WJEngine2/Foundation/CVoidListMng.cpp Line: "), std::string::npos);
 
@@ -104,5 +102,4 @@ TEST(CVoidListMng, FailedIndexRebuildLogsAndLeavesNoIndex) {
     }  // the destructor frees the nodes and the index
     EXPECT_EQ(CClassHeap<CVoidList>::LiveBlocks(), 0);
     EXPECT_EQ(EngineHeapState().liveBlocks, 0);
-    SetStartDirectory("");
 }

@@ -1,7 +1,7 @@
 #include "WJEngine2/Foundation/CVoidPointerArray.h"
 
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +38,16 @@ TEST(CVoidPointerArray, GrowsBy32IgnoresNullAndFindsSlots) {
 }
 
 TEST(CVoidPointerArray, FailedFirstGrowthLogsAndStaysEmpty) {
-    TempDir dir;
-    ASSERT_TRUE(SetStartDirectory(dir.Path().c_str()));
-    LogStart();
+    LogCapture capture;
     int item = 0;
     CVoidPointerArray array;
     InjectAllocationFailure(0);
     array.AddToVoidPointerArray(&item);
     EXPECT_EQ(array.GetCount(), 0u);
     EXPECT_EQ(array.GetAt(0), nullptr);
-    const std::string log = TempDir::Read(dir.File("wjedit2.log")).substr(26);
+    const std::string log = capture.Text().substr(26);
     EXPECT_EQ(log.substr(0, log.find("\r\n") + 2),
               "Error: CVoidPointerArray :: AddToVoidPointerArray() = NULL \r\n");
     array.AddToVoidPointerArray(&item);
     EXPECT_EQ(array.GetAt(0), &item);
-    SetStartDirectory("");
 }

@@ -1,7 +1,7 @@
 #include "WJEngine2/Foundation/Cu64Array.h"
 
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,7 @@ TEST(Cu64Array, GrowsBy32AndKeepsTheEntriesInOrder) {
 }
 
 TEST(Cu64Array, FailedGrowthLogsAndKeepsTheOldEntries) {
-    TempDir dir;
-    ASSERT_TRUE(SetStartDirectory(dir.Path().c_str()));
-    LogStart();
+    LogCapture capture;
 
     Cu64Array ids;
     for (std::uint32_t i = 0; i < 32; ++i) ids.AddTou64Array(i, 1);
@@ -51,11 +49,10 @@ TEST(Cu64Array, FailedGrowthLogsAndKeepsTheOldEntries) {
     EXPECT_EQ(ids.GetAt(31), (std::uint64_t{1} << 32) | 31);
     EXPECT_FALSE(ids.Contains(99, 2));
 
-    const std::string log = TempDir::Read(dir.File("wjedit2.log")).substr(26);
+    const std::string log = capture.Text().substr(26);
     EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), "Error: Cu64Array :: AddTou64Array() = NULL \r\n");
     EXPECT_NE(log.find("WJEngine2/Foundation/Cu64Array.cpp Line: "), std::string::npos);
 
     EXPECT_EQ(ids.AddTou64Array(99, 2), 33u);  // usable again afterwards
     EXPECT_EQ(ids.GetAt(32), (std::uint64_t{2} << 32) | 99);
-    SetStartDirectory("");
 }

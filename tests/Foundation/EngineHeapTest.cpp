@@ -76,3 +76,17 @@ TEST(EngineHeap, InjectedFailureGivesNullWithoutConstructing) {
     EXPECT_NE(ok, nullptr);
     delete ok;
 }
+
+TEST(EngineHeap, ZeroedArrays) {
+    InjectAllocationFailure(0);
+    EXPECT_EQ(EngineAllocZeroed<int>(4), nullptr);
+    EXPECT_EQ(EngineAllocZeroed<int>(-1), nullptr);
+    std::int32_t* values = EngineAllocZeroed<std::int32_t>(16);
+    ASSERT_NE(values, nullptr);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(values[i], 0) << i;
+    std::int32_t* none = EngineAllocZeroed<std::int32_t>(0);
+    EXPECT_NE(none, nullptr);  // a block also for no elements
+    EngineFree(none);
+    EngineFree(values);
+    EXPECT_EQ(EngineHeapState().liveBlocks, 0);
+}

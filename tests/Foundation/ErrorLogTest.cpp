@@ -53,6 +53,14 @@ TEST_F(ErrorLogTest, RestartEmptiesNullsWriteNothingPercentIsKept) {
     EXPECT_EQ(log.substr(26), "100% %s %d\r\n");
 }
 
+TEST_F(ErrorLogTest, FailureReportIsTheTextThenItsPlace) {
+    LogStart();
+    if (true) WJ_LOG_FAILURE("Error: CThing :: Do() ");  // one statement, even unbraced
+    const int line = __LINE__ - 1;
+    EXPECT_EQ(Log().substr(26),
+              "Error: CThing :: Do() \r\ntests/Foundation/ErrorLogTest.cpp Line: " + std::to_string(line) + "\r\n");
+}
+
 TEST(ErrorLog, UnopenableOrTooLongFolderWritesNothing) {
     EXPECT_FALSE(SetStartDirectory(std::string(250, 'a').c_str()));
     EXPECT_STREQ(LogFilePath, "");

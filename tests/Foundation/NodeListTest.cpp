@@ -154,6 +154,48 @@ TEST(NodeList, AllocationFailureOfAppendLeavesTheListAlone) {
     FreeList(head);
 }
 
+TEST(NodeList, ListsHeldThroughAHeadPointer) {
+    CTestElement* head = nullptr;
+    EXPECT_FALSE(DeleteAtHead(head, head));
+    CTestElement* first = CreateAtHead(head);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(head, first);
+    CTestElement* second = CreateAtHead(head);
+    CTestElement* third = CreateAtHead(head);
+    EXPECT_EQ(head, first);
+    EXPECT_EQ(head->CountNodes(), 3);
+
+    CTestElement* stranger = MakeList(1);
+    EXPECT_FALSE(DeleteAtHead(head, stranger));
+    EXPECT_TRUE(DeleteAtHead(head, second));
+    EXPECT_EQ(head, first);
+    EXPECT_TRUE(DeleteAtHead(head, first));  // the head moves on
+    EXPECT_EQ(head, third);
+    EXPECT_EQ(head->GetPrevNode(), nullptr);
+
+    InjectAllocationFailure(0);
+    EXPECT_EQ(CreateAtHead(head), nullptr);
+    EXPECT_EQ(head->CountNodes(), 1);
+    CTestElement* empty = nullptr;
+    InjectAllocationFailure(0);
+    EXPECT_EQ(CreateAtHead(empty), nullptr);
+    EXPECT_EQ(empty, nullptr);
+
+    CTestElement* joined = nullptr;
+    AppendListAtHead(joined, head);
+    EXPECT_EQ(joined, head);
+    AppendListAtHead(joined, static_cast<CTestElement*>(nullptr));
+    CTestElement* tail = MakeList(2);
+    AppendListAtHead(head, tail->GetNextNode());  // any node of the other list
+    EXPECT_EQ(Ids(head), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(tail->GetPrevNode(), third);
+    DeleteAllAtHead(head);
+    EXPECT_EQ(head, nullptr);
+    DeleteAllAtHead(head);
+    FreeList(stranger);
+    EXPECT_EQ(CTestElement::s_live, 0);
+}
+
 TEST(NodeIndex, RebuildFollowsTheListAndFailsClean) {
     CTestElement* head = MakeList(3);
     CNodeIndex<CTestElement> index;

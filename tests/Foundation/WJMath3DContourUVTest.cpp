@@ -2,7 +2,7 @@
 
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -145,9 +145,7 @@ TEST(FindUV, APointOnAFlatAndOnAnUprightTriangle) {
 }
 
 TEST(FindUV, AFailedTemporaryArrayWritesNothingAndIsLogged) {
-    TempDir dir;
-    ASSERT_TRUE(SetStartDirectory(dir.Path().c_str()));
-    LogStart();
+    LogCapture capture;
     const C2DVertex uv[] = {V(0, 0), V(0, 1), V(1, 0)};
     const CSpaceVertex flat[] = {P(0, 0, 0), P(0, 0, 10), P(10, 0, 0)};
     const CSpaceVertex point = P(2, 0, 3);
@@ -159,11 +157,10 @@ TEST(FindUV, AFailedTemporaryArrayWritesNothingAndIsLogged) {
     InjectAllocationFailure(-1);
     EXPECT_EQ(u, -9.0f);
     EXPECT_EQ(v, -9.0f);
-    const std::string log = TempDir::Read(dir.File("wjedit2.log"));
+    const std::string log = capture.Text();
     EXPECT_NE(log.find("Error: FindUV() = NULL \r\n"), std::string::npos);
     EXPECT_NE(log.find("WJMath3DContourUV.cpp Line: "), std::string::npos);
     FindUV(flat, uv, 3, &point, &u, &v);
     EXPECT_NEAR(u, 0.2f, 1e-5f);
     EXPECT_EQ(CClassHeap<C2DVertex>::LiveBlocks(), live);
-    SetStartDirectory("");
 }

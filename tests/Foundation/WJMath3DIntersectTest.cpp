@@ -1,7 +1,7 @@
 #include "WJEngine2/Foundation/WJMath3DIntersect.h"
 
 #include "WJEngine2/Foundation/EngineHeap.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -414,16 +414,9 @@ namespace {
 
 class ContourAllocationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(SetStartDirectory(m_dir.Path().c_str()));
-        LogStart();
-    }
-    void TearDown() override {
-        InjectAllocationFailure(-1);
-        SetStartDirectory("");
-    }
-    std::string Log() const { return TempDir::Read(m_dir.File("wjedit2.log")); }
-    TempDir m_dir;
+    void TearDown() override { InjectAllocationFailure(-1); }
+    std::string Log() const { return m_log.Text(); }
+    LogCapture m_log;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -250,18 +250,49 @@ TEST(strutil, FilePaths) {
 }
 
 TEST(strutil, PathCopyThatCannotBeAllocatedIsLogged) {
-    TempDir dir;
-    ASSERT_TRUE(SetStartDirectory(dir.Path().c_str()));
-    LogStart();
+    LogCapture capture;
     char out[32] = "untouched";
     InjectAllocationFailure(0);
     EXPECT_EQ(GetPathFrom("/a/b", out, sizeof out), 0);
     InjectAllocationFailure(0);
     EXPECT_EQ(GetFileName("/a/b", out, sizeof out), 0);
     EXPECT_STREQ(out, "untouched");
-    const std::string log = TempDir::Read(dir.File("wjedit2.log")).substr(26);
+    const std::string log = capture.Text().substr(26);
     const std::size_t second = log.find("Error: GetFileName() \r\n");
     EXPECT_EQ(log.rfind("Error: GetPathFrom() \r\nWJEngine2/Foundation/strutil.cpp Line: ", 0), 0u) << log;
     EXPECT_NE(second, std::string::npos) << log;
-    SetStartDirectory("");
+}
+
+TEST(strutil, TextsOnTheEngineHeap) {
+    char* copy = CopyTextToEngineHeap("name");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "name");
+    EXPECT_EQ(CopyTextToEngineHeap(nullptr), nullptr);
+
+    // A text given itself back survives: the copy is made before the free.
+    EXPECT_TRUE(ReplaceEngineText(&copy, copy));
+    EXPECT_STREQ(copy, "name");
+    EXPECT_TRUE(ReplaceEngineText(&copy, "other"));
+    EXPECT_STREQ(copy, "other");
+    InjectAllocationFailure(0);
+    EXPECT_FALSE(ReplaceEngineText(&copy, "lost"));
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_TRUE(ReplaceEngineText(&copy, "again"));
+    EXPECT_TRUE(ReplaceEngineText(&copy, nullptr));
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(EngineHeapState().liveBlocks, 0);
+}
+
+TEST(strutil, BoundedCopiesCutLongTexts) {
+    char out[4];
+    CopyTextBounded(out, sizeof out, "abcdef");
+    EXPECT_STREQ(out, "abc");
+    CopyTextBounded(out, sizeof out, "ab");
+    EXPECT_STREQ(out, "ab");
+    CopyTextBounded(out, sizeof out, nullptr);
+    EXPECT_STREQ(out, "");
+    out[0] = 'x';
+    CopyTextBounded(out, 0, "abc");
+    EXPECT_EQ(out[0], 'x');
+    CopyTextBounded(nullptr, sizeof out, "abc");
 }

@@ -254,14 +254,7 @@ TEST(CPolygonsGridEditingTest, VertexOptimizationMergesCoincidingVerticesKeeping
     const std::uint16_t indices[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     std::memcpy(static_cast<void*>(grid.m_vertices), positions, sizeof(positions));
     std::memcpy(grid.m_indices, indices, sizeof(indices));
-    for (int k = 0; k < 2; ++k) {
-        CPolygon* polygon = grid.GetPolygon(k);
-        polygon->m_vertexCount = 4;
-        polygon->m_indexOffset = 4 * k;
-        polygon->m_vertexIndices = grid.m_indices + 4 * k;
-        polygon->m_gridPositions = grid.m_vertices;
-        polygon->m_gridPositionCopy = grid.m_vertexCopy;
-    }
+    for (int k = 0; k < 2; ++k) SetQuadRun(grid, k);
     grid.SetVertexSelected(4, 1);  // goes with the duplicate
     grid.SetVertexSelected(5, 1);
     grid.SetVertexMasked(6, 1);

@@ -304,14 +304,7 @@ TEST(CPolygonsGridRenderTest, ASetNeverOutgrowsSixteenBitIndices) {
         // Quads that all use the same four vertices: 4 corners each.
         CPolygonsGrid grid;
         ASSERT_EQ(grid.CreateUnOrderedIndexedGrid(4, 0, quads, 0, 0), 1);
-        for (int k = 0; k < quads; ++k) {
-            CPolygon* polygon = grid.GetPolygon(k);
-            polygon->m_vertexCount = 4;
-            polygon->m_indexOffset = 4 * k;
-            polygon->m_vertexIndices = grid.m_indices + 4 * k;
-            polygon->m_gridPositions = grid.m_vertices;
-            polygon->m_gridPositionCopy = grid.m_vertexCopy;
-        }
+        for (int k = 0; k < quads; ++k) SetQuadRun(grid, k);
         grid.PrepeareRenderSet(nullptr, 0, 0x1001);
         if (quads == 16384) {
             ASSERT_NE(grid.GetRenderSet(0), nullptr);

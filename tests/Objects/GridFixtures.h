@@ -10,28 +10,13 @@
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 inline CSpaceVertex P(float x, float y, float z) {
     CSpaceVertex p;
     p.Set(x, y, z);
     return p;
 }
-
-// Points the error log at a temporary folder for the life of the object.
-class LogCapture {
-public:
-    LogCapture() {
-        SetStartDirectory(m_dir.Path().c_str());
-        LogStart();
-    }
-    ~LogCapture() { SetStartDirectory(""); }
-    std::string Text() const { return TempDir::Read(m_dir.File("wjedit2.log")); }
-    bool Has(const std::string& line) const { return Text().find(line + "\r\n") != std::string::npos; }
-
-private:
-    TempDir m_dir;
-};
 
 using GridPtr = std::unique_ptr<CPolygonsGrid>;
 
@@ -55,6 +40,17 @@ inline GridPtr QuadRow(int count) {
     return grid;
 }
 
+// Makes polygon k of the grid a quad on its run of four indices at 4k,
+// corners in the grid's positions.
+inline void SetQuadRun(CPolygonsGrid& grid, int k) {
+    CPolygon* polygon = grid.GetPolygon(k);
+    polygon->m_vertexCount = 4;
+    polygon->m_indexOffset = 4 * k;
+    polygon->m_vertexIndices = grid.m_indices + 4 * k;
+    polygon->m_gridPositions = grid.m_vertices;
+    polygon->m_gridPositionCopy = grid.m_vertexCopy;
+}
+
 // Fills an ordered grid made by CreateIndexedGrig the way a patch samples
 // its surface: vertex (r, c) at (c, 0, r), quads row by row.
 inline void FillOrderedGrid(CPolygonsGrid& grid) {
@@ -70,12 +66,7 @@ inline void FillOrderedGrid(CPolygonsGrid& grid) {
             run[1] = static_cast<std::uint16_t>(r * columns + c + 1);
             run[2] = static_cast<std::uint16_t>((r + 1) * columns + c + 1);
             run[3] = static_cast<std::uint16_t>((r + 1) * columns + c);
-            CPolygon* polygon = grid.GetPolygon(k);
-            polygon->m_vertexCount = 4;
-            polygon->m_indexOffset = 4 * k;
-            polygon->m_vertexIndices = run;
-            polygon->m_gridPositions = grid.m_vertices;
-            polygon->m_gridPositionCopy = grid.m_vertexCopy;
+            SetQuadRun(grid, k);
         }
     }
     grid.CalcGeometry();

@@ -157,6 +157,8 @@ TEST_F(TextureMaterialTest, MaterialsFormAList) {
     EXPECT_EQ(first->GetName(), nullptr);
     first->SetName("Rock");
     EXPECT_STREQ(first->GetName(), "Rock");
+    first->SetName(first->GetName());  // its own name back
+    EXPECT_STREQ(first->GetName(), "Rock");
     InjectAllocationFailure(0);
     first->SetName("x");
     InjectAllocationFailure(-1);

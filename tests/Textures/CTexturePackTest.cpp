@@ -526,17 +526,8 @@ TEST_F(TexturePackTest, InsertsTgaFilesAsTexturesOrLeavesThePackUntouched) {
     CTexturePack pack;
     pack.CreateDriverTextures(fake.Table());
 
-    STgaFixture mapped;
-    mapped.colourMapType = 1;
-    mapped.imageType = 1;
-    mapped.colourMapLength = 256;
-    mapped.colourMapEntryBits = 24;
-    mapped.bitsPerPixel = 8;
-    mapped.width = 2;
-    mapped.height = 2;
+    STgaFixture mapped = ColourMappedTga(2, 2, "ABCD");
     mapped.descriptor = 0x20;
-    mapped.colourMap = PatternColourMap();
-    mapped.pixels = "ABCD";
     char name[] = "Tree.TGA";
     CTexture* tree = pack.InsertTGATextureInto(Write("tree.tga", mapped.Bytes()).c_str(), name);
     ASSERT_NE(tree, nullptr);

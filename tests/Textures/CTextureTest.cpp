@@ -2,7 +2,7 @@
 
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -184,21 +184,19 @@ TEST(Texture, ReSizeAveragesTheThreeByThreeBlockAroundEachSourcePoint) {
 }
 
 TEST(Texture, ReSizeWithoutMemoryLogsAndChangesNothing) {
-    TempDir dir;
-    ASSERT_TRUE(SetStartDirectory(dir.Path().c_str()));
+    LogCapture capture;
     CTexture texture;
     MakeRaw(texture, 2, 2, 24, [](std::uint8_t* p, std::uint32_t, std::uint32_t) { std::memset(p, 7, 3); });
     InjectAllocationFailure(0);  // the temporary texture
     texture.ReSize(4, 4);
     InjectAllocationFailure(-1);
     EXPECT_EQ(texture.m_width, 2u);
-    EXPECT_NE(TempDir::Read(LogFilePath).find("Error: CTexture :: ReSize( )\r\n"), std::string::npos);
+    EXPECT_NE(capture.Text().find("Error: CTexture :: ReSize( )\r\n"), std::string::npos);
     InjectAllocationFailure(1);  // its pixels (its name is null: no allocation)
     texture.ReSize(4, 4);
     InjectAllocationFailure(-1);
     EXPECT_EQ(texture.m_width, 2u);
-    EXPECT_NE(TempDir::Read(LogFilePath).find("Error: CTexture :: ReSize\r\n"), std::string::npos);
-    SetStartDirectory("");
+    EXPECT_NE(capture.Text().find("Error: CTexture :: ReSize\r\n"), std::string::npos);
 }
 
 TEST(Texture, ClonesAndBackupCopies) {

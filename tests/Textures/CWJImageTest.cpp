@@ -148,16 +148,7 @@ TEST_F(ImageTest, RefusesCompressedOddAndTruncatedFilesAndKeepsTheImage) {
         EXPECT_FALSE(m_image.LoadTGA(path.c_str()));
     }
 
-    STgaFixture mapped;
-    mapped.colourMapType = 1;
-    mapped.imageType = 1;
-    mapped.colourMapLength = 256;
-    mapped.colourMapEntryBits = 24;
-    mapped.bitsPerPixel = 8;
-    mapped.width = 3;
-    mapped.height = 2;
-    mapped.colourMap = PatternColourMap();
-    mapped.pixels = PatternPixels(3, 2, 1);
+    const STgaFixture mapped = ColourMappedTga(3, 2, PatternPixels(3, 2, 1));
     for (const STgaFixture& tga : {good, mapped}) {
         const std::string bytes = tga.Bytes();
         ASSERT_TRUE(CWJImage().CheckTGA(Write("whole.tga", bytes).c_str()));

@@ -1,6 +1,7 @@
 #include "tests/support/FakeDriver.h"
 
 #include "WJEngine2/Textures/CTexture.h"
+#include "tests/support/ByteFields.h"
 
 #include <gtest/gtest.h>
 
@@ -193,10 +194,6 @@ const FakeDriverArg* ArgAt(const FakeDriverCall& call, std::size_t i, FakeDriver
         return nullptr;
     }
     return &call.args[i];
-}
-
-void PutU32(std::string& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 }  // namespace

@@ -1,20 +1,12 @@
-// Fixture builders for the texture tests: TGA files and little-endian
-// fields as byte strings.
+// Fixture builders for the texture tests: TGA files, pixels and colour maps
+// as byte strings.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Little-endian fields appended to a byte string.
-inline void PutU8(std::string& out, std::uint32_t value) { out.push_back(static_cast<char>(value & 0xFF)); }
-inline void PutU16(std::string& out, std::uint32_t value) {
-    PutU8(out, value);
-    PutU8(out, value >> 8);
-}
-inline void PutU32(std::string& out, std::uint32_t value) {
-    PutU16(out, value & 0xFFFF);
-    PutU16(out, value >> 16);
-}
+#include "tests/support/ByteFields.h"
+
 
 // A TGA file: the 18-byte header, then the colour map and pixel bytes given.
 struct STgaFixture {
@@ -68,4 +60,20 @@ inline std::string PatternColourMap() {
         PutU8(out, i * 3);
     }
     return out;
+}
+
+// A w x h image of 8-bit indices into PatternColourMap (type 1, 256 entries
+// of 24 bits).
+inline STgaFixture ColourMappedTga(std::uint16_t width, std::uint16_t height, const std::string& pixels) {
+    STgaFixture tga;
+    tga.colourMapType = 1;
+    tga.imageType = 1;
+    tga.colourMapLength = 256;
+    tga.colourMapEntryBits = 24;
+    tga.bitsPerPixel = 8;
+    tga.width = width;
+    tga.height = height;
+    tga.colourMap = PatternColourMap();
+    tga.pixels = pixels;
+    return tga;
 }

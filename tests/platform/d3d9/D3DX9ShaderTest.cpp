@@ -4,6 +4,8 @@
 
 #include "tests/support/TempDir.h"
 
+#include "tests/platform/d3d9/D3d9TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,49 +14,30 @@
 
 namespace {
 
-class Window : public win32::IWindowHandle {
-public:
-    win32::RECT GetWindowRect() const override { return {0, 0, 16, 16}; }
-    void TakeFrame(const std::uint8_t*, int, int, int) override {}
-};
-
-class ShaderDraw : public ::testing::Test {
+class ShaderDraw : public d3d9test::OwnDeviceTest {
 protected:
     static constexpr int kSize = 16;
-    Window window;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    d3d9test::TestWindow window{kSize, kSize};
 
     void SetUp() override {
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kSize;
-        pp.BackBufferHeight = kSize;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.hDeviceWindow = &window;
-        pp.Windowed = 1;
-        ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                    &device),
-                  D3D_OK);
+        ASSERT_TRUE(MakeOwnDevice(&window, kSize, kSize, D3DFMT_X8R8G8B8));
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetRenderState(D3DRS_LIGHTING, 0);
         device->SetRenderState(D3DRS_ZENABLE, 0);
     }
 
-    void TearDown() override {
-        if (device != nullptr) device->Release();
-        if (d3d != nullptr) d3d->Release();
-        EXPECT_EQ(wjd3d::TakeGlErrorCount(), 0u);
-    }
-
-    // Assembles text through D3DX; the buffer is released after creating.
-    IDirect3DVertexShader9* Vertex(const char* text) {
+    // Assembles text through D3DX; null, with a failure, on an error.
+    static ID3DXBuffer* Assembled(const char* text) {
         ID3DXBuffer* code = nullptr;
         ID3DXBuffer* errors = nullptr;
         EXPECT_EQ(D3DXAssembleShader(text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, 0, &code, &errors), D3D_OK)
             << (errors != nullptr ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        return code;
+    }
+
+    // The shaders of the text; the buffer is released after creating.
+    IDirect3DVertexShader9* Vertex(const char* text) {
+        ID3DXBuffer* code = Assembled(text);
         if (code == nullptr) return nullptr;
         IDirect3DVertexShader9* shader = nullptr;
         EXPECT_EQ(device->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader), D3D_OK);
@@ -63,10 +46,7 @@ protected:
     }
 
     IDirect3DPixelShader9* Pixel(const char* text) {
-        ID3DXBuffer* code = nullptr;
-        ID3DXBuffer* errors = nullptr;
-        EXPECT_EQ(D3DXAssembleShader(text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, 0, &code, &errors), D3D_OK)
-            << (errors != nullptr ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        ID3DXBuffer* code = Assembled(text);
         if (code == nullptr) return nullptr;
         IDirect3DPixelShader9* shader = nullptr;
         EXPECT_EQ(device->CreatePixelShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader), D3D_OK);

@@ -5,6 +5,8 @@
 #include "platform/d3d9/DdsFile.h"
 #include "tests/support/TempDir.h"
 
+#include "tests/platform/d3d9/D3d9TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,38 +15,13 @@
 
 namespace {
 
-class Window : public win32::IWindowHandle {
-public:
-    win32::RECT GetWindowRect() const override { return {0, 0, 8, 8}; }
-    void TakeFrame(const std::uint8_t*, int, int, int) override {}
-};
-
-class D3DXTexture : public ::testing::Test {
+class D3DXTexture : public d3d9test::OwnDeviceTest {
 protected:
-    Window window;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    d3d9test::TestWindow window{8, 8};
     TempDir dir;
 
     void SetUp() override {
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 8;
-        pp.BackBufferHeight = 8;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.hDeviceWindow = &window;
-        pp.Windowed = 1;
-        ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                    &device),
-                  D3D_OK);
-    }
-
-    void TearDown() override {
-        if (device != nullptr) device->Release();
-        if (d3d != nullptr) d3d->Release();
-        EXPECT_EQ(wjd3d::TakeGlErrorCount(), 0u);
+        ASSERT_TRUE(MakeOwnDevice(&window, 8, 8, D3DFMT_X8R8G8B8));
     }
 
     static std::vector<std::uint32_t> Read(IDirect3DTexture9* texture, UINT level) {

@@ -31,6 +31,29 @@ void D3d9Test::TearDown() {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+void OwnDeviceTest::TearDown() {
+    if (device != nullptr) device->Release();
+    if (d3d != nullptr) d3d->Release();
+    EXPECT_EQ(wjd3d::TakeGlErrorCount(), 0u);
+}
+
+bool OwnDeviceTest::MakeOwnDevice(win32::IWindowHandle* window, UINT width, UINT height, D3DFORMAT backBuffer) {
+    d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    EXPECT_NE(d3d, nullptr);
+    if (d3d == nullptr) return false;
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = backBuffer;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = window;
+    pp.Windowed = 1;
+    const HRESULT hr =
+        d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+    EXPECT_EQ(hr, D3D_OK);
+    return hr == D3D_OK;
+}
+
 IDirect3DDevice9* D3d9Test::MakeDevice(TestWindow* target, D3DFORMAT depth) {
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferFormat = D3DFMT_A8R8G8B8;

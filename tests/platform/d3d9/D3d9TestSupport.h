@@ -63,6 +63,20 @@ public:
     IDirect3DDevice9* device = nullptr;
 };
 
+// The base of fixtures that make a device of their own size and back-buffer
+// format (no depth buffer): after the test it releases device and Direct3D
+// object and checks that no GL error was counted.
+class OwnDeviceTest : public ::testing::Test {
+protected:
+    void TearDown() override;
+    // Makes d3d and a windowed device of width x height drawing into the
+    // window; false, with a test failure, when either cannot be made.
+    bool MakeOwnDevice(win32::IWindowHandle* window, UINT width, UINT height, D3DFORMAT backBuffer);
+
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+};
+
 // |a - b| <= tolerance for every channel of two 0xAARRGGBB values.
 ::testing::AssertionResult ColourNear(std::uint32_t actual, std::uint32_t expected, int tolerance,
                                       bool withAlpha = true);

@@ -5,6 +5,8 @@
 #include "platform/d3d9/ShaderAssembler.h"
 #include "platform/d3d9/d3d9.h"
 
+#include "tests/platform/d3d9/D3d9TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-class Window : public win32::IWindowHandle {
-public:
-    win32::RECT GetWindowRect() const override { return {0, 0, 4, 4}; }
-    void TakeFrame(const std::uint8_t*, int, int, int) override {}
-};
 
 struct Case {
     const char* name;
@@ -89,33 +85,14 @@ const Case kCases[] = {
      {0.4f, 0.8f, 0.25f, 0.5f}},
 };
 
-class ShaderTranslator : public ::testing::Test {
+class ShaderTranslator : public d3d9test::OwnDeviceTest {
 protected:
-    Window window;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    d3d9test::TestWindow window{4, 4};
 
     void SetUp() override {
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 4;
-        pp.BackBufferHeight = 4;
-        pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.hDeviceWindow = &window;
-        pp.Windowed = 1;
-        ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                    &device),
-                  D3D_OK);
+        ASSERT_TRUE(MakeOwnDevice(&window, 4, 4, D3DFMT_A8R8G8B8));
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetRenderState(D3DRS_ZENABLE, 0);
-    }
-
-    void TearDown() override {
-        if (device != nullptr) device->Release();
-        if (d3d != nullptr) d3d->Release();
-        EXPECT_EQ(wjd3d::TakeGlErrorCount(), 0u);
     }
 
     std::vector<DWORD> Assemble(const char* text, const char* name) {
