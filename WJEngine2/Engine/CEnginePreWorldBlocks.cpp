@@ -24,7 +24,8 @@ constexpr float kPieceStep = 0.002f;
 constexpr float kAttachPixels = 6.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
-CVector3 Difference(const CSpaceVertex& from, const CSpaceVertex& to) {
+// to - from.
+CVector3 VectorFromTo(const CSpaceVertex& from, const CSpaceVertex& to) {
     return CVector3(to.x - from.x, to.y - from.y, to.z - from.z);
 }
 
@@ -39,7 +40,7 @@ CVector3 TurnAboutVertical(const CVector3& d) { return CVector3(d.z, d.y, -d.x);
 
 // The direction across the strip of a piece running from a to b.
 CVector3 SideDirection(const CSpaceVertex& a, const CSpaceVertex& b) {
-    CVector3 direction = Difference(a, b);
+    CVector3 direction = VectorFromTo(a, b);
     direction.Normalize();
     CVector3 side = TurnAboutVertical(direction);
     side.Normalize();
@@ -102,11 +103,11 @@ CLine* MakeSideLine(const CLine* line, float offset) {
             CSpaceVertex other;
             if (k > 0) {
                 line->CopyPoint(k - 1, &other);
-                incoming = Difference(other, point);
+                incoming = VectorFromTo(other, point);
             }
             if (k < count - 1) {
                 line->CopyPoint(k + 1, &other);
-                outgoing = Difference(point, other);
+                outgoing = VectorFromTo(point, other);
             }
             incoming.Normalize();
             outgoing.Normalize();
@@ -172,7 +173,7 @@ void CEngine::CreatePreWorldSplineBlocks(CPreWorldSpline* spline, float length, 
     CVector3 lastDirection;
     WalkBezierPieces(line, [&](int, int, const CSpaceVertex& a, const CSpaceVertex& b) {
         total += a.Distance(b);
-        lastDirection = Difference(a, b);
+        lastDirection = VectorFromTo(a, b);
     });
     const float quotient = total / length;
     // The block count must stay an int.
@@ -281,8 +282,8 @@ void CEngine::AttachPreWorldQuadStamp(CPreWorldQuadStamp* stamp, CCamera* camera
     const CSpaceVertex pointA1 = dragged.points[static_cast<std::size_t>(a1)];
     const CSpaceVertex pointB1 = fixed.points[static_cast<std::size_t>(b1)];
     const CSpaceVertex pointB2 = fixed.points[static_cast<std::size_t>(b2)];
-    CVector3 edgeA = Difference(pointA1, dragged.points[static_cast<std::size_t>(a2)]);
-    CVector3 edgeB = Difference(pointB1, pointB2);
+    CVector3 edgeA = VectorFromTo(pointA1, dragged.points[static_cast<std::size_t>(a2)]);
+    CVector3 edgeB = VectorFromTo(pointB1, pointB2);
     edgeA.Normalize();
     edgeB.Normalize();
     float angle = 0.0f;
@@ -300,7 +301,7 @@ void CEngine::AttachPreWorldQuadStamp(CPreWorldQuadStamp* stamp, CCamera* camera
 
     CSpaceVertex pivot = pointA1;
     RotateLinePoints(outline, camera, &axis, angle, 255, &pivot);
-    CVector3 shift = Difference(pointA1, pointB1);
+    CVector3 shift = VectorFromTo(pointA1, pointB1);
     MoveLinePoints(outline, camera, &shift, 255);
     stamp->corner = Offset(stamp->corner, shift, 1.0f);
 
