@@ -6,6 +6,7 @@
 #include "WJEngine2/Curves/CPreWorldQuadStamp.h"
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -18,9 +19,6 @@ void LogFailure(const char* text, int line) {
     LogLine(text);
     LogPlace(__FILE__, line);
 }
-
-std::uint32_t Low(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
-std::uint32_t High(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
 
 void RaiseTo(std::uint64_t* counter, std::uint64_t id) {
     if (id > *counter) *counter = id;
@@ -73,8 +71,8 @@ CWJObject* CEngine::CreatePatchByQuadStamp(CPreWorldQuadStamp* stamp) {
 
     const std::uint64_t lastGrid = world->GetLastPolygonsGridID();
     const std::uint64_t lastPolygon = world->GetLastPolygonID();
-    patch->CreateNewPolygonsGrid(stamp->polygonsWidth, stamp->polygonsHeight, Low(lastGrid), High(lastGrid),
-                                 Low(lastPolygon), High(lastPolygon));
+    patch->CreateNewPolygonsGrid(stamp->polygonsWidth, stamp->polygonsHeight, IdLow(lastGrid), IdHigh(lastGrid),
+                                 IdLow(lastPolygon), IdHigh(lastPolygon));
     CPolygonsGrid* grid = patch->GetPolygonsGrid();
     if (grid == nullptr) {
         LogFailure("Error: CPatch :: CreateNewPolygonsGrid() = NULL ", __LINE__);

@@ -35,6 +35,7 @@
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/Check.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
@@ -71,9 +72,6 @@ constexpr std::uint64_t kRoadPolygonBytes = 85;
 constexpr std::uint64_t kMarkerBytes = 46;
 constexpr std::uint64_t kWaterOptionBytes = 56 + 38 + 2;
 constexpr std::uint64_t kSceneCameraBytes = 8 + 2 + 12 + 128 + 17 * 4 + 8 + 84;
-
-std::uint32_t Low(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
-std::uint32_t High(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
 
 // A count kept in the world, as far as its table reaches.
 std::int32_t Clamp(std::int32_t count, std::int32_t limit) {
@@ -717,9 +715,9 @@ bool ReadRoads(CBinaryReader& in, CWorld& world, CWorld& stage) {
         road->m_centreLineID = in.ReadU64();
         road->m_sideLine1ID = in.ReadU64();
         road->m_sideLine2ID = in.ReadU64();
-        road->m_centreLine = stage.FindLineByID(Low(road->m_centreLineID), High(road->m_centreLineID));
-        road->m_sideLine1 = stage.FindLineByID(Low(road->m_sideLine1ID), High(road->m_sideLine1ID));
-        road->m_sideLine2 = stage.FindLineByID(Low(road->m_sideLine2ID), High(road->m_sideLine2ID));
+        road->m_centreLine = stage.FindLineByID(IdLow(road->m_centreLineID), IdHigh(road->m_centreLineID));
+        road->m_sideLine1 = stage.FindLineByID(IdLow(road->m_sideLine1ID), IdHigh(road->m_sideLine1ID));
+        road->m_sideLine2 = stage.FindLineByID(IdLow(road->m_sideLine2ID), IdHigh(road->m_sideLine2ID));
         const std::int32_t polygons = in.ReadI32();
         if (in.ReadU8() != 0) {
             road->CreateRoadClipPolygons();
@@ -846,7 +844,7 @@ bool ReadSceneCameras(CBinaryReader& in, CWorld& stage) {
         camera->m_slowMotionDelay = in.ReadI32();
         camera->m_storedValue = in.ReadI32();
         camera->m_movingLineID = in.ReadU64();
-        camera->SetMovingLine(stage.FindLineByID(Low(camera->m_movingLineID), High(camera->m_movingLineID)));
+        camera->SetMovingLine(stage.FindLineByID(IdLow(camera->m_movingLineID), IdHigh(camera->m_movingLineID)));
         camera->m_movementSpeed = in.ReadFloat();
         camera->m_movementNoise = in.ReadI32();
         camera->m_noiseAmplitude = in.ReadFloat();
@@ -1027,7 +1025,7 @@ void RaiseToList(std::uint64_t* counter, T* head, Id id) {
     if (head == nullptr) return;
     for (T* node = head->FindFirstNode(); node != nullptr; node = node->GetNextNode()) {
         const std::uint64_t value = id(node);
-        CWorld::RaiseIDCounter(counter, Low(value), High(value));
+        CWorld::RaiseIDCounter(counter, IdLow(value), IdHigh(value));
     }
 }
 
@@ -1039,7 +1037,7 @@ void RaiseCountersToIDsInUse(CWorld& world) {
     RaiseToList(&world.lastMarkerID, world.markerList, [](CMarker* marker) { return marker->m_markerID; });
     RaiseToList(&world.lastSceneCameraID, world.sceneCameraList,
                 [](CSceneCamera* camera) { return camera->m_sceneCameraID; });
-    auto raise = [](std::uint64_t* counter, std::uint64_t id) { CWorld::RaiseIDCounter(counter, Low(id), High(id)); };
+    auto raise = [](std::uint64_t* counter, std::uint64_t id) { CWorld::RaiseIDCounter(counter, IdLow(id), IdHigh(id)); };
     world_scene::ForEachObject(world, [&](CWJObject* object) {
         raise(&world.lastWJObjectID, object->m_objectID);
         return false;

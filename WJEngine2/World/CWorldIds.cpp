@@ -3,6 +3,7 @@
 // level-of-detail pass, the numbering of polygons across the scene and the
 // deletion of a polygon wherever it lies.
 #include "WJEngine2/Curves/CPlateau.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -12,18 +13,17 @@
 using world_scene::ForEachMainGrid;
 using world_scene::ForEachObject;
 using world_scene::ForEachPatch;
-using world_scene::MakeID;
 
 void CWorld::RaiseIDCounter(std::uint64_t* counter, std::uint32_t low, std::uint32_t high) {
     if (counter == nullptr) return;
-    const std::uint64_t id = MakeID(low, high);
+    const std::uint64_t id = MakeId(low, high);
     if (id >= *counter) *counter = id;
 }
 
 // Objects.
 
 CWJObject* CWorld::FindWJObjectByID(std::uint32_t low, std::uint32_t high) const {
-    const std::uint64_t id = MakeID(low, high);
+    const std::uint64_t id = MakeId(low, high);
     CWJObject* found = nullptr;
     ForEachObject(*this, [&](CWJObject* object) {
         if (object->m_objectID != id) return false;
@@ -75,7 +75,7 @@ CPatch* CWorld::FindPatchInWJObjectByID(std::uint32_t objectLow, std::uint32_t o
 }
 
 CPatch* CWorld::FindPatchByID(std::uint32_t low, std::uint32_t high) const {
-    const std::uint64_t id = MakeID(low, high);
+    const std::uint64_t id = MakeId(low, high);
     CPatch* found = nullptr;
     ForEachObject(*this, [&](CWJObject* object) {
         if (object->GetPatchList() == nullptr) return false;
@@ -92,7 +92,7 @@ CPatch* CWorld::FindPatchByID(std::uint32_t low, std::uint32_t high) const {
 }
 
 CPatch* CWorld::FindPatchByPolygonsGridID(std::uint32_t low, std::uint32_t high) const {
-    const std::uint64_t id = MakeID(low, high);
+    const std::uint64_t id = MakeId(low, high);
     CPatch* found = nullptr;
     ForEachPatch(*this, [&](CWJObject*, CPatch* patch) {
         CPolygonsGrid* grid = patch->GetPolygonsGrid();
@@ -137,7 +137,7 @@ CPolygonsGrid* CWorld::FindPolygonsGridByPolygon(const CPolygon* polygon) const 
 }
 
 CPolygonsGrid* CWorld::FindPolygonsGridByPolygonID(std::uint32_t low, std::uint32_t high) const {
-    if (MakeID(low, high) == 0) return nullptr;
+    if (MakeId(low, high) == 0) return nullptr;
     CPolygonsGrid* found = nullptr;
     ForEachPatch(*this, [&](CWJObject*, CPatch* patch) {
         if (patch->GetPolygonsGrid() == nullptr) return false;
@@ -150,7 +150,7 @@ CPolygonsGrid* CWorld::FindPolygonsGridByPolygonID(std::uint32_t low, std::uint3
 }
 
 CPolygonsGrid* CWorld::FindPolygonsGridByID(std::uint32_t low, std::uint32_t high) const {
-    const std::uint64_t id = MakeID(low, high);
+    const std::uint64_t id = MakeId(low, high);
     if (id == 0) return nullptr;
     CPolygonsGrid* found = nullptr;
     ForEachMainGrid(*this, [&](CPolygonsGrid* grid) {
@@ -202,13 +202,13 @@ bool CWorld::DeletePolygon(CPolygon* polygon) {
 }
 
 bool CWorld::DeletePolygonById(std::uint32_t low, std::uint32_t high) {
-    if (MakeID(low, high) == 0) return false;
+    if (MakeId(low, high) == 0) return false;
     return ForEachObject(*this, [&](CWJObject* object) { return object->DeletePolygonById(low, high); });
 }
 
 CPlateau* CWorld::FindPlateauByPatchID(std::uint32_t low, std::uint32_t high) const {
     if (plateauList == nullptr) return nullptr;
-    const std::uint64_t id = MakeID(low, high);
+    const std::uint64_t id = MakeId(low, high);
     for (CPlateau* plateau = plateauList->GetFirst(); plateau != nullptr; plateau = plateau->GetNext()) {
         if (plateau->m_patchID == id) return plateau;
     }
@@ -264,7 +264,7 @@ void CWorld::InitFastFindingPatchByID() {
 
 CPatch* CWorld::FastFindPatchByID(std::uint32_t low, std::uint32_t high) const {
     if (fastPatchByIDPatches == nullptr || fastPatchByIDIDs == nullptr) return nullptr;
-    const std::uint64_t id = MakeID(low, high);
+    const std::uint64_t id = MakeId(low, high);
     CPatch* found = nullptr;
     for (std::int32_t i = 0; i < fastPatchByIDCount; ++i) {
         if (fastPatchByIDIDs[i] == id) found = fastPatchByIDPatches[i];

@@ -4,11 +4,12 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/World/CWorld.h"
 
 CLine* CWorld::FindLineByID(std::uint32_t low, std::uint32_t high) const {
     if (lineList == nullptr) return nullptr;
-    const std::uint64_t id = (static_cast<std::uint64_t>(high) << 32) | low;
+    const std::uint64_t id = MakeId(low, high);
     for (int i = 0; i < lineList->CalcLineNum(); ++i) {
         CLine* line = lineList->GetLine(i);
         if (line != nullptr && line->lineID == id) return line;

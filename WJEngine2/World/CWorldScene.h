@@ -12,10 +12,6 @@
 
 namespace world_scene {
 
-inline std::uint64_t MakeID(std::uint32_t low, std::uint32_t high) {
-    return (static_cast<std::uint64_t>(high) << 32) | low;
-}
-
 // fn(object) for every object; a true result stops the walk and is returned.
 template <class Fn>
 bool ForEachObject(const CWorld& world, Fn&& fn) {

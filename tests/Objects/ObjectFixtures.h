@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -19,9 +20,6 @@
 #include "tests/Objects/GridFixtures.h"
 
 using ObjectPtr = std::unique_ptr<CWJObject>;
-
-inline std::uint32_t IdLow(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
-inline std::uint32_t IdHigh(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
 
 // A lone object (a list of one).
 inline ObjectPtr NewObject() {

@@ -65,9 +65,9 @@ TEST_F(TwoObjects, PatchesAreFoundByIDAndByGridID) {
     const std::uint64_t secondID = secondPatch->m_patchID;
     EXPECT_EQ(firstID, 1u);
     EXPECT_EQ(secondID, 2u);
-    EXPECT_EQ(world.FindPatchInWJObjectByID(2, 0, Low(secondID), 0), secondPatch);
-    EXPECT_EQ(world.FindPatchInWJObjectByID(1, 0, Low(secondID), 0), nullptr);
-    EXPECT_EQ(world.FindPatchInWJObjectByID(7, 0, Low(secondID), 0), nullptr);
+    EXPECT_EQ(world.FindPatchInWJObjectByID(2, 0, IdLow(secondID), 0), secondPatch);
+    EXPECT_EQ(world.FindPatchInWJObjectByID(1, 0, IdLow(secondID), 0), nullptr);
+    EXPECT_EQ(world.FindPatchInWJObjectByID(7, 0, IdLow(secondID), 0), nullptr);
     EXPECT_EQ(world.FindPatchByPolygonsGridID(20, 0), secondPatch);
     EXPECT_EQ(world.FindPatchByPolygonsGridID(21, 0), nullptr);
 
@@ -75,7 +75,7 @@ TEST_F(TwoObjects, PatchesAreFoundByIDAndByGridID) {
     // object's patch and the other finders the first in scene order.
     secondPatch->m_patchID = firstID;
     secondPatch->GetPolygonsGrid()->m_gridID = 10;
-    EXPECT_EQ(world.FindPatchByID(Low(firstID), 0), secondPatch);
+    EXPECT_EQ(world.FindPatchByID(IdLow(firstID), 0), secondPatch);
     EXPECT_EQ(world.FindPatchByPolygonsGridID(10, 0), firstPatch);
     EXPECT_EQ(world.FindPatchByID(99, 0), nullptr);
 }
@@ -186,7 +186,7 @@ TEST(CWorldIds, CountersAreRaisedNeverLowered) {
     };
     for (const Case& c : cases) {
         world.lastPolygonID = c.counter;
-        CWorld::RaiseIDCounter(&world.lastPolygonID, Low(c.id), High(c.id));
+        CWorld::RaiseIDCounter(&world.lastPolygonID, IdLow(c.id), IdHigh(c.id));
         EXPECT_EQ(world.GetLastPolygonID(), c.expected) << c.counter << " " << c.id;
     }
     CWorld::RaiseIDCounter(nullptr, 1, 0);

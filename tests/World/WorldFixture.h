@@ -17,6 +17,7 @@
 #include "WJEngine2/Curves/CTunnel.h"
 #include "WJEngine2/Curves/CWater.h"
 #include "WJEngine2/Engine/CShader.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -49,16 +50,13 @@ inline void ExpectSameLiveCounts(const SLiveCounts& before, const SLiveCounts& a
     for (int i = 0; i < 17; ++i) EXPECT_EQ(before.counts[i], after.counts[i]) << kNames[i];
 }
 
-inline std::uint32_t Low(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
-inline std::uint32_t High(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
-
 // Fills a grid with `polygons` polygons whose IDs count up from firstID, and
 // records their ID range.
 inline void FillGrid(CPolygonsGrid* grid, std::uint64_t gridID, int polygons, std::uint64_t firstID) {
     grid->m_gridID = gridID;
     for (int i = 0; i < polygons; ++i) {
         const std::uint64_t start = firstID + static_cast<std::uint64_t>(i) - 1;
-        ASSERT_NE(grid->AddNewPolygon(Low(start), High(start)), nullptr);
+        ASSERT_NE(grid->AddNewPolygon(IdLow(start), IdHigh(start)), nullptr);
     }
     grid->DefineMinMaxPolygonsID();
 }
