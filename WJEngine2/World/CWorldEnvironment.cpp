@@ -5,16 +5,9 @@
 #include <cstring>
 
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/NameField.h"
 
 namespace {
-
-// At most the field's size less one characters, the rest of the field zero.
-void CopyName(char* field, const char* name) {
-    if (name == nullptr) return;
-    const std::size_t length = ::strnlen(name, CWorld::kTextureNameSize - 1);
-    std::memmove(field, name, length);
-    std::memset(field + length, 0, CWorld::kTextureNameSize - length);
-}
 
 // One ground surface's defaults, in surface order.
 struct SSurfaceDefaults {
@@ -160,14 +153,14 @@ void ApplyRow(SWorldMaterial& material, const SMaterialRow& row) {
 
 }  // namespace
 
-void CWorld::SetWaterSprayFade0Texture(const char* name) { CopyName(waterSprayTextures[0], name); }
-void CWorld::SetWaterSprayFade25Texture(const char* name) { CopyName(waterSprayTextures[1], name); }
-void CWorld::SetWaterSprayFade50Texture(const char* name) { CopyName(waterSprayTextures[2], name); }
-void CWorld::SetWaterSprayFade75Texture(const char* name) { CopyName(waterSprayTextures[3], name); }
-void CWorld::SetWaterSprayFade100Texture(const char* name) { CopyName(waterSprayTextures[4], name); }
-void CWorld::SetWaterSolidSprayTexture(const char* name) { CopyName(waterSolidSprayTexture, name); }
-void CWorld::SetCarBodySparkleTexture(const char* name) { CopyName(carBodySparkleTexture, name); }
-void CWorld::SetCarBodyBigSparkleTexture(const char* name) { CopyName(carBodyBigSparkleTexture, name); }
+void CWorld::SetWaterSprayFade0Texture(const char* name) { CopyNameField(waterSprayTextures[0], name); }
+void CWorld::SetWaterSprayFade25Texture(const char* name) { CopyNameField(waterSprayTextures[1], name); }
+void CWorld::SetWaterSprayFade50Texture(const char* name) { CopyNameField(waterSprayTextures[2], name); }
+void CWorld::SetWaterSprayFade75Texture(const char* name) { CopyNameField(waterSprayTextures[3], name); }
+void CWorld::SetWaterSprayFade100Texture(const char* name) { CopyNameField(waterSprayTextures[4], name); }
+void CWorld::SetWaterSolidSprayTexture(const char* name) { CopyNameField(waterSolidSprayTexture, name); }
+void CWorld::SetCarBodySparkleTexture(const char* name) { CopyNameField(carBodySparkleTexture, name); }
+void CWorld::SetCarBodyBigSparkleTexture(const char* name) { CopyNameField(carBodyBigSparkleTexture, name); }
 
 void CWorld::SetDefaultParticleTextures() {
     SetWaterSprayFade0Texture("waterspray_fade0.tga");
@@ -192,7 +185,7 @@ void CWorld::SetDefaultParticleTextures() {
         record.wheelSprayOnMotion = surface.onMotion;
         for (int fade = 0; fade < 5; ++fade) {
             std::snprintf(name, sizeof name, "wheelspray_%s_fade%s.tga", surface.word, kFades[fade]);
-            CopyName(record.wheelSprayTextures[fade], name);
+            CopyNameField(record.wheelSprayTextures[fade], name);
         }
         std::snprintf(name, sizeof name, "wheelsolidparticle_%s.tga", surface.word);
         record.SetWheelSolidParticleTexture(name);

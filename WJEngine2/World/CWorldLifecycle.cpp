@@ -1,7 +1,5 @@
 // The world record: construction, destruction, emptying and the stored
 // viewport cameras.
-#include <cstring>
-
 #include "WJEngine2/Curves/CDamRoad.h"
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CMarker.h"
@@ -17,13 +15,9 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/World/NameField.h"
 
 namespace {
-
-void CopyName(char* target, const char* text) {
-    std::strncpy(target, text, CWorld::kTextureNameSize - 1);
-    target[CWorld::kTextureNameSize - 1] = '\0';
-}
 
 // Deletes every element of a list from the last index down to 0 through the
 // world's delete operation, then clears the head.
@@ -38,10 +32,10 @@ void DeleteWholeList(T*& head, Count count, At at, Delete remove) {
 
 CWorld::CWorld() {
     SetDefaultParticleTextures();
-    CopyName(waterTextureName, "water.tga");
-    CopyName(waterNormalMapTech1Name, "water_normalmap_tech1.tga");
-    CopyName(waterNormalMapTech2Name, "water_normalmap_tech2.tga");
-    CopyName(underWaterTextureName, "under_water.tga");
+    CopyNameField(waterTextureName, "water.tga");
+    CopyNameField(waterNormalMapTech1Name, "water_normalmap_tech1.tga");
+    CopyNameField(waterNormalMapTech2Name, "water_normalmap_tech2.tga");
+    CopyNameField(underWaterTextureName, "under_water.tga");
     // Water techniques 0 to 2; 3 to 5 keep the record defaults.
     const float greens[3] = {0.47f, 0.31f, 0.31f};
     const float blues[3] = {0.98f, 0.99f, 0.99f};
@@ -59,7 +53,7 @@ CWorld::CWorld() {
     }
     static const char* const kSkyBoxFaces[6] = {"landscape_posy.tga", "landscape_negy.tga", "landscape_negx.tga",
                                                 "landscape_posx.tga", "landscape_posz.tga", "landscape_negz.tga"};
-    for (int i = 0; i < 6; ++i) CopyName(skyBoxSlots[i].name, kSkyBoxFaces[i]);
+    for (int i = 0; i < 6; ++i) CopyNameField(skyBoxSlots[i].name, kSkyBoxFaces[i]);
     SetDefaultEnvironmentSettings();
     cameras[0].SetViewType(CCamera::kTop);
     cameras[1].SetViewType(CCamera::kFront);

@@ -1,18 +1,6 @@
 #include "WJEngine2/World/STireTraceWheelSpray.h"
 
-#include <cstring>
-
-namespace {
-
-// At most the field's size less one characters, the rest of the field zero.
-void CopyName(char* field, const char* name) {
-    if (name == nullptr) return;
-    const std::size_t length = ::strnlen(name, STireTraceWheelSpray::kNameSize - 1);
-    std::memmove(field, name, length);
-    std::memset(field + length, 0, STireTraceWheelSpray::kNameSize - length);
-}
-
-}  // namespace
+#include "WJEngine2/World/NameField.h"
 
 STireTraceWheelSpray::STireTraceWheelSpray()
     : tireTraceEnabled(0),
@@ -30,10 +18,10 @@ STireTraceWheelSpray::STireTraceWheelSpray()
       soundOnMotion(0),
       soundOnSkid(0) {}
 
-void STireTraceWheelSpray::SetTireTraceTexture(const char* name) { CopyName(tireTraceTexture, name); }
-void STireTraceWheelSpray::SetWheelSprayFade0Texture(const char* name) { CopyName(wheelSprayTextures[0], name); }
-void STireTraceWheelSpray::SetWheelSprayFade25Texture(const char* name) { CopyName(wheelSprayTextures[1], name); }
-void STireTraceWheelSpray::SetWheelSprayFade50Texture(const char* name) { CopyName(wheelSprayTextures[2], name); }
-void STireTraceWheelSpray::SetWheelSprayFade75Texture(const char* name) { CopyName(wheelSprayTextures[3], name); }
-void STireTraceWheelSpray::SetWheelSprayFade100Texture(const char* name) { CopyName(wheelSprayTextures[4], name); }
-void STireTraceWheelSpray::SetWheelSolidParticleTexture(const char* name) { CopyName(wheelSolidParticleTexture, name); }
+void STireTraceWheelSpray::SetTireTraceTexture(const char* name) { CopyNameField(tireTraceTexture, name); }
+void STireTraceWheelSpray::SetWheelSprayFade0Texture(const char* name) { CopyNameField(wheelSprayTextures[0], name); }
+void STireTraceWheelSpray::SetWheelSprayFade25Texture(const char* name) { CopyNameField(wheelSprayTextures[1], name); }
+void STireTraceWheelSpray::SetWheelSprayFade50Texture(const char* name) { CopyNameField(wheelSprayTextures[2], name); }
+void STireTraceWheelSpray::SetWheelSprayFade75Texture(const char* name) { CopyNameField(wheelSprayTextures[3], name); }
+void STireTraceWheelSpray::SetWheelSprayFade100Texture(const char* name) { CopyNameField(wheelSprayTextures[4], name); }
+void STireTraceWheelSpray::SetWheelSolidParticleTexture(const char* name) { CopyNameField(wheelSolidParticleTexture, name); }
