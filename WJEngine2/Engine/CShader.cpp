@@ -1,24 +1,7 @@
 #include "WJEngine2/Engine/CShader.h"
 
-#include <cstring>
-
 #include "WJEngine2/Foundation/ErrorLog.h"
-
-namespace {
-
-bool ReplaceText(char** text, const char* source) {
-    EngineFree(*text);
-    *text = nullptr;
-    if (source == nullptr) return true;
-    const std::size_t length = std::strlen(source);
-    char* copy = static_cast<char*>(EngineAlloc(length + 1));
-    if (copy == nullptr) return false;
-    std::memcpy(copy, source, length + 1);
-    *text = copy;
-    return true;
-}
-
-}  // namespace
+#include "WJEngine2/Foundation/strutil.h"
 
 CShader::~CShader() {
     EngineFree(m_name);
@@ -29,14 +12,14 @@ CShader::~CShader() {
 }
 
 void CShader::SetName(const char* text) {
-    if (!ReplaceText(&m_name, text)) {
+    if (!ReplaceEngineText(&m_name, text)) {
         LogLine("Error: CShader :: SetName() = NULL ");
         LogPlace(__FILE__, __LINE__);
     }
 }
 
 void CShader::SetFileName(const char* text) {
-    if (!ReplaceText(&m_fileName, text)) {
+    if (!ReplaceEngineText(&m_fileName, text)) {
         LogLine("Error: CShader :: SetFileName() = NULL ");
         LogPlace(__FILE__, __LINE__);
     }
