@@ -24,6 +24,8 @@
 
 namespace {
 
+const char kBaseWorldError[] = "Error: CEngine :: CreateBaseWorld";
+
 // How the tiles fall into blocks. Block numbers run row by row (column +
 // row x blocks across). A block holds tiles-across / blocks-across columns of
 // tiles and tiles-along / blocks-along rows; when the blocks do not divide the
@@ -112,11 +114,6 @@ void DeleteBlockFile(const std::string& path) {
     }
 }
 
-void LogTileFailure(int line) {
-    LogLine("Error: CEngine :: CreateBaseWorld");
-    LogPlace(__FILE__, line);
-}
-
 void SetLayerNames(CPolygonsGrid* grid, const char* name) {
     grid->SetTextureNameToAllPolygons(1, name, CPolygon::kImposePaint);
     grid->SetTextureNameToAllPolygons(2, name, CPolygon::kImposeLightmap);
@@ -149,7 +146,7 @@ struct SBaseWorldRun {
         CPreWorld* preWorld = engine.GetPreWorld();
         CPreWorldQuadStamp* stamp = preWorld != nullptr ? preWorld->CreateNewQuadStamp() : nullptr;
         if (stamp == nullptr) {
-            LogTileFailure(__LINE__);
+            WJ_LOG_FAILURE(kBaseWorldError);
             return false;
         }
         CWJObject* object = nullptr;
@@ -173,7 +170,7 @@ struct SBaseWorldRun {
         stamp->polygonsHeight = polygonsAlong;
         CLine* outline = stamp->CreateNewLine();
         if (outline == nullptr || !stamp->AddOutlinePoints(outline)) {
-            LogTileFailure(__LINE__);
+            WJ_LOG_FAILURE(kBaseWorldError);
             return false;
         }
         const CVector3 position(static_cast<float>(x) * layout.tileWidth, 0.0f,
@@ -183,7 +180,7 @@ struct SBaseWorldRun {
         CWJObject* object = engine.CreatePatchByQuadStamp(stamp);
         *made = object;
         if (object == nullptr || object->CalcPatchNum() < 1) {
-            LogTileFailure(__LINE__);
+            WJ_LOG_FAILURE(kBaseWorldError);
             return false;
         }
         CPatch* first = object->GetPatch(0);
@@ -226,13 +223,13 @@ struct SBaseWorldRun {
         if (world->GetWJObjectNum() != 1 || world->GetWJObject(0) != object) {
             world->CalcWJObjectNum();
             if (world->GetWJObjectNum() != 1 || world->GetWJObject(0) != object) {
-                LogTileFailure(__LINE__);
+                WJ_LOG_FAILURE(kBaseWorldError);
                 return false;
             }
         }
         const std::string blockPath = win32::JoinPath(folder, blockFile);
         if (world->AppendTo(blockPath.c_str(), block) == 0) {
-            LogTileFailure(__LINE__);
+            WJ_LOG_FAILURE(kBaseWorldError);
             return false;
         }
         if (project->AddWJO(blockFile.c_str(), block) != 0) {
@@ -246,7 +243,7 @@ struct SBaseWorldRun {
             // Written but not listed: the file holds only this tile, and the
             // project would not know it.
             win32::DeleteFileA(blockPath.c_str());
-            LogTileFailure(__LINE__);
+            WJ_LOG_FAILURE(kBaseWorldError);
             return false;
         }
         return true;

@@ -15,11 +15,6 @@
 
 namespace {
 
-void LogFailure(const char* text, int line) {
-    LogLine(text);
-    LogPlace(__FILE__, line);
-}
-
 void RaiseTo(std::uint64_t* counter, std::uint64_t id) {
     if (id > *counter) *counter = id;
 }
@@ -51,18 +46,18 @@ CWJObject* CEngine::CreatePatchByQuadStamp(CPreWorldQuadStamp* stamp) {
     CWJObject* object = world->CreateNewWJObject();
     CPatch* patch = object != nullptr ? object->AddNewPatch() : nullptr;
     if (patch == nullptr) {
-        LogFailure("Error: CEngine :: CreatePatchByQuadStamp() = NULL ", __LINE__);
+        WJ_LOG_FAILURE("Error: CEngine :: CreatePatchByQuadStamp() = NULL ");
         return nullptr;
     }
     patch->m_patchID = world->GetLastPatchID() + 1;
 
     CSplineSurface* surface = patch->CreateNewSplineSurface();
     if (surface == nullptr) {
-        LogFailure("Error: CEgnine :: CreatePatchByQuadStamp() = NULL ", __LINE__);
+        WJ_LOG_FAILURE("Error: CEgnine :: CreatePatchByQuadStamp() = NULL ");
         return nullptr;
     }
     if (surface->AllocateMemForControlPoints(surface->nu * surface->nv) == 0) {
-        LogFailure("Error: CEngine :: CreatePatchByQuadStamp() = NULL ", __LINE__);
+        WJ_LOG_FAILURE("Error: CEngine :: CreatePatchByQuadStamp() = NULL ");
         return nullptr;
     }
     CSpaceVertex corners[4];
@@ -75,7 +70,7 @@ CWJObject* CEngine::CreatePatchByQuadStamp(CPreWorldQuadStamp* stamp) {
                                  IdLow(lastPolygon), IdHigh(lastPolygon));
     CPolygonsGrid* grid = patch->GetPolygonsGrid();
     if (grid == nullptr) {
-        LogFailure("Error: CPatch :: CreateNewPolygonsGrid() = NULL ", __LINE__);
+        WJ_LOG_FAILURE("Error: CPatch :: CreateNewPolygonsGrid() = NULL ");
         return nullptr;
     }
     RaiseTo(&world->lastPolygonID, patch->GetMaxPolygonId());

@@ -79,11 +79,6 @@ std::int32_t Clamp(std::int32_t count, std::int32_t limit) {
     return count < limit ? count : limit;
 }
 
-void Fail(const char* message, int line) {
-    LogLine(message);
-    LogPlace(__FILE__, line);
-}
-
 // The float truncated towards 0 as an int32; values beyond the range give
 // its ends and NaN gives 0, so no value leads to an undefined conversion.
 std::int32_t TruncateToInt32(float value) {
@@ -584,7 +579,8 @@ bool ReadTireTrace(CBinaryReader& in, STireTraceWheelSpray* r) {
 // An element the reading must create and cannot: logged here, and once more
 // by the reader's common exit.
 bool CreationFailed(CBinaryReader& in, int line) {
-    Fail(kReadErrorV08, line);
+    LogLine(kReadErrorV08);
+    LogPlace(__FILE__, line);
     in.SetFailed();
     return false;
 }
@@ -1110,7 +1106,8 @@ void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t
 // A reader of a version this system does not read yet refuses the file.
 int RefuseVersion(const char* path, const char* message, int line) {
     if (path == nullptr) return 0;
-    Fail(message, line);
+    LogLine(message);
+    LogPlace(__FILE__, line);
     return 0;
 }
 
@@ -1127,13 +1124,13 @@ int CWorld::SaveWorldEnvironment(const char* path) {
 
     CReplacingFile file(path);
     if (file.File() == nullptr) {
-        Fail(kSaveError, __LINE__);
+        WJ_LOG_FAILURE(kSaveError);
         return 0;
     }
     CBinaryWriter out(file.File());
     WriteEnvironment(out, *this);
     if (!out.Flush() || !file.Commit()) {
-        Fail(kSaveError, __LINE__);
+        WJ_LOG_FAILURE(kSaveError);
         ShellMessageBox("There was an error, on saving file", "Error", win32::MB_OK);
         return 0;
     }
@@ -1144,14 +1141,14 @@ int CWorld::OpenWorldEnvironment(const char* path) {
     if (path == nullptr) return 0;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        Fail(kOpenError, __LINE__);
+        WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
     char magic[kMagicSize];
     const bool read = std::fread(magic, 1, sizeof magic, file) == sizeof magic;
     std::fclose(file);
     if (!read) {
-        Fail(kOpenError, __LINE__);
+        WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
 
@@ -1169,7 +1166,7 @@ int CWorld::OpenWorldEnvironment(const char* path) {
     for (const auto& version : kVersions) {
         if (std::memcmp(magic, version.magic, kMagicSize) == 0) return (this->*version.reader)(path);
     }
-    Fail(kOpenError, __LINE__);
+    WJ_LOG_FAILURE(kOpenError);
     return 0;
 }
 
@@ -1177,13 +1174,13 @@ int CWorld::OpenWorldEnvironment_V08(const char* path) {
     if (path == nullptr) return 0;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        Fail(kReadErrorV08, __LINE__);
+        WJ_LOG_FAILURE(kReadErrorV08);
         return 0;
     }
     CWorld* stage = new (std::nothrow) CWorld;
     if (stage == nullptr) {
         std::fclose(file);
-        Fail(kReadErrorV08, __LINE__);
+        WJ_LOG_FAILURE(kReadErrorV08);
         return 0;
     }
     stage->driver = driver;
@@ -1199,7 +1196,7 @@ int CWorld::OpenWorldEnvironment_V08(const char* path) {
     const bool read = !in.Failed() && ReadEnvironmentV08(in, *this, *stage, stored);
     std::fclose(file);
     if (!read) {
-        Fail(kReadErrorV08, __LINE__);
+        WJ_LOG_FAILURE(kReadErrorV08);
         delete stage;
         return 0;
     }

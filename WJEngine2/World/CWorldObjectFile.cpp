@@ -53,12 +53,6 @@ const char kOpenError[] = "Error: CWorld :: OpenFrom()";
 const char kOpenFormatError[] = "Error: CWorld :: OpenFrom(), Invalid format";
 const char kSaveMessage[] = "There was an error, on saving file";
 
-#define WJ_LOG(text)                  \
-    do {                              \
-        LogLine(text);                \
-        LogPlace(__FILE__, __LINE__); \
-    } while (false)
-
 // The file a path names: the path itself when it exists; otherwise an
 // existing file whose name differs only in letter case (files made on
 // another system); otherwise the path with "/" for a new file.
@@ -247,18 +241,18 @@ int CWorld::SaveTo(const char* path, std::int32_t block) {
     if (objectList == nullptr) return 0;
     CReplacingFile file(target.c_str());
     if (file.File() == nullptr) {
-        WJ_LOG(kSaveError);
+        WJ_LOG_FAILURE(kSaveError);
         return 0;
     }
     CBinaryWriter out(file.File());
     bool written = WriteObjects(out, *this, block);
     if (written && singleFileMode != 0) written = WriteSceneSettings(out, *this);
     if (!written || !out.Flush() || !file.Commit()) {
-        WJ_LOG(kSaveError);
+        WJ_LOG_FAILURE(kSaveError);
         ShellMessageBox(kSaveMessage, "Error", win32::MB_OK);
         return 0;
     }
-    if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG(kSaveError);
+    if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG_FAILURE(kSaveError);
     return 1;
 }
 
@@ -270,7 +264,7 @@ int CWorld::AppendTo(const char* path, std::int32_t block) {
         if (TakesPart(GetWJObject(i), block)) ++added;
     }
     if (win32::FileExists(target.c_str()) && UncompressFile(target.c_str(), target.c_str()) == 0) {
-        WJ_LOG(kAppendError);
+        WJ_LOG_FAILURE(kAppendError);
     }
     std::FILE* old = std::fopen(target.c_str(), "rb");
     if (old == nullptr) return SaveTo(target.c_str(), block);
@@ -283,7 +277,7 @@ int CWorld::AppendTo(const char* path, std::int32_t block) {
     const std::int32_t stored = in.ReadI32();
     if (in.Failed() || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || stored < 0 || stored > INT32_MAX - added) {
         std::fclose(old);
-        WJ_LOG(kAppendError);
+        WJ_LOG_FAILURE(kAppendError);
         return 0;
     }
     bool written = false;
@@ -310,10 +304,10 @@ int CWorld::AppendTo(const char* path, std::int32_t block) {
     }
     std::fclose(old);
     if (!written) {
-        WJ_LOG(kAppendError);
+        WJ_LOG_FAILURE(kAppendError);
         return 0;
     }
-    if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG(kAppendError);
+    if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG_FAILURE(kAppendError);
     return 1;
 }
 
@@ -499,10 +493,10 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
     const std::string source = ResolvePath(path);
     if (!win32::FileExists(source.c_str())) return 0;
     CObjectFileRollback rollback(*this);
-    if (UncompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG(kOpenError);
+    if (UncompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG_FAILURE(kOpenError);
     std::FILE* file = std::fopen(source.c_str(), "rb");
     if (file == nullptr) {
-        WJ_LOG(kOpenError);
+        WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
     CBinaryReader in(file);
@@ -512,7 +506,7 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
     if (ok) {
         char magic[sizeof kMagic];
         if (in.ReadBytes(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
-            WJ_LOG(kOpenFormatError);
+            WJ_LOG_FAILURE(kOpenFormatError);
             ok = false;
         }
     }
@@ -536,11 +530,11 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
     std::fclose(file);
     if (!ok || in.Failed()) {
         rollback.Undo();
-        WJ_LOG(kOpenError);
+        WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
     staging.TakeOver(*this);
     rollback.RestoreObjectCounters();
-    if (CompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG(kOpenError);
+    if (CompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG_FAILURE(kOpenError);
     return 1;
 }

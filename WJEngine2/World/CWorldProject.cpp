@@ -28,12 +28,6 @@ const char kFormatError[] = "Error: CWorldProject :: OpenFrom(), Invalid format"
 const char kAddWJOError[] = "Error: CWorldProject :: AddWJO()";
 const char kAddTextureError[] = "Error: CWorldProject :: AddTexture()";
 
-#define WJ_LOG(text)                  \
-    do {                              \
-        LogLine(text);                \
-        LogPlace(__FILE__, __LINE__); \
-    } while (false)
-
 // Copies a text into a field of `size` bytes; false for null or a text that
 // does not fit (the field is then unchanged).
 bool CopyIn(char* field, std::size_t size, const char* text) {
@@ -270,11 +264,11 @@ void CWorldProject::Swap(CWorldProject& other) {
 int CWorldProject::AddWJO(const char* path, std::int32_t id) {
     if (FindWJO(path) >= 0) return 0;
     if (path != nullptr && std::strlen(path) >= static_cast<std::size_t>(kPathSize)) {
-        WJ_LOG(kAddWJOError);
+        WJ_LOG_FAILURE(kAddWJOError);
         return 0;
     }
     if (AppendBlock(path, id) < 0) {
-        WJ_LOG(kAddWJOError);
+        WJ_LOG_FAILURE(kAddWJOError);
         return 0;
     }
     return 1;
@@ -343,7 +337,7 @@ void CWorldProject::SetTextureLoadedFlag(int index, std::uint8_t flag) {
 
 void CWorldProject::AddTexture(const char* name) {
     if (name == nullptr || FindTexture(name) >= 0) return;
-    if (std::strlen(name) >= static_cast<std::size_t>(kPathSize) || AppendPack(name) < 0) WJ_LOG(kAddTextureError);
+    if (std::strlen(name) >= static_cast<std::size_t>(kPathSize) || AppendPack(name) < 0) WJ_LOG_FAILURE(kAddTextureError);
 }
 
 int CWorldProject::FindTexture(const char* name) const {
@@ -360,7 +354,7 @@ bool CWorldProject::SaveTo(const char* path) {
     if (path == nullptr || path[0] == '\0') return false;
     CReplacingFile file(path);
     if (file.File() == nullptr) {
-        WJ_LOG(kSaveError);
+        WJ_LOG_FAILURE(kSaveError);
         return false;
     }
     CBinaryWriter out(file.File());
@@ -387,7 +381,7 @@ bool CWorldProject::SaveTo(const char* path) {
     }
     for (std::int32_t i = 0; i < m_packCount; ++i) out.WriteString16(m_packNames[i]);
     if (!out.Flush() || !file.Commit()) {
-        WJ_LOG(kSaveError);
+        WJ_LOG_FAILURE(kSaveError);
         return false;
     }
     return true;
@@ -395,7 +389,7 @@ bool CWorldProject::SaveTo(const char* path) {
 
 bool CWorldProject::OpenFrom(const char* path) {
     if (path == nullptr) {
-        WJ_LOG(kOpenError);
+        WJ_LOG_FAILURE(kOpenError);
         return false;
     }
     // A path made on another system may differ in case from the name on disk.
@@ -406,7 +400,7 @@ bool CWorldProject::OpenFrom(const char* path) {
         if (!opened.empty()) file = std::fopen(opened.c_str(), "rb");
     }
     if (file == nullptr) {
-        WJ_LOG(kOpenError);
+        WJ_LOG_FAILURE(kOpenError);
         return false;
     }
 
@@ -418,7 +412,7 @@ bool CWorldProject::OpenFrom(const char* path) {
     if (ok) {
         char magic[sizeof kMagic];
         if (in.ReadBytes(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
-            WJ_LOG(kFormatError);
+            WJ_LOG_FAILURE(kFormatError);
             ok = false;
         }
     }
@@ -478,7 +472,7 @@ bool CWorldProject::OpenFrom(const char* path) {
     std::fclose(file);
     EngineFree(slots);
     if (!ok || in.Failed()) {
-        WJ_LOG(kOpenError);
+        WJ_LOG_FAILURE(kOpenError);
         return false;
     }
     Swap(read);
