@@ -12,6 +12,14 @@ void ReadMatrixFromFloats(CBinaryReader& in, CMatrix4* matrix) {
     for (double& value : matrix->m) value = in.ReadFloat();
 }
 
+void WriteMatrixAsDoubles(CBinaryWriter& out, const CMatrix4& matrix) {
+    for (double value : matrix.m) out.WriteDouble(value);
+}
+
+void ReadMatrixFromDoubles(CBinaryReader& in, CMatrix4* matrix) {
+    for (double& value : matrix->m) value = in.ReadDouble();
+}
+
 void WriteLowerString16(CBinaryWriter& out, const char* text) {
     const std::size_t length = text != nullptr ? std::strlen(text) : 0;
     if (length > 0xFFFF) {

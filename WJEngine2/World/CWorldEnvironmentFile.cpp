@@ -32,6 +32,7 @@
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Curves/CTunnel.h"
 #include "WJEngine2/Curves/CWater.h"
+#include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/Check.h"
@@ -90,12 +91,6 @@ std::int32_t TruncateToInt32(float value) {
 
 // ---------------------------------------------------------------- writing
 
-void WriteVertex(CBinaryWriter& out, const CSpaceVertex& p) {
-    out.WriteFloat(p.x);
-    out.WriteFloat(p.y);
-    out.WriteFloat(p.z);
-}
-
 void WriteColor(CBinaryWriter& out, const CColorRGBA& colour) {
     out.WriteU8(colour.r);
     out.WriteU8(colour.g);
@@ -103,28 +98,20 @@ void WriteColor(CBinaryWriter& out, const CColorRGBA& colour) {
     out.WriteU8(colour.a);
 }
 
-void WriteFloats(CBinaryWriter& out, const float* values, int count) {
-    for (int i = 0; i < count; ++i) out.WriteFloat(values[i]);
-}
-
-void WriteMatrix(CBinaryWriter& out, const CMatrix4& matrix) {
-    for (double value : matrix.m) out.WriteDouble(value);
-}
-
 // The viewport camera record, as in the object file.
 void WriteCamera(CBinaryWriter& out, const CCamera& c) {
     out.WriteI32(c.snapToGrid);
-    WriteVertex(out, c.position);
+    WriteXYZ(out, c.position);
     out.WriteFloat(c.farDistance);
     out.WriteFloat(c.nearDistance);
     out.WriteFloat(c.verticalLensAngle);
     out.WriteFloat(c.horizontalLensAngle);
-    WriteMatrix(out, c.orientation);
-    WriteMatrix(out, c.view);
-    WriteMatrix(out, c.projection);
-    for (const CMatrix4& m : c.frontMapping) WriteMatrix(out, m);
-    for (const CMatrix4& m : c.topMapping) WriteMatrix(out, m);
-    for (const CMatrix4& m : c.leftMapping) WriteMatrix(out, m);
+    WriteMatrixAsDoubles(out, c.orientation);
+    WriteMatrixAsDoubles(out, c.view);
+    WriteMatrixAsDoubles(out, c.projection);
+    for (const CMatrix4& m : c.frontMapping) WriteMatrixAsDoubles(out, m);
+    for (const CMatrix4& m : c.topMapping) WriteMatrixAsDoubles(out, m);
+    for (const CMatrix4& m : c.leftMapping) WriteMatrixAsDoubles(out, m);
     out.WriteI32(c.GetViewType());
     out.WriteFloat(c.GetScaleX());
     out.WriteFloat(c.GetScaleY());
@@ -184,7 +171,7 @@ void WriteLines(CBinaryWriter& out, CWorld& world) {
         const int points = line->GetPointNum();
         out.WriteI32(points);
         for (int i = 0; i < points; ++i) {
-            WriteVertex(out, *line->GetPoint(i));
+            WriteXYZ(out, *line->GetPoint(i));
             out.WriteU8(line->IsPointSelected(i));
         }
         if (line->aiPath == 0 || points == 0) continue;
@@ -222,10 +209,8 @@ void WriteLights(CBinaryWriter& out, const CWorld& world) {
         out.WriteFloat(light->m_spotAngle);
         out.WriteFloat(light->m_coronaMinRadius);
         out.WriteFloat(light->m_coronaMaxRadius);
-        WriteVertex(out, *light->GetPosition());
-        out.WriteFloat(light->m_direction.x);
-        out.WriteFloat(light->m_direction.y);
-        out.WriteFloat(light->m_direction.z);
+        WriteXYZ(out, *light->GetPosition());
+        WriteXYZ(out, light->m_direction);
         out.WriteU8(light->m_corona);
         out.WriteString16(light->GetTextureName());
     }
@@ -234,7 +219,7 @@ void WriteLights(CBinaryWriter& out, const CWorld& world) {
 void WriteRoadPolygon(CBinaryWriter& out, const CPolygon* polygon) {
     for (int k = 0; k < 4; ++k) {
         const CSpaceVertex* p = polygon != nullptr ? polygon->GetSpaceVertex(k) : nullptr;
-        WriteVertex(out, p != nullptr ? *p : CSpaceVertex());
+        WriteXYZ(out, p != nullptr ? *p : CSpaceVertex());
         const CTextureVertex* uv =
             polygon != nullptr ? polygon->GetTextureVertex(0, static_cast<std::uint8_t>(k)) : nullptr;
         out.WriteFloat(uv != nullptr ? uv->u : 0.0f);
@@ -276,7 +261,7 @@ void WriteRoads(CBinaryWriter& out, const CWorld& world) {
             for (int q = 0; q < quads; ++q) {
                 CSpaceVertex corners[4];
                 clip->GetQuad(q, corners);
-                for (const CSpaceVertex& corner : corners) WriteVertex(out, corner);
+                for (const CSpaceVertex& corner : corners) WriteXYZ(out, corner);
             }
         }
         for (int i = 0; i < road->m_polygonCount && !out.Failed(); ++i) WriteRoadPolygon(out, road->GetRoadPolygon(i));
@@ -294,7 +279,7 @@ void WriteMarkers(CBinaryWriter& out, const CWorld& world) {
         WriteColor(out, *marker->GetColor());
         out.WriteU8(marker->m_monopolistic);
         out.WriteU8(marker->m_selected);
-        WriteVertex(out, *marker->GetPosition());
+        WriteXYZ(out, *marker->GetPosition());
         out.WriteU8(marker->m_startPosition);
         out.WriteU8(marker->m_checkPoint);
         out.WriteU8(marker->m_raceNumber);
@@ -306,7 +291,7 @@ void WriteMarkers(CBinaryWriter& out, const CWorld& world) {
 void WriteWaterOption(CBinaryWriter& out, const SWaterOption& o) {
     const float colour[9] = {o.Red,           o.Green,      o.Blue,        o.Alpha,   o.WaveHeight,
                              o.WaveFrequency, o.FresnelPow, o.FresnelPart, o.Specular};
-    WriteFloats(out, colour, 9);
+    WriteFloats(out, colour);
     out.WriteFloat(o.WidthTexU);
     out.WriteFloat(o.HeightTexV);
     out.WriteI32(o.AroundSegNum);
@@ -354,8 +339,8 @@ void WriteSceneCameras(CBinaryWriter& out, const CWorld& world) {
         out.WriteU64(camera->m_sceneCameraID);
         out.WriteU8(camera->m_monopolistic);
         out.WriteU8(camera->m_selected);
-        WriteVertex(out, *camera->GetPosition());
-        WriteMatrix(out, *camera->GetMatrix());
+        WriteXYZ(out, *camera->GetPosition());
+        WriteMatrixAsDoubles(out, *camera->GetMatrix());
         out.WriteFloat(camera->m_actionRadius);
         out.WriteI32(camera->m_cameraKind);
         out.WriteFloat(camera->m_startFov);
@@ -420,14 +405,14 @@ void WriteEnvironment(CBinaryWriter& out, CWorld& world) {
 
     const SWorldLight& light = world.worldLight;
     out.WriteU8(light.Type);
-    WriteFloats(out, light.Diffuse, 4);
-    WriteFloats(out, light.Ambient, 4);
-    WriteFloats(out, light.Specular, 4);
-    WriteFloats(out, light.Position, 3);
-    WriteFloats(out, light.Direction, 3);
+    WriteFloats(out, light.Diffuse);
+    WriteFloats(out, light.Ambient);
+    WriteFloats(out, light.Specular);
+    WriteFloats(out, light.Position);
+    WriteFloats(out, light.Direction);
     const float terms[7] = {light.Range,        light.Falloff, light.Attenuation0, light.Attenuation1,
                             light.Attenuation2, light.Theta,   light.Phi};
-    WriteFloats(out, terms, 7);
+    WriteFloats(out, terms);
 
     out.WriteFloat(world.spareSetting1);
     out.WriteI32(world.spareSetting2);
@@ -452,7 +437,7 @@ void WriteEnvironment(CBinaryWriter& out, CWorld& world) {
     out.WriteU8(world.seaEnabled);
     out.WriteU8(world.sunEnabled);
     out.WriteFloat(world.sunRadius);
-    WriteFloats(out, world.sunColor, 4);
+    WriteFloats(out, world.sunColor);
     out.WriteFloat(world.sunStrength);
     out.WriteFloat(world.sunShininess);
     out.WriteU8(world.sunKind);
@@ -469,25 +454,11 @@ void WriteEnvironment(CBinaryWriter& out, CWorld& world) {
 
 // ---------------------------------------------------------------- reading
 
-void ReadVertex(CBinaryReader& in, CSpaceVertex* p) {
-    p->x = in.ReadFloat();
-    p->y = in.ReadFloat();
-    p->z = in.ReadFloat();
-}
-
 void ReadColor(CBinaryReader& in, CColorRGBA* colour) {
     colour->r = in.ReadU8();
     colour->g = in.ReadU8();
     colour->b = in.ReadU8();
     colour->a = in.ReadU8();
-}
-
-void ReadFloats(CBinaryReader& in, float* values, int count) {
-    for (int i = 0; i < count; ++i) values[i] = in.ReadFloat();
-}
-
-void ReadMatrix(CBinaryReader& in, CMatrix4* matrix) {
-    for (double& value : matrix->m) value = in.ReadDouble();
 }
 
 // A count that must lie in 0 .. limit; false (reader failed) otherwise.
@@ -530,17 +501,17 @@ bool ReadName8(CBinaryReader& in, char* field) { return ReadNameCharacters(in, i
 void ReadCamera(CBinaryReader& in, CCamera* c) {
     c->centreOrigin = 0;
     c->snapToGrid = in.ReadI32();
-    ReadVertex(in, &c->position);
+    ReadXYZ(in, &c->position);
     c->farDistance = in.ReadFloat();
     c->nearDistance = in.ReadFloat();
     c->verticalLensAngle = in.ReadFloat();
     c->horizontalLensAngle = in.ReadFloat();
-    ReadMatrix(in, &c->orientation);
-    ReadMatrix(in, &c->view);
-    ReadMatrix(in, &c->projection);
-    for (CMatrix4& m : c->frontMapping) ReadMatrix(in, &m);
-    for (CMatrix4& m : c->topMapping) ReadMatrix(in, &m);
-    for (CMatrix4& m : c->leftMapping) ReadMatrix(in, &m);
+    ReadMatrixFromDoubles(in, &c->orientation);
+    ReadMatrixFromDoubles(in, &c->view);
+    ReadMatrixFromDoubles(in, &c->projection);
+    for (CMatrix4& m : c->frontMapping) ReadMatrixFromDoubles(in, &m);
+    for (CMatrix4& m : c->topMapping) ReadMatrixFromDoubles(in, &m);
+    for (CMatrix4& m : c->leftMapping) ReadMatrixFromDoubles(in, &m);
     c->SetViewType(in.ReadI32());
     c->SetScaleX(in.ReadFloat());
     c->SetScaleY(in.ReadFloat());
@@ -613,7 +584,7 @@ bool ReadLines(CBinaryReader& in, CWorld& stage) {
         for (std::int32_t i = 0; i < points; ++i) {
             CSpaceVertex* point = line->AddNewEmptyPoint();
             if (point == nullptr) return CreationFailed(in, __LINE__);
-            ReadVertex(in, point);
+            ReadXYZ(in, point);
             line->SetPointSelected(i, in.ReadU8());
         }
         if (line->aiPath != 0 && points > 0) {
@@ -653,10 +624,8 @@ bool ReadLights(CBinaryReader& in, CWorld& stage) {
         light->m_spotAngle = in.ReadFloat();
         light->m_coronaMinRadius = in.ReadFloat();
         light->m_coronaMaxRadius = in.ReadFloat();
-        ReadVertex(in, light->GetPosition());
-        light->m_direction.x = in.ReadFloat();
-        light->m_direction.y = in.ReadFloat();
-        light->m_direction.z = in.ReadFloat();
+        ReadXYZ(in, light->GetPosition());
+        ReadXYZ(in, &light->m_direction);
         light->m_corona = in.ReadU8();
         char* name = in.ReadString16Alloc();
         if (name == nullptr) return false;
@@ -677,7 +646,7 @@ bool ReadRoadPolygon(CBinaryReader& in, CWorld& world, CPolygon* polygon) {
         return CreationFailed(in, __LINE__);
     }
     for (std::uint8_t k = 0; k < 4; ++k) {
-        ReadVertex(in, &polygon->m_ownPositions[k]);
+        ReadXYZ(in, &polygon->m_ownPositions[k]);
         const float u = in.ReadFloat();
         const float v = in.ReadFloat();
         polygon->SetTextureVertexUV(u, v, 0, k);
@@ -722,7 +691,7 @@ bool ReadRoads(CBinaryReader& in, CWorld& world, CWorld& stage) {
             if (!CheckRecords(in, quads, kClipQuadBytes)) return false;
             for (std::int32_t q = 0; q < quads; ++q) {
                 CSpaceVertex corners[4];
-                for (CSpaceVertex& corner : corners) ReadVertex(in, &corner);
+                for (CSpaceVertex& corner : corners) ReadXYZ(in, &corner);
                 if (in.Failed()) return false;
                 if (road->m_clipPolygons->AddTexturedQuad(corners, nullptr) == 0) return CreationFailed(in, __LINE__);
             }
@@ -774,7 +743,7 @@ bool ReadMarkers(CBinaryReader& in, CWorld& stage) {
         ReadColor(in, marker->GetColor());
         marker->m_monopolistic = in.ReadU8();
         marker->m_selected = in.ReadU8();
-        ReadVertex(in, marker->GetPosition());
+        ReadXYZ(in, marker->GetPosition());
         marker->m_startPosition = in.ReadU8();
         marker->m_checkPoint = in.ReadU8();
         marker->m_raceNumber = in.ReadU8();
@@ -825,9 +794,9 @@ bool ReadSceneCameras(CBinaryReader& in, CWorld& stage) {
         camera->m_sceneCameraID = in.ReadU64();
         camera->m_monopolistic = in.ReadU8();
         camera->m_selected = in.ReadU8();
-        ReadVertex(in, camera->GetPosition());
+        ReadXYZ(in, camera->GetPosition());
         CMatrix4 matrix;
-        ReadMatrix(in, &matrix);
+        ReadMatrixFromDoubles(in, &matrix);
         camera->SetMatrix(matrix);
         camera->m_actionRadius = in.ReadFloat();
         camera->m_cameraKind = in.ReadI32();
@@ -907,11 +876,11 @@ bool ReadEnvironmentV08(CBinaryReader& in, CWorld& world, CWorld& stage, std::ui
 
     SWorldLight& light = stage.worldLight;
     light.Type = in.ReadU8();
-    ReadFloats(in, light.Diffuse, 4);
-    ReadFloats(in, light.Ambient, 4);
-    ReadFloats(in, light.Specular, 4);
-    ReadFloats(in, light.Position, 3);
-    ReadFloats(in, light.Direction, 3);
+    ReadFloats(in, light.Diffuse);
+    ReadFloats(in, light.Ambient);
+    ReadFloats(in, light.Specular);
+    ReadFloats(in, light.Position);
+    ReadFloats(in, light.Direction);
     float* const terms[7] = {&light.Range,        &light.Falloff, &light.Attenuation0, &light.Attenuation1,
                              &light.Attenuation2, &light.Theta,   &light.Phi};
     for (float* term : terms) *term = in.ReadFloat();
@@ -941,7 +910,7 @@ bool ReadEnvironmentV08(CBinaryReader& in, CWorld& world, CWorld& stage, std::ui
     stage.seaEnabled = in.ReadU8();
     stage.sunEnabled = in.ReadU8();
     stage.sunRadius = in.ReadFloat();
-    ReadFloats(in, stage.sunColor, 4);
+    ReadFloats(in, stage.sunColor);
     stage.sunStrength = in.ReadFloat();
     stage.sunShininess = in.ReadFloat();
     stage.sunKind = in.ReadU8();

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
@@ -78,30 +79,20 @@ bool TakesPart(const CWJObject* object, std::int32_t block) {
            (block == kBlockAll || object->m_blockNumber == block);
 }
 
-void WriteMatrix(CBinaryWriter& out, const CMatrix4& matrix) {
-    for (double value : matrix.m) out.WriteDouble(value);
-}
-
-void ReadMatrix(CBinaryReader& in, CMatrix4* matrix) {
-    for (double& value : matrix->m) value = in.ReadDouble();
-}
-
 // The stored fields of a viewport camera, in their order.
 void WriteCamera(CBinaryWriter& out, const CCamera& camera) {
     out.WriteI32(camera.snapToGrid);
-    out.WriteFloat(camera.position.x);
-    out.WriteFloat(camera.position.y);
-    out.WriteFloat(camera.position.z);
+    WriteXYZ(out, camera.position);
     out.WriteFloat(camera.farDistance);
     out.WriteFloat(camera.nearDistance);
     out.WriteFloat(camera.verticalLensAngle);
     out.WriteFloat(camera.horizontalLensAngle);
-    WriteMatrix(out, camera.orientation);
-    WriteMatrix(out, camera.view);
-    WriteMatrix(out, camera.projection);
-    for (const CMatrix4& matrix : camera.frontMapping) WriteMatrix(out, matrix);
-    for (const CMatrix4& matrix : camera.topMapping) WriteMatrix(out, matrix);
-    for (const CMatrix4& matrix : camera.leftMapping) WriteMatrix(out, matrix);
+    WriteMatrixAsDoubles(out, camera.orientation);
+    WriteMatrixAsDoubles(out, camera.view);
+    WriteMatrixAsDoubles(out, camera.projection);
+    for (const CMatrix4& matrix : camera.frontMapping) WriteMatrixAsDoubles(out, matrix);
+    for (const CMatrix4& matrix : camera.topMapping) WriteMatrixAsDoubles(out, matrix);
+    for (const CMatrix4& matrix : camera.leftMapping) WriteMatrixAsDoubles(out, matrix);
     out.WriteI32(camera.viewType);
     out.WriteFloat(camera.GetScaleX());
     out.WriteFloat(camera.GetScaleY());
@@ -123,19 +114,17 @@ void ReadCamera(CBinaryReader& in, CCamera* camera) {
     // A camera read from a file keeps its stored screen offset.
     camera->centreOrigin = 0;
     camera->snapToGrid = in.ReadI32();
-    camera->position.x = in.ReadFloat();
-    camera->position.y = in.ReadFloat();
-    camera->position.z = in.ReadFloat();
+    ReadXYZ(in, &camera->position);
     camera->farDistance = in.ReadFloat();
     camera->nearDistance = in.ReadFloat();
     camera->verticalLensAngle = in.ReadFloat();
     camera->horizontalLensAngle = in.ReadFloat();
-    ReadMatrix(in, &camera->orientation);
-    ReadMatrix(in, &camera->view);
-    ReadMatrix(in, &camera->projection);
-    for (CMatrix4& matrix : camera->frontMapping) ReadMatrix(in, &matrix);
-    for (CMatrix4& matrix : camera->topMapping) ReadMatrix(in, &matrix);
-    for (CMatrix4& matrix : camera->leftMapping) ReadMatrix(in, &matrix);
+    ReadMatrixFromDoubles(in, &camera->orientation);
+    ReadMatrixFromDoubles(in, &camera->view);
+    ReadMatrixFromDoubles(in, &camera->projection);
+    for (CMatrix4& matrix : camera->frontMapping) ReadMatrixFromDoubles(in, &matrix);
+    for (CMatrix4& matrix : camera->topMapping) ReadMatrixFromDoubles(in, &matrix);
+    for (CMatrix4& matrix : camera->leftMapping) ReadMatrixFromDoubles(in, &matrix);
     camera->SetViewType(in.ReadI32());
     camera->SetScaleX(in.ReadFloat());
     camera->SetScaleY(in.ReadFloat());
@@ -165,10 +154,7 @@ void WriteMarker(CBinaryWriter& out, CMarker& marker) {
     out.WriteU8(color->a);
     out.WriteU8(marker.m_monopolistic);
     out.WriteU8(marker.m_selected);
-    const CSpaceVertex* position = marker.GetPosition();
-    out.WriteFloat(position->x);
-    out.WriteFloat(position->y);
-    out.WriteFloat(position->z);
+    WriteXYZ(out, *marker.GetPosition());
 }
 
 // Reads a stored description; a stored length of 0 keeps the marker's own.

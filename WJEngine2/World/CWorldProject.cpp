@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -373,11 +374,7 @@ bool CWorldProject::SaveTo(const char* path) {
     for (std::int32_t i = 0; i < m_blockCount; ++i) out.WriteU8(m_loadFlags[i]);
     for (std::int32_t i = 0; i < m_blockCount; ++i) {
         out.WriteU8(kCorners);
-        for (const CSpaceVertex& corner : m_blockBounds[i].corners) {
-            out.WriteFloat(corner.x);
-            out.WriteFloat(corner.y);
-            out.WriteFloat(corner.z);
-        }
+        for (const CSpaceVertex& corner : m_blockBounds[i].corners) WriteXYZ(out, corner);
     }
     for (std::int32_t i = 0; i < m_packCount; ++i) out.WriteString16(m_packNames[i]);
     if (!out.Flush() || !file.Commit()) {
@@ -457,11 +454,7 @@ bool CWorldProject::OpenFrom(const char* path) {
             break;
         }
         SBlockBounds bounds;
-        for (int c = 0; c < corners; ++c) {
-            bounds.corners[c].x = in.ReadFloat();
-            bounds.corners[c].y = in.ReadFloat();
-            bounds.corners[c].z = in.ReadFloat();
-        }
+        for (int c = 0; c < corners; ++c) ReadXYZ(in, &bounds.corners[c]);
         bounds.UpdateBlockBounds();
         if (slots[i] >= 0) read.m_blockBounds[slots[i]] = bounds;
     }

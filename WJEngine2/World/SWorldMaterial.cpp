@@ -1,23 +1,16 @@
 #include "WJEngine2/World/SWorldMaterial.h"
 
+#include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 
 namespace {
 
-void WriteFloats(CBinaryWriter& out, const float* values, int count) {
-    for (int i = 0; i < count; ++i) out.WriteFloat(values[i]);
-}
-
-void ReadFloats(CBinaryReader& in, float* values, int count) {
-    for (int i = 0; i < count; ++i) values[i] = in.ReadFloat();
-}
-
 // Diffuse, Ambient, Specular, Emissive, then the five coefficients.
 void WriteBase(CBinaryWriter& out, const SWorldMaterial& m) {
-    WriteFloats(out, m.Diffuse, 4);
-    WriteFloats(out, m.Ambient, 4);
-    WriteFloats(out, m.Specular, 4);
-    WriteFloats(out, m.Emissive, 4);
+    WriteFloats(out, m.Diffuse);
+    WriteFloats(out, m.Ambient);
+    WriteFloats(out, m.Specular);
+    WriteFloats(out, m.Emissive);
     out.WriteFloat(m.Power);
     out.WriteFloat(m.ReflectionCoeff);
     out.WriteFloat(m.RefractionCoeff);
@@ -26,10 +19,10 @@ void WriteBase(CBinaryWriter& out, const SWorldMaterial& m) {
 }
 
 void ReadBase(CBinaryReader& in, SWorldMaterial& m) {
-    ReadFloats(in, m.Diffuse, 4);
-    ReadFloats(in, m.Ambient, 4);
-    ReadFloats(in, m.Specular, 4);
-    ReadFloats(in, m.Emissive, 4);
+    ReadFloats(in, m.Diffuse);
+    ReadFloats(in, m.Ambient);
+    ReadFloats(in, m.Specular);
+    ReadFloats(in, m.Emissive);
     m.Power = in.ReadFloat();
     m.ReflectionCoeff = in.ReadFloat();
     m.RefractionCoeff = in.ReadFloat();
@@ -38,17 +31,17 @@ void ReadBase(CBinaryReader& in, SWorldMaterial& m) {
 }
 
 void WriteHDR(CBinaryWriter& out, const SWorldMaterial& m) {
-    WriteFloats(out, m.HDRAmbient, 4);
-    WriteFloats(out, m.HDRDiffuse, 4);
-    WriteFloats(out, m.HDRSpecular, 4);
-    WriteFloats(out, m.HDREmissive, 4);
+    WriteFloats(out, m.HDRAmbient);
+    WriteFloats(out, m.HDRDiffuse);
+    WriteFloats(out, m.HDRSpecular);
+    WriteFloats(out, m.HDREmissive);
 }
 
 void ReadHDR(CBinaryReader& in, SWorldMaterial& m) {
-    ReadFloats(in, m.HDRAmbient, 4);
-    ReadFloats(in, m.HDRDiffuse, 4);
-    ReadFloats(in, m.HDRSpecular, 4);
-    ReadFloats(in, m.HDREmissive, 4);
+    ReadFloats(in, m.HDRAmbient);
+    ReadFloats(in, m.HDRDiffuse);
+    ReadFloats(in, m.HDRSpecular);
+    ReadFloats(in, m.HDREmissive);
 }
 
 }  // namespace

@@ -31,6 +31,30 @@ TEST(BinaryFields, PointsAndMatricesAsFloats) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(read.m[i], i + 0.5);
 }
 
+TEST(BinaryFields, FloatArraysAndMatricesAsDoubles) {
+    const float colour[4] = {0.25f, -1.0f, 2.5f, 1.0f};
+    CMatrix4 matrix;
+    for (int i = 0; i < 16; ++i) matrix.m[i] = i + 0.1;  // not a float's value
+    const std::string bytes = WrittenBytes([&](CBinaryWriter& out) {
+        WriteFloats(out, colour);
+        WriteMatrixAsDoubles(out, matrix);
+        return !out.Failed();
+    });
+    std::string expected;
+    for (float value : colour) PutFloat(expected, value);
+    for (int i = 0; i < 16; ++i) PutDouble(expected, i + 0.1);
+    ExpectSameBytes(bytes, expected, "fields");
+
+    MemoryReader reader(bytes);
+    float readColour[4] = {};
+    CMatrix4 read;
+    ReadFloats(reader.In(), readColour);
+    ReadMatrixFromDoubles(reader.In(), &read);
+    EXPECT_TRUE(reader.AtEnd());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(readColour[i], colour[i]);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(read.m[i], i + 0.1);
+}
+
 TEST(BinaryFields, LowerCaseTextLeavesTheTextAlone) {
     const char text[] = "Rock_A\xC4Z.TGA";
     const std::string bytes = WrittenBytes([&](CBinaryWriter& out) {
