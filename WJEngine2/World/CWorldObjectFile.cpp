@@ -442,10 +442,7 @@ bool ReadSceneSettings(CBinaryReader& in, CWorld& world, CObjectFileRollback& ro
         color->a = in.ReadU8();
         marker->m_monopolistic = in.ReadU8();
         marker->m_selected = in.ReadU8();
-        CSpaceVertex* position = marker->GetPosition();
-        position->x = in.ReadFloat();
-        position->y = in.ReadFloat();
-        position->z = in.ReadFloat();
+        ReadXYZ(in, marker->GetPosition());
         if (in.Failed()) return false;
     }
 
