@@ -228,38 +228,51 @@ void CWorld::FreeFastTables() {
     fastObjectByPatchPatches = nullptr;
 }
 
-void CWorld::InitFastFindingPatchByID() {
-    EngineFree(fastPatchByIDPatches);
-    EngineFree(fastPatchByIDIDs);
-    fastPatchByIDPatches = nullptr;
-    fastPatchByIDIDs = nullptr;
-    fastPatchByIDCount = 0;
-    if (objectList == nullptr) return;
-    std::int32_t count = 0;
-    ForEachPatch(*this, [&](CWJObject*, CPatch*) {
-        ++count;
+namespace {
+
+// Fills two parallel tables with one entry per patch of the world. Both arrays
+// exist or neither does: an entry count without both would claim entries the
+// table lacks. Frees what the tables held before.
+template <class A, class B, class Fill>
+void BuildPatchTables(const CWorld& world, A*& first, B*& second, std::int32_t& count, const char* failure,
+                      Fill fill) {
+    EngineFree(first);
+    EngineFree(second);
+    first = nullptr;
+    second = nullptr;
+    count = 0;
+    std::int32_t total = 0;
+    ForEachPatch(world, [&](CWJObject*, CPatch*) {
+        ++total;
         return false;
     });
-    if (count == 0) return;
-    fastPatchByIDPatches = static_cast<CPatch**>(EngineAlloc(sizeof(CPatch*) * static_cast<std::size_t>(count)));
-    fastPatchByIDIDs = static_cast<std::uint64_t*>(EngineAlloc(sizeof(std::uint64_t) * static_cast<std::size_t>(count)));
-    if (fastPatchByIDPatches == nullptr || fastPatchByIDIDs == nullptr) {
-        LogLine("Error: CWorld :: InitFastFindingPatchByID()");
-        LogPlace(__FILE__, __LINE__);
-        // An entry count without both arrays would claim entries the table lacks.
-        EngineFree(fastPatchByIDPatches);
-        EngineFree(fastPatchByIDIDs);
-        fastPatchByIDPatches = nullptr;
-        fastPatchByIDIDs = nullptr;
+    if (total == 0) return;
+    first = static_cast<A*>(EngineAlloc(sizeof(A) * static_cast<std::size_t>(total)));
+    second = static_cast<B*>(EngineAlloc(sizeof(B) * static_cast<std::size_t>(total)));
+    if (first == nullptr || second == nullptr) {
+        WJ_LOG_FAILURE(failure);
+        EngineFree(first);
+        EngineFree(second);
+        first = nullptr;
+        second = nullptr;
         return;
     }
     std::int32_t i = 0;
-    ForEachPatch(*this, [&](CWJObject*, CPatch* patch) {
-        fastPatchByIDPatches[i] = patch;
-        fastPatchByIDIDs[i] = patch->m_patchID;
-        return ++i == count;
+    ForEachPatch(world, [&](CWJObject* object, CPatch* patch) {
+        fill(i, object, patch);
+        return ++i == total;
     });
-    fastPatchByIDCount = i;
+    count = i;
+}
+
+}  // namespace
+
+void CWorld::InitFastFindingPatchByID() {
+    BuildPatchTables(*this, fastPatchByIDPatches, fastPatchByIDIDs, fastPatchByIDCount,
+                     "Error: CWorld :: InitFastFindingPatchByID()", [&](std::int32_t i, CWJObject*, CPatch* patch) {
+                         fastPatchByIDPatches[i] = patch;
+                         fastPatchByIDIDs[i] = patch->m_patchID;
+                     });
 }
 
 CPatch* CWorld::FastFindPatchByID(std::uint32_t low, std::uint32_t high) const {
@@ -273,37 +286,12 @@ CPatch* CWorld::FastFindPatchByID(std::uint32_t low, std::uint32_t high) const {
 }
 
 void CWorld::InitFastFindingWJObjectByPatch() {
-    EngineFree(fastObjectByPatchObjects);
-    EngineFree(fastObjectByPatchPatches);
-    fastObjectByPatchObjects = nullptr;
-    fastObjectByPatchPatches = nullptr;
-    fastObjectByPatchCount = 0;
-    if (objectList == nullptr) return;
-    std::int32_t count = 0;
-    ForEachPatch(*this, [&](CWJObject*, CPatch*) {
-        ++count;
-        return false;
-    });
-    if (count == 0) return;
-    fastObjectByPatchObjects =
-        static_cast<CWJObject**>(EngineAlloc(sizeof(CWJObject*) * static_cast<std::size_t>(count)));
-    fastObjectByPatchPatches = static_cast<CPatch**>(EngineAlloc(sizeof(CPatch*) * static_cast<std::size_t>(count)));
-    if (fastObjectByPatchObjects == nullptr || fastObjectByPatchPatches == nullptr) {
-        LogLine("Error: CWorld :: InitFastFindingWJObjectByPatch()");
-        LogPlace(__FILE__, __LINE__);
-        EngineFree(fastObjectByPatchObjects);
-        EngineFree(fastObjectByPatchPatches);
-        fastObjectByPatchObjects = nullptr;
-        fastObjectByPatchPatches = nullptr;
-        return;
-    }
-    std::int32_t i = 0;
-    ForEachPatch(*this, [&](CWJObject* object, CPatch* patch) {
-        fastObjectByPatchObjects[i] = object;
-        fastObjectByPatchPatches[i] = patch;
-        return ++i == count;
-    });
-    fastObjectByPatchCount = i;
+    BuildPatchTables(*this, fastObjectByPatchObjects, fastObjectByPatchPatches, fastObjectByPatchCount,
+                     "Error: CWorld :: InitFastFindingWJObjectByPatch()",
+                     [&](std::int32_t i, CWJObject* object, CPatch* patch) {
+                         fastObjectByPatchObjects[i] = object;
+                         fastObjectByPatchPatches[i] = patch;
+                     });
 }
 
 CWJObject* CWorld::FastFindWJObjectByPatch(const CPatch* patch) const {
