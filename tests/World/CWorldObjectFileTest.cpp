@@ -16,6 +16,7 @@
 #include "WJEngine2/World/CompressFile.h"
 #include "tests/Objects/ObjectFixtures.h"
 #include "tests/World/WorldFixture.h"
+#include "tests/support/BinaryFixtures.h"
 
 namespace {
 
@@ -38,16 +39,9 @@ const std::string kMagic("WJO!V0.01\0", 10);
 
 // The record the object writes.
 std::string RecordOf(CWJObject* object) {
-    std::FILE* file = std::tmpfile();
-    CBinaryWriter out(file);
-    EXPECT_TRUE(object->SaveTo(out));
-    out.Flush();
-    std::string bytes;
-    std::rewind(file);
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    std::fclose(file);
+    bool ok = false;
+    std::string bytes = WrittenBytes([&](CBinaryWriter& out) { return object->SaveTo(out); }, &ok);
+    EXPECT_TRUE(ok);
     return bytes;
 }
 
