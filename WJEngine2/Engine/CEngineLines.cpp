@@ -42,6 +42,25 @@ bool ApplyMode(int mode, bool hit, std::uint8_t* value) {
     }
 }
 
+// Applies the mode to every point of the line that shows on the screen, hit
+// or not by isHit(index, screenX, screenY); true when any point was hit.
+template <class HitTest>
+bool MarkPointsOnScreen(CLine* line, const CCamera* camera, int mode, HitTest&& isHit) {
+    bool any = false;
+    for (int i = 0; i < line->GetPointNum(); ++i) {
+        CSpaceVertex point;
+        line->CopyPoint(i, &point);
+        float sx = 0.0f;
+        float sy = 0.0f;
+        if (camera->WorldToScreen(&point, &sx, &sy) == 0) continue;
+        const bool hit = isHit(i, sx, sy);
+        if (hit) any = true;
+        std::uint8_t value = line->IsPointSelected(i);
+        if (ApplyMode(mode, hit, &value)) line->SetPointSelected(i, value);
+    }
+    return any;
+}
+
 // The span from a to b passes near the cursor: one of its stretches, both
 // ends projected, lies within the tolerance of the cursor. A stretch whose
 // ends meet on the screen (seen end-on) is tested as the point it shows.
@@ -116,22 +135,12 @@ bool CEngine::PassesAIPathFilter(const CLine* line) const {
 int CEngine::PickPointOfLine(CLine* line, CCamera* camera, int x, int y, int mode, int makeCurrent) {
     if (line == nullptr || camera == nullptr) return 0;
     line->selected = 0;
-    int result = 0;
-    for (int i = 0; i < line->GetPointNum(); ++i) {
-        CSpaceVertex point;
-        line->CopyPoint(i, &point);
-        float sx = 0.0f;
-        float sy = 0.0f;
-        if (camera->WorldToScreen(&point, &sx, &sy) == 0) continue;
-        const bool hit = engine_lines::IsCursorOnPoint(x, y, sx, sy, kPointTolerance);
-        if (hit) {
-            result = 1;
-            if (makeCurrent != 0) line->currentPoint = i;
-        }
-        std::uint8_t value = line->IsPointSelected(i);
-        if (ApplyMode(mode, hit, &value)) line->SetPointSelected(i, value);
-    }
-    return result;
+    const bool hit = MarkPointsOnScreen(line, camera, mode, [&](int i, float sx, float sy) {
+        const bool onPoint = engine_lines::IsCursorOnPoint(x, y, sx, sy, kPointTolerance);
+        if (onPoint && makeCurrent != 0) line->currentPoint = i;
+        return onPoint;
+    });
+    return hit ? 1 : 0;
 }
 
 int CEngine::SelectPointsOfLineInRect(CLine* line, CCamera* camera, int mode) {
@@ -142,19 +151,10 @@ int CEngine::SelectPointsOfLineInRect(CLine* line, CCamera* camera, int mode) {
     const float maxX = std::max(rectangleScreenStart[0], rectangleScreenEnd[0]);
     const float minY = std::min(rectangleScreenStart[1], rectangleScreenEnd[1]);
     const float maxY = std::max(rectangleScreenStart[1], rectangleScreenEnd[1]);
-    int result = 0;
-    for (int i = 0; i < line->GetPointNum(); ++i) {
-        CSpaceVertex point;
-        line->CopyPoint(i, &point);
-        float sx = 0.0f;
-        float sy = 0.0f;
-        if (camera->WorldToScreen(&point, &sx, &sy) == 0) continue;
-        const bool inside = minX < sx && sx < maxX && minY < sy && sy < maxY;
-        if (inside) result = 1;
-        std::uint8_t value = line->IsPointSelected(i);
-        if (ApplyMode(mode, inside, &value)) line->SetPointSelected(i, value);
-    }
-    return result;
+    const bool inside = MarkPointsOnScreen(line, camera, mode, [&](int, float sx, float sy) {
+        return minX < sx && sx < maxX && minY < sy && sy < maxY;
+    });
+    return inside ? 1 : 0;
 }
 
 int CEngine::PickSegmentOfLine(CLine* line, CCamera* camera, int x, int y, int mode) {
