@@ -501,6 +501,8 @@ public:
     std::uint8_t m_mode2Mark = 0;
     // The imposter view (0 to 5) the scene engine chose.
     std::uint8_t m_imposterView = 0;
+    // The level-of-detail grid the scene engine chose; -1 = the main grid.
+    std::int32_t m_levelOfDetail = -1;
     // Milliseconds at which a draw pass last drew the object.
     std::uint32_t m_lastDrawnTime = 0;
     std::uint8_t m_renderSetPrepared = 0;

@@ -38,11 +38,14 @@ class CPatch;
 class CPlateau;
 class CPolygon;
 class CPolygonsGrid;
+class CQuickToolTextureSet;
 class CRoad;
+class CRoadTextureSet;
 class CSceneCamera;
 class CShader;
 class CShaderCodeName;
 class CTexture;
+class CTextureMaterial;
 class CTexturePack;
 class CTunnel;
 class CWater;
@@ -166,7 +169,56 @@ public:
     std::int32_t CalcZSortWJObjectNum();
     std::int32_t CalcLightNum();
 
+    // ---- Deletion notification (CWorldLists.cpp) ----
+
+    // Called with an element's address before the world frees it: objects
+    // (with their patches, grids and polygons), polygons, lines, lights,
+    // markers and scene cameras. The owner of pointers into the world (the
+    // scene engine) installs one; null removes it.
+    using ElementDeletedHook = void (*)(void* context, const void* element);
+    void SetElementDeletedHook(ElementDeletedHook hook, void* context) {
+        elementDeletedHook = hook;
+        elementDeletedContext = context;
+    }
+    void NotifyElementDeleted(const void* element) const {
+        if (elementDeletedHook != nullptr && element != nullptr) elementDeletedHook(elementDeletedContext, element);
+    }
+
     // ---- Textures (CWorldTextures.cpp) ----
+
+    // A new main texture pack loaded from the ".trc" file; 0 when it cannot
+    // be loaded (the pack is deleted again).
+    int OpenTexturePack(const char* path);
+    // The tool texture sets: quick-tool sets, road sets and texture
+    // materials. Each creator appends a new empty set (null when it cannot
+    // be made); each deleter unlinks and frees one.
+    CQuickToolTextureSet* CreateNewQuickToolTextureSet();
+    bool DeleteQuickToolTextureSet(CQuickToolTextureSet* set);
+    CRoadTextureSet* CreateNewRoadTextureSet();
+    bool DeleteRoadTextureSet(CRoadTextureSet* set);
+    CTextureMaterial* CreateNewTextureMaterial();
+    bool DeleteTextureMaterial(CTextureMaterial* material);
+    void DeleteAllToolTextureSets();
+
+    // ---- Shader lists and graphic materials (CWorldShaders.cpp) ----
+
+    // One shader entry per "*.vsh" ("*.psh") file of the folder.
+    void LoadVertexShaders(const char* folder);
+    void LoadPixelShaders(const char* folder);
+    // The built-in material kinds plus the extra records.
+    void CreateGraphicMaterials(std::int32_t extra);
+
+    // ---- Dynamic mesh buffers (CWorldDynamicVIB.cpp) ----
+
+    // Creates the buffers of recently drawn objects and, with release 1,
+    // releases those of objects not drawn for long.
+    void ManageDynamicVIB(std::uint8_t release);
+
+    // ---- Level-of-detail seams (CWorldLODSeams.cpp) ----
+
+    // Moves the border vertices of the patch's level-of-detail grids onto
+    // the borders of coarser neighbours.
+    void StitchPatchLODSeams(CWJObject* object, CPatch* patch);
 
     // The first texture of that exact name in the main texture packs, marked
     // as used; null for a null name or when no pack holds it. The world keeps
@@ -485,6 +537,9 @@ public:
     CTexturePack* cubeMapEnvPack = nullptr;  // owned
 
 private:
+    ElementDeletedHook elementDeletedHook = nullptr;
+    void* elementDeletedContext = nullptr;
+
     // Lines (CWorldLines.cpp): every line deleted, the list head null.
     void DeleteAllLines();
     // Lines: selected value 0 and every point unselected.
