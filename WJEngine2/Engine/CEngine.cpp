@@ -103,8 +103,10 @@ void CEngine::Init() {
     ReloadToolSets();
     LoadShaders((start + "/Shaders").c_str());
 
-    // Each tool in its turn; one that cannot be made stays null.
+    // Each tool in its turn; one that cannot be made stays null. Tools of
+    // an earlier Init are kept and get the new world.
     auto make = [](auto*& tool) {
+        if (tool != nullptr) return;
         using Tool = std::remove_reference_t<decltype(*tool)>;
         tool = new Tool;
         if (tool == nullptr) {

@@ -22,6 +22,7 @@
 
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/World/CEnvironmentTexturePathList.h"
 #include "WJEngine2/World/SHDRSettings.h"
 #include "WJEngine2/World/STireTraceWheelSpray.h"
@@ -55,6 +56,8 @@ struct DriverTable;
 
 class CWorld {
 public:
+    WJ_CLASS_HEAP(CWorld)
+
     static constexpr int kCameraSlots = 6;
     static constexpr int kMaxSeaWaterObjects = 6;
     static constexpr int kTextureNameSize = 260;

@@ -1146,7 +1146,7 @@ int CWorld::OpenWorldEnvironment_V08(const char* path) {
         WJ_LOG_FAILURE(kReadErrorV08);
         return 0;
     }
-    CWorld* stage = new (std::nothrow) CWorld;
+    CWorld* stage = new CWorld;
     if (stage == nullptr) {
         std::fclose(file);
         WJ_LOG_FAILURE(kReadErrorV08);
