@@ -136,13 +136,12 @@ void CEngine::DrawBlockLabels() {
 }
 
 void CEngine::DrawLineLabels() {
-    if (currentCamera == nullptr || world == nullptr) return;
+    if (currentCamera == nullptr || world == nullptr || world->GetLineList() == nullptr) return;
     char text[kTextSize];
     int x = 0;
     int y = 0;
     SetTextColour(240, 240, 240, 255);
-    CLine* list = world->GetLineList();
-    for (CLine* line = list != nullptr ? list->GetFirst() : nullptr; line != nullptr; line = line->GetNext()) {
+    for (CLine* line = world->GetLineList()->GetFirst(); line != nullptr; line = line->GetNext()) {
         const int n = line->GetPointNum();
         if (line->infoLine == 0 || n <= 0) continue;
         float total = 0.0f;
@@ -176,10 +175,9 @@ void CEngine::DrawLineLabels() {
 }
 
 void CEngine::DrawAIPathLabels() {
-    if (currentCamera == nullptr || world == nullptr) return;
+    if (currentCamera == nullptr || world == nullptr || world->GetLineList() == nullptr) return;
     SetTextColour(70, 250, 30, 1);
-    CLine* list = world->GetLineList();
-    for (CLine* line = list != nullptr ? list->GetFirst() : nullptr; line != nullptr; line = line->GetNext()) {
+    for (CLine* line = world->GetLineList()->GetFirst(); line != nullptr; line = line->GetNext()) {
         if (line->aiPath == 0 || !PassesLevelFilter(aiPathLevelFilter, line->aiPathNumber)) continue;
         const std::uint32_t kind = line->aiLineFlags;
         for (int j = 0; j < line->GetPointNum(); ++j) {
