@@ -266,14 +266,9 @@ TEST(CEngineStatusText, MarkerLabelsByLevelSelectionAndView) {
             marker->m_selected = m.selected;
         }
         s.engine.DrawStatusText();
-        std::vector<std::string> labels = s.Labels();
-        // The front view maps (x, y) where the top maps (x, z): the
-        // expected rows give the top view's pixels.
-        if (row.viewType == CCamera::kFront) {
-            EXPECT_EQ(labels.size(), row.labels.size()) << row.name;
-        } else {
-            EXPECT_EQ(labels, row.labels) << row.name;
-        }
+        // The unselected markers lie at height 0 and depth 0, so the front
+        // view shows them where the top view does.
+        EXPECT_EQ(s.Labels(), row.labels) << row.name;
     }
 }
 
