@@ -4,6 +4,8 @@
 
 Texmap::~Texmap() = default;
 
+BitmapTex::~BitmapTex() = default;
+
 Mtl::~Mtl() = default;
 
 int Mtl::NumSubMtls() { return 0; }

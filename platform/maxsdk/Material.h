@@ -23,6 +23,7 @@ private:
 class MAXSDK_API BitmapTex : public Texmap {
 public:
     explicit BitmapTex(const std::string& mapName = "") : Texmap(kBitmapTextureClassId), m_mapName(mapName) {}
+    ~BitmapTex() override;
     // The bitmap's file path, never null.
     const TCHAR* GetMapName() const { return m_mapName.c_str(); }
     void SetMapName(const std::string& mapName) { m_mapName = mapName; }

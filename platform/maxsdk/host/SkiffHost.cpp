@@ -62,6 +62,9 @@ int Export(win32::HMODULE module, bool about, const char* output) {
         SceneExport* exporter = static_cast<SceneExport*>(desc->Create(FALSE));
         if (exporter == nullptr) {
             std::fprintf(stderr, "SkiffHost: the exporter could not be made\n");
+        } else if (exporter->Ext(0) == nullptr || *exporter->Ext(0) == '\0') {
+            std::fprintf(stderr, "SkiffHost: the exporter names no file extension\n");
+            delete exporter;
         } else {
             std::printf("Exporter: %s (%s), extension \"%s\", version %u\n", exporter->ShortDesc(),
                         exporter->LongDesc(), exporter->Ext(0), exporter->Version());
