@@ -1,6 +1,7 @@
 // The scene exporter driven through the built plug-in: the bytes of the
 // object file, record sizes, the documented edge cases, bad scenes, and files
 // read back by the editor's reader.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -443,7 +444,10 @@ TEST_F(WJ2ExporterTest, PathsThatCannotBeWrittenGiveZero) {
     std::filesystem::create_directory(Path("locked"));
     std::filesystem::permissions(Path("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const bool lockedWorks = ::access(Path("locked").c_str(), W_OK) != 0;  // root writes anywhere
-    const std::string paths[] = {Path("missing/out.wjo"), Path(""), lockedWorks ? Path("locked/out.wjo") : ""};
+    ASSERT_TRUE(m_dir.Write("plain", "x"));
+    // A folder no one may create files in, whatever the user: /proc.
+    const std::string paths[] = {Path("missing/out.wjo"), Path(""),          Path("plain/out.wjo"),
+                                 Path("locked"),          "/proc/skiff.wjo", lockedWorks ? Path("locked/out.wjo") : ""};
     for (const std::string& path : paths) {
         if (path.empty()) continue;
         SCOPED_TRACE(path);
@@ -454,7 +458,10 @@ TEST_F(WJ2ExporterTest, PathsThatCannotBeWrittenGiveZero) {
     EXPECT_EQ(m_exporter->DoExport(Path("x.wjo").c_str(), &scene.exportInterface, nullptr), 0);
     std::filesystem::permissions(Path("locked"), std::filesystem::perms::owner_all);
     EXPECT_TRUE(std::filesystem::is_empty(Path("locked")));
-    EXPECT_EQ(Files(), std::vector<std::string>{"locked"});
+    std::vector<std::string> files = Files();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"locked", "plain"}));
+    EXPECT_EQ(TempDir::Read(Path("plain")), "x");
 }
 
 // An object that starts a second export of its scene while it is converted.
