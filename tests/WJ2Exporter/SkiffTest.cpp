@@ -26,7 +26,10 @@ TEST(SkiffTest, ExportedFunctions) {
 TEST(SkiffTest, LibraryStateIsNotExported) {
     const SkiffPlugin& plugin = SkiffPlugin::Get();
     ASSERT_NE(plugin.module, nullptr);
-    for (const char* hidden : {"theClassDesc", "theNodeEnumProc", "theOutputFile", "theInterface", "theObjectCount"})
+    // The static objects, and a function under its C++ linkage name
+    // (GetTriObjectFromNode(INode*, int&)).
+    for (const char* hidden : {"theClassDesc", "theNodeEnumProc", "theOutputFile", "theInterface", "theObjectCount",
+                               "_Z20GetTriObjectFromNodeP5INodeRi"})
         EXPECT_EQ(win32::GetProcAddress(plugin.module, hidden), nullptr) << hidden;
 }
 
