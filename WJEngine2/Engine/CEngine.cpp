@@ -47,6 +47,13 @@ void DeleteWorld(CWorld*& world) {
     DeleteOwned(world);
 }
 
+// What the engine installs on its world.
+void OnWorldElementDeleted(void* engine, const void* element, CWorld::EElementKind kind) {
+    if (engine != nullptr) {
+        static_cast<CEngine*>(engine)->ForgetWorldElement(element, kind == CWorld::EElementKind::Object);
+    }
+}
+
 }  // namespace
 
 CEngine::CEngine() = default;
@@ -97,7 +104,7 @@ void CEngine::Init() {
         return;
     }
     world->driver = driverTable;
-    world->SetElementDeletedHook(&CEngine::OnWorldElementDeleted, this);
+    world->SetElementDeletedHook(&OnWorldElementDeleted, this);
     const std::string start = StartDirectory;
     world->OpenTexturePack((start + "/Textures/DefPack.trc").c_str());
     ReloadToolSets();

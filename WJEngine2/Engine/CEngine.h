@@ -184,13 +184,11 @@ public:
 
     // ---- Deleted world elements (CEngineDeletedElements.cpp) ---------------
 
-    // The world calls this before it frees an element (object, patch,
-    // polygons grid, polygon, line, light, marker, scene camera): every
-    // pointer of the engine to it becomes null, and a pick list entry for
-    // it is removed.
-    void ForgetWorldElement(const void* element);
-    // The function the engine installs on its world.
-    static void OnWorldElementDeleted(void* engine, const void* element);
+    // The world calls this before it frees an element: every pointer of the
+    // engine to it becomes null and its pick-list entries go. An object
+    // takes its patches, grids and polygons along: the engine's polygons of
+    // it become null and the pick list is emptied.
+    void ForgetWorldElement(const void* element, bool isObject);
 
     // ---- Frame rendering (CEngineFrame.cpp) --------------------------------
 

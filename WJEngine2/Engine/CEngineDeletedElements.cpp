@@ -2,19 +2,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 
-namespace {
-
-CWJObject* FirstObject(const CWorld* world) {
-    return world->GetWJObjectList() != nullptr ? world->GetWJObjectList()->FindFirstWJObject() : nullptr;
-}
-
-}  // namespace
-
-void CEngine::OnWorldElementDeleted(void* engine, const void* element) {
-    if (engine != nullptr) static_cast<CEngine*>(engine)->ForgetWorldElement(element);
-}
-
-void CEngine::ForgetWorldElement(const void* element) {
+void CEngine::ForgetWorldElement(const void* element, bool isObject) {
     if (element == nullptr) return;
     auto forget = [element](auto*& pointer) {
         if (static_cast<const void*>(pointer) == element) pointer = nullptr;
@@ -25,22 +13,17 @@ void CEngine::ForgetWorldElement(const void* element) {
     forget(currentPolygon);
     forget(panelPolygon);
 
-    // An object takes its patches, grids, polygons and vertices with it: the
-    // polygons the engine holds go when they are the object's, and the pick
-    // list, whose entries may be any part of it, is emptied.
-    bool wholeObject = false;
-    if (world != nullptr) {
-        for (CWJObject* object = FirstObject(world); object != nullptr && !wholeObject;
-             object = object->GetNextWJObject()) {
-            wholeObject = static_cast<const void*>(object) == element;
-        }
-    }
-    if (wholeObject) {
+    if (isObject) {
+        // The pick list's entries may be any part of the object.
         const CWJObject* object = static_cast<const CWJObject*>(element);
-        if (currentPolygon != nullptr && world->FindWJObjectByPolygon(currentPolygon) == object) {
-            currentPolygon = nullptr;
+        if (world != nullptr) {
+            if (currentPolygon != nullptr && world->FindWJObjectByPolygon(currentPolygon) == object) {
+                currentPolygon = nullptr;
+            }
+            if (panelPolygon != nullptr && world->FindWJObjectByPolygon(panelPolygon) == object) {
+                panelPolygon = nullptr;
+            }
         }
-        if (panelPolygon != nullptr && world->FindWJObjectByPolygon(panelPolygon) == object) panelPolygon = nullptr;
         pickCount = 0;
         pickedItem = nullptr;
         cycleIndex = 0;

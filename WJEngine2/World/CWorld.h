@@ -174,17 +174,20 @@ public:
 
     // ---- Deletion notification (CWorldLists.cpp) ----
 
-    // Called with an element's address before the world frees it: objects
-    // (with their patches, grids and polygons), polygons, lines, lights,
-    // markers and scene cameras. The owner of pointers into the world (the
-    // scene engine) installs one; null removes it.
-    using ElementDeletedHook = void (*)(void* context, const void* element);
+    // Called with an element's address and kind before the world frees it:
+    // objects (with their patches, grids and polygons), polygons, lines,
+    // lights, markers and scene cameras. The owner of pointers into the world
+    // (the scene engine) installs one; null removes it.
+    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera };
+    using ElementDeletedHook = void (*)(void* context, const void* element, EElementKind kind);
     void SetElementDeletedHook(ElementDeletedHook hook, void* context) {
         elementDeletedHook = hook;
         elementDeletedContext = context;
     }
-    void NotifyElementDeleted(const void* element) const {
-        if (elementDeletedHook != nullptr && element != nullptr) elementDeletedHook(elementDeletedContext, element);
+    void NotifyElementDeleted(const void* element, EElementKind kind) const {
+        if (elementDeletedHook != nullptr && element != nullptr) {
+            elementDeletedHook(elementDeletedContext, element, kind);
+        }
     }
 
     // ---- Textures (CWorldTextures.cpp) ----

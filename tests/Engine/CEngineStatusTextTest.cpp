@@ -225,7 +225,9 @@ TEST(CEngineStatusText, AIPathLabelsByKindBitsAndLevelFilter) {
             row.text.empty() ? std::vector<std::string>{}
                              : std::vector<std::string>{"400 300 2 " + row.text, "410 300 2 " + row.text};
         EXPECT_EQ(s.Labels(), expected) << std::hex << row.kind << " filter " << row.filter;
-        if (!row.text.empty()) EXPECT_EQ(s.TextColours().back(), "70 250 30 1");
+        if (!row.text.empty()) {
+            EXPECT_EQ(s.TextColours().back(), "70 250 30 1");
+        }
     }
 }
 

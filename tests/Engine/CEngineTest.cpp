@@ -194,7 +194,9 @@ TEST(CEngineInit, EachToolThatCannotBeMadeStaysNullAndTheOthersAreMade) {
             ASSERT_EQ(missing.size(), 1u) << "pass " << pass;
             EXPECT_TRUE(log.Has("Error: CEngine :: Init()")) << missing[0];
             for (const auto& [name, world] : ToolWorlds(*engine)) {
-                if (name != missing[0]) EXPECT_EQ(world, engine->world) << name;
+                if (name != missing[0]) {
+                    EXPECT_EQ(world, engine->world) << name;
+                }
             }
             hit.insert(missing[0]);
         }
