@@ -190,41 +190,46 @@ public:
         }
     }
 
-    // ---- Textures (CWorldTextures.cpp) ----
+    // ---- Texture packs, tool texture sets and materials (CWorldTexturePacks.cpp) ----
 
-    // A new main texture pack loaded from the ".trc" file; 0 when it cannot
-    // be loaded (the pack is deleted again).
-    int OpenTexturePack(const char* path);
     // The tool texture sets: quick-tool sets, road sets and texture
     // materials. Each creator appends a new empty set (null when it cannot
     // be made); each deleter unlinks and frees one.
     CQuickToolTextureSet* CreateNewQuickToolTextureSet();
-    bool DeleteQuickToolTextureSet(CQuickToolTextureSet* set);
     CRoadTextureSet* CreateNewRoadTextureSet();
-    bool DeleteRoadTextureSet(CRoadTextureSet* set);
     CTextureMaterial* CreateNewTextureMaterial();
+    bool DeleteQuickToolTextureSet(CQuickToolTextureSet* set);
+    bool DeleteRoadTextureSet(CRoadTextureSet* set);
     bool DeleteTextureMaterial(CTextureMaterial* material);
     void DeleteAllToolTextureSets();
 
-    // ---- Shader lists and graphic materials (CWorldShaders.cpp) ----
+    // ---- Opening texture packs (CWorldTexturePackOpen.cpp) ----
 
-    // One shader entry per "*.vsh" ("*.psh") file of the folder.
-    void LoadVertexShaders(const char* folder);
-    void LoadPixelShaders(const char* folder);
+    // A new main texture pack loaded from the ".trc" file; null when it
+    // cannot be loaded (the pack is deleted again).
+    CTexturePack* OpenTexturePack(const char* path);
+
+    // ---- Material kinds, graphic materials and shaders (CWorldMaterials.cpp) ----
+
     // The built-in material kinds plus the extra records.
     void CreateGraphicMaterials(std::int32_t extra);
+    // One shader entry per "*.vsh" ("*.psh") file of the folder.
+    int LoadVertexShaders(const char* folder);
+    int LoadPixelShaders(const char* folder);
 
-    // ---- Dynamic mesh buffers (CWorldDynamicVIB.cpp) ----
+    // ---- Scene update: bounds, roads, mesh buffers, normals (CWorldSceneUpdate.cpp) ----
 
-    // Creates the buffers of recently drawn objects and, with release 1,
-    // releases those of objects not drawn for long.
-    void ManageDynamicVIB(std::uint8_t release);
+    // Hands object render sets out and takes them back by recent use; mode
+    // 1 releases long unseen ones, mode 2 only creates.
+    void ManageDynamicVIB(std::uint8_t mode);
 
     // ---- Level-of-detail seams (CWorldLODSeams.cpp) ----
 
     // Moves the border vertices of the patch's level-of-detail grids onto
     // the borders of coarser neighbours.
     void StitchPatchLODSeams(CWJObject* object, CPatch* patch);
+
+    // ---- Textures (CWorldTextures.cpp) ----
 
     // The first texture of that exact name in the main texture packs, marked
     // as used; null for a null name or when no pack holds it. The world keeps
