@@ -137,10 +137,14 @@ TEST(CEngineInit, MakesTheWorldAndEveryToolOnIt) {
     EXPECT_EQ(engine->lightCompiler->driverTable, fake.Table());
     EXPECT_FALSE(log.Has("Error: CEngine :: Init()"));
 
-    // A second Init replaces the world; the tools stay as they are.
+    // A second Init replaces the world; the tools stay and work on the new
+    // one.
+    CTunnelTool* tunnel = engine->tunnelTool;
     engine->Init();
-    EXPECT_NE(engine->world, nullptr);
+    ASSERT_NE(engine->world, nullptr);
     EXPECT_EQ(CClassHeap<CWorld>::LiveBlocks(), 1);
+    EXPECT_EQ(engine->tunnelTool, tunnel);
+    for (const auto& [name, world] : ToolWorlds(*engine)) EXPECT_EQ(world, engine->world) << name;
     delete engine;
     ExpectEveryHeapEmpty();
     EXPECT_EQ(fake.Calls().size(), 0u);
