@@ -2,6 +2,7 @@
 // driver, seen in the presented frames and the viewports.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,48 @@ TEST_F(DriverTargetsTest, AFloatTargetIsRenderedIntoAtItsSize) {
     EXPECT_EQ(viewport.Width, 4u);
     EXPECT_EQ(viewport.Height, 4u);
     EXPECT_EQ(table->PopRenderTarget(), 1);
+}
+
+// Devices made under adapter variations: the view is re-created with the
+// variation in the environment and again without it.
+class DriverTargetVariationsTest : public DriverTargetsTest {
+protected:
+    void Recreate(const char* caps) {
+        setenv("WJ_D3D9_CAPS", caps, 1);
+        ASSERT_EQ(MakeView(&window), 0);
+        unsetenv("WJ_D3D9_CAPS");
+        ASSERT_EQ(Begin(&window), 1);
+    }
+    void TearDown() override {
+        unsetenv("WJ_D3D9_CAPS");
+        DriverTargetsTest::TearDown();
+    }
+};
+
+TEST_F(DriverTargetVariationsTest, WithoutFloatBlendingTheFloatTargetIsReportedUnusable) {
+    Recreate("no-float-blend");
+    EXPECT_EQ(table->CheckFloatRenderTarget(), 0);
+    EXPECT_EQ(table->HasMultiTexture(), 1);
+    Recreate("");
+    EXPECT_EQ(table->CheckFloatRenderTarget(), 1);
+}
+
+TEST_F(DriverTargetVariationsTest, WithoutR32fTheLuminanceTargetFailsAndLeavesNoRecord) {
+    Recreate("no-r32f");
+    CTexture* texture = NewTexture(8, 8);
+    EXPECT_EQ(table->CreateFormatRenderTarget(texture, 4), 0);
+    EXPECT_EQ(texture->m_driverResource, nullptr);
+    EXPECT_EQ(table->CreateFormatRenderTarget(texture, 5), 0);
+    EXPECT_EQ(texture->m_driverResource, nullptr);
+    EXPECT_EQ(table->CreateFormatRenderTarget(texture, 1), 1);
+    EXPECT_NE(texture->m_driverResource, nullptr);
+}
+
+TEST_F(DriverTargetVariationsTest, OneStageHasNoMultiTexture) {
+    Recreate("one-stage");
+    EXPECT_EQ(table->HasMultiTexture(), 0);
+    Recreate("");
+    EXPECT_EQ(table->HasMultiTexture(), 1);
 }
 
 }  // namespace

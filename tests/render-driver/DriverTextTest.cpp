@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,28 @@ TEST_F(DriverTextTest, ALongLineIsDrawnWholeAcrossBatches) {
     EXPECT_TRUE(whole == wide.frame);
     EXPECT_FALSE(LitBox(wide, 0, 24).Empty());
     EXPECT_GE(LitBox(wide, 0, 24).right, 119 * pitch);
+}
+
+TEST_F(DriverTextTest, ALargeFontOnSmallTexturesIsStillDrawn) {
+    CaptureWindow large(200, 60);
+    setenv("WJ_D3D9_CAPS", "small-textures", 1);
+    int made = MakeView(&large);
+    unsetenv("WJ_D3D9_CAPS");
+    ASSERT_EQ(made, 0);
+    Draw(&large, {{4, 4, "Wj", 3}});
+    Box small = LitBox(large, 0, 60);
+    ASSERT_FALSE(small.Empty());
+
+    ASSERT_EQ(MakeView(&large), 0);
+    Draw(&large, {{4, 4, "Wj", 3}});
+    Box full = LitBox(large, 0, 60);
+    ASSERT_FALSE(full.Empty());
+    // The shrunken atlas is stretched back over the glyphs' cells: the text
+    // keeps about its height.
+    const int smallHeight = small.bottom - small.top;
+    const int fullHeight = full.bottom - full.top;
+    EXPECT_GT(2 * smallHeight, fullHeight);
+    EXPECT_LT(smallHeight, 2 * fullHeight);
 }
 
 }  // namespace
