@@ -97,6 +97,23 @@ TEST_F(DriverViewsTest, AFrameDrawingNothingPresentsThePreviousPicture) {
     EXPECT_TRUE(FrameIs(window, 0xFF0000));
 }
 
+TEST_F(DriverViewsTest, ASecondBeginInsideASceneFailsButDrawingStillReachesTheTarget) {
+    ASSERT_EQ(MakeView(&window), 0);
+    ASSERT_EQ(Begin(&window), 1);
+    EXPECT_EQ(table->BeginScene(0, 0, 0), 0);
+    EXPECT_EQ(table->HasDevice(), 1);
+    table->Clear(0, 0, 255, 255, 1, 0, 0);
+    EXPECT_EQ(table->EndScene(), 1);
+    EXPECT_EQ(table->EndScene(), 0);  // no scene open any more
+    EXPECT_EQ(table->Present(), 1);
+    EXPECT_TRUE(FrameIs(window, 0x0000FF));
+    // After EndScene, all-zero arguments begin on the same view.
+    EXPECT_EQ(table->BeginScene(0, 0, 0), 1);
+    table->Clear(0, 255, 0, 255, 1, 0, 0);
+    EndAndPresent();
+    EXPECT_TRUE(FrameIs(window, 0x00FF00));
+}
+
 TEST_F(DriverViewsTest, ResetViewAfterTheWindowGrewGivesTheNewSize) {
     ASSERT_EQ(MakeView(&window), 0);
     window.Resize(120, 80);
