@@ -52,6 +52,21 @@ TEST_F(DriverViewsTest, AWindowWithoutAreaGetsNoDevice) {
     EXPECT_EQ(table->HasDevice(), 1);
 }
 
+// The settings the driver chooses on the stand-in, seen from outside: an
+// opaque back buffer without alpha and a depth buffer without stencil.
+TEST_F(DriverViewsTest, TheStandInGivesAnOpaqueBackBufferAndADepthBufferWithoutStencil) {
+    ASSERT_EQ(MakeView(&window), 0);
+    ASSERT_EQ(Begin(&window), 1);
+    table->Clear(10, 20, 30, 0, 1, 1, 0);
+    EndAndPresent();
+    EXPECT_EQ(window.Pixel(0, 0), 0xFF0A141Eu);
+    // A stencil clear is refused as a whole.
+    ASSERT_EQ(Begin(&window), 1);
+    table->Clear(200, 0, 0, 0, 1, 1, 1);
+    EndAndPresent();
+    EXPECT_EQ(window.Pixel(0, 0), 0xFF0A141Eu);
+}
+
 TEST_F(DriverViewsTest, ClearDefaultPresentsTheBackgroundColour) {
     ASSERT_EQ(MakeView(&window), 0);
     ASSERT_EQ(Begin(&window), 1);
