@@ -1,6 +1,8 @@
 // The font atlas and the draw colour without drawing.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "DriverUnitFixture.h"
 #include "render-driver/DriverFont.h"
 
@@ -88,6 +90,28 @@ TEST_F(DriverFontUnitTest, DrawTextBatchesFiftyCharactersAndRestoresTheCallersSt
     d3d.calls.clear();
     EXPECT_EQ(DrawText(3, 4, " \n \x01", 0), 0);
     EXPECT_EQ(d3d.CountOf("Device.DrawPrimitive"), 0);
+}
+
+TEST_F(DriverFontUnitTest, TextVerticesCarryTheLowBytesOfTheDrawColourWithFullAlpha) {
+    ASSERT_EQ(StartWithView(&window), 0);
+    ASSERT_FALSE(d3d.vertexBuffers.empty());
+    wjtest::FakeVertexBuffer* buffer = d3d.vertexBuffers.front();  // font 0's
+    struct Case {
+        unsigned red, green, blue, alpha;
+        D3DCOLOR expected;
+    };
+    const Case cases[] = {
+        {255, 0, 0, 255, 0xFFFF0000},
+        {1, 2, 3, 0, 0xFF010203},                   // alpha is always 255
+        {0xFFFFFFFF, 0x1FF, 256, 7, 0xFF00FF00},  // low 8 bits of each channel
+    };
+    for (const Case& c : cases) {
+        SetDrawColourRGBA(c.red, c.green, c.blue, c.alpha);
+        ASSERT_EQ(DrawText(0, 0, "A", 0), 0);
+        D3DCOLOR colour = 0;
+        std::memcpy(&colour, buffer->bytes.data() + 16, sizeof colour);  // after x, y, z, rhw
+        EXPECT_EQ(colour, c.expected) << std::hex << c.red << " " << c.green << " " << c.blue;
+    }
 }
 
 TEST_F(DriverFontUnitTest, TheDrawColourIsKeptWithoutADevice) {

@@ -214,7 +214,9 @@ HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
     *vertexBuffer = nullptr;
     HRESULT result = Result("CreateVertexBuffer");
     if (result < 0) return result;
-    *vertexBuffer = m_owner->Make<FakeVertexBuffer>(length);
+    FakeVertexBuffer* made = m_owner->Make<FakeVertexBuffer>(length);
+    m_owner->vertexBuffers.push_back(made);
+    *vertexBuffer = made;
     return D3D_OK;
 }
 

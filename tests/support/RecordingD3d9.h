@@ -360,7 +360,8 @@ public:
 
     std::vector<RecordingDirect3D9*> direct3Ds;
     std::vector<RecordingDevice*> devices;
-    std::vector<FakeTexture*> textures;  // made by CreateTexture, in order
+    std::vector<FakeTexture*> textures;            // made by CreateTexture, in order
+    std::vector<FakeVertexBuffer*> vertexBuffers;  // made by CreateVertexBuffer, in order
 
     // The calls whose text starts with the prefix, in order.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
