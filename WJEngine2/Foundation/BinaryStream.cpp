@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -26,51 +27,68 @@ void Encode(std::uint64_t value, unsigned char* bytes, int count) {
 
 // ---------------------------------------------------------------- reader
 
-CBinaryReader::CBinaryReader(std::FILE* file) : m_file(file), m_size(0), m_failed(true) {
+CBinaryReader::CBinaryReader(std::FILE* file)
+    : m_file(file), m_data(nullptr), m_position(0), m_size(0), m_failed(true) {
     if (file == nullptr) return;
     const off_t position = ::ftello(file);
     if (position < 0 || ::fseeko(file, 0, SEEK_END) != 0) return;
     const off_t size = ::ftello(file);
     if (::fseeko(file, position, SEEK_SET) != 0 || size < position) return;
+    m_position = static_cast<std::uint64_t>(position);
     m_size = static_cast<std::uint64_t>(size);
     m_failed = false;
 }
 
-std::uint64_t CBinaryReader::Tell() const {
-    if (m_failed) return 0;
-    const off_t position = ::ftello(m_file);
-    return position < 0 ? 0 : static_cast<std::uint64_t>(position);
-}
+CBinaryReader::CBinaryReader(const void* data, std::size_t size)
+    : m_file(nullptr),
+      m_data(static_cast<const unsigned char*>(data)),
+      m_position(0),
+      m_size(size),
+      m_failed(data == nullptr && size > 0) {}
 
-std::uint64_t CBinaryReader::Remaining() const {
-    if (m_failed) return 0;
-    const off_t position = ::ftello(m_file);
-    if (position < 0 || static_cast<std::uint64_t>(position) > m_size) return 0;
-    return m_size - static_cast<std::uint64_t>(position);
-}
+std::uint64_t CBinaryReader::Tell() const { return m_failed ? 0 : m_position; }
+
+std::uint64_t CBinaryReader::Remaining() const { return m_failed ? 0 : m_size - m_position; }
 
 bool CBinaryReader::Skip(std::uint64_t bytes) {
     if (m_failed) return false;
-    if (bytes > Remaining() || ::fseeko(m_file, static_cast<off_t>(bytes), SEEK_CUR) != 0) m_failed = true;
-    return !m_failed;
+    if (bytes > m_size - m_position) {
+        m_failed = true;
+        return false;
+    }
+    return Seek(m_position + bytes);
 }
 
 bool CBinaryReader::Seek(std::uint64_t offset) {
     if (m_failed) return false;
-    if (offset > m_size || ::fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) m_failed = true;
-    return !m_failed;
+    if (offset > m_size || (m_file != nullptr && ::fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0)) {
+        m_failed = true;
+        return false;
+    }
+    m_position = offset;
+    return true;
 }
 
 bool CBinaryReader::CheckCount(std::uint64_t count, std::uint64_t bytesPerItem) {
     if (m_failed) return false;
     if (bytesPerItem == 0) bytesPerItem = 1;
     // count * bytesPerItem <= remaining, written so that it cannot overflow.
-    if (count > Remaining() / bytesPerItem) m_failed = true;
+    if (count > (m_size - m_position) / bytesPerItem) m_failed = true;
     return !m_failed;
 }
 
 bool CBinaryReader::ReadRaw(void* out, std::size_t bytes) {
-    if (!m_failed && std::fread(out, 1, bytes, m_file) == bytes) return true;
+    if (!m_failed && bytes <= m_size - m_position) {
+        if (m_file == nullptr) {
+            std::memcpy(out, m_data + m_position, bytes);
+            m_position += bytes;
+            return true;
+        }
+        if (std::fread(out, 1, bytes, m_file) == bytes) {
+            m_position += bytes;
+            return true;
+        }
+    }
     m_failed = true;
     std::memset(out, 0, bytes);
     return false;
@@ -140,9 +158,14 @@ bool CBinaryReader::ReadCharacters(char* buffer, std::size_t bufferSize, std::si
 bool CBinaryReader::ReadZString(char* buffer, std::size_t bufferSize) {
     if (bufferSize > 0) buffer[0] = '\0';
     if (m_failed) return false;
-    for (std::size_t i = 0; i < bufferSize; ++i) {
-        const int c = std::fgetc(m_file);
-        if (c == EOF) break;
+    for (std::size_t i = 0; i < bufferSize && m_position < m_size; ++i) {
+        int c;
+        if (m_file == nullptr) {
+            c = m_data[m_position];
+        } else if ((c = std::fgetc(m_file)) == EOF) {
+            break;
+        }
+        ++m_position;
         buffer[i] = static_cast<char>(c);
         if (c == 0) return true;
     }
@@ -179,20 +202,53 @@ char* CBinaryReader::ReadString16Alloc() {
 
 CBinaryWriter::CBinaryWriter(std::FILE* file) : m_file(file), m_failed(file == nullptr) {}
 
+CBinaryWriter::CBinaryWriter(Sink sink, void* context)
+    : m_file(nullptr), m_sink(sink), m_context(context), m_failed(sink == nullptr) {}
+
+CBinaryWriter::~CBinaryWriter() = default;
+
 std::uint64_t CBinaryWriter::Tell() const {
     if (m_failed) return 0;
+    if (m_file == nullptr) return m_handed + m_fill;
     const off_t position = ::ftello(m_file);
     return position < 0 ? 0 : static_cast<std::uint64_t>(position);
 }
 
+bool CBinaryWriter::Drain() {
+    if (m_fill > 0 && !m_sink(m_context, m_run, m_fill)) m_failed = true;
+    m_handed += m_fill;
+    m_fill = 0;
+    return !m_failed;
+}
+
 bool CBinaryWriter::Flush() {
-    if (!m_failed && std::fflush(m_file) != 0) m_failed = true;
+    if (m_failed) return false;
+    if (m_file == nullptr) return Drain();
+    if (std::fflush(m_file) != 0) m_failed = true;
     return !m_failed;
 }
 
 bool CBinaryWriter::WriteRaw(const void* bytes, std::size_t count) {
     if (m_failed) return false;
-    if (count > 0 && std::fwrite(bytes, 1, count, m_file) != count) m_failed = true;
+    if (count == 0) return true;
+    if (m_file != nullptr) {
+        if (std::fwrite(bytes, 1, count, m_file) != count) m_failed = true;
+        return !m_failed;
+    }
+    if (count <= kSinkRun - m_fill) {
+        std::memcpy(m_run + m_fill, bytes, count);
+        m_fill += count;
+        return true;
+    }
+    // A long run goes to the sink as it is, after what is buffered.
+    if (!Drain()) return false;
+    if (count < kSinkRun) {
+        std::memcpy(m_run, bytes, count);
+        m_fill = count;
+        return true;
+    }
+    if (!m_sink(m_context, bytes, count)) m_failed = true;
+    m_handed += count;
     return !m_failed;
 }
 
@@ -261,4 +317,49 @@ bool CBinaryWriter::WriteFixedString(const char* text, std::size_t fieldSize) {
     const std::size_t length = text == nullptr ? 0 : std::strlen(text);
     if (length >= fieldSize) m_failed = true;
     return WriteRaw(text, length) && WriteZeros(fieldSize - length);
+}
+
+// ---------------------------------------------------------------- buffer
+
+CByteBuffer::~CByteBuffer() { EngineFree(m_data); }
+
+bool CByteBuffer::Reserve(std::size_t capacity) {
+    if (capacity <= m_capacity) return true;
+    auto* data = static_cast<unsigned char*>(EngineAlloc(capacity));
+    if (data == nullptr) return false;
+    if (m_size > 0) std::memcpy(data, m_data, m_size);
+    EngineFree(m_data);
+    m_data = data;
+    m_capacity = capacity;
+    return true;
+}
+
+bool CByteBuffer::Append(const void* bytes, std::size_t count) {
+    if (count == 0) return true;
+    if (count > SIZE_MAX - m_size) return false;
+    if (m_size + count > m_capacity) {
+        std::size_t capacity = m_capacity < 4096 ? 4096 : m_capacity;
+        while (capacity < m_size + count) capacity = capacity > SIZE_MAX / 2 ? m_size + count : capacity * 2;
+        if (!Reserve(capacity)) return false;
+    }
+    std::memcpy(m_data + m_size, bytes, count);
+    m_size += count;
+    return true;
+}
+
+bool CByteBuffer::Resize(std::size_t size) {
+    if (size > m_capacity) return false;
+    m_size = size;
+    return true;
+}
+
+void CByteBuffer::Clear() {
+    EngineFree(m_data);
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+}
+
+bool CByteBuffer::Sink(void* context, const void* bytes, std::size_t count) {
+    return static_cast<CByteBuffer*>(context)->Append(bytes, count);
 }

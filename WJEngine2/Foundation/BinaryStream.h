@@ -1,6 +1,9 @@
 // The one reader and writer of the system's binary files: little-endian,
-// field by field, with fixed-width types, over a stdio FILE the caller opens
-// and closes (a reader also reads memory opened with fmemopen).
+// field by field, with fixed-width types. A reader reads a byte buffer in
+// memory (what every file reader parses: the path entries read the whole file
+// first) or a stdio FILE the caller opens and closes; a writer writes to a
+// FILE or hands its bytes in runs to a sink (a growing buffer in memory, a
+// deflate stream).
 //
 // Contract, for every file format built on them:
 // - A stream has a sticky failure flag. The first read or write that cannot
@@ -20,11 +23,15 @@
 //   8-bit length, a "zero-terminated" text is its characters and a zero, and
 //   a "fixed" text is a field of a fixed number of bytes holding the text,
 //   a zero and zero padding (name[260] fields).
-// - The file's size is taken when the reader is made; the file must not grow
-//   or shrink while it is read. A reader on a file whose size cannot be had
-//   (a pipe) or on a null file is failed from the start.
-// - A writer's stdio buffer may hold the last bytes: Flush() before closing,
-//   and test fclose's result too, before a written file replaces another.
+// - A reader keeps its own position and the size of what it reads, so no
+//   field costs a system call. A file's size is taken once, when the reader
+//   is made; the file must not grow or shrink while it is read, and nothing
+//   else may move its position. A reader on a file whose size cannot be had
+//   (a pipe) or on a null file is failed from the start. A reader on memory
+//   reads the caller's bytes in place; they must outlive it.
+// - A writer's buffer (stdio's, or its own in front of a sink) may hold the
+//   last bytes: Flush() before closing, and test fclose's result too, before
+//   a written file replaces another.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +41,8 @@
 class CBinaryReader {
 public:
     explicit CBinaryReader(std::FILE* file);
+    // Reads `size` bytes at `data` (null only with a size of 0).
+    CBinaryReader(const void* data, std::size_t size);
 
     bool Failed() const { return m_failed; }
     void SetFailed() { m_failed = true; }
@@ -92,22 +101,36 @@ private:
     // The characters of a str16 or str8 whose length was just read.
     bool ReadCharacters(char* buffer, std::size_t bufferSize, std::size_t length);
 
+    // Null when reading memory.
     std::FILE* m_file;
+    const unsigned char* m_data;
+    std::uint64_t m_position;
     std::uint64_t m_size;
     bool m_failed;
 };
 
 class CBinaryWriter {
 public:
+    // Takes `count` bytes; false when they cannot be kept (the writer then
+    // fails).
+    using Sink = bool (*)(void* context, const void* bytes, std::size_t count);
+
     explicit CBinaryWriter(std::FILE* file);
+    // Hands the bytes to `sink` in runs, at the latest on Flush(). Bytes not
+    // flushed when the writer goes are lost: Flush() ends every write.
+    CBinaryWriter(Sink sink, void* context);
+    ~CBinaryWriter();
+    CBinaryWriter(const CBinaryWriter&) = delete;
+    CBinaryWriter& operator=(const CBinaryWriter&) = delete;
 
     bool Failed() const { return m_failed; }
     void SetFailed() { m_failed = true; }
 
-    // The current position from the start of the file; 0 once failed.
+    // The current position from the start of the file (for a sink: the
+    // bytes written so far); 0 once failed.
     std::uint64_t Tell() const;
-    // Hands the buffered bytes to the system; fails when that fails (a full
-    // disk shows here at the latest).
+    // Hands the buffered bytes to the system or the sink; fails when that
+    // fails (a full disk shows here at the latest).
     bool Flush();
 
     // Each write returns !Failed() after it.
@@ -138,7 +161,49 @@ public:
 
 private:
     bool WriteRaw(const void* bytes, std::size_t count);
+    bool Drain();
 
+    static constexpr std::size_t kSinkRun = 16384;
     std::FILE* m_file;
+    Sink m_sink = nullptr;
+    void* m_context = nullptr;
+    // The run not yet handed to the sink, its fill and the bytes handed over
+    // before it.
+    std::size_t m_fill = 0;
+    std::uint64_t m_handed = 0;
     bool m_failed;
+    unsigned char m_run[kSinkRun];
+};
+
+// Bytes in one growing block of the engine heap: what a writer composes in
+// memory (CBinaryWriter(CByteBuffer::Sink, &buffer)) and what a file is read
+// into.
+class CByteBuffer {
+public:
+    CByteBuffer() = default;
+    ~CByteBuffer();
+    CByteBuffer(const CByteBuffer&) = delete;
+    CByteBuffer& operator=(const CByteBuffer&) = delete;
+
+    const unsigned char* Data() const { return m_data; }
+    unsigned char* Data() { return m_data; }
+    std::size_t Size() const { return m_size; }
+
+    // Room for `capacity` bytes in all; false without memory (the bytes stay).
+    bool Reserve(std::size_t capacity);
+    // Appends; false without memory (the bytes stay as they were).
+    bool Append(const void* bytes, std::size_t count);
+    // Sets the size to `size` bytes of room already reserved (after filling
+    // Data() directly); false beyond the capacity.
+    bool Resize(std::size_t size);
+    // Empty, the block freed.
+    void Clear();
+
+    // The sink of a writer composing into the buffer at `context`.
+    static bool Sink(void* context, const void* bytes, std::size_t count);
+
+private:
+    unsigned char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
 };

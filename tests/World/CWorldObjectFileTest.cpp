@@ -255,18 +255,19 @@ TEST_F(WorldObjectFileTest, ReadingGivesTheObjectsBackAndKeepsTheIDCountersAndTh
     EXPECT_EQ(std::memcmp(after.counters, before.counters, sizeof before.counters), 0);
 }
 
-TEST_F(WorldObjectFileTest, APlainFileIsReadAndLeftPackedAndTheNameMayDifferInCase) {
+TEST_F(WorldObjectFileTest, APlainFileIsReadAndStaysPlainAndTheNameMayDifferInCase) {
     CWorld saved;
     Populate(saved);
     const std::string path = Path("Block.WJO");
     ASSERT_EQ(saved.SaveTo(path.c_str(), 5), 1);
     ASSERT_EQ(UncompressFile(path.c_str(), path.c_str()), 1);
+    const std::string plain = TempDir::Read(path);
     EXPECT_FALSE(IsPacked(path));
 
     CWorld world;
     ASSERT_EQ(world.OpenFrom(Path("block.wjo").c_str()), 1);
     EXPECT_EQ(world.GetWJObjectNum(), 2);
-    EXPECT_TRUE(IsPacked(path));
+    EXPECT_EQ(TempDir::Read(path), plain);
     EXPECT_FALSE(std::filesystem::exists(Path("block.wjo")));
 }
 
@@ -504,7 +505,7 @@ TEST_F(WorldObjectFileTest, AFailedAppendIsLoggedAndLeavesTheFileItsRecords) {
 
     const std::string path = Path("block.wjo");
     ASSERT_EQ(world.SaveTo(path.c_str(), 7), 1);
-    const std::string before = Unpacked(path);
+    const std::string before = TempDir::Read(path);
     m_d->SetName(std::string(300, 'n').c_str());
     ClearLog();
     EXPECT_EQ(world.AppendTo(path.c_str(), 5), 0);
