@@ -149,7 +149,7 @@ TEST_F(CEngineBaseWorld, TheDefaultsWriteOneBlockFileTheProjectAndTheEnvironment
 // A block composed in memory is the file that packing its plain bytes whole
 // gives, and it reads back.
 TEST_F(CEngineBaseWorld, ABlockIsOneWholeFilePacked) {
-    engine.CreateBaseWorld(3, 2, 2, 1, 40, 40, 3, 3, "land", folder.c_str());
+    engine.CreateBaseWorld(4, 2, 2, 1, 40, 40, 3, 3, "land", folder.c_str());
     for (const char* name : {"land0.wjo", "land1.wjo"}) {
         SCOPED_TRACE(name);
         const std::string path = folder + "/" + name;
@@ -162,7 +162,7 @@ TEST_F(CEngineBaseWorld, ABlockIsOneWholeFilePacked) {
         SBlock block;
         ReadBlock(name, &block);
         ASSERT_TRUE(block.read);
-        EXPECT_EQ(block.world.GetWJObjectNum(), 3);
+        EXPECT_EQ(block.world.GetWJObjectNum(), 4);
     }
 }
 
