@@ -10,12 +10,6 @@
 
 namespace {
 
-std::uint64_t Decode(const unsigned char* bytes, int count) {
-    std::uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-    return value;
-}
-
 void Encode(std::uint64_t value, unsigned char* bytes, int count) {
     for (int i = 0; i < count; ++i) {
         bytes[i] = static_cast<unsigned char>(value & 0xFF);
@@ -93,42 +87,6 @@ bool CBinaryReader::ReadRaw(void* out, std::size_t bytes) {
     std::memset(out, 0, bytes);
     return false;
 }
-
-std::uint8_t CBinaryReader::ReadU8() {
-    unsigned char bytes[1];
-    ReadRaw(bytes, sizeof bytes);
-    return bytes[0];
-}
-
-std::int8_t CBinaryReader::ReadI8() { return static_cast<std::int8_t>(ReadU8()); }
-
-std::uint16_t CBinaryReader::ReadU16() {
-    unsigned char bytes[2];
-    ReadRaw(bytes, sizeof bytes);
-    return static_cast<std::uint16_t>(Decode(bytes, 2));
-}
-
-std::int16_t CBinaryReader::ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
-
-std::uint32_t CBinaryReader::ReadU32() {
-    unsigned char bytes[4];
-    ReadRaw(bytes, sizeof bytes);
-    return static_cast<std::uint32_t>(Decode(bytes, 4));
-}
-
-std::int32_t CBinaryReader::ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
-
-std::uint64_t CBinaryReader::ReadU64() {
-    unsigned char bytes[8];
-    ReadRaw(bytes, sizeof bytes);
-    return Decode(bytes, 8);
-}
-
-std::int64_t CBinaryReader::ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
-
-float CBinaryReader::ReadFloat() { return std::bit_cast<float>(ReadU32()); }
-
-double CBinaryReader::ReadDouble() { return std::bit_cast<double>(ReadU64()); }
 
 bool CBinaryReader::ReadBytes(void* out, std::size_t bytes) {
     if (bytes == 0) return !m_failed;

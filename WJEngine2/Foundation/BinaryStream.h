@@ -34,9 +34,11 @@
 //   a written file replaces another.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 class CBinaryReader {
 public:
@@ -63,17 +65,18 @@ public:
     // refused as the huge number it becomes.
     bool CheckCount(std::uint64_t count, std::uint64_t bytesPerItem);
 
-    std::uint8_t ReadU8();
-    std::int8_t ReadI8();
-    std::uint16_t ReadU16();
-    std::int16_t ReadI16();
-    std::uint32_t ReadU32();
-    std::int32_t ReadI32();
+    // Fixed-width fields; a reader of memory takes them in place.
+    std::uint8_t ReadU8() { return ReadField<std::uint8_t>(); }
+    std::int8_t ReadI8() { return static_cast<std::int8_t>(ReadU8()); }
+    std::uint16_t ReadU16() { return ReadField<std::uint16_t>(); }
+    std::int16_t ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
+    std::uint32_t ReadU32() { return ReadField<std::uint32_t>(); }
+    std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
     // Stored low 32 bits first.
-    std::uint64_t ReadU64();
-    std::int64_t ReadI64();
-    float ReadFloat();
-    double ReadDouble();
+    std::uint64_t ReadU64() { return ReadField<std::uint64_t>(); }
+    std::int64_t ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
+    float ReadFloat() { return std::bit_cast<float>(ReadU32()); }
+    double ReadDouble() { return std::bit_cast<double>(ReadU64()); }
 
     // Reads `bytes` bytes; on failure `out` is filled with zeros.
     bool ReadBytes(void* out, std::size_t bytes);
@@ -97,6 +100,26 @@ public:
     char* ReadString16Alloc();
 
 private:
+    // A little-endian unsigned field of sizeof(T) bytes.
+    template <class T>
+    T ReadField() {
+        unsigned char bytes[sizeof(T)];
+        if (m_file == nullptr && !m_failed && m_size - m_position >= sizeof(T)) {
+            std::memcpy(bytes, m_data + m_position, sizeof(T));
+            m_position += sizeof(T);
+        } else {
+            ReadRaw(bytes, sizeof(T));
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            T value;
+            std::memcpy(&value, bytes, sizeof(T));
+            return value;
+        } else {
+            T value = 0;
+            for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<T>((value << 8) | bytes[i]);
+            return value;
+        }
+    }
     bool ReadRaw(void* out, std::size_t bytes);
     // The characters of a str16 or str8 whose length was just read.
     bool ReadCharacters(char* buffer, std::size_t bufferSize, std::size_t length);
