@@ -321,3 +321,24 @@ void CByteBuffer::Clear() {
 bool CByteBuffer::Sink(void* context, const void* bytes, std::size_t count) {
     return static_cast<CByteBuffer*>(context)->Append(bytes, count);
 }
+
+bool ReadFileBytes(const char* path, CByteBuffer* bytes, bool* noMemory) {
+    bytes->Clear();
+    if (noMemory != nullptr) *noMemory = false;
+    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    if (file == nullptr) return false;
+    CBinaryReader in(file);
+    const std::uint64_t size = in.Remaining();
+    bool read = !in.Failed() && size <= SIZE_MAX;
+    if (read && !bytes->Reserve(static_cast<std::size_t>(size == 0 ? 1 : size))) {
+        if (noMemory != nullptr) *noMemory = true;
+        read = false;
+    }
+    if (read && size > 0) read = std::fread(bytes->Data(), 1, static_cast<std::size_t>(size), file) == size;
+    std::fclose(file);
+    if (!read) {
+        bytes->Clear();
+        return false;
+    }
+    return bytes->Resize(static_cast<std::size_t>(size));
+}

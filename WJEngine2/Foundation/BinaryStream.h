@@ -230,3 +230,8 @@ private:
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
 };
+
+// The whole file at `path` as it lies on disk, into `bytes` (emptied first):
+// what the path entries of the file readers parse. False when it cannot be
+// opened or read, or there is no memory (then *noMemory is set, when given).
+bool ReadFileBytes(const char* path, CByteBuffer* bytes, bool* noMemory = nullptr);

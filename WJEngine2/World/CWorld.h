@@ -334,6 +334,8 @@ public:
     // and counters are set. 1 on success; 0 (logged) for a null path, a file
     // that cannot be read, a version not read (1 to 7 for now) or a bad file,
     // which leave the world as it was.
+    // The path entries read the file whole and parse it from memory through
+    // the byte entries below.
     int OpenWorldEnvironment(const char* path);
     int OpenWorldEnvironment_V01(const char* path);
     int OpenWorldEnvironment_V02(const char* path);
@@ -343,6 +345,19 @@ public:
     int OpenWorldEnvironment_V06(const char* path);
     int OpenWorldEnvironment_V07(const char* path);
     int OpenWorldEnvironment_V08(const char* path);
+    // The same from a file's bytes in memory.
+    int OpenWorldEnvironmentFromBytes(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V01(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V02(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V03(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V04(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V05(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V06(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V07(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V08(const void* data, std::size_t size);
+    // The version-8 file SaveWorldEnvironment writes, into `out`; false when
+    // a write fails.
+    bool WriteWorldEnvironment(CBinaryWriter& out);
 
     // ---- Fields ----
 

@@ -111,22 +111,6 @@ bool IsPackedFile(const void* data, std::size_t size) {
     return size >= sizeof kTag && std::memcmp(data, kTag, sizeof kTag) == 0;
 }
 
-bool ReadFileBytes(const char* path, CByteBuffer* bytes) {
-    bytes->Clear();
-    CInputFile in(path);
-    if (in.Get() == nullptr) return false;
-    CBinaryReader reader(in.Get());
-    const std::uint64_t size = reader.Remaining();
-    if (reader.Failed() || size > SIZE_MAX || !bytes->Reserve(static_cast<std::size_t>(size == 0 ? 1 : size))) {
-        return false;
-    }
-    if (size > 0 && std::fread(bytes->Data(), 1, static_cast<std::size_t>(size), in.Get()) != size) {
-        bytes->Clear();
-        return false;
-    }
-    return bytes->Resize(static_cast<std::size_t>(size));
-}
-
 CUnpackedBytes::CUnpackedBytes(const void* data, std::size_t size) {
     if (!IsPackedFile(data, size)) {
         m_data = static_cast<const unsigned char*>(data);

@@ -44,10 +44,6 @@ int UncompressFile(const char* source, const char* target);
 // True when the bytes begin with the container's tag.
 bool IsPackedFile(const void* data, std::size_t size);
 
-// The whole file at `path` as it lies on disk, into `bytes` (emptied first);
-// false when it cannot be opened or read, or has no memory.
-bool ReadFileBytes(const char* path, CByteBuffer* bytes);
-
 // The bytes a reader parses from a file's bytes in memory.
 class CUnpackedBytes {
 public:
