@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -183,3 +184,130 @@ TEST_F(CompressFileTest, UnpackingWithoutMemoryLeavesTheContainer) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        // Half noise, half runs: both deflate paths are taken.
+        bytes[i] = (i / 4096) % 2 == 0 ? static_cast<char>(state >> 24) : static_cast<char>(i / 64);
+    }
+    return bytes;
+}
+
+// Writes the bytes through a packed writer in pieces of `piece` bytes.
+bool WritePacked(const std::string& path, const std::string& raw, std::size_t piece) {
+    CPackedFileWriter file(path.c_str());
+    for (std::size_t at = 0; at < raw.size(); at += piece) {
+        file.Out().WriteBytes(raw.data() + at, std::min(piece, raw.size() - at));
+    }
+    return file.Commit();
+}
+
+}  // namespace
+
+// The writer deflates as the bytes come, in whatever pieces, and gives the
+// container that compress() of the whole file gives.
+TEST_F(CompressFileTest, APackedWriterGivesTheBytesOfOneCompressOfTheWholeFile) {
+    for (std::size_t size : {1u, 14u, 4096u, 70000u, 600000u}) {
+        const std::string raw = Noise(size);
+        for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{65536}, size}) {
+            if (size > 70000 && piece < 4) continue;
+            const std::string path = m_dir.File("w.wjo");
+            ASSERT_TRUE(WritePacked(path, raw, piece)) << size << " in " << piece;
+            EXPECT_EQ(TempDir::Read(path), Container(raw)) << size << " in " << piece;
+        }
+    }
+}
+
+TEST_F(CompressFileTest, APackedWriterThatFailsLeavesTheTargetAsItWas) {
+    const std::string target = Write("target.wjo", "keep me");
+    {
+        // Nothing written: an empty file is never packed.
+        CPackedFileWriter file(target.c_str());
+        EXPECT_FALSE(file.Commit());
+    }
+    {
+        // Abandoned without Commit.
+        CPackedFileWriter file(target.c_str());
+        file.Out().WriteBytes("new", 3);
+    }
+    for (int pass = 0; pass < 8; ++pass) {
+        InjectAllocationFailure(pass);
+        CPackedFileWriter file(target.c_str());
+        file.Out().WriteBytes("new", 3);
+        const bool committed = file.Commit();
+        InjectAllocationFailure(-1);
+        if (committed) {
+            EXPECT_EQ(TempDir::Read(target), Container("new")) << pass;
+            Write("target.wjo", "keep me");
+        } else {
+            EXPECT_EQ(TempDir::Read(target), "keep me") << pass;
+        }
+    }
+    CPackedFileWriter nowhere(m_dir.File("no/such/folder.wjo").c_str());
+    EXPECT_TRUE(nowhere.Out().Failed());
+    EXPECT_FALSE(nowhere.Commit());
+}
+
+// What a reader parses: a container inflated to exactly its raw size; plain
+// bytes as they are; a container whose head lies, refused.
+TEST_F(CompressFileTest, UnpackedBytesTakeOnlyAContainerWhoseHeadTellsTheTruth) {
+    const std::string raw = Pattern(2000);
+    const std::string good = Container(raw);
+    {
+        const CUnpackedBytes unpacked(good.data(), good.size());
+        EXPECT_TRUE(unpacked.WasPacked());
+        EXPECT_FALSE(unpacked.UnpackFailed());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(unpacked.Data()), unpacked.Size()), raw);
+    }
+    const std::string plain = "WJO!V0.01";
+    {
+        const CUnpackedBytes unpacked(plain.data(), plain.size());
+        EXPECT_FALSE(unpacked.WasPacked());
+        EXPECT_EQ(unpacked.Data(), reinterpret_cast<const unsigned char*>(plain.data()));
+        EXPECT_EQ(unpacked.Size(), plain.size());
+    }
+    const auto withRaw = [&good](std::uint32_t rawSize) {
+        std::string bytes = good;
+        PutU32(bytes, 4, rawSize);
+        return bytes;
+    };
+    const auto withPacked = [&good](std::uint32_t packedSize) {
+        std::string bytes = good;
+        PutU32(bytes, 8, packedSize);
+        return bytes;
+    };
+    std::string corrupt = good;
+    corrupt[20] = static_cast<char>(corrupt[20] ^ 0x55);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } lies[] = {
+        {"raw size huge", withRaw(0xFFFFFFFFu)},
+        {"raw size beyond 2 GiB", withRaw(0x80000000u)},
+        {"raw size beyond what the stream can hold", withRaw(static_cast<std::uint32_t>(good.size() * 1100))},
+        {"raw size zero", withRaw(0)},
+        {"raw size smaller than the data", withRaw(1999)},
+        {"raw size larger than the data", withRaw(2001)},
+        {"packed size beyond the file", withPacked(static_cast<std::uint32_t>(good.size()))},
+        {"packed size short of the file", withPacked(static_cast<std::uint32_t>(good.size() - 13))},
+        {"head cut", good.substr(0, 10)},
+        {"tag only", std::string("wjz\0", 4)},
+        {"stream cut", good.substr(0, good.size() - 1)},
+        {"corrupt stream", corrupt},
+    };
+    for (const auto& lie : lies) {
+        const int heapBlocks = EngineHeapState().liveBlocks;
+        {
+            const CUnpackedBytes unpacked(lie.bytes.data(), lie.bytes.size());
+            EXPECT_TRUE(unpacked.WasPacked()) << lie.what;
+            EXPECT_TRUE(unpacked.UnpackFailed()) << lie.what;
+            EXPECT_EQ(unpacked.Size(), 0u) << lie.what;
+        }
+        EXPECT_EQ(EngineHeapState().liveBlocks, heapBlocks) << lie.what;
+    }
+}
