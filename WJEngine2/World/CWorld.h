@@ -230,6 +230,10 @@ public:
     void ClearPatchHillsMarks();
     void UnselectAll();
     void DeleteAllChildPatches();
+    // Every patch's spline surface: its temporary float buffer freed, or
+    // zeroed where it exists.
+    void DeleteAllSplineSurfaceTempBuffers();
+    void ClearAllSplineSurfaceTempBuffers();
     void DeleteAllTempBuffers_f32();
     void ClearAllTempBuffers_f32();
     void UnmaskAllVertices();
