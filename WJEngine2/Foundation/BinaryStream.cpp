@@ -38,7 +38,24 @@ CBinaryReader::CBinaryReader(const void* data, std::size_t size)
       m_data(static_cast<const unsigned char*>(data)),
       m_position(0),
       m_size(size),
+      m_available(size),
       m_failed(data == nullptr && size > 0) {}
+
+CBinaryReader::CBinaryReader(const void* data, std::size_t size, Supply supply, void* context)
+    : CBinaryReader(data, size) {
+    m_available = 0;
+    m_supply = supply;
+    m_supplyContext = context;
+}
+
+bool CBinaryReader::Available(std::uint64_t bytes) {
+    if (bytes > m_size - m_position) return false;
+    if (m_position + bytes <= m_available) return true;
+    if (m_supply == nullptr) return false;
+    const std::uint64_t got = m_supply(m_supplyContext, m_position + bytes);
+    m_available = got < m_size ? got : m_size;
+    return m_position + bytes <= m_available;
+}
 
 std::uint64_t CBinaryReader::Tell() const { return m_failed ? 0 : m_position; }
 
@@ -73,12 +90,12 @@ bool CBinaryReader::CheckCount(std::uint64_t count, std::uint64_t bytesPerItem) 
 
 bool CBinaryReader::ReadRaw(void* out, std::size_t bytes) {
     if (!m_failed && bytes <= m_size - m_position) {
-        if (m_file == nullptr) {
+        if (m_file == nullptr && Available(bytes)) {
             std::memcpy(out, m_data + m_position, bytes);
             m_position += bytes;
             return true;
         }
-        if (std::fread(out, 1, bytes, m_file) == bytes) {
+        if (m_file != nullptr && std::fread(out, 1, bytes, m_file) == bytes) {
             m_position += bytes;
             return true;
         }
@@ -119,6 +136,7 @@ bool CBinaryReader::ReadZString(char* buffer, std::size_t bufferSize) {
     for (std::size_t i = 0; i < bufferSize && m_position < m_size; ++i) {
         int c;
         if (m_file == nullptr) {
+            if (!Available(1)) break;
             c = m_data[m_position];
         } else if ((c = std::fgetc(m_file)) == EOF) {
             break;

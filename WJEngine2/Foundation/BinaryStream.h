@@ -45,6 +45,11 @@ public:
     explicit CBinaryReader(std::FILE* file);
     // Reads `size` bytes at `data` (null only with a size of 0).
     CBinaryReader(const void* data, std::size_t size);
+    // Bytes that arrive while they are read (a stream being unpacked): of
+    // the `size` bytes at `data`, `supply` makes at least the first `needed`
+    // readable and answers how many are (fewer only when no more will come).
+    using Supply = std::uint64_t (*)(void* context, std::uint64_t needed);
+    CBinaryReader(const void* data, std::size_t size, Supply supply, void* context);
 
     bool Failed() const { return m_failed; }
     void SetFailed() { m_failed = true; }
@@ -104,7 +109,7 @@ private:
     template <class T>
     T ReadField() {
         unsigned char bytes[sizeof(T)];
-        if (m_file == nullptr && !m_failed && m_size - m_position >= sizeof(T)) {
+        if (m_file == nullptr && !m_failed && m_position + sizeof(T) <= m_available) {
             std::memcpy(bytes, m_data + m_position, sizeof(T));
             m_position += sizeof(T);
         } else {
@@ -121,6 +126,8 @@ private:
         }
     }
     bool ReadRaw(void* out, std::size_t bytes);
+    // True when the next `bytes` bytes of memory are there to read.
+    bool Available(std::uint64_t bytes);
     // The characters of a str16 or str8 whose length was just read.
     bool ReadCharacters(char* buffer, std::size_t bufferSize, std::size_t length);
 
@@ -129,6 +136,10 @@ private:
     const unsigned char* m_data;
     std::uint64_t m_position;
     std::uint64_t m_size;
+    // Of memory: the bytes readable now (m_size unless they are supplied).
+    std::uint64_t m_available = 0;
+    Supply m_supply = nullptr;
+    void* m_supplyContext = nullptr;
     bool m_failed;
 };
 

@@ -477,11 +477,12 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
 }
 
 int CWorld::OpenFromBytes(const void* data, std::size_t size, const char* path, std::int32_t expectedCount) {
-    const CUnpackedBytes file(data, size);
+    // A large file is unpacked while it is read.
+    CUnpackedBytes file(data, size, true);
     // A damaged container is read on as it is, and fails as a plain file.
     if (file.UnpackFailed()) WJ_LOG_FAILURE(kOpenError);
     CObjectFileRollback rollback(*this);
-    CBinaryReader in(file.Data(), file.Size());
+    CBinaryReader in = file.Reader();
     SSceneStaging staging(*this);
     bool ok = true;
 
@@ -509,6 +510,8 @@ int CWorld::OpenFromBytes(const void* data, std::size_t size, const char* path, 
         }
     }
     if (ok && in.Remaining() > 0 && singleFileMode != 0) ok = ReadSceneSettings(in, *this, rollback, &staging);
+    // Bytes read from a stream that turns out bad at its end are not taken.
+    if (ok && !in.Failed() && !file.Finish()) ok = false;
     if (!ok || in.Failed()) {
         rollback.Undo();
         WJ_LOG_FAILURE(kOpenError);

@@ -2,11 +2,16 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
 
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
@@ -111,7 +116,52 @@ bool IsPackedFile(const void* data, std::size_t size) {
     return size >= sizeof kTag && std::memcmp(data, kTag, sizeof kTag) == 0;
 }
 
-CUnpackedBytes::CUnpackedBytes(const void* data, std::size_t size) {
+// The worker that inflates a large container while it is read: the packed
+// bytes in, the raw buffer out, the bytes made so far published under the
+// lock. zlib's own allocator (not the engine heap, which belongs to the
+// reading thread).
+struct CUnpackedBytes::SJob {
+    const unsigned char* packed = nullptr;
+    std::uint32_t packedSize = 0;
+    unsigned char* out = nullptr;
+    std::uint64_t rawSize = 0;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::uint64_t produced = 0;
+    // 0 while running, 1 when the stream ended at the raw size, 2 on failure.
+    int state = 0;
+    std::atomic<bool> cancel{false};
+    std::thread worker;
+
+    void Run() {
+        z_stream stream{};
+        stream.next_in = const_cast<unsigned char*>(packed);
+        stream.avail_in = packedSize;
+        int result = inflateInit(&stream) == Z_OK ? Z_OK : Z_MEM_ERROR;
+        const bool initialised = result == Z_OK;
+        constexpr std::uint64_t kRun = 1u << 20;
+        while (result == Z_OK && !cancel.load(std::memory_order_relaxed)) {
+            const std::uint64_t room = rawSize - stream.total_out;
+            stream.next_out = out + stream.total_out;
+            stream.avail_out = static_cast<uInt>(room < kRun ? room : kRun);
+            result = inflate(&stream, Z_NO_FLUSH);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                produced = stream.total_out;
+            }
+            changed.notify_all();
+        }
+        const bool ok = result == Z_STREAM_END && stream.total_out == rawSize;
+        if (initialised) inflateEnd(&stream);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            state = ok ? 1 : 2;
+        }
+        changed.notify_all();
+    }
+};
+
+CUnpackedBytes::CUnpackedBytes(const void* data, std::size_t size, bool overlap) {
     if (!IsPackedFile(data, size)) {
         m_data = static_cast<const unsigned char*>(data);
         m_size = size;
@@ -127,6 +177,23 @@ CUnpackedBytes::CUnpackedBytes(const void* data, std::size_t size) {
         rawSize > static_cast<std::uint64_t>(packedSize) * kMaxInflateRatio) {
         return;
     }
+    // Worth a thread only where inflating takes long.
+    constexpr std::uint32_t kOverlapFrom = 4u << 20;
+    if (overlap && rawSize >= kOverlapFrom) {
+        SJob* job = new (std::nothrow) SJob;
+        if (job != nullptr && m_raw.Reserve(rawSize)) {
+            job->packed = bytes + kHeadBytes;
+            job->packedSize = packedSize;
+            job->out = m_raw.Data();
+            job->rawSize = rawSize;
+            job->worker = std::thread([job] { job->Run(); });
+            m_job = job;
+            m_failed = false;
+            return;
+        }
+        delete job;
+        m_raw.Clear();
+    }
     if (!Inflate(bytes + kHeadBytes, packedSize, rawSize, rawSize, &m_raw) || m_raw.Size() != rawSize) {
         m_raw.Clear();
         return;
@@ -134,6 +201,43 @@ CUnpackedBytes::CUnpackedBytes(const void* data, std::size_t size) {
     m_failed = false;
     m_data = m_raw.Data();
     m_size = m_raw.Size();
+}
+
+CUnpackedBytes::~CUnpackedBytes() {
+    if (m_job == nullptr) return;
+    m_job->cancel.store(true, std::memory_order_relaxed);
+    m_job->worker.join();
+    delete m_job;
+}
+
+std::uint64_t CUnpackedBytes::Supply(void* context, std::uint64_t needed) {
+    SJob* job = static_cast<SJob*>(context);
+    std::unique_lock<std::mutex> guard(job->lock);
+    job->changed.wait(guard, [job, needed] { return job->produced >= needed || job->state != 0; });
+    return job->produced;
+}
+
+CBinaryReader CUnpackedBytes::Reader() {
+    if (m_job != nullptr) return CBinaryReader(m_raw.Data(), static_cast<std::size_t>(m_job->rawSize), Supply, m_job);
+    if (m_failed) return CBinaryReader(nullptr, 0);
+    return CBinaryReader(m_data, m_size);
+}
+
+bool CUnpackedBytes::Finish() {
+    if (m_job == nullptr) return !m_failed;
+    m_job->worker.join();
+    const bool ok = m_job->state == 1;
+    const std::uint64_t rawSize = m_job->rawSize;
+    delete m_job;
+    m_job = nullptr;
+    if (!ok || !m_raw.Resize(static_cast<std::size_t>(rawSize))) {
+        m_raw.Clear();
+        m_failed = true;
+        return false;
+    }
+    m_data = m_raw.Data();
+    m_size = m_raw.Size();
+    return true;
 }
 
 // ---------------------------------------------------------------- packing

@@ -53,21 +53,38 @@ public:
     // other than the stream's, or a stream that unpacks to another length
     // fails (UnpackFailed(), no bytes). Any other bytes are taken as they are
     // (not copied: they must outlive this object).
-    CUnpackedBytes(const void* data, std::size_t size);
+    //
+    // With `overlap`, a large container is inflated on a worker thread while
+    // Reader() reads it, each read waiting for its bytes; the head is checked
+    // at once and the stream by Finish(). The worker touches nothing but the
+    // two buffers and its own zlib state.
+    CUnpackedBytes(const void* data, std::size_t size, bool overlap = false);
+    ~CUnpackedBytes();
     CUnpackedBytes(const CUnpackedBytes&) = delete;
     CUnpackedBytes& operator=(const CUnpackedBytes&) = delete;
 
     bool WasPacked() const { return m_packed; }
     bool UnpackFailed() const { return m_failed; }
+    // A reader of the bytes (unpacked as it reads them, with overlap).
+    CBinaryReader Reader();
+    // Waits for the worker: true when every byte is there and the stream
+    // told the truth (after that, Data() and Size() hold them); false, with
+    // no bytes, otherwise.
+    bool Finish();
+    // The bytes; with overlap only after Finish().
     const unsigned char* Data() const { return m_data; }
     std::size_t Size() const { return m_size; }
 
 private:
+    struct SJob;
+    static std::uint64_t Supply(void* context, std::uint64_t needed);
+
     CByteBuffer m_raw;
     const unsigned char* m_data = nullptr;
     std::size_t m_size = 0;
     bool m_packed = false;
     bool m_failed = false;
+    SJob* m_job = nullptr;
 };
 
 // Writes a file in the container: what goes through Out() is deflated as it

@@ -311,3 +311,54 @@ TEST_F(CompressFileTest, UnpackedBytesTakeOnlyAContainerWhoseHeadTellsTheTruth) 
         EXPECT_EQ(EngineHeapState().liveBlocks, heapBlocks) << lie.what;
     }
 }
+
+// A large container unpacks on a worker while it is read: the reader gets
+// every byte, and a stream that turns out bad (even after the last byte
+// read) fails Finish.
+TEST_F(CompressFileTest, ALargeContainerReadWhileItUnpacksGivesItsBytesOrFailsAtTheEnd) {
+    const std::string raw = Noise(5u << 20);
+    const std::string good = Container(raw);
+    {
+        CUnpackedBytes unpacked(good.data(), good.size(), true);
+        ASSERT_FALSE(unpacked.UnpackFailed());
+        CBinaryReader in = unpacked.Reader();
+        EXPECT_EQ(in.Remaining(), raw.size());
+        std::string read(raw.size(), '\0');
+        ASSERT_TRUE(in.Skip(1000));
+        ASSERT_TRUE(in.ReadBytes(read.data() + 1000, raw.size() - 1000));
+        EXPECT_EQ(read.substr(1000), raw.substr(1000));
+        ASSERT_TRUE(unpacked.Finish());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(unpacked.Data()), unpacked.Size()), raw);
+    }
+    std::string corruptEnd = good;
+    corruptEnd[corruptEnd.size() - 2] = static_cast<char>(corruptEnd[corruptEnd.size() - 2] ^ 0x40);
+    std::string longer = good;
+    PutU32(longer, 4, static_cast<std::uint32_t>(raw.size() + 100));
+    std::string shorter = good;
+    PutU32(shorter, 4, static_cast<std::uint32_t>(raw.size() - 100));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } bad[] = {{"check sum broken", corruptEnd}, {"raw size larger", longer}, {"raw size smaller", shorter}};
+    for (const auto& c : bad) {
+        const int heapBlocks = EngineHeapState().liveBlocks;
+        {
+            CUnpackedBytes unpacked(c.bytes.data(), c.bytes.size(), true);
+            ASSERT_FALSE(unpacked.UnpackFailed()) << c.what;  // the head looks right
+            CBinaryReader in = unpacked.Reader();
+            std::string read(4096, '\0');
+            while (in.Remaining() > 0 && in.ReadBytes(read.data(), std::min<std::uint64_t>(4096, in.Remaining()))) {
+            }
+            EXPECT_FALSE(unpacked.Finish()) << c.what;
+            EXPECT_EQ(unpacked.Size(), 0u) << c.what;
+        }
+        {
+            // Abandoned half-way: the worker stops.
+            CUnpackedBytes unpacked(c.bytes.data(), c.bytes.size(), true);
+            CBinaryReader in = unpacked.Reader();
+            in.Skip(10);
+            EXPECT_EQ(in.ReadU8(), static_cast<std::uint8_t>(raw[10])) << c.what;
+        }
+        EXPECT_EQ(EngineHeapState().liveBlocks, heapBlocks) << c.what;
+    }
+}
