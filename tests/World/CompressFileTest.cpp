@@ -198,27 +198,27 @@ std::string Noise(std::size_t size) {
     return bytes;
 }
 
-// Writes the bytes through a packed writer in pieces of `piece` bytes.
-bool WritePacked(const std::string& path, const std::string& raw, std::size_t piece) {
+// Writes the bytes through a packed writer in chunks of `chunk` bytes.
+bool WritePacked(const std::string& path, const std::string& raw, std::size_t chunk) {
     CPackedFileWriter file(path.c_str());
-    for (std::size_t at = 0; at < raw.size(); at += piece) {
-        file.Out().WriteBytes(raw.data() + at, std::min(piece, raw.size() - at));
+    for (std::size_t at = 0; at < raw.size(); at += chunk) {
+        file.Out().WriteBytes(raw.data() + at, std::min(chunk, raw.size() - at));
     }
     return file.Commit();
 }
 
 }  // namespace
 
-// The writer deflates as the bytes come, in whatever pieces, and gives the
+// The writer deflates as the bytes come, in whatever chunks, and gives the
 // container that compress() of the whole file gives.
 TEST_F(CompressFileTest, APackedWriterGivesTheBytesOfOneCompressOfTheWholeFile) {
     for (std::size_t size : {1u, 14u, 4096u, 70000u, 600000u}) {
         const std::string raw = Noise(size);
-        for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{65536}, size}) {
-            if (size > 70000 && piece < 4) continue;
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{65536}, size}) {
+            if (size > 70000 && chunk < 4) continue;
             const std::string path = m_dir.File("w.wjo");
-            ASSERT_TRUE(WritePacked(path, raw, piece)) << size << " in " << piece;
-            EXPECT_EQ(TempDir::Read(path), Container(raw)) << size << " in " << piece;
+            ASSERT_TRUE(WritePacked(path, raw, chunk)) << size << " in " << chunk;
+            EXPECT_EQ(TempDir::Read(path), Container(raw)) << size << " in " << chunk;
         }
     }
 }
