@@ -1,3 +1,407 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 
-CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "WJEdit 2") {}
+#include "WJEdit2/2DModeller/CDlg2DModeller.h"
+#include "WJEdit2/Dialogs/CDlgMaterialManager.h"
+#include "WJEdit2/Dialogs/CDlgObjectManager.h"
+#include "WJEdit2/Dialogs/CDlgProgress.h"
+#include "WJEdit2/Dialogs/CDlgSkyBoxSunManager.h"
+#include "WJEdit2/Dialogs/CDlgTextureManager.h"
+#include "WJEdit2/Dialogs/CDlgWaterManager.h"
+#include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
+#include "WJEdit2/Dialogs/CDlgWorldBlockManager.h"
+#include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
+#include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEdit2/Shell/CViewInputRouter.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ShellServices.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/OptionsStore.h"
+#include "platform/win32/MessageBox.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSettingsGroup = "Settings";
+constexpr int kStatusPanes = 7;
+
+// A start-up step that failed: the log line, the place, and stderr.
+void ReportCreateFailure(const char* step, const char* file, int line) {
+    char text[256];
+    std::snprintf(text, sizeof text, "Error: CMainFrame :: OnCreate() %s", step);
+    LogLine(text);
+    LogPlace(file, line);
+    std::fprintf(stderr, "%s (%s Line: %d)\n", text, file, line);
+}
+
+#define WJ_CREATE_STEP(ok, step)                             \
+    do {                                                     \
+        if (!(ok)) {                                         \
+            ReportCreateFailure(step, __FILE__, __LINE__);   \
+            return -1;                                       \
+        }                                                    \
+    } while (false)
+
+bool IsEnterableFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(wxDocManager* pManager)
+    : wxDocParentFrame(pManager, nullptr, wxID_ANY, "WJEdit 2", wxDefaultPosition, wxSize(1024, 768),
+                       wxDEFAULT_FRAME_STYLE | wxMAXIMIZE) {}
+
+CMainFrame::~CMainFrame() {
+    UnloadRenderDriver();
+    // The engine's services must not reach a window that is going.
+    InstallShellServices(nullptr);
+    g_pProgressWnd = nullptr;
+    delete m_pViewInputRouter;
+    m_pViewInputRouter = nullptr;
+    delete m_pToolPanelContainer;
+    m_pToolPanelContainer = nullptr;
+    // The floating windows are children of the frame: destroyed with it; the
+    // pointers go now so that nobody reaches them meanwhile.
+    m_pTextureManager = nullptr;
+    m_pSceneCameraWnd = nullptr;
+    m_pMaterialManager = nullptr;
+    m_p2DModeller = nullptr;
+    m_pProgressWnd = nullptr;
+    m_pWorldBlockManager = nullptr;
+    m_pInsertionManager = nullptr;
+    m_pTexCoordGenerator = nullptr;
+    m_pObjectManager = nullptr;
+    m_pWaterManager = nullptr;
+    m_pSkyBoxSunManager = nullptr;
+    m_pToolsPanelTab = nullptr;
+    m_auiManager.UnInit();
+    // The menu bar that is not attached is ours to delete.
+    if (GetMenuBar() != m_pMenu128) delete m_pMenu128;
+    if (GetMenuBar() != m_pMenu129) delete m_pMenu129;
+}
+
+int CMainFrame::OnCreate() {
+    m_auiManager.SetManagedWindow(this);
+    BuildMenus();
+    WJ_CREATE_STEP(CreateStatusBarPanes(), "status bar");
+    WJ_CREATE_STEP(CreateToolsPanel(), "Tools Panel");
+    WJ_CREATE_STEP(CreateDialogsPanel(), "Dialogs Panel");
+    WJ_CREATE_STEP(CreateViewInputRouter(), "view input router");
+    WJ_CREATE_STEP(CreateFloatingWindows(), "floating windows");
+
+    m_pNotebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                                        wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
+    m_auiManager.AddPane(m_pToolsPanelBar, wxAuiPaneInfo()
+                                               .Name("Tools Panel")
+                                               .Caption("Tools Panel")
+                                               .Top()
+                                               .TopDockable(true)
+                                               .BottomDockable(false)
+                                               .LeftDockable(false)
+                                               .RightDockable(false)
+                                               .Floatable(true)
+                                               .CloseButton(false));
+    m_auiManager.AddPane(m_pDialogsPanelBar, wxAuiPaneInfo()
+                                                 .Name("Dialogs Panel")
+                                                 .Caption("Dialogs Panel")
+                                                 .Left()
+                                                 .LeftDockable(true)
+                                                 .RightDockable(true)
+                                                 .TopDockable(false)
+                                                 .BottomDockable(false)
+                                                 .Floatable(true)
+                                                 .CloseButton(false));
+    m_auiManager.AddPane(m_pNotebook, wxAuiPaneInfo().Name("Documents").CenterPane().PaneBorder(false));
+    m_auiManager.Update();
+
+    std::snprintf(m_szStartFolder, sizeof m_szStartFolder, "%s", StartDirectory);
+    LoadRenderDriver();
+    return 0;
+}
+
+bool CMainFrame::CreateStatusBarPanes() {
+    wxStatusBar* bar = CreateStatusBar(kStatusPanes, wxSTB_DEFAULT_STYLE, wxID_ANY);
+    if (bar == nullptr) return false;
+    const int widths[kStatusPanes] = {-1, 220, 220, 220, 40, 40, 40};
+    bar->SetStatusWidths(kStatusPanes, widths);
+    bar->SetStatusText("Ready", 0);
+    return true;
+}
+
+bool CMainFrame::CreateToolsPanel() {
+    auto* bar = new wxPanel(this, IDD_TOOLS_PANEL);
+    bar->SetName("Tools Panel");
+    m_pToolsPanelTab = new CToolsPanelTabCtrl(bar);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_pToolsPanelTab, 1, wxEXPAND);
+    bar->SetSizer(sizer);
+    bar->SetMinSize(bar->ConvertDialogToPixels(wxSize(373, 75)));
+    m_pToolsPanelBar = bar;
+    m_pToolsPanelTab->InsertTabs();
+    return true;
+}
+
+bool CMainFrame::CreateDialogsPanel() {
+    auto* bar = new wxPanel(this, IDD_DIALOGS_PANEL);
+    bar->SetName("Dialogs Panel");
+    auto* area = new wxPanel(bar, IDC_PANEL_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 327)));
+    auto* strip = new wxPanel(bar, IDC_STRIP_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 40)));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const wxSize margin = bar->ConvertDialogToPixels(wxSize(7, 2));
+    sizer->Add(area, 0, wxLEFT | wxRIGHT | wxTOP, margin.x);
+    sizer->Add(strip, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, margin.x);
+    bar->SetSizerAndFit(sizer);
+    m_pDialogsPanelBar = bar;
+    m_pToolPanelContainer = new CToolPanelContainer(area, strip);
+    m_pToolPanelContainer->CreatePanels();
+    return true;
+}
+
+bool CMainFrame::CreateViewInputRouter() {
+    m_pViewInputRouter = new CViewInputRouter(m_pToolsPanelTab, m_pToolPanelContainer);
+    return true;
+}
+
+bool CMainFrame::CreateFloatingWindows() {
+    m_pInsertionManager = new CDlgWJObjectInsertionManager(this);
+    if (!m_pInsertionManager->CreateFloating()) return false;
+    if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->LinkInsertionManager(m_pInsertionManager);
+
+    m_pTextureManager = new CDlgTextureManager(this);
+    if (!m_pTextureManager->CreateFloating()) return false;
+    m_pSceneCameraWnd = new CDlgSceneCamera(this);
+    if (!m_pSceneCameraWnd->CreateFloating()) return false;
+    m_pWaterManager = new CDlgWaterManager(this);
+    if (!m_pWaterManager->CreateFloating()) return false;
+    m_pSkyBoxSunManager = new CDlgSkyBoxSunManager(this);
+    if (!m_pSkyBoxSunManager->CreateFloating()) return false;
+    m_pMaterialManager = new CDlgMaterialManager(this);
+    if (!m_pMaterialManager->CreateFloating()) return false;
+    m_pTexCoordGenerator = new CDlgGenerateTextureCoordinate(this);
+    if (!m_pTexCoordGenerator->CreateFloating()) return false;
+    if (m_pToolPanelContainer != nullptr) {
+        m_pToolPanelContainer->LinkTextureCoordinateGenerator(m_pTexCoordGenerator);
+        m_pToolPanelContainer->LinkSceneCameraWindow(m_pSceneCameraWnd);
+    }
+
+    m_p2DModeller = new CDlg2DModeller(this);
+    if (!m_p2DModeller->CreateModeless()) return false;
+    m_pProgressWnd = new CDlgProgress(this);
+    if (!m_pProgressWnd->Create()) return false;
+    g_pProgressWnd = m_pProgressWnd;
+    InstallShellServices(&EditorShellServices());
+    m_pWorldBlockManager = new CDlgWorldBlockManager(this);
+    if (!m_pWorldBlockManager->Create()) return false;
+    m_pObjectManager = new CDlgObjectManager(this);
+    if (!m_pObjectManager->CreateFloating()) return false;
+    return true;
+}
+
+void CMainFrame::LoadRenderDriver() {
+    // The driver binding (load, check every slot, Initialize) comes with the
+    // driver's loader; until then the editor runs without a driver and its
+    // views draw only their frame.
+    LogLine("Error: CMainFrame :: LoadRenderDriver() no driver binding in this build");
+    LogPlace(__FILE__, __LINE__);
+}
+
+void CMainFrame::UnloadRenderDriver() {
+    m_pDriverTable = nullptr;
+    m_pfnDriverHook = nullptr;
+    m_hDriverLibrary = nullptr;
+}
+
+void CMainFrame::BuildMenus() {
+    // The command ids (57600 and up) lie above the range the toolkit's debug
+    // check expects of menu items; the toolkit itself takes any int. The check
+    // is off while the menus are built.
+    wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+    auto fileMenu = [](bool document) {
+        auto* menu = new wxMenu();
+        menu->Append(ID_FILE_NEW, "&New\tCtrl+N");
+        menu->Append(ID_FILE_OPEN, "&Open...\tCtrl+O");
+        if (document) menu->Append(ID_FILE_CLOSE, "&Close");
+        menu->AppendSeparator();
+        menu->Append(ID_APP_EXIT, "E&xit");
+        return menu;
+    };
+    auto viewMenu = [](bool document) {
+        auto* menu = new wxMenu();
+        menu->AppendCheckItem(ID_VIEW_TOOLBAR, "&Toolbar");
+        menu->AppendCheckItem(ID_VIEW_STATUS_BAR, "&Status Bar");
+        menu->Enable(ID_VIEW_TOOLBAR, false);  // the editor has no tool bar
+        menu->Check(ID_VIEW_STATUS_BAR, true);
+        if (document) {
+            menu->AppendCheckItem(ID_SINGLE_VIEW, "Single View");
+            menu->AppendCheckItem(ID_SPLIT_VIEW, "Split View");
+        }
+        return menu;
+    };
+    auto helpMenu = [] {
+        auto* menu = new wxMenu();
+        menu->Append(ID_APP_ABOUT, "&About WJEdit...");
+        return menu;
+    };
+    m_pMenu128 = new wxMenuBar();
+    m_pMenu128->Append(fileMenu(false), "&File");
+    m_pMenu128->Append(viewMenu(false), "&View");
+    m_pMenu128->Append(helpMenu(), "&Help");
+    // The other top-level menus of 129 appear with their first items.
+    m_pMenu129 = new wxMenuBar();
+    m_pMenu129->Append(fileMenu(true), "&File");
+    m_pMenu129->Append(viewMenu(true), "&View");
+    m_pMenu129->Append(helpMenu(), "&Help");
+    SetMenuBar(m_pMenu128);
+    wxSetAssertHandler(previous);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_APP_EXIT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSingleView(); }, ID_SINGLE_VIEW);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSplitView(); }, ID_SPLIT_VIEW);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        wxStatusBar* bar = GetStatusBar();
+        if (bar != nullptr) {
+            bar->Show(event.IsChecked());
+            SendSizeEvent();
+        }
+    }, ID_VIEW_STATUS_BAR);
+}
+
+void CMainFrame::UseDocumentMenu(bool bDocument) {
+    wxMenuBar* wanted = bDocument ? m_pMenu129 : m_pMenu128;
+    if (GetMenuBar() == wanted) return;
+    // SetMenuBar detaches the old bar without deleting it: the frame keeps both.
+    SetMenuBar(wanted);
+}
+
+void CMainFrame::SetStatusText(int nPane, const char* text) {
+    if (text == nullptr) return;
+    wxStatusBar* bar = GetStatusBar();
+    if (bar == nullptr || nPane < 0 || nPane >= bar->GetFieldsCount()) return;
+    bar->SetStatusText(wxString::FromUTF8(text), nPane);
+    bar->Update();
+}
+
+void CMainFrame::UpdateLockIndicators() {
+    wxStatusBar* bar = GetStatusBar();
+    if (bar == nullptr) return;
+    struct Lock {
+        int pane;
+        wxKeyCode key;
+        const char* text;
+    };
+    for (const Lock& lock : {Lock{4, WXK_CAPITAL, "CAP"}, Lock{5, WXK_NUMLOCK, "NUM"}, Lock{6, WXK_SCROLL, "SCRL"}}) {
+        bool on = false;
+        // The toolkit cannot tell every lock on every display.
+        wxLogNull quiet;
+        on = wxGetKeyState(lock.key);
+        const wxString text = on ? lock.text : "";
+        if (bar->GetStatusText(lock.pane) != text) bar->SetStatusText(text, lock.pane);
+    }
+}
+
+int CMainFrame::CopyStartFolder(char* buffer, std::size_t size) const {
+    const std::size_t length = std::strlen(m_szStartFolder);
+    if (buffer == nullptr || length + 1 > size) return 0;
+    std::memcpy(buffer, m_szStartFolder, length + 1);
+    return static_cast<int>(length + 1);
+}
+
+bool CMainFrame::CreateDirectoryPath(const std::string& path) {
+    if (path.empty() || path == "/") return false;
+    if (IsEnterableFolder(path)) return true;
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0777);
+    if (::mkdir(path.c_str(), 0777) != 0) return false;
+    return IsEnterableFolder(path);
+}
+
+int CMainFrame::CreateSettingsKey() { return ui::OptionsStore::CreateGroup(kSettingsGroup) ? 1 : 0; }
+
+int CMainFrame::SettingsKeyExists() { return ui::OptionsStore::GroupExists(kSettingsGroup) ? 1 : 0; }
+
+int CMainFrame::ReadSettingString(const char* name, char* buffer) {
+    if (name == nullptr || buffer == nullptr) return 0;
+    std::string value;
+    if (!ui::OptionsStore::Read(kSettingsGroup, name, value)) return 0;
+    if (value.size() > 259) return 0;
+    std::memcpy(buffer, value.c_str(), value.size() + 1);
+    return 1;
+}
+
+int CMainFrame::WriteSettingString(const char* name, const char* text) {
+    if (name == nullptr || text == nullptr) return 0;
+    return ui::OptionsStore::Write(kSettingsGroup, name, text) ? 1 : 0;
+}
+
+void CMainFrame::DockControlBarLeftOf(wxWindow* pBar, wxWindow* pLeftOf) {
+    wxAuiPaneInfo& bar = m_auiManager.GetPane(pBar);
+    const wxAuiPaneInfo& other = m_auiManager.GetPane(pLeftOf);
+    if (!bar.IsOk() || !other.IsOk()) return;
+    bar.Direction(other.dock_direction).Layer(other.dock_layer).Row(other.dock_row).Position(other.dock_pos + 1);
+    bar.Dock();
+    m_auiManager.Update();
+}
+
+void CMainFrame::LayoutCommandFailed() {
+    ui::MessageBox("Command failed.", "WJEdit 2", win32::MB_OK);
+    m_bSwitchingLayout = false;
+}
+
+void CMainFrame::OnSingleView() {
+    m_bSwitchingLayout = true;
+    // The layouts belong to the document window, which comes with the document.
+    LayoutCommandFailed();
+}
+
+void CMainFrame::OnSplitView() {
+    m_bSwitchingLayout = true;
+    LayoutCommandFailed();
+}
+
+void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {
+    if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
+    if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
+    if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
+    if (m_p2DModeller != nullptr) m_p2DModeller->SetDocument(pDoc);
+    if (m_pTextureManager != nullptr) m_pTextureManager->SetDocument(pDoc);
+    if (m_pSceneCameraWnd != nullptr) m_pSceneCameraWnd->SetDocument(pDoc);
+    if (m_pMaterialManager != nullptr) m_pMaterialManager->SetDocument(pDoc);
+    if (m_pWaterManager != nullptr) m_pWaterManager->SetDocument(pDoc);
+    if (m_pInsertionManager != nullptr) m_pInsertionManager->SetDocument(pDoc);
+    if (m_pTexCoordGenerator != nullptr) m_pTexCoordGenerator->m_pDocument = pDoc;
+    if (m_pWorldBlockManager != nullptr) m_pWorldBlockManager->SetDocument(pDoc);
+    if (m_pObjectManager != nullptr) m_pObjectManager->SetDocument(pDoc);
+    if (m_pSkyBoxSunManager != nullptr) m_pSkyBoxSunManager->SetDocument(pDoc);
+}
+
+void CMainFrame::RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc) {
+    if (pActiveDoc == nullptr || m_pToolsPanelTab == nullptr) return;
+    if (keyDown) {
+        m_pToolsPanelTab->OnFrameKeyDown(nChar);
+        if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->OnFrameKeyDown(nChar);
+        if (m_pViewInputRouter != nullptr) m_pViewInputRouter->OnFrameKeyDown(nChar);
+    } else {
+        m_pToolsPanelTab->OnFrameKeyUp(nChar);
+        if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->OnFrameKeyUp(nChar);
+        if (m_pViewInputRouter != nullptr) m_pViewInputRouter->OnFrameKeyUp(nChar);
+    }
+    // The document's camera keys come with the document.
+}

@@ -1,13 +1,93 @@
 #include "WJEdit2/Shell/CWJEditApp.h"
 
+#include "WJEdit2/2DModeller/CDlg2DModeller.h"
+#include "WJEdit2/Dialogs/CDlgAbout.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "platform/ui/OptionsStore.h"
+#include "platform/ui/ToolkitSetup.h"
+#include "platform/ui/Win32Input.h"
 
-wxIMPLEMENT_APP(CWJEditApp);
+#include <wx/cmdline.h>
+#include <wx/docview.h>
+#include <wx/filefn.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 bool CWJEditApp::OnInit() {
-    if (!wxApp::OnInit()) return false;
-    m_pMainFrame = new CMainFrame();
+    ui::SetUpToolkit([](const std::string& line) { LogLine(line.c_str()); });
+    if (!wxApp::OnInit()) return false;  // parses the command line
+    SetAppDisplayName("WJEdit 2");
+
+    ui::OptionsStore::Open();
+    const std::string folder = wxGetCwd().utf8_string();
+    if (!SetStartDirectory(folder.c_str())) {
+        std::fprintf(stderr, "WJEdit2: the start folder \"%s\" is too long for the log path.\n", folder.c_str());
+        std::exit(1);
+    }
+    LogStart();
+
+    m_pDocManager = new wxDocManager();
+    m_pMainFrame = new CMainFrame(m_pDocManager);
+    SetTopWindow(m_pMainFrame);
+    if (m_pMainFrame->OnCreate() != 0) std::exit(1);
+
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        OnIdlePass();
+        event.Skip();
+    });
+    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ID_APP_ABOUT);
+
     m_pMainFrame->Maximize(true);
     m_pMainFrame->Show(true);
     return true;
+}
+
+int CWJEditApp::OnExit() {
+    ui::OptionsStore::Close();
+    delete m_pDocManager;
+    m_pDocManager = nullptr;
+    return wxApp::OnExit();
+}
+
+void CWJEditApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("world project or object file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool CWJEditApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (!wxApp::OnCmdLineParsed(parser)) return false;
+    if (parser.GetParamCount() > 0) m_strFileArgument = parser.GetParam(0);
+    return true;
+}
+
+int CWJEditApp::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if ((type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) && m_pMainFrame != nullptr) {
+        const unsigned vk = ui::Win32Input::KeyCode(static_cast<wxKeyEvent&>(event));
+        if (vk != 0) {
+            if (m_pMainFrame->m_p2DModeller != nullptr) m_pMainFrame->m_p2DModeller->ProcessKey(vk);
+            m_pMainFrame->RouteKeyMessage(type == wxEVT_KEY_DOWN, vk, m_pActiveDoc);
+        }
+    }
+    return Event_Skip;
+}
+
+void CWJEditApp::OnIdlePass() {
+    if (m_pMainFrame == nullptr || IsInsideLongOperation()) return;
+    m_pMainFrame->UpdateLockIndicators();
+    // No document window exists yet: the active document is none. It is
+    // handed out once when it becomes none, not on every pass.
+    if (!m_bNullHandedOut || m_pActiveDoc != nullptr) {
+        m_pActiveDoc = nullptr;
+        m_bNullHandedOut = true;
+        m_pMainFrame->SetActiveDocument(nullptr);
+    }
+}
+
+void CWJEditApp::OnAppAbout() {
+    CDlgAbout about(m_pMainFrame);
+    about.DoModal();
 }

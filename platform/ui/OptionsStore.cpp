@@ -1,6 +1,7 @@
 #include "platform/ui/OptionsStore.h"
 
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stream.h>
@@ -43,9 +44,10 @@ void OptionsStore::Open() {
 
     // Read through a stream so that a damaged file never stops the start:
     // the lines the reader cannot take are logged and skipped.
-    wxFileInputStream input(wxString::FromUTF8(store.path));
-    if (input.IsOk()) {
-        store.config = std::make_unique<wxFileConfig>(input);
+    std::unique_ptr<wxFileInputStream> input;
+    if (wxFileExists(wxString::FromUTF8(store.path))) input = std::make_unique<wxFileInputStream>(wxString::FromUTF8(store.path));
+    if (input && input->IsOk()) {
+        store.config = std::make_unique<wxFileConfig>(*input);
     } else {
         wxLogNull quiet;
         store.config = std::make_unique<wxFileConfig>(wxString(), wxString(), wxString(), wxString(),
@@ -76,10 +78,12 @@ bool OptionsStore::GroupExists(const std::string& group) {
 bool OptionsStore::CreateGroup(const std::string& group) {
     wxFileConfig* config = Config();
     if (config == nullptr) return false;
-    // Setting the path makes the group; it stays when the path moves on.
-    const wxString old = config->GetPath();
-    config->SetPath(GroupPath(group));
-    config->SetPath(old);
+    if (config->HasGroup(GroupPath(group))) return true;
+    // A group is written with its first value: one written and deleted again
+    // leaves the group, empty, in the file.
+    const wxString probe = GroupPath(group) + "/.created";
+    config->Write(probe, wxString());
+    config->DeleteEntry(probe, false);
     return config->HasGroup(GroupPath(group));
 }
 

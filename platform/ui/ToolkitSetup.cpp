@@ -46,6 +46,7 @@ void SetUpToolkit(std::function<void(const std::string&)> errorLog, std::functio
     OnAssert() = std::move(onAssert);
     delete wxLog::SetActiveTarget(new ErrorLogTarget());
     wxLog::SetLogLevel(wxLOG_Message);
+    wxLog::DisableTimestamp();
     wxSetAssertHandler(AssertHandler);
 }
 
