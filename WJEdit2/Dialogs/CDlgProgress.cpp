@@ -6,14 +6,17 @@
 #include <cmath>
 
 CDlgProgress::CDlgProgress(wxWindow* pParent)
-    : ui::Dialog(IDD, pParent, "Progress, please wait", wxCAPTION | wxSYSTEM_MENU) {}
+    : ui::Dialog(IDD, pParent, "Progress, please wait", wxCAPTION | wxSYSTEM_MENU) {
+    // Sized by whoever shows it (420 x 60), smaller than its layout.
+    m_bFitToLayout = false;
+}
 
 void CDlgProgress::BuildLayout() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* gauge = new wxGauge(this, IDC_PROGRESS, 100, wxDefaultPosition, ConvertDialogToPixels(wxSize(243, 9)));
+    auto* gauge = new wxGauge(this, IDC_PROGRESS, 100);
     sizer->Add(gauge, 1, wxEXPAND | wxALL, ConvertDialogToPixels(wxSize(7, 0)).x);
     SetSizer(sizer);
-    SetClientSize(ConvertDialogToPixels(wxSize(257, 17)));
+    SetSize(420, 60);
 }
 
 bool CDlgProgress::OnInitDialog() {

@@ -32,10 +32,16 @@ void Show(int show) {
         return;
     }
     g_pProgressWnd->SetTitle("Progress, please wait...");
-    g_pProgressWnd->Show();
     wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-    if (main != nullptr && main != g_pProgressWnd) {
+    const bool place = main != nullptr && main != g_pProgressWnd;
+    // Placed after showing: the first show places a window of its own accord.
+    g_pProgressWnd->Show();
+    if (place) {
         const wxPoint corner = main->GetPosition();
+        // The toolkit skips a move to where it believes the window already is,
+        // which a first show may have changed behind its back: move it off and
+        // back.
+        g_pProgressWnd->SetSize(corner.x + 1, corner.y, 420, 60);
         g_pProgressWnd->SetSize(corner.x, corner.y, 420, 60);
     }
     g_pProgressWnd->Refresh();
@@ -58,7 +64,14 @@ int Pump() {
     wxEvtHandler::AddFilter(&filter);
     ++g_nPumpDepth;
     int dispatched = 0;
-    if (loop->Pending()) dispatched = loop->Dispatch() ? 1 : 0;
+    // One toolkit iteration: a waiting display event, else the events posted
+    // inside the program.
+    if (loop->Pending()) {
+        dispatched = loop->Dispatch() ? 1 : 0;
+    } else if (wxTheApp != nullptr && wxTheApp->HasPendingEvents()) {
+        wxTheApp->ProcessPendingEvents();
+        dispatched = 1;
+    }
     --g_nPumpDepth;
     wxEvtHandler::RemoveFilter(&filter);
     return dispatched;

@@ -21,7 +21,7 @@ bool Dialog::MakeWindow() {
     Bind(wxEVT_BUTTON, &Dialog::HandleButton, this);
     Bind(wxEVT_CLOSE_WINDOW, &Dialog::HandleClose, this);
     BuildLayout();
-    if (GetSizer() != nullptr) GetSizer()->SetSizeHints(this);
+    if (GetSizer() != nullptr && m_bFitToLayout) GetSizer()->SetSizeHints(this);
     return true;
 }
 

@@ -42,6 +42,9 @@ public:
 
 protected:
     virtual void BuildLayout() {}
+    // Whether the layout's size becomes the window's minimum size (a window
+    // that its callers size themselves turns it off in its constructor).
+    bool m_bFitToLayout = true;
     // Button 1 and Enter: save the data, end with IDOK. Button 2, Escape and the
     // close box: end with IDCANCEL (a modeless dialog hides).
     virtual void OnOK();

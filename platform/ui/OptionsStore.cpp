@@ -4,6 +4,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/sstream.h>
 #include <wx/stream.h>
 #include <wx/wfstream.h>
 
@@ -49,9 +50,10 @@ void OptionsStore::Open() {
     if (input && input->IsOk()) {
         store.config = std::make_unique<wxFileConfig>(*input);
     } else {
-        wxLogNull quiet;
-        store.config = std::make_unique<wxFileConfig>(wxString(), wxString(), wxString(), wxString(),
-                                                      wxCONFIG_USE_LOCAL_FILE);
+        // From an empty stream: a configuration tied to no file of the
+        // toolkit's choosing (Save writes ours).
+        wxStringInputStream empty(wxString{});
+        store.config = std::make_unique<wxFileConfig>(empty);
     }
     store.config->SetExpandEnvVars(false);
     store.config->SetRecordDefaults(false);
