@@ -215,18 +215,40 @@ bool CMainFrame::CreateFloatingWindows() {
     return true;
 }
 
+namespace {
+
+CMainFrame::DriverBinder g_bind = nullptr;
+CMainFrame::DriverUnbinder g_unbind = nullptr;
+
+}  // namespace
+
+void CMainFrame::SetDriverBinding(DriverBinder bind, DriverUnbinder unbind) {
+    g_bind = bind;
+    g_unbind = unbind;
+}
+
 void CMainFrame::LoadRenderDriver() {
-    // The driver binding (load, check every slot, Initialize) comes with the
-    // driver's loader; until then the editor runs without a driver and its
-    // views draw only their frame.
-    LogLine("Error: CMainFrame :: LoadRenderDriver() no driver binding in this build");
-    LogPlace(__FILE__, __LINE__);
+    const std::string path = std::string(m_szStartFolder) + "/Drivers/Kestrel.so";
+    (g_bind != nullptr ? g_bind : BindRenderDriver)(path.c_str(), &m_binding);
+    m_hDriverLibrary = m_binding.library;
+    m_pfnDriverHook = m_binding.hook;
+    m_pDriverTable = m_binding.table;
+    if (m_pDriverTable != nullptr) return;
+    // No driver is no failure of the start: the views then draw only their
+    // frame. The log says why.
+    const char* reason = m_binding.library == nullptr ? "cannot load"
+                         : m_binding.hook == nullptr  ? "has no DriverHook in"
+                                                      : "has no complete table in";
+    char text[400];
+    std::snprintf(text, sizeof text, "Error: CMainFrame :: LoadRenderDriver() %s %s", reason, path.c_str());
+    WJ_LOG_FAILURE(text);
 }
 
 void CMainFrame::UnloadRenderDriver() {
-    m_pDriverTable = nullptr;
-    m_pfnDriverHook = nullptr;
-    m_hDriverLibrary = nullptr;
+    (g_unbind != nullptr ? g_unbind : UnbindRenderDriver)(&m_binding);
+    m_pDriverTable = m_binding.table;
+    m_pfnDriverHook = m_binding.hook;
+    m_hDriverLibrary = m_binding.library;
 }
 
 void CMainFrame::BuildMenus() {

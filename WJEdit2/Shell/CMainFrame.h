@@ -7,6 +7,7 @@
 // creation, the settings functions of the options store).
 #pragma once
 
+#include "render-driver/DriverBinding.h"
 #include "render-driver/DriverTable.h"
 #include "platform/win32/Library.h"
 
@@ -94,6 +95,13 @@ public:
     static int ReadSettingString(const char* name, char* buffer);
     static int WriteSettingString(const char* name, const char* text);
 
+    // The binding of the render driver: BindRenderDriver and
+    // UnbindRenderDriver of the driver's loader. Tests put a fake driver in
+    // their place; null restores the loader's.
+    using DriverBinder = bool (*)(const char* libraryPath, DriverBinding* binding);
+    using DriverUnbinder = void (*)(DriverBinding* binding);
+    static void SetDriverBinding(DriverBinder bind, DriverUnbinder unbind);
+
     // Docks a pane in the other's dock, one place after it.
     void DockControlBarLeftOf(wxWindow* pBar, wxWindow* pLeftOf);
 
@@ -141,6 +149,7 @@ private:
     void BuildMenus();
     void LayoutCommandFailed();
 
+    DriverBinding m_binding;
     wxAuiManager m_auiManager;
     wxAuiNotebook* m_pNotebook = nullptr;
     wxWindow* m_pToolsPanelBar = nullptr;
