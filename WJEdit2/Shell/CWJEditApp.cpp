@@ -5,9 +5,12 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/ToolkitSetup.h"
 #include "platform/ui/Win32Input.h"
+#include "platform/win32/FileDialogFlags.h"
+#include "platform/win32/MessageBox.h"
 
 #include <wx/cmdline.h>
 #include <wx/docview.h>
@@ -38,7 +41,7 @@ bool CWJEditApp::OnInit() {
         OnIdlePass();
         event.Skip();
     });
-    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ID_APP_ABOUT);
+    BindFrameCommands();
 
     m_pMainFrame->Maximize(true);
     m_pMainFrame->Show(true);
@@ -85,6 +88,22 @@ void CWJEditApp::OnIdlePass() {
         m_bNullHandedOut = true;
         m_pMainFrame->SetActiveDocument(nullptr);
     }
+}
+
+void CWJEditApp::BindFrameCommands() {
+    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ID_APP_ABOUT);
+    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
+    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (m_pDocManager != nullptr) m_pDocManager->CreateNewDocument();
+    }, ID_FILE_NEW);
+}
+
+void CWJEditApp::OnFileOpen() {
+    if (m_pMainFrame == nullptr) return;
+    ui::FileDialog dialog(true, "wld", "", win32::OFN_HIDEREADONLY | win32::OFN_OVERWRITEPROMPT,
+                          "World Projects (*.wld)|*.wld| WJ Objects(*.wjo)|*.wjo| All Files (*.*)|*.*||", m_pMainFrame);
+    if (dialog.DoModal() != win32::IDOK) return;
+    if (m_pDocManager != nullptr) m_pDocManager->CreateDocument(wxString::FromUTF8(dialog.GetPathName()), wxDOC_SILENT);
 }
 
 void CWJEditApp::OnAppAbout() {

@@ -24,6 +24,11 @@ public:
     // One idle pass (bound to the toolkit's idle event).
     void OnIdlePass();
     void OnAppAbout();
+    // File > Open while no document handles it: the open dialog, then the
+    // document manager opens the chosen file.
+    void OnFileOpen();
+    // Binds the application's commands (About, New, Open) on the main frame.
+    void BindFrameCommands();
 
     CMainFrame* m_pMainFrame = nullptr;
     CWJEditDoc* m_pActiveDoc = nullptr;

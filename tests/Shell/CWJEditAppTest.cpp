@@ -6,6 +6,9 @@
 #include "WJEdit2/Shell/CViewInputRouter.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
+#include "platform/ui/FileDialog.h"
+
+#include <wx/choice.h>
 
 #include <cstdint>
 
@@ -63,4 +66,23 @@ TEST_F(AppTest, KeyFilterNeverSwallowsAKey) {
         key.m_keyCode = 'W';
         EXPECT_EQ(m_app.FilterEvent(key), wxEventFilter::Event_Skip);
     }
+}
+
+TEST_F(AppTest, FileOpenShowsTheOpenDialogWithTheWorldFilters) {
+    wxDocManager manager;
+    m_app.m_pDocManager = &manager;
+    m_app.BindFrameCommands();
+    ModalDriver driver;
+    int types = 0;
+    wxString title;
+    driver.RunInNextModal([&](wxDialog& shown) {
+        title = shown.GetTitle();
+        types = static_cast<wxChoice*>(shown.FindWindow(ui::FileDialog::IDC_FILE_TYPE))->GetCount();
+        shown.EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent open(wxEVT_MENU, ID_FILE_OPEN);
+    m_frame->ProcessWindowEvent(open);
+    EXPECT_EQ(title, "Open");
+    EXPECT_EQ(types, 3);
+    m_app.m_pDocManager = nullptr;
 }
