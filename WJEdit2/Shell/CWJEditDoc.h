@@ -7,6 +7,8 @@
 // further work.
 #pragma once
 
+#include "WJEngine2/Foundation/CCamera.h"
+
 #include <wx/docview.h>
 
 #include <cstdint>
@@ -42,12 +44,21 @@ public:
     };
     static const FolderOption kFolders[8];
 
+    // ---- Cameras ----
+    // Camera 1 to 6 (1 top, 2 front, 3 left, 4 perspective: the split views;
+    // 5 perspective: the single view; 6 front: the 2D modeller); null for any
+    // other number.
+    CCamera* GetCamera(int number);
+    // Number of the camera of the view clicked last; -1 before the first click.
+    int m_nActiveViewport = -1;
+
     // ---- Selection mode ----
     // 1 new selection, 2 add (Ctrl), 3 remove (Shift); both or none give 1.
     static int GetSelectionModeFromFlags(bool shift, bool ctrl);
     int GetSelectionMode() const { return GetSelectionModeFromFlags(m_bShiftDown, m_bCtrlDown); }
 
     CEngine* m_pEngine = nullptr;
+    CCamera m_cameras[6];
     bool m_bShiftDown = false;
     bool m_bCtrlDown = false;
 

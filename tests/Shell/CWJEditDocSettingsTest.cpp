@@ -142,6 +142,25 @@ TEST_F(DocSettingsTest, EnvironmentFoldersAreCompacted) {
     EXPECT_EQ(Stored("Lighting"), "1");
 }
 
+TEST(DocCameras, ByNumber) {
+    CWJEditDoc doc;
+    struct Case {
+        int number;
+        int viewType;  // 0: no camera
+    };
+    for (const Case& c : {Case{0, 0}, Case{7, 0}, Case{-1, 0}, Case{1, 4}, Case{2, 2}, Case{3, 3}, Case{4, 1},
+                          Case{5, 1}, Case{6, 2}}) {
+        CCamera* camera = doc.GetCamera(c.number);
+        if (c.viewType == 0) {
+            EXPECT_EQ(camera, nullptr) << c.number;
+        } else {
+            ASSERT_NE(camera, nullptr) << c.number;
+            EXPECT_EQ(camera->GetViewType(), c.viewType) << c.number;
+        }
+    }
+    EXPECT_EQ(doc.GetCamera(doc.m_nActiveViewport), nullptr);  // before the first click
+}
+
 TEST(DocSelectionMode, FromShiftAndCtrl) {
     struct Case {
         bool shift;
