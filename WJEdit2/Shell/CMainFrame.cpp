@@ -11,10 +11,13 @@
 #include "WJEdit2/Dialogs/CDlgWorldBlockManager.h"
 #include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Shell/CChildFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEdit2/Shell/ResourcePictures.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "platform/ui/MessageBox.h"
@@ -130,6 +133,13 @@ int CMainFrame::OnCreate() {
                                                  .Floatable(true)
                                                  .CloseButton(false));
     m_auiManager.AddPane(m_pNotebook, wxAuiPaneInfo().Name("Documents").CenterPane().PaneBorder(false));
+    // A tab's close button is File > Close of its document.
+    m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& event) {
+        event.Veto();
+        auto* page = dynamic_cast<CChildFrame*>(m_pNotebook->GetPage(event.GetSelection()));
+        if (page != nullptr && page->GetDocument() != nullptr && page->GetDocument()->GetDocumentManager() != nullptr)
+            page->GetDocument()->GetDocumentManager()->CloseDocument(page->GetDocument());
+    });
     m_auiManager.Update();
 
     std::snprintf(m_szStartFolder, sizeof m_szStartFolder, "%s", StartDirectory);
@@ -313,6 +323,26 @@ void CMainFrame::UseDocumentMenu(bool bDocument) {
     SetMenuBar(wanted);
 }
 
+void CMainFrame::AddDocumentWindow(wxWindow* pPage, const wxString& title) {
+    if (m_pNotebook == nullptr) return;
+    m_pNotebook->AddPage(pPage, title, true, LoadResourcePicture("icon", 129));
+    UseDocumentMenu(true);
+}
+
+void CMainFrame::RemoveDocumentWindow(wxWindow* pPage) {
+    if (m_pNotebook == nullptr) return;
+    const int index = m_pNotebook->GetPageIndex(pPage);
+    if (index != wxNOT_FOUND) m_pNotebook->DeletePage(index);
+    else pPage->Destroy();
+    if (m_pNotebook->GetPageCount() == 0) UseDocumentMenu(false);
+}
+
+CWJEditDoc* CMainFrame::GetActiveDocument() const {
+    if (m_pNotebook == nullptr || m_pNotebook->GetSelection() == wxNOT_FOUND) return nullptr;
+    auto* page = dynamic_cast<CChildFrame*>(m_pNotebook->GetPage(m_pNotebook->GetSelection()));
+    return page != nullptr ? page->GetDocument() : nullptr;
+}
+
 void CMainFrame::SetStatusText(int nPane, const char* text) {
     if (text == nullptr) return;
     wxStatusBar* bar = GetStatusBar();
@@ -399,6 +429,10 @@ void CMainFrame::OnSplitView() {
 }
 
 void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {
+    if (pDoc != nullptr) {
+        pDoc->m_pDriverTable = m_pDriverTable;
+        pDoc->LoadSettings();
+    }
     if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);

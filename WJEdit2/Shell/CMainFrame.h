@@ -109,6 +109,13 @@ public:
     void OnSingleView();
     void OnSplitView();
 
+    // A document's window becomes a page of the centre notebook (and menu 129
+    // comes); removing the last brings menu 128 back. The page is destroyed.
+    void AddDocumentWindow(wxWindow* pPage, const wxString& title);
+    void RemoveDocumentWindow(wxWindow* pPage);
+    // The document of the selected page; null without one.
+    CWJEditDoc* GetActiveDocument() const;
+
     // Menu bar 128 (no document) or 129 (a document is active).
     void UseDocumentMenu(bool bDocument);
     wxMenuBar* GetMenuBar128() const { return m_pMenu128; }

@@ -3,12 +3,15 @@
 #include "WJEdit2/2DModeller/CDlg2DModeller.h"
 #include "WJEdit2/Dialogs/CDlgAbout.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/ToolkitSetup.h"
 #include "platform/ui/Win32Input.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/FileDialogFlags.h"
 #include "platform/win32/MessageBox.h"
 
@@ -42,9 +45,22 @@ bool CWJEditApp::OnInit() {
         event.Skip();
     });
     BindFrameCommands();
+    // The one template: every document opens in its single view.
+    new wxDocTemplate(m_pDocManager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                      CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
 
     m_pMainFrame->Maximize(true);
     m_pMainFrame->Show(true);
+
+    // No argument: a new document. One: that file, relative to the start
+    // folder; when it cannot be opened (the message was shown), a new one.
+    wxDocument* doc = nullptr;
+    if (!m_strFileArgument.empty()) {
+        wxString path = m_strFileArgument;
+        if (!path.StartsWith("/")) path = wxString::FromUTF8(StartDirectory) + "/" + path;
+        doc = m_pDocManager->CreateDocument(path, wxDOC_SILENT);
+    }
+    if (doc == nullptr) m_pDocManager->CreateNewDocument();
     return true;
 }
 
@@ -81,12 +97,30 @@ int CWJEditApp::FilterEvent(wxEvent& event) {
 void CWJEditApp::OnIdlePass() {
     if (m_pMainFrame == nullptr || IsInsideLongOperation()) return;
     m_pMainFrame->UpdateLockIndicators();
-    // No document window exists yet: the active document is none. It is
-    // handed out once when it becomes none, not on every pass.
-    if (!m_bNullHandedOut || m_pActiveDoc != nullptr) {
-        m_pActiveDoc = nullptr;
-        m_bNullHandedOut = true;
-        m_pMainFrame->SetActiveDocument(nullptr);
+    CWJEditDoc* doc = m_pMainFrame->GetActiveDocument();
+    if (doc == nullptr) {
+        // Handed out once when the active document becomes none, not on
+        // every pass (every paint ends in an idle pass).
+        if (!m_bNullHandedOut || m_pActiveDoc != nullptr) {
+            m_pActiveDoc = nullptr;
+            m_bNullHandedOut = true;
+            m_pMainFrame->SetActiveDocument(nullptr);
+            m_pMainFrame->SetTitle("WJEdit 2");
+        }
+        return;
+    }
+    m_bNullHandedOut = false;
+    if (doc != m_pActiveDoc) {
+        m_pActiveDoc = doc;
+        m_pMainFrame->SetActiveDocument(doc);
+        m_pMainFrame->SetTitle("WJEdit 2 - " + doc->GetUserReadableName());
+    }
+    if (m_pMainFrame->m_p2DModeller != nullptr) m_pMainFrame->m_p2DModeller->RedrawIfVisible();
+    doc->InvalidateActiveCameraViews();
+    const std::uint32_t now = win32::timeGetTime();
+    if (now - m_dwLastInactiveRefresh >= 8000u) {
+        m_dwLastInactiveRefresh = now;
+        doc->InvalidateInactiveViews();
     }
 }
 

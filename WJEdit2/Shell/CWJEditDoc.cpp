@@ -1,5 +1,27 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "platform/ui/RenderCanvas.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/MessageBox.h"
+
+#include <wx/app.h>
+
+#include <string>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CWJEditDoc, wxDocument);
+
+namespace {
+
+CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
+
+int g_nNewDocuments = 0;
+
+}  // namespace
+
 CWJEditDoc::CWJEditDoc() {
     const int types[6] = {4, 2, 3, 1, 1, 2};
     for (int i = 0; i < 6; ++i) m_cameras[i].SetViewType(types[i]);
@@ -9,7 +31,69 @@ CWJEditDoc::CWJEditDoc() {
     }
 }
 
-CWJEditDoc::~CWJEditDoc() = default;
+CWJEditDoc::~CWJEditDoc() {
+    SaveSettings();
+    if (CMainFrame* main = MainFrame()) main->SetActiveDocument(nullptr);
+    if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp)) {
+        if (app->m_pActiveDoc == this) app->m_pActiveDoc = nullptr;
+    }
+}
+
+void CWJEditDoc::InvalidateActiveCameraViews() {
+    for (wxView* view : GetViewsVector()) {
+        auto* single = dynamic_cast<CWJEditSingleView*>(view);
+        if (single != nullptr && single->m_nViewNumber == m_nActiveViewport && single->GetCanvas() != nullptr &&
+            single->GetCanvas()->IsShownOnScreen())
+            single->GetCanvas()->Refresh(false);
+    }
+}
+
+void CWJEditDoc::InvalidateInactiveViews() {
+    for (wxView* view : GetViewsVector()) {
+        auto* single = dynamic_cast<CWJEditSingleView*>(view);
+        if (single != nullptr && single->m_nViewNumber != m_nActiveViewport && single->GetCanvas() != nullptr &&
+            single->GetCanvas()->IsShownOnScreen())
+            single->GetCanvas()->Refresh(false);
+    }
+}
+
+bool CWJEditDoc::OnNewDocument() {
+    if (!wxDocument::OnNewDocument()) return false;
+    if (CMainFrame* main = MainFrame()) {
+        main->m_nLayout = 1;
+        if (main->m_pDriverTable != nullptr) m_pDriverTable = main->m_pDriverTable;
+    }
+    LoadSettings();
+    SetTitle(wxString::Format("WJEdit 2%d", ++g_nNewDocuments));
+    return true;
+}
+
+bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
+    // Worlds and object files open with the world's project reader; until it
+    // is here no file opens, and no window shows an empty world in its place.
+    const std::string path = filename.utf8_string();
+    const std::string line = "Error: CWJEditDoc :: OnOpenDocument() cannot open " + path;
+    WJ_LOG_FAILURE(line.c_str());
+    ui::MessageBox("Cannot open \"" + path + "\".\nThe reason is in wjedit2.log.", "Error",
+                   win32::MB_OK | win32::MB_ICONERROR);
+    return false;
+}
+
+bool CWJEditDoc::OnSaveModified() {
+    if (!IsModified()) return true;
+    const std::string title = GetUserReadableName().utf8_string();
+    switch (ui::MessageBox("Save changes to \"" + title + "\"?", "Question",
+                           win32::MB_YESNOCANCEL | win32::MB_ICONQUESTION)) {
+        case win32::IDYES:
+            // Saving comes with the File commands; the world is unchanged until then.
+            return true;
+        case win32::IDNO:
+            Modify(false);
+            return true;
+        default:
+            return false;
+    }
+}
 
 CCamera* CWJEditDoc::GetCamera(int number) {
     if (number < 1 || number > 6) return nullptr;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "WJEngine2/Foundation/CCamera.h"
+#include "render-driver/DriverTable.h"
 
 #include <wx/docview.h>
 
@@ -19,6 +20,16 @@ class CWJEditDoc : public wxDocument {
 public:
     CWJEditDoc();
     ~CWJEditDoc() override;
+
+    // ---- Life cycle ----
+    // A new document: the driver table of the main window, the options, the
+    // title "WJEdit 2" and a running number ("WJEdit 21", "WJEdit 22", ...).
+    bool OnNewDocument() override;
+    // Opening a world or object file; the toolkit's stream loading is never used.
+    bool OnOpenDocument(const wxString& filename) override;
+    // A modified document asks "Save changes to "<title>"?" (Yes, No, Cancel)
+    // before it closes; Cancel keeps it.
+    bool OnSaveModified() override;
 
     // ---- Options (CWJEditDocSettings.cpp) ----
     // Writes every option, the folders and, with a world, its sixteen
@@ -52,12 +63,19 @@ public:
     // Number of the camera of the view clicked last; -1 before the first click.
     int m_nActiveViewport = -1;
 
+    // ---- Redraw ----
+    // Repaints the shown views of the active camera (every idle pass).
+    void InvalidateActiveCameraViews();
+    // Repaints the other shown views (the idle pass, 8000 ms apart).
+    void InvalidateInactiveViews();
+
     // ---- Selection mode ----
     // 1 new selection, 2 add (Ctrl), 3 remove (Shift); both or none give 1.
     static int GetSelectionModeFromFlags(bool shift, bool ctrl);
     int GetSelectionMode() const { return GetSelectionModeFromFlags(m_bShiftDown, m_bCtrlDown); }
 
     CEngine* m_pEngine = nullptr;
+    DriverTable* m_pDriverTable = nullptr;
     CCamera m_cameras[6];
     bool m_bShiftDown = false;
     bool m_bCtrlDown = false;
@@ -119,4 +137,7 @@ public:
     char m_szLastTexturePackFile[260] = {};
     char m_szLastJointVertexSetFile[260] = {};
     char m_szLastMarkerSetFile[260] = {};
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CWJEditDoc);
 };

@@ -17,6 +17,7 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/win32/MessageBox.h"
@@ -145,9 +146,8 @@ TEST_F(MainFrameTest, MenuBarsSwapWithTheDocument) {
 }
 
 TEST_F(MainFrameTest, ActiveDocumentReachesEveryHolderAndNullClearsThem) {
-    // The holders only store the pointer; any distinct value shows the hand-over.
-    auto* doc = reinterpret_cast<CWJEditDoc*>(static_cast<std::uintptr_t>(0x1000));
-    for (CWJEditDoc* handed : {doc, static_cast<CWJEditDoc*>(nullptr)}) {
+    CWJEditDoc document;
+    for (CWJEditDoc* handed : {&document, static_cast<CWJEditDoc*>(nullptr)}) {
         m_frame->SetActiveDocument(handed);
         EXPECT_EQ(m_frame->m_pToolsPanelTab->GetDocument(), handed);
         EXPECT_EQ(m_frame->m_pToolPanelContainer->GetDocument(), handed);

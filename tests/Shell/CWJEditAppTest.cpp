@@ -4,6 +4,7 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 #include "platform/ui/FileDialog.h"
@@ -45,7 +46,8 @@ protected:
 
 TEST_F(AppTest, NoDocumentIsHandedOutOnce) {
     // A document was active; now there is none.
-    auto* marker = reinterpret_cast<CWJEditDoc*>(static_cast<std::uintptr_t>(0x2000));
+    CWJEditDoc document;
+    CWJEditDoc* marker = &document;
     m_app.m_pActiveDoc = marker;
     m_frame->SetActiveDocument(marker);
     m_app.OnIdlePass();
