@@ -1,0 +1,166 @@
+// A new document in its single view, with the fake driver: the driver calls
+// of its paints, a click making it the active view, and its close.
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "platform/ui/OptionsStore.h"
+#include "platform/ui/RenderCanvas.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/support/FakeDriver.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ui/GuiTest.h"
+#include "tests/support/ui/ModalDriver.h"
+
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+FakeDriver* g_fake = nullptr;
+
+bool BindFake(const char*, DriverBinding* binding) {
+    binding->table = g_fake->Table();
+    binding->table->Initialize();
+    return true;
+}
+
+void UnbindFake(DriverBinding* binding) {
+    if (binding->table != nullptr) binding->table->Shutdown();
+    *binding = DriverBinding{};
+}
+
+using Names = std::vector<std::string>;
+
+class SingleViewTest : public GuiTest {
+protected:
+    void SetUp() override {
+        m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        ui::OptionsStore::Open();
+        m_fake.Expect(&DriverTable::Initialize, 1)
+            .Expect(&DriverTable::Shutdown, 1)
+            .Expect(&DriverTable::CreateView, 0)
+            .Expect(&DriverTable::DestroyView)
+            .Expect(&DriverTable::ResetView)
+            .Expect(&DriverTable::BeginScene)
+            .Expect(&DriverTable::EndScene)
+            .Expect(&DriverTable::Present);
+        g_fake = &m_fake;
+        CMainFrame::SetDriverBinding(BindFake, UnbindFake);
+        m_manager = new wxDocManager();
+        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+        m_frame = new CMainFrame(m_manager);
+        ASSERT_EQ(m_frame->OnCreate(), 0);
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->SetSize(0, 0, 900, 700);
+        m_frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        ASSERT_NE(m_doc, nullptr);
+        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+        ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
+    }
+    void TearDown() override {
+        m_manager->CloseDocuments(true);
+        wxTheApp->SetTopWindow(nullptr);
+        m_frame->Destroy();
+        PumpPending();
+        delete m_manager;
+        CMainFrame::SetDriverBinding(nullptr, nullptr);
+        g_fake = nullptr;
+        ui::OptionsStore::Close();
+        setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+    }
+
+    // Driver calls of one repaint of the view.
+    Names Repaint() {
+        m_fake.ClearCalls();
+        m_view->GetCanvas()->Refresh();
+        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }, 2000);
+        return m_fake.CallNames();
+    }
+
+    TempDir m_config;
+    std::string m_saved;
+    FakeDriver m_fake;
+    wxDocManager* m_manager = nullptr;
+    CMainFrame* m_frame = nullptr;
+    CWJEditDoc* m_doc = nullptr;
+    CWJEditSingleView* m_view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SingleViewTest, NewDocumentOpensInItsPageWithMenu129) {
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 1u);
+    EXPECT_TRUE(m_doc->GetUserReadableName().StartsWith("WJEdit 2"));
+    EXPECT_EQ(m_frame->GetMenuBar(), m_frame->GetMenuBar129());
+    EXPECT_EQ(m_doc->m_pDriverTable, m_fake.Table());
+    EXPECT_EQ(m_frame->GetActiveDocument(), m_doc);
+}
+
+TEST_F(SingleViewTest, PaintsDrawThroughTheDriver) {
+    // The first paint made the device; each later paint draws one frame.
+    ASSERT_EQ(m_fake.CallsOf(&DriverTable::CreateView).size(), 1u);
+    EXPECT_EQ(m_fake.CallsOf(&DriverTable::CreateView)[0].Int(1), m_view->Key());
+    EXPECT_EQ(m_fake.CallsOf(&DriverTable::CreateView)[0].Int(3), 1);  // camera 5 is a perspective camera
+    EXPECT_EQ(Repaint(), (Names{"BeginScene", "EndScene", "Present"}));
+
+    // Resizes reset the device once, at the next paint.
+    m_view->GetCanvas()->GetParent()->SetSize(400, 300);
+    m_view->GetCanvas()->GetParent()->Layout();
+    m_view->GetCanvas()->GetParent()->SetSize(420, 310);
+    m_view->GetCanvas()->GetParent()->Layout();
+    EXPECT_EQ(Repaint(), (Names{"ResetView", "BeginScene", "EndScene", "Present"}));
+
+    // While the layout switches or a long operation pumps: no driver call.
+    m_frame->m_bSwitchingLayout = true;
+    m_fake.ClearCalls();
+    m_view->GetCanvas()->Refresh();
+    for (int i = 0; i < 10; ++i) PumpPending();
+    EXPECT_TRUE(m_fake.CallNames().empty());
+    m_frame->m_bSwitchingLayout = false;
+}
+
+TEST_F(SingleViewTest, LeftPressMakesTheViewActive) {
+    for (int n = 1; n <= 6; ++n) m_doc->GetCamera(n)->redrawAlways = 1;
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.m_x = 10;
+    press.m_y = 10;
+    press.m_leftDown = true;
+    press.SetEventObject(m_view->GetCanvas());
+    m_view->GetCanvas()->ProcessWindowEvent(press);
+    EXPECT_EQ(m_doc->m_nActiveViewport, 5);
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(m_doc->GetCamera(n)->redrawAlways, n == 5 ? 1 : 0) << n;
+}
+
+TEST_F(SingleViewTest, ClosingReleasesTheDevice) {
+    m_fake.ClearCalls();
+    ASSERT_TRUE(m_manager->CloseDocument(m_doc));
+    m_doc = nullptr;
+    EXPECT_EQ(m_fake.CallNames(), (Names{"DestroyView"}));
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 0u);
+    EXPECT_EQ(m_frame->GetMenuBar(), m_frame->GetMenuBar128());
+}
+
+TEST_F(SingleViewTest, ModifiedDocumentAsksBeforeClosing) {
+    m_doc->Modify(true);
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDCANCEL);
+    boxes.Answer(win32::IDNO);
+    EXPECT_FALSE(m_manager->CloseDocument(m_doc));  // Cancel keeps it
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Save changes to \"" + m_doc->GetUserReadableName().utf8_string() + "\"?");
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Question");
+    EXPECT_EQ(boxes.Boxes()[0].type & 0x0Fu, win32::MB_YESNOCANCEL);
+    EXPECT_TRUE(m_manager->CloseDocument(m_doc));  // No closes it
+    m_doc = nullptr;
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 0u);
+}
