@@ -91,3 +91,18 @@ TEST_F(DriverBindingTest, LibraryWithoutTheHookGivesNoDriver) {
     frame->Destroy();
     PumpPending();
 }
+
+TEST_F(DriverBindingTest, RealDriverIsBoundAndFreed) {
+    LogCapture log;
+    const std::string drivers = std::string(StartDirectory) + "/Drivers";
+    ASSERT_TRUE(CMainFrame::CreateDirectoryPath(drivers));
+    ASSERT_EQ(symlink(WJ_KESTREL_LIBRARY, (drivers + "/Kestrel.so").c_str()), 0);
+    wxDocManager manager;
+    CMainFrame* frame = MakeFrame(manager);
+    ASSERT_NE(frame->m_pDriverTable, nullptr);
+    EXPECT_NE(frame->m_hDriverLibrary, nullptr);
+    EXPECT_NE(frame->m_pfnDriverHook, nullptr);
+    EXPECT_EQ(log.Lines().find("LoadRenderDriver"), std::string::npos) << log.Lines();
+    frame->Destroy();
+    PumpPending();
+}
