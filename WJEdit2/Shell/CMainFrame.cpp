@@ -343,6 +343,14 @@ CWJEditDoc* CMainFrame::GetActiveDocument() const {
     return page != nullptr ? page->GetDocument() : nullptr;
 }
 
+bool CMainFrame::FocusAllowsKeyRouting() const {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus == nullptr || wxGetTopLevelParent(focus) != this) return false;
+    for (wxWindow* window = focus; window != nullptr; window = window->GetParent())
+        if (window == m_pToolsPanelBar || window == m_pDialogsPanelBar) return false;
+    return true;
+}
+
 void CMainFrame::SetStatusText(int nPane, const char* text) {
     if (text == nullptr) return;
     wxStatusBar* bar = GetStatusBar();
@@ -454,10 +462,11 @@ void CMainFrame::RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActi
         m_pToolsPanelTab->OnFrameKeyDown(nChar);
         if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->OnFrameKeyDown(nChar);
         if (m_pViewInputRouter != nullptr) m_pViewInputRouter->OnFrameKeyDown(nChar);
+        pActiveDoc->OnFrameKeyDown(nChar);
     } else {
         m_pToolsPanelTab->OnFrameKeyUp(nChar);
         if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->OnFrameKeyUp(nChar);
         if (m_pViewInputRouter != nullptr) m_pViewInputRouter->OnFrameKeyUp(nChar);
+        pActiveDoc->OnFrameKeyUp(nChar);
     }
-    // The document's camera keys come with the document.
 }

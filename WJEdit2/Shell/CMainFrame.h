@@ -71,6 +71,10 @@ public:
     // the active document, in this order. keyDown: key-down, else key-up.
     void RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc);
 
+    // Whether keys go to the routing: the focus is in this window, outside
+    // the docked panels (a floating pane or dialog is another window).
+    bool FocusAllowsKeyRouting() const;
+
     // Sets a pane's text and repaints it; a null text is ignored.
     void SetStatusText(int nPane, const char* text);
     void SetStatusText(int nPane, const std::string& text) { SetStatusText(nPane, text.c_str()); }

@@ -88,7 +88,8 @@ int CWJEditApp::FilterEvent(wxEvent& event) {
         const unsigned vk = ui::Win32Input::KeyCode(static_cast<wxKeyEvent&>(event));
         if (vk != 0) {
             if (m_pMainFrame->m_p2DModeller != nullptr) m_pMainFrame->m_p2DModeller->ProcessKey(vk);
-            m_pMainFrame->RouteKeyMessage(type == wxEVT_KEY_DOWN, vk, m_pActiveDoc);
+            if (m_pMainFrame->FocusAllowsKeyRouting())
+                m_pMainFrame->RouteKeyMessage(type == wxEVT_KEY_DOWN, vk, m_pActiveDoc);
         }
     }
     return Event_Skip;

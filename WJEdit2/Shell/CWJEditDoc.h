@@ -69,6 +69,13 @@ public:
     // Repaints the other shown views (the idle pass, 8000 ms apart).
     void InvalidateInactiveViews();
 
+    // ---- Keys and panels (the camera keys and the Tools Panel come later) ----
+    void OnFrameKeyDown(unsigned nChar) { (void)nChar; }
+    void OnFrameKeyUp(unsigned nChar) { (void)nChar; }
+    // Takes over the current button states of the Tools Panel pages.
+    void StoreToolsPanelStates() {}
+    void ShowContextMenu() {}
+
     // ---- Selection mode ----
     // 1 new selection, 2 add (Ctrl), 3 remove (Shift); both or none give 1.
     static int GetSelectionModeFromFlags(bool shift, bool ctrl);

@@ -5,6 +5,7 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/MessageBox.h"
@@ -15,6 +16,8 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <string>
@@ -163,4 +166,42 @@ TEST_F(SingleViewTest, ModifiedDocumentAsksBeforeClosing) {
     EXPECT_TRUE(m_manager->CloseDocument(m_doc));  // No closes it
     m_doc = nullptr;
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 0u);
+}
+
+TEST_F(SingleViewTest, KeysRouteOnlyWithTheFocusInTheMainWindow) {
+    wxUIActionSimulator sim;
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    sim.MouseMove(canvas->GetScreenRect().GetPosition() + wxPoint(20, 20));
+    PumpPending();
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == canvas; }));
+    EXPECT_TRUE(m_frame->FocusAllowsKeyRouting());
+
+    // A text field of a modeless dialog above the main window: its keys stay
+    // there and still edit the field.
+    ui::Dialog dialog(999, m_frame, "modeless");
+    ASSERT_TRUE(dialog.Create());
+    auto* field = new wxTextCtrl(&dialog, 1001, "", wxPoint(5, 5), wxSize(150, -1));
+    dialog.Show();
+    dialog.SetSize(m_frame->GetScreenRect().GetRight() + 20, 100, 220, 80);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }));
+    sim.MouseMove(field->GetScreenRect().GetPosition() + wxPoint(10, 5));
+    dialog.Raise();  // without a window manager the toolkit hands it the focus itself
+    ASSERT_TRUE(PumpUntil([&] { return dialog.IsActive(); }));
+    field->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+    EXPECT_FALSE(m_frame->FocusAllowsKeyRouting());
+    sim.Text("ab");
+    EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == "ab"; }));
+
+    // The docked Dialogs Panel keeps its keys too.
+    wxWindow* area = m_frame->FindWindow(IDC_PANEL_AREA);
+    ASSERT_NE(area, nullptr);
+    auto* panelField = new wxTextCtrl(area, 1002, "");
+    dialog.Hide();
+    m_frame->Raise();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive(); }));
+    panelField->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == panelField; }));
+    EXPECT_FALSE(m_frame->FocusAllowsKeyRouting());
 }
