@@ -307,6 +307,14 @@ void CMainFrame::BuildMenus() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_APP_EXIT);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSingleView(); }, ID_SINGLE_VIEW);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSplitView(); }, ID_SPLIT_VIEW);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        CWJEditDoc* doc = GetActiveDocument();
+        event.Check(doc != nullptr && doc->m_nLayout != 1);
+    }, ID_SINGLE_VIEW);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        CWJEditDoc* doc = GetActiveDocument();
+        event.Check(doc != nullptr && doc->m_nLayout != 2);
+    }, ID_SPLIT_VIEW);
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         wxStatusBar* bar = GetStatusBar();
         if (bar != nullptr) {
@@ -427,13 +435,26 @@ void CMainFrame::LayoutCommandFailed() {
 
 void CMainFrame::OnSingleView() {
     m_bSwitchingLayout = true;
-    // The layouts belong to the document window, which comes with the document.
-    LayoutCommandFailed();
+    CWJEditDoc* doc = GetActiveDocument();
+    if (doc == nullptr || !doc->ShowSingleView()) {
+        LayoutCommandFailed();
+        return;
+    }
+    m_nLayout = 2;
+    m_bSwitchingLayout = false;
+    doc->UpdateAllViews();
 }
 
 void CMainFrame::OnSplitView() {
     m_bSwitchingLayout = true;
-    LayoutCommandFailed();
+    CWJEditDoc* doc = GetActiveDocument();
+    if (doc == nullptr || !doc->ShowSplitViews()) {
+        LayoutCommandFailed();
+        return;
+    }
+    m_nLayout = 1;
+    m_bSwitchingLayout = false;
+    doc->UpdateAllViews();
 }
 
 void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {

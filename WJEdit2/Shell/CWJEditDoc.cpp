@@ -2,7 +2,10 @@
 
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CChildFrame.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEdit2/Shell/CWJEditView.h"
+#include "platform/ui/QuadSplitter.h"
 #include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "platform/ui/MessageBox.h"
@@ -37,6 +40,50 @@ CWJEditDoc::~CWJEditDoc() {
     if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp)) {
         if (app->m_pActiveDoc == this) app->m_pActiveDoc = nullptr;
     }
+}
+
+namespace {
+
+CChildFrame* WindowOf(CWJEditDoc* doc) {
+    for (wxView* view : doc->GetViewsVector())
+        if (auto* frame = dynamic_cast<CChildFrame*>(view->GetFrame())) return frame;
+    return nullptr;
+}
+
+}  // namespace
+
+bool CWJEditDoc::ShowSplitViews() {
+    CChildFrame* window = WindowOf(this);
+    if (window == nullptr) return false;
+    if (m_pSingleView == nullptr) m_pSingleView = dynamic_cast<CWJEditSingleView*>(GetFirstView());
+    ui::QuadSplitter* splitter = window->GetSplitter(true);
+    for (int n = 1; n <= 4; ++n) {
+        if (m_pSplitViews[n - 1] != nullptr) continue;
+        auto* view = new CWJEditView();
+        view->SetViewNumber(n);
+        view->SetDocument(this);
+        view->OnCreate(this, 0);
+        view->CreateCanvas(splitter);
+        splitter->SetPane((n - 1) / 2, (n - 1) % 2, view->GetCanvas());
+        m_pSplitViews[n - 1] = view;
+    }
+    // The hidden view gives up its device.
+    if (m_pSingleView != nullptr) m_pSingleView->ReleaseDriverView();
+    window->ShowSplit(true);
+    m_nLayout = 1;
+    return true;
+}
+
+bool CWJEditDoc::ShowSingleView() {
+    CChildFrame* window = WindowOf(this);
+    if (window == nullptr) return false;
+    for (CWJEditView* view : m_pSplitViews)
+        if (view != nullptr) view->ReleaseDriverView();
+    window->ShowSplit(false);
+    m_nLayout = 2;
+    // The single view goes on from the split pane clicked last.
+    if (m_nActiveViewport >= 1 && m_nActiveViewport <= 4) GetCamera(m_nActiveViewport)->CopyTo(GetCamera(5));
+    return true;
 }
 
 void CWJEditDoc::InvalidateActiveCameraViews() {

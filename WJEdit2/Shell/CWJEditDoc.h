@@ -63,6 +63,16 @@ public:
     // Number of the camera of the view clicked last; -1 before the first click.
     int m_nActiveViewport = -1;
 
+    // ---- Layout ----
+    // 1 split, 2 single.
+    int m_nLayout = 2;
+    // The single view and the four split views (null until made).
+    class CWJEditSingleView* m_pSingleView = nullptr;
+    class CWJEditView* m_pSplitViews[4] = {};
+    // Switches the document window's layout; false without a window.
+    bool ShowSingleView();
+    bool ShowSplitViews();
+
     // ---- Redraw ----
     // Repaints the shown views of the active camera (every idle pass).
     void InvalidateActiveCameraViews();

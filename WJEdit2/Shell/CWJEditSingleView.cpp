@@ -35,18 +35,33 @@ bool CWJEditSingleView::OnCreate(wxDocument* doc, long flags) {
     CMainFrame* main = MainFrame();
     if (main == nullptr || main->GetDocumentNotebook() == nullptr) return false;
     m_pChildFrame = new CChildFrame(main->GetDocumentNotebook(), GetDocument());
-    m_pCanvas = new ui::RenderCanvas(m_pChildFrame);
+    CreateCanvas(m_pChildFrame);
     m_pChildFrame->SetViewWindow(m_pCanvas);
     SetFrame(m_pChildFrame);
-    m_pCanvas->SetPaintHandler([this](wxDC& dc) { DrawFrame(dc); });
-    m_pCanvas->SetMouseHandler([this](const ui::Win32Mouse& message) { OnViewMouse(message); });
-    m_pCanvas->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        if (GetDocument() != nullptr && GetDocument()->m_pDriverTable != nullptr) m_bResized = true;
-        event.Skip();
-    });
     main->AddDocumentWindow(m_pChildFrame, GetDocument()->GetUserReadableName());
     Activate(true);
     return true;
+}
+
+void CWJEditSingleView::CreateCanvas(wxWindow* pParent) {
+    m_pCanvas = new ui::RenderCanvas(pParent);
+    m_pCanvas->SetPaintHandler([this](wxDC& dc) { DrawFrame(dc); });
+    m_pCanvas->SetMouseHandler([this](const ui::Win32Mouse& message) { OnViewMouse(message); });
+    m_pCanvas->Bind(wxEVT_SIZE, &CWJEditSingleView::OnCanvasSize, this);
+}
+
+void CWJEditSingleView::OnCanvasSize(wxSizeEvent& event) {
+    if (GetDocument() != nullptr && GetDocument()->m_pDriverTable != nullptr) m_bResized = true;
+    event.Skip();
+}
+
+void CWJEditSingleView::DetachCanvas() {
+    if (m_pCanvas == nullptr) return;
+    // The window may outlive the view for a moment: it calls back no more.
+    m_pCanvas->SetPaintHandler({});
+    m_pCanvas->SetMouseHandler({});
+    m_pCanvas->Unbind(wxEVT_SIZE, &CWJEditSingleView::OnCanvasSize, this);
+    m_pCanvas = nullptr;
 }
 
 void CWJEditSingleView::OnUpdate(wxView*, wxObject*) {
@@ -77,6 +92,7 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
             m_bResized = false;
         }
         table->BeginScene(kDrawDC, Key(), 0);
+        BeforeRender();
         // The engine renders the document's world here once it draws frames.
         table->EndScene();
         table->Present();
@@ -116,11 +132,15 @@ bool CWJEditSingleView::OnClose(bool deleteWindow) {
     m_bClosing = true;
     ReleaseDriverView();
     Activate(false);
+    DetachCanvas();
     if (deleteWindow && m_pChildFrame != nullptr) {
+        // The document window goes with the views inside it.
+        for (wxView* view : GetDocument()->GetViewsVector())
+            if (auto* other = dynamic_cast<CWJEditSingleView*>(view); other != nullptr && other != this)
+                other->DetachCanvas();
         if (CMainFrame* main = MainFrame()) main->RemoveDocumentWindow(m_pChildFrame);
         else m_pChildFrame->Destroy();
         m_pChildFrame = nullptr;
-        m_pCanvas = nullptr;
         SetFrame(nullptr);
     }
     return true;

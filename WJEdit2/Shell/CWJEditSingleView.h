@@ -11,6 +11,7 @@
 #include <wx/docview.h>
 
 class wxDC;
+class wxSizeEvent;
 class CChildFrame;
 class CWJEditDoc;
 namespace ui {
@@ -35,12 +36,20 @@ public:
 
     // The driver's key of this view's device.
     DriverWindowKey Key() const { return reinterpret_cast<DriverWindowKey>(this); }
+    // Gives up the driver's device (a hidden view); the next paint makes it again.
+    void ReleaseDriverView();
+    // Disconnects the view's window (which is about to go) from the view.
+    void DetachCanvas();
+    // Makes the view's window in the parent and connects its events.
+    void CreateCanvas(wxWindow* pParent);
 
 protected:
     // Paint routine: the driver's frame, then the active-view frame.
     void DrawFrame(wxDC& dc);
     void OnViewMouse(const ui::Win32Mouse& message);
-    void ReleaseDriverView();
+    void OnCanvasSize(wxSizeEvent& event);
+    // Before the frame of a split view: its pending centring.
+    virtual void BeforeRender() {}
 
     CChildFrame* m_pChildFrame = nullptr;
     ui::RenderCanvas* m_pCanvas = nullptr;

@@ -4,6 +4,7 @@
 
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/OptionsStore.h"
@@ -204,4 +205,60 @@ TEST_F(SingleViewTest, KeysRouteOnlyWithTheFocusInTheMainWindow) {
     panelField->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == panelField; }));
     EXPECT_FALSE(m_frame->FocusAllowsKeyRouting());
+}
+
+TEST_F(SingleViewTest, SplitAndSingleLayouts) {
+    MessageBoxScript boxes;  // none expected
+    m_fake.ClearCalls();
+    wxCommandEvent split(wxEVT_MENU, ID_SPLIT_VIEW);
+    m_frame->ProcessWindowEvent(split);
+    EXPECT_FALSE(m_frame->m_bSwitchingLayout);
+    EXPECT_EQ(m_doc->m_nLayout, 1);
+    EXPECT_EQ(m_fake.CallsOf(&DriverTable::DestroyView).size(), 1u);  // the hidden single view
+    EXPECT_EQ(m_fake.CallsOf(&DriverTable::DestroyView)[0].Int(1), m_view->Key());
+
+    // Four equal panes numbered 1 to 4 from the top-left, each with its camera.
+    ASSERT_TRUE(PumpUntil([&] { return m_fake.CallsOf(&DriverTable::CreateView).size() >= 4; }));
+    const int types[4] = {4, 2, 3, 1};
+    wxSize first;
+    for (int n = 1; n <= 4; ++n) {
+        CWJEditView* view = m_doc->m_pSplitViews[n - 1];
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->m_nViewNumber, n);
+        EXPECT_EQ(m_doc->GetCamera(n)->GetViewType(), types[n - 1]);
+        const wxRect rect = view->GetCanvas()->GetRect();
+        EXPECT_EQ(rect.x > 0, (n - 1) % 2 == 1) << n;
+        EXPECT_EQ(rect.y > 0, (n - 1) / 2 == 1) << n;
+        if (n == 1) first = rect.GetSize();
+        EXPECT_LE(std::abs(rect.width - first.x), 1) << n;
+        EXPECT_LE(std::abs(rect.height - first.y), 1) << n;
+    }
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 1u);
+
+    // A press in pane 3, then Single View: camera 5 goes on from camera 3.
+    m_doc->GetCamera(3)->position.x = 1.f;
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.m_leftDown = true;
+    m_doc->m_pSplitViews[2]->GetCanvas()->ProcessWindowEvent(press);
+    EXPECT_EQ(m_doc->m_nActiveViewport, 3);
+    m_fake.ClearCalls();
+    wxCommandEvent single(wxEVT_MENU, ID_SINGLE_VIEW);
+    m_frame->ProcessWindowEvent(single);
+    EXPECT_EQ(m_doc->m_nLayout, 2);
+    EXPECT_EQ(m_doc->GetCamera(5)->GetViewType(), 3);
+    EXPECT_EQ(m_doc->GetCamera(5)->position.x, 1.f);
+    EXPECT_EQ(m_fake.CallsOf(&DriverTable::DestroyView).size(), 4u);
+    // The single view makes its device again at its next paint.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const FakeDriverCall& call : m_fake.CallsOf(&DriverTable::CreateView))
+            if (call.Int(1) == m_view->Key()) return true;
+        return false;
+    }));
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 1u);
+
+    // Split again: the same four views, no new ones.
+    CWJEditView* kept = m_doc->m_pSplitViews[0];
+    m_frame->ProcessWindowEvent(split);
+    EXPECT_EQ(m_doc->m_pSplitViews[0], kept);
+    EXPECT_EQ(m_doc->GetViewsVector().size(), 5u);
 }
