@@ -103,6 +103,13 @@ CMainFrame::~CMainFrame() {
 int CMainFrame::OnCreate() {
     m_auiManager.SetManagedWindow(this);
     BuildMenus();
+    // Keys let go while another window had the focus must not stay down.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        if (!event.GetActive()) {
+            if (CWJEditDoc* doc = GetActiveDocument()) doc->m_bShiftDown = doc->m_bCtrlDown = false;
+        }
+        event.Skip();
+    });
     WJ_CREATE_STEP(CreateStatusBarPanes(), "status bar");
     WJ_CREATE_STEP(CreateToolsPanel(), "Tools Panel");
     WJ_CREATE_STEP(CreateDialogsPanel(), "Dialogs Panel");

@@ -94,6 +94,8 @@ public:
     CEngine* m_pEngine = nullptr;
     DriverTable* m_pDriverTable = nullptr;
     CCamera m_cameras[6];
+    // The world point under the mouse in the active orthographic view.
+    float m_fCursorWorld[3] = {};
     bool m_bShiftDown = false;
     bool m_bCtrlDown = false;
 

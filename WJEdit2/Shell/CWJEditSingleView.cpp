@@ -8,6 +8,9 @@
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/InputCodes.h"
+
+#include <cstdio>
 
 #include <wx/app.h>
 #include <wx/dc.h>
@@ -51,7 +54,14 @@ void CWJEditSingleView::CreateCanvas(wxWindow* pParent) {
 }
 
 void CWJEditSingleView::OnCanvasSize(wxSizeEvent& event) {
-    if (GetDocument() != nullptr && GetDocument()->m_pDriverTable != nullptr) m_bResized = true;
+    CWJEditDoc* doc = GetDocument();
+    if (doc != nullptr && doc->m_pDriverTable != nullptr) {
+        m_bResized = true;
+        if (CCamera* camera = doc->GetCamera(m_nViewNumber)) {
+            camera->SetViewportWidth(event.GetSize().x);
+            camera->SetViewportHeight(event.GetSize().y);
+        }
+    }
     event.Skip();
 }
 
@@ -105,9 +115,38 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
     }
 }
 
+void CWJEditSingleView::UpdateStatusCoordinates(int x, int y) {
+    CWJEditDoc* doc = GetDocument();
+    CMainFrame* main = MainFrame();
+    CCamera* camera = doc != nullptr ? doc->GetCamera(m_nViewNumber) : nullptr;
+    if (camera == nullptr || main == nullptr || doc->m_nActiveViewport != m_nViewNumber) return;
+    const int type = camera->GetViewType();
+    const char* name = type == 2 ? "Front" : type == 4 ? "Top" : type == 3 ? "Left" : "3D";
+    if (type != 1) {
+        CSpaceVertex point;
+        camera->ScreenToWorld(static_cast<float>(x), static_cast<float>(y), &point);
+        doc->m_fCursorWorld[0] = point.x;
+        doc->m_fCursorWorld[1] = point.y;
+        doc->m_fCursorWorld[2] = point.z;
+    }
+    // Numbers in the "C" locale whatever the user's: the process keeps it.
+    const int decimals = type == 2 ? FrontDecimals() : 3;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: x=%4.*f  y=%4.*f  z=%4.*f", name, decimals,
+                  static_cast<double>(doc->m_fCursorWorld[0]), decimals, static_cast<double>(doc->m_fCursorWorld[1]),
+                  decimals, static_cast<double>(doc->m_fCursorWorld[2]));
+    main->SetStatusText(3, text);
+}
+
 void CWJEditSingleView::OnViewMouse(const ui::Win32Mouse& message) {
     CWJEditDoc* doc = GetDocument();
     if (doc == nullptr) return;
+    if (message.message != ui::MouseMessage::MouseWheel) {
+        // The key flags follow each event, so a key let go elsewhere never sticks.
+        doc->m_bShiftDown = (message.flags & win32::MK_SHIFT) != 0;
+        doc->m_bCtrlDown = (message.flags & win32::MK_CONTROL) != 0;
+    }
+    if (message.message == ui::MouseMessage::MouseMove) UpdateStatusCoordinates(message.x, message.y);
     if (message.message == ui::MouseMessage::LButtonDown) {
         const bool changed = doc->m_nActiveViewport != m_nViewNumber;
         doc->m_nActiveViewport = m_nViewNumber;
@@ -116,6 +155,7 @@ void CWJEditSingleView::OnViewMouse(const ui::Win32Mouse& message) {
             camera->lastFrameTime = win32::timeGetTime();
             camera->redrawAlways = 1;
         }
+        UpdateStatusCoordinates(message.x, message.y);
         if (changed) doc->UpdateAllViews();
     }
 }

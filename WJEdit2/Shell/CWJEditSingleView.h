@@ -50,6 +50,10 @@ protected:
     void OnCanvasSize(wxSizeEvent& event);
     // Before the frame of a split view: its pending centring.
     virtual void BeforeRender() {}
+    // Decimals of the front view's status text (the split views show two).
+    virtual int FrontDecimals() const { return 3; }
+    // Pane 3: the world point under the mouse in the active view.
+    void UpdateStatusCoordinates(int x, int y);
 
     CChildFrame* m_pChildFrame = nullptr;
     ui::RenderCanvas* m_pCanvas = nullptr;

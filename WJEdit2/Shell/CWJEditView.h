@@ -17,6 +17,7 @@ public:
 
 protected:
     void BeforeRender() override;
+    int FrontDecimals() const override { return 2; }
 
 private:
     wxDECLARE_DYNAMIC_CLASS(CWJEditView);

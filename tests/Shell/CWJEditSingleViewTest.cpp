@@ -17,6 +17,8 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
+#include <wx/regex.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -261,4 +263,48 @@ TEST_F(SingleViewTest, SplitAndSingleLayouts) {
     m_frame->ProcessWindowEvent(split);
     EXPECT_EQ(m_doc->m_pSplitViews[0], kept);
     EXPECT_EQ(m_doc->GetViewsVector().size(), 5u);
+}
+
+TEST_F(SingleViewTest, StatusPaneShowsThePointUnderTheMouse) {
+    auto move = [](CWJEditSingleView* view, int x, int y) {
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION}) {
+            wxMouseEvent event(type);
+            event.m_x = x;
+            event.m_y = y;
+            event.m_leftDown = type == wxEVT_LEFT_DOWN;
+            view->GetCanvas()->ProcessWindowEvent(event);
+        }
+    };
+    const wxString number3 = "-?[0-9]+\\.[0-9]{3}";
+    const wxString number2 = "-?[0-9]+\\.[0-9]{2}";
+    struct Case {
+        const char* name;
+        int viewType;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{"front", 2, "Front"}, Case{"top", 4, "Top"}, Case{"left", 3, "Left"}}) {
+        m_doc->GetCamera(5)->SetViewType(c.viewType);
+        move(m_view, 30, 40);
+        const wxString text = m_frame->GetStatusBar()->GetStatusText(3);
+        EXPECT_TRUE(wxRegEx(wxString("^") + c.prefix + ": x=" + number3 + "  y=" + number3 + "  z=" + number3 + "$")
+                        .Matches(text))
+            << c.name << ": " << text;
+    }
+    // A front view in a split pane: two decimals.
+    wxCommandEvent split(wxEVT_MENU, ID_SPLIT_VIEW);
+    m_frame->ProcessWindowEvent(split);
+    move(m_doc->m_pSplitViews[1], 30, 40);
+    const wxString text = m_frame->GetStatusBar()->GetStatusText(3);
+    EXPECT_TRUE(wxRegEx("^Front: x=" + number2 + "  y=" + number2 + "  z=" + number2 + "$").Matches(text)) << text;
+}
+
+TEST_F(SingleViewTest, ShiftAndCtrlFollowTheMouseEvents) {
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.m_leftDown = true;
+    press.m_controlDown = true;
+    m_view->GetCanvas()->ProcessWindowEvent(press);
+    EXPECT_EQ(m_doc->GetSelectionMode(), 2);
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    m_view->GetCanvas()->ProcessWindowEvent(release);
+    EXPECT_EQ(m_doc->GetSelectionMode(), 1);  // Ctrl let go: no stuck flag
 }

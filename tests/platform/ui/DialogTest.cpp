@@ -3,6 +3,7 @@
 // codes DoModal returns.
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ToolkitSetup.h"
 
 #include "platform/win32/MessageBox.h"
 #include "tests/support/ui/GuiTest.h"
@@ -17,6 +18,8 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <clocale>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -193,4 +196,15 @@ TEST_F(DialogTest, OkWithABadValueKeepsTheDialogOpen) {
     EXPECT_EQ(dialog.DoModal(), win32::IDCANCEL);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "Enter an integer between 1 and 10.");
+}
+
+TEST(ToolkitSetup, NumbersStayInTheCLocale) {
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "fr_FR.UTF-8") == nullptr)
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    ui::SetUpToolkit({}, [](const std::string& line) { ADD_FAILURE() << line; });
+    char text[32];
+    std::snprintf(text, sizeof text, "x=%4.3f", 1.5);
+    EXPECT_STREQ(text, "x=1.500");
+    EXPECT_EQ(ui::DataExchange::FormatFloat(1.5f), "1.5");
+    std::setlocale(LC_ALL, "C");
 }
