@@ -3,12 +3,15 @@
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/support/FakeDriver.h"
 #include "tests/support/TempDir.h"
@@ -307,4 +310,48 @@ TEST_F(SingleViewTest, ShiftAndCtrlFollowTheMouseEvents) {
     wxMouseEvent release(wxEVT_LEFT_UP);
     m_view->GetCanvas()->ProcessWindowEvent(release);
     EXPECT_EQ(m_doc->GetSelectionMode(), 1);  // Ctrl let go: no stuck flag
+}
+
+namespace {
+
+std::uint32_t g_now = 0;
+std::uint32_t TestClock() { return g_now; }
+
+}  // namespace
+
+TEST_F(SingleViewTest, IdlePassHandsTheDocumentOverAndRefreshesOtherViews8000msApart) {
+    static CWJEditApp* app = new CWJEditApp();  // kept: an application object takes toolkit state with it
+    app->m_pMainFrame = m_frame;
+    app->m_pActiveDoc = nullptr;
+    app->m_dwLastInactiveRefresh = 0;
+    win32::SetClockForTests(TestClock);
+    m_frame->SetActiveDocument(nullptr);
+
+    // The single view is not the active one (no click yet): it is refreshed
+    // on the first pass, then 8000 ms apart.
+    // Paints after a pass: waits for one (generous cap), then a quarter second
+    // more (far longer than a display frame) for any further one.
+    auto paintsAfterPassAt = [&](std::uint32_t now) {
+        g_now = now;
+        PumpUntil([] { return false; }, 100);
+        m_fake.ClearCalls();
+        app->OnIdlePass();
+        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::BeginScene).empty(); }, 3000);
+        PumpUntil([] { return false; }, 250);
+        return m_fake.CallsOf(&DriverTable::BeginScene).size();
+    };
+    EXPECT_EQ(paintsAfterPassAt(10000), 1u);
+    EXPECT_EQ(m_frame->m_pToolsPanelTab->GetDocument(), m_doc);  // handed over at this pass
+    EXPECT_EQ(m_frame->GetTitle(), "WJEdit 2 - " + m_doc->GetUserReadableName());
+    EXPECT_EQ(paintsAfterPassAt(17999), 0u);
+    EXPECT_EQ(paintsAfterPassAt(18000), 1u);
+
+    // The active view is refreshed on every pass.
+    m_doc->m_nActiveViewport = 5;
+    EXPECT_EQ(paintsAfterPassAt(18001), 1u);
+    EXPECT_EQ(paintsAfterPassAt(18002), 1u);
+
+    win32::SetClockForTests(nullptr);
+    app->m_pMainFrame = nullptr;
+    app->m_pActiveDoc = nullptr;
 }
