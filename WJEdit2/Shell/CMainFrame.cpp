@@ -35,6 +35,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -42,6 +43,8 @@ namespace {
 
 constexpr const char* kSettingsGroup = "Settings";
 constexpr int kStatusPanes = 7;
+constexpr int kRecentFiles = 4;
+constexpr const char* kRecentGroup = "Recent File List";
 
 // A start-up step that failed: the log line, the place, and stderr.
 void ReportCreateFailure(const char* step, const char* file, int line) {
@@ -310,6 +313,10 @@ void CMainFrame::BuildMenus() {
     m_pMenu129->Append(helpMenu(), "&Help");
     SetMenuBar(m_pMenu128);
     wxSetAssertHandler(previous);
+    LoadRecentFiles();
+    RefreshRecentFileMenus();
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnRecentFile(event.GetId() - ID_FILE_MRU_FILE1); },
+         ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + kRecentFiles - 1);
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_APP_EXIT);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSingleView(); }, ID_SINGLE_VIEW);
@@ -329,6 +336,70 @@ void CMainFrame::BuildMenus() {
             SendSizeEvent();
         }
     }, ID_VIEW_STATUS_BAR);
+}
+
+void CMainFrame::LoadRecentFiles() {
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        std::string path;
+        if (ui::OptionsStore::Read(kRecentGroup, "File" + std::to_string(i), path) && !path.empty())
+            m_recentFiles.push_back(path);
+    }
+}
+
+void CMainFrame::SaveRecentFiles() {
+    if (!ui::OptionsStore::GroupExists(kRecentGroup)) ui::OptionsStore::CreateGroup(kRecentGroup);
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const std::size_t index = static_cast<std::size_t>(i - 1);
+        ui::OptionsStore::Write(kRecentGroup, "File" + std::to_string(i),
+                                index < m_recentFiles.size() ? m_recentFiles[index] : std::string());
+    }
+    ui::OptionsStore::Save();
+}
+
+void CMainFrame::AddRecentFile(const std::string& path) {
+    if (path.empty()) return;
+    RemoveRecentFile(path);
+    m_recentFiles.insert(m_recentFiles.begin(), path);
+    if (m_recentFiles.size() > static_cast<std::size_t>(kRecentFiles)) m_recentFiles.resize(kRecentFiles);
+    SaveRecentFiles();
+    RefreshRecentFileMenus();
+}
+
+void CMainFrame::RemoveRecentFile(const std::string& path) {
+    const auto before = m_recentFiles.size();
+    m_recentFiles.erase(std::remove(m_recentFiles.begin(), m_recentFiles.end(), path), m_recentFiles.end());
+    if (m_recentFiles.size() == before) return;
+    SaveRecentFiles();
+    RefreshRecentFileMenus();
+}
+
+void CMainFrame::RefreshRecentFileMenus() {
+    // The ids lie above the toolkit's debug check for menu items (see BuildMenus).
+    wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+    for (wxMenuBar* bar : {m_pMenu128, m_pMenu129}) {
+        if (bar == nullptr) continue;
+        wxMenu* file = bar->GetMenu(0);
+        for (int i = 0; i < kRecentFiles; ++i)
+            if (file->FindItem(ID_FILE_MRU_FILE1 + i) != nullptr) file->Destroy(ID_FILE_MRU_FILE1 + i);
+        // The list goes between the separator and Exit.
+        std::size_t position = 0;
+        file->FindChildItem(ID_APP_EXIT, &position);
+        for (std::size_t i = 0; i < m_recentFiles.size(); ++i)
+            file->Insert(position + i, ID_FILE_MRU_FILE1 + static_cast<int>(i),
+                         wxString::Format("&%zu %s", i + 1, wxString::FromUTF8(m_recentFiles[i])));
+    }
+    wxSetAssertHandler(previous);
+}
+
+void CMainFrame::OnRecentFile(int index) {
+    if (index < 0 || index >= static_cast<int>(m_recentFiles.size())) return;
+    const std::string path = m_recentFiles[static_cast<std::size_t>(index)];
+    wxDocument* doc = m_docManager != nullptr
+                          ? m_docManager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT)
+                          : nullptr;
+    // A recent file that does not open any more leaves the list.
+    if (doc == nullptr) RemoveRecentFile(path);
 }
 
 void CMainFrame::UseDocumentMenu(bool bDocument) {

@@ -15,6 +15,7 @@
 #include <wx/docview.h>
 
 #include <string>
+#include <vector>
 
 class wxAuiNotebook;
 class wxMenuBar;
@@ -120,6 +121,12 @@ public:
     // The document of the selected page; null without one.
     CWJEditDoc* GetActiveDocument() const;
 
+    // The recent-file list: 4 paths, newest first, in both File menus (before
+    // Exit) and in the options store ("Recent File List"), written at once.
+    void AddRecentFile(const std::string& path);
+    void RemoveRecentFile(const std::string& path);
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+
     // Menu bar 128 (no document) or 129 (a document is active).
     void UseDocumentMenu(bool bDocument);
     wxMenuBar* GetMenuBar128() const { return m_pMenu128; }
@@ -159,6 +166,10 @@ private:
     void UnloadRenderDriver();
     void BuildMenus();
     void LayoutCommandFailed();
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    void RefreshRecentFileMenus();
+    void OnRecentFile(int index);
 
     DriverBinding m_binding;
     wxAuiManager m_auiManager;
@@ -167,4 +178,5 @@ private:
     wxWindow* m_pDialogsPanelBar = nullptr;
     wxMenuBar* m_pMenu128 = nullptr;
     wxMenuBar* m_pMenu129 = nullptr;
+    std::vector<std::string> m_recentFiles;
 };

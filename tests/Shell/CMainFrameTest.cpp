@@ -304,3 +304,38 @@ TEST_F(SettingsTest, UnwritableFolderKeepsValuesInMemory) {
     ASSERT_EQ(CMainFrame::ReadSettingString("Grid", buffer), 1);
     EXPECT_STREQ(buffer, "1");
 }
+
+TEST_F(SettingsTest, FourRecentFilesNewestFirstSurviveARestart) {
+    {
+        wxDocManager manager;
+        auto* frame = new CMainFrame(&manager);
+        ASSERT_EQ(frame->OnCreate(), 0);
+        for (const char* path : {"/w/a.wld", "/w/b.wld", "/w/c.wjo", "/w/d.wld", "/w/e.wld", "/w/c.wjo"})
+            frame->AddRecentFile(path);
+        EXPECT_EQ(frame->GetRecentFiles(), (std::vector<std::string>{"/w/c.wjo", "/w/e.wld", "/w/d.wld", "/w/b.wld"}));
+        // In the File menu between the separator and Exit.
+        wxMenu* file = frame->GetMenuBar128()->GetMenu(0);
+        size_t first = 0;
+        size_t exit = 0;
+        ASSERT_NE(file->FindChildItem(57616, &first), nullptr);
+        ASSERT_NE(file->FindChildItem(57665, &exit), nullptr);
+        EXPECT_EQ(exit, first + 4);
+        EXPECT_EQ(file->FindItem(57616)->GetItemLabel(), "&1 /w/c.wjo");
+        EXPECT_NE(frame->GetMenuBar129()->FindItem(57619), nullptr);
+        frame->Destroy();
+        PumpPending();
+    }
+    ui::OptionsStore::Close();
+    ui::OptionsStore::Open();
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    ASSERT_EQ(frame->OnCreate(), 0);
+    EXPECT_EQ(frame->GetRecentFiles(), (std::vector<std::string>{"/w/c.wjo", "/w/e.wld", "/w/d.wld", "/w/b.wld"}));
+    // One that no longer opens leaves the list.
+    wxCommandEvent second(wxEVT_MENU, 57617);
+    frame->ProcessWindowEvent(second);
+    EXPECT_EQ(frame->GetRecentFiles(), (std::vector<std::string>{"/w/c.wjo", "/w/d.wld", "/w/b.wld"}));
+    EXPECT_EQ(frame->GetMenuBar128()->FindItem(57619), nullptr);
+    frame->Destroy();
+    PumpPending();
+}
