@@ -13,6 +13,7 @@
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
 #include "WJEdit2/Shell/CChildFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
@@ -75,6 +76,9 @@ CMainFrame::CMainFrame(wxDocManager* pManager)
                        wxDEFAULT_FRAME_STYLE | wxMAXIMIZE) {}
 
 CMainFrame::~CMainFrame() {
+    // The application's idle pass and key filter stop reaching this window.
+    if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp); app != nullptr && app->m_pMainFrame == this)
+        app->m_pMainFrame = nullptr;
     UnloadRenderDriver();
     // The engine's services must not reach a window that is going.
     InstallShellServices(nullptr);
