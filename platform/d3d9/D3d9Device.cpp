@@ -123,7 +123,7 @@ void Device::ChildGone(bool countsForReset) {
 }
 
 HRESULT Device::Initialise(D3DPRESENT_PARAMETERS* parameters) {
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glCreateFramebuffers(1, &m_framebuffer);
     glCreateFramebuffers(1, &m_scratchFramebuffer);
     glCreateFramebuffers(1, &m_scratchReadFramebuffer);

@@ -617,9 +617,9 @@ void Device::ApplyFixedGlState(bool pretransformed) {
     } else {
         glDisable(GL_STENCIL_TEST);
     }
-    // With the upper-left origin, GL's counter-clockwise is Direct3D's
-    // clockwise on screen.
-    glFrontFace(GL_CW);
+    // With clip y negated and rows counting down, GL's counter-clockwise in
+    // window coordinates is Direct3D's clockwise on screen.
+    glFrontFace(GL_CCW);
     switch (rs[D3DRS_CULLMODE]) {
         case D3DCULL_CW:
             glEnable(GL_CULL_FACE);

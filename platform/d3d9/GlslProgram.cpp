@@ -54,11 +54,12 @@ out float gl_ClipDistance[6];
 float wj_PointSize = -1.0;
 )";
 
-// Moves a Direct3D clip-space position onto GL's pixel centres and finishes
+// Moves a Direct3D clip-space position onto GL's pixel centres, negates y
+// (see the fill rule in d3d9.h) and finishes
 // the vertex: fog depth, depth bias, point size.
 const char* const kVertexFinish = R"(void wj_Finish(vec4 p) {
     wj_FogDepth = wj_FogParams.w > 0.5 ? p.w : p.z / (p.w != 0.0 ? p.w : 1.0);
-    gl_Position = vec4(p.x + wj_PosFixup.x * p.w, p.y + wj_PosFixup.y * p.w, p.z + wj_PosFixup.z * p.w, p.w);
+    gl_Position = vec4(p.x + wj_PosFixup.x * p.w, -(p.y + wj_PosFixup.y * p.w), p.z + wj_PosFixup.z * p.w, p.w);
     float size = wj_PointSize >= 0.0 ? wj_PointSize : wj_PosFixup.w;
     gl_PointSize = clamp(size, wj_PointLimits.x, wj_PointLimits.y);
 }
@@ -175,7 +176,7 @@ std::string VertexSource(const VertexKey& key) {
 )";
         s += key.hasColor1 ? "    wj_Fog = a_Color1.a;\n" : "    wj_Fog = 1.0;\n";
         s += R"(    wj_FogDepth = wj_FogParams.w > 0.5 ? w : p.z;
-    gl_Position = vec4(ndc * w, (p.z + wj_PosFixup.z) * w, w);
+    gl_Position = vec4(ndc.x * w, -ndc.y * w, (p.z + wj_PosFixup.z) * w, w);
     float size = wj_PointSize >= 0.0 ? wj_PointSize : wj_PosFixup.w;
     gl_PointSize = clamp(size, wj_PointLimits.x, wj_PointLimits.y);
 }

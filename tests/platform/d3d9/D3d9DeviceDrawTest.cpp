@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace d3d9test;
 
@@ -388,6 +389,126 @@ TEST_F(D3d9DrawTest, PointsTakeThePointSizeAndLinesStayOnePixelWide) {
     EXPECT_EQ(p[30 * 64 + 40], 0xFF000000u);
     EXPECT_EQ(p[29 * 64 + 30], 0xFF000000u);
     EXPECT_EQ(p[31 * 64 + 30], 0xFF000000u);
+}
+
+// Rasterisation rules, the expected pixels worked out by hand: pixel centres
+// lie on integer coordinates, and a centre exactly on an edge is drawn for a
+// top or left edge, not for a bottom or right one.
+class D3d9RasterTest : public D3d9DrawTest {
+protected:
+    void SetUp() override {
+        D3d9DrawTest::SetUp();
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    }
+    // Every pixel of the current target is white where covers(x, y), black elsewhere.
+    void ExpectCoverage(const std::function<bool(int, int)>& covers, const char* what) {
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> p = ReadTarget(device, &width, &height);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t expected = covers(x, y) ? 0xFFFFFFFFu : 0xFF000000u;
+                if (p[static_cast<size_t>(y) * width + x] != expected && ++wrong <= 4)
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << std::hex << p[y * width + x];
+            }
+        EXPECT_EQ(wrong, 0) << what;
+    }
+    // Identity world and view, the given projection.
+    void SetProjection(const D3DMATRIX& projection) {
+        D3DMATRIX identity{};
+        identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+        device->SetTransform(D3DTS_WORLD, &identity);
+        device->SetTransform(D3DTS_VIEW, &identity);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+    }
+    // Two triangles from (x0, y0) to (x1, y1), untransformed, white.
+    void DrawQuad(float x0, float y0, float x1, float y1) {
+        struct Vertex {
+            float x, y, z;
+            D3DCOLOR colour;
+        };
+        const Vertex quad[4] = {{x0, y0, 0.5f, 0xFFFFFFFF}, {x1, y0, 0.5f, 0xFFFFFFFF}, {x0, y1, 0.5f, 0xFFFFFFFF},
+                                {x1, y1, 0.5f, 0xFFFFFFFF}};
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    }
+};
+
+TEST_F(D3d9RasterTest, PreTransformedTrianglesFollowTheTopLeftRule) {
+    struct Case {
+        const char* what;
+        float corners[3][2];
+        std::function<bool(int, int)> covers;
+        int pixels;
+    };
+    const Case cases[] = {
+        // Top edge and left (diagonal) edge drawn, right edge x = 5 not.
+        {"upper right", {{0, 0}, {5, 0}, {5, 5}}, [](int x, int y) { return y < 5 && x >= y && x < 5; }, 15},
+        // Left edge x = 0 drawn, bottom edge y = 5 and the right (diagonal) edge not.
+        {"lower left", {{0, 5}, {0, 0}, {5, 5}}, [](int x, int y) { return y < 5 && x < y; }, 10},
+    };
+    for (const Case& c : cases) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        ScreenVertex v[3];
+        for (int i = 0; i < 3; ++i) v[i] = {c.corners[i][0], c.corners[i][1], 0, 1, 0xFFFFFFFF};
+        device->SetFVF(kScreenFvf);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof v[0]);
+        ExpectCoverage(c.covers, c.what);
+        int count = 0;
+        for (std::uint32_t pixel : ReadTarget(device)) count += pixel == 0xFFFFFFFFu;
+        EXPECT_EQ(count, c.pixels) << c.what;
+    }
+    // Two pre-transformed triangles sharing the edges of a rectangle on pixel
+    // centres: columns 10 to 15, rows 12 to 19, each pixel once.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const ScreenVertex quad[4] = {{10, 12, 0, 1, 0xFFFFFFFF}, {16, 12, 0, 1, 0xFFFFFFFF}, {10, 20, 0, 1, 0xFFFFFFFF},
+                                  {16, 20, 0, 1, 0xFFFFFFFF}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    ExpectCoverage([](int x, int y) { return x >= 10 && x < 16 && y >= 12 && y < 20; }, "pre-transformed rectangle");
+}
+
+TEST_F(D3d9RasterTest, TransformedQuadsLandOnTheirPixelsOnTargetsAndBackBuffer) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(48, 40, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &target), D3D_OK);
+    for (IDirect3DSurface9* surface : {backBuffer, target}) {
+        device->SetRenderTarget(0, surface);
+        D3DSURFACE_DESC desc;
+        surface->GetDesc(&desc);
+        const float w = static_cast<float>(desc.Width), h = static_cast<float>(desc.Height);
+        const char* what = surface == backBuffer ? "back buffer" : "render target";
+        // A full-screen quad in clip space covers every pixel, row 0 and column 0 included.
+        D3DMATRIX identity{};
+        identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+        SetProjection(identity);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        DrawQuad(-1, -1, 1, 1);
+        ExpectCoverage([](int, int) { return true; }, what);
+        // A pixel-unit orthographic projection (x right, y down, 0 at the
+        // viewport's corner) puts (10, 6) on the centre of pixel (10, 6): the
+        // rectangle to (20, 9) covers columns 10 to 19 and rows 6 to 8.
+        D3DMATRIX ortho{};
+        ortho._11 = 2.0f / w;
+        ortho._22 = -2.0f / h;
+        ortho._33 = 1.0f;
+        ortho._41 = -1.0f;
+        ortho._42 = 1.0f;
+        ortho._44 = 1.0f;
+        SetProjection(ortho);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        DrawQuad(10, 6, 20, 9);
+        ExpectCoverage([](int x, int y) { return x >= 10 && x < 20 && y >= 6 && y < 9; }, what);
+    }
+    device->SetRenderTarget(0, backBuffer);
+    target->Release();
+    backBuffer->Release();
+    texture->Release();
 }
 
 TEST_F(D3d9DrawTest, IndexedDrawFromTwoStreamsWithDiscardLocks) {
