@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace d3d9impl {
 namespace {
@@ -293,7 +295,8 @@ HRESULT Device::Draw(const DrawCall& call) {
         return D3D_OK;
     }
     glUseProgram(program);
-    UploadUniforms(pretransformed);
+    const bool points = call.type == D3DPT_POINTLIST || m_state.renderStates[D3DRS_FILLMODE] == D3DFILL_POINT;
+    UploadUniforms(pretransformed, points);
     ApplyFixedGlState(pretransformed);
     const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
     if (call.indexed) {
@@ -302,6 +305,8 @@ HRESULT Device::Draw(const DrawCall& call) {
     } else {
         glDrawArrays(Mode(call.type), static_cast<GLint>(call.startVertex), count);
     }
+    if ((call.type == D3DPT_LINELIST || call.type == D3DPT_LINESTRIP) && m_state.renderStates[D3DRS_LASTPIXEL] != FALSE)
+        DrawLastPixels(call);
     glBindVertexArray(0);
     CheckGl();
     if (m_renderTarget->HasMemory()) m_renderTarget->Download();
@@ -466,7 +471,65 @@ GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const
     return glsl::Program(vertexStage, pixelStage);
 }
 
-void Device::UploadUniforms(bool pretransformed) {
+// GL leaves out the end pixel of a line (the diamond-exit rule) as Direct3D
+// does with D3DRS_LASTPIXEL FALSE; for TRUE each line's end vertex is drawn
+// again as a one-pixel point.
+void Device::DrawLastPixels(const DrawCall& call) {
+    float fixup[8];
+    PositionFixup(true, 1.0f, fixup);
+    glNamedBufferSubData(m_uniformBuffers[2], offsetof(glsl::DeviceBlock, posFixup), sizeof fixup, fixup);
+    const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
+    if (call.type == D3DPT_LINESTRIP) {
+        if (call.indexed) {
+            const std::uintptr_t size = call.indexType == GL_UNSIGNED_INT ? 4 : 2;
+            glDrawElementsBaseVertex(GL_POINTS, 1, call.indexType,
+                                     reinterpret_cast<const void*>(call.indexOffset + (count - 1) * size), call.baseVertex);
+        } else {
+            glDrawArrays(GL_POINTS, static_cast<GLint>(call.startVertex) + count - 1, 1);
+        }
+    } else {
+        // Every second vertex of the list.
+        const GLsizei lines = static_cast<GLsizei>(call.primitiveCount);
+        if (call.indexed) {
+            const std::uintptr_t size = call.indexType == GL_UNSIGNED_INT ? 4 : 2;
+            std::vector<GLsizei> counts(lines, 1);
+            std::vector<const void*> offsets(lines);
+            std::vector<GLint> bases(lines, call.baseVertex);
+            for (GLsizei i = 0; i < lines; ++i)
+                offsets[i] = reinterpret_cast<const void*>(call.indexOffset + (2 * i + 1) * size);
+            glMultiDrawElementsBaseVertex(GL_POINTS, counts.data(), call.indexType, offsets.data(), lines, bases.data());
+        } else {
+            std::vector<GLint> firsts(lines);
+            std::vector<GLsizei> counts(lines, 1);
+            for (GLsizei i = 0; i < lines; ++i) firsts[i] = static_cast<GLint>(call.startVertex) + 2 * i + 1;
+            glMultiDrawArrays(GL_POINTS, firsts.data(), counts.data(), lines);
+        }
+    }
+}
+
+// Pixel centres: Direct3D's at integers, GL's at +0.5, hence the half-pixel
+// move. Points move a further 1/64 pixel up and left: a point is a square
+// whose edges often lie exactly on pixel centres, and GL's point rules settle
+// those ties its own way; moved, the top and left edges lie just outside
+// the centres they touch and the bottom and right ones just inside, which
+// is Direct3D's top-left rule.
+void Device::PositionFixup(bool points, float pointSize, float out[8]) const {
+    constexpr float kPointNudge = 1.0f / 64.0f;
+    const D3DVIEWPORT9& vp = m_state.viewport;
+    const float width = static_cast<float>(std::max<DWORD>(1, vp.Width));
+    const float height = static_cast<float>(std::max<DWORD>(1, vp.Height));
+    const float half = points ? 0.5f - kPointNudge : 0.5f;
+    out[0] = 2.0f * half / width;
+    out[1] = -2.0f * half / height;
+    out[2] = AsFloat(m_state.renderStates[D3DRS_DEPTHBIAS]);
+    out[3] = pointSize;
+    out[4] = static_cast<float>(vp.X) + (points ? kPointNudge : 0.0f);
+    out[5] = static_cast<float>(vp.Y) + (points ? kPointNudge : 0.0f);
+    out[6] = 2.0f / width;
+    out[7] = 2.0f / height;
+}
+
+void Device::UploadUniforms(bool pretransformed, bool points) {
     const DWORD* rs = m_state.renderStates;
     glsl::DeviceBlock block;
     std::memset(&block, 0, sizeof block);
@@ -486,17 +549,10 @@ void Device::UploadUniforms(bool pretransformed) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) block.normalMatrix[r * 4 + c] = inverse[c][r];
     block.normalMatrix[15] = 1.0f;
-    const D3DVIEWPORT9& vp = m_state.viewport;
-    const float width = static_cast<float>(std::max<DWORD>(1, vp.Width));
-    const float height = static_cast<float>(std::max<DWORD>(1, vp.Height));
-    block.posFixup[0] = 1.0f / width;
-    block.posFixup[1] = -1.0f / height;
-    block.posFixup[2] = AsFloat(rs[D3DRS_DEPTHBIAS]);
-    block.posFixup[3] = AsFloat(rs[D3DRS_POINTSIZE]);
-    block.viewportXform[0] = static_cast<float>(vp.X);
-    block.viewportXform[1] = static_cast<float>(vp.Y);
-    block.viewportXform[2] = 2.0f / width;
-    block.viewportXform[3] = 2.0f / height;
+    float fixup[8];
+    PositionFixup(points, AsFloat(rs[D3DRS_POINTSIZE]), fixup);
+    std::memcpy(block.posFixup, fixup, sizeof block.posFixup);
+    std::memcpy(block.viewportXform, fixup + 4, sizeof block.viewportXform);
     block.pointLimits[0] = AsFloat(rs[D3DRS_POINTSIZE_MIN]);
     block.pointLimits[1] = AsFloat(rs[D3DRS_POINTSIZE_MAX]);
     std::memcpy(block.clipPlanes, m_state.clipPlanes, sizeof block.clipPlanes);

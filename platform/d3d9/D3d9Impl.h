@@ -683,7 +683,12 @@ private:
                             std::uint8_t texCoordSizes[8]);
     GLuint ChooseProgram(bool pretransformed, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
                          DWORD cubeMask);
-    void UploadUniforms(bool pretransformed);
+    void UploadUniforms(bool pretransformed, bool points);
+    // The pixel-centre fixup and viewport transform of the device block
+    // (posFixup, viewportXform), for points or for other primitives.
+    void PositionFixup(bool points, float pointSize, float out[8]) const;
+    // The end pixels of the lines of a draw, when D3DRS_LASTPIXEL asks for them.
+    void DrawLastPixels(const DrawCall& call);
     void ApplyFixedGlState(bool pretransformed);
     void BindTexturesAndSamplers(DWORD* cubeMask);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 
 using namespace d3d9test;
 
@@ -386,7 +387,7 @@ TEST_F(D3d9DrawTest, PointsTakeThePointSizeAndLinesStayOnePixelWide) {
     EXPECT_EQ(p[12 * 64 + 10], 0xFF000000u);
     EXPECT_EQ(p[30 * 64 + 20], 0xFF00FF00u);
     EXPECT_EQ(p[30 * 64 + 39], 0xFF00FF00u);
-    EXPECT_EQ(p[30 * 64 + 40], 0xFF000000u);
+    EXPECT_EQ(p[30 * 64 + 41], 0xFF000000u);
     EXPECT_EQ(p[29 * 64 + 30], 0xFF000000u);
     EXPECT_EQ(p[31 * 64 + 30], 0xFF000000u);
 }
@@ -509,6 +510,51 @@ TEST_F(D3d9RasterTest, TransformedQuadsLandOnTheirPixelsOnTargetsAndBackBuffer) 
     target->Release();
     backBuffer->Release();
     texture->Release();
+}
+
+// A point wider than a pixel is a square of that size centred on it, its
+// edges drawn by the polygon rules.
+TEST_F(D3d9RasterTest, WidePointsAreSquaresCentredOnThePoint) {
+    struct Case {
+        float size, x, y;
+        int first, last;  // columns and rows covered
+    };
+    const Case cases[] = {
+        {1, 10, 10, 10, 10}, {2, 10, 10, 9, 10}, {3, 10, 10, 9, 11},
+        {4, 10, 10, 8, 11},  {5, 10, 10, 8, 12}, {2, 10.5f, 10.5f, 10, 11},
+    };
+    device->SetFVF(kScreenFvf);
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_POINTSIZE, Bits(c.size));
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        const ScreenVertex point{c.x, c.y, 0, 1, 0xFFFFFFFF};
+        device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point);
+        ExpectCoverage([&](int x, int y) { return x >= c.first && x <= c.last && y >= c.first && y <= c.last; },
+                       ("size " + std::to_string(c.size) + " at " + std::to_string(c.x)).c_str());
+    }
+}
+
+// D3DRS_LASTPIXEL: TRUE (the default) draws a line's end pixel, FALSE leaves it out.
+TEST_F(D3d9RasterTest, LastPixelStateDrawsOrOmitsTheEndOfALine) {
+    const ScreenVertex strip[3] = {{20, 30, 0, 1, 0xFFFFFFFF}, {40, 30, 0, 1, 0xFFFFFFFF}, {40, 40, 0, 1, 0xFFFFFFFF}};
+    const WORD indices[4] = {0, 1, 1, 2};
+    DWORD initial = 0;
+    device->GetRenderState(D3DRS_LASTPIXEL, &initial);
+    EXPECT_EQ(initial, static_cast<DWORD>(TRUE));
+    device->SetFVF(kScreenFvf);
+    for (DWORD last : {TRUE, FALSE}) {
+        device->SetRenderState(D3DRS_LASTPIXEL, last);
+        auto covers = [&](int x, int y) {
+            return (y == 30 && x >= 20 && x < 40) || (x == 40 && y >= 30 && y < 40) || (last && x == 40 && y == 40);
+        };
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->DrawPrimitiveUP(D3DPT_LINESTRIP, 2, strip, sizeof strip[0]);
+        ExpectCoverage(covers, last ? "strip, last pixel" : "strip, no last pixel");
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, 3, 2, indices, D3DFMT_INDEX16, strip, sizeof strip[0]);
+        // In a list each line ends on its own last pixel: (40, 30) is the first line's.
+        ExpectCoverage(covers, last ? "list, last pixel" : "list, no last pixel");
+    }
 }
 
 TEST_F(D3d9DrawTest, IndexedDrawFromTwoStreamsWithDiscardLocks) {
