@@ -372,7 +372,9 @@ void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
         glBindTextureUnit(static_cast<GLuint>(unit), name);
         if (name != 0 && texture->IsCube()) *cubeMask |= 1u << unit;
         const DWORD* s = m_state.samplerStates[unit];
-        if (!m_samplerApplied[unit] || std::memcmp(s, m_appliedSampler[unit], sizeof m_appliedSampler[unit]) != 0) {
+        const DWORD lod = name != 0 ? texture->m_lod : 0;
+        if (!m_samplerApplied[unit] || m_appliedLod[unit] != lod ||
+            std::memcmp(s, m_appliedSampler[unit], sizeof m_appliedSampler[unit]) != 0) {
             const GLuint sampler = m_samplers[unit];
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(s[D3DSAMP_ADDRESSU]));
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(s[D3DSAMP_ADDRESSV]));
@@ -391,8 +393,13 @@ void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
             }
             glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
             glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, AsFloat(s[D3DSAMP_MIPMAPLODBIAS]));
-            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]));
+            // The most detailed level is the larger of D3DSAMP_MAXMIPLEVEL and
+            // the texture's SetLOD; GL counts the sampler's limit from the
+            // texture's base level, which is the SetLOD level.
+            const DWORD maxMip = s[D3DSAMP_MAXMIPLEVEL];
+            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(maxMip > lod ? maxMip - lod : 0));
             std::memcpy(m_appliedSampler[unit], s, sizeof m_appliedSampler[unit]);
+            m_appliedLod[unit] = lod;
             m_samplerApplied[unit] = true;
         }
         glBindSampler(static_cast<GLuint>(unit), m_samplers[unit]);

@@ -212,6 +212,9 @@ public:
     // After an upload of level 0 of a texture that generates its mip levels.
     void AfterUpload(UINT level);
     HRESULT LevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
+    // SetLOD of a managed texture: sampling uses that level and smaller ones
+    // (GL's base level); other pools keep 0. Returns the previous level.
+    DWORD SetMostDetailedLevel(DWORD lod);
     D3DTEXTUREFILTERTYPE m_autoGenFilter = D3DTEXF_LINEAR;
     DWORD m_lod = 0;
 
@@ -715,6 +718,7 @@ private:
     GLuint m_attachedDepth = 0;
     bool m_attachedStencil = false;
     DWORD m_appliedSampler[kStages][kSamplerStates] = {};
+    DWORD m_appliedLod[kStages] = {};  // SetLOD of the texture the sampler was set up for
     bool m_samplerApplied[kStages] = {};
     bool m_vsConstantsDirty = true;
     bool m_psConstantsDirty = true;
