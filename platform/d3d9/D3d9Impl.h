@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -667,6 +668,9 @@ public:
 
 private:
     void SetDefaultStates();
+    // One line on stderr the first time an unimplemented state gets a value
+    // that would draw differently (stage ~0u: a render state).
+    void ReportUnimplemented(const char* name, DWORD stage, DWORD value);
     bool CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& parameters);
     void BindTargets();
     struct DrawCall {
@@ -703,6 +707,8 @@ private:
     D3DCAPS9 m_caps{};
     DeviceState m_state;
     StateBlock* m_recording = nullptr;
+    // Unimplemented states already reported (one line each per device).
+    std::set<std::string> m_reportedStates;
     bool m_inScene = false;
     unsigned m_liveDefaultPool = 0;
 
