@@ -1,0 +1,61 @@
+// A main for benchmarks that measure one case against another: runs the
+// benchmarks as benchmark_main does, then prints, for each pair, the ratio of
+// the two cases' real time per iteration and whether it is within its bound:
+//     ratio <label>: <case> / <reference case> = 1.23 (bound 1.50) ok
+// A pair whose cases were filtered out or failed prints "not measured".
+// Header only, so that benchmarks of every build tree can use it.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wjbench {
+
+struct Ratio {
+    std::string label;
+    std::string measured;   // benchmark name, as printed
+    std::string reference;  // benchmark name, as printed
+    double bound;           // measured / reference must not exceed it
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& run : reports) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        benchmark::ConsoleReporter::ReportRuns(reports);
+    }
+    std::map<std::string, double> seconds;  // real time per iteration
+};
+
+// Runs the benchmarks and prints the ratios; non-zero only when the command
+// line is not understood (a ratio over its bound is reported, not failed:
+// benchmarks are measurements).
+inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const Ratio& ratio : ratios) {
+        auto measured = reporter.seconds.find(ratio.measured);
+        auto reference = reporter.seconds.find(ratio.reference);
+        if (measured == reporter.seconds.end() || reference == reporter.seconds.end() || reference->second <= 0.0) {
+            std::printf("ratio %s: not measured\n", ratio.label.c_str());
+            continue;
+        }
+        const double value = measured->second / reference->second;
+        std::printf("ratio %s: %s / %s = %.2f (bound %.2f) %s\n", ratio.label.c_str(), ratio.measured.c_str(),
+                    ratio.reference.c_str(), value, ratio.bound, value <= ratio.bound ? "ok" : "OVER");
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace wjbench
