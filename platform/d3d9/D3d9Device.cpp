@@ -142,7 +142,7 @@ Device::~Device() {
     glDeleteVertexArrays(1, &m_vertexArray);
     glDeleteBuffers(1, &m_upBuffer);
     glDeleteBuffers(1, &m_upIndexBuffer);
-    glDeleteBuffers(3, m_uniformBuffers);
+    glDeleteBuffers(4, m_uniformBuffers);
     glDeleteSamplers(kStages, m_samplers);
     CheckGl();
     m_direct3D->Release();
@@ -170,10 +170,12 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS* parameters) {
     glCreateVertexArrays(1, &m_vertexArray);
     glCreateBuffers(1, &m_upBuffer);
     glCreateBuffers(1, &m_upIndexBuffer);
-    glCreateBuffers(3, m_uniformBuffers);
+    glCreateBuffers(4, m_uniformBuffers);
     glNamedBufferData(m_uniformBuffers[0], sizeof(glsl::VertexConstantsBlock), nullptr, GL_DYNAMIC_DRAW);
     glNamedBufferData(m_uniformBuffers[1], sizeof(glsl::PixelConstantsBlock), nullptr, GL_DYNAMIC_DRAW);
     glNamedBufferData(m_uniformBuffers[2], sizeof(glsl::DeviceBlock), nullptr, GL_DYNAMIC_DRAW);
+    glNamedBufferData(m_uniformBuffers[3], sizeof(glsl::PixelDeviceBlock), nullptr, GL_DYNAMIC_DRAW);
+    m_deviceBlockUploaded = m_pixelDeviceBlockUploaded = false;
     glCreateSamplers(kStages, m_samplers);
     CheckGl();
     return Reset(parameters);

@@ -307,7 +307,6 @@ HRESULT Device::Draw(const DrawCall& call) {
     }
     if ((call.type == D3DPT_LINELIST || call.type == D3DPT_LINESTRIP) && m_state.renderStates[D3DRS_LASTPIXEL] != FALSE)
         DrawLastPixels(call);
-    glBindVertexArray(0);
     CheckGl();
     if (m_renderTarget->HasMemory()) m_renderTarget->Download();
     return D3D_OK;
@@ -317,39 +316,17 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
                                 std::uint8_t texCoordSizes[8]) {
     const std::vector<D3DVERTEXELEMENT9>& elements =
         m_state.declaration ? m_state.declaration->Elements() : FvfElements(m_state.fvf);
-    std::uint32_t mask = 0;
+    // Where each element's stream comes from.
+    std::vector<GLuint> streams;
+    streams.reserve(elements.size() * 3);
     for (const D3DVERTEXELEMENT9& element : elements) {
-        if (element.Usage == D3DDECLUSAGE_POSITIONT) *pretransformed = true;
-        const int location = wjd3d::AttributeLocation(element.Usage, element.UsageIndex);
-        if (location < 0 || (mask & (1u << location)) != 0) continue;
-        const AttributeFormat format = FormatOf(element.Type);
-        if (format.size == 0) continue;
-        GLuint buffer = 0;
-        UINT offset = 0;
-        UINT stride = 0;
         if (call.upBuffer != 0 && element.Stream == 0) {
-            buffer = call.upBuffer;
-            stride = call.upStride;
+            streams.insert(streams.end(), {call.upBuffer, 0u, call.upStride});
         } else {
             const StreamSource& stream = m_state.streams[element.Stream];
-            if (!stream.buffer) continue;
-            buffer = stream.buffer->GlBuffer();
-            offset = stream.offset;
-            stride = stream.stride;
+            streams.insert(streams.end(), {stream.buffer ? stream.buffer->GlBuffer() : 0u, stream.offset, stream.stride});
         }
-        const GLuint loc = static_cast<GLuint>(location);
-        glVertexArrayVertexBuffer(m_vertexArray, element.Stream, buffer, offset, static_cast<GLsizei>(stride));
-        glVertexArrayAttribFormat(m_vertexArray, loc, format.size, format.type, format.normalised, element.Offset);
-        glVertexArrayAttribBinding(m_vertexArray, loc, element.Stream);
-        glEnableVertexArrayAttrib(m_vertexArray, loc);
-        mask |= 1u << location;
-        if (element.Usage == D3DDECLUSAGE_TEXCOORD && element.UsageIndex < 8)
-            texCoordSizes[element.UsageIndex] = format.components;
     }
-    for (GLuint loc = 0; loc < 16; ++loc) {
-        if ((mask & (1u << loc)) == 0) glDisableVertexArrayAttrib(m_vertexArray, loc);
-    }
-    if ((mask & 1u) == 0) return false;
     GLuint indexBuffer = 0;
     if (call.indexed) {
         if (call.indexBuffer != 0)
@@ -359,9 +336,51 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
         else
             return false;
     }
-    glVertexArrayElementBuffer(m_vertexArray, indexBuffer);
+    VertexInput& in = m_vertexInput;
+    const bool same = in.valid && in.buffersDeleted == g_buffersDeleted && in.indexBuffer == indexBuffer &&
+                      in.streams == streams && in.elements.size() == elements.size() &&
+                      std::memcmp(in.elements.data(), elements.data(), elements.size() * sizeof elements[0]) == 0;
+    if (!same) {
+        std::uint32_t mask = 0;
+        bool pre = false;
+        std::uint8_t sizes[8] = {};
+        for (size_t e = 0; e < elements.size(); ++e) {
+            const D3DVERTEXELEMENT9& element = elements[e];
+            if (element.Usage == D3DDECLUSAGE_POSITIONT) pre = true;
+            const int location = wjd3d::AttributeLocation(element.Usage, element.UsageIndex);
+            if (location < 0 || (mask & (1u << location)) != 0) continue;
+            const AttributeFormat format = FormatOf(element.Type);
+            if (format.size == 0) continue;
+            const GLuint buffer = streams[e * 3];
+            if (buffer == 0) continue;
+            const GLuint loc = static_cast<GLuint>(location);
+            glVertexArrayVertexBuffer(m_vertexArray, element.Stream, buffer, streams[e * 3 + 1],
+                                      static_cast<GLsizei>(streams[e * 3 + 2]));
+            glVertexArrayAttribFormat(m_vertexArray, loc, format.size, format.type, format.normalised, element.Offset);
+            glVertexArrayAttribBinding(m_vertexArray, loc, element.Stream);
+            glEnableVertexArrayAttrib(m_vertexArray, loc);
+            mask |= 1u << location;
+            if (element.Usage == D3DDECLUSAGE_TEXCOORD && element.UsageIndex < 8) sizes[element.UsageIndex] = format.components;
+        }
+        for (GLuint loc = 0; loc < 16; ++loc) {
+            if ((mask & (1u << loc)) == 0 && (!in.valid || (in.mask & (1u << loc)) != 0))
+                glDisableVertexArrayAttrib(m_vertexArray, loc);
+        }
+        glVertexArrayElementBuffer(m_vertexArray, indexBuffer);
+        in.elements = elements;
+        in.streams = std::move(streams);
+        in.indexBuffer = indexBuffer;
+        in.buffersDeleted = g_buffersDeleted;
+        in.pretransformed = pre;
+        in.mask = mask;
+        std::memcpy(in.texCoordSizes, sizes, sizeof sizes);
+        in.valid = true;
+    }
     glBindVertexArray(m_vertexArray);
-    *inputMask = mask;
+    if ((in.mask & 1u) == 0) return false;
+    *pretransformed = in.pretransformed;
+    *inputMask = in.mask;
+    std::memcpy(texCoordSizes, in.texCoordSizes, sizeof in.texCoordSizes);
     return true;
 }
 
@@ -485,6 +504,7 @@ void Device::DrawLastPixels(const DrawCall& call) {
     float fixup[8];
     PositionFixup(true, 1.0f, fixup);
     glNamedBufferSubData(m_uniformBuffers[2], offsetof(glsl::DeviceBlock, posFixup), sizeof fixup, fixup);
+    m_deviceBlockUploaded = false;
     const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
     if (call.type == D3DPT_LINESTRIP) {
         if (call.indexed) {
@@ -597,23 +617,37 @@ void Device::UploadUniforms(bool pretransformed, bool points) {
     block.fogParams[1] = AsFloat(rs[D3DRS_FOGEND]);
     block.fogParams[2] = AsFloat(rs[D3DRS_FOGDENSITY]);
     block.fogParams[3] = perspective ? 1.0f : 0.0f;
-    ColourFloats(rs[D3DRS_FOGCOLOR], block.fogColor);
-    ColourFloats(rs[D3DRS_TEXTUREFACTOR], block.textureFactor);
+    glsl::PixelDeviceBlock pixel;
+    std::memset(&pixel, 0, sizeof pixel);
+    std::memcpy(pixel.fogParams, block.fogParams, sizeof pixel.fogParams);
+    ColourFloats(rs[D3DRS_FOGCOLOR], pixel.fogColor);
+    ColourFloats(rs[D3DRS_TEXTUREFACTOR], pixel.textureFactor);
     if (rs[D3DRS_ALPHATESTENABLE] != FALSE) {
-        block.alphaTest[0] = static_cast<std::int32_t>(rs[D3DRS_ALPHAFUNC] >= 1 && rs[D3DRS_ALPHAFUNC] <= 8 ? rs[D3DRS_ALPHAFUNC] : 8);
-        block.alphaTest[1] = static_cast<std::int32_t>(rs[D3DRS_ALPHAREF] & 0xFF);
+        pixel.alphaTest[0] = static_cast<std::int32_t>(rs[D3DRS_ALPHAFUNC] >= 1 && rs[D3DRS_ALPHAFUNC] <= 8 ? rs[D3DRS_ALPHAFUNC] : 8);
+        pixel.alphaTest[1] = static_cast<std::int32_t>(rs[D3DRS_ALPHAREF] & 0xFF);
     }
     if (rs[D3DRS_FOGENABLE] != FALSE) {
         switch (rs[D3DRS_FOGTABLEMODE]) {
-            case D3DFOG_LINEAR: block.fogMode[0] = 2; break;
-            case D3DFOG_EXP: block.fogMode[0] = 3; break;
-            case D3DFOG_EXP2: block.fogMode[0] = 4; break;
-            default: block.fogMode[0] = 1; break;
+            case D3DFOG_LINEAR: pixel.fogMode[0] = 2; break;
+            case D3DFOG_EXP: pixel.fogMode[0] = 3; break;
+            case D3DFOG_EXP2: pixel.fogMode[0] = 4; break;
+            default: pixel.fogMode[0] = 1; break;
         }
     }
     (void)pretransformed;
-    for (int s = 0; s < kStages; ++s) ColourFloats(m_state.stageStates[s][D3DTSS_CONSTANT], block.stageConstant[s]);
-    glNamedBufferSubData(m_uniformBuffers[2], 0, sizeof block, &block);
+    for (int s = 0; s < kStages; ++s) ColourFloats(m_state.stageStates[s][D3DTSS_CONSTANT], pixel.stageConstant[s]);
+    // Only what changed goes to GL: a buffer written between draws costs
+    // the renderer far more than the comparison.
+    if (!m_deviceBlockUploaded || std::memcmp(&block, &m_uploadedDeviceBlock, sizeof block) != 0) {
+        glNamedBufferSubData(m_uniformBuffers[2], 0, sizeof block, &block);
+        m_uploadedDeviceBlock = block;
+        m_deviceBlockUploaded = true;
+    }
+    if (!m_pixelDeviceBlockUploaded || std::memcmp(&pixel, &m_uploadedPixelDeviceBlock, sizeof pixel) != 0) {
+        glNamedBufferSubData(m_uniformBuffers[3], 0, sizeof pixel, &pixel);
+        m_uploadedPixelDeviceBlock = pixel;
+        m_pixelDeviceBlockUploaded = true;
+    }
     if (m_vsConstantsDirty) {
         glsl::VertexConstantsBlock constants;
         std::memcpy(constants.f, m_state.vsConstF, sizeof constants.f);
@@ -639,6 +673,7 @@ void Device::UploadUniforms(bool pretransformed, bool points) {
     glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kVertexConstantsBinding, m_uniformBuffers[0]);
     glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kPixelConstantsBinding, m_uniformBuffers[1]);
     glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kDeviceBinding, m_uniformBuffers[2]);
+    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kPixelDeviceBinding, m_uniformBuffers[3]);
 }
 
 void Device::ApplyFixedGlState(bool pretransformed) {

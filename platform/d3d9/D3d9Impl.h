@@ -9,6 +9,7 @@
 // still had bound. A texture's surfaces share the texture's counts.
 #pragma once
 
+#include "platform/d3d9/GlslProgram.h"
 #include "platform/d3d9/d3d9.h"
 
 #include <GL/gl.h>
@@ -428,6 +429,10 @@ struct LightSlot {
     bool enabled = false;
 };
 
+// Counts the vertex and index buffers deleted in the process: a GL name seen
+// before may since stand for another buffer.
+extern std::uint64_t g_buffersDeleted;
+
 struct StreamSource {
     BindRef<VertexBuffer> buffer;
     UINT offset = 0;
@@ -731,7 +736,26 @@ private:
     GLuint m_vertexArray = 0;
     GLuint m_upBuffer = 0;
     GLuint m_upIndexBuffer = 0;
-    GLuint m_uniformBuffers[3] = {};
+    // What the vertex array holds: the elements, the buffer, offset and
+    // stride of each of their streams and the index buffer, with the results
+    // PrepareVertexInput drew from them; a draw that finds them unchanged
+    // leaves the vertex array alone.
+    struct VertexInput {
+        std::vector<D3DVERTEXELEMENT9> elements;
+        std::vector<GLuint> streams;  // per element: buffer, offset, stride
+        GLuint indexBuffer = 0;
+        std::uint64_t buffersDeleted = 0;
+        bool pretransformed = false;
+        std::uint32_t mask = 0;
+        std::uint8_t texCoordSizes[8] = {};
+        bool valid = false;
+    } m_vertexInput;
+    GLuint m_uniformBuffers[4] = {};  // vertex constants, pixel constants, device, pixel device
+    // What the device blocks hold now (valid when the flag is set).
+    glsl::DeviceBlock m_uploadedDeviceBlock;
+    glsl::PixelDeviceBlock m_uploadedPixelDeviceBlock;
+    bool m_deviceBlockUploaded = false;
+    bool m_pixelDeviceBlockUploaded = false;
     GLuint m_samplers[kStages] = {};
 };
 

@@ -496,11 +496,16 @@ IDirect3DBaseTexture9* AsInterface(TextureCommon* texture) {
 // --------------------------------------------------------------------------
 // Buffers
 // --------------------------------------------------------------------------
+std::uint64_t g_buffersDeleted = 0;
+
 BufferCommon::BufferCommon(Device* device, UINT length, DWORD usage, D3DPOOL pool)
     : Child(device, true, pool == D3DPOOL_DEFAULT), m_length(length), m_usage(usage), m_pool(pool) {}
 
 BufferCommon::~BufferCommon() {
-    if (m_glBuffer != 0) glDeleteBuffers(1, &m_glBuffer);
+    if (m_glBuffer != 0) {
+        glDeleteBuffers(1, &m_glBuffer);
+        ++g_buffersDeleted;
+    }
 }
 
 bool BufferCommon::Create() {

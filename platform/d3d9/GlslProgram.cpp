@@ -37,6 +37,11 @@ const char* const kDeviceBlock = R"(layout(std140, binding = 2) uniform WjDevice
     vec4 wj_LightAtten[8];
     vec4 wj_LightSpot[8];
     vec4 wj_FogParams;
+};
+)";
+
+const char* const kPixelDeviceBlock = R"(layout(std140, binding = 3) uniform WjPixelDevice {
+    vec4 wj_PixelFogParams;
     vec4 wj_FogColor;
     vec4 wj_TextureFactor;
     ivec4 wj_AlphaTest;
@@ -91,12 +96,12 @@ const char* const kPixelEpilogue = R"(void main() {
         if (m == 1) {
             fog = wj_Fog;
         } else if (m == 2) {
-            float range = wj_FogParams.y - wj_FogParams.x;
-            fog = range != 0.0 ? (wj_FogParams.y - d) / range : (d < wj_FogParams.y ? 1.0 : 0.0);
+            float range = wj_PixelFogParams.y - wj_PixelFogParams.x;
+            fog = range != 0.0 ? (wj_PixelFogParams.y - d) / range : (d < wj_PixelFogParams.y ? 1.0 : 0.0);
         } else if (m == 3) {
-            fog = exp(-wj_FogParams.z * d);
+            fog = exp(-wj_PixelFogParams.z * d);
         } else if (m == 4) {
-            float e = wj_FogParams.z * d;
+            float e = wj_PixelFogParams.z * d;
             fog = exp(-e * e);
         }
         fog = clamp(fog, 0.0, 1.0);
@@ -135,6 +140,7 @@ std::string KeyBytes(const Key& key) {
 }
 
 std::string Header() { return std::string("#version 450 core\n") + kDeviceBlock; }
+std::string PixelHeader() { return std::string("#version 450 core\n") + kPixelDeviceBlock; }
 
 // ---------------------------------------------------------------------------
 // Fixed-function vertex stage
@@ -305,7 +311,7 @@ std::string Operation(std::uint8_t op) {
 }
 
 std::string PixelSource(const PixelKey& key) {
-    std::string s = Header();
+    std::string s = PixelHeader();
     s += kPixelInputs;
     for (int i = 0; i < key.stageCount; ++i) {
         if (key.stages[i].textureType == 0) continue;
@@ -397,7 +403,7 @@ void main() {
 }
 
 GLuint CompileTranslatedPixel(const std::string& body) {
-    std::string s = Header();
+    std::string s = PixelHeader();
     s += R"(layout(std140, binding = 1) uniform WjPixelConstants {
     vec4 wj_pc[32];
     ivec4 wj_pi[16];

@@ -18,8 +18,10 @@ namespace glsl {
 constexpr GLuint kVertexConstantsBinding = 0;
 constexpr GLuint kPixelConstantsBinding = 1;
 constexpr GLuint kDeviceBinding = 2;
+constexpr GLuint kPixelDeviceBinding = 3;
 
-// C++ mirror of the WjDevice block (std140). Matrices are Direct3D
+// C++ mirror of the WjDevice block (std140), the device state the vertex
+// stage reads. Matrices are Direct3D
 // row-vector matrices stored row by row, which GLSL reads as the transposed
 // column-major matrix: M * v in GLSL is v x M in Direct3D.
 struct DeviceBlock {
@@ -45,6 +47,13 @@ struct DeviceBlock {
     float lightAtten[8][4];
     float lightSpot[8][4];  // cos(theta / 2), cos(phi / 2)
     float fogParams[4];     // start, end, density, 1 when the depth is w
+};
+
+// C++ mirror of the WjPixelDevice block (std140), the device state the pixel
+// stage reads. A block of its own, so that a draw that changes only
+// transforms or lights leaves the pixel stage's constants as they were.
+struct PixelDeviceBlock {
+    float fogParams[4];  // as in DeviceBlock
     float fogColor[4];
     float textureFactor[4];
     std::int32_t alphaTest[4];  // function (0 off), reference

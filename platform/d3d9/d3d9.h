@@ -112,7 +112,8 @@
 //                        oPos.z + wj_PosFixup.z * oPos.w, oPos.w);
 // with wj_PosFixup = (1 / viewport width, -1 / viewport height, D3DRS_DEPTHBIAS,
 // D3DRS_POINTSIZE), a member of the device's uniform block WjDevice
-// (binding 2, declared by the prelude of both stages): the half-pixel move
+// (binding 2, declared by the prelude of the vertex stage; the pixel stage
+// has its own WjPixelDevice block at binding 3): the half-pixel move
 // onto GL's pixel centres and the constant depth bias; the y negation puts
 // clip y = +1 on the top row (see "Fill rule"). Direct3D's clip space is used as is (x, y in
 // -w..w, z in 0..w). Translated code must not use names starting "wj_"

@@ -1,6 +1,8 @@
 // A main for benchmarks that measure one case against another: runs the
 // benchmarks as benchmark_main does, then prints, for each pair, the ratio of
-// the two cases' real time per iteration and whether it is within its bound:
+// the two cases' real time per iteration (the fastest repetition of each, so
+// that load from other programs on the machine weighs least) and whether it
+// is within its bound:
 //     ratio <label>: <case> / <reference case> = 1.23 (bound 1.50) ok
 // A pair whose cases were filtered out or failed prints "not measured".
 // Header only, so that benchmarks of every build tree can use it.
@@ -17,8 +19,8 @@ namespace wjbench {
 
 struct Ratio {
     std::string label;
-    std::string measured;   // benchmark name, as printed
-    std::string reference;  // benchmark name, as printed
+    std::string measured;   // benchmark function name (the printed name up to its first "/")
+    std::string reference;  // benchmark function name
     double bound;           // measured / reference must not exceed it
 };
 
@@ -26,12 +28,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& reports) override {
         for (const Run& run : reports) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
+            const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
+            auto found = seconds.find(name);
+            if (found == seconds.end() || perIteration < found->second) seconds[name] = perIteration;
         }
         benchmark::ConsoleReporter::ReportRuns(reports);
     }
-    std::map<std::string, double> seconds;  // real time per iteration
+    std::map<std::string, double> seconds;  // by function name: real time per iteration, the fastest repetition
 };
 
 // Runs the benchmarks and prints the ratios; non-zero only when the command
