@@ -619,6 +619,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* sourceSurface, const RECT* source
         glNamedFramebufferReadBuffer(m_scratchReadFramebuffer, GL_COLOR_ATTACHMENT0);
         glNamedFramebufferDrawBuffer(m_scratchFramebuffer, GL_COLOR_ATTACHMENT0);
     }
+    ++g_glStateChanges;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlitNamedFramebuffer(m_scratchReadFramebuffer, m_scratchFramebuffer, from.left, from.top, from.right, from.bottom,
@@ -644,6 +645,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     glNamedFramebufferTexture(m_scratchFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
     AttachColour(m_scratchFramebuffer, target);
     glNamedFramebufferDrawBuffer(m_scratchFramebuffer, GL_COLOR_ATTACHMENT0);
+    ++g_glStateChanges;
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -758,6 +760,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     }
     float rgba[4];
     ColourFloats(color, rgba);
+    ++g_glStateChanges;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);

@@ -428,9 +428,14 @@ void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
 GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
                              DWORD cubeMask) {
     const DWORD* rs = m_state.renderStates;
+    if (m_programChoice.shadersForgotten != glsl::g_shadersForgotten) {
+        m_programChoice = ProgramChoice();
+        m_programChoice.shadersForgotten = glsl::g_shadersForgotten;
+    }
     GLuint vertexStage = 0;
     if (!pretransformed && m_state.vertexShader) {
         vertexStage = m_state.vertexShader->GlShader(0);
+        m_programChoice.vertexFixed = false;
     } else {
         glsl::VertexKey key;
         std::memset(&key, 0, sizeof key);
@@ -441,6 +446,7 @@ GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const
         key.hasPointSize = (inputMask >> 5) & 1;
         for (int i = 0; i < 8; ++i) key.texSize[i] = texCoordSizes[i];
         if (!pretransformed) {
+            key.clipPlanes = static_cast<std::uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
             key.lighting = rs[D3DRS_LIGHTING] != FALSE ? 1 : 0;
             if (key.lighting) {
                 const std::vector<const D3DLIGHT9*> lights = ActiveLights(m_state);
@@ -465,15 +471,27 @@ GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const
                 key.rangeFog = key.fogVertexMode != 0 && rs[D3DRS_RANGEFOGENABLE] != FALSE ? 1 : 0;
             }
         }
-        vertexStage = glsl::FixedVertexShader(key);
+        ProgramChoice& last = m_programChoice;
+        if (last.valid && last.vertexFixed && std::memcmp(&key, &last.vertexKey, sizeof key) == 0) {
+            vertexStage = last.vertexShader;
+        } else {
+            vertexStage = glsl::FixedVertexShader(key);
+            last.vertexKey = key;
+            last.vertexShader = vertexStage;
+            last.vertexFixed = true;
+            last.valid = false;
+        }
     }
     GLuint pixelStage = 0;
     if (m_state.pixelShader) {
         pixelStage = m_state.pixelShader->GlShader(cubeMask);
+        m_programChoice.pixelFixed = false;
     } else {
         glsl::PixelKey key;
         std::memset(&key, 0, sizeof key);
         key.specular = rs[D3DRS_SPECULARENABLE] != FALSE ? 1 : 0;
+        key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != FALSE ? 1 : 0;
+        key.fog = rs[D3DRS_FOGENABLE] != FALSE ? 1 : 0;
         for (int stage = 0; stage < kStages; ++stage) {
             const DWORD* ts = m_state.stageStates[stage];
             if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE || ts[D3DTSS_COLOROP] == 0) break;
@@ -492,9 +510,26 @@ GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const
             st.resultTemp = ts[D3DTSS_RESULTARG] == D3DTA_TEMP ? 1 : 0;
             key.stageCount = static_cast<std::uint8_t>(stage + 1);
         }
-        pixelStage = glsl::FixedPixelShader(key);
+        ProgramChoice& last = m_programChoice;
+        if (last.valid && last.pixelFixed && std::memcmp(&key, &last.pixelKey, sizeof key) == 0) {
+            pixelStage = last.pixelShader;
+        } else {
+            pixelStage = glsl::FixedPixelShader(key);
+            last.pixelKey = key;
+            last.pixelShader = pixelStage;
+            last.pixelFixed = true;
+            last.valid = false;
+        }
     }
-    return glsl::Program(vertexStage, pixelStage);
+    // The fixed stages' keys are compared above; a shader's stage by its name.
+    ProgramChoice& last = m_programChoice;
+    if (!last.valid || last.vertexShader != vertexStage || last.pixelShader != pixelStage) {
+        last.program = glsl::Program(vertexStage, pixelStage);
+        last.vertexShader = vertexStage;
+        last.pixelShader = pixelStage;
+        last.valid = last.program != 0;
+    }
+    return last.program;
 }
 
 // GL leaves out the end pixel of a line (the diamond-exit rule) as Direct3D
@@ -677,6 +712,22 @@ void Device::UploadUniforms(bool pretransformed, bool points) {
 }
 
 void Device::ApplyFixedGlState(bool pretransformed) {
+    static const Device* lastDevice = nullptr;
+    FixedGlState wanted;
+    std::memset(&wanted, 0, sizeof wanted);
+    std::memcpy(wanted.renderStates, m_state.renderStates, sizeof wanted.renderStates);
+    wanted.viewport = m_state.viewport;
+    wanted.scissor = m_state.scissor;
+    wanted.depthTexture = m_depthStencil.Get() != nullptr ? m_depthStencil.Get()->GlTexture() : 0u;
+    wanted.stencil = m_depthStencil.Get() != nullptr && m_depthStencil.Get()->Format().stencil;
+    wanted.pretransformed = pretransformed;
+    if (m_appliedFixedValid && lastDevice == this && m_appliedFixedChanges == g_glStateChanges &&
+        std::memcmp(&wanted, &m_appliedFixed, sizeof wanted) == 0)
+        return;
+    std::memcpy(&m_appliedFixed, &wanted, sizeof wanted);
+    m_appliedFixedValid = true;
+    m_appliedFixedChanges = g_glStateChanges;
+    lastDevice = this;
     const DWORD* rs = m_state.renderStates;
     const D3DVIEWPORT9& vp = m_state.viewport;
     glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),

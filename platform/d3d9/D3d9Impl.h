@@ -432,6 +432,10 @@ struct LightSlot {
 // Counts the vertex and index buffers deleted in the process: a GL name seen
 // before may since stand for another buffer.
 extern std::uint64_t g_buffersDeleted;
+// Counts the changes of GL's fixed state (scissor, masks, ...) made outside
+// a device's draw set-up (clears, copies): the set-up a device remembers
+// holds only while this count and the device that made it are unchanged.
+extern std::uint64_t g_glStateChanges;
 
 struct StreamSource {
     BindRef<VertexBuffer> buffer;
@@ -750,6 +754,29 @@ private:
         std::uint8_t texCoordSizes[8] = {};
         bool valid = false;
     } m_vertexInput;
+    // The states ApplyFixedGlState last gave GL, to leave GL alone when a
+    // draw needs the same.
+    struct FixedGlState {
+        DWORD renderStates[kRenderStates];
+        D3DVIEWPORT9 viewport;
+        RECT scissor;
+        GLuint depthTexture;
+        bool stencil;
+        bool pretransformed;
+    };
+    FixedGlState m_appliedFixed{};
+    std::uint64_t m_appliedFixedChanges = 0;
+    bool m_appliedFixedValid = false;
+    // The program ChooseProgram last chose and the keys it chose it by.
+    struct ProgramChoice {
+        bool valid = false;
+        bool vertexFixed = false, pixelFixed = false;
+        GLuint vertexShader = 0, pixelShader = 0;  // the bound shaders' GL stages when not fixed
+        glsl::VertexKey vertexKey;
+        glsl::PixelKey pixelKey;
+        GLuint program = 0;
+        std::uint64_t shadersForgotten = 0;
+    } m_programChoice;
     GLuint m_uniformBuffers[4] = {};  // vertex constants, pixel constants, device, pixel device
     // What the device blocks hold now (valid when the flag is set).
     glsl::DeviceBlock m_uploadedDeviceBlock;

@@ -497,6 +497,7 @@ IDirect3DBaseTexture9* AsInterface(TextureCommon* texture) {
 // Buffers
 // --------------------------------------------------------------------------
 std::uint64_t g_buffersDeleted = 0;
+std::uint64_t g_glStateChanges = 0;
 
 BufferCommon::BufferCommon(Device* device, UINT length, DWORD usage, D3DPOOL pool)
     : Child(device, true, pool == D3DPOOL_DEFAULT), m_length(length), m_usage(usage), m_pool(pool) {}

@@ -78,10 +78,15 @@ in float wj_FogDepth;
 layout(location = 0) out vec4 wj_FragColor;
 )";
 
-// Alpha test and fog after the pixel stage, as Direct3D applies them.
-const char* const kPixelEpilogue = R"(void main() {
+// Alpha test and fog after the pixel stage, as Direct3D applies them. The
+// fixed-function stage takes only the parts its states switch on (a pixel
+// stage that may discard costs the renderer more); translated shaders take
+// all of them, switched by the device block.
+const char* const kPixelEpilogueStart = R"(void main() {
     vec4 c = wj_PixelMain();
-    int f = wj_AlphaTest.x;
+)";
+
+const char* const kPixelEpilogueAlphaTest = R"(    int f = wj_AlphaTest.x;
     if (f != 0) {
         float a = floor(clamp(c.a, 0.0, 1.0) * 255.0 + 0.5);
         float r = float(wj_AlphaTest.y);
@@ -89,7 +94,9 @@ const char* const kPixelEpilogue = R"(void main() {
                     f == 5 ? a > r : f == 6 ? a != r : f == 7 ? a >= r : true;
         if (!pass) discard;
     }
-    int m = wj_FogMode.x;
+)";
+
+const char* const kPixelEpilogueFog = R"(    int m = wj_FogMode.x;
     if (m != 0) {
         float fog = 1.0;
         float d = wj_FogDepth;
@@ -107,9 +114,18 @@ const char* const kPixelEpilogue = R"(void main() {
         fog = clamp(fog, 0.0, 1.0);
         c.rgb = mix(wj_FogColor.rgb, c.rgb, fog);
     }
-    wj_FragColor = c;
+)";
+
+const char* const kPixelEpilogueEnd = R"(    wj_FragColor = c;
 }
 )";
+
+std::string PixelEpilogue(bool alphaTest, bool fog) {
+    std::string s = kPixelEpilogueStart;
+    if (alphaTest) s += kPixelEpilogueAlphaTest;
+    if (fog) s += kPixelEpilogueFog;
+    return s + kPixelEpilogueEnd;
+}
 
 std::map<std::string, GLuint> g_vertexStages;
 std::map<std::string, GLuint> g_pixelStages;
@@ -192,8 +208,11 @@ std::string VertexSource(const VertexKey& key) {
     s += R"(    vec4 worldPos = wj_World * a_Position;
     vec4 viewPos = wj_WorldView * a_Position;
     vec4 clip = wj_Projection * viewPos;
-    for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(worldPos, wj_ClipPlane[i]);
 )";
+    for (int i = 0; i < 6; ++i) {
+        if ((key.clipPlanes >> i & 1) != 0)
+            s += "    gl_ClipDistance[" + std::to_string(i) + "] = dot(worldPos, wj_ClipPlane[" + std::to_string(i) + "]);\n";
+    }
     if (key.lighting) {
         s += key.hasNormal ? "    vec3 n = mat3(wj_NormalMatrix) * a_Normal;\n" : "    vec3 n = vec3(0.0);\n";
         if (key.normalize) s += "    if (dot(n, n) > 0.0) n = normalize(n);\n";
@@ -353,7 +372,7 @@ std::string PixelSource(const PixelKey& key) {
     }
     if (key.specular) s += "    current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
     s += "    return current;\n}\n";
-    s += kPixelEpilogue;
+    s += PixelEpilogue(key.alphaTest != 0, key.fog != 0);
     return s;
 }
 
@@ -413,7 +432,7 @@ GLuint CompileTranslatedPixel(const std::string& body) {
     s += kPixelInputs;
     s += body;
     s += "\n";
-    s += kPixelEpilogue;
+    s += PixelEpilogue(true, true);
     return Compile(GL_FRAGMENT_SHADER, s);
 }
 
@@ -441,7 +460,10 @@ GLuint Program(GLuint vertexShader, GLuint pixelShader) {
     return program;
 }
 
+std::uint64_t g_shadersForgotten = 0;
+
 void ForgetShader(GLuint shader) {
+    ++g_shadersForgotten;
     for (auto it = g_programs.begin(); it != g_programs.end();) {
         if (it->first.first == shader || it->first.second == shader) {
             if (it->second != 0) glDeleteProgram(it->second);

@@ -92,6 +92,7 @@ struct VertexKey {
     std::uint8_t emissiveSource;
     std::uint8_t fogVertexMode;  // D3DFOGMODE of vertex fog, 0 none
     std::uint8_t rangeFog;
+    std::uint8_t clipPlanes;  // D3DRS_CLIPPLANEENABLE: only enabled planes get distances
 };
 
 struct StageKey {
@@ -107,6 +108,8 @@ struct StageKey {
 struct PixelKey {
     std::uint8_t stageCount;  // stages before the first DISABLE
     std::uint8_t specular;
+    std::uint8_t alphaTest;  // D3DRS_ALPHATESTENABLE
+    std::uint8_t fog;        // D3DRS_FOGENABLE
     StageKey stages[8];
 };
 
@@ -118,6 +121,9 @@ GLuint CompileTranslatedPixel(const std::string& body);
 GLuint Program(GLuint vertexShader, GLuint pixelShader);
 // Drops the stage and the programs made with it.
 void ForgetShader(GLuint shader);
+// Counts ForgetShader calls: a stage or program name seen before may since
+// stand for another.
+extern std::uint64_t g_shadersForgotten;
 
 }  // namespace glsl
 }  // namespace d3d9impl

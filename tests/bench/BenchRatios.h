@@ -42,7 +42,19 @@ public:
 // Runs the benchmarks and prints the ratios; non-zero only when the command
 // line is not understood (a ratio over its bound is reported, not failed:
 // benchmarks are measurements).
+// Repetitions of the cases run interleaved in random order unless the command
+// line says otherwise, so that a busy spell of the machine does not fall on
+// one case only.
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool chosen = false;
+    for (int i = 1; i < argc; ++i)
+        chosen = chosen || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!chosen) args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
