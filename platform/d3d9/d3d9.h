@@ -40,6 +40,10 @@
 //   position (x + 0.5, y + 0.5): a vertex at (10, 10) is the centre of pixel
 //   (10, 10), and a quad from (-0.5, -0.5) to (W - 0.5, H - 0.5) covers a
 //   W x H target exactly, texel centres on pixel centres.
+// - GL state belongs to the layer: a device remembers the vertex array, the
+//   program and the fixed state (blend, depth, stencil, viewport, ...) it last
+//   gave GL and leaves them alone while a draw needs the same, so nothing
+//   else may change GL state on the context between the layer's calls.
 // - Matrices are row-vector matrices (v' = v x M) loaded as given: the element
 //   m[r][c] of a D3DMATRIX is row r, column c.
 // - Pre-transformed vertices bypass vertex processing (lighting, transforms,

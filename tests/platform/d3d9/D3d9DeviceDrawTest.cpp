@@ -510,6 +510,16 @@ TEST_F(D3d9RasterTest, TransformedQuadsLandOnTheirPixelsOnTargetsAndBackBuffer) 
     target->Release();
     backBuffer->Release();
     texture->Release();
+
+    // A viewport counts from the top-left corner: the clip-space square fills it.
+    const D3DVIEWPORT9 viewport{8, 4, 16, 8, 0.0f, 1.0f};
+    device->SetViewport(&viewport);
+    D3DMATRIX identity{};
+    identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+    SetProjection(identity);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    DrawQuad(-1, -1, 1, 1);
+    ExpectCoverage([](int x, int y) { return x >= 8 && x < 24 && y >= 4 && y < 12; }, "viewport");
 }
 
 // A point wider than a pixel is a square of that size centred on it, its
@@ -555,6 +565,62 @@ TEST_F(D3d9RasterTest, LastPixelStateDrawsOrOmitsTheEndOfALine) {
         // In a list each line ends on its own last pixel: (40, 30) is the first line's.
         ExpectCoverage(covers, last ? "list, last pixel" : "list, no last pixel");
     }
+}
+
+// The device leaves GL alone while a draw needs what it last set up; what
+// changes behind a draw (a clear's scissor, a buffer replaced under the same
+// GL name, another device) must still reach GL.
+TEST_F(D3d9DrawTest, RememberedSetUpFollowsClearsBuffersAndOtherDevices) {
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // A scissored draw, a clear of a rectangle (which sets GL's scissor for
+    // itself), then the same states again: the draw stays inside the scissor.
+    const RECT scissor{0, 0, 8, 8};
+    device->SetScissorRect(&scissor);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    FillRect(device, 0, 0, 64, 64, 0xFFFF0000);
+    const D3DRECT corner{40, 40, 64, 64};
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    FillRect(device, 0, 0, 64, 64, 0xFF00FF00);
+    EXPECT_EQ(PixelAt(device, 4, 4), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(device, 20, 20), 0xFF000000u);
+    EXPECT_EQ(PixelAt(device, 50, 50), 0xFF0000FFu);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+
+    // A vertex buffer released and another made in its place: the draw reads the new one.
+    for (D3DCOLOR colour : {0xFFFF00FFu, 0xFF00FFFFu}) {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, kScreenFvf, D3DPOOL_MANAGED, &buffer, nullptr),
+                  D3D_OK);
+        const ScreenVertex quad[4] = {{9.5f, 9.5f, 0, 1, colour}, {19.5f, 9.5f, 0, 1, colour}, {9.5f, 19.5f, 0, 1, colour},
+                                      {19.5f, 19.5f, 0, 1, colour}};
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        std::memcpy(data, quad, sizeof quad);
+        buffer->Unlock();
+        device->SetFVF(kScreenFvf);
+        device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+        device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+        EXPECT_EQ(PixelAt(device, 15, 15), colour);
+        device->SetStreamSource(0, nullptr, 0, 0);
+        buffer->Release();
+    }
+
+    // Another device draws with blending in between; this one, unchanged, draws opaque.
+    TestWindow otherWindow{16, 16};
+    IDirect3DDevice9* other = MakeDevice(&otherWindow);
+    ASSERT_NE(other, nullptr);
+    other->SetRenderState(D3DRS_LIGHTING, FALSE);
+    other->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    other->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    other->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    FillRect(other, 0, 0, 16, 16, 0xFFFFFFFF);
+    FillRect(device, 30, 30, 40, 40, 0xFFFFFF00);
+    EXPECT_EQ(PixelAt(device, 35, 35), 0xFFFFFF00u);
+    other->Release();
 }
 
 TEST_F(D3d9DrawTest, IndexedDrawFromTwoStreamsWithDiscardLocks) {
