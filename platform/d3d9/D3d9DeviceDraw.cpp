@@ -289,13 +289,13 @@ HRESULT Device::Draw(const DrawCall& call) {
     if (!PrepareVertexInput(call, &pretransformed, &inputMask, texSizes)) return D3DERR_INVALIDCALL;
     DWORD cubeMask = 0;
     BindTexturesAndSamplers(&cubeMask);
-    const GLuint program = ChooseProgram(pretransformed, inputMask, texSizes, cubeMask);
+    const bool points = call.type == D3DPT_POINTLIST || m_state.renderStates[D3DRS_FILLMODE] == D3DFILL_POINT;
+    const GLuint program = ChooseProgram(pretransformed, points, inputMask, texSizes, cubeMask);
     if (program == 0) {
         CheckGl();
         return D3D_OK;
     }
     glUseProgram(program);
-    const bool points = call.type == D3DPT_POINTLIST || m_state.renderStates[D3DRS_FILLMODE] == D3DFILL_POINT;
     UploadUniforms(pretransformed, points);
     ApplyFixedGlState(pretransformed);
     const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
@@ -425,7 +425,7 @@ void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
     }
 }
 
-GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
+GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
                              DWORD cubeMask) {
     const DWORD* rs = m_state.renderStates;
     if (m_programChoice.shadersForgotten != glsl::g_shadersForgotten) {
@@ -440,6 +440,7 @@ GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const
         glsl::VertexKey key;
         std::memset(&key, 0, sizeof key);
         key.pretransformed = pretransformed ? 1 : 0;
+        key.points = points ? 1 : 0;
         key.hasNormal = (inputMask >> 2) & 1;
         key.hasColor0 = (inputMask >> 3) & 1;
         key.hasColor1 = (inputMask >> 4) & 1;
@@ -540,6 +541,9 @@ void Device::DrawLastPixels(const DrawCall& call) {
     PositionFixup(true, 1.0f, fixup);
     glNamedBufferSubData(m_uniformBuffers[2], offsetof(glsl::DeviceBlock, posFixup), sizeof fixup, fixup);
     m_deviceBlockUploaded = false;
+    // The fixed stage of lines writes no point size: the points take GL's.
+    glDisable(GL_PROGRAM_POINT_SIZE);
+    glPointSize(1.0f);
     const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
     if (call.type == D3DPT_LINESTRIP) {
         if (call.indexed) {
@@ -567,6 +571,7 @@ void Device::DrawLastPixels(const DrawCall& call) {
             glMultiDrawArrays(GL_POINTS, firsts.data(), counts.data(), lines);
         }
     }
+    glEnable(GL_PROGRAM_POINT_SIZE);
 }
 
 // Pixel centres: Direct3D's at integers, GL's at +0.5, hence the half-pixel
@@ -602,6 +607,8 @@ void Device::UploadUniforms(bool pretransformed, bool points) {
     std::memcpy(block.world, &world, sizeof block.world);
     std::memcpy(block.worldView, &worldView, sizeof block.worldView);
     std::memcpy(block.projection, &projection, sizeof block.projection);
+    const D3DMATRIX worldViewProjection = Multiply(worldView, projection);
+    std::memcpy(block.worldViewProjection, &worldViewProjection, sizeof block.worldViewProjection);
     // Normals go through the inverse transpose of the world-view 3x3.
     float upper[3][3];
     float inverse[3][3];

@@ -697,7 +697,7 @@ private:
     HRESULT Draw(const DrawCall& call);
     bool PrepareVertexInput(const DrawCall& call, bool* pretransformed, std::uint32_t* inputMask,
                             std::uint8_t texCoordSizes[8]);
-    GLuint ChooseProgram(bool pretransformed, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
+    GLuint ChooseProgram(bool pretransformed, bool points, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
                          DWORD cubeMask);
     void UploadUniforms(bool pretransformed, bool points);
     // The pixel-centre fixup and viewport transform of the device block

@@ -37,6 +37,7 @@ const char* const kDeviceBlock = R"(layout(std140, binding = 2) uniform WjDevice
     vec4 wj_LightAtten[8];
     vec4 wj_LightSpot[8];
     vec4 wj_FogParams;
+    mat4 wj_WorldViewProjection;
 };
 )";
 
@@ -65,8 +66,10 @@ float wj_PointSize = -1.0;
 const char* const kVertexFinish = R"(void wj_Finish(vec4 p) {
     wj_FogDepth = wj_FogParams.w > 0.5 ? p.w : p.z / (p.w != 0.0 ? p.w : 1.0);
     gl_Position = vec4(p.x + wj_PosFixup.x * p.w, -(p.y + wj_PosFixup.y * p.w), p.z + wj_PosFixup.z * p.w, p.w);
+#ifndef WJ_NO_POINT_SIZE
     float size = wj_PointSize >= 0.0 ? wj_PointSize : wj_PosFixup.w;
     gl_PointSize = clamp(size, wj_PointLimits.x, wj_PointLimits.y);
+#endif
 }
 )";
 
@@ -178,6 +181,8 @@ std::string VertexSource(const VertexKey& key) {
     for (int i = 0; i < 8; ++i) {
         if (key.texSize[i] != 0) s += "layout(location = " + std::to_string(8 + i) + ") in vec4 a_Tex" + std::to_string(i) + ";\n";
     }
+    // Only points need a size: another output is work for every vertex.
+    if (!key.points) s += "#define WJ_NO_POINT_SIZE\n";
     s += kVertexFinish;
     s += "void main() {\n";
     s += key.hasColor0 ? "    vec4 color0 = a_Color0;\n" : "    vec4 color0 = vec4(1.0);\n";
@@ -192,22 +197,23 @@ std::string VertexSource(const VertexKey& key) {
     float w = p.w != 0.0 ? 1.0 / p.w : 1.0;
     vec2 ndc = vec2((p.x + 0.5 - wj_ViewportXform.x) * wj_ViewportXform.z - 1.0,
                     1.0 - (p.y + 0.5 - wj_ViewportXform.y) * wj_ViewportXform.w);
-    for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = 1.0;
     wj_Color0 = color0;
     wj_Color1 = color1;
 )";
         s += key.hasColor1 ? "    wj_Fog = a_Color1.a;\n" : "    wj_Fog = 1.0;\n";
         s += R"(    wj_FogDepth = wj_FogParams.w > 0.5 ? w : p.z;
     gl_Position = vec4(ndc.x * w, -ndc.y * w, (p.z + wj_PosFixup.z) * w, w);
+#ifndef WJ_NO_POINT_SIZE
     float size = wj_PointSize >= 0.0 ? wj_PointSize : wj_PosFixup.w;
     gl_PointSize = clamp(size, wj_PointLimits.x, wj_PointLimits.y);
+#endif
 }
 )";
         return s;
     }
     s += R"(    vec4 worldPos = wj_World * a_Position;
     vec4 viewPos = wj_WorldView * a_Position;
-    vec4 clip = wj_Projection * viewPos;
+    vec4 clip = wj_WorldViewProjection * a_Position;
 )";
     for (int i = 0; i < 6; ++i) {
         if ((key.clipPlanes >> i & 1) != 0)

@@ -47,6 +47,7 @@ struct DeviceBlock {
     float lightAtten[8][4];
     float lightSpot[8][4];  // cos(theta / 2), cos(phi / 2)
     float fogParams[4];     // start, end, density, 1 when the depth is w
+    float worldViewProjection[16];
 };
 
 // C++ mirror of the WjPixelDevice block (std140), the device state the pixel
@@ -93,6 +94,7 @@ struct VertexKey {
     std::uint8_t fogVertexMode;  // D3DFOGMODE of vertex fog, 0 none
     std::uint8_t rangeFog;
     std::uint8_t clipPlanes;  // D3DRS_CLIPPLANEENABLE: only enabled planes get distances
+    std::uint8_t points;      // drawing points: only then is a point size written
 };
 
 struct StageKey {
