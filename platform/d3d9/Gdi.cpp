@@ -129,6 +129,7 @@ const char* StandInFamily(const char* faceName) {
     static const Mapping kMappings[] = {
         {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
         {"Courier New", "Liberation Mono"},      {"Courier", "Liberation Mono"},
+        {"Liberation Serif", "Liberation Serif"}, {"Liberation Mono", "Liberation Mono"},
     };
     if (faceName != nullptr)
         for (const Mapping& m : kMappings)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -61,6 +62,8 @@ TEST(Gdi, FacesOfTheDriverResolveToTheirLiberationFamily) {
         {"Times", false, true, "Liberation Serif", "Italic", 15},
         {"Courier New", false, false, "Liberation Mono", "Regular", 15},
         {"Courier", true, false, "Liberation Mono", "Bold", 15},
+        {"Liberation Serif", false, false, "Liberation Serif", "Regular", 15},
+        {"liberation mono", false, false, "Liberation Mono", "Regular", 15},
     };
     Context c;
     ASSERT_NE(c.dc, nullptr);
@@ -87,24 +90,31 @@ TEST(Gdi, FacesOfTheDriverResolveToTheirLiberationFamily) {
     }
 }
 
-// Faces that share a stand-in share its widths: Helvetica is Arial here.
-TEST(Gdi, FacesWithOneStandInMeasureAlike) {
+// The sans faces are one font whatever the machine's aliases say, the serif
+// and mono faces others; a Liberation family named as a face is itself.
+TEST(Gdi, WindowsFacesMapToTheSameFontsOnEveryMachine) {
     Context c;
-    auto width = [&](const char* face) {
-        gdi::HFONT font = Font(face, 10);
+    ASSERT_NE(c.dc, nullptr);
+    const char* sample = "The quick brown fox jumps over 13 lazy dogs";
+    auto measure = [&](const char* face) {
+        gdi::HFONT font = Font(face, 18);
         EXPECT_NE(font, nullptr) << face;
-        if (font == nullptr) return -1;
         gdi::SelectObject(c.dc, font);
-        int cx = Extent(c.dc, "Wide words").cx;
-        gdi::DeleteDC(c.dc);
-        c.dc = gdi::CreateCompatibleDC(nullptr);
+        gdi::SIZE size = Extent(c.dc, sample);
+        gdi::SelectObject(c.dc, nullptr);
         gdi::DeleteObject(font);
-        return cx;
+        return std::pair{size.cx, size.cy};
     };
-    EXPECT_EQ(width("Helvetica"), width("Arial"));
-    EXPECT_EQ(width("Times"), width("Times New Roman"));
-    EXPECT_EQ(width("Courier"), width("Courier New"));
-    EXPECT_NE(width("Courier New"), width("Arial"));
+    const auto arial = measure("Arial");
+    EXPECT_EQ(measure("Helvetica"), arial);
+    EXPECT_EQ(measure("helvetica"), arial);
+    EXPECT_EQ(measure("Liberation Sans"), arial);
+    EXPECT_EQ(measure("Times New Roman"), measure("Liberation Serif"));
+    EXPECT_EQ(measure("Times"), measure("Times New Roman"));
+    EXPECT_NE(measure("Times New Roman"), arial);
+    EXPECT_EQ(measure("Courier"), measure("Courier New"));
+    EXPECT_EQ(measure("Courier New"), measure("Liberation Mono"));
+    EXPECT_NE(measure("Courier New"), arial);
 }
 
 TEST(Gdi, HeightSignAndWeightFollowGdi) {
