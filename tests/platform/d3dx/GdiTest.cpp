@@ -2,9 +2,18 @@
 // height rules, extents that add up, and glyphs painted the right way up.
 #include "platform/d3d9/Gdi.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/TempDir.h"
 
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -115,6 +124,44 @@ TEST(Gdi, WindowsFacesMapToTheSameFontsOnEveryMachine) {
     EXPECT_EQ(measure("Courier"), measure("Courier New"));
     EXPECT_EQ(measure("Courier New"), measure("Liberation Mono"));
     EXPECT_NE(measure("Courier New"), arial);
+}
+
+// Without the Liberation fonts (a font configuration that knows only the
+// DejaVu folder, which scripts/deps.sh installs), a face is drawn with
+// fontconfig's best match and one line says which family is missing. Run in
+// a child process: the font configuration is the process's.
+TEST(GdiDeathTest, AMissingFamilyIsReportedOnceAndTheBestMatchDrawn) {
+    TempDir dir;
+    ASSERT_TRUE(dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                        "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                                        "  <cachedir>" + dir.File("cache") + "</cachedir>\n</fontconfig>\n"));
+    const std::string config = dir.File("fonts.conf");
+    const std::string log = dir.File("stderr.txt");
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            Context c;
+            if (c.dc == nullptr || !FcInitReinitialize()) std::_Exit(2);
+            // What the layer writes goes to a file while the fonts are made.
+            std::fflush(stderr);
+            const int saved = dup(2);
+            const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(file, 2);
+            gdi::HFONT first = Font("Arial", 10);
+            gdi::HFONT second = Font("Helvetica", 12);
+            std::fflush(stderr);
+            dup2(saved, 2);
+            close(file);
+            const std::string written = TempDir::Read(log);
+            std::fprintf(stderr, "%s", written.c_str());
+            const bool drawn = first != nullptr && second != nullptr &&
+                               std::string(gdi::GetFontFamilyName(first)).rfind("DejaVu", 0) == 0;
+            const bool once = written.rfind("gdi: font family \"Liberation Sans\" is not installed; using ", 0) == 0 &&
+                              written.find("DejaVu") != std::string::npos &&
+                              std::count(written.begin(), written.end(), '\n') == 1;
+            std::_Exit(drawn && once ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "Liberation Sans\" is not installed");
 }
 
 TEST(Gdi, HeightSignAndWeightFollowGdi) {
