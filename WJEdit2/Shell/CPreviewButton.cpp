@@ -4,6 +4,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 
 CPreviewButton::CPreviewButton(wxWindow* parent, int id, CPreviewFileDialog& owner, const wxSize& size)
     : wxWindow(parent, id, wxDefaultPosition, size, wxBORDER_NONE), m_owner(owner) {
@@ -16,6 +17,8 @@ CPreviewButton::CPreviewButton(wxWindow* parent, int id, CPreviewFileDialog& own
 }
 
 void CPreviewButton::PaintInto(wxDC& dc) {
+    // Plain pixels as a line drawing shows them, never smoothed grey.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext()) context->SetAntialiasMode(wxANTIALIAS_NONE);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
     dc.SetBrush(*wxWHITE_BRUSH);
