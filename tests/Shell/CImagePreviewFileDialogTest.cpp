@@ -174,3 +174,17 @@ TEST_F(ImagePreviewFileDialogTest, NameThatDoesNotExistUnchecksAndDisablesTheBox
         EXPECT_EQ(dialog.m_strLastPath, m_files.File("A.tga"));
     });
 }
+
+TEST_F(ImagePreviewFileDialogTest, FlagsAddedBeforeShowingAllowSeveralFiles) {
+    CImagePreviewFileDialog dialog(true, "tga", "", win32::OFN_HIDEREADONLY, kFilter, nullptr, m_files.Path());
+    dialog.AddFlags(win32::OFN_ALLOWMULTISELECT);
+    EXPECT_EQ(dialog.GetFlags(), win32::OFN_HIDEREADONLY | win32::OFN_ALLOWMULTISELECT);
+    ModalDriver driver;
+    driver.RunInNextModal([&](wxDialog& shown) {
+        EXPECT_TRUE(shown.FindWindow(ui::FileDialog::IDC_LIST)->HasFlag(wxLB_EXTENDED));
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        cancel.SetEventObject(shown.FindWindow(wxID_CANCEL));
+        shown.FindWindow(wxID_CANCEL)->ProcessWindowEvent(cancel);
+    });
+    EXPECT_EQ(dialog.DoModal(), win32::IDCANCEL);
+}
