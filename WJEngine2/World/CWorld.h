@@ -427,8 +427,10 @@ public:
     // mountains and tunnels deleted (dam roads stay), the file's scene
     // cameras join its own, and the stored settings, viewport cameras, names
     // and counters are set. 1 on success; 0 (logged) for a null path, a file
-    // that cannot be read, a version not read (1 to 7 for now) or a bad file,
-    // which leave the world as it was.
+    // that cannot be read, an unknown version or a bad file, which leave the
+    // world as it was. Versions 1 to 7 store less (CWorldEnvironmentOld.cpp):
+    // what a version does not hold stays as the world has it; version 1 also
+    // sets the scene-camera counter, 2 to 6 add no scene cameras.
     int OpenWorldEnvironment(const char* path);
     int OpenWorldEnvironment_V01(const char* path);
     int OpenWorldEnvironment_V02(const char* path);
