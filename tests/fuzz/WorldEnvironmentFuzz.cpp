@@ -1,6 +1,7 @@
 // Fuzz target of the world environment reader: the input is opened as an
-// environment file, as it is and behind a version-8 magic. A file the reader
-// takes must save and read back.
+// environment file, as it is and behind the magic of each version 1 to 8,
+// so one seed reaches every version's layout. A file the reader takes must
+// save (as version 8) and read back.
 #include <unistd.h>
 
 #include <cstdint>
@@ -56,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (scratch.Path()[0] == '\0') return 0;
     const std::string input(reinterpret_cast<const char*>(data), size);
     OpenAndCheck(scratch, input);
-    OpenAndCheck(scratch, std::string("WJWE!V0.08", 11) + input);
+    for (char version = '1'; version <= '8'; ++version) {
+        std::string magic("WJWE!V0.0\0\0", 11);
+        magic[9] = version;
+        OpenAndCheck(scratch, magic + input);
+    }
     return 0;
 }
