@@ -362,8 +362,9 @@ public:
     // null (and the old project kept) when it cannot be allocated.
     CWorldProject* CreateNewWorldProject();
     // Reads an object file into the world: new objects with the records' IDs
-    // and, in single-file mode, the cameras, markers and materials (the pack
-    // names are checked; the world keeps no main packs to open them in yet).
+    // and, in single-file mode, the cameras, markers and materials; the packs
+    // it names are then opened (OpenSingleWJObjectsTexturesPack with the
+    // file's folder). Single-file saves fail for more than 127 main packs.
     // The ID counters of polygons, grids, patches, objects and lines end as
     // they were. 1 on success; 0 for a missing file, a count other
     // than the expected one (-1 accepts any) or a bad file (logged), which
