@@ -29,6 +29,7 @@
 #include "WJEngine2/World/SWorldLight.h"
 #include "WJEngine2/World/SWorldMaterial.h"
 
+class CBinaryReader;
 class CDamRoad;
 class CLight;
 class CLine;
@@ -441,6 +442,32 @@ public:
     int OpenWorldEnvironment_V06(const char* path);
     int OpenWorldEnvironment_V07(const char* path);
     int OpenWorldEnvironment_V08(const char* path);
+
+    // ---- Markers and car object markers files (CWorldMarkerFiles.cpp) ----
+
+    // ".mss": int32 count and the marker records; ".oms": the material table
+    // (short records), the objects' settings and the markers. A file is read
+    // whole and checked before anything changes: a bad or cut file changes
+    // nothing (logged). Imported elements keep their stored IDs; the marker
+    // and object counters then rise to the highest ID in use. Writers replace
+    // the file only when it was written whole; failures are logged only.
+    void ExportMarkers(const char* path);
+    void ImportMarkers(const char* path);
+    void ExportCarObjectsMarkers(const char* path);
+    void ImportCarObjectsMarkers(const char* path);
+    // The readers over a stream; true when the stream was taken.
+    bool ImportMarkers(CBinaryReader& in);
+    bool ImportCarObjectsMarkers(CBinaryReader& in);
+
+    // ---- Materials file (CWorldMaterialsFile.cpp) ----
+
+    // ".mtl": the 12-byte magic "WJmtl!V0.01", the lighting offsets, the
+    // material count and the full material records. The import replaces the
+    // offsets, the count and the first count slots only for a file read
+    // whole; failures are logged only.
+    void ExportMaterials(const char* path);
+    void ImportMaterials(const char* path);
+    bool ImportMaterials(CBinaryReader& in);
 
     // ---- Fields ----
 

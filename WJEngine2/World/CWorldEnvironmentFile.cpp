@@ -47,6 +47,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldScene.h"
 #include "WJEngine2/World/EnvironmentReader.h"
+#include "WJEngine2/World/MarkerRecord.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
 
@@ -290,19 +291,7 @@ void WriteMarkers(CBinaryWriter& out, const CWorld& world) {
     CMarker* first = world.markerList != nullptr ? world.markerList->GetFirst() : nullptr;
     out.WriteI32(first != nullptr ? first->CalcMarkerNum() : 0);
     for (CMarker* marker = first; marker != nullptr && !out.Failed(); marker = marker->GetNextNode()) {
-        out.WriteU64(marker->m_markerID);
-        out.WriteString16(marker->GetShortDescription());
-        out.WriteString16(marker->GetLongDescription());
-        out.WriteU8(marker->m_colored);
-        WriteColor(out, *marker->GetColor());
-        out.WriteU8(marker->m_monopolistic);
-        out.WriteU8(marker->m_selected);
-        WriteXYZ(out, *marker->GetPosition());
-        out.WriteU8(marker->m_startPosition);
-        out.WriteU8(marker->m_checkPoint);
-        out.WriteU8(marker->m_raceNumber);
-        out.WriteZeros(2 * 4);
-        out.WriteU32(static_cast<std::uint32_t>(marker->m_pathFlags));
+        WriteMarkerRecord(out, *marker);
     }
 }
 
