@@ -469,6 +469,30 @@ public:
     void ImportMaterials(const char* path);
     bool ImportMaterials(CBinaryReader& in);
 
+    // ---- Older game-world exports (CWorldOlderExports.cpp) ----
+
+    // The older scene file ("WJGAME!V0.03"): materials (colours and power),
+    // world light, AI-path lines, markers, totals, the block table (count 0
+    // without a project) and the object records; then, beside it, the paint
+    // packs (and a "_low" copy halved above 64 texels), the light-map pack
+    // and the used main textures (and a "_low" copy halved above 256), named
+    // from the export path's file name: its last three characters replaced
+    // by pnt, lmp, trc, or its last four by "_low.pnt", "_low.trc" (a name
+    // too short gets no such file). 1 when the file and every side file were
+    // written; 0 otherwise (logged; "There was an error, on exporting file"
+    // shown for a failed write), the files already there kept.
+    int ExportSceneToWJGameWorld(const char* path);
+    // Each writes its packs; 1, or 0 with nothing to work on or a failure.
+    int ExportAdditionalTexturesToWJGame(const char* path);
+    int ExportLightmapTexturesToWJGame(const char* path);
+    int ExportTexturesPackToWJGame(const char* path);
+    // The older car file ("WJCar1.5"): the markers' descriptions and
+    // positions and the objects' car records. 1 when written.
+    int ExportCarToWJGameWorld(const char* path);
+    // Polygons (vertices) of every main grid and its level-of-detail grids.
+    std::int32_t CalcTotalPolygonNum() const;
+    std::int32_t CalcTotalVertexNum() const;
+
     // ---- Fields ----
 
     // State as a project: 1 built or emptied in memory, 2 opened project.
