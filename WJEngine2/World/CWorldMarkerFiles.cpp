@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ElementId.h"
@@ -54,14 +55,6 @@ struct SObjectSettings {
     std::uint32_t extCount = 0;
     std::uint16_t extIndices[kShaderCodeCount] = {};
 };
-
-std::string Lower(const char* text) {
-    std::string copy = text != nullptr ? text : "";
-    for (char& c : copy) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return copy;
-}
 
 bool ReadMarkerSection(CBinaryReader& in, std::vector<SMarkerRecord>* markers) {
     const std::int32_t count = in.ReadI32();
@@ -135,8 +128,8 @@ bool ReadObjectSettings(CBinaryReader& in, SObjectSettings* s) {
 }
 
 void WriteObjectSettings(CBinaryWriter& out, const CWJObject& object) {
-    out.WriteString16(Lower(object.GetName()).c_str());
-    out.WriteString16(Lower(object.GetClassName()).c_str());
+    WriteLowerString16(out, object.GetName());
+    WriteLowerString16(out, object.GetClassName());
     out.WriteU64(object.m_objectID);
     out.WriteU8(object.m_objectType);
     out.WriteU32(object.m_objectFlags);

@@ -77,11 +77,10 @@ CTexture* FirstInPacks(CTexturePack* list, Fn&& find) {
     return nullptr;
 }
 
+// A lower-case copy; the caller's text is left as it is.
 std::string Lower(const char* text) {
     std::string copy = text != nullptr ? text : "";
-    for (char& c : copy) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    ConvertToLower(copy.data());
     return copy;
 }
 
