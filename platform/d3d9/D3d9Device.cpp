@@ -355,7 +355,8 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
         return D3DERR_INVALIDCALL;
     if (pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0) return D3DERR_INVALIDCALL;
-    if ((usage & D3DUSAGE_RENDERTARGET) != 0 && (pool != D3DPOOL_DEFAULT || (info->caps & kCapRenderTarget) == 0))
+    if ((usage & D3DUSAGE_RENDERTARGET) != 0 &&
+        (pool != D3DPOOL_DEFAULT || (info->caps & kCapRenderTarget) == 0 || RenderTargetRefused(format)))
         return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_DYNAMIC) != 0 && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_AUTOGENMIPMAP) != 0 && (info->block || pool == D3DPOOL_SYSTEMMEM)) return D3DERR_INVALIDCALL;
@@ -377,7 +378,8 @@ HRESULT Device::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3D
     if (info == nullptr || (info->caps & kCapTexture) == 0) return D3DERR_INVALIDCALL;
     if (edgeLength == 0 || edgeLength > m_caps.MaxTextureWidth || pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0) return D3DERR_INVALIDCALL;
-    if ((usage & D3DUSAGE_RENDERTARGET) != 0 && (pool != D3DPOOL_DEFAULT || (info->caps & kCapRenderTarget) == 0))
+    if ((usage & D3DUSAGE_RENDERTARGET) != 0 &&
+        (pool != D3DPOOL_DEFAULT || (info->caps & kCapRenderTarget) == 0 || RenderTargetRefused(format)))
         return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_DYNAMIC) != 0 && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
     glcontext::MakeCurrent();
@@ -426,7 +428,8 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
-    if (info == nullptr || (info->caps & kCapRenderTarget) == 0 || multiSample != D3DMULTISAMPLE_NONE)
+    if (info == nullptr || (info->caps & kCapRenderTarget) == 0 || RenderTargetRefused(format) ||
+        multiSample != D3DMULTISAMPLE_NONE)
         return D3DERR_INVALIDCALL;
     if (width == 0 || height == 0 || width > 8192 || height > 8192) return D3DERR_INVALIDCALL;
     glcontext::MakeCurrent();

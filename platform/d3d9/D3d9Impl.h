@@ -27,8 +27,23 @@ class Device;
 class Surface;
 class TextureCommon;
 
-// Counts and clears pending GL errors (see wjd3d::TakeGlErrorCount).
-void CheckGl();
+// Counts and clears pending GL errors (see wjd3d::TakeGlErrorCount); under
+// WJ_D3D9_GL_ERRORS=abort an error aborts the process naming the caller.
+void CheckGl(const char* call = __builtin_FUNCTION());
+
+// The test switches of the environment (see d3d9.h), read again at every
+// Direct3DCreate9.
+struct AdapterVariations {
+    bool noFloatBlend = false;
+    bool noR32f = false;
+    bool smallTextures = false;
+    bool oneStage = false;
+    bool abortOnGlError = false;
+};
+void ReadAdapterVariations();
+const AdapterVariations& Variations();
+// True when the variations refuse the format as a render target.
+bool RenderTargetRefused(D3DFORMAT format);
 
 // --------------------------------------------------------------------------
 // Formats

@@ -7,6 +7,25 @@
 // be used by every device: a texture made on one device may be set on another.
 //
 // ===========================================================================
+// Test switches (environment, read again at every Direct3DCreate9)
+// ===========================================================================
+// WJ_D3D9_CAPS: a comma-separated list of adapter variations, words or
+// key=value items; an item not known is ignored with one line on standard
+// error. Each word changes only the answers it names:
+// - no-float-blend: A16B16G16R16F render targets without post-pixel-shader
+//   blending (CheckDeviceFormat with D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING
+//   refuses it).
+// - no-r32f: R32F and G32R32F refused as render targets (CheckDeviceFormat,
+//   CreateTexture, CreateCubeTexture, CreateRenderTarget).
+// - small-textures: MaxTextureWidth and MaxTextureHeight 256 (larger textures
+//   are refused).
+// - one-stage: MaxTextureBlendStages 1.
+// Devices take the variations of the latest Direct3DCreate9 when created.
+// WJ_D3D9_GL_ERRORS=abort: a GL error found after a device call aborts the
+// process with the name of that call (for code that cannot reach
+// wjd3d::TakeGlErrorCount, such as the render driver's library).
+//
+// ===========================================================================
 // Conventions (fixed once; every file of the layer follows them)
 // ===========================================================================
 // - Depth runs 0..1 as in Direct3D: glClipControl(GL_UPPER_LEFT,
