@@ -1217,51 +1217,64 @@ int CWorld::SaveWorldEnvironment(const char* path) {
     return 1;
 }
 
+bool CWorld::WriteWorldEnvironment(CBinaryWriter& out) {
+    WriteEnvironment(out, *this);
+    return !out.Failed();
+}
+
 int CWorld::OpenWorldEnvironment(const char* path) {
     if (path == nullptr) return 0;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    CByteBuffer bytes;
+    if (!ReadFileBytes(path, &bytes)) {
         WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
-    char magic[kMagicSize];
-    const bool read = std::fread(magic, 1, sizeof magic, file) == sizeof magic;
-    std::fclose(file);
-    if (!read) {
-        WJ_LOG_FAILURE(kOpenError);
-        return 0;
-    }
+    return OpenWorldEnvironmentFromBytes(bytes.Data(), bytes.Size());
+}
 
-    using Reader = int (CWorld::*)(const char*);
+int CWorld::OpenWorldEnvironmentFromBytes(const void* data, std::size_t size) {
+    if (data == nullptr || size < kMagicSize) {
+        WJ_LOG_FAILURE(kOpenError);
+        return 0;
+    }
+    using Reader = int (CWorld::*)(const void*, std::size_t);
     static const struct {
         char magic[kMagicSize];
         Reader reader;
     } kVersions[] = {
-        {"WJWE!V0.01", &CWorld::OpenWorldEnvironment_V01}, {"WJWE!V0.02", &CWorld::OpenWorldEnvironment_V02},
-        {"WJWE!V0.03", &CWorld::OpenWorldEnvironment_V03}, {"WJWE!V0.04", &CWorld::OpenWorldEnvironment_V04},
-        {"WJWE!V0.05", &CWorld::OpenWorldEnvironment_V05}, {"WJWE!V0.06", &CWorld::OpenWorldEnvironment_V06},
-        {"WJWE!V0.07", &CWorld::OpenWorldEnvironment_V07}, {"WJWE!V0.08", &CWorld::OpenWorldEnvironment_V08},
+        {"WJWE!V0.01", &CWorld::OpenWorldEnvironmentFromBytes_V01},
+        {"WJWE!V0.02", &CWorld::OpenWorldEnvironmentFromBytes_V02},
+        {"WJWE!V0.03", &CWorld::OpenWorldEnvironmentFromBytes_V03},
+        {"WJWE!V0.04", &CWorld::OpenWorldEnvironmentFromBytes_V04},
+        {"WJWE!V0.05", &CWorld::OpenWorldEnvironmentFromBytes_V05},
+        {"WJWE!V0.06", &CWorld::OpenWorldEnvironmentFromBytes_V06},
+        {"WJWE!V0.07", &CWorld::OpenWorldEnvironmentFromBytes_V07},
+        {"WJWE!V0.08", &CWorld::OpenWorldEnvironmentFromBytes_V08},
     };
     // The 11 bytes are the magic's characters and its terminating zero.
     for (const auto& version : kVersions) {
-        if (std::memcmp(magic, version.magic, kMagicSize) == 0) return (this->*version.reader)(path);
+        if (std::memcmp(data, version.magic, kMagicSize) == 0) return (this->*version.reader)(data, size);
     }
     WJ_LOG_FAILURE(kOpenError);
     return 0;
 }
 
-int ReadWorldEnvironmentFile(CWorld& world, const char* path, int version) {
+int ReadWorldEnvironmentPath(CWorld& world, const char* path, int version) {
     if (path == nullptr || version < 1 || version > 8) return 0;
-    const char* const error = kReadErrors[version];
-    currentReadError = error;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        WJ_LOG_FAILURE(error);
+    CByteBuffer bytes;
+    if (!ReadFileBytes(path, &bytes)) {
+        WJ_LOG_FAILURE(kReadErrors[version]);
         return 0;
     }
+    return ReadWorldEnvironmentBytes(world, bytes.Data(), bytes.Size(), version);
+}
+
+int ReadWorldEnvironmentBytes(CWorld& world, const void* data, std::size_t size, int version) {
+    if (data == nullptr || version < 1 || version > 8) return 0;
+    const char* const error = kReadErrors[version];
+    currentReadError = error;
     CWorld* stage = new (std::nothrow) CWorld;
     if (stage == nullptr) {
-        std::fclose(file);
         WJ_LOG_FAILURE(error);
         return 0;
     }
@@ -1270,7 +1283,7 @@ int ReadWorldEnvironmentFile(CWorld& world, const char* path, int version) {
     stage->lastSceneCameraID = world.lastSceneCameraID;
     CopyStoredSettings(world, *stage);
 
-    CBinaryReader in(file);
+    CBinaryReader in(data, size);
     char magic[kMagicSize];
     char expected[kMagicSize];
     std::snprintf(expected, sizeof expected, "WJWE!V0.0%d", version);
@@ -1278,7 +1291,6 @@ int ReadWorldEnvironmentFile(CWorld& world, const char* path, int version) {
     if (std::memcmp(magic, expected, kMagicSize) != 0) in.SetFailed();
     std::uint64_t stored[8] = {};
     const bool read = !in.Failed() && ReadEnvironment(in, world, *stage, stored, version);
-    std::fclose(file);
     if (!read) {
         WJ_LOG_FAILURE(error);
         delete stage;
@@ -1289,4 +1301,7 @@ int ReadWorldEnvironmentFile(CWorld& world, const char* path, int version) {
     return 1;
 }
 
-int CWorld::OpenWorldEnvironment_V08(const char* path) { return ReadWorldEnvironmentFile(*this, path, 8); }
+int CWorld::OpenWorldEnvironment_V08(const char* path) { return ReadWorldEnvironmentPath(*this, path, 8); }
+int CWorld::OpenWorldEnvironmentFromBytes_V08(const void* data, std::size_t size) {
+    return ReadWorldEnvironmentBytes(*this, data, size, 8);
+}

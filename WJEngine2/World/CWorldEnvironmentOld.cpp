@@ -30,10 +30,31 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/EnvironmentReader.h"
 
-int CWorld::OpenWorldEnvironment_V01(const char* path) { return ReadWorldEnvironmentFile(*this, path, 1); }
-int CWorld::OpenWorldEnvironment_V02(const char* path) { return ReadWorldEnvironmentFile(*this, path, 2); }
-int CWorld::OpenWorldEnvironment_V03(const char* path) { return ReadWorldEnvironmentFile(*this, path, 3); }
-int CWorld::OpenWorldEnvironment_V04(const char* path) { return ReadWorldEnvironmentFile(*this, path, 4); }
-int CWorld::OpenWorldEnvironment_V05(const char* path) { return ReadWorldEnvironmentFile(*this, path, 5); }
-int CWorld::OpenWorldEnvironment_V06(const char* path) { return ReadWorldEnvironmentFile(*this, path, 6); }
-int CWorld::OpenWorldEnvironment_V07(const char* path) { return ReadWorldEnvironmentFile(*this, path, 7); }
+int CWorld::OpenWorldEnvironment_V01(const char* path) { return ReadWorldEnvironmentPath(*this, path, 1); }
+int CWorld::OpenWorldEnvironmentFromBytes_V01(const void* data, std::size_t size) {
+    return ReadWorldEnvironmentBytes(*this, data, size, 1);
+}
+int CWorld::OpenWorldEnvironment_V02(const char* path) { return ReadWorldEnvironmentPath(*this, path, 2); }
+int CWorld::OpenWorldEnvironmentFromBytes_V02(const void* data, std::size_t size) {
+    return ReadWorldEnvironmentBytes(*this, data, size, 2);
+}
+int CWorld::OpenWorldEnvironment_V03(const char* path) { return ReadWorldEnvironmentPath(*this, path, 3); }
+int CWorld::OpenWorldEnvironmentFromBytes_V03(const void* data, std::size_t size) {
+    return ReadWorldEnvironmentBytes(*this, data, size, 3);
+}
+int CWorld::OpenWorldEnvironment_V04(const char* path) { return ReadWorldEnvironmentPath(*this, path, 4); }
+int CWorld::OpenWorldEnvironmentFromBytes_V04(const void* data, std::size_t size) {
+    return ReadWorldEnvironmentBytes(*this, data, size, 4);
+}
+int CWorld::OpenWorldEnvironment_V05(const char* path) { return ReadWorldEnvironmentPath(*this, path, 5); }
+int CWorld::OpenWorldEnvironmentFromBytes_V05(const void* data, std::size_t size) {
+    return ReadWorldEnvironmentBytes(*this, data, size, 5);
+}
+int CWorld::OpenWorldEnvironment_V06(const char* path) { return ReadWorldEnvironmentPath(*this, path, 6); }
+int CWorld::OpenWorldEnvironmentFromBytes_V06(const void* data, std::size_t size) {
+    return ReadWorldEnvironmentBytes(*this, data, size, 6);
+}
+int CWorld::OpenWorldEnvironment_V07(const char* path) { return ReadWorldEnvironmentPath(*this, path, 7); }
+int CWorld::OpenWorldEnvironmentFromBytes_V07(const void* data, std::size_t size) {
+    return ReadWorldEnvironmentBytes(*this, data, size, 7);
+}

@@ -13,7 +13,7 @@
 //
 // Importing reads the whole file aside and checks it first; only a file that
 // is whole and within the world's capacities changes the world.
-#include <cstdio>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -142,16 +142,14 @@ void WriteObjectSettings(CBinaryWriter& out, const CWJObject& object) {
     for (std::uint16_t index : object.m_extMaterialIndices) out.WriteU16(index);
 }
 
-// Opens the file and hands a reader over it to `read`; a file that cannot be
-// opened does nothing.
+// Reads the file whole and hands its bytes to `read`; a file that cannot be
+// read does nothing.
 template <class Read>
 void ReadFile(const char* path, Read&& read) {
     if (path == nullptr) return;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return;
-    CBinaryReader in(file);
-    read(in);
-    std::fclose(file);
+    CByteBuffer bytes;
+    if (!ReadFileBytes(path, &bytes)) return;
+    read(bytes.Data(), bytes.Size());
 }
 
 template <class Write>
@@ -170,10 +168,12 @@ void CWorld::ExportMarkers(const char* path) {
 }
 
 void CWorld::ImportMarkers(const char* path) {
-    ReadFile(path, [this](CBinaryReader& in) { ImportMarkers(in); });
+    ReadFile(path, [this](const void* data, std::size_t size) { ImportMarkersFromBytes(data, size); });
 }
 
-bool CWorld::ImportMarkers(CBinaryReader& in) {
+bool CWorld::ImportMarkersFromBytes(const void* data, std::size_t size) {
+    if (data == nullptr && size > 0) return false;
+    CBinaryReader in(data, size);
     std::vector<SMarkerRecord> records;
     if (!ReadMarkerSection(in, &records)) {
         WJ_LOG_FAILURE(kImportMarkersError);
@@ -198,10 +198,12 @@ void CWorld::ExportCarObjectsMarkers(const char* path) {
 }
 
 void CWorld::ImportCarObjectsMarkers(const char* path) {
-    ReadFile(path, [this](CBinaryReader& in) { ImportCarObjectsMarkers(in); });
+    ReadFile(path, [this](const void* data, std::size_t size) { ImportCarObjectsMarkersFromBytes(data, size); });
 }
 
-bool CWorld::ImportCarObjectsMarkers(CBinaryReader& in) {
+bool CWorld::ImportCarObjectsMarkersFromBytes(const void* data, std::size_t size) {
+    if (data == nullptr && size > 0) return false;
+    CBinaryReader in(data, size);
     const std::int32_t count = in.ReadI32();
     bool ok = !in.Failed() && count >= 0 && count <= kMaxMaterials &&
               in.CheckCount(static_cast<std::uint64_t>(count), SWorldMaterial::kShortRecordBytes);

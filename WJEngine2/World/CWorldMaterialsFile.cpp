@@ -46,17 +46,17 @@ void CWorld::ExportMaterials(const char* path) {
 
 void CWorld::ImportMaterials(const char* path) {
     if (path == nullptr) return;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    CByteBuffer bytes;
+    if (!ReadFileBytes(path, &bytes)) {
         WJ_LOG_FAILURE(kImportError);
         return;
     }
-    CBinaryReader in(file);
-    ImportMaterials(in);
-    std::fclose(file);
+    ImportMaterialsFromBytes(bytes.Data(), bytes.Size());
 }
 
-bool CWorld::ImportMaterials(CBinaryReader& in) {
+bool CWorld::ImportMaterialsFromBytes(const void* data, std::size_t size) {
+    if (data == nullptr && size > 0) return false;
+    CBinaryReader in(data, size);
     char magic[sizeof kMagic];
     in.ReadBytes(magic, sizeof magic);
     bool ok = !in.Failed() && std::memcmp(magic, kMagic, sizeof kMagic) == 0;

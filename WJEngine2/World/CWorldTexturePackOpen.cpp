@@ -95,8 +95,13 @@ void CWorld::OpenAllProjectTexturesPack() {
 void CWorld::OpenSingleWJObjectsTexturesPack(const char* name, const char* folder) {
     if (name == nullptr) return;
     if (FindTexturePack(name) != nullptr) return;
-    const std::string folders[2] = {win32::JoinPath(folder != nullptr ? folder : "", "Textures"), StartTextures()};
+    std::string folders[2] = {StartTextures(), std::string()};
+    if (folder != nullptr) {
+        folders[1] = folders[0];
+        folders[0] = win32::JoinPath(folder, "Textures");
+    }
     for (const std::string& searched : folders) {
+        if (searched.empty()) break;
         std::string path;
         if (!PackPathIn(searched, name, &path)) {
             WJ_LOG_FAILURE("Error: CWorld :: OpenSingleWJObjectsTexturesPack()");

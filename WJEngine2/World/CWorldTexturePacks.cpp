@@ -3,10 +3,6 @@
 // tool texture sets and texture materials, and the one clean-up through which
 // every deletion of a world texture passes, so no pointer of the world is
 // left on a texture that is gone.
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -127,46 +123,6 @@ CTexturePack* PackOfBlock(CWorld& world, CTexturePack* list, std::int32_t block,
     pack->SetTexturePackName(name.c_str());
     pack->SetTexturePackPath(path.c_str());
     return pack;
-}
-
-bool ReadWholeFile(const char* path, std::string* bytes) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    bytes->clear();
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
-
-// The bytes of a pack file, unpacked when it is in the compressed-file
-// container. The container is inflated into a private temporary file, never
-// in place, so the user's file is only read (a read-only folder works).
-bool ReadPackBytes(const char* path, std::string* bytes) {
-    if (!ReadWholeFile(path, bytes)) return false;
-    if (bytes->size() < 4 || std::memcmp(bytes->data(), "wjz", 4) != 0) return true;
-    std::error_code error;
-    std::string temporary = (std::filesystem::temp_directory_path(error) / "wjpackXXXXXX").string();
-    if (error) return false;
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) return false;
-    close(descriptor);
-    const bool ok = UncompressFile(path, temporary.c_str()) != 0 && ReadWholeFile(temporary.c_str(), bytes);
-    std::remove(temporary.c_str());
-    return ok;
-}
-
-// Reads one pack block from the bytes into the pack.
-bool LoadPackFromBytes(CTexturePack* pack, std::string& bytes) {
-    if (bytes.empty()) return false;
-    std::FILE* memory = fmemopen(bytes.data(), bytes.size(), "rb");
-    if (memory == nullptr) return false;
-    CBinaryReader in(memory);
-    const bool ok = pack->LoadTexturePack(in) && !in.Failed();
-    std::fclose(memory);
-    return ok;
 }
 
 // A new texture of the pack with raw 32-bit pixels all `fill`; the texture
@@ -322,17 +278,20 @@ CTexturePack* OpenBlockPack(CWorld& world, const char* path, CTexturePack* (CWor
     std::string source = win32::ResolveCaseInsensitive(path);
     if (source.empty()) source = win32::ToSlashes(path);
     if (!win32::FileExists(source.c_str())) return nullptr;
-    std::string bytes;
-    if (!ReadPackBytes(source.c_str(), &bytes)) {
+    // The file is only read: a packed file is inflated into memory.
+    CByteBuffer bytes;
+    if (!ReadFileBytes(source.c_str(), &bytes)) {
         WJ_LOG_FAILURE(failure);
         return nullptr;
     }
+    CUnpackedBytes plain(bytes.Data(), bytes.Size());
+    if (plain.UnpackFailed()) WJ_LOG_FAILURE(failure);
     CTexturePack* pack = (world.*create)();
     if (pack == nullptr) {
         WJ_LOG_FAILURE(failure);
         return nullptr;
     }
-    if (!LoadPackFromBytes(pack, bytes)) {
+    if (plain.UnpackFailed() || !pack->LoadTexturePackFromBytes(plain.Data(), plain.Size())) {
         (world.*remove)(pack);
         return nullptr;
     }
