@@ -80,12 +80,16 @@ DriverResource* NewResource(DriverView* owner) noexcept {
     return resource;
 }
 
-void FreeResourceRecord(DriverResource* resource) noexcept {
-    if (resource == nullptr) return;
-    // A new record at the same address must not read as bound.
+void ForgetBoundRecord(const DriverResource* resource) noexcept {
     for (DriverResource*& entry : g_state.textureCache) {
         if (entry == resource) entry = nullptr;
     }
+}
+
+void FreeResourceRecord(DriverResource* resource) noexcept {
+    if (resource == nullptr) return;
+    // A new record at the same address must not read as bound.
+    ForgetBoundRecord(resource);
     SafeRelease(resource->texture);
     SafeRelease(resource->cubeTexture);
     SafeRelease(resource->depthStencil);

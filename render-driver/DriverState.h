@@ -136,6 +136,8 @@ void BindStageTexture(IDirect3DDevice9* device, int stage, DriverResource* resou
 // Sets the U (and V) addressing of a sampler and records it in the cache.
 void SetStageAddressU(IDirect3DDevice9* device, int stage, D3DTEXTUREADDRESS address) noexcept;
 
+// Empties the texture-cache entries that hold the record.
+void ForgetBoundRecord(const DriverResource* resource) noexcept;
 // Frees a texture's DriverResource and its device objects; nulls the field
 // and empties the texture-cache entries that held the record.
 void FreeResource(CTexture* texture) noexcept;
