@@ -38,6 +38,9 @@ struct AdapterVariations {
     bool noR32f = false;
     bool smallTextures = false;
     bool oneStage = false;
+    bool noDxt = false;
+    bool noAniso = false;
+    bool vertexFog = false;
     bool abortOnGlError = false;
 };
 void ReadAdapterVariations();

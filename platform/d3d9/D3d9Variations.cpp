@@ -36,6 +36,12 @@ void ReadAdapterVariations() {
             variations.smallTextures = true;
         } else if (item == "one-stage") {
             variations.oneStage = true;
+        } else if (item == "no-dxt") {
+            variations.noDxt = true;
+        } else if (item == "no-aniso") {
+            variations.noAniso = true;
+        } else if (item == "vertex-fog") {
+            variations.vertexFog = true;
         } else {
             std::fprintf(stderr, "Direct3D stand-in: WJ_D3D9_CAPS item \"%s\" is not known and is ignored\n",
                          item.c_str());

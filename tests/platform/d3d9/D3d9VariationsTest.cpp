@@ -104,4 +104,33 @@ TEST_F(D3d9VariationsTest, TheListIsReadAgainAtEveryCreation) {
     EXPECT_EQ(Caps().MaxTextureBlendStages, 8u);
 }
 
+// The words that take away compression, anisotropic filtering and table fog:
+// each removes only its own answers.
+TEST_F(D3d9VariationsTest, CompressionAnisotropyAndTableFogWords) {
+    constexpr DWORD kAniso = D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC;
+    constexpr DWORD kTableFog = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_ZFOG;
+    struct Case {
+        const char* word;
+        bool dxt, aniso, tableFog;
+    };
+    for (const Case& c : {Case{"", true, true, true}, Case{"no-dxt", false, true, true},
+                          Case{"no-aniso", true, false, true}, Case{"vertex-fog", true, true, false}}) {
+        SCOPED_TRACE(c.word);
+        MakeWith(c.word);
+        const HRESULT expected = c.dxt ? D3D_OK : D3DERR_NOTAVAILABLE;
+        EXPECT_EQ(Check(0, D3DFMT_DXT1), expected);
+        EXPECT_EQ(Check(0, D3DFMT_DXT5), expected);
+        EXPECT_EQ(Check(0, D3DFMT_A8R8G8B8), D3D_OK);
+        const D3DCAPS9 caps = Caps();
+        EXPECT_EQ(caps.TextureFilterCaps & kAniso, c.aniso ? kAniso : 0u);
+        EXPECT_NE(caps.TextureFilterCaps & D3DPTFILTERCAPS_MINFLINEAR, 0u);
+        EXPECT_EQ(caps.RasterCaps & kTableFog, c.tableFog ? kTableFog : 0u);
+        EXPECT_NE(caps.RasterCaps & D3DPRASTERCAPS_FOGVERTEX, 0u);
+        device->Release();
+        device = nullptr;
+        d3d->Release();
+        d3d = nullptr;
+    }
+}
+
 }  // namespace
