@@ -1,0 +1,96 @@
+// Support of the driver's drawing and texture tests: a fixture with one view
+// in a scene, engine textures with pixel buffers released through the driver
+// after each test, views re-made under adapter variations, and frame helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "WJEngine2/Foundation/CMatrix4.h"
+#include "WJEngine2/Textures/CTexture.h"
+#include "tests/support/DriverFixture.h"
+
+namespace wjtest {
+
+class DriverDrawTest : public DriverTest {
+protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        ASSERT_EQ(MakeView(&window), 0);
+        ASSERT_EQ(Begin(&window), 1);
+    }
+    void TearDown() override {
+        unsetenv("WJ_D3D9_CAPS");
+        if (table != nullptr) {
+            for (auto& texture : m_textures) table->ReleaseTexture(texture.get());
+        }
+        m_textures.clear();
+        DriverTest::TearDown();
+    }
+    // Re-makes the view with the adapter variations (a comma-separated list)
+    // and begins a scene on it.
+    void Recreate(const char* caps) {
+        setenv("WJ_D3D9_CAPS", caps, 1);
+        ASSERT_EQ(MakeView(&window), 0);
+        unsetenv("WJ_D3D9_CAPS");
+        ASSERT_EQ(Begin(&window), 1);
+    }
+    // A texture of the size and depth with a zeroed pixel buffer (and a
+    // zeroed palette for 8 bits), released through the driver after the test.
+    CTexture* NewTexture(std::uint32_t width, std::uint32_t height, std::uint8_t bits) {
+        m_textures.push_back(std::make_unique<CTexture>());
+        CTexture* texture = m_textures.back().get();
+        texture->m_width = width;
+        texture->m_height = height;
+        texture->m_bitsPerPixel = bits;
+        const std::size_t bytes = static_cast<std::size_t>(width) * height * (bits / 8);
+        if (bytes > 0) std::memset(texture->AllocatePixels(bytes), 0, bytes);
+        if (bits == 8) std::memset(texture->AllocatePalette(CTexture::kPaletteBytes), 0, CTexture::kPaletteBytes);
+        return texture;
+    }
+    // A texture whose every pixel is the colour 0xAARRGGBB (32 or 24 bits).
+    CTexture* UniformTexture(std::uint32_t width, std::uint32_t height, std::uint8_t bits, std::uint32_t argb) {
+        CTexture* texture = NewTexture(width, height, bits);
+        const int step = bits / 8;
+        for (std::uint32_t i = 0; i < width * height; ++i) {
+            for (int k = 0; k < step; ++k) texture->m_pixels[i * step + k] = static_cast<std::uint8_t>(argb >> (8 * k));
+        }
+        return texture;
+    }
+    // Identity view and projection: world x and y in -1..1 span the view.
+    void IdentityCamera() {
+        CMatrix4 identity;
+        ASSERT_EQ(table->SetViewMatrix(&identity), 1);
+        ASSERT_EQ(table->SetProjectionMatrix(&identity), 1);
+        ASSERT_EQ(table->SetWorldMatrix(&identity), 1);
+    }
+    // Clears the frame to black with the depth at 1.
+    void ClearBlack() { table->Clear(0, 0, 0, 255, 1, 1, 0); }
+    // The pixels of the last frame whose colour is not black.
+    std::set<std::pair<int, int>> LitPixels() const {
+        std::set<std::pair<int, int>> lit;
+        for (int y = 0; y < window.frameHeight; ++y)
+            for (int x = 0; x < window.frameWidth; ++x)
+                if (Rgb(window.Pixel(x, y)) != 0) lit.insert({x, y});
+        return lit;
+    }
+    // The pixels of a w x h block whose top-left pixel is (x, y).
+    static std::set<std::pair<int, int>> Block(int x, int y, int w, int h) {
+        std::set<std::pair<int, int>> block;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) block.insert({x + i, y + j});
+        return block;
+    }
+
+private:
+    std::vector<std::unique_ptr<CTexture>> m_textures;
+};
+
+}  // namespace wjtest
