@@ -38,6 +38,9 @@ DriverView::~DriverView() {
 }
 
 void DriverView::ReleaseDevice() noexcept {
+    // The shadow depth objects belong to the device: a pass must never use
+    // those of an earlier one.
+    ReleaseShadowObjects();
     for (DriverFont* font : fonts) {
         if (font != nullptr) font->ReleaseDeviceObjects();
     }

@@ -37,7 +37,7 @@ struct DriverView {
     DriverView(const DriverView&) = delete;
     DriverView& operator=(const DriverView&) = delete;
 
-    // Releases the fonts' device objects, then the device, then the
+    // Releases the shadow depth objects, the fonts' device objects, then the device, then the
     // IDirect3D9, leaving the record in use without a device.
     void ReleaseDevice() noexcept;
     // Releases the shadow depth surface and texture.
