@@ -10,6 +10,7 @@
 // last Release (its reference count then tells whether it was released).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -266,7 +267,15 @@ public:
     HRESULT GetScissorRect(RECT* rect) override { Record("GetScissorRect", rect); return Result("GetScissorRect"); }
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount) override { Record("DrawPrimitive", primitiveType, startVertex, primitiveCount); return Result("DrawPrimitive"); }
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount) override { Record("DrawIndexedPrimitive", primitiveType, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount); return Result("DrawIndexedPrimitive"); }
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount, const void* vertexStreamZeroData, UINT vertexStreamZeroStride) override { Record("DrawPrimitiveUP", primitiveType, primitiveCount, vertexStreamZeroData, vertexStreamZeroStride); return Result("DrawPrimitiveUP"); }
+    // Triangle lists drawn from memory keep their vertices in upVertices.
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount, const void* vertexStreamZeroData, UINT vertexStreamZeroStride) override {
+        Record("DrawPrimitiveUP", primitiveType, primitiveCount, vertexStreamZeroData, vertexStreamZeroStride);
+        if (primitiveType == D3DPT_TRIANGLELIST && vertexStreamZeroData != nullptr) {
+            const float* floats = static_cast<const float*>(vertexStreamZeroData);
+            upVertices.emplace_back(floats, floats + primitiveCount * 3 * vertexStreamZeroStride / sizeof(float));
+        }
+        return Result("DrawPrimitiveUP");
+    }
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minVertexIndex, UINT numVertices, UINT primitiveCount, const void* indexData, D3DFORMAT indexDataFormat, const void* vertexStreamZeroData, UINT vertexStreamZeroStride) override { Record("DrawIndexedPrimitiveUP", primitiveType, minVertexIndex, numVertices, primitiveCount, indexData, indexDataFormat, vertexStreamZeroData, vertexStreamZeroStride); return Result("DrawIndexedPrimitiveUP"); }
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements, IDirect3DVertexDeclaration9** declaration) override { if (declaration != nullptr) *declaration = nullptr; Record("CreateVertexDeclaration", vertexElements, declaration); return Result("CreateVertexDeclaration"); }
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override { Record("SetVertexDeclaration", declaration); return Result("SetVertexDeclaration"); }
@@ -276,14 +285,24 @@ public:
     HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("CreateVertexShader", function, shader); return Result("CreateVertexShader"); }
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override { Record("SetVertexShader", shader); return Result("SetVertexShader"); }
     HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("GetVertexShader", shader); return Result("GetVertexShader"); }
-    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override { Record("SetVertexShaderConstantF", startRegister, constantData, vector4fCount); return Result("SetVertexShaderConstantF"); }
+    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override {
+        Record("SetVertexShaderConstantF", startRegister, constantData, vector4fCount);
+        for (UINT n = 0; constantData != nullptr && n < vector4fCount; ++n)
+            vertexConstants[startRegister + n] = {constantData[4 * n], constantData[4 * n + 1], constantData[4 * n + 2], constantData[4 * n + 3]};
+        return Result("SetVertexShaderConstantF");
+    }
     HRESULT GetVertexShaderConstantF(UINT startRegister, float* constantData, UINT vector4fCount) override { Record("GetVertexShaderConstantF", startRegister, constantData, vector4fCount); return Result("GetVertexShaderConstantF"); }
     HRESULT SetVertexShaderConstantI(UINT startRegister, const int* constantData, UINT vector4iCount) override { Record("SetVertexShaderConstantI", startRegister, constantData, vector4iCount); return Result("SetVertexShaderConstantI"); }
     HRESULT SetVertexShaderConstantB(UINT startRegister, const BOOL* constantData, UINT boolCount) override { Record("SetVertexShaderConstantB", startRegister, constantData, boolCount); return Result("SetVertexShaderConstantB"); }
     HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("CreatePixelShader", function, shader); return Result("CreatePixelShader"); }
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override { Record("SetPixelShader", shader); return Result("SetPixelShader"); }
     HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("GetPixelShader", shader); return Result("GetPixelShader"); }
-    HRESULT SetPixelShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override { Record("SetPixelShaderConstantF", startRegister, constantData, vector4fCount); return Result("SetPixelShaderConstantF"); }
+    HRESULT SetPixelShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override {
+        Record("SetPixelShaderConstantF", startRegister, constantData, vector4fCount);
+        for (UINT n = 0; constantData != nullptr && n < vector4fCount; ++n)
+            pixelConstants[startRegister + n] = {constantData[4 * n], constantData[4 * n + 1], constantData[4 * n + 2], constantData[4 * n + 3]};
+        return Result("SetPixelShaderConstantF");
+    }
     HRESULT GetPixelShaderConstantF(UINT startRegister, float* constantData, UINT vector4fCount) override { Record("GetPixelShaderConstantF", startRegister, constantData, vector4fCount); return Result("GetPixelShaderConstantF"); }
     HRESULT SetPixelShaderConstantI(UINT startRegister, const int* constantData, UINT vector4iCount) override { Record("SetPixelShaderConstantI", startRegister, constantData, vector4iCount); return Result("SetPixelShaderConstantI"); }
     HRESULT SetPixelShaderConstantB(UINT startRegister, const BOOL* constantData, UINT boolCount) override { Record("SetPixelShaderConstantB", startRegister, constantData, boolCount); return Result("SetPixelShaderConstantB"); }
@@ -305,6 +324,10 @@ public:
     D3DVIEWPORT9 viewport = {};
     std::map<DWORD, D3DMATRIX> transforms;
     std::map<DWORD, DWORD> renderStates;
+    // The floats of every triangle list drawn by DrawPrimitiveUP, one entry a call.
+    std::vector<std::vector<float>> upVertices;
+    // The last value written to each float constant register.
+    std::map<UINT, std::array<float, 4>> vertexConstants, pixelConstants;
 };
 
 class RecordingDirect3D9 final : public IDirect3D9, public FakeBase {
