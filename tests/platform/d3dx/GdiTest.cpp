@@ -35,24 +35,52 @@ TEST(Gdi, MulDivRoundsLikeWindows) {
     EXPECT_EQ(gdi::MulDiv(1, 1, 0), -1);
 }
 
-TEST(Gdi, FacesOfTheDriverGiveCellsOfTheirHeight) {
+// Every face resolves to its Liberation stand-in, the same file on every
+// machine, whatever other fonts are installed (fonts-liberation 1.07 is
+// pinned by scripts/deps.sh; the cells below are its Windows metrics at a
+// 13-pixel em).
+TEST(Gdi, FacesOfTheDriverResolveToTheirLiberationFamily) {
+    struct Case {
+        const char* face;
+        bool bold, italic;
+        const char* family;
+        const char* style;
+        int cell;
+    };
+    const Case cases[] = {
+        {"Arial", false, false, "Liberation Sans", "Regular", 15},
+        {"Helvetica", false, false, "Liberation Sans", "Regular", 15},
+        {"MS Sans Serif", false, false, "Liberation Sans", "Regular", 15},
+        {"Microsoft Sans Serif", false, false, "Liberation Sans", "Regular", 15},
+        {"Tahoma", false, false, "Liberation Sans", "Regular", 15},
+        {"Verdana", false, false, "Liberation Sans", "Regular", 15},
+        {"No Such Face", false, false, "Liberation Sans", "Regular", 15},
+        {"", false, false, "Liberation Sans", "Regular", 15},
+        {"arial", true, false, "Liberation Sans", "Bold", 15},
+        {"Arial", true, true, "Liberation Sans", "Bold Italic", 15},
+        {"Times New Roman", false, false, "Liberation Serif", "Regular", 15},
+        {"Times", false, true, "Liberation Serif", "Italic", 15},
+        {"Courier New", false, false, "Liberation Mono", "Regular", 15},
+        {"Courier", true, false, "Liberation Mono", "Bold", 15},
+    };
     Context c;
     ASSERT_NE(c.dc, nullptr);
     EXPECT_EQ(gdi::GetDeviceCaps(c.dc, gdi::LOGPIXELSY), 96);
-    for (const char* face : {"Arial", "Times New Roman", "Helvetica"}) {
-        gdi::HFONT font = Font(face, 10);
-        ASSERT_NE(font, nullptr) << face;
+    for (const Case& k : cases) {
+        gdi::HFONT font = Font(k.face, 10, k.bold, k.italic);
+        ASSERT_NE(font, nullptr) << k.face;
+        EXPECT_STREQ(gdi::GetFontFamilyName(font), k.family) << k.face;
+        EXPECT_STREQ(gdi::GetFontStyleName(font), k.style) << k.face;
         gdi::SelectObject(c.dc, font);
         gdi::SIZE x = Extent(c.dc, "x");
         // A 13-pixel em: the cell (ascent + descent) is a little taller.
-        EXPECT_GE(x.cy, 14) << face;
-        EXPECT_LE(x.cy, 16) << face;
-        EXPECT_GT(x.cx, 3) << face;
+        EXPECT_EQ(x.cy, k.cell) << k.face;
+        EXPECT_GT(x.cx, 3) << k.face;
         // Extents add up character by character; a space has width.
         gdi::SIZE ab = Extent(c.dc, "AB"), a = Extent(c.dc, "A"), b = Extent(c.dc, "B");
-        EXPECT_EQ(ab.cx, a.cx + b.cx) << face;
-        EXPECT_GT(Extent(c.dc, " ").cx, 0) << face;
-        EXPECT_EQ(Extent(c.dc, "").cx, 0) << face;
+        EXPECT_EQ(ab.cx, a.cx + b.cx) << k.face;
+        EXPECT_GT(Extent(c.dc, " ").cx, 0) << k.face;
+        EXPECT_EQ(Extent(c.dc, "").cx, 0) << k.face;
         gdi::SelectObject(c.dc, nullptr);
         gdi::DeleteDC(c.dc);
         c.dc = gdi::CreateCompatibleDC(nullptr);
@@ -81,6 +109,26 @@ TEST(Gdi, WindowsFacesMapToTheSameFontsOnEveryMachine) {
     EXPECT_EQ(measure("Liberation Sans"), arial);
     EXPECT_EQ(measure("Times New Roman"), measure("Liberation Serif"));
     EXPECT_NE(measure("Times New Roman"), arial);
+}
+
+// Faces that share a stand-in share its widths: Helvetica is Arial here.
+TEST(Gdi, FacesWithOneStandInMeasureAlike) {
+    Context c;
+    auto width = [&](const char* face) {
+        gdi::HFONT font = Font(face, 10);
+        EXPECT_NE(font, nullptr) << face;
+        if (font == nullptr) return -1;
+        gdi::SelectObject(c.dc, font);
+        int cx = Extent(c.dc, "Wide words").cx;
+        gdi::DeleteDC(c.dc);
+        c.dc = gdi::CreateCompatibleDC(nullptr);
+        gdi::DeleteObject(font);
+        return cx;
+    };
+    EXPECT_EQ(width("Helvetica"), width("Arial"));
+    EXPECT_EQ(width("Times"), width("Times New Roman"));
+    EXPECT_EQ(width("Courier"), width("Courier New"));
+    EXPECT_NE(width("Courier New"), width("Arial"));
 }
 
 TEST(Gdi, HeightSignAndWeightFollowGdi) {
