@@ -100,9 +100,9 @@ void FillCaps(D3DCAPS9* caps) {
     caps->MaxVertexIndex = 0xFFFFFF;
     caps->MaxStreams = 16;
     caps->MaxStreamStride = 255;
-    caps->VertexShaderVersion = D3DVS_VERSION(2, 0);
+    caps->VertexShaderVersion = Variations().vertexShaderVersion;
     caps->MaxVertexShaderConst = 256;
-    caps->PixelShaderVersion = D3DPS_VERSION(2, 0);
+    caps->PixelShaderVersion = Variations().pixelShaderVersion;
     caps->PixelShader1xMaxValue = 8.0f;
     caps->MasterAdapterOrdinal = 0;
     caps->AdapterOrdinalInGroup = 0;

@@ -169,3 +169,35 @@ TEST(D3d9GlErrorSwitchTest, WithoutTheSwitchErrorsAreOnlyCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reported shader versions follow the items; the rest of the caps stay.
+TEST_F(D3d9VariationsTest, ShaderVersionItems) {
+    const struct {
+        const char* items;
+        DWORD pixel, vertex;
+    } cases[] = {
+        {"", D3DPS_VERSION(2, 0), D3DVS_VERSION(2, 0)},
+        {"ps-version=1.4", D3DPS_VERSION(1, 4), D3DVS_VERSION(2, 0)},
+        {"ps-version=3.0,vs-version=1.1", D3DPS_VERSION(3, 0), D3DVS_VERSION(1, 1)},
+        {"ps-version=4.0,vs-version=4.0", D3DPS_VERSION(4, 0), D3DVS_VERSION(4, 0)},
+        {"ps-version=0,vs-version=0", D3DPS_VERSION(0, 0), D3DVS_VERSION(0, 0)},
+        {"ps-version=1.2,vs-version=3.0", D3DPS_VERSION(1, 2), D3DVS_VERSION(3, 0)},
+        {"ps-version=2.5", D3DPS_VERSION(2, 0), D3DVS_VERSION(2, 0)},  // not a version: ignored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        MakeWith(c.items);
+        const D3DCAPS9 caps = Caps();
+        EXPECT_EQ(caps.PixelShaderVersion, c.pixel);
+        EXPECT_EQ(caps.VertexShaderVersion, c.vertex);
+        EXPECT_EQ(caps.MaxTextureBlendStages, 8u);
+        device->Release();
+        device = nullptr;
+        d3d->Release();
+        d3d = nullptr;
+    }
+}
+
+}  // namespace
