@@ -28,8 +28,8 @@ public:
     }
     ~AtlasPainter() {
         if (m_dc == nullptr) return;
-        if (m_oldFont != nullptr) gdi::SelectObject(m_dc, m_oldFont);
-        if (m_oldBitmap != nullptr) gdi::SelectObject(m_dc, m_oldBitmap);
+        if (m_fontSelected) gdi::SelectObject(m_dc, m_oldFont);
+        if (m_bitmapSelected) gdi::SelectObject(m_dc, m_oldBitmap);
         if (m_font != nullptr) gdi::DeleteObject(m_font);
         if (m_bitmap != nullptr) gdi::DeleteObject(m_bitmap);
         gdi::DeleteDC(m_dc);
@@ -52,7 +52,8 @@ public:
                                            gdi::ANTIALIASED_QUALITY, gdi::VARIABLE_PITCH, face);
         if (font == nullptr) return false;
         gdi::HGDIOBJ previous = gdi::SelectObject(m_dc, font);
-        if (m_oldFont == nullptr) m_oldFont = previous;
+        if (!m_fontSelected) m_oldFont = previous;
+        m_fontSelected = true;
         if (m_font != nullptr) gdi::DeleteObject(m_font);
         m_font = font;
         return true;
@@ -70,6 +71,7 @@ public:
         m_bitmap = gdi::CreateDIBSection(m_dc, &info, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
         if (m_bitmap == nullptr) return nullptr;
         m_oldBitmap = gdi::SelectObject(m_dc, m_bitmap);
+        m_bitmapSelected = true;
         gdi::SetTextColor(m_dc, gdi::RGB(255, 255, 255));
         gdi::SetBkColor(m_dc, 0);
         gdi::SetTextAlign(m_dc, gdi::TA_LEFT | gdi::TA_TOP);
@@ -115,6 +117,8 @@ private:
     gdi::HBITMAP m_bitmap = nullptr;
     gdi::HGDIOBJ m_oldFont = nullptr;
     gdi::HGDIOBJ m_oldBitmap = nullptr;
+    bool m_fontSelected = false;
+    bool m_bitmapSelected = false;
 };
 
 }  // namespace

@@ -113,6 +113,10 @@ struct DriverState {
 
 // The one state of the loaded library.
 DriverState& Driver() noexcept;
+// Releases every device object the views and stacks hold, then returns the
+// state, the enumeration, the settings and the heap to how the library was
+// loaded (the driver's unit tests start each case from there).
+void ResetDriverState() noexcept;
 
 // How the driver obtains its IDirect3D9 objects (Initialize and every
 // CreateView); Direct3DCreate9 unless a test points it elsewhere.

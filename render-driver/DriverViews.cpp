@@ -1,5 +1,7 @@
 #include "render-driver/DriverSlots.h"
 
+#include <new>
+
 #include "render-driver/DriverEnumeration.h"
 #include "render-driver/DriverFont.h"
 #include "render-driver/DriverHeap.h"
@@ -169,4 +171,13 @@ int Shutdown() noexcept {
     s.current = nullptr;
     DriverHeapDestroy();
     return 1;
+}
+
+void ResetDriverState() noexcept {
+    Shutdown();
+    DriverState& s = Driver();
+    s.~DriverState();
+    new (&s) DriverState();
+    Settings() = DriverSettings{};
+    Enumeration().DestroyLists();
 }

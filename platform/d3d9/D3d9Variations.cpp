@@ -26,15 +26,16 @@ void ReadAdapterVariations() {
         std::string item = items.substr(start, end - start);
         start = end + 1;
         if (item.empty()) continue;
-        // Words switch one variation each; key=value items are for switches
-        // that take a value (none known yet).
-        if (item == "no-float-blend") {
+        // Words switch one variation each; key=value items set a switch that
+        // takes a value (none is known yet).
+        const bool word = item.find('=') == std::string::npos;
+        if (word && item == "no-float-blend") {
             variations.noFloatBlend = true;
-        } else if (item == "no-r32f") {
+        } else if (word && item == "no-r32f") {
             variations.noR32f = true;
-        } else if (item == "small-textures") {
+        } else if (word && item == "small-textures") {
             variations.smallTextures = true;
-        } else if (item == "one-stage") {
+        } else if (word && item == "one-stage") {
             variations.oneStage = true;
         } else if (item == "no-dxt") {
             variations.noDxt = true;

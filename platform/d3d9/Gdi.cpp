@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace gdi {
@@ -25,6 +26,28 @@ constexpr int kDpi = 96;
 
 FT_Library g_library = nullptr;
 bool g_fontconfigReady = false;
+
+// The Windows faces the program names, mapped to the Liberation fonts so that
+// text comes out the same on every machine, whatever fontconfig's aliases
+// would pick; other faces go to fontconfig as they are.
+const char* FamilyForFace(const char* face) {
+    struct Mapping {
+        const char* face;
+        const char* family;
+    };
+    static const Mapping kMappings[] = {
+        {"Arial", "Liberation Sans"},          {"Helvetica", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"},  {"Microsoft Sans Serif", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},         {"Verdana", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},    {"Courier", "Liberation Mono"},
+    };
+    if (face == nullptr || *face == 0) return "Liberation Sans";
+    for (const Mapping& m : kMappings) {
+        if (strcasecmp(face, m.face) == 0) return m.family;
+    }
+    return face;
+}
 
 bool FontSystem() {
     if (g_library == nullptr && FT_Init_FreeType(&g_library) != 0) {
@@ -119,8 +142,7 @@ HFONT CreateFontA(int height, int, int, int, int weight, std::uint32_t italic, s
     bool bold = weight >= 600;
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return nullptr;
-    FcPatternAddString(pattern, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(faceName != nullptr && *faceName ? faceName : "Arial"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FamilyForFace(faceName)));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);

@@ -52,6 +52,21 @@ TEST_F(DriverViewsTest, AWindowWithoutAreaGetsNoDevice) {
     EXPECT_EQ(table->HasDevice(), 1);
 }
 
+// The settings the driver chooses on the stand-in, seen from outside: an
+// opaque back buffer without alpha and a depth buffer without stencil.
+TEST_F(DriverViewsTest, TheStandInGivesAnOpaqueBackBufferAndADepthBufferWithoutStencil) {
+    ASSERT_EQ(MakeView(&window), 0);
+    ASSERT_EQ(Begin(&window), 1);
+    table->Clear(10, 20, 30, 0, 1, 1, 0);
+    EndAndPresent();
+    EXPECT_EQ(window.Pixel(0, 0), 0xFF0A141Eu);
+    // A stencil clear is refused as a whole.
+    ASSERT_EQ(Begin(&window), 1);
+    table->Clear(200, 0, 0, 0, 1, 1, 1);
+    EndAndPresent();
+    EXPECT_EQ(window.Pixel(0, 0), 0xFF0A141Eu);
+}
+
 TEST_F(DriverViewsTest, ClearDefaultPresentsTheBackgroundColour) {
     ASSERT_EQ(MakeView(&window), 0);
     ASSERT_EQ(Begin(&window), 1);
@@ -95,6 +110,23 @@ TEST_F(DriverViewsTest, AFrameDrawingNothingPresentsThePreviousPicture) {
     EndAndPresent();
     EXPECT_EQ(window.frames, 2);
     EXPECT_TRUE(FrameIs(window, 0xFF0000));
+}
+
+TEST_F(DriverViewsTest, ASecondBeginInsideASceneFailsButDrawingStillReachesTheTarget) {
+    ASSERT_EQ(MakeView(&window), 0);
+    ASSERT_EQ(Begin(&window), 1);
+    EXPECT_EQ(table->BeginScene(0, 0, 0), 0);
+    EXPECT_EQ(table->HasDevice(), 1);
+    table->Clear(0, 0, 255, 255, 1, 0, 0);
+    EXPECT_EQ(table->EndScene(), 1);
+    EXPECT_EQ(table->EndScene(), 0);  // no scene open any more
+    EXPECT_EQ(table->Present(), 1);
+    EXPECT_TRUE(FrameIs(window, 0x0000FF));
+    // After EndScene, all-zero arguments begin on the same view.
+    EXPECT_EQ(table->BeginScene(0, 0, 0), 1);
+    table->Clear(0, 255, 0, 255, 1, 0, 0);
+    EndAndPresent();
+    EXPECT_TRUE(FrameIs(window, 0x00FF00));
 }
 
 TEST_F(DriverViewsTest, ResetViewAfterTheWindowGrewGivesTheNewSize) {

@@ -2,6 +2,8 @@
 // names and nothing else, read again at every Direct3DCreate9.
 #include "D3d9TestSupport.h"
 
+#include <GL/gl.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -131,6 +133,39 @@ TEST_F(D3d9VariationsTest, CompressionAnisotropyAndTableFogWords) {
         d3d->Release();
         d3d = nullptr;
     }
+}
+
+TEST(D3d9GlErrorSwitchTest, AGlErrorAbortsNamingTheDeviceCall) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            setenv("WJ_D3D9_GL_ERRORS", "abort", 1);
+            IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+            TestWindow window(8, 8);
+            D3DPRESENT_PARAMETERS pp{};
+            pp.BackBufferWidth = pp.BackBufferHeight = 8;
+            pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+            pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+            pp.hDeviceWindow = &window;
+            pp.Windowed = 1;
+            IDirect3DDevice9* device = nullptr;
+            d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+            glEnable(0x7FFF);  // an error the next device call finds
+            IDirect3DTexture9* texture = nullptr;
+            device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+        },
+        "GL error 0x0500 in [A-Za-z]+");
+    unsetenv("WJ_D3D9_GL_ERRORS");
+}
+
+TEST(D3d9GlErrorSwitchTest, WithoutTheSwitchErrorsAreOnlyCounted) {
+    unsetenv("WJ_D3D9_GL_ERRORS");
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    wjd3d::TakeGlErrorCount();
+    glEnable(0x7FFF);
+    EXPECT_EQ(wjd3d::TakeGlErrorCount(), 1u);
+    d3d->Release();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,29 @@ TEST(Gdi, FacesOfTheDriverGiveCellsOfTheirHeight) {
         c.dc = gdi::CreateCompatibleDC(nullptr);
         gdi::DeleteObject(font);
     }
+}
+
+// The sans faces are one font whatever the machine's aliases say, and the
+// serif face another.
+TEST(Gdi, WindowsFacesMapToTheSameFontsOnEveryMachine) {
+    Context c;
+    ASSERT_NE(c.dc, nullptr);
+    const char* sample = "The quick brown fox jumps over 13 lazy dogs";
+    auto measure = [&](const char* face) {
+        gdi::HFONT font = Font(face, 18);
+        EXPECT_NE(font, nullptr) << face;
+        gdi::SelectObject(c.dc, font);
+        gdi::SIZE size = Extent(c.dc, sample);
+        gdi::SelectObject(c.dc, nullptr);
+        gdi::DeleteObject(font);
+        return std::pair{size.cx, size.cy};
+    };
+    const auto arial = measure("Arial");
+    EXPECT_EQ(measure("Helvetica"), arial);
+    EXPECT_EQ(measure("helvetica"), arial);
+    EXPECT_EQ(measure("Liberation Sans"), arial);
+    EXPECT_EQ(measure("Times New Roman"), measure("Liberation Serif"));
+    EXPECT_NE(measure("Times New Roman"), arial);
 }
 
 TEST(Gdi, HeightSignAndWeightFollowGdi) {
