@@ -278,7 +278,8 @@ int CreateMeshVIB(SRenderSet* renderSet) noexcept {
     const DWORD usage = BufferUsage(*view);
     if (vertices != nullptr) {
         if (device->CreateVertexBuffer(static_cast<UINT>(vertexBytes), usage, 0, D3DPOOL_MANAGED, &vib.vertexBuffer,
-                                       nullptr) < 0) {
+                                       nullptr) < 0 ||
+            vib.vertexBuffer == nullptr) {
             vib = DriverVIB{};
             return 0;
         }
@@ -286,7 +287,8 @@ int CreateMeshVIB(SRenderSet* renderSet) noexcept {
     }
     if (set.m_tangents != nullptr) {
         if (device->CreateVertexBuffer(static_cast<UINT>(tangentBytes), usage, 0, D3DPOOL_MANAGED,
-                                       &vib.tangentBuffer, nullptr) < 0) {
+                                       &vib.tangentBuffer, nullptr) < 0 ||
+            vib.tangentBuffer == nullptr) {
             vib.tangentBuffer = nullptr;
             ReleaseBuffers(vib);
             return 0;
@@ -294,7 +296,8 @@ int CreateMeshVIB(SRenderSet* renderSet) noexcept {
         Fill(vib.tangentBuffer, set.m_tangents, tangentBytes);
     }
     if (device->CreateIndexBuffer(static_cast<UINT>(indexBytes), usage, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                  &vib.indexBuffer, nullptr) < 0) {
+                                  &vib.indexBuffer, nullptr) < 0 ||
+        vib.indexBuffer == nullptr) {
         vib.indexBuffer = nullptr;
         ReleaseBuffers(vib);
         return 0;
