@@ -288,6 +288,30 @@ TEST_F(DriverMeshesTest, PolygonLayerFunctionsBlendAndTestAsTheirTable) {
     }
 }
 
+TEST_F(DriverMeshesTest, PolygonLayersAtOneDepthDrawInOrderDespiteTheirIntegerBias) {
+    Recreate("no-dxt");
+    IdentityCamera();
+    CTexture* red = UniformTexture(4, 4, 32, 0xFFFF0000);
+    CTexture* green = UniformTexture(4, 4, 32, 0xFF00FF00);
+    ASSERT_EQ(table->CreateTexture(red, 1), 1);
+    ASSERT_EQ(table->CreateTexture(green, 1), 1);
+    ClearBlack();
+    table->DrawPoint2D(-10, -10, 1.0f, 0, 0, 0);
+    table->SetDefaultTextureStages();
+    // Depth test and writes on: the second layer passes "less or equal" at
+    // the first layer's depth only if its bias (the integer 2) moves nothing.
+    ASSERT_EQ(table->SetDepthState(1, 1, 4), 1);
+    CPolygon* polygon = SquarePolygon(0.5f, 0.5f);
+    polygon->m_textures[0] = red;
+    polygon->m_textures[2] = green;
+    polygon->m_impositionModes[0] = 1;
+    polygon->m_impositionModes[2] = 1;
+    ASSERT_EQ(table->DrawPolygon(polygon, 2, 0), 1);
+    EndAndPresent();
+    EXPECT_EQ(Rgb(window.Pixel(48, 32)), 0x00FF00u);
+    EXPECT_EQ(Rgb(window.Pixel(30, 20)), 0x00FF00u);
+}
+
 TEST_F(DriverMeshesTest, PolygonModesZeroAndOneDrawWhiteAndTheGrey) {
     IdentityCamera();
     CTexture* white = UniformTexture(4, 4, 32, 0xFFFFFFFF);

@@ -212,6 +212,31 @@ TEST_F(DriverStatesTest, LinearFogAtAKnownDepthInTableAndVertexForm) {
     }
 }
 
+TEST_F(DriverStatesTest, FilterCodesPointLinearAndAnisotropic) {
+    Recreate("no-dxt");
+    // Red and green texels stretched over the frame: point sampling shows
+    // either, linear (and anisotropic, at least as good) mixes them.
+    CTexture* pair = UniformTexture(2, 1, 32, 0xFFFF0000);
+    pair->m_pixels[5] = 0xFF;
+    pair->m_pixels[6] = 0x00;
+    ASSERT_EQ(table->CreateTexture(pair, 1), 1);
+    for (int code : {1, 2, 3}) {
+        SCOPED_TRACE(code);
+        ClearBlack();
+        table->SetDefaultTextureStages();
+        table->SetDepthState(2, 2, 0);
+        ASSERT_EQ(table->SetTextureFilter(0, code, code), 1);
+        table->SetTextureAddress(0, 1, 1);
+        table->SetTexture(0, pair);
+        table->DrawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f);
+        EndAndPresent();
+        const std::uint32_t middle = window.Pixel(47, 32);
+        const bool mixed = (middle >> 16 & 0xFF) > 0x20 && (middle >> 8 & 0xFF) > 0x20;
+        EXPECT_EQ(mixed, code != 1) << std::hex << middle;
+        ASSERT_EQ(Begin(&window), 1);
+    }
+}
+
 TEST_F(DriverStatesTest, ClipPlaneCutsAQuadAlongItsLine) {
     IdentityCamera();
     ClearBlack();
