@@ -176,6 +176,11 @@ TEST_F(DriverMeshesUnitTest, DrawingUsesTheLayoutsStrideAndWholeTriangles) {
     EXPECT_EQ(Since(), (std::vector<std::string>{"Device.SetStreamSource(0, ptr, 0, 40)", "Device.SetIndices(ptr)",
                                                  "Device.SetStreamSource(1, ptr, 0, 12)",
                                                  "Device.DrawIndexedPrimitive(4, 0, 0, 4, 0, 2)"}));
+    // Once the engine has let its arrays go the buffer's size tells the layout.
+    set->m_vertices40 = nullptr;
+    Mark();
+    EXPECT_EQ(DrawIndexedVIB(set), 1);
+    EXPECT_EQ(Since("Device.SetStreamSource(0"), std::vector<std::string>{"Device.SetStreamSource(0, ptr, 0, 40)"});
     ReleaseMeshVIB(set);
 }
 
