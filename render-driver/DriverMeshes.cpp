@@ -65,9 +65,13 @@ std::int64_t BufferBytes(IDirect3DVertexBuffer9* buffer) noexcept {
 }
 
 void DrawSet(IDirect3DDevice9* device, const SRenderSet& set) noexcept {
-    std::int64_t stride = 32;
-    VertexArray(set, &stride);
     const DriverVIB& vib = *set.m_driverRecord;
+    std::int64_t stride = 32;
+    // Without its arrays the set's layout is read from the buffer's size.
+    if (VertexArray(set, &stride) == nullptr && set.m_vertexCount > 0) {
+        const std::int64_t perVertex = BufferBytes(vib.vertexBuffer) / set.m_vertexCount;
+        if (perVertex == 40 || perVertex == 48 || perVertex == 56) stride = perVertex;
+    }
     device->SetStreamSource(0, vib.vertexBuffer, 0, static_cast<UINT>(stride));
     device->SetIndices(vib.indexBuffer);
     if (vib.tangentBuffer != nullptr) device->SetStreamSource(1, vib.tangentBuffer, 0, kTangentStride);
@@ -168,14 +172,16 @@ void DrawFlatTriangles(IDirect3DDevice9* device, const CPolygon& polygon, int li
     }
 }
 
-// Fills the position and normal scratch for a triangle or quad: the grid's
-// drawn positions, or the polygon's own positions outside a grid; normals by
-// the polygon's normal mode, the plane normal where the grid has none.
+// Fills the position and normal scratch for a triangle or quad from this
+// polygon alone: the grid's drawn positions, or the polygon's own positions
+// outside a grid; the grid's vertex normals for smooth normal modes, else the
+// plane normal.
 void FillCornerScratch(const CPolygon& polygon, int lit) noexcept {
     const int count = polygon.GetVertexNum();
     const bool gridCopy = polygon.m_gridPositionCopy != nullptr && polygon.m_vertexIndices != nullptr;
     const bool gridNormals = polygon.m_gridNormals != nullptr && polygon.m_vertexIndices != nullptr;
     for (int v = 0; v < count; ++v) {
+        g_scratch.positions[v] = CSpaceVertex();
         if (gridCopy) {
             polygon.CopySpaceVertexCopyTo(v, &g_scratch.positions[v]);
         } else {
@@ -183,10 +189,10 @@ void FillCornerScratch(const CPolygon& polygon, int lit) noexcept {
         }
         if (lit != 1) continue;
         const std::uint8_t mode = polygon.m_shading;
-        if (mode == 1 || ((mode == 2 || mode == 3) && !gridNormals)) {
-            polygon.GetNormal(&g_scratch.normals[v]);
-        } else if (mode == 2 || mode == 3) {
+        if ((mode == 2 || mode == 3) && gridNormals) {
             polygon.CopyVertexNormalTo(v, &g_scratch.normals[v]);
+        } else {
+            polygon.GetNormal(&g_scratch.normals[v]);
         }
     }
 }
@@ -278,7 +284,8 @@ int CreateMeshVIB(SRenderSet* renderSet) noexcept {
     const DWORD usage = BufferUsage(*view);
     if (vertices != nullptr) {
         if (device->CreateVertexBuffer(static_cast<UINT>(vertexBytes), usage, 0, D3DPOOL_MANAGED, &vib.vertexBuffer,
-                                       nullptr) < 0) {
+                                       nullptr) < 0 ||
+            vib.vertexBuffer == nullptr) {
             vib = DriverVIB{};
             return 0;
         }
@@ -286,7 +293,8 @@ int CreateMeshVIB(SRenderSet* renderSet) noexcept {
     }
     if (set.m_tangents != nullptr) {
         if (device->CreateVertexBuffer(static_cast<UINT>(tangentBytes), usage, 0, D3DPOOL_MANAGED,
-                                       &vib.tangentBuffer, nullptr) < 0) {
+                                       &vib.tangentBuffer, nullptr) < 0 ||
+            vib.tangentBuffer == nullptr) {
             vib.tangentBuffer = nullptr;
             ReleaseBuffers(vib);
             return 0;
@@ -294,7 +302,8 @@ int CreateMeshVIB(SRenderSet* renderSet) noexcept {
         Fill(vib.tangentBuffer, set.m_tangents, tangentBytes);
     }
     if (device->CreateIndexBuffer(static_cast<UINT>(indexBytes), usage, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                  &vib.indexBuffer, nullptr) < 0) {
+                                  &vib.indexBuffer, nullptr) < 0 ||
+        vib.indexBuffer == nullptr) {
         vib.indexBuffer = nullptr;
         ReleaseBuffers(vib);
         return 0;

@@ -105,13 +105,16 @@ void FreeResource(CTexture* texture) noexcept {
     texture->m_driverResource = nullptr;
 }
 
-void SyncStageCaches() noexcept {
-    if (g_state.cacheView == g_state.current) return;
+void ForgetStageCaches() noexcept {
     for (int stage = 0; stage < 8; ++stage) {
         g_state.addressU[stage] = g_state.addressV[stage] = 0;
         g_state.textureCache[stage] = nullptr;
     }
     g_state.cacheView = g_state.current;
+}
+
+void SyncStageCaches() noexcept {
+    if (g_state.cacheView != g_state.current) ForgetStageCaches();
 }
 
 void BindStageTexture(IDirect3DDevice9* device, int stage, DriverResource* resource) noexcept {

@@ -133,6 +133,8 @@ DriverView* SelectResourceView() noexcept;
 
 // Empties the stage caches when the current view is not the one they mirror.
 void SyncStageCaches() noexcept;
+// Empties the stage caches (a view's device is made again).
+void ForgetStageCaches() noexcept;
 // Binds the record's device texture (null unbinds) to the stage of the
 // current device through the texture cache: no device call when the entry
 // already holds the record. Stages outside 0..7 are bound without the cache.

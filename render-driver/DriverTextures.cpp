@@ -370,7 +370,7 @@ DriverResource* MakeImageRecord(DriverView* view, const CTexture& texture, const
                                                     &record->cubeTexture, nullptr)
                         : device->CreateTexture(texture.m_width, texture.m_height, 1, 0, deviceFormat,
                                                 D3DPOOL_MANAGED, &record->texture, nullptr);
-    if (made < 0) {
+    if (made < 0 || (record->texture == nullptr && record->cubeTexture == nullptr)) {
         record->texture = nullptr;
         record->cubeTexture = nullptr;
         return nullptr;
@@ -387,7 +387,7 @@ DriverResource* MakeImageRecord(DriverView* view, const CTexture& texture, const
     made = cube ? device->CreateCubeTexture(edge, 1, 0, format, D3DPOOL_MANAGED, &staging->cubeTexture, nullptr)
                 : device->CreateTexture(texture.m_width, texture.m_height, 1, 0, format, D3DPOOL_MANAGED,
                                         &staging->texture, nullptr);
-    if (made < 0) {
+    if (made < 0 || (staging->texture == nullptr && staging->cubeTexture == nullptr)) {
         staging->texture = nullptr;
         staging->cubeTexture = nullptr;
         return nullptr;
@@ -417,7 +417,8 @@ DriverResource* MakePlainRecord(DriverView* view, UINT width, UINT height, DWORD
     PendingRecord record(view);
     if (record.get() == nullptr) return nullptr;
     SetRecordFormat(*record.get(), D3DFMT_A8R8G8B8);
-    if (view->device->CreateTexture(width, height, 1, usage, D3DFMT_A8R8G8B8, pool, &record->texture, nullptr) < 0) {
+    if (view->device->CreateTexture(width, height, 1, usage, D3DFMT_A8R8G8B8, pool, &record->texture, nullptr) < 0 ||
+        record->texture == nullptr) {
         record->texture = nullptr;
         return nullptr;
     }
@@ -523,7 +524,8 @@ int CreateRenderTargetCubeTexture(CTexture* texture) noexcept {
     if (record.get() == nullptr) return 0;
     SetRecordFormat(*record.get(), D3DFMT_A8R8G8B8);
     if (view->device->CreateCubeTexture(texture->m_height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                        D3DPOOL_DEFAULT, &record->cubeTexture, nullptr) < 0) {
+                                        D3DPOOL_DEFAULT, &record->cubeTexture, nullptr) < 0 ||
+        record->cubeTexture == nullptr) {
         record->cubeTexture = nullptr;
         return 0;
     }
@@ -680,7 +682,8 @@ int ReadBackCubeRenderTarget(CTexture* texture) noexcept {
     if (memory.get() == nullptr) return 0;
     SetRecordFormat(*memory.get(), D3DFMT_A8R8G8B8);
     if (view->device->CreateCubeTexture(edge, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory->cubeTexture,
-                                        nullptr) < 0) {
+                                        nullptr) < 0 ||
+        memory->cubeTexture == nullptr) {
         memory->cubeTexture = nullptr;
         return 0;
     }

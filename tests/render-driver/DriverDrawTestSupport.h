@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "WJEngine2/Foundation/CMatrix4.h"
+#include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "tests/support/DriverFixture.h"
 
@@ -71,6 +72,24 @@ protected:
         ASSERT_EQ(table->SetProjectionMatrix(&identity), 1);
         ASSERT_EQ(table->SetWorldMatrix(&identity), 1);
     }
+    // A square polygon outside any grid, corners (-s, -s), (s, -s), (s, s),
+    // (-s, s) at depth z, plane normal (0, 0, -1), with coordinates of every
+    // layer (0, 0), (1, 0), (1, 1), (0, 1); freed after the test.
+    CPolygon* SquarePolygon(float s, float z) {
+        m_polygons.push_back(std::make_unique<CPolygon>());
+        CPolygon* polygon = m_polygons.back().get();
+        EXPECT_TRUE(polygon->AllocateMemForSpaceVertex(4));
+        const float corners[4][2] = {{-s, -s}, {s, -s}, {s, s}, {-s, s}};
+        for (int i = 0; i < 4; ++i) polygon->m_ownPositions[i].Set(corners[i][0], corners[i][1], z);
+        polygon->m_plane.normal.Set(0.0f, 0.0f, -1.0f);
+        EXPECT_TRUE(polygon->AllocateMemForTextureVertex(CPolygon::kLayerCount));
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int layer = 0; layer < CPolygon::kLayerCount; ++layer)
+            for (int i = 0; i < 4; ++i)
+                polygon->SetTextureVertexUV(uv[i][0], uv[i][1], static_cast<std::uint8_t>(layer),
+                                            static_cast<std::uint8_t>(i));
+        return polygon;
+    }
     // Clears the frame to black with the depth at 1.
     void ClearBlack() { table->Clear(0, 0, 0, 255, 1, 1, 0); }
     // The pixels of the last frame whose colour is not black.
@@ -91,6 +110,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<CTexture>> m_textures;
+    std::vector<std::unique_ptr<CPolygon>> m_polygons;
 };
 
 }  // namespace wjtest

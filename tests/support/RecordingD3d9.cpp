@@ -123,6 +123,37 @@ HRESULT FakeVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
     return D3D_OK;
 }
 
+HRESULT FakeVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+    Record("GetDesc", desc);
+    if (desc != nullptr) {
+        *desc = D3DVERTEXBUFFER_DESC{};
+        desc->Format = D3DFMT_VERTEXDATA;
+        desc->Type = D3DRTYPE_VERTEXBUFFER;
+        desc->Usage = usage;
+        desc->Size = static_cast<UINT>(bytes.size());
+    }
+    return Result("GetDesc");
+}
+
+HRESULT FakeIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+    Record("Lock", offset, size, data, flags);
+    HRESULT result = Result("Lock");
+    if (result < 0 || data == nullptr) return result < 0 ? result : D3DERR_INVALIDCALL;
+    *data = bytes.data() + std::min<size_t>(offset, bytes.size());
+    return D3D_OK;
+}
+
+HRESULT FakeIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
+    Record("GetDesc", desc);
+    if (desc != nullptr) {
+        *desc = D3DINDEXBUFFER_DESC{};
+        desc->Format = D3DFMT_INDEX16;
+        desc->Type = D3DRTYPE_INDEXBUFFER;
+        desc->Size = static_cast<UINT>(bytes.size());
+    }
+    return Result("GetDesc");
+}
+
 // ---------------------------------------------------------------------------
 // Device
 
@@ -215,8 +246,22 @@ HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
     HRESULT result = Result("CreateVertexBuffer");
     if (result < 0) return result;
     FakeVertexBuffer* made = m_owner->Make<FakeVertexBuffer>(length);
+    made->usage = usage;
     m_owner->vertexBuffers.push_back(made);
     *vertexBuffer = made;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                           IDirect3DIndexBuffer9** indexBuffer, void* sharedHandle) {
+    Record("CreateIndexBuffer", length, usage, format, pool, indexBuffer, sharedHandle);
+    if (indexBuffer == nullptr) return D3DERR_INVALIDCALL;
+    *indexBuffer = nullptr;
+    HRESULT result = Result("CreateIndexBuffer");
+    if (result < 0) return result;
+    FakeIndexBuffer* made = m_owner->Make<FakeIndexBuffer>(length);
+    m_owner->indexBuffers.push_back(made);
+    *indexBuffer = made;
     return D3D_OK;
 }
 

@@ -169,7 +169,27 @@ public:
     DWORD SetPriority(DWORD priority) override { Record("SetPriority", priority); return DWORD{}; }
     DWORD GetPriority() override { Record("GetPriority"); return DWORD{}; }
     void PreLoad() override { Record("PreLoad"); }
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override { Record("GetDesc", desc); return Result("GetDesc"); }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+
+    std::vector<unsigned char> bytes;
+    DWORD usage = 0;
+};
+
+class FakeIndexBuffer final : public IDirect3DIndexBuffer9, public FakeBase {
+public:
+    FakeIndexBuffer(RecordingD3d9* owner, UINT length) : FakeBase(owner, "IndexBuffer"), bytes(length) {}
+    WJ_FAKE_UNKNOWN
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+    HRESULT Unlock() override {
+        Record("Unlock");
+        return Result("Unlock");
+    }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { if (device != nullptr) *device = nullptr; Record("GetDevice", device); return Result("GetDevice"); }
+    DWORD SetPriority(DWORD priority) override { Record("SetPriority", priority); return DWORD{}; }
+    DWORD GetPriority() override { Record("GetPriority"); return DWORD{}; }
+    void PreLoad() override { Record("PreLoad"); }
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 
     std::vector<unsigned char> bytes;
 };
@@ -237,7 +257,8 @@ public:
     UINT GetAvailableTextureMem() override { Record("GetAvailableTextureMem"); return UINT{}; }
     HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) override { Record("Reset", presentationParameters); return Result("Reset"); }
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride, const void* dirtyRegion) override { Record("Present", sourceRect, destRect, destWindowOverride, dirtyRegion); return Result("Present"); }
-    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** indexBuffer, void* sharedHandle) override { if (indexBuffer != nullptr) *indexBuffer = nullptr; Record("CreateIndexBuffer", length, usage, format, pool, indexBuffer, sharedHandle); return Result("CreateIndexBuffer"); }
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** indexBuffer, void* sharedHandle) override;
     HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD multisampleQuality, BOOL lockable, IDirect3DSurface9** surface, void* sharedHandle) override { if (surface != nullptr) *surface = nullptr; Record("CreateRenderTarget", width, height, format, multiSample, multisampleQuality, lockable, surface, sharedHandle); return Result("CreateRenderTarget"); }
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, IDirect3DSurface9** surface, void* sharedHandle) override { if (surface != nullptr) *surface = nullptr; Record("CreateOffscreenPlainSurface", width, height, format, pool, surface, sharedHandle); return Result("CreateOffscreenPlainSurface"); }
     HRESULT UpdateSurface(IDirect3DSurface9* sourceSurface, const RECT* sourceRect, IDirect3DSurface9* destinationSurface, const POINT* destPoint) override { Record("UpdateSurface", sourceSurface, sourceRect, destinationSurface, destPoint); return Result("UpdateSurface"); }
@@ -385,6 +406,7 @@ public:
     std::vector<RecordingDevice*> devices;
     std::vector<FakeTexture*> textures;            // made by CreateTexture, in order
     std::vector<FakeVertexBuffer*> vertexBuffers;  // made by CreateVertexBuffer, in order
+    std::vector<FakeIndexBuffer*> indexBuffers;    // made by CreateIndexBuffer, in order
 
     // The calls whose text starts with the prefix, in order.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
