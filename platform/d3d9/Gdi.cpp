@@ -32,7 +32,8 @@ bool g_fontconfigReady = false;
 
 // The Windows faces the program names, mapped to the Liberation fonts so that
 // text comes out the same on every machine, whatever fontconfig's aliases
-// would pick; other faces go to fontconfig as they are.
+// would pick; a Liberation face stays itself and any other face is drawn
+// with Liberation Sans.
 const char* FamilyForFace(const char* face) {
     struct Mapping {
         const char* face;
@@ -49,7 +50,8 @@ const char* FamilyForFace(const char* face) {
     for (const Mapping& m : kMappings) {
         if (strcasecmp(face, m.face) == 0) return m.family;
     }
-    return face;
+    if (strncasecmp(face, "Liberation ", 11) == 0) return face;
+    return "Liberation Sans";
 }
 
 bool FontSystem() {
