@@ -32,8 +32,8 @@ protected:
         ASSERT_EQ(BeginScene(0, KeyOf(&window), 0), 1);
         device->CreateVertexBuffer(64, 0, 0, D3DPOOL_DEFAULT, &m_vertices, nullptr);
         device->CreateVertexBuffer(64, 0, 0, D3DPOOL_DEFAULT, &m_tangents, nullptr);
-        // The recording device never looks behind an index buffer pointer.
-        m_vib = DriverVIB{m_vertices, m_tangents, reinterpret_cast<IDirect3DIndexBuffer9*>(&m_indexSentinel)};
+        device->CreateIndexBuffer(600, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &m_indices, nullptr);
+        m_vib = DriverVIB{m_vertices, m_tangents, m_indices};
         set.m_vertexCount = 4;
         set.m_indexCount = 300;
         set.m_driverRecord = &m_vib;
@@ -43,6 +43,7 @@ protected:
         for (auto& texture : m_textures) FreeResource(texture.get());
         SafeRelease(m_vertices);
         SafeRelease(m_tangents);
+        SafeRelease(m_indices);
         DriverUnitTest::TearDown();
     }
     // A texture whose record holds a plain and/or a cube fake texture.
@@ -145,7 +146,7 @@ protected:
 private:
     IDirect3DVertexBuffer9* m_vertices = nullptr;
     IDirect3DVertexBuffer9* m_tangents = nullptr;
-    int m_indexSentinel = 0;
+    IDirect3DIndexBuffer9* m_indices = nullptr;
     DriverVIB m_vib{};
     std::vector<std::unique_ptr<CTexture>> m_textures;
 };

@@ -135,10 +135,17 @@ TEST_F(DriverShadersUnitTest, CreationCallsAndFailures) {
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(d3d.CallsStartingWith("Device.Create"), c.calls);
         EXPECT_EQ(errors.rfind("Kestrel: ", 0) == 0, c.result == 0) << errors;
-        EXPECT_EQ(record.declaration, nullptr);
-        EXPECT_EQ(record.vertexShader, nullptr);
-        EXPECT_EQ(record.pixelShader, nullptr);
+        // On success the record holds what was made; a failure leaves it empty.
+        auto made = [&](const char* call) {
+            return c.result == 1 && d3d.CountOf(std::string("Device.") + call) == 1;
+        };
+        EXPECT_EQ(record.declaration != nullptr, made("CreateVertexDeclaration"));
+        EXPECT_EQ(record.vertexShader != nullptr, made("CreateVertexShader"));
+        EXPECT_EQ(record.pixelShader != nullptr, made("CreatePixelShader"));
+        EXPECT_EQ(ReleaseShader(&shader), 1);
     }
+    for (const wjtest::FakeBase* object : d3d.shaders) EXPECT_EQ(object->References(), 0);
+    for (const wjtest::FakeBase* object : d3d.declarations) EXPECT_EQ(object->References(), 0);
     // The broken line is named.
     Entry(shader, CShader::kVertexShader, 4, "bad.vsh");
     testing::internal::CaptureStderr();
@@ -190,6 +197,34 @@ TEST_F(DriverShadersUnitTest, MissingObjectsSelectionAndRelease) {
     EXPECT_EQ(ReleaseShader(&shader), 1);
     EXPECT_EQ(SetShaderModelLimit(2), 1);
     EXPECT_EQ(Driver().shaderModelLimit, 2);
+}
+
+// A device change makes the world create its shaders again: the objects the
+// record held go first.
+TEST_F(DriverShadersUnitTest, ReCreationReleasesTheFormerObjects) {
+    Entry(shader, CShader::kVertexShader, 6, "good.vsh");
+    ASSERT_EQ(CreateShader(&shader), 1);
+    ASSERT_EQ(d3d.declarations.size(), 1u);
+    ASSERT_EQ(d3d.shaders.size(), 1u);
+    // Code 6: position, normal, two coordinate sets, the tangent on stream 1.
+    const std::vector<D3DVERTEXELEMENT9>& elements = d3d.declarations[0]->elements;
+    ASSERT_EQ(elements.size(), 5u);
+    EXPECT_EQ(elements[4].Stream, 1);
+    EXPECT_EQ(elements[4].Offset, 0);
+    EXPECT_EQ(elements[4].Type, D3DDECLTYPE_FLOAT3);
+    EXPECT_EQ(elements[4].UsageIndex, 2);
+    ASSERT_EQ(CreateShader(&shader), 1);
+    EXPECT_EQ(d3d.declarations[0]->References(), 0);
+    EXPECT_EQ(d3d.shaders[0]->References(), 0);
+    EXPECT_EQ(d3d.declarations[1]->References(), 1);
+    // A failing re-creation leaves the record empty, the former objects released.
+    ASSERT_TRUE(folder.Write("good.vsh", "vs_1_1\nnot an instruction\n"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CreateShader(&shader), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d3d.declarations[1]->References(), 0);
+    EXPECT_EQ(record.declaration, nullptr);
+    EXPECT_EQ(record.vertexShader, nullptr);
 }
 
 }  // namespace

@@ -537,4 +537,41 @@ int RecordingD3d9::IndexOf(const std::string& prefix, int from) const {
     return -1;
 }
 
+HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements,
+                                                 IDirect3DVertexDeclaration9** declaration) {
+    if (declaration != nullptr) *declaration = nullptr;
+    Record("CreateVertexDeclaration", vertexElements, declaration);
+    const HRESULT result = Result("CreateVertexDeclaration");
+    if (result >= 0 && declaration != nullptr) {
+        FakeVertexDeclaration* made = m_owner->Make<FakeVertexDeclaration>(vertexElements);
+        m_owner->declarations.push_back(made);
+        *declaration = made;
+    }
+    return result;
+}
+
+HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
+    if (shader != nullptr) *shader = nullptr;
+    Record("CreateVertexShader", function, shader);
+    const HRESULT result = Result("CreateVertexShader");
+    if (result >= 0 && shader != nullptr) {
+        auto* made = m_owner->Make<FakeShader<IDirect3DVertexShader9>>();
+        m_owner->shaders.push_back(made);
+        *shader = made;
+    }
+    return result;
+}
+
+HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
+    if (shader != nullptr) *shader = nullptr;
+    Record("CreatePixelShader", function, shader);
+    const HRESULT result = Result("CreatePixelShader");
+    if (result >= 0 && shader != nullptr) {
+        auto* made = m_owner->Make<FakeShader<IDirect3DPixelShader9>>();
+        m_owner->shaders.push_back(made);
+        *shader = made;
+    }
+    return result;
+}
+
 }  // namespace wjtest

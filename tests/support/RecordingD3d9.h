@@ -194,6 +194,28 @@ public:
     std::vector<unsigned char> bytes;
 };
 
+// A vertex declaration keeps its elements (D3DDECL_END excluded).
+class FakeVertexDeclaration final : public IDirect3DVertexDeclaration9, public FakeBase {
+public:
+    FakeVertexDeclaration(RecordingD3d9* owner, const D3DVERTEXELEMENT9* list) : FakeBase(owner, "VertexDeclaration") {
+        for (; list != nullptr && list->Stream != 0xFF; ++list) elements.push_back(*list);
+    }
+    WJ_FAKE_UNKNOWN
+    HRESULT GetDevice(IDirect3DDevice9** device) override { if (device != nullptr) *device = nullptr; Record("GetDevice", device); return Result("GetDevice"); }
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* list, UINT* count) override { Record("GetDeclaration", list, count); return Result("GetDeclaration"); }
+
+    std::vector<D3DVERTEXELEMENT9> elements;
+};
+
+template <typename Interface>
+class FakeShader final : public Interface, public FakeBase {
+public:
+    explicit FakeShader(RecordingD3d9* owner) : FakeBase(owner, "Shader") {}
+    WJ_FAKE_UNKNOWN
+    HRESULT GetDevice(IDirect3DDevice9** device) override { if (device != nullptr) *device = nullptr; Record("GetDevice", device); return Result("GetDevice"); }
+    HRESULT GetFunction(void* data, UINT* size) override { Record("GetFunction", data, size); return Result("GetFunction"); }
+};
+
 class FakeStateBlock final : public IDirect3DStateBlock9, public FakeBase {
 public:
     explicit FakeStateBlock(RecordingD3d9* owner) : FakeBase(owner, "StateBlock") {}
@@ -298,12 +320,12 @@ public:
         return Result("DrawPrimitiveUP");
     }
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minVertexIndex, UINT numVertices, UINT primitiveCount, const void* indexData, D3DFORMAT indexDataFormat, const void* vertexStreamZeroData, UINT vertexStreamZeroStride) override { Record("DrawIndexedPrimitiveUP", primitiveType, minVertexIndex, numVertices, primitiveCount, indexData, indexDataFormat, vertexStreamZeroData, vertexStreamZeroStride); return Result("DrawIndexedPrimitiveUP"); }
-    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements, IDirect3DVertexDeclaration9** declaration) override { if (declaration != nullptr) *declaration = nullptr; Record("CreateVertexDeclaration", vertexElements, declaration); return Result("CreateVertexDeclaration"); }
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements, IDirect3DVertexDeclaration9** declaration) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override { Record("SetVertexDeclaration", declaration); return Result("SetVertexDeclaration"); }
     HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override { if (declaration != nullptr) *declaration = nullptr; Record("GetVertexDeclaration", declaration); return Result("GetVertexDeclaration"); }
     HRESULT SetFVF(DWORD fvf) override { Record("SetFVF", fvf); return Result("SetFVF"); }
     HRESULT GetFVF(DWORD* fvf) override { Record("GetFVF", fvf); return Result("GetFVF"); }
-    HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("CreateVertexShader", function, shader); return Result("CreateVertexShader"); }
+    HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override { Record("SetVertexShader", shader); return Result("SetVertexShader"); }
     HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("GetVertexShader", shader); return Result("GetVertexShader"); }
     HRESULT SetVertexShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override {
@@ -315,7 +337,7 @@ public:
     HRESULT GetVertexShaderConstantF(UINT startRegister, float* constantData, UINT vector4fCount) override { Record("GetVertexShaderConstantF", startRegister, constantData, vector4fCount); return Result("GetVertexShaderConstantF"); }
     HRESULT SetVertexShaderConstantI(UINT startRegister, const int* constantData, UINT vector4iCount) override { Record("SetVertexShaderConstantI", startRegister, constantData, vector4iCount); return Result("SetVertexShaderConstantI"); }
     HRESULT SetVertexShaderConstantB(UINT startRegister, const BOOL* constantData, UINT boolCount) override { Record("SetVertexShaderConstantB", startRegister, constantData, boolCount); return Result("SetVertexShaderConstantB"); }
-    HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("CreatePixelShader", function, shader); return Result("CreatePixelShader"); }
+    HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override { Record("SetPixelShader", shader); return Result("SetPixelShader"); }
     HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("GetPixelShader", shader); return Result("GetPixelShader"); }
     HRESULT SetPixelShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override {
@@ -407,6 +429,8 @@ public:
     std::vector<FakeTexture*> textures;            // made by CreateTexture, in order
     std::vector<FakeVertexBuffer*> vertexBuffers;  // made by CreateVertexBuffer, in order
     std::vector<FakeIndexBuffer*> indexBuffers;    // made by CreateIndexBuffer, in order
+    std::vector<FakeVertexDeclaration*> declarations;  // made by CreateVertexDeclaration, in order
+    std::vector<FakeBase*> shaders;                     // made by CreateVertexShader and CreatePixelShader
 
     // The calls whose text starts with the prefix, in order.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
