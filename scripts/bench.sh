@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (release) and runs every one of them: each prints its
-# figures, and those measured against a bound print "ratio ..." lines, which
-# are gathered again at the end. Arguments go to every benchmark (for example
+# figures, and those measured against a bound print their ratios, either as
+# "ratio ..." lines or as counters named "...ratio=<value>" on a result line;
+# both are gathered again at the end. Arguments go to every benchmark (for example
 # --benchmark_filter=Small). Not run by CI: benchmarks are measurements, and
 # a busy machine changes them.
 set -euo pipefail
@@ -28,6 +29,9 @@ for target in "${targets[@]}"; do
   echo "$output"
   found=$(echo "$output" | grep '^ratio ' | sed "s/^/$target: /" || true)
   [ -n "$found" ] && ratios+="$found"$'\n'
+  counters=$(echo "$output" | awk -v t="$target" '
+    /ratio=/ { line = t ": " $1; for (i = 2; i <= NF; ++i) if ($i ~ /ratio=/) line = line " " $i; print line }')
+  [ -n "$counters" ] && ratios+="$counters"$'\n'
 done
 
 echo "== ratios"

@@ -33,6 +33,7 @@ GLuint NewGlImage(const FormatInfo& format, UINT width, UINT height) {
                        static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &texture);
+        ++g_glObjectsDeleted;
         CheckGl();
         return 0;
     }
@@ -144,6 +145,8 @@ Device::~Device() {
     glDeleteBuffers(1, &m_upIndexBuffer);
     glDeleteBuffers(4, m_uniformBuffers);
     glDeleteSamplers(kStages, m_samplers);
+    ++g_glObjectsDeleted;
+    if (g_lastGlDevice == this) g_lastGlDevice = nullptr;
     CheckGl();
     m_direct3D->Release();
 }
@@ -706,7 +709,10 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** zStencilSurface) {
 }
 
 void Device::BindTargets() {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    if (!BindingsHeld() || !m_bound.framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        m_bound.framebuffer = true;
+    }
     Surface* colour = m_renderTarget.Get();
     const GLuint wanted[3] = {colour != nullptr ? colour->GlTexture() : 0u, colour != nullptr ? colour->Level() : 0u,
                               colour != nullptr ? colour->Face() : 0u};

@@ -295,7 +295,10 @@ HRESULT Device::Draw(const DrawCall& call) {
         CheckGl();
         return D3D_OK;
     }
-    glUseProgram(program);
+    if (!BindingsHeld() || m_bound.program != program) {
+        glUseProgram(program);
+        m_bound.program = program;
+    }
     UploadUniforms(pretransformed, points);
     ApplyFixedGlState(pretransformed);
     const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
@@ -385,10 +388,14 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
 }
 
 void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
+    const bool held = BindingsHeld();
     for (int unit = 0; unit < kStages; ++unit) {
         TextureCommon* texture = m_state.textures[unit].Get();
         const GLuint name = texture != nullptr ? texture->GlTexture() : 0u;
-        glBindTextureUnit(static_cast<GLuint>(unit), name);
+        if (!held || !m_bound.texturesBound || m_bound.textures[unit] != name) {
+            glBindTextureUnit(static_cast<GLuint>(unit), name);
+            m_bound.textures[unit] = name;
+        }
         if (name != 0 && texture->IsCube()) *cubeMask |= 1u << unit;
         const DWORD* s = m_state.samplerStates[unit];
         const DWORD lod = name != 0 ? texture->m_lod : 0;
@@ -421,8 +428,23 @@ void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
             m_appliedLod[unit] = lod;
             m_samplerApplied[unit] = true;
         }
-        glBindSampler(static_cast<GLuint>(unit), m_samplers[unit]);
+        if (!held || !m_bound.samplers) glBindSampler(static_cast<GLuint>(unit), m_samplers[unit]);
     }
+    m_bound.texturesBound = true;
+    m_bound.samplers = true;
+}
+
+bool Device::BindingsHeld() {
+    if (g_lastGlDevice == this && m_bound.deleted == g_glObjectsDeleted &&
+        m_bound.shadersForgotten == glsl::g_shadersForgotten && m_bound.stateChanges == g_glStateChanges)
+        return true;
+    m_bound = GlBindings();
+    m_bound.deleted = g_glObjectsDeleted;
+    m_bound.shadersForgotten = glsl::g_shadersForgotten;
+    m_bound.stateChanges = g_glStateChanges;
+    m_appliedFixedValid = false;
+    g_lastGlDevice = this;
+    return false;
 }
 
 GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
@@ -712,14 +734,16 @@ void Device::UploadUniforms(bool pretransformed, bool points) {
         glNamedBufferSubData(m_uniformBuffers[1], 0, sizeof constants, &constants);
         m_psConstantsDirty = false;
     }
-    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kVertexConstantsBinding, m_uniformBuffers[0]);
-    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kPixelConstantsBinding, m_uniformBuffers[1]);
-    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kDeviceBinding, m_uniformBuffers[2]);
-    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kPixelDeviceBinding, m_uniformBuffers[3]);
+    if (!BindingsHeld() || !m_bound.uniformBuffers) {
+        glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kVertexConstantsBinding, m_uniformBuffers[0]);
+        glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kPixelConstantsBinding, m_uniformBuffers[1]);
+        glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kDeviceBinding, m_uniformBuffers[2]);
+        glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kPixelDeviceBinding, m_uniformBuffers[3]);
+        m_bound.uniformBuffers = true;
+    }
 }
 
 void Device::ApplyFixedGlState(bool pretransformed) {
-    static const Device* lastDevice = nullptr;
     FixedGlState wanted;
     std::memset(&wanted, 0, sizeof wanted);
     std::memcpy(wanted.renderStates, m_state.renderStates, sizeof wanted.renderStates);
@@ -728,13 +752,12 @@ void Device::ApplyFixedGlState(bool pretransformed) {
     wanted.depthTexture = m_depthStencil.Get() != nullptr ? m_depthStencil.Get()->GlTexture() : 0u;
     wanted.stencil = m_depthStencil.Get() != nullptr && m_depthStencil.Get()->Format().stencil;
     wanted.pretransformed = pretransformed;
-    if (m_appliedFixedValid && lastDevice == this && m_appliedFixedChanges == g_glStateChanges &&
+    if (m_appliedFixedValid && BindingsHeld() && m_appliedFixedChanges == g_glStateChanges &&
         std::memcmp(&wanted, &m_appliedFixed, sizeof wanted) == 0)
         return;
     std::memcpy(&m_appliedFixed, &wanted, sizeof wanted);
     m_appliedFixedValid = true;
     m_appliedFixedChanges = g_glStateChanges;
-    lastDevice = this;
     const DWORD* rs = m_state.renderStates;
     const D3DVIEWPORT9& vp = m_state.viewport;
     glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),

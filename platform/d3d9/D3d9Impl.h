@@ -458,6 +458,12 @@ extern std::uint64_t g_buffersDeleted;
 // a device's draw set-up (clears, copies): the set-up a device remembers
 // holds only while this count and the device that made it are unchanged.
 extern std::uint64_t g_glStateChanges;
+// Counts the GL objects (textures, buffers, samplers) the layer deleted: GL
+// unbinds a deleted object, and its name may come back for another.
+extern std::uint64_t g_glObjectsDeleted;
+// The device whose draw set-up GL holds now; null when none does.
+class Device;
+extern const Device* g_lastGlDevice;
 
 struct StreamSource {
     BindRef<VertexBuffer> buffer;
@@ -789,6 +795,20 @@ private:
     FixedGlState m_appliedFixed{};
     std::uint64_t m_appliedFixedChanges = 0;
     bool m_appliedFixedValid = false;
+    // What this device last bound in GL (framebuffer, program, textures,
+    // samplers, uniform buffers), to skip binding it again; it holds while
+    // no other device has drawn, nothing was deleted and no clear or copy
+    // changed GL's state since (BindingsHeld).
+    struct GlBindings {
+        std::uint64_t deleted = 0, shadersForgotten = 0, stateChanges = 0;
+        bool framebuffer = false;
+        GLuint program = 0;
+        GLuint textures[8] = {};
+        bool texturesBound = false;
+        bool samplers = false;
+        bool uniformBuffers = false;
+    } m_bound;
+    bool BindingsHeld();
     // The program ChooseProgram last chose and the keys it chose it by.
     struct ProgramChoice {
         bool valid = false;

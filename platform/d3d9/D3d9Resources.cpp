@@ -75,7 +75,10 @@ Surface::Surface(Device* device, Owner owner, TextureCommon* container, const Fo
 }
 
 Surface::~Surface() {
-    if (m_ownGl && m_glTexture != 0) glDeleteTextures(1, &m_glTexture);
+    if (m_ownGl && m_glTexture != 0) {
+        glDeleteTextures(1, &m_glTexture);
+        ++g_glObjectsDeleted;
+    }
 }
 
 ULONG Surface::AddRef() {
@@ -283,7 +286,10 @@ bool Surface::Download() {
 }
 
 void Surface::Reshape(UINT width, UINT height, GLuint glTexture) {
-    if (m_ownGl && m_glTexture != 0 && m_glTexture != glTexture) glDeleteTextures(1, &m_glTexture);
+    if (m_ownGl && m_glTexture != 0 && m_glTexture != glTexture) {
+        glDeleteTextures(1, &m_glTexture);
+        ++g_glObjectsDeleted;
+    }
     m_width = width;
     m_height = height;
     m_glTexture = glTexture;
@@ -321,7 +327,10 @@ TextureCommon::TextureCommon(Device* device, bool cube, const FormatInfo* format
 
 TextureCommon::~TextureCommon() {
     for (Surface* surface : m_surfaces) delete surface;
-    if (m_glTexture != 0) glDeleteTextures(1, &m_glTexture);
+    if (m_glTexture != 0) {
+        glDeleteTextures(1, &m_glTexture);
+        ++g_glObjectsDeleted;
+    }
 }
 
 bool TextureCommon::Create() {
@@ -341,6 +350,7 @@ bool TextureCommon::Create() {
                            static_cast<GLsizei>(m_height));
         if (glGetError() != GL_NO_ERROR) {
             glDeleteTextures(1, &m_glTexture);
+            ++g_glObjectsDeleted;
             m_glTexture = 0;
             CheckGl();
             return false;
@@ -498,6 +508,8 @@ IDirect3DBaseTexture9* AsInterface(TextureCommon* texture) {
 // --------------------------------------------------------------------------
 std::uint64_t g_buffersDeleted = 0;
 std::uint64_t g_glStateChanges = 0;
+std::uint64_t g_glObjectsDeleted = 0;
+const Device* g_lastGlDevice = nullptr;
 
 BufferCommon::BufferCommon(Device* device, UINT length, DWORD usage, D3DPOOL pool)
     : Child(device, true, pool == D3DPOOL_DEFAULT), m_length(length), m_usage(usage), m_pool(pool) {}
@@ -506,6 +518,7 @@ BufferCommon::~BufferCommon() {
     if (m_glBuffer != 0) {
         glDeleteBuffers(1, &m_glBuffer);
         ++g_buffersDeleted;
+        ++g_glObjectsDeleted;
     }
 }
 

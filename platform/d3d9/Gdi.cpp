@@ -30,30 +30,6 @@ constexpr int kDpi = 96;
 FT_Library g_library = nullptr;
 bool g_fontconfigReady = false;
 
-// The Windows faces the program names, mapped to the Liberation fonts so that
-// text comes out the same on every machine, whatever fontconfig's aliases
-// would pick; a Liberation face stays itself and any other face is drawn
-// with Liberation Sans.
-const char* FamilyForFace(const char* face) {
-    struct Mapping {
-        const char* face;
-        const char* family;
-    };
-    static const Mapping kMappings[] = {
-        {"Arial", "Liberation Sans"},          {"Helvetica", "Liberation Sans"},
-        {"MS Sans Serif", "Liberation Sans"},  {"Microsoft Sans Serif", "Liberation Sans"},
-        {"Tahoma", "Liberation Sans"},         {"Verdana", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},    {"Courier", "Liberation Mono"},
-    };
-    if (face == nullptr || *face == 0) return "Liberation Sans";
-    for (const Mapping& m : kMappings) {
-        if (strcasecmp(face, m.face) == 0) return m.family;
-    }
-    if (strncasecmp(face, "Liberation ", 11) == 0) return face;
-    return "Liberation Sans";
-}
-
 bool FontSystem() {
     if (g_library == nullptr && FT_Init_FreeType(&g_library) != 0) {
         g_library = nullptr;
@@ -143,6 +119,24 @@ int GetDeviceCaps(HDC, int index) { return index == LOGPIXELSX || index == LOGPI
 
 namespace {
 
+// The Liberation family that stands in for a Windows face: the same metrics
+// on every machine, whatever fontconfig's aliases would pick there.
+const char* StandInFamily(const char* faceName) {
+    struct Mapping {
+        const char* face;
+        const char* family;
+    };
+    static const Mapping kMappings[] = {
+        {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},      {"Courier", "Liberation Mono"},
+        {"Liberation Serif", "Liberation Serif"}, {"Liberation Mono", "Liberation Mono"},
+    };
+    if (faceName != nullptr)
+        for (const Mapping& m : kMappings)
+            if (strcasecmp(faceName, m.face) == 0) return m.family;
+    return "Liberation Sans";  // Arial, Helvetica, MS Sans Serif, Tahoma, Verdana and any other face
+}
+
 bool HasFamily(FcPattern* match, const char* family) {
     FcChar8* name = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
@@ -163,7 +157,7 @@ HFONT CreateFontA(int height, int, int, int, int weight, std::uint32_t italic, s
                   std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const char* faceName) {
     if (!FontSystem()) return nullptr;
     bool bold = weight >= 600;
-    const char* family = FamilyForFace(faceName);
+    const char* family = StandInFamily(faceName);
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return nullptr;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));

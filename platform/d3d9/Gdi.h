@@ -18,7 +18,7 @@
 //   fontconfig's aliases pick on the machine: "Times New Roman" and "Times"
 //   with Liberation Serif, "Courier New" and "Courier" with Liberation Mono,
 //   any other face (Arial, Helvetica, MS Sans Serif, Tahoma, Verdana, ...)
-//   with Liberation Sans; bold and italic with the family's own styles. When
+//   with Liberation Sans; a Liberation family named as a face is itself; bold and italic with the family's own styles. When
 //   the family is not installed, one line on stderr says so and fontconfig's
 //   best match is drawn instead.
 // Everything runs on one thread, as GDI use in the driver does.

@@ -1,8 +1,8 @@
 // A main for benchmarks that measure one case against another: runs the
 // benchmarks as benchmark_main does, then prints, for each pair, the ratio of
-// the two cases' real time per iteration (the fastest repetition of each, so
-// that load from other programs on the machine weighs least) and whether it
-// is within its bound:
+// the two cases' real time per iteration (the median of each case's
+// repetitions, so that a spell of load from other programs on the machine
+// weighs little) and whether it is within its bound:
 //     ratio <label>: <case> / <reference case> = 1.23 (bound 1.50) ok
 // A pair whose cases were filtered out or failed prints "not measured".
 // Header only, so that benchmarks of every build tree can use it.
@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -34,13 +35,22 @@ public:
         for (const Run& run : reports) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
             const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
-            auto found = seconds.find(name);
-            if (found == seconds.end() || perIteration < found->second) seconds[name] = perIteration;
+            runs[run.benchmark_name().substr(0, run.benchmark_name().find('/'))].push_back(perIteration);
         }
         benchmark::ConsoleReporter::ReportRuns(reports);
     }
-    std::map<std::string, double> seconds;  // by function name: real time per iteration, the fastest repetition
+    // By function name: the real time per iteration of each repetition.
+    std::map<std::string, std::vector<double>> runs;
+
+    // The median of a case's repetitions; 0 when it has none.
+    double Seconds(const std::string& name) const {
+        auto found = runs.find(name);
+        if (found == runs.end() || found->second.empty()) return 0.0;
+        std::vector<double> times = found->second;
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
+    }
 };
 
 // Runs the benchmarks and prints the ratios; non-zero only when the command
@@ -65,13 +75,13 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const Ratio& ratio : ratios) {
-        auto measured = reporter.seconds.find(ratio.measured);
-        auto reference = reporter.seconds.find(ratio.reference);
-        if (measured == reporter.seconds.end() || reference == reporter.seconds.end() || reference->second <= 0.0) {
+        const double measured = reporter.Seconds(ratio.measured);
+        const double reference = reporter.Seconds(ratio.reference);
+        if (measured <= 0.0 || reference <= 0.0) {
             std::printf("ratio %s: not measured\n", ratio.label.c_str());
             continue;
         }
-        const double value = measured->second / reference->second;
+        const double value = measured / reference;
         std::printf("ratio %s: %s / %s = %.2f (bound %.2f) %s\n", ratio.label.c_str(), ratio.measured.c_str(),
                     ratio.reference.c_str(), value, ratio.bound, value <= ratio.bound ? "ok" : "OVER");
     }

@@ -377,11 +377,11 @@ void BM_BareGl_SmallDraws(benchmark::State& state) {
     glDeleteVertexArrays(1, &vao);
 }
 
-// Repeated, so that the ratios can take the fastest run of each case.
-BENCHMARK(BM_Layer_MillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(4);
-BENCHMARK(BM_BareGl_MillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(4);
-BENCHMARK(BM_Layer_SmallDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(4);
-BENCHMARK(BM_BareGl_SmallDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(4);
+// Repeated, so that the ratios can take the median run of each case.
+BENCHMARK(BM_Layer_MillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(6);
+BENCHMARK(BM_BareGl_MillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(6);
+BENCHMARK(BM_Layer_SmallDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(6);
+BENCHMARK(BM_BareGl_SmallDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(6);
 
 }  // namespace
 

@@ -568,8 +568,8 @@ TEST_F(D3d9RasterTest, LastPixelStateDrawsOrOmitsTheEndOfALine) {
 }
 
 // The device leaves GL alone while a draw needs what it last set up; what
-// changes behind a draw (a clear's scissor, a buffer replaced under the same
-// GL name, another device) must still reach GL.
+// changes behind a draw (a clear's scissor, a buffer or texture replaced
+// under the same GL name, another device) must still reach GL.
 TEST_F(D3d9DrawTest, RememberedSetUpFollowsClearsBuffersAndOtherDevices) {
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -608,6 +608,19 @@ TEST_F(D3d9DrawTest, RememberedSetUpFollowsClearsBuffersAndOtherDevices) {
         device->SetStreamSource(0, nullptr, 0, 0);
         buffer->Release();
     }
+
+    // A texture released and another made in its place: the draw samples the new one.
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    for (std::uint32_t texel : {0xFF102030u, 0xFF405060u}) {
+        IDirect3DTexture9* texture = MakeTexture(device, 1, 1, {texel});
+        ASSERT_NE(texture, nullptr);
+        device->SetTexture(0, texture);
+        FillRect(device, 20, 20, 30, 30, 0xFFFFFFFF);
+        EXPECT_EQ(PixelAt(device, 25, 25), texel);
+        device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
 
     // Another device draws with blending in between; this one, unchanged, draws opaque.
     TestWindow otherWindow{16, 16};

@@ -2,9 +2,18 @@
 // height rules, extents that add up, and glyphs painted the right way up.
 #include "platform/d3d9/Gdi.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/TempDir.h"
 
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -62,6 +71,8 @@ TEST(Gdi, FacesOfTheDriverResolveToTheirLiberationFamily) {
         {"Times", false, true, "Liberation Serif", "Italic", 15},
         {"Courier New", false, false, "Liberation Mono", "Regular", 15},
         {"Courier", true, false, "Liberation Mono", "Bold", 15},
+        {"Liberation Serif", false, false, "Liberation Serif", "Regular", 15},
+        {"liberation mono", false, false, "Liberation Mono", "Regular", 15},
     };
     Context c;
     ASSERT_NE(c.dc, nullptr);
@@ -88,8 +99,8 @@ TEST(Gdi, FacesOfTheDriverResolveToTheirLiberationFamily) {
     }
 }
 
-// The sans faces are one font whatever the machine's aliases say, and the
-// serif face another.
+// The sans faces are one font whatever the machine's aliases say, the serif
+// and mono faces others; a Liberation family named as a face is itself.
 TEST(Gdi, WindowsFacesMapToTheSameFontsOnEveryMachine) {
     Context c;
     ASSERT_NE(c.dc, nullptr);
@@ -108,27 +119,49 @@ TEST(Gdi, WindowsFacesMapToTheSameFontsOnEveryMachine) {
     EXPECT_EQ(measure("helvetica"), arial);
     EXPECT_EQ(measure("Liberation Sans"), arial);
     EXPECT_EQ(measure("Times New Roman"), measure("Liberation Serif"));
+    EXPECT_EQ(measure("Times"), measure("Times New Roman"));
     EXPECT_NE(measure("Times New Roman"), arial);
+    EXPECT_EQ(measure("Courier"), measure("Courier New"));
+    EXPECT_EQ(measure("Courier New"), measure("Liberation Mono"));
+    EXPECT_NE(measure("Courier New"), arial);
 }
 
-// Faces that share a stand-in share its widths: Helvetica is Arial here.
-TEST(Gdi, FacesWithOneStandInMeasureAlike) {
-    Context c;
-    auto width = [&](const char* face) {
-        gdi::HFONT font = Font(face, 10);
-        EXPECT_NE(font, nullptr) << face;
-        if (font == nullptr) return -1;
-        gdi::SelectObject(c.dc, font);
-        int cx = Extent(c.dc, "Wide words").cx;
-        gdi::DeleteDC(c.dc);
-        c.dc = gdi::CreateCompatibleDC(nullptr);
-        gdi::DeleteObject(font);
-        return cx;
-    };
-    EXPECT_EQ(width("Helvetica"), width("Arial"));
-    EXPECT_EQ(width("Times"), width("Times New Roman"));
-    EXPECT_EQ(width("Courier"), width("Courier New"));
-    EXPECT_NE(width("Courier New"), width("Arial"));
+// Without the Liberation fonts (a font configuration that knows only the
+// DejaVu folder, which scripts/deps.sh installs), a face is drawn with
+// fontconfig's best match and one line says which family is missing. Run in
+// a child process: the font configuration is the process's.
+TEST(GdiDeathTest, AMissingFamilyIsReportedOnceAndTheBestMatchDrawn) {
+    TempDir dir;
+    ASSERT_TRUE(dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                        "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                                        "  <cachedir>" + dir.File("cache") + "</cachedir>\n</fontconfig>\n"));
+    const std::string config = dir.File("fonts.conf");
+    const std::string log = dir.File("stderr.txt");
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            Context c;
+            if (c.dc == nullptr || !FcInitReinitialize()) std::_Exit(2);
+            // What the layer writes goes to a file while the fonts are made.
+            std::fflush(stderr);
+            const int saved = dup(2);
+            const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(file, 2);
+            gdi::HFONT first = Font("Arial", 10);
+            gdi::HFONT second = Font("Helvetica", 12);
+            std::fflush(stderr);
+            dup2(saved, 2);
+            close(file);
+            const std::string written = TempDir::Read(log);
+            std::fprintf(stderr, "%s", written.c_str());
+            const bool drawn = first != nullptr && second != nullptr &&
+                               std::string(gdi::GetFontFamilyName(first)).rfind("DejaVu", 0) == 0;
+            const bool once = written.rfind("gdi: font family \"Liberation Sans\" is not installed; using ", 0) == 0 &&
+                              written.find("DejaVu") != std::string::npos &&
+                              std::count(written.begin(), written.end(), '\n') == 1;
+            std::_Exit(drawn && once ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "Liberation Sans\" is not installed");
 }
 
 TEST(Gdi, HeightSignAndWeightFollowGdi) {
