@@ -26,6 +26,7 @@
 // CWJObjectSets.cpp, CWJObjectSetFiles.cpp and CWJObjectTextures.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -336,12 +337,16 @@ public:
     bool SaveJointVertexSet(const char* path) const;
     // Appends the sets of a ".jvs" file; a bad or short file changes nothing.
     bool OpenJointVertexSet(const char* path);
+    // The same from the file's bytes in memory (the path entry reads the
+    // file whole and calls it); so for OpenFlagsJVSFromBytes.
+    bool OpenJointVertexSetFromBytes(const void* data, std::size_t size);
     // ".fgs": flags, per-polygon options and joint vertex sets.
     bool SaveFlagsJVS(const char* path) const;
     // Takes the flags, polygon options and sets of an ".fgs" file made for an
     // object with the same patches, grids and polygon counts; a file that
     // does not match, is bad or short changes nothing.
     bool OpenFlagsJVS(const char* path);
+    bool OpenFlagsJVSFromBytes(const void* data, std::size_t size);
 
     // ==== Textures, cube maps and imposters (CWJObjectTextures.cpp) ==========
 

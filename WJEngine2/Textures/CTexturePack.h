@@ -19,6 +19,7 @@
 // the whole block was written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -115,7 +116,11 @@ public:
     CTexture* InsertTGATextureInto(const char* path, const char* name);
     // Reads a ".trc" file holding one "TexturePack4" block; on success the
     // pack's path is the path and its name the part after the last "/".
+    // The file is read whole and parsed from memory.
     bool LoadTexturePack(const char* path);
+    // One "TexturePack4" block at the start of a file's bytes in memory; the
+    // pack's path and name are left as they are.
+    bool LoadTexturePackFromBytes(const void* data, std::size_t size);
     // Reads one "TexturePack4" block at the file's (reader's) position,
     // appending its textures to the pack, and leaves the position at the end
     // of the block. A reader that fails is left failed.

@@ -18,6 +18,7 @@
 // null. Single-threaded: the editor's user-interface thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "WJEngine2/Foundation/CCamera.h"
@@ -29,6 +30,7 @@
 #include "WJEngine2/World/SWorldLight.h"
 #include "WJEngine2/World/SWorldMaterial.h"
 
+class CBinaryWriter;
 class CDamRoad;
 class CLight;
 class CLine;
@@ -228,6 +230,10 @@ public:
     void ClearPatchHillsMarks();
     void UnselectAll();
     void DeleteAllChildPatches();
+    // Every patch's spline surface: its temporary float buffer freed, or
+    // zeroed where it exists.
+    void DeleteAllSplineSurfaceTempBuffers();
+    void ClearAllSplineSurfaceTempBuffers();
     void DeleteAllTempBuffers_f32();
     void ClearAllTempBuffers_f32();
     void UnmaskAllVertices();
@@ -242,18 +248,21 @@ public:
     // the compressed-file container. An object takes part in writing when it
     // has patches and carries the block number, or for block -2 (all).
     //
-    // Writes the block's objects to the path, over an existing file only
-    // when every byte was written (the old file is also copied to
-    // "Temp/temp.wjo" under the start-up folder), then packs it. 1 when
+    // Writes the block's objects to the path, packed as they are written,
+    // over an existing file only when every byte was written (the old file
+    // is also copied to "Temp/temp.wjo" under the start-up folder). 1 when
     // written; 0 without an object list, when the file cannot be made
     // (logged) or a write fails (logged; "There was an error, on saving
     // file" shown).
     int SaveTo(const char* path, std::int32_t block);
     // Adds the block's objects to the end of an existing file without scene
     // settings, raising its count, or writes a new file when none exists.
-    // Failures are logged and leave the file as it was (unpacked). 1 when
-    // the objects were written, else 0.
+    // The file is written packed once; failures are logged and leave the
+    // file as it was. 1 when the objects were written, else 0.
     int AppendTo(const char* path, std::int32_t block);
+    // The head of an object file (the magic and the object count) that
+    // object records composed elsewhere follow; false when a write fails.
+    static bool WriteObjectFileHead(CBinaryWriter& out, std::int32_t count);
     // Replaces the world's project by a new empty record and returns it;
     // null (and the old project kept) when it cannot be allocated.
     CWorldProject* CreateNewWorldProject();
@@ -263,9 +272,13 @@ public:
     // The ID counters of polygons, grids, patches, objects and lines end as
     // they were. 1 on success; 0 for a missing file, a count other
     // than the expected one (-1 accepts any) or a bad file (logged), which
-    // leave the world as it was.
+    // leave the world as it was. The file is read whole and parsed from
+    // memory; it is never written.
     int OpenFrom(const char* path, std::int32_t expectedCount);
     int OpenFrom(const char* path) { return OpenFrom(path, -1); }
+    // The same from a file's bytes in memory, packed or plain; `path` is the
+    // file path the new objects take (null: none).
+    int OpenFromBytes(const void* data, std::size_t size, const char* path, std::int32_t expectedCount);
 
     // The box of the block's objects and their references: minimum and
     // maximum corners, their middle and the larger distance from it to
@@ -325,6 +338,8 @@ public:
     // and counters are set. 1 on success; 0 (logged) for a null path, a file
     // that cannot be read, a version not read (1 to 7 for now) or a bad file,
     // which leave the world as it was.
+    // The path entries read the file whole and parse it from memory through
+    // the byte entries below.
     int OpenWorldEnvironment(const char* path);
     int OpenWorldEnvironment_V01(const char* path);
     int OpenWorldEnvironment_V02(const char* path);
@@ -334,6 +349,19 @@ public:
     int OpenWorldEnvironment_V06(const char* path);
     int OpenWorldEnvironment_V07(const char* path);
     int OpenWorldEnvironment_V08(const char* path);
+    // The same from a file's bytes in memory.
+    int OpenWorldEnvironmentFromBytes(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V01(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V02(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V03(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V04(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V05(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V06(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V07(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V08(const void* data, std::size_t size);
+    // The version-8 file SaveWorldEnvironment writes, into `out`; false when
+    // a write fails.
+    bool WriteWorldEnvironment(CBinaryWriter& out);
 
     // ---- Fields ----
 

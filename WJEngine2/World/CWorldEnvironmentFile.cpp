@@ -1073,11 +1073,24 @@ void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t
 }
 
 // A reader of a version this system does not read yet refuses the file.
-int RefuseVersion(const char* path, const char* message, int line) {
-    if (path == nullptr) return 0;
+int RefuseVersion(const char* message, int line) {
     LogLine(message);
     LogPlace(__FILE__, line);
     return 0;
+}
+
+// A version reader's path entry: the file read whole, then its byte entry;
+// a file that cannot be read is logged with the version's line.
+int OpenVersionFile(CWorld& world, const char* path, int (CWorld::*fromBytes)(const void*, std::size_t),
+                    const char* message) {
+    if (path == nullptr) return 0;
+    CByteBuffer bytes;
+    if (!ReadFileBytes(path, &bytes)) {
+        LogLine(message);
+        LogPlace(__FILE__, __LINE__);
+        return 0;
+    }
+    return (world.*fromBytes)(bytes.Data(), bytes.Size());
 }
 
 }  // namespace
@@ -1106,49 +1119,56 @@ int CWorld::SaveWorldEnvironment(const char* path) {
     return 1;
 }
 
+bool CWorld::WriteWorldEnvironment(CBinaryWriter& out) {
+    WriteEnvironment(out, *this);
+    return !out.Failed();
+}
+
 int CWorld::OpenWorldEnvironment(const char* path) {
     if (path == nullptr) return 0;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    CByteBuffer bytes;
+    if (!ReadFileBytes(path, &bytes)) {
         WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
-    char magic[kMagicSize];
-    const bool read = std::fread(magic, 1, sizeof magic, file) == sizeof magic;
-    std::fclose(file);
-    if (!read) {
-        WJ_LOG_FAILURE(kOpenError);
-        return 0;
-    }
+    return OpenWorldEnvironmentFromBytes(bytes.Data(), bytes.Size());
+}
 
-    using Reader = int (CWorld::*)(const char*);
+int CWorld::OpenWorldEnvironmentFromBytes(const void* data, std::size_t size) {
+    if (data == nullptr || size < kMagicSize) {
+        WJ_LOG_FAILURE(kOpenError);
+        return 0;
+    }
+    using Reader = int (CWorld::*)(const void*, std::size_t);
     static const struct {
         char magic[kMagicSize];
         Reader reader;
     } kVersions[] = {
-        {"WJWE!V0.01", &CWorld::OpenWorldEnvironment_V01}, {"WJWE!V0.02", &CWorld::OpenWorldEnvironment_V02},
-        {"WJWE!V0.03", &CWorld::OpenWorldEnvironment_V03}, {"WJWE!V0.04", &CWorld::OpenWorldEnvironment_V04},
-        {"WJWE!V0.05", &CWorld::OpenWorldEnvironment_V05}, {"WJWE!V0.06", &CWorld::OpenWorldEnvironment_V06},
-        {"WJWE!V0.07", &CWorld::OpenWorldEnvironment_V07}, {"WJWE!V0.08", &CWorld::OpenWorldEnvironment_V08},
+        {"WJWE!V0.01", &CWorld::OpenWorldEnvironmentFromBytes_V01},
+        {"WJWE!V0.02", &CWorld::OpenWorldEnvironmentFromBytes_V02},
+        {"WJWE!V0.03", &CWorld::OpenWorldEnvironmentFromBytes_V03},
+        {"WJWE!V0.04", &CWorld::OpenWorldEnvironmentFromBytes_V04},
+        {"WJWE!V0.05", &CWorld::OpenWorldEnvironmentFromBytes_V05},
+        {"WJWE!V0.06", &CWorld::OpenWorldEnvironmentFromBytes_V06},
+        {"WJWE!V0.07", &CWorld::OpenWorldEnvironmentFromBytes_V07},
+        {"WJWE!V0.08", &CWorld::OpenWorldEnvironmentFromBytes_V08},
     };
     // The 11 bytes are the magic's characters and its terminating zero.
     for (const auto& version : kVersions) {
-        if (std::memcmp(magic, version.magic, kMagicSize) == 0) return (this->*version.reader)(path);
+        if (std::memcmp(data, version.magic, kMagicSize) == 0) return (this->*version.reader)(data, size);
     }
     WJ_LOG_FAILURE(kOpenError);
     return 0;
 }
 
 int CWorld::OpenWorldEnvironment_V08(const char* path) {
-    if (path == nullptr) return 0;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        WJ_LOG_FAILURE(kReadErrorV08);
-        return 0;
-    }
+    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V08, kReadErrorV08);
+}
+
+int CWorld::OpenWorldEnvironmentFromBytes_V08(const void* data, std::size_t size) {
+    if (data == nullptr) return 0;
     CWorld* stage = new (std::nothrow) CWorld;
     if (stage == nullptr) {
-        std::fclose(file);
         WJ_LOG_FAILURE(kReadErrorV08);
         return 0;
     }
@@ -1157,13 +1177,12 @@ int CWorld::OpenWorldEnvironment_V08(const char* path) {
     stage->lastSceneCameraID = lastSceneCameraID;
     CopyStoredSettings(*this, *stage);
 
-    CBinaryReader in(file);
+    CBinaryReader in(data, size);
     char magic[kMagicSize];
     in.ReadBytes(magic, sizeof magic);
     if (std::memcmp(magic, "WJWE!V0.08", kMagicSize) != 0) in.SetFailed();
     std::uint64_t stored[8] = {};
     const bool read = !in.Failed() && ReadEnvironmentV08(in, *this, *stage, stored);
-    std::fclose(file);
     if (!read) {
         WJ_LOG_FAILURE(kReadErrorV08);
         delete stage;
@@ -1176,23 +1195,51 @@ int CWorld::OpenWorldEnvironment_V08(const char* path) {
 
 // The older versions are not read yet: each refuses its file.
 int CWorld::OpenWorldEnvironment_V01(const char* path) {
-    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V01()", __LINE__);
+    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V01,
+                           "Error: CWorld :: OpenWorldEnvironment_V01()");
+}
+int CWorld::OpenWorldEnvironmentFromBytes_V01(const void*, std::size_t) {
+    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V01()", __LINE__);
 }
 int CWorld::OpenWorldEnvironment_V02(const char* path) {
-    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V02()", __LINE__);
+    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V02,
+                           "Error: CWorld :: OpenWorldEnvironment_V02()");
+}
+int CWorld::OpenWorldEnvironmentFromBytes_V02(const void*, std::size_t) {
+    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V02()", __LINE__);
 }
 int CWorld::OpenWorldEnvironment_V03(const char* path) {
-    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V03()", __LINE__);
+    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V03,
+                           "Error: CWorld :: OpenWorldEnvironment_V03()");
+}
+int CWorld::OpenWorldEnvironmentFromBytes_V03(const void*, std::size_t) {
+    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V03()", __LINE__);
 }
 int CWorld::OpenWorldEnvironment_V04(const char* path) {
-    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V04()", __LINE__);
+    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V04,
+                           "Error: CWorld :: OpenWorldEnvironment_V04()");
+}
+int CWorld::OpenWorldEnvironmentFromBytes_V04(const void*, std::size_t) {
+    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V04()", __LINE__);
 }
 int CWorld::OpenWorldEnvironment_V05(const char* path) {
-    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V05()", __LINE__);
+    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V05,
+                           "Error: CWorld :: OpenWorldEnvironment_V05()");
+}
+int CWorld::OpenWorldEnvironmentFromBytes_V05(const void*, std::size_t) {
+    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V05()", __LINE__);
 }
 int CWorld::OpenWorldEnvironment_V06(const char* path) {
-    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V06()", __LINE__);
+    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V06,
+                           "Error: CWorld :: OpenWorldEnvironment_V06()");
+}
+int CWorld::OpenWorldEnvironmentFromBytes_V06(const void*, std::size_t) {
+    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V06()", __LINE__);
 }
 int CWorld::OpenWorldEnvironment_V07(const char* path) {
-    return RefuseVersion(path, "Error: CWorld :: OpenWorldEnvironment_V07()", __LINE__);
+    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V07,
+                           "Error: CWorld :: OpenWorldEnvironment_V07()");
+}
+int CWorld::OpenWorldEnvironmentFromBytes_V07(const void*, std::size_t) {
+    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V07()", __LINE__);
 }

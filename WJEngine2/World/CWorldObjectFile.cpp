@@ -10,9 +10,11 @@
 //   str16 name per main texture pack.
 //
 // Files are kept packed in the compressed-file container; every reader also
-// takes the plain form. Writers never put a half-written file in place of a
-// good one: the new file is written under a temporary name and renamed over
-// the old one when complete.
+// takes the plain form. A reader reads the file whole and parses it from
+// memory, and never writes it. Writers deflate the records as they write
+// them and never put a half-written file in place of a good one: the new
+// file is written under a temporary name and renamed over the old one when
+// complete.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -46,7 +48,6 @@ constexpr std::uint64_t kMinRecordBytes = 2 + 2 + 8 + 4 + 4 + 48;
 // A marker record with empty descriptions.
 constexpr std::uint64_t kMinMarkerBytes = 8 + 2 + 2 + 1 + 4 + 1 + 1 + 12;
 constexpr std::size_t kPackNameSize = 260;
-constexpr std::size_t kCopyChunk = 65536;
 
 const char kSaveError[] = "Error: CWorld :: SaveTo()";
 const char kAppendError[] = "Error: CWorld :: AppendTo()";
@@ -181,18 +182,25 @@ namespace {
 
 // The magic, the count and the records of the block's objects; false when a
 // write or a record fails.
-bool WriteObjects(CBinaryWriter& out, const CWorld& world, std::int32_t block) {
+std::int32_t CountTakingPart(const CWorld& world, std::int32_t block) {
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < world.GetWJObjectNum(); ++i) {
         if (TakesPart(world.GetWJObject(i), block)) ++count;
     }
-    out.WriteBytes(kMagic, sizeof kMagic);
-    out.WriteI32(count);
+    return count;
+}
+
+// The records of the block's objects; false when a write or a record fails.
+bool WriteRecords(CBinaryWriter& out, const CWorld& world, std::int32_t block) {
     for (std::int32_t i = 0; i < world.GetWJObjectNum() && !out.Failed(); ++i) {
         CWJObject* object = world.GetWJObject(i);
         if (TakesPart(object, block) && !object->SaveTo(out)) return false;
     }
     return !out.Failed();
+}
+
+bool WriteObjects(CBinaryWriter& out, const CWorld& world, std::int32_t block) {
+    return CWorld::WriteObjectFileHead(out, CountTakingPart(world, block)) && WriteRecords(out, world, block);
 }
 
 bool WriteSceneSettings(CBinaryWriter& out, CWorld& world) {
@@ -218,6 +226,11 @@ bool WriteSceneSettings(CBinaryWriter& out, CWorld& world) {
 
 }  // namespace
 
+bool CWorld::WriteObjectFileHead(CBinaryWriter& out, std::int32_t count) {
+    out.WriteBytes(kMagic, sizeof kMagic);
+    return out.WriteI32(count);
+}
+
 int CWorld::SaveTo(const char* path, std::int32_t block) {
     if (path == nullptr) return 0;
     const std::string target = ResolvePath(path);
@@ -225,75 +238,55 @@ int CWorld::SaveTo(const char* path, std::int32_t block) {
     // replaced only by a complete one, so it never needs putting back.
     BackUp(target);
     if (objectList == nullptr) return 0;
-    CReplacingFile file(target.c_str());
-    if (file.File() == nullptr) {
+    CPackedFileWriter file(target.c_str());
+    CBinaryWriter& out = file.Out();
+    if (out.Failed()) {
         WJ_LOG_FAILURE(kSaveError);
         return 0;
     }
-    CBinaryWriter out(file.File());
     bool written = WriteObjects(out, *this, block);
     if (written && singleFileMode != 0) written = WriteSceneSettings(out, *this);
-    if (!written || !out.Flush() || !file.Commit()) {
+    if (!written || !file.Commit()) {
         WJ_LOG_FAILURE(kSaveError);
         ShellMessageBox(kSaveMessage, "Error", win32::MB_OK);
         return 0;
     }
-    if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG_FAILURE(kSaveError);
     return 1;
 }
 
 int CWorld::AppendTo(const char* path, std::int32_t block) {
     if (objectList == nullptr || path == nullptr) return 0;
     const std::string target = ResolvePath(path);
-    std::int32_t added = 0;
-    for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
-        if (TakesPart(GetWJObject(i), block)) ++added;
+    CByteBuffer bytes;
+    if (!ReadFileBytes(target.c_str(), &bytes)) {
+        if (win32::FileExists(target.c_str())) {
+            WJ_LOG_FAILURE(kAppendError);
+            return 0;
+        }
+        return SaveTo(target.c_str(), block);
     }
-    if (win32::FileExists(target.c_str()) && UncompressFile(target.c_str(), target.c_str()) == 0) {
-        WJ_LOG_FAILURE(kAppendError);
-    }
-    std::FILE* old = std::fopen(target.c_str(), "rb");
-    if (old == nullptr) return SaveTo(target.c_str(), block);
-    // The old file with the raised count, its records and the new ones go to
-    // a new file that replaces the old one only when complete, so the count
+    const CUnpackedBytes old(bytes.Data(), bytes.Size());
+    if (old.UnpackFailed()) WJ_LOG_FAILURE(kAppendError);
+    // The old records with the raised count and the new ones go packed to a
+    // new file that replaces the old one only when complete, so the count
     // always agrees with the records.
-    CBinaryReader in(old);
+    CBinaryReader in(old.Data(), old.Size());
     char magic[sizeof kMagic];
     in.ReadBytes(magic, sizeof magic);
     const std::int32_t stored = in.ReadI32();
+    const std::int32_t added = CountTakingPart(*this, block);
     if (in.Failed() || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || stored < 0 || stored > INT32_MAX - added) {
-        std::fclose(old);
         WJ_LOG_FAILURE(kAppendError);
         return 0;
     }
-    bool written = false;
-    {
-        CReplacingFile file(target.c_str());
-        CBinaryWriter out(file.File());
-        auto* chunk = static_cast<unsigned char*>(EngineAlloc(kCopyChunk));
-        if (file.File() != nullptr && chunk != nullptr) {
-            out.WriteBytes(kMagic, sizeof kMagic);
-            out.WriteI32(stored + added);
-            for (std::uint64_t left = in.Remaining(); left > 0 && !in.Failed() && !out.Failed();) {
-                const std::size_t bytes = left < kCopyChunk ? static_cast<std::size_t>(left) : kCopyChunk;
-                if (in.ReadBytes(chunk, bytes)) out.WriteBytes(chunk, bytes);
-                left -= bytes;
-            }
-            written = !in.Failed() && !out.Failed();
-            for (std::int32_t i = 0; i < GetWJObjectNum() && written; ++i) {
-                CWJObject* object = GetWJObject(i);
-                if (TakesPart(object, block)) written = object->SaveTo(out);
-            }
-            written = written && out.Flush() && file.Commit();
-        }
-        EngineFree(chunk);
-    }
-    std::fclose(old);
-    if (!written) {
+    CPackedFileWriter file(target.c_str());
+    CBinaryWriter& out = file.Out();
+    WriteObjectFileHead(out, stored + added);
+    out.WriteBytes(old.Data() + in.Tell(), static_cast<std::size_t>(in.Remaining()));
+    if (!WriteRecords(out, *this, block) || !file.Commit()) {
         WJ_LOG_FAILURE(kAppendError);
         return 0;
     }
-    if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG_FAILURE(kAppendError);
     return 1;
 }
 
@@ -475,14 +468,21 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
     if (path == nullptr) return 0;
     const std::string source = ResolvePath(path);
     if (!win32::FileExists(source.c_str())) return 0;
-    CObjectFileRollback rollback(*this);
-    if (UncompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG_FAILURE(kOpenError);
-    std::FILE* file = std::fopen(source.c_str(), "rb");
-    if (file == nullptr) {
+    CByteBuffer bytes;
+    if (!ReadFileBytes(source.c_str(), &bytes)) {
         WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
-    CBinaryReader in(file);
+    return OpenFromBytes(bytes.Data(), bytes.Size(), source.c_str(), expectedCount);
+}
+
+int CWorld::OpenFromBytes(const void* data, std::size_t size, const char* path, std::int32_t expectedCount) {
+    // A large file is unpacked while it is read.
+    CUnpackedBytes file(data, size, true);
+    // A damaged container is read on as it is, and fails as a plain file.
+    if (file.UnpackFailed()) WJ_LOG_FAILURE(kOpenError);
+    CObjectFileRollback rollback(*this);
+    CBinaryReader in = file.Reader();
     SSceneStaging staging(*this);
     bool ok = true;
 
@@ -506,11 +506,12 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
         ok = first != nullptr && GetWJObjectNum() == before + count;
         for (CWJObject* object = first; ok && object != nullptr; object = object->GetNextWJObject()) {
             ok = object->OpenFrom(in) && !in.Failed();
-            object->SetFilePath(source.c_str());
+            if (path != nullptr) object->SetFilePath(path);
         }
     }
     if (ok && in.Remaining() > 0 && singleFileMode != 0) ok = ReadSceneSettings(in, *this, rollback, &staging);
-    std::fclose(file);
+    // Bytes read from a stream that turns out bad at its end are not taken.
+    if (ok && !in.Failed() && !file.Finish()) ok = false;
     if (!ok || in.Failed()) {
         rollback.Undo();
         WJ_LOG_FAILURE(kOpenError);
@@ -518,6 +519,5 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
     }
     staging.TakeOver(*this);
     rollback.RestoreObjectCounters();
-    if (CompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG_FAILURE(kOpenError);
     return 1;
 }
