@@ -323,6 +323,10 @@ public:
 
     // ---- Identifiers and look-up (CWorldIds.cpp) ----
 
+    // The vertex layout code of a vertex shader file name (exact match), 0
+    // for every other name.
+    static std::int32_t VertexLayoutCodeOf(const char* name);
+
     std::uint64_t GetLastPolygonID() const { return lastPolygonID; }
     std::uint64_t GetLastPolygonsGridID() const { return lastPolygonsGridID; }
     std::uint64_t GetLastPatchID() const { return lastPatchID; }
