@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -269,4 +271,33 @@ TEST(CWorldSceneUpdate, ProgressSwitchShowsPositionsOnceForAnyWorld) {
     EXPECT_EQ(shell.Entries("pos:"),
               (std::vector<std::string>{"pos:0.000", "pos:0.000", "pos:0.500", "pos:0.000", "pos:0.000", "pos:0.500"}));
     EXPECT_EQ(CWorld::showVIBProgress, 0);
+}
+
+TEST(CWorldSceneUpdate, RoadsFollowTheirEditedCentreLineOnly) {
+    CWorld world;
+    CRoad* roads[2] = {world.CreateNewRoad(), world.CreateNewRoad()};
+    for (int i = 0; i < 2; ++i) {
+        CLine* source = world.CreateNewLine();
+        source->AddNewPointFromVector(P(10.0f * i, 0, 0));
+        source->AddNewPointFromVector(P(10.0f * i, 0, 10));
+        source->PrepeareSplineData();
+        roads[i]->SetLine(source, 4.0f, &world);
+        ASSERT_NE(roads[i]->m_sideLine1, nullptr);
+    }
+    auto firstSidePoint = [](CRoad* road) {
+        CSpaceVertex p;
+        EXPECT_TRUE(road->m_sideLine1->CopyPoint(0, &p));
+        return p;
+    };
+    const CVector3 shift(3, 0, 0);
+    for (CRoad* road : roads) road->m_centreLine->Move(&shift);
+
+    // A side line changes no road.
+    world.UpdateRoadsOfLine(roads[1]->m_sideLine2);
+    EXPECT_FLOAT_EQ(firstSidePoint(roads[1]).x, 8.0f);
+    world.UpdateRoadsOfLine(nullptr);
+
+    world.UpdateRoadsOfLine(roads[1]->m_centreLine);
+    EXPECT_FLOAT_EQ(firstSidePoint(roads[1]).x, 11.0f);
+    EXPECT_FLOAT_EQ(firstSidePoint(roads[0]).x, -2.0f);
 }
