@@ -411,8 +411,8 @@ public:
     // Lists the folder's ".vsh" (".psh") files once, case-insensitively and
     // in the listing's order: a file counts when the first ".vsh" (any case)
     // ends its name; names keep their letter case, file names are the full
-    // paths. The old array goes (its driver records are not released in the
-    // driver). 1 when listed (an empty folder too); 0 for a null or missing
+    // paths. The old array goes, its shaders released in the driver first.
+    // 1 when listed (an empty folder too); 0 for a null or missing
     // folder, leaving the list as it was, or when the array cannot be made.
     int LoadVertexShaders(const char* folder);
     int LoadPixelShaders(const char* folder);

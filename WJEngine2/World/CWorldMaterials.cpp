@@ -97,11 +97,14 @@ std::string Lowered(const char* text) {
     return lower;
 }
 
+void ReleaseDriverShaders(DriverTable* driver, CShader* shaders, std::int32_t count);
+
 // Lists the shader files of a folder once (a second listing could differ
 // from the first) into a new array; the old array goes even when the new one
-// cannot be made.
-int LoadShaderFolder(const char* folder, const char* extension, std::uint8_t kind, const char* failure,
-                     CShader** shaders, std::int32_t* count) {
+// cannot be made. Shaders of the old array still held by the driver are
+// released there first, so a reload strands no driver object.
+int LoadShaderFolder(DriverTable* driver, const char* folder, const char* extension, std::uint8_t kind,
+                     const char* failure, CShader** shaders, std::int32_t* count) {
     if (folder == nullptr || !win32::FolderExists(folder)) return 0;
     const std::string base(folder);
     std::vector<std::string> names;
@@ -109,6 +112,7 @@ int LoadShaderFolder(const char* folder, const char* extension, std::uint8_t kin
         if (!entry.isFolder && EndsWithFirstExtension(entry.name, extension)) names.push_back(entry.name);
     }
 
+    ReleaseDriverShaders(driver, *shaders, *count);
     delete[] *shaders;
     *shaders = nullptr;
     *count = 0;
@@ -205,12 +209,12 @@ CShaderCodeName* CWorld::GetGraphicMaterial(std::int32_t index) const {
 }
 
 int CWorld::LoadVertexShaders(const char* folder) {
-    return LoadShaderFolder(folder, ".vsh", CShader::kVertexShader, "Error: CEngine :: LoadVertexShaders()",
+    return LoadShaderFolder(driver, folder, ".vsh", CShader::kVertexShader, "Error: CEngine :: LoadVertexShaders()",
                             &vertexShaders, &vertexShaderCount);
 }
 
 int CWorld::LoadPixelShaders(const char* folder) {
-    return LoadShaderFolder(folder, ".psh", CShader::kPixelShader, "Error: CEngine :: LoadPixelShaders()",
+    return LoadShaderFolder(driver, folder, ".psh", CShader::kPixelShader, "Error: CEngine :: LoadPixelShaders()",
                             &pixelShaders, &pixelShaderCount);
 }
 

@@ -152,7 +152,8 @@ void CWorld::DestroyAllWJObjectsVIB() {
 void CWorld::ManageDynamicVIB(std::uint8_t mode) {
     const std::int32_t n = GetWJObjectNum();
     if (objectList == nullptr || n <= 0) return;
-    ++manageVIBCallCount;
+    // Counted with wrap-around: the counter lives as long as the process.
+    manageVIBCallCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(manageVIBCallCount) + 1u);
     if (manageVIBCallCount != 1 && manageVIBCallCount % 10 != 0) return;
 
     const std::uint32_t now = win32::timeGetTime();

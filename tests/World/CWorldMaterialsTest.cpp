@@ -190,3 +190,22 @@ TEST(CWorldMaterials, WithoutADriverNothingIsCreated) {
     world.ReleaseDriverVertexShaders();
     EXPECT_EQ(world.GetVertexShader(0)->m_driverShader, nullptr);
 }
+
+TEST(CWorldMaterials, ReloadingReleasesTheDriversShadersFirst) {
+    ShaderFolders folders;
+    FakeDriver fake;
+    fake.Expect(&DriverTable::GetShaderRecordSize).Expect(&DriverTable::CreateShader).Expect(
+        &DriverTable::ReleaseShader);
+    const int engineBlocks = EngineHeapState().liveBlocks;
+    {
+        CWorld world;
+        world.driver = fake.Table();
+        ASSERT_EQ(world.LoadVertexShaders(folders.vs.c_str()), 1);
+        world.CreateDriverVertexShaders();
+        EXPECT_EQ(fake.LiveShaders(), 5);
+        ASSERT_EQ(world.LoadVertexShaders(folders.ps.c_str()), 1);
+        EXPECT_EQ(fake.LiveShaders(), 0);
+        EXPECT_EQ(world.GetVertexShader(0)->m_driverShader, nullptr);
+    }
+    EXPECT_EQ(EngineHeapState().liveBlocks, engineBlocks);
+}
