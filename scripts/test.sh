@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the layering check; the program, the
+# Builds everything and runs every test: the layering check; the check that the
+# built driver exports only its hook and needs no engine symbol; the program, the
 # driver and the platform tests in build/ (the "gui" ones under Xvfb); then the
 # engine and its tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 # in build/asan. Non-zero on any failure.
@@ -14,8 +15,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_ENGINE_TESTS=OFF
 cmake --build build -j "$jobs"
 
 status=0
+scripts/check-driver-exports.sh build || status=1
 (cd build && ctest -LE gui --output-on-failure -j "$jobs") || status=1
-(cd build && xvfb-run -a ctest -L gui --output-on-failure) || status=1
+(cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure) || status=1
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_SANITIZE=ON -DWJ_ONLY_ENGINE=ON -DWJ_ENGINE_TESTS=ON
 cmake --build build/asan -j "$jobs"

@@ -1,15 +1,19 @@
 // "New Big World": a world project made of a grid of square land tiles, built
-// one tile at a time from a quad stamp and streamed straight into the object
-// files of its blocks, so that only one tile is ever held in memory.
+// one tile at a time from a quad stamp. Each tile's record is composed into
+// its block in memory and the tile deleted again; a block is written, packed,
+// once its last tile is in, so only the records of the blocks under way are
+// ever held.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CPreWorld.h"
 #include "WJEngine2/Curves/CPreWorldQuadStamp.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/Foundation/strutil.h"
@@ -19,6 +23,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/World/CompressFile.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Paths.h"
 
@@ -59,6 +64,10 @@ struct SBaseWorldLayout {
     int BlockColumn(int x) const { return BlockOf(x, tilesAcross, blocksAcross); }
     int BlockRow(int z) const { return BlockOf(z, tilesAlong, blocksAlong); }
     int BlockNumber(int x, int z) const { return BlockColumn(x) + BlockRow(z) * blocksAcross; }
+    // The number of tiles in the block of tile (x, z).
+    int TilesInBlockOf(int x, int z) const {
+        return TileCountOf(BlockColumn(x), tilesAcross, blocksAcross) * TileCountOf(BlockRow(z), tilesAlong, blocksAlong);
+    }
 
     // The four corners of the ground a block covers: its origin, then along
     // z, then the far corner, then along x.
@@ -128,6 +137,16 @@ void ForEachGrid(CPatch* patch, Fn&& fn) {
     }
 }
 
+// The records of a block's tiles made so far, the tiles still to come and
+// one of its tiles.
+struct SBlockComposition {
+    CByteBuffer records;
+    std::int32_t count = 0;
+    int missing = 0;
+    int x = 0;
+    int z = 0;
+};
+
 // One run of "New Big World": makes the tiles one by one.
 struct SBaseWorldRun {
     CEngine& engine;
@@ -137,6 +156,52 @@ struct SBaseWorldRun {
     std::string folder;
     int polygonsAcross;
     int polygonsAlong;
+    std::map<int, SBlockComposition> blocks = {};
+
+    // Writes the block's file, packed, and lists it in the project (its
+    // ground as its bounds). False, logged, when the file cannot be written
+    // or listed; no file is then left.
+    bool WriteBlock(int block) {
+        const auto found = blocks.find(block);
+        if (found == blocks.end()) return true;
+        const SBlockComposition& composed = found->second;
+        const std::string blockFile = BlockFileName(name, block, ".wjo");
+        const std::string blockPath = win32::JoinPath(folder, blockFile);
+        bool written;
+        {
+            CPackedFileWriter file(blockPath.c_str());
+            CWorld::WriteObjectFileHead(file.Out(), composed.count);
+            file.Out().WriteBytes(composed.records.Data(), composed.records.Size());
+            written = file.Commit();
+        }
+        if (written && project->AddWJO(blockFile.c_str(), block) != 0) {
+            SBlockBounds* bounds = project->GetWJOBounds(project->GetWJONum() - 1);
+            if (bounds != nullptr) {
+                layout.BlockCorners(composed.x, composed.z, bounds->corners);
+                bounds->UpdateBlockBounds();
+            }
+        } else if (!written || project->FindWJO(blockFile.c_str()) < 0) {
+            // Written but not listed: the project would not know the file.
+            if (written) win32::DeleteFileA(blockPath.c_str());
+            WJ_LOG_FAILURE(kBaseWorldError);
+            blocks.erase(found);
+            return false;
+        }
+        blocks.erase(found);
+        return true;
+    }
+
+    // The blocks still under way after a failed tile, with the tiles they
+    // have.
+    void WriteUnfinishedBlocks() {
+        while (!blocks.empty()) {
+            if (blocks.begin()->second.count == 0) {
+                blocks.erase(blocks.begin());
+                continue;
+            }
+            WriteBlock(blocks.begin()->first);
+        }
+    }
 
     // Tile (x, z), the tile-th made: a stamp becomes a landscape object, which
     // is appended to its block's file and removed with its stamp again. False,
@@ -227,25 +292,24 @@ struct SBaseWorldRun {
                 return false;
             }
         }
-        const std::string blockPath = win32::JoinPath(folder, blockFile);
-        if (world->AppendTo(blockPath.c_str(), block) == 0) {
+        auto entry = blocks.try_emplace(block);
+        SBlockComposition& composed = entry.first->second;
+        if (entry.second) {
+            composed.missing = layout.TilesInBlockOf(x, z);
+            composed.x = x;
+            composed.z = z;
+        }
+        // The file takes the records as the world would write them; a tile
+        // that cannot be composed leaves the block's records as they were.
+        const std::size_t before = composed.records.Size();
+        CBinaryWriter out(CByteBuffer::Sink, &composed.records);
+        if (!object->SaveTo(out) || !out.Flush()) {
+            composed.records.Resize(before);
             WJ_LOG_FAILURE(kBaseWorldError);
             return false;
         }
-        if (project->AddWJO(blockFile.c_str(), block) != 0) {
-            // The block's first tile: the block's ground becomes its bounds.
-            SBlockBounds* bounds = project->GetWJOBounds(project->GetWJONum() - 1);
-            if (bounds != nullptr) {
-                layout.BlockCorners(x, z, bounds->corners);
-                bounds->UpdateBlockBounds();
-            }
-        } else if (project->FindWJO(blockFile.c_str()) < 0) {
-            // Written but not listed: the file holds only this tile, and the
-            // project would not know it.
-            win32::DeleteFileA(blockPath.c_str());
-            WJ_LOG_FAILURE(kBaseWorldError);
-            return false;
-        }
+        ++composed.count;
+        if (--composed.missing == 0) return WriteBlock(block);
         return true;
     }
 };
@@ -312,6 +376,7 @@ void CEngine::CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcr
             failed = !run.MakeTile(x, z, tile);
         }
     }
+    run.WriteUnfinishedBlocks();
 
     // Also after a failed tile: the project lists the block files written.
     project->SetProjectName(projectName);

@@ -5,15 +5,10 @@
 #include <sys/types.h>
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
-
-std::uint64_t Decode(const unsigned char* bytes, int count) {
-    std::uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-    return value;
-}
 
 void Encode(std::uint64_t value, unsigned char* bytes, int count) {
     for (int i = 0; i < count; ++i) {
@@ -26,91 +21,89 @@ void Encode(std::uint64_t value, unsigned char* bytes, int count) {
 
 // ---------------------------------------------------------------- reader
 
-CBinaryReader::CBinaryReader(std::FILE* file) : m_file(file), m_size(0), m_failed(true) {
+CBinaryReader::CBinaryReader(std::FILE* file)
+    : m_file(file), m_data(nullptr), m_position(0), m_size(0), m_failed(true) {
     if (file == nullptr) return;
     const off_t position = ::ftello(file);
     if (position < 0 || ::fseeko(file, 0, SEEK_END) != 0) return;
     const off_t size = ::ftello(file);
     if (::fseeko(file, position, SEEK_SET) != 0 || size < position) return;
+    m_position = static_cast<std::uint64_t>(position);
     m_size = static_cast<std::uint64_t>(size);
     m_failed = false;
 }
 
-std::uint64_t CBinaryReader::Tell() const {
-    if (m_failed) return 0;
-    const off_t position = ::ftello(m_file);
-    return position < 0 ? 0 : static_cast<std::uint64_t>(position);
+CBinaryReader::CBinaryReader(const void* data, std::size_t size)
+    : m_file(nullptr),
+      m_data(static_cast<const unsigned char*>(data)),
+      m_position(0),
+      m_size(size),
+      m_available(size),
+      m_failed(data == nullptr && size > 0) {}
+
+CBinaryReader::CBinaryReader(const void* data, std::size_t size, Supply supply, void* context)
+    : CBinaryReader(data, size) {
+    m_available = 0;
+    m_supply = supply;
+    m_supplyContext = context;
 }
 
-std::uint64_t CBinaryReader::Remaining() const {
-    if (m_failed) return 0;
-    const off_t position = ::ftello(m_file);
-    if (position < 0 || static_cast<std::uint64_t>(position) > m_size) return 0;
-    return m_size - static_cast<std::uint64_t>(position);
+bool CBinaryReader::Available(std::uint64_t bytes) {
+    if (bytes > m_size - m_position) return false;
+    if (m_position + bytes <= m_available) return true;
+    if (m_supply == nullptr) return false;
+    const std::uint64_t got = m_supply(m_supplyContext, m_position + bytes);
+    m_available = got < m_size ? got : m_size;
+    return m_position + bytes <= m_available;
 }
+
+std::uint64_t CBinaryReader::Tell() const { return m_failed ? 0 : m_position; }
+
+std::uint64_t CBinaryReader::Remaining() const { return m_failed ? 0 : m_size - m_position; }
 
 bool CBinaryReader::Skip(std::uint64_t bytes) {
     if (m_failed) return false;
-    if (bytes > Remaining() || ::fseeko(m_file, static_cast<off_t>(bytes), SEEK_CUR) != 0) m_failed = true;
-    return !m_failed;
+    if (bytes > m_size - m_position) {
+        m_failed = true;
+        return false;
+    }
+    return Seek(m_position + bytes);
 }
 
 bool CBinaryReader::Seek(std::uint64_t offset) {
     if (m_failed) return false;
-    if (offset > m_size || ::fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) m_failed = true;
-    return !m_failed;
+    if (offset > m_size || (m_file != nullptr && ::fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0)) {
+        m_failed = true;
+        return false;
+    }
+    m_position = offset;
+    return true;
 }
 
 bool CBinaryReader::CheckCount(std::uint64_t count, std::uint64_t bytesPerItem) {
     if (m_failed) return false;
     if (bytesPerItem == 0) bytesPerItem = 1;
     // count * bytesPerItem <= remaining, written so that it cannot overflow.
-    if (count > Remaining() / bytesPerItem) m_failed = true;
+    if (count > (m_size - m_position) / bytesPerItem) m_failed = true;
     return !m_failed;
 }
 
 bool CBinaryReader::ReadRaw(void* out, std::size_t bytes) {
-    if (!m_failed && std::fread(out, 1, bytes, m_file) == bytes) return true;
+    if (!m_failed && bytes <= m_size - m_position) {
+        if (m_file == nullptr && Available(bytes)) {
+            std::memcpy(out, m_data + m_position, bytes);
+            m_position += bytes;
+            return true;
+        }
+        if (m_file != nullptr && std::fread(out, 1, bytes, m_file) == bytes) {
+            m_position += bytes;
+            return true;
+        }
+    }
     m_failed = true;
     std::memset(out, 0, bytes);
     return false;
 }
-
-std::uint8_t CBinaryReader::ReadU8() {
-    unsigned char bytes[1];
-    ReadRaw(bytes, sizeof bytes);
-    return bytes[0];
-}
-
-std::int8_t CBinaryReader::ReadI8() { return static_cast<std::int8_t>(ReadU8()); }
-
-std::uint16_t CBinaryReader::ReadU16() {
-    unsigned char bytes[2];
-    ReadRaw(bytes, sizeof bytes);
-    return static_cast<std::uint16_t>(Decode(bytes, 2));
-}
-
-std::int16_t CBinaryReader::ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
-
-std::uint32_t CBinaryReader::ReadU32() {
-    unsigned char bytes[4];
-    ReadRaw(bytes, sizeof bytes);
-    return static_cast<std::uint32_t>(Decode(bytes, 4));
-}
-
-std::int32_t CBinaryReader::ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
-
-std::uint64_t CBinaryReader::ReadU64() {
-    unsigned char bytes[8];
-    ReadRaw(bytes, sizeof bytes);
-    return Decode(bytes, 8);
-}
-
-std::int64_t CBinaryReader::ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
-
-float CBinaryReader::ReadFloat() { return std::bit_cast<float>(ReadU32()); }
-
-double CBinaryReader::ReadDouble() { return std::bit_cast<double>(ReadU64()); }
 
 bool CBinaryReader::ReadBytes(void* out, std::size_t bytes) {
     if (bytes == 0) return !m_failed;
@@ -140,9 +133,15 @@ bool CBinaryReader::ReadCharacters(char* buffer, std::size_t bufferSize, std::si
 bool CBinaryReader::ReadZString(char* buffer, std::size_t bufferSize) {
     if (bufferSize > 0) buffer[0] = '\0';
     if (m_failed) return false;
-    for (std::size_t i = 0; i < bufferSize; ++i) {
-        const int c = std::fgetc(m_file);
-        if (c == EOF) break;
+    for (std::size_t i = 0; i < bufferSize && m_position < m_size; ++i) {
+        int c;
+        if (m_file == nullptr) {
+            if (!Available(1)) break;
+            c = m_data[m_position];
+        } else if ((c = std::fgetc(m_file)) == EOF) {
+            break;
+        }
+        ++m_position;
         buffer[i] = static_cast<char>(c);
         if (c == 0) return true;
     }
@@ -179,20 +178,53 @@ char* CBinaryReader::ReadString16Alloc() {
 
 CBinaryWriter::CBinaryWriter(std::FILE* file) : m_file(file), m_failed(file == nullptr) {}
 
+CBinaryWriter::CBinaryWriter(Sink sink, void* context)
+    : m_file(nullptr), m_sink(sink), m_context(context), m_failed(sink == nullptr) {}
+
+CBinaryWriter::~CBinaryWriter() = default;
+
 std::uint64_t CBinaryWriter::Tell() const {
     if (m_failed) return 0;
+    if (m_file == nullptr) return m_handed + m_fill;
     const off_t position = ::ftello(m_file);
     return position < 0 ? 0 : static_cast<std::uint64_t>(position);
 }
 
+bool CBinaryWriter::Drain() {
+    if (m_fill > 0 && !m_sink(m_context, m_run, m_fill)) m_failed = true;
+    m_handed += m_fill;
+    m_fill = 0;
+    return !m_failed;
+}
+
 bool CBinaryWriter::Flush() {
-    if (!m_failed && std::fflush(m_file) != 0) m_failed = true;
+    if (m_failed) return false;
+    if (m_file == nullptr) return Drain();
+    if (std::fflush(m_file) != 0) m_failed = true;
     return !m_failed;
 }
 
 bool CBinaryWriter::WriteRaw(const void* bytes, std::size_t count) {
     if (m_failed) return false;
-    if (count > 0 && std::fwrite(bytes, 1, count, m_file) != count) m_failed = true;
+    if (count == 0) return true;
+    if (m_file != nullptr) {
+        if (std::fwrite(bytes, 1, count, m_file) != count) m_failed = true;
+        return !m_failed;
+    }
+    if (count <= kSinkRun - m_fill) {
+        std::memcpy(m_run + m_fill, bytes, count);
+        m_fill += count;
+        return true;
+    }
+    // A long run goes to the sink as it is, after what is buffered.
+    if (!Drain()) return false;
+    if (count < kSinkRun) {
+        std::memcpy(m_run, bytes, count);
+        m_fill = count;
+        return true;
+    }
+    if (!m_sink(m_context, bytes, count)) m_failed = true;
+    m_handed += count;
     return !m_failed;
 }
 
@@ -261,4 +293,70 @@ bool CBinaryWriter::WriteFixedString(const char* text, std::size_t fieldSize) {
     const std::size_t length = text == nullptr ? 0 : std::strlen(text);
     if (length >= fieldSize) m_failed = true;
     return WriteRaw(text, length) && WriteZeros(fieldSize - length);
+}
+
+// ---------------------------------------------------------------- buffer
+
+CByteBuffer::~CByteBuffer() { EngineFree(m_data); }
+
+bool CByteBuffer::Reserve(std::size_t capacity) {
+    if (capacity <= m_capacity) return true;
+    auto* data = static_cast<unsigned char*>(EngineAlloc(capacity));
+    if (data == nullptr) return false;
+    if (m_size > 0) std::memcpy(data, m_data, m_size);
+    EngineFree(m_data);
+    m_data = data;
+    m_capacity = capacity;
+    return true;
+}
+
+bool CByteBuffer::Append(const void* bytes, std::size_t count) {
+    if (count == 0) return true;
+    if (count > SIZE_MAX - m_size) return false;
+    if (m_size + count > m_capacity) {
+        std::size_t capacity = m_capacity < 4096 ? 4096 : m_capacity;
+        while (capacity < m_size + count) capacity = capacity > SIZE_MAX / 2 ? m_size + count : capacity * 2;
+        if (!Reserve(capacity)) return false;
+    }
+    std::memcpy(m_data + m_size, bytes, count);
+    m_size += count;
+    return true;
+}
+
+bool CByteBuffer::Resize(std::size_t size) {
+    if (size > m_capacity) return false;
+    m_size = size;
+    return true;
+}
+
+void CByteBuffer::Clear() {
+    EngineFree(m_data);
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+}
+
+bool CByteBuffer::Sink(void* context, const void* bytes, std::size_t count) {
+    return static_cast<CByteBuffer*>(context)->Append(bytes, count);
+}
+
+bool ReadFileBytes(const char* path, CByteBuffer* bytes, bool* noMemory) {
+    bytes->Clear();
+    if (noMemory != nullptr) *noMemory = false;
+    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    if (file == nullptr) return false;
+    CBinaryReader in(file);
+    const std::uint64_t size = in.Remaining();
+    bool read = !in.Failed() && size <= SIZE_MAX;
+    if (read && !bytes->Reserve(static_cast<std::size_t>(size == 0 ? 1 : size))) {
+        if (noMemory != nullptr) *noMemory = true;
+        read = false;
+    }
+    if (read && size > 0) read = std::fread(bytes->Data(), 1, static_cast<std::size_t>(size), file) == size;
+    std::fclose(file);
+    if (!read) {
+        bytes->Clear();
+        return false;
+    }
+    return bytes->Resize(static_cast<std::size_t>(size));
 }

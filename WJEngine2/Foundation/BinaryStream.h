@@ -1,6 +1,9 @@
 // The one reader and writer of the system's binary files: little-endian,
-// field by field, with fixed-width types, over a stdio FILE the caller opens
-// and closes (a reader also reads memory opened with fmemopen).
+// field by field, with fixed-width types. A reader reads a byte buffer in
+// memory (what every file reader parses: the path entries read the whole file
+// first) or a stdio FILE the caller opens and closes; a writer writes to a
+// FILE or hands its bytes in runs to a sink (a growing buffer in memory, a
+// deflate stream).
 //
 // Contract, for every file format built on them:
 // - A stream has a sticky failure flag. The first read or write that cannot
@@ -20,20 +23,33 @@
 //   8-bit length, a "zero-terminated" text is its characters and a zero, and
 //   a "fixed" text is a field of a fixed number of bytes holding the text,
 //   a zero and zero padding (name[260] fields).
-// - The file's size is taken when the reader is made; the file must not grow
-//   or shrink while it is read. A reader on a file whose size cannot be had
-//   (a pipe) or on a null file is failed from the start.
-// - A writer's stdio buffer may hold the last bytes: Flush() before closing,
-//   and test fclose's result too, before a written file replaces another.
+// - A reader keeps its own position and the size of what it reads, so no
+//   field costs a system call. A file's size is taken once, when the reader
+//   is made; the file must not grow or shrink while it is read, and nothing
+//   else may move its position. A reader on a file whose size cannot be had
+//   (a pipe) or on a null file is failed from the start. A reader on memory
+//   reads the caller's bytes in place; they must outlive it.
+// - A writer's buffer (stdio's, or its own in front of a sink) may hold the
+//   last bytes: Flush() before closing, and test fclose's result too, before
+//   a written file replaces another.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 class CBinaryReader {
 public:
     explicit CBinaryReader(std::FILE* file);
+    // Reads `size` bytes at `data` (null only with a size of 0).
+    CBinaryReader(const void* data, std::size_t size);
+    // Bytes that arrive while they are read (a stream being unpacked): of
+    // the `size` bytes at `data`, `supply` makes at least the first `needed`
+    // readable and answers how many are (fewer only when no more will come).
+    using Supply = std::uint64_t (*)(void* context, std::uint64_t needed);
+    CBinaryReader(const void* data, std::size_t size, Supply supply, void* context);
 
     bool Failed() const { return m_failed; }
     void SetFailed() { m_failed = true; }
@@ -54,17 +70,18 @@ public:
     // refused as the huge number it becomes.
     bool CheckCount(std::uint64_t count, std::uint64_t bytesPerItem);
 
-    std::uint8_t ReadU8();
-    std::int8_t ReadI8();
-    std::uint16_t ReadU16();
-    std::int16_t ReadI16();
-    std::uint32_t ReadU32();
-    std::int32_t ReadI32();
+    // Fixed-width fields; a reader of memory takes them in place.
+    std::uint8_t ReadU8() { return ReadField<std::uint8_t>(); }
+    std::int8_t ReadI8() { return static_cast<std::int8_t>(ReadU8()); }
+    std::uint16_t ReadU16() { return ReadField<std::uint16_t>(); }
+    std::int16_t ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
+    std::uint32_t ReadU32() { return ReadField<std::uint32_t>(); }
+    std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
     // Stored low 32 bits first.
-    std::uint64_t ReadU64();
-    std::int64_t ReadI64();
-    float ReadFloat();
-    double ReadDouble();
+    std::uint64_t ReadU64() { return ReadField<std::uint64_t>(); }
+    std::int64_t ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
+    float ReadFloat() { return std::bit_cast<float>(ReadU32()); }
+    double ReadDouble() { return std::bit_cast<double>(ReadU64()); }
 
     // Reads `bytes` bytes; on failure `out` is filled with zeros.
     bool ReadBytes(void* out, std::size_t bytes);
@@ -88,26 +105,66 @@ public:
     char* ReadString16Alloc();
 
 private:
+    // A little-endian unsigned field of sizeof(T) bytes.
+    template <class T>
+    T ReadField() {
+        unsigned char bytes[sizeof(T)];
+        if (m_file == nullptr && !m_failed && m_position + sizeof(T) <= m_available) {
+            std::memcpy(bytes, m_data + m_position, sizeof(T));
+            m_position += sizeof(T);
+        } else {
+            ReadRaw(bytes, sizeof(T));
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            T value;
+            std::memcpy(&value, bytes, sizeof(T));
+            return value;
+        } else {
+            T value = 0;
+            for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<T>((value << 8) | bytes[i]);
+            return value;
+        }
+    }
     bool ReadRaw(void* out, std::size_t bytes);
+    // True when the next `bytes` bytes of memory are there to read.
+    bool Available(std::uint64_t bytes);
     // The characters of a str16 or str8 whose length was just read.
     bool ReadCharacters(char* buffer, std::size_t bufferSize, std::size_t length);
 
+    // Null when reading memory.
     std::FILE* m_file;
+    const unsigned char* m_data;
+    std::uint64_t m_position;
     std::uint64_t m_size;
+    // Of memory: the bytes readable now (m_size unless they are supplied).
+    std::uint64_t m_available = 0;
+    Supply m_supply = nullptr;
+    void* m_supplyContext = nullptr;
     bool m_failed;
 };
 
 class CBinaryWriter {
 public:
+    // Takes `count` bytes; false when they cannot be kept (the writer then
+    // fails).
+    using Sink = bool (*)(void* context, const void* bytes, std::size_t count);
+
     explicit CBinaryWriter(std::FILE* file);
+    // Hands the bytes to `sink` in runs, at the latest on Flush(). Bytes not
+    // flushed when the writer goes are lost: Flush() ends every write.
+    CBinaryWriter(Sink sink, void* context);
+    ~CBinaryWriter();
+    CBinaryWriter(const CBinaryWriter&) = delete;
+    CBinaryWriter& operator=(const CBinaryWriter&) = delete;
 
     bool Failed() const { return m_failed; }
     void SetFailed() { m_failed = true; }
 
-    // The current position from the start of the file; 0 once failed.
+    // The current position from the start of the file (for a sink: the
+    // bytes written so far); 0 once failed.
     std::uint64_t Tell() const;
-    // Hands the buffered bytes to the system; fails when that fails (a full
-    // disk shows here at the latest).
+    // Hands the buffered bytes to the system or the sink; fails when that
+    // fails (a full disk shows here at the latest).
     bool Flush();
 
     // Each write returns !Failed() after it.
@@ -138,7 +195,54 @@ public:
 
 private:
     bool WriteRaw(const void* bytes, std::size_t count);
+    bool Drain();
 
+    static constexpr std::size_t kSinkRun = 16384;
     std::FILE* m_file;
+    Sink m_sink = nullptr;
+    void* m_context = nullptr;
+    // The run not yet handed to the sink, its fill and the bytes handed over
+    // before it.
+    std::size_t m_fill = 0;
+    std::uint64_t m_handed = 0;
     bool m_failed;
+    unsigned char m_run[kSinkRun];
 };
+
+// Bytes in one growing block of the engine heap: what a writer composes in
+// memory (CBinaryWriter(CByteBuffer::Sink, &buffer)) and what a file is read
+// into.
+class CByteBuffer {
+public:
+    CByteBuffer() = default;
+    ~CByteBuffer();
+    CByteBuffer(const CByteBuffer&) = delete;
+    CByteBuffer& operator=(const CByteBuffer&) = delete;
+
+    const unsigned char* Data() const { return m_data; }
+    unsigned char* Data() { return m_data; }
+    std::size_t Size() const { return m_size; }
+
+    // Room for `capacity` bytes in all; false without memory (the bytes stay).
+    bool Reserve(std::size_t capacity);
+    // Appends; false without memory (the bytes stay as they were).
+    bool Append(const void* bytes, std::size_t count);
+    // Sets the size to `size` bytes of room already reserved (after filling
+    // Data() directly); false beyond the capacity.
+    bool Resize(std::size_t size);
+    // Empty, the block freed.
+    void Clear();
+
+    // The sink of a writer composing into the buffer at `context`.
+    static bool Sink(void* context, const void* bytes, std::size_t count);
+
+private:
+    unsigned char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
+// The whole file at `path` as it lies on disk, into `bytes` (emptied first):
+// what the path entries of the file readers parse. False when it cannot be
+// opened or read, or there is no memory (then *noMemory is set, when given).
+bool ReadFileBytes(const char* path, CByteBuffer* bytes, bool* noMemory = nullptr);

@@ -253,8 +253,10 @@ CPolygon* CPolygonsGrid::AddPolygon(const CSpaceVertex* points, int count, std::
         const int kept = m_indexCount < offset ? m_indexCount : offset;
         for (int i = 0; i < kept; ++i) indices[i] = m_indices[i];
     }
-    for (int k = 0; k < GetPolygonNum(); ++k) {
-        CPolygon* existing = m_polygonIndex.GetAt(k);
+    // Every polygon of the list, also when an earlier index rebuild failed
+    // for lack of memory: none may keep pointers into the freed arrays.
+    for (CPolygon* existing = m_polygonList != nullptr ? m_polygonList->FindFirstPolygon() : nullptr;
+         existing != nullptr; existing = existing->GetNextPolygon()) {
         existing->m_gridPositions = arrays.positions;
         existing->m_gridPositionCopy = arrays.positionCopy;
         existing->m_gridNormals = arrays.normals;

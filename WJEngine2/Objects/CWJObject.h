@@ -26,6 +26,7 @@
 // CWJObjectSets.cpp, CWJObjectSetFiles.cpp and CWJObjectTextures.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -336,12 +337,16 @@ public:
     bool SaveJointVertexSet(const char* path) const;
     // Appends the sets of a ".jvs" file; a bad or short file changes nothing.
     bool OpenJointVertexSet(const char* path);
+    // The same from the file's bytes in memory (the path entry reads the
+    // file whole and calls it); so for OpenFlagsJVSFromBytes.
+    bool OpenJointVertexSetFromBytes(const void* data, std::size_t size);
     // ".fgs": flags, per-polygon options and joint vertex sets.
     bool SaveFlagsJVS(const char* path) const;
     // Takes the flags, polygon options and sets of an ".fgs" file made for an
     // object with the same patches, grids and polygon counts; a file that
     // does not match, is bad or short changes nothing.
     bool OpenFlagsJVS(const char* path);
+    bool OpenFlagsJVSFromBytes(const void* data, std::size_t size);
 
     // ==== Textures, cube maps and imposters (CWJObjectTextures.cpp) ==========
 
@@ -415,6 +420,22 @@ public:
     // first failed write.
     bool ExportCarToWJ2(std::FILE* file, int unused);
     bool ExportCarToWJ2(CBinaryWriter& out, int unused);
+    // The records of the game's older scene and car files. Scene record:
+    // str16 name, str16 class name, uint64 ID, int32 block number, uint8
+    // type, uint32 flags, the oriented box (3 axes of 3 float32, 3 float32
+    // extents), uint8 level-of-detail bits, uint8 rendering radius, uint8 1
+    // and a "TexturePack4" block when the object has a texture pack (else
+    // 0), int32 patch count and per patch its block of the track export
+    // (name, IDs, bytes and the main and three level-of-detail grids with
+    // vertices, indices and polygons). Car record: str16 name, str16 class
+    // name, uint64 ID, uint8 type, uint32 flags, uint8 level-of-detail bits,
+    // uint8 rendering radius, int32 patch count and per patch its car-export
+    // block (name, ID, has-grid byte, main grid). False at the first failed
+    // write; the object is not changed.
+    bool ExportToWJGameWorld(std::FILE* file);
+    bool ExportToWJGameWorld(CBinaryWriter& out);
+    bool ExportCarToWJGameWorld(std::FILE* file);
+    bool ExportCarToWJGameWorld(CBinaryWriter& out);
 
     // ==== Fields ==============================================================
 

@@ -404,19 +404,38 @@ void CWJObject::MakeOnePatch() {
     const int count = GetPatchNum();
     if (m_patchList == nullptr || count == 0) return;
     CPatch* merged = AddNewPatch();
-    if (merged == nullptr) {
+    // A patch index that could not take the new patch fails the merge too.
+    if (merged == nullptr || GetPatchNum() != count + 1) {
+        if (merged != nullptr) DeletePatch(merged);
         LogLine("Error: CWJObject :: MakeOnePatch( )");
         LogPlace(__FILE__, __LINE__);
         return;
     }
     merged->SetName(m_name);
+    int expected = 0;
     for (int i = 0; i < count; ++i) {
         const CPatch* patch = GetPatch(i);
-        if (patch != nullptr && patch != merged) merged->Attach(patch);
+        if (patch == nullptr || patch == merged || patch->GetPolygonsGrid() == nullptr) continue;
+        expected += patch->GetPolygonsGrid()->GetPolygonNum();
+        merged->Attach(patch);
     }
-    for (int i = GetPatchNum() - 1; i >= 0; --i) {
-        CPatch* patch = GetPatch(i);
+    // The old patches go only when the merged one holds all their polygons:
+    // a merge cut short by a lack of memory must not lose the object's
+    // geometry.
+    const int got = merged->GetPolygonsGrid() != nullptr ? merged->GetPolygonsGrid()->GetPolygonNum() : 0;
+    if (got != expected) {
+        DeletePatch(merged);
+        LogLine("Error: CWJObject :: MakeOnePatch( )");
+        LogPlace(__FILE__, __LINE__);
+        return;
+    }
+    // Walked along the list, not the index: an index rebuild that fails for
+    // lack of memory on the way must not leave old patches beside the merged
+    // one.
+    for (CPatch* patch = m_patchList->FindFirstPatch(); patch != nullptr;) {
+        CPatch* next = patch->GetNextPatch();
         if (patch != merged) DeletePatch(patch);
+        patch = next;
     }
 }
 

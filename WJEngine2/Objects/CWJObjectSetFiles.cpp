@@ -127,23 +127,25 @@ bool CWJObject::SaveJointVertexSet(const char* path) const {
 
 bool CWJObject::OpenJointVertexSet(const char* path) {
     if (path == nullptr) return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    CByteBuffer bytes;
+    if (!ReadFileBytes(path, &bytes)) {
         WJ_LOG_FAILURE("Error: CWJObject :: OpenJointVertexSet()");
         return false;
     }
-    CBinaryReader in(file);
+    return OpenJointVertexSetFromBytes(bytes.Data(), bytes.Size());
+}
+
+bool CWJObject::OpenJointVertexSetFromBytes(const void* data, std::size_t size) {
+    CBinaryReader in(data, size);
     char magic[sizeof kJvsMagic];
     in.ReadBytes(magic, sizeof magic);
     if (in.Failed() || std::memcmp(magic, kJvsMagic, sizeof magic) != 0) {
-        std::fclose(file);
         WJ_LOG_FAILURE("Error: CWJObject :: OpenJointVertexSet(), Invalid format");
         return false;
     }
     CWJObjectJoinVertexSet* sets = nullptr;
     int count = 0;
     const bool read = CWJObjectJoinVertexSet::ReadRecords(in, &sets, &count);
-    std::fclose(file);
     if (!read) {
         WJ_LOG_FAILURE("Error: CWJObject :: OpenJointVertexSet()");
         return false;
@@ -188,16 +190,19 @@ bool CWJObject::SaveFlagsJVS(const char* path) const {
 
 bool CWJObject::OpenFlagsJVS(const char* path) {
     if (path == nullptr) return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    CByteBuffer bytes;
+    if (!ReadFileBytes(path, &bytes)) {
         WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
     }
-    CBinaryReader in(file);
+    return OpenFlagsJVSFromBytes(bytes.Data(), bytes.Size());
+}
+
+bool CWJObject::OpenFlagsJVSFromBytes(const void* data, std::size_t size) {
+    CBinaryReader in(data, size);
     char magic[sizeof kFgsMagic];
     in.ReadBytes(magic, sizeof magic);
     if (in.Failed() || std::memcmp(magic, kFgsMagic, sizeof magic) != 0) {
-        std::fclose(file);
         WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS( )");
         WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
@@ -217,7 +222,6 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
     if (in.Failed() || stored.patches != own.patches || stored.grids != own.grids ||
         stored.polygons != own.polygons) {
         // Made for another object (or cut short): the object stays as it is.
-        std::fclose(file);
         WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");
         return false;
     }
@@ -232,7 +236,6 @@ bool CWJObject::OpenFlagsJVS(const char* path) {
     CWJObjectJoinVertexSet* sets = nullptr;
     int setCount = 0;
     if (!in.Failed()) CWJObjectJoinVertexSet::ReadRecords(in, &sets, &setCount);
-    std::fclose(file);
     if (in.Failed()) {
         EngineFree(options);
         WJ_LOG_FAILURE("Error: CWJObject :: OpenFlagsJVS()");

@@ -509,14 +509,13 @@ bool CTexturePack::LoadTexturePack(const char* path) {
         WJ_LOG_FAILURE(kLoadMemoryError);
         return false;
     }
-    std::FILE* file = std::fopen(path, "rb");
+    CByteBuffer bytes;
+    bool noMemory = false;
     bool read = false;
-    if (file == nullptr) {
-        WJ_LOG_FAILURE(kLoadError);
+    if (!ReadFileBytes(path, &bytes, &noMemory)) {
+        WJ_LOG_FAILURE(noMemory ? kLoadMemoryError : kLoadError);
     } else {
-        CBinaryReader in(file);
-        read = LoadTexturePack(in);
-        std::fclose(file);
+        read = LoadTexturePackFromBytes(bytes.Data(), bytes.Size());
     }
     if (!read) {
         EngineFree(pathCopy);
@@ -528,6 +527,11 @@ bool CTexturePack::LoadTexturePack(const char* path) {
     m_name = nameCopy;
     ConvertTextureNamesToLower();
     return true;
+}
+
+bool CTexturePack::LoadTexturePackFromBytes(const void* data, std::size_t size) {
+    CBinaryReader in(data, size);
+    return LoadTexturePack(in);
 }
 
 bool CTexturePack::LoadTexturePack(std::FILE* file) {

@@ -19,6 +19,7 @@
 // the whole block was written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -102,6 +103,8 @@ public:
     void ReCreateMarkedDriverTextures(DriverTable* table, std::uint8_t key);
     void ReleaseMarkedDriverTextures(std::uint8_t key);
     DriverTable* GetDriverTable() const { return m_driverTable; }
+    // Binds the pack to a driver table without touching device textures.
+    void SetDriverTable(DriverTable* table) { m_driverTable = table; }
 
     // Backup copies of every texture.
     void CreateBackupCopies();
@@ -115,7 +118,11 @@ public:
     CTexture* InsertTGATextureInto(const char* path, const char* name);
     // Reads a ".trc" file holding one "TexturePack4" block; on success the
     // pack's path is the path and its name the part after the last "/".
+    // The file is read whole and parsed from memory.
     bool LoadTexturePack(const char* path);
+    // One "TexturePack4" block at the start of a file's bytes in memory; the
+    // pack's path and name are left as they are.
+    bool LoadTexturePackFromBytes(const void* data, std::size_t size);
     // Reads one "TexturePack4" block at the file's (reader's) position,
     // appending its textures to the pack, and leaves the position at the end
     // of the block. A reader that fails is left failed.
@@ -141,6 +148,8 @@ public:
     // Stored in the "TexturePack4" header; the world saves into the
     // project's Textures folder only the main packs that have it.
     std::uint8_t m_projectFlag = 0;
+    // Set on the world's temporary pack "temp.trc".
+    std::uint8_t m_tempMark = 0;
 
 private:
     template <class Fn>

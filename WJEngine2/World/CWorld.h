@@ -18,6 +18,7 @@
 // null. Single-threaded: the editor's user-interface thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "WJEngine2/Foundation/CCamera.h"
@@ -29,6 +30,7 @@
 #include "WJEngine2/World/SWorldLight.h"
 #include "WJEngine2/World/SWorldMaterial.h"
 
+class CBinaryWriter;
 class CDamRoad;
 class CLight;
 class CLine;
@@ -38,11 +40,15 @@ class CPatch;
 class CPlateau;
 class CPolygon;
 class CPolygonsGrid;
+class CQuickToolTexturePart;
+class CQuickToolTextureSet;
 class CRoad;
+class CRoadTextureSet;
 class CSceneCamera;
 class CShader;
 class CShaderCodeName;
 class CTexture;
+class CTextureMaterial;
 class CTexturePack;
 class CTunnel;
 class CWater;
@@ -168,12 +174,113 @@ public:
     std::int32_t CalcZSortWJObjectNum();
     std::int32_t CalcLightNum();
 
-    // ---- Textures (CWorldTextures.cpp) ----
+    // ---- Texture packs, tool texture sets and materials (CWorldTexturePacks.cpp) ----
 
-    // The first texture of that exact name in the main texture packs, marked
-    // as used; null for a null name or when no pack holds it. The world keeps
-    // no main texture packs yet, so no name is found.
+    // Main packs (the world's own), paint and shadow-map packs (one per
+    // loaded block, block number set), the temporary pack "temp.trc" (a main
+    // pack with its temporary mark). Texture names are stored lower case and
+    // the texture finders compare bytes exactly; pack look-ups ignore case.
+    CTexturePack* GetTexturePackList() const { return texturePackList; }
+    CTexturePack* GetTexturePackPaintList() const { return paintPackList; }
+    CTexturePack* GetTexturePackShadowMapList() const { return shadowMapPackList; }
+    // The first texture of that exact name in the main packs, in pack order,
+    // marked as used; null for a null name or when no pack holds it.
     CTexture* GetTextureByName(const char* name);
+    // The same through the one-entry cache: a hit of the cached texture
+    // (hash, length and bytes equal) returns it at once; otherwise the packs
+    // are searched and the result, found or null, becomes the cache.
+    CTexture* FindTexture(const char* name, std::uint32_t hash);
+    CTexture* FindTexturePaint(const char* name) const;
+    CTexture* FindTexturePaintByNameHash(const char* name, std::uint32_t hash) const;
+    CTexture* FindTextureShadowMapByNameHash(const char* name, std::uint32_t hash) const;
+    // The first main pack whose path, or else name, equals the text without
+    // regard to case (the caller's text is not changed); packs without a
+    // path are passed over.
+    CTexturePack* FindTexturePack(const char* text) const;
+    CTexturePack* GetTempTexturePack() const;
+    // A new empty pack appended to its list, bound to the world's driver;
+    // null when it cannot be allocated.
+    CTexturePack* CreateNewTexturePack();
+    CTexturePack* CreateNewTexturePackPaint();
+    CTexturePack* CreateNewTexturePackShadowMap();
+    // Forget the pack's textures (ForgetTexturePack), then unlink and
+    // destroy it; false for null or a pack not in the list.
+    bool DeleteTexturePack(CTexturePack* pack);
+    bool DeleteTexturePackPaint(CTexturePack* pack);
+    bool DeleteTexturePackShadowMap(CTexturePack* pack);
+    // Releases the driver textures of every pack of the list and deletes it.
+    void DeleteAllTexturePacks();
+    void DeleteAllTexturePackPaint();
+    void DeleteAllTexturePackShadowMap();
+    // The block's pack, created when missing: named after the block's object
+    // file with "pnt" ("shd") for its last three letters, lower case; its
+    // path the project folder and the block path so changed (case kept).
+    // Null without a project, without a block of that ID or for a block name
+    // under three characters (logged). The walk stops at a nameless pack.
+    CTexturePack* GetTexturePackPaintOfBlock(std::int32_t block);
+    CTexturePack* GetTexturePackShadowMapOfBlock(std::int32_t block);
+    // A new block pack read from the file (plain or in the compressed-file
+    // container; the file itself is never rewritten); null when the file does
+    // not exist or cannot be read as a pack.
+    CTexturePack* OpenTexturePackPaint(const char* path);
+    CTexturePack* OpenTexturePackShadowMap(const char* path);
+    // The named texture of the paint (shadow-map) pack of the block of the
+    // object holding the polygon (grid), created when missing with width x
+    // height 32-bit raw pixels, 0 (255); null on failure (a texture whose
+    // pixels cannot be allocated is not kept).
+    CTexture* GetPaintTexture(CPolygon* polygon, const char* name, std::uint32_t width, std::uint32_t height);
+    CTexture* GetShadowMapTexture(CPolygonsGrid* grid, const char* name, std::uint32_t width,
+                                  std::uint32_t height);
+    void DeleteShadowMapTexture(CTexture* texture);
+    // A new 32 x 32 zeroed texture "lightmap<count>" in the light-map pack of
+    // the polygon's grid (created when missing); null on failure (logged).
+    CTexture* CreateLightmapTexture(CPolygon* polygon);
+    // The texture file folder/name read into the temporary pack; null for a
+    // missing file or a name that is absolute, holds a ".." part or does not
+    // fit 259 characters with the folder (logged).
+    CTexture* LoadTempTexture(const char* name, const char* folder);
+    void SetLocalDirTexture(const char* folder);
+
+    CQuickToolTextureSet* GetQuickToolTextureSetList() const { return quickToolTextureSetList; }
+    CRoadTextureSet* GetRoadTextureSetList() const { return roadTextureSetList; }
+    CTextureMaterial* GetTextureMaterialList() const { return textureMaterialList; }
+    CQuickToolTextureSet* CreateNewQuickToolTextureSet();
+    CRoadTextureSet* CreateNewRoadTextureSet();
+    CTextureMaterial* CreateNewTextureMaterial();
+    bool DeleteQuickToolTextureSet(CQuickToolTextureSet* set);
+    bool DeleteRoadTextureSet(CRoadTextureSet* set);
+    bool DeleteTextureMaterial(CTextureMaterial* material);
+    // Every quick-tool set, road set and texture material, last first.
+    void DeleteAllToolTextureSets();
+    void ResetQuickToolTextureParts();
+    // The part whose name holds the numbers a and b ("part1x2"); else the
+    // first part of a set of that name whose first number is a. The texts
+    // are compared lower case on copies. Null when none.
+    CQuickToolTexturePart* FindQuickToolTexturePart(const char* setName, const char* toolName, std::int32_t a,
+                                                    std::int32_t b);
+
+    // Clears every pointer of the world to the texture (the look-up cache,
+    // polygon layers, grid summaries, lights, sky-box and sun slots); names
+    // stay, so binding can find a replacement. Whoever deletes a texture of
+    // a world pack calls it first.
+    void ForgetTexture(const CTexture* texture);
+    // The same for every texture of the pack, and the temporary pack field.
+    void ForgetTexturePack(const CTexturePack* pack);
+
+    // ---- Opening texture packs (CWorldTexturePackOpen.cpp) ----
+
+    // A main pack read from the file; null (logged) on failure.
+    CTexturePack* OpenTexturePack(const char* path);
+    // Loads the project's packs not yet loaded from <project>/Textures, then
+    // from StartDirectory/Textures; each loaded pack's path is where it was
+    // found and its project flag set. Failures are logged.
+    void OpenAllProjectTexturesPack();
+    // Loads one named pack of an object file from <folder>/Textures (no
+    // folder: skipped), else StartDirectory/Textures, and creates its driver
+    // textures; nothing when
+    // a main pack of that name or path is loaded. Names that are absolute,
+    // hold a ".." part or are too long are refused (logged).
+    void OpenSingleWJObjectsTexturesPack(const char* name, const char* folder);
 
     // ---- Texture binding and driver-side textures (CWorldTextureBinding.cpp) ----
 
@@ -269,6 +376,10 @@ public:
     void ClearPatchHillsMarks();
     void UnselectAll();
     void DeleteAllChildPatches();
+    // Every patch's spline surface: its temporary float buffer freed, or
+    // zeroed where it exists.
+    void DeleteAllSplineSurfaceTempBuffers();
+    void ClearAllSplineSurfaceTempBuffers();
     void DeleteAllTempBuffers_f32();
     void ClearAllTempBuffers_f32();
     void UnmaskAllVertices();
@@ -283,30 +394,38 @@ public:
     // the compressed-file container. An object takes part in writing when it
     // has patches and carries the block number, or for block -2 (all).
     //
-    // Writes the block's objects to the path, over an existing file only
-    // when every byte was written (the old file is also copied to
-    // "Temp/temp.wjo" under the start-up folder), then packs it. 1 when
+    // Writes the block's objects to the path, packed as they are written,
+    // over an existing file only when every byte was written (the old file
+    // is also copied to "Temp/temp.wjo" under the start-up folder). 1 when
     // written; 0 without an object list, when the file cannot be made
     // (logged) or a write fails (logged; "There was an error, on saving
     // file" shown).
     int SaveTo(const char* path, std::int32_t block);
     // Adds the block's objects to the end of an existing file without scene
     // settings, raising its count, or writes a new file when none exists.
-    // Failures are logged and leave the file as it was (unpacked). 1 when
-    // the objects were written, else 0.
+    // The file is written packed once; failures are logged and leave the
+    // file as it was. 1 when the objects were written, else 0.
     int AppendTo(const char* path, std::int32_t block);
+    // The head of an object file (the magic and the object count) that
+    // object records composed elsewhere follow; false when a write fails.
+    static bool WriteObjectFileHead(CBinaryWriter& out, std::int32_t count);
     // Replaces the world's project by a new empty record and returns it;
     // null (and the old project kept) when it cannot be allocated.
     CWorldProject* CreateNewWorldProject();
     // Reads an object file into the world: new objects with the records' IDs
-    // and, in single-file mode, the cameras, markers and materials (the pack
-    // names are checked; the world keeps no main packs to open them in yet).
+    // and, in single-file mode, the cameras, markers and materials; the packs
+    // it names are then opened (OpenSingleWJObjectsTexturesPack with the
+    // file's folder). Single-file saves fail for more than 127 main packs.
     // The ID counters of polygons, grids, patches, objects and lines end as
     // they were. 1 on success; 0 for a missing file, a count other
     // than the expected one (-1 accepts any) or a bad file (logged), which
-    // leave the world as it was.
+    // leave the world as it was. The file is read whole and parsed from
+    // memory; it is never written.
     int OpenFrom(const char* path, std::int32_t expectedCount);
     int OpenFrom(const char* path) { return OpenFrom(path, -1); }
+    // The same from a file's bytes in memory, packed or plain; `path` is the
+    // file path the new objects take (null: none).
+    int OpenFromBytes(const void* data, std::size_t size, const char* path, std::int32_t expectedCount);
 
     // The box of the block's objects and their references: minimum and
     // maximum corners, their middle and the larger distance from it to
@@ -476,8 +595,12 @@ public:
     // mountains and tunnels deleted (dam roads stay), the file's scene
     // cameras join its own, and the stored settings, viewport cameras, names
     // and counters are set. 1 on success; 0 (logged) for a null path, a file
-    // that cannot be read, a version not read (1 to 7 for now) or a bad file,
-    // which leave the world as it was.
+    // that cannot be read, an unknown version or a bad file, which leave the
+    // world as it was. Versions 1 to 7 store less (CWorldEnvironmentOld.cpp):
+    // what a version does not hold stays as the world has it; version 1 also
+    // sets the scene-camera counter, 2 to 6 add no scene cameras.
+    // The path entries read the file whole and parse it from memory through
+    // the byte entries below.
     int OpenWorldEnvironment(const char* path);
     int OpenWorldEnvironment_V01(const char* path);
     int OpenWorldEnvironment_V02(const char* path);
@@ -487,6 +610,70 @@ public:
     int OpenWorldEnvironment_V06(const char* path);
     int OpenWorldEnvironment_V07(const char* path);
     int OpenWorldEnvironment_V08(const char* path);
+    // The same from a file's bytes in memory.
+    int OpenWorldEnvironmentFromBytes(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V01(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V02(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V03(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V04(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V05(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V06(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V07(const void* data, std::size_t size);
+    int OpenWorldEnvironmentFromBytes_V08(const void* data, std::size_t size);
+    // The version-8 file SaveWorldEnvironment writes, into `out`; false when
+    // a write fails.
+    bool WriteWorldEnvironment(CBinaryWriter& out);
+
+    // ---- Markers and car object markers files (CWorldMarkerFiles.cpp) ----
+
+    // ".mss": int32 count and the marker records; ".oms": the material table
+    // (short records), the objects' settings and the markers. A file is read
+    // whole and checked before anything changes: a bad or cut file changes
+    // nothing (logged). Imported elements keep their stored IDs; the marker
+    // and object counters then rise to the highest ID in use. Writers replace
+    // the file only when it was written whole; failures are logged only.
+    void ExportMarkers(const char* path);
+    void ImportMarkers(const char* path);
+    void ExportCarObjectsMarkers(const char* path);
+    void ImportCarObjectsMarkers(const char* path);
+    // The same from a file's bytes in memory (the path entries read the file
+    // whole); true when the file was taken.
+    bool ImportMarkersFromBytes(const void* data, std::size_t size);
+    bool ImportCarObjectsMarkersFromBytes(const void* data, std::size_t size);
+
+    // ---- Materials file (CWorldMaterialsFile.cpp) ----
+
+    // ".mtl": the 12-byte magic "WJmtl!V0.01", the lighting offsets, the
+    // material count and the full material records. The import replaces the
+    // offsets, the count and the first count slots only for a file read
+    // whole; failures are logged only.
+    void ExportMaterials(const char* path);
+    void ImportMaterials(const char* path);
+    bool ImportMaterialsFromBytes(const void* data, std::size_t size);
+
+    // ---- Older game-world exports (CWorldOlderExports.cpp) ----
+
+    // The older scene file ("WJGAME!V0.03"): materials (colours and power),
+    // world light, AI-path lines, markers, totals, the block table (count 0
+    // without a project) and the object records; then, beside it, the paint
+    // packs (and a "_low" copy halved above 64 texels), the light-map pack
+    // and the used main textures (and a "_low" copy halved above 256), named
+    // from the export path's file name: its last three characters replaced
+    // by pnt, lmp, trc, or its last four by "_low.pnt", "_low.trc" (a name
+    // too short gets no such file). 1 when the file and every side file were
+    // written; 0 otherwise (logged; "There was an error, on exporting file"
+    // shown for a failed write), the files already there kept.
+    int ExportSceneToWJGameWorld(const char* path);
+    // Each writes its packs; 1, or 0 with nothing to work on or a failure.
+    int ExportAdditionalTexturesToWJGame(const char* path);
+    int ExportLightmapTexturesToWJGame(const char* path);
+    int ExportTexturesPackToWJGame(const char* path);
+    // The older car file ("WJCar1.5"): the markers' descriptions and
+    // positions and the objects' car records. 1 when written.
+    int ExportCarToWJGameWorld(const char* path);
+    // Polygons (vertices) of every main grid and its level-of-detail grids.
+    std::int32_t CalcTotalPolygonNum() const;
+    std::int32_t CalcTotalVertexNum() const;
 
     // ---- Fields ----
 
@@ -644,6 +831,16 @@ public:
     CTexture* depthMapTexture = nullptr;
     SRenderSet* systemData = nullptr;
     void* motionBlurBlock = nullptr;
+
+    // Texture lists: null, or any node of the list. All owned except
+    // tempTexturePack, a member of the main list.
+    CTexturePack* texturePackList = nullptr;
+    CTexturePack* tempTexturePack = nullptr;
+    CTexturePack* paintPackList = nullptr;
+    CTexturePack* shadowMapPackList = nullptr;
+    CQuickToolTextureSet* quickToolTextureSetList = nullptr;
+    CRoadTextureSet* roadTextureSetList = nullptr;
+    CTextureMaterial* textureMaterialList = nullptr;
 
 private:
     // Lines (CWorldLines.cpp): every line deleted, the list head null.

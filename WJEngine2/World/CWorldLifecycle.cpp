@@ -119,6 +119,10 @@ void CWorld::DeleteAll() {
     lastSceneCameraID = 0;
 
     lastFoundTexture = nullptr;
+    DeleteAllTexturePacks();
+    DeleteAllTexturePackPaint();
+    DeleteAllTexturePackShadowMap();
+    DeleteAllToolTextureSets();
     DeleteGraphicMaterials();
 
     ReleaseDriverVertexShaders();

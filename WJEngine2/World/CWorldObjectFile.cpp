@@ -10,14 +10,17 @@
 //   str16 name per main texture pack.
 //
 // Files are kept packed in the compressed-file container; every reader also
-// takes the plain form. Writers never put a half-written file in place of a
-// good one: the new file is written under a temporary name and renamed over
-// the old one when complete.
+// takes the plain form. A reader reads the file whole and parses it from
+// memory, and never writes it. Writers deflate the records as they write
+// them and never put a half-written file in place of a good one: the new
+// file is written under a temporary name and renamed over the old one when
+// complete.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Foundation/BinaryFields.h"
@@ -28,6 +31,7 @@
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "platform/win32/Files.h"
@@ -46,7 +50,6 @@ constexpr std::uint64_t kMinRecordBytes = 2 + 2 + 8 + 4 + 4 + 48;
 // A marker record with empty descriptions.
 constexpr std::uint64_t kMinMarkerBytes = 8 + 2 + 2 + 1 + 4 + 1 + 1 + 12;
 constexpr std::size_t kPackNameSize = 260;
-constexpr std::size_t kCopyChunk = 65536;
 
 const char kSaveError[] = "Error: CWorld :: SaveTo()";
 const char kAppendError[] = "Error: CWorld :: AppendTo()";
@@ -181,18 +184,25 @@ namespace {
 
 // The magic, the count and the records of the block's objects; false when a
 // write or a record fails.
-bool WriteObjects(CBinaryWriter& out, const CWorld& world, std::int32_t block) {
+std::int32_t CountTakingPart(const CWorld& world, std::int32_t block) {
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < world.GetWJObjectNum(); ++i) {
         if (TakesPart(world.GetWJObject(i), block)) ++count;
     }
-    out.WriteBytes(kMagic, sizeof kMagic);
-    out.WriteI32(count);
+    return count;
+}
+
+// The records of the block's objects; false when a write or a record fails.
+bool WriteRecords(CBinaryWriter& out, const CWorld& world, std::int32_t block) {
     for (std::int32_t i = 0; i < world.GetWJObjectNum() && !out.Failed(); ++i) {
         CWJObject* object = world.GetWJObject(i);
         if (TakesPart(object, block) && !object->SaveTo(out)) return false;
     }
     return !out.Failed();
+}
+
+bool WriteObjects(CBinaryWriter& out, const CWorld& world, std::int32_t block) {
+    return CWorld::WriteObjectFileHead(out, CountTakingPart(world, block)) && WriteRecords(out, world, block);
 }
 
 bool WriteSceneSettings(CBinaryWriter& out, CWorld& world) {
@@ -211,12 +221,24 @@ bool WriteSceneSettings(CBinaryWriter& out, CWorld& world) {
     if (world.materialCount < 0 || world.materialCount > CWorld::kMaxMaterials) return false;
     out.WriteI32(world.materialCount);
     for (std::int32_t i = 0; i < world.materialCount && !out.Failed(); ++i) world.materials[i].WriteFull(out);
-    // The world keeps no main texture packs yet.
-    out.WriteU8(0);
+    // The count is read back as a signed byte: more than 127 names cannot be
+    // stored, and such a save fails rather than write a file that loses them.
+    const int packs = world.texturePackList != nullptr ? world.texturePackList->GetTexturePackNum() : 0;
+    if (packs > 127) return false;
+    out.WriteU8(static_cast<std::uint8_t>(packs));
+    for (int i = 0; i < packs && !out.Failed(); ++i) {
+        const char* name = world.texturePackList->GetTexturePack(i)->GetTexturePackName();
+        out.WriteString16(name);
+    }
     return !out.Failed();
 }
 
 }  // namespace
+
+bool CWorld::WriteObjectFileHead(CBinaryWriter& out, std::int32_t count) {
+    out.WriteBytes(kMagic, sizeof kMagic);
+    return out.WriteI32(count);
+}
 
 int CWorld::SaveTo(const char* path, std::int32_t block) {
     if (path == nullptr) return 0;
@@ -225,75 +247,55 @@ int CWorld::SaveTo(const char* path, std::int32_t block) {
     // replaced only by a complete one, so it never needs putting back.
     BackUp(target);
     if (objectList == nullptr) return 0;
-    CReplacingFile file(target.c_str());
-    if (file.File() == nullptr) {
+    CPackedFileWriter file(target.c_str());
+    CBinaryWriter& out = file.Out();
+    if (out.Failed()) {
         WJ_LOG_FAILURE(kSaveError);
         return 0;
     }
-    CBinaryWriter out(file.File());
     bool written = WriteObjects(out, *this, block);
     if (written && singleFileMode != 0) written = WriteSceneSettings(out, *this);
-    if (!written || !out.Flush() || !file.Commit()) {
+    if (!written || !file.Commit()) {
         WJ_LOG_FAILURE(kSaveError);
         ShellMessageBox(kSaveMessage, "Error", win32::MB_OK);
         return 0;
     }
-    if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG_FAILURE(kSaveError);
     return 1;
 }
 
 int CWorld::AppendTo(const char* path, std::int32_t block) {
     if (objectList == nullptr || path == nullptr) return 0;
     const std::string target = ResolvePath(path);
-    std::int32_t added = 0;
-    for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
-        if (TakesPart(GetWJObject(i), block)) ++added;
+    CByteBuffer bytes;
+    if (!ReadFileBytes(target.c_str(), &bytes)) {
+        if (win32::FileExists(target.c_str())) {
+            WJ_LOG_FAILURE(kAppendError);
+            return 0;
+        }
+        return SaveTo(target.c_str(), block);
     }
-    if (win32::FileExists(target.c_str()) && UncompressFile(target.c_str(), target.c_str()) == 0) {
-        WJ_LOG_FAILURE(kAppendError);
-    }
-    std::FILE* old = std::fopen(target.c_str(), "rb");
-    if (old == nullptr) return SaveTo(target.c_str(), block);
-    // The old file with the raised count, its records and the new ones go to
-    // a new file that replaces the old one only when complete, so the count
+    const CUnpackedBytes old(bytes.Data(), bytes.Size());
+    if (old.UnpackFailed()) WJ_LOG_FAILURE(kAppendError);
+    // The old records with the raised count and the new ones go packed to a
+    // new file that replaces the old one only when complete, so the count
     // always agrees with the records.
-    CBinaryReader in(old);
+    CBinaryReader in(old.Data(), old.Size());
     char magic[sizeof kMagic];
     in.ReadBytes(magic, sizeof magic);
     const std::int32_t stored = in.ReadI32();
+    const std::int32_t added = CountTakingPart(*this, block);
     if (in.Failed() || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || stored < 0 || stored > INT32_MAX - added) {
-        std::fclose(old);
         WJ_LOG_FAILURE(kAppendError);
         return 0;
     }
-    bool written = false;
-    {
-        CReplacingFile file(target.c_str());
-        CBinaryWriter out(file.File());
-        auto* chunk = static_cast<unsigned char*>(EngineAlloc(kCopyChunk));
-        if (file.File() != nullptr && chunk != nullptr) {
-            out.WriteBytes(kMagic, sizeof kMagic);
-            out.WriteI32(stored + added);
-            for (std::uint64_t left = in.Remaining(); left > 0 && !in.Failed() && !out.Failed();) {
-                const std::size_t bytes = left < kCopyChunk ? static_cast<std::size_t>(left) : kCopyChunk;
-                if (in.ReadBytes(chunk, bytes)) out.WriteBytes(chunk, bytes);
-                left -= bytes;
-            }
-            written = !in.Failed() && !out.Failed();
-            for (std::int32_t i = 0; i < GetWJObjectNum() && written; ++i) {
-                CWJObject* object = GetWJObject(i);
-                if (TakesPart(object, block)) written = object->SaveTo(out);
-            }
-            written = written && out.Flush() && file.Commit();
-        }
-        EngineFree(chunk);
-    }
-    std::fclose(old);
-    if (!written) {
+    CPackedFileWriter file(target.c_str());
+    CBinaryWriter& out = file.Out();
+    WriteObjectFileHead(out, stored + added);
+    out.WriteBytes(old.Data() + in.Tell(), static_cast<std::size_t>(in.Remaining()));
+    if (!WriteRecords(out, *this, block) || !file.Commit()) {
         WJ_LOG_FAILURE(kAppendError);
         return 0;
     }
-    if (CompressFile(target.c_str(), target.c_str()) == 0) WJ_LOG_FAILURE(kAppendError);
     return 1;
 }
 
@@ -388,6 +390,8 @@ struct SSceneStaging {
     // null when the file carries no material section.
     SWorldMaterial* materials = nullptr;
     std::int32_t materialCount = 0;
+    // The names of the texture packs the file names, opened once it was read.
+    std::vector<std::string> packNames;
 
     explicit SSceneStaging(const CWorld& world) {
         for (int i = 0; i < CWorld::kCameraSlots; ++i) cameras[i] = world.cameras[i];
@@ -459,12 +463,11 @@ bool ReadSceneSettings(CBinaryReader& in, CWorld& world, CObjectFileRollback& ro
         for (std::int32_t i = 0; i < materialCount && !in.Failed(); ++i) staging->materials[i].ReadFull(in);
     }
 
-    // The world keeps no main texture packs yet: the names are checked and
-    // not opened.
     const std::int8_t packCount = in.ReadI8();
+    if (packCount < 0) in.SetFailed();
     for (std::int32_t i = 0; i < packCount && !in.Failed(); ++i) {
         char name[kPackNameSize];
-        in.ReadString16(name, sizeof name);
+        if (in.ReadString16(name, sizeof name) && name[0] != '\0') staging->packNames.emplace_back(name);
     }
     return !in.Failed();
 }
@@ -475,14 +478,21 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
     if (path == nullptr) return 0;
     const std::string source = ResolvePath(path);
     if (!win32::FileExists(source.c_str())) return 0;
-    CObjectFileRollback rollback(*this);
-    if (UncompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG_FAILURE(kOpenError);
-    std::FILE* file = std::fopen(source.c_str(), "rb");
-    if (file == nullptr) {
+    CByteBuffer bytes;
+    if (!ReadFileBytes(source.c_str(), &bytes)) {
         WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
-    CBinaryReader in(file);
+    return OpenFromBytes(bytes.Data(), bytes.Size(), source.c_str(), expectedCount);
+}
+
+int CWorld::OpenFromBytes(const void* data, std::size_t size, const char* path, std::int32_t expectedCount) {
+    // A large file is unpacked while it is read.
+    CUnpackedBytes file(data, size, true);
+    // A damaged container is read on as it is, and fails as a plain file.
+    if (file.UnpackFailed()) WJ_LOG_FAILURE(kOpenError);
+    CObjectFileRollback rollback(*this);
+    CBinaryReader in = file.Reader();
     SSceneStaging staging(*this);
     bool ok = true;
 
@@ -506,11 +516,12 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
         ok = first != nullptr && GetWJObjectNum() == before + count;
         for (CWJObject* object = first; ok && object != nullptr; object = object->GetNextWJObject()) {
             ok = object->OpenFrom(in) && !in.Failed();
-            object->SetFilePath(source.c_str());
+            if (path != nullptr) object->SetFilePath(path);
         }
     }
     if (ok && in.Remaining() > 0 && singleFileMode != 0) ok = ReadSceneSettings(in, *this, rollback, &staging);
-    std::fclose(file);
+    // Bytes read from a stream that turns out bad at its end are not taken.
+    if (ok && !in.Failed() && !file.Finish()) ok = false;
     if (!ok || in.Failed()) {
         rollback.Undo();
         WJ_LOG_FAILURE(kOpenError);
@@ -518,6 +529,11 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
     }
     staging.TakeOver(*this);
     rollback.RestoreObjectCounters();
-    if (CompressFile(source.c_str(), source.c_str()) == 0) WJ_LOG_FAILURE(kOpenError);
+    // A single file's packs lie in its folder's Textures (or the start-up
+    // one); without a path only the start-up one is searched.
+    const std::string folder = path != nullptr ? win32::SplitPath(path).folder : std::string();
+    for (const std::string& name : staging.packNames) {
+        OpenSingleWJObjectsTexturesPack(name.c_str(), path != nullptr ? folder.c_str() : nullptr);
+    }
     return 1;
 }

@@ -391,21 +391,24 @@ bool CWorldProject::OpenFrom(const char* path) {
     }
     // A path made on another system may differ in case from the name on disk.
     std::string opened = path;
-    std::FILE* file = std::fopen(opened.c_str(), "rb");
-    if (file == nullptr) {
+    CByteBuffer bytes;
+    if (!ReadFileBytes(opened.c_str(), &bytes)) {
         opened = win32::ResolveCaseInsensitive(path);
-        if (!opened.empty()) file = std::fopen(opened.c_str(), "rb");
+        if (opened.empty() || !ReadFileBytes(opened.c_str(), &bytes)) {
+            WJ_LOG_FAILURE(kOpenError);
+            return false;
+        }
     }
-    if (file == nullptr) {
-        WJ_LOG_FAILURE(kOpenError);
-        return false;
-    }
+    return OpenFromBytes(bytes.Data(), bytes.Size(), opened.c_str());
+}
 
+bool CWorldProject::OpenFromBytes(const void* data, std::size_t size, const char* path) {
+    if (path == nullptr) path = "";
     // Read into a copy and take it over only when the whole file was read.
     CWorldProject read;
-    CBinaryReader in(file);
+    CBinaryReader in(data, size);
     std::int32_t* slots = nullptr;
-    bool ok = read.CopyFrom(*this) && read.SetSingleFilePath(opened.c_str());
+    bool ok = read.CopyFrom(*this) && read.SetSingleFilePath(path);
     if (ok) {
         char magic[sizeof kMagic];
         if (in.ReadBytes(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
@@ -462,7 +465,6 @@ bool CWorldProject::OpenFrom(const char* path) {
         Path name;
         if (in.ReadString16(name, sizeof name) && read.FindTexture(name) < 0) read.AppendPack(name);
     }
-    std::fclose(file);
     EngineFree(slots);
     if (!ok || in.Failed()) {
         WJ_LOG_FAILURE(kOpenError);

@@ -91,6 +91,9 @@ public:
     // format" for another magic) and leaves the record as it was. True when
     // the file was read.
     bool OpenFrom(const char* path);
+    // The same from the file's bytes in memory; `path` is the file path the
+    // record takes.
+    bool OpenFromBytes(const void* data, std::size_t size, const char* path);
 
     // ---- Blocks ----
 

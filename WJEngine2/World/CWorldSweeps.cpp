@@ -1,6 +1,7 @@
 // Scene-wide sweeps that reset the working marks, selections, scratch
 // buffers and caches of the items, in scene order.
 #include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -85,6 +86,20 @@ void CWorld::UnselectAll() {
 void CWorld::DeleteAllChildPatches() {
     ForEachPatch(*this, [](CWJObject*, CPatch* patch) {
         patch->DeleteChildPatch();
+        return false;
+    });
+}
+
+void CWorld::DeleteAllSplineSurfaceTempBuffers() {
+    ForEachPatch(*this, [](CWJObject*, CPatch* patch) {
+        if (CSplineSurface* surface = patch->GetSplineSurface()) surface->DeleteTempBuffer_f32();
+        return false;
+    });
+}
+
+void CWorld::ClearAllSplineSurfaceTempBuffers() {
+    ForEachPatch(*this, [](CWJObject*, CPatch* patch) {
+        if (CSplineSurface* surface = patch->GetSplineSurface()) surface->ClearTempBuffer_f32();
         return false;
     });
 }

@@ -5,6 +5,8 @@
 #include <GL/glext.h>
 #include <squish.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -55,10 +57,15 @@ const FormatInfo kFormats[] = {
 
 }  // namespace
 
-void CheckGl() {
+void CheckGl(const char* call) {
     for (int guard = 0; guard < 64; ++guard) {
-        if (glGetError() == GL_NO_ERROR) break;
+        GLenum error = glGetError();
+        if (error == GL_NO_ERROR) break;
         ++g_glErrors;
+        if (Variations().abortOnGlError) {
+            std::fprintf(stderr, "Direct3D stand-in: GL error 0x%04X in %s\n", error, call);
+            std::abort();
+        }
     }
 }
 

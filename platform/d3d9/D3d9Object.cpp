@@ -64,8 +64,8 @@ void FillCaps(D3DCAPS9* caps) {
                                D3DPTADDRESSCAPS_MIRRORONCE;
     caps->LineCaps = D3DLINECAPS_TEXTURE | D3DLINECAPS_ZTEST | D3DLINECAPS_BLEND | D3DLINECAPS_ALPHACMP |
                      D3DLINECAPS_FOG;
-    caps->MaxTextureWidth = 4096;
-    caps->MaxTextureHeight = 4096;
+    caps->MaxTextureWidth = Variations().smallTextures ? 256 : 4096;
+    caps->MaxTextureHeight = Variations().smallTextures ? 256 : 4096;
     caps->MaxTextureRepeat = 8192;
     caps->MaxTextureAspectRatio = 4096;
     caps->MaxAnisotropy = 16;
@@ -85,7 +85,7 @@ void FillCaps(D3DCAPS9* caps) {
                           D3DTEXOPCAPS_MODULATEALPHA_ADDCOLOR | D3DTEXOPCAPS_MODULATECOLOR_ADDALPHA |
                           D3DTEXOPCAPS_MODULATEINVALPHA_ADDCOLOR | D3DTEXOPCAPS_MODULATEINVCOLOR_ADDALPHA |
                           D3DTEXOPCAPS_DOTPRODUCT3 | D3DTEXOPCAPS_MULTIPLYADD | D3DTEXOPCAPS_LERP;
-    caps->MaxTextureBlendStages = 8;
+    caps->MaxTextureBlendStages = Variations().oneStage ? 1 : 8;
     caps->MaxSimultaneousTextures = 8;
     caps->VertexProcessingCaps = D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
                                  D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
@@ -171,8 +171,11 @@ HRESULT Direct3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT ad
     } else if (isDepth) {
         return D3DERR_NOTAVAILABLE;
     }
-    if ((usage & D3DUSAGE_RENDERTARGET) != 0 && (info->caps & kCapRenderTarget) == 0) return D3DERR_NOTAVAILABLE;
-    if ((usage & D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING) != 0 && (info->caps & kCapBlend) == 0)
+    if ((usage & D3DUSAGE_RENDERTARGET) != 0 &&
+        ((info->caps & kCapRenderTarget) == 0 || RenderTargetRefused(checkFormat)))
+        return D3DERR_NOTAVAILABLE;
+    if ((usage & D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING) != 0 &&
+        ((info->caps & kCapBlend) == 0 || (Variations().noFloatBlend && checkFormat == D3DFMT_A16B16G16R16F)))
         return D3DERR_NOTAVAILABLE;
     if ((usage & D3DUSAGE_QUERY_FILTER) != 0 && (info->caps & kCapFilter) == 0) return D3DERR_NOTAVAILABLE;
     if ((usage & (D3DUSAGE_QUERY_VERTEXTEXTURE | D3DUSAGE_QUERY_SRGBREAD | D3DUSAGE_QUERY_SRGBWRITE |
@@ -247,6 +250,7 @@ HRESULT Direct3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
 }  // namespace d3d9impl
 
 IDirect3D9* Direct3DCreate9(UINT) {
+    d3d9impl::ReadAdapterVariations();
     if (!glcontext::MakeCurrent()) return nullptr;
     shaderglsl::InstallForDevices();
     return new d3d9impl::Direct3D9();

@@ -17,6 +17,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/World/CompressFile.h"
 #include "tests/Curves/CurvesTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -142,6 +143,26 @@ TEST_F(CEngineBaseWorld, TheDefaultsWriteOneBlockFileTheProjectAndTheEnvironment
     for (int layer = 1; layer < 4; ++layer) {
         EXPECT_STREQ(polygon->GetTextureName(layer), "track0") << layer;
         EXPECT_EQ(polygon->m_impositionModes[layer], modes[layer]) << layer;
+    }
+}
+
+// A block composed in memory is the file that packing its plain bytes whole
+// gives, and it reads back.
+TEST_F(CEngineBaseWorld, ABlockIsOneWholeFilePacked) {
+    engine.CreateBaseWorld(4, 2, 2, 1, 40, 40, 3, 3, "land", folder.c_str());
+    for (const char* name : {"land0.wjo", "land1.wjo"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/" + name;
+        const std::string packed = TempDir::Read(path);
+        const std::string plain = folder + "/plain.wjo";
+        ASSERT_EQ(UncompressFile(path.c_str(), plain.c_str()), 1);
+        ASSERT_EQ(CompressFile(plain.c_str(), plain.c_str()), 1);
+        EXPECT_EQ(TempDir::Read(plain), packed);
+
+        SBlock block;
+        ReadBlock(name, &block);
+        ASSERT_TRUE(block.read);
+        EXPECT_EQ(block.world.GetWJObjectNum(), 4);
     }
 }
 

@@ -487,3 +487,199 @@ TEST(BinaryStream, WriterReportsAFullDisk) {
     EXPECT_TRUE(direct.Failed());
     std::fclose(unbuffered);
 }
+
+// ---------------------------------------------------------------- memory
+
+namespace {
+
+// A block of exactly these bytes on the heap, so that a read past its end
+// shows under AddressSanitizer.
+class ExactBytes {
+public:
+    explicit ExactBytes(const Bytes& bytes) : m_size(bytes.size()), m_bytes(new unsigned char[bytes.size()]) {
+        if (!bytes.empty()) std::memcpy(m_bytes.get(), bytes.data(), bytes.size());
+    }
+    const unsigned char* Data() const { return m_bytes.get(); }
+    std::size_t Size() const { return m_size; }
+
+private:
+    std::size_t m_size;
+    std::unique_ptr<unsigned char[]> m_bytes;
+};
+
+// The bytes a sink writer hands over, and a sink that refuses from a point.
+struct CountingSink {
+    Bytes bytes;
+    int calls = 0;
+    std::size_t refuseAfter = static_cast<std::size_t>(-1);
+    static bool Take(void* context, const void* data, std::size_t count) {
+        auto* self = static_cast<CountingSink*>(context);
+        ++self->calls;
+        if (self->bytes.size() + count > self->refuseAfter) return false;
+        const auto* first = static_cast<const unsigned char*>(data);
+        self->bytes.insert(self->bytes.end(), first, first + count);
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(BinaryStream, AReaderOfMemoryReadsEveryFieldAndEveryCutFailsAtTheCutField) {
+    const AllFields sample = Sample();
+    std::vector<std::uint64_t> ends;
+    const Bytes bytes = WriteAll(sample, &ends);
+    {
+        ExactBytes whole(bytes);
+        CBinaryReader reader(whole.Data(), whole.Size());
+        EXPECT_EQ(ReadAll(reader), sample);
+        EXPECT_FALSE(reader.Failed());
+        EXPECT_EQ(reader.Tell(), bytes.size());
+    }
+    const int heapBlocks = EngineHeapState().liveBlocks;
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        ExactBytes part(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+        CBinaryReader reader(part.Data(), part.Size());
+        EXPECT_EQ(ReadAll(reader), ExpectedAt(sample, ends, cut)) << "cut at " << cut;
+        EXPECT_TRUE(reader.Failed()) << "cut at " << cut;
+        EXPECT_EQ(reader.Remaining(), 0u);
+    }
+    EXPECT_EQ(EngineHeapState().liveBlocks, heapBlocks);
+    // No bytes at all: the first read fails; a null buffer with a size is
+    // failed from the start.
+    CBinaryReader empty(nullptr, 0);
+    EXPECT_FALSE(empty.Failed());
+    EXPECT_EQ(empty.ReadU8(), 0);
+    EXPECT_TRUE(empty.Failed());
+    EXPECT_TRUE(CBinaryReader(nullptr, 4).Failed());
+}
+
+TEST(BinaryStream, AReaderOfMemorySkipsSeeksAndCountsWithinItsBytes) {
+    const ExactBytes bytes(Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    CBinaryReader reader(bytes.Data(), bytes.Size());
+    EXPECT_TRUE(reader.Skip(5));
+    EXPECT_EQ(reader.ReadU8(), 5);
+    EXPECT_EQ(reader.Tell(), 6u);
+    EXPECT_EQ(reader.Remaining(), 4u);
+    EXPECT_TRUE(reader.CheckCount(2, 2));
+    EXPECT_TRUE(reader.Seek(10));
+    EXPECT_TRUE(reader.Seek(1));
+    EXPECT_EQ(reader.ReadU16(), 0x0201);
+    EXPECT_FALSE(reader.CheckCount(8, 1));
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.Tell(), 0u);
+
+    const struct {
+        const char* what;
+        std::uint64_t skip;
+        std::uint64_t seek;
+    } refused[] = {{"skip past the end", 11, 0}, {"seek past the end", 0, 11}, {"huge skip", ~0ull, 0}};
+    for (const auto& c : refused) {
+        CBinaryReader r(bytes.Data(), bytes.Size());
+        EXPECT_FALSE(c.skip != 0 ? r.Skip(c.skip) : r.Seek(c.seek)) << c.what;
+        EXPECT_TRUE(r.Failed()) << c.what;
+        EXPECT_EQ(r.ReadU8(), 0) << c.what;
+    }
+}
+
+TEST(BinaryStream, AWriterToASinkWritesTheBytesOfAFileWriterInRuns) {
+    const AllFields sample = Sample();
+    std::vector<std::uint64_t> fileEnds;
+    const Bytes expected = WriteAll(sample, &fileEnds);
+    // The same fields after a run long enough to pass the writer's buffer.
+    const Bytes longRun(100000, 0x5A);
+    Bytes fileBytes = WriteToBytes([&](CBinaryWriter& w) { w.WriteBytes(longRun.data(), longRun.size()); });
+    fileBytes.insert(fileBytes.end(), expected.begin(), expected.end());
+
+    CountingSink sink;
+    {
+        CBinaryWriter w(CountingSink::Take, &sink);
+        w.WriteBytes(longRun.data(), longRun.size());
+        EXPECT_EQ(w.Tell(), longRun.size());
+        w.WriteU8(sample.u8);
+        EXPECT_EQ(w.Tell(), longRun.size() + 1);
+        w.WriteI8(sample.i8);
+        w.WriteU16(sample.u16);
+        w.WriteI16(sample.i16);
+        w.WriteU32(sample.u32);
+        w.WriteI32(sample.i32);
+        w.WriteU64(sample.u64);
+        w.WriteI64(sample.i64);
+        w.WriteFloat(sample.f);
+        w.WriteDouble(sample.d);
+        w.WriteBytes(sample.raw.data(), sample.raw.size());
+        w.WriteString16(sample.str16.c_str());
+        w.WriteString8(sample.str8.c_str());
+        w.WriteZString(sample.zstring.c_str());
+        w.WriteFixedString(sample.fixed.c_str(), kFixedField);
+        w.WriteString16(sample.heapString.c_str());
+        EXPECT_TRUE(w.Flush());
+        EXPECT_EQ(w.Tell(), fileBytes.size());
+    }
+    EXPECT_EQ(sink.bytes, fileBytes);
+    EXPECT_LE(sink.calls, 3);
+
+    // A sink that refuses fails the writer for good, at the latest on Flush.
+    CountingSink refusing;
+    refusing.refuseAfter = 10;
+    CBinaryWriter w(CountingSink::Take, &refusing);
+    w.WriteZeros(20);
+    EXPECT_FALSE(w.Flush());
+    EXPECT_TRUE(w.Failed());
+    EXPECT_FALSE(w.WriteU8(1));
+    EXPECT_EQ(w.Tell(), 0u);
+}
+
+TEST(BinaryStream, AByteBufferComposesAndKeepsItsBytesWithoutMemory) {
+    CByteBuffer buffer;
+    CBinaryWriter w(CByteBuffer::Sink, &buffer);
+    w.WriteString16("Block1");
+    w.WriteU32(7);
+    ASSERT_TRUE(w.Flush());
+    EXPECT_EQ(Bytes(buffer.Data(), buffer.Data() + buffer.Size()),
+              Make({6, 0, 'B', 'l', 'o', 'c', 'k', '1', 7, 0, 0, 0}));
+
+    // Growing past the first block needs a new one: without it the bytes stay.
+    const Bytes more(8000, 1);
+    InjectAllocationFailure(0);
+    EXPECT_FALSE(buffer.Append(more.data(), more.size()));
+    InjectAllocationFailure(-1);
+    EXPECT_EQ(buffer.Size(), 12u);
+    EXPECT_EQ(buffer.Data()[2], 'B');
+    EXPECT_TRUE(buffer.Append(more.data(), more.size()));
+    EXPECT_EQ(buffer.Size(), 8012u);
+    EXPECT_FALSE(buffer.Resize(1u << 30));
+    buffer.Clear();
+    EXPECT_EQ(buffer.Size(), 0u);
+    EXPECT_EQ(buffer.Data(), nullptr);
+}
+
+TEST(BinaryStream, ReadFileBytesTakesTheWholeFileOrNothing) {
+    char folder[] = "/tmp/wj-binarystream-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/f.bin";
+    const std::string empty = std::string(folder) + "/empty.bin";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite("abcdef", 1, 6, file);
+    std::fclose(file);
+    std::fclose(std::fopen(empty.c_str(), "wb"));
+
+    CByteBuffer bytes;
+    bool noMemory = true;
+    ASSERT_TRUE(ReadFileBytes(path.c_str(), &bytes, &noMemory));
+    EXPECT_FALSE(noMemory);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()), "abcdef");
+    ASSERT_TRUE(ReadFileBytes(empty.c_str(), &bytes));
+    EXPECT_EQ(bytes.Size(), 0u);
+    EXPECT_FALSE(ReadFileBytes((std::string(folder) + "/missing").c_str(), &bytes, &noMemory));
+    EXPECT_FALSE(noMemory);
+    EXPECT_FALSE(ReadFileBytes(nullptr, &bytes));
+    InjectAllocationFailure(0);
+    EXPECT_FALSE(ReadFileBytes(path.c_str(), &bytes, &noMemory));
+    InjectAllocationFailure(-1);
+    EXPECT_TRUE(noMemory);
+    EXPECT_EQ(bytes.Size(), 0u);
+    std::remove(path.c_str());
+    std::remove(empty.c_str());
+    ::rmdir(folder);
+}

@@ -2,6 +2,7 @@
 
 #include "WJEngine2/Textures/CTexture.h"
 #include "tests/Objects/ObjectFixtures.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -347,4 +348,82 @@ TEST(CPatchGridsTest, TransformsReachSurfaceAndEveryGrid) {
     EXPECT_FLOAT_EQ(patch->GetSplineSurface()->GetControlPoint(0, 1)->x, 5.0f);
     patch->Rotate(CVector3(0, 1, 0), 180.0f, P(1, 0, 0));
     EXPECT_NEAR(patch->GetLODPolygonsGrid(0)->GetVertexAt(0, 1)->x, -3.0f, 1e-5);
+}
+
+// An allocation of each operation fails: its line is logged and the patch
+// holds what it had before, or what was done before the failure.
+TEST(CPatchGridsTest, AllocationFailuresLeaveWhatTheFailureTableSays) {
+    const SObjectHeaps before = SObjectHeaps::Take();
+    {
+        ObjectPtr object = NewObject();
+        CPatch* source = object->AddNewPatch();
+        source->SetName("hill");
+        GiveFlatSurface(*source, 4.0f, 4.0f);
+        source->CreateNewPolygonsGrid(4, 4, 0, 0, 0, 0);
+        CPatch* patch = object->AddNewPatch();
+        // Each allocation of the three grids fails in turn: the slots before
+        // the failing one are filled, it and those after it empty.
+        bool failedAt[CPatch::kLODLevels] = {};
+        for (int pass = 0; pass < 20; ++pass) {
+            SCOPED_TRACE(pass);
+            LogCapture log;
+            for (int level = 0; level < CPatch::kLODLevels; ++level) patch->DeleteLODPolygonsGrid(level);
+            ASSERT_NE(patch->CreateCleanPolygonsGrid(), nullptr);
+            patch->GetPolygonsGrid()->m_gridID = 33;
+            InjectAllocationFailure(pass);
+            patch->CreateLODPolygonsGrid();
+            InjectAllocationFailure(-1);
+            int filled = 0;
+            while (filled < CPatch::kLODLevels && patch->GetLODPolygonsGrid(filled) != nullptr) {
+                EXPECT_EQ(patch->GetLODPolygonsGrid(filled)->m_gridID, 33u);
+                ++filled;
+            }
+            for (int level = filled; level < CPatch::kLODLevels; ++level) {
+                EXPECT_EQ(patch->GetLODPolygonsGrid(level), nullptr) << level;
+            }
+            EXPECT_EQ(log.Has("Error: CPatch :: CreateLODPolygonsGrid() = NULL "), filled < CPatch::kLODLevels);
+            if (filled < CPatch::kLODLevels) failedAt[filled] = true;
+        }
+        for (int level = 0; level < CPatch::kLODLevels; ++level) EXPECT_TRUE(failedAt[level]) << level;
+        {
+            LogCapture log;
+            InjectAllocationFailure(0);
+            EXPECT_EQ(patch->CreateCleanPolygonsGrid(), nullptr);
+            InjectAllocationFailure(-1);
+            EXPECT_EQ(patch->GetPolygonsGrid(), nullptr);
+            EXPECT_TRUE(log.Has("Error: CPatch :: CreateCleanPolygonsGrid() = NULL "));
+        }
+        {
+            LogCapture log;
+            ASSERT_NE(patch->AllocatePolygonsGridLOD(1), nullptr);
+            InjectAllocationFailure(0);
+            EXPECT_EQ(patch->AllocatePolygonsGridLOD(1), nullptr);
+            InjectAllocationFailure(-1);
+            EXPECT_EQ(patch->GetLODPolygonsGrid(1), nullptr);
+            EXPECT_TRUE(log.Has("Error: CPatch :: AllocatePolygonsGridLOD() = NULL "));
+        }
+        {
+            // No main grid to attach to, and none can be made: nothing attached.
+            LogCapture log;
+            CPatch* bare = object->AddNewPatch();
+            InjectAllocationFailure(0);
+            bare->Attach(source);
+            InjectAllocationFailure(-1);
+            EXPECT_EQ(bare->GetPolygonsGrid(), nullptr);
+            EXPECT_TRUE(log.Has("Error: CPatch :: Attach( CPatch* pPatch ) = NULL "));
+        }
+        {
+            // The surface cannot be copied: the target keeps the name copied
+            // before, and no surface or grid.
+            LogCapture log;
+            CPatch* copy = object->AddNewPatchNoId();
+            InjectAllocationFailure(1);
+            source->DuplicatePatch(copy);
+            InjectAllocationFailure(-1);
+            EXPECT_TRUE(log.Has("Error: CPatch :: DuplicatePatch() = NULL "));
+            EXPECT_STREQ(copy->GetName(), "hill");
+            EXPECT_EQ(copy->GetPolygonsGrid(), nullptr);
+        }
+    }
+    ExpectSameHeaps(before, SObjectHeaps::Take());
 }

@@ -2,9 +2,13 @@
 // out by hand from the two record layouts, and what the exports leave of
 // the object.
 #include <cmath>
+#include <cstring>
 
+#include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "tests/Objects/ObjectFixtures.h"
 #include "tests/Objects/RecordFixtures.h"
+#include "tests/support/FakeDriver.h"
 
 namespace {
 
@@ -234,4 +238,103 @@ TEST(CWJObjectExport, CarRecordMatchesItsLayout) {
     EXPECT_TRUE(ok);
     EXPECT_STREQ(object->GetName(), "Obj");
     EXPECT_STREQ(object->GetClassName(), "Cls");
+}
+
+// An object texture pack: pack byte 1, then the pack as a "TexturePackDDS2"
+// block whose image the driver saves; the rest of the record as without it.
+TEST(CWJObjectExport, TrackRecordCarriesTheObjectPackAsADdsBlock) {
+    FakeDriver fake;
+    fake.Expect(&DriverTable::CreateTexture).Expect(&DriverTable::ReleaseTexture).Expect(&DriverTable::SaveTextureDDS);
+    const auto record = [](CWJObject& object) {
+        return WrittenBytes([&](CBinaryWriter& out) { return object.ExportToWJ2World(out, 0); });
+    };
+    ObjectPtr plain = SmallObject();
+    const std::string without = record(*plain);
+
+    ObjectPtr object = SmallObject();
+    CTexturePack* pack = object->CreateTexturePack();
+    ASSERT_NE(pack, nullptr);
+    pack->m_ddsMipMaps = 0;
+    CTexture* rock = pack->AddNewTexture();
+    rock->SetName("Rock");
+    rock->m_width = 2;
+    rock->m_height = 1;
+    rock->m_bitsPerPixel = 24;
+    rock->m_format = CTexture::kRaw;
+    rock->AllocatePixels(6);
+    std::memset(rock->m_pixels, 0x40, 6);
+    pack->CreateDriverTextures(fake.Table());
+    const std::string with = record(*object);
+
+    std::string block("TexturePackDDS2\0", 16);
+    PutU32(block, 0);
+    PutU32(block, 0);
+    PutU32(block, 1);
+    PutU16(block, 5);
+    block += std::string("rock\0", 5);  // the name in lower case
+    for (int v : {1, 0, 0, 0, 0, 2, 24, 0}) PutU8(block, v);  // kind, two 16-bit group fields, format, depth, reserved
+    PutU16(block, 2);
+    PutU16(block, 1);
+    PutU32(block, 28 + 4 + 34);  // the image follows the one entry
+    PutU32(block, 16);
+    PutZeros(block, 3 + 8);      // mip maps, compression and alpha flags, reserved
+    block += FakeDdsBytes(2, 1, 24, 0, 0, 0);
+
+    std::size_t packByte = 0;
+    while (packByte < without.size() && with[packByte] == without[packByte]) ++packByte;
+    ASSERT_LT(packByte, without.size());
+    EXPECT_EQ(without[packByte], 0);
+    EXPECT_EQ(with[packByte], 1);
+    ASSERT_EQ(with.size(), without.size() + block.size());
+    ExpectSameBytes(with.substr(packByte + 1, block.size()), block, "pack block");
+    EXPECT_EQ(with.substr(packByte + 1 + block.size()), without.substr(packByte + 1));
+    EXPECT_EQ(object->m_trackRecordSize, with.size());
+    EXPECT_EQ(fake.CallsOf(&DriverTable::SaveTextureDDS).size(), 1u);
+}
+
+TEST(CWJObjectExport, OlderSceneAndCarRecordsMatchTheirLayouts) {
+    ObjectPtr object = SmallObject();
+    CPatch* patch = object->GetPatch(0);
+    const std::string patchBlock = WrittenBytes([&](CBinaryWriter& out) { return patch->WriteTrackRecord(out); });
+    const std::string carPatch = WrittenBytes([&](CBinaryWriter& out) { return patch->WriteCarRecord(out); });
+
+    std::string scene;
+    PutStr16(scene, "Obj");
+    PutStr16(scene, "Cls");
+    PutU64(scene, 0x0000000200000001ULL);
+    PutI32(scene, 3);
+    PutU8(scene, 2);
+    PutU32(scene, 0x11);
+    for (const CVector3& axis : object->m_orientedBox.axes) PutFloats(scene, {axis.x, axis.y, axis.z});
+    PutFloats(scene, {2, 0, 2});  // extents
+    PutU8(scene, 7);
+    PutU8(scene, 3);
+    PutU8(scene, 0);  // no texture pack
+    PutI32(scene, 1);
+    scene += patchBlock;
+    bool ok = false;
+    ExpectSameBytes(WrittenBytes([&](CBinaryWriter& out) { return object->ExportToWJGameWorld(out); }, &ok), scene);
+    EXPECT_TRUE(ok);
+
+    std::string car;
+    PutStr16(car, "Obj");
+    PutStr16(car, "Cls");
+    PutU64(car, 0x0000000200000001ULL);
+    PutU8(car, 2);
+    PutU32(car, 0x11);
+    PutU8(car, 7);
+    PutU8(car, 3);
+    PutI32(car, 1);
+    car += carPatch;
+    ExpectSameBytes(WrittenBytes([&](CBinaryWriter& out) { return object->ExportCarToWJGameWorld(out); }, &ok), car);
+    EXPECT_TRUE(ok);
+
+    // A texture pack goes behind a 1 byte as a "TexturePack4" block.
+    ASSERT_NE(object->CreateTexturePack(), nullptr);
+    const std::string pack =
+        WrittenBytes([&](CBinaryWriter& out) { return object->GetTexturePack()->AddTexturePackToFile(out); });
+    const std::string withPack = WrittenBytes([&](CBinaryWriter& out) { return object->ExportToWJGameWorld(out); });
+    const std::size_t packAt = 5 + 5 + 8 + 4 + 1 + 4 + 48 + 2;
+    EXPECT_EQ(withPack[packAt], 1);
+    EXPECT_EQ(withPack.substr(packAt + 1, pack.size()), pack);
 }

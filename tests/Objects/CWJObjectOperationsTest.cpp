@@ -4,6 +4,7 @@
 
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "tests/Objects/ObjectFixtures.h"
+#include "tests/support/LogCapture.h"
 
 TEST(CWJObjectOperationsTest, DuplicateCopiesExactlyTheListedMembers) {
     const SObjectHeaps before = SObjectHeaps::Take();
@@ -321,4 +322,84 @@ TEST(CWJObjectOperationsTest, PhysicGeometriesAndMaterialIndices) {
     EXPECT_EQ(object->GetMaterialIndex(83), 4);
     EXPECT_EQ(object->GetMaterialIndex(-1), 4);
     EXPECT_EQ(object->GetMaterialIndex(0), 0);
+}
+
+// Every allocation of each operation fails once in turn (a run makes fewer
+// than 150; the last passes fail none). A failed patch is logged with the
+// operation's line and leaves whole objects: the patches added before it
+// stay, nothing leaks, and a run without a failure does it all.
+TEST(CWJObjectOperationsTest, AllocationFailuresAreLoggedAndLeaveWholeObjects) {
+    // Each operation's line and the patches the receiving object has when
+    // nothing failed: its own and the two duplicated, its two and the one
+    // attached, one merged patch.
+    const struct {
+        const char* message;
+        int complete;
+    } cases[] = {
+        {"Error: CWJObject :: DuplicateWJObject() = NULL ", 3},
+        {"Error: CWJObject :: Attach()", 3},
+        {"Error: CWJObject :: MakeOnePatch( )", 1},
+    };
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(cases[c].message);
+        const SObjectHeaps before = SObjectHeaps::Take();
+        bool logged = false;
+        int lastPatches = 0;
+        for (int pass = 0; pass < 150; ++pass) {
+            LogCapture log;
+            {
+                ObjectPtr object = NewObject();
+                CWJObject* other = object->AddNewWJObject();
+                AddQuadRowPatch(*object, 2);
+                AddQuadRowPatch(*object, 1, 5.0f);
+                AddQuadRowPatch(*other, 3);
+                object->AddNewSelectionSet("sel");
+                object->AddNewJoinVertexSet("joint");
+                int patches = 0;
+                InjectAllocationFailure(pass);
+                switch (c) {
+                    case 0:
+                        object->DuplicateWJObject(other);
+                        InjectAllocationFailure(-1);
+                        patches = other->GetPatchNum();
+                        break;
+                    case 1:
+                        object->Attach(other);
+                        InjectAllocationFailure(-1);
+                        patches = object->GetPatchNum();
+                        break;
+                    default:
+                        object->MakeOnePatch();
+                        InjectAllocationFailure(-1);
+                        // The index is a cache that a lack of memory may
+                        // have left empty; the list holds the patches.
+                        patches = object->CalcPatchNum();
+                        break;
+                }
+                if (log.Has(cases[c].message)) {
+                    logged = true;
+                    // A patch that could not be added is missing (no merged
+                    // patch: the two kept).
+                    EXPECT_EQ(patches < cases[c].complete, c != 2) << pass;
+                }
+                if (c == 2) {
+                    // The merged patch with every polygon, or the two kept.
+                    int polygons = 0;
+                    for (int k = 0; k < patches; ++k) {
+                        const CPolygonsGrid* grid = object->GetPatch(k)->GetPolygonsGrid();
+                        polygons += grid != nullptr ? grid->GetPolygonNum() : 0;
+                    }
+                    EXPECT_TRUE(patches == 1 || patches == 2) << pass << ": " << patches;
+                    EXPECT_EQ(polygons, 3) << pass;
+                } else {
+                    EXPECT_LE(patches, cases[c].complete) << pass;
+                }
+                lastPatches = patches;
+                object->DeleteWJObject(other);
+            }
+        }
+        EXPECT_TRUE(logged);
+        EXPECT_EQ(lastPatches, cases[c].complete);
+        ExpectSameHeaps(before, SObjectHeaps::Take());
+    }
 }

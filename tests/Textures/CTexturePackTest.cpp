@@ -41,22 +41,6 @@ protected:
     TempDir m_dir;
 };
 
-// Appends a raw texture whose pixels follow PatternPixels(seed).
-CTexture* AddRaw(CTexturePack& pack, const char* name, std::uint32_t width, std::uint32_t height,
-                 std::uint8_t bits, int seed = 1) {
-    CTexture* texture = pack.AddNewTexture();
-    EXPECT_NE(texture, nullptr);
-    texture->SetName(name);
-    texture->m_width = width;
-    texture->m_height = height;
-    texture->m_bitsPerPixel = bits;
-    texture->m_format = CTexture::kRaw;
-    const std::string pixels = PatternPixels(static_cast<int>(width), static_cast<int>(height), bits / 8, seed);
-    texture->AllocatePixels(pixels.size());
-    std::memcpy(texture->m_pixels, pixels.data(), pixels.size());
-    return texture;
-}
-
 CTexture* AddPaletted(CTexturePack& pack, const char* name, std::uint32_t width, std::uint32_t height) {
     CTexture* texture = pack.AddNewTexture();
     texture->SetName(name);

@@ -13,6 +13,7 @@
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "tests/support/TextureFixtures.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "tests/Objects/ObjectFixtures.h"
 #include "tests/World/WorldFixture.h"
@@ -255,18 +256,19 @@ TEST_F(WorldObjectFileTest, ReadingGivesTheObjectsBackAndKeepsTheIDCountersAndTh
     EXPECT_EQ(std::memcmp(after.counters, before.counters, sizeof before.counters), 0);
 }
 
-TEST_F(WorldObjectFileTest, APlainFileIsReadAndLeftPackedAndTheNameMayDifferInCase) {
+TEST_F(WorldObjectFileTest, APlainFileIsReadAndStaysPlainAndTheNameMayDifferInCase) {
     CWorld saved;
     Populate(saved);
     const std::string path = Path("Block.WJO");
     ASSERT_EQ(saved.SaveTo(path.c_str(), 5), 1);
     ASSERT_EQ(UncompressFile(path.c_str(), path.c_str()), 1);
+    const std::string plain = TempDir::Read(path);
     EXPECT_FALSE(IsPacked(path));
 
     CWorld world;
     ASSERT_EQ(world.OpenFrom(Path("block.wjo").c_str()), 1);
     EXPECT_EQ(world.GetWJObjectNum(), 2);
-    EXPECT_TRUE(IsPacked(path));
+    EXPECT_EQ(TempDir::Read(path), plain);
     EXPECT_FALSE(std::filesystem::exists(Path("block.wjo")));
 }
 
@@ -396,6 +398,49 @@ TEST_F(WorldObjectFileTest, TheSceneSettingsOfASingleFileComeBackInSingleFileMod
     EXPECT_EQ(bare->GetLongDescription(), nullptr);
 }
 
+TEST_F(WorldObjectFileTest, ASingleFileNamesItsPacksAndOpensThemAgain) {
+    // The packs lie in the file's Textures folder; the names keep their case.
+    std::filesystem::create_directory(m_dir.File("Textures"));
+    CWorld saved;
+    Populate(saved);
+    saved.singleFileMode = 1;
+    for (const char* name : {"Rocks.trc", "grass.trc"}) {
+        CTexturePack* pack = saved.CreateNewTexturePack();
+        ASSERT_NE(pack, nullptr);
+        AddRaw(*pack, name[0] == 'R' ? "rock.tga" : "grass.tga", 2, 2, 32);
+        ASSERT_TRUE(pack->SaveTexturePackToFile(Path(std::string("Textures/") + name).c_str()));
+        pack->SetTexturePackPath(Path(std::string("Textures/") + name).c_str());
+        pack->SetTexturePackName(name);
+    }
+    const std::string path = Path("single.wjo");
+    ASSERT_EQ(saved.SaveTo(path.c_str(), -2), 1);
+    const std::string plain = Unpacked(path);
+    EXPECT_EQ(plain.substr(plain.size() - 23), std::string("\x02\x09\0Rocks.trc\x09\0grass.trc", 23));
+
+    CWorld world;
+    world.singleFileMode = 1;
+    ASSERT_EQ(world.OpenFrom(path.c_str()), 1);
+    ASSERT_NE(world.texturePackList, nullptr);
+    EXPECT_EQ(world.texturePackList->GetTexturePackNum(), 2);
+    EXPECT_NE(world.GetTextureByName("rock.tga"), nullptr);
+    EXPECT_NE(world.GetTextureByName("grass.tga"), nullptr);
+
+    // A negative count is refused.
+    std::string negative = plain.substr(0, plain.size() - 23) + std::string("\xff", 1);
+    CWorld refused;
+    refused.singleFileMode = 1;
+    EXPECT_EQ(refused.OpenFrom(Write("negative.wjo", negative).c_str()), 0);
+    EXPECT_EQ(refused.GetWJObjectNum(), 0);
+
+    // More packs than the signed count byte holds fail the save with the
+    // saving message and keep the old file.
+    for (int i = 2; i < 128; ++i) ASSERT_NE(saved.CreateNewTexturePack(), nullptr);
+    const std::string before = TempDir::Read(path);
+    EXPECT_EQ(saved.SaveTo(path.c_str(), -2), 0);
+    EXPECT_EQ(g_lastMessage, "There was an error, on saving file");
+    EXPECT_EQ(TempDir::Read(path), before);
+}
+
 TEST_F(WorldObjectFileTest, EveryCutOfASingleFileFailsAndLeavesTheWorldAsItWas) {
     CWorld saved;
     Populate(saved);
@@ -504,7 +549,7 @@ TEST_F(WorldObjectFileTest, AFailedAppendIsLoggedAndLeavesTheFileItsRecords) {
 
     const std::string path = Path("block.wjo");
     ASSERT_EQ(world.SaveTo(path.c_str(), 7), 1);
-    const std::string before = Unpacked(path);
+    const std::string before = TempDir::Read(path);
     m_d->SetName(std::string(300, 'n').c_str());
     ClearLog();
     EXPECT_EQ(world.AppendTo(path.c_str(), 5), 0);
@@ -549,4 +594,73 @@ TEST_F(WorldObjectFileTest, ANewWorldProjectReplacesTheOldOne) {
     InjectAllocationFailure(0);
     EXPECT_EQ(world.CreateNewWorldProject(), nullptr);
     EXPECT_EQ(world.project, second);  // kept
+}
+
+namespace {
+
+std::string WithU32At(std::string bytes, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (8 * i));
+    return bytes;
+}
+
+}  // namespace
+
+// A container whose head lies is refused before any object is made: the
+// world and the file stay as they were.
+TEST_F(WorldObjectFileTest, ALyingContainerHeadIsRefusedWithTheWorldAndTheFileUnchanged) {
+    CWorld saved;
+    Populate(saved);
+    const std::string path = Path("block.wjo");
+    ASSERT_EQ(saved.SaveTo(path.c_str(), 5), 1);
+    const std::string good = TempDir::Read(path);
+    const std::uint32_t rawSize = static_cast<std::uint32_t>(Unpacked(path).size());
+    const struct {
+        const char* what;
+        std::string bytes;
+    } lies[] = {
+        {"raw size huge", WithU32At(good, 4, 0xFFFFFFF0u)},
+        {"raw size zero", WithU32At(good, 4, 0)},
+        {"raw size smaller than the data", WithU32At(good, 4, rawSize - 1)},
+        {"raw size larger than the data", WithU32At(good, 4, rawSize + 1)},
+        {"packed size beyond the file", WithU32At(good, 8, static_cast<std::uint32_t>(good.size()))},
+        {"stream cut", good.substr(0, good.size() - 5)},
+    };
+    CWorld world;
+    AddObject(world, 1, 1, "kept");
+    const SWorldState before = SWorldState::Of(world);
+    for (const auto& lie : lies) {
+        const std::string file = Write("lie.wjo", lie.bytes);
+        ClearLog();
+        EXPECT_EQ(world.OpenFrom(file.c_str()), 0) << lie.what;
+        EXPECT_TRUE(SWorldState::Of(world) == before) << lie.what;
+        EXPECT_EQ(TempDir::Read(file), lie.bytes) << lie.what;
+        EXPECT_NE(Log().find("Error: CWorld :: OpenFrom()"), std::string::npos) << lie.what;
+        EXPECT_EQ(world.OpenFromBytes(lie.bytes.data(), lie.bytes.size(), nullptr, -1), 0) << lie.what;
+        EXPECT_TRUE(SWorldState::Of(world) == before) << lie.what;
+    }
+    EXPECT_EQ(world.OpenFromBytes(good.data(), good.size(), "mem.wjo", -1), 1);
+    ASSERT_EQ(world.GetWJObjectNum(), 3);
+    EXPECT_STREQ(world.GetWJObject(1)->GetName(), "a");
+}
+
+// Reading never writes: a packed file in a folder nobody may write opens,
+// and its bytes and time stay as they were.
+TEST_F(WorldObjectFileTest, APackedFileInAReadOnlyFolderOpensWithItsBytesUnchanged) {
+    CWorld saved;
+    Populate(saved);
+    std::filesystem::create_directory(Path("locked"));
+    const std::string path = Path("locked/block.wjo");
+    ASSERT_EQ(saved.SaveTo(path.c_str(), 5), 1);
+    const std::string bytes = TempDir::Read(path);
+    const auto written = std::filesystem::last_write_time(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    std::filesystem::permissions(Path("locked"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    CWorld world;
+    EXPECT_EQ(world.OpenFrom(path.c_str()), 1);
+    EXPECT_EQ(world.GetWJObjectNum(), 2);
+    EXPECT_EQ(TempDir::Read(path), bytes);
+    EXPECT_EQ(std::filesystem::last_write_time(path), written);
+    std::filesystem::permissions(Path("locked"), std::filesystem::perms::owner_all);
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "WJEngine2/Curves/CSplineSurface.h"
+
 #include "tests/World/WorldFixture.h"
 
 namespace {
@@ -93,6 +97,38 @@ TEST_F(SweptWorld, BuffersOfMainAndLevelOfDetailGrids) {
     EXPECT_EQ(grid->m_offsetU, nullptr);
     EXPECT_EQ(lod->m_offsetU, nullptr);
     world.ClearAllTempBuffers_f32();  // nothing left to clear
+}
+
+// Three surfaces in two objects, beside patches without one.
+TEST_F(SweptWorld, TempBuffersOfEverySplineSurface) {
+    CWJObject* second = world.CreateNewWJObject();
+    std::vector<CSplineSurface*> surfaces;
+    for (CWJObject* owner : {object, second, second}) {
+        CPatch* surfacePatch = owner->AddNewPatch();
+        ASSERT_NE(surfacePatch, nullptr);
+        CSplineSurface* surface = surfacePatch->CreateNewSplineSurface();
+        ASSERT_NE(surface, nullptr);
+        const int points = 4 + static_cast<int>(surfaces.size()) * 5;
+        ASSERT_NE(surface->AllocateMemForControlPoints(points), 0);
+        ASSERT_EQ(surface->CreateTempBuffer_f32(), 1);
+        surface->SetTempValue_f32(points - 1, 1.5f);
+        surfaces.push_back(surface);
+    }
+    ASSERT_TRUE(grid->CreateTempBuffer_f32());
+    grid->m_tempBuffer[0] = 2.0f;
+
+    world.ClearAllSplineSurfaceTempBuffers();
+    for (CSplineSurface* surface : surfaces) {
+        ASSERT_TRUE(surface->HasTempBuffer());
+        for (int i = 0; i < surface->GetPointNum(); ++i) EXPECT_EQ(surface->GetTempValue_f32(i), 0.0f) << i;
+    }
+    EXPECT_EQ(grid->m_tempBuffer[0], 2.0f);  // the grids' buffers are not the surfaces'
+
+    world.DeleteAllSplineSurfaceTempBuffers();
+    for (CSplineSurface* surface : surfaces) EXPECT_FALSE(surface->HasTempBuffer());
+    EXPECT_NE(grid->m_tempBuffer, nullptr);
+    world.ClearAllSplineSurfaceTempBuffers();  // nothing left to clear
+    world.DeleteAllSplineSurfaceTempBuffers();
 }
 
 TEST_F(SweptWorld, VertexMasksAndTwoDLinksOfMainGrids) {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -183,3 +184,181 @@ TEST_F(CompressFileTest, UnpackingWithoutMemoryLeavesTheContainer) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        // Half noise, half runs: both deflate paths are taken.
+        bytes[i] = (i / 4096) % 2 == 0 ? static_cast<char>(state >> 24) : static_cast<char>(i / 64);
+    }
+    return bytes;
+}
+
+// Writes the bytes through a packed writer in chunks of `chunk` bytes.
+bool WritePacked(const std::string& path, const std::string& raw, std::size_t chunk) {
+    CPackedFileWriter file(path.c_str());
+    for (std::size_t at = 0; at < raw.size(); at += chunk) {
+        file.Out().WriteBytes(raw.data() + at, std::min(chunk, raw.size() - at));
+    }
+    return file.Commit();
+}
+
+}  // namespace
+
+// The writer deflates as the bytes come, in whatever chunks, and gives the
+// container that compress() of the whole file gives.
+TEST_F(CompressFileTest, APackedWriterGivesTheBytesOfOneCompressOfTheWholeFile) {
+    for (std::size_t size : {1u, 14u, 4096u, 70000u, 600000u}) {
+        const std::string raw = Noise(size);
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{65536}, size}) {
+            if (size > 70000 && chunk < 4) continue;
+            const std::string path = m_dir.File("w.wjo");
+            ASSERT_TRUE(WritePacked(path, raw, chunk)) << size << " in " << chunk;
+            EXPECT_EQ(TempDir::Read(path), Container(raw)) << size << " in " << chunk;
+        }
+    }
+}
+
+TEST_F(CompressFileTest, APackedWriterThatFailsLeavesTheTargetAsItWas) {
+    const std::string target = Write("target.wjo", "keep me");
+    {
+        // Nothing written: an empty file is never packed.
+        CPackedFileWriter file(target.c_str());
+        EXPECT_FALSE(file.Commit());
+    }
+    {
+        // Abandoned without Commit.
+        CPackedFileWriter file(target.c_str());
+        file.Out().WriteBytes("new", 3);
+    }
+    for (int pass = 0; pass < 8; ++pass) {
+        InjectAllocationFailure(pass);
+        CPackedFileWriter file(target.c_str());
+        file.Out().WriteBytes("new", 3);
+        const bool committed = file.Commit();
+        InjectAllocationFailure(-1);
+        if (committed) {
+            EXPECT_EQ(TempDir::Read(target), Container("new")) << pass;
+            Write("target.wjo", "keep me");
+        } else {
+            EXPECT_EQ(TempDir::Read(target), "keep me") << pass;
+        }
+    }
+    CPackedFileWriter nowhere(m_dir.File("no/such/folder.wjo").c_str());
+    EXPECT_TRUE(nowhere.Out().Failed());
+    EXPECT_FALSE(nowhere.Commit());
+}
+
+// What a reader parses: a container inflated to exactly its raw size; plain
+// bytes as they are; a container whose head lies, refused.
+TEST_F(CompressFileTest, UnpackedBytesTakeOnlyAContainerWhoseHeadTellsTheTruth) {
+    const std::string raw = Pattern(2000);
+    const std::string good = Container(raw);
+    {
+        const CUnpackedBytes unpacked(good.data(), good.size());
+        EXPECT_TRUE(unpacked.WasPacked());
+        EXPECT_FALSE(unpacked.UnpackFailed());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(unpacked.Data()), unpacked.Size()), raw);
+    }
+    const std::string plain = "WJO!V0.01";
+    {
+        const CUnpackedBytes unpacked(plain.data(), plain.size());
+        EXPECT_FALSE(unpacked.WasPacked());
+        EXPECT_EQ(unpacked.Data(), reinterpret_cast<const unsigned char*>(plain.data()));
+        EXPECT_EQ(unpacked.Size(), plain.size());
+    }
+    const auto withRaw = [&good](std::uint32_t rawSize) {
+        std::string bytes = good;
+        PutU32(bytes, 4, rawSize);
+        return bytes;
+    };
+    const auto withPacked = [&good](std::uint32_t packedSize) {
+        std::string bytes = good;
+        PutU32(bytes, 8, packedSize);
+        return bytes;
+    };
+    std::string corrupt = good;
+    corrupt[20] = static_cast<char>(corrupt[20] ^ 0x55);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } lies[] = {
+        {"raw size huge", withRaw(0xFFFFFFFFu)},
+        {"raw size beyond 2 GiB", withRaw(0x80000000u)},
+        {"raw size beyond what the stream can hold", withRaw(static_cast<std::uint32_t>(good.size() * 1100))},
+        {"raw size zero", withRaw(0)},
+        {"raw size smaller than the data", withRaw(1999)},
+        {"raw size larger than the data", withRaw(2001)},
+        {"packed size beyond the file", withPacked(static_cast<std::uint32_t>(good.size()))},
+        {"packed size short of the file", withPacked(static_cast<std::uint32_t>(good.size() - 13))},
+        {"head cut", good.substr(0, 10)},
+        {"tag only", std::string("wjz\0", 4)},
+        {"stream cut", good.substr(0, good.size() - 1)},
+        {"corrupt stream", corrupt},
+    };
+    for (const auto& lie : lies) {
+        const int heapBlocks = EngineHeapState().liveBlocks;
+        {
+            const CUnpackedBytes unpacked(lie.bytes.data(), lie.bytes.size());
+            EXPECT_TRUE(unpacked.WasPacked()) << lie.what;
+            EXPECT_TRUE(unpacked.UnpackFailed()) << lie.what;
+            EXPECT_EQ(unpacked.Size(), 0u) << lie.what;
+        }
+        EXPECT_EQ(EngineHeapState().liveBlocks, heapBlocks) << lie.what;
+    }
+}
+
+// A large container unpacks on a worker while it is read: the reader gets
+// every byte, and a stream that turns out bad (even after the last byte
+// read) fails Finish.
+TEST_F(CompressFileTest, ALargeContainerReadWhileItUnpacksGivesItsBytesOrFailsAtTheEnd) {
+    const std::string raw = Noise(5u << 20);
+    const std::string good = Container(raw);
+    {
+        CUnpackedBytes unpacked(good.data(), good.size(), true);
+        ASSERT_FALSE(unpacked.UnpackFailed());
+        CBinaryReader in = unpacked.Reader();
+        EXPECT_EQ(in.Remaining(), raw.size());
+        std::string read(raw.size(), '\0');
+        ASSERT_TRUE(in.Skip(1000));
+        ASSERT_TRUE(in.ReadBytes(read.data() + 1000, raw.size() - 1000));
+        EXPECT_EQ(read.substr(1000), raw.substr(1000));
+        ASSERT_TRUE(unpacked.Finish());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(unpacked.Data()), unpacked.Size()), raw);
+    }
+    std::string corruptEnd = good;
+    corruptEnd[corruptEnd.size() - 2] = static_cast<char>(corruptEnd[corruptEnd.size() - 2] ^ 0x40);
+    std::string longer = good;
+    PutU32(longer, 4, static_cast<std::uint32_t>(raw.size() + 100));
+    std::string shorter = good;
+    PutU32(shorter, 4, static_cast<std::uint32_t>(raw.size() - 100));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } bad[] = {{"check sum broken", corruptEnd}, {"raw size larger", longer}, {"raw size smaller", shorter}};
+    for (const auto& c : bad) {
+        const int heapBlocks = EngineHeapState().liveBlocks;
+        {
+            CUnpackedBytes unpacked(c.bytes.data(), c.bytes.size(), true);
+            ASSERT_FALSE(unpacked.UnpackFailed()) << c.what;  // the head looks right
+            CBinaryReader in = unpacked.Reader();
+            std::string read(4096, '\0');
+            while (in.Remaining() > 0 && in.ReadBytes(read.data(), std::min<std::uint64_t>(4096, in.Remaining()))) {
+            }
+            EXPECT_FALSE(unpacked.Finish()) << c.what;
+            EXPECT_EQ(unpacked.Size(), 0u) << c.what;
+        }
+        {
+            // Abandoned half-way: the worker stops.
+            CUnpackedBytes unpacked(c.bytes.data(), c.bytes.size(), true);
+            CBinaryReader in = unpacked.Reader();
+            in.Skip(10);
+            EXPECT_EQ(in.ReadU8(), static_cast<std::uint8_t>(raw[10])) << c.what;
+        }
+        EXPECT_EQ(EngineHeapState().liveBlocks, heapBlocks) << c.what;
+    }
+}

@@ -10,23 +10,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    std::FILE* file = ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-    if (file == nullptr) return 0;
-    CBinaryReader in(file);
+    CBinaryReader in(data, size);
     CWJObject* list = new CWJObject;
     list->RecountAndRefreshWJObjectList();
     for (int record = 0; record < 8 && in.Remaining() > 0; ++record) {
         CWJObject* object = list->AddNewWJObject();
         if (object == nullptr || !object->OpenFrom(in)) break;
-        if (std::FILE* copy = std::tmpfile()) {
-            CBinaryWriter out(copy);
-            if (object->SaveTo(out) && out.Flush()) {
-                std::rewind(copy);
-                CBinaryReader again(copy);
-                CWJObject* twin = list->AddNewWJObject();
-                if (twin != nullptr) twin->OpenFrom(again);
-            }
-            std::fclose(copy);
+        CByteBuffer copy;
+        CBinaryWriter out(CByteBuffer::Sink, &copy);
+        if (object->SaveTo(out) && out.Flush()) {
+            CBinaryReader again(copy.Data(), copy.Size());
+            CWJObject* twin = list->AddNewWJObject();
+            if (twin != nullptr) twin->OpenFrom(again);
         }
     }
     // Deleting the first object last keeps the list's links valid.
@@ -35,6 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list->DeleteWJObject(last);
     }
     delete list;
-    std::fclose(file);
     return 0;
 }

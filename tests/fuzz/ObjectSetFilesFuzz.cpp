@@ -2,30 +2,14 @@
 // set file (".jvs") and as a flags file (".fgs") read into an object with one
 // patch of two quads (the counts a flags file must match: 1 patch, 1 grid,
 // 2 polygons).
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include <unistd.h>
 
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 
 namespace {
-
-// One scratch file for the whole run, removed at exit.
-const std::string& ScratchPath() {
-    static std::string path = [] {
-        char name[] = "/tmp/wj_object_sets_fuzz_XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd >= 0) ::close(fd);
-        std::atexit([] { std::remove(ScratchPath().c_str()); });
-        return std::string(name);
-    }();
-    return path;
-}
 
 void BuildObject(CWJObject& object) {
     CPatch* patch = object.AddNewPatch();
@@ -45,14 +29,9 @@ void BuildObject(CWJObject& object) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = ScratchPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !written) return 0;
     CWJObject object;
     BuildObject(object);
-    object.OpenJointVertexSet(path.c_str());
-    object.OpenFlagsJVS(path.c_str());
+    object.OpenJointVertexSetFromBytes(data, size);
+    object.OpenFlagsJVSFromBytes(data, size);
     return 0;
 }

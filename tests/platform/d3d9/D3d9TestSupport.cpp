@@ -8,14 +8,6 @@
 
 namespace d3d9test {
 
-void TestWindow::TakeFrame(const std::uint8_t* pixels, int width, int height, int pitchBytes) {
-    frame.assign(static_cast<size_t>(width) * height, 0);
-    for (int y = 0; y < height; ++y) std::memcpy(&frame[static_cast<size_t>(y) * width], pixels + y * pitchBytes, width * 4);
-    frameWidth = width;
-    frameHeight = height;
-    ++frames;
-}
-
 void D3d9Test::SetUp() {
     wjd3d::TakeGlErrorCount();
     d3d = Direct3DCreate9(D3D_SDK_VERSION);

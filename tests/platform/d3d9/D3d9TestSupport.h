@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/d3d9/d3d9.h"
+#include "tests/support/CaptureWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,8 @@
 
 namespace d3d9test {
 
-class TestWindow : public win32::IWindowHandle {
-public:
-    TestWindow(int width, int height) : m_rect{100, 50, 100 + width, 50 + height} {}
-    win32::RECT GetWindowRect() const override { return m_rect; }
-    void TakeFrame(const std::uint8_t* pixels, int width, int height, int pitchBytes) override;
-    void Resize(int width, int height) {
-        m_rect.right = m_rect.left + width;
-        m_rect.bottom = m_rect.top + height;
-    }
-    // Last frame as 0xAARRGGBB values, row 0 first.
-    std::vector<std::uint32_t> frame;
-    int frameWidth = 0;
-    int frameHeight = 0;
-    int frames = 0;
-
-private:
-    win32::RECT m_rect;
-};
+// The capture window shared with the driver tests.
+using TestWindow = wjtest::CaptureWindow;
 
 struct ScreenVertex {
     float x, y, z, rhw;

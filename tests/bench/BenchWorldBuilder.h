@@ -1,0 +1,26 @@
+// The benchmarks' one world builder: a world of square terrain tiles made by
+// the engine's own quad-stamp builder, each tile one object of one patch
+// whose grid of quads x quads cells carries its three levels of detail
+// (a tile of 64 x 64 quads holds 4,096 + 1,024 + 256 + 64 = 5,440 polygons).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+class CEngine;
+class CWorld;
+
+// Adds `tiles` tiles of `quads` x `quads` quads, 100 units square, in rows
+// of 16, to the engine's world; false when a tile cannot be made.
+bool BuildTerrainWorld(CEngine& engine, int tiles, int quads);
+
+// The polygons of every grid of every object, levels of detail included.
+std::int64_t CountPolygons(const CWorld& world);
+
+// Seconds a call takes.
+template <class Fn>
+double SecondsOf(Fn&& fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
