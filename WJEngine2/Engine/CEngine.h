@@ -65,6 +65,8 @@ class CPreWorldSpline;
 class CPreWorldSplineBlock;
 class CWJObject;
 class CWorld;
+class CWorldProject;
+class CSceneCamera;
 struct DriverTable;
 
 class CEngine {
@@ -276,22 +278,75 @@ public:
 
     // ---- View overlays (CEngineViewOverlays.cpp) ---------------------------
 
+    // Each uses the current camera and checks its view type itself.
+    // Orthographic views: the two axes through the origin, then the subgrid
+    // and the grid as dots, each only while its step spans more than 8
+    // pixels.
     void DrawOrthoGrid();
+    // With a world project and "DrawUnloadedBlocks": unloaded blocks are
+    // handed to the driver's (invisible) fill and outlined; loaded ones are
+    // outlined only with "RenderBlockContourAlways". The 2D form in the top
+    // view, the 3D form in the perspective view (blocks in range only).
     void DrawBlockOutlines2D();
     void DrawBlockOutlines3D();
+    // Perspective: a screen quad per lit light with a sprite texture nearer
+    // than the far distance, growing with the distance (the driver draws
+    // nothing for it).
     void DrawLightSprites();
+    // Perspective, with "DrawSceneCamera": a cube, a wedge and two lines per
+    // scene camera nearer than the far distance; selected ones in their own
+    // colour with the wire sphere of their radius.
     void DrawSceneCameras();
 
     // ---- Selection rectangle, lasso and main cursor (CEngineSelectionRect.cpp)
 
+    // Screen positions in pixels of the view of the camera given; each does
+    // nothing for a null camera. Stored points are screen points (third
+    // value kept) in the perspective view and world points on the view plane
+    // in the orthographic views.
+    void BeginSelectionRect(float x, float y, CCamera* camera);
+    // Moves the free corner (also while no drag is under way).
+    void UpdateSelectionRect(float x, float y, CCamera* camera);
+    void EndSelectionRect(float x, float y, CCamera* camera);
+    // Starts a lasso of one point; after a close it only clears the
+    // just-closed flag, and it does nothing while a lasso is open.
+    void BeginLasso(float x, float y, CCamera* camera);
+    // The moving end follows the cursor while a lasso is open.
+    void UpdateLassoCursor(float x, float y, CCamera* camera);
+    // Appends a point while fewer than 256 are held.
+    void AddLassoDragPoint(float x, float y, CCamera* camera);
+    // Appends a point and a copy of point 0 and closes the lasso; with 254
+    // or more points nothing happens and the lasso stays open.
+    void AddLassoPoint(float x, float y, CCamera* camera);
+    void RemoveLastLassoPoint();
+    // Grabbed when the press lies strictly within 4 pixels of the cursor's
+    // pixel both ways; a perspective cursor outside the viewport or behind
+    // the camera leaves the grabbed flag as it was.
+    void HitMainCursor(float x, float y, CCamera* camera);
+    // A grabbed cursor: perspective, along the axis lock mask by (dx - dy)
+    // x step scale / 8; orthographic, to the world point under the mouse
+    // (0 along the view normal).
+    void DragMainCursor(float x, float y, float dx, float dy, CCamera* camera);
+    void MoveMainCursor(float dx, float dy, float dz);
     void DrawSelectionRect();
     void DrawLasso();
+    // The main cursor's glyph, then the picked world point's.
     void DrawCursors();
 
     // ---- Perspective overlays (CEnginePerspectiveOverlays.cpp) ------------
 
     void DrawVertexNormals();
     void DrawPolygonNormals();
+
+    // ---- Water contour (CEngineWaterContour.cpp) ----------------------------
+
+    // The water tool's contour as a closed outline (line colour, size 2.0;
+    // the closing segment size 1.0) and its points. Nothing without a
+    // current camera of the form's kind (the 3D form perspective, the 2D
+    // form orthographic), a world with an object, the water tool or its
+    // contour line.
+    void DrawWaterContour3D();
+    void DrawWaterContour2D();
 
     // ---- Edit modes and selection queries (CEngineEditModes.cpp) ----------
 
@@ -783,6 +838,25 @@ private:
     void DrawLineIn(bool in3D, const CSpaceVertex& from, const CSpaceVertex& to, const CColorRGBA& colour);
     // A current camera of the kind the drawer needs.
     bool IsDrawingView(bool in3D) const;
+
+    // ---- View overlay helpers (CEngineViewOverlays.cpp) ----
+
+    // The world's project when the block outlines are drawn in a view of
+    // that type, else null.
+    CWorldProject* BlockProjectToDraw(int viewType) const;
+    void DrawSceneCameraSymbol(const CSceneCamera& camera);
+    void DrawSceneCameraSphere(const CSceneCamera& camera);
+
+    // ---- Water contour helper (CEngineWaterContour.cpp) ----
+
+    // The contour line when the form may draw it, else null.
+    CLine* WaterContourToDraw(bool perspective) const;
+
+    // ---- Cursor helpers (CEngineSelectionRect.cpp) ----
+
+    // The cursor glyph at a world point; a perspective point outside the
+    // driver's viewport is not drawn.
+    void DrawCursorGlyph(const CSpaceVertex& at, const CColorRGBA& colour);
 
     // ---- Line editing helpers (CEngineLines.cpp) ----
 

@@ -148,13 +148,37 @@ TEST(CEngineFrame, TopViewOfAnEmptyWorldIsTheClearTheScreenSetUpsAndTheStatusLin
     TestTime time(1000);
     FrameEngine f;
     CCamera camera = TopCamera();
+    // Grid dots every 400 pixels; the 2-pixel subgrid is too fine to draw.
+    camera.gridStep = 400.0f;
     f.engine.RenderFrame(&camera);
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "Clear(0, 0, 0, 0, 1, 1, 0)",
         "SetViewMatrix(ptr) {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -400, -300, 0, 1}",
         "SetProjectionMatrix(ptr) {0.0025, 0, 0, 0, 0, -0.00333333, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}",
+        // The axes from 10 units beyond the left and top edges.
+        "DrawLine2D(-10, 300, 800, 300, 1, 109, 110, 110, 0)",
+        "DrawLine2D(400, -10, 400, 600, 1, 109, 110, 110, 0)",
+    };
+    // Rows from one step above the top edge down, columns from one step left
+    // of the left edge, five steps beyond the far edges.
+    for (int y : {-100, 300, 700, 1100, 1500, 1900}) {
+        for (int x : {0, 400, 800, 1200, 1600, 2000, 2400, 2800}) {
+            expected.push_back("DrawPoint2D(" + std::to_string(x) + ", " + std::to_string(y) +
+                               ", 2, 140, 140, 140)");
+        }
+    }
+    const std::vector<std::string> rest = {
         "SetViewMatrix(ptr) {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -400, -300, 0, 1}",
         "SetProjectionMatrix(ptr) {0.0025, 0, 0, 0, 0, -0.00333333, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}",
+        // The main cursor and the picked point, both at the origin.
+        "DrawLine2D(397, 300, 403, 300, 1, 35, 255, 25, 0)",
+        "DrawLine2D(400, 297, 400, 303, 1, 35, 255, 25, 0)",
+        "DrawLine2D(394, 306, 406, 294, 1, 35, 255, 25, 0)",
+        "DrawLine2D(394, 294, 406, 306, 1, 35, 255, 25, 0)",
+        "DrawLine2D(397, 300, 403, 300, 1, 25, 255, 205, 0)",
+        "DrawLine2D(400, 297, 400, 303, 1, 25, 255, 205, 0)",
+        "DrawLine2D(394, 306, 406, 294, 1, 25, 255, 205, 0)",
+        "DrawLine2D(394, 294, 406, 306, 1, 25, 255, 205, 0)",
         "SetCullMode(2)",
         "SetDepthState(2, 2, 2)",
         "SetAlphaBlend(2, 0, 0)",
@@ -164,6 +188,7 @@ TEST(CEngineFrame, TopViewOfAnEmptyWorldIsTheClearTheScreenSetUpsAndTheStatusLin
         "SetDrawColourRGBA(231, 231, 231, 255)",
         "DrawText(10, 20, \"Top (x,z)\", 5)",
     };
+    expected.insert(expected.end(), rest.begin(), rest.end());
     std::vector<std::string> calls;
     for (const FakeDriverCall& call : f.fake.Calls()) calls.push_back(call.Dump());
     EXPECT_EQ(calls, expected) << f.fake.Dump();
@@ -179,7 +204,10 @@ TEST(CEngineFrame, PerspectiveViewOfAnEmptyWorldSetsUpTheCameraAndShowsTheCounts
     f.engine.RenderFrame(&camera);
     const std::vector<std::string> names = {
         "ClearDefault",  "SetViewMatrix", "SetProjectionMatrix", "GetBackBufferSize", "SetWorldMatrix",
-        "SetViewMatrix", "SetProjectionMatrix", "SetViewMatrix", "SetProjectionMatrix", "SetCullMode",
+        "SetViewMatrix", "SetProjectionMatrix", "SetViewMatrix", "SetProjectionMatrix",
+        // The two cursor glyphs ask for the viewport; both lie at the camera's
+        // position, which projects nowhere.
+        "GetViewport", "GetViewport", "SetCullMode",
         "SetDepthState", "SetAlphaBlend", "SetAlphaTest", "SetDrawColourRGBA", "DrawText",
         "SetDrawColourRGBA", "DrawText", "SetDrawColourRGBA", "DrawText", "DrawText",
     };
@@ -191,8 +219,8 @@ TEST(CEngineFrame, PerspectiveViewOfAnEmptyWorldSetsUpTheCameraAndShowsTheCounts
     EXPECT_EQ(calls[5].values, std::vector<double>(camera.view.m, camera.view.m + 16));
     EXPECT_EQ(calls[6].values, std::vector<double>(camera.projection.m, camera.projection.m + 16));
     EXPECT_EQ(camera.aspectX, 480.0f / 640.0f);
-    EXPECT_EQ(calls[16].Dump(), "DrawText(10, 20, \"3D\", 5)");
-    EXPECT_EQ(calls[17].Dump(), "SetDrawColourRGBA(251, 240, 30, 255)");
-    EXPECT_EQ(calls[18].Dump(), "DrawText(10, 35, \"Objects: 0\", 5)");
-    EXPECT_EQ(calls[19].Dump(), "DrawText(10, 50, \"Polygons: 0\", 5)");
+    EXPECT_EQ(calls[18].Dump(), "DrawText(10, 20, \"3D\", 5)");
+    EXPECT_EQ(calls[19].Dump(), "SetDrawColourRGBA(251, 240, 30, 255)");
+    EXPECT_EQ(calls[20].Dump(), "DrawText(10, 35, \"Objects: 0\", 5)");
+    EXPECT_EQ(calls[21].Dump(), "DrawText(10, 50, \"Polygons: 0\", 5)");
 }
