@@ -33,13 +33,14 @@ constexpr float kFinestDotStep = 8.0f;
 constexpr float kAxisOverhang = 10.0f;
 constexpr float kOutlineSize = 2.0f;
 constexpr float kSceneCameraPointSize = 5.0f;
-// Driver codes.
+// Driver codes; switches are 1 on, 2 off.
+constexpr int kOn = 1;
+constexpr int kOff = 2;
 constexpr int kCullClockwise = 2;
 constexpr int kCompareLess = 2;
 constexpr int kFilterLinear = 2;
 constexpr int kBlendSourceAlpha = 5;
 constexpr int kBlendInverseSourceAlpha = 6;
-constexpr int kAlphaTestOff = 2;
 constexpr int kAlphaReference = 128;
 
 void ToRgb(const CColorRGBA& colour, std::uint8_t out[3]) {
@@ -151,7 +152,7 @@ void CEngine::DrawBlockOutlines3D() {
         return currentCamera->IsWithinRange(&bounds.centre, 2.0f * bounds.CalcBlockBoundsRadius());
     };
     if (d.SetCullMode != nullptr) d.SetCullMode(kCullClockwise);
-    if (d.SetDepthState != nullptr) d.SetDepthState(1, 0, kCompareLess);
+    if (d.SetDepthState != nullptr) d.SetDepthState(kOn, kOff, kCompareLess);
     if (d.SetDrawColour != nullptr) d.SetDrawColour(kBlockFillColour.r, kBlockFillColour.g, kBlockFillColour.b);
     for (int i = 0; i < count; ++i) {
         const SBlockBounds* bounds = project->GetWJOBounds(i);
@@ -221,9 +222,9 @@ void CEngine::DrawLightSprites() {
     if (world == nullptr || world->GetLightList() == nullptr || displayClasses[kAdditionObjects].visible == 0) return;
     DriverTable& d = *driverTable;
     if (d.SetTextureFilter != nullptr) d.SetTextureFilter(0, kFilterLinear, kFilterLinear);
-    if (d.SetDepthState != nullptr) d.SetDepthState(0, 0, kCompareLess);
-    if (d.SetAlphaBlend != nullptr) d.SetAlphaBlend(1, kBlendSourceAlpha, kBlendInverseSourceAlpha);
-    if (d.SetAlphaTest != nullptr) d.SetAlphaTest(kAlphaTestOff, kAlphaReference, 0);
+    if (d.SetDepthState != nullptr) d.SetDepthState(kOff, kOff, kCompareLess);
+    if (d.SetAlphaBlend != nullptr) d.SetAlphaBlend(kOn, kBlendSourceAlpha, kBlendInverseSourceAlpha);
+    if (d.SetAlphaTest != nullptr) d.SetAlphaTest(kOff, kAlphaReference, 0);
     const float far = currentCamera->farDistance;
     const int count = world->GetLightNum();
     for (int i = 0; i < count; ++i) {
