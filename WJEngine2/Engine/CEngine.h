@@ -335,8 +335,51 @@ public:
 
     // ---- Perspective overlays (CEnginePerspectiveOverlays.cpp) ------------
 
+    // Each needs a world and a driver table. Depth test stays off after each
+    // but the masked items (on, no write, less-or-equal).
+    // "DrawObjectWhereIsCamera": the outline of the camera object's display
+    // grids; the draw run and the object's world matrix are left set.
+    void DrawCameraObjectOutline();
+    // With "Wire Frame Added": the grey outlines of the unselected drawable
+    // polygons of the objects and references drawn this frame (triangle
+    // edges first with "RenderAsTriangle"), depth-tested; the sea-water
+    // object, moved to the camera's x and z, outlined first.
+    void DrawAddedWireFrame();
+    // Masked polygons (outlined; masked grids whole) and masked grid
+    // vertices of masked objects and all their references, depth-tested.
+    void DrawMaskedItems3D();
+    // Selected polygons and grid vertices in red over the scene: on the
+    // display grids, then again on the main grids.
+    void DrawSelectedItems3D();
+    // The insertion preview, the edited polygon, temporary patches, the
+    // square-selection lines and the bounding boxes of selected objects.
+    void DrawEditOverlays3D();
+    // The object's oriented box about its centre, edges as long as the
+    // extents; in the current draw colour under the caller's world matrix.
+    // Nothing while "RenderBoundingBoxObject" is off.
+    void DrawObjectBoundingBox(CWJObject* object);
+    // "Vertex Normal": p to p + n for every grid vertex with a normal of the
+    // drawable objects. "Polygon Normal": centre to centre + plane normal of
+    // every polygon of every object of a shown type, hidden or frozen too.
     void DrawVertexNormals();
     void DrawPolygonNormals();
+
+    // ---- Physic geometry (CEnginePhysicGeometry.cpp) -------------------------
+
+    // The physic shapes (at most 8 per object) of every physic-active object
+    // drawn this frame, with a cross at its centre drawn over the scene and
+    // the shapes depth-tested. Writes the physic frame's translation (the
+    // centre) and each drawn geometry's local matrix.
+    void DrawPhysicGeometry();
+    // One shape through the local matrix and then the physic frame, drawn in
+    // the current draw colour; null matrices draw nothing.
+    void DrawPhysicSphere(float radius, const CMatrix4* local, const CMatrix4* frame);
+    void DrawPhysicBox(float width, float height, float length, const CMatrix4* local, const CMatrix4* frame);
+    void DrawPhysicCylinder(float radius, float length, const CMatrix4* local, const CMatrix4* frame);
+
+    // ---- Object-insertion preview (CEngineInsertionPreview.cpp) -----------
+
+    void DrawObjectInsertionPreview();
 
     // ---- Water contour (CEngineWaterContour.cpp) ----------------------------
 
@@ -634,6 +677,8 @@ public:
     CPreWorld* preWorld = nullptr;
     // The polygon of the Polygon panel and that of the last polygon pick.
     CPolygon* panelPolygon = nullptr;
+    // The polygon a tool is building (drawn by the edit overlays), or null.
+    CPolygon* editedPolygon = nullptr;
     CPolygon* currentPolygon = nullptr;
     // The last tool operation found its cursor on a surface.
     std::uint8_t cursorPlaced = 0;
@@ -838,6 +883,36 @@ private:
     void DrawLineIn(bool in3D, const CSpaceVertex& from, const CSpaceVertex& to, const CColorRGBA& colour);
     // A current camera of the kind the drawer needs.
     bool IsDrawingView(bool in3D) const;
+
+    // ---- Perspective overlay helpers (CEnginePerspectiveOverlays.cpp) ----
+
+    bool PassesMonopolisticTest(const CWJObject* object) const;
+    // Types 1, 2, 3 by "DrawLandscape", "DrawRoad", "DrawInserted".
+    bool IsObjectTypeShown(const CWJObject* object) const;
+    // Patches, not hidden or frozen, monopolistic; optionally drawn this
+    // frame and of a shown type.
+    bool PassesObjectFilters(const CWJObject* object, bool testDrawn, bool testTypeShown) const;
+    bool IsPatchUsable(const CPatch* patch) const;
+    // The display grid (nearest LOD grid for a level of 0 or more) or the
+    // main grid.
+    CPolygonsGrid* OverlayGrid(const CPatch* patch, std::int32_t levelOfDetail, bool displayGrid) const;
+    // The grid's visibility test; stamps its last-drawn time or culled byte.
+    bool VisitOverlayGrid(const CMatrix4* matrix, CPolygonsGrid* grid);
+    void SetOverlayWorldMatrix(const CMatrix4* matrix);
+    void SetOverlayIdentity();
+    void BeginOverlayRun(const std::uint8_t colour[3], float size);
+    void SetOverlayColour(const std::uint8_t colour[3], float size);
+    void OverlayLine(const CSpaceVertex& from, const CSpaceVertex& to);
+    // Outline or triangle edges; in the current colour for a null colour.
+    void DrawOverlayOutline(const CPolygon* polygon, const CColorRGBA* colour);
+    void DrawOverlayTriangles(const CPolygon* polygon, const CColorRGBA* colour);
+    void DrawMarkedGridVertices(const CPolygonsGrid* grid, bool selected);
+    void DrawWireFrameOf(CWJObject* object, const CMatrix4* matrix, std::int32_t levelOfDetail, bool triangles);
+    void DrawWireFrameWalk(bool triangles);
+    void DrawMaskedOf(CWJObject* object, const CMatrix4* matrix);
+    void DrawSelectedOf(CWJObject* object, const CWJObjectRef* ref, bool displayGrid, bool points);
+    // One line of a physic shape (DrawLine3DPoints).
+    void DrawPhysicLine(const CSpaceVertex& from, const CSpaceVertex& to);
 
     // ---- View overlay helpers (CEngineViewOverlays.cpp) ----
 
