@@ -379,7 +379,8 @@ public:
 
     // ---- Object-insertion preview (CEngineInsertionPreview.cpp) -----------
 
-    void DrawObjectInsertionPreview();
+    // The preview of the objects the insertion tool has prepared.
+    void DrawInsertionPreview();
 
     // ---- Water contour (CEngineWaterContour.cpp) ----------------------------
 

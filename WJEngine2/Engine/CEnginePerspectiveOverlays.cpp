@@ -386,7 +386,7 @@ void CEngine::DrawEditOverlays3D() {
     if (world == nullptr || driverTable == nullptr) return;
     DriverTable& d = *driverTable;
     SetOverlayIdentity();
-    DrawObjectInsertionPreview();
+    DrawInsertionPreview();
 
     if (editedPolygon != nullptr && editedPolygon->GetVertexNum() > 0) {
         const int count = editedPolygon->GetVertexNum();
