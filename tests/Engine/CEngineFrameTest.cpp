@@ -6,7 +6,11 @@
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "platform/win32/Clock.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Engine/EngineWorldSupport.h"
@@ -223,4 +227,58 @@ TEST(CEngineFrame, PerspectiveViewOfAnEmptyWorldSetsUpTheCameraAndShowsTheCounts
     EXPECT_EQ(calls[19].Dump(), "SetDrawColourRGBA(251, 240, 30, 255)");
     EXPECT_EQ(calls[20].Dump(), "DrawText(10, 35, \"Objects: 0\", 5)");
     EXPECT_EQ(calls[21].Dump(), "DrawText(10, 50, \"Polygons: 0\", 5)");
+}
+
+TEST(CEngineFrame, PerspectiveFrameDrawsBlockOutlinesNormalsAndSceneCamerasInOrder) {
+    TestTime time(1000);
+    FrameEngine f;
+    f.fake.Expect(&DriverTable::EndDraw3D);
+    CCamera camera = PerspectiveCamera();
+    camera.SetViewportWidth(800);
+    camera.SetViewportHeight(600);
+    // An unloaded block, a scene camera and a selected object with one
+    // triangle, all near the camera.
+    CWorldProject* project = f.engine.world->CreateNewWorldProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(project->AddWJO("block.wjo", 1), 1);
+    SBlockBounds* bounds = project->GetWJOBounds(0);
+    bounds->corners[0] = P(-10, 0, 10);
+    bounds->corners[1] = P(10, 0, 10);
+    bounds->corners[2] = P(10, 0, 30);
+    bounds->corners[3] = P(-10, 0, 30);
+    bounds->UpdateBlockBounds();
+    CSceneCamera* sceneCamera = f.engine.world->CreateNewSceneCamera();
+    ASSERT_NE(sceneCamera, nullptr);
+    sceneCamera->m_position = P(0, 0, 50);
+    CWJObject* object = AddBox(*f.engine.world, CWJObject::kInserted, P(0, 0, 20), 1.0f);
+    object->m_selectionFlag = 1;
+    CPolygonsGrid* grid = object->AddNewPatch()->CreateCleanPolygonsGrid();
+    grid->m_kind = CPolygonsGrid::kUnordered;
+    const CSpaceVertex triangle[3] = {P(0, 0, 20), P(1, 0, 20), P(0, 0, 21)};
+    grid->AddPolygon(triangle, 3, 1, 0);
+    grid->CalcGeometry();
+    f.engine.vertexNormalsVisible = 1;
+    f.engine.polygonNormalsVisible = 1;
+    f.engine.RenderFrame(&camera);
+
+    // The first call of each overlay's own colour, in frame order.
+    std::vector<std::string> marks;
+    for (const FakeDriverCall& call : f.fake.Calls()) {
+        const std::string dump = call.Dump();
+        for (const char* mark : {"SetDrawColour(164, 144, 34)", "BeginDraw3D(ptr, 2) {171, 244, 14}",
+                                 "BeginDraw3D(ptr, 1) {255, 255, 0}", "BeginDraw3D(ptr, 1) {255, 128, 0}",
+                                 "SetDrawColourAndSize(ptr, 5) {240, 150, 10}"}) {
+            if (dump == mark) marks.push_back(dump);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "SetDrawColour(164, 144, 34)",       "BeginDraw3D(ptr, 2) {171, 244, 14}",
+        "BeginDraw3D(ptr, 1) {255, 255, 0}", "BeginDraw3D(ptr, 1) {255, 128, 0}",
+        "SetDrawColourAndSize(ptr, 5) {240, 150, 10}",
+    };
+    EXPECT_EQ(marks, expected) << f.fake.Dump();
+    EXPECT_EQ(f.fake.CallsOf(&DriverTable::DrawPolygon3D).size(), 1u);
+    // Four block edges, three vertex normals, one polygon normal, the
+    // scene-camera symbol of 18 lines.
+    EXPECT_EQ(f.fake.CallsOf(&DriverTable::DrawLine3DCurrentColour).size(), 4u + 3u + 1u + 18u);
 }
