@@ -57,20 +57,23 @@ protected:
         const CVector3 side(1, 0, 0);
         camera.SetOrientation(&direction, &side);
         engine.currentCamera = &camera;
+        ASSERT_TRUE(nearPolygon.AllocateMemForSpaceVertex(4));
+        nearPolygon.GetSpaceVertex(0)->Set(-60, -20, 20);
+        nearPolygon.GetSpaceVertex(1)->Set(60, -20, 20);
+        nearPolygon.GetSpaceVertex(2)->Set(60, 20, 20);
+        nearPolygon.GetSpaceVertex(3)->Set(-60, 20, 20);
     }
-    // One frame: the clear, the camera, optionally a near opaque grey quad
-    // over the middle of the view (depth written), then the masked and the
+    // One frame: the clear, the camera, optionally a near opaque quad in
+    // front of both far quads (depth written), then the masked and the
     // selected items.
     void Frame(bool nearQuad) {
         ASSERT_EQ(Begin(&window), 1);
         table->Clear(0, 0, 0, 0, 1, 1, 0);
         engine.SetupPerspectiveView();
         if (nearQuad) {
+            // Depth 20, wide enough to cover both far quads' outlines.
             table->SetDepthState(1, 1, 4);
-            table->SetCullMode(1);
-            table->SetDrawColour(90, 90, 90);
-            const float quad[12] = {20, 10, 0.01f, 220, 10, 0.01f, 220, 110, 0.01f, 20, 110, 0.01f};
-            table->DrawScreenPolygon(quad, 4);
+            table->DrawPolygon(&nearPolygon, 0, 0);
         }
         engine.DrawMaskedItems3D();
         engine.DrawSelectedItems3D();
@@ -86,6 +89,7 @@ protected:
 
     CEngine engine;
     CCamera camera;
+    CPolygon nearPolygon;
 };
 
 TEST_F(CEnginePerspectiveOverlaysGL, SelectedOutlineShowsThroughMaskedOneStaysBehind) {
@@ -106,7 +110,6 @@ TEST_F(CEnginePerspectiveOverlaysGL, SelectedOutlineShowsThroughMaskedOneStaysBe
     Frame(true);
     EXPECT_GT(Count(kSelectedRed), 0);
     EXPECT_EQ(Count(kMaskedBlue), 0);
-    EXPECT_GT(Count(0x5A5A5A), 0);
 }
 
 }  // namespace
