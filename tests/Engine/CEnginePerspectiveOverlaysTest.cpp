@@ -315,3 +315,45 @@ TEST(CEnginePerspectiveOverlays, VertexNormalsFromEveryGridVertex) {
     EXPECT_EQ(lines[0], expected.str());
     EXPECT_EQ(s.Dumps()[0], "BeginDraw3D(ptr, 1) {255, 255, 0}");
 }
+
+TEST(CEnginePerspectiveOverlays, SelectedObjectShowingALevelOfDetailIsOutlinedOnBothGrids) {
+    OverlayScene s;
+    s.patch->CreateLODPolygonsGrid();
+    CPolygonsGrid* lod = s.patch->GetLODPolygonsGrid(0);
+    ASSERT_NE(lod, nullptr);
+    lod->m_kind = CPolygonsGrid::kUnordered;
+    const CSpaceVertex quad[4] = {P(0, 0, 0), P(2, 0, 0), P(2, 0, 1), P(0, 0, 1)};
+    lod->AddPolygon(quad, 4, 9, 0);
+    lod->CalcGeometry();
+    s.object->m_levelOfDetail = 0;
+    s.object->m_selectionFlag = 1;
+    s.object->m_selectedOwn = 1;
+    s.engine.DrawSelectedItems3D();
+    const std::vector<std::string> lodOutline = {"(0, 0, 0, 2, 0, 0)", "(2, 0, 0, 2, 0, 1)", "(2, 0, 1, 0, 0, 1)",
+                                                 "(0, 0, 1, 0, 0, 0)"};
+    EXPECT_EQ(s.Lines(), Join(lodOutline, Join(kFirstQuad, kSecondQuad)));
+}
+
+TEST(CEnginePerspectiveOverlays, AddedWireFrameMovesTheSeaWaterToTheCamera) {
+    OverlayScene s;
+    s.engine.polygonMode = 4 | 0x10;
+    s.camera.position = P(5, 7, 9);
+    CWJObject* sea = new CWJObject;
+    s.engine.world->seaWaterObjects[0] = sea;
+    sea->m_objectMatrix = Translation(1, 2, 3);
+    CPolygonsGrid* grid = sea->AddNewPatch()->CreateCleanPolygonsGrid();
+    grid->m_kind = CPolygonsGrid::kUnordered;
+    const CSpaceVertex quad[4] = {P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1)};
+    grid->AddPolygon(quad, 4, 1, 0);
+    grid->CalcGeometry();
+    for (std::uint8_t enabled : {0, 1}) {
+        s.fake.ClearCalls();
+        s.engine.world->seaEnabled = enabled;
+        s.engine.DrawAddedWireFrame();
+        // The object's two quads, after the sea's quad when the sea is on.
+        EXPECT_EQ(s.Lines().size(), 8u + (enabled != 0 ? 4u : 0u));
+        EXPECT_EQ(sea->m_objectMatrix.m[12], enabled != 0 ? 5.0 : 1.0);
+        EXPECT_EQ(sea->m_objectMatrix.m[13], 2.0);
+        EXPECT_EQ(sea->m_objectMatrix.m[14], enabled != 0 ? 9.0 : 3.0);
+    }
+}
