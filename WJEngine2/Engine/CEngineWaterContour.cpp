@@ -30,9 +30,9 @@ void Rgb(const CColorRGBA& colour, std::uint8_t out[3]) {
 
 CLine* CEngine::WaterContourToDraw(bool perspective) const {
     if (currentCamera == nullptr || world == nullptr || world->GetWJObjectList() == nullptr) return nullptr;
-    if (waterTool == nullptr || waterTool->contour == nullptr || driverTable == nullptr) return nullptr;
+    if (waterTool == nullptr || waterTool->m_contour == nullptr || driverTable == nullptr) return nullptr;
     if ((currentCamera->GetViewType() == CCamera::kPerspective) != perspective) return nullptr;
-    return waterTool->contour;
+    return waterTool->m_contour;
 }
 
 void CEngine::DrawWaterContour3D() {

@@ -28,8 +28,8 @@ struct ContourEngine {
         engine.world = new CWorld;
         if (withObject) AddBox(*engine.world, 1, P(0, 0, 0), 1.0f);
         engine.waterTool = new CWaterTool;
-        engine.waterTool->contour = new CLine;
-        for (const CSpaceVertex& p : points) engine.waterTool->contour->AddNewPointFromVector(p);
+        engine.waterTool->m_contour = new CLine;
+        for (const CSpaceVertex& p : points) engine.waterTool->m_contour->AddNewPointFromVector(p);
     }
     std::vector<std::string> Dumps() const {
         std::vector<std::string> out;
@@ -111,7 +111,7 @@ TEST(CEngineWaterContour, NothingWithoutContourObjectsOrTheMatchingView) {
     for (const Row& row : rows) {
         ContourEngine f({}, row.object);
         for (int i = 0; i < row.points; ++i) {
-            f.engine.waterTool->contour->AddNewPointFromVector(P(static_cast<float>(i), 0, 0));
+            f.engine.waterTool->m_contour->AddNewPointFromVector(P(static_cast<float>(i), 0, 0));
         }
         if (!row.tool) {
             delete f.engine.waterTool;
@@ -129,8 +129,8 @@ TEST(CEngineWaterContour, NothingWithoutContourObjectsOrTheMatchingView) {
     }
     // A tool that never got a point has no contour line.
     ContourEngine f({});
-    delete f.engine.waterTool->contour;
-    f.engine.waterTool->contour = nullptr;
+    delete f.engine.waterTool->m_contour;
+    f.engine.waterTool->m_contour = nullptr;
     CCamera camera = PerspectiveCamera();
     f.engine.currentCamera = &camera;
     f.engine.DrawWaterContour3D();
