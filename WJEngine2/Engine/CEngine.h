@@ -65,6 +65,8 @@ class CPreWorldSpline;
 class CPreWorldSplineBlock;
 class CWJObject;
 class CWorld;
+class CWorldProject;
+class CSceneCamera;
 struct DriverTable;
 
 class CEngine {
@@ -276,22 +278,119 @@ public:
 
     // ---- View overlays (CEngineViewOverlays.cpp) ---------------------------
 
+    // Each uses the current camera and checks its view type itself.
+    // Orthographic views: the two axes through the origin, then the subgrid
+    // and the grid as dots, each only while its step spans more than 8
+    // pixels.
     void DrawOrthoGrid();
+    // With a world project and "DrawUnloadedBlocks": unloaded blocks are
+    // handed to the driver's (invisible) fill and outlined; loaded ones are
+    // outlined only with "RenderBlockContourAlways". The 2D form in the top
+    // view, the 3D form in the perspective view (blocks in range only).
     void DrawBlockOutlines2D();
     void DrawBlockOutlines3D();
+    // Perspective: a screen quad per lit light with a sprite texture nearer
+    // than the far distance, growing with the distance (the driver draws
+    // nothing for it).
     void DrawLightSprites();
+    // Perspective, with "DrawSceneCamera": a cube, a wedge and two lines per
+    // scene camera nearer than the far distance; selected ones in their own
+    // colour with the wire sphere of their radius.
     void DrawSceneCameras();
 
     // ---- Selection rectangle, lasso and main cursor (CEngineSelectionRect.cpp)
 
+    // Screen positions in pixels of the view of the camera given; each does
+    // nothing for a null camera. Stored points are screen points (third
+    // value kept) in the perspective view and world points on the view plane
+    // in the orthographic views.
+    void BeginSelectionRect(float x, float y, CCamera* camera);
+    // Moves the free corner (also while no drag is under way).
+    void UpdateSelectionRect(float x, float y, CCamera* camera);
+    void EndSelectionRect(float x, float y, CCamera* camera);
+    // Starts a lasso of one point; after a close it only clears the
+    // just-closed flag, and it does nothing while a lasso is open.
+    void BeginLasso(float x, float y, CCamera* camera);
+    // The moving end follows the cursor while a lasso is open.
+    void UpdateLassoCursor(float x, float y, CCamera* camera);
+    // Appends a point while fewer than 256 are held.
+    void AddLassoDragPoint(float x, float y, CCamera* camera);
+    // Appends a point and a copy of point 0 and closes the lasso; with 254
+    // or more points nothing happens and the lasso stays open.
+    void AddLassoPoint(float x, float y, CCamera* camera);
+    void RemoveLastLassoPoint();
+    // Grabbed when the press lies strictly within 4 pixels of the cursor's
+    // pixel both ways; a perspective cursor outside the viewport or behind
+    // the camera leaves the grabbed flag as it was.
+    void HitMainCursor(float x, float y, CCamera* camera);
+    // A grabbed cursor: perspective, along the axis lock mask by (dx - dy)
+    // x step scale / 8; orthographic, to the world point under the mouse
+    // (0 along the view normal).
+    void DragMainCursor(float x, float y, float dx, float dy, CCamera* camera);
+    void MoveMainCursor(float dx, float dy, float dz);
     void DrawSelectionRect();
     void DrawLasso();
+    // The main cursor's glyph, then the picked world point's.
     void DrawCursors();
 
     // ---- Perspective overlays (CEnginePerspectiveOverlays.cpp) ------------
 
+    // Each needs a world and a driver table. Depth test stays off after each
+    // but the masked items (on, no write, less-or-equal).
+    // "DrawObjectWhereIsCamera": the outline of the camera object's display
+    // grids; the draw run and the object's world matrix are left set.
+    void DrawCameraObjectOutline();
+    // With "Wire Frame Added": the grey outlines of the unselected drawable
+    // polygons of the objects and references drawn this frame (triangle
+    // edges first with "RenderAsTriangle"), depth-tested; the sea-water
+    // object, moved to the camera's x and z, outlined first.
+    void DrawAddedWireFrame();
+    // Masked polygons (outlined; masked grids whole) and masked grid
+    // vertices of masked objects and all their references, depth-tested.
+    void DrawMaskedItems3D();
+    // Selected polygons and grid vertices in red over the scene: on the
+    // display grids, then again on the main grids.
+    void DrawSelectedItems3D();
+    // The insertion preview, the edited polygon, temporary patches, the
+    // square-selection lines and the bounding boxes of selected objects.
+    void DrawEditOverlays3D();
+    // The object's oriented box about its centre, edges as long as the
+    // extents; in the current draw colour under the caller's world matrix.
+    // Nothing while "RenderBoundingBoxObject" is off.
+    void DrawObjectBoundingBox(CWJObject* object);
+    // "Vertex Normal": p to p + n for every grid vertex with a normal of the
+    // drawable objects. "Polygon Normal": centre to centre + plane normal of
+    // every polygon of every object of a shown type, hidden or frozen too.
     void DrawVertexNormals();
     void DrawPolygonNormals();
+
+    // ---- Physic geometry (CEnginePhysicGeometry.cpp) -------------------------
+
+    // The physic shapes (at most 8 per object) of every physic-active object
+    // drawn this frame, with a cross at its centre drawn over the scene and
+    // the shapes depth-tested. Writes the physic frame's translation (the
+    // centre) and each drawn geometry's local matrix.
+    void DrawPhysicGeometry();
+    // One shape through the local matrix and then the physic frame, drawn in
+    // the current draw colour; null matrices draw nothing.
+    void DrawPhysicSphere(float radius, const CMatrix4* local, const CMatrix4* frame);
+    void DrawPhysicBox(float width, float height, float length, const CMatrix4* local, const CMatrix4* frame);
+    void DrawPhysicCylinder(float radius, float length, const CMatrix4* local, const CMatrix4* frame);
+
+    // ---- Object-insertion preview (CEngineInsertionPreview.cpp) -----------
+
+    // The preview of the objects the insertion tool has prepared.
+    void DrawInsertionPreview();
+
+    // ---- Water contour (CEngineWaterContour.cpp) ----------------------------
+
+    // The water tool's contour as a closed outline (line colour, size 2.0;
+    // the closing segment size 1.0) and its points. Nothing without a
+    // current camera of the form's kind (the 3D form perspective, the 2D
+    // form orthographic), a world with an object, the water tool or its
+    // contour line.
+    void DrawWaterContour3D();
+    void DrawWaterContour2D();
 
     // ---- Edit modes and selection queries (CEngineEditModes.cpp) ----------
 
@@ -579,6 +678,8 @@ public:
     CPreWorld* preWorld = nullptr;
     // The polygon of the Polygon panel and that of the last polygon pick.
     CPolygon* panelPolygon = nullptr;
+    // The polygon a tool is building (drawn by the edit overlays), or null.
+    CPolygon* editedPolygon = nullptr;
     CPolygon* currentPolygon = nullptr;
     // The last tool operation found its cursor on a surface.
     std::uint8_t cursorPlaced = 0;
@@ -783,6 +884,55 @@ private:
     void DrawLineIn(bool in3D, const CSpaceVertex& from, const CSpaceVertex& to, const CColorRGBA& colour);
     // A current camera of the kind the drawer needs.
     bool IsDrawingView(bool in3D) const;
+
+    // ---- Perspective overlay helpers (CEnginePerspectiveOverlays.cpp) ----
+
+    bool PassesMonopolisticTest(const CWJObject* object) const;
+    // Types 1, 2, 3 by "DrawLandscape", "DrawRoad", "DrawInserted".
+    bool IsObjectTypeShown(const CWJObject* object) const;
+    // Patches, not hidden or frozen, monopolistic; optionally drawn this
+    // frame and of a shown type.
+    bool PassesObjectFilters(const CWJObject* object, bool testDrawn, bool testTypeShown) const;
+    bool IsPatchUsable(const CPatch* patch) const;
+    // The display grid (nearest LOD grid for a level of 0 or more) or the
+    // main grid.
+    CPolygonsGrid* OverlayGrid(const CPatch* patch, std::int32_t levelOfDetail, bool displayGrid) const;
+    // The grid's visibility test; stamps its last-drawn time or culled byte.
+    bool VisitOverlayGrid(const CMatrix4* matrix, CPolygonsGrid* grid);
+    void SetOverlayWorldMatrix(const CMatrix4* matrix);
+    void SetOverlayIdentity();
+    void BeginOverlayRun(const std::uint8_t colour[3], float size);
+    void SetOverlayColour(const std::uint8_t colour[3], float size);
+    void OverlayLine(const CSpaceVertex& from, const CSpaceVertex& to);
+    // Outline or triangle edges; in the current colour for a null colour.
+    void DrawOverlayOutline(const CPolygon* polygon, const CColorRGBA* colour);
+    void DrawOverlayTriangles(const CPolygon* polygon, const CColorRGBA* colour);
+    void DrawMarkedGridVertices(const CPolygonsGrid* grid, bool selected);
+    void DrawWireFrameOf(CWJObject* object, const CMatrix4* matrix, std::int32_t levelOfDetail, bool triangles);
+    void DrawWireFrameWalk(bool triangles);
+    void DrawMaskedOf(CWJObject* object, const CMatrix4* matrix);
+    void DrawSelectedOf(CWJObject* object, const CWJObjectRef* ref, bool displayGrid, bool points);
+    // One line of a physic shape (DrawLine3DPoints).
+    void DrawPhysicLine(const CSpaceVertex& from, const CSpaceVertex& to);
+
+    // ---- View overlay helpers (CEngineViewOverlays.cpp) ----
+
+    // The world's project when the block outlines are drawn in a view of
+    // that type, else null.
+    CWorldProject* BlockProjectToDraw(int viewType) const;
+    void DrawSceneCameraSymbol(const CSceneCamera& camera);
+    void DrawSceneCameraSphere(const CSceneCamera& camera);
+
+    // ---- Water contour helper (CEngineWaterContour.cpp) ----
+
+    // The contour line when the form may draw it, else null.
+    CLine* WaterContourToDraw(bool perspective) const;
+
+    // ---- Cursor helpers (CEngineSelectionRect.cpp) ----
+
+    // The cursor glyph at a world point; a perspective point outside the
+    // driver's viewport is not drawn.
+    void DrawCursorGlyph(const CSpaceVertex& at, const CColorRGBA& colour);
 
     // ---- Line editing helpers (CEngineLines.cpp) ----
 

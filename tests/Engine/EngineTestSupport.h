@@ -65,6 +65,14 @@ inline void SelectPoints(CLine* line, std::initializer_list<std::uint8_t> bytes)
     for (std::uint8_t b : bytes) line->SetPointSelected(i++, b);
 }
 
+// Positions compare whole (exactly) and print as their three coordinates.
+inline bool operator==(const CSpaceVertex& a, const CSpaceVertex& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+inline std::ostream& operator<<(std::ostream& out, const CSpaceVertex& p) {
+    return out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+}
+
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb&) const = default;

@@ -39,4 +39,12 @@ inline void ExpectFrameSlots(FakeDriver& fake) {
     fake.Expect(&DriverTable::GetBackBufferSize).Expect(&DriverTable::SetCullMode).Expect(&DriverTable::SetDepthState);
     fake.Expect(&DriverTable::SetAlphaBlend).Expect(&DriverTable::SetAlphaTest);
     fake.Expect(&DriverTable::SetDrawColourRGBA).Expect(&DriverTable::DrawText);
+    // The view overlays: grid, axes and cursor glyphs, block outlines, light
+    // sprites and scene-camera symbols.
+    fake.Expect(&DriverTable::DrawLine2D).Expect(&DriverTable::DrawPoint2D).Expect(&DriverTable::GetViewport);
+    fake.Expect(&DriverTable::SetDrawColour).Expect(&DriverTable::SetDrawColourAndSize).Expect(&DriverTable::BeginDraw3D);
+    fake.Expect(&DriverTable::DrawPolygon2D).Expect(&DriverTable::DrawPolygon3D);
+    fake.Expect(&DriverTable::DrawLine2DCurrentColour).Expect(&DriverTable::DrawLine3DCurrentColour);
+    fake.Expect(&DriverTable::DrawPoint3DCurrentColour).Expect(&DriverTable::DrawTexturedQuad2D);
+    fake.Expect(&DriverTable::SetTextureFilter);
 }
