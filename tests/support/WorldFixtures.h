@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -67,3 +68,13 @@ inline std::vector<PolygonCorners> FlatQuads(int columns, int rows, float x = 0.
 }
 
 inline CPolygonsGrid* MainGrid(const CWJObject* object) { return object->GetPatch(0)->GetPolygonsGrid(); }
+
+// Gives the object's first patch a spline surface with the knot points.
+inline CSplineSurface* AddKnotPoints(CWJObject* object, const std::vector<CSpaceVertex>& points) {
+    CSplineSurface* surface = object->GetPatch(0)->CreateNewSplineSurface();
+    EXPECT_NE(surface, nullptr);
+    if (surface == nullptr) return nullptr;
+    EXPECT_EQ(surface->AllocateMemForControlPoints(static_cast<int>(points.size())), 1);
+    for (int i = 0; i < surface->GetPointNum(); ++i) *surface->GetControlPointByIndex(i) = points[static_cast<std::size_t>(i)];
+    return surface;
+}
