@@ -12,5 +12,15 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "WJEdit2 needs a graphical display, and none is set (DISPLAY or WAYLAND_DISPLAY)." >&2
   exit 1
 fi
+# A file argument given relative to the repository stays valid after the
+# change into build/bin.
+args=()
+for arg in "$@"; do
+  if [ -e "$arg" ] && [[ "$arg" != /* ]]; then
+    args+=("$PWD/$arg")
+  else
+    args+=("$arg")
+  fi
+done
 cd build/bin
-exec ./WJEdit2 "$@"
+exec ./WJEdit2 "${args[@]}"

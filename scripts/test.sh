@@ -17,7 +17,7 @@ cmake --build build -j "$jobs"
 status=0
 scripts/check-driver-exports.sh build || status=1
 (cd build && ctest -LE gui --output-on-failure -j "$jobs") || status=1
-(cd build && xvfb-run -a ctest -L gui --output-on-failure) || status=1
+(cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure) || status=1
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_SANITIZE=ON -DWJ_ONLY_ENGINE=ON -DWJ_ENGINE_TESTS=ON
 cmake --build build/asan -j "$jobs"

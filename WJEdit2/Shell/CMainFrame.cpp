@@ -1,3 +1,575 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 
-CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "WJEdit 2") {}
+#include "WJEdit2/2DModeller/CDlg2DModeller.h"
+#include "WJEdit2/Dialogs/CDlgMaterialManager.h"
+#include "WJEdit2/Dialogs/CDlgObjectManager.h"
+#include "WJEdit2/Dialogs/CDlgProgress.h"
+#include "WJEdit2/Dialogs/CDlgSkyBoxSunManager.h"
+#include "WJEdit2/Dialogs/CDlgTextureManager.h"
+#include "WJEdit2/Dialogs/CDlgWaterManager.h"
+#include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
+#include "WJEdit2/Dialogs/CDlgWorldBlockManager.h"
+#include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
+#include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Shell/CChildFrame.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEdit2/Shell/CViewInputRouter.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEdit2/Shell/ResourcePictures.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ShellServices.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/OptionsStore.h"
+#include "platform/win32/MessageBox.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSettingsGroup = "Settings";
+constexpr int kStatusPanes = 7;
+constexpr int kRecentFiles = 4;
+constexpr const char* kRecentGroup = "Recent File List";
+
+// A start-up step that failed: the log line, the place, and stderr.
+void ReportCreateFailure(const char* step, const char* file, int line) {
+    char text[256];
+    std::snprintf(text, sizeof text, "Error: CMainFrame :: OnCreate() %s", step);
+    LogLine(text);
+    LogPlace(file, line);
+    std::fprintf(stderr, "%s (%s Line: %d)\n", text, file, line);
+}
+
+#define WJ_CREATE_STEP(ok, step)                             \
+    do {                                                     \
+        if (!(ok)) {                                         \
+            ReportCreateFailure(step, __FILE__, __LINE__);   \
+            return -1;                                       \
+        }                                                    \
+    } while (false)
+
+bool IsEnterableFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(wxDocManager* pManager)
+    : wxDocParentFrame(pManager, nullptr, wxID_ANY, "WJEdit 2", wxDefaultPosition, wxSize(1024, 768),
+                       wxDEFAULT_FRAME_STYLE | wxMAXIMIZE) {}
+
+CMainFrame::~CMainFrame() {
+    // The application's idle pass and key filter stop reaching this window.
+    if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp); app != nullptr && app->m_pMainFrame == this)
+        app->m_pMainFrame = nullptr;
+    UnloadRenderDriver();
+    // The engine's services must not reach a window that is going.
+    InstallShellServices(nullptr);
+    g_pProgressWnd = nullptr;
+    delete m_pViewInputRouter;
+    m_pViewInputRouter = nullptr;
+    delete m_pToolPanelContainer;
+    m_pToolPanelContainer = nullptr;
+    // The floating windows are children of the frame: destroyed with it; the
+    // pointers go now so that nobody reaches them meanwhile.
+    m_pTextureManager = nullptr;
+    m_pSceneCameraWnd = nullptr;
+    m_pMaterialManager = nullptr;
+    m_p2DModeller = nullptr;
+    m_pProgressWnd = nullptr;
+    m_pWorldBlockManager = nullptr;
+    m_pInsertionManager = nullptr;
+    m_pTexCoordGenerator = nullptr;
+    m_pObjectManager = nullptr;
+    m_pWaterManager = nullptr;
+    m_pSkyBoxSunManager = nullptr;
+    m_pToolsPanelTab = nullptr;
+    m_auiManager.UnInit();
+    // The menu bar that is not attached is ours to delete.
+    if (GetMenuBar() != m_pMenu128) delete m_pMenu128;
+    if (GetMenuBar() != m_pMenu129) delete m_pMenu129;
+}
+
+int CMainFrame::OnCreate() {
+    m_auiManager.SetManagedWindow(this);
+    BuildMenus();
+    // Keys let go while another window had the focus must not stay down.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        if (!event.GetActive()) {
+            if (CWJEditDoc* doc = GetActiveDocument()) doc->m_bShiftDown = doc->m_bCtrlDown = false;
+        }
+        event.Skip();
+    });
+    WJ_CREATE_STEP(CreateStatusBarPanes(), "status bar");
+    WJ_CREATE_STEP(CreateToolsPanel(), "Tools Panel");
+    WJ_CREATE_STEP(CreateDialogsPanel(), "Dialogs Panel");
+    WJ_CREATE_STEP(CreateViewInputRouter(), "view input router");
+    WJ_CREATE_STEP(CreateFloatingWindows(), "floating windows");
+
+    m_pNotebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                                        wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
+    m_auiManager.AddPane(m_pToolsPanelBar, wxAuiPaneInfo()
+                                               .Name("Tools Panel")
+                                               .Caption("Tools Panel")
+                                               .Top()
+                                               .TopDockable(true)
+                                               .BottomDockable(false)
+                                               .LeftDockable(false)
+                                               .RightDockable(false)
+                                               .Floatable(true)
+                                               .CloseButton(false));
+    m_auiManager.AddPane(m_pDialogsPanelBar, wxAuiPaneInfo()
+                                                 .Name("Dialogs Panel")
+                                                 .Caption("Dialogs Panel")
+                                                 .Left()
+                                                 .LeftDockable(true)
+                                                 .RightDockable(true)
+                                                 .TopDockable(false)
+                                                 .BottomDockable(false)
+                                                 .Floatable(true)
+                                                 .CloseButton(false));
+    m_auiManager.AddPane(m_pNotebook, wxAuiPaneInfo().Name("Documents").CenterPane().PaneBorder(false));
+    // A tab's close button is File > Close of its document.
+    m_pNotebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& event) {
+        event.Veto();
+        auto* page = dynamic_cast<CChildFrame*>(m_pNotebook->GetPage(event.GetSelection()));
+        if (page != nullptr && page->GetDocument() != nullptr && page->GetDocument()->GetDocumentManager() != nullptr)
+            page->GetDocument()->GetDocumentManager()->CloseDocument(page->GetDocument());
+    });
+    m_auiManager.Update();
+
+    std::snprintf(m_szStartFolder, sizeof m_szStartFolder, "%s", StartDirectory);
+    LoadRenderDriver();
+    return 0;
+}
+
+bool CMainFrame::CreateStatusBarPanes() {
+    wxStatusBar* bar = CreateStatusBar(kStatusPanes, wxSTB_DEFAULT_STYLE, wxID_ANY);
+    if (bar == nullptr) return false;
+    const int widths[kStatusPanes] = {-1, 220, 220, 220, 40, 40, 40};
+    bar->SetStatusWidths(kStatusPanes, widths);
+    bar->SetStatusText("Ready", 0);
+    return true;
+}
+
+bool CMainFrame::CreateToolsPanel() {
+    auto* bar = new wxPanel(this, IDD_TOOLS_PANEL);
+    bar->SetName("Tools Panel");
+    m_pToolsPanelTab = new CToolsPanelTabCtrl(bar);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_pToolsPanelTab, 1, wxEXPAND);
+    bar->SetSizer(sizer);
+    bar->SetMinSize(bar->ConvertDialogToPixels(wxSize(373, 75)));
+    m_pToolsPanelBar = bar;
+    m_pToolsPanelTab->InsertTabs();
+    return true;
+}
+
+bool CMainFrame::CreateDialogsPanel() {
+    auto* bar = new wxPanel(this, IDD_DIALOGS_PANEL);
+    bar->SetName("Dialogs Panel");
+    auto* area = new wxPanel(bar, IDC_PANEL_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 327)));
+    auto* strip = new wxPanel(bar, IDC_STRIP_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 40)));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const wxSize margin = bar->ConvertDialogToPixels(wxSize(7, 2));
+    sizer->Add(area, 0, wxLEFT | wxRIGHT | wxTOP, margin.x);
+    sizer->Add(strip, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, margin.x);
+    bar->SetSizerAndFit(sizer);
+    m_pDialogsPanelBar = bar;
+    m_pToolPanelContainer = new CToolPanelContainer(area, strip);
+    m_pToolPanelContainer->CreatePanels();
+    return true;
+}
+
+bool CMainFrame::CreateViewInputRouter() {
+    m_pViewInputRouter = new CViewInputRouter(m_pToolsPanelTab, m_pToolPanelContainer);
+    return true;
+}
+
+bool CMainFrame::CreateFloatingWindows() {
+    m_pInsertionManager = new CDlgWJObjectInsertionManager(this);
+    if (!m_pInsertionManager->CreateFloating()) return false;
+    if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->LinkInsertionManager(m_pInsertionManager);
+
+    m_pTextureManager = new CDlgTextureManager(this);
+    if (!m_pTextureManager->CreateFloating()) return false;
+    m_pSceneCameraWnd = new CDlgSceneCamera(this);
+    if (!m_pSceneCameraWnd->CreateFloating()) return false;
+    m_pWaterManager = new CDlgWaterManager(this);
+    if (!m_pWaterManager->CreateFloating()) return false;
+    m_pSkyBoxSunManager = new CDlgSkyBoxSunManager(this);
+    if (!m_pSkyBoxSunManager->CreateFloating()) return false;
+    m_pMaterialManager = new CDlgMaterialManager(this);
+    if (!m_pMaterialManager->CreateFloating()) return false;
+    m_pTexCoordGenerator = new CDlgGenerateTextureCoordinate(this);
+    if (!m_pTexCoordGenerator->CreateFloating()) return false;
+    if (m_pToolPanelContainer != nullptr) {
+        m_pToolPanelContainer->LinkTextureCoordinateGenerator(m_pTexCoordGenerator);
+        m_pToolPanelContainer->LinkSceneCameraWindow(m_pSceneCameraWnd);
+    }
+
+    m_p2DModeller = new CDlg2DModeller(this);
+    if (!m_p2DModeller->CreateModeless()) return false;
+    m_pProgressWnd = new CDlgProgress(this);
+    if (!m_pProgressWnd->Create()) return false;
+    g_pProgressWnd = m_pProgressWnd;
+    InstallShellServices(&EditorShellServices());
+    m_pWorldBlockManager = new CDlgWorldBlockManager(this);
+    if (!m_pWorldBlockManager->Create()) return false;
+    m_pObjectManager = new CDlgObjectManager(this);
+    if (!m_pObjectManager->CreateFloating()) return false;
+    return true;
+}
+
+namespace {
+
+CMainFrame::DriverBinder g_bind = nullptr;
+CMainFrame::DriverUnbinder g_unbind = nullptr;
+
+}  // namespace
+
+void CMainFrame::SetDriverBinding(DriverBinder bind, DriverUnbinder unbind) {
+    g_bind = bind;
+    g_unbind = unbind;
+}
+
+void CMainFrame::LoadRenderDriver() {
+    const std::string path = std::string(m_szStartFolder) + "/Drivers/Kestrel.so";
+    (g_bind != nullptr ? g_bind : BindRenderDriver)(path.c_str(), &m_binding);
+    m_hDriverLibrary = m_binding.library;
+    m_pfnDriverHook = m_binding.hook;
+    m_pDriverTable = m_binding.table;
+    if (m_pDriverTable != nullptr) return;
+    // No driver is no failure of the start: the views then draw only their
+    // frame. The log says why.
+    const char* reason = m_binding.library == nullptr ? "cannot load"
+                         : m_binding.hook == nullptr  ? "has no DriverHook in"
+                                                      : "has no complete table in";
+    char text[400];
+    std::snprintf(text, sizeof text, "Error: CMainFrame :: LoadRenderDriver() %s %s", reason, path.c_str());
+    WJ_LOG_FAILURE(text);
+}
+
+void CMainFrame::UnloadRenderDriver() {
+    (g_unbind != nullptr ? g_unbind : UnbindRenderDriver)(&m_binding);
+    m_pDriverTable = m_binding.table;
+    m_pfnDriverHook = m_binding.hook;
+    m_hDriverLibrary = m_binding.library;
+}
+
+void CMainFrame::BuildMenus() {
+    // The command ids (57600 and up) lie above the range the toolkit's debug
+    // check expects of menu items; the toolkit itself takes any int. The check
+    // is off while the menus are built.
+    wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+    auto fileMenu = [](bool document) {
+        auto* menu = new wxMenu();
+        menu->Append(ID_FILE_NEW, "&New\tCtrl+N");
+        menu->Append(ID_FILE_OPEN, "&Open...\tCtrl+O");
+        if (document) menu->Append(ID_FILE_CLOSE, "&Close");
+        menu->AppendSeparator();
+        menu->Append(ID_APP_EXIT, "E&xit");
+        return menu;
+    };
+    auto viewMenu = [](bool document) {
+        auto* menu = new wxMenu();
+        menu->AppendCheckItem(ID_VIEW_TOOLBAR, "&Toolbar");
+        menu->AppendCheckItem(ID_VIEW_STATUS_BAR, "&Status Bar");
+        menu->Enable(ID_VIEW_TOOLBAR, false);  // the editor has no tool bar
+        menu->Check(ID_VIEW_STATUS_BAR, true);
+        if (document) {
+            menu->AppendCheckItem(ID_SINGLE_VIEW, "Single View");
+            menu->AppendCheckItem(ID_SPLIT_VIEW, "Split View");
+        }
+        return menu;
+    };
+    auto helpMenu = [] {
+        auto* menu = new wxMenu();
+        menu->Append(ID_APP_ABOUT, "&About WJEdit...");
+        return menu;
+    };
+    m_pMenu128 = new wxMenuBar();
+    m_pMenu128->Append(fileMenu(false), "&File");
+    m_pMenu128->Append(viewMenu(false), "&View");
+    m_pMenu128->Append(helpMenu(), "&Help");
+    // The other top-level menus of 129 appear with their first items.
+    m_pMenu129 = new wxMenuBar();
+    m_pMenu129->Append(fileMenu(true), "&File");
+    m_pMenu129->Append(viewMenu(true), "&View");
+    m_pMenu129->Append(helpMenu(), "&Help");
+    SetMenuBar(m_pMenu128);
+    wxSetAssertHandler(previous);
+    LoadRecentFiles();
+    RefreshRecentFileMenus();
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnRecentFile(event.GetId() - ID_FILE_MRU_FILE1); },
+         ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + kRecentFiles - 1);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, ID_APP_EXIT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSingleView(); }, ID_SINGLE_VIEW);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSplitView(); }, ID_SPLIT_VIEW);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        CWJEditDoc* doc = GetActiveDocument();
+        event.Check(doc != nullptr && doc->m_nLayout != 1);
+    }, ID_SINGLE_VIEW);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        CWJEditDoc* doc = GetActiveDocument();
+        event.Check(doc != nullptr && doc->m_nLayout != 2);
+    }, ID_SPLIT_VIEW);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        wxStatusBar* bar = GetStatusBar();
+        if (bar != nullptr) {
+            bar->Show(event.IsChecked());
+            SendSizeEvent();
+        }
+    }, ID_VIEW_STATUS_BAR);
+}
+
+void CMainFrame::LoadRecentFiles() {
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        std::string path;
+        if (ui::OptionsStore::Read(kRecentGroup, "File" + std::to_string(i), path) && !path.empty())
+            m_recentFiles.push_back(path);
+    }
+}
+
+void CMainFrame::SaveRecentFiles() {
+    if (!ui::OptionsStore::GroupExists(kRecentGroup)) ui::OptionsStore::CreateGroup(kRecentGroup);
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const std::size_t index = static_cast<std::size_t>(i - 1);
+        ui::OptionsStore::Write(kRecentGroup, "File" + std::to_string(i),
+                                index < m_recentFiles.size() ? m_recentFiles[index] : std::string());
+    }
+    ui::OptionsStore::Save();
+}
+
+void CMainFrame::AddRecentFile(const std::string& path) {
+    if (path.empty()) return;
+    RemoveRecentFile(path);
+    m_recentFiles.insert(m_recentFiles.begin(), path);
+    if (m_recentFiles.size() > static_cast<std::size_t>(kRecentFiles)) m_recentFiles.resize(kRecentFiles);
+    SaveRecentFiles();
+    RefreshRecentFileMenus();
+}
+
+void CMainFrame::RemoveRecentFile(const std::string& path) {
+    const auto before = m_recentFiles.size();
+    m_recentFiles.erase(std::remove(m_recentFiles.begin(), m_recentFiles.end(), path), m_recentFiles.end());
+    if (m_recentFiles.size() == before) return;
+    SaveRecentFiles();
+    RefreshRecentFileMenus();
+}
+
+void CMainFrame::RefreshRecentFileMenus() {
+    // The ids lie above the toolkit's debug check for menu items (see BuildMenus).
+    wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+    for (wxMenuBar* bar : {m_pMenu128, m_pMenu129}) {
+        if (bar == nullptr) continue;
+        wxMenu* file = bar->GetMenu(0);
+        for (int i = 0; i < kRecentFiles; ++i)
+            if (file->FindItem(ID_FILE_MRU_FILE1 + i) != nullptr) file->Destroy(ID_FILE_MRU_FILE1 + i);
+        // The list goes between the separator and Exit.
+        std::size_t position = 0;
+        file->FindChildItem(ID_APP_EXIT, &position);
+        for (std::size_t i = 0; i < m_recentFiles.size(); ++i)
+            file->Insert(position + i, ID_FILE_MRU_FILE1 + static_cast<int>(i),
+                         wxString::Format("&%zu %s", i + 1, wxString::FromUTF8(m_recentFiles[i])));
+    }
+    wxSetAssertHandler(previous);
+}
+
+void CMainFrame::OnRecentFile(int index) {
+    if (index < 0 || index >= static_cast<int>(m_recentFiles.size())) return;
+    const std::string path = m_recentFiles[static_cast<std::size_t>(index)];
+    wxDocument* doc = m_docManager != nullptr
+                          ? m_docManager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT)
+                          : nullptr;
+    // A recent file that does not open any more leaves the list.
+    if (doc == nullptr) RemoveRecentFile(path);
+}
+
+void CMainFrame::UseDocumentMenu(bool bDocument) {
+    wxMenuBar* wanted = bDocument ? m_pMenu129 : m_pMenu128;
+    if (GetMenuBar() == wanted) return;
+    // SetMenuBar detaches the old bar without deleting it: the frame keeps both.
+    SetMenuBar(wanted);
+}
+
+void CMainFrame::AddDocumentWindow(wxWindow* pPage, const wxString& title) {
+    if (m_pNotebook == nullptr) return;
+    m_pNotebook->AddPage(pPage, title, true, LoadResourcePicture("icon", 129));
+    UseDocumentMenu(true);
+}
+
+void CMainFrame::RemoveDocumentWindow(wxWindow* pPage) {
+    if (m_pNotebook == nullptr) return;
+    const int index = m_pNotebook->GetPageIndex(pPage);
+    if (index != wxNOT_FOUND) m_pNotebook->DeletePage(index);
+    else pPage->Destroy();
+    if (m_pNotebook->GetPageCount() == 0) UseDocumentMenu(false);
+}
+
+CWJEditDoc* CMainFrame::GetActiveDocument() const {
+    if (m_pNotebook == nullptr || m_pNotebook->GetSelection() == wxNOT_FOUND) return nullptr;
+    auto* page = dynamic_cast<CChildFrame*>(m_pNotebook->GetPage(m_pNotebook->GetSelection()));
+    return page != nullptr ? page->GetDocument() : nullptr;
+}
+
+bool CMainFrame::FocusAllowsKeyRouting() const {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus == nullptr || wxGetTopLevelParent(focus) != this) return false;
+    for (wxWindow* window = focus; window != nullptr; window = window->GetParent())
+        if (window == m_pToolsPanelBar || window == m_pDialogsPanelBar) return false;
+    return true;
+}
+
+void CMainFrame::SetStatusText(int nPane, const char* text) {
+    if (text == nullptr) return;
+    wxStatusBar* bar = GetStatusBar();
+    if (bar == nullptr || nPane < 0 || nPane >= bar->GetFieldsCount()) return;
+    bar->SetStatusText(wxString::FromUTF8(text), nPane);
+    bar->Update();
+}
+
+void CMainFrame::UpdateLockIndicators() {
+    wxStatusBar* bar = GetStatusBar();
+    if (bar == nullptr) return;
+    struct Lock {
+        int pane;
+        wxKeyCode key;
+        const char* text;
+    };
+    for (const Lock& lock : {Lock{4, WXK_CAPITAL, "CAP"}, Lock{5, WXK_NUMLOCK, "NUM"}, Lock{6, WXK_SCROLL, "SCRL"}}) {
+        bool on = false;
+        // The toolkit cannot tell every lock on every display.
+        wxLogNull quiet;
+        on = wxGetKeyState(lock.key);
+        const wxString text = on ? lock.text : "";
+        if (bar->GetStatusText(lock.pane) != text) bar->SetStatusText(text, lock.pane);
+    }
+}
+
+int CMainFrame::CopyStartFolder(char* buffer, std::size_t size) const {
+    const std::size_t length = std::strlen(m_szStartFolder);
+    if (buffer == nullptr || length + 1 > size) return 0;
+    std::memcpy(buffer, m_szStartFolder, length + 1);
+    return static_cast<int>(length + 1);
+}
+
+bool CMainFrame::CreateDirectoryPath(const std::string& path) {
+    if (path.empty() || path == "/") return false;
+    if (IsEnterableFolder(path)) return true;
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0777);
+    if (::mkdir(path.c_str(), 0777) != 0) return false;
+    return IsEnterableFolder(path);
+}
+
+int CMainFrame::CreateSettingsKey() { return ui::OptionsStore::CreateGroup(kSettingsGroup) ? 1 : 0; }
+
+int CMainFrame::SettingsKeyExists() { return ui::OptionsStore::GroupExists(kSettingsGroup) ? 1 : 0; }
+
+int CMainFrame::ReadSettingString(const char* name, char* buffer) {
+    if (name == nullptr || buffer == nullptr) return 0;
+    std::string value;
+    if (!ui::OptionsStore::Read(kSettingsGroup, name, value)) return 0;
+    if (value.size() > 259) return 0;
+    std::memcpy(buffer, value.c_str(), value.size() + 1);
+    return 1;
+}
+
+int CMainFrame::WriteSettingString(const char* name, const char* text) {
+    if (name == nullptr || text == nullptr) return 0;
+    return ui::OptionsStore::Write(kSettingsGroup, name, text) ? 1 : 0;
+}
+
+void CMainFrame::DockControlBarLeftOf(wxWindow* pBar, wxWindow* pLeftOf) {
+    wxAuiPaneInfo& bar = m_auiManager.GetPane(pBar);
+    const wxAuiPaneInfo& other = m_auiManager.GetPane(pLeftOf);
+    if (!bar.IsOk() || !other.IsOk()) return;
+    bar.Direction(other.dock_direction).Layer(other.dock_layer).Row(other.dock_row).Position(other.dock_pos + 1);
+    bar.Dock();
+    m_auiManager.Update();
+}
+
+void CMainFrame::LayoutCommandFailed() {
+    ui::MessageBox("Command failed.", "WJEdit 2", win32::MB_OK);
+    m_bSwitchingLayout = false;
+}
+
+void CMainFrame::OnSingleView() {
+    m_bSwitchingLayout = true;
+    CWJEditDoc* doc = GetActiveDocument();
+    if (doc == nullptr || !doc->ShowSingleView()) {
+        LayoutCommandFailed();
+        return;
+    }
+    m_nLayout = 2;
+    m_bSwitchingLayout = false;
+    doc->UpdateAllViews();
+}
+
+void CMainFrame::OnSplitView() {
+    m_bSwitchingLayout = true;
+    CWJEditDoc* doc = GetActiveDocument();
+    if (doc == nullptr || !doc->ShowSplitViews()) {
+        LayoutCommandFailed();
+        return;
+    }
+    m_nLayout = 1;
+    m_bSwitchingLayout = false;
+    doc->UpdateAllViews();
+}
+
+void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {
+    if (pDoc != nullptr) {
+        pDoc->m_pDriverTable = m_pDriverTable;
+        pDoc->LoadSettings();
+    }
+    if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
+    if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
+    if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
+    if (m_p2DModeller != nullptr) m_p2DModeller->SetDocument(pDoc);
+    if (m_pTextureManager != nullptr) m_pTextureManager->SetDocument(pDoc);
+    if (m_pSceneCameraWnd != nullptr) m_pSceneCameraWnd->SetDocument(pDoc);
+    if (m_pMaterialManager != nullptr) m_pMaterialManager->SetDocument(pDoc);
+    if (m_pWaterManager != nullptr) m_pWaterManager->SetDocument(pDoc);
+    if (m_pInsertionManager != nullptr) m_pInsertionManager->SetDocument(pDoc);
+    if (m_pTexCoordGenerator != nullptr) m_pTexCoordGenerator->m_pDocument = pDoc;
+    if (m_pWorldBlockManager != nullptr) m_pWorldBlockManager->SetDocument(pDoc);
+    if (m_pObjectManager != nullptr) m_pObjectManager->SetDocument(pDoc);
+    if (m_pSkyBoxSunManager != nullptr) m_pSkyBoxSunManager->SetDocument(pDoc);
+}
+
+void CMainFrame::RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc) {
+    if (pActiveDoc == nullptr || m_pToolsPanelTab == nullptr) return;
+    if (keyDown) {
+        m_pToolsPanelTab->OnFrameKeyDown(nChar);
+        if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->OnFrameKeyDown(nChar);
+        if (m_pViewInputRouter != nullptr) m_pViewInputRouter->OnFrameKeyDown(nChar);
+        pActiveDoc->OnFrameKeyDown(nChar);
+    } else {
+        m_pToolsPanelTab->OnFrameKeyUp(nChar);
+        if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->OnFrameKeyUp(nChar);
+        if (m_pViewInputRouter != nullptr) m_pViewInputRouter->OnFrameKeyUp(nChar);
+        pActiveDoc->OnFrameKeyUp(nChar);
+    }
+}

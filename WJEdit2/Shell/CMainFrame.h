@@ -1,9 +1,182 @@
+// The editor's main window: the status bar, the docked "Tools Panel" and
+// "Dialogs Panel" with the tab control and the tool-panel container, the
+// view input router, the eleven floating windows, the render driver binding
+// and the progress window; the two menu bars (128 without a document, 129
+// with one); key routing to the panels and the document; the hand-over of the
+// active document; small services (status texts, the start folder, folder
+// creation, the settings functions of the options store).
 #pragma once
 
-#include <wx/frame.h>
+#include "render-driver/DriverBinding.h"
+#include "render-driver/DriverTable.h"
+#include "platform/win32/Library.h"
 
-// The editor's main window.
-class CMainFrame : public wxFrame {
+#include <wx/aui/framemanager.h>
+#include <wx/docview.h>
+
+#include <string>
+#include <vector>
+
+class wxAuiNotebook;
+class wxMenuBar;
+class CDlg2DModeller;
+class CDlgGenerateTextureCoordinate;
+class CDlgMaterialManager;
+class CDlgObjectManager;
+class CDlgProgress;
+class CDlgSceneCamera;
+class CDlgSkyBoxSunManager;
+class CDlgTextureManager;
+class CDlgWaterManager;
+class CDlgWJObjectInsertionManager;
+class CDlgWorldBlockManager;
+class CToolPanelContainer;
+class CToolsPanelTabCtrl;
+class CViewInputRouter;
+class CWJEditDoc;
+
+// Command and window ids of the frame.
+enum : int {
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_CLOSE = 57602,
+    ID_FILE_MRU_FILE1 = 57616,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+    ID_INDICATOR_CAPS = 59137,
+    ID_INDICATOR_NUM = 59138,
+    ID_INDICATOR_SCRL = 59139,
+    ID_SINGLE_VIEW = 32792,
+    ID_SPLIT_VIEW = 32793,
+    IDR_MAINFRAME = 128,
+    IDR_WJEDITTYPE = 129,
+    IDD_TOOLS_PANEL = 110,
+    IDD_DIALOGS_PANEL = 109,
+    IDC_PANEL_AREA = 1040,
+    IDC_STRIP_AREA = 1066,
+};
+
+class CMainFrame : public wxDocParentFrame {
 public:
-    CMainFrame();
+    explicit CMainFrame(wxDocManager* pManager);
+    ~CMainFrame() override;
+
+    // Builds the window's parts in order; -1 when one cannot be made (the
+    // step is logged and written to stderr).
+    int OnCreate();
+
+    void SetActiveDocument(CWJEditDoc* pDoc);
+    // Key routing of the frame: the tab control, the container, the router and
+    // the active document, in this order. keyDown: key-down, else key-up.
+    void RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc);
+
+    // Whether keys go to the routing: the focus is in this window, outside
+    // the docked panels (a floating pane or dialog is another window).
+    bool FocusAllowsKeyRouting() const;
+
+    // Sets a pane's text and repaints it; a null text is ignored.
+    void SetStatusText(int nPane, const char* text);
+    void SetStatusText(int nPane, const std::string& text) { SetStatusText(nPane, text.c_str()); }
+    // "CAP", "NUM", "SCRL" while the lock is on, as far as the toolkit tells.
+    void UpdateLockIndicators();
+
+    void GetStartFolder(std::string& folder) const { folder = m_szStartFolder; }
+    // Copies the start folder into the buffer; its length plus one, or 0 when
+    // it does not fit.
+    int CopyStartFolder(char* buffer, std::size_t size) const;
+    // Makes every missing folder of the path, outermost first; true when the
+    // folder exists and can be entered. "" and "/" fail. The working folder
+    // never changes.
+    static bool CreateDirectoryPath(const std::string& path);
+
+    // The settings group of the options store. Each returns 1 on success, 0 on
+    // failure. A write fails while the group is missing (only
+    // CreateSettingsKey makes it); a read fails for a value over 259
+    // characters and always terminates the buffer of 260.
+    static int CreateSettingsKey();
+    static int SettingsKeyExists();
+    static int ReadSettingString(const char* name, char* buffer);
+    static int WriteSettingString(const char* name, const char* text);
+
+    // The binding of the render driver: BindRenderDriver and
+    // UnbindRenderDriver of the driver's loader. Tests put a fake driver in
+    // their place; null restores the loader's.
+    using DriverBinder = bool (*)(const char* libraryPath, DriverBinding* binding);
+    using DriverUnbinder = void (*)(DriverBinding* binding);
+    static void SetDriverBinding(DriverBinder bind, DriverUnbinder unbind);
+
+    // Docks a pane in the other's dock, one place after it.
+    void DockControlBarLeftOf(wxWindow* pBar, wxWindow* pLeftOf);
+
+    // Layout commands of the active document.
+    void OnSingleView();
+    void OnSplitView();
+
+    // A document's window becomes a page of the centre notebook (and menu 129
+    // comes); removing the last brings menu 128 back. The page is destroyed.
+    void AddDocumentWindow(wxWindow* pPage, const wxString& title);
+    void RemoveDocumentWindow(wxWindow* pPage);
+    // The document of the selected page; null without one.
+    CWJEditDoc* GetActiveDocument() const;
+
+    // The recent-file list: 4 paths, newest first, in both File menus (before
+    // Exit) and in the options store ("Recent File List"), written at once.
+    void AddRecentFile(const std::string& path);
+    void RemoveRecentFile(const std::string& path);
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+
+    // Menu bar 128 (no document) or 129 (a document is active).
+    void UseDocumentMenu(bool bDocument);
+    wxMenuBar* GetMenuBar128() const { return m_pMenu128; }
+    wxMenuBar* GetMenuBar129() const { return m_pMenu129; }
+    wxAuiNotebook* GetDocumentNotebook() const { return m_pNotebook; }
+    wxAuiManager& GetAuiManager() { return m_auiManager; }
+
+    // The window parts, null before OnCreate made them.
+    CToolsPanelTabCtrl* m_pToolsPanelTab = nullptr;
+    CToolPanelContainer* m_pToolPanelContainer = nullptr;
+    CViewInputRouter* m_pViewInputRouter = nullptr;
+    CDlgTextureManager* m_pTextureManager = nullptr;
+    CDlgMaterialManager* m_pMaterialManager = nullptr;
+    CDlgWaterManager* m_pWaterManager = nullptr;
+    CDlgWJObjectInsertionManager* m_pInsertionManager = nullptr;
+    CDlgGenerateTextureCoordinate* m_pTexCoordGenerator = nullptr;
+    CDlg2DModeller* m_p2DModeller = nullptr;
+    CDlgProgress* m_pProgressWnd = nullptr;
+    CDlgWorldBlockManager* m_pWorldBlockManager = nullptr;
+    CDlgObjectManager* m_pObjectManager = nullptr;
+    CDlgSkyBoxSunManager* m_pSkyBoxSunManager = nullptr;
+    CDlgSceneCamera* m_pSceneCameraWnd = nullptr;
+    char m_szStartFolder[260] = {};
+    int m_nLayout = 1;
+    DriverHookFunction m_pfnDriverHook = nullptr;
+    DriverTable* m_pDriverTable = nullptr;
+    win32::HMODULE m_hDriverLibrary = nullptr;
+    bool m_bSwitchingLayout = false;
+
+private:
+    bool CreateStatusBarPanes();
+    bool CreateToolsPanel();
+    bool CreateDialogsPanel();
+    bool CreateViewInputRouter();
+    bool CreateFloatingWindows();
+    void LoadRenderDriver();
+    void UnloadRenderDriver();
+    void BuildMenus();
+    void LayoutCommandFailed();
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    void RefreshRecentFileMenus();
+    void OnRecentFile(int index);
+
+    DriverBinding m_binding;
+    wxAuiManager m_auiManager;
+    wxAuiNotebook* m_pNotebook = nullptr;
+    wxWindow* m_pToolsPanelBar = nullptr;
+    wxWindow* m_pDialogsPanelBar = nullptr;
+    wxMenuBar* m_pMenu128 = nullptr;
+    wxMenuBar* m_pMenu129 = nullptr;
+    std::vector<std::string> m_recentFiles;
 };

@@ -1,13 +1,147 @@
 #include "WJEdit2/Shell/CWJEditApp.h"
 
+#include "WJEdit2/2DModeller/CDlg2DModeller.h"
+#include "WJEdit2/Dialogs/CDlgAbout.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/OptionsStore.h"
+#include "platform/ui/ToolkitSetup.h"
+#include "platform/ui/Win32Input.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/FileDialogFlags.h"
+#include "platform/win32/MessageBox.h"
 
-wxIMPLEMENT_APP(CWJEditApp);
+#include <wx/cmdline.h>
+#include <wx/docview.h>
+#include <wx/filefn.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 bool CWJEditApp::OnInit() {
-    if (!wxApp::OnInit()) return false;
-    m_pMainFrame = new CMainFrame();
+    ui::SetUpToolkit([](const std::string& line) { LogLine(line.c_str()); });
+    if (!wxApp::OnInit()) return false;  // parses the command line
+    SetAppDisplayName("WJEdit 2");
+
+    ui::OptionsStore::Open();
+    const std::string folder = wxGetCwd().utf8_string();
+    if (!SetStartDirectory(folder.c_str())) {
+        std::fprintf(stderr, "WJEdit2: the start folder \"%s\" is too long for the log path.\n", folder.c_str());
+        std::exit(1);
+    }
+    LogStart();
+
+    m_pDocManager = new wxDocManager();
+    m_pMainFrame = new CMainFrame(m_pDocManager);
+    SetTopWindow(m_pMainFrame);
+    if (m_pMainFrame->OnCreate() != 0) std::exit(1);
+
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        OnIdlePass();
+        event.Skip();
+    });
+    BindFrameCommands();
+    // The one template: every document opens in its single view.
+    new wxDocTemplate(m_pDocManager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                      CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+
     m_pMainFrame->Maximize(true);
     m_pMainFrame->Show(true);
+
+    // No argument: a new document. One: that file, relative to the start
+    // folder; when it cannot be opened (the message was shown), a new one.
+    wxDocument* doc = nullptr;
+    if (!m_strFileArgument.empty()) {
+        wxString path = m_strFileArgument;
+        if (!path.StartsWith("/")) path = wxString::FromUTF8(StartDirectory) + "/" + path;
+        doc = m_pDocManager->CreateDocument(path, wxDOC_SILENT);
+    }
+    if (doc == nullptr) m_pDocManager->CreateNewDocument();
     return true;
+}
+
+int CWJEditApp::OnExit() {
+    ui::OptionsStore::Close();
+    delete m_pDocManager;
+    m_pDocManager = nullptr;
+    return wxApp::OnExit();
+}
+
+void CWJEditApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("world project or object file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool CWJEditApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (!wxApp::OnCmdLineParsed(parser)) return false;
+    if (parser.GetParamCount() > 0) m_strFileArgument = parser.GetParam(0);
+    return true;
+}
+
+int CWJEditApp::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if ((type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) && m_pMainFrame != nullptr) {
+        const unsigned vk = ui::Win32Input::KeyCode(static_cast<wxKeyEvent&>(event));
+        if (vk != 0) {
+            if (m_pMainFrame->m_p2DModeller != nullptr) m_pMainFrame->m_p2DModeller->ProcessKey(vk);
+            if (m_pMainFrame->FocusAllowsKeyRouting())
+                m_pMainFrame->RouteKeyMessage(type == wxEVT_KEY_DOWN, vk, m_pActiveDoc);
+        }
+    }
+    return Event_Skip;
+}
+
+void CWJEditApp::OnIdlePass() {
+    if (m_pMainFrame == nullptr || IsInsideLongOperation()) return;
+    m_pMainFrame->UpdateLockIndicators();
+    CWJEditDoc* doc = m_pMainFrame->GetActiveDocument();
+    if (doc == nullptr) {
+        // Handed out once when the active document becomes none, not on
+        // every pass (every paint ends in an idle pass).
+        if (!m_bNullHandedOut || m_pActiveDoc != nullptr) {
+            m_pActiveDoc = nullptr;
+            m_bNullHandedOut = true;
+            m_pMainFrame->SetActiveDocument(nullptr);
+            m_pMainFrame->SetTitle("WJEdit 2");
+        }
+        return;
+    }
+    m_bNullHandedOut = false;
+    if (doc != m_pActiveDoc) {
+        m_pActiveDoc = doc;
+        m_pMainFrame->SetActiveDocument(doc);
+        m_pMainFrame->SetTitle("WJEdit 2 - " + doc->GetUserReadableName());
+    }
+    if (m_pMainFrame->m_p2DModeller != nullptr) m_pMainFrame->m_p2DModeller->RedrawIfVisible();
+    doc->InvalidateActiveCameraViews();
+    const std::uint32_t now = win32::timeGetTime();
+    if (now - m_dwLastInactiveRefresh >= 8000u) {
+        m_dwLastInactiveRefresh = now;
+        doc->InvalidateInactiveViews();
+    }
+}
+
+void CWJEditApp::BindFrameCommands() {
+    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ID_APP_ABOUT);
+    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
+    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (m_pDocManager != nullptr) m_pDocManager->CreateNewDocument();
+    }, ID_FILE_NEW);
+}
+
+void CWJEditApp::OnFileOpen() {
+    if (m_pMainFrame == nullptr) return;
+    ui::FileDialog dialog(true, "wld", "", win32::OFN_HIDEREADONLY | win32::OFN_OVERWRITEPROMPT,
+                          "World Projects (*.wld)|*.wld| WJ Objects(*.wjo)|*.wjo| All Files (*.*)|*.*||", m_pMainFrame);
+    if (dialog.DoModal() != win32::IDOK) return;
+    if (m_pDocManager != nullptr) m_pDocManager->CreateDocument(wxString::FromUTF8(dialog.GetPathName()), wxDOC_SILENT);
+}
+
+void CWJEditApp::OnAppAbout() {
+    CDlgAbout about(m_pMainFrame);
+    about.DoModal();
 }

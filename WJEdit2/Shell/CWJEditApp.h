@@ -1,15 +1,43 @@
+// The editor's application object: starts the editor (options store, log,
+// document manager, main frame, command line), hands the active document to
+// the frame's windows in its idle pass, and sees every key first.
 #pragma once
 
 #include <wx/app.h>
 
-class CMainFrame;
+#include <cstdint>
 
-// The editor's application object: starts the editor and runs its loop.
+class wxDocManager;
+class CMainFrame;
+class CWJEditDoc;
+
 class CWJEditApp : public wxApp {
 public:
     bool OnInit() override;
+    int OnExit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+    // Keys go to the 2D modeller and to the frame's key routing first; the
+    // filter never swallows an event.
+    int FilterEvent(wxEvent& event) override;
+
+    // One idle pass (bound to the toolkit's idle event).
+    void OnIdlePass();
+    void OnAppAbout();
+    // File > Open while no document handles it: the open dialog, then the
+    // document manager opens the chosen file.
+    void OnFileOpen();
+    // Binds the application's commands (About, New, Open) on the main frame.
+    void BindFrameCommands();
 
     CMainFrame* m_pMainFrame = nullptr;
-};
+    CWJEditDoc* m_pActiveDoc = nullptr;
+    wxDocManager* m_pDocManager = nullptr;
+    // timeGetTime of the last refresh of the inactive views.
+    std::uint32_t m_dwLastInactiveRefresh = 0;
 
-wxDECLARE_APP(CWJEditApp);
+private:
+    // Whether null was handed to the frame since the last active document.
+    bool m_bNullHandedOut = false;
+    wxString m_strFileArgument;
+};

@@ -7,6 +7,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace d3d9impl {
@@ -32,6 +33,7 @@ GLuint NewGlImage(const FormatInfo& format, UINT width, UINT height) {
                        static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &texture);
+        ++g_glObjectsDeleted;
         CheckGl();
         return 0;
     }
@@ -53,6 +55,45 @@ void AttachColour(GLuint framebuffer, Surface* surface) {
 bool Inside(const RECT& r, UINT width, UINT height) {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && static_cast<UINT>(r.right) <= width &&
            static_cast<UINT>(r.bottom) <= height;
+}
+
+
+// The states the layer does not implement, by the values that would draw
+// differently from what it draws. Default and off values are implemented
+// (they are what is drawn); null for those. Returns the state's name.
+const char* UnimplementedRenderState(DWORD state, DWORD value) {
+    switch (state) {
+        case D3DRS_SHADEMODE: return value != D3DSHADE_GOURAUD ? "D3DRS_SHADEMODE" : nullptr;
+        case D3DRS_VERTEXBLEND: return value != D3DVBF_DISABLE ? "D3DRS_VERTEXBLEND" : nullptr;
+        case D3DRS_INDEXEDVERTEXBLENDENABLE: return value != FALSE ? "D3DRS_INDEXEDVERTEXBLENDENABLE" : nullptr;
+        case D3DRS_POINTSPRITEENABLE: return value != FALSE ? "D3DRS_POINTSPRITEENABLE" : nullptr;
+        case D3DRS_POINTSCALEENABLE: return value != FALSE ? "D3DRS_POINTSCALEENABLE" : nullptr;
+        case D3DRS_PATCHEDGESTYLE: return value != 0 ? "D3DRS_PATCHEDGESTYLE" : nullptr;
+        case D3DRS_ANTIALIASEDLINEENABLE: return value != FALSE ? "D3DRS_ANTIALIASEDLINEENABLE" : nullptr;
+        case D3DRS_ENABLEADAPTIVETESSELLATION: return value != FALSE ? "D3DRS_ENABLEADAPTIVETESSELLATION" : nullptr;
+        case D3DRS_SRGBWRITEENABLE: return value != FALSE ? "D3DRS_SRGBWRITEENABLE" : nullptr;
+        default: break;
+    }
+    static const char* const kWraps[16] = {"D3DRS_WRAP0", "D3DRS_WRAP1", "D3DRS_WRAP2",  "D3DRS_WRAP3",
+                                           "D3DRS_WRAP4", "D3DRS_WRAP5", "D3DRS_WRAP6",  "D3DRS_WRAP7",
+                                           "D3DRS_WRAP8", "D3DRS_WRAP9", "D3DRS_WRAP10", "D3DRS_WRAP11",
+                                           "D3DRS_WRAP12", "D3DRS_WRAP13", "D3DRS_WRAP14", "D3DRS_WRAP15"};
+    if (value != 0 && state >= D3DRS_WRAP0 && state <= D3DRS_WRAP7) return kWraps[state - D3DRS_WRAP0];
+    if (value != 0 && state >= D3DRS_WRAP8 && state <= D3DRS_WRAP15) return kWraps[8 + state - D3DRS_WRAP8];
+    return nullptr;
+}
+
+const char* UnimplementedStageState(DWORD type, DWORD value) {
+    switch (type) {
+        case D3DTSS_COLOROP:
+        case D3DTSS_ALPHAOP:
+            if (value == D3DTOP_PREMODULATE || value == D3DTOP_BUMPENVMAP || value == D3DTOP_BUMPENVMAPLUMINANCE)
+                return type == D3DTSS_COLOROP ? "D3DTSS_COLOROP" : "D3DTSS_ALPHAOP";
+            return nullptr;
+        case D3DTSS_TEXCOORDINDEX: return (value & 0xFFFF0000u) != 0 ? "D3DTSS_TEXCOORDINDEX" : nullptr;
+        case D3DTSS_TEXTURETRANSFORMFLAGS: return value != D3DTTFF_DISABLE ? "D3DTSS_TEXTURETRANSFORMFLAGS" : nullptr;
+        default: return nullptr;
+    }
 }
 
 }  // namespace
@@ -102,8 +143,10 @@ Device::~Device() {
     glDeleteVertexArrays(1, &m_vertexArray);
     glDeleteBuffers(1, &m_upBuffer);
     glDeleteBuffers(1, &m_upIndexBuffer);
-    glDeleteBuffers(3, m_uniformBuffers);
+    glDeleteBuffers(4, m_uniformBuffers);
     glDeleteSamplers(kStages, m_samplers);
+    ++g_glObjectsDeleted;
+    if (g_lastGlDevice == this) g_lastGlDevice = nullptr;
     CheckGl();
     m_direct3D->Release();
 }
@@ -123,17 +166,19 @@ void Device::ChildGone(bool countsForReset) {
 }
 
 HRESULT Device::Initialise(D3DPRESENT_PARAMETERS* parameters) {
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glCreateFramebuffers(1, &m_framebuffer);
     glCreateFramebuffers(1, &m_scratchFramebuffer);
     glCreateFramebuffers(1, &m_scratchReadFramebuffer);
     glCreateVertexArrays(1, &m_vertexArray);
     glCreateBuffers(1, &m_upBuffer);
     glCreateBuffers(1, &m_upIndexBuffer);
-    glCreateBuffers(3, m_uniformBuffers);
+    glCreateBuffers(4, m_uniformBuffers);
     glNamedBufferData(m_uniformBuffers[0], sizeof(glsl::VertexConstantsBlock), nullptr, GL_DYNAMIC_DRAW);
     glNamedBufferData(m_uniformBuffers[1], sizeof(glsl::PixelConstantsBlock), nullptr, GL_DYNAMIC_DRAW);
     glNamedBufferData(m_uniformBuffers[2], sizeof(glsl::DeviceBlock), nullptr, GL_DYNAMIC_DRAW);
+    glNamedBufferData(m_uniformBuffers[3], sizeof(glsl::PixelDeviceBlock), nullptr, GL_DYNAMIC_DRAW);
+    m_deviceBlockUploaded = m_pixelDeviceBlockUploaded = false;
     glCreateSamplers(kStages, m_samplers);
     CheckGl();
     return Reset(parameters);
@@ -580,6 +625,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* sourceSurface, const RECT* source
         glNamedFramebufferReadBuffer(m_scratchReadFramebuffer, GL_COLOR_ATTACHMENT0);
         glNamedFramebufferDrawBuffer(m_scratchFramebuffer, GL_COLOR_ATTACHMENT0);
     }
+    ++g_glStateChanges;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlitNamedFramebuffer(m_scratchReadFramebuffer, m_scratchFramebuffer, from.left, from.top, from.right, from.bottom,
@@ -605,6 +651,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     glNamedFramebufferTexture(m_scratchFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
     AttachColour(m_scratchFramebuffer, target);
     glNamedFramebufferDrawBuffer(m_scratchFramebuffer, GL_COLOR_ATTACHMENT0);
+    ++g_glStateChanges;
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -662,7 +709,10 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** zStencilSurface) {
 }
 
 void Device::BindTargets() {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    if (!BindingsHeld() || !m_bound.framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        m_bound.framebuffer = true;
+    }
     Surface* colour = m_renderTarget.Get();
     const GLuint wanted[3] = {colour != nullptr ? colour->GlTexture() : 0u, colour != nullptr ? colour->Level() : 0u,
                               colour != nullptr ? colour->Face() : 0u};
@@ -719,6 +769,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     }
     float rgba[4];
     ColourFloats(color, rgba);
+    ++g_glStateChanges;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
@@ -894,6 +945,7 @@ HRESULT Device::GetClipPlane(DWORD index, float* plane) {
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state >= static_cast<DWORD>(kRenderStates)) return D3DERR_INVALIDCALL;
+    if (const char* name = UnimplementedRenderState(state, value)) ReportUnimplemented(name, ~0u, value);
     if (m_recording != nullptr) {
         m_recording->state.renderStates[state] = value;
         m_recording->mask.renderStates.set(state);
@@ -969,6 +1021,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     if (stage >= static_cast<DWORD>(kStages) || type >= static_cast<DWORD>(kStageStates)) return D3DERR_INVALIDCALL;
+    if (const char* name = UnimplementedStageState(type, value)) ReportUnimplemented(name, stage, value);
     if (m_recording != nullptr) {
         m_recording->state.stageStates[stage][type] = value;
         m_recording->mask.stageStates[stage].set(type);
@@ -976,6 +1029,16 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
     }
     m_state.stageStates[stage][type] = value;
     return D3D_OK;
+}
+
+void Device::ReportUnimplemented(const char* name, DWORD stage, DWORD value) {
+    if (!m_reportedStates.insert(name).second) return;
+    if (stage == ~0u)
+        std::fprintf(stderr, "d3d9: %s = %lu is not implemented; drawn as with the default\n", name,
+                     static_cast<unsigned long>(value));
+    else
+        std::fprintf(stderr, "d3d9: %s = %lu (stage %lu) is not implemented; drawn as with the default\n", name,
+                     static_cast<unsigned long>(value), static_cast<unsigned long>(stage));
 }
 
 HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace d3d9impl {
 namespace {
@@ -287,13 +289,17 @@ HRESULT Device::Draw(const DrawCall& call) {
     if (!PrepareVertexInput(call, &pretransformed, &inputMask, texSizes)) return D3DERR_INVALIDCALL;
     DWORD cubeMask = 0;
     BindTexturesAndSamplers(&cubeMask);
-    const GLuint program = ChooseProgram(pretransformed, inputMask, texSizes, cubeMask);
+    const bool points = call.type == D3DPT_POINTLIST || m_state.renderStates[D3DRS_FILLMODE] == D3DFILL_POINT;
+    const GLuint program = ChooseProgram(pretransformed, points, inputMask, texSizes, cubeMask);
     if (program == 0) {
         CheckGl();
         return D3D_OK;
     }
-    glUseProgram(program);
-    UploadUniforms(pretransformed);
+    if (!BindingsHeld() || m_bound.program != program) {
+        glUseProgram(program);
+        m_bound.program = program;
+    }
+    UploadUniforms(pretransformed, points);
     ApplyFixedGlState(pretransformed);
     const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
     if (call.indexed) {
@@ -302,7 +308,8 @@ HRESULT Device::Draw(const DrawCall& call) {
     } else {
         glDrawArrays(Mode(call.type), static_cast<GLint>(call.startVertex), count);
     }
-    glBindVertexArray(0);
+    if ((call.type == D3DPT_LINELIST || call.type == D3DPT_LINESTRIP) && m_state.renderStates[D3DRS_LASTPIXEL] != FALSE)
+        DrawLastPixels(call);
     CheckGl();
     if (m_renderTarget->HasMemory()) m_renderTarget->Download();
     return D3D_OK;
@@ -312,39 +319,17 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
                                 std::uint8_t texCoordSizes[8]) {
     const std::vector<D3DVERTEXELEMENT9>& elements =
         m_state.declaration ? m_state.declaration->Elements() : FvfElements(m_state.fvf);
-    std::uint32_t mask = 0;
+    // Where each element's stream comes from.
+    std::vector<GLuint> streams;
+    streams.reserve(elements.size() * 3);
     for (const D3DVERTEXELEMENT9& element : elements) {
-        if (element.Usage == D3DDECLUSAGE_POSITIONT) *pretransformed = true;
-        const int location = wjd3d::AttributeLocation(element.Usage, element.UsageIndex);
-        if (location < 0 || (mask & (1u << location)) != 0) continue;
-        const AttributeFormat format = FormatOf(element.Type);
-        if (format.size == 0) continue;
-        GLuint buffer = 0;
-        UINT offset = 0;
-        UINT stride = 0;
         if (call.upBuffer != 0 && element.Stream == 0) {
-            buffer = call.upBuffer;
-            stride = call.upStride;
+            streams.insert(streams.end(), {call.upBuffer, 0u, call.upStride});
         } else {
             const StreamSource& stream = m_state.streams[element.Stream];
-            if (!stream.buffer) continue;
-            buffer = stream.buffer->GlBuffer();
-            offset = stream.offset;
-            stride = stream.stride;
+            streams.insert(streams.end(), {stream.buffer ? stream.buffer->GlBuffer() : 0u, stream.offset, stream.stride});
         }
-        const GLuint loc = static_cast<GLuint>(location);
-        glVertexArrayVertexBuffer(m_vertexArray, element.Stream, buffer, offset, static_cast<GLsizei>(stride));
-        glVertexArrayAttribFormat(m_vertexArray, loc, format.size, format.type, format.normalised, element.Offset);
-        glVertexArrayAttribBinding(m_vertexArray, loc, element.Stream);
-        glEnableVertexArrayAttrib(m_vertexArray, loc);
-        mask |= 1u << location;
-        if (element.Usage == D3DDECLUSAGE_TEXCOORD && element.UsageIndex < 8)
-            texCoordSizes[element.UsageIndex] = format.components;
     }
-    for (GLuint loc = 0; loc < 16; ++loc) {
-        if ((mask & (1u << loc)) == 0) glDisableVertexArrayAttrib(m_vertexArray, loc);
-    }
-    if ((mask & 1u) == 0) return false;
     GLuint indexBuffer = 0;
     if (call.indexed) {
         if (call.indexBuffer != 0)
@@ -354,20 +339,68 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
         else
             return false;
     }
-    glVertexArrayElementBuffer(m_vertexArray, indexBuffer);
+    VertexInput& in = m_vertexInput;
+    const bool same = in.valid && in.buffersDeleted == g_buffersDeleted && in.indexBuffer == indexBuffer &&
+                      in.streams == streams && in.elements.size() == elements.size() &&
+                      std::memcmp(in.elements.data(), elements.data(), elements.size() * sizeof elements[0]) == 0;
+    if (!same) {
+        std::uint32_t mask = 0;
+        bool pre = false;
+        std::uint8_t sizes[8] = {};
+        for (size_t e = 0; e < elements.size(); ++e) {
+            const D3DVERTEXELEMENT9& element = elements[e];
+            if (element.Usage == D3DDECLUSAGE_POSITIONT) pre = true;
+            const int location = wjd3d::AttributeLocation(element.Usage, element.UsageIndex);
+            if (location < 0 || (mask & (1u << location)) != 0) continue;
+            const AttributeFormat format = FormatOf(element.Type);
+            if (format.size == 0) continue;
+            const GLuint buffer = streams[e * 3];
+            if (buffer == 0) continue;
+            const GLuint loc = static_cast<GLuint>(location);
+            glVertexArrayVertexBuffer(m_vertexArray, element.Stream, buffer, streams[e * 3 + 1],
+                                      static_cast<GLsizei>(streams[e * 3 + 2]));
+            glVertexArrayAttribFormat(m_vertexArray, loc, format.size, format.type, format.normalised, element.Offset);
+            glVertexArrayAttribBinding(m_vertexArray, loc, element.Stream);
+            glEnableVertexArrayAttrib(m_vertexArray, loc);
+            mask |= 1u << location;
+            if (element.Usage == D3DDECLUSAGE_TEXCOORD && element.UsageIndex < 8) sizes[element.UsageIndex] = format.components;
+        }
+        for (GLuint loc = 0; loc < 16; ++loc) {
+            if ((mask & (1u << loc)) == 0 && (!in.valid || (in.mask & (1u << loc)) != 0))
+                glDisableVertexArrayAttrib(m_vertexArray, loc);
+        }
+        glVertexArrayElementBuffer(m_vertexArray, indexBuffer);
+        in.elements = elements;
+        in.streams = std::move(streams);
+        in.indexBuffer = indexBuffer;
+        in.buffersDeleted = g_buffersDeleted;
+        in.pretransformed = pre;
+        in.mask = mask;
+        std::memcpy(in.texCoordSizes, sizes, sizeof sizes);
+        in.valid = true;
+    }
     glBindVertexArray(m_vertexArray);
-    *inputMask = mask;
+    if ((in.mask & 1u) == 0) return false;
+    *pretransformed = in.pretransformed;
+    *inputMask = in.mask;
+    std::memcpy(texCoordSizes, in.texCoordSizes, sizeof in.texCoordSizes);
     return true;
 }
 
 void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
+    const bool held = BindingsHeld();
     for (int unit = 0; unit < kStages; ++unit) {
         TextureCommon* texture = m_state.textures[unit].Get();
         const GLuint name = texture != nullptr ? texture->GlTexture() : 0u;
-        glBindTextureUnit(static_cast<GLuint>(unit), name);
+        if (!held || !m_bound.texturesBound || m_bound.textures[unit] != name) {
+            glBindTextureUnit(static_cast<GLuint>(unit), name);
+            m_bound.textures[unit] = name;
+        }
         if (name != 0 && texture->IsCube()) *cubeMask |= 1u << unit;
         const DWORD* s = m_state.samplerStates[unit];
-        if (!m_samplerApplied[unit] || std::memcmp(s, m_appliedSampler[unit], sizeof m_appliedSampler[unit]) != 0) {
+        const DWORD lod = name != 0 ? texture->m_lod : 0;
+        if (!m_samplerApplied[unit] || m_appliedLod[unit] != lod ||
+            std::memcmp(s, m_appliedSampler[unit], sizeof m_appliedSampler[unit]) != 0) {
             const GLuint sampler = m_samplers[unit];
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(s[D3DSAMP_ADDRESSU]));
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(s[D3DSAMP_ADDRESSV]));
@@ -386,30 +419,57 @@ void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
             }
             glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
             glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, AsFloat(s[D3DSAMP_MIPMAPLODBIAS]));
-            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(s[D3DSAMP_MAXMIPLEVEL]));
+            // The most detailed level is the larger of D3DSAMP_MAXMIPLEVEL and
+            // the texture's SetLOD; GL counts the sampler's limit from the
+            // texture's base level, which is the SetLOD level.
+            const DWORD maxMip = s[D3DSAMP_MAXMIPLEVEL];
+            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(maxMip > lod ? maxMip - lod : 0));
             std::memcpy(m_appliedSampler[unit], s, sizeof m_appliedSampler[unit]);
+            m_appliedLod[unit] = lod;
             m_samplerApplied[unit] = true;
         }
-        glBindSampler(static_cast<GLuint>(unit), m_samplers[unit]);
+        if (!held || !m_bound.samplers) glBindSampler(static_cast<GLuint>(unit), m_samplers[unit]);
     }
+    m_bound.texturesBound = true;
+    m_bound.samplers = true;
 }
 
-GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
+bool Device::BindingsHeld() {
+    if (g_lastGlDevice == this && m_bound.deleted == g_glObjectsDeleted &&
+        m_bound.shadersForgotten == glsl::g_shadersForgotten && m_bound.stateChanges == g_glStateChanges)
+        return true;
+    m_bound = GlBindings();
+    m_bound.deleted = g_glObjectsDeleted;
+    m_bound.shadersForgotten = glsl::g_shadersForgotten;
+    m_bound.stateChanges = g_glStateChanges;
+    m_appliedFixedValid = false;
+    g_lastGlDevice = this;
+    return false;
+}
+
+GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
                              DWORD cubeMask) {
     const DWORD* rs = m_state.renderStates;
+    if (m_programChoice.shadersForgotten != glsl::g_shadersForgotten) {
+        m_programChoice = ProgramChoice();
+        m_programChoice.shadersForgotten = glsl::g_shadersForgotten;
+    }
     GLuint vertexStage = 0;
     if (!pretransformed && m_state.vertexShader) {
         vertexStage = m_state.vertexShader->GlShader(0);
+        m_programChoice.vertexFixed = false;
     } else {
         glsl::VertexKey key;
         std::memset(&key, 0, sizeof key);
         key.pretransformed = pretransformed ? 1 : 0;
+        key.points = points ? 1 : 0;
         key.hasNormal = (inputMask >> 2) & 1;
         key.hasColor0 = (inputMask >> 3) & 1;
         key.hasColor1 = (inputMask >> 4) & 1;
         key.hasPointSize = (inputMask >> 5) & 1;
         for (int i = 0; i < 8; ++i) key.texSize[i] = texCoordSizes[i];
         if (!pretransformed) {
+            key.clipPlanes = static_cast<std::uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
             key.lighting = rs[D3DRS_LIGHTING] != FALSE ? 1 : 0;
             if (key.lighting) {
                 const std::vector<const D3DLIGHT9*> lights = ActiveLights(m_state);
@@ -434,15 +494,27 @@ GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const
                 key.rangeFog = key.fogVertexMode != 0 && rs[D3DRS_RANGEFOGENABLE] != FALSE ? 1 : 0;
             }
         }
-        vertexStage = glsl::FixedVertexShader(key);
+        ProgramChoice& last = m_programChoice;
+        if (last.valid && last.vertexFixed && std::memcmp(&key, &last.vertexKey, sizeof key) == 0) {
+            vertexStage = last.vertexShader;
+        } else {
+            vertexStage = glsl::FixedVertexShader(key);
+            last.vertexKey = key;
+            last.vertexShader = vertexStage;
+            last.vertexFixed = true;
+            last.valid = false;
+        }
     }
     GLuint pixelStage = 0;
     if (m_state.pixelShader) {
         pixelStage = m_state.pixelShader->GlShader(cubeMask);
+        m_programChoice.pixelFixed = false;
     } else {
         glsl::PixelKey key;
         std::memset(&key, 0, sizeof key);
         key.specular = rs[D3DRS_SPECULARENABLE] != FALSE ? 1 : 0;
+        key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != FALSE ? 1 : 0;
+        key.fog = rs[D3DRS_FOGENABLE] != FALSE ? 1 : 0;
         for (int stage = 0; stage < kStages; ++stage) {
             const DWORD* ts = m_state.stageStates[stage];
             if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE || ts[D3DTSS_COLOROP] == 0) break;
@@ -461,12 +533,92 @@ GLuint Device::ChooseProgram(bool pretransformed, std::uint32_t inputMask, const
             st.resultTemp = ts[D3DTSS_RESULTARG] == D3DTA_TEMP ? 1 : 0;
             key.stageCount = static_cast<std::uint8_t>(stage + 1);
         }
-        pixelStage = glsl::FixedPixelShader(key);
+        ProgramChoice& last = m_programChoice;
+        if (last.valid && last.pixelFixed && std::memcmp(&key, &last.pixelKey, sizeof key) == 0) {
+            pixelStage = last.pixelShader;
+        } else {
+            pixelStage = glsl::FixedPixelShader(key);
+            last.pixelKey = key;
+            last.pixelShader = pixelStage;
+            last.pixelFixed = true;
+            last.valid = false;
+        }
     }
-    return glsl::Program(vertexStage, pixelStage);
+    // The fixed stages' keys are compared above; a shader's stage by its name.
+    ProgramChoice& last = m_programChoice;
+    if (!last.valid || last.vertexShader != vertexStage || last.pixelShader != pixelStage) {
+        last.program = glsl::Program(vertexStage, pixelStage);
+        last.vertexShader = vertexStage;
+        last.pixelShader = pixelStage;
+        last.valid = last.program != 0;
+    }
+    return last.program;
 }
 
-void Device::UploadUniforms(bool pretransformed) {
+// GL leaves out the end pixel of a line (the diamond-exit rule) as Direct3D
+// does with D3DRS_LASTPIXEL FALSE; for TRUE each line's end vertex is drawn
+// again as a one-pixel point.
+void Device::DrawLastPixels(const DrawCall& call) {
+    float fixup[8];
+    PositionFixup(true, 1.0f, fixup);
+    glNamedBufferSubData(m_uniformBuffers[2], offsetof(glsl::DeviceBlock, posFixup), sizeof fixup, fixup);
+    m_deviceBlockUploaded = false;
+    // The fixed stage of lines writes no point size: the points take GL's.
+    glDisable(GL_PROGRAM_POINT_SIZE);
+    glPointSize(1.0f);
+    const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
+    if (call.type == D3DPT_LINESTRIP) {
+        if (call.indexed) {
+            const std::uintptr_t size = call.indexType == GL_UNSIGNED_INT ? 4 : 2;
+            glDrawElementsBaseVertex(GL_POINTS, 1, call.indexType,
+                                     reinterpret_cast<const void*>(call.indexOffset + (count - 1) * size), call.baseVertex);
+        } else {
+            glDrawArrays(GL_POINTS, static_cast<GLint>(call.startVertex) + count - 1, 1);
+        }
+    } else {
+        // Every second vertex of the list.
+        const GLsizei lines = static_cast<GLsizei>(call.primitiveCount);
+        if (call.indexed) {
+            const std::uintptr_t size = call.indexType == GL_UNSIGNED_INT ? 4 : 2;
+            std::vector<GLsizei> counts(lines, 1);
+            std::vector<const void*> offsets(lines);
+            std::vector<GLint> bases(lines, call.baseVertex);
+            for (GLsizei i = 0; i < lines; ++i)
+                offsets[i] = reinterpret_cast<const void*>(call.indexOffset + (2 * i + 1) * size);
+            glMultiDrawElementsBaseVertex(GL_POINTS, counts.data(), call.indexType, offsets.data(), lines, bases.data());
+        } else {
+            std::vector<GLint> firsts(lines);
+            std::vector<GLsizei> counts(lines, 1);
+            for (GLsizei i = 0; i < lines; ++i) firsts[i] = static_cast<GLint>(call.startVertex) + 2 * i + 1;
+            glMultiDrawArrays(GL_POINTS, firsts.data(), counts.data(), lines);
+        }
+    }
+    glEnable(GL_PROGRAM_POINT_SIZE);
+}
+
+// Pixel centres: Direct3D's at integers, GL's at +0.5, hence the half-pixel
+// move. Points move a further 1/64 pixel up and left: a point is a square
+// whose edges often lie exactly on pixel centres, and GL's point rules settle
+// those ties its own way; moved, the top and left edges lie just outside
+// the centres they touch and the bottom and right ones just inside, which
+// is Direct3D's top-left rule.
+void Device::PositionFixup(bool points, float pointSize, float out[8]) const {
+    constexpr float kPointNudge = 1.0f / 64.0f;
+    const D3DVIEWPORT9& vp = m_state.viewport;
+    const float width = static_cast<float>(std::max<DWORD>(1, vp.Width));
+    const float height = static_cast<float>(std::max<DWORD>(1, vp.Height));
+    const float half = points ? 0.5f - kPointNudge : 0.5f;
+    out[0] = 2.0f * half / width;
+    out[1] = -2.0f * half / height;
+    out[2] = AsFloat(m_state.renderStates[D3DRS_DEPTHBIAS]);
+    out[3] = pointSize;
+    out[4] = static_cast<float>(vp.X) + (points ? kPointNudge : 0.0f);
+    out[5] = static_cast<float>(vp.Y) + (points ? kPointNudge : 0.0f);
+    out[6] = 2.0f / width;
+    out[7] = 2.0f / height;
+}
+
+void Device::UploadUniforms(bool pretransformed, bool points) {
     const DWORD* rs = m_state.renderStates;
     glsl::DeviceBlock block;
     std::memset(&block, 0, sizeof block);
@@ -477,6 +629,8 @@ void Device::UploadUniforms(bool pretransformed) {
     std::memcpy(block.world, &world, sizeof block.world);
     std::memcpy(block.worldView, &worldView, sizeof block.worldView);
     std::memcpy(block.projection, &projection, sizeof block.projection);
+    const D3DMATRIX worldViewProjection = Multiply(worldView, projection);
+    std::memcpy(block.worldViewProjection, &worldViewProjection, sizeof block.worldViewProjection);
     // Normals go through the inverse transpose of the world-view 3x3.
     float upper[3][3];
     float inverse[3][3];
@@ -486,17 +640,10 @@ void Device::UploadUniforms(bool pretransformed) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) block.normalMatrix[r * 4 + c] = inverse[c][r];
     block.normalMatrix[15] = 1.0f;
-    const D3DVIEWPORT9& vp = m_state.viewport;
-    const float width = static_cast<float>(std::max<DWORD>(1, vp.Width));
-    const float height = static_cast<float>(std::max<DWORD>(1, vp.Height));
-    block.posFixup[0] = 1.0f / width;
-    block.posFixup[1] = -1.0f / height;
-    block.posFixup[2] = AsFloat(rs[D3DRS_DEPTHBIAS]);
-    block.posFixup[3] = AsFloat(rs[D3DRS_POINTSIZE]);
-    block.viewportXform[0] = static_cast<float>(vp.X);
-    block.viewportXform[1] = static_cast<float>(vp.Y);
-    block.viewportXform[2] = 2.0f / width;
-    block.viewportXform[3] = 2.0f / height;
+    float fixup[8];
+    PositionFixup(points, AsFloat(rs[D3DRS_POINTSIZE]), fixup);
+    std::memcpy(block.posFixup, fixup, sizeof block.posFixup);
+    std::memcpy(block.viewportXform, fixup + 4, sizeof block.viewportXform);
     block.pointLimits[0] = AsFloat(rs[D3DRS_POINTSIZE_MIN]);
     block.pointLimits[1] = AsFloat(rs[D3DRS_POINTSIZE_MAX]);
     std::memcpy(block.clipPlanes, m_state.clipPlanes, sizeof block.clipPlanes);
@@ -534,23 +681,37 @@ void Device::UploadUniforms(bool pretransformed) {
     block.fogParams[1] = AsFloat(rs[D3DRS_FOGEND]);
     block.fogParams[2] = AsFloat(rs[D3DRS_FOGDENSITY]);
     block.fogParams[3] = perspective ? 1.0f : 0.0f;
-    ColourFloats(rs[D3DRS_FOGCOLOR], block.fogColor);
-    ColourFloats(rs[D3DRS_TEXTUREFACTOR], block.textureFactor);
+    glsl::PixelDeviceBlock pixel;
+    std::memset(&pixel, 0, sizeof pixel);
+    std::memcpy(pixel.fogParams, block.fogParams, sizeof pixel.fogParams);
+    ColourFloats(rs[D3DRS_FOGCOLOR], pixel.fogColor);
+    ColourFloats(rs[D3DRS_TEXTUREFACTOR], pixel.textureFactor);
     if (rs[D3DRS_ALPHATESTENABLE] != FALSE) {
-        block.alphaTest[0] = static_cast<std::int32_t>(rs[D3DRS_ALPHAFUNC] >= 1 && rs[D3DRS_ALPHAFUNC] <= 8 ? rs[D3DRS_ALPHAFUNC] : 8);
-        block.alphaTest[1] = static_cast<std::int32_t>(rs[D3DRS_ALPHAREF] & 0xFF);
+        pixel.alphaTest[0] = static_cast<std::int32_t>(rs[D3DRS_ALPHAFUNC] >= 1 && rs[D3DRS_ALPHAFUNC] <= 8 ? rs[D3DRS_ALPHAFUNC] : 8);
+        pixel.alphaTest[1] = static_cast<std::int32_t>(rs[D3DRS_ALPHAREF] & 0xFF);
     }
     if (rs[D3DRS_FOGENABLE] != FALSE) {
         switch (rs[D3DRS_FOGTABLEMODE]) {
-            case D3DFOG_LINEAR: block.fogMode[0] = 2; break;
-            case D3DFOG_EXP: block.fogMode[0] = 3; break;
-            case D3DFOG_EXP2: block.fogMode[0] = 4; break;
-            default: block.fogMode[0] = 1; break;
+            case D3DFOG_LINEAR: pixel.fogMode[0] = 2; break;
+            case D3DFOG_EXP: pixel.fogMode[0] = 3; break;
+            case D3DFOG_EXP2: pixel.fogMode[0] = 4; break;
+            default: pixel.fogMode[0] = 1; break;
         }
     }
     (void)pretransformed;
-    for (int s = 0; s < kStages; ++s) ColourFloats(m_state.stageStates[s][D3DTSS_CONSTANT], block.stageConstant[s]);
-    glNamedBufferSubData(m_uniformBuffers[2], 0, sizeof block, &block);
+    for (int s = 0; s < kStages; ++s) ColourFloats(m_state.stageStates[s][D3DTSS_CONSTANT], pixel.stageConstant[s]);
+    // Only what changed goes to GL: a buffer written between draws costs
+    // the renderer far more than the comparison.
+    if (!m_deviceBlockUploaded || std::memcmp(&block, &m_uploadedDeviceBlock, sizeof block) != 0) {
+        glNamedBufferSubData(m_uniformBuffers[2], 0, sizeof block, &block);
+        m_uploadedDeviceBlock = block;
+        m_deviceBlockUploaded = true;
+    }
+    if (!m_pixelDeviceBlockUploaded || std::memcmp(&pixel, &m_uploadedPixelDeviceBlock, sizeof pixel) != 0) {
+        glNamedBufferSubData(m_uniformBuffers[3], 0, sizeof pixel, &pixel);
+        m_uploadedPixelDeviceBlock = pixel;
+        m_pixelDeviceBlockUploaded = true;
+    }
     if (m_vsConstantsDirty) {
         glsl::VertexConstantsBlock constants;
         std::memcpy(constants.f, m_state.vsConstF, sizeof constants.f);
@@ -573,12 +734,30 @@ void Device::UploadUniforms(bool pretransformed) {
         glNamedBufferSubData(m_uniformBuffers[1], 0, sizeof constants, &constants);
         m_psConstantsDirty = false;
     }
-    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kVertexConstantsBinding, m_uniformBuffers[0]);
-    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kPixelConstantsBinding, m_uniformBuffers[1]);
-    glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kDeviceBinding, m_uniformBuffers[2]);
+    if (!BindingsHeld() || !m_bound.uniformBuffers) {
+        glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kVertexConstantsBinding, m_uniformBuffers[0]);
+        glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kPixelConstantsBinding, m_uniformBuffers[1]);
+        glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kDeviceBinding, m_uniformBuffers[2]);
+        glBindBufferBase(GL_UNIFORM_BUFFER, glsl::kPixelDeviceBinding, m_uniformBuffers[3]);
+        m_bound.uniformBuffers = true;
+    }
 }
 
 void Device::ApplyFixedGlState(bool pretransformed) {
+    FixedGlState wanted;
+    std::memset(&wanted, 0, sizeof wanted);
+    std::memcpy(wanted.renderStates, m_state.renderStates, sizeof wanted.renderStates);
+    wanted.viewport = m_state.viewport;
+    wanted.scissor = m_state.scissor;
+    wanted.depthTexture = m_depthStencil.Get() != nullptr ? m_depthStencil.Get()->GlTexture() : 0u;
+    wanted.stencil = m_depthStencil.Get() != nullptr && m_depthStencil.Get()->Format().stencil;
+    wanted.pretransformed = pretransformed;
+    if (m_appliedFixedValid && BindingsHeld() && m_appliedFixedChanges == g_glStateChanges &&
+        std::memcmp(&wanted, &m_appliedFixed, sizeof wanted) == 0)
+        return;
+    std::memcpy(&m_appliedFixed, &wanted, sizeof wanted);
+    m_appliedFixedValid = true;
+    m_appliedFixedChanges = g_glStateChanges;
     const DWORD* rs = m_state.renderStates;
     const D3DVIEWPORT9& vp = m_state.viewport;
     glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
@@ -617,9 +796,9 @@ void Device::ApplyFixedGlState(bool pretransformed) {
     } else {
         glDisable(GL_STENCIL_TEST);
     }
-    // With the upper-left origin, GL's counter-clockwise is Direct3D's
-    // clockwise on screen.
-    glFrontFace(GL_CW);
+    // With clip y negated and rows counting down, GL's counter-clockwise in
+    // window coordinates is Direct3D's clockwise on screen.
+    glFrontFace(GL_CCW);
     switch (rs[D3DRS_CULLMODE]) {
         case D3DCULL_CW:
             glEnable(GL_CULL_FACE);

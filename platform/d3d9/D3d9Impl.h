@@ -9,6 +9,7 @@
 // still had bound. A texture's surfaces share the texture's counts.
 #pragma once
 
+#include "platform/d3d9/GlslProgram.h"
 #include "platform/d3d9/d3d9.h"
 
 #include <GL/gl.h>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,6 +229,9 @@ public:
     // After an upload of level 0 of a texture that generates its mip levels.
     void AfterUpload(UINT level);
     HRESULT LevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
+    // SetLOD of a managed texture: sampling uses that level and smaller ones
+    // (GL's base level); other pools keep 0. Returns the previous level.
+    DWORD SetMostDetailedLevel(DWORD lod);
     D3DTEXTUREFILTERTYPE m_autoGenFilter = D3DTEXF_LINEAR;
     DWORD m_lod = 0;
 
@@ -438,6 +443,20 @@ struct LightSlot {
     D3DLIGHT9 light{};
     bool enabled = false;
 };
+
+// Counts the vertex and index buffers deleted in the process: a GL name seen
+// before may since stand for another buffer.
+extern std::uint64_t g_buffersDeleted;
+// Counts the changes of GL's fixed state (scissor, masks, ...) made outside
+// a device's draw set-up (clears, copies): the set-up a device remembers
+// holds only while this count and the device that made it are unchanged.
+extern std::uint64_t g_glStateChanges;
+// Counts the GL objects (textures, buffers, samplers) the layer deleted: GL
+// unbinds a deleted object, and its name may come back for another.
+extern std::uint64_t g_glObjectsDeleted;
+// The device whose draw set-up GL holds now; null when none does.
+class Device;
+extern const Device* g_lastGlDevice;
 
 struct StreamSource {
     BindRef<VertexBuffer> buffer;
@@ -679,6 +698,9 @@ public:
 
 private:
     void SetDefaultStates();
+    // One line on stderr the first time an unimplemented state gets a value
+    // that would draw differently (stage ~0u: a render state).
+    void ReportUnimplemented(const char* name, DWORD stage, DWORD value);
     bool CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& parameters);
     void BindTargets();
     struct DrawCall {
@@ -696,9 +718,14 @@ private:
     HRESULT Draw(const DrawCall& call);
     bool PrepareVertexInput(const DrawCall& call, bool* pretransformed, std::uint32_t* inputMask,
                             std::uint8_t texCoordSizes[8]);
-    GLuint ChooseProgram(bool pretransformed, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
+    GLuint ChooseProgram(bool pretransformed, bool points, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
                          DWORD cubeMask);
-    void UploadUniforms(bool pretransformed);
+    void UploadUniforms(bool pretransformed, bool points);
+    // The pixel-centre fixup and viewport transform of the device block
+    // (posFixup, viewportXform), for points or for other primitives.
+    void PositionFixup(bool points, float pointSize, float out[8]) const;
+    // The end pixels of the lines of a draw, when D3DRS_LASTPIXEL asks for them.
+    void DrawLastPixels(const DrawCall& call);
     void ApplyFixedGlState(bool pretransformed);
     void BindTexturesAndSamplers(DWORD* cubeMask);
 
@@ -710,6 +737,8 @@ private:
     D3DCAPS9 m_caps{};
     DeviceState m_state;
     StateBlock* m_recording = nullptr;
+    // Unimplemented states already reported (one line each per device).
+    std::set<std::string> m_reportedStates;
     bool m_inScene = false;
     unsigned m_liveDefaultPool = 0;
 
@@ -725,13 +754,70 @@ private:
     GLuint m_attachedDepth = 0;
     bool m_attachedStencil = false;
     DWORD m_appliedSampler[kStages][kSamplerStates] = {};
+    DWORD m_appliedLod[kStages] = {};  // SetLOD of the texture the sampler was set up for
     bool m_samplerApplied[kStages] = {};
     bool m_vsConstantsDirty = true;
     bool m_psConstantsDirty = true;
     GLuint m_vertexArray = 0;
     GLuint m_upBuffer = 0;
     GLuint m_upIndexBuffer = 0;
-    GLuint m_uniformBuffers[3] = {};
+    // What the vertex array holds: the elements, the buffer, offset and
+    // stride of each of their streams and the index buffer, with the results
+    // PrepareVertexInput drew from them; a draw that finds them unchanged
+    // leaves the vertex array alone.
+    struct VertexInput {
+        std::vector<D3DVERTEXELEMENT9> elements;
+        std::vector<GLuint> streams;  // per element: buffer, offset, stride
+        GLuint indexBuffer = 0;
+        std::uint64_t buffersDeleted = 0;
+        bool pretransformed = false;
+        std::uint32_t mask = 0;
+        std::uint8_t texCoordSizes[8] = {};
+        bool valid = false;
+    } m_vertexInput;
+    // The states ApplyFixedGlState last gave GL, to leave GL alone when a
+    // draw needs the same.
+    struct FixedGlState {
+        DWORD renderStates[kRenderStates];
+        D3DVIEWPORT9 viewport;
+        RECT scissor;
+        GLuint depthTexture;
+        bool stencil;
+        bool pretransformed;
+    };
+    FixedGlState m_appliedFixed{};
+    std::uint64_t m_appliedFixedChanges = 0;
+    bool m_appliedFixedValid = false;
+    // What this device last bound in GL (framebuffer, program, textures,
+    // samplers, uniform buffers), to skip binding it again; it holds while
+    // no other device has drawn, nothing was deleted and no clear or copy
+    // changed GL's state since (BindingsHeld).
+    struct GlBindings {
+        std::uint64_t deleted = 0, shadersForgotten = 0, stateChanges = 0;
+        bool framebuffer = false;
+        GLuint program = 0;
+        GLuint textures[8] = {};
+        bool texturesBound = false;
+        bool samplers = false;
+        bool uniformBuffers = false;
+    } m_bound;
+    bool BindingsHeld();
+    // The program ChooseProgram last chose and the keys it chose it by.
+    struct ProgramChoice {
+        bool valid = false;
+        bool vertexFixed = false, pixelFixed = false;
+        GLuint vertexShader = 0, pixelShader = 0;  // the bound shaders' GL stages when not fixed
+        glsl::VertexKey vertexKey;
+        glsl::PixelKey pixelKey;
+        GLuint program = 0;
+        std::uint64_t shadersForgotten = 0;
+    } m_programChoice;
+    GLuint m_uniformBuffers[4] = {};  // vertex constants, pixel constants, device, pixel device
+    // What the device blocks hold now (valid when the flag is set).
+    glsl::DeviceBlock m_uploadedDeviceBlock;
+    glsl::PixelDeviceBlock m_uploadedPixelDeviceBlock;
+    bool m_deviceBlockUploaded = false;
+    bool m_pixelDeviceBlockUploaded = false;
     GLuint m_samplers[kStages] = {};
 };
 

@@ -1,5 +1,6 @@
 // Surfaces, textures, buffers, vertex declarations and shader objects.
 #include "platform/d3d9/D3d9Impl.h"
+#include "platform/d3d9/GlContext.h"
 #include "platform/d3d9/GlslProgram.h"
 
 #include <GL/glext.h>
@@ -74,7 +75,10 @@ Surface::Surface(Device* device, Owner owner, TextureCommon* container, const Fo
 }
 
 Surface::~Surface() {
-    if (m_ownGl && m_glTexture != 0) glDeleteTextures(1, &m_glTexture);
+    if (m_ownGl && m_glTexture != 0) {
+        glDeleteTextures(1, &m_glTexture);
+        ++g_glObjectsDeleted;
+    }
 }
 
 ULONG Surface::AddRef() {
@@ -282,7 +286,10 @@ bool Surface::Download() {
 }
 
 void Surface::Reshape(UINT width, UINT height, GLuint glTexture) {
-    if (m_ownGl && m_glTexture != 0 && m_glTexture != glTexture) glDeleteTextures(1, &m_glTexture);
+    if (m_ownGl && m_glTexture != 0 && m_glTexture != glTexture) {
+        glDeleteTextures(1, &m_glTexture);
+        ++g_glObjectsDeleted;
+    }
     m_width = width;
     m_height = height;
     m_glTexture = glTexture;
@@ -320,7 +327,10 @@ TextureCommon::TextureCommon(Device* device, bool cube, const FormatInfo* format
 
 TextureCommon::~TextureCommon() {
     for (Surface* surface : m_surfaces) delete surface;
-    if (m_glTexture != 0) glDeleteTextures(1, &m_glTexture);
+    if (m_glTexture != 0) {
+        glDeleteTextures(1, &m_glTexture);
+        ++g_glObjectsDeleted;
+    }
 }
 
 bool TextureCommon::Create() {
@@ -340,6 +350,7 @@ bool TextureCommon::Create() {
                            static_cast<GLsizei>(m_height));
         if (glGetError() != GL_NO_ERROR) {
             glDeleteTextures(1, &m_glTexture);
+            ++g_glObjectsDeleted;
             m_glTexture = 0;
             CheckGl();
             return false;
@@ -367,9 +378,24 @@ Surface* TextureCommon::SurfaceAt(UINT face, UINT level) const {
 
 void TextureCommon::AfterUpload(UINT level) {
     if (level == 0 && (m_usage & D3DUSAGE_AUTOGENMIPMAP) != 0 && m_glTexture != 0) {
+        // GL generates from the base level; the levels come from level 0.
+        if (m_lod != 0) glTextureParameteri(m_glTexture, GL_TEXTURE_BASE_LEVEL, 0);
         glGenerateTextureMipmap(m_glTexture);
+        if (m_lod != 0) glTextureParameteri(m_glTexture, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(m_lod));
         CheckGl();
     }
+}
+
+DWORD TextureCommon::SetMostDetailedLevel(DWORD lod) {
+    const DWORD old = m_lod;
+    if (m_pool != D3DPOOL_MANAGED) return old;
+    m_lod = std::min<DWORD>(lod, m_levels - 1);
+    if (m_glTexture != 0 && m_lod != old) {
+        glcontext::MakeCurrent();
+        glTextureParameteri(m_glTexture, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(m_lod));
+        CheckGl();
+    }
+    return old;
 }
 
 HRESULT TextureCommon::LevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
@@ -385,11 +411,7 @@ HRESULT Texture2D::GetDevice(IDirect3DDevice9** device) {
     return D3D_OK;
 }
 
-DWORD Texture2D::SetLOD(DWORD lod) {
-    const DWORD old = m_lod;
-    if (Pool() == D3DPOOL_MANAGED) m_lod = std::min<DWORD>(lod, Levels() - 1);
-    return old;
-}
+DWORD Texture2D::SetLOD(DWORD lod) { return SetMostDetailedLevel(lod); }
 
 DWORD Texture2D::GetLevelCount() { return Levels(); }
 
@@ -429,11 +451,7 @@ HRESULT CubeTexture::GetDevice(IDirect3DDevice9** device) {
     return D3D_OK;
 }
 
-DWORD CubeTexture::SetLOD(DWORD lod) {
-    const DWORD old = m_lod;
-    if (Pool() == D3DPOOL_MANAGED) m_lod = std::min<DWORD>(lod, Levels() - 1);
-    return old;
-}
+DWORD CubeTexture::SetLOD(DWORD lod) { return SetMostDetailedLevel(lod); }
 
 DWORD CubeTexture::GetLevelCount() { return Levels(); }
 
@@ -488,11 +506,20 @@ IDirect3DBaseTexture9* AsInterface(TextureCommon* texture) {
 // --------------------------------------------------------------------------
 // Buffers
 // --------------------------------------------------------------------------
+std::uint64_t g_buffersDeleted = 0;
+std::uint64_t g_glStateChanges = 0;
+std::uint64_t g_glObjectsDeleted = 0;
+const Device* g_lastGlDevice = nullptr;
+
 BufferCommon::BufferCommon(Device* device, UINT length, DWORD usage, D3DPOOL pool)
     : Child(device, true, pool == D3DPOOL_DEFAULT), m_length(length), m_usage(usage), m_pool(pool) {}
 
 BufferCommon::~BufferCommon() {
-    if (m_glBuffer != 0) glDeleteBuffers(1, &m_glBuffer);
+    if (m_glBuffer != 0) {
+        glDeleteBuffers(1, &m_glBuffer);
+        ++g_buffersDeleted;
+        ++g_glObjectsDeleted;
+    }
 }
 
 bool BufferCommon::Create() {

@@ -6,10 +6,13 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <set>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace gdi {
@@ -26,28 +29,6 @@ constexpr int kDpi = 96;
 
 FT_Library g_library = nullptr;
 bool g_fontconfigReady = false;
-
-// The Windows faces the program names, mapped to the Liberation fonts so that
-// text comes out the same on every machine, whatever fontconfig's aliases
-// would pick; other faces go to fontconfig as they are.
-const char* FamilyForFace(const char* face) {
-    struct Mapping {
-        const char* face;
-        const char* family;
-    };
-    static const Mapping kMappings[] = {
-        {"Arial", "Liberation Sans"},          {"Helvetica", "Liberation Sans"},
-        {"MS Sans Serif", "Liberation Sans"},  {"Microsoft Sans Serif", "Liberation Sans"},
-        {"Tahoma", "Liberation Sans"},         {"Verdana", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},    {"Courier", "Liberation Mono"},
-    };
-    if (face == nullptr || *face == 0) return "Liberation Sans";
-    for (const Mapping& m : kMappings) {
-        if (strcasecmp(face, m.face) == 0) return m.family;
-    }
-    return face;
-}
 
 bool FontSystem() {
     if (g_library == nullptr && FT_Init_FreeType(&g_library) != 0) {
@@ -136,13 +117,50 @@ int SetMapMode(HDC dc, int mode) {
 
 int GetDeviceCaps(HDC, int index) { return index == LOGPIXELSX || index == LOGPIXELSY ? kDpi : 0; }
 
+namespace {
+
+// The Liberation family that stands in for a Windows face: the same metrics
+// on every machine, whatever fontconfig's aliases would pick there.
+const char* StandInFamily(const char* faceName) {
+    struct Mapping {
+        const char* face;
+        const char* family;
+    };
+    static const Mapping kMappings[] = {
+        {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},      {"Courier", "Liberation Mono"},
+        {"Liberation Serif", "Liberation Serif"}, {"Liberation Mono", "Liberation Mono"},
+    };
+    if (faceName != nullptr)
+        for (const Mapping& m : kMappings)
+            if (strcasecmp(faceName, m.face) == 0) return m.family;
+    return "Liberation Sans";  // Arial, Helvetica, MS Sans Serif, Tahoma, Verdana and any other face
+}
+
+bool HasFamily(FcPattern* match, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (name != nullptr && strcasecmp(reinterpret_cast<const char*>(name), family) == 0) return true;
+    return false;
+}
+
+// Says once per family that it is missing and what is drawn instead.
+void ReportMissingFamily(const char* family, const std::string& path) {
+    static std::set<std::string> reported;
+    if (reported.insert(family).second)
+        std::fprintf(stderr, "gdi: font family \"%s\" is not installed; using %s\n", family, path.c_str());
+}
+
+}  // namespace
+
 HFONT CreateFontA(int height, int, int, int, int weight, std::uint32_t italic, std::uint32_t, std::uint32_t, std::uint32_t,
                   std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const char* faceName) {
     if (!FontSystem()) return nullptr;
     bool bold = weight >= 600;
+    const char* family = StandInFamily(faceName);
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return nullptr;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FamilyForFace(faceName)));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -160,8 +178,10 @@ HFONT CreateFontA(int height, int, int, int, int weight, std::uint32_t italic, s
     FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex);
     FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
     FcPatternGetInteger(match, FC_SLANT, 0, &matchedSlant);
+    bool ofFamily = HasFamily(match, family);
     FcPatternDestroy(match);
     if (path.empty()) return nullptr;
+    if (!ofFamily) ReportMissingFamily(family, path);
 
     Font* font = new Font();
     if (FT_New_Face(g_library, path.c_str(), faceIndex, &font->face) != 0 || !FT_IS_SCALABLE(font->face)) {
@@ -224,6 +244,16 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     Bitmap* old = dc->bitmap;
     dc->bitmap = static_cast<Bitmap*>(object);
     return old;
+}
+
+const char* GetFontFamilyName(HFONT font) {
+    if (font == nullptr || font->kind != Object::Kind::Font) return nullptr;
+    return static_cast<Font*>(font)->face->family_name;
+}
+
+const char* GetFontStyleName(HFONT font) {
+    if (font == nullptr || font->kind != Object::Kind::Font) return nullptr;
+    return static_cast<Font*>(font)->face->style_name;
 }
 
 bool DeleteObject(HGDIOBJ object) {

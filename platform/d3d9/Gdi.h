@@ -1,6 +1,5 @@
 // The few GDI calls the driver's font atlas makes, on FreeType with fonts
-// found through fontconfig (the Liberation fonts stand in for Arial, Times
-// New Roman and Helvetica). A memory device context, a font chosen by face
+// found through fontconfig. A memory device context, a font chosen by face
 // name and height, text extents, and anti-aliased text painted into a 32-bit
 // DIB section, with GDI's names and meanings:
 // - Heights: a negative height asks for a character (em) height of -height
@@ -15,6 +14,13 @@
 //   The fourth byte of each painted pixel becomes 0, as GDI leaves it.
 // - Characters are single bytes; 32 to 126 are ASCII, bytes from 160 up are
 //   Latin-1, others draw the font's missing-character glyph.
+// - Faces: every face is drawn with a Liberation family, never with what
+//   fontconfig's aliases pick on the machine: "Times New Roman" and "Times"
+//   with Liberation Serif, "Courier New" and "Courier" with Liberation Mono,
+//   any other face (Arial, Helvetica, MS Sans Serif, Tahoma, Verdana, ...)
+//   with Liberation Sans; a Liberation family named as a face is itself; bold and italic with the family's own styles. When
+//   the family is not installed, one line on stderr says so and fontconfig's
+//   best match is drawn instead.
 // Everything runs on one thread, as GDI use in the driver does.
 #pragma once
 
@@ -99,6 +105,10 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 // rows top first when biHeight is negative. Null for other kinds of bitmap.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, std::uint32_t usage, void** bits, void* section,
                          std::uint32_t offset);
+// The family and style names of the font file a font was made from (not GDI:
+// for checking which file a face resolved to); null for anything but a font.
+const char* GetFontFamilyName(HFONT font);
+const char* GetFontStyleName(HFONT font);
 // Selects a font or a bitmap into the context; returns the one of that kind
 // it replaces (null at first).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);

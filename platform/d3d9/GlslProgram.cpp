@@ -37,6 +37,12 @@ const char* const kDeviceBlock = R"(layout(std140, binding = 2) uniform WjDevice
     vec4 wj_LightAtten[8];
     vec4 wj_LightSpot[8];
     vec4 wj_FogParams;
+    mat4 wj_WorldViewProjection;
+};
+)";
+
+const char* const kPixelDeviceBlock = R"(layout(std140, binding = 3) uniform WjPixelDevice {
+    vec4 wj_PixelFogParams;
     vec4 wj_FogColor;
     vec4 wj_TextureFactor;
     ivec4 wj_AlphaTest;
@@ -54,13 +60,16 @@ out float gl_ClipDistance[6];
 float wj_PointSize = -1.0;
 )";
 
-// Moves a Direct3D clip-space position onto GL's pixel centres and finishes
+// Moves a Direct3D clip-space position onto GL's pixel centres, negates y
+// (see the fill rule in d3d9.h) and finishes
 // the vertex: fog depth, depth bias, point size.
 const char* const kVertexFinish = R"(void wj_Finish(vec4 p) {
     wj_FogDepth = wj_FogParams.w > 0.5 ? p.w : p.z / (p.w != 0.0 ? p.w : 1.0);
-    gl_Position = vec4(p.x + wj_PosFixup.x * p.w, p.y + wj_PosFixup.y * p.w, p.z + wj_PosFixup.z * p.w, p.w);
+    gl_Position = vec4(p.x + wj_PosFixup.x * p.w, -(p.y + wj_PosFixup.y * p.w), p.z + wj_PosFixup.z * p.w, p.w);
+#ifndef WJ_NO_POINT_SIZE
     float size = wj_PointSize >= 0.0 ? wj_PointSize : wj_PosFixup.w;
     gl_PointSize = clamp(size, wj_PointLimits.x, wj_PointLimits.y);
+#endif
 }
 )";
 
@@ -72,10 +81,15 @@ in float wj_FogDepth;
 layout(location = 0) out vec4 wj_FragColor;
 )";
 
-// Alpha test and fog after the pixel stage, as Direct3D applies them.
-const char* const kPixelEpilogue = R"(void main() {
+// Alpha test and fog after the pixel stage, as Direct3D applies them. The
+// fixed-function stage takes only the parts its states switch on (a pixel
+// stage that may discard costs the renderer more); translated shaders take
+// all of them, switched by the device block.
+const char* const kPixelEpilogueStart = R"(void main() {
     vec4 c = wj_PixelMain();
-    int f = wj_AlphaTest.x;
+)";
+
+const char* const kPixelEpilogueAlphaTest = R"(    int f = wj_AlphaTest.x;
     if (f != 0) {
         float a = floor(clamp(c.a, 0.0, 1.0) * 255.0 + 0.5);
         float r = float(wj_AlphaTest.y);
@@ -83,27 +97,38 @@ const char* const kPixelEpilogue = R"(void main() {
                     f == 5 ? a > r : f == 6 ? a != r : f == 7 ? a >= r : true;
         if (!pass) discard;
     }
-    int m = wj_FogMode.x;
+)";
+
+const char* const kPixelEpilogueFog = R"(    int m = wj_FogMode.x;
     if (m != 0) {
         float fog = 1.0;
         float d = wj_FogDepth;
         if (m == 1) {
             fog = wj_Fog;
         } else if (m == 2) {
-            float range = wj_FogParams.y - wj_FogParams.x;
-            fog = range != 0.0 ? (wj_FogParams.y - d) / range : (d < wj_FogParams.y ? 1.0 : 0.0);
+            float range = wj_PixelFogParams.y - wj_PixelFogParams.x;
+            fog = range != 0.0 ? (wj_PixelFogParams.y - d) / range : (d < wj_PixelFogParams.y ? 1.0 : 0.0);
         } else if (m == 3) {
-            fog = exp(-wj_FogParams.z * d);
+            fog = exp(-wj_PixelFogParams.z * d);
         } else if (m == 4) {
-            float e = wj_FogParams.z * d;
+            float e = wj_PixelFogParams.z * d;
             fog = exp(-e * e);
         }
         fog = clamp(fog, 0.0, 1.0);
         c.rgb = mix(wj_FogColor.rgb, c.rgb, fog);
     }
-    wj_FragColor = c;
+)";
+
+const char* const kPixelEpilogueEnd = R"(    wj_FragColor = c;
 }
 )";
+
+std::string PixelEpilogue(bool alphaTest, bool fog) {
+    std::string s = kPixelEpilogueStart;
+    if (alphaTest) s += kPixelEpilogueAlphaTest;
+    if (fog) s += kPixelEpilogueFog;
+    return s + kPixelEpilogueEnd;
+}
 
 std::map<std::string, GLuint> g_vertexStages;
 std::map<std::string, GLuint> g_pixelStages;
@@ -134,6 +159,7 @@ std::string KeyBytes(const Key& key) {
 }
 
 std::string Header() { return std::string("#version 450 core\n") + kDeviceBlock; }
+std::string PixelHeader() { return std::string("#version 450 core\n") + kPixelDeviceBlock; }
 
 // ---------------------------------------------------------------------------
 // Fixed-function vertex stage
@@ -155,6 +181,8 @@ std::string VertexSource(const VertexKey& key) {
     for (int i = 0; i < 8; ++i) {
         if (key.texSize[i] != 0) s += "layout(location = " + std::to_string(8 + i) + ") in vec4 a_Tex" + std::to_string(i) + ";\n";
     }
+    // Only points need a size: another output is work for every vertex.
+    if (!key.points) s += "#define WJ_NO_POINT_SIZE\n";
     s += kVertexFinish;
     s += "void main() {\n";
     s += key.hasColor0 ? "    vec4 color0 = a_Color0;\n" : "    vec4 color0 = vec4(1.0);\n";
@@ -169,24 +197,28 @@ std::string VertexSource(const VertexKey& key) {
     float w = p.w != 0.0 ? 1.0 / p.w : 1.0;
     vec2 ndc = vec2((p.x + 0.5 - wj_ViewportXform.x) * wj_ViewportXform.z - 1.0,
                     1.0 - (p.y + 0.5 - wj_ViewportXform.y) * wj_ViewportXform.w);
-    for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = 1.0;
     wj_Color0 = color0;
     wj_Color1 = color1;
 )";
         s += key.hasColor1 ? "    wj_Fog = a_Color1.a;\n" : "    wj_Fog = 1.0;\n";
         s += R"(    wj_FogDepth = wj_FogParams.w > 0.5 ? w : p.z;
-    gl_Position = vec4(ndc * w, (p.z + wj_PosFixup.z) * w, w);
+    gl_Position = vec4(ndc.x * w, -ndc.y * w, (p.z + wj_PosFixup.z) * w, w);
+#ifndef WJ_NO_POINT_SIZE
     float size = wj_PointSize >= 0.0 ? wj_PointSize : wj_PosFixup.w;
     gl_PointSize = clamp(size, wj_PointLimits.x, wj_PointLimits.y);
+#endif
 }
 )";
         return s;
     }
     s += R"(    vec4 worldPos = wj_World * a_Position;
     vec4 viewPos = wj_WorldView * a_Position;
-    vec4 clip = wj_Projection * viewPos;
-    for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(worldPos, wj_ClipPlane[i]);
+    vec4 clip = wj_WorldViewProjection * a_Position;
 )";
+    for (int i = 0; i < 6; ++i) {
+        if ((key.clipPlanes >> i & 1) != 0)
+            s += "    gl_ClipDistance[" + std::to_string(i) + "] = dot(worldPos, wj_ClipPlane[" + std::to_string(i) + "]);\n";
+    }
     if (key.lighting) {
         s += key.hasNormal ? "    vec3 n = mat3(wj_NormalMatrix) * a_Normal;\n" : "    vec3 n = vec3(0.0);\n";
         if (key.normalize) s += "    if (dot(n, n) > 0.0) n = normalize(n);\n";
@@ -304,7 +336,7 @@ std::string Operation(std::uint8_t op) {
 }
 
 std::string PixelSource(const PixelKey& key) {
-    std::string s = Header();
+    std::string s = PixelHeader();
     s += kPixelInputs;
     for (int i = 0; i < key.stageCount; ++i) {
         if (key.stages[i].textureType == 0) continue;
@@ -346,7 +378,7 @@ std::string PixelSource(const PixelKey& key) {
     }
     if (key.specular) s += "    current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
     s += "    return current;\n}\n";
-    s += kPixelEpilogue;
+    s += PixelEpilogue(key.alphaTest != 0, key.fog != 0);
     return s;
 }
 
@@ -396,7 +428,7 @@ void main() {
 }
 
 GLuint CompileTranslatedPixel(const std::string& body) {
-    std::string s = Header();
+    std::string s = PixelHeader();
     s += R"(layout(std140, binding = 1) uniform WjPixelConstants {
     vec4 wj_pc[32];
     ivec4 wj_pi[16];
@@ -406,7 +438,7 @@ GLuint CompileTranslatedPixel(const std::string& body) {
     s += kPixelInputs;
     s += body;
     s += "\n";
-    s += kPixelEpilogue;
+    s += PixelEpilogue(true, true);
     return Compile(GL_FRAGMENT_SHADER, s);
 }
 
@@ -434,7 +466,10 @@ GLuint Program(GLuint vertexShader, GLuint pixelShader) {
     return program;
 }
 
+std::uint64_t g_shadersForgotten = 0;
+
 void ForgetShader(GLuint shader) {
+    ++g_shadersForgotten;
     for (auto it = g_programs.begin(); it != g_programs.end();) {
         if (it->first.first == shader || it->first.second == shader) {
             if (it->second != 0) glDeleteProgram(it->second);

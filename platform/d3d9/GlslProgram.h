@@ -18,8 +18,10 @@ namespace glsl {
 constexpr GLuint kVertexConstantsBinding = 0;
 constexpr GLuint kPixelConstantsBinding = 1;
 constexpr GLuint kDeviceBinding = 2;
+constexpr GLuint kPixelDeviceBinding = 3;
 
-// C++ mirror of the WjDevice block (std140). Matrices are Direct3D
+// C++ mirror of the WjDevice block (std140), the device state the vertex
+// stage reads. Matrices are Direct3D
 // row-vector matrices stored row by row, which GLSL reads as the transposed
 // column-major matrix: M * v in GLSL is v x M in Direct3D.
 struct DeviceBlock {
@@ -45,6 +47,14 @@ struct DeviceBlock {
     float lightAtten[8][4];
     float lightSpot[8][4];  // cos(theta / 2), cos(phi / 2)
     float fogParams[4];     // start, end, density, 1 when the depth is w
+    float worldViewProjection[16];
+};
+
+// C++ mirror of the WjPixelDevice block (std140), the device state the pixel
+// stage reads. A block of its own, so that a draw that changes only
+// transforms or lights leaves the pixel stage's constants as they were.
+struct PixelDeviceBlock {
+    float fogParams[4];  // as in DeviceBlock
     float fogColor[4];
     float textureFactor[4];
     std::int32_t alphaTest[4];  // function (0 off), reference
@@ -83,6 +93,8 @@ struct VertexKey {
     std::uint8_t emissiveSource;
     std::uint8_t fogVertexMode;  // D3DFOGMODE of vertex fog, 0 none
     std::uint8_t rangeFog;
+    std::uint8_t clipPlanes;  // D3DRS_CLIPPLANEENABLE: only enabled planes get distances
+    std::uint8_t points;      // drawing points: only then is a point size written
 };
 
 struct StageKey {
@@ -98,6 +110,8 @@ struct StageKey {
 struct PixelKey {
     std::uint8_t stageCount;  // stages before the first DISABLE
     std::uint8_t specular;
+    std::uint8_t alphaTest;  // D3DRS_ALPHATESTENABLE
+    std::uint8_t fog;        // D3DRS_FOGENABLE
     StageKey stages[8];
 };
 
@@ -109,6 +123,9 @@ GLuint CompileTranslatedPixel(const std::string& body);
 GLuint Program(GLuint vertexShader, GLuint pixelShader);
 // Drops the stage and the programs made with it.
 void ForgetShader(GLuint shader);
+// Counts ForgetShader calls: a stage or program name seen before may since
+// stand for another.
+extern std::uint64_t g_shadersForgotten;
 
 }  // namespace glsl
 }  // namespace d3d9impl

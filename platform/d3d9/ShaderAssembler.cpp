@@ -168,6 +168,7 @@ public:
         if (all.compare(0, 3, "\xEF\xBB\xBF") == 0) all.erase(0, 3);  // a UTF-8 mark from a Windows editor
         Preprocess(all, 0, 0);
         if (errorCount_ == 0) AssembleLines();
+        if (errorCount_ == 0) Validate();
         if (errorCount_ > 0) return false;
         tokens.swap(out_);
         return true;
@@ -186,6 +187,23 @@ private:
     int curSource_ = 0;
     int curLine_ = 0;
     bool lastWasArithmetic_ = false;
+
+    // What the checks after assembly need of each instruction.
+    struct Operand {
+        std::uint32_t type = 0, number = 0;
+        bool relative = false;
+    };
+    struct Instruction {
+        int source = 0, line = 0;
+        std::uint32_t opcode = 0;
+        bool coissue = false;
+        bool writes = false;
+        Operand dest;
+        std::vector<Operand> reads;
+    };
+    std::vector<Instruction> instructions_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> declared_;  // dcl'd registers: type, number
+    int lastSource_ = 0, lastLine_ = 1;
 
     void Error(const std::string& reason) {
         ++errorCount_;
@@ -462,6 +480,8 @@ private:
                 haveVersion = true;
                 continue;
             }
+            lastSource_ = line.source;
+            lastLine_ = line.number;
             Statement(line.text);
             if (out_.size() > kMaxTokens) {
                 Error("the shader is too long");
@@ -626,6 +646,7 @@ private:
             if (!ok) return;
         }
         Emit(op->opcode | op->control, coissue, params);
+        Record(*op, coissue, params);
         lastWasArithmetic_ = !IsTextureAddressing(op->opcode) && op->opcode != D3DSIO_PHASE && op->opcode != D3DSIO_NOP;
     }
 
@@ -641,10 +662,160 @@ private:
     }
 
     void Emit(std::uint32_t instruction, bool coissue, const std::vector<std::uint32_t>& params) {
+        if ((instruction & D3DSI_OPCODE_MASK) == D3DSIO_DCL && params.size() == 2)
+            declared_.emplace_back(RegisterTypeOf(params[1]), RegisterNumberOf(params[1]));
         if (version_.major >= 2) instruction |= static_cast<std::uint32_t>(params.size()) << D3DSI_INSTLENGTH_SHIFT;
         if (coissue) instruction |= D3DSI_COISSUE;
         out_.push_back(instruction);
         out_.insert(out_.end(), params.begin(), params.end());
+    }
+
+    // Notes what an emitted instruction writes and reads (texkill reads the
+    // register coded as its destination).
+    void Record(const OpInfo& op, bool coissue, const std::vector<std::uint32_t>& params) {
+        Instruction in;
+        in.source = curSource_;
+        in.line = curLine_;
+        in.opcode = op.opcode;
+        in.coissue = coissue;
+        std::size_t p = 0;
+        for (std::size_t i = 0; op.operands[i] != '\0' && p < params.size(); ++i) {
+            const std::uint32_t token = params[p++];
+            Operand o;
+            o.type = RegisterTypeOf(token);
+            o.number = RegisterNumberOf(token);
+            o.relative = (token & D3DSHADER_ADDRMODE_RELATIVE) != 0;
+            if (op.operands[i] == 'd' && op.opcode != D3DSIO_TEXKILL) {
+                in.writes = true;
+                in.dest = o;
+                continue;
+            }
+            if (o.relative && version_.major >= 2) ++p;  // the address token
+            in.reads.push_back(o);
+        }
+        instructions_.push_back(std::move(in));
+    }
+
+    // Instruction slots an instruction takes, as the version counts them.
+    std::uint32_t Slots(std::uint32_t opcode) const {
+        switch (opcode) {
+            case D3DSIO_M4x4: case D3DSIO_M3x4: return 4;
+            case D3DSIO_M4x3: case D3DSIO_M3x3: return 3;
+            case D3DSIO_M3x2: return 2;
+            default: break;
+        }
+        if (version_.bit == VS11) {
+            if (opcode == D3DSIO_EXP || opcode == D3DSIO_LOG) return 10;
+            if (opcode == D3DSIO_FRC) return 3;
+            return 1;
+        }
+        if (version_.major >= 2) {
+            switch (opcode) {
+                case D3DSIO_SINCOS: return 8;
+                case D3DSIO_NRM: case D3DSIO_POW: case D3DSIO_SGN: return 3;
+                case D3DSIO_CRS: case D3DSIO_LRP: return 2;
+                case D3DSIO_LOOP: case D3DSIO_REP: case D3DSIO_IF: case D3DSIO_CALLNZ: return 3;
+                case D3DSIO_CALL: case D3DSIO_ENDLOOP: case D3DSIO_ENDREP: return 2;
+                case D3DSIO_LABEL: return 0;
+                default: return 1;
+            }
+        }
+        return 1;
+    }
+
+    static std::string RegisterName(const Operand& o, bool pixel) {
+        switch (o.type) {
+            case D3DSPR_TEMP: return "r" + std::to_string(o.number);
+            case D3DSPR_INPUT: return "v" + std::to_string(o.number);
+            case D3DSPR_CONST: return o.relative ? "c[a0.x + " + std::to_string(o.number) + "]" : "c" + std::to_string(o.number);
+            case D3DSPR_TEXTURE: return (pixel ? "t" : "a") + std::to_string(o.number);
+            case D3DSPR_SAMPLER: return "s" + std::to_string(o.number);
+            default: return "register";
+        }
+    }
+
+    // The rules Direct3D 9 checks over the whole shader: instruction order
+    // and counts, constant reads of vs_1_1, declarations and the colour
+    // output of ps_2_0, and temporaries read before they are written.
+    void Validate() {
+        const unsigned v = version_.bit;
+        unsigned arithmeticLimit = 0, textureLimit = 0;
+        switch (v) {
+            case PS11: case PS12: case PS13: arithmeticLimit = 8; textureLimit = 4; break;
+            case PS14: arithmeticLimit = 8; textureLimit = 6; break;
+            case PS20: arithmeticLimit = 64; textureLimit = 32; break;
+            case VS11: arithmeticLimit = 128; break;
+            case VS20: arithmeticLimit = 256; break;
+            default: break;
+        }
+        const char* perPhase = v == PS14 ? " in a phase" : "";
+        std::uint32_t arithmetic = 0, texture = 0;
+        bool arithmeticSeen = false, arithmeticOver = false, textureOver = false;
+        int phases = 0;
+        bool wroteColour0 = false;
+        std::vector<bool> tempWritten(32, false);
+        for (const Instruction& in : instructions_) {
+            if (errorCount_ >= kMaxErrors) return;
+            curSource_ = in.source;
+            curLine_ = in.line;
+            if (in.opcode == D3DSIO_PHASE) {
+                if (++phases > 1) Error("a second phase marker: ps_1_4 has two phases, one marker between them");
+                arithmetic = texture = 0;
+                arithmeticSeen = arithmeticOver = textureOver = false;
+                continue;
+            }
+            const bool isTexture = version_.pixel && IsTextureAddressing(in.opcode);
+            if (isTexture) {
+                if ((v & PS1X) && arithmeticSeen)
+                    Error(std::string("texture instruction after an arithmetic one") + perPhase +
+                          " (texture instructions come first in " + version_.name + ")");
+                ++texture;
+                if (texture > textureLimit && !textureOver) {
+                    textureOver = true;
+                    Error("more than " + std::to_string(textureLimit) + " texture instructions" + perPhase + " in " +
+                          version_.name);
+                }
+            } else if (in.opcode != D3DSIO_NOP) {
+                arithmeticSeen = true;
+                if (!in.coissue) arithmetic += Slots(in.opcode);  // a co-issued pair takes one slot
+                if (arithmetic > arithmeticLimit && !arithmeticOver) {
+                    arithmeticOver = true;
+                    Error("more than " + std::to_string(arithmeticLimit) + (version_.pixel ? " arithmetic" : "") +
+                          " instruction slots" + perPhase + " in " + version_.name);
+                }
+            }
+            if (v == VS11) {
+                const Operand* first = nullptr;
+                for (const Operand& o : in.reads) {
+                    if (o.type != D3DSPR_CONST) continue;
+                    if (first == nullptr) {
+                        first = &o;
+                    } else if (o.number != first->number || o.relative != first->relative) {
+                        Error("an instruction of vs_1_1 reads one constant register, not two (" +
+                              RegisterName(*first, false) + " and " + RegisterName(o, false) + ")");
+                        break;
+                    }
+                }
+            }
+            for (const Operand& o : in.reads) {
+                const bool input = o.type == D3DSPR_INPUT || o.type == D3DSPR_TEXTURE || o.type == D3DSPR_SAMPLER;
+                if (v == PS20 && input) {
+                    bool found = false;
+                    for (const auto& d : declared_) found = found || (d.first == o.type && d.second == o.number);
+                    if (!found) Error("'" + RegisterName(o, true) + "' is used without its dcl");
+                }
+                if (o.type == D3DSPR_TEMP && o.number < tempWritten.size() && !tempWritten[o.number])
+                    Error("temporary register '" + RegisterName(o, version_.pixel) + "' is read before it is written");
+            }
+            if (in.writes && in.dest.type == D3DSPR_TEMP && in.dest.number < tempWritten.size())
+                tempWritten[in.dest.number] = true;
+            if (in.writes && in.dest.type == D3DSPR_COLOROUT && in.dest.number == 0) wroteColour0 = true;
+        }
+        if (v == PS20 && !wroteColour0) {
+            curSource_ = lastSource_;
+            curLine_ = lastLine_;
+            Error("a ps_2_0 shader must write oC0");
+        }
     }
 
     // ---- Registers ------------------------------------------------------------

@@ -1,6 +1,17 @@
 // Assembler for Direct3D 9 shader assembly text: vs_1_1, vs_2_0, ps_1_1 to
 // ps_1_4 and ps_2_0, into the token stream of ShaderTokens.h.
 //
+// A text is accepted only if Direct3D 9 would accept it, so that shader files
+// written here also load on that platform: beyond each statement, the whole
+// shader is checked for the order of texture and arithmetic instructions
+// (ps_1_1 to ps_1_3, and each phase of ps_1_4, of which there are at most
+// two), the instruction slots of the version (ps_1_1 to ps_1_3: 8
+// arithmetic, 4 texture; ps_1_4: 8 and 6 per phase; ps_2_0: 64 and 32;
+// vs_1_1: 128; vs_2_0: 256; matrix macros and the longer instructions take
+// several), one constant register per instruction in vs_1_1, a dcl for each
+// input and sampler register ps_2_0 reads and a write of oC0, and no
+// temporary register read before an instruction writes it.
+//
 // Shader files come from outside: the text is parsed defensively. A bad text
 // never crashes; it gives false and an error text with one line per problem,
 // "<source>(<line>): error: <reason>". At most a few dozen errors are listed.

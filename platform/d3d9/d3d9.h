@@ -28,14 +28,15 @@
 // ===========================================================================
 // Conventions (fixed once; every file of the layer follows them)
 // ===========================================================================
-// - Depth runs 0..1 as in Direct3D: glClipControl(GL_UPPER_LEFT,
+// - Depth runs 0..1 as in Direct3D: glClipControl(GL_LOWER_LEFT,
 //   GL_ZERO_TO_ONE) is set on the context, so clip-space z/w in 0..1 maps to
 //   the viewport's MinZ..MaxZ (glDepthRange).
 // - One orientation everywhere: row 0 of every GL image (texture level, cube
 //   face, render target, back buffer) is the top row of the Direct3D image.
 //   Texture coordinate v = 0 samples row 0; LockRect row 0 is row 0 of the GL
-//   image; a render target's row 0 is the top of the picture (the upper-left
-//   clip origin puts clip y = +1 on row 0); read-backs (GetRenderTargetData,
+//   image; a render target's row 0 is the top of the picture (every clip y
+//   is negated after the vertex stage, so clip y = +1 lands on GL window row
+//   0); read-backs (GetRenderTargetData,
 //   Present) deliver row 0 first. No image is ever flipped.
 // - Cube faces are Direct3D's order (+X, -X, +Y, -Y, +Z, -Z = GL's
 //   GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) and orientation: face row 0 is row 0
@@ -43,7 +44,14 @@
 // - D3DCOLOR is 0xAARRGGBB, bytes blue, green, red, alpha in memory; D3DCOLOR
 //   vertex elements are read as GL_BGRA normalised bytes.
 // - Viewport and scissor rectangles are given from the top-left in pixels and
-//   passed to GL unchanged (the upper-left origin makes GL's rows count down).
+//   passed to GL unchanged (the negated y makes GL's window rows count down).
+// - Fill rule: Direct3D's top-left rule. A pixel whose centre lies exactly on
+//   a top or left edge is drawn, on a bottom or right edge it is not. The
+//   renderer applies its own tie rule in GL window coordinates; negating y
+//   with the lower-left clip origin (rather than leaving y and choosing the
+//   upper-left origin, which places every pixel alike) is what makes its
+//   rule for horizontal edges Direct3D's on Mesa. Facing follows the window
+//   coordinates: GL's counter-clockwise is Direct3D's clockwise on screen.
 // - Pixel centres: Direct3D 9 puts pixel centres on integer coordinates, GL
 //   at +0.5. Every vertex position is moved by half a pixel right and down
 //   after the vertex stage (see "Programmable shaders": wj_PosFixup), and a
@@ -51,6 +59,10 @@
 //   position (x + 0.5, y + 0.5): a vertex at (10, 10) is the centre of pixel
 //   (10, 10), and a quad from (-0.5, -0.5) to (W - 0.5, H - 0.5) covers a
 //   W x H target exactly, texel centres on pixel centres.
+// - GL state belongs to the layer: a device remembers the vertex array, the
+//   program and the fixed state (blend, depth, stencil, viewport, ...) it last
+//   gave GL and leaves them alone while a draw needs the same, so nothing
+//   else may change GL state on the context between the layer's calls.
 // - Matrices are row-vector matrices (v' = v x M) loaded as given: the element
 //   m[r][c] of a D3DMATRIX is row r, column c.
 // - Pre-transformed vertices bypass vertex processing (lighting, transforms,
@@ -119,13 +131,14 @@
 // gl_ClipDistance[i] = dot(oPos, plane i) for the enabled clip planes (with
 // shaders the planes are in clip space, as Direct3D has them), then
 //     gl_Position = vec4(oPos.x + wj_PosFixup.x * oPos.w,
-//                        oPos.y + wj_PosFixup.y * oPos.w,
+//                        -(oPos.y + wj_PosFixup.y * oPos.w),
 //                        oPos.z + wj_PosFixup.z * oPos.w, oPos.w);
 // with wj_PosFixup = (1 / viewport width, -1 / viewport height, D3DRS_DEPTHBIAS,
 // D3DRS_POINTSIZE), a member of the device's uniform block WjDevice
-// (binding 2, declared by the prelude of both stages): the half-pixel move
-// onto GL's pixel centres and the constant depth bias. No y flip is needed:
-// clip y = +1 is the top row. Direct3D's clip space is used as is (x, y in
+// (binding 2, declared by the prelude of the vertex stage; the pixel stage
+// has its own WjPixelDevice block at binding 3): the half-pixel move
+// onto GL's pixel centres and the constant depth bias; the y negation puts
+// clip y = +1 on the top row (see "Fill rule"). Direct3D's clip space is used as is (x, y in
 // -w..w, z in 0..w). Translated code must not use names starting "wj_"
 // other than those listed here.
 //

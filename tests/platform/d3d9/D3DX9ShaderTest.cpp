@@ -320,6 +320,16 @@ TEST_F(ShaderDraw, AssemblyErrorsComeBackAsTextWithTheLine) {
     std::string text(static_cast<const char*>(errors->GetBufferPointer()));
     EXPECT_NE(text.find("(3): error: unknown instruction 'frob'"), std::string::npos) << text;
     errors->Release();
+    // So is a text of good statements that Direct3D refuses as a whole.
+    const char* misordered = "ps_1_1\nmov r0, v0\ntex t0\n";
+    EXPECT_EQ(D3DXAssembleShader(misordered, static_cast<UINT>(std::strlen(misordered)), nullptr, nullptr, 0, &code,
+                                 &errors),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(code, nullptr);
+    ASSERT_NE(errors, nullptr);
+    text = static_cast<const char*>(errors->GetBufferPointer());
+    EXPECT_NE(text.find("(3): error: texture instruction after an arithmetic one"), std::string::npos) << text;
+    errors->Release();
 
     TempDir dir;
     EXPECT_LT(D3DXAssembleShaderFromFileA(dir.File("missing.vsh").c_str(), nullptr, nullptr, 0, &code, &errors), 0);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 
 using namespace d3d9test;
 
@@ -385,9 +387,253 @@ TEST_F(D3d9DrawTest, PointsTakeThePointSizeAndLinesStayOnePixelWide) {
     EXPECT_EQ(p[12 * 64 + 10], 0xFF000000u);
     EXPECT_EQ(p[30 * 64 + 20], 0xFF00FF00u);
     EXPECT_EQ(p[30 * 64 + 39], 0xFF00FF00u);
-    EXPECT_EQ(p[30 * 64 + 40], 0xFF000000u);
+    EXPECT_EQ(p[30 * 64 + 41], 0xFF000000u);
     EXPECT_EQ(p[29 * 64 + 30], 0xFF000000u);
     EXPECT_EQ(p[31 * 64 + 30], 0xFF000000u);
+}
+
+// Rasterisation rules, the expected pixels worked out by hand: pixel centres
+// lie on integer coordinates, and a centre exactly on an edge is drawn for a
+// top or left edge, not for a bottom or right one.
+class D3d9RasterTest : public D3d9DrawTest {
+protected:
+    void SetUp() override {
+        D3d9DrawTest::SetUp();
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    }
+    // Every pixel of the current target is white where covers(x, y), black elsewhere.
+    void ExpectCoverage(const std::function<bool(int, int)>& covers, const char* what) {
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> p = ReadTarget(device, &width, &height);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t expected = covers(x, y) ? 0xFFFFFFFFu : 0xFF000000u;
+                if (p[static_cast<size_t>(y) * width + x] != expected && ++wrong <= 4)
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << std::hex << p[y * width + x];
+            }
+        EXPECT_EQ(wrong, 0) << what;
+    }
+    // Identity world and view, the given projection.
+    void SetProjection(const D3DMATRIX& projection) {
+        D3DMATRIX identity{};
+        identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+        device->SetTransform(D3DTS_WORLD, &identity);
+        device->SetTransform(D3DTS_VIEW, &identity);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+    }
+    // Two triangles from (x0, y0) to (x1, y1), untransformed, white.
+    void DrawQuad(float x0, float y0, float x1, float y1) {
+        struct Vertex {
+            float x, y, z;
+            D3DCOLOR colour;
+        };
+        const Vertex quad[4] = {{x0, y0, 0.5f, 0xFFFFFFFF}, {x1, y0, 0.5f, 0xFFFFFFFF}, {x0, y1, 0.5f, 0xFFFFFFFF},
+                                {x1, y1, 0.5f, 0xFFFFFFFF}};
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    }
+};
+
+TEST_F(D3d9RasterTest, PreTransformedTrianglesFollowTheTopLeftRule) {
+    struct Case {
+        const char* what;
+        float corners[3][2];
+        std::function<bool(int, int)> covers;
+        int pixels;
+    };
+    const Case cases[] = {
+        // Top edge and left (diagonal) edge drawn, right edge x = 5 not.
+        {"upper right", {{0, 0}, {5, 0}, {5, 5}}, [](int x, int y) { return y < 5 && x >= y && x < 5; }, 15},
+        // Left edge x = 0 drawn, bottom edge y = 5 and the right (diagonal) edge not.
+        {"lower left", {{0, 5}, {0, 0}, {5, 5}}, [](int x, int y) { return y < 5 && x < y; }, 10},
+    };
+    for (const Case& c : cases) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        ScreenVertex v[3];
+        for (int i = 0; i < 3; ++i) v[i] = {c.corners[i][0], c.corners[i][1], 0, 1, 0xFFFFFFFF};
+        device->SetFVF(kScreenFvf);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof v[0]);
+        ExpectCoverage(c.covers, c.what);
+        int count = 0;
+        for (std::uint32_t pixel : ReadTarget(device)) count += pixel == 0xFFFFFFFFu;
+        EXPECT_EQ(count, c.pixels) << c.what;
+    }
+    // Two pre-transformed triangles sharing the edges of a rectangle on pixel
+    // centres: columns 10 to 15, rows 12 to 19, each pixel once.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const ScreenVertex quad[4] = {{10, 12, 0, 1, 0xFFFFFFFF}, {16, 12, 0, 1, 0xFFFFFFFF}, {10, 20, 0, 1, 0xFFFFFFFF},
+                                  {16, 20, 0, 1, 0xFFFFFFFF}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    ExpectCoverage([](int x, int y) { return x >= 10 && x < 16 && y >= 12 && y < 20; }, "pre-transformed rectangle");
+}
+
+TEST_F(D3d9RasterTest, TransformedQuadsLandOnTheirPixelsOnTargetsAndBackBuffer) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(48, 40, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &target), D3D_OK);
+    for (IDirect3DSurface9* surface : {backBuffer, target}) {
+        device->SetRenderTarget(0, surface);
+        D3DSURFACE_DESC desc;
+        surface->GetDesc(&desc);
+        const float w = static_cast<float>(desc.Width), h = static_cast<float>(desc.Height);
+        const char* what = surface == backBuffer ? "back buffer" : "render target";
+        // A full-screen quad in clip space covers every pixel, row 0 and column 0 included.
+        D3DMATRIX identity{};
+        identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+        SetProjection(identity);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        DrawQuad(-1, -1, 1, 1);
+        ExpectCoverage([](int, int) { return true; }, what);
+        // A pixel-unit orthographic projection (x right, y down, 0 at the
+        // viewport's corner) puts (10, 6) on the centre of pixel (10, 6): the
+        // rectangle to (20, 9) covers columns 10 to 19 and rows 6 to 8.
+        D3DMATRIX ortho{};
+        ortho._11 = 2.0f / w;
+        ortho._22 = -2.0f / h;
+        ortho._33 = 1.0f;
+        ortho._41 = -1.0f;
+        ortho._42 = 1.0f;
+        ortho._44 = 1.0f;
+        SetProjection(ortho);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        DrawQuad(10, 6, 20, 9);
+        ExpectCoverage([](int x, int y) { return x >= 10 && x < 20 && y >= 6 && y < 9; }, what);
+    }
+    device->SetRenderTarget(0, backBuffer);
+    target->Release();
+    backBuffer->Release();
+    texture->Release();
+
+    // A viewport counts from the top-left corner: the clip-space square fills it.
+    const D3DVIEWPORT9 viewport{8, 4, 16, 8, 0.0f, 1.0f};
+    device->SetViewport(&viewport);
+    D3DMATRIX identity{};
+    identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+    SetProjection(identity);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    DrawQuad(-1, -1, 1, 1);
+    ExpectCoverage([](int x, int y) { return x >= 8 && x < 24 && y >= 4 && y < 12; }, "viewport");
+}
+
+// A point wider than a pixel is a square of that size centred on it, its
+// edges drawn by the polygon rules.
+TEST_F(D3d9RasterTest, WidePointsAreSquaresCentredOnThePoint) {
+    struct Case {
+        float size, x, y;
+        int first, last;  // columns and rows covered
+    };
+    const Case cases[] = {
+        {1, 10, 10, 10, 10}, {2, 10, 10, 9, 10}, {3, 10, 10, 9, 11},
+        {4, 10, 10, 8, 11},  {5, 10, 10, 8, 12}, {2, 10.5f, 10.5f, 10, 11},
+    };
+    device->SetFVF(kScreenFvf);
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_POINTSIZE, Bits(c.size));
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        const ScreenVertex point{c.x, c.y, 0, 1, 0xFFFFFFFF};
+        device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point);
+        ExpectCoverage([&](int x, int y) { return x >= c.first && x <= c.last && y >= c.first && y <= c.last; },
+                       ("size " + std::to_string(c.size) + " at " + std::to_string(c.x)).c_str());
+    }
+}
+
+// D3DRS_LASTPIXEL: TRUE (the default) draws a line's end pixel, FALSE leaves it out.
+TEST_F(D3d9RasterTest, LastPixelStateDrawsOrOmitsTheEndOfALine) {
+    const ScreenVertex strip[3] = {{20, 30, 0, 1, 0xFFFFFFFF}, {40, 30, 0, 1, 0xFFFFFFFF}, {40, 40, 0, 1, 0xFFFFFFFF}};
+    const WORD indices[4] = {0, 1, 1, 2};
+    DWORD initial = 0;
+    device->GetRenderState(D3DRS_LASTPIXEL, &initial);
+    EXPECT_EQ(initial, static_cast<DWORD>(TRUE));
+    device->SetFVF(kScreenFvf);
+    for (DWORD last : {TRUE, FALSE}) {
+        device->SetRenderState(D3DRS_LASTPIXEL, last);
+        auto covers = [&](int x, int y) {
+            return (y == 30 && x >= 20 && x < 40) || (x == 40 && y >= 30 && y < 40) || (last && x == 40 && y == 40);
+        };
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->DrawPrimitiveUP(D3DPT_LINESTRIP, 2, strip, sizeof strip[0]);
+        ExpectCoverage(covers, last ? "strip, last pixel" : "strip, no last pixel");
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, 3, 2, indices, D3DFMT_INDEX16, strip, sizeof strip[0]);
+        // In a list each line ends on its own last pixel: (40, 30) is the first line's.
+        ExpectCoverage(covers, last ? "list, last pixel" : "list, no last pixel");
+    }
+}
+
+// The device leaves GL alone while a draw needs what it last set up; what
+// changes behind a draw (a clear's scissor, a buffer or texture replaced
+// under the same GL name, another device) must still reach GL.
+TEST_F(D3d9DrawTest, RememberedSetUpFollowsClearsBuffersAndOtherDevices) {
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // A scissored draw, a clear of a rectangle (which sets GL's scissor for
+    // itself), then the same states again: the draw stays inside the scissor.
+    const RECT scissor{0, 0, 8, 8};
+    device->SetScissorRect(&scissor);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    FillRect(device, 0, 0, 64, 64, 0xFFFF0000);
+    const D3DRECT corner{40, 40, 64, 64};
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    FillRect(device, 0, 0, 64, 64, 0xFF00FF00);
+    EXPECT_EQ(PixelAt(device, 4, 4), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(device, 20, 20), 0xFF000000u);
+    EXPECT_EQ(PixelAt(device, 50, 50), 0xFF0000FFu);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+
+    // A vertex buffer released and another made in its place: the draw reads the new one.
+    for (D3DCOLOR colour : {0xFFFF00FFu, 0xFF00FFFFu}) {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, kScreenFvf, D3DPOOL_MANAGED, &buffer, nullptr),
+                  D3D_OK);
+        const ScreenVertex quad[4] = {{9.5f, 9.5f, 0, 1, colour}, {19.5f, 9.5f, 0, 1, colour}, {9.5f, 19.5f, 0, 1, colour},
+                                      {19.5f, 19.5f, 0, 1, colour}};
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        std::memcpy(data, quad, sizeof quad);
+        buffer->Unlock();
+        device->SetFVF(kScreenFvf);
+        device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+        device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+        EXPECT_EQ(PixelAt(device, 15, 15), colour);
+        device->SetStreamSource(0, nullptr, 0, 0);
+        buffer->Release();
+    }
+
+    // A texture released and another made in its place: the draw samples the new one.
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    for (std::uint32_t texel : {0xFF102030u, 0xFF405060u}) {
+        IDirect3DTexture9* texture = MakeTexture(device, 1, 1, {texel});
+        ASSERT_NE(texture, nullptr);
+        device->SetTexture(0, texture);
+        FillRect(device, 20, 20, 30, 30, 0xFFFFFFFF);
+        EXPECT_EQ(PixelAt(device, 25, 25), texel);
+        device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+
+    // Another device draws with blending in between; this one, unchanged, draws opaque.
+    TestWindow otherWindow{16, 16};
+    IDirect3DDevice9* other = MakeDevice(&otherWindow);
+    ASSERT_NE(other, nullptr);
+    other->SetRenderState(D3DRS_LIGHTING, FALSE);
+    other->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    other->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    other->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    FillRect(other, 0, 0, 16, 16, 0xFFFFFFFF);
+    FillRect(device, 30, 30, 40, 40, 0xFFFFFF00);
+    EXPECT_EQ(PixelAt(device, 35, 35), 0xFFFFFF00u);
+    other->Release();
 }
 
 TEST_F(D3d9DrawTest, IndexedDrawFromTwoStreamsWithDiscardLocks) {

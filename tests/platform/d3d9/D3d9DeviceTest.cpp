@@ -1,7 +1,10 @@
 // Device lifecycle, clears, scenes, presentation and default states.
 #include "D3d9TestSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 
 using namespace d3d9test;
 
@@ -78,6 +81,53 @@ TEST_F(D3d9DeviceTest, StartsAndResetsWithDirect3DsDefaultStates) {
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     ASSERT_EQ(device->Reset(&pp), D3D_OK);
     expectDefaults();
+}
+
+// A state value the layer does not draw writes one line naming the state and
+// the value, the first time only; default and off values stay silent.
+TEST_F(D3d9DeviceTest, UnimplementedStateValuesAreReportedOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        const char* expected;  // null: nothing written
+    };
+    const Case cases[] = {
+        {"default shading", [&] { device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD); }, nullptr},
+        {"flat shading", [&] { device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT); },
+         "d3d9: D3DRS_SHADEMODE = 1 is not implemented"},
+        {"flat shading again", [&] { device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT); }, nullptr},
+        {"phong after flat", [&] { device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_PHONG); }, nullptr},
+        {"wrapping off", [&] { device->SetRenderState(D3DRS_WRAP9, 0); }, nullptr},
+        {"wrapping", [&] { device->SetRenderState(D3DRS_WRAP9, 1); }, "d3d9: D3DRS_WRAP9 = 1 is not"},
+        {"no coordinate transform", [&] { device->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE); },
+         nullptr},
+        {"coordinate transform",
+         [&] { device->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2); },
+         "d3d9: D3DTSS_TEXTURETRANSFORMFLAGS = 2 (stage 1) is not implemented"},
+        {"plain coordinate index", [&] { device->SetTextureStageState(2, D3DTSS_TEXCOORDINDEX, 1); }, nullptr},
+        {"coordinate generation",
+         [&] { device->SetTextureStageState(2, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL | 1); },
+         "d3d9: D3DTSS_TEXCOORDINDEX = 65537 (stage 2)"},
+        {"implemented operation", [&] { device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_LERP); }, nullptr},
+        {"bump mapping", [&] { device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP); },
+         "d3d9: D3DTSS_COLOROP = 22 (stage 0)"},
+        {"implemented state", [&] { device->SetRenderState(D3DRS_FOGENABLE, TRUE); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        c.set();
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        if (c.expected == nullptr) {
+            EXPECT_EQ(written, "") << c.what;
+        } else {
+            EXPECT_EQ(written.find(c.expected), 0u) << c.what << ": " << written;
+            EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << c.what << ": " << written;
+        }
+    }
+    // The state is still stored as given.
+    DWORD shading = 0;
+    device->GetRenderState(D3DRS_SHADEMODE, &shading);
+    EXPECT_EQ(shading, static_cast<DWORD>(D3DSHADE_PHONG));
 }
 
 TEST_F(D3d9DeviceTest, ResetTakesTheNewWindowSizeKeepsManagedTexturesAndRefusesWhileDefaultPoolLives) {

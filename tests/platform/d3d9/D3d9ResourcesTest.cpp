@@ -159,6 +159,48 @@ void CompressedRoundTrip(D3d9ResourcesTest* test, IDirect3DDevice9* device, D3DF
     texture->Release();
 }
 
+// SetLOD on a managed texture: sampling starts at that level, clamped to the
+// last one; D3DSAMP_MAXMIPLEVEL and SetLOD together give the smaller of the two
+// levels' pictures (the larger index). Other pools ignore it.
+TEST_F(D3d9ResourcesTest, SetLodLimitsSamplingToThatLevelAndSmaller) {
+    const std::uint32_t colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 3, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    for (UINT level = 0; level < 3; ++level) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        const UINT size = 4 >> level;
+        for (UINT y = 0; y < size; ++y)
+            for (UINT x = 0; x < size; ++x)
+                std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &colours[level], 4);
+        texture->UnlockRect(level);
+    }
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    struct Case {
+        DWORD lod, maxMipLevel, expectedLod;
+        int level;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 0, 1, 1}, Case{2, 0, 2, 2}, Case{7, 0, 2, 2}, Case{1, 2, 1, 2},
+                          Case{2, 1, 2, 2}, Case{0, 1, 0, 1}, Case{0, 0, 0, 0}}) {
+        texture->SetLOD(c.lod);
+        EXPECT_EQ(texture->GetLOD(), c.expectedLod);
+        device->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, c.maxMipLevel);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        DrawTexture(texture, 16, 16);  // magnified: the most detailed level allowed
+        EXPECT_EQ(PixelAt(device, 8, 8), colours[c.level]) << "SetLOD " << c.lod << ", max mip level " << c.maxMipLevel;
+    }
+    texture->Release();
+
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 3, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+              D3D_OK);
+    EXPECT_EQ(target->SetLOD(2), 0u);
+    EXPECT_EQ(target->GetLOD(), 0u);
+    target->Release();
+}
+
 TEST_F(D3d9ResourcesTest, CompressedTexturesUploadAsTheyAreAndDecodeWithinTheCodecsTolerance) {
     for (bool decodeOnUpload : {false, true}) {
         d3d9impl::ForceS3tcDecodeForTests(decodeOnUpload);

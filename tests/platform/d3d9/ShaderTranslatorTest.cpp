@@ -37,10 +37,10 @@ const char* kPassPixel =
 const Case kCases[] = {
     // ---- vertex shaders ----
     {"lit", "vs_1_1\ndcl_position v0\nmov oPos, v0\nlit oD0, c4\n", nullptr, {0.5f, 0.25f, 0, 2}, {}, {1, 0.5f, 0.0625f, 1}},
-    {"dst", "vs_1_1\ndcl_position v0\nmov oPos, v0\ndst oD0, c4, c5\n", nullptr, {9, 0.5f, 0.25f, 9, 9, 0.8f, 9, 0.75f}, {},
+    {"dst", "vs_1_1\ndcl_position v0\nmov oPos, v0\nmov r1, c5\ndst oD0, c4, r1\n", nullptr, {9, 0.5f, 0.25f, 9, 9, 0.8f, 9, 0.75f}, {},
      {1, 0.4f, 0.25f, 0.75f}},
     {"expp", "vs_1_1\ndcl_position v0\nmov oPos, v0\nexpp oD0, c4.x\n", nullptr, {-0.5f, 0, 0, 0}, {}, {0.5f, 0.5f, 0.70711f, 1}},
-    {"sge and slt", "vs_1_1\ndcl_position v0\nmov oPos, v0\nsge r0.xy, c4, c5\nslt r0.zw, c4, c5\nmov oD0, r0\n", nullptr,
+    {"sge and slt", "vs_1_1\ndcl_position v0\nmov oPos, v0\nmov r1, c5\nsge r0.xy, c4, r1\nslt r0.zw, c4, r1\nmov oD0, r0\n", nullptr,
      {0.2f, 0.8f, 0.5f, 0.7f, 0.5f, 0.5f, 0.5f, 0.5f}, {}, {0, 1, 0, 0}},
     {"frc", "vs_1_1\ndcl_position v0\nmov oPos, v0\nfrc oD0, c4\n", nullptr, {1.25f, -0.25f, 2.5f, 3}, {}, {0.25f, 0.75f, 0.5f, 0}},
     {"rcp and rsq of the absolute value", "vs_1_1\ndcl_position v0\nmov oPos, v0\nrcp r0.x, c4.x\nrsq r0.y, c4.y\nmov r0.zw, c4\nmov oD0, r0\n",

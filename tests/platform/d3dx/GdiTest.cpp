@@ -2,9 +2,18 @@
 // height rules, extents that add up, and glyphs painted the right way up.
 #include "platform/d3d9/Gdi.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/TempDir.h"
 
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -35,24 +44,54 @@ TEST(Gdi, MulDivRoundsLikeWindows) {
     EXPECT_EQ(gdi::MulDiv(1, 1, 0), -1);
 }
 
-TEST(Gdi, FacesOfTheDriverGiveCellsOfTheirHeight) {
+// Every face resolves to its Liberation stand-in, the same file on every
+// machine, whatever other fonts are installed (fonts-liberation 1.07 is
+// pinned by scripts/deps.sh; the cells below are its Windows metrics at a
+// 13-pixel em).
+TEST(Gdi, FacesOfTheDriverResolveToTheirLiberationFamily) {
+    struct Case {
+        const char* face;
+        bool bold, italic;
+        const char* family;
+        const char* style;
+        int cell;
+    };
+    const Case cases[] = {
+        {"Arial", false, false, "Liberation Sans", "Regular", 15},
+        {"Helvetica", false, false, "Liberation Sans", "Regular", 15},
+        {"MS Sans Serif", false, false, "Liberation Sans", "Regular", 15},
+        {"Microsoft Sans Serif", false, false, "Liberation Sans", "Regular", 15},
+        {"Tahoma", false, false, "Liberation Sans", "Regular", 15},
+        {"Verdana", false, false, "Liberation Sans", "Regular", 15},
+        {"No Such Face", false, false, "Liberation Sans", "Regular", 15},
+        {"", false, false, "Liberation Sans", "Regular", 15},
+        {"arial", true, false, "Liberation Sans", "Bold", 15},
+        {"Arial", true, true, "Liberation Sans", "Bold Italic", 15},
+        {"Times New Roman", false, false, "Liberation Serif", "Regular", 15},
+        {"Times", false, true, "Liberation Serif", "Italic", 15},
+        {"Courier New", false, false, "Liberation Mono", "Regular", 15},
+        {"Courier", true, false, "Liberation Mono", "Bold", 15},
+        {"Liberation Serif", false, false, "Liberation Serif", "Regular", 15},
+        {"liberation mono", false, false, "Liberation Mono", "Regular", 15},
+    };
     Context c;
     ASSERT_NE(c.dc, nullptr);
     EXPECT_EQ(gdi::GetDeviceCaps(c.dc, gdi::LOGPIXELSY), 96);
-    for (const char* face : {"Arial", "Times New Roman", "Helvetica"}) {
-        gdi::HFONT font = Font(face, 10);
-        ASSERT_NE(font, nullptr) << face;
+    for (const Case& k : cases) {
+        gdi::HFONT font = Font(k.face, 10, k.bold, k.italic);
+        ASSERT_NE(font, nullptr) << k.face;
+        EXPECT_STREQ(gdi::GetFontFamilyName(font), k.family) << k.face;
+        EXPECT_STREQ(gdi::GetFontStyleName(font), k.style) << k.face;
         gdi::SelectObject(c.dc, font);
         gdi::SIZE x = Extent(c.dc, "x");
         // A 13-pixel em: the cell (ascent + descent) is a little taller.
-        EXPECT_GE(x.cy, 14) << face;
-        EXPECT_LE(x.cy, 16) << face;
-        EXPECT_GT(x.cx, 3) << face;
+        EXPECT_EQ(x.cy, k.cell) << k.face;
+        EXPECT_GT(x.cx, 3) << k.face;
         // Extents add up character by character; a space has width.
         gdi::SIZE ab = Extent(c.dc, "AB"), a = Extent(c.dc, "A"), b = Extent(c.dc, "B");
-        EXPECT_EQ(ab.cx, a.cx + b.cx) << face;
-        EXPECT_GT(Extent(c.dc, " ").cx, 0) << face;
-        EXPECT_EQ(Extent(c.dc, "").cx, 0) << face;
+        EXPECT_EQ(ab.cx, a.cx + b.cx) << k.face;
+        EXPECT_GT(Extent(c.dc, " ").cx, 0) << k.face;
+        EXPECT_EQ(Extent(c.dc, "").cx, 0) << k.face;
         gdi::SelectObject(c.dc, nullptr);
         gdi::DeleteDC(c.dc);
         c.dc = gdi::CreateCompatibleDC(nullptr);
@@ -60,8 +99,8 @@ TEST(Gdi, FacesOfTheDriverGiveCellsOfTheirHeight) {
     }
 }
 
-// The sans faces are one font whatever the machine's aliases say, and the
-// serif face another.
+// The sans faces are one font whatever the machine's aliases say, the serif
+// and mono faces others; a Liberation family named as a face is itself.
 TEST(Gdi, WindowsFacesMapToTheSameFontsOnEveryMachine) {
     Context c;
     ASSERT_NE(c.dc, nullptr);
@@ -80,7 +119,49 @@ TEST(Gdi, WindowsFacesMapToTheSameFontsOnEveryMachine) {
     EXPECT_EQ(measure("helvetica"), arial);
     EXPECT_EQ(measure("Liberation Sans"), arial);
     EXPECT_EQ(measure("Times New Roman"), measure("Liberation Serif"));
+    EXPECT_EQ(measure("Times"), measure("Times New Roman"));
     EXPECT_NE(measure("Times New Roman"), arial);
+    EXPECT_EQ(measure("Courier"), measure("Courier New"));
+    EXPECT_EQ(measure("Courier New"), measure("Liberation Mono"));
+    EXPECT_NE(measure("Courier New"), arial);
+}
+
+// Without the Liberation fonts (a font configuration that knows only the
+// DejaVu folder, which scripts/deps.sh installs), a face is drawn with
+// fontconfig's best match and one line says which family is missing. Run in
+// a child process: the font configuration is the process's.
+TEST(GdiDeathTest, AMissingFamilyIsReportedOnceAndTheBestMatchDrawn) {
+    TempDir dir;
+    ASSERT_TRUE(dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                        "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                                        "  <cachedir>" + dir.File("cache") + "</cachedir>\n</fontconfig>\n"));
+    const std::string config = dir.File("fonts.conf");
+    const std::string log = dir.File("stderr.txt");
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            Context c;
+            if (c.dc == nullptr || !FcInitReinitialize()) std::_Exit(2);
+            // What the layer writes goes to a file while the fonts are made.
+            std::fflush(stderr);
+            const int saved = dup(2);
+            const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(file, 2);
+            gdi::HFONT first = Font("Arial", 10);
+            gdi::HFONT second = Font("Helvetica", 12);
+            std::fflush(stderr);
+            dup2(saved, 2);
+            close(file);
+            const std::string written = TempDir::Read(log);
+            std::fprintf(stderr, "%s", written.c_str());
+            const bool drawn = first != nullptr && second != nullptr &&
+                               std::string(gdi::GetFontFamilyName(first)).rfind("DejaVu", 0) == 0;
+            const bool once = written.rfind("gdi: font family \"Liberation Sans\" is not installed; using ", 0) == 0 &&
+                              written.find("DejaVu") != std::string::npos &&
+                              std::count(written.begin(), written.end(), '\n') == 1;
+            std::_Exit(drawn && once ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "Liberation Sans\" is not installed");
 }
 
 TEST(Gdi, HeightSignAndWeightFollowGdi) {

@@ -43,15 +43,15 @@ const ValidCase kValid[] = {
      "dcl_blendindices v1\n"
      "mov a0.x, v1.x\n"
      "dp4 oPos.x, v0, c[a0.x + 3]\n"
-     "rcp r1.w, r0.w\n"
+     "rcp r1.w, v1.w\n"
      "def c95, 1.0, -0.5, 2, 0.25f\n",
      {0xFFFE0101, 0x0000001F, 0x80000002, 0x900F0001, 0x00000001, 0xB0010000, 0x90000001, 0x00000009, 0xC0010000,
-      0x90E40000, 0xA0E42003, 0x00000006, 0x80080001, 0x80FF0000, 0x00000051, 0xA00F005F, 0x3F800000, 0xBF000000,
+      0x90E40000, 0xA0E42003, 0x00000006, 0x80080001, 0x90FF0001, 0x00000051, 0xA00F005F, 0x3F800000, 0xBF000000,
       0x40000000, 0x3E800000, 0x0000FFFF}},
     {"vs_2_0 lengths, relative token and flow control",
      "vs_2_0\n"
      "defi i0, 3, 0, 1, 0\n"
-     "mova a0.y, r0.x\n"
+     "mova a0.y, v0.x\n"
      "mov r1, c[a0.y + 2]\n"
      "rep i0\n"
      "  add r1, r1, c1\n"
@@ -60,7 +60,7 @@ const ValidCase kValid[] = {
      "ret\n"
      "label l0\n"
      "ret\n",
-     {0xFFFE0200, 0x05000030, 0xF00F0000, 3, 0, 1, 0, 0x0200002E, 0xB0020000, 0x80000000, 0x03000001, 0x800F0001,
+     {0xFFFE0200, 0x05000030, 0xF00F0000, 3, 0, 1, 0, 0x0200002E, 0xB0020000, 0x90000000, 0x03000001, 0x800F0001,
       0xA0E42002, 0xB0550000, 0x01000026, 0xF0E40000, 0x03000002, 0x800F0001, 0x80E40001, 0xA0E40001, 0x00000027,
       0x01000019, 0xA0E41000, 0x0000001C, 0x0100001E, 0xA0E41000, 0x0000001C, 0x0000FFFF}},
     {"ps_1_1 tex and modulate",
@@ -176,6 +176,101 @@ TEST(ShaderAssembler, BadTextsGiveAnErrorOnTheirLine) {
         std::string where = "test.vsh(" + std::to_string(c.line) + "): error: ";
         EXPECT_NE(errors.find(where), std::string::npos) << c.text << "\n-> " << errors;
         EXPECT_NE(errors.find(c.reason), std::string::npos) << c.text << "\n-> " << errors;
+    }
+}
+
+// count copies of a line.
+std::string Repeat(const char* line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line;
+    return text;
+}
+
+// Texts every statement of which is well formed but which Direct3D 9 refuses
+// as a whole: order and count of instructions, constant reads of vs_1_1,
+// declarations and colour output of ps_2_0, temporaries read unwritten.
+struct RefusedCase {
+    const char* what;
+    std::string text;
+    int line;
+    const char* reason;  // part of the message
+};
+
+TEST(ShaderAssembler, RefusesWhatDirect3DRefusesOnTheLineItHappens) {
+    const RefusedCase cases[] = {
+        {"two phase markers", "ps_1_4\ntexld r0, t0\nphase\nmov r1, r0\nphase\nmov r0, r1\n", 5, "a second phase marker"},
+        {"ps_1_1 texture after arithmetic", "ps_1_1\ntex t0\nmov r0, t0\ntex t1\n", 4,
+         "texture instruction after an arithmetic one"},
+        {"ps_1_3 texture after arithmetic", "ps_1_3\nmov r0, v0\ntexcoord t0\n", 3,
+         "texture instruction after an arithmetic one"},
+        {"ps_1_4 texture after arithmetic in a phase", "ps_1_4\ntexld r0, t0\nphase\nmov r1, r0\ntexld r2, t1\nmov r0, r2\n", 5,
+         "texture instruction after an arithmetic one in a phase"},
+        {"vs_1_1 two constants", "vs_1_1\ndcl_position v0\nmad oPos, v0, c0, c1\n", 3, "not two (c0 and c1)"},
+        {"vs_1_1 a relative and an absolute constant", "vs_1_1\ndcl_position v0\nmov a0.x, v0.x\nadd oPos, c[a0.x + 1], c1\n",
+         4, "reads one constant register, not two"},
+        {"ps_1_1: 9 arithmetic", "ps_1_1\nmov r0, v0\n" + Repeat("add r0, r0, v0\n", 8), 10,
+         "more than 8 arithmetic instruction slots in ps_1_1"},
+        {"ps_1_2: 5 texture", "ps_1_2\n" + Repeat("tex t0\n", 5) + "mov r0, t0\n", 6, "more than 4 texture instructions"},
+        {"ps_1_4: 7 texture in a phase", "ps_1_4\n" + Repeat("texld r0, t0\n", 7) + "mov r0, r0\n", 8,
+         "more than 6 texture instructions in a phase"},
+        {"ps_1_4: 9 arithmetic in the second phase",
+         "ps_1_4\ntexld r0, t0\nphase\n" + Repeat("add r0, r0, v0\n", 9), 12,
+         "more than 8 arithmetic instruction slots in a phase"},
+        {"ps_2_0: 65 arithmetic", "ps_2_0\nmov r0, c0\n" + Repeat("add r0, r0, c0\n", 64) + "mov oC0, r0\n", 66,
+         "more than 64 arithmetic instruction slots in ps_2_0"},
+        {"ps_2_0: 33 texture", "ps_2_0\ndcl t0\ndcl_2d s0\n" + Repeat("texld r0, t0, s0\n", 33) + "mov oC0, r0\n", 36,
+         "more than 32 texture instructions in ps_2_0"},
+        {"vs_1_1: 129 slots of matrix macros", "vs_1_1\ndcl_position v0\n" + Repeat("m4x4 oPos, v0, c0\n", 32) + "mov oD0, v0\n",
+         35, "more than 128 instruction slots in vs_1_1"},
+        {"vs_2_0: 257 slots", "vs_2_0\ndcl_position v0\n" + Repeat("mov oPos, v0\n", 257), 259,
+         "more than 256 instruction slots in vs_2_0"},
+        {"ps_2_0 input colour without dcl", "ps_2_0\nmov oC0, v0\n", 2, "'v0' is used without its dcl"},
+        {"ps_2_0 coordinates without dcl", "ps_2_0\ndcl t0\ndcl_2d s0\ntexld r0, t1, s0\nmov oC0, r0\n", 4,
+         "'t1' is used without its dcl"},
+        {"ps_2_0 sampler without dcl", "ps_2_0\ndcl t0\ntexld r0, t0, s0\nmov oC0, r0\n", 3, "'s0' is used without its dcl"},
+        {"ps_2_0 without oC0", "ps_2_0\ndef c0, 1, 1, 1, 1\nmov r0, c0\n", 3, "must write oC0"},
+        {"vs_1_1 temporary read unwritten", "vs_1_1\ndcl_position v0\nadd r1, r0, v0\nmov oPos, r1\n", 3,
+         "'r0' is read before it is written"},
+        {"vs_2_0 temporary reading itself first", "vs_2_0\ndcl_position v0\nadd r0, r0, v0\nmov oPos, r0\n", 3,
+         "'r0' is read before it is written"},
+        {"ps_1_1 temporary read unwritten", "ps_1_1\nmov r0, r1\n", 2, "'r1' is read before it is written"},
+        {"ps_2_0 texkill of an unwritten temporary", "ps_2_0\ntexkill r0\nmov oC0, c0\n", 2,
+         "'r0' is read before it is written"},
+    };
+    for (const RefusedCase& c : cases) {
+        Tokens tokens;
+        std::string errors;
+        EXPECT_FALSE(AssembleText(c.text, tokens, errors)) << c.what;
+        EXPECT_TRUE(tokens.empty()) << c.what;
+        // The reason is on the line of the error that names the line.
+        const std::string where = "test.vsh(" + std::to_string(c.line) + "): error: ";
+        const std::size_t at = errors.find(where);
+        ASSERT_NE(at, std::string::npos) << c.what << "\n-> " << errors;
+        const std::string line = errors.substr(at, errors.find('\n', at) - at);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << c.what << "\n-> " << errors;
+    }
+}
+
+// The same rules at their limits: what Direct3D 9 accepts still assembles.
+TEST(ShaderAssembler, AcceptsShadersAtTheLimits) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"ps_1_1: 4 texture, 8 arithmetic, a co-issued pair in one slot",
+         "ps_1_1\n" + Repeat("tex t0\n", 4) + "mov r0, t0\n" + Repeat("add r0, r0, v0\n", 6) +
+             "mul r0.rgb, r0, v0\n+mov r0.a, v0\n"},
+        {"ps_1_4: 6 texture and 8 arithmetic in each phase",
+         "ps_1_4\n" + Repeat("texld r0, t0\n", 6) + Repeat("add r0, r0, v0\n", 8) + "phase\n" +
+             Repeat("texld r1, r0\n", 6) + Repeat("add r0, r0, r1\n", 8)},
+        {"ps_2_0: 64 arithmetic, 32 texture",
+         "ps_2_0\ndcl t0\ndcl_2d s0\n" + Repeat("texld r0, t0, s0\n", 32) + Repeat("add r0, r0, c0\n", 63) +
+             "mov oC0, r0\n"},
+        {"vs_1_1: 128 slots, one constant read twice", "vs_1_1\ndcl_position v0\nmul r0, c1, c1\n" +
+                                                           Repeat("m4x4 oPos, v0, c0\n", 31) + Repeat("mov oD0, r0\n", 3)},
+        {"vs_2_0: 256 slots", "vs_2_0\ndcl_position v0\n" + Repeat("mov oPos, v0\n", 256)},
+    };
+    for (const auto& c : cases) {
+        Tokens tokens;
+        std::string errors;
+        EXPECT_TRUE(AssembleText(c.second, tokens, errors)) << c.first << "\n" << errors;
     }
 }
 

@@ -1,0 +1,44 @@
+#include "WJEdit2/Dialogs/CDlgProgress.h"
+
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+
+#include <cmath>
+
+CDlgProgress::CDlgProgress(wxWindow* pParent)
+    : ui::Dialog(IDD, pParent, "Progress, please wait", wxCAPTION | wxSYSTEM_MENU) {
+    // Sized by whoever shows it (420 x 60), smaller than its layout.
+    m_bFitToLayout = false;
+}
+
+void CDlgProgress::BuildLayout() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* gauge = new wxGauge(this, IDC_PROGRESS, 100);
+    sizer->Add(gauge, 1, wxEXPAND | wxALL, ConvertDialogToPixels(wxSize(7, 0)).x);
+    SetSizer(sizer);
+    SetSize(420, 60);
+}
+
+bool CDlgProgress::OnInitDialog() {
+    if (auto* gauge = dynamic_cast<wxGauge*>(GetDlgItem(IDC_PROGRESS))) gauge->SetRange(100);
+    return ui::Dialog::OnInitDialog();
+}
+
+const char* CDlgProgress::SetTitle(const char* text) {
+    if (text != nullptr) wxDialog::SetTitle(wxString::FromUTF8(text));
+    return text;
+}
+
+void CDlgProgress::SetProgress(float fraction) {
+    auto* gauge = dynamic_cast<wxGauge*>(GetDlgItem(IDC_PROGRESS));
+    if (gauge == nullptr) return;
+    if (!(fraction > 0.f)) fraction = 0.f;  // below 0 and not-a-number
+    if (fraction > 1.f) fraction = 1.f;
+    gauge->SetValue(static_cast<int>(std::trunc(fraction * 100.f)));
+    UpdateData(false);
+}
+
+int CDlgProgress::GetProgress() const {
+    auto* gauge = dynamic_cast<wxGauge*>(GetDlgItem(IDC_PROGRESS));
+    return gauge != nullptr ? gauge->GetValue() : 0;
+}

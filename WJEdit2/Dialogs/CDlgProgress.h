@@ -1,0 +1,28 @@
+// The progress window of long operations: a caption (the only text it shows)
+// and a bar from 0 to 100. Modeless, made hidden by the main frame; it
+// ignores close requests (the operation ends it, not the user).
+#pragma once
+
+#include "platform/ui/Dialog.h"
+
+class wxGauge;
+
+class CDlgProgress : public ui::Dialog {
+public:
+    enum { IDD = 161, IDC_PROGRESS = 1008 };
+
+    explicit CDlgProgress(wxWindow* pParent);
+
+    // Sets the caption unless the text is null; returns the text.
+    const char* SetTitle(const char* text);
+    // fraction clamped to 0..1 (not-a-number counts as 0), the bar at
+    // trunc(fraction x 100).
+    void SetProgress(float fraction);
+    int GetProgress() const;
+
+protected:
+    void BuildLayout() override;
+    bool OnInitDialog() override;
+    void OnCancel() override {}
+    void OnOK() override {}
+};

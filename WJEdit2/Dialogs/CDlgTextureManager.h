@@ -1,0 +1,26 @@
+// The texture manager: a floating window of the main frame.
+// Made hidden when the main frame is built; holds the active document (null
+// when none).
+#pragma once
+
+#include "platform/ui/Dialog.h"
+
+class CWJEditDoc;
+
+class CDlgTextureManager : public ui::Dialog {
+public:
+    // pParent: the main frame; the window stays above it.
+    explicit CDlgTextureManager(wxWindow* pParent);
+
+    // Makes the window, hidden; false on failure.
+    bool CreateFloating();
+    void SetDocument(CWJEditDoc* pDoc) { m_pDocument = pDoc; }
+    CWJEditDoc* GetDocument() const { return m_pDocument; }
+    // Shows or hides the window.
+    void ShowFloating(bool bShow) { Show(bShow); }
+    // Refills the pack list from the world.
+    void RefreshPackList() {}
+
+private:
+    CWJEditDoc* m_pDocument = nullptr;
+};

@@ -1,0 +1,154 @@
+#include "WJEdit2/Shell/CWJEditDoc.h"
+
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CChildFrame.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEdit2/Shell/CWJEditView.h"
+#include "platform/ui/QuadSplitter.h"
+#include "platform/ui/RenderCanvas.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/MessageBox.h"
+
+#include <wx/app.h>
+
+#include <string>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CWJEditDoc, wxDocument);
+
+namespace {
+
+CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
+
+int g_nNewDocuments = 0;
+
+}  // namespace
+
+CWJEditDoc::CWJEditDoc() {
+    const int types[6] = {4, 2, 3, 1, 1, 2};
+    for (int i = 0; i < 6; ++i) m_cameras[i].SetViewType(types[i]);
+    for (const NumericOption& option : kNumericOptions) {
+        if (option.byteField != nullptr) this->*option.byteField = static_cast<std::uint8_t>(option.defaultValue);
+        else this->*option.intField = option.defaultValue;
+    }
+}
+
+CWJEditDoc::~CWJEditDoc() {
+    SaveSettings();
+    if (CMainFrame* main = MainFrame()) main->SetActiveDocument(nullptr);
+    if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp)) {
+        if (app->m_pActiveDoc == this) app->m_pActiveDoc = nullptr;
+    }
+}
+
+namespace {
+
+CChildFrame* WindowOf(CWJEditDoc* doc) {
+    for (wxView* view : doc->GetViewsVector())
+        if (auto* frame = dynamic_cast<CChildFrame*>(view->GetFrame())) return frame;
+    return nullptr;
+}
+
+}  // namespace
+
+bool CWJEditDoc::ShowSplitViews() {
+    CChildFrame* window = WindowOf(this);
+    if (window == nullptr) return false;
+    if (m_pSingleView == nullptr) m_pSingleView = dynamic_cast<CWJEditSingleView*>(GetFirstView());
+    ui::QuadSplitter* splitter = window->GetSplitter(true);
+    for (int n = 1; n <= 4; ++n) {
+        if (m_pSplitViews[n - 1] != nullptr) continue;
+        auto* view = new CWJEditView();
+        view->SetViewNumber(n);
+        view->SetDocument(this);
+        view->OnCreate(this, 0);
+        view->CreateCanvas(splitter);
+        splitter->SetPane((n - 1) / 2, (n - 1) % 2, view->GetCanvas());
+        m_pSplitViews[n - 1] = view;
+    }
+    // The hidden view gives up its device.
+    if (m_pSingleView != nullptr) m_pSingleView->ReleaseDriverView();
+    window->ShowSplit(true);
+    m_nLayout = 1;
+    return true;
+}
+
+bool CWJEditDoc::ShowSingleView() {
+    CChildFrame* window = WindowOf(this);
+    if (window == nullptr) return false;
+    for (CWJEditView* view : m_pSplitViews)
+        if (view != nullptr) view->ReleaseDriverView();
+    window->ShowSplit(false);
+    m_nLayout = 2;
+    // The single view goes on from the split pane clicked last.
+    if (m_nActiveViewport >= 1 && m_nActiveViewport <= 4) GetCamera(m_nActiveViewport)->CopyTo(GetCamera(5));
+    return true;
+}
+
+void CWJEditDoc::InvalidateActiveCameraViews() {
+    for (wxView* view : GetViewsVector()) {
+        auto* single = dynamic_cast<CWJEditSingleView*>(view);
+        if (single != nullptr && single->m_nViewNumber == m_nActiveViewport && single->GetCanvas() != nullptr &&
+            single->GetCanvas()->IsShownOnScreen())
+            single->GetCanvas()->Refresh(false);
+    }
+}
+
+void CWJEditDoc::InvalidateInactiveViews() {
+    for (wxView* view : GetViewsVector()) {
+        auto* single = dynamic_cast<CWJEditSingleView*>(view);
+        if (single != nullptr && single->m_nViewNumber != m_nActiveViewport && single->GetCanvas() != nullptr &&
+            single->GetCanvas()->IsShownOnScreen())
+            single->GetCanvas()->Refresh(false);
+    }
+}
+
+bool CWJEditDoc::OnNewDocument() {
+    if (!wxDocument::OnNewDocument()) return false;
+    if (CMainFrame* main = MainFrame()) {
+        main->m_nLayout = 1;
+        if (main->m_pDriverTable != nullptr) m_pDriverTable = main->m_pDriverTable;
+    }
+    LoadSettings();
+    SetTitle(wxString::Format("WJEdit 2%d", ++g_nNewDocuments));
+    return true;
+}
+
+bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
+    // Worlds and object files open with the world's project reader; until it
+    // is here no file opens, and no window shows an empty world in its place.
+    const std::string path = filename.utf8_string();
+    const std::string line = "Error: CWJEditDoc :: OnOpenDocument() cannot open " + path;
+    WJ_LOG_FAILURE(line.c_str());
+    ui::MessageBox("Cannot open \"" + path + "\".\nThe reason is in wjedit2.log.", "Error",
+                   win32::MB_OK | win32::MB_ICONERROR);
+    return false;
+}
+
+bool CWJEditDoc::OnSaveModified() {
+    if (!IsModified()) return true;
+    const std::string title = GetUserReadableName().utf8_string();
+    switch (ui::MessageBox("Save changes to \"" + title + "\"?", "Question",
+                           win32::MB_YESNOCANCEL | win32::MB_ICONQUESTION)) {
+        case win32::IDYES:
+            // Saving comes with the File commands; the world is unchanged until then.
+            return true;
+        case win32::IDNO:
+            Modify(false);
+            return true;
+        default:
+            return false;
+    }
+}
+
+CCamera* CWJEditDoc::GetCamera(int number) {
+    if (number < 1 || number > 6) return nullptr;
+    return &m_cameras[number - 1];
+}
+
+int CWJEditDoc::GetSelectionModeFromFlags(bool shift, bool ctrl) {
+    if (ctrl && !shift) return 2;
+    if (shift && !ctrl) return 3;
+    return 1;
+}

@@ -1,0 +1,162 @@
+// The editor's document: one world being edited, with its engine, and the
+// editor options every document shares through the options store.
+//
+// Here so far: the options and last-used folders and their loading and
+// saving (CWJEditDocSettings.cpp), the selection mode of the Shift and Ctrl
+// keys. The engine, cameras, views and commands join with the document's
+// further work.
+#pragma once
+
+#include "WJEngine2/Foundation/CCamera.h"
+#include "render-driver/DriverTable.h"
+
+#include <wx/docview.h>
+
+#include <cstdint>
+
+class CEngine;
+
+class CWJEditDoc : public wxDocument {
+public:
+    CWJEditDoc();
+    ~CWJEditDoc() override;
+
+    // ---- Life cycle ----
+    // A new document: the driver table of the main window, the options, the
+    // title "WJEdit 2" and a running number ("WJEdit 21", "WJEdit 22", ...).
+    bool OnNewDocument() override;
+    // Opening a world or object file; the toolkit's stream loading is never used.
+    bool OnOpenDocument(const wxString& filename) override;
+    // A modified document asks "Save changes to "<title>"?" (Yes, No, Cancel)
+    // before it closes; Cancel keeps it.
+    bool OnSaveModified() override;
+
+    // ---- Options (CWJEditDocSettings.cpp) ----
+    // Writes every option, the folders and, with a world, its sixteen
+    // environment texture folders; then the store's file.
+    void SaveSettings();
+    // Reads them back (a missing or empty value keeps the current one), then
+    // SaveSettings.
+    void LoadSettings();
+
+    // One numeric option: its stored name, its field (a byte or a 32-bit
+    // field), its default.
+    struct NumericOption {
+        const char* name;
+        std::uint8_t CWJEditDoc::*byteField;
+        std::int32_t CWJEditDoc::*intField;
+        std::int32_t defaultValue;
+    };
+    static const NumericOption kNumericOptions[48];
+    struct FolderOption {
+        const char* name;
+        char (CWJEditDoc::*field)[260];
+        bool clearedBeforeLoading;
+    };
+    static const FolderOption kFolders[8];
+
+    // ---- Cameras ----
+    // Camera 1 to 6 (1 top, 2 front, 3 left, 4 perspective: the split views;
+    // 5 perspective: the single view; 6 front: the 2D modeller); null for any
+    // other number.
+    CCamera* GetCamera(int number);
+    // Number of the camera of the view clicked last; -1 before the first click.
+    int m_nActiveViewport = -1;
+
+    // ---- Layout ----
+    // 1 split, 2 single.
+    int m_nLayout = 2;
+    // The single view and the four split views (null until made).
+    class CWJEditSingleView* m_pSingleView = nullptr;
+    class CWJEditView* m_pSplitViews[4] = {};
+    // Switches the document window's layout; false without a window.
+    bool ShowSingleView();
+    bool ShowSplitViews();
+
+    // ---- Redraw ----
+    // Repaints the shown views of the active camera (every idle pass).
+    void InvalidateActiveCameraViews();
+    // Repaints the other shown views (the idle pass, 8000 ms apart).
+    void InvalidateInactiveViews();
+
+    // ---- Keys and panels (the camera keys and the Tools Panel come later) ----
+    void OnFrameKeyDown(unsigned nChar) { (void)nChar; }
+    void OnFrameKeyUp(unsigned nChar) { (void)nChar; }
+    // Takes over the current button states of the Tools Panel pages.
+    void StoreToolsPanelStates() {}
+    void ShowContextMenu() {}
+
+    // ---- Selection mode ----
+    // 1 new selection, 2 add (Ctrl), 3 remove (Shift); both or none give 1.
+    static int GetSelectionModeFromFlags(bool shift, bool ctrl);
+    int GetSelectionMode() const { return GetSelectionModeFromFlags(m_bShiftDown, m_bCtrlDown); }
+
+    CEngine* m_pEngine = nullptr;
+    DriverTable* m_pDriverTable = nullptr;
+    CCamera m_cameras[6];
+    // The world point under the mouse in the active orthographic view.
+    float m_fCursorWorld[3] = {};
+    bool m_bShiftDown = false;
+    bool m_bCtrlDown = false;
+
+    std::uint8_t m_nPolygonModeRedering;
+    std::uint8_t m_nLighting;
+    std::uint8_t m_nRenderAsTriangle;
+    std::uint8_t m_nRenderBlockContourAlways;
+    std::uint8_t m_nRenderStringInfo;
+    std::int32_t m_nVisibleSplSurfKnotPoints;
+    std::int32_t m_nOperationSplSurfKnotPoints;
+    std::int32_t m_nVisibleSplSurfPolygonsGrid;
+    std::int32_t m_nOperationSplSurfPolygonsGrid;
+    std::int32_t m_nVisiblePreWorldObject;
+    std::int32_t m_nOperationPreWorldObject;
+    std::int32_t m_nVisibleLine;
+    std::int32_t m_nOperationLine;
+    std::int32_t m_nOperationAdditionObject;
+    std::int32_t m_nVisibleAdditionObject;
+    std::int32_t m_nVisibleVertexNormal;
+    std::int32_t m_nVisiblePolygonNormal;
+    std::uint8_t m_nRenderBoundingBoxObject;
+    std::uint8_t m_nRender2DScene;
+    std::uint8_t m_nDontDeleteLandscapeObjects;
+    std::uint8_t m_nDontDeleteRoadObjects;
+    std::uint8_t m_nOperationLandscapeWJObject;
+    std::uint8_t m_nOperationRoadWJObject;
+    std::uint8_t m_nOperationInsertedWJObject;
+    std::uint8_t m_nOperationClosedPolygons;
+    std::uint8_t m_nDrawLandscape;
+    std::uint8_t m_nDrawRoad;
+    std::uint8_t m_nDrawInserted;
+    std::uint8_t m_nExportWJ2CalcNormals;
+    std::uint8_t m_nExportWJ2CalcShadowMap;
+    std::uint8_t m_nExportWJ2CalcEnvCubeMap;
+    std::uint8_t m_nExportWJ2CalcImposters;
+    std::uint8_t m_nRenderingSceneDetail;
+    std::uint8_t m_nDrawLineString;
+    std::uint8_t m_nDrawObjectWhereIsCamera;
+    std::uint8_t m_nDrawBlockString;
+    std::uint8_t m_nDrawMarkerString;
+    std::uint8_t m_nDrawUnloadedBlocks;
+    std::uint8_t m_nManageDynamicVIB;
+    std::uint8_t m_nDrawSceneCamera;
+    std::uint8_t m_nWaterQuality;
+    std::int32_t m_nHDRLighting;
+    std::int32_t m_nHDRGlareEffect;
+    std::int32_t m_nHDRBloomEffect;
+    std::int32_t m_nHDRBlueShiftEffect;
+    std::uint8_t m_nPixelShaderForced;
+    std::uint8_t m_nCarRendering;
+    std::uint8_t m_nCockpitRendering;
+
+    char m_szLastFile[260] = {};
+    char m_szLastInsertedFile[260] = {};
+    char m_szLastInsertionSetFile[260] = {};
+    char m_szLastExportPath[260] = {};
+    char m_szLastTextureFile[260] = {};
+    char m_szLastTexturePackFile[260] = {};
+    char m_szLastJointVertexSetFile[260] = {};
+    char m_szLastMarkerSetFile[260] = {};
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CWJEditDoc);
+};

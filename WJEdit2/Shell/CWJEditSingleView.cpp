@@ -1,0 +1,187 @@
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+
+#include "WJEdit2/Shell/CChildFrame.h"
+#include "WJEdit2/Shell/CMainFrame.h"
+
+#include <wx/aui/auibook.h>
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "platform/ui/RenderCanvas.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/InputCodes.h"
+
+#include <cstdio>
+
+#include <wx/app.h>
+#include <wx/dc.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CWJEditSingleView, wxView);
+
+namespace {
+
+CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
+
+// The value the driver's device-context arguments get while the canvas exists
+// (the driver refuses a 0).
+constexpr int kDrawDC = 1;
+
+}  // namespace
+
+CWJEditSingleView::CWJEditSingleView() = default;
+
+CWJEditSingleView::~CWJEditSingleView() = default;
+
+CWJEditDoc* CWJEditSingleView::GetDocument() const { return static_cast<CWJEditDoc*>(wxView::GetDocument()); }
+
+bool CWJEditSingleView::OnCreate(wxDocument* doc, long flags) {
+    if (!wxView::OnCreate(doc, flags)) return false;
+    CMainFrame* main = MainFrame();
+    if (main == nullptr || main->GetDocumentNotebook() == nullptr) return false;
+    m_pChildFrame = new CChildFrame(main->GetDocumentNotebook(), GetDocument());
+    CreateCanvas(m_pChildFrame);
+    m_pChildFrame->SetViewWindow(m_pCanvas);
+    SetFrame(m_pChildFrame);
+    main->AddDocumentWindow(m_pChildFrame, GetDocument()->GetUserReadableName());
+    Activate(true);
+    return true;
+}
+
+void CWJEditSingleView::CreateCanvas(wxWindow* pParent) {
+    m_pCanvas = new ui::RenderCanvas(pParent);
+    m_pCanvas->SetPaintHandler([this](wxDC& dc) { DrawFrame(dc); });
+    m_pCanvas->SetMouseHandler([this](const ui::Win32Mouse& message) { OnViewMouse(message); });
+    m_pCanvas->Bind(wxEVT_SIZE, &CWJEditSingleView::OnCanvasSize, this);
+}
+
+void CWJEditSingleView::OnCanvasSize(wxSizeEvent& event) {
+    CWJEditDoc* doc = GetDocument();
+    if (doc != nullptr && doc->m_pDriverTable != nullptr) {
+        m_bResized = true;
+        if (CCamera* camera = doc->GetCamera(m_nViewNumber)) {
+            camera->SetViewportWidth(event.GetSize().x);
+            camera->SetViewportHeight(event.GetSize().y);
+        }
+    }
+    event.Skip();
+}
+
+void CWJEditSingleView::DetachCanvas() {
+    if (m_pCanvas == nullptr) return;
+    // The window may outlive the view for a moment: it calls back no more.
+    m_pCanvas->SetPaintHandler({});
+    m_pCanvas->SetMouseHandler({});
+    m_pCanvas->Unbind(wxEVT_SIZE, &CWJEditSingleView::OnCanvasSize, this);
+    m_pCanvas = nullptr;
+}
+
+void CWJEditSingleView::OnUpdate(wxView*, wxObject*) {
+    if (m_pCanvas != nullptr) m_pCanvas->Refresh(false);
+}
+
+void CWJEditSingleView::OnDraw(wxDC*) {}
+
+void CWJEditSingleView::DrawFrame(wxDC& dc) {
+    CWJEditDoc* doc = GetDocument();
+    CMainFrame* main = MainFrame();
+    if (doc == nullptr || m_bClosing) return;
+    // Inside a layout switch, a long operation or an engine's message box the
+    // world may be half-way through a change: the last frame stays.
+    if ((main != nullptr && main->m_bSwitchingLayout) || IsInsideLongOperation()) return;
+    DriverTable* table = doc->m_pDriverTable;
+    CCamera* camera = doc->GetCamera(m_nViewNumber);
+    if (table != nullptr && camera != nullptr) {
+        const int perspective = camera->GetViewType() == 1 ? 1 : 0;
+        if (m_bFirstPaint) {
+            table->CreateView(kDrawDC, Key(), m_pCanvas, perspective);
+            m_bFirstPaint = false;
+            m_bResized = false;
+        }
+        if (m_bResized) {
+            const wxSize size = m_pCanvas->GetSize();
+            table->ResetView(kDrawDC, Key(), m_pCanvas, size.x, size.y);
+            m_bResized = false;
+        }
+        table->BeginScene(kDrawDC, Key(), 0);
+        BeforeRender();
+        // The engine renders the document's world here once it draws frames.
+        table->EndScene();
+        table->Present();
+    }
+    if (doc->m_nActiveViewport == m_nViewNumber) {
+        const wxSize size = m_pCanvas->GetSize();
+        dc.SetPen(wxPen(wxColour(223, 20, 20), 1));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(0, 0, size.x, size.y);
+    }
+}
+
+void CWJEditSingleView::UpdateStatusCoordinates(int x, int y) {
+    CWJEditDoc* doc = GetDocument();
+    CMainFrame* main = MainFrame();
+    CCamera* camera = doc != nullptr ? doc->GetCamera(m_nViewNumber) : nullptr;
+    if (camera == nullptr || main == nullptr || doc->m_nActiveViewport != m_nViewNumber) return;
+    const int type = camera->GetViewType();
+    const char* name = type == 2 ? "Front" : type == 4 ? "Top" : type == 3 ? "Left" : "3D";
+    if (type != 1) {
+        CSpaceVertex point;
+        camera->ScreenToWorld(static_cast<float>(x), static_cast<float>(y), &point);
+        doc->m_fCursorWorld[0] = point.x;
+        doc->m_fCursorWorld[1] = point.y;
+        doc->m_fCursorWorld[2] = point.z;
+    }
+    // Numbers in the "C" locale whatever the user's: the process keeps it.
+    const int decimals = type == 2 ? FrontDecimals() : 3;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: x=%4.*f  y=%4.*f  z=%4.*f", name, decimals,
+                  static_cast<double>(doc->m_fCursorWorld[0]), decimals, static_cast<double>(doc->m_fCursorWorld[1]),
+                  decimals, static_cast<double>(doc->m_fCursorWorld[2]));
+    main->SetStatusText(3, text);
+}
+
+void CWJEditSingleView::OnViewMouse(const ui::Win32Mouse& message) {
+    CWJEditDoc* doc = GetDocument();
+    if (doc == nullptr) return;
+    if (message.message != ui::MouseMessage::MouseWheel) {
+        // The key flags follow each event, so a key let go elsewhere never sticks.
+        doc->m_bShiftDown = (message.flags & win32::MK_SHIFT) != 0;
+        doc->m_bCtrlDown = (message.flags & win32::MK_CONTROL) != 0;
+    }
+    if (message.message == ui::MouseMessage::MouseMove) UpdateStatusCoordinates(message.x, message.y);
+    if (message.message == ui::MouseMessage::LButtonDown) {
+        const bool changed = doc->m_nActiveViewport != m_nViewNumber;
+        doc->m_nActiveViewport = m_nViewNumber;
+        for (int n = 1; n <= 6; ++n) doc->GetCamera(n)->redrawAlways = 0;
+        if (CCamera* camera = doc->GetCamera(m_nViewNumber)) {
+            camera->lastFrameTime = win32::timeGetTime();
+            camera->redrawAlways = 1;
+        }
+        UpdateStatusCoordinates(message.x, message.y);
+        if (changed) doc->UpdateAllViews();
+    }
+}
+
+void CWJEditSingleView::ReleaseDriverView() {
+    CWJEditDoc* doc = GetDocument();
+    if (doc == nullptr || doc->m_pDriverTable == nullptr || m_bFirstPaint) return;
+    doc->m_pDriverTable->DestroyView(kDrawDC, Key());
+    m_bFirstPaint = true;
+}
+
+bool CWJEditSingleView::OnClose(bool deleteWindow) {
+    if (!wxView::OnClose(deleteWindow)) return false;
+    m_bClosing = true;
+    ReleaseDriverView();
+    Activate(false);
+    DetachCanvas();
+    if (deleteWindow && m_pChildFrame != nullptr) {
+        // The document window goes with the views inside it.
+        for (wxView* view : GetDocument()->GetViewsVector())
+            if (auto* other = dynamic_cast<CWJEditSingleView*>(view); other != nullptr && other != this)
+                other->DetachCanvas();
+        if (CMainFrame* main = MainFrame()) main->RemoveDocumentWindow(m_pChildFrame);
+        else m_pChildFrame->Destroy();
+        m_pChildFrame = nullptr;
+        SetFrame(nullptr);
+    }
+    return true;
+}

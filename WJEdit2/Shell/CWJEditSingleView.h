@@ -1,0 +1,66 @@
+// The single view of a document: camera 5 drawn through the render driver
+// into its canvas. Its device is made at its first paint; each paint begins,
+// renders, ends and presents a frame, then draws the 1-pixel red frame on
+// the canvas's edge while its camera is the active one (without a driver
+// too). While the layout switches, a pump runs or an engine message box is
+// open, a paint shows the last frame and calls neither driver nor engine.
+#pragma once
+
+#include "render-driver/DriverTable.h"
+
+#include <wx/docview.h>
+
+class wxDC;
+class wxSizeEvent;
+class CChildFrame;
+class CWJEditDoc;
+namespace ui {
+class RenderCanvas;
+struct Win32Mouse;
+}
+
+class CWJEditSingleView : public wxView {
+public:
+    CWJEditSingleView();
+    ~CWJEditSingleView() override;
+
+    bool OnCreate(wxDocument* doc, long flags) override;
+    bool OnClose(bool deleteWindow) override;
+    void OnDraw(wxDC* dc) override;
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+
+    CWJEditDoc* GetDocument() const;
+    ui::RenderCanvas* GetCanvas() const { return m_pCanvas; }
+    // The camera this view shows.
+    int m_nViewNumber = 5;
+
+    // The driver's key of this view's device.
+    DriverWindowKey Key() const { return reinterpret_cast<DriverWindowKey>(this); }
+    // Gives up the driver's device (a hidden view); the next paint makes it again.
+    void ReleaseDriverView();
+    // Disconnects the view's window (which is about to go) from the view.
+    void DetachCanvas();
+    // Makes the view's window in the parent and connects its events.
+    void CreateCanvas(wxWindow* pParent);
+
+protected:
+    // Paint routine: the driver's frame, then the active-view frame.
+    void DrawFrame(wxDC& dc);
+    void OnViewMouse(const ui::Win32Mouse& message);
+    void OnCanvasSize(wxSizeEvent& event);
+    // Before the frame of a split view: its pending centring.
+    virtual void BeforeRender() {}
+    // Decimals of the front view's status text (the split views show two).
+    virtual int FrontDecimals() const { return 3; }
+    // Pane 3: the world point under the mouse in the active view.
+    void UpdateStatusCoordinates(int x, int y);
+
+    CChildFrame* m_pChildFrame = nullptr;
+    ui::RenderCanvas* m_pCanvas = nullptr;
+    bool m_bFirstPaint = true;
+    bool m_bResized = false;
+    bool m_bClosing = false;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CWJEditSingleView);
+};

@@ -1,0 +1,98 @@
+#include "WJEdit2/Shell/ProgressWindow.h"
+
+#include "WJEdit2/Dialogs/CDlgProgress.h"
+#include "platform/ui/MessageBox.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+CDlgProgress* g_pProgressWnd = nullptr;
+
+namespace {
+
+int g_nPumpDepth = 0;
+int g_nEngineBoxDepth = 0;
+
+// Drops input to every window while a pump dispatches.
+class DropInputFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (event.GetEventCategory() == wxEVT_CATEGORY_USER_INPUT || type == wxEVT_MENU || type == wxEVT_BUTTON ||
+            type == wxEVT_TOOL || type == wxEVT_CLOSE_WINDOW || type == wxEVT_CHAR_HOOK)
+            return Event_Ignore;
+        return Event_Skip;
+    }
+};
+
+void Show(int show) {
+    if (g_pProgressWnd == nullptr) return;
+    if (!show) {
+        g_pProgressWnd->Hide();
+        return;
+    }
+    g_pProgressWnd->SetTitle("Progress, please wait...");
+    wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    const bool place = main != nullptr && main != g_pProgressWnd;
+    // Placed after showing: the first show places a window of its own accord.
+    g_pProgressWnd->Show();
+    if (place) {
+        const wxPoint corner = main->GetPosition();
+        // The toolkit skips a move to where it believes the window already is,
+        // which a first show may have changed behind its back: move it off and
+        // back.
+        g_pProgressWnd->SetSize(corner.x + 1, corner.y, 420, 60);
+        g_pProgressWnd->SetSize(corner.x, corner.y, 420, 60);
+    }
+    g_pProgressWnd->Refresh();
+    g_pProgressWnd->Update();
+}
+
+void SetText(const char* text) {
+    if (g_pProgressWnd != nullptr) g_pProgressWnd->SetTitle(text);
+}
+
+void SetPos(float fraction) {
+    if (g_pProgressWnd != nullptr) g_pProgressWnd->SetProgress(fraction);
+}
+
+int Pump() {
+    if (g_pProgressWnd == nullptr) return 0;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop == nullptr) return 0;
+    DropInputFilter filter;
+    wxEvtHandler::AddFilter(&filter);
+    ++g_nPumpDepth;
+    int dispatched = 0;
+    // One toolkit iteration: a waiting display event, else the events posted
+    // inside the program.
+    if (loop->Pending()) {
+        dispatched = loop->Dispatch() ? 1 : 0;
+    } else if (wxTheApp != nullptr && wxTheApp->HasPendingEvents()) {
+        wxTheApp->ProcessPendingEvents();
+        dispatched = 1;
+    }
+    --g_nPumpDepth;
+    wxEvtHandler::RemoveFilter(&filter);
+    return dispatched;
+}
+
+int Box(const char* text, const char* caption, unsigned type) {
+    ++g_nEngineBoxDepth;
+    const int answer = ui::MessageBox(text != nullptr ? text : "", caption != nullptr ? caption : "", type);
+    --g_nEngineBoxDepth;
+    return answer;
+}
+
+void Redraw() {
+    // The active document's views: handed to the document once it exists.
+}
+
+}  // namespace
+
+const ShellServices& EditorShellServices() {
+    static const ShellServices services = {Show, SetText, SetPos, Pump, Box, Redraw};
+    return services;
+}
+
+bool IsInsideLongOperation() { return g_nPumpDepth > 0 || g_nEngineBoxDepth > 0; }

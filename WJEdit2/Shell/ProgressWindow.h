@@ -1,0 +1,22 @@
+// The editor's side of the engine's progress services (ShellServices.h):
+// the one progress window of the process and one pumped event per call.
+//
+// While a pump dispatches, input to every editor window (mouse, keys, menu
+// and button commands, close requests) is dropped; paints, sizes and timers
+// run. IsInsideLongOperation tells the views and the idle pass that a world
+// may be half-way through an operation and must not be drawn.
+#pragma once
+
+#include "WJEngine2/Foundation/ShellServices.h"
+
+class CDlgProgress;
+
+// The progress window, null before the main frame makes it and after it
+// deletes it. Every progress call does nothing while it is null.
+extern CDlgProgress* g_pProgressWnd;
+
+// The table the main frame installs.
+const ShellServices& EditorShellServices();
+
+// True while a pump runs or a message box the engine asked for is open.
+bool IsInsideLongOperation();

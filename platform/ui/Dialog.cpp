@@ -1,0 +1,96 @@
+#include "platform/ui/Dialog.h"
+
+#include "platform/ui/DataExchange.h"
+#include "platform/win32/MessageBox.h"
+
+#include <wx/sizer.h>
+
+namespace ui {
+
+Dialog::Dialog(int dialogId, wxWindow* parent, const wxString& caption, long style)
+    : m_nDialogId(dialogId), m_pParent(parent), m_strCaption(caption), m_nStyle(style) {}
+
+Dialog::~Dialog() = default;
+
+bool Dialog::MakeWindow() {
+    if (m_bCreated) return true;
+    if (!wxDialog::Create(m_pParent, m_nDialogId, m_strCaption, wxDefaultPosition, wxDefaultSize, m_nStyle))
+        return false;
+    m_bCreated = true;
+    Bind(wxEVT_INIT_DIALOG, &Dialog::HandleInitDialog, this);
+    Bind(wxEVT_BUTTON, &Dialog::HandleButton, this);
+    Bind(wxEVT_CLOSE_WINDOW, &Dialog::HandleClose, this);
+    BuildLayout();
+    if (GetSizer() != nullptr && m_bFitToLayout) GetSizer()->SetSizeHints(this);
+    return true;
+}
+
+int Dialog::DoModal() {
+    if (!MakeWindow()) return -1;
+    m_nResult = win32::IDCANCEL;
+    const int code = ShowModal();
+    if (code == wxID_OK) return win32::IDOK;
+    if (code == wxID_CANCEL) return win32::IDCANCEL;
+    return code;
+}
+
+bool Dialog::Create() {
+    if (!MakeWindow()) return false;
+    Hide();
+    // Modeless dialogs get their initial exchange once, now that the
+    // controls exist (a modal one gets it from each DoModal's show).
+    InitDialog();
+    return true;
+}
+
+bool Dialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void Dialog::DoDataExchange(DataExchange&) {}
+
+bool Dialog::UpdateData(bool save) {
+    DataExchange exchange(*this, save);
+    DoDataExchange(exchange);
+    return !exchange.Failed();
+}
+
+void Dialog::EndDialog(int result) {
+    m_nResult = result;
+    if (IsModal()) {
+        if (result == win32::IDOK) EndModal(wxID_OK);
+        else if (result == win32::IDCANCEL) EndModal(wxID_CANCEL);
+        else EndModal(result);
+    } else {
+        Hide();
+    }
+}
+
+wxWindow* Dialog::GetDlgItem(int id) const { return FindWindow(id); }
+
+void Dialog::OnOK() {
+    if (!UpdateData(true)) return;
+    EndDialog(win32::IDOK);
+}
+
+void Dialog::OnCancel() { EndDialog(win32::IDCANCEL); }
+
+void Dialog::HandleInitDialog(wxInitDialogEvent&) { OnInitDialog(); }
+
+void Dialog::HandleButton(wxCommandEvent& event) {
+    if (event.GetId() == wxID_OK) OnOK();
+    else if (event.GetId() == wxID_CANCEL) OnCancel();
+    else event.Skip();
+}
+
+void Dialog::HandleClose(wxCloseEvent& event) {
+    if (event.CanVeto()) {
+        event.Veto();
+        OnCancel();
+    } else {
+        event.Skip();
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,17 @@
+// Pictures of the editor's controls: XPM files whose colour red 214,
+// green 211, blue 206 is drawn transparent.
+#pragma once
+
+#include <wx/bitmap.h>
+
+#include <string>
+
+namespace ui {
+
+// Registers the toolkit's XPM reader and writer (once).
+void EnsurePictureHandlers();
+// The picture with its transparent colour; an invalid bitmap when the file
+// is missing or unreadable.
+wxBitmap LoadMaskedPicture(const std::string& path);
+
+}  // namespace ui

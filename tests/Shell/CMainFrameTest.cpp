@@ -1,0 +1,341 @@
+// The main window as it starts: its panes, bars, floating windows and menus,
+// the hand-over of the active document, the layout commands without a
+// document, and the frame's folder and settings services.
+#include "WJEdit2/Shell/CMainFrame.h"
+
+#include "WJEdit2/2DModeller/CDlg2DModeller.h"
+#include "WJEdit2/Dialogs/CDlgMaterialManager.h"
+#include "WJEdit2/Dialogs/CDlgObjectManager.h"
+#include "WJEdit2/Dialogs/CDlgProgress.h"
+#include "WJEdit2/Dialogs/CDlgSkyBoxSunManager.h"
+#include "WJEdit2/Dialogs/CDlgTextureManager.h"
+#include "WJEdit2/Dialogs/CDlgWaterManager.h"
+#include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
+#include "WJEdit2/Dialogs/CDlgWorldBlockManager.h"
+#include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
+#include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEdit2/Shell/CViewInputRouter.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "platform/ui/OptionsStore.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ui/GuiTest.h"
+#include "tests/support/ui/ModalDriver.h"
+
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MainFrameTest : public GuiTest {
+protected:
+    void SetUp() override {
+        m_manager = new wxDocManager();
+        m_frame = new CMainFrame(m_manager);
+        ASSERT_EQ(m_frame->OnCreate(), 0);
+    }
+    void TearDown() override {
+        m_frame->Destroy();
+        PumpPending();
+        delete m_manager;
+    }
+
+    wxDocManager* m_manager = nullptr;
+    CMainFrame* m_frame = nullptr;
+};
+
+std::vector<std::string> MenuTitles(wxMenuBar* bar) {
+    std::vector<std::string> titles;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) titles.push_back(bar->GetMenuLabel(i).utf8_string());
+    return titles;
+}
+
+std::string Cwd() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, StartsWithItsPanesBarsAndHiddenFloatingWindows) {
+    wxStatusBar* status = m_frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetFieldsCount(), 7);
+    EXPECT_EQ(status->GetStatusText(0), "Ready");
+
+    wxAuiPaneInfo& tools = m_frame->GetAuiManager().GetPane("Tools Panel");
+    ASSERT_TRUE(tools.IsOk());
+    EXPECT_EQ(tools.dock_direction, wxAUI_DOCK_TOP);
+    EXPECT_TRUE(tools.IsFloatable());
+    EXPECT_FALSE(tools.IsLeftDockable());
+    wxAuiPaneInfo& dialogs = m_frame->GetAuiManager().GetPane("Dialogs Panel");
+    ASSERT_TRUE(dialogs.IsOk());
+    EXPECT_EQ(dialogs.dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_TRUE(dialogs.IsRightDockable());
+    EXPECT_FALSE(dialogs.IsTopDockable());
+    // The panel area lies above the strip area.
+    wxWindow* area = dialogs.window->FindWindow(IDC_PANEL_AREA);
+    wxWindow* strip = dialogs.window->FindWindow(IDC_STRIP_AREA);
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_LT(area->GetPosition().y + area->GetSize().y, strip->GetPosition().y + 1);
+
+    struct Floating {
+        ui::Dialog* window;
+        int id;
+        const char* caption;
+    };
+    const Floating floating[] = {
+        {m_frame->m_pInsertionManager, 175, "Object Insertion Manager"},
+        {m_frame->m_pTextureManager, 131, "Texture Manager"},
+        {m_frame->m_pSceneCameraWnd, 212, "Scene Camera"},
+        {m_frame->m_pWaterManager, 203, "Water Manager"},
+        {m_frame->m_pSkyBoxSunManager, 204, "Skybox&Sun Manager"},
+        {m_frame->m_pMaterialManager, 202, "Material Manager"},
+        {m_frame->m_pTexCoordGenerator, 211, "Generate Texture Coordinate"},
+        {m_frame->m_p2DModeller, 137, "2D Modeller"},
+        {m_frame->m_pProgressWnd, 161, "Progress, please wait"},
+        {m_frame->m_pWorldBlockManager, 162, "World Block Manager"},
+        {m_frame->m_pObjectManager, 195, "Object Manager"},
+    };
+    for (const Floating& f : floating) {
+        ASSERT_NE(f.window, nullptr) << f.caption;
+        EXPECT_TRUE(f.window->IsCreated()) << f.caption;
+        EXPECT_FALSE(f.window->IsShown()) << f.caption;
+        EXPECT_EQ(f.window->GetId(), f.id) << f.caption;
+        EXPECT_EQ(f.window->GetTitle(), f.caption);
+        EXPECT_EQ(f.window->GetParent(), m_frame) << f.caption;  // above the main window, no taskbar entry
+    }
+    EXPECT_EQ(g_pProgressWnd, m_frame->m_pProgressWnd);
+}
+
+TEST_F(MainFrameTest, MenuBarsSwapWithTheDocument) {
+    ASSERT_EQ(m_frame->GetMenuBar(), m_frame->GetMenuBar128());
+    EXPECT_EQ(MenuTitles(m_frame->GetMenuBar128()), (std::vector<std::string>{"&File", "&View", "&Help"}));
+    wxMenuBar* bar = m_frame->GetMenuBar128();
+    struct Item {
+        int id;
+        const char* text;
+    };
+    for (const Item& item : {Item{57600, "&New\tCtrl+N"}, Item{57601, "&Open...\tCtrl+O"}, Item{57665, "E&xit"},
+                             Item{59392, "&Toolbar"}, Item{59393, "&Status Bar"}, Item{57664, "&About WJEdit..."}}) {
+        ASSERT_NE(bar->FindItem(item.id), nullptr) << item.text;
+        EXPECT_EQ(bar->FindItem(item.id)->GetItemLabel(), item.text);
+    }
+    EXPECT_FALSE(bar->IsEnabled(59392));
+    EXPECT_TRUE(bar->IsChecked(59393));
+    EXPECT_EQ(bar->FindItem(57602), nullptr);
+    EXPECT_EQ(bar->FindItem(32792), nullptr);
+
+    m_frame->UseDocumentMenu(true);
+    ASSERT_EQ(m_frame->GetMenuBar(), m_frame->GetMenuBar129());
+    for (int id : {57602, 32792, 32793}) EXPECT_NE(m_frame->GetMenuBar129()->FindItem(id), nullptr) << id;
+    m_frame->UseDocumentMenu(false);
+    EXPECT_EQ(m_frame->GetMenuBar(), m_frame->GetMenuBar128());
+}
+
+TEST_F(MainFrameTest, ActiveDocumentReachesEveryHolderAndNullClearsThem) {
+    CWJEditDoc document;
+    for (CWJEditDoc* handed : {&document, static_cast<CWJEditDoc*>(nullptr)}) {
+        m_frame->SetActiveDocument(handed);
+        EXPECT_EQ(m_frame->m_pToolsPanelTab->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_pToolPanelContainer->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_pViewInputRouter->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_p2DModeller->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_pTextureManager->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_pSceneCameraWnd->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_pMaterialManager->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_pWaterManager->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_pInsertionManager->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_pTexCoordGenerator->m_pDocument, handed);
+        EXPECT_EQ(m_frame->m_pWorldBlockManager->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_pObjectManager->GetDocument(), handed);
+        EXPECT_EQ(m_frame->m_pSkyBoxSunManager->GetDocument(), handed);
+    }
+}
+
+TEST_F(MainFrameTest, LayoutCommandsWithoutADocumentFail) {
+    for (int id : {ID_SINGLE_VIEW, ID_SPLIT_VIEW}) {
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        wxCommandEvent command(wxEVT_MENU, id);
+        m_frame->ProcessWindowEvent(command);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << id;
+        EXPECT_EQ(boxes.Boxes()[0].text, "Command failed.");
+        EXPECT_EQ(boxes.Boxes()[0].caption, "WJEdit 2");
+        EXPECT_EQ(boxes.Boxes()[0].type, win32::MB_OK);
+        EXPECT_FALSE(m_frame->m_bSwitchingLayout);
+    }
+}
+
+TEST_F(MainFrameTest, StatusTextAndStartFolder) {
+    m_frame->SetStatusText(3, "x=1.500");
+    m_frame->SetStatusText(3, static_cast<const char*>(nullptr));
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(3), "x=1.500");
+    m_frame->SetStatusText(9, "out of range");  // no such pane: ignored
+
+    std::snprintf(m_frame->m_szStartFolder, sizeof m_frame->m_szStartFolder, "/start/here");
+    char small[11];
+    char fits[12];
+    EXPECT_EQ(m_frame->CopyStartFolder(small, sizeof small), 0);
+    EXPECT_EQ(m_frame->CopyStartFolder(fits, sizeof fits), 12);
+    EXPECT_STREQ(fits, "/start/here");
+}
+
+TEST(CreateDirectoryPath, MakesMissingFoldersOutermostFirstAndNeverMovesTheWorkingFolder) {
+    TempDir temp;
+    const std::string cwd = Cwd();
+    struct Case {
+        std::string path;
+        bool result;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"/", false},
+        {temp.Path(), true},
+        {temp.Path() + "/a/b/c", true},
+        {temp.Path() + "/a/b/c", true},  // exists now
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CMainFrame::CreateDirectoryPath(c.path), c.result) << "\"" << c.path << "\"";
+        EXPECT_EQ(Cwd(), cwd);
+    }
+    struct stat info {};
+    EXPECT_EQ(stat((temp.Path() + "/a/b/c").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+
+    // A file in the way: the folder cannot be made.
+    ASSERT_TRUE(temp.Write("file", "x"));
+    EXPECT_FALSE(CMainFrame::CreateDirectoryPath(temp.Path() + "/file/sub"));
+}
+
+class SettingsTest : public GuiTest {
+protected:
+    void SetUp() override {
+        m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        ui::OptionsStore::Open();
+    }
+    void TearDown() override {
+        ui::OptionsStore::Close();
+        setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+    }
+    std::string ConfFile() const { return m_config.Path() + "/WJEdit2/WJEdit2.conf"; }
+
+    TempDir m_config;
+    std::string m_saved;
+};
+
+TEST_F(SettingsTest, WritesNeedTheGroupAndLongValuesDoNotRead) {
+    char buffer[260];
+    EXPECT_EQ(CMainFrame::SettingsKeyExists(), 0);
+    EXPECT_EQ(CMainFrame::WriteSettingString("Grid", "1"), 0);
+    EXPECT_EQ(CMainFrame::SettingsKeyExists(), 0);  // no write creates it
+    EXPECT_EQ(CMainFrame::ReadSettingString("Grid", buffer), 0);
+
+    ASSERT_EQ(CMainFrame::CreateSettingsKey(), 1);
+    EXPECT_EQ(CMainFrame::SettingsKeyExists(), 1);
+    EXPECT_EQ(CMainFrame::WriteSettingString("Grid", "1"), 1);
+    EXPECT_EQ(CMainFrame::WriteSettingString(nullptr, "1"), 0);
+    EXPECT_EQ(CMainFrame::WriteSettingString("Grid", nullptr), 0);
+    ASSERT_EQ(CMainFrame::ReadSettingString("Grid", buffer), 1);
+    EXPECT_STREQ(buffer, "1");
+    EXPECT_EQ(CMainFrame::ReadSettingString("Missing", buffer), 0);
+    EXPECT_EQ(CMainFrame::ReadSettingString(nullptr, buffer), 0);
+
+    const std::string longest(259, 'p');
+    const std::string tooLong(260, 'p');
+    ASSERT_EQ(CMainFrame::WriteSettingString("LastTextureFile", longest.c_str()), 1);
+    ASSERT_EQ(CMainFrame::ReadSettingString("LastTextureFile", buffer), 1);
+    EXPECT_EQ(std::string(buffer), longest);
+    ASSERT_EQ(CMainFrame::WriteSettingString("LastTextureFile", tooLong.c_str()), 1);
+    EXPECT_EQ(CMainFrame::ReadSettingString("LastTextureFile", buffer), 0);
+}
+
+TEST_F(SettingsTest, ValuesSurviveARestartAndAnEmptyGroupToo) {
+    ASSERT_EQ(CMainFrame::CreateSettingsKey(), 1);
+    ASSERT_TRUE(ui::OptionsStore::Save());
+    ui::OptionsStore::Open();
+    EXPECT_EQ(CMainFrame::SettingsKeyExists(), 1);
+
+    ASSERT_EQ(CMainFrame::WriteSettingString("PolygonModeRedering", "2"), 1);
+    ASSERT_EQ(CMainFrame::WriteSettingString("LastOpenedFile", "/worlds/a b/track.wld"), 1);
+    ui::OptionsStore::Close();
+    ui::OptionsStore::Open();
+    char buffer[260];
+    ASSERT_EQ(CMainFrame::ReadSettingString("PolygonModeRedering", buffer), 1);
+    EXPECT_STREQ(buffer, "2");
+    ASSERT_EQ(CMainFrame::ReadSettingString("LastOpenedFile", buffer), 1);
+    EXPECT_STREQ(buffer, "/worlds/a b/track.wld");
+}
+
+TEST_F(SettingsTest, DamagedFileKeepsItsReadableValues) {
+    ui::OptionsStore::Close();
+    ASSERT_TRUE(CMainFrame::CreateDirectoryPath(m_config.Path() + "/WJEdit2"));
+    {
+        std::ofstream out(ConfFile(), std::ios::binary);
+        out << "[Settings]\nGrid=1\n\x01\x02garbage without equals\n[broken\nSnap=0\n";
+    }
+    ui::OptionsStore::Open();
+    char buffer[260];
+    ASSERT_EQ(CMainFrame::ReadSettingString("Grid", buffer), 1);
+    EXPECT_STREQ(buffer, "1");
+}
+
+TEST_F(SettingsTest, UnwritableFolderKeepsValuesInMemory) {
+    // A file where the folder should be: nobody, root included, can write there.
+    ASSERT_TRUE(m_config.Write("WJEdit2", "not a folder"));
+    ASSERT_EQ(CMainFrame::CreateSettingsKey(), 1);
+    ASSERT_EQ(CMainFrame::WriteSettingString("Grid", "1"), 1);
+    EXPECT_FALSE(ui::OptionsStore::Save());
+    EXPECT_FALSE(ui::OptionsStore::Save());
+    char buffer[260];
+    ASSERT_EQ(CMainFrame::ReadSettingString("Grid", buffer), 1);
+    EXPECT_STREQ(buffer, "1");
+}
+
+TEST_F(SettingsTest, FourRecentFilesNewestFirstSurviveARestart) {
+    {
+        wxDocManager manager;
+        auto* frame = new CMainFrame(&manager);
+        ASSERT_EQ(frame->OnCreate(), 0);
+        for (const char* path : {"/w/a.wld", "/w/b.wld", "/w/c.wjo", "/w/d.wld", "/w/e.wld", "/w/c.wjo"})
+            frame->AddRecentFile(path);
+        EXPECT_EQ(frame->GetRecentFiles(), (std::vector<std::string>{"/w/c.wjo", "/w/e.wld", "/w/d.wld", "/w/b.wld"}));
+        // In the File menu between the separator and Exit.
+        wxMenu* file = frame->GetMenuBar128()->GetMenu(0);
+        size_t first = 0;
+        size_t exit = 0;
+        ASSERT_NE(file->FindChildItem(57616, &first), nullptr);
+        ASSERT_NE(file->FindChildItem(57665, &exit), nullptr);
+        EXPECT_EQ(exit, first + 4);
+        EXPECT_EQ(file->FindItem(57616)->GetItemLabel(), "&1 /w/c.wjo");
+        EXPECT_NE(frame->GetMenuBar129()->FindItem(57619), nullptr);
+        frame->Destroy();
+        PumpPending();
+    }
+    ui::OptionsStore::Close();
+    ui::OptionsStore::Open();
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    ASSERT_EQ(frame->OnCreate(), 0);
+    EXPECT_EQ(frame->GetRecentFiles(), (std::vector<std::string>{"/w/c.wjo", "/w/e.wld", "/w/d.wld", "/w/b.wld"}));
+    // One that no longer opens leaves the list.
+    wxCommandEvent second(wxEVT_MENU, 57617);
+    frame->ProcessWindowEvent(second);
+    EXPECT_EQ(frame->GetRecentFiles(), (std::vector<std::string>{"/w/c.wjo", "/w/d.wld", "/w/b.wld"}));
+    EXPECT_EQ(frame->GetMenuBar128()->FindItem(57619), nullptr);
+    frame->Destroy();
+    PumpPending();
+}

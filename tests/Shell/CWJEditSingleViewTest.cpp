@@ -1,0 +1,357 @@
+// A new document in its single view, with the fake driver: the driver calls
+// of its paints, a click making it the active view, and its close.
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/OptionsStore.h"
+#include "platform/ui/RenderCanvas.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/support/FakeDriver.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ui/GuiTest.h"
+#include "tests/support/ui/ModalDriver.h"
+
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/regex.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+FakeDriver* g_fake = nullptr;
+
+bool BindFake(const char*, DriverBinding* binding) {
+    binding->table = g_fake->Table();
+    binding->table->Initialize();
+    return true;
+}
+
+void UnbindFake(DriverBinding* binding) {
+    if (binding->table != nullptr) binding->table->Shutdown();
+    *binding = DriverBinding{};
+}
+
+using Names = std::vector<std::string>;
+
+class SingleViewTest : public GuiTest {
+protected:
+    void SetUp() override {
+        m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        ui::OptionsStore::Open();
+        m_fake.Expect(&DriverTable::Initialize, 1)
+            .Expect(&DriverTable::Shutdown, 1)
+            .Expect(&DriverTable::CreateView, 0)
+            .Expect(&DriverTable::DestroyView)
+            .Expect(&DriverTable::ResetView)
+            .Expect(&DriverTable::BeginScene)
+            .Expect(&DriverTable::EndScene)
+            .Expect(&DriverTable::Present);
+        g_fake = &m_fake;
+        CMainFrame::SetDriverBinding(BindFake, UnbindFake);
+        m_manager = new wxDocManager();
+        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+        m_frame = new CMainFrame(m_manager);
+        ASSERT_EQ(m_frame->OnCreate(), 0);
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->SetSize(0, 0, 900, 700);
+        m_frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        ASSERT_NE(m_doc, nullptr);
+        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+        ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
+    }
+    void TearDown() override {
+        m_manager->CloseDocuments(true);
+        wxTheApp->SetTopWindow(nullptr);
+        m_frame->Destroy();
+        PumpPending();
+        delete m_manager;
+        CMainFrame::SetDriverBinding(nullptr, nullptr);
+        g_fake = nullptr;
+        ui::OptionsStore::Close();
+        setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+    }
+
+    // Driver calls of one repaint of the view.
+    Names Repaint() {
+        m_fake.ClearCalls();
+        m_view->GetCanvas()->Refresh();
+        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }, 2000);
+        return m_fake.CallNames();
+    }
+
+    TempDir m_config;
+    std::string m_saved;
+    FakeDriver m_fake;
+    wxDocManager* m_manager = nullptr;
+    CMainFrame* m_frame = nullptr;
+    CWJEditDoc* m_doc = nullptr;
+    CWJEditSingleView* m_view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SingleViewTest, NewDocumentOpensInItsPageWithMenu129) {
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 1u);
+    EXPECT_TRUE(m_doc->GetUserReadableName().StartsWith("WJEdit 2"));
+    EXPECT_EQ(m_frame->GetMenuBar(), m_frame->GetMenuBar129());
+    EXPECT_EQ(m_doc->m_pDriverTable, m_fake.Table());
+    EXPECT_EQ(m_frame->GetActiveDocument(), m_doc);
+}
+
+TEST_F(SingleViewTest, PaintsDrawThroughTheDriver) {
+    // The first paint made the device; each later paint draws one frame.
+    ASSERT_EQ(m_fake.CallsOf(&DriverTable::CreateView).size(), 1u);
+    EXPECT_EQ(m_fake.CallsOf(&DriverTable::CreateView)[0].Int(1), m_view->Key());
+    EXPECT_EQ(m_fake.CallsOf(&DriverTable::CreateView)[0].Int(3), 1);  // camera 5 is a perspective camera
+    EXPECT_EQ(Repaint(), (Names{"BeginScene", "EndScene", "Present"}));
+
+    // Resizes reset the device once, at the next paint.
+    m_view->GetCanvas()->GetParent()->SetSize(400, 300);
+    m_view->GetCanvas()->GetParent()->Layout();
+    m_view->GetCanvas()->GetParent()->SetSize(420, 310);
+    m_view->GetCanvas()->GetParent()->Layout();
+    EXPECT_EQ(Repaint(), (Names{"ResetView", "BeginScene", "EndScene", "Present"}));
+
+    // While the layout switches or a long operation pumps: no driver call.
+    m_frame->m_bSwitchingLayout = true;
+    m_fake.ClearCalls();
+    m_view->GetCanvas()->Refresh();
+    for (int i = 0; i < 10; ++i) PumpPending();
+    EXPECT_TRUE(m_fake.CallNames().empty());
+    m_frame->m_bSwitchingLayout = false;
+}
+
+TEST_F(SingleViewTest, LeftPressMakesTheViewActive) {
+    for (int n = 1; n <= 6; ++n) m_doc->GetCamera(n)->redrawAlways = 1;
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.m_x = 10;
+    press.m_y = 10;
+    press.m_leftDown = true;
+    press.SetEventObject(m_view->GetCanvas());
+    m_view->GetCanvas()->ProcessWindowEvent(press);
+    EXPECT_EQ(m_doc->m_nActiveViewport, 5);
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(m_doc->GetCamera(n)->redrawAlways, n == 5 ? 1 : 0) << n;
+}
+
+TEST_F(SingleViewTest, ClosingReleasesTheDevice) {
+    m_fake.ClearCalls();
+    ASSERT_TRUE(m_manager->CloseDocument(m_doc));
+    m_doc = nullptr;
+    EXPECT_EQ(m_fake.CallNames(), (Names{"DestroyView"}));
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 0u);
+    EXPECT_EQ(m_frame->GetMenuBar(), m_frame->GetMenuBar128());
+}
+
+TEST_F(SingleViewTest, ModifiedDocumentAsksBeforeClosing) {
+    m_doc->Modify(true);
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDCANCEL);
+    boxes.Answer(win32::IDNO);
+    EXPECT_FALSE(m_manager->CloseDocument(m_doc));  // Cancel keeps it
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Save changes to \"" + m_doc->GetUserReadableName().utf8_string() + "\"?");
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Question");
+    EXPECT_EQ(boxes.Boxes()[0].type & 0x0Fu, win32::MB_YESNOCANCEL);
+    EXPECT_TRUE(m_manager->CloseDocument(m_doc));  // No closes it
+    m_doc = nullptr;
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 0u);
+}
+
+TEST_F(SingleViewTest, KeysRouteOnlyWithTheFocusInTheMainWindow) {
+    wxUIActionSimulator sim;
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    sim.MouseMove(canvas->GetScreenRect().GetPosition() + wxPoint(20, 20));
+    PumpPending();
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == canvas; }));
+    EXPECT_TRUE(m_frame->FocusAllowsKeyRouting());
+
+    // A text field of a modeless dialog above the main window: its keys stay
+    // there and still edit the field.
+    ui::Dialog dialog(999, m_frame, "modeless");
+    ASSERT_TRUE(dialog.Create());
+    auto* field = new wxTextCtrl(&dialog, 1001, "", wxPoint(5, 5), wxSize(150, -1));
+    dialog.Show();
+    dialog.SetSize(m_frame->GetScreenRect().GetRight() + 20, 100, 220, 80);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }));
+    sim.MouseMove(field->GetScreenRect().GetPosition() + wxPoint(10, 5));
+    dialog.Raise();  // without a window manager the toolkit hands it the focus itself
+    ASSERT_TRUE(PumpUntil([&] { return dialog.IsActive(); }));
+    field->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+    EXPECT_FALSE(m_frame->FocusAllowsKeyRouting());
+    sim.Text("ab");
+    EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == "ab"; }));
+
+    // The docked Dialogs Panel keeps its keys too.
+    wxWindow* area = m_frame->FindWindow(IDC_PANEL_AREA);
+    ASSERT_NE(area, nullptr);
+    auto* panelField = new wxTextCtrl(area, 1002, "");
+    dialog.Hide();
+    m_frame->Raise();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive(); }));
+    panelField->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == panelField; }));
+    EXPECT_FALSE(m_frame->FocusAllowsKeyRouting());
+}
+
+TEST_F(SingleViewTest, SplitAndSingleLayouts) {
+    MessageBoxScript boxes;  // none expected
+    m_fake.ClearCalls();
+    wxCommandEvent split(wxEVT_MENU, ID_SPLIT_VIEW);
+    m_frame->ProcessWindowEvent(split);
+    EXPECT_FALSE(m_frame->m_bSwitchingLayout);
+    EXPECT_EQ(m_doc->m_nLayout, 1);
+    EXPECT_EQ(m_fake.CallsOf(&DriverTable::DestroyView).size(), 1u);  // the hidden single view
+    EXPECT_EQ(m_fake.CallsOf(&DriverTable::DestroyView)[0].Int(1), m_view->Key());
+
+    // Four equal panes numbered 1 to 4 from the top-left, each with its camera.
+    ASSERT_TRUE(PumpUntil([&] { return m_fake.CallsOf(&DriverTable::CreateView).size() >= 4; }));
+    const int types[4] = {4, 2, 3, 1};
+    wxSize first;
+    for (int n = 1; n <= 4; ++n) {
+        CWJEditView* view = m_doc->m_pSplitViews[n - 1];
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->m_nViewNumber, n);
+        EXPECT_EQ(m_doc->GetCamera(n)->GetViewType(), types[n - 1]);
+        const wxRect rect = view->GetCanvas()->GetRect();
+        EXPECT_EQ(rect.x > 0, (n - 1) % 2 == 1) << n;
+        EXPECT_EQ(rect.y > 0, (n - 1) / 2 == 1) << n;
+        if (n == 1) first = rect.GetSize();
+        EXPECT_LE(std::abs(rect.width - first.x), 1) << n;
+        EXPECT_LE(std::abs(rect.height - first.y), 1) << n;
+    }
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 1u);
+
+    // A press in pane 3, then Single View: camera 5 goes on from camera 3.
+    m_doc->GetCamera(3)->position.x = 1.f;
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.m_leftDown = true;
+    m_doc->m_pSplitViews[2]->GetCanvas()->ProcessWindowEvent(press);
+    EXPECT_EQ(m_doc->m_nActiveViewport, 3);
+    m_fake.ClearCalls();
+    wxCommandEvent single(wxEVT_MENU, ID_SINGLE_VIEW);
+    m_frame->ProcessWindowEvent(single);
+    EXPECT_EQ(m_doc->m_nLayout, 2);
+    EXPECT_EQ(m_doc->GetCamera(5)->GetViewType(), 3);
+    EXPECT_EQ(m_doc->GetCamera(5)->position.x, 1.f);
+    EXPECT_EQ(m_fake.CallsOf(&DriverTable::DestroyView).size(), 4u);
+    // The single view makes its device again at its next paint.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const FakeDriverCall& call : m_fake.CallsOf(&DriverTable::CreateView))
+            if (call.Int(1) == m_view->Key()) return true;
+        return false;
+    }));
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 1u);
+
+    // Split again: the same four views, no new ones.
+    CWJEditView* kept = m_doc->m_pSplitViews[0];
+    m_frame->ProcessWindowEvent(split);
+    EXPECT_EQ(m_doc->m_pSplitViews[0], kept);
+    EXPECT_EQ(m_doc->GetViewsVector().size(), 5u);
+}
+
+TEST_F(SingleViewTest, StatusPaneShowsThePointUnderTheMouse) {
+    auto move = [](CWJEditSingleView* view, int x, int y) {
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION}) {
+            wxMouseEvent event(type);
+            event.m_x = x;
+            event.m_y = y;
+            event.m_leftDown = type == wxEVT_LEFT_DOWN;
+            view->GetCanvas()->ProcessWindowEvent(event);
+        }
+    };
+    const wxString number3 = "-?[0-9]+\\.[0-9]{3}";
+    const wxString number2 = "-?[0-9]+\\.[0-9]{2}";
+    struct Case {
+        const char* name;
+        int viewType;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{"front", 2, "Front"}, Case{"top", 4, "Top"}, Case{"left", 3, "Left"}}) {
+        m_doc->GetCamera(5)->SetViewType(c.viewType);
+        move(m_view, 30, 40);
+        const wxString text = m_frame->GetStatusBar()->GetStatusText(3);
+        EXPECT_TRUE(wxRegEx(wxString("^") + c.prefix + ": x=" + number3 + "  y=" + number3 + "  z=" + number3 + "$")
+                        .Matches(text))
+            << c.name << ": " << text;
+    }
+    // A front view in a split pane: two decimals.
+    wxCommandEvent split(wxEVT_MENU, ID_SPLIT_VIEW);
+    m_frame->ProcessWindowEvent(split);
+    move(m_doc->m_pSplitViews[1], 30, 40);
+    const wxString text = m_frame->GetStatusBar()->GetStatusText(3);
+    EXPECT_TRUE(wxRegEx("^Front: x=" + number2 + "  y=" + number2 + "  z=" + number2 + "$").Matches(text)) << text;
+}
+
+TEST_F(SingleViewTest, ShiftAndCtrlFollowTheMouseEvents) {
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.m_leftDown = true;
+    press.m_controlDown = true;
+    m_view->GetCanvas()->ProcessWindowEvent(press);
+    EXPECT_EQ(m_doc->GetSelectionMode(), 2);
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    m_view->GetCanvas()->ProcessWindowEvent(release);
+    EXPECT_EQ(m_doc->GetSelectionMode(), 1);  // Ctrl let go: no stuck flag
+}
+
+namespace {
+
+std::uint32_t g_now = 0;
+std::uint32_t TestClock() { return g_now; }
+
+}  // namespace
+
+TEST_F(SingleViewTest, IdlePassHandsTheDocumentOverAndRefreshesOtherViews8000msApart) {
+    static CWJEditApp* app = new CWJEditApp();  // kept: an application object takes toolkit state with it
+    app->m_pMainFrame = m_frame;
+    app->m_pActiveDoc = nullptr;
+    app->m_dwLastInactiveRefresh = 0;
+    win32::SetClockForTests(TestClock);
+    m_frame->SetActiveDocument(nullptr);
+
+    // The single view is not the active one (no click yet): it is refreshed
+    // on the first pass, then 8000 ms apart.
+    // Paints after a pass: waits for one (generous cap), then a quarter second
+    // more (far longer than a display frame) for any further one.
+    auto paintsAfterPassAt = [&](std::uint32_t now) {
+        g_now = now;
+        PumpUntil([] { return false; }, 100);
+        m_fake.ClearCalls();
+        app->OnIdlePass();
+        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::BeginScene).empty(); }, 3000);
+        PumpUntil([] { return false; }, 250);
+        return m_fake.CallsOf(&DriverTable::BeginScene).size();
+    };
+    EXPECT_EQ(paintsAfterPassAt(10000), 1u);
+    EXPECT_EQ(m_frame->m_pToolsPanelTab->GetDocument(), m_doc);  // handed over at this pass
+    EXPECT_EQ(m_frame->GetTitle(), "WJEdit 2 - " + m_doc->GetUserReadableName());
+    EXPECT_EQ(paintsAfterPassAt(17999), 0u);
+    EXPECT_EQ(paintsAfterPassAt(18000), 1u);
+
+    // The active view is refreshed on every pass.
+    m_doc->m_nActiveViewport = 5;
+    EXPECT_EQ(paintsAfterPassAt(18001), 1u);
+    EXPECT_EQ(paintsAfterPassAt(18002), 1u);
+
+    win32::SetClockForTests(nullptr);
+    app->m_pMainFrame = nullptr;
+    app->m_pActiveDoc = nullptr;
+}

@@ -1,0 +1,158 @@
+// The tool panels' numeric fields, trackbars and picture buttons.
+#include "platform/ui/BitmapButton.h"
+#include "platform/ui/NumberField.h"
+#include "platform/ui/Pictures.h"
+#include "platform/ui/Trackbar.h"
+
+#include "tests/support/TempDir.h"
+#include "tests/support/ui/GuiTest.h"
+#include "tests/support/ui/ModalDriver.h"
+
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <cstring>
+#include <memory>
+
+using ui::BitmapButton;
+using ui::NumberField;
+using ui::Trackbar;
+
+namespace {
+
+// The panels' float rule: digits, at most one '.', a '-' only in front.
+bool AcceptsFloat(const char* text) {
+    if (text == nullptr || *text == '\0') return false;
+    int dots = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '.') ++dots;
+        else if (*c == '-' && c == text) continue;
+        else if (*c < '0' || *c > '9') return false;
+    }
+    return dots <= 1;
+}
+
+class PanelControlsTest : public GuiTest {
+protected:
+    void SetUp() override {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "panel");
+        m_frame->Show();
+    }
+    void TearDown() override {
+        m_frame->Destroy();
+        PumpPending();
+    }
+    wxFrame* m_frame = nullptr;
+};
+
+}  // namespace
+
+TEST(TrackbarMapping, PositionsAndValues) {
+    struct Case {
+        int position;
+        float value;
+    };
+    const float lo = 0.01f;
+    const float hi = 2500.f;
+    const Case cases[] = {
+        {0, lo},
+        {1, lo + 1 * 0.01f * (hi - lo)},
+        {50, lo + 50 * 0.01f * (hi - lo)},
+        {99, lo + 99 * 0.01f * (hi - lo)},
+        {100, hi},  // exactly the maximum, not a rounded product
+    };
+    for (const Case& c : cases) EXPECT_EQ(Trackbar::ValueAt(c.position, lo, hi), c.value) << c.position;
+    EXPECT_EQ(Trackbar::PositionOf(lo, lo, hi), 0);
+    EXPECT_EQ(Trackbar::PositionOf(hi, lo, hi), 100);
+    EXPECT_EQ(Trackbar::PositionOf(1.25f, 0.f, 2.f), 62);  // integer part
+    EXPECT_EQ(Trackbar::PositionOf(-1.f, 0.f, 2.f), -50);
+    EXPECT_EQ(Trackbar::PositionOf(1.f, 1.f, 1.f), 0);     // an empty range moves nothing
+}
+
+TEST_F(PanelControlsTest, NumberFieldCommitsCheckedClampedValues) {
+    struct Case {
+        NumberField::Kind kind;
+        const char* typed;
+        float value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {NumberField::Kind::Float, "12.5", 12.5f, "12.5000"},
+        {NumberField::Kind::Float, "abc", 3.f, "3.0000"},       // rejected: the value stays
+        {NumberField::Kind::Float, "1e3", 3.f, "3.0000"},
+        {NumberField::Kind::Float, "-7", 0.5f, "0.5000"},       // below the range
+        {NumberField::Kind::Float, "900", 100.f, "100.0000"},   // above it
+        {NumberField::Kind::Integer, "42.9", 42.f, "42"},       // truncated
+        {NumberField::Kind::Integer, "x", 3.f, "3"},
+    };
+    for (const Case& c : cases) {
+        auto* field = new NumberField(m_frame, 1041, c.kind, AcceptsFloat, 0.5f, 100.f);
+        float told = -1.f;
+        field->SetCommitHandler([&](float value) { told = value; });
+        field->SetNumber(3.f);
+        field->ChangeValue(c.typed);
+        field->Commit();
+        EXPECT_EQ(field->GetNumber(), c.value) << c.typed;
+        EXPECT_EQ(told, c.value) << c.typed;
+        EXPECT_EQ(field->GetValue(), c.shown) << c.typed;
+        field->Destroy();
+    }
+}
+
+TEST_F(PanelControlsTest, TrackbarTellsTheValueOfTheUsersPosition) {
+    auto* bar = new Trackbar(m_frame, 1300, 0.01f, 2500.f);
+    float told = -1.f;
+    bar->SetScrollHandler([&](float value) { told = value; });
+    bar->ShowValue(2500.f);
+    EXPECT_EQ(bar->GetValue(), 100);
+    EXPECT_EQ(told, -1.f);  // showing a value is no user move
+    bar->SetValue(100);
+    wxCommandEvent moved(wxEVT_SLIDER, 1300);
+    moved.SetEventObject(bar);
+    bar->ProcessWindowEvent(moved);
+    EXPECT_EQ(told, 2500.f);
+}
+
+TEST_F(PanelControlsTest, BitmapButtonClicksOnlyWhileEnabled) {
+    TempDir folder;
+    ui::EnsurePictureHandlers();
+    wxImage picture(16, 16);
+    picture.SetRGB(wxRect(0, 0, 16, 16), 214, 211, 206);
+    picture.SetRGB(wxRect(4, 4, 8, 8), 200, 20, 20);
+    ASSERT_TRUE(picture.SaveFile(folder.File("bitmap201.xpm"), wxBITMAP_TYPE_XPM));
+
+    auto* button = new BitmapButton(m_frame, 1102, folder.File("bitmap201.xpm"), "creating the hills");
+    ASSERT_TRUE(button->HasPicture());
+    EXPECT_EQ(button->GetToolTipText(), "creating the hills");
+    int clicks = 0;
+    m_frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+        if (event.GetId() == 1102) ++clicks;
+    });
+    auto click = [&] {
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.m_x = 5;
+        down.m_y = 5;
+        down.SetEventObject(button);
+        button->ProcessWindowEvent(down);
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.m_x = 5;
+        up.m_y = 5;
+        up.SetEventObject(button);
+        button->ProcessWindowEvent(up);
+    };
+    button->SetSize(20, 20);
+    click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button->GetState(), 0u);  // the owner sets the state
+    button->SetState(BitmapButton::kDisabled);
+    click();
+    EXPECT_EQ(clicks, 1);
+    button->SetState(BitmapButton::kPressed);
+    click();
+    EXPECT_EQ(clicks, 2);
+
+    // Without its picture the button still works and shows its tooltip text.
+    auto* bare = new BitmapButton(m_frame, 1103, folder.File("missing.xpm"), "apply the changes");
+    EXPECT_FALSE(bare->HasPicture());
+    EXPECT_GT(bare->GetBestSize().x, 8);
+}

@@ -1,0 +1,54 @@
+#include "tests/support/ui/GuiTest.h"
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ToolkitSetup.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/ui/WxEntry.h"
+#include "tests/support/TempDir.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Toolkit {
+    TempDir config;
+    std::unique_ptr<wxGUIEventLoop> loop;
+    bool started = false;
+
+    Toolkit() {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        setenv("GTK_THEME", "Adwaita", 1);
+        setenv("LANG", "C", 1);
+        setenv("LC_ALL", "C", 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        started = ui::StartToolkit(argc, argv);
+        if (!started) return;
+        ui::SetUpToolkit({}, [](const std::string& line) { ADD_FAILURE() << line; });
+        // A box no test answers would wait for a user: it fails the test.
+        ui::SetMessageBoxHandler([](const std::string& text, const std::string& caption, unsigned) {
+            ADD_FAILURE() << "unscripted message box: \"" << text << "\" (" << caption << ")";
+            return win32::IDCANCEL;
+        });
+        loop = std::make_unique<wxGUIEventLoop>();
+        wxEventLoopBase::SetActive(loop.get());
+    }
+};
+
+Toolkit& TheToolkit() {
+    // Lives until the program ends; the toolkit is never stopped between tests.
+    static Toolkit* toolkit = new Toolkit();
+    return *toolkit;
+}
+
+}  // namespace
+
+void GuiTest::SetUpTestSuite() { ASSERT_TRUE(TheToolkit().started) << "no display"; }
+
+const std::string& GuiTest::ConfigHome() { return TheToolkit().config.Path(); }

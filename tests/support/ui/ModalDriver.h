@@ -1,0 +1,68 @@
+// Drives modal dialogs and message boxes from inside a test.
+//
+// ModalDriver: each queued script runs inside the next modal dialog, once its
+// loop runs (posted events are then handled by the dialog). A script must end
+// the dialog; one left open fails the test and is cancelled. A modal dialog
+// with no script queued fails the test and is cancelled.
+//
+// MessageBoxScript: answers ui::MessageBox with queued answers and records
+// every box (text, caption, type). A box with no answer queued fails the test
+// and gets IDCANCEL.
+#pragma once
+
+#include "platform/ui/MessageBox.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxDialog;
+
+class ModalDriver {
+public:
+    ModalDriver();
+    ~ModalDriver();
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+
+    void RunInNextModal(std::function<void(wxDialog&)> script);
+    // Scripts still queued (their dialogs never opened).
+    std::size_t Pending() const;
+
+    class Hook;
+
+private:
+    std::unique_ptr<Hook> m_hook;
+};
+
+struct RecordedMessageBox {
+    std::string text;
+    std::string caption;
+    unsigned type = 0;
+};
+
+class MessageBoxScript {
+public:
+    MessageBoxScript();
+    ~MessageBoxScript();
+    MessageBoxScript(const MessageBoxScript&) = delete;
+    MessageBoxScript& operator=(const MessageBoxScript&) = delete;
+
+    // The answer (IDOK, IDYES, ...) of the next box.
+    void Answer(int id) { m_answers.push_back(id); }
+    const std::vector<RecordedMessageBox>& Boxes() const { return m_boxes; }
+    void Clear() { m_boxes.clear(); }
+
+private:
+    std::deque<int> m_answers;
+    std::vector<RecordedMessageBox> m_boxes;
+    ui::MessageBoxHandler m_previous;
+};
+
+// Runs the toolkit's event loop until the condition holds or the cap (in
+// milliseconds) passes; returns the condition's last value.
+bool PumpUntil(const std::function<bool()>& condition, int capMs = 10000);
+// Handles the events waiting now, and the idle passes they cause.
+void PumpPending();
