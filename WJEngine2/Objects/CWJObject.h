@@ -420,6 +420,22 @@ public:
     // first failed write.
     bool ExportCarToWJ2(std::FILE* file, int unused);
     bool ExportCarToWJ2(CBinaryWriter& out, int unused);
+    // The records of the game's older scene and car files. Scene record:
+    // str16 name, str16 class name, uint64 ID, int32 block number, uint8
+    // type, uint32 flags, the oriented box (3 axes of 3 float32, 3 float32
+    // extents), uint8 level-of-detail bits, uint8 rendering radius, uint8 1
+    // and a "TexturePack4" block when the object has a texture pack (else
+    // 0), int32 patch count and per patch its block of the track export
+    // (name, IDs, bytes and the main and three level-of-detail grids with
+    // vertices, indices and polygons). Car record: str16 name, str16 class
+    // name, uint64 ID, uint8 type, uint32 flags, uint8 level-of-detail bits,
+    // uint8 rendering radius, int32 patch count and per patch its car-export
+    // block (name, ID, has-grid byte, main grid). False at the first failed
+    // write; the object is not changed.
+    bool ExportToWJGameWorld(std::FILE* file);
+    bool ExportToWJGameWorld(CBinaryWriter& out);
+    bool ExportCarToWJGameWorld(std::FILE* file);
+    bool ExportCarToWJGameWorld(CBinaryWriter& out);
 
     // ==== Fields ==============================================================
 

@@ -1,4 +1,5 @@
-// CWJObject: its records in the game's track export and car export.
+// CWJObject: its records in the game's track export and car export, and in
+// the game's older scene and car files.
 //
 // Neither export changes what the object is: the track record takes the
 // object's centre as its centre of mass and as the physics matrix's
@@ -127,6 +128,61 @@ bool CWJObject::ExportCarToWJ2(CBinaryWriter& out, int) {
     for (std::uint16_t index : m_extMaterialIndices) out.WriteU16(index);
     out.WriteI32(GetPatchNum());
     for (int i = 0; i < GetPatchNum() && !out.Failed(); ++i) {
+        CPatch* patch = GetPatch(i);
+        if (patch == nullptr || !patch->WriteCarRecord(out)) return false;
+    }
+    return !out.Failed();
+}
+
+// ---------------------------------------------------------------- older game formats
+
+bool CWJObject::ExportToWJGameWorld(std::FILE* file) {
+    if (file == nullptr) return false;
+    CBinaryWriter out(file);
+    return ExportToWJGameWorld(out) && out.Flush();
+}
+
+bool CWJObject::ExportToWJGameWorld(CBinaryWriter& out) {
+    if (out.Failed()) return false;
+    out.WriteString16(m_name);
+    out.WriteString16(m_className);
+    out.WriteU64(m_objectID);
+    out.WriteI32(m_blockNumber);
+    out.WriteU8(m_objectType);
+    out.WriteU32(m_objectFlags);
+    for (const CVector3& axis : m_orientedBox.axes) WriteXYZ(out, axis);
+    for (float extent : m_orientedBox.extents) out.WriteFloat(extent);
+    out.WriteU8(m_lodBits);
+    out.WriteU8(m_renderingRadius);
+    out.WriteU8(m_texturePack != nullptr ? 1 : 0);
+    if (m_texturePack != nullptr && !m_texturePack->AddTexturePackToFile(out)) return false;
+    const int patches = m_patchList != nullptr ? GetPatchNum() : 0;
+    out.WriteI32(patches);
+    for (int i = 0; i < patches && !out.Failed(); ++i) {
+        CPatch* patch = GetPatch(i);
+        if (patch == nullptr || !patch->WriteTrackRecord(out)) return false;
+    }
+    return !out.Failed();
+}
+
+bool CWJObject::ExportCarToWJGameWorld(std::FILE* file) {
+    if (file == nullptr) return false;
+    CBinaryWriter out(file);
+    return ExportCarToWJGameWorld(out) && out.Flush();
+}
+
+bool CWJObject::ExportCarToWJGameWorld(CBinaryWriter& out) {
+    if (out.Failed()) return false;
+    out.WriteString16(m_name);
+    out.WriteString16(m_className);
+    out.WriteU64(m_objectID);
+    out.WriteU8(m_objectType);
+    out.WriteU32(m_objectFlags);
+    out.WriteU8(m_lodBits);
+    out.WriteU8(m_renderingRadius);
+    const int patches = m_patchList != nullptr ? GetPatchNum() : 0;
+    out.WriteI32(patches);
+    for (int i = 0; i < patches && !out.Failed(); ++i) {
         CPatch* patch = GetPatch(i);
         if (patch == nullptr || !patch->WriteCarRecord(out)) return false;
     }

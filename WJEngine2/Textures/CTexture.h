@@ -107,6 +107,8 @@ public:
     CTexture* m_backupCopy = nullptr;
     std::uint8_t m_backupPresent = 0;
     std::uint8_t m_used = 0;
+    // Set for textures the world makes on demand (paint, shadow maps).
+    std::uint8_t m_generated = 0;
     std::uint32_t m_dataOffset = 0;
     std::uint8_t* m_ddsData = nullptr;
     std::int32_t m_ddsDataLength = 0;

@@ -103,6 +103,8 @@ public:
     void ReCreateMarkedDriverTextures(DriverTable* table, std::uint8_t key);
     void ReleaseMarkedDriverTextures(std::uint8_t key);
     DriverTable* GetDriverTable() const { return m_driverTable; }
+    // Binds the pack to a driver table without touching device textures.
+    void SetDriverTable(DriverTable* table) { m_driverTable = table; }
 
     // Backup copies of every texture.
     void CreateBackupCopies();
@@ -146,6 +148,8 @@ public:
     // Stored in the "TexturePack4" header; the world saves into the
     // project's Textures folder only the main packs that have it.
     std::uint8_t m_projectFlag = 0;
+    // Set on the world's temporary pack "temp.trc".
+    std::uint8_t m_tempMark = 0;
 
 private:
     template <class Fn>

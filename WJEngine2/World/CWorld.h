@@ -41,6 +41,7 @@ class CPatch;
 class CPlateau;
 class CPolygon;
 class CPolygonsGrid;
+class CQuickToolTexturePart;
 class CQuickToolTextureSet;
 class CRoad;
 class CRoadTextureSet;
@@ -192,25 +193,6 @@ public:
         }
     }
 
-    // ---- Texture packs, tool texture sets and materials (CWorldTexturePacks.cpp) ----
-
-    // The tool texture sets: quick-tool sets, road sets and texture
-    // materials. Each creator appends a new empty set (null when it cannot
-    // be made); each deleter unlinks and frees one.
-    CQuickToolTextureSet* CreateNewQuickToolTextureSet();
-    CRoadTextureSet* CreateNewRoadTextureSet();
-    CTextureMaterial* CreateNewTextureMaterial();
-    bool DeleteQuickToolTextureSet(CQuickToolTextureSet* set);
-    bool DeleteRoadTextureSet(CRoadTextureSet* set);
-    bool DeleteTextureMaterial(CTextureMaterial* material);
-    void DeleteAllToolTextureSets();
-
-    // ---- Opening texture packs (CWorldTexturePackOpen.cpp) ----
-
-    // A new main texture pack loaded from the ".trc" file; null when it
-    // cannot be loaded (the pack is deleted again).
-    CTexturePack* OpenTexturePack(const char* path);
-
     // ---- Material kinds, graphic materials and shaders (CWorldMaterials.cpp) ----
 
     // The built-in material kinds plus the extra records.
@@ -231,14 +213,119 @@ public:
     // the borders of coarser neighbours.
     void StitchPatchLODSeams(CWJObject* object, CPatch* patch);
 
-    // ---- Textures (CWorldTextures.cpp) ----
+    // ---- Texture packs, tool texture sets and materials (CWorldTexturePacks.cpp) ----
 
-    // The first texture of that exact name in the main texture packs, marked
-    // as used; null for a null name or when no pack holds it. The world keeps
-    // no main texture packs yet, so no name is found.
+    // Main packs (the world's own), paint and shadow-map packs (one per
+    // loaded block, block number set), the temporary pack "temp.trc" (a main
+    // pack with its temporary mark). Texture names are stored lower case and
+    // the texture finders compare bytes exactly; pack look-ups ignore case.
+    CTexturePack* GetTexturePackList() const { return texturePackList; }
+    CTexturePack* GetTexturePackPaintList() const { return paintPackList; }
+    CTexturePack* GetTexturePackShadowMapList() const { return shadowMapPackList; }
+    // The first texture of that exact name in the main packs, in pack order,
+    // marked as used; null for a null name or when no pack holds it.
     CTexture* GetTextureByName(const char* name);
+    // The same through the one-entry cache: a hit of the cached texture
+    // (hash, length and bytes equal) returns it at once; otherwise the packs
+    // are searched and the result, found or null, becomes the cache.
+    CTexture* FindTexture(const char* name, std::uint32_t hash);
+    CTexture* FindTexturePaint(const char* name) const;
+    CTexture* FindTexturePaintByNameHash(const char* name, std::uint32_t hash) const;
+    CTexture* FindTextureShadowMapByNameHash(const char* name, std::uint32_t hash) const;
+    // The first main pack whose path, or else name, equals the text without
+    // regard to case (the caller's text is not changed); packs without a
+    // path are passed over.
+    CTexturePack* FindTexturePack(const char* text) const;
+    CTexturePack* GetTempTexturePack() const;
+    // A new empty pack appended to its list, bound to the world's driver;
+    // null when it cannot be allocated.
+    CTexturePack* CreateNewTexturePack();
+    CTexturePack* CreateNewTexturePackPaint();
+    CTexturePack* CreateNewTexturePackShadowMap();
+    // Forget the pack's textures (ForgetTexturePack), then unlink and
+    // destroy it; false for null or a pack not in the list.
+    bool DeleteTexturePack(CTexturePack* pack);
+    bool DeleteTexturePackPaint(CTexturePack* pack);
+    bool DeleteTexturePackShadowMap(CTexturePack* pack);
+    // Releases the driver textures of every pack of the list and deletes it.
+    void DeleteAllTexturePacks();
+    void DeleteAllTexturePackPaint();
+    void DeleteAllTexturePackShadowMap();
+    // The block's pack, created when missing: named after the block's object
+    // file with "pnt" ("shd") for its last three letters, lower case; its
+    // path the project folder and the block path so changed (case kept).
+    // Null without a project, without a block of that ID or for a block name
+    // under three characters (logged). The walk stops at a nameless pack.
+    CTexturePack* GetTexturePackPaintOfBlock(std::int32_t block);
+    CTexturePack* GetTexturePackShadowMapOfBlock(std::int32_t block);
+    // A new block pack read from the file (plain or in the compressed-file
+    // container; the file itself is never rewritten); null when the file does
+    // not exist or cannot be read as a pack.
+    CTexturePack* OpenTexturePackPaint(const char* path);
+    CTexturePack* OpenTexturePackShadowMap(const char* path);
+    // The named texture of the paint (shadow-map) pack of the block of the
+    // object holding the polygon (grid), created when missing with width x
+    // height 32-bit raw pixels, 0 (255); null on failure (a texture whose
+    // pixels cannot be allocated is not kept).
+    CTexture* GetPaintTexture(CPolygon* polygon, const char* name, std::uint32_t width, std::uint32_t height);
+    CTexture* GetShadowMapTexture(CPolygonsGrid* grid, const char* name, std::uint32_t width,
+                                  std::uint32_t height);
+    void DeleteShadowMapTexture(CTexture* texture);
+    // A new 32 x 32 zeroed texture "lightmap<count>" in the light-map pack of
+    // the polygon's grid (created when missing); null on failure (logged).
+    CTexture* CreateLightmapTexture(CPolygon* polygon);
+    // The texture file folder/name read into the temporary pack; null for a
+    // missing file or a name that is absolute, holds a ".." part or does not
+    // fit 259 characters with the folder (logged).
+    CTexture* LoadTempTexture(const char* name, const char* folder);
+    void SetLocalDirTexture(const char* folder);
+
+    CQuickToolTextureSet* GetQuickToolTextureSetList() const { return quickToolTextureSetList; }
+    CRoadTextureSet* GetRoadTextureSetList() const { return roadTextureSetList; }
+    CTextureMaterial* GetTextureMaterialList() const { return textureMaterialList; }
+    CQuickToolTextureSet* CreateNewQuickToolTextureSet();
+    CRoadTextureSet* CreateNewRoadTextureSet();
+    CTextureMaterial* CreateNewTextureMaterial();
+    bool DeleteQuickToolTextureSet(CQuickToolTextureSet* set);
+    bool DeleteRoadTextureSet(CRoadTextureSet* set);
+    bool DeleteTextureMaterial(CTextureMaterial* material);
+    // Every quick-tool set, road set and texture material, last first.
+    void DeleteAllToolTextureSets();
+    void ResetQuickToolTextureParts();
+    // The part whose name holds the numbers a and b ("part1x2"); else the
+    // first part of a set of that name whose first number is a. The texts
+    // are compared lower case on copies. Null when none.
+    CQuickToolTexturePart* FindQuickToolTexturePart(const char* setName, const char* toolName, std::int32_t a,
+                                                    std::int32_t b);
+
+    // Clears every pointer of the world to the texture (the look-up cache,
+    // polygon layers, grid summaries, lights, sky-box and sun slots); names
+    // stay, so binding can find a replacement. Whoever deletes a texture of
+    // a world pack calls it first.
+    void ForgetTexture(const CTexture* texture);
+    // The same for every texture of the pack, and the temporary pack field.
+    void ForgetTexturePack(const CTexturePack* pack);
+
+    // ---- Opening texture packs (CWorldTexturePackOpen.cpp) ----
+
+    // A main pack read from the file; null (logged) on failure.
+    CTexturePack* OpenTexturePack(const char* path);
+    // Loads the project's packs not yet loaded from <project>/Textures, then
+    // from StartDirectory/Textures; each loaded pack's path is where it was
+    // found and its project flag set. Failures are logged.
+    void OpenAllProjectTexturesPack();
+    // Loads one named pack of an object file from <folder>/Textures (no
+    // folder: skipped), else StartDirectory/Textures, and creates its driver
+    // textures; nothing when
+    // a main pack of that name or path is loaded. Names that are absolute,
+    // hold a ".." part or are too long are refused (logged).
+    void OpenSingleWJObjectsTexturesPack(const char* name, const char* folder);
 
     // ---- Identifiers and look-up (CWorldIds.cpp) ----
+
+    // The vertex layout code of a vertex shader file name (exact match), 0
+    // for every other name.
+    static std::int32_t VertexLayoutCodeOf(const char* name);
 
     std::uint64_t GetLastPolygonID() const { return lastPolygonID; }
     std::uint64_t GetLastPolygonsGridID() const { return lastPolygonsGridID; }
@@ -330,8 +417,9 @@ public:
     // null (and the old project kept) when it cannot be allocated.
     CWorldProject* CreateNewWorldProject();
     // Reads an object file into the world: new objects with the records' IDs
-    // and, in single-file mode, the cameras, markers and materials (the pack
-    // names are checked; the world keeps no main packs to open them in yet).
+    // and, in single-file mode, the cameras, markers and materials; the packs
+    // it names are then opened (OpenSingleWJObjectsTexturesPack with the
+    // file's folder). Single-file saves fail for more than 127 main packs.
     // The ID counters of polygons, grids, patches, objects and lines end as
     // they were. 1 on success; 0 for a missing file, a count other
     // than the expected one (-1 accepts any) or a bad file (logged), which
@@ -399,8 +487,10 @@ public:
     // mountains and tunnels deleted (dam roads stay), the file's scene
     // cameras join its own, and the stored settings, viewport cameras, names
     // and counters are set. 1 on success; 0 (logged) for a null path, a file
-    // that cannot be read, a version not read (1 to 7 for now) or a bad file,
-    // which leave the world as it was.
+    // that cannot be read, an unknown version or a bad file, which leave the
+    // world as it was. Versions 1 to 7 store less (CWorldEnvironmentOld.cpp):
+    // what a version does not hold stays as the world has it; version 1 also
+    // sets the scene-camera counter, 2 to 6 add no scene cameras.
     // The path entries read the file whole and parse it from memory through
     // the byte entries below.
     int OpenWorldEnvironment(const char* path);
@@ -425,6 +515,57 @@ public:
     // The version-8 file SaveWorldEnvironment writes, into `out`; false when
     // a write fails.
     bool WriteWorldEnvironment(CBinaryWriter& out);
+
+    // ---- Markers and car object markers files (CWorldMarkerFiles.cpp) ----
+
+    // ".mss": int32 count and the marker records; ".oms": the material table
+    // (short records), the objects' settings and the markers. A file is read
+    // whole and checked before anything changes: a bad or cut file changes
+    // nothing (logged). Imported elements keep their stored IDs; the marker
+    // and object counters then rise to the highest ID in use. Writers replace
+    // the file only when it was written whole; failures are logged only.
+    void ExportMarkers(const char* path);
+    void ImportMarkers(const char* path);
+    void ExportCarObjectsMarkers(const char* path);
+    void ImportCarObjectsMarkers(const char* path);
+    // The same from a file's bytes in memory (the path entries read the file
+    // whole); true when the file was taken.
+    bool ImportMarkersFromBytes(const void* data, std::size_t size);
+    bool ImportCarObjectsMarkersFromBytes(const void* data, std::size_t size);
+
+    // ---- Materials file (CWorldMaterialsFile.cpp) ----
+
+    // ".mtl": the 12-byte magic "WJmtl!V0.01", the lighting offsets, the
+    // material count and the full material records. The import replaces the
+    // offsets, the count and the first count slots only for a file read
+    // whole; failures are logged only.
+    void ExportMaterials(const char* path);
+    void ImportMaterials(const char* path);
+    bool ImportMaterialsFromBytes(const void* data, std::size_t size);
+
+    // ---- Older game-world exports (CWorldOlderExports.cpp) ----
+
+    // The older scene file ("WJGAME!V0.03"): materials (colours and power),
+    // world light, AI-path lines, markers, totals, the block table (count 0
+    // without a project) and the object records; then, beside it, the paint
+    // packs (and a "_low" copy halved above 64 texels), the light-map pack
+    // and the used main textures (and a "_low" copy halved above 256), named
+    // from the export path's file name: its last three characters replaced
+    // by pnt, lmp, trc, or its last four by "_low.pnt", "_low.trc" (a name
+    // too short gets no such file). 1 when the file and every side file were
+    // written; 0 otherwise (logged; "There was an error, on exporting file"
+    // shown for a failed write), the files already there kept.
+    int ExportSceneToWJGameWorld(const char* path);
+    // Each writes its packs; 1, or 0 with nothing to work on or a failure.
+    int ExportAdditionalTexturesToWJGame(const char* path);
+    int ExportLightmapTexturesToWJGame(const char* path);
+    int ExportTexturesPackToWJGame(const char* path);
+    // The older car file ("WJCar1.5"): the markers' descriptions and
+    // positions and the objects' car records. 1 when written.
+    int ExportCarToWJGameWorld(const char* path);
+    // Polygons (vertices) of every main grid and its level-of-detail grids.
+    std::int32_t CalcTotalPolygonNum() const;
+    std::int32_t CalcTotalVertexNum() const;
 
     // ---- Fields ----
 
@@ -574,6 +715,16 @@ public:
     STextureSlot skyBoxSlots[6] = {};
     STextureSlot sunSlot = {};
     CTexturePack* cubeMapEnvPack = nullptr;  // owned
+
+    // Texture lists: null, or any node of the list. All owned except
+    // tempTexturePack, a member of the main list.
+    CTexturePack* texturePackList = nullptr;
+    CTexturePack* tempTexturePack = nullptr;
+    CTexturePack* paintPackList = nullptr;
+    CTexturePack* shadowMapPackList = nullptr;
+    CQuickToolTextureSet* quickToolTextureSetList = nullptr;
+    CRoadTextureSet* roadTextureSetList = nullptr;
+    CTextureMaterial* textureMaterialList = nullptr;
 
 private:
     ElementDeletedHook elementDeletedHook = nullptr;

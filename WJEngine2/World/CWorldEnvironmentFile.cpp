@@ -46,6 +46,8 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldScene.h"
+#include "WJEngine2/World/EnvironmentReader.h"
+#include "WJEngine2/World/MarkerRecord.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
 
@@ -57,12 +59,25 @@ constexpr int kSkyBoxFaces = 6;
 
 const char kSaveError[] = "Error: CWorld :: SaveWorldEnvironment()";
 const char kOpenError[] = "Error: CWorld :: OpenWorldEnvironment()";
-const char kReadErrorV08[] = "Error: CWorld :: OpenWorldEnvironment_V08()";
+const char* const kReadErrors[9] = {
+    nullptr,
+    "Error: CWorld :: OpenWorldEnvironment_V01()",
+    "Error: CWorld :: OpenWorldEnvironment_V02()",
+    "Error: CWorld :: OpenWorldEnvironment_V03()",
+    "Error: CWorld :: OpenWorldEnvironment_V04()",
+    "Error: CWorld :: OpenWorldEnvironment_V05()",
+    "Error: CWorld :: OpenWorldEnvironment_V06()",
+    "Error: CWorld :: OpenWorldEnvironment_V07()",
+    "Error: CWorld :: OpenWorldEnvironment_V08()",
+};
+// The message of the reader that runs (readers do not nest).
+const char* currentReadError = kReadErrors[8];
 
 // The smallest number of bytes each record can take, for checking a count
 // against what the file still holds before anything is created for it.
 constexpr std::uint64_t kTireTraceBytes = 58;
 constexpr std::uint64_t kLineBytes = 73;
+constexpr std::uint64_t kShortLineBytes = 51;
 constexpr std::uint64_t kPointBytes = 13;
 constexpr std::uint64_t kAIPointBytes = 44;
 constexpr std::uint64_t kLightBytes = 70;
@@ -71,6 +86,10 @@ constexpr std::uint64_t kRoadBytes = 65;
 constexpr std::uint64_t kClipQuadBytes = 48;
 constexpr std::uint64_t kRoadPolygonBytes = 85;
 constexpr std::uint64_t kMarkerBytes = 46;
+constexpr std::uint64_t kShortMarkerBytes = 31;
+constexpr std::uint64_t kBasicMaterialBytes = 17 * 4;
+constexpr std::uint64_t kPlainMaterialBytes = 29 * 4;
+constexpr std::uint64_t kOldWaterOptionBytes = 56;
 constexpr std::uint64_t kWaterOptionBytes = 56 + 38 + 2;
 constexpr std::uint64_t kSceneCameraBytes = 8 + 2 + 12 + 128 + 17 * 4 + 8 + 84;
 
@@ -272,19 +291,7 @@ void WriteMarkers(CBinaryWriter& out, const CWorld& world) {
     CMarker* first = world.markerList != nullptr ? world.markerList->GetFirst() : nullptr;
     out.WriteI32(first != nullptr ? first->CalcMarkerNum() : 0);
     for (CMarker* marker = first; marker != nullptr && !out.Failed(); marker = marker->GetNextNode()) {
-        out.WriteU64(marker->m_markerID);
-        out.WriteString16(marker->GetShortDescription());
-        out.WriteString16(marker->GetLongDescription());
-        out.WriteU8(marker->m_colored);
-        WriteColor(out, *marker->GetColor());
-        out.WriteU8(marker->m_monopolistic);
-        out.WriteU8(marker->m_selected);
-        WriteXYZ(out, *marker->GetPosition());
-        out.WriteU8(marker->m_startPosition);
-        out.WriteU8(marker->m_checkPoint);
-        out.WriteU8(marker->m_raceNumber);
-        out.WriteZeros(2 * 4);
-        out.WriteU32(static_cast<std::uint32_t>(marker->m_pathFlags));
+        WriteMarkerRecord(out, *marker);
     }
 }
 
@@ -550,15 +557,17 @@ bool ReadTireTrace(CBinaryReader& in, STireTraceWheelSpray* r) {
 // An element the reading must create and cannot: logged here, and once more
 // by the reader's common exit.
 bool CreationFailed(CBinaryReader& in, int line) {
-    LogLine(kReadErrorV08);
+    LogLine(currentReadError);
     LogPlace(__FILE__, line);
     in.SetFailed();
     return false;
 }
 
-bool ReadLines(CBinaryReader& in, CWorld& stage) {
+// Versions 1 and 2 store lines without their AI-path part.
+bool ReadLines(CBinaryReader& in, CWorld& stage, int version) {
+    const bool aiPart = version >= 3;
     const std::int32_t count = in.ReadI32();
-    if (!CheckRecords(in, count, kLineBytes)) return false;
+    if (!CheckRecords(in, count, aiPart ? kLineBytes : kShortLineBytes)) return false;
     for (std::int32_t n = 0; n < count; ++n) {
         CLine* line = stage.CreateNewLine();
         if (line == nullptr) return CreationFailed(in, __LINE__);
@@ -570,11 +579,13 @@ bool ReadLines(CBinaryReader& in, CWorld& stage) {
         line->closed = in.ReadI32();
         line->selected = in.ReadI32();
         line->curveType = in.ReadI32();
-        line->aiPath = in.ReadU8();
-        line->aiPathNumber = in.ReadU8();
-        in.Skip(3 * 4);
-        line->aiLineFlags = in.ReadU32();
-        in.Skip(4);
+        if (aiPart) {
+            line->aiPath = in.ReadU8();
+            line->aiPathNumber = in.ReadU8();
+            in.Skip(3 * 4);
+            line->aiLineFlags = in.ReadU32();
+            in.Skip(4);
+        }
         line->monopolisticMember = in.ReadU8();
         line->nurbsOrder = in.ReadI32();
         line->bezierSteepness = in.ReadFloat();
@@ -657,7 +668,8 @@ bool ReadRoadPolygon(CBinaryReader& in, CWorld& world, CPolygon* polygon) {
     if (name[0] != '\0') {
         polygon->SetTextureName(0, name);
         // The textures are looked up in the world that takes the road.
-        polygon->SetTexture(0, world.GetTextureByName(name));
+        polygon->SetTexture(0, world.FindTexture(polygon->GetTextureName(0),
+                                                 static_cast<std::uint32_t>(polygon->GetTextureNameHash(0))));
     }
     return !in.Failed();
 }
@@ -728,9 +740,11 @@ bool ReadDescription(CBinaryReader& in, CMarker* marker, Set set, Get get) {
     return true;
 }
 
-bool ReadMarkers(CBinaryReader& in, CWorld& stage) {
+// Versions 1 and 2 store markers up to their position.
+bool ReadMarkers(CBinaryReader& in, CWorld& stage, int version) {
+    const bool racePart = version >= 3;
     const std::int32_t count = in.ReadI32();
-    if (!CheckRecords(in, count, kMarkerBytes)) return false;
+    if (!CheckRecords(in, count, racePart ? kMarkerBytes : kShortMarkerBytes)) return false;
     for (std::int32_t n = 0; n < count; ++n) {
         CMarker* marker = stage.CreateNewMarker();
         if (marker == nullptr) return CreationFailed(in, __LINE__);
@@ -744,6 +758,7 @@ bool ReadMarkers(CBinaryReader& in, CWorld& stage) {
         marker->m_monopolistic = in.ReadU8();
         marker->m_selected = in.ReadU8();
         ReadXYZ(in, marker->GetPosition());
+        if (!racePart) continue;
         marker->m_startPosition = in.ReadU8();
         marker->m_checkPoint = in.ReadU8();
         marker->m_raceNumber = in.ReadU8();
@@ -753,10 +768,18 @@ bool ReadMarkers(CBinaryReader& in, CWorld& stage) {
     return !in.Failed();
 }
 
-void ReadWaterOption(CBinaryReader& in, SWaterOption* o) {
+// Version 3 stores six of the floats, versions 4 to 6 nine, without the
+// texture and segment fields that version 7 added.
+void ReadWaterOption(CBinaryReader& in, SWaterOption* o, int version) {
     float* const colour[9] = {&o->Red,           &o->Green,      &o->Blue,        &o->Alpha,   &o->WaveHeight,
                               &o->WaveFrequency, &o->FresnelPow, &o->FresnelPart, &o->Specular};
-    for (float* value : colour) *value = in.ReadFloat();
+    const int floats = version == 3 ? 6 : 9;
+    for (int i = 0; i < floats; ++i) *colour[i] = in.ReadFloat();
+    if (version < 7) {
+        in.Skip((version == 3 ? 6 : 3) * 4 + 6);
+        ReadName16(in, o->Name);
+        return;
+    }
     o->WidthTexU = in.ReadFloat();
     o->HeightTexV = in.ReadFloat();
     o->AroundSegNum = in.ReadI32();
@@ -766,15 +789,22 @@ void ReadWaterOption(CBinaryReader& in, SWaterOption* o) {
     ReadName16(in, o->Name);
 }
 
-void ReadHDRSettings(CBinaryReader& in, SHDRSettings* h) {
+// Version 6 stored the three glare words in the spare members 16 to 18.
+void ReadHDRSettings(CBinaryReader& in, SHDRSettings* h, int version) {
     h->Key = in.ReadFloat();
     h->IntensityRed = in.ReadFloat();
     h->IntensityGreen = in.ReadFloat();
     h->IntensityBlue = in.ReadFloat();
     for (float* spare : StoredSpares(*h).values) *spare = in.ReadFloat();
-    h->GlareType = in.ReadI32();
-    h->BloomIntensity = in.ReadFloat();
-    h->GlareIntensity = in.ReadFloat();
+    if (version == 6) {
+        h->HDRSpare16 = in.ReadFloat();
+        h->HDRSpare17 = in.ReadFloat();
+        h->HDRSpare18 = in.ReadFloat();
+    } else {
+        h->GlareType = in.ReadI32();
+        h->BloomIntensity = in.ReadFloat();
+        h->GlareIntensity = in.ReadFloat();
+    }
     h->TimeAdaptation = in.ReadFloat();
     h->SkyBoxFarLightingCoeff = in.ReadFloat();
     h->WaterFarLightingCoeff = in.ReadFloat();
@@ -822,14 +852,130 @@ bool ReadSceneCameras(CBinaryReader& in, CWorld& stage) {
     return in.Skip(3 * 4 + 2);
 }
 
-// Sections 2 to 21 of a version-8 file (the magic is read) into the staging
-// world; `stored` receives the eight counters of the file. The world is
-// only asked for textures.
-bool ReadEnvironmentV08(CBinaryReader& in, CWorld& world, CWorld& stage, std::uint64_t stored[8]) {
+// The material table of a version: version 1 holds one basic record (17
+// words) for slot 0 and no count; versions 2 and 3 a count and basic
+// records, 4 to 6 plain records (29 words), 7 and 8 full records. The words
+// a form lacks keep the slot's values.
+bool ReadMaterials(CBinaryReader& in, CWorld& stage, int version) {
+    auto readColours = [&in](SWorldMaterial& m) {
+        ReadFloats(in, m.Diffuse);
+        ReadFloats(in, m.Ambient);
+        ReadFloats(in, m.Specular);
+        ReadFloats(in, m.Emissive);
+        m.Power = in.ReadFloat();
+    };
+    if (version == 1) {
+        readColours(stage.materials[0]);
+        return !in.Failed();
+    }
+    const std::int32_t materials = in.ReadI32();
+    const std::uint64_t bytes = version <= 3   ? kBasicMaterialBytes
+                                : version <= 6 ? kPlainMaterialBytes
+                                               : SWorldMaterial::kFullRecordMinBytes;
+    if (!CheckRange(in, materials, CWorld::kMaxMaterials) || !CheckRecords(in, materials, bytes)) return false;
+    stage.materialCount = materials;
+    for (std::int32_t i = 0; i < materials; ++i) {
+        SWorldMaterial& m = stage.materials[i];
+        if (version >= 7) {
+            m.ReadFull(in);
+            continue;
+        }
+        readColours(m);
+        if (version >= 4) {
+            m.ReflectionCoeff = in.ReadFloat();
+            m.RefractionCoeff = in.ReadFloat();
+            m.FresnelPow = in.ReadFloat();
+            m.FresnelPart = in.ReadFloat();
+            in.Skip(8 * 4);
+        }
+    }
+    return !in.Failed();
+}
+
+// The water options of versions 3 to 8; a count of 0 or less leaves one.
+bool ReadWaterOptions(CBinaryReader& in, CWorld& stage, int version) {
+    const std::int32_t options = in.ReadI32();
+    if (in.Failed() || options > CWorld::kMaxWaterOptions) return false;
+    if (options > 0 && !CheckRecords(in, options, version >= 7 ? kWaterOptionBytes : kOldWaterOptionBytes)) {
+        return false;
+    }
+    for (std::int32_t i = 0; i < options; ++i) ReadWaterOption(in, &stage.waterOptions[i], version);
+    stage.waterOptionCount = options <= 0 ? 1 : options;
+    return !in.Failed();
+}
+
+void ReadSeaShadowAndSun(CBinaryReader& in, CWorld& stage) {
+    stage.seaLevel = in.ReadFloat();
+    in.Skip(4 * 4);
+    stage.shadowBrightness = in.ReadFloat();
+    stage.waterHeightLevel = in.ReadFloat();
+    stage.seaEnabled = in.ReadU8();
+    stage.sunEnabled = in.ReadU8();
+    stage.sunRadius = in.ReadFloat();
+    ReadFloats(in, stage.sunColor);
+    stage.sunStrength = in.ReadFloat();
+    stage.sunShininess = in.ReadFloat();
+    stage.sunKind = in.ReadU8();
+}
+
+void ReadSkyBoxNames(CBinaryReader& in, CWorld& stage) {
+    for (CWorld::STextureSlot& face : stage.skyBoxSlots) ReadName8(in, face.name);
+}
+
+// What follows the markers, version by version.
+bool ReadEnd(CBinaryReader& in, CWorld& stage, int version) {
+    switch (version) {
+        case 1:
+        case 2:
+            return in.Skip(8 * 4 + 7);
+        case 3:
+            return ReadWaterOptions(in, stage, version) && in.Skip(7 * 4 + 7);
+        case 4:
+            if (!ReadWaterOptions(in, stage, version)) return false;
+            in.Skip(5 * 4);
+            stage.shadowBrightness = in.ReadFloat();
+            stage.waterHeightLevel = in.ReadFloat();
+            stage.shadowMapSizeIndex = in.ReadU8();
+            ReadSkyBoxNames(in, stage);
+            return !in.Failed();
+        case 5:
+            if (!ReadWaterOptions(in, stage, version)) return false;
+            stage.seaLevel = in.ReadFloat();
+            in.Skip(4 * 4);
+            stage.shadowBrightness = in.ReadFloat();
+            stage.waterHeightLevel = in.ReadFloat();
+            stage.seaEnabled = in.ReadU8();
+            in.Skip(12 * 4);
+            stage.shadowMapSizeIndex = in.ReadU8();
+            ReadSkyBoxNames(in, stage);
+            return !in.Failed();
+        default:
+            break;
+    }
+    if (!ReadWaterOptions(in, stage, version)) return false;
+    ReadSeaShadowAndSun(in, stage);
+    ReadHDRSettings(in, &stage.hdrSettings, version);
+    if (version == 6) {
+        in.Skip(4 * 4 + 2);
+    } else if (!ReadSceneCameras(in, stage)) {
+        return false;
+    }
+    ReadName8(in, stage.waterTextureName);
+    ReadName8(in, stage.waterNormalMapTech1Name);
+    stage.shadowMapSizeIndex = in.ReadU8();
+    ReadSkyBoxNames(in, stage);
+    ReadName8(in, stage.sunSlot.name);
+    return !in.Failed();
+}
+
+// A file of the version (its magic read) into the staging world; `stored`
+// receives the eight counters of the file. The world is only asked for
+// textures. Each version reads exactly its own layout.
+bool ReadEnvironment(CBinaryReader& in, CWorld& world, CWorld& stage, std::uint64_t stored[8], int version) {
     for (int i = 0; i < 8; ++i) stored[i] = in.ReadU64();
     // The creations below number from the file's counters (a marker without
     // a stored description is named after its number); the scene-camera
-    // counter is not taken from the file.
+    // counter is taken from the file by version 1 only.
     stage.lastPolygonID = stored[0];
     stage.lastPolygonsGridID = stored[1];
     stage.lastPatchID = stored[2];
@@ -837,42 +983,43 @@ bool ReadEnvironmentV08(CBinaryReader& in, CWorld& world, CWorld& stage, std::ui
     stage.lastLineID = stored[4];
     stage.lastLightID = stored[5];
     stage.lastMarkerID = stored[6];
-    in.Skip(5 * 8 + 12 * 4);
+    if (version == 1) stage.lastSceneCameraID = stored[7];
 
-    ReadName16(in, stage.carBodyBigSparkleTexture);
-    ReadName16(in, stage.waterSolidSprayTexture);
-    ReadName16(in, stage.waterSprayTextures[0]);
-    ReadName16(in, stage.carBodySparkleTexture);
+    if (version <= 4) {
+        in.Skip(5 * 8);
+    } else if (version <= 6) {
+        in.Skip(5 * 8 + 16 * 4 + 16);
+    } else {
+        in.Skip(5 * 8 + 12 * 4);
+        ReadName16(in, stage.carBodyBigSparkleTexture);
+        ReadName16(in, stage.waterSolidSprayTexture);
+        ReadName16(in, stage.waterSprayTextures[0]);
+        ReadName16(in, stage.carBodySparkleTexture);
 
-    if ((in.ReadU32() & 1u) != 0 && !in.Failed()) {
-        CTexturePack* pack = stage.CreateCubMapEnvTextures();
-        if (pack == nullptr) return CreationFailed(in, __LINE__);
-        if (!pack->LoadTexturePack(in)) return false;
+        if ((in.ReadU32() & 1u) != 0 && !in.Failed()) {
+            CTexturePack* pack = stage.CreateCubMapEnvTextures();
+            if (pack == nullptr) return CreationFailed(in, __LINE__);
+            if (!pack->LoadTexturePack(in)) return false;
+        }
+
+        // More records than the world holds are refused; a count of 0 or
+        // less reads none and leaves the records as they are.
+        const std::int32_t tireTraces = in.ReadI32();
+        if (in.Failed() || tireTraces > CWorld::kTireTraceWheelSprays) return false;
+        if (tireTraces > 0 && !CheckRecords(in, tireTraces, kTireTraceBytes)) return false;
+        for (std::int32_t i = 0; i < tireTraces; ++i) ReadTireTrace(in, &stage.tireTraceWheelSprays[i]);
+        stage.tireTraceWheelSprayCount = tireTraces <= 0 ? CWorld::kTireTraceWheelSprays : tireTraces;
+        in.Skip(16);
     }
 
-    // More records than the world holds are refused; a count of 0 or less
-    // reads none and leaves the records as they are.
-    const std::int32_t tireTraces = in.ReadI32();
-    if (in.Failed() || tireTraces > CWorld::kTireTraceWheelSprays) return false;
-    if (tireTraces > 0 && !CheckRecords(in, tireTraces, kTireTraceBytes)) return false;
-    for (std::int32_t i = 0; i < tireTraces; ++i) ReadTireTrace(in, &stage.tireTraceWheelSprays[i]);
-    stage.tireTraceWheelSprayCount = tireTraces <= 0 ? CWorld::kTireTraceWheelSprays : tireTraces;
-    in.Skip(16);
-
-    if (!ReadLines(in, stage) || !ReadLights(in, stage)) return false;
+    if (!ReadLines(in, stage, version) || !ReadLights(in, stage)) return false;
 
     const std::int32_t cameras = in.ReadI32();
     if (!CheckRange(in, cameras, CWorld::kCameraSlots) || !CheckRecords(in, cameras, kCameraBytes)) return false;
     for (std::int32_t i = 0; i < cameras; ++i) ReadCamera(in, &stage.cameras[i]);
 
-    stage.lightingOffsets.ReadLightingOffsets(in);
-    const std::int32_t materials = in.ReadI32();
-    if (!CheckRange(in, materials, CWorld::kMaxMaterials) ||
-        !CheckRecords(in, materials, SWorldMaterial::kFullRecordMinBytes)) {
-        return false;
-    }
-    stage.materialCount = materials;
-    for (std::int32_t i = 0; i < materials; ++i) stage.materials[i].ReadFull(in);
+    if (version >= 8) stage.lightingOffsets.ReadLightingOffsets(in);
+    if (!ReadMaterials(in, stage, version)) return false;
 
     SWorldLight& light = stage.worldLight;
     light.Type = in.ReadU8();
@@ -894,36 +1041,8 @@ bool ReadEnvironmentV08(CBinaryReader& in, CWorld& world, CWorld& stage, std::ui
     stage.spareSetting3 = in.ReadI32();
     stage.spareSetting4 = in.ReadI32();
 
-    if (!ReadRoads(in, world, stage) || !ReadMarkers(in, stage)) return false;
-
-    // As for the tyre traces; a count of 0 or less leaves one option.
-    const std::int32_t options = in.ReadI32();
-    if (in.Failed() || options > CWorld::kMaxWaterOptions) return false;
-    if (options > 0 && !CheckRecords(in, options, kWaterOptionBytes)) return false;
-    for (std::int32_t i = 0; i < options; ++i) ReadWaterOption(in, &stage.waterOptions[i]);
-    stage.waterOptionCount = options <= 0 ? 1 : options;
-
-    stage.seaLevel = in.ReadFloat();
-    in.Skip(4 * 4);
-    stage.shadowBrightness = in.ReadFloat();
-    stage.waterHeightLevel = in.ReadFloat();
-    stage.seaEnabled = in.ReadU8();
-    stage.sunEnabled = in.ReadU8();
-    stage.sunRadius = in.ReadFloat();
-    ReadFloats(in, stage.sunColor);
-    stage.sunStrength = in.ReadFloat();
-    stage.sunShininess = in.ReadFloat();
-    stage.sunKind = in.ReadU8();
-
-    ReadHDRSettings(in, &stage.hdrSettings);
-    if (!ReadSceneCameras(in, stage)) return false;
-
-    ReadName8(in, stage.waterTextureName);
-    ReadName8(in, stage.waterNormalMapTech1Name);
-    stage.shadowMapSizeIndex = in.ReadU8();
-    for (CWorld::STextureSlot& face : stage.skyBoxSlots) ReadName8(in, face.name);
-    ReadName8(in, stage.sunSlot.name);
-    return !in.Failed();
+    if (!ReadRoads(in, world, stage) || !ReadMarkers(in, stage, version)) return false;
+    return ReadEnd(in, stage, version);
 }
 
 // ---------------------------------------------------------------- staging
@@ -1072,27 +1191,6 @@ void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t
     RaiseCountersToIDsInUse(world);
 }
 
-// A reader of a version this system does not read yet refuses the file.
-int RefuseVersion(const char* message, int line) {
-    LogLine(message);
-    LogPlace(__FILE__, line);
-    return 0;
-}
-
-// A version reader's path entry: the file read whole, then its byte entry;
-// a file that cannot be read is logged with the version's line.
-int OpenVersionFile(CWorld& world, const char* path, int (CWorld::*fromBytes)(const void*, std::size_t),
-                    const char* message) {
-    if (path == nullptr) return 0;
-    CByteBuffer bytes;
-    if (!ReadFileBytes(path, &bytes)) {
-        LogLine(message);
-        LogPlace(__FILE__, __LINE__);
-        return 0;
-    }
-    return (world.*fromBytes)(bytes.Data(), bytes.Size());
-}
-
 }  // namespace
 
 int CWorld::SaveWorldEnvironment(const char* path) {
@@ -1161,85 +1259,49 @@ int CWorld::OpenWorldEnvironmentFromBytes(const void* data, std::size_t size) {
     return 0;
 }
 
-int CWorld::OpenWorldEnvironment_V08(const char* path) {
-    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V08, kReadErrorV08);
-}
-
-int CWorld::OpenWorldEnvironmentFromBytes_V08(const void* data, std::size_t size) {
-    if (data == nullptr) return 0;
-    CWorld* stage = new CWorld;
-    if (stage == nullptr) {
-        WJ_LOG_FAILURE(kReadErrorV08);
+int ReadWorldEnvironmentPath(CWorld& world, const char* path, int version) {
+    if (path == nullptr || version < 1 || version > 8) return 0;
+    CByteBuffer bytes;
+    if (!ReadFileBytes(path, &bytes)) {
+        WJ_LOG_FAILURE(kReadErrors[version]);
         return 0;
     }
-    stage->driver = driver;
-    stage->monopolisticMode = monopolisticMode;
-    stage->lastSceneCameraID = lastSceneCameraID;
-    CopyStoredSettings(*this, *stage);
+    return ReadWorldEnvironmentBytes(world, bytes.Data(), bytes.Size(), version);
+}
+
+int ReadWorldEnvironmentBytes(CWorld& world, const void* data, std::size_t size, int version) {
+    if (data == nullptr || version < 1 || version > 8) return 0;
+    const char* const error = kReadErrors[version];
+    currentReadError = error;
+    CWorld* stage = new CWorld;
+    if (stage == nullptr) {
+        WJ_LOG_FAILURE(error);
+        return 0;
+    }
+    stage->driver = world.driver;
+    stage->monopolisticMode = world.monopolisticMode;
+    stage->lastSceneCameraID = world.lastSceneCameraID;
+    CopyStoredSettings(world, *stage);
 
     CBinaryReader in(data, size);
     char magic[kMagicSize];
+    char expected[kMagicSize];
+    std::snprintf(expected, sizeof expected, "WJWE!V0.0%d", version);
     in.ReadBytes(magic, sizeof magic);
-    if (std::memcmp(magic, "WJWE!V0.08", kMagicSize) != 0) in.SetFailed();
+    if (std::memcmp(magic, expected, kMagicSize) != 0) in.SetFailed();
     std::uint64_t stored[8] = {};
-    const bool read = !in.Failed() && ReadEnvironmentV08(in, *this, *stage, stored);
+    const bool read = !in.Failed() && ReadEnvironment(in, world, *stage, stored, version);
     if (!read) {
-        WJ_LOG_FAILURE(kReadErrorV08);
+        WJ_LOG_FAILURE(error);
         delete stage;
         return 0;
     }
-    TakeOverStagedEnvironment(*this, *stage, stored);
+    TakeOverStagedEnvironment(world, *stage, stored);
     delete stage;
     return 1;
 }
 
-// The older versions are not read yet: each refuses its file.
-int CWorld::OpenWorldEnvironment_V01(const char* path) {
-    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V01,
-                           "Error: CWorld :: OpenWorldEnvironment_V01()");
-}
-int CWorld::OpenWorldEnvironmentFromBytes_V01(const void*, std::size_t) {
-    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V01()", __LINE__);
-}
-int CWorld::OpenWorldEnvironment_V02(const char* path) {
-    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V02,
-                           "Error: CWorld :: OpenWorldEnvironment_V02()");
-}
-int CWorld::OpenWorldEnvironmentFromBytes_V02(const void*, std::size_t) {
-    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V02()", __LINE__);
-}
-int CWorld::OpenWorldEnvironment_V03(const char* path) {
-    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V03,
-                           "Error: CWorld :: OpenWorldEnvironment_V03()");
-}
-int CWorld::OpenWorldEnvironmentFromBytes_V03(const void*, std::size_t) {
-    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V03()", __LINE__);
-}
-int CWorld::OpenWorldEnvironment_V04(const char* path) {
-    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V04,
-                           "Error: CWorld :: OpenWorldEnvironment_V04()");
-}
-int CWorld::OpenWorldEnvironmentFromBytes_V04(const void*, std::size_t) {
-    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V04()", __LINE__);
-}
-int CWorld::OpenWorldEnvironment_V05(const char* path) {
-    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V05,
-                           "Error: CWorld :: OpenWorldEnvironment_V05()");
-}
-int CWorld::OpenWorldEnvironmentFromBytes_V05(const void*, std::size_t) {
-    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V05()", __LINE__);
-}
-int CWorld::OpenWorldEnvironment_V06(const char* path) {
-    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V06,
-                           "Error: CWorld :: OpenWorldEnvironment_V06()");
-}
-int CWorld::OpenWorldEnvironmentFromBytes_V06(const void*, std::size_t) {
-    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V06()", __LINE__);
-}
-int CWorld::OpenWorldEnvironment_V07(const char* path) {
-    return OpenVersionFile(*this, path, &CWorld::OpenWorldEnvironmentFromBytes_V07,
-                           "Error: CWorld :: OpenWorldEnvironment_V07()");
-}
-int CWorld::OpenWorldEnvironmentFromBytes_V07(const void*, std::size_t) {
-    return RefuseVersion("Error: CWorld :: OpenWorldEnvironment_V07()", __LINE__);
+int CWorld::OpenWorldEnvironment_V08(const char* path) { return ReadWorldEnvironmentPath(*this, path, 8); }
+int CWorld::OpenWorldEnvironmentFromBytes_V08(const void* data, std::size_t size) {
+    return ReadWorldEnvironmentBytes(*this, data, size, 8);
 }

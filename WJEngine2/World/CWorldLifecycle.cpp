@@ -116,6 +116,10 @@ void CWorld::DeleteAll() {
     lastSceneCameraID = 0;
 
     lastFoundTexture = nullptr;
+    DeleteAllTexturePacks();
+    DeleteAllTexturePackPaint();
+    DeleteAllTexturePackShadowMap();
+    DeleteAllToolTextureSets();
     DeleteGraphicMaterials();
 
     delete[] vertexShaders;

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Foundation/BinaryFields.h"
@@ -30,6 +31,7 @@
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "platform/win32/Files.h"
@@ -219,8 +221,15 @@ bool WriteSceneSettings(CBinaryWriter& out, CWorld& world) {
     if (world.materialCount < 0 || world.materialCount > CWorld::kMaxMaterials) return false;
     out.WriteI32(world.materialCount);
     for (std::int32_t i = 0; i < world.materialCount && !out.Failed(); ++i) world.materials[i].WriteFull(out);
-    // The world keeps no main texture packs yet.
-    out.WriteU8(0);
+    // The count is read back as a signed byte: more than 127 names cannot be
+    // stored, and such a save fails rather than write a file that loses them.
+    const int packs = world.texturePackList != nullptr ? world.texturePackList->GetTexturePackNum() : 0;
+    if (packs > 127) return false;
+    out.WriteU8(static_cast<std::uint8_t>(packs));
+    for (int i = 0; i < packs && !out.Failed(); ++i) {
+        const char* name = world.texturePackList->GetTexturePack(i)->GetTexturePackName();
+        out.WriteString16(name);
+    }
     return !out.Failed();
 }
 
@@ -381,6 +390,8 @@ struct SSceneStaging {
     // null when the file carries no material section.
     SWorldMaterial* materials = nullptr;
     std::int32_t materialCount = 0;
+    // The names of the texture packs the file names, opened once it was read.
+    std::vector<std::string> packNames;
 
     explicit SSceneStaging(const CWorld& world) {
         for (int i = 0; i < CWorld::kCameraSlots; ++i) cameras[i] = world.cameras[i];
@@ -452,12 +463,11 @@ bool ReadSceneSettings(CBinaryReader& in, CWorld& world, CObjectFileRollback& ro
         for (std::int32_t i = 0; i < materialCount && !in.Failed(); ++i) staging->materials[i].ReadFull(in);
     }
 
-    // The world keeps no main texture packs yet: the names are checked and
-    // not opened.
     const std::int8_t packCount = in.ReadI8();
+    if (packCount < 0) in.SetFailed();
     for (std::int32_t i = 0; i < packCount && !in.Failed(); ++i) {
         char name[kPackNameSize];
-        in.ReadString16(name, sizeof name);
+        if (in.ReadString16(name, sizeof name) && name[0] != '\0') staging->packNames.emplace_back(name);
     }
     return !in.Failed();
 }
@@ -519,5 +529,11 @@ int CWorld::OpenFromBytes(const void* data, std::size_t size, const char* path, 
     }
     staging.TakeOver(*this);
     rollback.RestoreObjectCounters();
+    // A single file's packs lie in its folder's Textures (or the start-up
+    // one); without a path only the start-up one is searched.
+    const std::string folder = path != nullptr ? win32::SplitPath(path).folder : std::string();
+    for (const std::string& name : staging.packNames) {
+        OpenSingleWJObjectsTexturesPack(name.c_str(), path != nullptr ? folder.c_str() : nullptr);
+    }
     return 1;
 }

@@ -41,6 +41,9 @@ public:
     std::string GetFileName() const;
     std::string GetFolderPath() const;
     std::vector<std::string> GetPathNames() const { return m_paths; }
+    // OFN_ flags added before the dialog is shown (a caller allowing several files).
+    void AddFlags(unsigned flags) { m_nFlags |= flags; }
+    unsigned GetFlags() const { return m_nFlags; }
     // 1-based index of the chosen filter.
     int GetFilterIndex() const { return m_nFilterIndex; }
 

@@ -7,6 +7,9 @@
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/Textures/CQuickToolTextureSet.h"
+#include "WJEngine2/Textures/CRoadTextureSet.h"
+#include "WJEngine2/Textures/CTextureMaterial.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/Files.h"
 #include "tests/support/LogCapture.h"
@@ -23,6 +26,16 @@ std::string WorkingDirectory() {
 }
 
 std::vector<std::string> g_progress;
+
+// The numbers of quick-tool sets, road sets and texture materials.
+std::vector<int> SetCounts(CWorld& world) {
+    CQuickToolTextureSet* quick = world.GetQuickToolTextureSetList();
+    CRoadTextureSet* road = world.GetRoadTextureSetList();
+    CTextureMaterial* materials = world.GetTextureMaterialList();
+    return {quick != nullptr ? quick->GetQuickToolTextureSetNum() : 0,
+            road != nullptr ? road->GetRoadTextureSetNum() : 0,
+            materials != nullptr ? materials->GetTextureMaterialNum() : 0};
+}
 
 }  // namespace
 
@@ -50,6 +63,66 @@ TEST(CEngineToolSets, FoldersWithoutSetsAreLoggedAndTheWorkingDirectoryStays) {
         EXPECT_EQ(log.Count(kMaterials), row.materials) << row.name;
         EXPECT_EQ(WorkingDirectory(), before) << row.name;
     }
+}
+
+TEST(CEngineToolSets, InitLoadsTheToolSetsOfTheStartFolder) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> files;  // made under the start folder
+        std::vector<int> sets;           // quick-tool, road, material
+        int quick, road, materials;      // log lines of each load
+    };
+    const std::vector<const char*> complete = {"QuickTools/a.mtr", "QuickTools/b.mtr", "RoadTools/a.rd",
+                                               "Materials/a.mat"};
+    const Row rows[] = {
+        {"complete", complete, {2, 1, 1}, 0, 0, 0},
+        {"no QuickTools", {"RoadTools/a.rd", "Materials/a.mat"}, {0, 1, 1}, 1, 0, 0},
+        {"no RoadTools", {"QuickTools/a.mtr", "Materials/a.mat"}, {1, 0, 1}, 0, 1, 0},
+        {"no Materials", {"QuickTools/a.mtr", "RoadTools/a.rd"}, {1, 1, 0}, 0, 0, 1},
+        {"a folder named x.mtr", {"QuickTools/x.mtr/inside.txt", "QuickTools/a.mtr", "RoadTools/a.rd",
+                                  "Materials/a.mat"}, {1, 1, 1}, 0, 0, 0},
+        {"upper-case extensions", {"QuickTools/A.MTR", "RoadTools/A.RD", "Materials/A.MAT"}, {1, 1, 1}, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        LogCapture log;
+        for (const char* file : row.files) {
+            ASSERT_TRUE(log.Dir().Write(file, "name, set\n"));
+        }
+        const std::string before = WorkingDirectory();
+        CEngine engine;
+        engine.Init();
+        ASSERT_NE(engine.world, nullptr);
+        EXPECT_EQ(SetCounts(*engine.world), row.sets) << row.name;
+        EXPECT_EQ(log.Count(kQuick), row.quick) << row.name;
+        EXPECT_EQ(log.Count(kRoad), row.road) << row.name;
+        EXPECT_EQ(log.Count(kMaterials), row.materials) << row.name;
+        EXPECT_EQ(WorkingDirectory(), before) << row.name;
+        // Without "Textures/DefPack.trc" the world logs the pack and drops it.
+        EXPECT_TRUE(log.Has("Error: CWorld::OpenTexturePack(), Error:LoadTexturePack ")) << row.name;
+        EXPECT_EQ(engine.world->GetTexturePackList(), nullptr) << row.name;
+    }
+}
+
+TEST(CEngineToolSets, AFileItsReaderRefusesLeavesNoSet) {
+    LogCapture log;
+    for (const char* file : {"QuickTools/a.mtr", "RoadTools/good.rd", "Materials/a.mat"}) {
+        ASSERT_TRUE(log.Dir().Write(file, "name, set\n"));
+    }
+    // A name that lists as a file but cannot be opened.
+    ASSERT_EQ(symlink(log.Dir().File("nowhere").c_str(), log.Dir().File("RoadTools/bad.rd").c_str()), 0);
+    CEngine engine;
+    engine.Init();
+    ASSERT_NE(engine.world, nullptr);
+    EXPECT_EQ(SetCounts(*engine.world), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(log.Count(kRoad), 1);
+    ASSERT_NE(engine.world->GetRoadTextureSetList(), nullptr);
+    EXPECT_STREQ(engine.world->GetRoadTextureSetList()->GetName(), "set");
+
+    // Reloading replaces the sets, never adds to them.
+    engine.ReloadToolSets();
+    EXPECT_EQ(SetCounts(*engine.world), (std::vector<int>{1, 1, 1}));
+    engine.LoadAllTools(log.Dir().Path().c_str());
+    EXPECT_EQ(SetCounts(*engine.world), (std::vector<int>{2, 2, 2}));
 }
 
 TEST(CEngineToolSets, LoadAllToolsShowsProgressOnlyForAFolder) {

@@ -291,3 +291,50 @@ TEST(CWJObjectExport, TrackRecordCarriesTheObjectPackAsADdsBlock) {
     EXPECT_EQ(object->m_trackRecordSize, with.size());
     EXPECT_EQ(fake.CallsOf(&DriverTable::SaveTextureDDS).size(), 1u);
 }
+
+TEST(CWJObjectExport, OlderSceneAndCarRecordsMatchTheirLayouts) {
+    ObjectPtr object = SmallObject();
+    CPatch* patch = object->GetPatch(0);
+    const std::string patchBlock = WrittenBytes([&](CBinaryWriter& out) { return patch->WriteTrackRecord(out); });
+    const std::string carPatch = WrittenBytes([&](CBinaryWriter& out) { return patch->WriteCarRecord(out); });
+
+    std::string scene;
+    PutStr16(scene, "Obj");
+    PutStr16(scene, "Cls");
+    PutU64(scene, 0x0000000200000001ULL);
+    PutI32(scene, 3);
+    PutU8(scene, 2);
+    PutU32(scene, 0x11);
+    for (const CVector3& axis : object->m_orientedBox.axes) PutFloats(scene, {axis.x, axis.y, axis.z});
+    PutFloats(scene, {2, 0, 2});  // extents
+    PutU8(scene, 7);
+    PutU8(scene, 3);
+    PutU8(scene, 0);  // no texture pack
+    PutI32(scene, 1);
+    scene += patchBlock;
+    bool ok = false;
+    ExpectSameBytes(WrittenBytes([&](CBinaryWriter& out) { return object->ExportToWJGameWorld(out); }, &ok), scene);
+    EXPECT_TRUE(ok);
+
+    std::string car;
+    PutStr16(car, "Obj");
+    PutStr16(car, "Cls");
+    PutU64(car, 0x0000000200000001ULL);
+    PutU8(car, 2);
+    PutU32(car, 0x11);
+    PutU8(car, 7);
+    PutU8(car, 3);
+    PutI32(car, 1);
+    car += carPatch;
+    ExpectSameBytes(WrittenBytes([&](CBinaryWriter& out) { return object->ExportCarToWJGameWorld(out); }, &ok), car);
+    EXPECT_TRUE(ok);
+
+    // A texture pack goes behind a 1 byte as a "TexturePack4" block.
+    ASSERT_NE(object->CreateTexturePack(), nullptr);
+    const std::string pack =
+        WrittenBytes([&](CBinaryWriter& out) { return object->GetTexturePack()->AddTexturePackToFile(out); });
+    const std::string withPack = WrittenBytes([&](CBinaryWriter& out) { return object->ExportToWJGameWorld(out); });
+    const std::size_t packAt = 5 + 5 + 8 + 4 + 1 + 4 + 48 + 2;
+    EXPECT_EQ(withPack[packAt], 1);
+    EXPECT_EQ(withPack.substr(packAt + 1, pack.size()), pack);
+}

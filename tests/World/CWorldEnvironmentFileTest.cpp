@@ -471,6 +471,10 @@ TEST_F(CWorldEnvironmentFileTest, EveryFilledSectionSurvivesARoundTripByteForByt
     const std::string first = Saved(source);
 
     CWorld copy;
+    CTexturePack* pack = copy.CreateNewTexturePack();
+    ASSERT_NE(pack, nullptr);
+    pack->SetTexturePackPath("road.trc");
+    CTexture* border = AddRaw(*pack, "border.tga", 2, 2, 32);
     ASSERT_EQ(Open(copy, first), 1);
     EXPECT_EQ(Saved(copy, "again.we"), first);
 
@@ -482,6 +486,8 @@ TEST_F(CWorldEnvironmentFileTest, EveryFilledSectionSurvivesARoundTripByteForByt
     EXPECT_EQ(road->m_sideLine2, copy.FindLineByID(5, 0));
     EXPECT_EQ(road->m_clipPolygons->GetQuadNum(), 2);
     EXPECT_STREQ(road->GetRoadPolygon(1)->GetTextureName(0), "border.tga");
+    EXPECT_EQ(road->GetRoadPolygon(1)->GetTexture(0), border) << "road polygons are bound by name and hash";
+    EXPECT_EQ(road->GetRoadPolygon(0)->GetTexture(0), nullptr);
     EXPECT_EQ(road->GetRoadPolygon(2)->GetTextureName(0), nullptr);
     CSceneCamera* moving = copy.GetSceneCamera(1);
     ASSERT_NE(moving, nullptr);

@@ -13,6 +13,7 @@
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "tests/support/TextureFixtures.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "tests/Objects/ObjectFixtures.h"
 #include "tests/World/WorldFixture.h"
@@ -395,6 +396,49 @@ TEST_F(WorldObjectFileTest, TheSceneSettingsOfASingleFileComeBackInSingleFileMod
     EXPECT_EQ(bare->m_markerID, 77u);
     EXPECT_STREQ(bare->GetShortDescription(), "marker2");
     EXPECT_EQ(bare->GetLongDescription(), nullptr);
+}
+
+TEST_F(WorldObjectFileTest, ASingleFileNamesItsPacksAndOpensThemAgain) {
+    // The packs lie in the file's Textures folder; the names keep their case.
+    std::filesystem::create_directory(m_dir.File("Textures"));
+    CWorld saved;
+    Populate(saved);
+    saved.singleFileMode = 1;
+    for (const char* name : {"Rocks.trc", "grass.trc"}) {
+        CTexturePack* pack = saved.CreateNewTexturePack();
+        ASSERT_NE(pack, nullptr);
+        AddRaw(*pack, name[0] == 'R' ? "rock.tga" : "grass.tga", 2, 2, 32);
+        ASSERT_TRUE(pack->SaveTexturePackToFile(Path(std::string("Textures/") + name).c_str()));
+        pack->SetTexturePackPath(Path(std::string("Textures/") + name).c_str());
+        pack->SetTexturePackName(name);
+    }
+    const std::string path = Path("single.wjo");
+    ASSERT_EQ(saved.SaveTo(path.c_str(), -2), 1);
+    const std::string plain = Unpacked(path);
+    EXPECT_EQ(plain.substr(plain.size() - 23), std::string("\x02\x09\0Rocks.trc\x09\0grass.trc", 23));
+
+    CWorld world;
+    world.singleFileMode = 1;
+    ASSERT_EQ(world.OpenFrom(path.c_str()), 1);
+    ASSERT_NE(world.texturePackList, nullptr);
+    EXPECT_EQ(world.texturePackList->GetTexturePackNum(), 2);
+    EXPECT_NE(world.GetTextureByName("rock.tga"), nullptr);
+    EXPECT_NE(world.GetTextureByName("grass.tga"), nullptr);
+
+    // A negative count is refused.
+    std::string negative = plain.substr(0, plain.size() - 23) + std::string("\xff", 1);
+    CWorld refused;
+    refused.singleFileMode = 1;
+    EXPECT_EQ(refused.OpenFrom(Write("negative.wjo", negative).c_str()), 0);
+    EXPECT_EQ(refused.GetWJObjectNum(), 0);
+
+    // More packs than the signed count byte holds fail the save with the
+    // saving message and keep the old file.
+    for (int i = 2; i < 128; ++i) ASSERT_NE(saved.CreateNewTexturePack(), nullptr);
+    const std::string before = TempDir::Read(path);
+    EXPECT_EQ(saved.SaveTo(path.c_str(), -2), 0);
+    EXPECT_EQ(g_lastMessage, "There was an error, on saving file");
+    EXPECT_EQ(TempDir::Read(path), before);
 }
 
 TEST_F(WorldObjectFileTest, EveryCutOfASingleFileFailsAndLeavesTheWorldAsItWas) {

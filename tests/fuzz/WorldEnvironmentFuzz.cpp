@@ -1,6 +1,7 @@
 // Fuzz target of the world environment reader: the input is read as an
-// environment file, as it is and behind a version-8 magic. A file the reader
-// takes must write and read back.
+// environment file, as it is and behind the magic of each version 1 to 8,
+// so one seed reaches every version's layout. A file the reader takes must
+// write (as version 8) and read back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,10 @@ void OpenAndCheck(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     OpenAndCheck(input);
-    OpenAndCheck(std::string("WJWE!V0.08", 11) + input);
+    for (char version = '1'; version <= '8'; ++version) {
+        std::string magic("WJWE!V0.0\0\0", 11);
+        magic[9] = version;
+        OpenAndCheck(magic + input);
+    }
     return 0;
 }

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "tests/support/ByteFields.h"
 
 
@@ -76,4 +81,20 @@ inline STgaFixture ColourMappedTga(std::uint16_t width, std::uint16_t height, co
     tga.colourMap = PatternColourMap();
     tga.pixels = pixels;
     return tga;
+}
+
+// Appends a raw texture whose pixels follow PatternPixels(seed).
+inline CTexture* AddRaw(CTexturePack& pack, const char* name, std::uint32_t width, std::uint32_t height,
+                        std::uint8_t bits, int seed = 1) {
+    CTexture* texture = pack.AddNewTexture();
+    EXPECT_NE(texture, nullptr);
+    texture->SetName(name);
+    texture->m_width = width;
+    texture->m_height = height;
+    texture->m_bitsPerPixel = bits;
+    texture->m_format = CTexture::kRaw;
+    const std::string pixels = PatternPixels(static_cast<int>(width), static_cast<int>(height), bits / 8, seed);
+    texture->AllocatePixels(pixels.size());
+    std::memcpy(texture->m_pixels, pixels.data(), pixels.size());
+    return texture;
 }

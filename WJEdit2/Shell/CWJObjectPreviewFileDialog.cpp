@@ -1,0 +1,166 @@
+#include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
+
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/CMatrix4.h"
+#include "WJEngine2/Foundation/CVector3.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/win32/Clock.h"
+
+#include <wx/dc.h>
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+std::uint32_t CWJObjectPreviewFileDialog::s_nLastDrawTime = 0;
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool EndsWith3(const std::string& path, const char* extension) {
+    return path.size() >= 3 && ::strcasecmp(path.c_str() + path.size() - 3, extension) == 0;
+}
+
+// The polygons the wire frame shows: main grids of the patches that are not
+// temporary, polygons with vertex indices and the position copy.
+template <class Visit>
+void ForEachDrawnPolygon(const CWorld& world, Visit visit) {
+    for (std::int32_t o = 0; o < world.GetWJObjectNum(); ++o) {
+        const CWJObject* object = world.GetWJObject(o);
+        if (object == nullptr) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr || patch->m_temporary != 0 || patch->GetPolygonsGrid() == nullptr) continue;
+            const CPolygonsGrid* grid = patch->GetPolygonsGrid();
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+                const CPolygon* polygon = grid->GetPolygon(i);
+                if (polygon == nullptr || polygon->m_vertexIndices == nullptr || polygon->m_gridPositionCopy == nullptr)
+                    continue;
+                visit(*polygon);
+            }
+        }
+    }
+}
+
+// The box, centre and radius of what the preview draws.
+void MeasureSpace(const CWorld& world, CSpaceVertex* minimum, CSpaceVertex* maximum, CSpaceVertex* centre,
+                  float* radius) {
+    minimum->Set(FLT_MAX, FLT_MAX, FLT_MAX);
+    maximum->Set(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    bool any = false;
+    ForEachDrawnPolygon(world, [&](const CPolygon& polygon) {
+        for (int i = 0; i < polygon.GetVertexNum(); ++i) {
+            const CSpaceVertex* p = polygon.GetSpaceVertexCopy(i);
+            if (p == nullptr) continue;
+            any = true;
+            minimum->Set(std::fmin(minimum->x, p->x), std::fmin(minimum->y, p->y), std::fmin(minimum->z, p->z));
+            maximum->Set(std::fmax(maximum->x, p->x), std::fmax(maximum->y, p->y), std::fmax(maximum->z, p->z));
+        }
+    });
+    if (!any) {
+        minimum->Set(0.0f, 0.0f, 0.0f);
+        maximum->Set(0.0f, 0.0f, 0.0f);
+    }
+    *centre = (*minimum + *maximum) * 0.5f;
+    *radius = std::fmax(centre->Distance(*minimum), centre->Distance(*maximum));
+}
+
+}  // namespace
+
+CWJObjectPreviewFileDialog::CWJObjectPreviewFileDialog(bool open, const std::string& defaultExtension,
+                                                       const std::string& fileName, unsigned flags,
+                                                       const std::string& filter, wxWindow* parent,
+                                                       const std::string& initialFolder)
+    : CPreviewFileDialog(open, defaultExtension, fileName, flags, filter, parent, initialFolder) {}
+
+CWJObjectPreviewFileDialog::~CWJObjectPreviewFileDialog() { FreePreview(); }
+
+void CWJObjectPreviewFileDialog::FreePreview() {
+    delete m_pWorld;
+    m_pWorld = nullptr;
+    delete m_pCamera;
+    m_pCamera = nullptr;
+}
+
+void CWJObjectPreviewFileDialog::OnNewFileSelect(const std::string& path) {
+    FreePreview();
+    if (path.empty() || !IsFile(path) || m_bPreview == 0 || !EndsWith3(path, "wjo")) return;
+    m_pWorld = new (std::nothrow) CWorld;
+    if (m_pWorld != nullptr) m_pCamera = new (std::nothrow) CCamera;
+    if (m_pWorld == nullptr || m_pCamera == nullptr) {
+        WJ_LOG_FAILURE("Error: CWJObjectPreviewFileDialog::OnNewFileSelect");
+        FreePreview();
+        return;
+    }
+    m_pCamera->SetViewType(CCamera::kPerspective);
+    // A file the reader refuses leaves the private world empty: nothing drawn.
+    if (m_pWorld->OpenFrom(path.c_str()) != 1) WJ_LOG_FAILURE("Error: CWJObjectPreviewFileDialog::OnNewFileSelect");
+    CSpaceVertex minimum, maximum, centre;
+    float radius = 0.0f;
+    MeasureSpace(*m_pWorld, &minimum, &maximum, &centre, &radius);
+    m_pWorld->sceneBoundsMin = minimum;
+    m_pWorld->sceneBoundsMax = maximum;
+    m_pWorld->sceneBoundsCentre = centre;
+    m_pWorld->sceneBoundsRadius = radius;
+
+    CSpaceVertex direction;
+    direction.Set(-1.0f, 0.3f, -1.0f);
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (length >= 1e-8f) direction = direction / length;
+    direction = direction * (0.85f * radius);
+    m_pCamera->position = centre + direction;
+    m_pCamera->position.y += 0.45f * std::fabs(maximum.y - minimum.y);
+    m_pCamera->UpdateViewMatrix();
+    m_pCamera->UpdateProjectionMatrix();
+}
+
+void CWJObjectPreviewFileDialog::OnPaintPreview(wxDC& dc, const wxRect& rect) {
+    if (m_pWorld == nullptr) {
+        DrawEmptyPreview(dc, rect);
+        return;
+    }
+    if (m_pWorld->GetWJObjectNum() == 0 || m_pCamera == nullptr) return;
+    m_pCamera->SetViewportWidth(std::abs(rect.width));
+    m_pCamera->SetViewportHeight(std::abs(rect.height));
+    const wxPen pen = dc.GetPen();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+    dc.SetPen(pen);
+
+    const std::uint32_t now = win32::timeGetTime();
+    const float seconds = s_nLastDrawTime != 0 ? static_cast<float>(now - s_nLastDrawTime) * 0.001f : 0.0f;
+    CMatrix4 turn;
+    turn.SetIdentity();
+    CVector3 up(0.0f, 1.0f, 0.0f);
+    turn.RotateAboutAxisAtPoint(&up, seconds * 15.0f, m_pWorld->sceneBoundsCentre);
+    turn.TransformPoint(&m_pCamera->position);
+    m_pCamera->Yaw(seconds * 3.75f);
+    m_pCamera->UpdateViewMatrix();
+    m_pCamera->UpdateProjectionMatrix();
+    s_nLastDrawTime = now;
+
+    ForEachDrawnPolygon(*m_pWorld, [&](const CPolygon& polygon) {
+        const int count = polygon.GetVertexNum();
+        for (int i = 0; i < count; ++i) {
+            const CSpaceVertex* from = polygon.GetSpaceVertexCopy(i);
+            const CSpaceVertex* to = polygon.GetSpaceVertexCopy((i + 1) % count);
+            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (from == nullptr || to == nullptr) continue;
+            if (m_pCamera->WorldToScreen(from, &x1, &y1) == 0 || m_pCamera->WorldToScreen(to, &x2, &y2) == 0) continue;
+            dc.DrawLine(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
+        }
+    });
+}

@@ -1,0 +1,23 @@
+// Records of the game's files written from world elements, shared by the
+// files that carry them.
+//
+// Path line record (53 bytes and 13 per control point, 44 more per point for
+// an AI path): uint8 info line, uint8 coloured, uint64 ID, 4 x uint8 colour,
+// int32 current point, int32 spare word, int32 selected, int32 line type,
+// uint8 AI-path flag, uint8 AI-path number, uint32 AI-path flags, uint8
+// monopolistic member, int32 NURBS order, float32 Bezier steepness, int32
+// samples per segment, int32 point count, the points (3 x float32 and the
+// selected byte), then for an AI path per point uint32 flags, float32
+// recommended velocity, 8 x int32 0 and 4 zero bytes.
+//
+// Game marker record: str16 short description, 3 x float32 position, uint8
+// start position, uint8 check point, uint8 race number, uint32 path flags.
+#pragma once
+
+class CBinaryWriter;
+class CLine;
+class CMarker;
+
+// False when a point or AI point cannot be had or a write fails.
+bool WriteGameLineRecord(CBinaryWriter& out, const CLine& line);
+bool WriteGameMarkerRecord(CBinaryWriter& out, const CMarker& marker);
