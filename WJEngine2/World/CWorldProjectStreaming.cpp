@@ -183,16 +183,19 @@ int CWorld::UnloadBlock(std::int32_t block) {
     if (project == nullptr) return 0;
     const int index = BlockIndexOf(*project, block);
     CWorldProject::SReadBlock* read = FindRead(*project, block);
-    auto fail = [&]() {
-        WJ_LOG_FAILURE(kUnloadError);
-        if (index >= 0) project->SetWJOLoadFlag(index, 1);
-        return 0;
-    };
     if (read == nullptr || read->failed || index < 0) {
         // Objects of a block never read whole stay: writing them would
-        // replace a file nobody read.
-        return IsBlockLoaded(block) ? fail() : 1;
+        // replace a file nobody read. The flag stays as it is, so that the
+        // next pass does not read the file beside them.
+        if (!IsBlockLoaded(block)) return 1;
+        WJ_LOG_FAILURE(kUnloadError);
+        return 0;
     }
+    auto fail = [&]() {
+        WJ_LOG_FAILURE(kUnloadError);
+        project->SetWJOLoadFlag(index, 1);
+        return 0;
+    };
     const std::string file = BlockFile(*project, project->GetWJOPath(index));
     if (file.empty() || WriteBlockFile(*this, file, block) == 0) return fail();
     bool packsWritten = true;
@@ -373,7 +376,9 @@ int CWorld::SaveProject() {
         const std::int32_t packs = list != nullptr ? list->GetTexturePackNum() : 0;
         ForEachPack(list, [&](CTexturePack* pack) {
             SetProgressPos(Fraction(i++, packs));
-            if (!SavePackedPack(pack)) {
+            // A pack of a block never read whole would replace its unread file.
+            const CWorldProject::SReadBlock* read = FindRead(*project, pack->m_blockNumber);
+            if (read == nullptr || read->failed || !SavePackedPack(pack)) {
                 WJ_LOG_FAILURE(kSaveError);
                 ok = false;
             }

@@ -238,6 +238,11 @@ TEST_F(ProjectStreamingTest, FailedFilesKeepTheWorldAndTheEdits) {
     AddBlockObject(emptied, 1, 50);
     EXPECT_EQ(emptied.SaveProject(), 0);
     EXPECT_EQ(TempDir::Read(m_dir.File("Blocks/b.wjo")), bBefore);
+    // Nor does streaming write it, or read the file in beside it.
+    EXPECT_EQ(emptied.ManageLoadedBlocks(), 0);
+    EXPECT_EQ(emptied.GetWJObjectNum(), 1);
+    EXPECT_EQ(emptied.project->GetWJOLoadFlag(1), 0);
+    EXPECT_EQ(TempDir::Read(m_dir.File("Blocks/b.wjo")), bBefore);
     EXPECT_TRUE(m_log.Has("Error: CWorld :: SaveProject()"));
 }
 
