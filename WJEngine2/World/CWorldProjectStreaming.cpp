@@ -122,11 +122,9 @@ bool HasPackOfBlock(CTexturePack* list, std::int32_t block) {
     return found;
 }
 
-}  // namespace
-
 // Writes the block file: the block's objects, or an object count of 0 when
 // the world holds none of them.
-static int WriteBlockFile(CWorld& world, const std::string& file, std::int32_t block) {
+int WriteBlockFile(CWorld& world, const std::string& file, std::int32_t block) {
     if (world.objectList != nullptr) return world.SaveTo(file.c_str(), block);
     CPackedFileWriter writer(file.c_str());
     if (!CWorld::WriteObjectFileHead(writer.Out(), 0) || !writer.Commit()) {
@@ -135,6 +133,8 @@ static int WriteBlockFile(CWorld& world, const std::string& file, std::int32_t b
     }
     return 1;
 }
+
+}  // namespace
 
 int CWorld::OpenProject(const char* path, const char* folder) {
     if (path == nullptr || folder == nullptr) return 0;

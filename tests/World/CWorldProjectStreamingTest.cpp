@@ -246,6 +246,18 @@ TEST_F(ProjectStreamingTest, FailedFilesKeepTheWorldAndTheEdits) {
     EXPECT_TRUE(m_log.Has("Error: CWorld :: SaveProject()"));
 }
 
+TEST_F(ProjectStreamingTest, AMissingBlockFileReadsAsAnEmptyBlockAndIsWrittenBack) {
+    WriteProject({1, 1}, "Blocks\\new.wjo");
+    ASSERT_EQ(Open(m_world), 1);
+    EXPECT_EQ(m_world.GetWJObjectNum(), 2);
+    ASSERT_EQ(m_world.SaveProject(), 1);
+    CWorld check;
+    EXPECT_EQ(check.OpenFrom(m_dir.File("Blocks/new.wjo").c_str(), 0), 1);
+    const std::vector<std::string> texts = m_shell.Entries("text:");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "text:Progress, please wait...ManageLoadedBlocks...LoadBlock"),
+              texts.end());
+}
+
 TEST_F(ProjectStreamingTest, AnUnwritableBlockKeepsItsObjects) {
     WriteProject({1, 1});
     ASSERT_EQ(Open(m_world), 1);
