@@ -37,7 +37,9 @@ class CHeightMapTool;
 class CHillsTool;
 class CLatheTool;
 class CLightCompiler;
+class CLight;
 class CLine;
+class CMarker;
 class CMeshBuilder;
 class CNoiseTool;
 class CObjectInsertionTool;
@@ -46,6 +48,7 @@ class CPatch;
 class CPlaneTool;
 class CPolygon;
 class CPolygonsGrid;
+class CSceneCamera;
 class CRoadTool;
 class CSelectionBrushTool;
 class CShadowingBrushTool;
@@ -529,6 +532,60 @@ public:
     // switch is not zero is multiplied by the factor.
     void ScaleLinePoints(CLine* line, CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
                          int mode);
+
+    // ---- World-line and scene-item picks (CEngineLinePicking.cpp) -----------
+    //
+    // Each walks the world's list by index. While the picked item holds an
+    // element, only that element is tested; in mode 1 the others lose their
+    // selection as each pick says. Without a camera, world or list they return
+    // null (or 0) and change nothing.
+
+    // PickPointOfLine on every line; a line other than the picked item has
+    // all its points unselected in mode 1. The first line hit.
+    CLine* PickWorldLinePoint(CCamera* camera, int x, int y, int mode, int makeCurrent);
+    // SelectPointsOfLineInRect on every line; the first line with a point
+    // inside.
+    CLine* SelectWorldLinePointsInRect(CCamera* camera, int mode);
+    // Clears each line's whole-line flag; in mode 1 unselects its points;
+    // PickSegmentOfLine on the picked item (or every line). The first hit.
+    CLine* PickWorldLineSegment(CCamera* camera, int x, int y, int mode);
+    // Unselects every control point of every line (in every mode), then
+    // PickLine on the picked item (or every line); in mode 1 another line
+    // loses its whole-line flag. The first line hit.
+    CLine* PickWorldLine(CCamera* camera, int x, int y, int mode);
+    // The point test (level 3) and the mode on each light, marker or scene
+    // camera; another item than the picked one is unselected in mode 1.
+    // Always 0.
+    int PickLight(CCamera* camera, int x, int y, int mode);
+    int PickMarker(CCamera* camera, int x, int y, int mode);
+    int PickSceneCamera(CCamera* camera, int x, int y, int mode);
+
+    // ---- Polygon under the cursor (CEngineGridPicking.cpp) -------------------
+
+    // The camera's pick ray (built by the caller) against the polygon's
+    // triangles placed by the matrix; the first triangle hit gives the world
+    // point and its screen x, y and depth. A hidden polygon hits only while
+    // closed polygons are operated on. x and y are not used.
+    bool IsPolygonUnderCursor(CMatrix4* matrix, CCamera* camera, CPolygon* polygon, int x, int y,
+                              CSpaceVertex* screen, CSpaceVertex* world);
+    // The first stored vertex of the polygon within the 3-pixel window gives
+    // its screen x, y and depth and its position. A hidden polygon never
+    // hits.
+    bool IsPolygonVertexUnderCursor(CCamera* camera, CPolygon* polygon, int x, int y, CSpaceVertex* screen,
+                                    CSpaceVertex* vertex);
+
+    // ---- Vertex and point at the cursor (CEnginePointAtCursor.cpp) -----------
+
+    // Of the main-grid vertices strictly within 6 pixels of the cursor (only
+    // monopolistic patches while that mode is on), the one nearest to the
+    // viewer (the first on equal depths) goes to out; false and out unchanged
+    // when there is none.
+    bool FindPolygonVertexAtCursor(CCamera* camera, int x, int y, CVector3* out);
+    // The first vertex of the polygon, placed by the matrix, within the
+    // 3-pixel window; else the pick ray's point on the polygon. 1 and out, or
+    // 0. The polygon is not changed.
+    int GetPointOnPolygonAtCursor(CMatrix4* matrix, CCamera* camera, int x, int y, CPolygon* polygon,
+                                  CVector3* out);
 
     // ---- Fields, in the engine's order -------------------------------------
 
