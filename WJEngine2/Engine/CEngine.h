@@ -330,6 +330,11 @@ public:
     // ---- World lines and spline surfaces in the views -----------------------
     // (CEngineWorldLineDraw.cpp, CEngineSplineSurfaceDraw.cpp)
 
+    // Every world line (the first always, later ones only as monopolistic
+    // members while that mode is on; none while the world-lines class is
+    // hidden), the line preview segment and every road with its centre line,
+    // side lines and polygon outlines. The 2D form draws only in an
+    // orthographic view, the 3D form only in the perspective view.
     void DrawWorldLines2D();
     void DrawWorldLines3D();
     void DrawSplineSurfaces2D();
@@ -497,6 +502,21 @@ public:
                               const CColorRGBA* pointColour, const CColorRGBA* selectedPointColour);
     void RenderPreWorldLine3D(CLine* line, const CColorRGBA* lineColour, const CColorRGBA* selectedLineColour,
                               const CColorRGBA* pointColour, const CColorRGBA* selectedPointColour);
+
+    // ---- World lines and roads (CEngineWorldLineDraw.cpp) --------------------
+
+    // One world line in the world-line colours (segment colour: selected as a
+    // whole, own colour, info line, AI path by its bits, any other line); an
+    // AI-path line only when the AI-path filter is -2 or its number. The 2D
+    // form projects with the current camera; the 3D form draws world points,
+    // its current point before the control points.
+    void DrawWorldLine2D(CLine* line);
+    void DrawWorldLine3D(CLine* line);
+    // One line in the driver's current draw colour (the roads' lines): its
+    // segments, then its unselected and its selected points (size 3.0) in the
+    // point colours. No current point.
+    void RenderLine2DCurrentColour(CLine* line);
+    void RenderLine3DCurrentColour(CLine* line);
 
     // ---- Line picking and editing (CEngineLines.cpp) -----------------------
 
@@ -826,6 +846,11 @@ private:
     void DrawProjectedPoint(const CSpaceVertex& at, float size, const CColorRGBA& colour);
     void RenderLine(CLine* line, bool in3D, const CColorRGBA* lineColour, const CColorRGBA* selectedLineColour,
                     const CColorRGBA* pointColour, const CColorRGBA* selectedPointColour, bool drawCurrentPoint);
+    // The world-line drawing of either view type, and its current-colour
+    // line and segment (projected in 2D).
+    void DrawWorldLines(bool in3D);
+    void RenderLineCurrentColour(CLine* line, bool in3D);
+    void DrawCurrentColourLine(const CSpaceVertex& from, const CSpaceVertex& to, bool in3D);
 
     // ---- Pre-world drawing helpers (CEnginePreWorldDraw.cpp) ----
 
