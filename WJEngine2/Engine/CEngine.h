@@ -328,7 +328,7 @@ public:
     void RenderSun();
 
     // ---- World lines and spline surfaces in the views -----------------------
-    // (CEngineWorldLineDraw.cpp, CEngineSplineSurfaceDraw.cpp)
+    // (CEngineWorldLineDraw.cpp, CEngineNetDraw.cpp)
 
     // Every world line (the first always, later ones only as monopolistic
     // members while that mode is on; none while the world-lines class is
@@ -337,6 +337,11 @@ public:
     // orthographic view, the 3D form only in the perspective view.
     void DrawWorldLines2D();
     void DrawWorldLines3D();
+    // The control nets of the patches' spline surfaces (not on hill-carrier
+    // patches; only monopolistic members while that mode is on) while the
+    // spline-surface class is visible: control lines along u then v, then
+    // the points in the selected, masked or point colour. The 3D form draws
+    // in five colour passes and skips surfaces beyond the far distance.
     void DrawSplineSurfaces2D();
     void DrawSplineSurfaces3D();
 
