@@ -39,4 +39,6 @@ inline void ExpectFrameSlots(FakeDriver& fake) {
     fake.Expect(&DriverTable::GetBackBufferSize).Expect(&DriverTable::SetCullMode).Expect(&DriverTable::SetDepthState);
     fake.Expect(&DriverTable::SetAlphaBlend).Expect(&DriverTable::SetAlphaTest);
     fake.Expect(&DriverTable::SetDrawColourRGBA).Expect(&DriverTable::DrawText);
+    // The colour passes of the control nets, which start even with no net.
+    fake.Expect(&DriverTable::BeginDraw3D).Expect(&DriverTable::SetDrawColourAndSize);
 }
