@@ -49,6 +49,7 @@ class CPlaneTool;
 class CPolygon;
 class CPolygonsGrid;
 class CSceneCamera;
+class CSplineSurface;
 class CRoadTool;
 class CSelectionBrushTool;
 class CShadowingBrushTool;
@@ -612,6 +613,44 @@ public:
     int GetPointOnPolygonAtCursor(CMatrix4* matrix, CCamera* camera, int x, int y, CPolygon* polygon,
                                   CVector3* out);
 
+    // ---- Spline-surface control points (CEngineSurfacePicking.cpp) -----------
+    //
+    // The world picks walk every object and patch by index (patches without a
+    // surface skipped) while spline surfaces are pickable, refresh the world's
+    // selection flags and return the first patch whose surface reported a
+    // hit; without a camera, world, object list or the filter: null, nothing
+    // changed.
+
+    // Pick mode 3: the control points in the 3-pixel window, the last row
+    // with a hit giving both hit points; other modes: the first stretch of a
+    // control segment within 4 pixels, its start going to the second hit
+    // point. 1 on a hit.
+    int IsSplineSurfaceUnderCursor(CSplineSurface* surface, CCamera* camera, int x, int y, CSpaceVertex* hit,
+                                   CSpaceVertex* secondHit, int pickMode);
+    int IsSplineSurfaceUnderCursor(CSplineSurface* surface, CCamera* camera, int x, int y, CSpaceVertex* hit,
+                                   int pickMode);
+    // The point pick on the picked item's surface (or every surface); in mode
+    // 1 another surface loses its point selection.
+    CPatch* PickSplineSurfacePoint(CCamera* camera, int x, int y, int mode);
+    // Clears the whole-surface flag; every shown point gets the point test
+    // and the mode. True on a hit.
+    bool PickPointOfSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
+    // The rectangle selection on every surface (monopolistic members only
+    // while that mode is on).
+    CPatch* SelectSplineSurfacePointsInRect(CCamera* camera, int mode);
+    bool SelectPointsOfSplineSurfaceInRect(CSplineSurface* surface, CCamera* camera, int mode);
+    // The segment pick: in mode 1 each surface's points are unselected first.
+    CPatch* PickSplineSurfaceSegment(CCamera* camera, int x, int y, int mode);
+    // The first control segment within 4 pixels: its two ends selected
+    // (modes 1, 2) or unselected (3). True on a hit.
+    bool PickSegmentOfSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
+    // The whole-surface pick on the objects the last pick found under the
+    // cursor; other selected objects are cleared in mode 1.
+    CPatch* PickSplineSurface(CCamera* camera, int x, int y, int mode);
+    // The mode applied to the whole-surface flag by whether a control segment
+    // lies within 4 pixels. True on a hit.
+    bool PickWholeSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
+
     // ---- Fields, in the engine's order -------------------------------------
 
     // Frame: while set RenderFrame draws nothing (saving, block management).
@@ -851,6 +890,10 @@ private:
     void DrawProjectedPoint(const CSpaceVertex& at, float size, const CColorRGBA& colour);
     void RenderLine(CLine* line, bool in3D, const CColorRGBA* lineColour, const CColorRGBA* selectedLineColour,
                     const CColorRGBA* pointColour, const CColorRGBA* selectedPointColour, bool drawCurrentPoint);
+    // The object walk of the spline-surface picks: visit(object, result) on
+    // every object, then the world's selection flags refreshed.
+    template <class Visit>
+    CPatch* WalkSurfacePatches(CCamera* camera, Visit&& visit);
     // The world-line drawing of either view type, and its current-colour
     // line and segment (projected in 2D).
     void DrawWorldLines(bool in3D);
