@@ -600,6 +600,24 @@ public:
     bool IsPolygonVertexUnderCursor(CCamera* camera, CPolygon* polygon, int x, int y, CSpaceVertex* screen,
                                     CSpaceVertex* vertex);
 
+    // The grid's 12 bounding-box triangles placed by the matrix against the
+    // camera's pick ray (built by the caller).
+    bool IsGridBoxUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera);
+    // The object's oriented box (centre plus or minus half of each axis by its
+    // extent) placed by the matrix against the pick ray.
+    bool IsObjectBoxUnderCursor(CCamera* camera, CWJObject* object, CMatrix4* matrix);
+    // Every main-grid vertex of the eligible objects (not hidden or frozen,
+    // kind and monopolistic filters) placed by the object's matrix gets the
+    // mode by whether it projects strictly inside the selection rectangle;
+    // the world's selection flags are refreshed. The first patch with a
+    // vertex inside, or null (also without camera, world, objects or the
+    // polygon filter).
+    CPatch* SelectGridPointsInRect(CCamera* camera, int mode);
+    bool SelectGridPointsInRectOfGrid(CPolygonsGrid* grid, CMatrix4* matrix, CCamera* camera, int mode);
+    // Sets the hidden flag of every selected polygon of every main grid; no
+    // filter applies.
+    void HideSelectedPolygons();
+
     // ---- Vertex and point at the cursor (CEnginePointAtCursor.cpp) -----------
 
     // Of the main-grid vertices strictly within 6 pixels of the cursor (only
@@ -890,6 +908,9 @@ private:
     void DrawProjectedPoint(const CSpaceVertex& at, float size, const CColorRGBA& colour);
     void RenderLine(CLine* line, bool in3D, const CColorRGBA* lineColour, const CColorRGBA* selectedLineColour,
                     const CColorRGBA* pointColour, const CColorRGBA* selectedPointColour, bool drawCurrentPoint);
+    // An object takes part in the grid picks: patches, not hidden or frozen,
+    // its kind's filter on, and a member while monopolistic mode is on.
+    bool IsGridPickEligible(const CWJObject* object) const;
     // The object walk of the spline-surface picks: visit(object, result) on
     // every object, then the world's selection flags refreshed.
     template <class Visit>

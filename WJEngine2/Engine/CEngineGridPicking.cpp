@@ -1,11 +1,19 @@
-// Whether a polygon of a grid lies under the cursor: by the camera's pick
-// ray through its triangles, or by one of its vertices on the screen.
+// Whether a polygon, a grid's box or an object's box lies under the cursor
+// (by the camera's pick ray, or a vertex on the screen); the rectangle
+// selection of grid points and the hiding of selected polygons.
 #include "WJEngine2/Engine/CEngine.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include "WJEngine2/Engine/EngineLineSupport.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/WJMath3DIntersect.h"
+#include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
 
 namespace {
 
@@ -61,4 +69,129 @@ bool CEngine::IsPolygonVertexUnderCursor(CCamera* camera, CPolygon* polygon, int
         return true;
     }
     return false;
+}
+
+namespace {
+
+// The camera's pick ray as a segment.
+void PickSegment(const CCamera* camera, CSpaceVertex segment[2]) {
+    float ray[6];
+    camera->GetPickRay(ray);
+    segment[0].Set(ray[0], ray[1], ray[2]);
+    segment[1].Set(ray[3], ray[4], ray[5]);
+}
+
+// The 12 triangles of a box by its corners: corner k has bit 0 for +x, bit 1
+// for +y, bit 2 for +z.
+constexpr int kBoxTriangles[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 4, 5}, {0, 5, 1},
+                                      {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
+
+}  // namespace
+
+bool CEngine::IsGridBoxUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera) {
+    if (matrix == nullptr || grid == nullptr || camera == nullptr) return false;
+    CSpaceVertex segment[2];
+    PickSegment(camera, segment);
+    for (int t = 0; t < grid->GetBoundingBoxTriangleNum(); ++t) {
+        CSpaceVertex triangle[3];
+        grid->GetBoundingBoxTriangle(t, triangle);
+        for (CSpaceVertex& corner : triangle) matrix->TransformPoint(&corner);
+        if (IntersectSegmentTriangle(segment, triangle, nullptr) != 0) return true;
+    }
+    return false;
+}
+
+bool CEngine::IsObjectBoxUnderCursor(CCamera* camera, CWJObject* object, CMatrix4* matrix) {
+    if (camera == nullptr || object == nullptr || matrix == nullptr) return false;
+    const SOrientedBox& box = object->m_orientedBox;
+    CSpaceVertex corners[8];
+    for (int k = 0; k < 8; ++k) {
+        CSpaceVertex corner = object->m_centre;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float half = ((k >> axis) & 1) != 0 ? 0.5f * box.extents[axis] : -0.5f * box.extents[axis];
+            corner.x += box.axes[axis].x * half;
+            corner.y += box.axes[axis].y * half;
+            corner.z += box.axes[axis].z * half;
+        }
+        matrix->TransformPoint(&corner);
+        corners[k] = corner;
+    }
+    CSpaceVertex segment[2];
+    PickSegment(camera, segment);
+    for (const auto& t : kBoxTriangles) {
+        const CSpaceVertex triangle[3] = {corners[t[0]], corners[t[1]], corners[t[2]]};
+        if (IntersectSegmentTriangle(segment, triangle, nullptr) != 0) return true;
+    }
+    return false;
+}
+
+bool CEngine::IsGridPickEligible(const CWJObject* object) const {
+    if (object == nullptr || object->GetPatchList() == nullptr) return false;
+    if (object->m_hidden != 0 || object->m_frozen != 0) return false;
+    // Kinds 1 to 3 have a filter byte each; no other kind is filtered.
+    const int kind = object->m_objectType;
+    if (kind >= 1 && kind <= 3 && objectTypeOperation[kind - 1] == 0) return false;
+    return monopolisticMode == 0 || object->m_monopolistic != 0;
+}
+
+bool CEngine::SelectGridPointsInRectOfGrid(CPolygonsGrid* grid, CMatrix4* matrix, CCamera* camera, int mode) {
+    if (grid == nullptr || matrix == nullptr || camera == nullptr) return false;
+    grid->SetSelected(0);
+    const float minX = std::min(rectangleScreenStart[0], rectangleScreenEnd[0]);
+    const float maxX = std::max(rectangleScreenStart[0], rectangleScreenEnd[0]);
+    const float minY = std::min(rectangleScreenStart[1], rectangleScreenEnd[1]);
+    const float maxY = std::max(rectangleScreenStart[1], rectangleScreenEnd[1]);
+    bool any = false;
+    for (int i = 0; i < grid->GetVertexNum(); ++i) {
+        const CSpaceVertex* stored = grid->GetVertex(i);
+        if (stored == nullptr) continue;
+        CSpaceVertex placed = *stored;
+        matrix->TransformPoint(&placed);
+        float sx = 0.0f;
+        float sy = 0.0f;
+        const bool inside = camera->WorldToScreen(&placed, &sx, &sy) != 0 && minX < sx && sx < maxX && minY < sy &&
+                            sy < maxY;
+        if (inside) any = true;
+        std::uint8_t value = grid->IsVertexSelected(i);
+        if (engine_lines::ApplyMode(mode, inside, &value)) grid->SetVertexSelected(i, value);
+    }
+    return any;
+}
+
+CPatch* CEngine::SelectGridPointsInRect(CCamera* camera, int mode) {
+    if (camera == nullptr || world == nullptr || world->GetWJObjectList() == nullptr) return nullptr;
+    if (displayClasses[kSplSurfPolygonsGrid].operation == 0) return nullptr;
+    CPatch* result = nullptr;
+    for (int o = 0; o < world->GetWJObjectNum(); ++o) {
+        CWJObject* object = world->GetWJObject(o);
+        if (!IsGridPickEligible(object)) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr || patch->GetPolygonsGrid() == nullptr) continue;
+            if (monopolisticMode != 0 && patch->m_monopolistic == 0) continue;
+            if (SelectGridPointsInRectOfGrid(patch->GetPolygonsGrid(), &object->m_objectMatrix, camera, mode) &&
+                result == nullptr) {
+                result = patch;
+            }
+        }
+    }
+    world->UpdateSelectionFlags();
+    return result;
+}
+
+void CEngine::HideSelectedPolygons() {
+    if (world == nullptr) return;
+    for (int o = 0; o < world->GetWJObjectNum(); ++o) {
+        CWJObject* object = world->GetWJObject(o);
+        if (object == nullptr) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+            if (grid == nullptr) continue;
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+                CPolygon* polygon = grid->GetPolygon(i);
+                if (polygon != nullptr && polygon->m_selected != 0) polygon->m_closed = 1;
+            }
+        }
+    }
 }

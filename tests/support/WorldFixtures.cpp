@@ -27,6 +27,7 @@ CWJObject* AddFlatGridObject(CWorld& world, int n, float x, float z, float heigh
     }
     patch->CreateNewPolygonsGrid(n, n, 0, 0, 0, 0);
     object->CalcPatchNum();
+    object->CalcGeometry();
     world.CalcWJObjectNum();
     return object;
 }
