@@ -614,6 +614,14 @@ public:
     // polygon filter).
     CPatch* SelectGridPointsInRect(CCamera* camera, int mode);
     bool SelectGridPointsInRectOfGrid(CPolygonsGrid* grid, CMatrix4* matrix, CCamera* camera, int mode);
+    // The point pick on the objects the last pick marked (drawn and under
+    // the cursor) that pass the filters and are in view: every main-grid
+    // vertex, as stored, within the 3-pixel window gets the mode; in mode 1 a
+    // grid the pick result excludes is cleared first, and selected unmarked
+    // objects are unselected completely. The world's selection flags are
+    // refreshed. The first patch with a vertex hit, or null.
+    CPatch* PickGridPoint(CCamera* camera, int x, int y, int mode);
+    bool PickGridPointOfGrid(CPolygonsGrid* grid, CCamera* camera, int x, int y, int mode);
     // Sets the hidden flag of every selected polygon of every main grid; no
     // filter applies.
     void HideSelectedPolygons();
@@ -911,6 +919,11 @@ private:
     // An object takes part in the grid picks: patches, not hidden or frozen,
     // its kind's filter on, and a member while monopolistic mode is on.
     bool IsGridPickEligible(const CWJObject* object) const;
+    // Clears an object's every selection (parts, own byte, references, the
+    // grids of its eligible patches) and recomputes its selection flag.
+    void UnselectObjectCompletely(CWJObject* object);
+    // The pick result holds an item that is not a polygon of the grid.
+    bool PickResultExcludesGrid(const CPolygonsGrid* grid) const;
     // The object walk of the spline-surface picks: visit(object, result) on
     // every object, then the world's selection flags refreshed.
     template <class Visit>

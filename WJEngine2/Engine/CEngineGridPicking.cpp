@@ -195,3 +195,68 @@ void CEngine::HideSelectedPolygons() {
         }
     }
 }
+
+void CEngine::UnselectObjectCompletely(CWJObject* object) {
+    object->UnselectAll();
+    object->m_selectedOwn = 0;
+    object->SelectAllRefWJObjects(0);
+    for (int p = 0; p < object->GetPatchNum(); ++p) {
+        CPatch* patch = object->GetPatch(p);
+        CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+        if (grid == nullptr || (monopolisticMode != 0 && patch->m_monopolistic == 0)) continue;
+        grid->SetSelected(0);
+        grid->SelectAll(0);
+    }
+    object->UpdateSelectionFlag();
+}
+
+bool CEngine::PickResultExcludesGrid(const CPolygonsGrid* grid) const {
+    if (pickedItem == nullptr) return false;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        if (grid->GetPolygon(i) == pickedItem) return false;
+    }
+    return true;
+}
+
+bool CEngine::PickGridPointOfGrid(CPolygonsGrid* grid, CCamera* camera, int x, int y, int mode) {
+    if (grid == nullptr || camera == nullptr) return false;
+    grid->SetSelected(0);
+    bool any = false;
+    for (int i = 0; i < grid->GetVertexNum(); ++i) {
+        const CSpaceVertex* position = grid->GetVertex(i);
+        if (position == nullptr) continue;
+        float sx = 0.0f;
+        float sy = 0.0f;
+        const bool hit = camera->WorldToScreen(position, &sx, &sy) != 0 &&
+                         engine_lines::IsCursorOnPoint(x, y, sx, sy, kVertexTolerance);
+        if (hit) any = true;
+        std::uint8_t value = grid->IsVertexSelected(i);
+        if (engine_lines::ApplyMode(mode, hit, &value)) grid->SetVertexSelected(i, value);
+    }
+    return any;
+}
+
+CPatch* CEngine::PickGridPoint(CCamera* camera, int x, int y, int mode) {
+    if (camera == nullptr || world == nullptr || world->GetWJObjectList() == nullptr) return nullptr;
+    if (displayClasses[kSplSurfPolygonsGrid].operation == 0) return nullptr;
+    CPatch* result = nullptr;
+    for (int o = 0; o < world->GetWJObjectNum(); ++o) {
+        CWJObject* object = world->GetWJObject(o);
+        if (object == nullptr || object->GetPatchList() == nullptr) continue;
+        if (object->m_hidden != 0 || object->m_frozen != 0) continue;
+        if (object->m_frameVisible == 0 || object->m_picked == 0) {
+            if (mode == 1 && object->IsSelected() != 0) UnselectObjectCompletely(object);
+            continue;
+        }
+        if (!IsGridPickEligible(object) || !IsObjectInView(camera, object)) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+            if (grid == nullptr || (monopolisticMode != 0 && patch->m_monopolistic == 0)) continue;
+            if (mode == 1 && PickResultExcludesGrid(grid)) grid->SelectAll(0);
+            if (PickGridPointOfGrid(grid, camera, x, y, mode) && result == nullptr) result = patch;
+        }
+    }
+    world->UpdateSelectionFlags();
+    return result;
+}

@@ -225,3 +225,61 @@ TEST_F(CEngineGridPicking, HidingSelectedPolygonsIgnoresEveryFilter) {
     CEngine empty;
     empty.HideSelectedPolygons();
 }
+
+TEST_F(CEngineGridPicking, ThePointWindowExcludesItsTruncatedBounds) {
+    // The cursor 3 pixels right of 400: projections at 400.0, 400.5 and 401.0
+    // are the cursor at 100 with projections at 97.0, 97.5 and 98.0.
+    struct Case {
+        float cornerX;
+        bool hit;
+    } cases[] = {{0.0f, false}, {0.025f, false}, {0.05f, true}};
+    for (const Case& c : cases) {
+        CEngine local;
+        local.world = new CWorld;
+        CWJObject* object = AddFlatGridObject(*local.world, 1, c.cornerX, 0.0f, 0.0f);
+        CPolygonsGrid* grid = object->GetPatch(0)->GetPolygonsGrid();
+        EXPECT_EQ(local.PickGridPointOfGrid(grid, &camera, 403, 300, 1), c.hit) << c.cornerX;
+        EXPECT_EQ(grid->IsVertexSelected(0), c.hit ? 1 : 0) << c.cornerX;
+    }
+}
+
+TEST_F(CEngineGridPicking, PointPickWorksOnMarkedObjectsAndClearsSelectedUnmarkedOnesInModeOne) {
+    CWJObject* marked = engine.world->GetWJObject(0);
+    CWJObject* other = AddFlatGridObject(*engine.world, 1, 10.0f, 0.0f, 0.0f);
+    CWJObject* selectedOther = AddFlatGridObject(*engine.world, 1, 20.0f, 0.0f, 0.0f);
+    marked->m_frameVisible = marked->m_picked = 1;
+    CPolygonsGrid* grid = marked->GetPatch(0)->GetPolygonsGrid();
+    CPolygonsGrid* otherGrid = other->GetPatch(0)->GetPolygonsGrid();
+    CPolygonsGrid* selectedGrid = selectedOther->GetPatch(0)->GetPolygonsGrid();
+    struct Case {
+        int mode;
+        bool found;
+        int otherVertex, selectedVertex;
+    } cases[] = {{2, true, 1, 1}, {1, true, 0, 0}};  // a selected vertex makes its object selected
+    for (const Case& c : cases) {
+        otherGrid->SetVertexSelected(0, 1);
+        other->UpdateSelectionFlag();
+        selectedGrid->SetVertexSelected(0, 1);
+        selectedOther->m_selectedOwn = 1;
+        selectedOther->UpdateSelectionFlag();
+        EXPECT_EQ(engine.PickGridPoint(&camera, 421, 279, c.mode) != nullptr, c.found) << c.mode;
+        EXPECT_EQ(grid->IsVertexSelected(4), 1) << c.mode;  // row 1, column 1 at (420, 280)
+        EXPECT_EQ(otherGrid->IsVertexSelected(0), c.otherVertex) << c.mode;
+        EXPECT_EQ(selectedGrid->IsVertexSelected(0), c.selectedVertex) << c.mode;
+    }
+    // An unmarked object that is not selected keeps what it has.
+    otherGrid->SetVertexSelected(1, 1);
+    other->m_selectionFlag = 0;
+    engine.PickGridPoint(&camera, 421, 279, 1);
+    EXPECT_EQ(otherGrid->IsVertexSelected(1), 1);
+
+    // A pick result that is not one of its polygons clears the grid in mode 1
+    // before the test.
+    grid->SetVertexSelected(0, 1);
+    engine.pickedItem = other;
+    EXPECT_EQ(engine.PickGridPoint(&camera, 421, 279, 1), marked->GetPatch(0));
+    EXPECT_EQ(grid->IsVertexSelected(0), 0);
+    EXPECT_NE(marked->IsSelected(), 0);
+    engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 0;
+    EXPECT_EQ(engine.PickGridPoint(&camera, 421, 279, 1), nullptr);
+}
