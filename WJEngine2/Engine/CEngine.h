@@ -37,7 +37,9 @@ class CHeightMapTool;
 class CHillsTool;
 class CLatheTool;
 class CLightCompiler;
+class CLight;
 class CLine;
+class CMarker;
 class CMeshBuilder;
 class CNoiseTool;
 class CObjectInsertionTool;
@@ -46,6 +48,8 @@ class CPatch;
 class CPlaneTool;
 class CPolygon;
 class CPolygonsGrid;
+class CSceneCamera;
+class CSplineSurface;
 class CRoadTool;
 class CSelectionBrushTool;
 class CShadowingBrushTool;
@@ -424,10 +428,20 @@ public:
     void RenderSun();
 
     // ---- World lines and spline surfaces in the views -----------------------
-    // (CEngineWorldLineDraw.cpp, CEngineSplineSurfaceDraw.cpp)
+    // (CEngineWorldLineDraw.cpp, CEngineNetDraw.cpp)
 
+    // Every world line (the first always, later ones only as monopolistic
+    // members while that mode is on; none while the world-lines class is
+    // hidden), the line preview segment and every road with its centre line,
+    // side lines and polygon outlines. The 2D form draws only in an
+    // orthographic view, the 3D form only in the perspective view.
     void DrawWorldLines2D();
     void DrawWorldLines3D();
+    // The control nets of the patches' spline surfaces (not on hill-carrier
+    // patches; only monopolistic members while that mode is on) while the
+    // spline-surface class is visible: control lines along u then v, then
+    // the points in the selected, masked or point colour. The 3D form draws
+    // in five colour passes and skips surfaces beyond the far distance.
     void DrawSplineSurfaces2D();
     void DrawSplineSurfaces3D();
 
@@ -594,6 +608,21 @@ public:
     void RenderPreWorldLine3D(CLine* line, const CColorRGBA* lineColour, const CColorRGBA* selectedLineColour,
                               const CColorRGBA* pointColour, const CColorRGBA* selectedPointColour);
 
+    // ---- World lines and roads (CEngineWorldLineDraw.cpp) --------------------
+
+    // One world line in the world-line colours (segment colour: selected as a
+    // whole, own colour, info line, AI path by its bits, any other line); an
+    // AI-path line only when the AI-path filter is -2 or its number. The 2D
+    // form projects with the current camera; the 3D form draws world points,
+    // its current point before the control points.
+    void DrawWorldLine2D(CLine* line);
+    void DrawWorldLine3D(CLine* line);
+    // One line in the driver's current draw colour (the roads' lines): its
+    // segments, then its unselected and its selected points (size 3.0) in the
+    // point colours. No current point.
+    void RenderLine2DCurrentColour(CLine* line);
+    void RenderLine3DCurrentColour(CLine* line);
+
     // ---- Line picking and editing (CEngineLines.cpp) -----------------------
 
     // Clears the whole-line flag, then gives every control point whose
@@ -628,6 +657,124 @@ public:
     // switch is not zero is multiplied by the factor.
     void ScaleLinePoints(CLine* line, CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
                          int mode);
+
+    // ---- World-line and scene-item picks (CEngineLinePicking.cpp) -----------
+    //
+    // Each walks the world's list by index. While the picked item holds an
+    // element, only that element is tested; in mode 1 the others lose their
+    // selection as each pick says. Without a camera, world or list they return
+    // null (or 0) and change nothing.
+
+    // PickPointOfLine on every line; a line other than the picked item has
+    // all its points unselected in mode 1. The first line hit.
+    CLine* PickWorldLinePoint(CCamera* camera, int x, int y, int mode, int makeCurrent);
+    // SelectPointsOfLineInRect on every line; the first line with a point
+    // inside.
+    CLine* SelectWorldLinePointsInRect(CCamera* camera, int mode);
+    // Clears each line's whole-line flag; in mode 1 unselects its points;
+    // PickSegmentOfLine on the picked item (or every line). The first hit.
+    CLine* PickWorldLineSegment(CCamera* camera, int x, int y, int mode);
+    // Unselects every control point of every line (in every mode), then
+    // PickLine on the picked item (or every line); in mode 1 another line
+    // loses its whole-line flag. The first line hit.
+    CLine* PickWorldLine(CCamera* camera, int x, int y, int mode);
+    // The point test (level 3) and the mode on each light, marker or scene
+    // camera; another item than the picked one is unselected in mode 1.
+    // Always 0.
+    int PickLight(CCamera* camera, int x, int y, int mode);
+    int PickMarker(CCamera* camera, int x, int y, int mode);
+    int PickSceneCamera(CCamera* camera, int x, int y, int mode);
+
+    // ---- Polygon under the cursor (CEngineGridPicking.cpp) -------------------
+
+    // The camera's pick ray (built by the caller) against the polygon's
+    // triangles placed by the matrix; the first triangle hit gives the world
+    // point and its screen x, y and depth. A hidden polygon hits only while
+    // closed polygons are operated on. x and y are not used.
+    bool IsPolygonUnderCursor(CMatrix4* matrix, CCamera* camera, CPolygon* polygon, int x, int y,
+                              CSpaceVertex* screen, CSpaceVertex* world);
+    // The first stored vertex of the polygon within the 3-pixel window gives
+    // its screen x, y and depth and its position. A hidden polygon never
+    // hits.
+    bool IsPolygonVertexUnderCursor(CCamera* camera, CPolygon* polygon, int x, int y, CSpaceVertex* screen,
+                                    CSpaceVertex* vertex);
+
+    // The grid's 12 bounding-box triangles placed by the matrix against the
+    // camera's pick ray (built by the caller).
+    bool IsGridBoxUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera);
+    // The object's oriented box (centre plus or minus half of each axis by its
+    // extent) placed by the matrix against the pick ray.
+    bool IsObjectBoxUnderCursor(CCamera* camera, CWJObject* object, CMatrix4* matrix);
+    // Every main-grid vertex of the eligible objects (not hidden or frozen,
+    // kind and monopolistic filters) placed by the object's matrix gets the
+    // mode by whether it projects strictly inside the selection rectangle;
+    // the world's selection flags are refreshed. The first patch with a
+    // vertex inside, or null (also without camera, world, objects or the
+    // polygon filter).
+    CPatch* SelectGridPointsInRect(CCamera* camera, int mode);
+    bool SelectGridPointsInRectOfGrid(CPolygonsGrid* grid, CMatrix4* matrix, CCamera* camera, int mode);
+    // The point pick on the objects the last pick marked (drawn and under
+    // the cursor) that pass the filters and are in view: every main-grid
+    // vertex, as stored, within the 3-pixel window gets the mode; in mode 1 a
+    // grid the pick result excludes is cleared first, and selected unmarked
+    // objects are unselected completely. The world's selection flags are
+    // refreshed. The first patch with a vertex hit, or null.
+    CPatch* PickGridPoint(CCamera* camera, int x, int y, int mode);
+    bool PickGridPointOfGrid(CPolygonsGrid* grid, CCamera* camera, int x, int y, int mode);
+    // Sets the hidden flag of every selected polygon of every main grid; no
+    // filter applies.
+    void HideSelectedPolygons();
+
+    // ---- Vertex and point at the cursor (CEnginePointAtCursor.cpp) -----------
+
+    // Of the main-grid vertices strictly within 6 pixels of the cursor (only
+    // monopolistic patches while that mode is on), the one nearest to the
+    // viewer (the first on equal depths) goes to out; false and out unchanged
+    // when there is none.
+    bool FindPolygonVertexAtCursor(CCamera* camera, int x, int y, CVector3* out);
+    // The first vertex of the polygon, placed by the matrix, within the
+    // 3-pixel window; else the pick ray's point on the polygon. 1 and out, or
+    // 0. The polygon is not changed.
+    int GetPointOnPolygonAtCursor(CMatrix4* matrix, CCamera* camera, int x, int y, CPolygon* polygon,
+                                  CVector3* out);
+
+    // ---- Spline-surface control points (CEngineSurfacePicking.cpp) -----------
+    //
+    // The world picks walk every object and patch by index (patches without a
+    // surface skipped) while spline surfaces are pickable, refresh the world's
+    // selection flags and return the first patch whose surface reported a
+    // hit; without a camera, world, object list or the filter: null, nothing
+    // changed.
+
+    // Pick mode 3: the control points in the 3-pixel window, the last row
+    // with a hit giving both hit points; other modes: the first stretch of a
+    // control segment within 4 pixels, its start going to the second hit
+    // point. 1 on a hit.
+    int IsSplineSurfaceUnderCursor(CSplineSurface* surface, CCamera* camera, int x, int y, CSpaceVertex* hit,
+                                   CSpaceVertex* secondHit, int pickMode);
+    int IsSplineSurfaceUnderCursor(CSplineSurface* surface, CCamera* camera, int x, int y, CSpaceVertex* hit,
+                                   int pickMode);
+    // The point pick on the picked item's surface (or every surface); in mode
+    // 1 another surface loses its point selection.
+    CPatch* PickSplineSurfacePoint(CCamera* camera, int x, int y, int mode);
+    // Clears the whole-surface flag; every shown point gets the point test
+    // and the mode. True on a hit.
+    bool PickPointOfSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
+    // The rectangle selection on every surface (monopolistic members only
+    // while that mode is on).
+    CPatch* SelectSplineSurfacePointsInRect(CCamera* camera, int mode);
+    bool SelectPointsOfSplineSurfaceInRect(CSplineSurface* surface, CCamera* camera, int mode);
+    // The segment pick: in mode 1 each surface's points are unselected first.
+    CPatch* PickSplineSurfaceSegment(CCamera* camera, int x, int y, int mode);
+    // The first control segment within 4 pixels: its two ends selected
+    // (modes 1, 2) or unselected (3). True on a hit.
+    bool PickSegmentOfSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
+    // The whole-surface pick on the objects the last pick found under the
+    // cursor; other selected objects are cleared in mode 1.
+    CPatch* PickSplineSurface(CCamera* camera, int x, int y, int mode);
+    // The mode applied to the whole-surface flag by whether a control segment
+    // lies within 4 pixels. True on a hit.
+    bool PickWholeSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
 
     // ---- Fields, in the engine's order -------------------------------------
 
@@ -870,6 +1017,23 @@ private:
     void DrawProjectedPoint(const CSpaceVertex& at, float size, const CColorRGBA& colour);
     void RenderLine(CLine* line, bool in3D, const CColorRGBA* lineColour, const CColorRGBA* selectedLineColour,
                     const CColorRGBA* pointColour, const CColorRGBA* selectedPointColour, bool drawCurrentPoint);
+    // An object takes part in the grid picks: patches, not hidden or frozen,
+    // its kind's filter on, and a member while monopolistic mode is on.
+    bool IsGridPickEligible(const CWJObject* object) const;
+    // Clears an object's every selection (parts, own byte, references, the
+    // grids of its eligible patches) and recomputes its selection flag.
+    void UnselectObjectCompletely(CWJObject* object);
+    // The pick result holds an item that is not a polygon of the grid.
+    bool PickResultExcludesGrid(const CPolygonsGrid* grid) const;
+    // The object walk of the spline-surface picks: visit(object, result) on
+    // every object, then the world's selection flags refreshed.
+    template <class Visit>
+    CPatch* WalkSurfacePatches(CCamera* camera, Visit&& visit);
+    // The world-line drawing of either view type, and its current-colour
+    // line and segment (projected in 2D).
+    void DrawWorldLines(bool in3D);
+    void RenderLineCurrentColour(CLine* line, bool in3D);
+    void DrawCurrentColourLine(const CSpaceVertex& from, const CSpaceVertex& to, bool in3D);
 
     // ---- Pre-world drawing helpers (CEnginePreWorldDraw.cpp) ----
 

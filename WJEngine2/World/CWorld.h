@@ -174,6 +174,9 @@ public:
 
     // Index rebuilds; each returns its new count.
     std::int32_t CalcWJObjectNum();
+    // Each object's selection flag from its parts, up to the first null
+    // entry of the index (CWorldSelection.cpp).
+    void UpdateSelectionFlags();
     std::int32_t CalcZSortWJObjectNum();
     std::int32_t CalcLightNum();
 

@@ -18,21 +18,6 @@ constexpr Rgb kCursor{35, 255, 25};
 constexpr Rgb kGrabbed{235, 15, 15};
 constexpr Rgb kPicked{25, 255, 205};
 
-// At the origin looking along +z, 90-degree lenses, 800 x 600 pixels: the
-// point (0, 0, d) in front shows at the viewport's middle.
-CCamera LookingAlongZ() {
-    CCamera camera;
-    camera.horizontalLensAngle = camera.verticalLensAngle = 90.0f * DegToRadF;
-    const CVector3 direction(0, 0, 1);
-    const CVector3 side(1, 0, 0);
-    camera.SetOrientation(&direction, &side);
-    camera.UpdateViewMatrix();
-    camera.UpdateProjectionMatrix();
-    camera.SetViewportWidth(800);
-    camera.SetViewportHeight(600);
-    return camera;
-}
-
 // The four lines of a cursor glyph at a pixel.
 std::vector<Line2D> Glyph(int x, int y, Rgb colour) {
     return {{x - 3, y, x + 3, y, 1.0, colour},

@@ -21,18 +21,9 @@ namespace {
 
 constexpr Rgb kAxis{109, 110, 110};
 
-// At the origin looking along +z, 90-degree lenses, 800 x 600 pixels, far
-// distance 1000.
-CCamera LookingAlongZ() {
-    CCamera camera;
-    camera.horizontalLensAngle = camera.verticalLensAngle = 90.0f * DegToRadF;
-    const CVector3 direction(0, 0, 1);
-    const CVector3 side(1, 0, 0);
-    camera.SetOrientation(&direction, &side);
-    camera.UpdateViewMatrix();
-    camera.UpdateProjectionMatrix();
-    camera.SetViewportWidth(800);
-    camera.SetViewportHeight(600);
+// The shared camera looking along +z, with far distance 1000.
+CCamera LookingAlongZWithin1000() {
+    CCamera camera = LookingAlongZ();
     camera.farDistance = 1000.0f;
     return camera;
 }
@@ -189,7 +180,7 @@ TEST(CEngineViewOverlays, BlockOutlinesInThePerspectiveViewWithTheRangeTest) {
     AddBlock(project, "unloaded.wjo", 100, 50, 20, 0);
     // Beyond the far distance plus twice its radius.
     AddBlock(project, "far.wjo", 5000, 0, 10, 0);
-    CCamera camera = LookingAlongZ();
+    CCamera camera = LookingAlongZWithin1000();
     f.engine.currentCamera = &camera;
     f.engine.DrawBlockOutlines3D();
     const std::vector<std::string> expected = {
@@ -243,7 +234,7 @@ TEST(CEngineViewOverlays, NoBlockOutlinesWithoutProjectOptionOrTheRightView) {
 TEST(CEngineViewOverlays, LightSpritesGrowWithTheDistance) {
     OverlayEngine f;
     CTexture sprite;
-    CCamera camera = LookingAlongZ();
+    CCamera camera = LookingAlongZWithin1000();
     f.engine.currentCamera = &camera;
     struct Row {
         const char* name;
@@ -295,7 +286,7 @@ TEST(CEngineViewOverlays, LightSpritesGrowWithTheDistance) {
 TEST(CEngineViewOverlays, NoLightSpritesWhenAdditionObjectsAreHidden) {
     OverlayEngine f;
     CTexture sprite;
-    CCamera camera = LookingAlongZ();
+    CCamera camera = LookingAlongZWithin1000();
     f.engine.currentCamera = &camera;
     CLight* light = f.engine.world->CreateNewLight();
     ASSERT_NE(light, nullptr);
@@ -309,7 +300,7 @@ TEST(CEngineViewOverlays, NoLightSpritesWhenAdditionObjectsAreHidden) {
 
 TEST(CEngineViewOverlays, SceneCameraSymbolsAndTheSphereOfSelectedOnes) {
     OverlayEngine f;
-    CCamera camera = LookingAlongZ();
+    CCamera camera = LookingAlongZWithin1000();
     f.engine.currentCamera = &camera;
     CSceneCamera* plain = f.engine.world->CreateNewSceneCamera();
     CSceneCamera* selected = f.engine.world->CreateNewSceneCamera();

@@ -47,4 +47,6 @@ inline void ExpectFrameSlots(FakeDriver& fake) {
     fake.Expect(&DriverTable::DrawLine2DCurrentColour).Expect(&DriverTable::DrawLine3DCurrentColour);
     fake.Expect(&DriverTable::DrawPoint3DCurrentColour).Expect(&DriverTable::DrawTexturedQuad2D);
     fake.Expect(&DriverTable::SetTextureFilter);
+    // The colour passes of the control nets, which start even with no net.
+    fake.Expect(&DriverTable::BeginDraw3D).Expect(&DriverTable::SetDrawColourAndSize);
 }

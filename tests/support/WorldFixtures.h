@@ -1,5 +1,6 @@
-// Small worlds for the tests of the tools: objects with one patch whose main
-// grid is a free grid of given polygons, each with four texture layers.
+// Small worlds for the tools and editing tests: objects with one patch whose
+// main grid is a free grid of given polygons, each with four texture layers,
+// or a flat grid built through the world's and the object's own operations.
 #pragma once
 
 #include <vector>
@@ -78,3 +79,8 @@ inline CSplineSurface* AddKnotPoints(CWJObject* object, const std::vector<CSpace
     for (int i = 0; i < surface->GetPointNum(); ++i) *surface->GetControlPointByIndex(i) = points[static_cast<std::size_t>(i)];
     return surface;
 }
+
+// A landscape object with one patch whose main grid is n x n unit quads,
+// flat at the height, from the corner (x, z) towards +x and +z; identity
+// matrix; bounds computed. The world's object index is rebuilt. Null when it cannot be made.
+CWJObject* AddFlatGridObject(CWorld& world, int n, float x, float z, float height);
