@@ -123,6 +123,8 @@ public:
     void DefineMinMaxPolygonsID();
     int GetPolygonNum() const { return m_polygonIndex.GetCount(); }
     int GetVertexNum() const { return m_vertexCount; }
+    // The number of polygons with a corner on vertex i (each polygon once).
+    int CountPolygonsUsingVertex(int i) const;
 
     // Grid state.
     std::uint8_t IsSelected() const { return m_selected; }

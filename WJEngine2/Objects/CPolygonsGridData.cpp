@@ -440,3 +440,19 @@ void CPolygonsGrid::SetOffsetU(int i, float value) {
 std::uint8_t CPolygonsGrid::GetOffsetUFlag(int i) const {
     return ReadByte(m_offsetUFlag, i, m_vertexCount);
 }
+
+int CPolygonsGrid::CountPolygonsUsingVertex(int i) const {
+    if (i < 0 || i >= m_vertexCount) return 0;
+    int count = 0;
+    for (int k = 0; k < GetPolygonNum(); ++k) {
+        const CPolygon* polygon = GetPolygon(k);
+        if (polygon == nullptr || polygon->m_vertexIndices == nullptr) continue;
+        for (int c = 0; c < polygon->m_vertexCount; ++c) {
+            if (polygon->m_vertexIndices[c] == i) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}

@@ -56,6 +56,8 @@ class CWater;
 class CWJObject;
 class CWorldProject;
 struct DriverTable;
+struct SRenderSet;
+class CVector3;
 
 class CWorld {
 public:
@@ -321,6 +323,45 @@ public:
     // hold a ".." part or are too long are refused (logged).
     void OpenSingleWJObjectsTexturesPack(const char* name, const char* folder);
 
+    // ---- Texture binding and driver-side textures (CWorldTextureBinding.cpp) ----
+
+    // Binding gives every named texture layer the texture its layer function
+    // names: paint packs for function 6, shadow-map packs for 4, main packs
+    // for 1, 2, 3 (then, while loadMissingTexturesFromLocalDir is set, image
+    // files from localTextureDir and the environment texture paths) and for
+    // 240; nothing for other functions. A texture not found leaves the layer
+    // as it was. Passes: paint, shadow-map, main, bump, each over every
+    // polygon in order.
+    void UpdatePolygonsGridTexturePointers(CPolygonsGrid* grid);
+    // The main grid, then each level-of-detail grid, each followed by the
+    // grid's summary textures.
+    void UpdatePatchTexturePointers(CPatch* patch);
+    void UpdateWJObjectTexturePointers(CWJObject* object);
+    // Every object, then the six sky-box faces and the sun by name; a world
+    // without objects does nothing.
+    void UpdatePolygonTexturePointers();
+    // Every light's texture by its name (null when not found; the name stays).
+    void UpdateLightTexturePointers();
+    // Driver textures of the own packs (imposters) and cube-map packs of the
+    // objects marked new; the release forms walk every object.
+    void CreateImposterDriverTextures();
+    void CreateCubMapEnvDriverTextures();
+    void ReleaseImposterDriverTextures();
+    void ReleaseCubMapEnvDriverTextures();
+    // Every driver texture the world reaches, and the system textures go.
+    void ReleaseAllDriverTextures();
+    // Main, paint and shadow-map packs again on their own driver.
+    void ReCreateAllDriverTextures();
+    // The system textures and every main, paint and shadow-map pack on the
+    // given driver, which becomes the packs' driver; null does nothing.
+    void ReCreateAllDriverTexturesForDriver(DriverTable* table);
+    void ReCreateAllPaintTextures();
+    void ReCreateAllShadowMapTextures();
+    // The paint textures whose change flag has the value, flags cleared.
+    void ReCreateChangedPaintTextures(std::uint8_t value);
+    // The light-map packs of every main and level-of-detail grid.
+    void ReCreateAllLightmapTextures();
+
     // ---- Identifiers and look-up (CWorldIds.cpp) ----
 
     // The vertex layout code of a vertex shader file name (exact match), 0
@@ -475,6 +516,118 @@ public:
     CTexturePack* CreateCubMapEnvTextures();
     // Destroys the cube-map pack; the field null.
     void DeleteCubMapEnvTextures();
+
+    // Sky-box faces (top, bottom, left, right, front, back) and the sun: the
+    // bound texture (possibly null). A setter stores the texture and its name
+    // (an empty name for null), so the next binding keeps the choice.
+    CTexture* GetSkyBoxTopTexture() const { return skyBoxSlots[0].texture; }
+    CTexture* GetSkyBoxBottomTexture() const { return skyBoxSlots[1].texture; }
+    CTexture* GetSkyBoxLeftTexture() const { return skyBoxSlots[2].texture; }
+    CTexture* GetSkyBoxRightTexture() const { return skyBoxSlots[3].texture; }
+    CTexture* GetSkyBoxFrontTexture() const { return skyBoxSlots[4].texture; }
+    CTexture* GetSkyBoxBackTexture() const { return skyBoxSlots[5].texture; }
+    CTexture* GetSunTexture() const { return sunSlot.texture; }
+    void SetSkyBoxTopTexture(CTexture* texture);
+    void SetSkyBoxBottomTexture(CTexture* texture);
+    void SetSkyBoxLeftTexture(CTexture* texture);
+    void SetSkyBoxRightTexture(CTexture* texture);
+    void SetSkyBoxFrontTexture(CTexture* texture);
+    void SetSkyBoxBackTexture(CTexture* texture);
+    void SetSunTexture(CTexture* texture);
+    // The water texture name fields themselves (259 characters and a zero).
+    char* GetWaterTextureName() { return waterTextureName; }
+    char* GetWaterNormalMapTech1Name() { return waterNormalMapTech1Name; }
+    char* GetWaterNormalMapTech2Name() { return waterNormalMapTech2Name; }
+    char* GetUnderWaterTextureName() { return underWaterTextureName; }
+    // Copy at most 259 characters of the name; null changes nothing.
+    void SetWaterTextureName(const char* name);
+    void SetWaterNormalMapTech1Name(const char* name);
+    void SetWaterNormalMapTech2Name(const char* name);
+    void SetUnderWaterTextureName(const char* name);
+
+    // System textures of the engine's screen passes (reflection, refraction,
+    // environment cube map, depth map) and the full-screen quad. Without a
+    // driver CreateSystemTextures and CreateSystemData do nothing. A texture
+    // or block that cannot be allocated is logged, stays null and is not
+    // created in the driver. Calling again replaces the former set.
+    void CreateSystemTextures();
+    // Releases the four textures in the driver (when there is one), then
+    // destroys them.
+    void ReleaseSystemTextures();
+    void CreateSystemData();
+    // Releases the quad's driver mesh and frees the quad.
+    void DestroySystemData();
+    // The three sea surfaces and the under-water surface, rebuilt from the
+    // sea level and the water technique records.
+    void CreateSeaWater();
+    // The unit sphere (radius 1, 32 x 32) drawn for the sun and for lights.
+    void CreateSunSphere();
+
+    // ---- Material kinds, graphic materials and shaders (CWorldMaterials.cpp) ----
+
+    // 83 built-in records plus `extra` empty ones; a former array is freed.
+    // Logged, and no array, when it cannot be allocated.
+    void CreateGraphicMaterials(std::int32_t extra);
+    // Records 0 to 82 take the built-in kinds; nothing without an array of
+    // at least 83 records.
+    void FillGraphicMaterials();
+    CShaderCodeName* GetGraphicMaterial(std::int32_t index) const;
+    // Lists the folder's ".vsh" (".psh") files once, case-insensitively and
+    // in the listing's order: a file counts when the first ".vsh" (any case)
+    // ends its name; names keep their letter case, file names are the full
+    // paths. The old array goes, its shaders released in the driver first.
+    // 1 when listed (an empty folder too); 0 for a null or missing
+    // folder, leaving the list as it was, or when the array cannot be made.
+    int LoadVertexShaders(const char* folder);
+    int LoadPixelShaders(const char* folder);
+    // The vertex layout code of a vertex shader file name (exact match), 0
+    // for every other name.
+    static std::int32_t VertexLayoutCodeOf(const char* name);
+    // Each shader gets a zeroed driver record of the size the driver
+    // reports, its layout code (vertex shaders) and the driver's shader; a
+    // refused shader keeps its zeroed record and its file is logged.
+    // Nothing without a driver.
+    void CreateDriverVertexShaders();
+    void CreateDriverPixelShaders();
+    // Releases the driver objects and frees the records; nothing without a
+    // driver.
+    void ReleaseDriverVertexShaders();
+    void ReleaseDriverPixelShaders();
+    CShader* GetVertexShader(std::int32_t index) const;
+    CShader* GetPixelShader(std::int32_t index) const;
+    std::int32_t GetVertexShaderNum() const { return vertexShaderCount; }
+    std::int32_t GetPixelShaderNum() const { return pixelShaderCount; }
+    // The shader of that file name, compared without regard to case, vertex
+    // shaders first; null when none.
+    CShader* FindShader(const char* name) const;
+
+    // ---- Scene update: bounds, roads, mesh buffers, normals (CWorldSceneUpdate.cpp) ----
+
+    // Recomputes every object's geometry and the scene bounds.
+    void OnUpdateSpace();
+    // Rebuilds the side lines of the roads whose centre line is the line.
+    void UpdateRoadsOfLine(CLine* line);
+    // Render sets of the world's own objects (sea, under-water, sun sphere)
+    // and the cube-map pack's driver textures.
+    void CreateVIB();
+    void DestroyVIB();
+    void DestroyAllWJObjectsVIB();
+    // Hands object render sets out and takes them back by recent use; mode
+    // 1 releases long unseen ones, mode 2 only creates.
+    void ManageDynamicVIB(std::uint8_t mode);
+    // The pass counter and the progress switch of ManageDynamicVIB, shared
+    // by every world of the process.
+    static std::int32_t manageVIBCallCount;
+    static std::int32_t showVIBProgress;
+    // Filter 1 all, 2 no inserted objects, 3 inserted only, 4 selected, 5
+    // source-marked.
+    void UpdateNormals(std::uint8_t filter);
+    bool CalcVertexNormal(const CSpaceVertex* position, CVector3* out, const CPolygonsGrid* grid,
+                          std::uint8_t filter, std::uint8_t ownGridOnly) const;
+    bool CalcLODVertexNormal(std::int32_t level, const CSpaceVertex* position, CVector3* out,
+                             const CPolygonsGrid* grid, std::uint8_t filter, std::uint8_t ownGridOnly) const;
+    // Every vertex normal back to its base normal, offsets zero.
+    void DeleteShadows();
 
     // ---- World environment file (CWorldEnvironmentFile.cpp) ----
 
@@ -715,6 +868,14 @@ public:
     STextureSlot skyBoxSlots[6] = {};
     STextureSlot sunSlot = {};
     CTexturePack* cubeMapEnvPack = nullptr;  // owned
+    // System textures (owned) and the full-screen quad (engine heap, owned),
+    // with the block kept for the motion-blur pass (16 bytes, engine heap).
+    CTexture* reflectionTexture = nullptr;
+    CTexture* refractionTexture = nullptr;
+    CTexture* envCubeMapTexture = nullptr;
+    CTexture* depthMapTexture = nullptr;
+    SRenderSet* systemData = nullptr;
+    void* motionBlurBlock = nullptr;
 
     // Texture lists: null, or any node of the list. All owned except
     // tempTexturePack, a member of the main list.

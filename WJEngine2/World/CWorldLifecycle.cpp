@@ -67,10 +67,13 @@ CWorld::~CWorld() {
     DeleteAll();
     EngineFree(localTextureDir);
     localTextureDir = nullptr;
+    ReleaseSystemTextures();
     DeleteCubMapEnvTextures();
 }
 
 void CWorld::DeleteAll() {
+    DestroyVIB();
+    DestroyAllWJObjectsVIB();
     DeleteAllWJObjects();
 
     // Roads first: each road also deletes its three lines from the world.
@@ -122,6 +125,8 @@ void CWorld::DeleteAll() {
     DeleteAllToolTextureSets();
     DeleteGraphicMaterials();
 
+    ReleaseDriverVertexShaders();
+    ReleaseDriverPixelShaders();
     delete[] vertexShaders;
     delete[] pixelShaders;
     vertexShaders = pixelShaders = nullptr;
@@ -129,6 +134,8 @@ void CWorld::DeleteAll() {
 
     delete project;
     project = nullptr;
+
+    DestroySystemData();
 }
 
 void CWorld::DeleteAllWJObjects() {

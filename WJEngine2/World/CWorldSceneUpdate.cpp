@@ -1,4 +1,349 @@
-#include "WJEngine2/World/CWorld.h"
+// Bringing the scene up to date after editing: the scene bounds, the side
+// lines of roads on an edited line, the mesh buffers of the world's own
+// objects and of every object (handed out by recent use while drawing),
+// smoothed vertex normals across patch and object seams, and clearing the
+// shading offsets the shadowing brush leaves.
+#include <cfloat>
+#include <cmath>
 
-// Least form until the buffer management lands.
-void CWorld::ManageDynamicVIB(std::uint8_t) {}
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CRoad.h"
+#include "WJEngine2/Foundation/CVector3.h"
+#include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/Foundation/WJMath3D.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/win32/Clock.h"
+
+std::int32_t CWorld::manageVIBCallCount = 0;
+std::int32_t CWorld::showVIBProgress = 0;
+
+namespace {
+
+constexpr std::uint32_t kReleaseAge = 20000;  // ms unseen before buffers go (mode 1)
+constexpr std::uint32_t kCreateAge = 4000;    // ms since drawn for buffers to come
+constexpr float kMinimumPolygonNormal = 0.1f;
+
+// Divides by the length only when it is at least 1e-8.
+void NormalizeSafe(CVector3* v) {
+    const float length = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+    if (length >= 1e-8f) {
+        v->x /= length;
+        v->y /= length;
+        v->z /= length;
+    }
+}
+
+bool KeptByUpdateFilter(const CWJObject* object, std::uint8_t filter) {
+    switch (filter) {
+        case 2: return object->m_objectType != CWJObject::kInserted;
+        case 3: return object->m_objectType == CWJObject::kInserted;
+        case 4: return object->IsSelected() != 0;
+        case 5: return object->m_sourceMark != 0;
+        default: return true;
+    }
+}
+
+// The objects whose grids lend their polygons to a border vertex.
+bool KeptByNeighbourFilter(const CWJObject* object, std::uint8_t filter) {
+    switch (filter) {
+        case 1: return object->m_objectType != CWJObject::kInserted;
+        case 3: return false;
+        case 5: return object->m_sourceMark != 0;
+        default: return true;
+    }
+}
+
+void AddPolygonNormal(const CPolygon* polygon, CVector3* sum) {
+    CVector3 normal;
+    polygon->GetNormal(&normal);
+    if (normal.Length() > kMinimumPolygonNormal) *sum += normal;
+}
+
+bool HasNormalArrays(const CPolygonsGrid* grid) {
+    return grid != nullptr && grid->m_vertices != nullptr && grid->m_normals != nullptr &&
+           grid->m_baseNormals != nullptr && grid->m_normalOffsets != nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- bounds and roads
+
+void CWorld::OnUpdateSpace() {
+    const std::int32_t n = GetWJObjectNum();
+    if (objectList == nullptr || n <= 0) return;
+    ShowProgress(1);
+    SetProgressPos(0.0f);
+    SetProgressText("CWorld :: OnUpdateSpace(  )...");
+    for (std::int32_t i = 0; i < n; ++i) {
+        SetProgressPos(static_cast<float>(i) / static_cast<float>(n));
+        if (CWJObject* object = GetWJObject(i)) object->CalcGeometry();
+    }
+    sceneBoundsMin.Set(FLT_MAX, FLT_MAX, FLT_MAX);
+    sceneBoundsMax.Set(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    auto widen = [this](const CSpaceVertex& p) {
+        if (p.x < sceneBoundsMin.x) sceneBoundsMin.x = p.x;
+        if (p.y < sceneBoundsMin.y) sceneBoundsMin.y = p.y;
+        if (p.z < sceneBoundsMin.z) sceneBoundsMin.z = p.z;
+        if (p.x > sceneBoundsMax.x) sceneBoundsMax.x = p.x;
+        if (p.y > sceneBoundsMax.y) sceneBoundsMax.y = p.y;
+        if (p.z > sceneBoundsMax.z) sceneBoundsMax.z = p.z;
+    };
+    for (std::int32_t i = 0; i < n; ++i) {
+        const CWJObject* object = GetWJObject(i);
+        if (object == nullptr) continue;
+        widen(object->m_boxMin);
+        widen(object->m_boxMax);
+    }
+    sceneBoundsCentre = 0.5f * (sceneBoundsMin + sceneBoundsMax);
+    const float toMin = sceneBoundsCentre.Distance(sceneBoundsMin);
+    const float toMax = sceneBoundsCentre.Distance(sceneBoundsMax);
+    sceneBoundsRadius = toMin > toMax ? toMin : toMax;
+    ShowProgress(0);
+}
+
+void CWorld::UpdateRoadsOfLine(CLine* line) {
+    if (line == nullptr || roadList == nullptr) return;
+    for (int i = 0; i < roadList->CalcRoadNum(); ++i) {
+        CRoad* road = roadList->GetRoad(i);
+        if (road != nullptr && road->m_centreLineID == line->lineID) road->UpdateSideLines();
+    }
+}
+
+// ---------------------------------------------------------------- mesh buffers
+
+void CWorld::CreateVIB() {
+    ShowProgress(1);
+    SetProgressPos(0.5f);
+    SetProgressText("Progress, please wait...CreateVIB");
+    const std::int32_t count = seaWaterObjectCount < kMaxSeaWaterObjects ? seaWaterObjectCount : kMaxSeaWaterObjects;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (seaWaterObjects[i] != nullptr) seaWaterObjects[i]->PrepeareRenderSet();
+    }
+    if (underWaterObject != nullptr) underWaterObject->PrepeareRenderSet();
+    CreateSunSphere();
+    if (sunSphereObject != nullptr) sunSphereObject->PrepeareRenderSet();
+    if (cubeMapEnvPack != nullptr) cubeMapEnvPack->CreateCubeDriverTextures(driver);
+    ShowProgress(0);
+}
+
+void CWorld::DestroyVIB() {
+    // Every slot, not only the first seaWaterObjectCount: a count lowered
+    // since the surfaces were built must not strand their buffers.
+    for (CWJObject* object : seaWaterObjects) {
+        if (object != nullptr) object->ReleaseRenderSet();
+    }
+    if (underWaterObject != nullptr) underWaterObject->ReleaseRenderSet();
+    if (sunSphereObject != nullptr) sunSphereObject->ReleaseRenderSet();
+    DestroySystemData();
+    if (cubeMapEnvPack != nullptr) cubeMapEnvPack->ReleaseDriverTextures();
+}
+
+void CWorld::DestroyAllWJObjectsVIB() {
+    for (std::int32_t i = 0; objectList != nullptr && i < GetWJObjectNum(); ++i) {
+        if (CWJObject* object = GetWJObject(i)) object->ReleaseRenderSet();
+    }
+}
+
+void CWorld::ManageDynamicVIB(std::uint8_t mode) {
+    const std::int32_t n = GetWJObjectNum();
+    if (objectList == nullptr || n <= 0) return;
+    // Counted with wrap-around: the counter lives as long as the process.
+    manageVIBCallCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(manageVIBCallCount) + 1u);
+    if (manageVIBCallCount != 1 && manageVIBCallCount % 10 != 0) return;
+
+    const std::uint32_t now = win32::timeGetTime();
+    bool changed = false;
+    for (std::int32_t i = 0; i < n; ++i) {
+        CWJObject* object = GetWJObject(i);
+        if (object == nullptr) continue;
+        const std::uint32_t age = now - object->m_lastDrawnTime;
+        object->m_bufferAction = 0;
+        if (age > kReleaseAge || object->m_frozen != 0) {
+            if (mode == 1 && object->m_renderSetPrepared != 0) object->m_bufferAction = 2;
+        } else if (object->m_renderSetPrepared == 0 && age < kCreateAge) {
+            object->m_bufferAction = 1;
+        }
+        if (object->m_bufferAction != 0) changed = true;
+    }
+
+    const bool show = showVIBProgress != 0 || changed;
+    auto pass = [&](std::uint8_t action, const char* text) {
+        if (show) {
+            ShowProgress(1);
+            SetProgressPos(0.0f);
+            SetProgressText(text);
+        }
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (showVIBProgress != 0) SetProgressPos(static_cast<float>(k) / static_cast<float>(n));
+            CWJObject* object = GetWJObject(k);
+            if (object == nullptr || object->m_bufferAction != action) continue;
+            if (action == 2) {
+                object->ReleaseRenderSet();
+                object->ReleaseGridDriverTextures();
+            } else {
+                object->PrepeareRenderSet();
+                object->CreateGridDriverTextures();
+            }
+        }
+        if (show) ShowProgress(0);
+    };
+    pass(2, "Progress, please wait...ManageDynamicVIB...DestroyVIB");
+    pass(1, "Progress, please wait...ManageDynamicVIB...CreateVIB");
+    showVIBProgress = 0;
+}
+
+// ---------------------------------------------------------------- normals
+
+void CWorld::UpdateNormals(std::uint8_t filter) {
+    const std::int32_t n = GetWJObjectNum();
+    if (objectList == nullptr || n <= 0) return;
+    ShowProgress(1);
+    SetProgressPos(0.0f);
+
+    // One vertex: smoothed normal, optional perturbation, then base normal
+    // and drawn normal (base + offset).
+    auto updateVertex = [&](CPolygonsGrid* grid, int level, int v, std::uint8_t ownGridOnly) {
+        CVector3 normal = grid->m_normals[v];
+        if (level < 0) {
+            CalcVertexNormal(&grid->m_vertices[v], &normal, grid, filter, ownGridOnly);
+        } else {
+            CalcLODVertexNormal(level, &grid->m_vertices[v], &normal, grid, filter, ownGridOnly);
+        }
+        if (randomizeNormals != 0 && (level < 0 || grid->CountPolygonsUsingVertex(v) > 2)) {
+            const float x = RandomSign() * Random01() * normalRandomAmplitude;
+            const float y = RandomSign() * Random01() * normalRandomAmplitude;
+            const float z = RandomSign() * Random01() * normalRandomAmplitude;
+            normal += CVector3(x, y, z);
+            NormalizeSafe(&normal);
+        }
+        grid->m_baseNormals[v] = normal;
+        CVector3 drawn = normal + grid->m_normalOffsets[v];
+        NormalizeSafe(&drawn);
+        grid->m_normals[v] = drawn;
+    };
+    auto updateGrid = [&](CPolygonsGrid* grid, int level, bool regular) {
+        if (!HasNormalArrays(grid)) return;
+        if (regular && grid->m_kind == CPolygonsGrid::kOrdered) {
+            const int rows = grid->m_rows;
+            const int columns = grid->m_columns;
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    const int v = r * columns + c;
+                    if (v >= grid->m_vertexCount) continue;
+                    const bool inner = r != 0 && r != rows - 1 && c != 0 && c != columns - 1;
+                    updateVertex(grid, level, v, inner ? 1 : 0);
+                }
+            }
+        } else {
+            for (int v = 0; v < grid->m_vertexCount; ++v) updateVertex(grid, level, v, 0);
+        }
+    };
+
+    for (std::int32_t i = 0; i < n; ++i) {
+        SetProgressPos(static_cast<float>(i) / static_cast<float>(n));
+        CWJObject* object = GetWJObject(i);
+        if (object == nullptr) break;
+        if (!KeptByUpdateFilter(object, filter) || object->GetPatchList() == nullptr) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr) break;
+            CPolygonsGrid* main = patch->GetPolygonsGrid();
+            if (main == nullptr) continue;
+            // The main grid's kind chooses the walk of its level-of-detail grids too.
+            const bool regular = main->m_kind == CPolygonsGrid::kOrdered;
+            updateGrid(main, -1, regular);
+            for (int level = 0; level < CPatch::kLODLevels; ++level) {
+                if (CPolygonsGrid* lod = patch->GetLODPolygonsGrid(level)) updateGrid(lod, level, regular);
+            }
+        }
+        object->PrepeareRenderSet();
+    }
+    ShowProgress(0);
+}
+
+namespace {
+
+// The smoothed normal of a vertex of `grid`, taking the polygons of the
+// grids `other(patch)` names in the neighbouring objects.
+template <class OtherGrid>
+bool SmoothedNormal(const CWorld& world, const CSpaceVertex* position, CVector3* out, const CPolygonsGrid* grid,
+                    std::uint8_t filter, std::uint8_t ownGridOnly, OtherGrid other) {
+    if (position == nullptr || out == nullptr || grid == nullptr || world.GetWJObjectList() == nullptr ||
+        world.GetWJObjectNum() <= 0) {
+        return false;
+    }
+    CVector3 sum;
+    for (int k = 0; k < grid->GetPolygonNum(); ++k) {
+        const CPolygon* polygon = grid->GetPolygon(k);
+        if (polygon != nullptr && polygon->UsesGridVertex(position)) AddPolygonNormal(polygon, &sum);
+    }
+    if (ownGridOnly == 0) {
+        for (std::int32_t i = 0; i < world.GetWJObjectNum(); ++i) {
+            const CWJObject* object = world.GetWJObject(i);
+            if (object == nullptr || object->GetPatchList() == nullptr || !KeptByNeighbourFilter(object, filter)) {
+                continue;
+            }
+            for (int p = 0; p < object->GetPatchNum(); ++p) {
+                const CPatch* patch = object->GetPatch(p);
+                if (patch == nullptr) break;
+                const CPolygonsGrid* near = other(patch);
+                if (near == nullptr || near == grid) continue;
+                const float reach = near->GetBoundingRadius() + 1.2f * grid->GetBoundingRadius();
+                if (near->m_centre.Distance(grid->m_centre) > reach) continue;
+                for (int k = 0; k < near->GetPolygonNum(); ++k) {
+                    const CPolygon* polygon = near->GetPolygon(k);
+                    if (polygon != nullptr && polygon->ContainsSpaceVertex(position)) AddPolygonNormal(polygon, &sum);
+                }
+            }
+        }
+    }
+    NormalizeSafe(&sum);
+    *out = sum;
+    return true;
+}
+
+}  // namespace
+
+bool CWorld::CalcVertexNormal(const CSpaceVertex* position, CVector3* out, const CPolygonsGrid* grid,
+                              std::uint8_t filter, std::uint8_t ownGridOnly) const {
+    return SmoothedNormal(*this, position, out, grid, filter, ownGridOnly,
+                          [](const CPatch* patch) { return patch->GetPolygonsGrid(); });
+}
+
+bool CWorld::CalcLODVertexNormal(std::int32_t level, const CSpaceVertex* position, CVector3* out,
+                                 const CPolygonsGrid* grid, std::uint8_t filter, std::uint8_t ownGridOnly) const {
+    if (level < 0 || level >= CPatch::kLODLevels) return false;
+    return SmoothedNormal(*this, position, out, grid, filter, ownGridOnly,
+                          [level](const CPatch* patch) { return patch->GetLODPolygonsGrid(level); });
+}
+
+void CWorld::DeleteShadows() {
+    const std::int32_t n = GetWJObjectNum();
+    if (objectList == nullptr || n <= 0) return;
+    ShowProgress(1);
+    SetProgressPos(0.0f);
+    auto clear = [](CPolygonsGrid* grid) {
+        if (!HasNormalArrays(grid)) return;
+        for (int v = 0; v < grid->m_vertexCount; ++v) {
+            grid->m_normalOffsets[v] = CVector3();
+            grid->m_normals[v] = grid->m_baseNormals[v];
+        }
+    };
+    for (std::int32_t i = 0; i < n; ++i) {
+        SetProgressPos(static_cast<float>(i) / static_cast<float>(n));
+        CWJObject* object = GetWJObject(i);
+        if (object == nullptr) break;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr || patch->GetPolygonsGrid() == nullptr) continue;
+            clear(patch->GetPolygonsGrid());
+            for (int level = 0; level < CPatch::kLODLevels; ++level) clear(patch->GetLODPolygonsGrid(level));
+        }
+    }
+    ShowProgress(0);
+}

@@ -314,3 +314,17 @@ TEST(CPolygonsGridDataTest, DestroyingAGridGivesBackAllItsMemory) {
     EXPECT_EQ(CClassHeap<CPolygonsGrid>::LiveBlocks(), 0);
     EXPECT_EQ(CClassHeap<CTextureVertex>::LiveBlocks(), 0);
 }
+
+TEST(CPolygonsGridDataTest, PolygonsUsingAVertexAreCountedOnce) {
+    GridPtr ordered = Ordered3x3();
+    CPolygonsGrid& grid = *ordered;
+    // 3 x 3 vertices: a corner is used by one quad, an edge middle by two,
+    // the centre by four.
+    const int expected[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+    for (int v = 0; v < 9; ++v) EXPECT_EQ(grid.CountPolygonsUsingVertex(v), expected[v]) << v;
+    EXPECT_EQ(grid.CountPolygonsUsingVertex(-1), 0);
+    EXPECT_EQ(grid.CountPolygonsUsingVertex(9), 0);
+    // A polygon with a repeated corner counts once.
+    grid.m_indices[1] = grid.m_indices[0];
+    EXPECT_EQ(grid.CountPolygonsUsingVertex(grid.m_indices[0]), 1);
+}

@@ -504,6 +504,23 @@ int FakeDriver::Handle(int slot, std::vector<FakeDriverArg>& args) {
         if (result != 0) CreateResource(moved, result, false);
         return result;
     }
+    const void* first = args.empty() ? nullptr : args[0].pointer;
+    if (slot == SlotIndex(&DriverTable::CreateMeshVIB)) {
+        if (first != nullptr && result != 0) m_liveMeshes.insert(first);
+        return result;
+    }
+    if (slot == SlotIndex(&DriverTable::ReleaseMeshVIB)) {
+        m_liveMeshes.erase(first);
+        return result;
+    }
+    if (slot == SlotIndex(&DriverTable::CreateShader)) {
+        if (first != nullptr && result != 0) m_liveShaders.insert(first);
+        return result;
+    }
+    if (slot == SlotIndex(&DriverTable::ReleaseShader)) {
+        m_liveShaders.erase(first);
+        return result;
+    }
     if (slot == SlotIndex(&DriverTable::SaveTextureDDS)) {
         return SaveDds(texture(), args[1].kind == FakeDriverArg::Kind::Text && args[1].pointer != nullptr
                                       ? args[1].text.c_str()

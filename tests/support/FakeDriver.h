@@ -12,6 +12,8 @@
 // ReleaseTexture frees it and nulls the field. A texture record still alive
 // when the fake goes, or a record freed that the fake did not make, fails the
 // test. SaveTextureDDS writes a small deterministic file (FakeDdsBytes).
+// Mesh buffers and shader objects are counted as live between their create
+// and release calls (LiveMeshes, LiveShaders).
 //
 // The values behind the pointers a slot takes are copied at the call (the
 // caller's buffers are gone afterwards): matrices (16 doubles each, in
@@ -29,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,11 @@ public:
 
     // Texture records the fake made and has not freed.
     int LiveResources() const { return static_cast<int>(m_live.size()); }
+    // Render sets whose buffers CreateMeshVIB made and ReleaseMeshVIB has not
+    // released, and shaders CreateShader made and ReleaseShader has not
+    // released (a call with the result 0 makes nothing).
+    int LiveMeshes() const { return static_cast<int>(m_liveMeshes.size()); }
+    int LiveShaders() const { return static_cast<int>(m_liveShaders.size()); }
 
     // Slot number of a member of DriverTable, and the name of a slot number.
     template <class SlotPointer>
@@ -151,6 +159,8 @@ private:
     int m_results[kDriverTableSlotCount] = {};
     std::vector<FakeDriverCall> m_calls;
     std::vector<const void*> m_live;
+    std::set<const void*> m_liveMeshes;
+    std::set<const void*> m_liveShaders;
     int m_nextResource = 1;
     int m_backBufferWidth = 800;
     int m_backBufferHeight = 600;

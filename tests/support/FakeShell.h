@@ -1,0 +1,35 @@
+// A recording stand-in for the shell services (progress window, message
+// pump, message box, redraw) for engine tests.
+//
+// Construct one per test; it installs itself and removes itself when it goes.
+// Every call is appended to Log() as one entry: "show1", "show0",
+// "text:<text>", "pos:<fraction with 3 decimals>", "pump", "box:<text>",
+// "redraw". A pump runs the test's pump hook, if set (to act while a long
+// operation waits), and answers 0. A message box answers BoxAnswer().
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class FakeShell {
+public:
+    FakeShell();
+    ~FakeShell();
+    FakeShell(const FakeShell&) = delete;
+    FakeShell& operator=(const FakeShell&) = delete;
+
+    const std::vector<std::string>& Log() const { return m_log; }
+    void Clear() { m_log.clear(); }
+    // The entries that start with the prefix ("text:", "show"), in order.
+    std::vector<std::string> Entries(const std::string& prefix) const;
+
+    std::function<void()> onPump;
+    int boxAnswer = 1;  // IDOK
+
+    static FakeShell* Current();
+    void Record(std::string entry) { m_log.push_back(std::move(entry)); }
+
+private:
+    std::vector<std::string> m_log;
+};
