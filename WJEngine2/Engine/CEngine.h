@@ -316,6 +316,45 @@ public:
     void DrawRotationGizmoLabels();
     void DrawScalingGizmoLabels();
 
+    // ---- Pass workers (CEnginePassWorkers.cpp) ------------------------------
+
+    // The walks a material pass hands its geometry to. kind is a material
+    // kind code, shaderIndex its index in the kind table (the grid's render
+    // set, the object's shader-used byte and per-kind material). Objects
+    // pass the filter of their walk (in view, not hidden or frozen, the
+    // type's show switch, the monopolistic set, the mirror and refraction
+    // flags, the car-mode split); each patch draws its level-of-detail grid.
+    // The fixed-function walks set the world matrix (mirrored in the water
+    // plane while the reflection is drawn) and the lighting material; the
+    // shader walks upload the matrices and the material into the pass's
+    // registers. Objects drawn, polygons drawn and the water-drawn byte are
+    // kept. With imposter generation on, the fixed walks draw only the
+    // imposter source object (material 151) and the shader walks nothing.
+    void DrawMaterialKind(int kind, int shaderIndex);
+    // One object and its instances; nothing for a null object.
+    void DrawObjectMaterialKind(CWJObject* object, int kind, int shaderIndex);
+    void DrawImposterSourceMaterialKind(int kind, int shaderIndex);
+    void DrawMaterialKindShader(int kind, int shaderIndex, const CMatrix4* view, const CMatrix4* projection,
+                                int pass1, int pass2, int pass3, int pass4, int pass5, int pass6);
+    // As above; the depth bias goes to the clip-space z of the
+    // world-view-projection upload.
+    void DrawMaterialKindShaderBiased(int kind, int shaderIndex, const CMatrix4* view, const CMatrix4* projection,
+                                      float depthBias, int pass1, int pass2, int pass3, int pass4, int pass5,
+                                      int pass6);
+    // One object's own patches (no instances).
+    void DrawObjectMaterialKindShader(CWJObject* object, int kind, int shaderIndex, const CMatrix4* view,
+                                      const CMatrix4* projection, int pass1, int pass2, int pass3, int pass4,
+                                      int pass5, int pass6);
+    // The world's material with the global offsets added (colours clamped to
+    // 0..1) as the fixed-function material. The same index below 161 is
+    // applied once until the cache is reset; an index of 1024 or more
+    // applies material 0.
+    void SetMaterialByIndex(std::uint16_t index);
+    // The same material into the pass's material registers (HDR colours
+    // clamped to 0..65504 and added to the plain ones while the HDR target
+    // is drawn).
+    void SetMaterialShaderConstants(std::uint16_t index);
+
     // ---- Scene drawing sequence (CEngineScene.cpp) -------------------------
 
     void RenderPerspectiveScene();

@@ -195,20 +195,6 @@ public:
         }
     }
 
-    // ---- Material kinds, graphic materials and shaders (CWorldMaterials.cpp) ----
-
-    // The built-in material kinds plus the extra records.
-    void CreateGraphicMaterials(std::int32_t extra);
-    // One shader entry per "*.vsh" ("*.psh") file of the folder.
-    int LoadVertexShaders(const char* folder);
-    int LoadPixelShaders(const char* folder);
-
-    // ---- Scene update: bounds, roads, mesh buffers, normals (CWorldSceneUpdate.cpp) ----
-
-    // Hands object render sets out and takes them back by recent use; mode
-    // 1 releases long unseen ones, mode 2 only creates.
-    void ManageDynamicVIB(std::uint8_t mode);
-
     // ---- Level-of-detail seams (CWorldLODSeams.cpp) ----
 
     // Moves the border vertices of the patch's level-of-detail grids onto
@@ -363,10 +349,6 @@ public:
     void ReCreateAllLightmapTextures();
 
     // ---- Identifiers and look-up (CWorldIds.cpp) ----
-
-    // The vertex layout code of a vertex shader file name (exact match), 0
-    // for every other name.
-    static std::int32_t VertexLayoutCodeOf(const char* name);
 
     std::uint64_t GetLastPolygonID() const { return lastPolygonID; }
     std::uint64_t GetLastPolygonsGridID() const { return lastPolygonsGridID; }
