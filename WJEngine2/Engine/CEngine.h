@@ -292,6 +292,11 @@ public:
 
     void DrawVertexNormals();
     void DrawPolygonNormals();
+    void DrawCameraObjectOutline();
+    void DrawAddedWireFrame();
+    void DrawMaskedItems3D();
+    void DrawSelectedItems3D();
+    void DrawEditOverlays3D();
 
     // ---- Edit modes and selection queries (CEngineEditModes.cpp) ----------
 
@@ -355,13 +360,85 @@ public:
     // is drawn).
     void SetMaterialShaderConstants(std::uint16_t index);
 
+    // ---- Material passes (CEngineMaterialPasses.cpp) ------------------------
+
+    // Whether the kind is one of the lit kinds without reflection that
+    // RenderMaterialPass draws (the grass kind included).
+    static bool IsMaterialPassKind(std::uint32_t kind);
+    // The pass of that kind: skipped in the draw its blending does not
+    // belong to (after the HDR chain for the normal kinds, into a target
+    // without blending for the mask, glass and grass kinds); else alpha
+    // blending and testing off, its cull mode, then the HDR, model-2.0,
+    // model-1.x or fixed-function path its family allows. Nothing for
+    // another kind.
+    void RenderMaterialPass(std::uint32_t kind);
+
+    // ---- Reflection passes (CEngineReflectionPasses.cpp) --------------------
+
+    // The pass of a reflecting kind, or of the car fill-colour kind
+    // 0x20001001; nothing for another kind.
+    void RenderReflectionPass(std::uint32_t kind);
+
+    // ---- Water pass (CEngineWaterPass.cpp) ---------------------------------
+
+    // The sea surfaces and the water kinds of the world's objects.
+    void RenderWaterPass();
+
     // ---- Scene drawing sequence (CEngineScene.cpp) -------------------------
 
+    // The perspective view's scene: the real-time water textures after a
+    // frame that drew water, the car cube map every 12th scene, the frame's
+    // shader-model limit and fog, the HDR wrap (only with initialised HDR
+    // resources), the material dispatch and the overlays. Nothing without a
+    // world with objects or with the polygons-grid display off.
     void RenderPerspectiveScene();
+    // Sky box and every material kind once in fixed order, into whatever
+    // target is current; the polygon mode "None" stops after the world
+    // matrix, cull mode and depth state.
+    void RenderSceneMaterials();
+    // The scene again into the world's "reflection" ("refraction") target,
+    // clipped at the sea level; nothing without the target.
+    void RenderReflectionTexture();
+    void RenderRefractionTexture();
+    // Both material caches to "none", so the next material is applied.
+    void ResetMaterialCaches();
+    // Program-wide counts of dispatches and perspective scenes; tests reset
+    // them.
+    static std::int32_t dispatchCounter;
+    static std::int32_t sceneCounter;
 
     // ---- Sky box and sun (CEngineSkyBox.cpp) -------------------------------
 
+    // The sky cube around the current camera (nothing while imposters are
+    // generated or after the HDR chain); faces without texture are skipped.
+    void RenderSkyBox();
+    // The sun's cross and, on model-2.0 devices without fog with "Enable
+    // Sun", its disc.
     void RenderSun();
+
+    // ---- HDR post-processing chain (CEngineHDRChain.cpp) --------------------
+
+    void BeginHDRScene();
+    void EndHDRScene();
+    void RenderHDRLightSource();
+    void HDRSceneToScaled();
+    void HDRMeasureLuminance();
+    void HDRCalculateAdaptation();
+    void HDRBrightPass();
+    void HDRBloomAndStar();
+    void HDRFinalPass();
+
+    // ---- Imposter and cube-map generation (CEngineCubeMaps.cpp) -------------
+
+    void GenerateCubMapEnvForCar(const CSpaceVertex* position);
+
+    // ---- Imposter drawing (CEngineImposters.cpp) ----------------------------
+
+    void RenderImposters();
+
+    // ---- Physic geometry overlay (CEnginePhysicGeometry.cpp) ----------------
+
+    void DrawPhysicGeometry();
 
     // ---- World lines and spline surfaces in the views -----------------------
     // (CEngineWorldLineDraw.cpp, CEngineSplineSurfaceDraw.cpp)

@@ -1,0 +1,4 @@
+#include "WJEngine2/Engine/CEngine.h"
+
+// Least form: water is not drawn yet.
+void CEngine::RenderWaterPass() {}
