@@ -176,10 +176,15 @@ TEST(CEngineFrame, PerspectiveViewOfAnEmptyWorldSetsUpTheCameraAndShowsTheCounts
     CCamera camera = PerspectiveCamera();
     camera.SetViewportWidth(640);
     camera.SetViewportHeight(480);
+    f.fake.Expect(&DriverTable::BeginDraw3D).Expect(&DriverTable::SetDrawColourAndSize);
+    f.fake.Expect(&DriverTable::DrawLine3DCurrentColour);
     f.engine.RenderFrame(&camera);
+    // An empty world draws no scene; the sun's cross follows it.
     const std::vector<std::string> names = {
         "ClearDefault",  "SetViewMatrix", "SetProjectionMatrix", "GetBackBufferSize", "SetWorldMatrix",
-        "SetViewMatrix", "SetProjectionMatrix", "SetViewMatrix", "SetProjectionMatrix", "SetCullMode",
+        "SetViewMatrix", "SetProjectionMatrix", "BeginDraw3D", "SetDrawColourAndSize", "DrawLine3DCurrentColour",
+        "DrawLine3DCurrentColour", "DrawLine3DCurrentColour", "DrawLine3DCurrentColour", "DrawLine3DCurrentColour",
+        "DrawLine3DCurrentColour", "SetViewMatrix", "SetProjectionMatrix", "SetCullMode",
         "SetDepthState", "SetAlphaBlend", "SetAlphaTest", "SetDrawColourRGBA", "DrawText",
         "SetDrawColourRGBA", "DrawText", "SetDrawColourRGBA", "DrawText", "DrawText",
     };
@@ -191,8 +196,8 @@ TEST(CEngineFrame, PerspectiveViewOfAnEmptyWorldSetsUpTheCameraAndShowsTheCounts
     EXPECT_EQ(calls[5].values, std::vector<double>(camera.view.m, camera.view.m + 16));
     EXPECT_EQ(calls[6].values, std::vector<double>(camera.projection.m, camera.projection.m + 16));
     EXPECT_EQ(camera.aspectX, 480.0f / 640.0f);
-    EXPECT_EQ(calls[16].Dump(), "DrawText(10, 20, \"3D\", 5)");
-    EXPECT_EQ(calls[17].Dump(), "SetDrawColourRGBA(251, 240, 30, 255)");
-    EXPECT_EQ(calls[18].Dump(), "DrawText(10, 35, \"Objects: 0\", 5)");
-    EXPECT_EQ(calls[19].Dump(), "DrawText(10, 50, \"Polygons: 0\", 5)");
+    EXPECT_EQ(calls[24].Dump(), "DrawText(10, 20, \"3D\", 5)");
+    EXPECT_EQ(calls[25].Dump(), "SetDrawColourRGBA(251, 240, 30, 255)");
+    EXPECT_EQ(calls[26].Dump(), "DrawText(10, 35, \"Objects: 0\", 5)");
+    EXPECT_EQ(calls[27].Dump(), "DrawText(10, 50, \"Polygons: 0\", 5)");
 }

@@ -12,58 +12,13 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/SWorldMaterial.h"
 #include "tests/Engine/EngineTestSupport.h"
+#include "tests/Engine/EnginePassSupport.h"
 #include "tests/Engine/EngineWorldSupport.h"
 
 namespace {
 
 constexpr int kIndex = 1;  // the shader index the tests draw
 constexpr int kKind = 0x1001;
-
-// An engine on the fake driver (no colour offsets) with a world whose objects each hold one patch
-// with a main grid carrying a render set of kIndex (a dummy the fake only
-// passes on). The render sets are taken off the grids again before the world
-// goes, so nothing reaches the driver's release.
-struct PassWorld {
-    FakeDriver fake;
-    CEngine engine;
-    SRenderSet sets[8] = {};
-    std::vector<CPolygonsGrid*> grids;
-
-    PassWorld() {
-        engine.world = new CWorld;
-        engine.world->lightingOffsets = SWorldMaterial{};  // the tests add their own
-        engine.driverTable = fake.Table();
-        fake.Expect(&DriverTable::DrawVIBByMaterialKind, 12).Expect(&DriverTable::DrawVIBByMaterialKindShader, 7);
-        fake.Expect(&DriverTable::SetWorldMatrix).Expect(&DriverTable::SetMaterial);
-        fake.Expect(&DriverTable::SetVertexShaderConstant).Expect(&DriverTable::SetPixelShaderConstant);
-    }
-    ~PassWorld() {
-        for (CPolygonsGrid* grid : grids) grid->m_renderSets[kIndex] = nullptr;
-    }
-
-    CWJObject* Add(std::uint8_t type = CWJObject::kInserted) {
-        CWJObject* object = AddBox(*engine.world, type, P(0, 0, 0), 1);
-        CPatch* patch = object->AddNewPatch();
-        CPolygonsGrid* grid = patch->CreateCleanPolygonsGrid();
-        grid->m_renderSets[kIndex] = &sets[grids.size()];
-        grids.push_back(grid);
-        object->m_shaderUsed[kIndex] = 1;
-        object->m_frameVisible = 1;
-        return object;
-    }
-    // The render sets drawn, as indices into sets.
-    std::vector<int> Drawn() const {
-        std::vector<int> drawn;
-        for (const FakeDriverCall& call : fake.Calls()) {
-            if (call.slot != FakeDriver::SlotIndex(&DriverTable::DrawVIBByMaterialKind) &&
-                call.slot != FakeDriver::SlotIndex(&DriverTable::DrawVIBByMaterialKindShader)) {
-                continue;
-            }
-            drawn.push_back(static_cast<int>(static_cast<const SRenderSet*>(call.Ptr(0)) - sets));
-        }
-        return drawn;
-    }
-};
 
 CMatrix4 Identity() {
     CMatrix4 m;
@@ -137,7 +92,7 @@ TEST(CEnginePassWorkers, ObjectFilterOfTheFixedAndShaderWalks) {
         SCOPED_TRACE(row.name);
         for (const bool shader : {false, true}) {
             PassWorld w;
-            CWJObject* object = w.Add();
+            CWJObject* object = w.Add(kIndex);
             row.set(w.engine, object);
             if (shader) {
                 w.engine.DrawMaterialKindShader(kKind, kIndex, &identity, &identity, 0, 1, 2, 3, 4, 5);
@@ -154,7 +109,7 @@ TEST(CEnginePassWorkers, CarReflectionKindSplitsCarObjectsBetweenTheWalks) {
     const CMatrix4 identity = Identity();
     for (const std::uint32_t flags : {0u, 2u}) {
         PassWorld w;
-        CWJObject* object = w.Add();
+        CWJObject* object = w.Add(kIndex);
         object->m_objectFlags = flags;
         w.engine.carMode = 1;
         w.engine.DrawMaterialKind(0x10001011, kIndex);
@@ -185,7 +140,7 @@ TEST(CEnginePassWorkers, LevelOfDetailGridChoice) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         PassWorld w;
-        CWJObject* object = w.Add();
+        CWJObject* object = w.Add(kIndex);
         CPatch* patch = object->GetPatch(0);
         patch->m_landscape = row.landscape ? 1 : 0;
         if (row.lodGrid) {
@@ -193,6 +148,7 @@ TEST(CEnginePassWorkers, LevelOfDetailGridChoice) {
             ASSERT_NE(lod, nullptr);
             lod->m_renderSets[kIndex] = &w.sets[1];
             w.grids.push_back(lod);
+            w.indices.push_back(kIndex);
         }
         CTexturePack* pack = nullptr;
         if (row.ownPack) {
@@ -210,7 +166,7 @@ TEST(CEnginePassWorkers, LevelOfDetailGridChoice) {
 TEST(CEnginePassWorkers, MirrorPassPlacesTheTrueReflectionAndRefractionACopy) {
     PassWorld w;
     w.engine.world->seaLevel = 5.0f;
-    CWJObject* object = w.Add();
+    CWJObject* object = w.Add(kIndex);
     object->m_objectFlags = 0x30;
     object->m_objectMatrix = Translation(3, 2, 4);
     w.engine.drawingReflection = 1;
@@ -256,7 +212,7 @@ TEST(CEnginePassWorkers, MirrorPassPlacesTheTrueReflectionAndRefractionACopy) {
 
 TEST(CEnginePassWorkers, FixedWalkTraceOfOneObjectAndItsInstance) {
     PassWorld w;
-    CWJObject* object = w.Add();
+    CWJObject* object = w.Add(kIndex);
     object->m_commonMaterialIndex = 3;
     object->m_objectMatrix = Translation(1, 2, 3);
     CWJObjectRef* ref = object->AddNewRefWJObject();
@@ -286,7 +242,7 @@ TEST(CEnginePassWorkers, FixedWalkTraceOfOneObjectAndItsInstance) {
 TEST(CEnginePassWorkers, WaterKindsSetTheWaterDrawnByte) {
     for (const int kind : {0x1001, 0x11001, 0x21001}) {
         PassWorld w;
-        w.Add();
+        w.Add(kIndex);
         w.engine.DrawMaterialKind(kind, kIndex);
         EXPECT_EQ(w.engine.waterDrawn, kind == 0x1001 ? 0 : 1) << std::hex << kind;
     }
@@ -302,8 +258,8 @@ TEST(CEnginePassWorkers, NullObjectDrawsNothing) {
 
 TEST(CEnginePassWorkers, ImposterGenerationDrawsOnlyTheSourceWithImposterMaterial) {
     PassWorld w;
-    CWJObject* source = w.Add();
-    CWJObject* other = w.Add();
+    CWJObject* source = w.Add(kIndex);
+    CWJObject* other = w.Add(kIndex);
     source->m_frameVisible = 0;  // not consulted
     (void)other;
     w.engine.world->materials[151].Diffuse[0] = 0.5f;
@@ -378,7 +334,7 @@ TEST(CEnginePassWorkers, OffsetsAreAddedAndClamped) {
 
 TEST(CEnginePassWorkers, ShaderWalkUploadsMatricesWithDepthBiasAndEnvironmentTextures) {
     PassWorld w;
-    CWJObject* object = w.Add();
+    CWJObject* object = w.Add(kIndex);
     object->m_objectMatrix = Translation(1, 2, 3);
     w.engine.passRegisters.worldViewProjection = 0;
     w.engine.passRegisters.world = 8;
@@ -413,7 +369,7 @@ TEST(CEnginePassWorkers, SeaWaterTakesTheRealTimeTexturesWithHighQualityOrTechni
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.technique) * 10 + row.quality);
         PassWorld w;
-        w.Add();
+        w.Add(kIndex);
         int reflection = 0;
         int refraction = 0;
         w.engine.world->reflectionTexture = reinterpret_cast<CTexture*>(&reflection);

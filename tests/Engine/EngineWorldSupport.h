@@ -40,3 +40,48 @@ inline void ExpectFrameSlots(FakeDriver& fake) {
     fake.Expect(&DriverTable::SetAlphaBlend).Expect(&DriverTable::SetAlphaTest);
     fake.Expect(&DriverTable::SetDrawColourRGBA).Expect(&DriverTable::DrawText);
 }
+
+// Allows every slot the passes, the sky box, the sun and the scene sequence
+// call (the device answers 0 where it is asked).
+inline void ExpectSceneSlots(FakeDriver& fake) {
+    auto expect = [&fake](auto slot) { fake.Expect(slot); };
+    expect(&DriverTable::SetAlphaBlend);
+    expect(&DriverTable::SetAlphaTest);
+    expect(&DriverTable::SetCullMode);
+    expect(&DriverTable::SetTextureAddress);
+    expect(&DriverTable::SetVertexShader);
+    expect(&DriverTable::SetPixelShader);
+    expect(&DriverTable::SetMaterialKindStages);
+    expect(&DriverTable::SetMaterialKindFVF);
+    expect(&DriverTable::SetDepthState);
+    expect(&DriverTable::SetFog);
+    expect(&DriverTable::EnableLighting);
+    expect(&DriverTable::SetLight);
+    expect(&DriverTable::EnableLight);
+    expect(&DriverTable::DrawTexturedTriangle);
+    expect(&DriverTable::EnableClipPlane);
+    expect(&DriverTable::SetClipPlane);
+    expect(&DriverTable::SetFillMode);
+    expect(&DriverTable::SetTextureFilter);
+    expect(&DriverTable::ResetTextureCache);
+    expect(&DriverTable::SetShaderModelLimit);
+    expect(&DriverTable::PushRenderTarget);
+    expect(&DriverTable::PopRenderTarget);
+    expect(&DriverTable::PushDepthStencil);
+    expect(&DriverTable::PopDepthStencil);
+    expect(&DriverTable::BeginScene);
+    expect(&DriverTable::EndScene);
+    expect(&DriverTable::Clear);
+    expect(&DriverTable::BeginDraw3D);
+    expect(&DriverTable::SetDrawColourAndSize);
+    expect(&DriverTable::DrawLine3DCurrentColour);
+    expect(&DriverTable::DrawIndexedVIB);
+    expect(&DriverTable::GetPixelShaderModel);
+    expect(&DriverTable::CheckFloatRenderTarget);
+    expect(&DriverTable::SetMaterial);
+    expect(&DriverTable::DrawVIBByMaterialKind);
+    expect(&DriverTable::DrawVIBByMaterialKindShader);
+    expect(&DriverTable::SetVertexShaderConstant);
+    expect(&DriverTable::SetPixelShaderConstant);
+    expect(&DriverTable::SetWorldMatrix);
+}
