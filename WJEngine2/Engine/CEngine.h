@@ -375,9 +375,18 @@ public:
 
     // ---- Reflection passes (CEngineReflectionPasses.cpp) --------------------
 
-    // The pass of a reflecting kind, or of the car fill-colour kind
-    // 0x20001001; nothing for another kind.
+    // Whether RenderReflectionPass draws the kind.
+    static bool IsReflectionPassKind(std::uint32_t kind);
+    // The pass of a reflecting kind: skipped after the HDR chain (normal
+    // kinds) or into a target without blending (mask and glass kinds) and
+    // without a current camera; else its blending, alpha test and cull
+    // mode, then the HDR pair, the plain pair (both with the environment
+    // cube map) or the fixed-function stages. The car fill-colour kind
+    // 0x20001001 goes to RenderCarFillColour; another kind draws nothing.
     void RenderReflectionPass(std::uint32_t kind);
+    // The car fill-colour kind through the coloured phong pair on model-2.0
+    // devices without fog, else fixed function.
+    void RenderCarFillColour();
 
     // ---- Water pass (CEngineWaterPass.cpp) ---------------------------------
 
