@@ -390,8 +390,12 @@ public:
 
     // ---- Water pass (CEngineWaterPass.cpp) ---------------------------------
 
-    // The sea surfaces and the water kinds of the world's objects.
-    void RenderWaterPass();
+    // The sea: the sea-water polygons of every object, the under-water
+    // surface and one sea surface (each following the eye in x and z), by
+    // the technique the pixel-shader model, the Water Manager, the water
+    // quality and the camera under water choose. Nothing without a current
+    // camera or while imposters are generated.
+    void RenderSeaWater();
 
     // ---- Scene drawing sequence (CEngineScene.cpp) -------------------------
 

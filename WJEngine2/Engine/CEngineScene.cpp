@@ -207,7 +207,7 @@ void CEngine::RenderSceneMaterials() {
     ResetMaterialCaches();
     RenderReflectionPass(kColouredPhongKind);
     ResetMaterialCaches();
-    RenderWaterPass();
+    RenderSeaWater();
     if (imposterGeneration == 0) {
         ResetMaterialCaches();
         RenderImposters();
