@@ -333,3 +333,18 @@ TEST(CEngineMaterialPasses, CarModeDrawsCarObjectsWithThePhongPairThenTheRestAnd
         EXPECT_EQ(w.engine.onlyCarObjects, 0);
     }
 }
+
+TEST(CEngineMaterialPasses, MissingShaderFilesBindNothingAndTheKindIsStillDrawn) {
+    PassWorld w;
+    w.ExpectSceneSlots();
+    w.SetDevice(5);
+    TempDir dir;
+    w.ListShaders(dir, {"vs1_1_normal_shadowmap_light1.vsh"});  // the pixel shader is missing
+    CCamera camera = PerspectiveCamera();
+    w.engine.currentCamera = &camera;
+    w.Add(24);
+    w.engine.RenderMaterialPass(0x1005);
+    EXPECT_EQ(w.Bound(&DriverTable::SetVertexShader), std::vector<std::string>{"vs1_1_normal_shadowmap_light1.vsh"});
+    EXPECT_EQ(w.Bound(&DriverTable::SetPixelShader), std::vector<std::string>{"null"});
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::DrawVIBByMaterialKindShader).size(), 1u);
+}
