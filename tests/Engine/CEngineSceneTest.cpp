@@ -262,3 +262,62 @@ TEST(CEngineScene, NothingWithoutObjectsOrWithThePolygonsGridHidden) {
     EXPECT_TRUE(w.fake.Calls().empty());
     EXPECT_EQ(CEngine::sceneCounter, 0);
 }
+
+TEST(CEngineScene, WholeSceneOfATinyWorldDrawsEveryKindInTheDispatchOrder) {
+    // A landscape patch and a box, both of kind 0x1001, one textured sky
+    // face, no water, HDR off, a device without pixel shaders: every pass
+    // takes its fixed-function stages, so each kind shows as one
+    // SetMaterialKindStages row in the order of the dispatch.
+    SceneWorld w;
+    int skyTexture = 0;
+    w.engine.world->skyBoxSlots[0].texture = reinterpret_cast<CTexture*>(&skyTexture);
+    w.Add(0, CWJObject::kLandscape);
+    w.Add(0);
+    w.engine.RenderPerspectiveScene();
+    w.engine.world->skyBoxSlots[0].texture = nullptr;
+
+    std::vector<std::string> rows;
+    for (const FakeDriverCall& call : w.fake.Calls()) {
+        const std::string name = call.name;
+        if (name == "SetShaderModelLimit" || name == "SetFog" || name == "DrawTexturedTriangle" ||
+            name == "SetMaterialKindStages" || name == "DrawVIBByMaterialKind" || name == "ResetTextureCache") {
+            std::string row = call.Dump();
+            rows.push_back(row.substr(0, row.find(" {")));
+        }
+    }
+    std::vector<std::string> expected = {
+        "SetShaderModelLimit(0)",
+        "SetFog(1, 10, 0, 0.25, 0.4, 50, 120)",  // the scene's fog
+        "SetMaterialKindStages(4097)",           // sky box
+        "SetFog(1, 10, 0, 0.25, 0.4, 50, 120)",
+        "DrawTexturedTriangle(ptr, ptr, ptr, 3, ptr)",  // top face
+        "DrawTexturedTriangle(ptr, ptr, ptr, 3, ptr)",
+    };
+    auto pass = [&expected](std::uint32_t kind) {
+        expected.push_back("SetMaterialKindStages(" + std::to_string(kind) + ")");
+        if (kind == 0x1001) {  // the landscape patch, then the box
+            expected.push_back("DrawVIBByMaterialKind(ptr, 4097, null, null, null, null, 0, 1, 2, 3)");
+            expected.push_back("DrawVIBByMaterialKind(ptr, 4097, null, null, null, null, 0, 1, 2, 3)");
+        }
+    };
+    // First group: material, reflection, car fill colour, sea water.
+    for (const std::uint32_t kind : {0x1001u, 0x1003u, 0x1101u, 0x1103u, 0x1201u, 0x1203u, 0x1301u, 0x1303u, 0x1005u,
+                                     0x1007u, 0x1205u, 0x1207u, 0x1009u, 0x1209u, 0x100Bu, 0x120Bu, 0x100Du, 0x120Du,
+                                     0x100Fu, 0x120Fu, 0x1011u, 0x1211u, 0x1013u, 0x1213u, 0x1015u, 0x1215u, 0x1019u,
+                                     0x1219u, 0x101Bu, 0x121Bu, 0x101Du, 0x121Du, 0x101Fu, 0x121Fu, 0x1017u, 0x1217u,
+                                     0x20001001u, 0x21001u}) {
+        pass(kind);
+    }
+    // Second group: glass material and reflection kinds, grass last.
+    for (const std::uint32_t kind : {0x1401u, 0x1403u, 0x1501u, 0x1503u, 0x1405u, 0x1407u, 0x1409u, 0x140Bu, 0x140Du,
+                                     0x140Fu, 0x1411u, 0x1413u, 0x1415u, 0x1419u, 0x141Bu, 0x141Du, 0x141Fu, 0x1417u,
+                                     0x40000004u}) {
+        pass(kind);
+    }
+    expected.push_back("ResetTextureCache()");
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(w.engine.objectsDrawn, 2);
+    EXPECT_EQ(w.engine.polygonsDrawn, 24);
+    EXPECT_EQ(CEngine::sceneCounter, 1);
+    EXPECT_EQ(CEngine::dispatchCounter, 1);
+}
