@@ -146,7 +146,7 @@ void CEngine::Init() {
     make(texCoordGeneratorTool);
 
     auto connect = [this](auto* tool) {
-        if (tool != nullptr) tool->world = world;
+        if (tool != nullptr) tool->m_world = world;
     };
     connect(tunnelTool);
     connect(vertexAttractTool);
@@ -171,7 +171,7 @@ void CEngine::Init() {
     connect(hillsTool);
     connect(objectInsertionTool);
     connect(texCoordGeneratorTool);
-    if (lightCompiler != nullptr) lightCompiler->driverTable = driverTable;
+    if (lightCompiler != nullptr) lightCompiler->m_driverTable = driverTable;
 }
 
 void CEngine::InitHDRLighting() {

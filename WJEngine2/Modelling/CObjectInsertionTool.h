@@ -22,17 +22,17 @@ public:
     CObjectInsertionTool& operator=(const CObjectInsertionTool&) = delete;
 
     // The edited world, set by the engine after construction; not owned.
-    CWorld* world = nullptr;
+    CWorld* m_world = nullptr;
     // Where the insertion point is: the unit surface normal there and the
     // object under the cursor (not owned).
-    CVector3 normal;
-    CWJObject* pickedObject = nullptr;
+    CVector3 m_normal;
+    CWJObject* m_pickedObject = nullptr;
     // The placements of the next stroke (engine heap, owned) and their count.
-    SInsertionPlacement* placements = nullptr;
-    std::int32_t placementCount = 0;
+    SInsertionPlacement* m_placements = nullptr;
+    std::int32_t m_placementCount = 0;
     // "Manual Dst": the join destination set is the typed number.
-    std::uint8_t manualDestination = 0;
-    std::int8_t manualDestinationSet = 0;
+    std::uint8_t m_manualDestination = 0;
+    std::int8_t m_manualDestinationSet = 0;
 
     // Copies the surface normal into out and returns out.
     CVector3* GetSurfaceNormal(CVector3* out) const;

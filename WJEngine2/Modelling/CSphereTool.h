@@ -6,9 +6,9 @@
 // mesh and the unwrapped disc. Ring and sector counts are at least 1.
 #pragma once
 
-#include <cstdint>
-
 #include "WJEngine2/Foundation/EngineHeap.h"
+
+#include <cstdint>
 
 class CMeshBuilder;
 class CWJObject;
@@ -43,6 +43,4 @@ public:
     std::int32_t m_rings = 6;    // pole to pole; rings of the disc
     std::int32_t m_sectors = 6;  // around
     CWorld* m_world = nullptr;   // not owned
-    // The edited world, set by the engine after construction; not owned.
-    CWorld* world = nullptr;
 };

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "WJEngine2/Curves/CLine.h"
-
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Modelling/CSphereTool.h"
@@ -13,11 +12,6 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
-
-CWaterTool::~CWaterTool() {
-    delete contour;
-    contour = nullptr;
-}
 
 namespace {
 
@@ -126,4 +120,9 @@ void CWaterTool::TextureGrid(CPolygonsGrid* grid, const char* textureName, const
         }
         polygon->m_impositionModes[3] = 240;
     }
+}
+
+CWaterTool::~CWaterTool() {
+    delete m_contour;
+    m_contour = nullptr;
 }

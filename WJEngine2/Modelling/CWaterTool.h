@@ -22,6 +22,7 @@ public:
     WJ_CLASS_HEAP(CWaterTool)
 
     CWaterTool() = default;
+    // Deletes the lake contour.
     ~CWaterTool();
     CWaterTool(const CWaterTool&) = delete;
     CWaterTool& operator=(const CWaterTool&) = delete;
@@ -54,13 +55,10 @@ public:
     // Handed to the surface builder; the disc's size follows from the ring
     // count alone.
     float m_seaSize = 2000.0f;
-
-    // The edited world, set by the engine after construction; not owned.
-    CWorld* world = nullptr;
     // Set while the Water panel takes contour points.
-    std::uint8_t contourInput = 0;
+    std::uint8_t m_contourInput = 0;
     // The lake contour, owned; made by the first contour point.
-    CLine* contour = nullptr;
+    CLine* m_contour = nullptr;
 
 private:
     void BuildSurface(CWJObject* object, const char* name, bool water, const char* textureName,

@@ -20,7 +20,7 @@ public:
     CLightCompiler& operator=(const CLightCompiler&) = delete;
 
     // The edited world, set by the engine after construction; not owned.
-    CWorld* world = nullptr;
+    CWorld* m_world = nullptr;
     // The render driver the compiler draws its maps with; not owned.
-    DriverTable* driverTable = nullptr;
+    DriverTable* m_driverTable = nullptr;
 };

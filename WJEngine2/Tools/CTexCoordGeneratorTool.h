@@ -19,5 +19,5 @@ public:
     CTexCoordGeneratorTool& operator=(const CTexCoordGeneratorTool&) = delete;
 
     // The edited world, set by the engine after construction; not owned.
-    CWorld* world = nullptr;
+    CWorld* m_world = nullptr;
 };

@@ -83,7 +83,7 @@ namespace {
 std::vector<std::pair<std::string, const CWorld*>> ToolWorlds(const CEngine& e) {
     std::vector<std::pair<std::string, const CWorld*>> tools;
     const CWorld* missing = reinterpret_cast<const CWorld*>(1);
-    auto add = [&](const char* name, auto* tool) { tools.emplace_back(name, tool != nullptr ? tool->world : missing); };
+    auto add = [&](const char* name, auto* tool) { tools.emplace_back(name, tool != nullptr ? tool->m_world : missing); };
     add("tunnel", e.tunnelTool);
     add("vertex attraction", e.vertexAttractTool);
     add("dam road", e.damRoadTool);
@@ -134,7 +134,7 @@ TEST(CEngineInit, MakesTheWorldAndEveryToolOnIt) {
     ASSERT_NE(engine->world, nullptr);
     EXPECT_EQ(engine->world->driver, fake.Table());
     for (const auto& [name, world] : ToolWorlds(*engine)) EXPECT_EQ(world, engine->world) << name;
-    EXPECT_EQ(engine->lightCompiler->driverTable, fake.Table());
+    EXPECT_EQ(engine->lightCompiler->m_driverTable, fake.Table());
     EXPECT_FALSE(log.Has("Error: CEngine :: Init()"));
 
     // A second Init replaces the world; the tools stay and work on the new
