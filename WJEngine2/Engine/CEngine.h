@@ -419,13 +419,133 @@ public:
     void DrawRotationGizmoLabels();
     void DrawScalingGizmoLabels();
 
+    // ---- Pass workers (CEnginePassWorkers.cpp) ------------------------------
+
+    // The walks a material pass hands its geometry to. kind is a material
+    // kind code, shaderIndex its index in the kind table (the grid's render
+    // set, the object's shader-used byte and per-kind material). Objects
+    // pass the filter of their walk (in view, not hidden or frozen, the
+    // type's show switch, the monopolistic set, the mirror and refraction
+    // flags, the car-mode split); each patch draws its level-of-detail grid.
+    // The fixed-function walks set the world matrix (mirrored in the water
+    // plane while the reflection is drawn) and the lighting material; the
+    // shader walks upload the matrices and the material into the pass's
+    // registers. Objects drawn, polygons drawn and the water-drawn byte are
+    // kept. With imposter generation on, the fixed walks draw only the
+    // imposter source object (material 151) and the shader walks nothing.
+    void DrawMaterialKind(int kind, int shaderIndex);
+    // One object and its instances; nothing for a null object.
+    void DrawObjectMaterialKind(CWJObject* object, int kind, int shaderIndex);
+    void DrawImposterSourceMaterialKind(int kind, int shaderIndex);
+    void DrawMaterialKindShader(int kind, int shaderIndex, const CMatrix4* view, const CMatrix4* projection,
+                                int pass1, int pass2, int pass3, int pass4, int pass5, int pass6);
+    // As above; the depth bias goes to the clip-space z of the
+    // world-view-projection upload.
+    void DrawMaterialKindShaderBiased(int kind, int shaderIndex, const CMatrix4* view, const CMatrix4* projection,
+                                      float depthBias, int pass1, int pass2, int pass3, int pass4, int pass5,
+                                      int pass6);
+    // One object's own patches (no instances).
+    void DrawObjectMaterialKindShader(CWJObject* object, int kind, int shaderIndex, const CMatrix4* view,
+                                      const CMatrix4* projection, int pass1, int pass2, int pass3, int pass4,
+                                      int pass5, int pass6);
+    // The world's material with the global offsets added (colours clamped to
+    // 0..1) as the fixed-function material. The same index below 161 is
+    // applied once until the cache is reset; an index of 1024 or more
+    // applies material 0.
+    void SetMaterialByIndex(std::uint16_t index);
+    // The same material into the pass's material registers (HDR colours
+    // clamped to 0..65504 and added to the plain ones while the HDR target
+    // is drawn).
+    void SetMaterialShaderConstants(std::uint16_t index);
+
+    // ---- Material passes (CEngineMaterialPasses.cpp) ------------------------
+
+    // Whether the kind is one of the lit kinds without reflection that
+    // RenderMaterialPass draws (the grass kind included).
+    static bool IsMaterialPassKind(std::uint32_t kind);
+    // The pass of that kind: skipped in the draw its blending does not
+    // belong to (after the HDR chain for the normal kinds, into a target
+    // without blending for the mask, glass and grass kinds); else alpha
+    // blending and testing off, its cull mode, then the HDR, model-2.0,
+    // model-1.x or fixed-function path its family allows. Nothing for
+    // another kind.
+    void RenderMaterialPass(std::uint32_t kind);
+
+    // ---- Reflection passes (CEngineReflectionPasses.cpp) --------------------
+
+    // Whether RenderReflectionPass draws the kind.
+    static bool IsReflectionPassKind(std::uint32_t kind);
+    // The pass of a reflecting kind: skipped after the HDR chain (normal
+    // kinds) or into a target without blending (mask and glass kinds) and
+    // without a current camera; else its blending, alpha test and cull
+    // mode, then the HDR pair, the plain pair (both with the environment
+    // cube map) or the fixed-function stages. The car fill-colour kind
+    // 0x20001001 goes to RenderCarFillColour; another kind draws nothing.
+    void RenderReflectionPass(std::uint32_t kind);
+    // The car fill-colour kind through the coloured phong pair on model-2.0
+    // devices without fog, else fixed function.
+    void RenderCarFillColour();
+
+    // ---- Water pass (CEngineWaterPass.cpp) ---------------------------------
+
+    // The sea: the sea-water polygons of every object, the under-water
+    // surface and one sea surface (each following the eye in x and z), by
+    // the technique the pixel-shader model, the Water Manager, the water
+    // quality and the camera under water choose. Nothing without a current
+    // camera or while imposters are generated.
+    void RenderSeaWater();
+
     // ---- Scene drawing sequence (CEngineScene.cpp) -------------------------
 
+    // The perspective view's scene: the real-time water textures after a
+    // frame that drew water, the car cube map every 12th scene, the frame's
+    // shader-model limit and fog, the HDR wrap (only with initialised HDR
+    // resources), the material dispatch and the overlays. Nothing without a
+    // world with objects or with the polygons-grid display off.
     void RenderPerspectiveScene();
+    // Sky box and every material kind once in fixed order, into whatever
+    // target is current; the polygon mode "None" stops after the world
+    // matrix, cull mode and depth state.
+    void RenderSceneMaterials();
+    // The scene again into the world's "reflection" ("refraction") target,
+    // clipped at the sea level; nothing without the target.
+    void RenderReflectionTexture();
+    void RenderRefractionTexture();
+    // Both material caches to "none", so the next material is applied.
+    void ResetMaterialCaches();
+    // Program-wide counts of dispatches and perspective scenes; tests reset
+    // them.
+    static std::int32_t dispatchCounter;
+    static std::int32_t sceneCounter;
 
     // ---- Sky box and sun (CEngineSkyBox.cpp) -------------------------------
 
+    // The sky cube around the current camera (nothing while imposters are
+    // generated or after the HDR chain); faces without texture are skipped.
+    void RenderSkyBox();
+    // The sun's cross and, on model-2.0 devices without fog with "Enable
+    // Sun", its disc.
     void RenderSun();
+
+    // ---- HDR post-processing chain (CEngineHDRChain.cpp) --------------------
+
+    void BeginHDRScene();
+    void EndHDRScene();
+    void RenderHDRLightSource();
+    void HDRSceneToScaled();
+    void HDRMeasureLuminance();
+    void HDRCalculateAdaptation();
+    void HDRBrightPass();
+    void HDRBloomAndStar();
+    void HDRFinalPass();
+
+    // ---- Imposter and cube-map generation (CEngineCubeMaps.cpp) -------------
+
+    void GenerateCubMapEnvForCar(const CSpaceVertex* position);
+
+    // ---- Imposter drawing (CEngineImposters.cpp) ----------------------------
+
+    void RenderImposters();
 
     // ---- World lines and spline surfaces in the views -----------------------
     // (CEngineWorldLineDraw.cpp, CEngineNetDraw.cpp)

@@ -205,10 +205,15 @@ TEST(CEngineFrame, PerspectiveViewOfAnEmptyWorldSetsUpTheCameraAndShowsTheCounts
     CCamera camera = PerspectiveCamera();
     camera.SetViewportWidth(640);
     camera.SetViewportHeight(480);
+    f.fake.Expect(&DriverTable::BeginDraw3D).Expect(&DriverTable::SetDrawColourAndSize);
+    f.fake.Expect(&DriverTable::DrawLine3DCurrentColour);
     f.engine.RenderFrame(&camera);
+    // An empty world draws no scene; the sun's cross follows it.
     const std::vector<std::string> names = {
         "ClearDefault",  "SetViewMatrix", "SetProjectionMatrix", "GetBackBufferSize", "SetWorldMatrix",
-        "SetViewMatrix", "SetProjectionMatrix", "SetViewMatrix", "SetProjectionMatrix",
+        "SetViewMatrix", "SetProjectionMatrix", "BeginDraw3D", "SetDrawColourAndSize", "DrawLine3DCurrentColour",
+        "DrawLine3DCurrentColour", "DrawLine3DCurrentColour", "DrawLine3DCurrentColour", "DrawLine3DCurrentColour",
+        "DrawLine3DCurrentColour", "SetViewMatrix", "SetProjectionMatrix",
         // The two cursor glyphs ask for the viewport; both lie at the camera's
         // position, which projects nowhere.
         "GetViewport", "GetViewport", "SetCullMode",
@@ -223,10 +228,10 @@ TEST(CEngineFrame, PerspectiveViewOfAnEmptyWorldSetsUpTheCameraAndShowsTheCounts
     EXPECT_EQ(calls[5].values, std::vector<double>(camera.view.m, camera.view.m + 16));
     EXPECT_EQ(calls[6].values, std::vector<double>(camera.projection.m, camera.projection.m + 16));
     EXPECT_EQ(camera.aspectX, 480.0f / 640.0f);
-    EXPECT_EQ(calls[18].Dump(), "DrawText(10, 20, \"3D\", 5)");
-    EXPECT_EQ(calls[19].Dump(), "SetDrawColourRGBA(251, 240, 30, 255)");
-    EXPECT_EQ(calls[20].Dump(), "DrawText(10, 35, \"Objects: 0\", 5)");
-    EXPECT_EQ(calls[21].Dump(), "DrawText(10, 50, \"Polygons: 0\", 5)");
+    EXPECT_EQ(calls[26].Dump(), "DrawText(10, 20, \"3D\", 5)");
+    EXPECT_EQ(calls[27].Dump(), "SetDrawColourRGBA(251, 240, 30, 255)");
+    EXPECT_EQ(calls[28].Dump(), "DrawText(10, 35, \"Objects: 0\", 5)");
+    EXPECT_EQ(calls[29].Dump(), "DrawText(10, 50, \"Polygons: 0\", 5)");
 }
 
 TEST(CEngineFrame, PerspectiveFrameDrawsBlockOutlinesNormalsAndSceneCamerasInOrder) {
@@ -259,6 +264,7 @@ TEST(CEngineFrame, PerspectiveFrameDrawsBlockOutlinesNormalsAndSceneCamerasInOrd
     grid->CalcGeometry();
     f.engine.vertexNormalsVisible = 1;
     f.engine.polygonNormalsVisible = 1;
+    ExpectSceneSlots(f.fake);  // the world has objects: the scene is drawn
     f.engine.RenderFrame(&camera);
 
     // The first call of each overlay's own colour, in frame order.
@@ -279,6 +285,7 @@ TEST(CEngineFrame, PerspectiveFrameDrawsBlockOutlinesNormalsAndSceneCamerasInOrd
     EXPECT_EQ(marks, expected) << f.fake.Dump();
     EXPECT_EQ(f.fake.CallsOf(&DriverTable::DrawPolygon3D).size(), 1u);
     // Four block edges, three vertex normals, one polygon normal, the
-    // scene-camera symbol of 18 lines.
-    EXPECT_EQ(f.fake.CallsOf(&DriverTable::DrawLine3DCurrentColour).size(), 4u + 3u + 1u + 18u);
+    // scene-camera symbol of 18 lines, the selected object's bounding box of
+    // 12 edges and the sun's cross of 6.
+    EXPECT_EQ(f.fake.CallsOf(&DriverTable::DrawLine3DCurrentColour).size(), 4u + 3u + 1u + 18u + 12u + 6u);
 }
