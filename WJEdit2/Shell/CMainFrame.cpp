@@ -541,7 +541,7 @@ void CMainFrame::OnSplitView() {
 
 void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {
     if (pDoc != nullptr) {
-        pDoc->m_pDriverTable = m_pDriverTable;
+        pDoc->SetDriverTable(m_pDriverTable);
         pDoc->LoadSettings();
     }
     if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);

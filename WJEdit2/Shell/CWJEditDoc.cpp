@@ -7,12 +7,15 @@
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "platform/ui/QuadSplitter.h"
 #include "platform/ui/RenderCanvas.h"
+#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/app.h>
 
+#include <cctype>
 #include <string>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CWJEditDoc, wxDocument);
@@ -32,10 +35,15 @@ CWJEditDoc::CWJEditDoc() {
         if (option.byteField != nullptr) this->*option.byteField = static_cast<std::uint8_t>(option.defaultValue);
         else this->*option.intField = option.defaultValue;
     }
+    if (CMainFrame* main = MainFrame(); main != nullptr && main->m_pDriverTable != nullptr)
+        m_pDriverTable = main->m_pDriverTable;
+    CreateEngines();
 }
 
 CWJEditDoc::~CWJEditDoc() {
     SaveSettings();
+    delete m_pEngine;
+    m_pEngine = nullptr;
     if (CMainFrame* main = MainFrame()) main->SetActiveDocument(nullptr);
     if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp)) {
         if (app->m_pActiveDoc == this) app->m_pActiveDoc = nullptr;
@@ -108,22 +116,79 @@ bool CWJEditDoc::OnNewDocument() {
     if (!wxDocument::OnNewDocument()) return false;
     if (CMainFrame* main = MainFrame()) {
         main->m_nLayout = 1;
-        if (main->m_pDriverTable != nullptr) m_pDriverTable = main->m_pDriverTable;
+        if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
     }
     LoadSettings();
     SetTitle(wxString::Format("WJEdit 2%d", ++g_nNewDocuments));
     return true;
 }
 
+void CWJEditDoc::CreateEngines() {
+    delete m_pEngine;
+    m_pEngine = new CEngine();
+    // The new world gets the table inside Init.
+    m_pEngine->driverTable = m_pDriverTable;
+    m_pEngine->Init();
+}
+
+void CWJEditDoc::SetDriverTable(DriverTable* table) {
+    m_pDriverTable = table;
+    if (m_pEngine != nullptr) m_pEngine->driverTable = table;
+}
+
+void CWJEditDoc::LoadCamerasFromWorld() {
+    if (m_pEngine == nullptr || m_pEngine->world == nullptr) return;
+    for (int n = 0; n < 6; ++n) m_pEngine->world->GetCamera(n, &m_cameras[n]);
+}
+
+int CWJEditDoc::FileKindOf(const std::string& path) {
+    if (path.size() < 3) return 1;
+    std::string tail = path.substr(path.size() - 3);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == "wjo" ? 2 : 1;
+}
+
 bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
-    // Worlds and object files open with the world's project reader; until it
-    // is here no file opens, and no window shows an empty world in its place.
+    CMainFrame* main = MainFrame();
+    if (main == nullptr) return false;
+    // The path keeps its letter case (the file system tells names apart by
+    // it); the folder goes to the world explicitly, the working directory
+    // never changes.
     const std::string path = filename.utf8_string();
-    const std::string line = "Error: CWJEditDoc :: OnOpenDocument() cannot open " + path;
-    WJ_LOG_FAILURE(line.c_str());
-    ui::MessageBox("Cannot open \"" + path + "\".\nThe reason is in wjedit2.log.", "Error",
-                   win32::MB_OK | win32::MB_ICONERROR);
-    return false;
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    bool opened = false;
+    if (m_pEngine != nullptr && m_pEngine->world != nullptr) {
+        if (FileKindOf(path) == 1) {
+            opened = m_pEngine->world->OpenProject(path.c_str(), folder.c_str()) != 0;
+            if (opened) {
+                m_pEngine->LoadAllTools(folder.c_str());
+                LoadCamerasFromWorld();
+            }
+        } else {
+            // Single object files open with the world's object-file reader,
+            // which is not part of the world yet.
+            WJ_LOG_FAILURE("Error: CWJEditDoc :: OnOpenDocument() object files cannot be opened yet");
+        }
+    }
+    if (!opened) {
+        // A failed open shows no window: an empty world in its place could
+        // later be saved over the user's file.
+        const std::string line = "Error: CWJEditDoc :: OnOpenDocument() cannot open " + path;
+        WJ_LOG_FAILURE(line.c_str());
+        ui::MessageBox("Cannot open \"" + path + "\".\nThe reason is in wjedit2.log.", "Error",
+                       win32::MB_OK | win32::MB_ICONERROR);
+        return false;
+    }
+    SetFilename(filename, true);
+    SetTitle(wxString::FromUTF8(name));
+    Modify(false);
+    main->m_nLayout = 1;
+    if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
+    LoadSettings();
+    UpdateAllViews();
+    return true;
 }
 
 bool CWJEditDoc::OnSaveModified() {

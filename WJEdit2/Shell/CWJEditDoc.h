@@ -1,10 +1,10 @@
 // The editor's document: one world being edited, with its engine, and the
 // editor options every document shares through the options store.
 //
-// Here so far: the options and last-used folders and their loading and
-// saving (CWJEditDocSettings.cpp), the selection mode of the Shift and Ctrl
-// keys. The engine, cameras, views and commands join with the document's
-// further work.
+// The document owns its scene engine (made at construction with the main
+// window's driver table, deleted with the document), the cameras, the view
+// layout, the options and last-used folders (CWJEditDocSettings.cpp) and the
+// selection mode of the Shift and Ctrl keys.
 #pragma once
 
 #include "WJEngine2/Foundation/CCamera.h"
@@ -13,6 +13,7 @@
 #include <wx/docview.h>
 
 #include <cstdint>
+#include <string>
 
 class CEngine;
 
@@ -30,6 +31,16 @@ public:
     // A modified document asks "Save changes to "<title>"?" (Yes, No, Cancel)
     // before it closes; Cancel keeps it.
     bool OnSaveModified() override;
+    // Deletes the engine (when present) and makes a new one: given the
+    // document's driver table, then initialised.
+    void CreateEngines();
+    // The table of the main window: kept by the document and its engine.
+    void SetDriverTable(DriverTable* table);
+    // Copies the six cameras from the world's stored slots.
+    void LoadCamerasFromWorld();
+    // The file kind of a path: 2 for an object file ("wjo" as the last three
+    // characters, any letter case), else 1 (a world project).
+    static int FileKindOf(const std::string& path);
 
     // ---- Options (CWJEditDocSettings.cpp) ----
     // Writes every option, the folders and, with a world, its sixteen
@@ -38,6 +49,9 @@ public:
     // Reads them back (a missing or empty value keeps the current one), then
     // SaveSettings.
     void LoadSettings();
+    // Copies every numeric option but the four export switches into the
+    // engine, the two "DontDelete" switches also into the world.
+    void CopyOptionsToEngine();
 
     // One numeric option: its stored name, its field (a byte or a 32-bit
     // field), its default.

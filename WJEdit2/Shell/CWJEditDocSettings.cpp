@@ -118,6 +118,62 @@ void CWJEditDoc::SaveSettings() {
     ui::OptionsStore::Save();
 }
 
+void CWJEditDoc::CopyOptionsToEngine() {
+    CEngine* engine = m_pEngine;
+    if (engine == nullptr) return;
+    // Every numeric option but the four export switches.
+    engine->polygonMode = m_nPolygonModeRedering;
+    engine->lighting = m_nLighting;
+    engine->renderAsTriangles = m_nRenderAsTriangle;
+    engine->renderBlockContourAlways = m_nRenderBlockContourAlways;
+    engine->renderStringInfo = m_nRenderStringInfo;
+    const std::int32_t CWJEditDoc::*classes[CEngine::kDisplayClassCount][2] = {
+        {&CWJEditDoc::m_nVisibleSplSurfKnotPoints, &CWJEditDoc::m_nOperationSplSurfKnotPoints},
+        {&CWJEditDoc::m_nVisibleSplSurfPolygonsGrid, &CWJEditDoc::m_nOperationSplSurfPolygonsGrid},
+        {&CWJEditDoc::m_nVisiblePreWorldObject, &CWJEditDoc::m_nOperationPreWorldObject},
+        {&CWJEditDoc::m_nVisibleLine, &CWJEditDoc::m_nOperationLine},
+        {&CWJEditDoc::m_nVisibleAdditionObject, &CWJEditDoc::m_nOperationAdditionObject},
+    };
+    for (int i = 0; i < CEngine::kDisplayClassCount; ++i) {
+        engine->displayClasses[i].visible = this->*classes[i][0];
+        engine->displayClasses[i].operation = this->*classes[i][1];
+    }
+    engine->vertexNormalsVisible = m_nVisibleVertexNormal;
+    engine->polygonNormalsVisible = m_nVisiblePolygonNormal;
+    engine->renderBoundingBoxes = m_nRenderBoundingBoxObject;
+    engine->render2DScene = m_nRender2DScene;
+    engine->keepLandscapeObjects = m_nDontDeleteLandscapeObjects;
+    engine->keepRoadObjects = m_nDontDeleteRoadObjects;
+    engine->objectTypeOperation[0] = m_nOperationLandscapeWJObject;
+    engine->objectTypeOperation[1] = m_nOperationRoadWJObject;
+    engine->objectTypeOperation[2] = m_nOperationInsertedWJObject;
+    engine->closedPolygonsOperation = m_nOperationClosedPolygons;
+    engine->drawLandscape = m_nDrawLandscape;
+    engine->drawRoad = m_nDrawRoad;
+    engine->drawInserted = m_nDrawInserted;
+    engine->sceneDetail = m_nRenderingSceneDetail;
+    engine->drawLineStrings = m_nDrawLineString;
+    engine->drawObjectWhereCameraIs = m_nDrawObjectWhereIsCamera;
+    engine->drawBlockStrings = m_nDrawBlockString;
+    engine->drawMarkerStrings = m_nDrawMarkerString;
+    engine->drawUnloadedBlocks = m_nDrawUnloadedBlocks;
+    engine->manageDynamicVIB = m_nManageDynamicVIB;
+    engine->drawSceneCameras = m_nDrawSceneCamera;
+    engine->waterQuality = m_nWaterQuality;
+    engine->hdrMode = m_nHDRLighting;
+    engine->glare = m_nHDRGlareEffect;
+    engine->bloom = m_nHDRBloomEffect;
+    engine->blueShift = m_nHDRBlueShiftEffect;
+    engine->shaderForcing = m_nPixelShaderForced;
+    engine->carMode = m_nCarRendering;
+    engine->cockpitMode = m_nCockpitRendering;
+    if (engine->world != nullptr) {
+        // The world takes them over into its working copies at each open.
+        engine->world->optionDontDeleteLandscapeObjects = m_nDontDeleteLandscapeObjects;
+        engine->world->optionDontDeleteRoadObjects = m_nDontDeleteRoadObjects;
+    }
+}
+
 void CWJEditDoc::LoadSettings() {
     if (!HasMainWindow()) return;
     if (CMainFrame::SettingsKeyExists()) {
@@ -145,8 +201,7 @@ void CWJEditDoc::LoadSettings() {
                 if (buffer[0] != '\0') paths->AddPath(buffer);
             }
         }
-        // The options reach the engine and the world with the engine's own
-        // option fields (not there yet).
+        CopyOptionsToEngine();
     }
     SaveSettings();
 }

@@ -7,6 +7,8 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "platform/ui/RenderCanvas.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/InputCodes.h"
 
@@ -97,13 +99,37 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
             m_bResized = false;
         }
         if (m_bResized) {
+            CEngine* engine = doc->m_pEngine;
+            CWorld* world = engine != nullptr ? engine->world : nullptr;
+            // A reset loses the device's resources: the perspective view lets
+            // the world give them up before and makes them again after it.
+            const bool resources = perspective != 0 && world != nullptr;
+            if (resources) {
+                world->ReleaseAllDriverTextures();
+                world->DestroyAllWJObjectsVIB();
+                world->DestroyVIB();
+                world->ReleaseDriverVertexShaders();
+                world->ReleaseDriverPixelShaders();
+            }
             const wxSize size = m_pCanvas->GetSize();
             table->ResetView(kDrawDC, Key(), m_pCanvas, size.x, size.y);
+            if (resources) {
+                table->BeginScene(kDrawDC, Key(), 0);
+                world->ReCreateAllDriverTexturesForDriver(engine->driverTable);
+                world->CreateDriverVertexShaders();
+                world->CreateDriverPixelShaders();
+                world->CreateVIB();
+                engine->InitHDRLighting();
+                table->EndScene();
+            }
             m_bResized = false;
         }
         table->BeginScene(kDrawDC, Key(), 0);
         BeforeRender();
-        // The engine renders the document's world here once it draws frames.
+        if (CEngine* engine = doc->m_pEngine) {
+            if (engine->driverTable == nullptr) engine->driverTable = table;
+            engine->RenderFrame(camera);
+        }
         table->EndScene();
         table->Present();
     }
@@ -119,7 +145,25 @@ void CWJEditSingleView::UpdateStatusCoordinates(int x, int y) {
     CWJEditDoc* doc = GetDocument();
     CMainFrame* main = MainFrame();
     CCamera* camera = doc != nullptr ? doc->GetCamera(m_nViewNumber) : nullptr;
-    if (camera == nullptr || main == nullptr || doc->m_nActiveViewport != m_nViewNumber) return;
+    if (camera == nullptr || main == nullptr) return;
+    if (doc->m_nActiveViewport == m_nViewNumber) UpdateStatusPoint(camera, x, y);
+    if (CEngine* engine = doc->m_pEngine) {
+        char text[160];
+        const CSpaceVertex& cursor = engine->mainCursor;
+        std::snprintf(text, sizeof text, "Cursor: x=%4.3f  y=%4.3f  z=%4.3f", static_cast<double>(cursor.x),
+                      static_cast<double>(cursor.y), static_cast<double>(cursor.z));
+        main->SetStatusText(2, text);
+        const CSpaceVertex& small = engine->pickedWorldPoint;
+        std::snprintf(text, sizeof text, "Small Cursor: x=%4.3f  y=%4.3f  z=%4.3f", static_cast<double>(small.x),
+                      static_cast<double>(small.y), static_cast<double>(small.z));
+        main->SetStatusText(1, text);
+    }
+}
+
+
+void CWJEditSingleView::UpdateStatusPoint(CCamera* camera, int x, int y) {
+    CWJEditDoc* doc = GetDocument();
+    CMainFrame* main = MainFrame();
     const int type = camera->GetViewType();
     const char* name = type == 2 ? "Front" : type == 4 ? "Top" : type == 3 ? "Left" : "3D";
     if (type != 1) {
@@ -147,6 +191,7 @@ void CWJEditSingleView::OnViewMouse(const ui::Win32Mouse& message) {
         doc->m_bCtrlDown = (message.flags & win32::MK_CONTROL) != 0;
     }
     if (message.message == ui::MouseMessage::MouseMove) UpdateStatusCoordinates(message.x, message.y);
+    if (message.message == ui::MouseMessage::LButtonDblClk) PlaceSmallCursor(message.x, message.y);
     if (message.message == ui::MouseMessage::LButtonDown) {
         const bool changed = doc->m_nActiveViewport != m_nViewNumber;
         doc->m_nActiveViewport = m_nViewNumber;
@@ -160,6 +205,24 @@ void CWJEditSingleView::OnViewMouse(const ui::Win32Mouse& message) {
     }
 }
 
+void CWJEditSingleView::PlaceSmallCursor(int x, int y) {
+    CWJEditDoc* doc = GetDocument();
+    CCamera* camera = doc->GetCamera(doc->m_nActiveViewport);
+    CEngine* engine = doc->m_pEngine;
+    if (camera == nullptr || engine == nullptr) return;
+    CSpaceVertex point;
+    point.x = point.y = point.z = 0.0f;
+    camera->ScreenToWorld(static_cast<float>(x), static_cast<float>(y), &point);
+    CSpaceVertex& small = engine->pickedWorldPoint;
+    // Only the two axes the orthographic view shows move.
+    switch (camera->GetViewType()) {
+        case 2: small.x = point.x; small.y = point.y; break;
+        case 3: small.y = point.y; small.z = point.z; break;
+        case 4: small.x = point.x; small.z = point.z; break;
+        default: break;
+    }
+}
+
 void CWJEditSingleView::ReleaseDriverView() {
     CWJEditDoc* doc = GetDocument();
     if (doc == nullptr || doc->m_pDriverTable == nullptr || m_bFirstPaint) return;
@@ -170,6 +233,16 @@ void CWJEditSingleView::ReleaseDriverView() {
 bool CWJEditSingleView::OnClose(bool deleteWindow) {
     if (!wxView::OnClose(deleteWindow)) return false;
     m_bClosing = true;
+    CWJEditDoc* doc = GetDocument();
+    CWorld* world = doc->m_pEngine != nullptr ? doc->m_pEngine->world : nullptr;
+    if (doc->m_pDriverTable != nullptr && world != nullptr) {
+        // The world's device resources go before the device does.
+        world->ReleaseAllDriverTextures();
+        world->DestroyAllWJObjectsVIB();
+        world->DestroyVIB();
+        // The document closes with its single view: its world goes too.
+        if (deleteWindow && doc->GetFirstView() == this) world->DeleteAll();
+    }
     ReleaseDriverView();
     Activate(false);
     DetachCanvas();

@@ -53,7 +53,13 @@ protected:
     // Decimals of the front view's status text (the split views show two).
     virtual int FrontDecimals() const { return 3; }
     // Pane 3: the world point under the mouse in the active view.
+    // Panes 2 and 1: the engine's main and small cursors.
     void UpdateStatusCoordinates(int x, int y);
+    // Pane 3 of the active view.
+    void UpdateStatusPoint(class CCamera* camera, int x, int y);
+    // A double click moves the engine's small cursor to the point under the
+    // mouse in the active orthographic view (the two axes the view shows).
+    void PlaceSmallCursor(int x, int y);
 
     CChildFrame* m_pChildFrame = nullptr;
     ui::RenderCanvas* m_pCanvas = nullptr;

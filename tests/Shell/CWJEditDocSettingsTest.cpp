@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,11 +44,11 @@ protected:
         char buffer[260] = {};
         return CMainFrame::ReadSettingString(name, buffer) ? buffer : "<missing>";
     }
-    // A document with an engine and a world.
+    // A document with an engine and a world (both made by the document).
     static std::unique_ptr<CWJEditDoc> DocWithWorld() {
         auto doc = std::make_unique<CWJEditDoc>();
-        doc->m_pEngine = new CEngine();
-        doc->m_pEngine->world = new CWorld();
+        EXPECT_NE(doc->m_pEngine, nullptr);
+        if (doc->m_pEngine != nullptr) EXPECT_NE(doc->m_pEngine->world, nullptr);
         return doc;
     }
     static void Free(CWJEditDoc& doc) {
@@ -132,14 +133,52 @@ TEST_F(DocSettingsTest, EnvironmentFoldersAreCompacted) {
     EXPECT_EQ(Stored("EnvironmentTexturePath2"), "");
     Free(*doc);
 
-    // Without a world no environment value is written.
+    // Without an engine (so without a world) no environment value is written.
     ui::OptionsStore::Close();
     std::remove((m_config.Path() + "/WJEdit2/WJEdit2.conf").c_str());
     ui::OptionsStore::Open();
     CWJEditDoc bare;
+    Free(bare);
     bare.SaveSettings();
     EXPECT_EQ(Stored("EnvironmentTexturePath0"), "<missing>");
     EXPECT_EQ(Stored("Lighting"), "1");
+}
+
+TEST_F(DocSettingsTest, LoadingCopiesTheOptionsIntoEngineAndWorld) {
+    auto doc = DocWithWorld();
+    ASSERT_NE(doc->m_pEngine->world, nullptr);
+    doc->SaveSettings();
+    CEngine& engine = *doc->m_pEngine;
+    CWorld& world = *engine.world;
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::function<int()> received;
+        int expected;
+    };
+    const Case cases[] = {
+        {"PolygonModeRedering", "24", [&] { return int{engine.polygonMode}; }, 24},
+        {"VisibleLine", "0", [&] { return engine.displayClasses[CEngine::kWorldLines].visible; }, 0},
+        {"OperationAdditionObject", "0", [&] { return engine.displayClasses[CEngine::kAdditionObjects].operation; }, 0},
+        {"VisibleAdditionObject", "1", [&] { return engine.displayClasses[CEngine::kAdditionObjects].visible; }, 1},
+        {"OperationSplSurfPolygonsGrid", "0",
+         [&] { return engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation; }, 0},
+        {"VisiblePolygonNormal", "1", [&] { return engine.polygonNormalsVisible; }, 1},
+        {"OperationRoadWJObject", "0", [&] { return int{engine.objectTypeOperation[1]}; }, 0},
+        {"OperationClosedPolygons", "1", [&] { return int{engine.closedPolygonsOperation}; }, 1},
+        {"RenderingSceneDetail", "2", [&] { return int{engine.sceneDetail}; }, 2},
+        {"ManageDynamicVIB", "2", [&] { return int{engine.manageDynamicVIB}; }, 2},
+        {"HDRLighting", "2", [&] { return engine.hdrMode; }, 2},
+        {"HDRBlueShiftEffect", "1", [&] { return engine.blueShift; }, 1},
+        {"PixelShaderForced", "3", [&] { return int{engine.shaderForcing}; }, 3},
+        {"CockpitRendering", "1", [&] { return int{engine.cockpitMode}; }, 1},
+        {"DontDeleteRoadObjects", "0", [&] { return int{engine.keepRoadObjects}; }, 0},
+        {"DontDeleteRoadObjects", "0", [&] { return int{world.optionDontDeleteRoadObjects}; }, 0},
+        {"DontDeleteLandscapeObjects", "0", [&] { return int{world.optionDontDeleteLandscapeObjects}; }, 0},
+    };
+    for (const Case& c : cases) ASSERT_EQ(CMainFrame::WriteSettingString(c.name, c.stored), 1) << c.name;
+    doc->LoadSettings();
+    for (const Case& c : cases) EXPECT_EQ(c.received(), c.expected) << c.name;
 }
 
 TEST(DocCameras, ByNumber) {

@@ -25,7 +25,10 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,34 @@ protected:
             .Expect(&DriverTable::BeginScene)
             .Expect(&DriverTable::EndScene)
             .Expect(&DriverTable::Present);
+        // What the engine draws of an empty world, and its device resources.
+        m_fake
+            .Expect(&DriverTable::DrawPoint2D)
+            .Expect(&DriverTable::DrawLine2D)
+            .Expect(&DriverTable::DrawLine3DCurrentColour)
+            .Expect(&DriverTable::DrawText)
+            .Expect(&DriverTable::SetViewMatrix)
+            .Expect(&DriverTable::SetProjectionMatrix)
+            .Expect(&DriverTable::SetWorldMatrix)
+            .Expect(&DriverTable::SetDrawColourRGBA)
+            .Expect(&DriverTable::SetDrawColourAndSize)
+            .Expect(&DriverTable::GetViewport)
+            .Expect(&DriverTable::GetBackBufferSize)
+            .Expect(&DriverTable::SetDepthState)
+            .Expect(&DriverTable::SetCullMode)
+            .Expect(&DriverTable::SetAlphaTest)
+            .Expect(&DriverTable::SetAlphaBlend)
+            .Expect(&DriverTable::ClearDefault)
+            .Expect(&DriverTable::Clear)
+            .Expect(&DriverTable::BeginDraw3D)
+            .Expect(&DriverTable::ReleaseTexture)
+            .Expect(&DriverTable::CreateMeshVIB)
+            .Expect(&DriverTable::ReleaseMeshVIB)
+            .Expect(&DriverTable::GetMeshVIBRecordSize)
+            .Expect(&DriverTable::GetShaderRecordSize)
+            .Expect(&DriverTable::CreateRenderTargetTexture)
+            .Expect(&DriverTable::CreateRenderTargetCubeTexture)
+            .Expect(&DriverTable::CreateDepthStencilSurface);
         g_fake = &m_fake;
         CMainFrame::SetDriverBinding(BindFake, UnbindFake);
         m_manager = new wxDocManager();
@@ -88,12 +119,21 @@ protected:
         setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
     }
 
-    // Driver calls of one repaint of the view.
+    // The view slots called by one repaint of the view.
     Names Repaint() {
         m_fake.ClearCalls();
         m_view->GetCanvas()->Refresh();
         PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }, 2000);
-        return m_fake.CallNames();
+        return ViewCalls();
+    }
+    // The calls of the view slots among all recorded ones.
+    Names ViewCalls() const {
+        static const std::set<std::string> view = {"CreateView", "DestroyView", "ResetView",
+                                                   "BeginScene", "EndScene",    "Present"};
+        Names names;
+        for (const std::string& name : m_fake.CallNames())
+            if (view.count(name) != 0) names.push_back(name);
+        return names;
     }
 
     TempDir m_config;
@@ -127,7 +167,34 @@ TEST_F(SingleViewTest, PaintsDrawThroughTheDriver) {
     m_view->GetCanvas()->GetParent()->Layout();
     m_view->GetCanvas()->GetParent()->SetSize(420, 310);
     m_view->GetCanvas()->GetParent()->Layout();
-    EXPECT_EQ(Repaint(), (Names{"ResetView", "BeginScene", "EndScene", "Present"}));
+    // The perspective view's reset: the world's device resources go before
+    // it and come back inside a scene after it, then the frame.
+    auto resize = [&](int width, int height) {
+        m_view->GetCanvas()->GetParent()->SetSize(width, height);
+        m_view->GetCanvas()->GetParent()->Layout();
+        return Repaint();
+    };
+    const Names reset{"ResetView", "BeginScene", "EndScene", "BeginScene", "EndScene", "Present"};
+    Names calls = Repaint();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ResetView"), 1);
+    ASSERT_GE(calls.size(), reset.size());
+    EXPECT_EQ(Names(calls.begin(), calls.begin() + 6), reset);
+    const int meshes = m_fake.LiveMeshes();
+    EXPECT_GT(meshes, 0);  // the world's buffers were made again
+    calls = resize(400, 300);
+    ASSERT_GE(calls.size(), reset.size());
+    EXPECT_EQ(Names(calls.begin(), calls.begin() + 6), reset);
+    EXPECT_EQ(m_fake.LiveMeshes(), meshes) << "released before the reset, made once after it";
+    const Names all = m_fake.CallNames();
+    auto first = [&](const char* name) { return std::find(all.begin(), all.end(), name) - all.begin(); };
+    auto last = [&](const char* name, std::ptrdiff_t before) {
+        return std::find(std::make_reverse_iterator(all.begin() + before), all.rend(), name).base() - all.begin() - 1;
+    };
+    const std::ptrdiff_t resetAt = first("ResetView");
+    const std::ptrdiff_t sceneEnd = first("EndScene");
+    EXPECT_LT(first("ReleaseMeshVIB"), resetAt);
+    EXPECT_GT(last("CreateMeshVIB", sceneEnd), resetAt);
+    EXPECT_GT(last("CreateRenderTargetTexture", sceneEnd), resetAt);  // the HDR resources
 
     // While the layout switches or a long operation pumps: no driver call.
     m_frame->m_bSwitchingLayout = true;
@@ -154,7 +221,11 @@ TEST_F(SingleViewTest, ClosingReleasesTheDevice) {
     m_fake.ClearCalls();
     ASSERT_TRUE(m_manager->CloseDocument(m_doc));
     m_doc = nullptr;
-    EXPECT_EQ(m_fake.CallNames(), (Names{"DestroyView"}));
+    EXPECT_EQ(ViewCalls(), (Names{"DestroyView"}));
+    // The engine went with the document, and every device resource of its world.
+    EXPECT_EQ(m_fake.LiveResources(), 0);
+    EXPECT_EQ(m_fake.LiveMeshes(), 0);
+    EXPECT_EQ(m_fake.LiveShaders(), 0);
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 0u);
     EXPECT_EQ(m_frame->GetMenuBar(), m_frame->GetMenuBar128());
 }
