@@ -8,6 +8,9 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
@@ -425,4 +428,108 @@ TEST_F(SingleViewTest, IdlePassHandsTheDocumentOverAndRefreshesOtherViews8000msA
     win32::SetClockForTests(nullptr);
     app->m_pMainFrame = nullptr;
     app->m_pActiveDoc = nullptr;
+}
+
+TEST_F(SingleViewTest, DocumentOwnsItsEngineAndFramesRenderThroughIt) {
+    ASSERT_NE(m_doc->m_pEngine, nullptr);
+    EXPECT_EQ(m_doc->m_pEngine->driverTable, m_fake.Table());
+    ASSERT_NE(m_doc->m_pEngine->world, nullptr);
+    EXPECT_EQ(m_doc->m_pEngine->world->driver, m_fake.Table());
+
+    // A camera redrawn continuously is drawn by the engine inside the scene;
+    // an engine that lost its table gets the document's back.
+    m_doc->GetCamera(5)->redrawAlways = 1;
+    m_doc->m_pEngine->driverTable = nullptr;
+    Repaint();
+    EXPECT_EQ(m_doc->m_pEngine->driverTable, m_fake.Table());
+    const Names all = m_fake.CallNames();
+    const auto begin = std::find(all.begin(), all.end(), "BeginScene");
+    const auto end = std::find(begin, all.end(), "EndScene");
+    ASSERT_NE(end, all.end());
+    EXPECT_NE(std::find(begin, end, "ClearDefault"), end) << "the engine drew between BeginScene and EndScene";
+}
+
+TEST_F(SingleViewTest, OpeningAWorldProject) {
+    TempDir dir;
+    CWorldProject project;
+    ASSERT_TRUE(project.SetProjectName("Track"));
+    const std::string path = dir.Path() + "/Track.WLD";
+    ASSERT_TRUE(project.SaveTo(path.c_str()));
+
+    auto* opened = static_cast<CWJEditDoc*>(m_manager->CreateDocument(path, wxDOC_SILENT));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened->m_pEngine->world, nullptr);
+    EXPECT_EQ(opened->m_pEngine->world->worldState, 2);
+    EXPECT_EQ(opened->GetTitle(), "Track.WLD");  // the path keeps its letter case
+    EXPECT_EQ(opened->GetFilename(), path);
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 2u);
+    EXPECT_EQ(m_frame->m_nLayout, 1);
+
+    // Failures: a missing project, an object file (no reader for it yet).
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    TempDir other;
+    ASSERT_TRUE(other.Write("block.WJO", "WJ"));
+    for (const Case& c : {Case{"missing", dir.Path() + "/none.wld"}, Case{"object file", other.File("block.WJO")}}) {
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        EXPECT_EQ(m_manager->CreateDocument(c.path, wxDOC_SILENT), nullptr) << c.name;
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.Boxes()[0].text, "Cannot open \"" + c.path + "\".\nThe reason is in wjedit2.log.") << c.name;
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Error") << c.name;
+        EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 2u) << c.name << ": no window opens";
+    }
+    EXPECT_EQ(CWJEditDoc::FileKindOf("/a/b.Wjo"), 2);
+    EXPECT_EQ(CWJEditDoc::FileKindOf("/a/wjo.wld"), 1);
+    EXPECT_EQ(CWJEditDoc::FileKindOf("wj"), 1);
+}
+
+TEST_F(SingleViewTest, DoubleClickPlacesTheSmallCursorAndPanesShowBothCursors) {
+    auto click = [&](int x, int y, bool twice) {
+        std::vector<wxEventType> types{wxEVT_LEFT_DOWN, wxEVT_LEFT_UP};
+        if (twice) types.insert(types.end(), {wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP});
+        for (wxEventType type : types) {
+            wxMouseEvent event(type);
+            event.m_x = x;
+            event.m_y = y;
+            event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK;
+            event.SetEventObject(m_view->GetCanvas());
+            m_view->GetCanvas()->ProcessWindowEvent(event);
+        }
+    };
+    CEngine& engine = *m_doc->m_pEngine;
+    CCamera* camera = m_doc->GetCamera(5);
+    struct Case {
+        const char* name;
+        int viewType;
+        bool moves[3];
+    };
+    const Case cases[] = {
+        {"front", 2, {true, true, false}},
+        {"left", 3, {false, true, true}},
+        {"top", 4, {true, false, true}},
+        {"perspective", 1, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        camera->SetViewType(c.viewType);
+        engine.pickedWorldPoint.x = engine.pickedWorldPoint.y = engine.pickedWorldPoint.z = 777.0f;
+        click(30, 40, true);
+        CSpaceVertex expected;
+        expected.x = expected.y = expected.z = 0.0f;
+        camera->ScreenToWorld(30.0f, 40.0f, &expected);
+        const float got[3] = {engine.pickedWorldPoint.x, engine.pickedWorldPoint.y, engine.pickedWorldPoint.z};
+        const float want[3] = {expected.x, expected.y, expected.z};
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_FLOAT_EQ(got[axis], c.moves[axis] ? want[axis] : 777.0f) << c.name << " axis " << axis;
+    }
+
+    engine.mainCursor.x = 1.5f;
+    engine.mainCursor.y = -2.0f;
+    engine.mainCursor.z = 3.25f;
+    engine.pickedWorldPoint.x = engine.pickedWorldPoint.y = engine.pickedWorldPoint.z = 0.5f;
+    click(10, 10, false);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(2), "Cursor: x=1.500  y=-2.000  z=3.250");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), "Small Cursor: x=0.500  y=0.500  z=0.500");
 }
