@@ -675,6 +675,63 @@ public:
     std::int32_t CalcTotalPolygonNum() const;
     std::int32_t CalcTotalVertexNum() const;
 
+    // ---- Selection, visibility and freezing (CWorldSelection.cpp) ----
+
+    // Selected objects are those whose selection flag is set (see
+    // UpdateSelectionFlags); lines count with any selection, lights (through
+    // the light index) and markers by their selected byte. n is 0-based in
+    // list order; null when there are fewer. A null element ends a walk.
+    std::int32_t GetSelectedWJObjectNum() const;
+    CWJObject* GetSelectedWJObject(std::int32_t n) const;
+    std::int32_t GetSelectedLineNum() const;
+    CLine* GetSelectedLine(std::int32_t n) const;
+    std::int32_t GetSelectedLightNum() const;
+    CLight* GetSelectedLight(std::int32_t n) const;
+    std::int32_t GetSelectedMarkerNum() const;
+    CMarker* GetSelectedMarker(std::int32_t n) const;
+    // Every object (own selected byte, or all of its parts of that kind)
+    // takes the value, then the summary flags are recomputed; a world
+    // without objects does nothing.
+    void SelectAllWJObjects(std::uint8_t value);
+    void SelectAllPatches(std::int32_t value);
+    void SelectAllSplineSurfaces(std::int32_t value);
+    void SelectAllPolygonsGrids(std::int32_t value);
+    void SelectAllPolygons(std::int32_t value);
+    void SelectAllMarkers(std::uint8_t value);
+    // Each object's selection (mask) flag from its parts.
+    void UpdateSelectionFlags();
+    void UpdateMaskFlags();
+    // Every object masks its selected parts, then the mask flags.
+    void MaskSelected();
+    // CalcGeometry on every selected object.
+    void UpdateSelectedWJObjects();
+    // The block number of the first object with a block (not -1) whose
+    // bounding sphere holds the point; 0 when none.
+    std::int32_t GetBlockIDAtPoint(const CSpaceVertex* point) const;
+    // Hidden byte (frozen flag) of the selected, unselected or all objects;
+    // no selection changes.
+    void HideSelected();
+    void HideUnselected();
+    void UnhideAll();
+    void FreezeSelected();
+    void FreezeUnselected();
+    void UnfreezeAll();
+
+    // ---- Patch adjacency (CWorldPatchAdjacency.cpp) ----
+
+    // Patches whose control points, or else polygon vertices, come within
+    // 0.15 of each other touch; false for a null patch.
+    bool ArePatchesTouching(const CPatch* a, const CPatch* b) const;
+    // Every two different touching patches (of one object or two) enter
+    // each other's adjacent-patch lists, their objects each other's
+    // adjacent-object lists. Returns the object count.
+    std::int32_t LinkAdjacentPatches();
+    // For every patch with its second clip mark set and a main grid, and
+    // each adjacent patch with one: a vertex of either grid that is a corner
+    // of a polygon of the other marks the polygon and itself as adjacent.
+    // Returns the object count.
+    std::int32_t MarkAdjacentVertices();
+
     // ---- Fields ----
 
     // State as a project: 1 built or emptied in memory, 2 opened project.
