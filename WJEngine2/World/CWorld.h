@@ -732,6 +732,23 @@ public:
     // Returns the object count.
     std::int32_t MarkAdjacentVertices();
 
+    // ---- Patch neighbours and level-of-detail seams (CWorldLODSeams.cpp) ----
+
+    // For a landscape patch with a main grid, each side whose neighbour is
+    // drawn exactly one level coarser (and was not yet stitched against that
+    // level) gets its odd in-between edge vertices moved onto the midpoints
+    // of the neighbour's edge, in the drawn copy only; a side whose neighbour
+    // is drawn at its own level again is restored. The changed render sets
+    // are sent once per edge. A neighbour whose edge does not have every
+    // second vertex of this edge is left alone. Neighbours are found by ID
+    // through the fast tables and cached on the patch (a failed look-up is
+    // not repeated until ResetPatchNeighbourCaches).
+    void StitchPatchLODSeams(CWJObject* object, CPatch* patch);
+    // For each side of a landscape patch without a neighbour ID: the patch of
+    // a landscape object nearby whose matching edge has its middle vertex
+    // within 0.001 of this edge's middle vertex; both record the pair.
+    void FindPatchNeighbours(CPatch* patch);
+
     // ---- Fields ----
 
     // State as a project: 1 built or emptied in memory, 2 opened project.
