@@ -334,6 +334,9 @@ public:
     // (tools, readers): the counter becomes the ID when the ID is greater
     // than or equal to it; it never goes down.
     static void RaiseIDCounter(std::uint64_t* counter, std::uint32_t low, std::uint32_t high);
+    // Raises the eight counters to the IDs of the items in the world (every
+    // grid of every patch included), so that no new item reuses one.
+    void RaiseIDCountersToIDsInUse();
 
     CWJObject* FindWJObjectByID(std::uint32_t low, std::uint32_t high) const;
     CWJObject* FindWJObjectByPolygon(const CPolygon* polygon) const;
@@ -748,6 +751,50 @@ public:
     // a landscape object nearby whose matching edge has its middle vertex
     // within 0.001 of this edge's middle vertex; both record the pair.
     void FindPatchNeighbours(CPatch* patch);
+
+    // ---- Single object files and inserting objects (CWorldObjectInsertion.cpp) ----
+
+    // All objects and the scene settings to one object file; null does
+    // nothing; failures are reported by SaveTo.
+    void SaveWJOFile(const char* path);
+    // Opens an object file without a project: perspective viewport cameras
+    // reset, the objects read in single-file mode (OpenFrom with the
+    // expected count, -1 any), the ID counters raised to the loaded IDs, and
+    // the texture pointers bound with the file's folder as local texture
+    // folder (unless skipTextureBindingOnOpen). OpenFrom's result; 0 for a
+    // null path.
+    void OpenWJOFile(const char* path);
+    int OpenWJOFileWithCount(const char* path, std::int32_t expectedCount);
+    // Reads the file's objects, gives them fresh IDs, moves them by the
+    // position and gives them the block found there. Null does nothing.
+    void InsertFromFile(const char* path, const CSpaceVertex* position);
+    // No lines, objects, mountains, dam roads, plateaus, tunnels, roads or
+    // water (lights, markers and scene cameras do not count).
+    bool IsEmpty() const;
+    // Fresh object, patch, grid and polygon IDs from the counters, which end
+    // at the last IDs handed out.
+    void AssignNewIDs(CWJObject* object);
+    // The source copied into the target with fresh patch, grid and polygon
+    // IDs (the target keeps its object ID), scaled, rotated about x, y, z
+    // (degrees) about the origin and moved by the position; block number
+    // set, textures bound, marked new. Null when either object is null.
+    CWJObject* InsertWJObjectInto(CWJObject* target, const CWJObject* source, const CSpaceVertex* position,
+                                  float scale, float angleX, float angleY, float angleZ, std::int32_t block);
+    // The same into a new object of the world; null (logged) when it cannot
+    // be made.
+    CWJObject* InsertWJObject(const CWJObject* source, const CSpaceVertex* position, float scale, float angleX,
+                              float angleY, float angleZ, std::int32_t block);
+    // True when another object, not landscape, is near enough and the
+    // oriented boxes intersect.
+    bool IsWJObjectOverlapping(const CWJObject* object) const;
+    // The one object of the file becomes level `level` of the object. The
+    // file is read in memory and never rewritten; a file of another count
+    // shows "Must be one object only"; any failure (logged) changes nothing.
+    void InsertLODWJObject(CWJObject* object, const char* path, std::int32_t level);
+    // Deletes the selected lines, objects (selected as a whole), selected
+    // references of other selected objects, lights, markers and scene
+    // cameras, with the progress window shown for each kind.
+    void DeleteSelected();
 
     // ---- Fields ----
 
