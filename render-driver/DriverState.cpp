@@ -38,6 +38,9 @@ DriverView::~DriverView() {
 }
 
 void DriverView::ReleaseDevice() noexcept {
+    // The shadow depth objects belong to the device: a pass must never use
+    // those of an earlier one.
+    ReleaseShadowObjects();
     for (DriverFont* font : fonts) {
         if (font != nullptr) font->ReleaseDeviceObjects();
     }
@@ -80,12 +83,56 @@ DriverResource* NewResource(DriverView* owner) noexcept {
     return resource;
 }
 
-void FreeResource(CTexture* texture) noexcept {
-    if (texture == nullptr || texture->m_driverResource == nullptr) return;
-    DriverResource* resource = texture->m_driverResource;
+void ForgetBoundRecord(const DriverResource* resource) noexcept {
+    for (DriverResource*& entry : g_state.textureCache) {
+        if (entry == resource) entry = nullptr;
+    }
+}
+
+void FreeResourceRecord(DriverResource* resource) noexcept {
+    if (resource == nullptr) return;
+    // A new record at the same address must not read as bound.
+    ForgetBoundRecord(resource);
     SafeRelease(resource->texture);
     SafeRelease(resource->cubeTexture);
     SafeRelease(resource->depthStencil);
     DriverHeapFree(resource);
+}
+
+void FreeResource(CTexture* texture) noexcept {
+    if (texture == nullptr || texture->m_driverResource == nullptr) return;
+    FreeResourceRecord(texture->m_driverResource);
     texture->m_driverResource = nullptr;
+}
+
+void ForgetStageCaches() noexcept {
+    for (int stage = 0; stage < 8; ++stage) {
+        g_state.addressU[stage] = g_state.addressV[stage] = 0;
+        g_state.textureCache[stage] = nullptr;
+    }
+    g_state.cacheView = g_state.current;
+}
+
+void SyncStageCaches() noexcept {
+    if (g_state.cacheView != g_state.current) ForgetStageCaches();
+}
+
+void BindStageTexture(IDirect3DDevice9* device, int stage, DriverResource* resource) noexcept {
+    SyncStageCaches();
+    IDirect3DBaseTexture9* texture = resource != nullptr ? resource->texture : nullptr;
+    if (stage < 0 || stage >= 8) {
+        device->SetTexture(static_cast<DWORD>(stage), texture);
+        return;
+    }
+    // An unbind always reaches the device: other drawing (text, passes) may
+    // have bound something the cache does not know of.
+    if (resource != nullptr && g_state.textureCache[stage] == resource) return;
+    g_state.textureCache[stage] = resource;
+    device->SetTexture(static_cast<DWORD>(stage), texture);
+}
+
+void SetStageAddressU(IDirect3DDevice9* device, int stage, D3DTEXTUREADDRESS address) noexcept {
+    SyncStageCaches();
+    device->SetSamplerState(static_cast<DWORD>(stage), D3DSAMP_ADDRESSU, address);
+    if (stage >= 0 && stage < 8) g_state.addressU[stage] = address == D3DTADDRESS_CLAMP ? 1 : 2;
 }

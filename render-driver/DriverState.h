@@ -37,7 +37,7 @@ struct DriverView {
     DriverView(const DriverView&) = delete;
     DriverView& operator=(const DriverView&) = delete;
 
-    // Releases the fonts' device objects, then the device, then the
+    // Releases the shadow depth objects, the fonts' device objects, then the device, then the
     // IDirect3D9, leaving the record in use without a device.
     void ReleaseDevice() noexcept;
     // Releases the shadow depth surface and texture.
@@ -94,9 +94,15 @@ struct DriverState {
 
     // Red, green, blue, alpha as 0..255.
     float drawColour[4] = {};
+    // The per-stage caches mirror what the device of cacheView has bound:
+    // the last addressing codes and the record whose texture is bound. They
+    // are emptied when the current view changes (SyncStageCaches).
     std::int32_t addressU[8] = {};
     std::int32_t addressV[8] = {};
     DriverResource* textureCache[8] = {};
+    DriverView* cacheView = nullptr;
+    D3DLIGHT9 light = {};
+    D3DMATERIAL9 material = {};
     std::int32_t shaderModelLimit = 0;
 
     D3DMATRIX projection = {};
@@ -125,8 +131,24 @@ IDirect3DDevice9* CurrentDeviceInterface() noexcept;
 // has a device, else null.
 DriverView* SelectResourceView() noexcept;
 
-// Frees a texture's DriverResource and its device objects; nulls the field.
+// Empties the stage caches when the current view is not the one they mirror.
+void SyncStageCaches() noexcept;
+// Empties the stage caches (a view's device is made again).
+void ForgetStageCaches() noexcept;
+// Binds the record's device texture (null unbinds) to the stage of the
+// current device through the texture cache: no device call when the entry
+// already holds the record. Stages outside 0..7 are bound without the cache.
+void BindStageTexture(IDirect3DDevice9* device, int stage, DriverResource* resource) noexcept;
+// Sets the U (and V) addressing of a sampler and records it in the cache.
+void SetStageAddressU(IDirect3DDevice9* device, int stage, D3DTEXTUREADDRESS address) noexcept;
+
+// Empties the texture-cache entries that hold the record.
+void ForgetBoundRecord(const DriverResource* resource) noexcept;
+// Frees a texture's DriverResource and its device objects; nulls the field
+// and empties the texture-cache entries that held the record.
 void FreeResource(CTexture* texture) noexcept;
+// The same for a record that is not (or no longer) in a texture.
+void FreeResourceRecord(DriverResource* resource) noexcept;
 // A zeroed DriverResource from the private heap owned by `owner`; null when
 // it cannot be had.
 DriverResource* NewResource(DriverView* owner) noexcept;

@@ -49,6 +49,7 @@ int CreateView(int, DriverWindowKey key, win32::HWND window, int perspective) no
     s.current = view;
     view->perspective = perspective;
     view->ReleaseDevice();
+    ForgetStageCaches();  // the stage caches mirrored the device just released
 
     const DriverSettings& settings = Settings();
     const DriverSettingsHalf& half = settings.Active();

@@ -1,6 +1,7 @@
 // CPatch: the spline surface, the main grid and the level-of-detail grids:
 // creation and sampling, transforms, copies and the derivation of the LOD
 // grids from the main grid.
+#include <algorithm>
 #include <cstring>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
@@ -11,6 +12,13 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 
 namespace {
+
+CTextureVertex UV(float u, float v) {
+    CTextureVertex coord;
+    coord.u = u;
+    coord.v = v;
+    return coord;
+}
 
 void LogCreateFailure(int line) {
     LogLine("Error: CPatch :: CreateNewPolygonsGrid() = NULL ");
@@ -99,13 +107,13 @@ bool CPatch::LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_
             polygon->m_gridNormals = grid->m_normals;
             polygon->m_vertexCount = 4;
             if (!polygon->AllocateMemForTextureVertex(CPolygon::kLayerCount)) continue;
+            // Every layer of the quad gets the cell's corners; the block
+            // holds kLayerCount x 4 coordinates, layer by layer.
             const float s = static_cast<float>(j) * ds;
+            const CTextureVertex corners[4] = {UV(s, t), UV(s, t + dt), UV(s + ds, t + dt), UV(s + ds, t)};
+            CTextureVertex* coords = polygon->GetTextureVertices(0);
             for (int layer = 0; layer < CPolygon::kLayerCount; ++layer) {
-                const auto l = static_cast<std::uint8_t>(layer);
-                polygon->SetTextureVertexUV(s, t, l, 0);
-                polygon->SetTextureVertexUV(s, t + dt, l, 1);
-                polygon->SetTextureVertexUV(s + ds, t + dt, l, 2);
-                polygon->SetTextureVertexUV(s + ds, t, l, 3);
+                std::copy(corners, corners + 4, coords + 4 * layer);
             }
         }
     }

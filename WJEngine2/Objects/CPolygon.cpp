@@ -65,11 +65,6 @@ CPolygon* CPolygon::AddNewPolygons(int n) {
 
 // ---- Corners ----------------------------------------------------------------
 
-int CPolygon::Corner(int i) const {
-    if (m_vertexCount == 0) return -1;
-    return static_cast<int>(static_cast<unsigned>(i) % m_vertexCount);
-}
-
 bool CPolygon::AllocateMemForSpaceVertex(std::uint8_t n) {
     delete[] m_ownPositions;
     m_ownPositions = new CSpaceVertex[n];
@@ -80,41 +75,6 @@ bool CPolygon::AllocateMemForSpaceVertex(std::uint8_t n) {
     }
     m_vertexCount = n;
     return true;
-}
-
-CSpaceVertex* CPolygon::GetSpaceVertex(int i) const {
-    const int corner = Corner(i);
-    if (corner < 0) return nullptr;
-    if (m_gridPositions != nullptr && m_vertexIndices != nullptr) return &m_gridPositions[m_vertexIndices[corner]];
-    if (m_ownPositions != nullptr) return &m_ownPositions[corner];
-    return nullptr;
-}
-
-void CPolygon::CopySpaceVertexTo(int i, CSpaceVertex* out) const {
-    const CSpaceVertex* p = GetSpaceVertex(i);
-    if (p != nullptr && out != nullptr) *out = *p;
-}
-
-CSpaceVertex* CPolygon::GetSpaceVertexCopy(int i) const {
-    const int corner = Corner(i);
-    if (corner < 0 || m_gridPositionCopy == nullptr || m_vertexIndices == nullptr) return nullptr;
-    return &m_gridPositionCopy[m_vertexIndices[corner]];
-}
-
-void CPolygon::CopySpaceVertexCopyTo(int i, CSpaceVertex* out) const {
-    const CSpaceVertex* p = GetSpaceVertexCopy(i);
-    if (p != nullptr && out != nullptr) *out = *p;
-}
-
-CVector3* CPolygon::GetVertexNormal(int i) const {
-    const int corner = Corner(i);
-    if (corner < 0 || m_gridNormals == nullptr || m_vertexIndices == nullptr) return nullptr;
-    return &m_gridNormals[m_vertexIndices[corner]];
-}
-
-void CPolygon::CopyVertexNormalTo(int i, CVector3* out) const {
-    const CVector3* n = GetVertexNormal(i);
-    if (n != nullptr && out != nullptr) *out = *n;
 }
 
 int CPolygon::GetVertexIndex(int i) const {
@@ -191,27 +151,6 @@ int CPolygon::StepVertexIndex(int from, int i) const {
 
 // ---- Triangles --------------------------------------------------------------
 
-bool CPolygon::GetTriangleCorners(int i, int corners[3]) const {
-    const int c = m_vertexCount - 2;
-    if (c <= 0) return false;
-    const unsigned t = static_cast<unsigned>(i) % static_cast<unsigned>(c);
-    static const int kSplit[2][2][3] = {{{0, 1, 2}, {0, 2, 3}}, {{0, 1, 3}, {3, 2, 1}}};
-    if (m_diagonal > 1 || t > 1) return false;
-    for (int k = 0; k < 3; ++k) corners[k] = kSplit[m_diagonal][t][k];
-    return true;
-}
-
-void CPolygon::GetTriangle(int i, CSpaceVertex* out) const {
-    int corners[3];
-    if (out == nullptr || !GetTriangleCorners(i, corners)) return;
-    for (int k = 0; k < 3; ++k) CopySpaceVertexTo(corners[k], &out[k]);
-}
-
-void CPolygon::GetTexturedTriangle(int i, CSpaceVertex* out, int layer, CTextureVertex* outCoords) const {
-    GetTriangle(i, out);
-    GetTriangleTextureVertices(layer, i, outCoords);
-}
-
 void CPolygon::GetTriangleWithUV(int i, CSpaceVertex* out, CTextureVertex* outCoords) const {
     GetTexturedTriangle(i, out, 0, outCoords);
 }
@@ -221,15 +160,6 @@ void CPolygon::GetTriangleWithNormals(int i, CSpaceVertex* out, CVector3* outNor
     int corners[3];
     if (outNormals == nullptr || !GetTriangleCorners(i, corners)) return;
     for (int k = 0; k < 3; ++k) CopyVertexNormalTo(corners[k], &outNormals[k]);
-}
-
-void CPolygon::GetTriangleTextureVertices(int layer, int i, CTextureVertex* outCoords) const {
-    int corners[3];
-    if (outCoords == nullptr || m_textureVertices == nullptr || !GetTriangleCorners(i, corners)) return;
-    for (int k = 0; k < 3; ++k) {
-        CopyTextureVertexTo(static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(Corner(corners[k])),
-                            &outCoords[k]);
-    }
 }
 
 // ---- Geometry ---------------------------------------------------------------
@@ -295,10 +225,6 @@ void CPolygon::CalcBoundingRadius() {
     m_boundingRadius = toMin > toMax ? toMin : toMax;
 }
 
-void CPolygon::GetNormal(CVector3* out) const {
-    if (out != nullptr) *out = m_plane.normal;
-}
-
 void CPolygon::GetCentre(CVector3* out) const {
     if (out != nullptr) out->Set(m_centre.x, m_centre.y, m_centre.z);
 }
@@ -316,8 +242,6 @@ bool CPolygon::IsPointNearBoundingSphere(const CSpaceVertex* p, float margin) co
 }
 
 // ---- Textures ---------------------------------------------------------------
-
-CTexture* CPolygon::GetTexture(int layer) const { return ValidLayer(layer) ? m_textures[layer] : nullptr; }
 
 void CPolygon::SetTexture(int layer, CTexture* texture) {
     if (!ValidLayer(layer)) return;
@@ -397,18 +321,6 @@ bool CPolygon::ReAllocateMemForTextureVertex(std::uint8_t k) {
     m_textureVertices = fresh;
     m_textureVertexCount = static_cast<std::uint16_t>(count);
     return true;
-}
-
-CTextureVertex* CPolygon::GetTextureVertex(std::uint8_t layer, std::uint8_t vertex) const {
-    if (m_textureVertices == nullptr) return nullptr;
-    const int index = layer * m_vertexCount + vertex;
-    if (index >= m_textureVertexCount) return nullptr;
-    return &m_textureVertices[index];
-}
-
-void CPolygon::CopyTextureVertexTo(std::uint8_t layer, std::uint8_t vertex, CTextureVertex* out) const {
-    const CTextureVertex* coord = GetTextureVertex(layer, vertex);
-    if (coord != nullptr && out != nullptr) *out = *coord;
 }
 
 bool CPolygon::SetTextureVertex(const CTextureVertex& coord, std::uint8_t layer, std::uint8_t vertex) {

@@ -306,3 +306,97 @@ private:
     int Corner(int i) const;
     void FreeTextureVertices();
 };
+
+// ---- Corner, triangle and layer accessors ---------------------------------
+// Defined here so that the render driver, which reads polygons but links
+// nothing of the engine, uses the same definitions as the engine.
+
+inline int CPolygon::Corner(int i) const {
+    if (m_vertexCount == 0) return -1;
+    return static_cast<int>(static_cast<unsigned>(i) % m_vertexCount);
+}
+
+inline CSpaceVertex* CPolygon::GetSpaceVertex(int i) const {
+    const int corner = Corner(i);
+    if (corner < 0) return nullptr;
+    if (m_gridPositions != nullptr && m_vertexIndices != nullptr) return &m_gridPositions[m_vertexIndices[corner]];
+    if (m_ownPositions != nullptr) return &m_ownPositions[corner];
+    return nullptr;
+}
+
+inline void CPolygon::CopySpaceVertexTo(int i, CSpaceVertex* out) const {
+    const CSpaceVertex* p = GetSpaceVertex(i);
+    if (p != nullptr && out != nullptr) *out = *p;
+}
+
+inline CSpaceVertex* CPolygon::GetSpaceVertexCopy(int i) const {
+    const int corner = Corner(i);
+    if (corner < 0 || m_gridPositionCopy == nullptr || m_vertexIndices == nullptr) return nullptr;
+    return &m_gridPositionCopy[m_vertexIndices[corner]];
+}
+
+inline void CPolygon::CopySpaceVertexCopyTo(int i, CSpaceVertex* out) const {
+    const CSpaceVertex* p = GetSpaceVertexCopy(i);
+    if (p != nullptr && out != nullptr) *out = *p;
+}
+
+inline CVector3* CPolygon::GetVertexNormal(int i) const {
+    const int corner = Corner(i);
+    if (corner < 0 || m_gridNormals == nullptr || m_vertexIndices == nullptr) return nullptr;
+    return &m_gridNormals[m_vertexIndices[corner]];
+}
+
+inline void CPolygon::CopyVertexNormalTo(int i, CVector3* out) const {
+    const CVector3* n = GetVertexNormal(i);
+    if (n != nullptr && out != nullptr) *out = *n;
+}
+
+inline bool CPolygon::GetTriangleCorners(int i, int corners[3]) const {
+    const int c = m_vertexCount - 2;
+    if (c <= 0) return false;
+    const unsigned t = static_cast<unsigned>(i) % static_cast<unsigned>(c);
+    static const int kSplit[2][2][3] = {{{0, 1, 2}, {0, 2, 3}}, {{0, 1, 3}, {3, 2, 1}}};
+    if (m_diagonal > 1 || t > 1) return false;
+    for (int k = 0; k < 3; ++k) corners[k] = kSplit[m_diagonal][t][k];
+    return true;
+}
+
+inline void CPolygon::GetTriangle(int i, CSpaceVertex* out) const {
+    int corners[3];
+    if (out == nullptr || !GetTriangleCorners(i, corners)) return;
+    for (int k = 0; k < 3; ++k) CopySpaceVertexTo(corners[k], &out[k]);
+}
+
+inline void CPolygon::GetTexturedTriangle(int i, CSpaceVertex* out, int layer, CTextureVertex* outCoords) const {
+    GetTriangle(i, out);
+    GetTriangleTextureVertices(layer, i, outCoords);
+}
+
+inline void CPolygon::GetTriangleTextureVertices(int layer, int i, CTextureVertex* outCoords) const {
+    int corners[3];
+    if (outCoords == nullptr || m_textureVertices == nullptr || !GetTriangleCorners(i, corners)) return;
+    for (int k = 0; k < 3; ++k) {
+        CopyTextureVertexTo(static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(Corner(corners[k])),
+                            &outCoords[k]);
+    }
+}
+
+inline void CPolygon::GetNormal(CVector3* out) const {
+    if (out != nullptr) *out = m_plane.normal;
+}
+
+inline CTexture* CPolygon::GetTexture(int layer) const {
+    return layer >= 0 && layer < kLayerCount ? m_textures[layer] : nullptr;
+}
+
+inline CTextureVertex* CPolygon::GetTextureVertex(std::uint8_t layer, std::uint8_t vertex) const {
+    if (m_textureVertices == nullptr) return nullptr;
+    const int index = layer * m_vertexCount + vertex;
+    if (index >= m_textureVertexCount) return nullptr;
+    return &m_textureVertices[index];
+}
+
+inline void CPolygon::CopyTextureVertexTo(std::uint8_t layer, std::uint8_t vertex, CTextureVertex* out) const {
+    const CTextureVertex* coord = GetTextureVertex(layer, vertex);
+    if (coord != nullptr && out != nullptr) *out = *coord;
+}

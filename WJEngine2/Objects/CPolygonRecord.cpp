@@ -13,6 +13,7 @@
 //   reserved byte; layer count (byte, written 4); layer count texture names
 //   (str16); layer count x (imposition mode byte, layer byte, layer value
 //   int32); texture vertex count UV pairs (2 floats), layer by layer.
+#include <algorithm>
 #include <cstring>
 
 #include "WJEngine2/Foundation/BinaryStream.h"
@@ -127,7 +128,14 @@ bool CPolygon::ReadRecord(CBinaryReader& in, CPolygonsGrid& grid) {
     m_gridPositionCopy = grid.m_vertexCopy;
     m_gridNormals = grid.m_normals;
     m_vertexIndices = grid.m_indices + m_indexOffset;
-    if (!AllocateMemForTextureVertex(kLayerCount)) {
+    // A polygon laid out by the grid's builder already holds coordinates of
+    // the size the record needs: they are cleared to what a fresh block
+    // holds instead of being freed and allocated again.
+    const int coordinates = kLayerCount * m_vertexCount;
+    if (m_textureVertices != nullptr && m_textureVertexCount == coordinates) {
+        std::fill_n(m_textureVertices, coordinates, CTextureVertex());
+        SetDefaultTextureVertices(0);
+    } else if (!AllocateMemForTextureVertex(kLayerCount)) {
         in.SetFailed();
         return false;
     }

@@ -624,6 +624,14 @@ bool CTexturePack::LoadTexturePack(CBinaryReader& in) {
                         continue;
                     }
             }
+            // An image whose format names another depth than it has could
+            // never be written back: the block is refused, as the object
+            // record's reader refuses it.
+            const bool formatFitsDepth = bitsPerPixel == 8 ? format == CTexture::kPaletted : format == CTexture::kRaw;
+            if (hasImage && !formatFitsDepth) {
+                in.SetFailed();
+                break;
+            }
             const std::uint64_t paletteBytes = bitsPerPixel == 8 ? CTexture::kPaletteBytes : 0;
             if (hasImage && !in.CheckCount(paletteBytes + pixelBytes, 1)) break;
 

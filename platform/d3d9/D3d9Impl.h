@@ -40,7 +40,14 @@ struct AdapterVariations {
     bool noR32f = false;
     bool smallTextures = false;
     bool oneStage = false;
+    bool noDxt = false;
+    bool noAniso = false;
+    bool vertexFog = false;
     bool abortOnGlError = false;
+    // The shader versions reported in the caps (ps-version=, vs-version=);
+    // the device still runs vs_2_0 and ps_2_0 code whatever they say.
+    DWORD pixelShaderVersion = D3DPS_VERSION(2, 0);
+    DWORD vertexShaderVersion = D3DVS_VERSION(2, 0);
 };
 void ReadAdapterVariations();
 const AdapterVariations& Variations();

@@ -44,6 +44,8 @@ void FillCaps(D3DCAPS9* caps) {
                        D3DPRASTERCAPS_ANISOTROPY | D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_ZFOG |
                        D3DPRASTERCAPS_COLORPERSPECTIVE | D3DPRASTERCAPS_SCISSORTEST |
                        D3DPRASTERCAPS_SLOPESCALEDEPTHBIAS | D3DPRASTERCAPS_DEPTHBIAS;
+    if (Variations().vertexFog)
+        caps->RasterCaps &= ~(D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_ZFOG);
     caps->ZCmpCaps = D3DPCMPCAPS_ALL;
     caps->AlphaCmpCaps = D3DPCMPCAPS_ALL;
     caps->SrcBlendCaps = 0x3FFF;
@@ -55,8 +57,9 @@ void FillCaps(D3DCAPS9* caps) {
     const DWORD filters = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MINFANISOTROPIC |
                           D3DPTFILTERCAPS_MIPFPOINT | D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT |
                           D3DPTFILTERCAPS_MAGFLINEAR | D3DPTFILTERCAPS_MAGFANISOTROPIC;
-    caps->TextureFilterCaps = filters;
-    caps->CubeTextureFilterCaps = filters;
+    const DWORD anisotropic = D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC;
+    caps->TextureFilterCaps = Variations().noAniso ? filters & ~anisotropic : filters;
+    caps->CubeTextureFilterCaps = caps->TextureFilterCaps;
     caps->StretchRectFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR |
                                   D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
     caps->TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
@@ -97,9 +100,9 @@ void FillCaps(D3DCAPS9* caps) {
     caps->MaxVertexIndex = 0xFFFFFF;
     caps->MaxStreams = 16;
     caps->MaxStreamStride = 255;
-    caps->VertexShaderVersion = D3DVS_VERSION(2, 0);
+    caps->VertexShaderVersion = Variations().vertexShaderVersion;
     caps->MaxVertexShaderConst = 256;
-    caps->PixelShaderVersion = D3DPS_VERSION(2, 0);
+    caps->PixelShaderVersion = Variations().pixelShaderVersion;
     caps->PixelShader1xMaxValue = 8.0f;
     caps->MasterAdapterOrdinal = 0;
     caps->AdapterOrdinalInGroup = 0;
@@ -163,6 +166,7 @@ HRESULT Direct3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT ad
     if (type != D3DDEVTYPE_HAL || adapterFormat != kDisplayFormat) return D3DERR_NOTAVAILABLE;
     const FormatInfo* info = FindFormat(checkFormat);
     if (info == nullptr) return D3DERR_NOTAVAILABLE;
+    if (Variations().noDxt && (checkFormat == D3DFMT_DXT1 || checkFormat == D3DFMT_DXT5)) return D3DERR_NOTAVAILABLE;
     if (resourceType != D3DRTYPE_SURFACE && resourceType != D3DRTYPE_TEXTURE && resourceType != D3DRTYPE_CUBETEXTURE)
         return D3DERR_NOTAVAILABLE;
     const bool isDepth = (info->caps & kCapDepth) != 0;

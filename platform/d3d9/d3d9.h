@@ -20,6 +20,9 @@
 // - small-textures: MaxTextureWidth and MaxTextureHeight 256 (larger textures
 //   are refused).
 // - one-stage: MaxTextureBlendStages 1.
+// - no-dxt: DXT1 and DXT5 refused by CheckDeviceFormat.
+// - no-aniso: no MINFANISOTROPIC or MAGFANISOTROPIC texture filter caps.
+// - vertex-fog: no FOGTABLE, WFOG or ZFOG raster caps.
 // Devices take the variations of the latest Direct3DCreate9 when created.
 // WJ_D3D9_GL_ERRORS=abort: a GL error found after a device call aborts the
 // process with the name of that call (for code that cannot reach

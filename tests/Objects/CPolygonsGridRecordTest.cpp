@@ -151,6 +151,61 @@ TEST(CPolygonsGridRecord, OrderedGridRoundTripsThroughTheOrderedBuilder) {
     EXPECT_EQ(SlotBytes(*back, CPolygonsGrid::kOrdered), bytes);
 }
 
+TEST(CPolygonsGridRecord, AGridWhosePolygonsHoldCoordinatesReadsAsABareOne) {
+    // A patch's builder leaves coordinates of its own in the polygons it
+    // lays out; none of them may outlive a record that stores fewer.
+    for (const std::uint8_t layers : {0, 1, 4}) {
+        SCOPED_TRACE(static_cast<int>(layers));
+        GridPtr grid(new CPolygonsGrid);
+        ASSERT_EQ(grid->CreateIndexedGrig(2, 1, 0, 0), 1);
+        FillOrderedGrid(*grid);
+        for (int k = 0; k < grid->GetPolygonNum(); ++k) {
+            CPolygon* polygon = grid->GetPolygon(k);
+            ASSERT_TRUE(polygon->AllocateMemForTextureVertex(layers));
+            for (int i = 0; i < polygon->m_textureVertexCount; ++i) {
+                polygon->m_textureVertices[i].u = 0.5f + static_cast<float>(i);
+                polygon->m_textureVertices[i].v = -static_cast<float>(k);
+            }
+        }
+        const std::string bytes = SlotBytes(*grid, CPolygonsGrid::kOrdered);
+
+        MemoryReader bareReader(bytes);
+        GridPtr bare = ReadSlot(bareReader.In());
+        ASSERT_NE(bare, nullptr);
+
+        MemoryReader reader(bytes);
+        CBinaryReader& in = reader.In();
+        ASSERT_EQ(in.ReadU8(), 1);
+        CPolygonsGrid::SRecordHeader header;
+        ASSERT_TRUE(CPolygonsGrid::ReadRecordHeader(in, &header));
+        GridPtr laidOut(new CPolygonsGrid);
+        ASSERT_EQ(laidOut->CreateIndexedGrig(header.columns - 1, header.rows - 1, 0, 0), 1);
+        for (int k = 0; k < laidOut->GetPolygonNum(); ++k) {
+            CPolygon* polygon = laidOut->GetPolygon(k);
+            polygon->m_vertexCount = 4;
+            ASSERT_TRUE(polygon->AllocateMemForTextureVertex(CPolygon::kLayerCount));
+            for (int i = 0; i < polygon->m_textureVertexCount; ++i) {
+                polygon->m_textureVertices[i].u = 7.5f;
+                polygon->m_textureVertices[i].v = 7.5f;
+            }
+        }
+        ASSERT_TRUE(laidOut->ReadRecordBody(in, header));
+        EXPECT_TRUE(reader.AtEnd());
+
+        ASSERT_EQ(laidOut->GetPolygonNum(), bare->GetPolygonNum());
+        for (int k = 0; k < bare->GetPolygonNum(); ++k) {
+            const CPolygon* expected = bare->GetPolygon(k);
+            const CPolygon* got = laidOut->GetPolygon(k);
+            ASSERT_EQ(got->m_textureVertexCount, expected->m_textureVertexCount);
+            for (int i = 0; i < expected->m_textureVertexCount; ++i) {
+                EXPECT_EQ(got->m_textureVertices[i].u, expected->m_textureVertices[i].u) << k << " " << i;
+                EXPECT_EQ(got->m_textureVertices[i].v, expected->m_textureVertices[i].v) << k << " " << i;
+            }
+        }
+        EXPECT_EQ(SlotBytes(*laidOut, CPolygonsGrid::kOrdered), SlotBytes(*bare, CPolygonsGrid::kOrdered));
+    }
+}
+
 TEST(CPolygonsGridRecord, OrderedLayoutNeedsExactlyTheBuildersCounts) {
     // vertices, rows, columns, indices, polygons, triangles, quads
     EXPECT_TRUE(CPolygonsGrid::IsOrderedRecordLayout(12, 3, 4, 24, 6, 0, 6));

@@ -252,6 +252,52 @@ TEST_F(TexturePackTest, HostileEntriesAreRefusedAndLeaveThePackAsItWas) {
     EXPECT_EQ(CClassHeap<CTexture>::LiveBlocks(), 1);
 }
 
+TEST_F(TexturePackTest, AnImageWhoseFormatAndDepthDisagreeIsRefused) {
+    // Each block holds data enough for its depth, so only the format byte
+    // is wrong; the entry of the second texture is spoiled.
+    struct Case {
+        const char* what;
+        std::uint8_t bits;
+        std::uint8_t format;
+    };
+    const Case cases[] = {
+        {"paletted at 24 bits", 24, CTexture::kPaletted},
+        {"paletted at 16 bits", 16, CTexture::kPaletted},
+        {"paletted at 32 bits", 32, CTexture::kPaletted},
+        {"raw at 8 bits", 8, CTexture::kRaw},
+        {"format 0 at 8 bits", 8, 0},
+        {"format 0 at 24 bits", 24, 0},
+        {"format 7 at 32 bits", 32, 7},
+    };
+    CTexturePack pack;
+    CTexture* kept = AddRaw(pack, "kept", 1, 1, 24);
+    pack.SetTexturePackPath("kept.trc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTexturePack source;
+        AddRaw(source, "first", 2, 2, 24);
+        if (c.bits == 8) {
+            AddPaletted(source, "b", 2, 2);
+        } else {
+            AddRaw(source, "b", 2, 2, c.bits);
+        }
+        std::string block = Saved(source);
+        // The second entry follows the header and the first one; its format
+        // byte comes after the name, kind, group and frame count.
+        const std::size_t format = 25 + (2 + 6 + 16) + 2 + 2 + 5;
+        ASSERT_EQ(block.substr(25 + 24 + 2, 2), std::string("b\0", 2));
+        ASSERT_EQ(static_cast<std::uint8_t>(block[format + 1]), c.bits);
+        block[format] = static_cast<char>(c.format);
+        std::remove(LogFilePath);
+        EXPECT_FALSE(pack.LoadTexturePack(Write("disagree.trc", block).c_str()));
+        EXPECT_NE(Log().find("Error: CTexturePack :: LoadTexturePack() \r\n"), std::string::npos);
+        ASSERT_EQ(pack.GetTextureNum(), 1);
+        EXPECT_EQ(pack.GetTexture(0), kept);
+        EXPECT_STREQ(pack.GetTexturePackPath(), "kept.trc");
+    }
+    EXPECT_EQ(CClassHeap<CTexture>::LiveBlocks(), 1);
+}
+
 TEST_F(TexturePackTest, EveryCutOfABlockFailsCleanly) {
     CTexturePack source;
     AddGroup(source, "head", CTexture::kGroupHead, 1, 0);

@@ -123,6 +123,37 @@ HRESULT FakeVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
     return D3D_OK;
 }
 
+HRESULT FakeVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+    Record("GetDesc", desc);
+    if (desc != nullptr) {
+        *desc = D3DVERTEXBUFFER_DESC{};
+        desc->Format = D3DFMT_VERTEXDATA;
+        desc->Type = D3DRTYPE_VERTEXBUFFER;
+        desc->Usage = usage;
+        desc->Size = static_cast<UINT>(bytes.size());
+    }
+    return Result("GetDesc");
+}
+
+HRESULT FakeIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+    Record("Lock", offset, size, data, flags);
+    HRESULT result = Result("Lock");
+    if (result < 0 || data == nullptr) return result < 0 ? result : D3DERR_INVALIDCALL;
+    *data = bytes.data() + std::min<size_t>(offset, bytes.size());
+    return D3D_OK;
+}
+
+HRESULT FakeIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
+    Record("GetDesc", desc);
+    if (desc != nullptr) {
+        *desc = D3DINDEXBUFFER_DESC{};
+        desc->Format = D3DFMT_INDEX16;
+        desc->Type = D3DRTYPE_INDEXBUFFER;
+        desc->Size = static_cast<UINT>(bytes.size());
+    }
+    return Result("GetDesc");
+}
+
 // ---------------------------------------------------------------------------
 // Device
 
@@ -215,8 +246,22 @@ HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
     HRESULT result = Result("CreateVertexBuffer");
     if (result < 0) return result;
     FakeVertexBuffer* made = m_owner->Make<FakeVertexBuffer>(length);
+    made->usage = usage;
     m_owner->vertexBuffers.push_back(made);
     *vertexBuffer = made;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                           IDirect3DIndexBuffer9** indexBuffer, void* sharedHandle) {
+    Record("CreateIndexBuffer", length, usage, format, pool, indexBuffer, sharedHandle);
+    if (indexBuffer == nullptr) return D3DERR_INVALIDCALL;
+    *indexBuffer = nullptr;
+    HRESULT result = Result("CreateIndexBuffer");
+    if (result < 0) return result;
+    FakeIndexBuffer* made = m_owner->Make<FakeIndexBuffer>(length);
+    m_owner->indexBuffers.push_back(made);
+    *indexBuffer = made;
     return D3D_OK;
 }
 
@@ -490,6 +535,43 @@ int RecordingD3d9::IndexOf(const std::string& prefix, int from) const {
     for (int i = std::max(from, 0); i < static_cast<int>(calls.size()); ++i)
         if (calls[i].compare(0, prefix.size(), prefix) == 0) return i;
     return -1;
+}
+
+HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements,
+                                                 IDirect3DVertexDeclaration9** declaration) {
+    if (declaration != nullptr) *declaration = nullptr;
+    Record("CreateVertexDeclaration", vertexElements, declaration);
+    const HRESULT result = Result("CreateVertexDeclaration");
+    if (result >= 0 && declaration != nullptr) {
+        FakeVertexDeclaration* made = m_owner->Make<FakeVertexDeclaration>(vertexElements);
+        m_owner->declarations.push_back(made);
+        *declaration = made;
+    }
+    return result;
+}
+
+HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
+    if (shader != nullptr) *shader = nullptr;
+    Record("CreateVertexShader", function, shader);
+    const HRESULT result = Result("CreateVertexShader");
+    if (result >= 0 && shader != nullptr) {
+        auto* made = m_owner->Make<FakeShader<IDirect3DVertexShader9>>();
+        m_owner->shaders.push_back(made);
+        *shader = made;
+    }
+    return result;
+}
+
+HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
+    if (shader != nullptr) *shader = nullptr;
+    Record("CreatePixelShader", function, shader);
+    const HRESULT result = Result("CreatePixelShader");
+    if (result >= 0 && shader != nullptr) {
+        auto* made = m_owner->Make<FakeShader<IDirect3DPixelShader9>>();
+        m_owner->shaders.push_back(made);
+        *shader = made;
+    }
+    return result;
 }
 
 }  // namespace wjtest

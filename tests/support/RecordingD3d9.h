@@ -10,6 +10,7 @@
 // last Release (its reference count then tells whether it was released).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -168,9 +169,51 @@ public:
     DWORD SetPriority(DWORD priority) override { Record("SetPriority", priority); return DWORD{}; }
     DWORD GetPriority() override { Record("GetPriority"); return DWORD{}; }
     void PreLoad() override { Record("PreLoad"); }
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override { Record("GetDesc", desc); return Result("GetDesc"); }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
     std::vector<unsigned char> bytes;
+    DWORD usage = 0;
+};
+
+class FakeIndexBuffer final : public IDirect3DIndexBuffer9, public FakeBase {
+public:
+    FakeIndexBuffer(RecordingD3d9* owner, UINT length) : FakeBase(owner, "IndexBuffer"), bytes(length) {}
+    WJ_FAKE_UNKNOWN
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+    HRESULT Unlock() override {
+        Record("Unlock");
+        return Result("Unlock");
+    }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { if (device != nullptr) *device = nullptr; Record("GetDevice", device); return Result("GetDevice"); }
+    DWORD SetPriority(DWORD priority) override { Record("SetPriority", priority); return DWORD{}; }
+    DWORD GetPriority() override { Record("GetPriority"); return DWORD{}; }
+    void PreLoad() override { Record("PreLoad"); }
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
+
+    std::vector<unsigned char> bytes;
+};
+
+// A vertex declaration keeps its elements (D3DDECL_END excluded).
+class FakeVertexDeclaration final : public IDirect3DVertexDeclaration9, public FakeBase {
+public:
+    FakeVertexDeclaration(RecordingD3d9* owner, const D3DVERTEXELEMENT9* list) : FakeBase(owner, "VertexDeclaration") {
+        for (; list != nullptr && list->Stream != 0xFF; ++list) elements.push_back(*list);
+    }
+    WJ_FAKE_UNKNOWN
+    HRESULT GetDevice(IDirect3DDevice9** device) override { if (device != nullptr) *device = nullptr; Record("GetDevice", device); return Result("GetDevice"); }
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* list, UINT* count) override { Record("GetDeclaration", list, count); return Result("GetDeclaration"); }
+
+    std::vector<D3DVERTEXELEMENT9> elements;
+};
+
+template <typename Interface>
+class FakeShader final : public Interface, public FakeBase {
+public:
+    explicit FakeShader(RecordingD3d9* owner) : FakeBase(owner, "Shader") {}
+    WJ_FAKE_UNKNOWN
+    HRESULT GetDevice(IDirect3DDevice9** device) override { if (device != nullptr) *device = nullptr; Record("GetDevice", device); return Result("GetDevice"); }
+    HRESULT GetFunction(void* data, UINT* size) override { Record("GetFunction", data, size); return Result("GetFunction"); }
 };
 
 class FakeStateBlock final : public IDirect3DStateBlock9, public FakeBase {
@@ -236,7 +279,8 @@ public:
     UINT GetAvailableTextureMem() override { Record("GetAvailableTextureMem"); return UINT{}; }
     HRESULT Reset(D3DPRESENT_PARAMETERS* presentationParameters) override { Record("Reset", presentationParameters); return Result("Reset"); }
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride, const void* dirtyRegion) override { Record("Present", sourceRect, destRect, destWindowOverride, dirtyRegion); return Result("Present"); }
-    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** indexBuffer, void* sharedHandle) override { if (indexBuffer != nullptr) *indexBuffer = nullptr; Record("CreateIndexBuffer", length, usage, format, pool, indexBuffer, sharedHandle); return Result("CreateIndexBuffer"); }
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** indexBuffer, void* sharedHandle) override;
     HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD multisampleQuality, BOOL lockable, IDirect3DSurface9** surface, void* sharedHandle) override { if (surface != nullptr) *surface = nullptr; Record("CreateRenderTarget", width, height, format, multiSample, multisampleQuality, lockable, surface, sharedHandle); return Result("CreateRenderTarget"); }
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, IDirect3DSurface9** surface, void* sharedHandle) override { if (surface != nullptr) *surface = nullptr; Record("CreateOffscreenPlainSurface", width, height, format, pool, surface, sharedHandle); return Result("CreateOffscreenPlainSurface"); }
     HRESULT UpdateSurface(IDirect3DSurface9* sourceSurface, const RECT* sourceRect, IDirect3DSurface9* destinationSurface, const POINT* destPoint) override { Record("UpdateSurface", sourceSurface, sourceRect, destinationSurface, destPoint); return Result("UpdateSurface"); }
@@ -266,24 +310,42 @@ public:
     HRESULT GetScissorRect(RECT* rect) override { Record("GetScissorRect", rect); return Result("GetScissorRect"); }
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount) override { Record("DrawPrimitive", primitiveType, startVertex, primitiveCount); return Result("DrawPrimitive"); }
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices, UINT startIndex, UINT primitiveCount) override { Record("DrawIndexedPrimitive", primitiveType, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount); return Result("DrawIndexedPrimitive"); }
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount, const void* vertexStreamZeroData, UINT vertexStreamZeroStride) override { Record("DrawPrimitiveUP", primitiveType, primitiveCount, vertexStreamZeroData, vertexStreamZeroStride); return Result("DrawPrimitiveUP"); }
+    // Triangle lists drawn from memory keep their vertices in upVertices.
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount, const void* vertexStreamZeroData, UINT vertexStreamZeroStride) override {
+        Record("DrawPrimitiveUP", primitiveType, primitiveCount, vertexStreamZeroData, vertexStreamZeroStride);
+        if (primitiveType == D3DPT_TRIANGLELIST && vertexStreamZeroData != nullptr) {
+            const float* floats = static_cast<const float*>(vertexStreamZeroData);
+            upVertices.emplace_back(floats, floats + primitiveCount * 3 * vertexStreamZeroStride / sizeof(float));
+        }
+        return Result("DrawPrimitiveUP");
+    }
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minVertexIndex, UINT numVertices, UINT primitiveCount, const void* indexData, D3DFORMAT indexDataFormat, const void* vertexStreamZeroData, UINT vertexStreamZeroStride) override { Record("DrawIndexedPrimitiveUP", primitiveType, minVertexIndex, numVertices, primitiveCount, indexData, indexDataFormat, vertexStreamZeroData, vertexStreamZeroStride); return Result("DrawIndexedPrimitiveUP"); }
-    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements, IDirect3DVertexDeclaration9** declaration) override { if (declaration != nullptr) *declaration = nullptr; Record("CreateVertexDeclaration", vertexElements, declaration); return Result("CreateVertexDeclaration"); }
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements, IDirect3DVertexDeclaration9** declaration) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override { Record("SetVertexDeclaration", declaration); return Result("SetVertexDeclaration"); }
     HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override { if (declaration != nullptr) *declaration = nullptr; Record("GetVertexDeclaration", declaration); return Result("GetVertexDeclaration"); }
     HRESULT SetFVF(DWORD fvf) override { Record("SetFVF", fvf); return Result("SetFVF"); }
     HRESULT GetFVF(DWORD* fvf) override { Record("GetFVF", fvf); return Result("GetFVF"); }
-    HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("CreateVertexShader", function, shader); return Result("CreateVertexShader"); }
+    HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override { Record("SetVertexShader", shader); return Result("SetVertexShader"); }
     HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("GetVertexShader", shader); return Result("GetVertexShader"); }
-    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override { Record("SetVertexShaderConstantF", startRegister, constantData, vector4fCount); return Result("SetVertexShaderConstantF"); }
+    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override {
+        Record("SetVertexShaderConstantF", startRegister, constantData, vector4fCount);
+        for (UINT n = 0; constantData != nullptr && n < vector4fCount; ++n)
+            vertexConstants[startRegister + n] = {constantData[4 * n], constantData[4 * n + 1], constantData[4 * n + 2], constantData[4 * n + 3]};
+        return Result("SetVertexShaderConstantF");
+    }
     HRESULT GetVertexShaderConstantF(UINT startRegister, float* constantData, UINT vector4fCount) override { Record("GetVertexShaderConstantF", startRegister, constantData, vector4fCount); return Result("GetVertexShaderConstantF"); }
     HRESULT SetVertexShaderConstantI(UINT startRegister, const int* constantData, UINT vector4iCount) override { Record("SetVertexShaderConstantI", startRegister, constantData, vector4iCount); return Result("SetVertexShaderConstantI"); }
     HRESULT SetVertexShaderConstantB(UINT startRegister, const BOOL* constantData, UINT boolCount) override { Record("SetVertexShaderConstantB", startRegister, constantData, boolCount); return Result("SetVertexShaderConstantB"); }
-    HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("CreatePixelShader", function, shader); return Result("CreatePixelShader"); }
+    HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override { Record("SetPixelShader", shader); return Result("SetPixelShader"); }
     HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override { if (shader != nullptr) *shader = nullptr; Record("GetPixelShader", shader); return Result("GetPixelShader"); }
-    HRESULT SetPixelShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override { Record("SetPixelShaderConstantF", startRegister, constantData, vector4fCount); return Result("SetPixelShaderConstantF"); }
+    HRESULT SetPixelShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) override {
+        Record("SetPixelShaderConstantF", startRegister, constantData, vector4fCount);
+        for (UINT n = 0; constantData != nullptr && n < vector4fCount; ++n)
+            pixelConstants[startRegister + n] = {constantData[4 * n], constantData[4 * n + 1], constantData[4 * n + 2], constantData[4 * n + 3]};
+        return Result("SetPixelShaderConstantF");
+    }
     HRESULT GetPixelShaderConstantF(UINT startRegister, float* constantData, UINT vector4fCount) override { Record("GetPixelShaderConstantF", startRegister, constantData, vector4fCount); return Result("GetPixelShaderConstantF"); }
     HRESULT SetPixelShaderConstantI(UINT startRegister, const int* constantData, UINT vector4iCount) override { Record("SetPixelShaderConstantI", startRegister, constantData, vector4iCount); return Result("SetPixelShaderConstantI"); }
     HRESULT SetPixelShaderConstantB(UINT startRegister, const BOOL* constantData, UINT boolCount) override { Record("SetPixelShaderConstantB", startRegister, constantData, boolCount); return Result("SetPixelShaderConstantB"); }
@@ -305,6 +367,10 @@ public:
     D3DVIEWPORT9 viewport = {};
     std::map<DWORD, D3DMATRIX> transforms;
     std::map<DWORD, DWORD> renderStates;
+    // The floats of every triangle list drawn by DrawPrimitiveUP, one entry a call.
+    std::vector<std::vector<float>> upVertices;
+    // The last value written to each float constant register.
+    std::map<UINT, std::array<float, 4>> vertexConstants, pixelConstants;
 };
 
 class RecordingDirect3D9 final : public IDirect3D9, public FakeBase {
@@ -362,6 +428,9 @@ public:
     std::vector<RecordingDevice*> devices;
     std::vector<FakeTexture*> textures;            // made by CreateTexture, in order
     std::vector<FakeVertexBuffer*> vertexBuffers;  // made by CreateVertexBuffer, in order
+    std::vector<FakeIndexBuffer*> indexBuffers;    // made by CreateIndexBuffer, in order
+    std::vector<FakeVertexDeclaration*> declarations;  // made by CreateVertexDeclaration, in order
+    std::vector<FakeBase*> shaders;                     // made by CreateVertexShader and CreatePixelShader
 
     // The calls whose text starts with the prefix, in order.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;

@@ -262,6 +262,31 @@ TEST_F(ShaderDrawWithDirection, CubeMapLookupPicksTheFaceOfTheDirection) {
     ps->Release();
 }
 
+// The cube-map water shaders get plain textures in some passes: a 2D texture
+// on a cube sampler reads opaque black, without a GL error.
+TEST_F(ShaderDrawWithDirection, ATwoDimensionalTextureOnACubeSamplerReadsOpaqueBlack) {
+    IDirect3DPixelShader9* ps = Pixel(
+        "ps_2_0\n"
+        "dcl t0.xyz\n"
+        "dcl_cube s0\n"
+        "texld r0, t0, s0\n"
+        "mov oC0, r0\n");
+    ASSERT_NE(ps, nullptr);
+    IDirect3DTexture9* flat = FourColours();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080, 1.0f, 0);
+    device->SetPixelShader(ps);
+    device->SetTexture(0, flat);
+    wjd3d::TakeGlErrorCount();
+    Draw(1, 0.1f, 0.2f, 1);
+    const std::vector<std::uint8_t> picture = Picture();
+    EXPECT_EQ(wjd3d::TakeGlErrorCount(), 0u);
+    ExpectPixel(picture, 8, 8, 0, 0, 0);
+    EXPECT_EQ(picture[(8 * kSize + 8) * 4 + 3], 255);
+    device->SetTexture(0, nullptr);
+    flat->Release();
+    ps->Release();
+}
+
 TEST_F(ShaderDrawWithDirection, ProjectedDepthCompareAgainstAnR32FTexture) {
     // Depth 0.3 in the left texel, 0.7 in the right one; the fragment's depth
     // 0.5 comes in t0.z; the lookup is projected (t0.xy / t0.w).

@@ -288,4 +288,24 @@ TEST_F(D3d9ResourcesTest, DepthStencilSurfacesOfTheFourFormats) {
     }
 }
 
+TEST_F(D3d9ResourcesTest, BuffersForSoftwareProcessingAreMadeAndFilled) {
+    constexpr DWORD kUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING;
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(96, kUsage, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(6, kUsage, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memset(data, 0, 96);
+    EXPECT_EQ(vertices->Unlock(), D3D_OK);
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memset(data, 0, 6);
+    EXPECT_EQ(indices->Unlock(), D3D_OK);
+    D3DVERTEXBUFFER_DESC desc = {};
+    ASSERT_EQ(vertices->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Size, 96u);
+    vertices->Release();
+    indices->Release();
+}
+
 }  // namespace

@@ -106,6 +106,35 @@ TEST_F(D3d9VariationsTest, TheListIsReadAgainAtEveryCreation) {
     EXPECT_EQ(Caps().MaxTextureBlendStages, 8u);
 }
 
+// The words that take away compression, anisotropic filtering and table fog:
+// each removes only its own answers.
+TEST_F(D3d9VariationsTest, CompressionAnisotropyAndTableFogWords) {
+    constexpr DWORD kAniso = D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC;
+    constexpr DWORD kTableFog = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_ZFOG;
+    struct Case {
+        const char* word;
+        bool dxt, aniso, tableFog;
+    };
+    for (const Case& c : {Case{"", true, true, true}, Case{"no-dxt", false, true, true},
+                          Case{"no-aniso", true, false, true}, Case{"vertex-fog", true, true, false}}) {
+        SCOPED_TRACE(c.word);
+        MakeWith(c.word);
+        const HRESULT expected = c.dxt ? D3D_OK : D3DERR_NOTAVAILABLE;
+        EXPECT_EQ(Check(0, D3DFMT_DXT1), expected);
+        EXPECT_EQ(Check(0, D3DFMT_DXT5), expected);
+        EXPECT_EQ(Check(0, D3DFMT_A8R8G8B8), D3D_OK);
+        const D3DCAPS9 caps = Caps();
+        EXPECT_EQ(caps.TextureFilterCaps & kAniso, c.aniso ? kAniso : 0u);
+        EXPECT_NE(caps.TextureFilterCaps & D3DPTFILTERCAPS_MINFLINEAR, 0u);
+        EXPECT_EQ(caps.RasterCaps & kTableFog, c.tableFog ? kTableFog : 0u);
+        EXPECT_NE(caps.RasterCaps & D3DPRASTERCAPS_FOGVERTEX, 0u);
+        device->Release();
+        device = nullptr;
+        d3d->Release();
+        d3d = nullptr;
+    }
+}
+
 TEST(D3d9GlErrorSwitchTest, AGlErrorAbortsNamingTheDeviceCall) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
@@ -137,6 +166,38 @@ TEST(D3d9GlErrorSwitchTest, WithoutTheSwitchErrorsAreOnlyCounted) {
     glEnable(0x7FFF);
     EXPECT_EQ(wjd3d::TakeGlErrorCount(), 1u);
     d3d->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The reported shader versions follow the items; the rest of the caps stay.
+TEST_F(D3d9VariationsTest, ShaderVersionItems) {
+    const struct {
+        const char* items;
+        DWORD pixel, vertex;
+    } cases[] = {
+        {"", D3DPS_VERSION(2, 0), D3DVS_VERSION(2, 0)},
+        {"ps-version=1.4", D3DPS_VERSION(1, 4), D3DVS_VERSION(2, 0)},
+        {"ps-version=3.0,vs-version=1.1", D3DPS_VERSION(3, 0), D3DVS_VERSION(1, 1)},
+        {"ps-version=4.0,vs-version=4.0", D3DPS_VERSION(4, 0), D3DVS_VERSION(4, 0)},
+        {"ps-version=0,vs-version=0", D3DPS_VERSION(0, 0), D3DVS_VERSION(0, 0)},
+        {"ps-version=1.2,vs-version=3.0", D3DPS_VERSION(1, 2), D3DVS_VERSION(3, 0)},
+        {"ps-version=2.5", D3DPS_VERSION(2, 0), D3DVS_VERSION(2, 0)},  // not a version: ignored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        MakeWith(c.items);
+        const D3DCAPS9 caps = Caps();
+        EXPECT_EQ(caps.PixelShaderVersion, c.pixel);
+        EXPECT_EQ(caps.VertexShaderVersion, c.vertex);
+        EXPECT_EQ(caps.MaxTextureBlendStages, 8u);
+        device->Release();
+        device = nullptr;
+        d3d->Release();
+        d3d = nullptr;
+    }
 }
 
 }  // namespace
