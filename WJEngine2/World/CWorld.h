@@ -796,6 +796,45 @@ public:
     // cameras, with the progress window shown for each kind.
     void DeleteSelected();
 
+    // ---- Closing polygons and the clip-marked normal (CWorldClosePolygons.cpp) ----
+
+    // The selected polygons (main and level-of-detail grids) of the
+    // selected, visible objects (members of the monopolistic set while that
+    // mode is on) are closed; each object that closed any is prepared again.
+    void CloseSelPolygons();
+    // The normalised sum of the adjacent-point normals at the position over
+    // the patches with a main grid and their clip mark set; a sum shorter
+    // than 1e-8 is written as it is. A world without objects writes nothing.
+    void CalcClipMarkedPatchNormal(const CSpaceVertex* position, CVector3* normal) const;
+
+    // ---- Scene-wide editing commands (CWorldCommands.cpp) ----
+
+    // Every object scaled about the origin on the chosen axes (an axis not
+    // chosen, or with factor 0, is left alone; physics matrix and centre of
+    // mass stay), and the markers' positions the same way. Nothing without
+    // objects.
+    void GlobalScale(std::uint8_t useX, std::uint8_t useY, std::uint8_t useZ, float scaleX, float scaleY,
+                     float scaleZ);
+    // Everything of the objects and the markers scaled by the factor; 0 or a
+    // factor that is not finite does nothing.
+    void GlobalScaleUniform(float factor);
+    // Selects (own byte) the objects whose whole name and / or class name
+    // equal the texts with A-Z folded, or, with byBlock, whose block number
+    // is the number; the selection is cleared first unless adding to it.
+    void SelectWJObjectsByName(std::uint8_t addToSelection, std::uint8_t byName, std::uint8_t byClassName,
+                               std::uint8_t byBlock, const char* name, const char* className, std::int32_t block);
+    // Every patch's main and level-of-detail grids lose their light maps.
+    void DeleteAllLightmaps();
+    // Every patch's grids get their polygon ID ranges anew (progress shown).
+    void DefineMinMaxPolygonsID();
+    // The selected vertices of every patch's main grid get the chosen
+    // coordinates; every object with a moved vertex is recomputed.
+    void SetXYZOnSelectedVertices(std::uint8_t setX, std::uint8_t setY, std::uint8_t setZ, float x, float y,
+                                  float z);
+    // Every paint texture's sides divided by 2 (mode 0), 4 (1) or 8 (2),
+    // never below 1; another mode does nothing.
+    void ReScalePaintTextures(std::int32_t mode);
+
     // ---- Fields ----
 
     // State as a project: 1 built or emptied in memory, 2 opened project.
