@@ -835,6 +835,63 @@ public:
     // never below 1; another mode does nothing.
     void ReScalePaintTextures(std::int32_t mode);
 
+    // The choices of the polygon options dialog: each group is written only
+    // when its change byte is set; bit groups are the OR of the ticked boxes
+    // (0 when none is ticked).
+    struct SPolygonsOptions {
+        std::uint8_t changeGraphic = 0;
+        std::uint8_t graphicFlags = 0;
+        std::uint8_t changeLighting = 0;
+        std::uint8_t lightingFlags = 0;
+        std::uint8_t changeShading = 0;
+        std::uint8_t shading = 0;
+        std::uint8_t changePhysics = 0;
+        std::uint8_t physicFlags = 0;
+        std::uint8_t changeShaderCode = 0;
+        std::uint32_t shaderCode = 0;
+        std::uint8_t changeLayerFunctions = 0;
+        std::uint8_t layerFunctions[4] = {};
+        std::uint8_t changePhysicSurface = 0;
+        std::uint8_t physicSurface = 0;
+    };
+    // Every polygon (main and level-of-detail grids) that is selected, or
+    // whose grid, patch or object as a whole is, takes the changed groups;
+    // each object with such a polygon is prepared again.
+    void SetPolygonsOptions(const SPolygonsOptions& options);
+    // The choices of the object options dialog, group by group.
+    struct SObjectOptions {
+        std::uint8_t changeBlock = 0;
+        std::int32_t blockNumber = 0;
+        std::uint8_t changeRenderingRadius = 0;
+        std::int32_t renderingRadiusIndex = 0;  // 0 Near, 1 Middle, 2 Far
+        std::uint8_t changeLOD = 0;
+        std::uint8_t lodLow = 0, lodMiddle = 0, lodHigh = 0;
+        std::uint8_t changeType = 0;
+        std::int32_t typeIndex = 0;  // 0 Landscape, 1 Road, 2 Inserted
+        std::uint8_t changeFlags = 0;
+        std::uint32_t objectFlags = 0;
+        std::uint8_t changeMaterial = 0;
+        std::uint16_t commonMaterialIndex = 0;
+        std::uint8_t changeGraphicFlags = 0;
+        std::uint32_t graphicFlags = 0;
+        std::uint8_t changePhysics = 0;
+        std::uint8_t physicsActive = 0;
+        float mass = 1.0f;
+        std::uint8_t changeRadiusVector = 0;
+        float radiusVector[4] = {1.0f, 0.75f, 0.5f, 1.0f};  // landscape, road, inserted, own scale
+    };
+    // Every object selected as a whole takes the changed groups (an index
+    // outside 0 to 2 leaves its byte); then the depth-sorted index is
+    // rebuilt.
+    void SetObjectOptions(const SObjectOptions& options);
+    // Every selected vertex of every main grid moves to the average of them
+    // all; each object with a moved vertex is recomputed. Nothing without a
+    // selected vertex.
+    void WeldSelectedVertices();
+    // The same for the selected control points of every line; nothing else
+    // of the lines is recomputed.
+    void WeldSelectedLineVertices();
+
     // ---- Fields ----
 
     // State as a project: 1 built or emptied in memory, 2 opened project.

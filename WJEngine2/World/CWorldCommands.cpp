@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/ShellServices.h"
@@ -164,4 +165,154 @@ void CWorld::ReScalePaintTextures(std::int32_t mode) {
         }
     }
     ShowProgress(0);
+}
+
+// ---- Polygon and object options ----
+
+namespace {
+
+// Whether the polygon takes the options: it, its grid or its patch is
+// selected, or its object as a whole.
+bool TakesOptions(const CWJObject* object, const CPatch* patch, const CPolygonsGrid* grid, const CPolygon* polygon) {
+    return polygon->m_selected != 0 || grid->IsSelected() != 0 || patch->IsSelected() != 0 ||
+           object->m_selectedOwn != 0;
+}
+
+// The polygon of the patch's main grid and level-of-detail grids that first
+// takes the options, in grid order; null when none.
+template <class Fn>
+void ForEachOptionPolygon(CWJObject* object, Fn&& fn) {
+    for (int p = 0; p < object->GetPatchNum(); ++p) {
+        CPatch* patch = object->GetPatch(p);
+        if (patch == nullptr) break;
+        if (patch->GetPolygonsGrid() == nullptr) continue;
+        world_scene::ForEachGridOfPatch(patch, [&](CPolygonsGrid* grid) {
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+                CPolygon* polygon = grid->GetPolygon(i);
+                if (polygon != nullptr && TakesOptions(object, patch, grid, polygon)) fn(polygon);
+            }
+        });
+    }
+}
+
+}  // namespace
+
+void CWorld::SetPolygonsOptions(const SPolygonsOptions& options) {
+    world_scene::ForEachObject(*this, [&](CWJObject* object) {
+        if (object->GetPatchList() == nullptr) return false;
+        bool changed = false;
+        ForEachOptionPolygon(object, [&](CPolygon* polygon) {
+            changed = true;
+            if (options.changeGraphic != 0) polygon->m_graphicFlags = options.graphicFlags;
+            if (options.changeLighting != 0) polygon->m_lightingFlags = options.lightingFlags;
+            if (options.changeShading != 0) polygon->m_shading = options.shading;
+            if (options.changePhysics != 0) polygon->m_physicFlags = options.physicFlags;
+            if (options.changeShaderCode != 0) polygon->m_shaderCode = options.shaderCode;
+            if (options.changeLayerFunctions != 0) {
+                for (int k = 0; k < 4 && k < CPolygon::kLayerCount; ++k) {
+                    polygon->m_impositionModes[k] = options.layerFunctions[k];
+                }
+            }
+            if (options.changePhysicSurface != 0) polygon->m_physicSurface = options.physicSurface;
+        });
+        if (changed) object->PrepeareRenderSet();
+        return false;
+    });
+}
+
+void CWorld::SetObjectOptions(const SObjectOptions& options) {
+    world_scene::ForEachObject(*this, [&](CWJObject* object) {
+        if (object->m_selectedOwn == 0) return false;
+        if (options.changeBlock != 0) object->m_blockNumber = options.blockNumber;
+        if (options.changeRenderingRadius != 0 && options.renderingRadiusIndex >= 0 &&
+            options.renderingRadiusIndex <= 2) {
+            object->m_renderingRadius = static_cast<std::uint8_t>(options.renderingRadiusIndex + 1);
+        }
+        if (options.changeLOD != 0) {
+            object->m_lodBits = static_cast<std::uint8_t>((options.lodLow != 0 ? 1 : 0) |
+                                                          (options.lodMiddle != 0 ? 2 : 0) |
+                                                          (options.lodHigh != 0 ? 4 : 0));
+        }
+        if (options.changeType != 0 && options.typeIndex >= 0 && options.typeIndex <= 2) {
+            object->m_objectType = static_cast<std::uint8_t>(options.typeIndex + 1);
+        }
+        if (options.changeFlags != 0) object->m_objectFlags = options.objectFlags;
+        if (options.changeMaterial != 0) object->m_commonMaterialIndex = options.commonMaterialIndex;
+        if (options.changeGraphicFlags != 0) object->m_graphicFlags = options.graphicFlags & 0xFFFFu;
+        if (options.changePhysics != 0) {
+            object->m_physicsActive = options.physicsActive != 0 ? 1 : 0;
+            object->m_mass = options.mass;
+        }
+        if (options.changeRadiusVector != 0) {
+            object->m_landRadiusCoeff = options.radiusVector[0];
+            object->m_roadRadiusCoeff = options.radiusVector[1];
+            object->m_insertedRadiusCoeff = options.radiusVector[2];
+            object->m_visibleRadiusScale = options.radiusVector[3];
+        }
+        return false;
+    });
+    CalcZSortWJObjectNum();
+}
+
+// ---- Welding ----
+
+void CWorld::WeldSelectedVertices() {
+    double sum[3] = {0.0, 0.0, 0.0};
+    std::int64_t count = 0;
+    const auto forEachSelected = [&](auto&& fn) {
+        world_scene::ForEachPatch(*this, [&](CWJObject* object, CPatch* patch) {
+            CPolygonsGrid* grid = patch->GetPolygonsGrid();
+            if (grid == nullptr) return false;
+            for (int v = 0; v < grid->GetVertexNum(); ++v) {
+                if (grid->IsVertexSelected(v) == 0) continue;
+                if (CSpaceVertex* position = grid->GetVertex(v)) fn(object, position);
+            }
+            return false;
+        });
+    };
+    forEachSelected([&](CWJObject*, CSpaceVertex* p) {
+        sum[0] += p->x;
+        sum[1] += p->y;
+        sum[2] += p->z;
+        ++count;
+    });
+    if (count == 0) return;
+    CSpaceVertex average;
+    average.Set(static_cast<float>(sum[0] / static_cast<double>(count)),
+                static_cast<float>(sum[1] / static_cast<double>(count)),
+                static_cast<float>(sum[2] / static_cast<double>(count)));
+    CWJObject* last = nullptr;
+    forEachSelected([&](CWJObject* object, CSpaceVertex* p) {
+        *p = average;
+        if (object != last && last != nullptr) last->CalcGeometry();
+        last = object;
+    });
+    if (last != nullptr) last->CalcGeometry();
+}
+
+void CWorld::WeldSelectedLineVertices() {
+    const auto forEachSelected = [&](auto&& fn) {
+        for (CLine* line = lineList == nullptr ? nullptr : lineList->GetFirst(); line != nullptr;
+             line = line->GetNext()) {
+            for (int i = 0; i < line->GetPointNum(); ++i) {
+                if (line->IsPointSelected(i) != 0) fn(line, i);
+            }
+        }
+    };
+    double sum[3] = {0.0, 0.0, 0.0};
+    std::int64_t count = 0;
+    forEachSelected([&](CLine* line, int i) {
+        CSpaceVertex p;
+        if (!line->CopyPoint(i, &p)) return;
+        sum[0] += p.x;
+        sum[1] += p.y;
+        sum[2] += p.z;
+        ++count;
+    });
+    if (count == 0) return;
+    CSpaceVertex average;
+    average.Set(static_cast<float>(sum[0] / static_cast<double>(count)),
+                static_cast<float>(sum[1] / static_cast<double>(count)),
+                static_cast<float>(sum[2] / static_cast<double>(count)));
+    forEachSelected([&](CLine* line, int i) { line->SetPoint(i, &average); });
 }

@@ -148,4 +148,104 @@ TEST(CWorldCommandsTest, PaintTexturesShrinkButKeepOneTexel) {
     }
 }
 
+TEST(CWorldCommandsTest, PolygonOptionsRebuildOnlyTheChangedGroups) {
+    struct Case {
+        const char* name;
+        CWorld::SPolygonsOptions options;
+        std::uint8_t physics, graphic, shading;
+    };
+    CWorld::SPolygonsOptions physicsOnly;
+    physicsOnly.changePhysics = 1;
+    physicsOnly.physicFlags = 0x04;  // "Destruction" alone
+    CWorld::SPolygonsOptions nothingTicked;
+    nothingTicked.changeGraphic = 1;
+    nothingTicked.changeShading = 1;
+    const Case cases[] = {
+        {"physics only", physicsOnly, 0x04, CPolygon().m_graphicFlags, CPolygon().m_shading},
+        {"change without ticks", nothingTicked, CPolygon().m_physicFlags, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CWorld world;
+        CWJObject* object = world.CreateNewWJObject();
+        CPatch* patch = AddGridPatch(object, 1, 2, 1);
+        CPolygon* selected = patch->GetPolygonsGrid()->GetPolygon(1);
+        CPolygon* other = patch->GetPolygonsGrid()->GetPolygon(0);
+        selected->m_selected = 1;
+        world.SetPolygonsOptions(c.options);
+        EXPECT_EQ(selected->m_physicFlags, c.physics) << c.name;
+        EXPECT_EQ(selected->m_graphicFlags, c.graphic) << c.name;
+        EXPECT_EQ(selected->m_shading, c.shading) << c.name;
+        EXPECT_EQ(other->m_physicFlags, CPolygon().m_physicFlags) << c.name;
+    }
+}
+
+TEST(CWorldCommandsTest, ObjectOptionsNeedTheObjectSelectedAsAWhole) {
+    CWorld world;
+    CWJObject* whole = world.CreateNewWJObject();
+    CWJObject* throughPatch = world.CreateNewWJObject();
+    AddGridPatch(whole, 1, 1, 1);
+    AddGridPatch(throughPatch, 2, 1, 2)->SetSelected(1);
+    whole->m_selectedOwn = 1;
+    world.UpdateSelectionFlags();
+    ASSERT_EQ(world.GetSelectedWJObjectNum(), 2);
+    CWorld::SObjectOptions options;
+    options.changeGraphicFlags = 1;
+    options.graphicFlags = CWJObject::kGraphicZSort;
+    options.changeRenderingRadius = 1;
+    options.renderingRadiusIndex = 0;
+    options.changeType = 1;
+    options.typeIndex = 7;  // outside the choices: left as it is
+    world.SetObjectOptions(options);
+    EXPECT_EQ(whole->m_graphicFlags, CWJObject::kGraphicZSort);
+    EXPECT_EQ(whole->m_renderingRadius, 1);
+    EXPECT_EQ(whole->m_objectType, CWJObject::kInserted);
+    EXPECT_EQ(throughPatch->m_graphicFlags, 0u);
+    EXPECT_EQ(throughPatch->m_renderingRadius, 3);
+    ASSERT_EQ(world.zSortObjectCount, 1);
+    EXPECT_EQ(world.zSortObjectIndex[0], whole);
+}
+
+TEST(CWorldCommandsTest, WeldingMovesSelectedVerticesToTheirAverage) {
+    CWorld world;
+    CWJObject* a = world.CreateNewWJObject();
+    CWJObject* b = world.CreateNewWJObject();
+    CPatch* first = AddSquarePatch(world, a, 0.0f, 0.0f, 2.0f, 1);
+    CPatch* second = AddSquarePatch(world, b, 0.0f, 0.0f, 2.0f, 1);
+    ASSERT_NE(second, nullptr);
+    world.WeldSelectedVertices();  // nothing selected: nothing moves
+    CPolygonsGrid* g1 = first->GetPolygonsGrid();
+    CPolygonsGrid* g2 = second->GetPolygonsGrid();
+    int origin = -1, two = -1;
+    for (int i = 0; i < g2->GetVertexNum(); ++i) {
+        const CSpaceVertex* v = g2->GetVertex(i);
+        if (v->x == 0.0f && v->z == 0.0f) origin = i;
+        if (v->x == 2.0f && v->z == 0.0f) two = i;
+    }
+    ASSERT_GE(origin, 0);
+    ASSERT_GE(two, 0);
+    g1->SetVertexSelected(origin, 1);
+    g2->SetVertexSelected(two, 1);
+    world.WeldSelectedVertices();
+    EXPECT_EQ(g1->GetVertex(origin)->x, 1.0f);
+    EXPECT_EQ(g2->GetVertex(two)->x, 1.0f);
+    EXPECT_EQ(g2->GetVertex(two)->z, 0.0f);
+    EXPECT_EQ(g2->GetVertex(origin)->x, 0.0f);
+}
+
+TEST(CWorldCommandsTest, WeldingLinePointsMovesTheSelectedOnes) {
+    CWorld world;
+    CLine* line = world.CreateNewLine();
+    const CSpaceVertex points[3] = {At(0.0f, 0.0f, 0.0f), At(2.0f, 0.0f, 0.0f), At(9.0f, 0.0f, 0.0f)};
+    for (const CSpaceVertex& p : points) ASSERT_NE(line->AddNewPointFromPtr(&p), nullptr);
+    world.WeldSelectedLineVertices();  // nothing selected
+    line->SetPointSelected(0, 1);
+    line->SetPointSelected(1, 1);
+    world.WeldSelectedLineVertices();
+    CSpaceVertex p;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(line->CopyPoint(i, &p));
+        EXPECT_EQ(p.x, i < 2 ? 1.0f : 9.0f) << i;
+    }
+}
+
 }  // namespace
