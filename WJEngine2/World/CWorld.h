@@ -892,6 +892,17 @@ public:
     // of the lines is recomputed.
     void WeldSelectedLineVertices();
 
+    // ---- Texturing bookkeeping (CWorldTexturing.cpp) ----
+
+    // Clear the change flag of every texture of the main (paint) packs.
+    void UpdateTexturePacks();
+    void UpdatePaintTexturePacks();
+    // The first main pack holding the texture, else the first paint pack;
+    // null when none does.
+    CTexturePack* FindTexturePackOfTexture(const CTexture* texture) const;
+    // The local texture folder SetLocalDirTexture keeps, or null.
+    const char* GetLocalDirTexture() const;
+
     // ---- Fields ----
 
     // State as a project: 1 built or emptied in memory, 2 opened project.
