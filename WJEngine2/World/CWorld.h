@@ -891,6 +891,13 @@ public:
     // The same for the selected control points of every line; nothing else
     // of the lines is recomputed.
     void WeldSelectedLineVertices();
+    // The current texture is the layer-0 texture of the first polygon that
+    // takes the options in a main grid of the selected objects (the first
+    // non-null one; null when none). Every main-grid polygon with that
+    // layer-0 texture is selected (or its object as a whole); nothing is
+    // unselected first.
+    void SelectPolygonsWithCurrentTexture();
+    void SelectWJObjectsWithCurrentTexture();
 
     // ---- Texturing bookkeeping (CWorldTexturing.cpp) ----
 

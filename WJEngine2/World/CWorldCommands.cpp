@@ -316,3 +316,62 @@ void CWorld::WeldSelectedLineVertices() {
                 static_cast<float>(sum[2] / static_cast<double>(count)));
     forEachSelected([&](CLine* line, int i) { line->SetPoint(i, &average); });
 }
+
+// ---- Selecting by the current texture ----
+
+namespace {
+
+// The layer-0 texture of the first polygon that takes the options in each
+// main grid of the selected objects; the first non-null one (null when none).
+CTexture* CurrentTexture(const CWorld& world) {
+    for (std::int32_t n = 0; n < world.GetSelectedWJObjectNum(); ++n) {
+        CWJObject* object = world.GetSelectedWJObject(n);
+        if (object == nullptr || object->GetPatchList() == nullptr) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr) break;
+            CPolygonsGrid* grid = patch->GetPolygonsGrid();
+            if (grid == nullptr) continue;
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+                CPolygon* polygon = grid->GetPolygon(i);
+                if (polygon == nullptr || !TakesOptions(object, patch, grid, polygon)) continue;
+                if (polygon->m_textures[0] != nullptr) return polygon->m_textures[0];
+                break;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// fn(object, polygon) for every polygon of every main grid whose layer-0
+// texture is the texture.
+template <class Fn>
+void ForEachPolygonWithTexture(CWorld& world, const CTexture* texture, Fn&& fn) {
+    world_scene::ForEachPatch(world, [&](CWJObject* object, CPatch* patch) {
+        CPolygonsGrid* grid = patch->GetPolygonsGrid();
+        if (grid == nullptr) return false;
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            CPolygon* polygon = grid->GetPolygon(i);
+            if (polygon != nullptr && polygon->m_textures[0] == texture) fn(object, polygon);
+        }
+        return false;
+    });
+}
+
+}  // namespace
+
+void CWorld::SelectPolygonsWithCurrentTexture() {
+    const CTexture* texture = CurrentTexture(*this);
+    ForEachPolygonWithTexture(*this, texture, [](CWJObject* object, CPolygon* polygon) {
+        polygon->m_selected = 1;
+        object->UpdateSelectionFlag();
+    });
+}
+
+void CWorld::SelectWJObjectsWithCurrentTexture() {
+    const CTexture* texture = CurrentTexture(*this);
+    ForEachPolygonWithTexture(*this, texture, [](CWJObject* object, CPolygon*) {
+        object->m_selectedOwn = 1;
+        object->UpdateSelectionFlag();
+    });
+}

@@ -248,4 +248,32 @@ TEST(CWorldCommandsTest, WeldingLinePointsMovesTheSelectedOnes) {
     }
 }
 
+TEST(CWorldCommandsTest, SelectingByTheCurrentTexture) {
+    for (bool objects : {false, true}) {
+        CWorld world;
+        CTexture grass;
+        CTexture rock;
+        CWJObject* owners[3];
+        CTexture* textures[3] = {&grass, &rock, &grass};
+        for (int i = 0; i < 3; ++i) {
+            owners[i] = world.CreateNewWJObject();
+            AddGridPatch(owners[i], i + 1, 2, 2 * i + 1);
+            owners[i]->GetPatch(0)->GetPolygonsGrid()->GetPolygon(1)->m_textures[0] = textures[i];
+        }
+        CPolygon* picked = owners[0]->GetPatch(0)->GetPolygonsGrid()->GetPolygon(1);
+        picked->m_selected = 1;
+        world.UpdateSelectionFlags();
+        if (objects) {
+            world.SelectWJObjectsWithCurrentTexture();
+        } else {
+            world.SelectPolygonsWithCurrentTexture();
+        }
+        EXPECT_EQ(owners[2]->IsSelected(), 1) << objects;
+        EXPECT_EQ(owners[1]->IsSelected(), 0) << objects;
+        EXPECT_EQ(owners[2]->m_selectedOwn, objects ? 1 : 0);
+        EXPECT_EQ(owners[2]->GetPatch(0)->GetPolygonsGrid()->GetPolygon(1)->m_selected, objects ? 0 : 1);
+        EXPECT_EQ(owners[2]->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0)->m_selected, 0);
+    }
+}
+
 }  // namespace
