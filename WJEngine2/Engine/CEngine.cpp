@@ -1,13 +1,187 @@
 #include "WJEngine2/Engine/CEngine.h"
 
+#include <string>
+#include <type_traits>
+
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CPreWorld.h"
+#include "WJEngine2/Engine/CHDRLighting.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Modelling/CBoxTool.h"
+#include "WJEngine2/Modelling/CConeTool.h"
+#include "WJEngine2/Modelling/CCylinderTool.h"
+#include "WJEngine2/Modelling/CDamRoadTool.h"
+#include "WJEngine2/Modelling/CHeightMapTool.h"
+#include "WJEngine2/Modelling/CHillsTool.h"
+#include "WJEngine2/Modelling/CLatheTool.h"
+#include "WJEngine2/Modelling/CNoiseTool.h"
+#include "WJEngine2/Modelling/CObjectInsertionTool.h"
+#include "WJEngine2/Modelling/CPanelTool.h"
+#include "WJEngine2/Modelling/CPlaneTool.h"
+#include "WJEngine2/Modelling/CRoadTool.h"
+#include "WJEngine2/Modelling/CShiftBodyTool.h"
+#include "WJEngine2/Modelling/CSphereTool.h"
+#include "WJEngine2/Modelling/CSplineHeightTool.h"
+#include "WJEngine2/Modelling/CTunnelTool.h"
+#include "WJEngine2/Modelling/CVertexAttractTool.h"
+#include "WJEngine2/Modelling/CWaterTool.h"
+#include "WJEngine2/Objects/CMeshBuilder.h"
+#include "WJEngine2/Tools/CLightCompiler.h"
+#include "WJEngine2/Tools/CSelectionBrushTool.h"
+#include "WJEngine2/Tools/CShadowingBrushTool.h"
+#include "WJEngine2/Tools/CTexCoordGeneratorTool.h"
+#include "WJEngine2/Tools/CTextureMaterialTool.h"
 #include "WJEngine2/World/CWorld.h"
+
+namespace {
+
+template <class T>
+void DeleteOwned(T*& pointer) {
+    delete pointer;
+    pointer = nullptr;
+}
+
+// The engine hears of no deletion while the world goes as a whole.
+void DeleteWorld(CWorld*& world) {
+    if (world != nullptr) world->SetElementDeletedHook(nullptr, nullptr);
+    DeleteOwned(world);
+}
+
+// What the engine installs on its world.
+void OnWorldElementDeleted(void* engine, const void* element, CWorld::EElementKind kind) {
+    if (engine != nullptr) {
+        static_cast<CEngine*>(engine)->ForgetWorldElement(element, kind == CWorld::EElementKind::Object);
+    }
+}
+
+}  // namespace
 
 CEngine::CEngine() = default;
 
 CEngine::~CEngine() {
-    delete world;
-    world = nullptr;
-    delete preWorld;
-    preWorld = nullptr;
+    DeleteOwned(lightCompiler);
+    DeleteOwned(objectInsertionTool);
+    DeleteOwned(panelTool);
+    DeleteOwned(waterTool);
+    DeleteOwned(heightMapTool);
+    DeleteOwned(selectionBrushTool);
+    DeleteOwned(shadowingBrushTool);
+    DeleteOwned(roadTool);
+    DeleteOwned(textureMaterialTool);
+    DeleteOwned(tunnelTool);
+    DeleteOwned(vertexAttractTool);
+    DeleteOwned(damRoadTool);
+    DeleteOwned(boxTool);
+    DeleteOwned(sphereTool);
+    DeleteOwned(cylinderTool);
+    DeleteOwned(coneTool);
+    DeleteOwned(planeTool);
+    DeleteOwned(latheTool);
+    DeleteOwned(shiftBodyTool);
+    DeleteOwned(splineHeightTool);
+    DeleteOwned(hillsTool);
+    DeleteOwned(noiseTool);
+    DeleteOwned(texCoordGeneratorTool);
+    DeleteOwned(mountainMeshBuilder);
+    DeleteWorld(world);
+    DeleteOwned(preWorld);
+    for (CLine*& edge : squareSelectionEdges) DeleteOwned(edge);
+    DeleteOwned(hdrLighting);
+}
+
+void CEngine::Init() {
+    DeleteWorld(world);
+    // Pointers into the old world are gone with it.
+    cameraObject = excludedObject = imposterSourceObject = nullptr;
+    currentPolygon = panelPolygon = nullptr;
+    pickedItem = nullptr;
+    pickCount = 0;
+
+    world = new CWorld;
+    if (world == nullptr) {
+        LogLine("Error: CEngine :: Init()");
+        LogPlace(__FILE__, __LINE__);
+        return;
+    }
+    world->driver = driverTable;
+    world->SetElementDeletedHook(&OnWorldElementDeleted, this);
+    const std::string start = StartDirectory;
+    world->OpenTexturePack((start + "/Textures/DefPack.trc").c_str());
+    ReloadToolSets();
+    LoadShaders((start + "/Shaders").c_str());
+
+    // Each tool in its turn; one that cannot be made stays null. Tools of
+    // an earlier Init are kept and get the new world.
+    auto make = [](auto*& tool) {
+        if (tool != nullptr) return;
+        using Tool = std::remove_reference_t<decltype(*tool)>;
+        tool = new Tool;
+        if (tool == nullptr) {
+            LogLine("Error: CEngine :: Init()");
+            LogPlace(__FILE__, __LINE__);
+        }
+    };
+    make(tunnelTool);
+    make(vertexAttractTool);
+    make(damRoadTool);
+    make(heightMapTool);
+    make(boxTool);
+    make(sphereTool);
+    make(cylinderTool);
+    make(coneTool);
+    make(planeTool);
+    make(latheTool);
+    make(shiftBodyTool);
+    make(textureMaterialTool);
+    make(selectionBrushTool);
+    make(shadowingBrushTool);
+    make(splineHeightTool);
+    make(noiseTool);
+    make(roadTool);
+    make(waterTool);
+    make(panelTool);
+    make(lightCompiler);
+    make(hillsTool);
+    make(objectInsertionTool);
+    make(texCoordGeneratorTool);
+
+    auto connect = [this](auto* tool) {
+        if (tool != nullptr) tool->m_world = world;
+    };
+    connect(tunnelTool);
+    connect(vertexAttractTool);
+    connect(damRoadTool);
+    connect(heightMapTool);
+    connect(boxTool);
+    connect(sphereTool);
+    connect(cylinderTool);
+    connect(coneTool);
+    connect(planeTool);
+    connect(latheTool);
+    connect(shiftBodyTool);
+    connect(textureMaterialTool);
+    connect(selectionBrushTool);
+    connect(shadowingBrushTool);
+    connect(splineHeightTool);
+    connect(noiseTool);
+    connect(roadTool);
+    connect(waterTool);
+    connect(panelTool);
+    connect(lightCompiler);
+    connect(hillsTool);
+    connect(objectInsertionTool);
+    connect(texCoordGeneratorTool);
+    if (lightCompiler != nullptr) lightCompiler->m_driverTable = driverTable;
+}
+
+void CEngine::InitHDRLighting() {
+    DeleteOwned(hdrLighting);
+    hdrLighting = new CHDRLighting;
+    if (hdrLighting == nullptr) {
+        LogLine("Error: CEngine :: InitHDRLighting( )");
+        LogPlace(__FILE__, __LINE__);
+        return;
+    }
+    hdrLighting->driver = driverTable;
+    hdrLighting->Init();
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/win32/Heap.h"
 
@@ -69,8 +70,15 @@ private:
 // Put inside a class declaration: the class's scalar and array new and delete
 // use the class's own heap. The operators are non-throwing, so a failed
 // allocation makes the new-expression give null without running a constructor.
+// "new (std::nothrow)" uses the same heap.
 #define WJ_CLASS_HEAP(ClassName)                                                                      \
     static void* operator new(std::size_t bytes) noexcept { return CClassHeap<ClassName>::Alloc(bytes); }   \
     static void* operator new[](std::size_t bytes) noexcept { return CClassHeap<ClassName>::Alloc(bytes); } \
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {                         \
+        return CClassHeap<ClassName>::Alloc(bytes);                                                        \
+    }                                                                                                      \
+    static void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {                       \
+        return CClassHeap<ClassName>::Alloc(bytes);                                                        \
+    }                                                                                                      \
     static void operator delete(void* block) noexcept { CClassHeap<ClassName>::Free(block); }              \
     static void operator delete[](void* block) noexcept { CClassHeap<ClassName>::Free(block); }

@@ -6,6 +6,8 @@
 // mesh and the unwrapped disc. Ring and sector counts are at least 1.
 #pragma once
 
+#include "WJEngine2/Foundation/EngineHeap.h"
+
 #include <cstdint>
 
 class CMeshBuilder;
@@ -14,6 +16,8 @@ class CWorld;
 
 class CSphereTool {
 public:
+    WJ_CLASS_HEAP(CSphereTool)
+
     CSphereTool() = default;
     ~CSphereTool() = default;
     CSphereTool(const CSphereTool&) = delete;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Modelling/CSphereTool.h"
@@ -119,4 +120,9 @@ void CWaterTool::TextureGrid(CPolygonsGrid* grid, const char* textureName, const
         }
         polygon->m_impositionModes[3] = 240;
     }
+}
+
+CWaterTool::~CWaterTool() {
+    delete m_contour;
+    m_contour = nullptr;
 }

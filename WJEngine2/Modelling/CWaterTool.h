@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+#include "WJEngine2/Foundation/EngineHeap.h"
+
+class CLine;
 class CPolygonsGrid;
 class CSpaceVertex;
 class CWJObject;
@@ -16,8 +19,11 @@ class CWorld;
 
 class CWaterTool {
 public:
+    WJ_CLASS_HEAP(CWaterTool)
+
     CWaterTool() = default;
-    ~CWaterTool() = default;
+    // Deletes the lake contour.
+    ~CWaterTool();
     CWaterTool(const CWaterTool&) = delete;
     CWaterTool& operator=(const CWaterTool&) = delete;
 
@@ -49,6 +55,10 @@ public:
     // Handed to the surface builder; the disc's size follows from the ring
     // count alone.
     float m_seaSize = 2000.0f;
+    // Set while the Water panel takes contour points.
+    std::uint8_t m_contourInput = 0;
+    // The lake contour, owned; made by the first contour point.
+    CLine* m_contour = nullptr;
 
 private:
     void BuildSurface(CWJObject* object, const char* name, bool water, const char* textureName,

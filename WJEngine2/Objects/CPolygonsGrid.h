@@ -365,6 +365,10 @@ public:
     std::uint8_t m_masked = 0;
     std::int32_t m_mode = 1;
     std::uint8_t m_lightCompilerMark = 0;
+    // Set by the scene drawing: when a pass last drew the grid (timeGetTime)
+    // and whether the last frame culled it.
+    std::uint32_t m_lastDrawnTime = 0;
+    std::uint8_t m_culled = 0;
     // Non-zero while the grid belongs to a patch that a creation tool shows
     // as a preview (set with the patch's own temporary value).
     std::int32_t m_temporary = 0;

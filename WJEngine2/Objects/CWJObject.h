@@ -522,6 +522,8 @@ public:
     std::uint8_t m_mode2Mark = 0;
     // The imposter view (0 to 5) the scene engine chose.
     std::uint8_t m_imposterView = 0;
+    // The level-of-detail grid the scene engine chose; -1 = the main grid.
+    std::int32_t m_levelOfDetail = -1;
     // Milliseconds at which a draw pass last drew the object.
     std::uint32_t m_lastDrawnTime = 0;
     std::uint8_t m_renderSetPrepared = 0;
@@ -534,11 +536,9 @@ public:
     // Always above 0.
     float m_visibleRadiusScale = 1.0f;
     std::int32_t m_frozen = 0;
-    // The grid the scene engine draws: -1 the main grid, 0 to 2 a
-    // level-of-detail grid; the level at the end of the last seam stitching;
-    // per patch side, the neighbour's level that side was last stitched or
+    // The level (m_levelOfDetail) at the end of the last seam stitching; per
+    // patch side, the neighbour's level that side was last stitched or
     // restored against. Shared by all patches of the object; run time only.
-    std::int32_t m_lodLevel = -1;
     std::int32_t m_previousLODLevel = -1;
     std::int32_t m_seamLODLevels[4] = {-1, -1, -1, -1};
 

@@ -71,6 +71,8 @@ public:
     // The level-of-detail grid the scene engine chose for this instance;
     // -1 = the main grid.
     std::int32_t m_levelOfDetail = -1;
+    // The imposter view (0 to 5) the scene engine chose for this instance.
+    std::uint8_t m_imposterView = 0;
     // Set per frame by the scene engine's culling.
     std::uint8_t m_frameVisible = 0;
     std::uint8_t m_reserved = 0;

@@ -23,6 +23,7 @@
 
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/World/CEnvironmentTexturePathList.h"
 #include "WJEngine2/World/SHDRSettings.h"
 #include "WJEngine2/World/STireTraceWheelSpray.h"
@@ -60,6 +61,8 @@ class CVector3;
 
 class CWorld {
 public:
+    WJ_CLASS_HEAP(CWorld)
+
     static constexpr int kCameraSlots = 6;
     static constexpr int kMaxSeaWaterObjects = 6;
     static constexpr int kTextureNameSize = 260;
@@ -173,6 +176,24 @@ public:
     std::int32_t CalcWJObjectNum();
     std::int32_t CalcZSortWJObjectNum();
     std::int32_t CalcLightNum();
+
+    // ---- Deletion notification (CWorldLists.cpp) ----
+
+    // Called with an element's address and kind before the world frees it:
+    // objects (with their patches, grids and polygons), polygons, lines,
+    // lights, markers and scene cameras. The owner of pointers into the world
+    // (the scene engine) installs one; null removes it.
+    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera };
+    using ElementDeletedHook = void (*)(void* context, const void* element, EElementKind kind);
+    void SetElementDeletedHook(ElementDeletedHook hook, void* context) {
+        elementDeletedHook = hook;
+        elementDeletedContext = context;
+    }
+    void NotifyElementDeleted(const void* element, EElementKind kind) const {
+        if (elementDeletedHook != nullptr && element != nullptr) {
+            elementDeletedHook(elementDeletedContext, element, kind);
+        }
+    }
 
     // ---- Texture packs, tool texture sets and materials (CWorldTexturePacks.cpp) ----
 
@@ -1078,6 +1099,9 @@ public:
     CTextureMaterial* textureMaterialList = nullptr;
 
 private:
+    ElementDeletedHook elementDeletedHook = nullptr;
+    void* elementDeletedContext = nullptr;
+
     // Lines (CWorldLines.cpp): every line deleted, the list head null.
     void DeleteAllLines();
     // Lines: selected value 0 and every point unselected.

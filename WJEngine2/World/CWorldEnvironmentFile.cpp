@@ -1239,7 +1239,7 @@ int ReadWorldEnvironmentBytes(CWorld& world, const void* data, std::size_t size,
     if (data == nullptr || version < 1 || version > 8) return 0;
     const char* const error = kReadErrors[version];
     currentReadError = error;
-    CWorld* stage = new (std::nothrow) CWorld;
+    CWorld* stage = new CWorld;
     if (stage == nullptr) {
         WJ_LOG_FAILURE(error);
         return 0;

@@ -239,11 +239,13 @@ std::uint64_t CWorld::GetMaxPolygonID() const {
 
 bool CWorld::DeletePolygon(CPolygon* polygon) {
     if (polygon == nullptr) return false;
+    NotifyElementDeleted(polygon, EElementKind::Polygon);
     return ForEachObject(*this, [&](CWJObject* object) { return object->DeletePolygon(polygon); });
 }
 
 bool CWorld::DeletePolygonById(std::uint32_t low, std::uint32_t high) {
     if (MakeId(low, high) == 0) return false;
+    NotifyElementDeleted(FindPolygonByID(low, high), EElementKind::Polygon);
     return ForEachObject(*this, [&](CWJObject* object) { return object->DeletePolygonById(low, high); });
 }
 

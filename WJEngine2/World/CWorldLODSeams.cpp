@@ -106,12 +106,12 @@ void CWorld::StitchPatchLODSeams(CWJObject* object, CPatch* patch) {
         patch->m_landscape == 0) {
         return;
     }
-    const std::int32_t level = object->m_lodLevel;
+    const std::int32_t level = object->m_levelOfDetail;
     for (int side = 0; side < CPatch::kSides; ++side) {
         CPatch* neighbour = nullptr;
         CWJObject* neighbourObject = nullptr;
         if (!FindSideNeighbour(*this, patch, side, &neighbour, &neighbourObject)) continue;
-        const std::int32_t neighbourLevel = neighbourObject->m_lodLevel;
+        const std::int32_t neighbourLevel = neighbourObject->m_levelOfDetail;
         std::int32_t& seam = object->m_seamLODLevels[side];
         const std::int32_t opposite = neighbourObject->m_seamLODLevels[kOpposite[side]];
         if ((neighbourLevel != seam || opposite != level) && neighbourLevel == level + 1) {

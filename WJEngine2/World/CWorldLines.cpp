@@ -47,6 +47,7 @@ bool CWorld::DeleteLine(CLine* line) {
         lineList = node;
         if (!lineList->HasNode(line)) return false;
     }
+    NotifyElementDeleted(line, EElementKind::Line);
     if (roadList != nullptr) {
         for (CRoad* road = roadList->GetFirst(); road != nullptr; road = road->GetNext()) {
             if (road->m_centreLine == line) road->m_centreLine = nullptr;

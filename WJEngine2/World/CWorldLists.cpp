@@ -197,6 +197,7 @@ bool CWorld::DeleteWJObjectNoIndex(CWJObject* object) { return DeleteWJObjectNod
 
 bool CWorld::DeleteWJObjectNode(CWJObject* object, bool forget) {
     if (object == nullptr || objectList == nullptr) return false;
+    NotifyElementDeleted(object, EElementKind::Object);
     if (forget) ForgetWJObject(object);
     // Entries of the (stale) indexes read null until the next rebuild.
     for (std::int32_t i = 0; objectIndex != nullptr && i < objectCount; ++i) {
@@ -271,6 +272,7 @@ CLight* CWorld::CreateNewLight() {
 }
 
 bool CWorld::DeleteLight(CLight* light) {
+    NotifyElementDeleted(light, EElementKind::Light);
     if (!DeleteElement(
             lightList, light, [](CLight* head) { return head->GetLightNum(); },
             [](CLight* head, CLight* element) { return head->DeleteLight(element); })) {
@@ -316,6 +318,7 @@ CMarker* CWorld::CreateNewMarker() {
 }
 
 bool CWorld::DeleteMarker(CMarker* marker) {
+    NotifyElementDeleted(marker, EElementKind::Marker);
     if (!DeleteElement(
             markerList, marker, [](CMarker* head) { return head->GetMarkerNum(); },
             [](CMarker* head, CMarker* element) { return head->DeleteMarker(element); })) {
@@ -382,6 +385,7 @@ CSceneCamera* CWorld::CreateNewSceneCamera() {
 }
 
 bool CWorld::DeleteSceneCamera(CSceneCamera* camera) {
+    NotifyElementDeleted(camera, EElementKind::SceneCamera);
     if (!DeleteElement(
             sceneCameraList, camera, [](CSceneCamera* head) { return head->GetSceneCameraNum(); },
             [](CSceneCamera* head, CSceneCamera* element) { return head->DeleteSceneCamera(element); })) {

@@ -139,3 +139,74 @@ TEST(FakeDriver, SaveTextureDdsWritesASmallDeterministicFile) {
     EXPECT_EQ(fake.Table()->SaveTextureDDS(&texture, refused.c_str(), 0, 0, 0), 0);
     EXPECT_EQ(TempDir::Read(refused), "");
 }
+
+#include "WJEngine2/Foundation/CMatrix4.h"
+#include "WJEngine2/Foundation/CSpaceVertex.h"
+
+TEST(FakeDriver, KeepsTheValuesBehindPointersAsTheyWereAtTheCall) {
+    FakeDriver fake;
+    fake.Expect(&DriverTable::SetViewMatrix).Expect(&DriverTable::SetVertexShaderConstant);
+    fake.Expect(&DriverTable::SetDrawColourAndSize).Expect(&DriverTable::SetMaterial);
+    fake.Expect(&DriverTable::DrawPolygon3D).Expect(&DriverTable::DrawPolygon2D).Expect(&DriverTable::SetScissorRect);
+    DriverTable* table = fake.Table();
+
+    CMatrix4 matrix;
+    matrix.SetIdentity();
+    matrix.m[12] = -400.0;
+    table->SetViewMatrix(&matrix);
+    float registers[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    table->SetVertexShaderConstant(3, registers, 2);
+    const std::uint8_t rgb[3] = {10, 20, 30};
+    table->SetDrawColourAndSize(rgb, 5.0f);
+    SWorldMaterial material{};
+    material.Power = 12.0f;
+    table->SetMaterial(&material);
+    CSpaceVertex points[2];
+    points[0].Set(1, 2, 3);
+    points[1].Set(4, 5, 6);
+    table->DrawPolygon3D(points, 2);
+    const float xyz[3] = {7, 8, 9};
+    const float uv[2] = {0.5f, 0.25f};
+    table->DrawPolygon2D(xyz, uv, 1, nullptr);
+    const win32::RECT rect{1, 2, 3, 4};
+    table->SetScissorRect(&rect);
+
+    // The caller's buffers change afterwards; the records do not.
+    matrix.m[12] = 0.0;
+    registers[0] = 99;
+    points[0].Set(0, 0, 0);
+    material.Power = 0.0f;
+
+    const std::vector<FakeDriverCall>& calls = fake.Calls();
+    EXPECT_EQ(calls[0].Matrix().m[12], -400.0);
+    EXPECT_EQ(calls[1].Floats(), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(calls[2].values, (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(calls[3].Record<SWorldMaterial>().Power, 12.0f);
+    EXPECT_EQ(calls[4].Floats(), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(calls[5].Floats(), (std::vector<float>{7, 8, 9, 0.5f, 0.25f}));
+    EXPECT_EQ(calls[6].Record<win32::RECT>().bottom, 4);
+    EXPECT_EQ(calls[1].Dump(), "SetVertexShaderConstant(3, ptr, 2) {1, 2, 3, 4, 5, 6, 7, 8}");
+    EXPECT_EQ(calls[6].Dump(), "SetScissorRect(ptr) [16 bytes]");
+    EXPECT_NE(fake.Dump().find("SetDrawColourAndSize(ptr, 5) {10, 20, 30}\n"), std::string::npos);
+}
+
+TEST(FakeDriver, AnswersTheConfiguredBackBufferAndViewport) {
+    FakeDriver fake;
+    fake.Expect(&DriverTable::GetBackBufferSize).Expect(&DriverTable::GetViewport);
+    int width = 0;
+    int height = 0;
+    DriverViewport viewport{};
+    fake.Table()->GetBackBufferSize(&width, &height);
+    fake.Table()->GetViewport(&viewport);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(viewport.Width, 800u);
+    fake.SetBackBufferSize(640, 480);
+    fake.SetViewport(DriverViewport{5, 6, 320, 240, 0.0f, 1.0f});
+    fake.Table()->GetBackBufferSize(&width, &height);
+    fake.Table()->GetViewport(&viewport);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_EQ(viewport.X, 5u);
+    EXPECT_EQ(viewport.Height, 240u);
+}

@@ -74,8 +74,8 @@ struct SeamWorld {
     }
     int Sent() const { return static_cast<int>(driver.CallsOf(&DriverTable::UpdateMeshVIB).size()); }
     void Stitch(int leftLevel, int rightLevel) {
-        left->m_lodLevel = leftLevel;
-        right->m_lodLevel = rightLevel;
+        left->m_levelOfDetail = leftLevel;
+        right->m_levelOfDetail = rightLevel;
         world.StitchPatchLODSeams(left, leftPatch);
     }
 };

@@ -1,5 +1,8 @@
 #include "tests/support/FakeDriver.h"
 
+#include "WJEngine2/Foundation/CGeomPlane.h"
+#include "WJEngine2/Foundation/CMatrix4.h"
+#include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "tests/support/ByteFields.h"
 
@@ -8,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <sstream>
 #include <type_traits>
 
 namespace {
@@ -220,6 +224,147 @@ const std::string& FakeDriverCall::Text(std::size_t i) const {
     return arg != nullptr ? arg->text : empty;
 }
 
+CMatrix4 FakeDriverCall::Matrix(std::size_t k) const {
+    CMatrix4 matrix;
+    matrix.SetIdentity();
+    if (values.size() < 16 * (k + 1)) {
+        ADD_FAILURE() << name << " has no matrix " << k;
+        return matrix;
+    }
+    for (std::size_t i = 0; i < 16; ++i) matrix.m[i] = values[16 * k + i];
+    return matrix;
+}
+
+std::vector<float> FakeDriverCall::Floats() const {
+    std::vector<float> floats;
+    for (double v : values) floats.push_back(static_cast<float>(v));
+    return floats;
+}
+
+void FakeDriverCall::RecordSizeMismatch() const { ADD_FAILURE() << name << " has no record of that size"; }
+
+std::string FakeDriverCall::Dump() const {
+    std::ostringstream out;
+    out << name << '(';
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i != 0) out << ", ";
+        const FakeDriverArg& arg = args[i];
+        switch (arg.kind) {
+            case FakeDriverArg::Kind::Integer:
+                out << arg.integer;
+                break;
+            case FakeDriverArg::Kind::Real:
+                out << arg.real;
+                break;
+            case FakeDriverArg::Kind::Pointer:
+                out << (arg.pointer != nullptr ? "ptr" : "null");
+                break;
+            case FakeDriverArg::Kind::Text:
+                if (arg.pointer == nullptr) {
+                    out << "null";
+                } else {
+                    out << '"' << arg.text << '"';
+                }
+                break;
+        }
+    }
+    out << ')';
+    if (!values.empty()) {
+        out << " {";
+        for (std::size_t i = 0; i < values.size(); ++i) out << (i != 0 ? ", " : "") << values[i];
+        out << '}';
+    }
+    if (!record.empty()) out << " [" << record.size() << " bytes]";
+    return out.str();
+}
+
+std::string FakeDriver::Dump() const {
+    std::string text;
+    for (const FakeDriverCall& call : m_calls) text += call.Dump() + "\n";
+    return text;
+}
+
+void FakeDriver::SetBackBufferSize(int width, int height) {
+    m_backBufferWidth = width;
+    m_backBufferHeight = height;
+}
+
+void FakeDriver::Capture(FakeDriverCall& call) {
+    const std::vector<FakeDriverArg>& args = call.args;
+    auto pointer = [&args](std::size_t i) -> const void* { return i < args.size() ? args[i].pointer : nullptr; };
+    auto count = [&args](std::size_t i) -> std::int64_t {
+        return i < args.size() && args[i].kind == FakeDriverArg::Kind::Integer && args[i].integer > 0
+                   ? args[i].integer
+                   : 0;
+    };
+    auto matrix = [&](std::size_t i) {
+        if (const auto* m = static_cast<const CMatrix4*>(pointer(i))) call.values.insert(call.values.end(), m->m, m->m + 16);
+    };
+    auto floats = [&](std::size_t i, std::int64_t n) {
+        if (const auto* f = static_cast<const float*>(pointer(i))) call.values.insert(call.values.end(), f, f + n);
+    };
+    auto bytes = [&](std::size_t i, std::int64_t n) {
+        if (const auto* b = static_cast<const std::uint8_t*>(pointer(i))) call.values.insert(call.values.end(), b, b + n);
+    };
+    auto points = [&](std::size_t i, std::int64_t n) {
+        if (const auto* p = static_cast<const CSpaceVertex*>(pointer(i))) {
+            for (std::int64_t k = 0; k < n; ++k) call.values.insert(call.values.end(), {p[k].x, p[k].y, p[k].z});
+        }
+    };
+    auto record = [&](std::size_t i, std::size_t size) {
+        if (const auto* r = static_cast<const unsigned char*>(pointer(i))) call.record.assign(r, r + size);
+    };
+    const int slot = call.slot;
+    auto is = [slot](auto member) { return slot == SlotIndex(member); };
+
+    if (is(&DriverTable::GetBackBufferSize)) {
+        if (auto* width = static_cast<int*>(const_cast<void*>(pointer(0)))) *width = m_backBufferWidth;
+        if (auto* height = static_cast<int*>(const_cast<void*>(pointer(1)))) *height = m_backBufferHeight;
+    } else if (is(&DriverTable::GetViewport)) {
+        if (auto* viewport = static_cast<DriverViewport*>(const_cast<void*>(pointer(0)))) *viewport = m_viewport;
+    } else if (is(&DriverTable::SetScissorRect)) {
+        record(0, sizeof(win32::RECT));
+    } else if (is(&DriverTable::SetProjectionMatrix) || is(&DriverTable::SetViewMatrix) ||
+               is(&DriverTable::SetWorldMatrix) || is(&DriverTable::MultiplyWorldMatrix)) {
+        matrix(0);
+    } else if (is(&DriverTable::SetDrawColourAndSize) || is(&DriverTable::BeginDraw3D)) {
+        bytes(0, 3);
+    } else if (is(&DriverTable::DrawLine3DPoints)) {
+        points(0, 1);
+        points(1, 1);
+    } else if (is(&DriverTable::ProjectToScreen)) {
+        points(0, 1);
+    } else if (is(&DriverTable::DrawScreenPolygon)) {
+        floats(0, 3 * count(1));
+    } else if (is(&DriverTable::RenderShadowFrustum)) {
+        matrix(2), matrix(3), matrix(4);
+        floats(8, 4);
+    } else if (is(&DriverTable::RenderShadowFrustumZ) || is(&DriverTable::RenderShadowProjection) ||
+               is(&DriverTable::RenderShadowProjectionBright)) {
+        matrix(2), matrix(3), matrix(4);
+    } else if (is(&DriverTable::RenderShadowProjectionZ)) {
+        matrix(2), matrix(3), matrix(4);
+        floats(7, 3);
+    } else if (is(&DriverTable::DrawPolygon3D)) {
+        points(0, count(1));
+    } else if (is(&DriverTable::DrawTexturedTriangle)) {
+        floats(0, 3 * count(3));
+        floats(1, 3 * count(3));
+        floats(2, 2 * count(3));
+    } else if (is(&DriverTable::DrawTexturedQuad2D) || is(&DriverTable::DrawPolygon2D)) {
+        floats(0, 3 * count(2));
+        floats(1, 2 * count(2));
+    } else if (is(&DriverTable::SetVertexShaderConstant) || is(&DriverTable::SetPixelShaderConstant)) {
+        floats(1, 4 * count(2));
+    } else if (is(&DriverTable::SetClipPlane)) {
+        record(0, sizeof(CGeomPlane));
+    } else if (is(&DriverTable::SetLight)) {
+        record(1, sizeof(SWorldLight));
+    } else if (is(&DriverTable::SetMaterial)) {
+        record(0, sizeof(SWorldMaterial));
+    }
+}
+
 FakeDriver::FakeDriver() {
     if (g_fake != nullptr) ADD_FAILURE() << "a second FakeDriver while one exists";
     g_fake = this;
@@ -326,7 +471,8 @@ int FakeDriver::SaveDds(CTexture* texture, const char* path, const std::vector<F
 int FakeDriver::Handle(int slot, std::vector<FakeDriverArg>& args) {
     const char* name = SlotName(slot);
     if (!m_expected[slot]) ADD_FAILURE() << "unexpected driver call: " << name;
-    m_calls.push_back(FakeDriverCall{slot, name, args});
+    m_calls.push_back(FakeDriverCall{slot, name, args, {}, {}});
+    Capture(m_calls.back());
     const int result = m_results[slot];
     auto texture = [&args]() {
         return static_cast<CTexture*>(const_cast<void*>(args.empty() ? nullptr : args[0].pointer));

@@ -15,6 +15,13 @@
 // Mesh buffers and shader objects are counted as live between their create
 // and release calls (LiveMeshes, LiveShaders).
 //
+// The values behind the pointers a slot takes are copied at the call (the
+// caller's buffers are gone afterwards): matrices (16 doubles each, in
+// argument order), shader constants (4 floats per register), colour triples,
+// point and float arrays (by their counts), records (light, material,
+// viewport, scissor rectangle, clip plane). GetBackBufferSize and GetViewport
+// write the configured sizes. Dump gives one line per call.
+//
 // Only one FakeDriver may exist at a time: the slots are plain functions and
 // find the fake through a global.
 #pragma once
@@ -23,9 +30,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
+
+class CMatrix4;
 
 struct FakeDriverArg {
     enum class Kind { Integer, Real, Pointer, Text };
@@ -40,6 +50,11 @@ struct FakeDriverCall {
     int slot = -1;
     const char* name = "";
     std::vector<FakeDriverArg> args;
+    // The numbers behind the pointer arguments, in argument order.
+    std::vector<double> values;
+    // The bytes of a record argument (light, material, viewport, rectangle,
+    // plane); empty when the slot takes none.
+    std::vector<unsigned char> record;
 
     // Typed access to argument i; a wrong kind or index fails the test and
     // gives 0, null or an empty text.
@@ -47,6 +62,27 @@ struct FakeDriverCall {
     double Real(std::size_t i) const;
     const void* Ptr(std::size_t i) const;
     const std::string& Text(std::size_t i) const;
+    // Matrix k of the call (values 16 k to 16 k + 15); a missing one fails
+    // the test and gives the identity.
+    CMatrix4 Matrix(std::size_t k = 0) const;
+    // The copied values as floats.
+    std::vector<float> Floats() const;
+    // The record as its type; a size mismatch fails the test and gives T{}.
+    template <class T>
+    T Record() const {
+        T value{};
+        if (record.size() != sizeof(T)) {
+            RecordSizeMismatch();
+            return value;
+        }
+        std::memcpy(static_cast<void*>(&value), record.data(), sizeof(T));
+        return value;
+    }
+    // "Name(arg, arg, ...)" with texts quoted and copied values in braces.
+    std::string Dump() const;
+
+private:
+    void RecordSizeMismatch() const;
 };
 
 class FakeDriver {
@@ -78,6 +114,12 @@ public:
     // The slot names of the calls, in order.
     std::vector<std::string> CallNames() const;
     void ClearCalls() { m_calls.clear(); }
+    // Every call, one line each.
+    std::string Dump() const;
+
+    // What GetBackBufferSize and GetViewport answer (800 x 600 at first).
+    void SetBackBufferSize(int width, int height);
+    void SetViewport(const DriverViewport& viewport) { m_viewport = viewport; }
 
     // Texture records the fake made and has not freed.
     int LiveResources() const { return static_cast<int>(m_live.size()); }
@@ -104,6 +146,9 @@ private:
     FakeDriver& SetResultOf(int slot, int result);
     std::vector<FakeDriverCall> CallsOfSlot(int slot) const;
     int Handle(int slot, std::vector<FakeDriverArg>& args);
+    // Copies the data behind the call's pointers and writes the configured
+    // answers of the query slots.
+    void Capture(FakeDriverCall& call);
     DriverResource* MakeResource();
     bool FreeResource(DriverResource* record);
     int CreateResource(CTexture* texture, int result, bool keepOnFailure);
@@ -117,6 +162,9 @@ private:
     std::set<const void*> m_liveMeshes;
     std::set<const void*> m_liveShaders;
     int m_nextResource = 1;
+    int m_backBufferWidth = 800;
+    int m_backBufferHeight = 600;
+    DriverViewport m_viewport{0, 0, 800, 600, 0.0f, 1.0f};
 };
 
 // The bytes SaveTextureDDS writes for a texture of that size and depth with

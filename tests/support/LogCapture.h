@@ -21,6 +21,16 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    // The folder of the log, which is also StartDirectory.
+    const TempDir& Dir() const { return m_dir; }
+    // How often the log has this line.
+    int Count(const std::string& line) const {
+        const std::string text = Text();
+        const std::string needle = line + "\r\n";
+        int n = 0;
+        for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+        return n;
+    }
     // The whole log, head included.
     std::string Text() const { return TempDir::Read(m_dir.File("wjedit2.log")); }
     // The lines written after the head (which ends in an empty line).

@@ -1,0 +1,5 @@
+#include "WJEngine2/Engine/CEngine.h"
+
+// Least forms: frame steps that draw nothing yet.
+void CEngine::DrawVertexNormals() {}
+void CEngine::DrawPolygonNormals() {}

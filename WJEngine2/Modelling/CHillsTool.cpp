@@ -1,0 +1,3 @@
+#include "WJEngine2/Modelling/CHillsTool.h"
+
+CHillsTool::~CHillsTool() {}

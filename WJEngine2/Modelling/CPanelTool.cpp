@@ -1,0 +1,3 @@
+#include "WJEngine2/Modelling/CPanelTool.h"
+
+CPanelTool::~CPanelTool() {}

@@ -1,0 +1,3 @@
+#include "WJEngine2/Modelling/CTunnelTool.h"
+
+CTunnelTool::~CTunnelTool() {}

@@ -1,0 +1,3 @@
+#include "WJEngine2/Tools/CSelectionBrushTool.h"
+
+CSelectionBrushTool::~CSelectionBrushTool() {}

@@ -1,0 +1,3 @@
+#include "WJEngine2/Tools/CTexCoordGeneratorTool.h"
+
+CTexCoordGeneratorTool::~CTexCoordGeneratorTool() {}
