@@ -37,7 +37,9 @@ class CHeightMapTool;
 class CHillsTool;
 class CLatheTool;
 class CLightCompiler;
+class CLight;
 class CLine;
+class CMarker;
 class CMeshBuilder;
 class CNoiseTool;
 class CObjectInsertionTool;
@@ -46,6 +48,8 @@ class CPatch;
 class CPlaneTool;
 class CPolygon;
 class CPolygonsGrid;
+class CSceneCamera;
+class CSplineSurface;
 class CRoadTool;
 class CSelectionBrushTool;
 class CShadowingBrushTool;
@@ -65,6 +69,8 @@ class CPreWorldSpline;
 class CPreWorldSplineBlock;
 class CWJObject;
 class CWorld;
+class CWorldProject;
+class CSceneCamera;
 struct DriverTable;
 
 class CEngine {
@@ -276,22 +282,119 @@ public:
 
     // ---- View overlays (CEngineViewOverlays.cpp) ---------------------------
 
+    // Each uses the current camera and checks its view type itself.
+    // Orthographic views: the two axes through the origin, then the subgrid
+    // and the grid as dots, each only while its step spans more than 8
+    // pixels.
     void DrawOrthoGrid();
+    // With a world project and "DrawUnloadedBlocks": unloaded blocks are
+    // handed to the driver's (invisible) fill and outlined; loaded ones are
+    // outlined only with "RenderBlockContourAlways". The 2D form in the top
+    // view, the 3D form in the perspective view (blocks in range only).
     void DrawBlockOutlines2D();
     void DrawBlockOutlines3D();
+    // Perspective: a screen quad per lit light with a sprite texture nearer
+    // than the far distance, growing with the distance (the driver draws
+    // nothing for it).
     void DrawLightSprites();
+    // Perspective, with "DrawSceneCamera": a cube, a wedge and two lines per
+    // scene camera nearer than the far distance; selected ones in their own
+    // colour with the wire sphere of their radius.
     void DrawSceneCameras();
 
     // ---- Selection rectangle, lasso and main cursor (CEngineSelectionRect.cpp)
 
+    // Screen positions in pixels of the view of the camera given; each does
+    // nothing for a null camera. Stored points are screen points (third
+    // value kept) in the perspective view and world points on the view plane
+    // in the orthographic views.
+    void BeginSelectionRect(float x, float y, CCamera* camera);
+    // Moves the free corner (also while no drag is under way).
+    void UpdateSelectionRect(float x, float y, CCamera* camera);
+    void EndSelectionRect(float x, float y, CCamera* camera);
+    // Starts a lasso of one point; after a close it only clears the
+    // just-closed flag, and it does nothing while a lasso is open.
+    void BeginLasso(float x, float y, CCamera* camera);
+    // The moving end follows the cursor while a lasso is open.
+    void UpdateLassoCursor(float x, float y, CCamera* camera);
+    // Appends a point while fewer than 256 are held.
+    void AddLassoDragPoint(float x, float y, CCamera* camera);
+    // Appends a point and a copy of point 0 and closes the lasso; with 254
+    // or more points nothing happens and the lasso stays open.
+    void AddLassoPoint(float x, float y, CCamera* camera);
+    void RemoveLastLassoPoint();
+    // Grabbed when the press lies strictly within 4 pixels of the cursor's
+    // pixel both ways; a perspective cursor outside the viewport or behind
+    // the camera leaves the grabbed flag as it was.
+    void HitMainCursor(float x, float y, CCamera* camera);
+    // A grabbed cursor: perspective, along the axis lock mask by (dx - dy)
+    // x step scale / 8; orthographic, to the world point under the mouse
+    // (0 along the view normal).
+    void DragMainCursor(float x, float y, float dx, float dy, CCamera* camera);
+    void MoveMainCursor(float dx, float dy, float dz);
     void DrawSelectionRect();
     void DrawLasso();
+    // The main cursor's glyph, then the picked world point's.
     void DrawCursors();
 
     // ---- Perspective overlays (CEnginePerspectiveOverlays.cpp) ------------
 
+    // Each needs a world and a driver table. Depth test stays off after each
+    // but the masked items (on, no write, less-or-equal).
+    // "DrawObjectWhereIsCamera": the outline of the camera object's display
+    // grids; the draw run and the object's world matrix are left set.
+    void DrawCameraObjectOutline();
+    // With "Wire Frame Added": the grey outlines of the unselected drawable
+    // polygons of the objects and references drawn this frame (triangle
+    // edges first with "RenderAsTriangle"), depth-tested; the sea-water
+    // object, moved to the camera's x and z, outlined first.
+    void DrawAddedWireFrame();
+    // Masked polygons (outlined; masked grids whole) and masked grid
+    // vertices of masked objects and all their references, depth-tested.
+    void DrawMaskedItems3D();
+    // Selected polygons and grid vertices in red over the scene: on the
+    // display grids, then again on the main grids.
+    void DrawSelectedItems3D();
+    // The insertion preview, the edited polygon, temporary patches, the
+    // square-selection lines and the bounding boxes of selected objects.
+    void DrawEditOverlays3D();
+    // The object's oriented box about its centre, edges as long as the
+    // extents; in the current draw colour under the caller's world matrix.
+    // Nothing while "RenderBoundingBoxObject" is off.
+    void DrawObjectBoundingBox(CWJObject* object);
+    // "Vertex Normal": p to p + n for every grid vertex with a normal of the
+    // drawable objects. "Polygon Normal": centre to centre + plane normal of
+    // every polygon of every object of a shown type, hidden or frozen too.
     void DrawVertexNormals();
     void DrawPolygonNormals();
+
+    // ---- Physic geometry (CEnginePhysicGeometry.cpp) -------------------------
+
+    // The physic shapes (at most 8 per object) of every physic-active object
+    // drawn this frame, with a cross at its centre drawn over the scene and
+    // the shapes depth-tested. Writes the physic frame's translation (the
+    // centre) and each drawn geometry's local matrix.
+    void DrawPhysicGeometry();
+    // One shape through the local matrix and then the physic frame, drawn in
+    // the current draw colour; null matrices draw nothing.
+    void DrawPhysicSphere(float radius, const CMatrix4* local, const CMatrix4* frame);
+    void DrawPhysicBox(float width, float height, float length, const CMatrix4* local, const CMatrix4* frame);
+    void DrawPhysicCylinder(float radius, float length, const CMatrix4* local, const CMatrix4* frame);
+
+    // ---- Object-insertion preview (CEngineInsertionPreview.cpp) -----------
+
+    // The preview of the objects the insertion tool has prepared.
+    void DrawInsertionPreview();
+
+    // ---- Water contour (CEngineWaterContour.cpp) ----------------------------
+
+    // The water tool's contour as a closed outline (line colour, size 2.0;
+    // the closing segment size 1.0) and its points. Nothing without a
+    // current camera of the form's kind (the 3D form perspective, the 2D
+    // form orthographic), a world with an object, the water tool or its
+    // contour line.
+    void DrawWaterContour3D();
+    void DrawWaterContour2D();
 
     // ---- Edit modes and selection queries (CEngineEditModes.cpp) ----------
 
@@ -316,19 +419,149 @@ public:
     void DrawRotationGizmoLabels();
     void DrawScalingGizmoLabels();
 
+    // ---- Pass workers (CEnginePassWorkers.cpp) ------------------------------
+
+    // The walks a material pass hands its geometry to. kind is a material
+    // kind code, shaderIndex its index in the kind table (the grid's render
+    // set, the object's shader-used byte and per-kind material). Objects
+    // pass the filter of their walk (in view, not hidden or frozen, the
+    // type's show switch, the monopolistic set, the mirror and refraction
+    // flags, the car-mode split); each patch draws its level-of-detail grid.
+    // The fixed-function walks set the world matrix (mirrored in the water
+    // plane while the reflection is drawn) and the lighting material; the
+    // shader walks upload the matrices and the material into the pass's
+    // registers. Objects drawn, polygons drawn and the water-drawn byte are
+    // kept. With imposter generation on, the fixed walks draw only the
+    // imposter source object (material 151) and the shader walks nothing.
+    void DrawMaterialKind(int kind, int shaderIndex);
+    // One object and its instances; nothing for a null object.
+    void DrawObjectMaterialKind(CWJObject* object, int kind, int shaderIndex);
+    void DrawImposterSourceMaterialKind(int kind, int shaderIndex);
+    void DrawMaterialKindShader(int kind, int shaderIndex, const CMatrix4* view, const CMatrix4* projection,
+                                int pass1, int pass2, int pass3, int pass4, int pass5, int pass6);
+    // As above; the depth bias goes to the clip-space z of the
+    // world-view-projection upload.
+    void DrawMaterialKindShaderBiased(int kind, int shaderIndex, const CMatrix4* view, const CMatrix4* projection,
+                                      float depthBias, int pass1, int pass2, int pass3, int pass4, int pass5,
+                                      int pass6);
+    // One object's own patches (no instances).
+    void DrawObjectMaterialKindShader(CWJObject* object, int kind, int shaderIndex, const CMatrix4* view,
+                                      const CMatrix4* projection, int pass1, int pass2, int pass3, int pass4,
+                                      int pass5, int pass6);
+    // The world's material with the global offsets added (colours clamped to
+    // 0..1) as the fixed-function material. The same index below 161 is
+    // applied once until the cache is reset; an index of 1024 or more
+    // applies material 0.
+    void SetMaterialByIndex(std::uint16_t index);
+    // The same material into the pass's material registers (HDR colours
+    // clamped to 0..65504 and added to the plain ones while the HDR target
+    // is drawn).
+    void SetMaterialShaderConstants(std::uint16_t index);
+
+    // ---- Material passes (CEngineMaterialPasses.cpp) ------------------------
+
+    // Whether the kind is one of the lit kinds without reflection that
+    // RenderMaterialPass draws (the grass kind included).
+    static bool IsMaterialPassKind(std::uint32_t kind);
+    // The pass of that kind: skipped in the draw its blending does not
+    // belong to (after the HDR chain for the normal kinds, into a target
+    // without blending for the mask, glass and grass kinds); else alpha
+    // blending and testing off, its cull mode, then the HDR, model-2.0,
+    // model-1.x or fixed-function path its family allows. Nothing for
+    // another kind.
+    void RenderMaterialPass(std::uint32_t kind);
+
+    // ---- Reflection passes (CEngineReflectionPasses.cpp) --------------------
+
+    // Whether RenderReflectionPass draws the kind.
+    static bool IsReflectionPassKind(std::uint32_t kind);
+    // The pass of a reflecting kind: skipped after the HDR chain (normal
+    // kinds) or into a target without blending (mask and glass kinds) and
+    // without a current camera; else its blending, alpha test and cull
+    // mode, then the HDR pair, the plain pair (both with the environment
+    // cube map) or the fixed-function stages. The car fill-colour kind
+    // 0x20001001 goes to RenderCarFillColour; another kind draws nothing.
+    void RenderReflectionPass(std::uint32_t kind);
+    // The car fill-colour kind through the coloured phong pair on model-2.0
+    // devices without fog, else fixed function.
+    void RenderCarFillColour();
+
+    // ---- Water pass (CEngineWaterPass.cpp) ---------------------------------
+
+    // The sea: the sea-water polygons of every object, the under-water
+    // surface and one sea surface (each following the eye in x and z), by
+    // the technique the pixel-shader model, the Water Manager, the water
+    // quality and the camera under water choose. Nothing without a current
+    // camera or while imposters are generated.
+    void RenderSeaWater();
+
     // ---- Scene drawing sequence (CEngineScene.cpp) -------------------------
 
+    // The perspective view's scene: the real-time water textures after a
+    // frame that drew water, the car cube map every 12th scene, the frame's
+    // shader-model limit and fog, the HDR wrap (only with initialised HDR
+    // resources), the material dispatch and the overlays. Nothing without a
+    // world with objects or with the polygons-grid display off.
     void RenderPerspectiveScene();
+    // Sky box and every material kind once in fixed order, into whatever
+    // target is current; the polygon mode "None" stops after the world
+    // matrix, cull mode and depth state.
+    void RenderSceneMaterials();
+    // The scene again into the world's "reflection" ("refraction") target,
+    // clipped at the sea level; nothing without the target.
+    void RenderReflectionTexture();
+    void RenderRefractionTexture();
+    // Both material caches to "none", so the next material is applied.
+    void ResetMaterialCaches();
+    // Program-wide counts of dispatches and perspective scenes; tests reset
+    // them.
+    static std::int32_t dispatchCounter;
+    static std::int32_t sceneCounter;
 
     // ---- Sky box and sun (CEngineSkyBox.cpp) -------------------------------
 
+    // The sky cube around the current camera (nothing while imposters are
+    // generated or after the HDR chain); faces without texture are skipped.
+    void RenderSkyBox();
+    // The sun's cross and, on model-2.0 devices without fog with "Enable
+    // Sun", its disc.
     void RenderSun();
 
-    // ---- World lines and spline surfaces in the views -----------------------
-    // (CEngineWorldLineDraw.cpp, CEngineSplineSurfaceDraw.cpp)
+    // ---- HDR post-processing chain (CEngineHDRChain.cpp) --------------------
 
+    void BeginHDRScene();
+    void EndHDRScene();
+    void RenderHDRLightSource();
+    void HDRSceneToScaled();
+    void HDRMeasureLuminance();
+    void HDRCalculateAdaptation();
+    void HDRBrightPass();
+    void HDRBloomAndStar();
+    void HDRFinalPass();
+
+    // ---- Imposter and cube-map generation (CEngineCubeMaps.cpp) -------------
+
+    void GenerateCubMapEnvForCar(const CSpaceVertex* position);
+
+    // ---- Imposter drawing (CEngineImposters.cpp) ----------------------------
+
+    void RenderImposters();
+
+    // ---- World lines and spline surfaces in the views -----------------------
+    // (CEngineWorldLineDraw.cpp, CEngineNetDraw.cpp)
+
+    // Every world line (the first always, later ones only as monopolistic
+    // members while that mode is on; none while the world-lines class is
+    // hidden), the line preview segment and every road with its centre line,
+    // side lines and polygon outlines. The 2D form draws only in an
+    // orthographic view, the 3D form only in the perspective view.
     void DrawWorldLines2D();
     void DrawWorldLines3D();
+    // The control nets of the patches' spline surfaces (not on hill-carrier
+    // patches; only monopolistic members while that mode is on) while the
+    // spline-surface class is visible: control lines along u then v, then
+    // the points in the selected, masked or point colour. The 3D form draws
+    // in five colour passes and skips surfaces beyond the far distance.
     void DrawSplineSurfaces2D();
     void DrawSplineSurfaces3D();
 
@@ -503,6 +736,21 @@ public:
     void RenderPreWorldLine3D(CLine* line, const CColorRGBA* lineColour, const CColorRGBA* selectedLineColour,
                               const CColorRGBA* pointColour, const CColorRGBA* selectedPointColour);
 
+    // ---- World lines and roads (CEngineWorldLineDraw.cpp) --------------------
+
+    // One world line in the world-line colours (segment colour: selected as a
+    // whole, own colour, info line, AI path by its bits, any other line); an
+    // AI-path line only when the AI-path filter is -2 or its number. The 2D
+    // form projects with the current camera; the 3D form draws world points,
+    // its current point before the control points.
+    void DrawWorldLine2D(CLine* line);
+    void DrawWorldLine3D(CLine* line);
+    // One line in the driver's current draw colour (the roads' lines): its
+    // segments, then its unselected and its selected points (size 3.0) in the
+    // point colours. No current point.
+    void RenderLine2DCurrentColour(CLine* line);
+    void RenderLine3DCurrentColour(CLine* line);
+
     // ---- Line picking and editing (CEngineLines.cpp) -----------------------
 
     // Clears the whole-line flag, then gives every control point whose
@@ -537,6 +785,124 @@ public:
     // switch is not zero is multiplied by the factor.
     void ScaleLinePoints(CLine* line, CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
                          int mode);
+
+    // ---- World-line and scene-item picks (CEngineLinePicking.cpp) -----------
+    //
+    // Each walks the world's list by index. While the picked item holds an
+    // element, only that element is tested; in mode 1 the others lose their
+    // selection as each pick says. Without a camera, world or list they return
+    // null (or 0) and change nothing.
+
+    // PickPointOfLine on every line; a line other than the picked item has
+    // all its points unselected in mode 1. The first line hit.
+    CLine* PickWorldLinePoint(CCamera* camera, int x, int y, int mode, int makeCurrent);
+    // SelectPointsOfLineInRect on every line; the first line with a point
+    // inside.
+    CLine* SelectWorldLinePointsInRect(CCamera* camera, int mode);
+    // Clears each line's whole-line flag; in mode 1 unselects its points;
+    // PickSegmentOfLine on the picked item (or every line). The first hit.
+    CLine* PickWorldLineSegment(CCamera* camera, int x, int y, int mode);
+    // Unselects every control point of every line (in every mode), then
+    // PickLine on the picked item (or every line); in mode 1 another line
+    // loses its whole-line flag. The first line hit.
+    CLine* PickWorldLine(CCamera* camera, int x, int y, int mode);
+    // The point test (level 3) and the mode on each light, marker or scene
+    // camera; another item than the picked one is unselected in mode 1.
+    // Always 0.
+    int PickLight(CCamera* camera, int x, int y, int mode);
+    int PickMarker(CCamera* camera, int x, int y, int mode);
+    int PickSceneCamera(CCamera* camera, int x, int y, int mode);
+
+    // ---- Polygon under the cursor (CEngineGridPicking.cpp) -------------------
+
+    // The camera's pick ray (built by the caller) against the polygon's
+    // triangles placed by the matrix; the first triangle hit gives the world
+    // point and its screen x, y and depth. A hidden polygon hits only while
+    // closed polygons are operated on. x and y are not used.
+    bool IsPolygonUnderCursor(CMatrix4* matrix, CCamera* camera, CPolygon* polygon, int x, int y,
+                              CSpaceVertex* screen, CSpaceVertex* world);
+    // The first stored vertex of the polygon within the 3-pixel window gives
+    // its screen x, y and depth and its position. A hidden polygon never
+    // hits.
+    bool IsPolygonVertexUnderCursor(CCamera* camera, CPolygon* polygon, int x, int y, CSpaceVertex* screen,
+                                    CSpaceVertex* vertex);
+
+    // The grid's 12 bounding-box triangles placed by the matrix against the
+    // camera's pick ray (built by the caller).
+    bool IsGridBoxUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera);
+    // The object's oriented box (centre plus or minus half of each axis by its
+    // extent) placed by the matrix against the pick ray.
+    bool IsObjectBoxUnderCursor(CCamera* camera, CWJObject* object, CMatrix4* matrix);
+    // Every main-grid vertex of the eligible objects (not hidden or frozen,
+    // kind and monopolistic filters) placed by the object's matrix gets the
+    // mode by whether it projects strictly inside the selection rectangle;
+    // the world's selection flags are refreshed. The first patch with a
+    // vertex inside, or null (also without camera, world, objects or the
+    // polygon filter).
+    CPatch* SelectGridPointsInRect(CCamera* camera, int mode);
+    bool SelectGridPointsInRectOfGrid(CPolygonsGrid* grid, CMatrix4* matrix, CCamera* camera, int mode);
+    // The point pick on the objects the last pick marked (drawn and under
+    // the cursor) that pass the filters and are in view: every main-grid
+    // vertex, as stored, within the 3-pixel window gets the mode; in mode 1 a
+    // grid the pick result excludes is cleared first, and selected unmarked
+    // objects are unselected completely. The world's selection flags are
+    // refreshed. The first patch with a vertex hit, or null.
+    CPatch* PickGridPoint(CCamera* camera, int x, int y, int mode);
+    bool PickGridPointOfGrid(CPolygonsGrid* grid, CCamera* camera, int x, int y, int mode);
+    // Sets the hidden flag of every selected polygon of every main grid; no
+    // filter applies.
+    void HideSelectedPolygons();
+
+    // ---- Vertex and point at the cursor (CEnginePointAtCursor.cpp) -----------
+
+    // Of the main-grid vertices strictly within 6 pixels of the cursor (only
+    // monopolistic patches while that mode is on), the one nearest to the
+    // viewer (the first on equal depths) goes to out; false and out unchanged
+    // when there is none.
+    bool FindPolygonVertexAtCursor(CCamera* camera, int x, int y, CVector3* out);
+    // The first vertex of the polygon, placed by the matrix, within the
+    // 3-pixel window; else the pick ray's point on the polygon. 1 and out, or
+    // 0. The polygon is not changed.
+    int GetPointOnPolygonAtCursor(CMatrix4* matrix, CCamera* camera, int x, int y, CPolygon* polygon,
+                                  CVector3* out);
+
+    // ---- Spline-surface control points (CEngineSurfacePicking.cpp) -----------
+    //
+    // The world picks walk every object and patch by index (patches without a
+    // surface skipped) while spline surfaces are pickable, refresh the world's
+    // selection flags and return the first patch whose surface reported a
+    // hit; without a camera, world, object list or the filter: null, nothing
+    // changed.
+
+    // Pick mode 3: the control points in the 3-pixel window, the last row
+    // with a hit giving both hit points; other modes: the first stretch of a
+    // control segment within 4 pixels, its start going to the second hit
+    // point. 1 on a hit.
+    int IsSplineSurfaceUnderCursor(CSplineSurface* surface, CCamera* camera, int x, int y, CSpaceVertex* hit,
+                                   CSpaceVertex* secondHit, int pickMode);
+    int IsSplineSurfaceUnderCursor(CSplineSurface* surface, CCamera* camera, int x, int y, CSpaceVertex* hit,
+                                   int pickMode);
+    // The point pick on the picked item's surface (or every surface); in mode
+    // 1 another surface loses its point selection.
+    CPatch* PickSplineSurfacePoint(CCamera* camera, int x, int y, int mode);
+    // Clears the whole-surface flag; every shown point gets the point test
+    // and the mode. True on a hit.
+    bool PickPointOfSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
+    // The rectangle selection on every surface (monopolistic members only
+    // while that mode is on).
+    CPatch* SelectSplineSurfacePointsInRect(CCamera* camera, int mode);
+    bool SelectPointsOfSplineSurfaceInRect(CSplineSurface* surface, CCamera* camera, int mode);
+    // The segment pick: in mode 1 each surface's points are unselected first.
+    CPatch* PickSplineSurfaceSegment(CCamera* camera, int x, int y, int mode);
+    // The first control segment within 4 pixels: its two ends selected
+    // (modes 1, 2) or unselected (3). True on a hit.
+    bool PickSegmentOfSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
+    // The whole-surface pick on the objects the last pick found under the
+    // cursor; other selected objects are cleared in mode 1.
+    CPatch* PickSplineSurface(CCamera* camera, int x, int y, int mode);
+    // The mode applied to the whole-surface flag by whether a control segment
+    // lies within 4 pixels. True on a hit.
+    bool PickWholeSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
 
     // ---- Fields, in the engine's order -------------------------------------
 
@@ -587,6 +953,8 @@ public:
     CPreWorld* preWorld = nullptr;
     // The polygon of the Polygon panel and that of the last polygon pick.
     CPolygon* panelPolygon = nullptr;
+    // The polygon a tool is building (drawn by the edit overlays), or null.
+    CPolygon* editedPolygon = nullptr;
     CPolygon* currentPolygon = nullptr;
     // The last tool operation found its cursor on a surface.
     std::uint8_t cursorPlaced = 0;
@@ -777,6 +1145,23 @@ private:
     void DrawProjectedPoint(const CSpaceVertex& at, float size, const CColorRGBA& colour);
     void RenderLine(CLine* line, bool in3D, const CColorRGBA* lineColour, const CColorRGBA* selectedLineColour,
                     const CColorRGBA* pointColour, const CColorRGBA* selectedPointColour, bool drawCurrentPoint);
+    // An object takes part in the grid picks: patches, not hidden or frozen,
+    // its kind's filter on, and a member while monopolistic mode is on.
+    bool IsGridPickEligible(const CWJObject* object) const;
+    // Clears an object's every selection (parts, own byte, references, the
+    // grids of its eligible patches) and recomputes its selection flag.
+    void UnselectObjectCompletely(CWJObject* object);
+    // The pick result holds an item that is not a polygon of the grid.
+    bool PickResultExcludesGrid(const CPolygonsGrid* grid) const;
+    // The object walk of the spline-surface picks: visit(object, result) on
+    // every object, then the world's selection flags refreshed.
+    template <class Visit>
+    CPatch* WalkSurfacePatches(CCamera* camera, Visit&& visit);
+    // The world-line drawing of either view type, and its current-colour
+    // line and segment (projected in 2D).
+    void DrawWorldLines(bool in3D);
+    void RenderLineCurrentColour(CLine* line, bool in3D);
+    void DrawCurrentColourLine(const CSpaceVertex& from, const CSpaceVertex& to, bool in3D);
 
     // ---- Pre-world drawing helpers (CEnginePreWorldDraw.cpp) ----
 
@@ -791,6 +1176,55 @@ private:
     void DrawLineIn(bool in3D, const CSpaceVertex& from, const CSpaceVertex& to, const CColorRGBA& colour);
     // A current camera of the kind the drawer needs.
     bool IsDrawingView(bool in3D) const;
+
+    // ---- Perspective overlay helpers (CEnginePerspectiveOverlays.cpp) ----
+
+    bool PassesMonopolisticTest(const CWJObject* object) const;
+    // Types 1, 2, 3 by "DrawLandscape", "DrawRoad", "DrawInserted".
+    bool IsObjectTypeShown(const CWJObject* object) const;
+    // Patches, not hidden or frozen, monopolistic; optionally drawn this
+    // frame and of a shown type.
+    bool PassesObjectFilters(const CWJObject* object, bool testDrawn, bool testTypeShown) const;
+    bool IsPatchUsable(const CPatch* patch) const;
+    // The display grid (nearest LOD grid for a level of 0 or more) or the
+    // main grid.
+    CPolygonsGrid* OverlayGrid(const CPatch* patch, std::int32_t levelOfDetail, bool displayGrid) const;
+    // The grid's visibility test; stamps its last-drawn time or culled byte.
+    bool VisitOverlayGrid(const CMatrix4* matrix, CPolygonsGrid* grid);
+    void SetOverlayWorldMatrix(const CMatrix4* matrix);
+    void SetOverlayIdentity();
+    void BeginOverlayRun(const std::uint8_t colour[3], float size);
+    void SetOverlayColour(const std::uint8_t colour[3], float size);
+    void OverlayLine(const CSpaceVertex& from, const CSpaceVertex& to);
+    // Outline or triangle edges; in the current colour for a null colour.
+    void DrawOverlayOutline(const CPolygon* polygon, const CColorRGBA* colour);
+    void DrawOverlayTriangles(const CPolygon* polygon, const CColorRGBA* colour);
+    void DrawMarkedGridVertices(const CPolygonsGrid* grid, bool selected);
+    void DrawWireFrameOf(CWJObject* object, const CMatrix4* matrix, std::int32_t levelOfDetail, bool triangles);
+    void DrawWireFrameWalk(bool triangles);
+    void DrawMaskedOf(CWJObject* object, const CMatrix4* matrix);
+    void DrawSelectedOf(CWJObject* object, const CWJObjectRef* ref, bool displayGrid, bool points);
+    // One line of a physic shape (DrawLine3DPoints).
+    void DrawPhysicLine(const CSpaceVertex& from, const CSpaceVertex& to);
+
+    // ---- View overlay helpers (CEngineViewOverlays.cpp) ----
+
+    // The world's project when the block outlines are drawn in a view of
+    // that type, else null.
+    CWorldProject* BlockProjectToDraw(int viewType) const;
+    void DrawSceneCameraSymbol(const CSceneCamera& camera);
+    void DrawSceneCameraSphere(const CSceneCamera& camera);
+
+    // ---- Water contour helper (CEngineWaterContour.cpp) ----
+
+    // The contour line when the form may draw it, else null.
+    CLine* WaterContourToDraw(bool perspective) const;
+
+    // ---- Cursor helpers (CEngineSelectionRect.cpp) ----
+
+    // The cursor glyph at a world point; a perspective point outside the
+    // driver's viewport is not drawn.
+    void DrawCursorGlyph(const CSpaceVertex& at, const CColorRGBA& colour);
 
     // ---- Line editing helpers (CEngineLines.cpp) ----
 

@@ -11,8 +11,10 @@
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/WJMath3D.h"
 
+using engine_lines::ApplyMode;
 using engine_lines::CurveVertexCount;
 using engine_lines::GetCurveVertex;
+using engine_lines::IsSpanUnderCursor;
 
 namespace {
 
@@ -20,27 +22,6 @@ constexpr float kPointTolerance = 3.0f;
 constexpr float kSegmentTolerance = 4.0f;
 constexpr float kLineTolerance = 2.5f;
 constexpr float kSnapTolerance = 2.0f;
-// Each span of a curve is tested as this many stretches.
-constexpr int kStretches = 25;
-constexpr float kStretchStep = 0.04f;
-
-// The new selection byte of an element by the mode and whether it was hit;
-// false when the mode leaves the element as it is.
-bool ApplyMode(int mode, bool hit, std::uint8_t* value) {
-    switch (mode) {
-        case 1:
-            *value = hit ? 1 : 0;
-            return true;
-        case 2:
-            if (hit) *value = 1;
-            return hit;
-        case 3:
-            if (hit) *value = 0;
-            return hit;
-        default:
-            return false;
-    }
-}
 
 // Applies the mode to every point of the line that shows on the screen, hit
 // or not by isHit(index, screenX, screenY); true when any point was hit.
@@ -59,35 +40,6 @@ bool MarkPointsOnScreen(CLine* line, const CCamera* camera, int mode, HitTest&& 
         if (ApplyMode(mode, hit, &value)) line->SetPointSelected(i, value);
     }
     return any;
-}
-
-// The span from a to b passes near the cursor: one of its stretches, both
-// ends projected, lies within the tolerance of the cursor. A stretch whose
-// ends meet on the screen (seen end-on) is tested as the point it shows.
-bool IsSpanUnderCursor(const CCamera* camera, const CSpaceVertex& a, const CSpaceVertex& b, int x, int y,
-                       float tolerance) {
-    const float px = static_cast<float>(x);
-    const float py = static_cast<float>(y);
-    for (int j = 0; j < kStretches; ++j) {
-        CSpaceVertex start;
-        CSpaceVertex end;
-        LerpPoint(&start, static_cast<float>(j) * kStretchStep, a, b);
-        LerpPoint(&end, static_cast<float>(j + 1) * kStretchStep, a, b);
-        float sx = 0.0f;
-        float sy = 0.0f;
-        float ex = 0.0f;
-        float ey = 0.0f;
-        camera->WorldToScreen(&start, &sx, &sy);
-        camera->WorldToScreen(&end, &ex, &ey);
-        float distance;
-        if (sx == ex && sy == ey) {
-            distance = std::hypot(px - sx, py - sy);
-        } else {
-            distance = std::fabs(SignedDistanceToLine2D(px, py, sx, sy, ex, ey));
-        }
-        if (distance < tolerance) return true;
-    }
-    return false;
 }
 
 // The control segment that holds span u of the curve (the span from vertex

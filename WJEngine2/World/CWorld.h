@@ -931,6 +931,52 @@ public:
     // The local texture folder SetLocalDirTexture keeps, or null.
     const char* GetLocalDirTexture() const;
 
+    // ---- Opening and saving a world project, block streaming (CWorldProjectStreaming.cpp) ----
+
+    // Nothing here changes the working folder: the project folder is given
+    // and every file is found from it. The environment file is the project
+    // name + ".we" beside the project file (a name holding a separator or a
+    // ".." part is refused). Block paths are relative to the project folder
+    // (stored "\" read as "/", letter case resolved on disk); an absolute one
+    // or one leaving the folder is neither read nor written.
+    //
+    // Opens the project file and, when it exists, its environment file;
+    // either failing leaves the world as it was and gives 0 (logged). Then
+    // the old project goes, the packs are loaded, the state becomes 2 and
+    // the flagged blocks are streamed in. 1 when opened; 0 for null
+    // arguments.
+    int OpenProject(const char* path, const char* folder);
+    // Writes the modified main packs into <folder>/Textures (created when
+    // missing), the project file, the environment file, every flagged block
+    // the world has read (count 0 when it has no object left) and the block
+    // paint and shadow-map packs, packed. Objects of a block never read, or
+    // whose read failed, are not written: that fails the save. 0 without a
+    // project or when any file failed (logged), else 1.
+    int SaveProject();
+    // Unloads the read blocks whose flag is 0 and reads the flagged blocks
+    // not read yet (a missing file reads as an empty block), with their
+    // packs; then binds textures, raises the ID counters to the IDs in use
+    // and makes the driver resources. 0 without a project or when an unload
+    // failed, else 1.
+    int ManageLoadedBlocks();
+    // Writes the block file and both packs of the block; only when all were
+    // written are its objects and packs deleted. A failed write keeps them,
+    // sets the block's load flag back to 1 and gives 0 (logged).
+    int UnloadBlock(std::int32_t block);
+    // True when an object carries the block number.
+    bool IsBlockLoaded(std::int32_t block) const;
+    // Gives each chosen object (landscape, road, inserted, selected) the
+    // read block whose objects' centre is nearest its reference point; on
+    // equal distances the later block. With `averageReferences` the point
+    // is the mean of the object's placed centre and its references'.
+    void ReDefineWJObjectsBlock(std::uint8_t landscape, std::uint8_t road, std::uint8_t inserted,
+                                std::uint8_t selected, std::uint8_t averageReferences);
+    // Selected objects' main-grid polygons: layer 1 named prefix + object
+    // ID, layer 2 shadow prefix + object ID (lower case). Null prefixes do
+    // nothing.
+    void ReSetPaintShadowMapTextureNames(std::uint8_t setPaint, const char* paintPrefix, std::uint8_t setShadowMap,
+                                         const char* shadowMapPrefix);
+
     // ---- Fields ----
 
     // State as a project: 1 built or emptied in memory, 2 opened project.

@@ -1271,3 +1271,4 @@ int CWorld::OpenWorldEnvironment_V08(const char* path) { return ReadWorldEnviron
 int CWorld::OpenWorldEnvironmentFromBytes_V08(const void* data, std::size_t size) {
     return ReadWorldEnvironmentBytes(*this, data, size, 8);
 }
+

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
@@ -142,6 +143,15 @@ public:
     // opened. The world takes it when a project is opened and gives it back
     // before the project is saved.
     std::uint8_t m_state = kStateNew;
+
+    // The blocks the world has read (by ID) and whether the read failed: the
+    // world writes back only blocks read whole (a missing file reads as an
+    // empty block), so a file nobody read is never overwritten.
+    struct SReadBlock {
+        std::int32_t id;
+        bool failed;
+    };
+    std::vector<SReadBlock> m_readBlocks;
 
 private:
     using Path = char[kPathSize];

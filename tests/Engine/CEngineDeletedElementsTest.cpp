@@ -118,6 +118,7 @@ TEST(CEngineDeletedElements, AFrameAfterTheCameraObjectWentDraws) {
     InitialisedEngine e;
     FakeDriver fake;
     ExpectFrameSlots(fake);
+    ExpectSceneSlots(fake);  // the world has objects: the scene is drawn
     CEngine& engine = e.engine;
     engine.driverTable = fake.Table();
     CWJObject* land = AddBox(e.World(), 1, P(0, 0, 0), 100);

@@ -6,7 +6,11 @@
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "platform/win32/Clock.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Engine/EngineWorldSupport.h"
@@ -148,13 +152,37 @@ TEST(CEngineFrame, TopViewOfAnEmptyWorldIsTheClearTheScreenSetUpsAndTheStatusLin
     TestTime time(1000);
     FrameEngine f;
     CCamera camera = TopCamera();
+    // Grid dots every 400 pixels; the 2-pixel subgrid is too fine to draw.
+    camera.gridStep = 400.0f;
     f.engine.RenderFrame(&camera);
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "Clear(0, 0, 0, 0, 1, 1, 0)",
         "SetViewMatrix(ptr) {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -400, -300, 0, 1}",
         "SetProjectionMatrix(ptr) {0.0025, 0, 0, 0, 0, -0.00333333, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}",
+        // The axes from 10 units beyond the left and top edges.
+        "DrawLine2D(-10, 300, 800, 300, 1, 109, 110, 110, 0)",
+        "DrawLine2D(400, -10, 400, 600, 1, 109, 110, 110, 0)",
+    };
+    // Rows from one step above the top edge down, columns from one step left
+    // of the left edge, five steps beyond the far edges.
+    for (int y : {-100, 300, 700, 1100, 1500, 1900}) {
+        for (int x : {0, 400, 800, 1200, 1600, 2000, 2400, 2800}) {
+            expected.push_back("DrawPoint2D(" + std::to_string(x) + ", " + std::to_string(y) +
+                               ", 2, 140, 140, 140)");
+        }
+    }
+    const std::vector<std::string> rest = {
         "SetViewMatrix(ptr) {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -400, -300, 0, 1}",
         "SetProjectionMatrix(ptr) {0.0025, 0, 0, 0, 0, -0.00333333, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}",
+        // The main cursor and the picked point, both at the origin.
+        "DrawLine2D(397, 300, 403, 300, 1, 35, 255, 25, 0)",
+        "DrawLine2D(400, 297, 400, 303, 1, 35, 255, 25, 0)",
+        "DrawLine2D(394, 306, 406, 294, 1, 35, 255, 25, 0)",
+        "DrawLine2D(394, 294, 406, 306, 1, 35, 255, 25, 0)",
+        "DrawLine2D(397, 300, 403, 300, 1, 25, 255, 205, 0)",
+        "DrawLine2D(400, 297, 400, 303, 1, 25, 255, 205, 0)",
+        "DrawLine2D(394, 306, 406, 294, 1, 25, 255, 205, 0)",
+        "DrawLine2D(394, 294, 406, 306, 1, 25, 255, 205, 0)",
         "SetCullMode(2)",
         "SetDepthState(2, 2, 2)",
         "SetAlphaBlend(2, 0, 0)",
@@ -164,6 +192,7 @@ TEST(CEngineFrame, TopViewOfAnEmptyWorldIsTheClearTheScreenSetUpsAndTheStatusLin
         "SetDrawColourRGBA(231, 231, 231, 255)",
         "DrawText(10, 20, \"Top (x,z)\", 5)",
     };
+    expected.insert(expected.end(), rest.begin(), rest.end());
     std::vector<std::string> calls;
     for (const FakeDriverCall& call : f.fake.Calls()) calls.push_back(call.Dump());
     EXPECT_EQ(calls, expected) << f.fake.Dump();
@@ -176,10 +205,18 @@ TEST(CEngineFrame, PerspectiveViewOfAnEmptyWorldSetsUpTheCameraAndShowsTheCounts
     CCamera camera = PerspectiveCamera();
     camera.SetViewportWidth(640);
     camera.SetViewportHeight(480);
+    f.fake.Expect(&DriverTable::BeginDraw3D).Expect(&DriverTable::SetDrawColourAndSize);
+    f.fake.Expect(&DriverTable::DrawLine3DCurrentColour);
     f.engine.RenderFrame(&camera);
+    // An empty world draws no scene; the sun's cross follows it.
     const std::vector<std::string> names = {
         "ClearDefault",  "SetViewMatrix", "SetProjectionMatrix", "GetBackBufferSize", "SetWorldMatrix",
-        "SetViewMatrix", "SetProjectionMatrix", "SetViewMatrix", "SetProjectionMatrix", "SetCullMode",
+        "SetViewMatrix", "SetProjectionMatrix", "BeginDraw3D", "SetDrawColourAndSize", "DrawLine3DCurrentColour",
+        "DrawLine3DCurrentColour", "DrawLine3DCurrentColour", "DrawLine3DCurrentColour", "DrawLine3DCurrentColour",
+        "DrawLine3DCurrentColour", "SetViewMatrix", "SetProjectionMatrix",
+        // The two cursor glyphs ask for the viewport; both lie at the camera's
+        // position, which projects nowhere.
+        "GetViewport", "GetViewport", "SetCullMode",
         "SetDepthState", "SetAlphaBlend", "SetAlphaTest", "SetDrawColourRGBA", "DrawText",
         "SetDrawColourRGBA", "DrawText", "SetDrawColourRGBA", "DrawText", "DrawText",
     };
@@ -191,8 +228,64 @@ TEST(CEngineFrame, PerspectiveViewOfAnEmptyWorldSetsUpTheCameraAndShowsTheCounts
     EXPECT_EQ(calls[5].values, std::vector<double>(camera.view.m, camera.view.m + 16));
     EXPECT_EQ(calls[6].values, std::vector<double>(camera.projection.m, camera.projection.m + 16));
     EXPECT_EQ(camera.aspectX, 480.0f / 640.0f);
-    EXPECT_EQ(calls[16].Dump(), "DrawText(10, 20, \"3D\", 5)");
-    EXPECT_EQ(calls[17].Dump(), "SetDrawColourRGBA(251, 240, 30, 255)");
-    EXPECT_EQ(calls[18].Dump(), "DrawText(10, 35, \"Objects: 0\", 5)");
-    EXPECT_EQ(calls[19].Dump(), "DrawText(10, 50, \"Polygons: 0\", 5)");
+    EXPECT_EQ(calls[26].Dump(), "DrawText(10, 20, \"3D\", 5)");
+    EXPECT_EQ(calls[27].Dump(), "SetDrawColourRGBA(251, 240, 30, 255)");
+    EXPECT_EQ(calls[28].Dump(), "DrawText(10, 35, \"Objects: 0\", 5)");
+    EXPECT_EQ(calls[29].Dump(), "DrawText(10, 50, \"Polygons: 0\", 5)");
+}
+
+TEST(CEngineFrame, PerspectiveFrameDrawsBlockOutlinesNormalsAndSceneCamerasInOrder) {
+    TestTime time(1000);
+    FrameEngine f;
+    f.fake.Expect(&DriverTable::EndDraw3D);
+    CCamera camera = PerspectiveCamera();
+    camera.SetViewportWidth(800);
+    camera.SetViewportHeight(600);
+    // An unloaded block, a scene camera and a selected object with one
+    // triangle, all near the camera.
+    CWorldProject* project = f.engine.world->CreateNewWorldProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(project->AddWJO("block.wjo", 1), 1);
+    SBlockBounds* bounds = project->GetWJOBounds(0);
+    bounds->corners[0] = P(-10, 0, 10);
+    bounds->corners[1] = P(10, 0, 10);
+    bounds->corners[2] = P(10, 0, 30);
+    bounds->corners[3] = P(-10, 0, 30);
+    bounds->UpdateBlockBounds();
+    CSceneCamera* sceneCamera = f.engine.world->CreateNewSceneCamera();
+    ASSERT_NE(sceneCamera, nullptr);
+    sceneCamera->m_position = P(0, 0, 50);
+    CWJObject* object = AddBox(*f.engine.world, CWJObject::kInserted, P(0, 0, 20), 1.0f);
+    object->m_selectionFlag = 1;
+    CPolygonsGrid* grid = object->AddNewPatch()->CreateCleanPolygonsGrid();
+    grid->m_kind = CPolygonsGrid::kUnordered;
+    const CSpaceVertex triangle[3] = {P(0, 0, 20), P(1, 0, 20), P(0, 0, 21)};
+    grid->AddPolygon(triangle, 3, 1, 0);
+    grid->CalcGeometry();
+    f.engine.vertexNormalsVisible = 1;
+    f.engine.polygonNormalsVisible = 1;
+    ExpectSceneSlots(f.fake);  // the world has objects: the scene is drawn
+    f.engine.RenderFrame(&camera);
+
+    // The first call of each overlay's own colour, in frame order.
+    std::vector<std::string> marks;
+    for (const FakeDriverCall& call : f.fake.Calls()) {
+        const std::string dump = call.Dump();
+        for (const char* mark : {"SetDrawColour(164, 144, 34)", "BeginDraw3D(ptr, 2) {171, 244, 14}",
+                                 "BeginDraw3D(ptr, 1) {255, 255, 0}", "BeginDraw3D(ptr, 1) {255, 128, 0}",
+                                 "SetDrawColourAndSize(ptr, 5) {240, 150, 10}"}) {
+            if (dump == mark) marks.push_back(dump);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "SetDrawColour(164, 144, 34)",       "BeginDraw3D(ptr, 2) {171, 244, 14}",
+        "BeginDraw3D(ptr, 1) {255, 255, 0}", "BeginDraw3D(ptr, 1) {255, 128, 0}",
+        "SetDrawColourAndSize(ptr, 5) {240, 150, 10}",
+    };
+    EXPECT_EQ(marks, expected) << f.fake.Dump();
+    EXPECT_EQ(f.fake.CallsOf(&DriverTable::DrawPolygon3D).size(), 1u);
+    // Four block edges, three vertex normals, one polygon normal, the
+    // scene-camera symbol of 18 lines, the selected object's bounding box of
+    // 12 edges and the sun's cross of 6.
+    EXPECT_EQ(f.fake.CallsOf(&DriverTable::DrawLine3DCurrentColour).size(), 4u + 3u + 1u + 18u + 12u + 6u);
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "WJEngine2/Curves/CLine.h"
-#include "WJEngine2/Foundation/MathConstants.h"
 #include "tests/Curves/CurvesTestSupport.h"
 #include "tests/Engine/EngineTestSupport.h"
 
@@ -20,20 +19,6 @@ protected:
     CCamera top = TopCamera();
     CLine line;
 };
-
-// Looking along +z from the origin, 90-degree lenses, 800 x 600 pixels.
-CCamera LookingAlongZ() {
-    CCamera camera;
-    camera.horizontalLensAngle = camera.verticalLensAngle = 90.0f * DegToRadF;
-    const CVector3 direction(0, 0, 1);
-    const CVector3 side(1, 0, 0);
-    camera.SetOrientation(&direction, &side);
-    camera.UpdateViewMatrix();
-    camera.UpdateProjectionMatrix();
-    camera.SetViewportWidth(800);
-    camera.SetViewportHeight(600);
-    return camera;
-}
 
 }  // namespace
 

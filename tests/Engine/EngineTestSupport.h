@@ -15,6 +15,7 @@
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CColorRGBA.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "WJEngine2/Foundation/MathConstants.h"
 #include "tests/support/FakeDriver.h"
 
 inline CSpaceVertex P(float x, float y, float z) {
@@ -37,6 +38,16 @@ inline CCamera TopCamera() {
     return camera;
 }
 
+// The same at the scale (pixels a unit): (x, y, z) shows at pixel
+// (400 + scale x, 300 - scale z).
+inline CCamera ScaledTopCamera(float scale) {
+    CCamera camera = TopCamera();
+    camera.SetScaleX(scale);
+    camera.SetScaleY(scale);
+    camera.SetScreenOffset(400.0f, 300.0f);  // rebuilds the mapping
+    return camera;
+}
+
 // The world point of the top camera that shows at pixel (x, y), at height h.
 inline CSpaceVertex AtPixel(float x, float y, float h = 0.0f) { return P(x - 400.0f, h, 300.0f - y); }
 
@@ -44,6 +55,20 @@ inline CSpaceVertex AtPixel(float x, float y, float h = 0.0f) { return P(x - 400
 inline CCamera PerspectiveCamera() {
     CCamera camera;
     camera.SetViewType(CCamera::kPerspective);
+    return camera;
+}
+
+// Looking along +z from the origin, 90-degree lenses, 800 x 600 pixels.
+inline CCamera LookingAlongZ() {
+    CCamera camera;
+    camera.horizontalLensAngle = camera.verticalLensAngle = 90.0f * DegToRadF;
+    const CVector3 direction(0, 0, 1);
+    const CVector3 side(1, 0, 0);
+    camera.SetOrientation(&direction, &side);
+    camera.UpdateViewMatrix();
+    camera.UpdateProjectionMatrix();
+    camera.SetViewportWidth(800);
+    camera.SetViewportHeight(600);
     return camera;
 }
 
@@ -63,6 +88,14 @@ inline std::vector<std::uint8_t> Selection(const CLine* line) {
 inline void SelectPoints(CLine* line, std::initializer_list<std::uint8_t> bytes) {
     int i = 0;
     for (std::uint8_t b : bytes) line->SetPointSelected(i++, b);
+}
+
+// Positions compare whole (exactly) and print as their three coordinates.
+inline bool operator==(const CSpaceVertex& a, const CSpaceVertex& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+inline std::ostream& operator<<(std::ostream& out, const CSpaceVertex& p) {
+    return out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
 }
 
 struct Rgb {

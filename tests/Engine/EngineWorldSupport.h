@@ -39,4 +39,61 @@ inline void ExpectFrameSlots(FakeDriver& fake) {
     fake.Expect(&DriverTable::GetBackBufferSize).Expect(&DriverTable::SetCullMode).Expect(&DriverTable::SetDepthState);
     fake.Expect(&DriverTable::SetAlphaBlend).Expect(&DriverTable::SetAlphaTest);
     fake.Expect(&DriverTable::SetDrawColourRGBA).Expect(&DriverTable::DrawText);
+    // The view overlays: grid, axes and cursor glyphs, block outlines, light
+    // sprites and scene-camera symbols.
+    fake.Expect(&DriverTable::DrawLine2D).Expect(&DriverTable::DrawPoint2D).Expect(&DriverTable::GetViewport);
+    fake.Expect(&DriverTable::SetDrawColour).Expect(&DriverTable::SetDrawColourAndSize).Expect(&DriverTable::BeginDraw3D);
+    fake.Expect(&DriverTable::DrawPolygon2D).Expect(&DriverTable::DrawPolygon3D);
+    fake.Expect(&DriverTable::DrawLine2DCurrentColour).Expect(&DriverTable::DrawLine3DCurrentColour);
+    fake.Expect(&DriverTable::DrawPoint3DCurrentColour).Expect(&DriverTable::DrawTexturedQuad2D);
+    fake.Expect(&DriverTable::SetTextureFilter).Expect(&DriverTable::EndDraw3D);
+    // The colour passes of the control nets, which start even with no net.
+    fake.Expect(&DriverTable::BeginDraw3D).Expect(&DriverTable::SetDrawColourAndSize);
+}
+
+// Allows every slot the passes, the sky box, the sun and the scene sequence
+// call (the device answers 0 where it is asked).
+inline void ExpectSceneSlots(FakeDriver& fake) {
+    auto expect = [&fake](auto slot) { fake.Expect(slot); };
+    // The scene's own overlays close their 3D runs.
+    expect(&DriverTable::EndDraw3D);
+    expect(&DriverTable::SetAlphaBlend);
+    expect(&DriverTable::SetAlphaTest);
+    expect(&DriverTable::SetCullMode);
+    expect(&DriverTable::SetTextureAddress);
+    expect(&DriverTable::SetVertexShader);
+    expect(&DriverTable::SetPixelShader);
+    expect(&DriverTable::SetMaterialKindStages);
+    expect(&DriverTable::SetMaterialKindFVF);
+    expect(&DriverTable::SetDepthState);
+    expect(&DriverTable::SetFog);
+    expect(&DriverTable::EnableLighting);
+    expect(&DriverTable::SetLight);
+    expect(&DriverTable::EnableLight);
+    expect(&DriverTable::DrawTexturedTriangle);
+    expect(&DriverTable::EnableClipPlane);
+    expect(&DriverTable::SetClipPlane);
+    expect(&DriverTable::SetFillMode);
+    expect(&DriverTable::SetTextureFilter);
+    expect(&DriverTable::ResetTextureCache);
+    expect(&DriverTable::SetShaderModelLimit);
+    expect(&DriverTable::PushRenderTarget);
+    expect(&DriverTable::PopRenderTarget);
+    expect(&DriverTable::PushDepthStencil);
+    expect(&DriverTable::PopDepthStencil);
+    expect(&DriverTable::BeginScene);
+    expect(&DriverTable::EndScene);
+    expect(&DriverTable::Clear);
+    expect(&DriverTable::BeginDraw3D);
+    expect(&DriverTable::SetDrawColourAndSize);
+    expect(&DriverTable::DrawLine3DCurrentColour);
+    expect(&DriverTable::DrawIndexedVIB);
+    expect(&DriverTable::GetPixelShaderModel);
+    expect(&DriverTable::CheckFloatRenderTarget);
+    expect(&DriverTable::SetMaterial);
+    expect(&DriverTable::DrawVIBByMaterialKind);
+    expect(&DriverTable::DrawVIBByMaterialKindShader);
+    expect(&DriverTable::SetVertexShaderConstant);
+    expect(&DriverTable::SetPixelShaderConstant);
+    expect(&DriverTable::SetWorldMatrix);
 }

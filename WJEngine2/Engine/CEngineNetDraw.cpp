@@ -1,0 +1,156 @@
+// The control nets of the patches' spline surfaces over the scene: the
+// orthographic views draw each line and point with its own colour, the
+// perspective view sets the colour once per pass.
+#include <cstdint>
+
+#include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/EngineLineSupport.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/ColorConstants.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+#include "render-driver/DriverTable.h"
+
+using engine_lines::TruncToPixel;
+
+namespace {
+
+constexpr float kLineSize = 1.0f;
+constexpr float kPointSize = 3.0f;
+constexpr float kMaskedPointSize = 1.0f;
+
+const CColorRGBA& kNetLine = ColorGrey120Alt;
+const CColorRGBA& kSelected = ColorBrightRed;
+const CColorRGBA& kMasked = ColorBlue;
+const CColorRGBA& kNetPoint = ColorLightCyan;
+
+// Runs draw(surface) on every surface the nets show.
+template <class Draw>
+void ForEachShownSurface(CWorld* world, std::int32_t monopolisticMode, Draw&& draw) {
+    for (int o = 0; o < world->GetWJObjectNum(); ++o) {
+        CWJObject* object = world->GetWJObject(o);
+        if (object == nullptr) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr || patch->GetSplineSurface() == nullptr || patch->m_hillsMark != 0) continue;
+            if (monopolisticMode != 0 && patch->m_monopolistic == 0) continue;
+            draw(patch->GetSplineSurface());
+        }
+    }
+}
+
+// Each control line of the surface, along u first, then along v; a line with
+// a missing end is skipped.
+template <class Line>
+void ForEachControlLine(const CSplineSurface* surface, Line&& line) {
+    const int nu = surface->nu;
+    const int nv = surface->nv;
+    for (int v = 0; v < nv; ++v) {
+        for (int u = 0; u + 1 < nu; ++u) {
+            const CSpaceVertex* a = surface->GetControlPoint(u, v);
+            const CSpaceVertex* b = surface->GetControlPoint(u + 1, v);
+            if (a != nullptr && b != nullptr) line(*a, *b);
+        }
+    }
+    for (int u = 0; u < nu; ++u) {
+        for (int v = 0; v + 1 < nv; ++v) {
+            const CSpaceVertex* a = surface->GetControlPoint(u, v);
+            const CSpaceVertex* b = surface->GetControlPoint(u, v + 1);
+            if (a != nullptr && b != nullptr) line(*a, *b);
+        }
+    }
+}
+
+// Each control point with its selection and mask bytes.
+template <class Point>
+void ForEachControlPoint(const CSplineSurface* surface, Point&& point) {
+    for (int u = 0; u < surface->nu; ++u) {
+        for (int v = 0; v < surface->nv; ++v) {
+            const CSpaceVertex* p = surface->GetControlPoint(u, v);
+            if (p != nullptr) point(*p, surface->IsPointSelectedAt(u, v) != 0, surface->IsPointMaskedAt(u, v) != 0);
+        }
+    }
+}
+
+struct Rgb {
+    std::uint8_t bytes[3];
+    explicit Rgb(const CColorRGBA& c) : bytes{c.r, c.g, c.b} {}
+};
+
+}  // namespace
+
+void CEngine::DrawSplineSurfaces2D() {
+    if (world == nullptr || world->GetWJObjectList() == nullptr || currentCamera == nullptr) return;
+    if (displayClasses[kSplSurfKnotPoints].visible == 0) return;
+    const CCamera* camera = currentCamera;
+    ForEachShownSurface(world, monopolisticMode, [&](CSplineSurface* surface) {
+        const CColorRGBA& lineColour = surface->wholeSelected != 0 ? kSelected : kNetLine;
+        ForEachControlLine(surface, [&](const CSpaceVertex& a, const CSpaceVertex& b) {
+            float x1 = 0.0f;
+            float y1 = 0.0f;
+            float x2 = 0.0f;
+            float y2 = 0.0f;
+            camera->ProjectOrthoPtr(&a, &x1, &y1);
+            camera->ProjectOrthoPtr(&b, &x2, &y2);
+            DrawScreenLine(TruncToPixel(x1), TruncToPixel(y1), TruncToPixel(x2), TruncToPixel(y2), kLineSize,
+                           lineColour);
+        });
+        ForEachControlPoint(surface, [&](const CSpaceVertex& p, bool selected, bool masked) {
+            float x = 0.0f;
+            float y = 0.0f;
+            camera->ProjectOrthoPtr(&p, &x, &y);
+            const CColorRGBA& colour = selected ? kSelected : masked ? kMasked : kNetPoint;
+            DrawScreenPoint(TruncToPixel(x), TruncToPixel(y), kPointSize, colour);
+        });
+    });
+}
+
+void CEngine::DrawSplineSurfaces3D() {
+    if (world == nullptr || world->GetWJObjectList() == nullptr || currentCamera == nullptr) return;
+    if (displayClasses[kSplSurfKnotPoints].visible == 0 || driverTable == nullptr) return;
+    DriverTable& driver = *driverTable;
+    const CCamera* camera = currentCamera;
+    auto inRange = [camera](const CSplineSurface* surface) {
+        return camera->IsWithinRange(&surface->centre, surface->GetBoundingRadius());
+    };
+    auto begin = [&](const CColorRGBA& colour, float size) {
+        const Rgb bytes(colour);
+        if (driver.BeginDraw3D != nullptr) driver.BeginDraw3D(bytes.bytes, size);
+    };
+    auto setColour = [&](const CColorRGBA& colour, float size) {
+        const Rgb bytes(colour);
+        if (driver.SetDrawColourAndSize != nullptr) driver.SetDrawColourAndSize(bytes.bytes, size);
+    };
+    auto lines = [&](bool wholeSelected) {
+        ForEachShownSurface(world, monopolisticMode, [&](CSplineSurface* surface) {
+            if (!inRange(surface) || (surface->wholeSelected != 0) != wholeSelected) return;
+            ForEachControlLine(surface, [&](const CSpaceVertex& a, const CSpaceVertex& b) {
+                if (driver.DrawLine3DCurrentColour != nullptr) {
+                    driver.DrawLine3DCurrentColour(a.x, a.y, a.z, b.x, b.y, b.z);
+                }
+            });
+        });
+    };
+    // which: 0 unselected points, 1 masked points, 2 selected points.
+    auto points = [&](int which) {
+        ForEachShownSurface(world, monopolisticMode, [&](CSplineSurface* surface) {
+            if (!inRange(surface)) return;
+            ForEachControlPoint(surface, [&](const CSpaceVertex& p, bool selected, bool masked) {
+                const bool drawn = which == 0 ? !selected : which == 1 ? masked : selected;
+                if (drawn && driver.DrawPoint3DCurrentColour != nullptr) driver.DrawPoint3DCurrentColour(p.x, p.y, p.z);
+            });
+        });
+    };
+    begin(kNetLine, kLineSize);
+    lines(false);
+    begin(kSelected, kLineSize);
+    lines(true);
+    setColour(kNetPoint, kPointSize);
+    points(0);
+    begin(kMasked, kMaskedPointSize);
+    points(1);
+    setColour(kSelected, kPointSize);
+    points(2);
+}

@@ -1,5 +1,0 @@
-#include "WJEngine2/Engine/CEngine.h"
-
-// Least forms: frame steps that draw nothing yet.
-void CEngine::DrawSplineSurfaces2D() {}
-void CEngine::DrawSplineSurfaces3D() {}

@@ -1,0 +1,462 @@
+// Opening and saving a world project and streaming its blocks.
+//
+// The world writes back only the blocks it has read: the project record
+// keeps their IDs (CWorldProject::m_readBlocks). A block file nobody read is
+// never overwritten by objects that merely carry its number, and a block
+// whose read failed is never written, so its file stays for the user to
+// mend. Unloading deletes a block's objects and packs only after the block
+// file and both packs were written.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/CWJObjectRef.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/World/CompressFile.h"
+#include "WJEngine2/World/ContainedName.h"
+#include "platform/win32/Files.h"
+#include "platform/win32/Paths.h"
+
+namespace {
+
+const char kOpenError[] = "Error: CWorld :: OpenProject()";
+const char kSaveError[] = "Error: CWorld :: SaveProject()";
+const char kManageError[] = "Error: CWorld :: ManageLoadedBlocks()";
+const char kUnloadError[] = "Error: CWorld :: UnloadBlock()";
+const char kUnloadText[] = "Progress, please wait...ManageLoadedBlocks...UnloadBlock";
+const char kLoadText[] = "Progress, please wait...ManageLoadedBlocks...LoadBlock";
+const char kImposterText[] = "Progress, please wait...CreateImposterDriverTextures";
+const char kCubeMapText[] = "Progress, please wait...CreateCubMapEnvDriverTextures";
+
+float Fraction(std::int32_t i, std::int32_t n) { return n > 0 ? static_cast<float>(i) / static_cast<float>(n) : 0.0f; }
+
+// The environment file beside the project file: "" for a project name that
+// is empty, holds a separator or a ".." part.
+std::string EnvironmentPath(const char* projectPath, const char* name) {
+    if (name == nullptr || name[0] == '\0' || std::strchr(name, '/') != nullptr ||
+        std::strchr(name, '\\') != nullptr || !IsContainedName(name)) {
+        return std::string();
+    }
+    const std::string folder = win32::SplitPath(win32::ToSlashes(projectPath)).folder;
+    return win32::JoinPath(folder, std::string(name) + ".we");
+}
+
+// The file of a block path under the project folder: the existing file of
+// that name in any letter case, else the joined path; "" for a path that is
+// absolute or leaves the folder.
+std::string BlockFile(const CWorldProject& project, const char* blockPath) {
+    if (!IsContainedName(blockPath)) return std::string();
+    const char* folder = project.GetProjectDirPath();
+    const std::string joined = win32::JoinPath(folder != nullptr ? folder : "", win32::ToSlashes(blockPath));
+    const std::string resolved = win32::ResolveCaseInsensitive(joined);
+    return resolved.empty() ? joined : resolved;
+}
+
+// The block's pack beside it: the last three characters become the suffix.
+std::string SidePath(const std::string& blockFile, const char* suffix) {
+    if (blockFile.size() < 3) return std::string();
+    std::string path = blockFile.substr(0, blockFile.size() - 3) + suffix;
+    const std::string resolved = win32::ResolveCaseInsensitive(path);
+    return resolved.empty() ? path : resolved;
+}
+
+CWorldProject::SReadBlock* FindRead(CWorldProject& project, std::int32_t id) {
+    for (CWorldProject::SReadBlock& entry : project.m_readBlocks) {
+        if (entry.id == id) return &entry;
+    }
+    return nullptr;
+}
+
+void ForgetRead(CWorldProject& project, std::int32_t id) {
+    auto& blocks = project.m_readBlocks;
+    blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [id](const auto& entry) { return entry.id == id; }),
+                 blocks.end());
+}
+
+std::int32_t BlockIdAt(const CWorldProject& project, int index) {
+    char path[CWorldProject::kPathSize];
+    std::int32_t id = -1;
+    project.GetWJO(index, path, sizeof path, &id);
+    return id;
+}
+
+// The first block of the ID; -1 when none.
+int BlockIndexOf(const CWorldProject& project, std::int32_t id) {
+    for (int i = 0; i < project.GetWJONum(); ++i) {
+        if (BlockIdAt(project, i) == id) return i;
+    }
+    return -1;
+}
+
+// Saves a block pack to its own path and packs it there; a pack without a
+// path is not written.
+bool SavePackedPack(CTexturePack* pack) {
+    const char* path = pack->GetTexturePackPath();
+    if (path == nullptr || path[0] == '\0') return true;
+    return pack->SaveTexturePack() && CompressFile(path, path) == 1;
+}
+
+template <class Fn>
+void ForEachPack(CTexturePack* list, Fn&& fn) {
+    if (list == nullptr) return;
+    for (CTexturePack* pack = list->FindFirstNode(); pack != nullptr;) {
+        CTexturePack* next = pack->GetNextNode();
+        fn(pack);
+        pack = next;
+    }
+}
+
+bool HasPackOfBlock(CTexturePack* list, std::int32_t block) {
+    bool found = false;
+    ForEachPack(list, [&](CTexturePack* pack) { found = found || pack->m_blockNumber == block; });
+    return found;
+}
+
+// Writes the block file: the block's objects, or an object count of 0 when
+// the world holds none of them.
+int WriteBlockFile(CWorld& world, const std::string& file, std::int32_t block) {
+    if (world.objectList != nullptr) return world.SaveTo(file.c_str(), block);
+    CPackedFileWriter writer(file.c_str());
+    if (!CWorld::WriteObjectFileHead(writer.Out(), 0) || !writer.Commit()) {
+        WJ_LOG_FAILURE("Error: CWorld :: SaveTo()");
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int CWorld::OpenProject(const char* path, const char* folder) {
+    if (path == nullptr || folder == nullptr) return 0;
+    auto* fresh = new CWorldProject;
+    if (fresh == nullptr) {
+        WJ_LOG_FAILURE(kOpenError);
+        return 0;
+    }
+    char name[CWorldProject::kNameSize];
+    if (!fresh->OpenFrom(path) || !fresh->SetProjectDir(folder) || !fresh->GetProjectName(name, sizeof name)) {
+        WJ_LOG_FAILURE(kOpenError);
+        delete fresh;
+        return 0;
+    }
+    const std::string environment = EnvironmentPath(path, name);
+    if (environment.empty()) {
+        WJ_LOG_FAILURE("Error: CWorld :: OpenProject(), refused project name");
+        delete fresh;
+        return 0;
+    }
+    const std::string found = win32::ResolveCaseInsensitive(environment);
+    if (!found.empty() && win32::FileExists(found.c_str()) && OpenWorldEnvironment(found.c_str()) == 0) {
+        WJ_LOG_FAILURE(kOpenError);
+        delete fresh;
+        return 0;
+    }
+    delete project;
+    project = fresh;
+    OpenAllProjectTexturesPack();
+    project->m_state = CWorldProject::kStateProject;
+    worldState = CWorldProject::kStateProject;
+    showVIBProgress = 1;
+    ManageLoadedBlocks();
+    return 1;
+}
+
+bool CWorld::IsBlockLoaded(std::int32_t block) const {
+    for (CWJObject* object = objectList != nullptr ? objectList->FindFirstNode() : nullptr; object != nullptr;
+         object = object->GetNextWJObject()) {
+        if (object->m_blockNumber == block) return true;
+    }
+    return false;
+}
+
+int CWorld::UnloadBlock(std::int32_t block) {
+    if (project == nullptr) return 0;
+    const int index = BlockIndexOf(*project, block);
+    CWorldProject::SReadBlock* read = FindRead(*project, block);
+    if (read == nullptr || read->failed || index < 0) {
+        // Objects of a block never read whole stay: writing them would
+        // replace a file nobody read. The flag stays as it is, so that the
+        // next pass does not read the file beside them.
+        if (!IsBlockLoaded(block)) return 1;
+        WJ_LOG_FAILURE(kUnloadError);
+        return 0;
+    }
+    auto fail = [&]() {
+        WJ_LOG_FAILURE(kUnloadError);
+        project->SetWJOLoadFlag(index, 1);
+        return 0;
+    };
+    const std::string file = BlockFile(*project, project->GetWJOPath(index));
+    if (file.empty() || WriteBlockFile(*this, file, block) == 0) return fail();
+    bool packsWritten = true;
+    for (CTexturePack* list : {paintPackList, shadowMapPackList}) {
+        ForEachPack(list, [&](CTexturePack* pack) {
+            if (pack->m_blockNumber == block && !SavePackedPack(pack)) packsWritten = false;
+        });
+    }
+    if (!packsWritten) return fail();
+
+    CalcWJObjectNum();
+    for (std::int32_t i = objectCount - 1; i >= 0; --i) {
+        CWJObject* object = objectIndex[i];
+        if (object != nullptr && object->m_blockNumber == block) DeleteWJObjectNoIndex(object);
+    }
+    CalcWJObjectNum();
+    ResetPatchNeighbourCaches();
+    ForEachPack(paintPackList, [&](CTexturePack* pack) {
+        if (pack->m_blockNumber != block) return;
+        pack->ReleaseDriverTextures();
+        DeleteTexturePackPaint(pack);
+    });
+    ForEachPack(shadowMapPackList, [&](CTexturePack* pack) {
+        if (pack->m_blockNumber != block) return;
+        pack->ReleaseDriverTextures();
+        DeleteTexturePackShadowMap(pack);
+    });
+    ForgetRead(*project, block);
+    return 1;
+}
+
+int CWorld::ManageLoadedBlocks() {
+    if (project == nullptr) return 0;
+    int result = 1;
+    const std::int32_t blocks = project->GetWJONum();
+    ShowProgress(1);
+    SetProgressPos(0.0f);
+    SetProgressText(kUnloadText);
+    dontDeleteLandscapeObjects = 0;
+    dontDeleteRoadObjects = 0;
+    for (std::int32_t i = 0; i < blocks; ++i) {
+        SetProgressPos(Fraction(i, blocks));
+        if (project->GetWJOLoadFlag(i) != 0) continue;
+        const std::int32_t id = BlockIdAt(*project, i);
+        if ((FindRead(*project, id) != nullptr || IsBlockLoaded(id)) && UnloadBlock(id) == 0) result = 0;
+    }
+
+    LogLine("blocks:");
+    SetProgressText(kLoadText);
+    loadMissingTexturesFromLocalDir = 1;
+    for (std::int32_t i = 0; i < blocks; ++i) {
+        SetProgressPos(Fraction(i, blocks));
+        const std::int32_t id = BlockIdAt(*project, i);
+        if (project->GetWJOLoadFlag(i) == 0 || FindRead(*project, id) != nullptr) continue;
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", i);
+        LogLine(number);
+        const char* blockPath = project->GetWJOPath(i);
+        LogLine(blockPath != nullptr ? blockPath : "");
+        const std::string file = BlockFile(*project, blockPath);
+        bool failed = file.empty();
+        if (failed) {
+            WJ_LOG_FAILURE("Error: CWorld :: ManageLoadedBlocks(), refused block path");
+        } else if (win32::FileExists(file.c_str()) && OpenFrom(file.c_str()) == 0) {
+            WJ_LOG_FAILURE(kManageError);
+            failed = true;
+        }
+        project->m_readBlocks.push_back({id, failed});
+        if (failed) continue;
+        // Packs of the block still in memory are its current ones.
+        if (!HasPackOfBlock(paintPackList, id)) {
+            const std::string paint = SidePath(file, "pnt");
+            if (CTexturePack* pack = paint.empty() ? nullptr : OpenTexturePackPaint(paint.c_str())) {
+                pack->m_blockNumber = id;
+                pack->CreateDriverTextures(driver);
+            }
+        }
+        if (!HasPackOfBlock(shadowMapPackList, id)) {
+            const std::string shadow = SidePath(file, "shd");
+            if (CTexturePack* pack = shadow.empty() ? nullptr : OpenTexturePackShadowMap(shadow.c_str())) {
+                pack->m_blockNumber = id;
+            }
+        }
+    }
+    ShowProgress(0);
+
+    RaiseIDCountersToIDsInUse();
+    ResetPatchNeighbourCaches();
+    UpdatePolygonTexturePointers();
+    UpdateLightTexturePointers();
+    ShowProgress(1);
+    SetProgressText(kImposterText);
+    CreateImposterDriverTextures();
+    ShowProgress(0);
+    loadMissingTexturesFromLocalDir = 0;
+    ShowProgress(1);
+    SetProgressText(kCubeMapText);
+    CreateCubMapEnvDriverTextures();
+    ShowProgress(0);
+    ReCreateAllShadowMapTextures();
+    ClearNewWJObjectFlags();
+    dontDeleteLandscapeObjects = optionDontDeleteLandscapeObjects;
+    dontDeleteRoadObjects = optionDontDeleteRoadObjects;
+    CreateVIB();
+    return result;
+}
+
+int CWorld::SaveProject() {
+    if (project == nullptr) return 0;
+    bool ok = true;
+    ForEachPack(texturePackList, [&](CTexturePack* pack) {
+        if (pack->GetTexturePackName() != nullptr) project->AddTexture(pack->GetTexturePackName());
+    });
+    ShowProgress(1);
+    SetProgressPos(0.0f);
+
+    const char* folder = project->GetProjectDirPath();
+    const std::string textures = win32::JoinPath(folder != nullptr ? folder : "", "Textures");
+    ForEachPack(texturePackList, [&](CTexturePack* pack) {
+        if (pack->m_projectFlag == 0) return;
+        const char* name = pack->GetTexturePackName();
+        if (!IsContainedName(name) || std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr) {
+            WJ_LOG_FAILURE("Error: CWorld :: SaveProject(), refused pack name");
+            ok = false;
+            return;
+        }
+        if (!win32::FolderExists(textures.c_str())) win32::CreateDirectoryA(textures.c_str());
+        if (!pack->SaveTexturePackToFile(win32::JoinPath(textures, name).c_str())) {
+            WJ_LOG_FAILURE(kSaveError);
+            ok = false;
+        }
+    });
+
+    project->m_state = worldState;
+    const char* projectPath = project->GetSingleFilePath();
+    if (projectPath == nullptr || projectPath[0] == '\0' || !project->SaveTo(projectPath)) {
+        WJ_LOG_FAILURE(kSaveError);
+        ok = false;
+    }
+    char name[CWorldProject::kNameSize];
+    const std::string environment = projectPath != nullptr && project->GetProjectName(name, sizeof name)
+                                        ? EnvironmentPath(projectPath, name)
+                                        : std::string();
+    if (environment.empty() || SaveWorldEnvironment(environment.c_str()) == 0) {
+        WJ_LOG_FAILURE(kSaveError);
+        ok = false;
+    }
+
+    const std::int32_t blocks = project->GetWJONum();
+    for (std::int32_t i = 0; i < blocks; ++i) {
+        SetProgressPos(Fraction(i, blocks));
+        if (project->GetWJOLoadFlag(i) == 0) continue;
+        const std::int32_t id = BlockIdAt(*project, i);
+        if (BlockIndexOf(*project, id) != i) continue;  // a later block of a repeated ID
+        const CWorldProject::SReadBlock* read = FindRead(*project, id);
+        if (read == nullptr || read->failed) continue;  // its objects fail below
+        const std::string file = BlockFile(*project, project->GetWJOPath(i));
+        if (file.empty() || WriteBlockFile(*this, file, id) == 0) {
+            WJ_LOG_FAILURE(kSaveError);
+            ok = false;
+        }
+    }
+    // Objects of a block never read whole (or of no block of the project)
+    // have no file they could be written to without replacing one unread.
+    for (CWJObject* object = objectList != nullptr ? objectList->FindFirstNode() : nullptr; object != nullptr;
+         object = object->GetNextWJObject()) {
+        const CWorldProject::SReadBlock* read = FindRead(*project, object->m_blockNumber);
+        if (object->GetPatchList() != nullptr && (read == nullptr || read->failed)) {
+            WJ_LOG_FAILURE(kSaveError);
+            ok = false;
+        }
+    }
+
+    ShowProgress(0);
+    ShowProgress(1);
+    for (CTexturePack* list : {paintPackList, shadowMapPackList}) {
+        std::int32_t i = 0;
+        const std::int32_t packs = list != nullptr ? list->GetTexturePackNum() : 0;
+        ForEachPack(list, [&](CTexturePack* pack) {
+            SetProgressPos(Fraction(i++, packs));
+            // A pack of a block never read whole would replace its unread file.
+            const CWorldProject::SReadBlock* read = FindRead(*project, pack->m_blockNumber);
+            if (read == nullptr || read->failed || !SavePackedPack(pack)) {
+                WJ_LOG_FAILURE(kSaveError);
+                ok = false;
+            }
+        });
+    }
+    ShowProgress(0);
+    return ok ? 1 : 0;
+}
+
+void CWorld::ReDefineWJObjectsBlock(std::uint8_t landscape, std::uint8_t road, std::uint8_t inserted,
+                                    std::uint8_t selected, std::uint8_t averageReferences) {
+    if (project == nullptr) return;
+    ShowProgress(1);
+    SetProgressPos(0.0f);
+    CalcWJObjectNum();
+    const std::int32_t blocks = project->GetWJONum();
+    for (std::int32_t i = 0; i < objectCount && objectIndex[i] != nullptr; ++i) {
+        SetProgressPos(Fraction(i, objectCount));
+        CWJObject* object = objectIndex[i];
+        const bool chosen = (landscape != 0 && object->m_objectType == CWJObject::kLandscape) ||
+                            (inserted != 0 && object->m_objectType == CWJObject::kInserted) ||
+                            (road != 0 && object->m_objectType == CWJObject::kRoad) ||
+                            (selected != 0 && object->IsSelected());
+        if (!chosen) continue;
+        CSpaceVertex reference = object->m_centre;
+        const int references = object->GetRefWJObjectNum();
+        if (averageReferences != 0 && references > 0) {
+            CSpaceVertex sum = object->m_centre;
+            object->m_objectMatrix.TransformPoint(&sum);
+            for (int r = 0; r < references; ++r) {
+                CSpaceVertex placed = object->m_centre;
+                if (CWJObjectRef* ref = object->GetRefWJObject(r)) ref->m_matrix.TransformPoint(&placed);
+                sum = sum + placed;
+            }
+            reference = sum * (1.0f / static_cast<float>(references + 1));
+        }
+        bool found = false;
+        float best = 0.0f;
+        std::int32_t winner = object->m_blockNumber;
+        for (std::int32_t b = 0; b < blocks; ++b) {
+            const std::int32_t id = BlockIdAt(*project, b);
+            const CWorldProject::SReadBlock* read = FindRead(*project, id);
+            if (read == nullptr || read->failed) continue;
+            float radius = 0.0f;
+            CSpaceVertex minimum;
+            CSpaceVertex maximum;
+            CSpaceVertex centre;
+            CalcBlockBounds(id, &radius, &minimum, &maximum, &centre);
+            const CSpaceVertex d = centre - reference;
+            const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
+            if (!found || distance <= best) {
+                found = true;
+                best = distance;
+                winner = id;
+            }
+        }
+        object->m_blockNumber = winner;
+    }
+    ShowProgress(0);
+}
+
+void CWorld::ReSetPaintShadowMapTextureNames(std::uint8_t setPaint, const char* paintPrefix,
+                                             std::uint8_t setShadowMap, const char* shadowMapPrefix) {
+    if (paintPrefix == nullptr || shadowMapPrefix == nullptr) return;
+    for (CWJObject* object = objectList != nullptr ? objectList->FindFirstNode() : nullptr; object != nullptr;
+         object = object->GetNextWJObject()) {
+        if (!object->IsSelected() || object->GetPatchList() == nullptr) continue;
+        const std::string id = std::to_string(object->m_objectID);
+        std::string paint = paintPrefix + id;
+        std::string shadow = shadowMapPrefix + id;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+            if (grid == nullptr) continue;
+            for (int i = 0; CPolygon* polygon = grid->GetPolygon(i); ++i) {
+                if (setPaint != 0) polygon->SetTextureName(1, paint.data());
+                if (setShadowMap != 0) polygon->SetTextureName(2, shadow.data());
+            }
+        }
+    }
+}

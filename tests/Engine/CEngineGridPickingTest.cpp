@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+#include "tests/Engine/EngineTestSupport.h"
+#include "tests/Engine/EngineWorldSupport.h"
+#include "tests/support/WorldFixtures.h"
+
+namespace {
+
+// A 2 x 2 flat grid at the origin seen by the top view at 20 pixels a unit:
+// world (x, y, z) shows at pixel (400 + 20 x, 300 - 20 z).
+class CEngineGridPicking : public ::testing::Test {
+protected:
+    CEngine engine;
+    CCamera camera = ScaledTopCamera(20.0f);
+    CPolygon* polygon = nullptr;
+    CSpaceVertex screen = P(-1, -1, -1);
+    CSpaceVertex point = P(-1, -1, -1);
+
+    void SetUp() override {
+        engine.world = new CWorld;
+        CWJObject* object = AddFlatGridObject(*engine.world, 2, 0.0f, 0.0f, 0.0f);
+        ASSERT_NE(object, nullptr);
+        polygon = object->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0);
+        ASSERT_NE(polygon, nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(CEngineGridPicking, ThePickRayMeetsThePlacedPolygonUnlessItIsHidden) {
+    CMatrix4 placed = Translation(5.0f, 1.0f, 0.0f);
+    struct Case {
+        int x, y;
+        std::uint8_t hidden, closedOperated;
+        bool hit;
+    } cases[] = {{510, 290, 0, 0, true}, {530, 290, 0, 0, false}, {510, 290, 1, 0, false},
+                 {510, 290, 1, 1, true}, {410, 290, 0, 0, false}};
+    for (const Case& c : cases) {
+        polygon->m_closed = c.hidden;
+        engine.closedPolygonsOperation = c.closedOperated;
+        camera.BuildPickRay(static_cast<float>(c.x), static_cast<float>(c.y));
+        point = P(-1, -1, -1);
+        EXPECT_EQ(engine.IsPolygonUnderCursor(&placed, &camera, polygon, 0, 0, &screen, &point), c.hit)
+            << c.x << " hidden " << int(c.hidden);
+        if (c.hit) {
+            EXPECT_NEAR(point.x, 5.5f, 1e-4f);
+            EXPECT_NEAR(point.y, 1.0f, 1e-4f);
+            EXPECT_NEAR(point.z, 0.5f, 1e-4f);
+        } else {
+            EXPECT_EQ(point.x, -1.0f);
+        }
+    }
+    EXPECT_FALSE(engine.IsPolygonUnderCursor(nullptr, &camera, polygon, 0, 0, &screen, &point));
+    EXPECT_FALSE(engine.IsPolygonUnderCursor(&placed, nullptr, polygon, 0, 0, &screen, &point));
+    EXPECT_FALSE(engine.IsPolygonUnderCursor(&placed, &camera, nullptr, 0, 0, &screen, &point));
+}
+
+TEST_F(CEngineGridPicking, TheVertexTestGivesTheFirstStoredVertexInTheWindow) {
+    // The polygon's corners show at (400, 300), (400, 280), (420, 280), (420, 300).
+    struct Case {
+        int x, y;
+        std::uint8_t hidden, closedOperated;
+        bool hit;
+        float sx, sy, vx, vz;
+    } cases[] = {
+        {402, 298, 0, 0, true, 400, 300, 0, 0},  {419, 282, 0, 0, true, 420, 280, 1, 1},
+        {403, 300, 0, 0, false, 0, 0, 0, 0},     {410, 290, 0, 0, false, 0, 0, 0, 0},
+        {402, 298, 1, 1, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        polygon->m_closed = c.hidden;
+        engine.closedPolygonsOperation = c.closedOperated;
+        screen = point = P(-1, -1, -1);
+        EXPECT_EQ(engine.IsPolygonVertexUnderCursor(&camera, polygon, c.x, c.y, &screen, &point), c.hit)
+            << c.x << ", " << c.y;
+        if (c.hit) {
+            EXPECT_FLOAT_EQ(screen.x, c.sx);
+            EXPECT_FLOAT_EQ(screen.y, c.sy);
+            EXPECT_FLOAT_EQ(screen.z, 0.0f);
+            EXPECT_FLOAT_EQ(point.x, c.vx);
+            EXPECT_FLOAT_EQ(point.z, c.vz);
+        } else {
+            EXPECT_EQ(point.x, -1.0f);
+        }
+    }
+    EXPECT_FALSE(engine.IsPolygonVertexUnderCursor(nullptr, polygon, 400, 300, &screen, &point));
+    EXPECT_FALSE(engine.IsPolygonVertexUnderCursor(&camera, nullptr, 400, 300, &screen, &point));
+}
+
+TEST_F(CEngineGridPicking, RectangleSelectionPlacesVerticesByTheMatrixAndHonoursTheObjectFilters) {
+    // The 3 x 3 vertices show at (400 + 20 c, 300 - 20 r); the object is moved
+    // one unit along +x, so at (420 + 20 c, ...). The rectangle holds columns
+    // 0 and 1 of rows 0 and 1 after the move; column 2 (x 460) lies on its
+    // border.
+    CWJObject* object = engine.world->GetWJObject(0);
+    object->m_objectMatrix = Translation(1.0f, 0.0f, 0.0f);
+    CPolygonsGrid* grid = object->GetPatch(0)->GetPolygonsGrid();
+    engine.rectangleScreenStart[0] = 460.0f;
+    engine.rectangleScreenStart[1] = 270.0f;
+    engine.rectangleScreenEnd[0] = 410.0f;
+    engine.rectangleScreenEnd[1] = 310.0f;
+    using Bytes = std::vector<std::uint8_t>;
+    auto selection = [&] {
+        Bytes out;
+        for (int i = 0; i < grid->GetVertexNum(); ++i) out.push_back(grid->IsVertexSelected(i));
+        return out;
+    };
+    auto selectAll = [&](std::uint8_t v) {
+        for (int i = 0; i < grid->GetVertexNum(); ++i) grid->SetVertexSelected(i, v);
+    };
+    const Bytes inside = {1, 1, 0, 1, 1, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        int mode;
+        std::uint8_t before;
+        std::function<void()> setUp;
+        bool found;
+        Bytes after;
+    } cases[] = {
+        {"mode 1", 1, 1, [] {}, true, inside},
+        {"mode 2", 2, 0, [] {}, true, inside},
+        {"mode 3", 3, 1, [] {}, true, {0, 0, 1, 0, 0, 1, 1, 1, 1}},
+        {"mode 9", 9, 0, [] {}, true, Bytes(9, 0)},
+        {"hidden", 1, 1, [&] { object->m_hidden = 1; }, false, Bytes(9, 1)},
+        {"frozen", 1, 1, [&] { object->m_frozen = 1; }, false, Bytes(9, 1)},
+        {"kind off", 1, 1, [&] { engine.objectTypeOperation[0] = 0; }, false, Bytes(9, 1)},
+        {"not a member", 1, 1, [&] { engine.monopolisticMode = 1; }, false, Bytes(9, 1)},
+        {"member", 1, 1, [&] {
+             engine.monopolisticMode = 1;
+             object->m_monopolistic = 1;
+             object->GetPatch(0)->m_monopolistic = 1;
+         }, true, inside},
+        {"polygon filter off", 1, 1, [&] { engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 0; },
+         false, Bytes(9, 1)},
+        // Not needed here: the under-cursor marks.
+        {"unmarked", 1, 0, [&] { object->m_frameVisible = object->m_picked = 0; }, true, inside},
+    };
+    for (const Case& c : cases) {
+        object->m_hidden = 0;
+        object->m_frozen = 0;
+        object->m_monopolistic = 0;
+        object->GetPatch(0)->m_monopolistic = 0;
+        engine.objectTypeOperation[0] = 1;
+        engine.monopolisticMode = 0;
+        engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 1;
+        selectAll(c.before);
+        c.setUp();
+        EXPECT_EQ(engine.SelectGridPointsInRect(&camera, c.mode) != nullptr, c.found) << c.name;
+        EXPECT_EQ(selection(), c.after) << c.name;
+    }
+    // The world's selection flags follow.
+    selectAll(0);
+    engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 1;
+    EXPECT_EQ(engine.SelectGridPointsInRect(&camera, 1), object->GetPatch(0));
+    EXPECT_NE(object->IsSelected(), 0);
+    engine.rectangleScreenEnd[0] = 460.0f;  // an empty rectangle
+    EXPECT_EQ(engine.SelectGridPointsInRect(&camera, 1), nullptr);
+    EXPECT_EQ(object->IsSelected(), 0);
+    EXPECT_EQ(engine.SelectGridPointsInRect(nullptr, 1), nullptr);
+}
+
+TEST_F(CEngineGridPicking, BoxTestsFollowTheMatrixAndTheObjectsOrientation) {
+    CWJObject* object = engine.world->GetWJObject(0);
+    CPolygonsGrid* grid = object->GetPatch(0)->GetPolygonsGrid();
+    CMatrix4 placed = Translation(5.0f, 0.0f, 0.0f);
+    struct GridCase {
+        int x, y;
+        bool hit;
+    } gridCases[] = {{510, 290, true}, {530, 290, true}, {545, 290, false}, {410, 290, false}};
+    for (const GridCase& c : gridCases) {
+        camera.BuildPickRay(static_cast<float>(c.x), static_cast<float>(c.y));
+        EXPECT_EQ(engine.IsGridBoxUnderCursor(&placed, grid, &camera), c.hit) << c.x;
+    }
+
+    // A box 4 x 2 x 4 about (1, 0, 1) turned by 45 degrees about y: a diamond
+    // of half diagonal 2.83 in the top view.
+    object->m_centre = P(1, 0, 1);
+    const float s = std::sqrt(0.5f);
+    object->m_orientedBox.axes[0] = CVector3(s, 0, s);
+    object->m_orientedBox.axes[1] = CVector3(0, 1, 0);
+    object->m_orientedBox.axes[2] = CVector3(-s, 0, s);
+    object->m_orientedBox.extents[0] = 4.0f;
+    object->m_orientedBox.extents[1] = 2.0f;
+    object->m_orientedBox.extents[2] = 4.0f;
+    CMatrix4 identity = Translation(0, 0, 0);
+    struct BoxCase {
+        float wx, wz;
+        bool hit;
+    } boxCases[] = {{1.0f, 1.0f, true}, {3.6f, 1.0f, true}, {2.9f, 2.9f, false}, {1.0f, -1.9f, false}};
+    for (const BoxCase& c : boxCases) {
+        camera.BuildPickRay(400.0f + 20.0f * c.wx, 300.0f - 20.0f * c.wz);
+        EXPECT_EQ(engine.IsObjectBoxUnderCursor(&camera, object, &identity), c.hit) << c.wx << ", " << c.wz;
+    }
+    CMatrix4 moved = Translation(10.0f, 0.0f, 0.0f);
+    camera.BuildPickRay(400.0f + 20.0f * 11.0f, 280.0f);
+    EXPECT_TRUE(engine.IsObjectBoxUnderCursor(&camera, object, &moved));
+    EXPECT_FALSE(engine.IsObjectBoxUnderCursor(&camera, object, &identity));
+    EXPECT_FALSE(engine.IsObjectBoxUnderCursor(&camera, nullptr, &identity));
+    EXPECT_FALSE(engine.IsGridBoxUnderCursor(&placed, nullptr, &camera));
+}
+
+TEST_F(CEngineGridPicking, HidingSelectedPolygonsIgnoresEveryFilter) {
+    CWJObject* object = engine.world->GetWJObject(0);
+    object->m_hidden = 1;
+    object->m_frozen = 1;
+    engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 0;
+    CPolygonsGrid* grid = object->GetPatch(0)->GetPolygonsGrid();
+    grid->GetPolygon(1)->m_selected = 1;
+    grid->GetPolygon(3)->m_selected = 1;
+    engine.HideSelectedPolygons();
+    std::vector<int> closed;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) closed.push_back(grid->GetPolygon(i)->m_closed);
+    EXPECT_EQ(closed, (std::vector<int>{0, 1, 0, 1}));
+    CEngine empty;
+    empty.HideSelectedPolygons();
+}
+
+TEST_F(CEngineGridPicking, ThePointWindowExcludesItsTruncatedBounds) {
+    // The cursor 3 pixels right of 400: projections at 400.0, 400.5 and 401.0
+    // are the cursor at 100 with projections at 97.0, 97.5 and 98.0.
+    struct Case {
+        float cornerX;
+        bool hit;
+    } cases[] = {{0.0f, false}, {0.025f, false}, {0.05f, true}};
+    for (const Case& c : cases) {
+        CEngine local;
+        local.world = new CWorld;
+        CWJObject* object = AddFlatGridObject(*local.world, 1, c.cornerX, 0.0f, 0.0f);
+        CPolygonsGrid* grid = object->GetPatch(0)->GetPolygonsGrid();
+        EXPECT_EQ(local.PickGridPointOfGrid(grid, &camera, 403, 300, 1), c.hit) << c.cornerX;
+        EXPECT_EQ(grid->IsVertexSelected(0), c.hit ? 1 : 0) << c.cornerX;
+    }
+}
+
+TEST_F(CEngineGridPicking, PointPickWorksOnMarkedObjectsAndClearsSelectedUnmarkedOnesInModeOne) {
+    CWJObject* marked = engine.world->GetWJObject(0);
+    CWJObject* other = AddFlatGridObject(*engine.world, 1, 10.0f, 0.0f, 0.0f);
+    CWJObject* selectedOther = AddFlatGridObject(*engine.world, 1, 20.0f, 0.0f, 0.0f);
+    marked->m_frameVisible = marked->m_picked = 1;
+    CPolygonsGrid* grid = marked->GetPatch(0)->GetPolygonsGrid();
+    CPolygonsGrid* otherGrid = other->GetPatch(0)->GetPolygonsGrid();
+    CPolygonsGrid* selectedGrid = selectedOther->GetPatch(0)->GetPolygonsGrid();
+    struct Case {
+        int mode;
+        bool found;
+        int otherVertex, selectedVertex;
+    } cases[] = {{2, true, 1, 1}, {1, true, 0, 0}};  // a selected vertex makes its object selected
+    for (const Case& c : cases) {
+        otherGrid->SetVertexSelected(0, 1);
+        other->UpdateSelectionFlag();
+        selectedGrid->SetVertexSelected(0, 1);
+        selectedOther->m_selectedOwn = 1;
+        selectedOther->UpdateSelectionFlag();
+        EXPECT_EQ(engine.PickGridPoint(&camera, 421, 279, c.mode) != nullptr, c.found) << c.mode;
+        EXPECT_EQ(grid->IsVertexSelected(4), 1) << c.mode;  // row 1, column 1 at (420, 280)
+        EXPECT_EQ(otherGrid->IsVertexSelected(0), c.otherVertex) << c.mode;
+        EXPECT_EQ(selectedGrid->IsVertexSelected(0), c.selectedVertex) << c.mode;
+    }
+    // An unmarked object that is not selected keeps what it has.
+    otherGrid->SetVertexSelected(1, 1);
+    other->m_selectionFlag = 0;
+    engine.PickGridPoint(&camera, 421, 279, 1);
+    EXPECT_EQ(otherGrid->IsVertexSelected(1), 1);
+
+    // A pick result that is not one of its polygons clears the grid in mode 1
+    // before the test.
+    grid->SetVertexSelected(0, 1);
+    engine.pickedItem = other;
+    EXPECT_EQ(engine.PickGridPoint(&camera, 421, 279, 1), marked->GetPatch(0));
+    EXPECT_EQ(grid->IsVertexSelected(0), 0);
+    EXPECT_NE(marked->IsSelected(), 0);
+    engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 0;
+    EXPECT_EQ(engine.PickGridPoint(&camera, 421, 279, 1), nullptr);
+}

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/CHDRLighting.h"
+#include "WJEngine2/Foundation/CGeomPlane.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/World/CWorld.h"
+#include "tests/Engine/EnginePassSupport.h"
+
+namespace {
+
+// A pass world with a perspective camera, every scene slot allowed and the
+// program-wide counters reset.
+struct SceneWorld : PassWorld {
+    CCamera camera = PerspectiveCamera();
+    int reflection = 0;
+    int refraction = 0;
+    SceneWorld() {
+        ExpectSceneSlots();
+        SetDevice(0);
+        camera.farDistance = 1000.0f;
+        engine.currentCamera = &camera;
+        CEngine::dispatchCounter = 0;
+        CEngine::sceneCounter = 0;
+    }
+    ~SceneWorld() {
+        engine.world->reflectionTexture = nullptr;
+        engine.world->refractionTexture = nullptr;
+    }
+    void WithWaterTargets() {
+        engine.world->reflectionTexture = reinterpret_cast<CTexture*>(&reflection);
+        engine.world->refractionTexture = reinterpret_cast<CTexture*>(&refraction);
+    }
+    std::vector<const void*> Targets() const {
+        std::vector<const void*> targets;
+        for (const FakeDriverCall& call : fake.CallsOf(&DriverTable::PushRenderTarget)) targets.push_back(call.Ptr(0));
+        return targets;
+    }
+};
+
+std::vector<std::string> Slice(const std::vector<std::string>& names, std::size_t from, std::size_t count) {
+    return std::vector<std::string>(names.begin() + static_cast<std::ptrdiff_t>(from),
+                                    names.begin() + static_cast<std::ptrdiff_t>(from + count));
+}
+
+}  // namespace
+
+TEST(CEngineScene, DispatchPrologueAndEpilogue) {
+    SceneWorld w;
+    w.engine.RenderSceneMaterials();
+    const std::vector<FakeDriverCall>& c = w.fake.Calls();
+    std::vector<std::string> prologue;
+    for (std::size_t i = 0; i < 22 && i < c.size(); ++i) prologue.push_back(c[i].Dump());
+    // No sky face is textured: the sky box sets its states and draws none.
+    const std::vector<std::string> expected = {
+        "SetWorldMatrix(ptr) {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}",
+        "SetCullMode(2)",
+        "SetDepthState(1, 1, 2)",
+        "SetFillMode(4)",
+        "SetTextureFilter(0, 2, 2)",
+        "SetTextureFilter(1, 2, 2)",
+        "SetTextureFilter(2, 2, 2)",
+        "SetTextureFilter(3, 2, 2)",
+        "SetTextureFilter(4, 2, 2)",
+        "EnableLighting(2)",
+        "EnableLight(0, 0)",
+        "SetDepthState(1, 1, 2)",
+        "SetMaterialKindStages(4097)",
+        "SetMaterialKindFVF(4097)",
+        "SetCullMode(3)",
+        "SetTextureAddress(0, 1, 1)",
+        "SetDepthState(1, 2, 2)",
+        "SetFog(1, 10, 0, 0.25, 0.4, 50, 120)",
+        "SetWorldMatrix(ptr) {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}",
+        "EnableLighting(1)",
+        "SetLight(0, ptr) [104 bytes]",
+        "SetMaterial(ptr) [148 bytes]",
+    };
+    EXPECT_EQ(prologue, expected);
+    const std::vector<std::string> names = w.fake.CallNames();
+    // After the sky: EnableLight, SetDepthState, then the addressing and the
+    // scene's light.
+    EXPECT_EQ(Slice(names, 22, 10),
+              (std::vector<std::string>{"EnableLight", "SetDepthState", "SetTextureAddress", "SetTextureAddress",
+                                        "SetTextureAddress", "SetTextureAddress", "EnableLighting", "SetLight",
+                                        "SetMaterial", "EnableLight"}));
+    EXPECT_EQ(c[24].Dump(), "SetTextureAddress(0, 2, 2)");
+    EXPECT_EQ(c[25].Dump(), "SetTextureAddress(1, 1, 1)");
+    EXPECT_EQ(c[26].Dump(), "SetTextureAddress(2, 1, 1)");
+    EXPECT_EQ(c[27].Dump(), "SetTextureAddress(3, 2, 2)");
+    EXPECT_EQ(c[28].Dump(), "EnableLighting(1)");
+    EXPECT_EQ(c[31].Dump(), "EnableLight(0, 1)");
+    const std::vector<std::string> tail = Slice(names, names.size() - 3, 3);
+    EXPECT_EQ(tail, (std::vector<std::string>{"EnableLighting", "SetWorldMatrix", "ResetTextureCache"}));
+    EXPECT_EQ(c[c.size() - 3].Dump(), "EnableLighting(2)");
+}
+
+TEST(CEngineScene, PolygonModeNoneStopsAfterTheFirstThreeCalls) {
+    SceneWorld w;
+    w.engine.polygonMode = 1;
+    w.engine.RenderSceneMaterials();
+    EXPECT_EQ(w.fake.CallNames(), (std::vector<std::string>{"SetWorldMatrix", "SetCullMode", "SetDepthState"}));
+}
+
+TEST(CEngineScene, LightingOffLeavesTheFixedLightOffUntilTheSecondGroup) {
+    SceneWorld w;
+    w.engine.lighting = 0;
+    w.engine.RenderSceneMaterials();
+    std::vector<std::string> lighting;
+    for (const FakeDriverCall& call : w.fake.Calls()) {
+        if (call.name == std::string("EnableLighting") || call.name == std::string("EnableLight")) {
+            lighting.push_back(call.Dump());
+        }
+    }
+    // Dispatch, sky box (fixed light), scene switch off, second group on, end.
+    EXPECT_EQ(lighting, (std::vector<std::string>{"EnableLighting(2)", "EnableLight(0, 0)", "EnableLighting(1)",
+                                                  "EnableLight(0, 1)", "EnableLighting(2)", "EnableLighting(1)",
+                                                  "EnableLight(0, 1)", "EnableLighting(2)"}));
+}
+
+TEST(CEngineScene, WaterTexturesOnlyAfterWaterWasDrawn) {
+    struct Row {
+        const char* name;
+        std::uint8_t waterDrawn;
+        std::uint8_t quality;
+        std::int8_t technique;
+        bool noVisibleWater;
+        bool textures;
+    };
+    const Row rows[] = {
+        {"no water last frame", 0, 1, -1, false, false},
+        {"high quality", 1, 1, -1, false, true},
+        {"low quality", 1, 0, -1, false, false},
+        {"low quality, manager on technique 2", 1, 0, 2, false, true},
+        {"manager on technique 1", 1, 0, 1, false, false},
+        {"camera object without visible water", 1, 1, -1, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SceneWorld w;
+        w.WithWaterTargets();
+        CWJObject* object = w.Add(0);
+        object->m_objectFlags = row.noVisibleWater ? 0x08 : 0;
+        w.engine.cameraObject = object;
+        w.engine.waterDrawn = row.waterDrawn;
+        w.engine.waterQuality = row.quality;
+        w.engine.waterTechniqueOverride = row.technique;
+        w.engine.RenderPerspectiveScene();
+        const std::vector<const void*> expected =
+            row.textures ? std::vector<const void*>{&w.reflection, &w.refraction} : std::vector<const void*>{};
+        EXPECT_EQ(w.Targets(), expected);
+        EXPECT_EQ(w.engine.waterDrawn, 0);
+        EXPECT_EQ(w.engine.drawingReflection, 0);
+        EXPECT_EQ(w.engine.drawingRefraction, 0);
+    }
+}
+
+TEST(CEngineScene, ReflectionTextureClipsAtTheSeaLevelAndRefractionTwoUnitsOff) {
+    SceneWorld w;
+    w.WithWaterTargets();
+    w.engine.world->seaLevel = 10.0f;
+    w.engine.RenderReflectionTexture();
+    w.engine.RenderRefractionTexture();
+    const auto planes = w.fake.CallsOf(&DriverTable::SetClipPlane);
+    ASSERT_EQ(planes.size(), 2u);
+    // The plane through y = -h and y = -(h - 2 sign h); the side kept is
+    // the one the triangle's winding gives.
+    const CGeomPlane reflection = planes[0].Record<CGeomPlane>();
+    const CGeomPlane refraction = planes[1].Record<CGeomPlane>();
+    EXPECT_FLOAT_EQ(reflection.GetSignedDistance(P(0, -10, 0)), 0.0f);
+    EXPECT_FLOAT_EQ(refraction.GetSignedDistance(P(0, -8, 0)), 0.0f);
+    EXPECT_FLOAT_EQ(std::abs(reflection.normal.y), 1.0f);
+    const std::vector<std::string> names = w.fake.CallNames();
+    const std::vector<std::string> start = {"SetShaderModelLimit", "SetClipPlane", "EnableClipPlane",
+                                            "PushRenderTarget",    "PushDepthStencil", "BeginScene", "Clear"};
+    EXPECT_EQ(Slice(names, 0, 7), start);
+    EXPECT_EQ(w.fake.Calls()[2].Dump(), "EnableClipPlane(1)");
+    EXPECT_EQ(w.fake.Calls()[6].Dump(), "Clear(0, 0, 0, 0, 1, 1, 0)");
+}
+
+TEST(CEngineScene, UnderWaterFogAndNoHdr) {
+    SceneWorld w;
+    w.Add(0);
+    w.engine.hdrLighting = new CHDRLighting;
+    w.engine.hdrLighting->initialised = 1;
+    w.engine.hdrMode = 2;
+    w.engine.cameraUnderWater = 1;
+    w.engine.world->seaEnabled = 1;
+    w.engine.RenderPerspectiveScene();
+    const auto fog = w.fake.CallsOf(&DriverTable::SetFog);
+    ASSERT_FALSE(fog.empty());
+    EXPECT_EQ(fog[0].Int(0), 3);
+    EXPECT_FLOAT_EQ(static_cast<float>(fog[0].Real(3)), 0.65f);
+    EXPECT_FLOAT_EQ(static_cast<float>(fog[0].Real(4)), 0.05f);
+    EXPECT_EQ(w.engine.fogOn, 1);
+    EXPECT_TRUE(w.fake.CallsOf(&DriverTable::CheckFloatRenderTarget).empty());
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::SetFillMode).size(), 1u);
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::SetShaderModelLimit).at(0).Int(0), 0);
+}
+
+TEST(CEngineScene, WithoutFloatBlendingTheBlendingKindsWaitForTheSecondDispatch) {
+    for (const bool initialised : {true, false}) {
+        SCOPED_TRACE(initialised);
+        SceneWorld w;
+        w.SetDevice(5, 0);
+        w.Add(0);  // 0x1001
+        w.Add(2);  // 0x1201, masked
+        w.engine.hdrLighting = new CHDRLighting;
+        w.engine.hdrLighting->initialised = initialised ? 1 : 0;
+        w.engine.hdrMode = 2;
+        w.engine.RenderPerspectiveScene();
+        std::vector<std::string> draws;
+        for (const FakeDriverCall& call : w.fake.Calls()) {
+            if (call.name == std::string("DrawVIBByMaterialKindShader")) draws.push_back("shader " + std::to_string(call.Int(1)));
+            if (call.name == std::string("DrawVIBByMaterialKind")) draws.push_back("fixed " + std::to_string(call.Int(1)));
+        }
+        if (initialised) {
+            // HDR: the normal kind through its HDR pair; then, after the
+            // chain, the mask kind without HDR.
+            EXPECT_EQ(draws, (std::vector<std::string>{"shader 4097", "fixed 4609"}));
+            EXPECT_EQ(w.fake.CallsOf(&DriverTable::SetFillMode).size(), 2u);
+        } else {
+            EXPECT_EQ(draws, (std::vector<std::string>{"fixed 4097", "fixed 4609"}));
+            EXPECT_EQ(w.fake.CallsOf(&DriverTable::SetFillMode).size(), 1u);
+        }
+        EXPECT_EQ(w.engine.hdrTarget, 0);
+        EXPECT_EQ(w.engine.noBlend, 0);
+        EXPECT_EQ(w.engine.afterHDR, 0);
+    }
+}
+
+TEST(CEngineScene, VisibilityUpdatedOnDispatchesOneFiveTenAndWhileExcluding) {
+    SceneWorld w;
+    CWJObject* object = w.Add(0);
+    std::vector<int> updated;
+    for (int dispatch = 1; dispatch <= 10; ++dispatch) {
+        object->m_frameVisible = 7;
+        w.engine.RenderSceneMaterials();
+        if (object->m_frameVisible != 7) updated.push_back(dispatch);
+    }
+    EXPECT_EQ(updated, (std::vector<int>{1, 5, 10}));
+    w.engine.exclusion = 1;
+    object->m_frameVisible = 7;
+    w.engine.RenderSceneMaterials();
+    EXPECT_NE(object->m_frameVisible, 7);
+}
+
+TEST(CEngineScene, NothingWithoutObjectsOrWithThePolygonsGridHidden) {
+    {
+        SceneWorld w;
+        w.engine.RenderPerspectiveScene();
+        EXPECT_TRUE(w.fake.Calls().empty());
+    }
+    SceneWorld w;
+    w.Add(0);
+    w.engine.displayClasses[CEngine::kSplSurfPolygonsGrid].visible = 0;
+    w.engine.RenderPerspectiveScene();
+    EXPECT_TRUE(w.fake.Calls().empty());
+    EXPECT_EQ(CEngine::sceneCounter, 0);
+}
+
+TEST(CEngineScene, WholeSceneOfATinyWorldDrawsEveryKindInTheDispatchOrder) {
+    // A landscape patch and a box, both of kind 0x1001, one textured sky
+    // face, no water, HDR off, a device without pixel shaders: every pass
+    // takes its fixed-function stages, so each kind shows as one
+    // SetMaterialKindStages row in the order of the dispatch.
+    SceneWorld w;
+    int skyTexture = 0;
+    w.engine.world->skyBoxSlots[0].texture = reinterpret_cast<CTexture*>(&skyTexture);
+    w.Add(0, CWJObject::kLandscape);
+    w.Add(0);
+    w.engine.RenderPerspectiveScene();
+    w.engine.world->skyBoxSlots[0].texture = nullptr;
+
+    std::vector<std::string> rows;
+    for (const FakeDriverCall& call : w.fake.Calls()) {
+        const std::string name = call.name;
+        if (name == "SetShaderModelLimit" || name == "SetFog" || name == "DrawTexturedTriangle" ||
+            name == "SetMaterialKindStages" || name == "DrawVIBByMaterialKind" || name == "ResetTextureCache") {
+            std::string row = call.Dump();
+            rows.push_back(row.substr(0, row.find(" {")));
+        }
+    }
+    std::vector<std::string> expected = {
+        "SetShaderModelLimit(0)",
+        "SetFog(1, 10, 0, 0.25, 0.4, 50, 120)",  // the scene's fog
+        "SetMaterialKindStages(4097)",           // sky box
+        "SetFog(1, 10, 0, 0.25, 0.4, 50, 120)",
+        "DrawTexturedTriangle(ptr, ptr, ptr, 3, ptr)",  // top face
+        "DrawTexturedTriangle(ptr, ptr, ptr, 3, ptr)",
+    };
+    auto pass = [&expected](std::uint32_t kind) {
+        expected.push_back("SetMaterialKindStages(" + std::to_string(kind) + ")");
+        if (kind == 0x1001) {  // the landscape patch, then the box
+            expected.push_back("DrawVIBByMaterialKind(ptr, 4097, null, null, null, null, 0, 1, 2, 3)");
+            expected.push_back("DrawVIBByMaterialKind(ptr, 4097, null, null, null, null, 0, 1, 2, 3)");
+        }
+    };
+    // First group: material, reflection, car fill colour, sea water.
+    for (const std::uint32_t kind : {0x1001u, 0x1003u, 0x1101u, 0x1103u, 0x1201u, 0x1203u, 0x1301u, 0x1303u, 0x1005u,
+                                     0x1007u, 0x1205u, 0x1207u, 0x1009u, 0x1209u, 0x100Bu, 0x120Bu, 0x100Du, 0x120Du,
+                                     0x100Fu, 0x120Fu, 0x1011u, 0x1211u, 0x1013u, 0x1213u, 0x1015u, 0x1215u, 0x1019u,
+                                     0x1219u, 0x101Bu, 0x121Bu, 0x101Du, 0x121Du, 0x101Fu, 0x121Fu, 0x1017u, 0x1217u,
+                                     0x20001001u, 0x21001u}) {
+        pass(kind);
+    }
+    // Second group: glass material and reflection kinds, grass last.
+    for (const std::uint32_t kind : {0x1401u, 0x1403u, 0x1501u, 0x1503u, 0x1405u, 0x1407u, 0x1409u, 0x140Bu, 0x140Du,
+                                     0x140Fu, 0x1411u, 0x1413u, 0x1415u, 0x1419u, 0x141Bu, 0x141Du, 0x141Fu, 0x1417u,
+                                     0x40000004u}) {
+        pass(kind);
+    }
+    expected.push_back("ResetTextureCache()");
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(w.engine.objectsDrawn, 2);
+    EXPECT_EQ(w.engine.polygonsDrawn, 24);
+    EXPECT_EQ(CEngine::sceneCounter, 1);
+    EXPECT_EQ(CEngine::dispatchCounter, 1);
+}

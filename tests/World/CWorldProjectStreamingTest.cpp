@@ -1,0 +1,327 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CompressFile.h"
+#include "tests/Objects/ObjectFixtures.h"
+#include "tests/World/WorldFixture.h"
+#include "tests/support/FakeShell.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextureFixtures.h"
+
+namespace {
+
+// An object of the block with one patch of `polygons` polygons, its ID given.
+CWJObject* AddBlockObject(CWorld& world, std::int32_t block, std::uint64_t id, int polygons = 4) {
+    CWJObject* object = world.CreateNewWJObject();
+    EXPECT_NE(object, nullptr);
+    object->m_objectID = id;
+    object->m_blockNumber = block;
+    EXPECT_NE(AddQuadRowPatch(*object, polygons, static_cast<float>(id)), nullptr);
+    world.CalcWJObjectNum();
+    return object;
+}
+
+void WritePack(const std::string& path, const char* texture) {
+    CTexturePack pack;
+    AddRaw(pack, texture, 2, 2, 32);
+    ASSERT_TRUE(pack.SaveTexturePackToFile(path.c_str()));
+}
+
+void WritePackedPack(const std::string& path, const char* texture) {
+    WritePack(path, texture);
+    ASSERT_EQ(CompressFile(path.c_str(), path.c_str()), 1);
+}
+
+bool IsPacked(const std::string& path) {
+    const std::string bytes = TempDir::Read(path);
+    return IsPackedFile(bytes.data(), bytes.size());
+}
+
+// What a project holds, in an order independent of reading: objects as
+// (ID, block, polygons), the main packs' names, the block packs' (name,
+// block), and a setting of the environment file.
+struct SDump {
+    std::vector<std::tuple<std::uint64_t, std::int32_t, int>> objects;
+    std::vector<std::string> packs;
+    std::vector<std::pair<std::string, std::int32_t>> blockPacks;
+    float seaLevel;
+
+    bool operator==(const SDump&) const = default;
+};
+
+SDump Dump(CWorld& world) {
+    SDump dump{};
+    world.CalcWJObjectNum();
+    for (int i = 0; i < world.GetWJObjectNum(); ++i) {
+        CWJObject* object = world.GetWJObject(i);
+        dump.objects.emplace_back(object->m_objectID, object->m_blockNumber,
+                                  object->GetPatch(0)->GetPolygonsGrid()->GetPolygonNum());
+    }
+    std::sort(dump.objects.begin(), dump.objects.end());
+    for (CTexturePack* list : {world.texturePackList, world.paintPackList, world.shadowMapPackList}) {
+        for (CTexturePack* pack = list != nullptr ? list->FindFirstNode() : nullptr; pack != nullptr;
+             pack = pack->GetNextNode()) {
+            if (list == world.texturePackList) {
+                dump.packs.emplace_back(pack->GetTexturePackName());
+            } else {
+                dump.blockPacks.emplace_back(pack->GetTexturePackName(), pack->m_blockNumber);
+            }
+        }
+    }
+    std::sort(dump.packs.begin(), dump.packs.end());
+    std::sort(dump.blockPacks.begin(), dump.blockPacks.end());
+    dump.seaLevel = world.seaLevel;
+    return dump;
+}
+
+// A project made by our writers: "track.wld" and "track.we" (sea level 7),
+// blocks 0 "Blocks\A.wjo" (objects 1 and 2, with packed ".pnt" and ".shd")
+// and 1 "Blocks\b.wjo" (object 3), a main pack in Textures and one only in
+// the start-up folder's Textures.
+class ProjectStreamingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_start = StartDirectory;
+        std::filesystem::create_directories(m_start + "/Textures");
+        std::filesystem::create_directories(m_start + "/Temp");
+        std::filesystem::create_directories(m_dir.File("Textures"));
+        std::filesystem::create_directories(m_dir.File("Blocks"));
+        WritePack(m_dir.File("Textures/own.trc"), "own.tga");
+        WritePack(m_start + "/Textures/shared.trc", "shared.tga");
+        WritePackedPack(m_dir.File("Blocks/A.pnt"), "paint.tga");
+        WritePackedPack(m_dir.File("Blocks/A.shd"), "shadow.tga");
+
+        CWorld source;
+        AddBlockObject(source, 0, 1);
+        AddBlockObject(source, 0, 2);
+        AddBlockObject(source, 1, 3, 6);
+        ASSERT_EQ(source.SaveTo(m_dir.File("Blocks/A.wjo").c_str(), 0), 1);
+        ASSERT_EQ(source.SaveTo(m_dir.File("Blocks/b.wjo").c_str(), 1), 1);
+        source.seaLevel = 7.0f;
+        ASSERT_EQ(source.SaveWorldEnvironment(m_dir.File("track.we").c_str()), 1);
+        WriteProject({0, 0});
+    }
+
+    void WriteProject(std::vector<std::uint8_t> flags, const char* secondPath = "Blocks\\b.wjo") {
+        CWorldProject project;
+        ASSERT_TRUE(project.SetProjectName("track"));
+        ASSERT_EQ(project.AddWJO("Blocks\\a.wjo", 0), 1);
+        ASSERT_EQ(project.AddWJO(secondPath, 1), 1);
+        for (int i = 0; i < 2; ++i) project.SetWJOLoadFlag(i, flags[static_cast<std::size_t>(i)]);
+        project.AddTexture("own.trc");
+        project.AddTexture("shared.trc");
+        ASSERT_TRUE(project.SaveTo(Wld().c_str()));
+    }
+
+    std::string Wld() const { return m_dir.File("track.wld"); }
+    int Open(CWorld& world) const { return world.OpenProject(Wld().c_str(), m_dir.Path().c_str()); }
+    void Flags(CWorld& world, std::uint8_t a, std::uint8_t b) {
+        world.project->SetWJOLoadFlag(0, a);
+        world.project->SetWJOLoadFlag(1, b);
+    }
+
+    LogCapture m_log;
+    FakeShell m_shell;
+    TempDir m_dir;
+    std::string m_start;
+    CWorld m_world;
+};
+
+TEST_F(ProjectStreamingTest, BlocksStreamInAndOutByTheirFlags) {
+    ASSERT_EQ(Open(m_world), 1);
+    EXPECT_EQ(m_world.worldState, 2);
+    EXPECT_EQ(m_world.project->m_state, 2);
+    EXPECT_EQ(m_world.GetWJObjectNum(), 0);
+    EXPECT_EQ(m_world.seaLevel, 7.0f);
+    ASSERT_NE(m_world.FindTexturePack("own.trc"), nullptr);
+    ASSERT_NE(m_world.FindTexturePack("shared.trc"), nullptr);
+    EXPECT_EQ(std::string(m_world.FindTexturePack("shared.trc")->GetTexturePackPath()),
+              m_start + "/Textures/shared.trc");
+
+    Flags(m_world, 1, 1);
+    ASSERT_EQ(m_world.ManageLoadedBlocks(), 1);
+    EXPECT_EQ(m_world.GetWJObjectNum(), 3);
+    EXPECT_TRUE(m_world.IsBlockLoaded(0));
+    EXPECT_TRUE(m_world.IsBlockLoaded(1));
+    ASSERT_NE(m_world.paintPackList, nullptr);
+    EXPECT_EQ(m_world.paintPackList->m_blockNumber, 0);
+    ASSERT_NE(m_world.shadowMapPackList, nullptr);
+    EXPECT_EQ(m_world.shadowMapPackList->m_blockNumber, 0);
+    EXPECT_GE(m_world.GetLastWJObjectID(), 3u) << "counters rise to the IDs read";
+    EXPECT_GE(m_world.GetLastPolygonID(), m_world.GetMaxPolygonID());
+    EXPECT_GT(m_world.GetMaxPolygonID(), 0u);
+    EXPECT_EQ(m_world.dontDeleteLandscapeObjects, m_world.optionDontDeleteLandscapeObjects);
+
+    // Clearing block 0 writes it back (packed) with its packs and unloads it.
+    m_world.DeleteWJObject(m_world.GetWJObject(0));
+    std::filesystem::remove(m_dir.File("Blocks/A.pnt"));
+    Flags(m_world, 0, 1);
+    ASSERT_EQ(m_world.ManageLoadedBlocks(), 1);
+    EXPECT_FALSE(m_world.IsBlockLoaded(0));
+    EXPECT_EQ(m_world.GetWJObjectNum(), 1);
+    EXPECT_EQ(m_world.paintPackList, nullptr);
+    EXPECT_EQ(m_world.shadowMapPackList, nullptr);
+    EXPECT_TRUE(IsPacked(m_dir.File("Blocks/A.wjo")));
+    EXPECT_TRUE(IsPacked(m_dir.File("Blocks/A.pnt")));
+
+    // Setting it again reads the edited block back.
+    Flags(m_world, 1, 1);
+    ASSERT_EQ(m_world.ManageLoadedBlocks(), 1);
+    EXPECT_EQ(m_world.GetWJObjectNum(), 2);
+    EXPECT_NE(m_world.FindTexturePaint("paint.tga"), nullptr);
+    EXPECT_TRUE(m_log.Has("blocks:"));
+}
+
+TEST_F(ProjectStreamingTest, SavedProjectReopensAsTheSameWorld) {
+    WriteProject({1, 1});
+    ASSERT_EQ(Open(m_world), 1);
+    CTexturePack* made = m_world.CreateNewTexturePack();
+    AddRaw(*made, "made.tga", 2, 2, 32);
+    made->SetTexturePackName("made.trc");
+    made->m_projectFlag = 1;
+    std::filesystem::remove_all(m_dir.File("Textures"));  // own.trc now lives only in memory
+    m_world.FindTexturePack("own.trc")->m_projectFlag = 1;
+    m_world.seaLevel = 9.0f;
+    AddBlockObject(m_world, 1, 40);
+
+    ASSERT_EQ(m_world.SaveProject(), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_dir.File("Textures/made.trc")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_dir.File("Textures/own.trc")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("Textures/shared.trc"))) << "unmodified packs stay";
+    EXPECT_TRUE(IsPacked(m_dir.File("Blocks/b.wjo")));
+
+    CWorld reopened;
+    ASSERT_EQ(Open(reopened), 1);
+    EXPECT_EQ(Dump(reopened), Dump(m_world));
+    EXPECT_EQ(reopened.GetWJObjectNum(), 4);
+    EXPECT_EQ(reopened.project->FindTexture("made.trc"), 2);
+}
+
+TEST_F(ProjectStreamingTest, FailedFilesKeepTheWorldAndTheEdits) {
+    // A bad environment file leaves the world and its project as they were.
+    ASSERT_EQ(Open(m_world), 1);
+    CWorldProject* before = m_world.project;
+    ASSERT_TRUE(m_dir.Write("track.we", "not an environment"));
+    m_world.seaLevel = 3.0f;
+    EXPECT_EQ(Open(m_world), 0);
+    EXPECT_EQ(m_world.project, before);
+    EXPECT_EQ(m_world.seaLevel, 3.0f);
+    ASSERT_TRUE(m_dir.Write("bad.wld", "nope"));
+    EXPECT_EQ(m_world.OpenProject(m_dir.File("bad.wld").c_str(), m_dir.Path().c_str()), 0);
+    EXPECT_EQ(m_world.project, before);
+    EXPECT_EQ(m_world.OpenProject(nullptr, m_dir.Path().c_str()), 0);
+    std::filesystem::remove(m_dir.File("track.we"));
+
+    // A block emptied of objects is saved with count 0.
+    CWorld emptied;
+    WriteProject({1, 0});
+    ASSERT_EQ(Open(emptied), 1);
+    ASSERT_EQ(emptied.GetWJObjectNum(), 2);
+    emptied.DeleteAllWJObjects();
+    ASSERT_EQ(emptied.SaveProject(), 1);
+    CWorld check;
+    EXPECT_EQ(check.OpenFrom(m_dir.File("Blocks/A.wjo").c_str(), 0), 1);
+
+    // An object of a block never read fails the save and the block file stays.
+    const std::string bBefore = TempDir::Read(m_dir.File("Blocks/b.wjo"));
+    AddBlockObject(emptied, 1, 50);
+    EXPECT_EQ(emptied.SaveProject(), 0);
+    EXPECT_EQ(TempDir::Read(m_dir.File("Blocks/b.wjo")), bBefore);
+    // Nor does streaming write it, or read the file in beside it.
+    EXPECT_EQ(emptied.ManageLoadedBlocks(), 0);
+    EXPECT_EQ(emptied.GetWJObjectNum(), 1);
+    EXPECT_EQ(emptied.project->GetWJOLoadFlag(1), 0);
+    EXPECT_EQ(TempDir::Read(m_dir.File("Blocks/b.wjo")), bBefore);
+    EXPECT_TRUE(m_log.Has("Error: CWorld :: SaveProject()"));
+}
+
+TEST_F(ProjectStreamingTest, AMissingBlockFileReadsAsAnEmptyBlockAndIsWrittenBack) {
+    WriteProject({1, 1}, "Blocks\\new.wjo");
+    ASSERT_EQ(Open(m_world), 1);
+    EXPECT_EQ(m_world.GetWJObjectNum(), 2);
+    ASSERT_EQ(m_world.SaveProject(), 1);
+    CWorld check;
+    EXPECT_EQ(check.OpenFrom(m_dir.File("Blocks/new.wjo").c_str(), 0), 1);
+    const std::vector<std::string> texts = m_shell.Entries("text:");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "text:Progress, please wait...ManageLoadedBlocks...LoadBlock"),
+              texts.end());
+}
+
+TEST_F(ProjectStreamingTest, AnUnwritableBlockKeepsItsObjects) {
+    WriteProject({1, 1});
+    ASSERT_EQ(Open(m_world), 1);
+    std::filesystem::remove(m_dir.File("Blocks/b.wjo"));
+    std::filesystem::create_directories(m_dir.File("Blocks/b.wjo/inside"));
+    m_world.project->SetWJOLoadFlag(1, 0);
+    EXPECT_EQ(m_world.ManageLoadedBlocks(), 0);
+    EXPECT_TRUE(m_world.IsBlockLoaded(1));
+    EXPECT_EQ(m_world.project->GetWJOLoadFlag(1), 1) << "the flag goes back";
+    EXPECT_EQ(m_world.UnloadBlock(1), 0);
+    EXPECT_EQ(m_world.GetWJObjectNum(), 3);
+}
+
+TEST_F(ProjectStreamingTest, BlockPathsLeavingTheFolderTouchNothing) {
+    std::filesystem::create_directories(m_dir.File("inner"));
+    ASSERT_TRUE(m_dir.Write("x.wjo", "outside"));
+    WriteProject({1, 1}, "..\\x.wjo");
+    // The project lies one folder down, so "..\x.wjo" names the file outside.
+    std::filesystem::rename(Wld(), m_dir.File("inner/track.wld"));
+    std::filesystem::rename(m_dir.File("Blocks"), m_dir.File("inner/Blocks"));
+    const std::string wld = m_dir.File("inner/track.wld");
+    ASSERT_EQ(m_world.OpenProject(wld.c_str(), m_dir.File("inner").c_str()), 1);
+    EXPECT_FALSE(m_world.IsBlockLoaded(1));
+    EXPECT_EQ(m_world.GetWJObjectNum(), 2);
+    AddBlockObject(m_world, 1, 60);
+    EXPECT_EQ(m_world.SaveProject(), 0);
+    EXPECT_EQ(m_world.project->GetWJONum(), 2) << "the block stays listed";
+    EXPECT_EQ(TempDir::Read(m_dir.File("x.wjo")), "outside");
+    EXPECT_TRUE(m_log.Has("Error: CWorld :: ManageLoadedBlocks(), refused block path"));
+}
+
+TEST(ProjectBlockCommands, ReDefineGivesTiesToTheLaterBlockAndRenamesLowerCase) {
+    LogCapture log;
+    FakeShell shell;
+    TempDir dir;
+    ASSERT_TRUE(dir.Write("track.wld", ""));
+    CWorld world;
+    CWorldProject* project = world.CreateNewWorldProject();
+    ASSERT_TRUE(project->SetProjectDir(dir.Path().c_str()));
+    project->AddWJO("a.wjo", 0);
+    project->AddWJO("b.wjo", 1);
+    project->m_readBlocks = {{0, false}, {1, false}};
+    CWJObject* left = AddBlockObject(world, 0, 1);
+    CWJObject* right = AddBlockObject(world, 1, 2);
+    // Block 0's centre at x -10, block 1's at 10: the object at 0 is as far
+    // from both.
+    CWJObject* middle = AddBlockObject(world, 5, 12);
+    left->m_boxMin.Set(-11, 0, 0);
+    left->m_boxMax.Set(-9, 0, 0);
+    right->m_boxMin.Set(9, 0, 0);
+    right->m_boxMax.Set(11, 0, 0);
+    middle->m_centre.Set(0, 0, 0);
+    middle->m_objectType = CWJObject::kInserted;
+    world.ReDefineWJObjectsBlock(1, 1, 0, 0, 0);
+    EXPECT_EQ(middle->m_blockNumber, 5) << "not chosen";
+    middle->m_selectionFlag = 1;
+    world.ReDefineWJObjectsBlock(0, 0, 0, 1, 0);
+    EXPECT_EQ(middle->m_blockNumber, 1);
+
+    world.ReSetPaintShadowMapTextureNames(1, "Object", 1, "Shadow");
+    CPolygon* polygon = middle->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0);
+    EXPECT_STREQ(polygon->GetTextureName(1), "object12");
+    EXPECT_STREQ(polygon->GetTextureName(2), "shadow12");
+    EXPECT_EQ(left->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0)->GetTextureName(1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Small worlds for the tools and editing tests: objects with one patch whose
+// main grid is a free grid of given polygons, each with four texture layers,
+// or a flat grid built through the world's and the object's own operations.
+#pragma once
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+
+using PolygonCorners = std::vector<CSpaceVertex>;
+
+inline CSpaceVertex WorldPoint(float x, float y, float z) {
+    CSpaceVertex p;
+    p.Set(x, y, z);
+    return p;
+}
+
+// The quad (x, y, z), (x + size, y, z), (x + size, y, z + size),
+// (x, y, z + size): its plane normal points down (0, -1, 0).
+inline PolygonCorners GroundQuad(float x, float z, float size = 1.0f, float y = 0.0f) {
+    return {WorldPoint(x, y, z), WorldPoint(x + size, y, z), WorldPoint(x + size, y, z + size),
+            WorldPoint(x, y, z + size)};
+}
+
+// Fills the grid with the polygons (free grid, geometry computed), each with
+// four texture layers.
+inline void FillFreeGrid(CPolygonsGrid& grid, const std::vector<PolygonCorners>& polygons) {
+    grid.m_kind = CPolygonsGrid::kUnordered;
+    std::uint32_t id = 1000;
+    for (const PolygonCorners& corners : polygons) {
+        CPolygon* polygon = grid.AddPolygon(corners.data(), static_cast<int>(corners.size()), id++, 0);
+        ASSERT_NE(polygon, nullptr);
+        ASSERT_TRUE(polygon->AllocateMemForTextureVertex(4));
+    }
+    grid.CalcGeometry();
+}
+
+// A new object of the world with one patch whose main grid holds the
+// polygons.
+inline CWJObject* AddGridObject(CWorld& world, const std::vector<PolygonCorners>& polygons,
+                                std::uint8_t type = CWJObject::kLandscape) {
+    CWJObject* object = world.CreateNewWJObject();
+    EXPECT_NE(object, nullptr);
+    if (object == nullptr) return nullptr;
+    object->m_objectType = type;
+    CPatch* patch = object->AddNewPatch();
+    EXPECT_NE(patch, nullptr);
+    if (patch == nullptr) return object;
+    CPolygonsGrid* grid = patch->CreateCleanPolygonsGrid();
+    EXPECT_NE(grid, nullptr);
+    if (grid != nullptr) FillFreeGrid(*grid, polygons);
+    return object;
+}
+
+// A flat grid of columns x rows unit quads in the ground plane from (x, z).
+inline std::vector<PolygonCorners> FlatQuads(int columns, int rows, float x = 0.0f, float z = 0.0f) {
+    std::vector<PolygonCorners> quads;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) quads.push_back(GroundQuad(x + static_cast<float>(c), z + static_cast<float>(r)));
+    }
+    return quads;
+}
+
+inline CPolygonsGrid* MainGrid(const CWJObject* object) { return object->GetPatch(0)->GetPolygonsGrid(); }
+
+// Gives the object's first patch a spline surface with the knot points.
+inline CSplineSurface* AddKnotPoints(CWJObject* object, const std::vector<CSpaceVertex>& points) {
+    CSplineSurface* surface = object->GetPatch(0)->CreateNewSplineSurface();
+    EXPECT_NE(surface, nullptr);
+    if (surface == nullptr) return nullptr;
+    EXPECT_EQ(surface->AllocateMemForControlPoints(static_cast<int>(points.size())), 1);
+    for (int i = 0; i < surface->GetPointNum(); ++i) *surface->GetControlPointByIndex(i) = points[static_cast<std::size_t>(i)];
+    return surface;
+}
+
+// A landscape object with one patch whose main grid is n x n unit quads,
+// flat at the height, from the corner (x, z) towards +x and +z; identity
+// matrix; bounds computed. The world's object index is rebuilt. Null when it cannot be made.
+CWJObject* AddFlatGridObject(CWorld& world, int n, float x, float z, float height);
