@@ -10,6 +10,7 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
 
@@ -166,10 +167,12 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
                 m_pEngine->LoadAllTools(folder.c_str());
                 LoadCamerasFromWorld();
             }
-        } else {
-            // Single object files open with the world's object-file reader,
-            // which is not part of the world yet.
-            WJ_LOG_FAILURE("Error: CWJEditDoc :: OnOpenDocument() object files cannot be opened yet");
+        } else if (CWorldProject* project = m_pEngine->world->CreateNewWorldProject()) {
+            // A single object file: a new project of it, state 3.
+            project->SetSingleFilePath(path.c_str());
+            project->m_state = CWorldProject::kStateSingleFile;
+            opened = m_pEngine->world->OpenWJOFileWithCount(path.c_str(), -1) != 0;
+            if (opened) LoadCamerasFromWorld();
         }
     }
     if (!opened) {

@@ -18,6 +18,7 @@
 #include "platform/win32/MessageBox.h"
 #include "tests/support/FakeDriver.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 
@@ -465,21 +466,34 @@ TEST_F(SingleViewTest, OpeningAWorldProject) {
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 2u);
     EXPECT_EQ(m_frame->m_nLayout, 1);
 
-    // Failures: a missing project, an object file (no reader for it yet).
+    // An object file (letter case of its extension ignored) opens into a
+    // new project of state 3.
+    CWorld source;
+    const std::string objects = dir.Path() + "/Block.WJO";
+    ASSERT_NE(AddFlatGridObject(source, 2, 0.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_EQ(source.SaveTo(objects.c_str(), -2), 1);
+    auto* single = static_cast<CWJEditDoc*>(m_manager->CreateDocument(objects, wxDOC_SILENT));
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(single->m_pEngine->world->project, nullptr);
+    EXPECT_EQ(single->m_pEngine->world->project->m_state, CWorldProject::kStateSingleFile);
+    EXPECT_EQ(single->m_pEngine->world->GetWJObjectNum(), 1);
+    EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 3u);
+
+    // Failures: a missing project, a bad object file.
     struct Case {
         const char* name;
         std::string path;
     };
     TempDir other;
     ASSERT_TRUE(other.Write("block.WJO", "WJ"));
-    for (const Case& c : {Case{"missing", dir.Path() + "/none.wld"}, Case{"object file", other.File("block.WJO")}}) {
+    for (const Case& c : {Case{"missing", dir.Path() + "/none.wld"}, Case{"bad object file", other.File("block.WJO")}}) {
         MessageBoxScript boxes;
         boxes.Answer(win32::IDOK);
         EXPECT_EQ(m_manager->CreateDocument(c.path, wxDOC_SILENT), nullptr) << c.name;
         ASSERT_EQ(boxes.Boxes().size(), 1u) << c.name;
         EXPECT_EQ(boxes.Boxes()[0].text, "Cannot open \"" + c.path + "\".\nThe reason is in wjedit2.log.") << c.name;
         EXPECT_EQ(boxes.Boxes()[0].caption, "Error") << c.name;
-        EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 2u) << c.name << ": no window opens";
+        EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 3u) << c.name << ": no window opens";
     }
     EXPECT_EQ(CWJEditDoc::FileKindOf("/a/b.Wjo"), 2);
     EXPECT_EQ(CWJEditDoc::FileKindOf("/a/wjo.wld"), 1);
