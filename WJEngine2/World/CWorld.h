@@ -769,6 +769,8 @@ public:
     // unfrozen objects' grids and, unless the project is a single file, the
     // sea surfaces', sky box's, particle and tyre-trace textures.
     void CheckUsedTextures();
+    // Marks used the textures of every object's grids, frozen ones too.
+    void MarkObjectTexturesUsed();
     // One DDS pack (full mip chains) of the used textures of the paint,
     // shadow-map or main packs, at the path with "pnt", "shd" or "trc" for
     // its last three characters; a missing list gives an empty pack. 1 when
@@ -776,6 +778,16 @@ public:
     int ExportPaintTexturesToWJ2(const char* path);
     int ExportShadowmapTexturesToWJ2(const char* path);
     int ExportTexturesPackToWJ2(const char* path);
+
+    // ---- Car export (CWorldCarExport.cpp) ----
+
+    // Writes the car file ("VIRor2_0.5.Full": the markers' lower-cased
+    // descriptions and positions, every object's car record, the materials
+    // in their short form) and the ".trc" pack beside it (the path without
+    // its extension + ".trc") with the used textures, every written
+    // object's counting. Both replace their targets only when whole. 0 for a
+    // null path or no object list; 0 with the message when a file failed.
+    int ExportCarToWJ2(const char* path);
 
     // ---- Track export: the track header file (CWorldTrackHeader.cpp) ----
 

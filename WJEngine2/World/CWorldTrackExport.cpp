@@ -166,6 +166,11 @@ void CWorld::CheckUsedTextures() {
     }
 }
 
+void CWorld::MarkObjectTexturesUsed() {
+    const std::int32_t objects = GetWJObjectNum();
+    for (std::int32_t i = 0; i < objects; ++i) ForEachGrid(GetWJObject(i), MarkGridTextures);
+}
+
 int CWorld::ExportPaintTexturesToWJ2(const char* path) {
     if (path == nullptr) return 0;
     return ExportUsedTextures(paintPackList, driver, path, "pnt", kPaintError);
