@@ -977,6 +977,52 @@ public:
     void ReSetPaintShadowMapTextureNames(std::uint8_t setPaint, const char* paintPrefix, std::uint8_t setShadowMap,
                                          const char* shadowMapPrefix);
 
+    // ---- Track export (CWorldTrackExport.cpp) ----
+
+    // Writes the track file (the unfrozen objects' game records), then the
+    // ".pnt", ".shd" and ".trc" packs of the used textures and the header
+    // file beside it (the path's last three characters replaced). Every
+    // file replaces its target only when whole. 0 for a null path or no
+    // object list; 0 with the message when any file failed; else 1.
+    int ExportSceneToWJ2World(const char* path);
+    // Output flags of the main packs' textures from the graphic flags of the
+    // objects using them as main texture (bits 0x80 no mip maps, 0x100 no
+    // compression, 0x200 one-bit alpha); a shared texture gets the union.
+    void DefineOutputTextureFlags();
+    // Used marks of the main, paint and shadow-map packs' textures: those of
+    // unfrozen objects' grids and, unless the project is a single file, the
+    // sea surfaces', sky box's, particle and tyre-trace textures.
+    void CheckUsedTextures();
+    // Marks used the textures of every object's grids, frozen ones too.
+    void MarkObjectTexturesUsed();
+    // One DDS pack (full mip chains) of the used textures of the paint,
+    // shadow-map or main packs, at the path with "pnt", "shd" or "trc" for
+    // its last three characters; a missing list gives an empty pack. 1 when
+    // written; 0 for a null path or a failed file (logged).
+    int ExportPaintTexturesToWJ2(const char* path);
+    int ExportShadowmapTexturesToWJ2(const char* path);
+    int ExportTexturesPackToWJ2(const char* path);
+
+    // ---- Car export (CWorldCarExport.cpp) ----
+
+    // Writes the car file ("VIRor2_0.5.Full": the markers' lower-cased
+    // descriptions and positions, every object's car record, the materials
+    // in their short form) and the ".trc" pack beside it (the path without
+    // its extension + ".trc") with the used textures, every written
+    // object's counting. Both replace their targets only when whole. 0 for a
+    // null path or no object list; 0 with the message when a file failed.
+    int ExportCarToWJ2(const char* path);
+
+    // ---- Track export: the track header file (CWorldTrackHeader.cpp) ----
+
+    // Writes the header file of a track export (its path with the last three
+    // characters replaced by "hdr"): the project's blocks with
+    // their bounds, the unfrozen objects' summaries and the surroundings.
+    // Replaces the file only when whole. 0 for a null path, a file that
+    // cannot be made, a name too long for its field, a sea switched on
+    // without its surfaces or any failed write (logged); else 1.
+    int ExportWJ2DynamicLoadUnloadData(const char* path);
+
     // ---- Fields ----
 
     // State as a project: 1 built or emptied in memory, 2 opened project.
