@@ -1,0 +1,62 @@
+#include "WJEngine2/Modelling/GeneratedObject.h"
+
+#include <memory>
+
+#include "WJEngine2/Foundation/ElementId.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Objects/CMeshBuilder.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+
+bool DeleteTrackedObject(CWorld* world, CWJObject* object, const SGeneratedObjectTrack& track) {
+    if (world == nullptr || object == nullptr || track.lastMadeID == 0) return false;
+    // Looked up by ID so that a dangling pointer is never read.
+    if (world->FindWJObjectByID(IdLow(track.lastMadeID), IdHigh(track.lastMadeID)) != object) return false;
+    return world->DeleteWJObject(object);
+}
+
+CWJObject* CreateGeneratedObject(CWorld* world, CWJObject* previous, SGeneratedObjectTrack& track,
+                                 const char* errorLine, const std::function<CMeshBuilder*()>& build,
+                                 const std::function<void(CPolygonsGrid*)>& finish) {
+    if (world == nullptr) return nullptr;
+    DeleteTrackedObject(world, previous, track);
+
+    CWJObject* object = world->CreateNewWJObject();
+    if (object == nullptr) {
+        LogLine(errorLine);
+        LogPlace(__FILE__, __LINE__);
+        return nullptr;
+    }
+    auto fail = [&](int line) -> CWJObject* {
+        LogLine(errorLine);
+        LogPlace(__FILE__, line);
+        world->DeleteWJObject(object);
+        return nullptr;
+    };
+
+    std::unique_ptr<CMeshBuilder> mesh(build());
+    if (mesh == nullptr || mesh->GetVertexNum() == 0 || mesh->GetTriangleNum() + mesh->GetQuadNum() == 0) {
+        return fail(__LINE__);
+    }
+    CPatch* patch = object->AddNewPatch();
+    if (patch == nullptr) return fail(__LINE__);
+    const std::uint64_t lastGrid = world->GetLastPolygonsGridID();
+    const std::uint64_t lastPolygon = world->GetLastPolygonID();
+    if (!patch->CreateNewPolygonsGrid(mesh->GetVertexNum(), mesh->GetTriangleNum(), mesh->GetQuadNum(),
+                                      IdLow(lastGrid), IdHigh(lastGrid), IdLow(lastPolygon), IdHigh(lastPolygon)) ||
+        patch->GetPolygonsGrid() == nullptr) {
+        return fail(__LINE__);
+    }
+    const std::uint64_t maxPolygon = patch->GetMaxPolygonId();
+    const std::uint64_t gridID = patch->GetPolygonsGridId();
+    CWorld::RaiseIDCounter(&world->lastPolygonID, IdLow(maxPolygon), IdHigh(maxPolygon));
+    CWorld::RaiseIDCounter(&world->lastPolygonsGridID, IdLow(gridID), IdHigh(gridID));
+
+    mesh->FillPolygonsGrid(patch->GetPolygonsGrid());
+    if (finish) finish(patch->GetPolygonsGrid());
+    object->CalcGeometry();
+    track.lastMadeID = object->m_objectID;
+    return object;
+}
