@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CMeshBuilder.h"
@@ -59,4 +60,12 @@ CWJObject* CreateGeneratedObject(CWorld* world, CWJObject* previous, SGeneratedO
     object->CalcGeometry();
     track.lastMadeID = object->m_objectID;
     return object;
+}
+
+bool IsWorldLine(const CWorld* world, const CLine* line) {
+    if (world == nullptr || line == nullptr) return false;
+    for (const CLine* node = world->GetLineList(); node != nullptr; node = node->GetNextNode()) {
+        if (node == line) return true;
+    }
+    return false;
 }

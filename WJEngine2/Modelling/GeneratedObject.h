@@ -34,3 +34,8 @@ CWJObject* CreateGeneratedObject(CWorld* world, CWJObject* previous, SGeneratedO
 // Deletes the object when it is still an object of the world carrying the
 // tracked ID; true when it did.
 bool DeleteTrackedObject(CWorld* world, CWJObject* object, const SGeneratedObjectTrack& track);
+
+class CLine;
+// True when the line is one of the world's lines (compared by address, the
+// line itself is not read).
+bool IsWorldLine(const CWorld* world, const CLine* line);
