@@ -7,7 +7,6 @@
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CMeshBuilder.h"
-#include "WJEngine2/Tools/CTriangulator.h"
 
 CPanelTool::CPanelTool() { m_panelMatrix.SetIdentity(); }
 
@@ -42,41 +41,15 @@ CMeshBuilder* CPanelTool::CreatePanel() {
         return nullptr;
     };
     std::unique_ptr<CMeshBuilder> mesh(new CMeshBuilder);
-    std::unique_ptr<CTriangulator> triangulator(new CTriangulator);
     std::unique_ptr<CSpaceVertex[]> points(new CSpaceVertex[n]);
-    if (mesh == nullptr || triangulator == nullptr || points == nullptr) return fail(__LINE__);
-
+    if (mesh == nullptr || points == nullptr) return fail(__LINE__);
     CVector3 normal(0.0f, 1.0f, 0.0f);
     m_panelMatrix.TransformVector(&normal);
-    // Constraints and bounds live in the triangulator's own plane frame.
-    CMatrix4 frame;
-    CTriangulator::PlaneRotation(normal, &frame);
-    auto flat = [&frame](const CSpaceVertex& p) {
-        CSpaceVertex q = p;
-        frame.TransformVector(&q);
-        C2DVertex v;
-        v.x = q.x;
-        v.y = q.y;
-        return v;
-    };
     for (int i = 0; i < n; ++i) {
         m_line->CopyPoint(i, &points[i]);
         m_panelMatrix.TransformVector(&points[i]);
-        const C2DVertex v = flat(points[i]);
-        triangulator->InsertBoundingVertex(&v);
     }
-    for (int i = 1; i <= n; ++i) {
-        TR_EDGE edge{};
-        edge.start = points[i - 1];
-        edge.start2D = flat(edge.start);
-        edge.startIndex = i - 1;
-        edge.end = points[i % n];
-        edge.end2D = flat(edge.end);
-        edge.endIndex = i % n;
-        triangulator->InsertDeadEdge(&edge);
-    }
-    triangulator->useBoundingVertices = 1;
-    triangulator->TriangulateByDelaunay(points.get(), n, normal, mesh.get());
+    TriangulateClosedOutline(points.get(), n, normal, mesh.get());
     return mesh.release();
 }
 

@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CMeshBuilder.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Tools/CTriangulator.h"
 #include "WJEngine2/World/CWorld.h"
 
 bool DeleteTrackedObject(CWorld* world, CWJObject* object, const SGeneratedObjectTrack& track) {
@@ -68,4 +70,37 @@ bool IsWorldLine(const CWorld* world, const CLine* line) {
         if (node == line) return true;
     }
     return false;
+}
+
+int TriangulateClosedOutline(const CSpaceVertex* points, int count, const CVector3& normal, CMeshBuilder* out) {
+    if (points == nullptr || count < 3 || out == nullptr) return 0;
+    std::unique_ptr<CTriangulator> triangulator(new CTriangulator);
+    if (triangulator == nullptr) return 0;
+    // Constraints and bounds are given in the triangulator's plane frame.
+    CMatrix4 frame;
+    CTriangulator::PlaneRotation(normal, &frame);
+    auto flat = [&frame](const CSpaceVertex& p) {
+        CSpaceVertex q = p;
+        frame.TransformVector(&q);
+        C2DVertex v;
+        v.x = q.x;
+        v.y = q.y;
+        return v;
+    };
+    for (int i = 0; i < count; ++i) {
+        const C2DVertex v = flat(points[i]);
+        triangulator->InsertBoundingVertex(&v);
+    }
+    for (int i = 1; i <= count; ++i) {
+        TR_EDGE edge{};
+        edge.start = points[i - 1];
+        edge.start2D = flat(edge.start);
+        edge.startIndex = i - 1;
+        edge.end = points[i % count];
+        edge.end2D = flat(edge.end);
+        edge.endIndex = i % count;
+        triangulator->InsertDeadEdge(&edge);
+    }
+    triangulator->useBoundingVertices = 1;
+    return triangulator->TriangulateByDelaunay(points, count, normal, out);
 }

@@ -39,3 +39,11 @@ class CLine;
 // True when the line is one of the world's lines (compared by address, the
 // line itself is not read).
 bool IsWorldLine(const CWorld* world, const CLine* line);
+
+class CSpaceVertex;
+class CVector3;
+// Triangulates the closed outline of the points (point i to point i + 1,
+// the last back to the first, as constraints and bound) in the plane of the
+// normal into the builder; 1 when the triangulator closed its front, 0
+// otherwise (logged, memory or too few points).
+int TriangulateClosedOutline(const CSpaceVertex* points, int count, const CVector3& normal, CMeshBuilder* out);
