@@ -378,8 +378,10 @@ CWJObject* CWaterTool::OnCreateWater(CWJObject* previous, const char* textureNam
         TextureWaves(patch->GetPolygonsGrid());
     }
 
-    // The block number stays as the new object has it: the world offers no
-    // block look-up by point yet.
+    // The block of the objects around the lake's centre; the lake itself
+    // takes no part in the look-up.
+    object->m_blockNumber = -1;
+    object->m_blockNumber = m_world->GetBlockIDAtPoint(&object->m_centre);
     for (int p = 0; p < object->GetPatchNum(); ++p) {
         CPolygonsGrid* grid = object->GetPatch(p) != nullptr ? object->GetPatch(p)->GetPolygonsGrid() : nullptr;
         if (grid == nullptr) continue;

@@ -12,6 +12,7 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Objects/CMeshBuilder.h"
 #include "WJEngine2/Textures/CTexturePack.h"
+#include "tests/support/WorldFixtures.h"
 
 TEST(CWaterTool, SeaSurfaceGridFromSectorsAndRings) {
     CWorld world;
@@ -70,6 +71,11 @@ TEST(CWaterTool, LakeContourBuildsAFlatWaterObject) {
     // Two points: nothing.
     EXPECT_EQ(tool.OnCreateWater(nullptr, "water.tga", "normal.tga"), nullptr);
     tool.OnAddContourSegment(At(4, 9, 4));
+    // The landscape around the lake lies in block 5.
+    CWJObject* ground = AddGridObject(world, {GroundQuad(-10, -10, 30)});
+    ASSERT_NE(ground, nullptr);
+    ground->CalcGeometry();
+    ground->m_blockNumber = 5;
     for (int i = 0; i < tool.m_contour->GetPointNum(); ++i) EXPECT_EQ(tool.m_contour->GetPoint(i)->y, 2.0f);
 
     struct SCase {
@@ -91,7 +97,8 @@ TEST(CWaterTool, LakeContourBuildsAFlatWaterObject) {
         CWJObject* water = tool.OnCreateWater(previous, "water.tga", "normal.tga");
         ASSERT_NE(water, nullptr);
         previous = water;
-        EXPECT_EQ(world.GetWJObjectNum(), 1);
+        EXPECT_EQ(world.GetWJObjectNum(), 2);
+        EXPECT_EQ(water->m_blockNumber, 5);
         EXPECT_STREQ(water->GetName(), "water");
         EXPECT_EQ(water->m_objectType, 2);
         EXPECT_EQ(water->m_commonMaterialIndex, 4);
@@ -117,8 +124,10 @@ TEST(CWaterTool, LakeContourBuildsAFlatWaterObject) {
         }
         for (int v = 0; v < grid->m_vertexCount; ++v) EXPECT_EQ(grid->m_normals[v].y, 1.0f);
     }
+    // Objects the tool did not make stay.
+    tool.DeleteWaterObject(ground);
     tool.DeleteWaterObject(previous);
-    EXPECT_EQ(world.GetWJObjectNum(), 0);
+    EXPECT_EQ(world.GetWJObjectNum(), 1);
     tool.DeleteContour();
     EXPECT_EQ(tool.m_contour, nullptr);
 }
