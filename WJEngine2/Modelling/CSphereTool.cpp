@@ -33,7 +33,7 @@ CSpaceVertex DiscPoint(double lon, double radius) {
 }  // namespace
 
 CMeshBuilder* CSphereTool::CreateSphere() {
-    CMeshBuilder* mesh = new CMeshBuilder;
+    CMeshBuilder* mesh = m_rings < 1 || m_sectors < 1 ? nullptr : new CMeshBuilder;
     if (mesh == nullptr) {
         LogLine("Error: CSphereTool :: CreateSphere() = NULL");
         LogPlace(__FILE__, __LINE__);
@@ -68,7 +68,7 @@ CMeshBuilder* CSphereTool::CreateSphere() {
 }
 
 CMeshBuilder* CSphereTool::CreateUnwrapSphere(float firstRingRadius, float uScale, float vScale) {
-    CMeshBuilder* mesh = new CMeshBuilder;
+    CMeshBuilder* mesh = m_rings < 1 || m_sectors < 1 ? nullptr : new CMeshBuilder;
     if (mesh == nullptr) {
         LogLine("Error: CSphereTool :: CreateUnwrapSphere() = NULL");
         LogPlace(__FILE__, __LINE__);
@@ -126,4 +126,9 @@ CWJObject* CSphereTool::OnCreateStandaloneSphere() {
     object->CalcGeometry();
     delete mesh;
     return object;
+}
+
+CWJObject* CSphereTool::OnCreateSphere(CWJObject* previous) {
+    return CreateGeneratedObject(m_world, previous, m_track, "Error: CSphereTool :: OnCreateSphere() = NULL",
+                                 [this] { return CreateSphere(); });
 }

@@ -1,17 +1,24 @@
-// Water surfaces as objects. Here only what the world uses for its sea: the
-// sea surfaces and the under-water surface, flat ring discs around the
-// origin raised to the water level, built into objects the caller owns.
+// Water surfaces as objects.
 //
-// The world sets the fields of a local tool per surface: the water level,
-// the segment counts (sectors around and rings outwards), the texture
-// repeats and its own address for the texture look-ups.
+// Lake water: the Water panel clicks a contour point by point; each create
+// replaces the lake object by a flat grid at the water level over the
+// contour's extent, with an optional band of wave quads along the shore.
+//
+// Sea water: the world sets the fields of a local tool per surface (the
+// water level, the segment counts, the texture repeats and its own address
+// for the texture look-ups) and builds the sea surfaces and the under-water
+// surface, flat ring discs around the origin, into objects it owns.
 #pragma once
 
 #include <cstdint>
 
+#include "WJEngine2/Foundation/C2DVertex.h"
+#include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Modelling/GeneratedObject.h"
 
 class CLine;
+class CMeshBuilder;
 class CPolygonsGrid;
 class CSpaceVertex;
 class CWJObject;
@@ -21,11 +28,47 @@ class CWaterTool {
 public:
     WJ_CLASS_HEAP(CWaterTool)
 
-    CWaterTool() = default;
+    CWaterTool();
     // Deletes the lake contour.
     ~CWaterTool();
     CWaterTool(const CWaterTool&) = delete;
     CWaterTool& operator=(const CWaterTool&) = delete;
+
+    // Appends the position, moved to the water level, to the contour (made
+    // by the first point; logged when it cannot be).
+    void OnAddContourSegment(const CSpaceVertex& position);
+    void DeleteContour();
+    // Without a world or with a contour of 2 points or fewer: null, the
+    // previous object kept. Otherwise the previous object (when this tool
+    // made it and it is still in the world) is deleted and the new lake
+    // object returned: "water", kind 2, common material 4, the lake surface
+    // and, with waves, a second patch with the wave band; every polygon
+    // code 0x21001, every normal up, textures resolved. Null, logged, with
+    // nothing left in the world, when it cannot be built.
+    CWJObject* OnCreateWater(CWJObject* previous, const char* textureName, const char* normalMapName);
+    // Deletes the object when this tool made it and it is still in the world.
+    void DeleteWaterObject(CWJObject* object);
+    // The contour triangulated within itself; null without a contour of 3
+    // points or more, or (logged) when memory runs out.
+    CMeshBuilder* CreateWater();
+    // The wave band: per contour edge a quad from the inner points (wave
+    // length inside the corners on their bisectors) to the outer points
+    // (wave out length beyond the shore, raised by the wave height offset),
+    // textured with "waterwave.tga" when the world has it. Null without a
+    // contour of 3 points or more, or (logged) when memory runs out.
+    CMeshBuilder* CreateWaves();
+    // The lake plane over the mesh's extent, written into the grid.
+    void CreateWaterSurfaceFromMesh(const CMeshBuilder* mesh, CPolygonsGrid* grid);
+    // The lake plane (height segments x width segments vertices, one
+    // segment fewer each way, at least one) into the grid (logged when it
+    // cannot be made).
+    void CreateWaterSurfaceByPlane(const CSpaceVertex& corner, float width, float length, CPolygonsGrid* grid);
+    void ResetProjection();
+    // (x, z) of the position turned by the projection's rotation.
+    C2DVertex ProjectTo2D(const CSpaceVertex& position) const;
+    // The wave texture and its corner coordinates on layer 0. Nothing
+    // without a grid, a world or the texture.
+    void TextureWaves(CPolygonsGrid* grid);
 
     // Turn the object into a sea surface ("water": material kind 0x21001,
     // kind value 2, common material 4, layer 0 the water texture, layer 3
@@ -46,7 +89,13 @@ public:
     void TextureWaterGrid(CPolygonsGrid* grid, const char* textureName, const char* normalMapName);
     void TextureUnderwaterGrid(CPolygonsGrid* grid, const char* textureName);
 
+    // Set while the Water panel takes contour points.
+    std::uint8_t m_contourInput = 0;
+    std::uint8_t m_waves = 0;
     float m_waterLevel = 0.0f;
+    float m_waveLength = 1.0f;
+    float m_waveOutLength = 0.5f;
+    float m_waveHeightOffset = 0.25f;
     std::int32_t m_widthSegments = 24;   // sectors around the centre
     float m_texRepeatU = 1.0f;
     std::int32_t m_heightSegments = 12;  // rings outwards
@@ -55,12 +104,17 @@ public:
     // Handed to the surface builder; the disc's size follows from the ring
     // count alone.
     float m_seaSize = 2000.0f;
-    // Set while the Water panel takes contour points.
-    std::uint8_t m_contourInput = 0;
-    // The lake contour, owned; made by the first contour point.
+    // The lake contour, owned, no line of the world; made by the first
+    // contour point.
     CLine* m_contour = nullptr;
+    CMatrix4 m_projectionMatrix;
+    SGeneratedObjectTrack m_track;
 
 private:
+    // The lake plane of CreateWaterSurfaceByPlane as a mesh.
+    CMeshBuilder* CreateLakePlane(const CSpaceVertex& corner, float width, float length);
+    // The plane over the mesh's extent.
+    CMeshBuilder* CreateLakePlaneOverMesh(const CMeshBuilder& mesh);
     void BuildSurface(CWJObject* object, const char* name, bool water, const char* textureName,
                       const char* normalMapName);
     void TextureGrid(CPolygonsGrid* grid, const char* textureName, const char* normalMapName, bool water);

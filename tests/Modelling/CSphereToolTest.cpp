@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "tests/Modelling/MeshChecks.h"
 
 namespace {
 
@@ -80,4 +82,26 @@ TEST(CSphereTool, StandaloneSphereBelongsToNoWorld) {
     EXPECT_GT(grid->GetPolygon(0)->m_polygonID, 0u);
     EXPECT_NEAR(sphere->m_boxMin.y, -1.0f, 1e-5f);
     EXPECT_NEAR(sphere->m_boxMax.x, 1.0f, 1e-5f);
+}
+
+TEST(CSphereTool, RingOrSectorCountsBelowOneAreRejected) {
+    for (const auto& [rings, sectors] : {std::pair{0, 6}, std::pair{6, 0}, std::pair{-1, -1}}) {
+        CSphereTool tool;
+        tool.m_rings = rings;
+        tool.m_sectors = sectors;
+        EXPECT_EQ(tool.CreateSphere(), nullptr) << rings << " " << sectors;
+        EXPECT_EQ(tool.CreateUnwrapSphere(1.0f, 1.0f, 1.0f), nullptr) << rings << " " << sectors;
+    }
+}
+
+TEST(CSphereTool, EveryFaceLooksAwayFromTheCentre) {
+    for (const auto& [rings, sectors] : {std::pair{6, 6}, std::pair{5, 7}, std::pair{2, 3}}) {
+        SCOPED_TRACE(testing::Message() << rings << "x" << sectors);
+        CSphereTool tool;
+        tool.m_rings = rings;
+        tool.m_sectors = sectors;
+        MeshPtr mesh(tool.CreateSphere());
+        ASSERT_NE(mesh, nullptr);
+        ExpectFacing(*mesh, [](const CSpaceVertex& p) { return p; });
+    }
 }
