@@ -564,3 +564,43 @@ TEST_F(CEngineGridPicking, PolygonOrInstancePickMarksTheObjectOrThePlacedInstanc
     engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 0;
     EXPECT_EQ(engine.PickPolygonOrInstance(&camera, 410, 290, 1), nullptr);
 }
+
+TEST_F(CEngineGridPicking, SelectionsOnSampledPatchesAndPlacedInstances) {
+    CEngine local;
+    local.world = new CWorld;
+    // Two 3-unit patches side by side from the origin and, far away, a
+    // raised Bezier patch and a 1 x 1 grid at the origin placed again 8 units along +x.
+    CWJObject* pair = AddAdjacentPatchesObject(*local.world, 0.0f, 0.0f, 3.0f, 0.0f);
+    CWJObject* raised = AddSplinePatchObject(*local.world, -10.0f, 0.0f, 3.0f, 0.0f, 3.0f);
+    CWJObject* placed = AddPlacedInstanceObject(*local.world, 1, 8.0f, 0.0f, 0.0f);
+    ASSERT_NE(pair, nullptr);
+    ASSERT_NE(raised, nullptr);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(pair->GetPatchNum(), 2);
+    for (CWJObject* object : {pair, raised, placed}) object->m_frameVisible = object->m_picked = 1;
+
+    // A thin lasso around the shared edge x = 3 (pixel 460) holds vertices of
+    // both grids; the first patch is the result.
+    SetLasso(local, {{455.0f, 305.0f}, {465.0f, 305.0f}, {465.0f, 235.0f}, {455.0f, 235.0f}});
+    EXPECT_EQ(local.SelectGridPointsInLasso(&camera, 1), pair->GetPatch(0));
+    for (int p = 0; p < 2; ++p) {
+        CPolygonsGrid* grid = pair->GetPatch(p)->GetPolygonsGrid();
+        ASSERT_NE(grid, nullptr);
+        int selected = 0;
+        for (int i = 0; i < grid->GetVertexNum(); ++i) selected += grid->IsVertexSelected(i);
+        EXPECT_EQ(selected, 9) << "patch " << p;  // the nine grid vertices along the edge
+    }
+
+    // The polygon pick meets the raised middle of the sampled patch.
+    const CPatch* raisedPatch = raised->GetPatch(0);
+    EXPECT_EQ(local.PickPolygon(&camera, 400 - 170, 270, 1), raisedPatch);
+    ASSERT_NE(local.currentPolygon, nullptr);
+    CSpaceVertex centre;
+    local.currentPolygon->GetCentrePosition(&centre);
+    EXPECT_GT(centre.y, 1.0f);
+
+    // The placed instance is marked, not the object.
+    EXPECT_EQ(local.PickPolygonOrInstance(&camera, 400 + 20 * 8 + 10, 290, 2), placed->GetPatch(0));
+    EXPECT_EQ(placed->GetRefWJObject(0)->m_selected, 1);
+    EXPECT_EQ(placed->m_selectedOwn, 0);
+}
