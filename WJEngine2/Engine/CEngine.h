@@ -849,6 +849,36 @@ public:
     // refreshed. The first patch with a vertex hit, or null.
     CPatch* PickGridPoint(CCamera* camera, int x, int y, int mode);
     bool PickGridPointOfGrid(CPolygonsGrid* grid, CCamera* camera, int x, int y, int mode);
+    // The lasso selection on the objects the last pick marked (drawn and
+    // under the cursor; no other object filter): every main-grid vertex, as
+    // stored, gets the mode by whether it projects inside the closed lasso;
+    // in mode 1 selected unmarked objects are unselected completely. The
+    // world's selection flags are refreshed. The first patch with a vertex
+    // inside, or null.
+    CPatch* SelectGridPointsInLasso(CCamera* camera, int mode);
+    bool SelectGridPointsInLassoOfGrid(CPolygonsGrid* grid, CCamera* camera, int mode);
+    // The polygon pick on the marked objects that pass the filters, with the
+    // pick ray built here: each polygon under the cursor (inside the object's
+    // and the grid's boxes) gets the mode, other polygons are unselected in
+    // mode 1 unless the selection is kept; a polygon selected becomes the
+    // current polygon and its patch is marked selected. The first patch with
+    // a hit, or null.
+    CPatch* PickPolygon(CCamera* camera, int x, int y, int mode);
+    bool PickPolygonOfGrid(CPolygonsGrid* grid, CMatrix4* matrix, CCamera* camera, int x, int y, int mode);
+    // The grid-level pick that marks the object (object-level byte) or the
+    // placed instance hit. The first patch hit, or null.
+    CPatch* PickPolygonOrInstance(CCamera* camera, int x, int y, int mode);
+    // Applies the mode to the grid's selected flag by whether one of its
+    // polygons lies under the pick ray; true on a hit.
+    bool SelectGridIfPolygonUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera, int x, int y,
+                                        int mode);
+    // The first polygon found under the cursor (the last in index order of
+    // its grid) among the marked, filtered (and, with selectedOnly, selected)
+    // objects; no selection changes. Null when none.
+    CPolygon* FindPolygonUnderCursor(CCamera* camera, int x, int y, std::uint8_t selectedOnly);
+    CPolygon* FindPolygonUnderCursorInGrid(CPolygonsGrid* grid, CMatrix4* matrix, CCamera* camera, int x, int y);
+    bool IsPolygonUnderCursorOnScreen(CMatrix4* matrix, CCamera* camera, CPolygon* polygon, int x, int y,
+                                      CSpaceVertex* screen);
     // Sets the hidden flag of every selected polygon of every main grid; no
     // filter applies.
     void HideSelectedPolygons();

@@ -7,12 +7,14 @@
 #include <cstdint>
 
 #include "WJEngine2/Engine/EngineLineSupport.h"
+#include "WJEngine2/Foundation/C2DVertex.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/WJMath3DIntersect.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/World/CWorld.h"
 
 namespace {
@@ -105,10 +107,13 @@ bool CEngine::IsObjectBoxUnderCursor(CCamera* camera, CWJObject* object, CMatrix
     if (camera == nullptr || object == nullptr || matrix == nullptr) return false;
     const SOrientedBox& box = object->m_orientedBox;
     CSpaceVertex corners[8];
+    // The extents lie along the first, the third and the second axis.
+    constexpr int kExtentOfAxis[3] = {0, 2, 1};
     for (int k = 0; k < 8; ++k) {
         CSpaceVertex corner = object->m_centre;
         for (int axis = 0; axis < 3; ++axis) {
-            const float half = ((k >> axis) & 1) != 0 ? 0.5f * box.extents[axis] : -0.5f * box.extents[axis];
+            const float extent = box.extents[kExtentOfAxis[axis]];
+            const float half = ((k >> axis) & 1) != 0 ? 0.5f * extent : -0.5f * extent;
             corner.x += box.axes[axis].x * half;
             corner.y += box.axes[axis].y * half;
             corner.z += box.axes[axis].z * half;
@@ -259,4 +264,238 @@ CPatch* CEngine::PickGridPoint(CCamera* camera, int x, int y, int mode) {
     }
     world->UpdateSelectionFlags();
     return result;
+}
+
+namespace {
+
+bool IsMarked(const CWJObject* object) { return object->m_frameVisible != 0 && object->m_picked != 0; }
+
+// The patch's main grid when the patch takes part (monopolistic filter).
+CPolygonsGrid* EligibleGrid(const CPatch* patch, std::int32_t monopolisticMode) {
+    if (patch == nullptr || (monopolisticMode != 0 && patch->m_monopolistic == 0)) return nullptr;
+    return patch->GetPolygonsGrid();
+}
+
+}  // namespace
+
+bool CEngine::SelectGridPointsInLassoOfGrid(CPolygonsGrid* grid, CCamera* camera, int mode) {
+    if (grid == nullptr || camera == nullptr) return false;
+    const int count = std::clamp(static_cast<int>(lassoPointCount), 0, kLassoPoints);
+    C2DVertex contour[kLassoPoints];
+    for (int i = 0; i < count; ++i) {
+        contour[i].x = lassoPoints[i].x;
+        contour[i].y = lassoPoints[i].y;
+    }
+    grid->SetSelected(0);
+    bool any = false;
+    for (int i = 0; i < grid->GetVertexNum(); ++i) {
+        const CSpaceVertex* position = grid->GetVertex(i);
+        if (position == nullptr) continue;
+        float screen[2] = {0.0f, 0.0f};
+        const bool inside = camera->WorldToScreen(position, &screen[0], &screen[1]) != 0 && count > 0 &&
+                            IsPointInsideContour(contour, count, screen) != 0;
+        if (inside) any = true;
+        std::uint8_t value = grid->IsVertexSelected(i);
+        if (engine_lines::ApplyMode(mode, inside, &value)) grid->SetVertexSelected(i, value);
+    }
+    return any;
+}
+
+CPatch* CEngine::SelectGridPointsInLasso(CCamera* camera, int mode) {
+    if (camera == nullptr || world == nullptr || world->GetWJObjectList() == nullptr) return nullptr;
+    if (displayClasses[kSplSurfPolygonsGrid].operation == 0) return nullptr;
+    CPatch* result = nullptr;
+    for (int o = 0; o < world->GetWJObjectNum(); ++o) {
+        CWJObject* object = world->GetWJObject(o);
+        if (object == nullptr || object->GetPatchList() == nullptr) continue;
+        if (!IsMarked(object)) {
+            if (mode == 1 && object->IsSelected() != 0) UnselectObjectCompletely(object);
+            continue;
+        }
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            CPolygonsGrid* grid = EligibleGrid(patch, monopolisticMode);
+            if (grid == nullptr) continue;
+            if (SelectGridPointsInLassoOfGrid(grid, camera, mode) && result == nullptr) result = patch;
+        }
+    }
+    world->UpdateSelectionFlags();
+    return result;
+}
+
+bool CEngine::IsPolygonUnderCursorOnScreen(CMatrix4* matrix, CCamera* camera, CPolygon* polygon, int x, int y,
+                                           CSpaceVertex* screen) {
+    return IsPolygonUnderCursor(matrix, camera, polygon, x, y, screen, nullptr);
+}
+
+bool CEngine::PickPolygonOfGrid(CPolygonsGrid* grid, CMatrix4* matrix, CCamera* camera, int x, int y, int mode) {
+    if (grid == nullptr || matrix == nullptr || camera == nullptr) return false;
+    grid->SetSelected(0);
+    const bool boxHit = IsGridBoxUnderCursor(matrix, grid, camera);
+    bool any = false;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        CPolygon* polygon = grid->GetPolygon(i);
+        if (polygon == nullptr) continue;
+        if (pickedItem == nullptr || pickedItem == polygon) {
+            CSpaceVertex screen;
+            const bool hit = boxHit && IsPolygonUnderCursorOnScreen(matrix, camera, polygon, x, y, &screen);
+            std::uint8_t value = polygon->m_selected;
+            if (engine_lines::ApplyMode(mode, hit, &value)) polygon->m_selected = value;
+            if (hit) {
+                any = true;
+                if (mode == 1 || mode == 2) currentPolygon = polygon;
+            }
+        } else if (mode == 1 && surfacePick == 0) {
+            polygon->m_selected = 0;
+        }
+    }
+    return any;
+}
+
+CPatch* CEngine::PickPolygon(CCamera* camera, int x, int y, int mode) {
+    if (camera == nullptr || world == nullptr || world->GetWJObjectList() == nullptr) return nullptr;
+    if (displayClasses[kSplSurfPolygonsGrid].operation == 0) return nullptr;
+    camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
+    CPatch* result = nullptr;
+    for (int o = 0; o < world->GetWJObjectNum(); ++o) {
+        CWJObject* object = world->GetWJObject(o);
+        if (object == nullptr || object->GetPatchList() == nullptr) continue;
+        if (!IsMarked(object)) {
+            if (mode == 1 && object->IsSelected() != 0) UnselectObjectCompletely(object);
+            continue;
+        }
+        if (!IsGridPickEligible(object)) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            CPolygonsGrid* grid = EligibleGrid(patch, monopolisticMode);
+            if (grid == nullptr) continue;
+            if (PickResultExcludesGrid(grid)) {
+                if (mode != 1 || surfacePick != 0) continue;
+                grid->SelectAll(0);
+            } else if (IsObjectBoxUnderCursor(camera, object, &object->m_objectMatrix) &&
+                       PickPolygonOfGrid(grid, &object->m_objectMatrix, camera, x, y, mode)) {
+                patch->SetSelected(1);
+                if (result == nullptr) result = patch;
+            } else if (mode == 1 && object->IsSelected() != 0) {
+                grid->SetSelected(0);
+                grid->SelectAll(0);
+            }
+            object->UpdateSelectionFlag();
+        }
+    }
+    world->UpdateSelectionFlags();
+    return result;
+}
+
+bool CEngine::SelectGridIfPolygonUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera, int x, int y,
+                                             int mode) {
+    if (matrix == nullptr || grid == nullptr || camera == nullptr) return false;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        CPolygon* polygon = grid->GetPolygon(i);
+        if (polygon == nullptr) continue;
+        if (pickedItem != nullptr && pickedItem != polygon) {
+            if (mode == 1) polygon->m_selected = 0;
+            continue;
+        }
+        CSpaceVertex screen;
+        const bool hit = IsPolygonUnderCursorOnScreen(matrix, camera, polygon, x, y, &screen);
+        std::uint8_t value = grid->IsSelected();
+        if (engine_lines::ApplyMode(mode, hit, &value)) grid->SetSelected(value);
+        if (hit) return true;
+    }
+    return false;
+}
+
+CPatch* CEngine::PickPolygonOrInstance(CCamera* camera, int x, int y, int mode) {
+    if (camera == nullptr || world == nullptr || world->GetWJObjectList() == nullptr) return nullptr;
+    if (displayClasses[kSplSurfPolygonsGrid].operation == 0) return nullptr;
+    camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
+    CPatch* result = nullptr;
+    for (int o = 0; o < world->GetWJObjectNum(); ++o) {
+        CWJObject* object = world->GetWJObject(o);
+        if (object == nullptr || object->GetPatchList() == nullptr) continue;
+        if (!IsMarked(object)) {
+            if (mode == 1 && object->IsSelected() != 0) UnselectObjectCompletely(object);
+            continue;
+        }
+        if (!IsGridPickEligible(object) || !IsObjectInView(camera, object)) continue;
+        if (mode == 1 && object->IsSelected() != 0) UnselectObjectCompletely(object);
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            CPolygonsGrid* grid = EligibleGrid(patch, monopolisticMode);
+            if (grid == nullptr) continue;
+            grid->SelectAll(0);
+            if (PickResultExcludesGrid(grid)) {
+                if (mode != 1) continue;
+                grid->SetSelected(0);
+                object->UpdateSelectionFlag();
+                continue;
+            }
+            std::uint8_t* target = nullptr;
+            bool counts = false;
+            CMatrix4* own = &object->m_objectMatrix;
+            if (IsObjectBoxUnderCursor(camera, object, own) &&
+                SelectGridIfPolygonUnderCursor(own, grid, camera, x, y, mode)) {
+                if (mode == 3) {
+                    UnselectObjectCompletely(object);
+                    counts = true;
+                } else {
+                    target = &object->m_selectedOwn;
+                }
+            } else {
+                for (int r = 0; r < object->GetRefWJObjectNum() && target == nullptr; ++r) {
+                    CWJObjectRef* ref = object->GetRefWJObject(r);
+                    if (ref == nullptr) continue;
+                    if (IsObjectBoxUnderCursor(camera, object, &ref->m_matrix) &&
+                        SelectGridIfPolygonUnderCursor(&ref->m_matrix, grid, camera, x, y, mode)) {
+                        target = &ref->m_selected;
+                    } else if (mode == 1 && object->IsSelected() != 0) {
+                        UnselectObjectCompletely(object);
+                    }
+                }
+                if (target == nullptr) continue;
+            }
+            if (target != nullptr) {
+                patch->SetSelected(1);
+                if (grid->IsSelected() != 0) *target = 1;
+                counts = true;
+            }
+            if (counts && result == nullptr) result = patch;
+            object->UpdateSelectionFlag();
+        }
+    }
+    world->UpdateSelectionFlags();
+    return result;
+}
+
+CPolygon* CEngine::FindPolygonUnderCursorInGrid(CPolygonsGrid* grid, CMatrix4* matrix, CCamera* camera, int x,
+                                                int y) {
+    if (grid == nullptr || matrix == nullptr || camera == nullptr) return nullptr;
+    CPolygon* found = nullptr;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        CPolygon* polygon = grid->GetPolygon(i);
+        if (polygon == nullptr || (pickedItem != nullptr && pickedItem != polygon)) continue;
+        CSpaceVertex screen;
+        if (IsPolygonUnderCursorOnScreen(matrix, camera, polygon, x, y, &screen)) found = polygon;
+    }
+    return found;
+}
+
+CPolygon* CEngine::FindPolygonUnderCursor(CCamera* camera, int x, int y, std::uint8_t selectedOnly) {
+    if (camera == nullptr || world == nullptr || world->GetWJObjectList() == nullptr) return nullptr;
+    if (displayClasses[kSplSurfPolygonsGrid].operation == 0) return nullptr;
+    camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
+    for (int o = 0; o < world->GetWJObjectNum(); ++o) {
+        CWJObject* object = world->GetWJObject(o);
+        if (object == nullptr || !IsMarked(object) || !IsGridPickEligible(object)) continue;
+        if (selectedOnly != 0 && object->IsSelected() == 0) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPolygonsGrid* grid = EligibleGrid(object->GetPatch(p), monopolisticMode);
+            if (grid == nullptr || PickResultExcludesGrid(grid)) continue;
+            if (!IsObjectBoxUnderCursor(camera, object, &object->m_objectMatrix)) continue;
+            CPolygon* found = FindPolygonUnderCursorInGrid(grid, &object->m_objectMatrix, camera, x, y);
+            if (found != nullptr) return found;
+        }
+    }
+    return nullptr;
 }

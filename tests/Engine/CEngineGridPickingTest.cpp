@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Engine/EngineWorldSupport.h"
@@ -190,9 +192,10 @@ TEST_F(CEngineGridPicking, BoxTestsFollowTheMatrixAndTheObjectsOrientation) {
     object->m_orientedBox.axes[0] = CVector3(s, 0, s);
     object->m_orientedBox.axes[1] = CVector3(0, 1, 0);
     object->m_orientedBox.axes[2] = CVector3(-s, 0, s);
+    // The extents lie along the first, the third and the second axis.
     object->m_orientedBox.extents[0] = 4.0f;
-    object->m_orientedBox.extents[1] = 2.0f;
-    object->m_orientedBox.extents[2] = 4.0f;
+    object->m_orientedBox.extents[1] = 4.0f;
+    object->m_orientedBox.extents[2] = 2.0f;
     CMatrix4 identity = Translation(0, 0, 0);
     struct BoxCase {
         float wx, wz;
@@ -282,4 +285,322 @@ TEST_F(CEngineGridPicking, PointPickWorksOnMarkedObjectsAndClearsSelectedUnmarke
     EXPECT_NE(marked->IsSelected(), 0);
     engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 0;
     EXPECT_EQ(engine.PickGridPoint(&camera, 421, 279, 1), nullptr);
+}
+
+namespace {
+
+// The polygon of the grid whose stored corners hold the world point (x, z)
+// in the ground plane.
+CPolygon* PolygonAt(CPolygonsGrid* grid, float x, float z) {
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        CPolygon* polygon = grid->GetPolygon(i);
+        float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+        for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+            const CSpaceVertex* v = polygon->GetSpaceVertex(k);
+            minX = std::min(minX, v->x);
+            maxX = std::max(maxX, v->x);
+            minZ = std::min(minZ, v->z);
+            maxZ = std::max(maxZ, v->z);
+        }
+        if (minX < x && x < maxX && minZ < z && z < maxZ) return polygon;
+    }
+    return nullptr;
+}
+
+std::vector<int> PolygonSelection(const CPolygonsGrid* grid) {
+    std::vector<int> out;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) out.push_back(grid->GetPolygon(i)->m_selected);
+    return out;
+}
+
+void SetLasso(CEngine& engine, std::initializer_list<std::pair<float, float>> points) {
+    engine.lassoPointCount = 0;
+    for (const auto& [x, y] : points) engine.lassoPoints[engine.lassoPointCount++] = P(x, y, 0.0f);
+}
+
+}  // namespace
+
+TEST_F(CEngineGridPicking, LassoSelectsStoredVerticesOfMarkedObjectsWhateverTheOtherFilters) {
+    // The 3 x 3 vertices show at (400 + 20 c, 300 - 20 r). The triangle holds
+    // (400, 300), (420, 300) and (400, 280) only; the matrix is not applied.
+    CWJObject* object = engine.world->GetWJObject(0);
+    object->m_objectMatrix = Translation(5.0f, 0.0f, 0.0f);
+    CPolygonsGrid* grid = MainGrid(object);
+    SetLasso(engine, {{390.0f, 310.0f}, {435.0f, 310.0f}, {390.0f, 265.0f}});
+    using Bytes = std::vector<std::uint8_t>;
+    auto selection = [&] {
+        Bytes out;
+        for (int i = 0; i < grid->GetVertexNum(); ++i) out.push_back(grid->IsVertexSelected(i));
+        return out;
+    };
+    const Bytes inside = {1, 1, 0, 1, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        int mode;
+        std::uint8_t before;
+        std::function<void()> setUp;
+        bool found;
+        Bytes after;
+    } cases[] = {
+        {"mode 1", 1, 1, [] {}, true, inside},
+        {"mode 2", 2, 0, [] {}, true, inside},
+        {"mode 3", 3, 1, [] {}, true, {0, 0, 1, 0, 1, 1, 1, 1, 1}},
+        {"mode 7", 7, 0, [] {}, true, Bytes(9, 0)},
+        // The object filters do not apply here.
+        {"hidden", 1, 0, [&] { object->m_hidden = 1; }, true, inside},
+        {"frozen", 1, 0, [&] { object->m_frozen = 1; }, true, inside},
+        {"kind off", 1, 0, [&] { engine.objectTypeOperation[0] = 0; }, true, inside},
+        {"patch not a member", 1, 1, [&] { engine.monopolisticMode = 1; }, false, Bytes(9, 1)},
+        {"not drawn", 2, 0, [&] { object->m_frameVisible = 0; }, false, Bytes(9, 0)},
+        {"not under the cursor", 2, 0, [&] { object->m_picked = 0; }, false, Bytes(9, 0)},
+        {"polygon filter off", 1, 1, [&] { engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 0; },
+         false, Bytes(9, 1)},
+        {"no lasso", 2, 0, [&] { engine.lassoPointCount = 0; }, false, Bytes(9, 0)},
+    };
+    for (const Case& c : cases) {
+        object->m_hidden = object->m_frozen = 0;
+        object->m_frameVisible = object->m_picked = 1;
+        engine.objectTypeOperation[0] = 1;
+        engine.monopolisticMode = 0;
+        engine.lassoPointCount = 3;
+        engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 1;
+        for (int i = 0; i < grid->GetVertexNum(); ++i) grid->SetVertexSelected(i, c.before);
+        c.setUp();
+        EXPECT_EQ(engine.SelectGridPointsInLasso(&camera, c.mode), c.found ? object->GetPatch(0) : nullptr) << c.name;
+        EXPECT_EQ(selection(), c.after) << c.name;
+    }
+    EXPECT_EQ(engine.SelectGridPointsInLasso(nullptr, 1), nullptr);
+}
+
+TEST_F(CEngineGridPicking, LassoInModeOneUnselectsOnlySelectedUnmarkedObjects) {
+    CWJObject* marked = engine.world->GetWJObject(0);
+    marked->m_frameVisible = marked->m_picked = 1;
+    CWJObject* plain = AddFlatGridObject(*engine.world, 1, 10.0f, 0.0f, 0.0f);
+    CWJObject* selected = AddFlatGridObject(*engine.world, 1, 20.0f, 0.0f, 0.0f);
+    SetLasso(engine, {{390.0f, 310.0f}, {435.0f, 310.0f}, {390.0f, 265.0f}});
+    MainGrid(plain)->SetVertexSelected(0, 1);
+    plain->m_selectionFlag = 0;  // a stale flag: the object counts as unselected
+    MainGrid(selected)->SetVertexSelected(0, 1);
+    selected->UpdateSelectionFlag();
+    ASSERT_NE(selected->IsSelected(), 0);
+    EXPECT_EQ(engine.SelectGridPointsInLasso(&camera, 1), marked->GetPatch(0));
+    EXPECT_EQ(MainGrid(plain)->IsVertexSelected(0), 1);
+    EXPECT_EQ(MainGrid(selected)->IsVertexSelected(0), 0);
+    EXPECT_EQ(selected->IsSelected(), 0);
+    EXPECT_NE(marked->IsSelected(), 0);  // the world's flags were refreshed
+}
+
+TEST_F(CEngineGridPicking, PolygonPickAppliesTheModeToThePolygonUnderTheCursor) {
+    CWJObject* object = engine.world->GetWJObject(0);
+    object->m_frameVisible = object->m_picked = 1;
+    CPolygonsGrid* grid = MainGrid(object);
+    CPolygon* target = PolygonAt(grid, 0.5f, 0.5f);
+    CPolygon* other = PolygonAt(grid, 1.5f, 1.5f);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(other, nullptr);
+    struct Case {
+        const char* name;
+        int mode;
+        std::uint8_t targetBefore, otherBefore;
+        std::function<void()> setUp;
+        bool found;
+        int targetAfter, otherAfter;
+        bool current;
+    } cases[] = {
+        {"mode 1", 1, 0, 1, [] {}, true, 1, 0, true},
+        {"mode 2", 2, 0, 1, [] {}, true, 1, 1, true},
+        {"mode 3", 3, 1, 1, [] {}, true, 0, 1, false},
+        {"mode 5", 5, 0, 1, [] {}, true, 0, 1, false},
+        {"hidden polygon", 2, 0, 0, [&] { target->m_closed = 1; }, false, 0, 0, false},
+        {"hidden polygon shown", 2, 0, 0, [&] {
+             target->m_closed = 1;
+             engine.closedPolygonsOperation = 1;
+         }, true, 1, 0, true},
+        {"hidden object", 2, 0, 0, [&] { object->m_hidden = 1; }, false, 0, 0, false},
+        {"frozen object", 2, 0, 0, [&] { object->m_frozen = 1; }, false, 0, 0, false},
+        {"kind off", 2, 0, 0, [&] { engine.objectTypeOperation[0] = 0; }, false, 0, 0, false},
+        {"not a member", 2, 0, 0, [&] { engine.monopolisticMode = 1; }, false, 0, 0, false},
+        {"unmarked", 2, 0, 0, [&] { object->m_picked = 0; }, false, 0, 0, false},
+        // The pick result holds the target: the other polygon is kept only
+        // with keep-selection.
+        {"kept", 1, 0, 1, [&] {
+             engine.pickedItem = target;
+             engine.surfacePick = 1;
+         }, true, 1, 1, true},
+        {"not kept", 1, 0, 1, [&] { engine.pickedItem = target; }, true, 1, 0, true},
+        // The result holds the other polygon: the target cannot be hit.
+        {"result is another polygon", 2, 0, 0, [&] { engine.pickedItem = other; }, false, 0, 0, false},
+        // An item of another kind: mode 1 clears the grid, mode 2 skips it.
+        {"another item, mode 1", 1, 1, 1, [&] { engine.pickedItem = engine.world; }, false, 0, 0, false},
+        {"another item, mode 1 kept", 1, 1, 1, [&] {
+             engine.pickedItem = engine.world;
+             engine.surfacePick = 1;
+         }, false, 1, 1, false},
+        {"another item, mode 2", 2, 0, 1, [&] { engine.pickedItem = engine.world; }, false, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        object->m_hidden = object->m_frozen = 0;
+        object->m_frameVisible = object->m_picked = 1;
+        object->GetPatch(0)->SetSelected(0);
+        target->m_closed = 0;
+        engine.closedPolygonsOperation = 0;
+        engine.objectTypeOperation[0] = 1;
+        engine.monopolisticMode = 0;
+        engine.pickedItem = nullptr;
+        engine.surfacePick = 0;
+        engine.currentPolygon = nullptr;
+        grid->SelectAll(0);
+        target->m_selected = c.targetBefore;
+        other->m_selected = c.otherBefore;
+        c.setUp();
+        EXPECT_EQ(engine.PickPolygon(&camera, 410, 290, c.mode), c.found ? object->GetPatch(0) : nullptr) << c.name;
+        EXPECT_EQ(target->m_selected, c.targetAfter) << c.name;
+        EXPECT_EQ(other->m_selected, c.otherAfter) << c.name;
+        EXPECT_EQ(engine.currentPolygon, c.current ? target : nullptr) << c.name;
+        EXPECT_EQ(object->GetPatch(0)->IsSelected(), c.found ? 1 : 0) << c.name;
+        EXPECT_EQ(object->IsSelected() != 0, c.targetAfter + c.otherAfter > 0) << c.name;
+    }
+    engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 0;
+    EXPECT_EQ(engine.PickPolygon(&camera, 410, 290, 1), nullptr);
+    EXPECT_EQ(engine.PickPolygon(nullptr, 410, 290, 1), nullptr);
+}
+
+TEST_F(CEngineGridPicking, PolygonPickInModeOneClearsSelectedObjectsItMisses) {
+    CWJObject* hit = engine.world->GetWJObject(0);
+    CWJObject* missed = AddFlatGridObject(*engine.world, 1, 10.0f, 0.0f, 0.0f);
+    CWJObject* unmarked = AddFlatGridObject(*engine.world, 1, 20.0f, 0.0f, 0.0f);
+    hit->m_frameVisible = hit->m_picked = 1;
+    missed->m_frameVisible = missed->m_picked = 1;
+    for (CWJObject* object : {missed, unmarked}) {
+        MainGrid(object)->GetPolygon(0)->m_selected = 1;
+        object->UpdateSelectionFlag();
+    }
+    EXPECT_EQ(engine.PickPolygon(&camera, 410, 290, 2), hit->GetPatch(0));
+    EXPECT_EQ(MainGrid(missed)->GetPolygon(0)->m_selected, 1);
+    EXPECT_EQ(MainGrid(unmarked)->GetPolygon(0)->m_selected, 1);
+    EXPECT_EQ(engine.PickPolygon(&camera, 410, 290, 1), hit->GetPatch(0));
+    EXPECT_EQ(MainGrid(missed)->GetPolygon(0)->m_selected, 0);
+    EXPECT_EQ(MainGrid(unmarked)->GetPolygon(0)->m_selected, 0);
+    EXPECT_EQ(missed->IsSelected(), 0);
+    EXPECT_EQ(unmarked->IsSelected(), 0);
+}
+
+TEST_F(CEngineGridPicking, FindingThePolygonGivesTheLastInIndexOrderAndChangesNothing) {
+    // Two stacked quads over the same ground square at heights 0 and 1.
+    CEngine local;
+    local.world = new CWorld;
+    CWJObject* object = AddGridObject(*local.world, {GroundQuad(0, 0, 1, 0), GroundQuad(0, 0, 1, 1)});
+    ASSERT_NE(object, nullptr);
+    object->m_objectMatrix.SetIdentity();
+    object->CalcGeometry();
+    object->m_frameVisible = object->m_picked = 1;
+    CPolygonsGrid* grid = MainGrid(object);
+    CPolygon* lower = grid->GetPolygon(0);
+    CPolygon* upper = grid->GetPolygon(1);
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::uint8_t selectedOnly;
+        int x;
+        CPolygon* expected;
+    } cases[] = {
+        {"last in index order", [] {}, 0, 410, upper},
+        {"beside the quads", [] {}, 0, 430, nullptr},
+        {"the pick result's polygon only", [&] { local.pickedItem = lower; }, 0, 410, lower},
+        {"an item of another kind", [&] { local.pickedItem = local.world; }, 0, 410, nullptr},
+        {"selected only, unselected object", [] {}, 1, 410, nullptr},
+        {"selected only, selected object", [&] { object->m_selectionFlag = 1; }, 1, 410, upper},
+        {"frozen", [&] { object->m_frozen = 1; }, 0, 410, nullptr},
+        {"unmarked", [&] { object->m_frameVisible = 0; }, 0, 410, nullptr},
+    };
+    for (const Case& c : cases) {
+        local.pickedItem = nullptr;
+        object->m_frozen = 0;
+        object->m_frameVisible = 1;
+        object->m_selectionFlag = 0;
+        c.setUp();
+        EXPECT_EQ(local.FindPolygonUnderCursor(&camera, c.x, 290, c.selectedOnly), c.expected) << c.name;
+        EXPECT_EQ(PolygonSelection(grid), (std::vector<int>{0, 0})) << c.name;
+    }
+    EXPECT_EQ(local.FindPolygonUnderCursor(nullptr, 410, 290, 0), nullptr);
+}
+
+TEST_F(CEngineGridPicking, PolygonOrInstancePickMarksTheObjectOrThePlacedInstanceHit) {
+    CWJObject* object = engine.world->GetWJObject(0);
+    CWJObjectRef* instance = object->AddNewRefWJObject();
+    ASSERT_NE(instance, nullptr);
+    instance->m_matrix = Translation(10.0f, 0.0f, 0.0f);
+    CPolygonsGrid* grid = MainGrid(object);
+    struct Case {
+        const char* name;
+        int x, mode;
+        std::uint8_t ownBefore;
+        bool found;
+        int ownAfter, instanceAfter, gridAfter;
+    } cases[] = {
+        {"object, mode 1", 410, 1, 0, true, 1, 0, 1},
+        {"object, mode 2", 410, 2, 0, true, 1, 0, 1},
+        {"instance, mode 1", 610, 1, 1, true, 0, 1, 1},
+        {"instance, mode 2", 610, 2, 1, true, 1, 1, 1},
+        {"object, mode 3", 410, 3, 1, true, 0, 0, 0},
+        {"nothing, mode 1", 700, 1, 1, false, 0, 0, 0},
+        {"nothing, mode 2", 700, 2, 1, false, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        object->m_frameVisible = object->m_picked = 1;
+        object->m_selectedOwn = c.ownBefore;
+        instance->m_selected = 0;
+        grid->SetSelected(0);
+        object->GetPatch(0)->SetSelected(0);
+        grid->GetPolygon(0)->m_selected = 1;
+        object->UpdateSelectionFlag();
+        EXPECT_EQ(engine.PickPolygonOrInstance(&camera, c.x, 290, c.mode), c.found ? object->GetPatch(0) : nullptr)
+            << c.name;
+        EXPECT_EQ(object->m_selectedOwn, c.ownAfter) << c.name;
+        EXPECT_EQ(instance->m_selected, c.instanceAfter) << c.name;
+        EXPECT_EQ(grid->IsSelected(), c.gridAfter) << c.name;
+        EXPECT_EQ(grid->GetPolygon(0)->m_selected, 0) << c.name;  // the grid is selected as a whole
+    }
+    engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 0;
+    EXPECT_EQ(engine.PickPolygonOrInstance(&camera, 410, 290, 1), nullptr);
+}
+
+TEST_F(CEngineGridPicking, SelectionsOnSampledPatchesAndPlacedInstances) {
+    CEngine local;
+    local.world = new CWorld;
+    // Two 3-unit patches side by side from the origin and, far away, a
+    // raised Bezier patch and a 1 x 1 grid at the origin placed again 8 units along +x.
+    CWJObject* pair = AddAdjacentPatchesObject(*local.world, 0.0f, 0.0f, 3.0f, 0.0f);
+    CWJObject* raised = AddSplinePatchObject(*local.world, -10.0f, 0.0f, 3.0f, 0.0f, 3.0f);
+    CWJObject* placed = AddPlacedInstanceObject(*local.world, 1, 8.0f, 0.0f, 0.0f);
+    ASSERT_NE(pair, nullptr);
+    ASSERT_NE(raised, nullptr);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(pair->GetPatchNum(), 2);
+    for (CWJObject* object : {pair, raised, placed}) object->m_frameVisible = object->m_picked = 1;
+
+    // A thin lasso around the shared edge x = 3 (pixel 460) holds vertices of
+    // both grids; the first patch is the result.
+    SetLasso(local, {{455.0f, 305.0f}, {465.0f, 305.0f}, {465.0f, 235.0f}, {455.0f, 235.0f}});
+    EXPECT_EQ(local.SelectGridPointsInLasso(&camera, 1), pair->GetPatch(0));
+    for (int p = 0; p < 2; ++p) {
+        CPolygonsGrid* grid = pair->GetPatch(p)->GetPolygonsGrid();
+        ASSERT_NE(grid, nullptr);
+        int selected = 0;
+        for (int i = 0; i < grid->GetVertexNum(); ++i) selected += grid->IsVertexSelected(i);
+        EXPECT_EQ(selected, 9) << "patch " << p;  // the nine grid vertices along the edge
+    }
+
+    // The polygon pick meets the raised middle of the sampled patch.
+    const CPatch* raisedPatch = raised->GetPatch(0);
+    EXPECT_EQ(local.PickPolygon(&camera, 400 - 170, 270, 1), raisedPatch);
+    ASSERT_NE(local.currentPolygon, nullptr);
+    CSpaceVertex centre;
+    local.currentPolygon->GetCentrePosition(&centre);
+    EXPECT_GT(centre.y, 1.0f);
+
+    // The placed instance is marked, not the object.
+    EXPECT_EQ(local.PickPolygonOrInstance(&camera, 400 + 20 * 8 + 10, 290, 2), placed->GetPatch(0));
+    EXPECT_EQ(placed->GetRefWJObject(0)->m_selected, 1);
+    EXPECT_EQ(placed->m_selectedOwn, 0);
 }

@@ -1,19 +1,23 @@
-// The grid-point rectangle selection over the shared terrain world of about
-// one million triangles (128 tiles of 64 x 64 quads) and over half of it:
-// the time of each and their ratio, which stays within 2.2 while the cost is
-// linear in the vertices. Built with the tests, run by hand.
+// The grid-point rectangle and lasso selections over the shared terrain world
+// of about one million triangles (128 tiles of 64 x 64 quads) and over half
+// of it: the time of each and their ratio, which stays within 2.2 while the
+// cost is linear in the vertices. Built with the tests, run by hand.
 #include <benchmark/benchmark.h>
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/bench/BenchWorldBuilder.h"
 
 namespace {
 
-// The top view over the whole world with a rectangle holding half of the
-// screen, so that about half the vertices fall inside.
-double SelectSeconds(int tiles) {
+enum class Selection { Rect, Lasso };
+
+// The top view over the whole world with a rectangle, or a lasso of the same
+// shape, holding half of the screen, so that about half the vertices fall
+// inside. The lasso works on the objects the last pick marked: all of them.
+double SelectSeconds(int tiles, Selection selection) {
     CEngine engine;
     engine.world = new CWorld;
     if (!BuildTerrainWorld(engine, tiles, 64)) return 0.0;
@@ -24,24 +28,39 @@ double SelectSeconds(int tiles) {
     camera.SetScaleX(1.0f);
     camera.SetScaleY(1.0f);
     camera.SetScreenOffset(0.0f, 0.0f);
-    engine.rectangleScreenStart[0] = -1.0e6f;
-    engine.rectangleScreenStart[1] = -1.0e6f;
-    engine.rectangleScreenEnd[0] = 800.0f;
-    engine.rectangleScreenEnd[1] = 1.0e6f;
-    return SecondsOf([&] { engine.SelectGridPointsInRect(&camera, 1); });
+    if (selection == Selection::Rect) {
+        engine.rectangleScreenStart[0] = -1.0e6f;
+        engine.rectangleScreenStart[1] = -1.0e6f;
+        engine.rectangleScreenEnd[0] = 800.0f;
+        engine.rectangleScreenEnd[1] = 1.0e6f;
+        return SecondsOf([&] { engine.SelectGridPointsInRect(&camera, 1); });
+    }
+    for (int o = 0; o < engine.world->GetWJObjectNum(); ++o) {
+        CWJObject* object = engine.world->GetWJObject(o);
+        object->m_frameVisible = object->m_picked = 1;
+    }
+    const float corners[4][2] = {{-1.0e6f, -1.0e6f}, {800.0f, -1.0e6f}, {800.0f, 1.0e6f}, {-1.0e6f, 1.0e6f}};
+    engine.lassoPointCount = 0;
+    for (const auto& corner : corners) engine.lassoPoints[engine.lassoPointCount++].Set(corner[0], corner[1], 0.0f);
+    return SecondsOf([&] { engine.SelectGridPointsInLasso(&camera, 1); });
 }
 
-void BM_SelectGridPointsInRectHalfAndFull(benchmark::State& state) {
+void RunHalfAndFull(benchmark::State& state, Selection selection) {
     for (auto _ : state) {
-        const double half = SelectSeconds(64);
-        const double full = SelectSeconds(128);
+        const double half = SelectSeconds(64, selection);
+        const double full = SelectSeconds(128, selection);
         state.SetIterationTime(half + full);
         state.counters["half_s"] = half;
         state.counters["full_s"] = full;
         state.counters["ratio"] = full / half;
     }
 }
+
+void BM_SelectGridPointsInRectHalfAndFull(benchmark::State& state) { RunHalfAndFull(state, Selection::Rect); }
 BENCHMARK(BM_SelectGridPointsInRectHalfAndFull)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_SelectGridPointsInLassoHalfAndFull(benchmark::State& state) { RunHalfAndFull(state, Selection::Lasso); }
+BENCHMARK(BM_SelectGridPointsInLassoHalfAndFull)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -84,3 +84,19 @@ inline CSplineSurface* AddKnotPoints(CWJObject* object, const std::vector<CSpace
 // flat at the height, from the corner (x, z) towards +x and +z; identity
 // matrix; bounds computed. The world's object index is rebuilt. Null when it cannot be made.
 CWJObject* AddFlatGridObject(CWorld& world, int n, float x, float z, float height);
+
+// A landscape object with one patch whose surface is a 4 x 4 Bezier patch
+// over the square of the size from the corner (x, z) towards +x and +z: its
+// control points lie on the square's 4 x 4 lattice at the height, the four
+// inner ones raised by `bump`. The main grid samples it 8 x 8; identity
+// matrix; bounds computed. Null when it cannot be made.
+CWJObject* AddSplinePatchObject(CWorld& world, float x, float z, float size, float height, float bump);
+
+// A landscape object with two such patches side by side along +x, the second
+// starting where the first ends: their surfaces share the edge at x + size
+// (the same four control points) and their grids the vertices along it.
+CWJObject* AddAdjacentPatchesObject(CWorld& world, float x, float z, float size, float height);
+
+// AddFlatGridObject with one placed instance whose reference matrix moves it
+// by (dx, dy, dz). The instance is the object's reference 0.
+CWJObject* AddPlacedInstanceObject(CWorld& world, int n, float dx, float dy, float dz);
