@@ -778,6 +778,27 @@ public:
     void ScaleLinePoints(CLine* line, CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
                          int mode);
 
+    // ---- Vertex and edge snapping (CEngineGridTransforms.cpp) --------------
+
+    // What the last FindPolygonVertexNear found: the vertex's index within
+    // the polygon and its position; both indices -1 when nothing was found.
+    struct SnapResult {
+        std::int32_t vertexIndex = -1;
+        std::int32_t edgeIndex = -1;
+        CSpaceVertex position;
+    };
+    // The distance within which vertices and edges count as touching.
+    float snapDistance = 0.1f;
+    SnapResult snapResult;
+    // Resets the snap result, then records the polygon's first vertex (drawn
+    // positions) within the snap distance of the point. True when one was
+    // found; a missing point or polygon gives false.
+    bool FindPolygonVertexNear(const CSpaceVertex* point, const CPolygon* polygon);
+    // The point lies within the snap distance of the segment a-b, beyond an
+    // end by at most the snap distance; with coincident ends, within the snap
+    // distance of them. A missing point or end gives false.
+    bool IsPointNearSegment(const CSpaceVertex* point, const CSpaceVertex* a, const CSpaceVertex* b) const;
+
     // ---- World-line and scene-item transforms (CEngineLineTransforms.cpp) ---
     //
     // Each walks the world's list by index; without a camera, vector or axis,
