@@ -677,9 +677,17 @@ public:
 
     // ---- Patch adjacency (CEnginePatchAdjacency.cpp) -----------------------
 
-    // Records which patches of the world touch and marks the grid vertices
-    // on their seams. Not built yet: both do nothing.
+    // Every two different patches of the world whose control points or
+    // polygon vertices come within 0.15 of each other become adjacent
+    // patches, and their objects adjacent objects (an object may be its own).
+    // Nothing without a world or objects.
     void LinkAdjacentPatches();
+    // The touching test of LinkAdjacentPatches; false for a null patch.
+    bool ArePatchesAdjacent(const CPatch* a, const CPatch* b) const;
+    // For every clip-flagged patch with a main grid and each adjacent patch
+    // with one: the vertices of either grid within the snap distance (0.1)
+    // of a corner of a polygon of the other mark that polygon and
+    // themselves as adjacent. Nothing moves; marks only grow.
     void MarkAdjacentVertices();
 
     // ---- Pre-world drawing (CEnginePreWorldDraw.cpp) -----------------------

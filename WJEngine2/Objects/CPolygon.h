@@ -285,6 +285,8 @@ public:
     // tool reads.
     std::uint8_t m_clipMark = 0;
     std::uint8_t m_tunnelClipMark = 0;
+    // Set when a vertex of an adjacent patch's grid lies on the polygon.
+    std::uint8_t m_adjacencyMark = 0;
     CSpaceVertex* m_gridPositions = nullptr;
     CSpaceVertex* m_gridPositionCopy = nullptr;
     std::uint16_t* m_vertexIndices = nullptr;

@@ -536,6 +536,11 @@ public:
     // Always above 0.
     float m_visibleRadiusScale = 1.0f;
     std::int32_t m_frozen = 0;
+    // The level (m_levelOfDetail) at the end of the last seam stitching; per
+    // patch side, the neighbour's level that side was last stitched or
+    // restored against. Shared by all patches of the object; run time only.
+    std::int32_t m_previousLODLevel = -1;
+    std::int32_t m_seamLODLevels[4] = {-1, -1, -1, -1};
 
 private:
     // The object record (CWJObjectRecord.cpp): the record's checks before

@@ -174,9 +174,6 @@ public:
 
     // Index rebuilds; each returns its new count.
     std::int32_t CalcWJObjectNum();
-    // Each object's selection flag from its parts, up to the first null
-    // entry of the index (CWorldSelection.cpp).
-    void UpdateSelectionFlags();
     std::int32_t CalcZSortWJObjectNum();
     std::int32_t CalcLightNum();
 
@@ -197,12 +194,6 @@ public:
             elementDeletedHook(elementDeletedContext, element, kind);
         }
     }
-
-    // ---- Level-of-detail seams (CWorldLODSeams.cpp) ----
-
-    // Moves the border vertices of the patch's level-of-detail grids onto
-    // the borders of coarser neighbours.
-    void StitchPatchLODSeams(CWJObject* object, CPatch* patch);
 
     // ---- Texture packs, tool texture sets and materials (CWorldTexturePacks.cpp) ----
 
@@ -364,6 +355,9 @@ public:
     // (tools, readers): the counter becomes the ID when the ID is greater
     // than or equal to it; it never goes down.
     static void RaiseIDCounter(std::uint64_t* counter, std::uint32_t low, std::uint32_t high);
+    // Raises the eight counters to the IDs of the items in the world (every
+    // grid of every patch included), so that no new item reuses one.
+    void RaiseIDCountersToIDsInUse();
 
     CWJObject* FindWJObjectByID(std::uint32_t low, std::uint32_t high) const;
     CWJObject* FindWJObjectByPolygon(const CPolygon* polygon) const;
@@ -705,6 +699,238 @@ public:
     std::int32_t CalcTotalPolygonNum() const;
     std::int32_t CalcTotalVertexNum() const;
 
+    // ---- Selection, visibility and freezing (CWorldSelection.cpp) ----
+
+    // Selected objects are those whose selection flag is set (see
+    // UpdateSelectionFlags); lines count with any selection, lights (through
+    // the light index) and markers by their selected byte. n is 0-based in
+    // list order; null when there are fewer. A null element ends a walk.
+    std::int32_t GetSelectedWJObjectNum() const;
+    CWJObject* GetSelectedWJObject(std::int32_t n) const;
+    std::int32_t GetSelectedLineNum() const;
+    CLine* GetSelectedLine(std::int32_t n) const;
+    std::int32_t GetSelectedLightNum() const;
+    CLight* GetSelectedLight(std::int32_t n) const;
+    std::int32_t GetSelectedMarkerNum() const;
+    CMarker* GetSelectedMarker(std::int32_t n) const;
+    // Every object (own selected byte, or all of its parts of that kind)
+    // takes the value, then the summary flags are recomputed; a world
+    // without objects does nothing.
+    void SelectAllWJObjects(std::uint8_t value);
+    void SelectAllPatches(std::int32_t value);
+    void SelectAllSplineSurfaces(std::int32_t value);
+    void SelectAllPolygonsGrids(std::int32_t value);
+    void SelectAllPolygons(std::int32_t value);
+    void SelectAllMarkers(std::uint8_t value);
+    // Each object's selection (mask) flag from its parts.
+    void UpdateSelectionFlags();
+    void UpdateMaskFlags();
+    // Every object masks its selected parts, then the mask flags.
+    void MaskSelected();
+    // CalcGeometry on every selected object.
+    void UpdateSelectedWJObjects();
+    // The block number of the first object with a block (not -1) whose
+    // bounding sphere holds the point; 0 when none.
+    std::int32_t GetBlockIDAtPoint(const CSpaceVertex* point) const;
+    // Hidden byte (frozen flag) of the selected, unselected or all objects;
+    // no selection changes.
+    void HideSelected();
+    void HideUnselected();
+    void UnhideAll();
+    void FreezeSelected();
+    void FreezeUnselected();
+    void UnfreezeAll();
+
+    // ---- Patch adjacency (CWorldPatchAdjacency.cpp) ----
+
+    // Patches whose control points, or else polygon vertices, come within
+    // 0.15 of each other touch; false for a null patch.
+    bool ArePatchesTouching(const CPatch* a, const CPatch* b) const;
+    // Every two different touching patches (of one object or two) enter
+    // each other's adjacent-patch lists, their objects each other's
+    // adjacent-object lists. Returns the object count.
+    std::int32_t LinkAdjacentPatches();
+    // For every patch with its second clip mark set and a main grid, and
+    // each adjacent patch with one: a vertex of either grid that is a corner
+    // of a polygon of the other marks the polygon and itself as adjacent.
+    // Returns the object count.
+    std::int32_t MarkAdjacentVertices();
+
+    // ---- Patch neighbours and level-of-detail seams (CWorldLODSeams.cpp) ----
+
+    // For a landscape patch with a main grid, each side whose neighbour is
+    // drawn exactly one level coarser (and was not yet stitched against that
+    // level) gets its odd in-between edge vertices moved onto the midpoints
+    // of the neighbour's edge, in the drawn copy only; a side whose neighbour
+    // is drawn at its own level again is restored. The changed render sets
+    // are sent once per edge. A neighbour whose edge does not have every
+    // second vertex of this edge is left alone. Neighbours are found by ID
+    // through the fast tables and cached on the patch (a failed look-up is
+    // not repeated until ResetPatchNeighbourCaches).
+    void StitchPatchLODSeams(CWJObject* object, CPatch* patch);
+    // For each side of a landscape patch without a neighbour ID: the patch of
+    // a landscape object nearby whose matching edge has its middle vertex
+    // within 0.001 of this edge's middle vertex; both record the pair.
+    void FindPatchNeighbours(CPatch* patch);
+
+    // ---- Single object files and inserting objects (CWorldObjectInsertion.cpp) ----
+
+    // All objects and the scene settings to one object file; null does
+    // nothing; failures are reported by SaveTo.
+    void SaveWJOFile(const char* path);
+    // Opens an object file without a project: perspective viewport cameras
+    // reset, the objects read in single-file mode (OpenFrom with the
+    // expected count, -1 any), the ID counters raised to the loaded IDs, and
+    // the texture pointers bound with the file's folder as local texture
+    // folder (unless skipTextureBindingOnOpen). OpenFrom's result; 0 for a
+    // null path.
+    void OpenWJOFile(const char* path);
+    int OpenWJOFileWithCount(const char* path, std::int32_t expectedCount);
+    // Reads the file's objects, gives them fresh IDs, moves them by the
+    // position and gives them the block found there. Null does nothing.
+    void InsertFromFile(const char* path, const CSpaceVertex* position);
+    // No lines, objects, mountains, dam roads, plateaus, tunnels, roads or
+    // water (lights, markers and scene cameras do not count).
+    bool IsEmpty() const;
+    // Fresh object, patch, grid and polygon IDs from the counters, which end
+    // at the last IDs handed out.
+    void AssignNewIDs(CWJObject* object);
+    // The source copied into the target with fresh patch, grid and polygon
+    // IDs (the target keeps its object ID), scaled, rotated about x, y, z
+    // (degrees) about the origin and moved by the position; block number
+    // set, textures bound, marked new. Null when either object is null.
+    CWJObject* InsertWJObjectInto(CWJObject* target, const CWJObject* source, const CSpaceVertex* position,
+                                  float scale, float angleX, float angleY, float angleZ, std::int32_t block);
+    // The same into a new object of the world; null (logged) when it cannot
+    // be made.
+    CWJObject* InsertWJObject(const CWJObject* source, const CSpaceVertex* position, float scale, float angleX,
+                              float angleY, float angleZ, std::int32_t block);
+    // True when another object, not landscape, is near enough and the
+    // oriented boxes intersect.
+    bool IsWJObjectOverlapping(const CWJObject* object) const;
+    // The one object of the file becomes level `level` of the object. The
+    // file is read in memory and never rewritten; a file of another count
+    // shows "Must be one object only"; any failure (logged) changes nothing.
+    void InsertLODWJObject(CWJObject* object, const char* path, std::int32_t level);
+    // Deletes the selected lines, objects (selected as a whole), selected
+    // references of other selected objects, lights, markers and scene
+    // cameras, with the progress window shown for each kind.
+    void DeleteSelected();
+
+    // ---- Closing polygons and the clip-marked normal (CWorldClosePolygons.cpp) ----
+
+    // The selected polygons (main and level-of-detail grids) of the
+    // selected, visible objects (members of the monopolistic set while that
+    // mode is on) are closed; each object that closed any is prepared again.
+    void CloseSelPolygons();
+    // The normalised sum of the adjacent-point normals at the position over
+    // the patches with a main grid and their clip mark set; a sum shorter
+    // than 1e-8 is written as it is. A world without objects writes nothing.
+    void CalcClipMarkedPatchNormal(const CSpaceVertex* position, CVector3* normal) const;
+
+    // ---- Scene-wide editing commands (CWorldCommands.cpp) ----
+
+    // Every object scaled about the origin on the chosen axes (an axis not
+    // chosen, or with factor 0, is left alone; physics matrix and centre of
+    // mass stay), and the markers' positions the same way. Nothing without
+    // objects.
+    void GlobalScale(std::uint8_t useX, std::uint8_t useY, std::uint8_t useZ, float scaleX, float scaleY,
+                     float scaleZ);
+    // Everything of the objects and the markers scaled by the factor; 0 or a
+    // factor that is not finite does nothing.
+    void GlobalScaleUniform(float factor);
+    // Selects (own byte) the objects whose whole name and / or class name
+    // equal the texts with A-Z folded, or, with byBlock, whose block number
+    // is the number; the selection is cleared first unless adding to it.
+    void SelectWJObjectsByName(std::uint8_t addToSelection, std::uint8_t byName, std::uint8_t byClassName,
+                               std::uint8_t byBlock, const char* name, const char* className, std::int32_t block);
+    // Every patch's main and level-of-detail grids lose their light maps.
+    void DeleteAllLightmaps();
+    // Every patch's grids get their polygon ID ranges anew (progress shown).
+    void DefineMinMaxPolygonsID();
+    // The selected vertices of every patch's main grid get the chosen
+    // coordinates; every object with a moved vertex is recomputed.
+    void SetXYZOnSelectedVertices(std::uint8_t setX, std::uint8_t setY, std::uint8_t setZ, float x, float y,
+                                  float z);
+    // Every paint texture's sides divided by 2 (mode 0), 4 (1) or 8 (2),
+    // never below 1; another mode does nothing.
+    void ReScalePaintTextures(std::int32_t mode);
+
+    // The choices of the polygon options dialog: each group is written only
+    // when its change byte is set; bit groups are the OR of the ticked boxes
+    // (0 when none is ticked).
+    struct SPolygonsOptions {
+        std::uint8_t changeGraphic = 0;
+        std::uint8_t graphicFlags = 0;
+        std::uint8_t changeLighting = 0;
+        std::uint8_t lightingFlags = 0;
+        std::uint8_t changeShading = 0;
+        std::uint8_t shading = 0;
+        std::uint8_t changePhysics = 0;
+        std::uint8_t physicFlags = 0;
+        std::uint8_t changeShaderCode = 0;
+        std::uint32_t shaderCode = 0;
+        std::uint8_t changeLayerFunctions = 0;
+        std::uint8_t layerFunctions[4] = {};
+        std::uint8_t changePhysicSurface = 0;
+        std::uint8_t physicSurface = 0;
+    };
+    // Every polygon (main and level-of-detail grids) that is selected, or
+    // whose grid, patch or object as a whole is, takes the changed groups;
+    // each object with such a polygon is prepared again.
+    void SetPolygonsOptions(const SPolygonsOptions& options);
+    // The choices of the object options dialog, group by group.
+    struct SObjectOptions {
+        std::uint8_t changeBlock = 0;
+        std::int32_t blockNumber = 0;
+        std::uint8_t changeRenderingRadius = 0;
+        std::int32_t renderingRadiusIndex = 0;  // 0 Near, 1 Middle, 2 Far
+        std::uint8_t changeLOD = 0;
+        std::uint8_t lodLow = 0, lodMiddle = 0, lodHigh = 0;
+        std::uint8_t changeType = 0;
+        std::int32_t typeIndex = 0;  // 0 Landscape, 1 Road, 2 Inserted
+        std::uint8_t changeFlags = 0;
+        std::uint32_t objectFlags = 0;
+        std::uint8_t changeMaterial = 0;
+        std::uint16_t commonMaterialIndex = 0;
+        std::uint8_t changeGraphicFlags = 0;
+        std::uint32_t graphicFlags = 0;
+        std::uint8_t changePhysics = 0;
+        std::uint8_t physicsActive = 0;
+        float mass = 1.0f;
+        std::uint8_t changeRadiusVector = 0;
+        float radiusVector[4] = {1.0f, 0.75f, 0.5f, 1.0f};  // landscape, road, inserted, own scale
+    };
+    // Every object selected as a whole takes the changed groups (an index
+    // outside 0 to 2 leaves its byte); then the depth-sorted index is
+    // rebuilt.
+    void SetObjectOptions(const SObjectOptions& options);
+    // Every selected vertex of every main grid moves to the average of them
+    // all; each object with a moved vertex is recomputed. Nothing without a
+    // selected vertex.
+    void WeldSelectedVertices();
+    // The same for the selected control points of every line; nothing else
+    // of the lines is recomputed.
+    void WeldSelectedLineVertices();
+    // The current texture is the layer-0 texture of the first polygon that
+    // takes the options in a main grid of the selected objects (the first
+    // non-null one; null when none). Every main-grid polygon with that
+    // layer-0 texture is selected (or its object as a whole); nothing is
+    // unselected first.
+    void SelectPolygonsWithCurrentTexture();
+    void SelectWJObjectsWithCurrentTexture();
+
+    // ---- Texturing bookkeeping (CWorldTexturing.cpp) ----
+
+    // Clear the change flag of every texture of the main (paint) packs.
+    void UpdateTexturePacks();
+    void UpdatePaintTexturePacks();
+    // The first main pack holding the texture, else the first paint pack;
+    // null when none does.
+    CTexturePack* FindTexturePackOfTexture(const CTexture* texture) const;
+    // The local texture folder SetLocalDirTexture keeps, or null.
+    const char* GetLocalDirTexture() const;
+
     // ---- Opening and saving a world project, block streaming (CWorldProjectStreaming.cpp) ----
 
     // Nothing here changes the working folder: the project folder is given
@@ -750,8 +976,6 @@ public:
     // nothing.
     void ReSetPaintShadowMapTextureNames(std::uint8_t setPaint, const char* paintPrefix, std::uint8_t setShadowMap,
                                          const char* shadowMapPrefix);
-    // Raises every ID counter to the highest ID in use by its kind.
-    void RaiseIDCountersToIDsInUse();
 
     // ---- Fields ----
 

@@ -1103,40 +1103,6 @@ void HandOver(T*& from, T*& to) {
     from = nullptr;
 }
 
-// Raises the counter to every ID of the list.
-template <class T, class Id>
-void RaiseToList(std::uint64_t* counter, T* head, Id id) {
-    if (head == nullptr) return;
-    for (T* node = head->FindFirstNode(); node != nullptr; node = node->GetNextNode()) {
-        const std::uint64_t value = id(node);
-        CWorld::RaiseIDCounter(counter, IdLow(value), IdHigh(value));
-    }
-}
-
-// Raises the eight counters to the IDs in use, so that the counters a file
-// sets never fall behind an element that is there.
-void RaiseCountersToIDsInUse(CWorld& world) {
-    RaiseToList(&world.lastLineID, world.lineList, [](CLine* line) { return line->lineID; });
-    RaiseToList(&world.lastLightID, world.lightList, [](CLight* light) { return light->m_lightID; });
-    RaiseToList(&world.lastMarkerID, world.markerList, [](CMarker* marker) { return marker->m_markerID; });
-    RaiseToList(&world.lastSceneCameraID, world.sceneCameraList,
-                [](CSceneCamera* camera) { return camera->m_sceneCameraID; });
-    auto raise = [](std::uint64_t* counter, std::uint64_t id) { CWorld::RaiseIDCounter(counter, IdLow(id), IdHigh(id)); };
-    world_scene::ForEachObject(world, [&](CWJObject* object) {
-        raise(&world.lastWJObjectID, object->m_objectID);
-        return false;
-    });
-    world_scene::ForEachPatch(world, [&](CWJObject*, CPatch* patch) {
-        raise(&world.lastPatchID, patch->m_patchID);
-        world_scene::ForEachGridOfPatch(patch, [&](CPolygonsGrid* grid) {
-            raise(&world.lastPolygonsGridID, grid->m_gridID);
-            for (int i = 0; CPolygon* polygon = grid->GetPolygon(i); ++i)
-                raise(&world.lastPolygonID, polygon->m_polygonID);
-        });
-        return false;
-    });
-}
-
 // The world takes over what a reader staged: the lists it replaces are
 // emptied and given the staged elements, the staged scene cameras join its
 // own, and the settings, the cube-map pack (when the file held one) and the
@@ -1188,7 +1154,7 @@ void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t
     world.lastMarkerID = stored[6];
     // Not the file's: where creating the file's scene cameras left it.
     world.lastSceneCameraID = stage.lastSceneCameraID;
-    RaiseCountersToIDsInUse(world);
+    world.RaiseIDCountersToIDsInUse();
 }
 
 }  // namespace
@@ -1306,4 +1272,3 @@ int CWorld::OpenWorldEnvironmentFromBytes_V08(const void* data, std::size_t size
     return ReadWorldEnvironmentBytes(*this, data, size, 8);
 }
 
-void CWorld::RaiseIDCountersToIDsInUse() { RaiseCountersToIDsInUse(*this); }

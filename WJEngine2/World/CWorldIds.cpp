@@ -2,7 +2,11 @@
 // polygons and plateaus by ID or pointer, the fast tables of the engine's
 // level-of-detail pass, the numbering of polygons across the scene and the
 // deletion of a polygon wherever it lies.
+#include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CPlateau.h"
+#include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -18,6 +22,43 @@ void CWorld::RaiseIDCounter(std::uint64_t* counter, std::uint32_t low, std::uint
     if (counter == nullptr) return;
     const std::uint64_t id = MakeId(low, high);
     if (id >= *counter) *counter = id;
+}
+
+namespace {
+
+// Raises the counter to every ID of the list.
+template <class T, class Id>
+void RaiseToList(std::uint64_t* counter, T* head, Id id) {
+    if (head == nullptr) return;
+    for (T* node = head->FindFirstNode(); node != nullptr; node = node->GetNextNode()) {
+        const std::uint64_t value = id(node);
+        CWorld::RaiseIDCounter(counter, IdLow(value), IdHigh(value));
+    }
+}
+
+}  // namespace
+
+void CWorld::RaiseIDCountersToIDsInUse() {
+    CWorld& world = *this;
+    RaiseToList(&world.lastLineID, world.lineList, [](CLine* line) { return line->lineID; });
+    RaiseToList(&world.lastLightID, world.lightList, [](CLight* light) { return light->m_lightID; });
+    RaiseToList(&world.lastMarkerID, world.markerList, [](CMarker* marker) { return marker->m_markerID; });
+    RaiseToList(&world.lastSceneCameraID, world.sceneCameraList,
+                [](CSceneCamera* camera) { return camera->m_sceneCameraID; });
+    auto raise = [](std::uint64_t* counter, std::uint64_t id) { CWorld::RaiseIDCounter(counter, IdLow(id), IdHigh(id)); };
+    world_scene::ForEachObject(world, [&](CWJObject* object) {
+        raise(&world.lastWJObjectID, object->m_objectID);
+        return false;
+    });
+    world_scene::ForEachPatch(world, [&](CWJObject*, CPatch* patch) {
+        raise(&world.lastPatchID, patch->m_patchID);
+        world_scene::ForEachGridOfPatch(patch, [&](CPolygonsGrid* grid) {
+            raise(&world.lastPolygonsGridID, grid->m_gridID);
+            for (int i = 0; CPolygon* polygon = grid->GetPolygon(i); ++i)
+                raise(&world.lastPolygonID, polygon->m_polygonID);
+        });
+        return false;
+    });
 }
 
 // Objects.

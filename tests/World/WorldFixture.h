@@ -14,6 +14,7 @@
 #include "WJEngine2/Curves/CPlateau.h"
 #include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Curves/CTunnel.h"
 #include "WJEngine2/Curves/CWater.h"
 #include "WJEngine2/Engine/CShader.h"
@@ -68,5 +69,36 @@ inline CPatch* AddGridPatch(CWJObject* object, std::uint64_t gridID, int polygon
     CPolygonsGrid* grid = patch->CreateCleanPolygonsGrid();
     if (grid == nullptr) return nullptr;
     FillGrid(grid, gridID, polygons, firstPolygonID);
+    return patch;
+}
+
+// A new patch of the object: a flat square spline surface in the y = 0 plane
+// from (x, z) to (x + size, z + size), sampled into a main grid of cells x
+// cells with the world's counters raised past its IDs; its geometry is
+// computed. Null when a part cannot be made.
+inline CPatch* AddSquarePatch(CWorld& world, CWJObject* object, float x, float z, float size, int cells) {
+    CPatch* patch = object->AddNewPatch();
+    CSplineSurface* surface = patch != nullptr ? patch->CreateNewSplineSurface() : nullptr;
+    if (surface == nullptr || surface->AllocateMemForControlPoints(surface->nu * surface->nv) == 0) return nullptr;
+    for (int u = 0; u < surface->nu; ++u) {
+        for (int v = 0; v < surface->nv; ++v) {
+            CSpaceVertex point;
+            point.Set(x + size * static_cast<float>(u) / static_cast<float>(surface->nu - 1), 0.0f,
+                      z + size * static_cast<float>(v) / static_cast<float>(surface->nv - 1));
+            surface->SetControlPoint(u, v, &point);
+        }
+    }
+    surface->CalcBoundingBox();
+    const std::uint64_t lastGrid = world.lastPolygonsGridID;
+    const std::uint64_t lastPolygon = world.lastPolygonID;
+    patch->CreateNewPolygonsGrid(cells, cells, IdLow(lastGrid), IdHigh(lastGrid), IdLow(lastPolygon),
+                                 IdHigh(lastPolygon));
+    CPolygonsGrid* grid = patch->GetPolygonsGrid();
+    if (grid == nullptr) return nullptr;
+    grid->CalcGeometry();
+    CWorld::RaiseIDCounter(&world.lastPolygonsGridID, IdLow(patch->GetPolygonsGridId()),
+                           IdHigh(patch->GetPolygonsGridId()));
+    CWorld::RaiseIDCounter(&world.lastPolygonID, IdLow(patch->GetMaxPolygonId()), IdHigh(patch->GetMaxPolygonId()));
+    CWorld::RaiseIDCounter(&world.lastPatchID, IdLow(patch->m_patchID), IdHigh(patch->m_patchID));
     return patch;
 }
