@@ -786,6 +786,57 @@ public:
     void ScaleLinePoints(CLine* line, CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
                          int mode);
 
+    // ---- Vertex and edge snapping (CEngineGridTransforms.cpp) --------------
+
+    // What the last FindPolygonVertexNear found: the vertex's index within
+    // the polygon and its position; both indices -1 when nothing was found.
+    struct SnapResult {
+        std::int32_t vertexIndex = -1;
+        std::int32_t edgeIndex = -1;
+        CSpaceVertex position;
+    };
+    // The distance within which vertices and edges count as touching.
+    float snapDistance = 0.1f;
+    SnapResult snapResult;
+    // Resets the snap result, then records the polygon's first vertex (drawn
+    // positions) within the snap distance of the point. True when one was
+    // found; a missing point or polygon gives false.
+    bool FindPolygonVertexNear(const CSpaceVertex* point, const CPolygon* polygon);
+    // The point lies within the snap distance of the segment a-b, beyond an
+    // end by at most the snap distance; with coincident ends, within the snap
+    // distance of them. A missing point or end gives false.
+    bool IsPointNearSegment(const CSpaceVertex* point, const CSpaceVertex* a, const CSpaceVertex* b) const;
+
+    // ---- World-line and scene-item transforms (CEngineLineTransforms.cpp) ---
+    //
+    // Each walks the world's list by index; without a camera, vector or axis,
+    // world or list they change nothing. Angles are in degrees.
+
+    // MoveLinePoints on every world line.
+    void MoveSelectedWorldLines(CCamera* camera, CVector3* vector, int mode);
+    // A zero axis or angle does nothing; the axis is normalised in place,
+    // then RotateLine on every world line.
+    void RotateSelectedWorldLines(CCamera* camera, CVector3* axis, float angle, int mode);
+    // A factor of 0 or below does nothing; else ScaleLinePoints on every
+    // world line.
+    void ScaleSelectedWorldLinePoints(CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
+                                      int mode);
+    // The selected items (the mode is not used) moved by the vector.
+    void MoveSelectedLights(CCamera* camera, CVector3* vector, int mode);
+    void MoveSelectedMarkers(CCamera* camera, CVector3* vector, int mode);
+    void MoveSelectedSceneCameras(CCamera* camera, CVector3* vector, int mode);
+    // A zero axis or angle does nothing; the selected lights' directions turn
+    // (their positions stay).
+    void RotateSelectedLights(CCamera* camera, CVector3* axis, float angle, int mode);
+    // The selected scene cameras' matrices turn about the axis through the
+    // world origin (their positions stay).
+    void RotateSelectedSceneCameras(CCamera* camera, CVector3* axis, float angle, int mode);
+    void MoveLight(CLight* light, CCamera* camera, CVector3* vector);
+    void MoveMarker(CMarker* marker, CCamera* camera, CVector3* vector);
+    void MoveSceneCamera(CSceneCamera* sceneCamera, CCamera* camera, CVector3* vector);
+    void RotateLightDirection(CLight* light, CCamera* camera, CVector3* axis, float angle);
+    void RotateSceneCamera(CSceneCamera* sceneCamera, CCamera* camera, CVector3* axis, float angle);
+
     // ---- World-line and scene-item picks (CEngineLinePicking.cpp) -----------
     //
     // Each walks the world's list by index. While the picked item holds an
@@ -1260,8 +1311,9 @@ private:
 
     // Whether the selection level chooses point i of the line.
     static bool IsPointChosen(const CLine* line, int index, int mode);
-    // A changed line is marked modified and prepared again.
-    static void FinishLineEdit(CLine* line, bool changed);
+    // A changed line is marked modified, prepared again and the world's
+    // roads built on it rebuilt (once); an unchanged line is left alone.
+    void FinishLineEdit(CLine* line, bool changed);
     // The AI-path filter lets the line take part.
     bool PassesAIPathFilter(const CLine* line) const;
 };

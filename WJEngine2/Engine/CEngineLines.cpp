@@ -10,6 +10,7 @@
 #include "WJEngine2/Engine/EngineLineSupport.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/WJMath3D.h"
+#include "WJEngine2/World/CWorld.h"
 
 using engine_lines::ApplyMode;
 using engine_lines::CurveVertexCount;
@@ -78,6 +79,7 @@ void CEngine::FinishLineEdit(CLine* line, bool changed) {
     if (!changed) return;
     line->modified = 1;
     line->PrepeareSplineData();
+    if (world != nullptr) world->UpdateRoadsOfLine(line);
 }
 
 bool CEngine::PassesAIPathFilter(const CLine* line) const {
