@@ -47,6 +47,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldScene.h"
 #include "WJEngine2/World/EnvironmentReader.h"
+#include "WJEngine2/World/GameRecords.h"
 #include "WJEngine2/World/MarkerRecord.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
@@ -339,36 +340,9 @@ void WriteHDRSettings(CBinaryWriter& out, const SHDRSettings& h) {
     out.WriteFloat(h.BrightPassNormalization);
 }
 
+// The scene-camera records, then this file's trailer.
 void WriteSceneCameras(CBinaryWriter& out, const CWorld& world) {
-    CSceneCamera* first = world.sceneCameraList != nullptr ? world.sceneCameraList->GetFirst() : nullptr;
-    out.WriteI32(first != nullptr ? first->CalcSceneCameraNum() : 0);
-    for (CSceneCamera* camera = first; camera != nullptr && !out.Failed(); camera = camera->GetNextNode()) {
-        out.WriteU64(camera->m_sceneCameraID);
-        out.WriteU8(camera->m_monopolistic);
-        out.WriteU8(camera->m_selected);
-        WriteXYZ(out, *camera->GetPosition());
-        WriteMatrixAsDoubles(out, *camera->GetMatrix());
-        out.WriteFloat(camera->m_actionRadius);
-        out.WriteI32(camera->m_cameraKind);
-        out.WriteFloat(camera->m_startFov);
-        out.WriteFloat(camera->m_endFov);
-        out.WriteI32(camera->m_fovDuration);
-        out.WriteI32(camera->m_timeLimit);
-        out.WriteI32(camera->m_slowMotion);
-        out.WriteI32(camera->m_slowMotionDuration);
-        out.WriteI32(camera->m_slowMotionDelay);
-        out.WriteI32(camera->m_storedValue);
-        out.WriteU64(camera->m_movingLineID);
-        out.WriteFloat(camera->m_movementSpeed);
-        out.WriteI32(camera->m_movementNoise);
-        out.WriteFloat(camera->m_noiseAmplitude);
-        // The camera keeps the period as an integer; the file as a float.
-        out.WriteFloat(static_cast<float>(camera->m_noisePeriod));
-        out.WriteI32(camera->m_movementWithCar);
-        out.WriteI32(camera->m_movementByLine);
-        out.WriteFloat(camera->m_timeAcceleration);
-        out.WriteZeros(21 * 4);
-    }
+    WriteSceneCameraRecords(out, world.sceneCameraList != nullptr ? world.sceneCameraList->GetFirst() : nullptr);
     out.WriteZeros(3 * 4 + 2);
 }
 

@@ -3,6 +3,7 @@
 #include "WJEngine2/Curves/CAIPathPoint.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 
@@ -51,4 +52,35 @@ bool WriteGameMarkerRecord(CBinaryWriter& out, const CMarker& marker) {
     out.WriteU8(marker.m_checkPoint);
     out.WriteU8(marker.m_raceNumber);
     return out.WriteU32(static_cast<std::uint32_t>(marker.m_pathFlags));
+}
+
+void WriteSceneCameraRecords(CBinaryWriter& out, CSceneCamera* first) {
+    out.WriteI32(first != nullptr ? first->CalcSceneCameraNum() : 0);
+    for (CSceneCamera* camera = first; camera != nullptr && !out.Failed(); camera = camera->GetNextNode()) {
+        out.WriteU64(camera->m_sceneCameraID);
+        out.WriteU8(camera->m_monopolistic);
+        out.WriteU8(camera->m_selected);
+        WriteXYZ(out, *camera->GetPosition());
+        WriteMatrixAsDoubles(out, *camera->GetMatrix());
+        out.WriteFloat(camera->m_actionRadius);
+        out.WriteI32(camera->m_cameraKind);
+        out.WriteFloat(camera->m_startFov);
+        out.WriteFloat(camera->m_endFov);
+        out.WriteI32(camera->m_fovDuration);
+        out.WriteI32(camera->m_timeLimit);
+        out.WriteI32(camera->m_slowMotion);
+        out.WriteI32(camera->m_slowMotionDuration);
+        out.WriteI32(camera->m_slowMotionDelay);
+        out.WriteI32(camera->m_storedValue);
+        out.WriteU64(camera->m_movingLineID);
+        out.WriteFloat(camera->m_movementSpeed);
+        out.WriteI32(camera->m_movementNoise);
+        out.WriteFloat(camera->m_noiseAmplitude);
+        // The camera keeps the period as an integer; the files as a float.
+        out.WriteFloat(static_cast<float>(camera->m_noisePeriod));
+        out.WriteI32(camera->m_movementWithCar);
+        out.WriteI32(camera->m_movementByLine);
+        out.WriteFloat(camera->m_timeAcceleration);
+        out.WriteZeros(21 * 4);
+    }
 }

@@ -12,12 +12,22 @@
 //
 // Game marker record: str16 short description, 3 x float32 position, uint8
 // start position, uint8 check point, uint8 race number, uint32 path flags.
+//
+// Scene-camera records (the environment file and the track header): int32
+// count, then per camera uint64 ID, uint8 monopolistic, uint8 selected, 3 x
+// float32 position, 16 x float64 matrix, the camera's settings and 84 zero
+// bytes. Each file writes its own trailer after them.
 #pragma once
 
 class CBinaryWriter;
 class CLine;
 class CMarker;
+class CSceneCamera;
 
 // False when a point or AI point cannot be had or a write fails.
 bool WriteGameLineRecord(CBinaryWriter& out, const CLine& line);
 bool WriteGameMarkerRecord(CBinaryWriter& out, const CMarker& marker);
+
+// The count and the records of the camera list from its first camera (null:
+// count 0).
+void WriteSceneCameraRecords(CBinaryWriter& out, CSceneCamera* first);
