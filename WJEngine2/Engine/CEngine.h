@@ -840,6 +840,16 @@ public:
     // themselves as adjacent. Nothing moves; marks only grow.
     void MarkAdjacentVertices();
 
+    // ---- Re-knotting (CEngineReKnot.cpp) -----------------------------------
+
+    // Gives the patch's spline surface nu x nv control points (each 3 to 254;
+    // other counts do nothing) on the Bezier reading of its old net, point
+    // (i, j) at the parameters (j / (nv - 1), i / (nu - 1)); the type stays,
+    // every point selection, mask and weight starts at 0. The patch's grid is
+    // not re-sampled. A failed allocation is logged and leaves the surface as
+    // it was.
+    void SetNewKnotPointsNumToPatch(CPatch* patch, int nu, int nv);
+
     // ---- Pre-world drawing (CEnginePreWorldDraw.cpp) -----------------------
 
     // With a pre-world whose display class is visible: splines, contours and
@@ -1274,6 +1284,10 @@ public:
     STransformGizmoState transformGizmo = {};
     // The editing options' "snap to grid on creating and moving" flag.
     std::int32_t snapToGrid = 0;
+    // The editing options' "move polygons by the delta of splines surfaces"
+    // flag: a moved surface shifts its grid by the surface's change instead
+    // of re-sampling it, so hand edits of the grid survive.
+    std::int32_t movePolygonsWithSurfaces = 1;
     // The spline, closed contour or quad stamp the Pre-world panel works on,
     // or null; compared by address only.
     const void* currentPreWorldElement = nullptr;
