@@ -76,8 +76,9 @@ CSpaceVertex ToWorld(const CCamera* camera, CSpaceVertex screen) {
 
 bool NearSegment(int x, int y, const CSpaceVertex& a, const CSpaceVertex& b, float tolerance) {
     float t = 0.0f;
+    // The line distance is signed: the tolerance holds on both sides.
     const float distance = DistancePointToLine2D(static_cast<float>(x), static_cast<float>(y), a.x, a.y, b.x, b.y, &t);
-    return distance < tolerance && t >= 0.0f && t <= 1.0f;
+    return std::fabs(distance) < tolerance && t >= 0.0f && t <= 1.0f;
 }
 
 bool IsPerspective(const CCamera* camera) { return camera != nullptr && camera->GetViewType() == CCamera::kPerspective; }

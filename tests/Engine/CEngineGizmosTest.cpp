@@ -18,12 +18,12 @@ struct Pixel {
 };
 
 // A perspective camera looking down at the origin from `distance` along
-// (-1, 1, -1.41) so that all three axes show on the screen.
+// (1, 1, 1): the three axes show 120 degrees apart.
 CCamera ObliqueCamera(float distance) {
     CCamera camera;
     camera.horizontalLensAngle = camera.verticalLensAngle = 60.0f * DegToRadF;
-    CVector3 direction(0.5f, -0.5f, 0.70710678f);
-    CVector3 side(0.70710678f, 0.0f, -0.5f);
+    CVector3 direction(-0.57735027f, -0.57735027f, -0.57735027f);
+    CVector3 side(0.70710678f, 0.0f, -0.70710678f);
     side.Normalize();
     camera.SetOrientation(&direction, &side);
     camera.position = P(-direction.x * distance, -direction.y * distance, -direction.z * distance);
@@ -61,6 +61,22 @@ struct GizmoEngine {
             const float length = std::sqrt(dx * dx + dy * dy);
             axis[a] = {dx / length, dy / length};
         }
+    }
+    // An integer cursor between 3.4 and 3.6 pixels beside the axis a's
+    // screen line on the side of the sign, near `pixels` along it.
+    Pixel Beside(int a, float pixels, float sign) const {
+        const Pixel p = Along(a, pixels);
+        for (int dy = -6; dy <= 6; ++dy) {
+            for (int dx = -6; dx <= 6; ++dx) {
+                const float x = std::round(p.x) + static_cast<float>(dx);
+                const float y = std::round(p.y) + static_cast<float>(dy);
+                const float across = sign * ((x - centre.x) * axis[a].y - (y - centre.y) * axis[a].x);
+                const float along = (x - centre.x) * axis[a].x + (y - centre.y) * axis[a].y;
+                if (across >= 3.4f && across <= 3.6f && std::fabs(along - pixels) < 4.0f) return {x, y};
+            }
+        }
+        ADD_FAILURE() << "no pixel 3.5 pixels beside the axis";
+        return p;
     }
     Pixel Along(int a, float pixels) const {
         return {centre.x + axis[a].x * pixels, centre.y + axis[a].y * pixels};
@@ -165,12 +181,15 @@ TEST(CEngineGizmos, CursorTests) {
         {"move: X shaft and the plane corner", 0, [](const GizmoEngine& f) { return f.Along(0, 15); },
          {1, 0, 0, 0, 0, 0, 0}},
         {"move: Z shaft", 0, [](const GizmoEngine& f) { return f.Along(2, 40); }, {0, 0, 1, 0, 0, 0, 0}},
-        {"move: 3.5 pixels beside the X shaft", 0,
-         [](const GizmoEngine& f) {
-             const Pixel p = f.Along(0, 30);
-             return Pixel{p.x - f.axis[0].y * 3.5f, p.y + f.axis[0].x * 3.5f};
-         },
+        // On the side away from the plane handles.
+        {"move: 3.5 pixels beside the X shaft", 0, [](const GizmoEngine& f) { return f.Beside(0, 40, -1.0f); },
          {0, 0, 0, 0, 0, 0, 0}},
+        {"move: 2 pixels beside the Y shaft", 0,
+         [](const GizmoEngine& f) {
+             const Pixel p = f.Along(1, 30);
+             return Pixel{p.x + 2.0f, p.y};
+         },
+         {0, 1, 0, 0, 0, 0, 0}},
         {"move: nothing", 0, [](const GizmoEngine& f) { return Pixel{f.centre.x + 200, f.centre.y + 200}; },
          {0, 0, 0, 0, 0, 0, 0}},
         {"scaling: inside shaft", 2, [](const GizmoEngine& f) { return f.Along(1, 30); }, {0, 1, 0, 0, 0, 0, 0}},
@@ -199,7 +218,7 @@ TEST(CEngineGizmos, CursorTests) {
         const int y = static_cast<int>(std::lround(p.y));
         if (c.gizmo == 0) f.engine.PickMoveGizmoAxis(&f.camera, x, y);
         if (c.gizmo == 2) f.engine.PickScalingGizmoAxis(&f.camera, x, y);
-        EXPECT_EQ(f.Flags(), c.flags) << c.name;
+        EXPECT_EQ(f.Flags(), c.flags) << c.name << " at " << x << ", " << y;
     }
 }
 
@@ -217,14 +236,11 @@ TEST(CEngineGizmos, RingsAreHitWithinFourPixels) {
     const float length = Distance(a, b);
     const Pixel normal{-(b.y - a.y) / length, (b.x - a.x) / length};
     const Pixel mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    // Try both sides; the side away from the other rings is the one tested.
-    bool hit = false;
     for (float side : {1.0f, -1.0f}) {
         f.engine.PickRotationGizmoAxis(&f.camera, static_cast<int>(std::lround(mid.x + side * 3.5f * normal.x)),
                                        static_cast<int>(std::lround(mid.y + side * 3.5f * normal.y)));
-        hit = hit || f.Flags() == std::vector<int>{1, 0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(f.Flags(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0})) << side;
     }
-    EXPECT_TRUE(hit);
     f.engine.PickRotationGizmoAxis(&f.camera, static_cast<int>(f.centre.x) + 300, static_cast<int>(f.centre.y));
     EXPECT_EQ(f.Flags(), (std::vector<int>{0, 0, 0, 0, 0, 0, 0}));
 }
@@ -243,7 +259,7 @@ TEST(CEngineGizmos, LabelsFollowTheHighlight) {
     EXPECT_EQ(dumps[4], "SetDrawColourRGBA(215, 255, 60, 1)");
     const Pixel x = f.Along(0, 50);
     EXPECT_EQ(dumps[1], "DrawText(" + std::to_string(static_cast<int>(x.x)) + ", " +
-                            std::to_string(static_cast<int>(x.y)) + ", x, 3)");
+                            std::to_string(static_cast<int>(x.y)) + ", \"x\", 3)");
 
     // The move labels light only the highlighted axis and its planes.
     f.fake.ClearCalls();
