@@ -54,6 +54,16 @@ void Append(CLine* line, const CSpaceVertex* vertex) {
 
 void ClearCorner(CEngine::SSquareCorner* corner) { *corner = {0, 0, 0, 0}; }
 
+// The walks mark only the patches they enter: after one full clear of the
+// source marks, clearing the patches' marks again is all a new walk needs
+// (the full clear also walks every polygon of every grid).
+void ClearVisitedPatches(CWorld* world) {
+    for (CWJObject* object = world->GetWJObjectList(); object != nullptr; object = object->GetNextWJObject()) {
+        for (CPatch* patch = object->GetPatchList(); patch != nullptr; patch = patch->GetNextPatch())
+            patch->m_sourceMark = 0;
+    }
+}
+
 }  // namespace
 
 CSpaceVertex* CEngine::ResolveSquareCorner(const SSquareCorner& corner, CPatch** patchOut) const {
@@ -245,11 +255,12 @@ void CEngine::BuldSqrSelectEntireLines() {
     // direction i does not depend on the other corner's walk.
     CSpaceVertex* fromFirst[4][kSearchSteps + 1] = {};
     CSpaceVertex* fromSecond[4][kSearchSteps + 1] = {};
+    world->ClearSourceFlags();
     for (int i = 0; i < 4; ++i) {
         for (int l = 1; l <= kSearchSteps; ++l) {
-            world->ClearSourceFlags();
+            ClearVisitedPatches(world);
             fromFirst[i][l] = WalkGridLine(firstPatch, first, i, l, kWalkLimit, nullptr);
-            world->ClearSourceFlags();
+            ClearVisitedPatches(world);
             fromSecond[i][l] = WalkGridLine(secondPatch, second, i, l, kWalkLimit, nullptr);
         }
     }
@@ -280,12 +291,13 @@ void CEngine::BuldSqrSelectEntireLines() {
             return;
         }
     }
-    world->ClearSourceFlags();
+    ClearVisitedPatches(world);
     WalkGridLine(firstPatch, first, matches[0].i, matches[0].l, kWalkLimit, squareSelectionEdges[0]);
-    world->ClearSourceFlags();
+    ClearVisitedPatches(world);
     WalkGridLine(firstPatch, first, matches[1].i, matches[1].l, kWalkLimit, squareSelectionEdges[1]);
-    world->ClearSourceFlags();
+    ClearVisitedPatches(world);
     WalkGridLine(secondPatch, second, matches[0].k, matches[0].m, kWalkLimit, squareSelectionEdges[2]);
-    world->ClearSourceFlags();
+    ClearVisitedPatches(world);
     WalkGridLine(secondPatch, second, matches[1].k, matches[1].m, kWalkLimit, squareSelectionEdges[3]);
+    ClearVisitedPatches(world);
 }

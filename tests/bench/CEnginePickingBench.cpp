@@ -16,12 +16,14 @@
 
 namespace {
 
+constexpr int kTiles = 128;
+
 struct PickWorld {
     CEngine engine;
     std::int64_t polygons = 0;
     PickWorld() {
         engine.world = new CWorld;
-        if (!BuildTerrainWorld(engine, 128, 64)) std::fprintf(stderr, "the terrain world could not be built\n");
+        if (!BuildFlatTileWorld(engine, kTiles, 64)) std::fprintf(stderr, "the terrain world could not be built\n");
         // Picking takes the objects a frame has drawn.
         for (int i = 0; i < engine.world->GetWJObjectNum(); ++i)
             if (CWJObject* object = engine.world->GetWJObject(i)) object->m_secondView = 1;
