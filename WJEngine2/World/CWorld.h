@@ -172,7 +172,8 @@ public:
     bool DeleteRoad(CRoad* road);
     std::int32_t GetMaxRoadNum() const;
 
-    // Index rebuilds; each returns its new count.
+    // Index rebuilds; each returns its new count. The object index rebuild
+    // also points every object's patch deletion hook at this world.
     std::int32_t CalcWJObjectNum();
     std::int32_t CalcZSortWJObjectNum();
     std::int32_t CalcLightNum();
@@ -180,10 +181,12 @@ public:
     // ---- Deletion notification (CWorldLists.cpp) ----
 
     // Called with an element's address and kind before the world frees it:
-    // objects (with their patches, grids and polygons), polygons, lines,
-    // lights, markers and scene cameras. The owner of pointers into the world
-    // (the scene engine) installs one; null removes it.
-    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera };
+    // objects (with their patches, grids and polygons), patches (with their
+    // grids and polygons; also when deleted through their object, whose hook
+    // the object index rebuild installs), polygons, lines, lights, markers
+    // and scene cameras. The owner of pointers into the world (the scene
+    // engine) installs one; null removes it.
+    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera, Patch };
     using ElementDeletedHook = void (*)(void* context, const void* element, EElementKind kind);
     void SetElementDeletedHook(ElementDeletedHook hook, void* context) {
         elementDeletedHook = hook;
