@@ -140,55 +140,77 @@ TEST(CWorldTexturingTest, TheFunctionChoiceSetsTheLayerFunctionAndBit) {
     }
 }
 
-TEST(CWorldTexturingTest, CornerCoordinatesStopAtTheCornersAPolygonHas) {
-    CWorld world;
-    CTexturePack* pack = world.CreateNewTexturePack();
-    CTexture* rock = AddRaw(*pack, "rock.tga", 2, 2, 32);
-    CWJObject* object = world.CreateNewWJObject();
-    CPatch* patch = object->AddNewPatch();
-    CPolygonsGrid* grid = patch->CreateCleanPolygonsGrid();
-    ASSERT_NE(grid, nullptr);
-    ASSERT_EQ(grid->CreateUnOrderedIndexedGrid(0, 0, 0, 0, 0), 1);
-    CSpaceVertex points[4];
-    points[0].Set(0, 0, 0);
-    points[1].Set(1, 0, 0);
-    points[2].Set(1, 0, 1);
-    points[3].Set(0, 0, 1);
-    CPolygon* triangle = grid->AddPolygon(points, 3, 0, 0);
-    CPolygon* quad = grid->AddPolygon(points, 4, 1, 0);
-    ASSERT_NE(triangle, nullptr);
-    ASSERT_NE(quad, nullptr);
-    for (CPolygon* polygon : {triangle, quad}) {
-        ASSERT_TRUE(polygon->AllocateMemForTextureVertex(4));
-        for (int layer = 0; layer < 4; ++layer) {
-            for (int v = 0; v < polygon->GetVertexNum(); ++v) {
-                polygon->SetTextureVertexUV(7.0f, 7.0f, static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(v));
+// A free grid of a triangle and a quad: the corner coordinates and, on a
+// landscape patch whose grid is read as one row of two cells, the tiled
+// layout write three coordinates for the triangle, never a fourth (which
+// would be the next layer's first).
+TEST(CWorldTexturingTest, CoordinatesStopAtTheCornersAPolygonHas) {
+    struct Case {
+        const char* name;
+        bool landscape;
+        float triangle[3][2];
+        float quad[4][2];
+    };
+    const Case cases[] = {
+        {"corners", false, {{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {"tiled layout", true, {{0, 1}, {0, 0}, {0.5f, 0}}, {{0.5f, 1}, {0.5f, 0}, {1, 0}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        CWorld world;
+        CTexturePack* pack = world.CreateNewTexturePack();
+        CTexture* rock = AddRaw(*pack, "rock.tga", 2, 2, 32);
+        CWJObject* object = world.CreateNewWJObject();
+        CPatch* patch = object->AddNewPatch();
+        CPolygonsGrid* grid = patch->CreateCleanPolygonsGrid();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->CreateUnOrderedIndexedGrid(0, 0, 0, 0, 0), 1);
+        CSpaceVertex points[4];
+        points[0].Set(0, 0, 0);
+        points[1].Set(1, 0, 0);
+        points[2].Set(1, 0, 1);
+        points[3].Set(0, 0, 1);
+        CPolygon* triangle = grid->AddPolygon(points, 3, 0, 0);
+        CPolygon* quad = grid->AddPolygon(points, 4, 1, 0);
+        ASSERT_NE(triangle, nullptr);
+        ASSERT_NE(quad, nullptr);
+        for (CPolygon* polygon : {triangle, quad}) {
+            ASSERT_TRUE(polygon->AllocateMemForTextureVertex(4));
+            for (int layer = 0; layer < 4; ++layer) {
+                for (int v = 0; v < polygon->GetVertexNum(); ++v) {
+                    polygon->SetTextureVertexUV(7.0f, 7.0f, static_cast<std::uint8_t>(layer),
+                                                static_cast<std::uint8_t>(v));
+                }
             }
         }
-        polygon->m_selected = 1;
-    }
-    world.UpdateSelectionFlags();
+        triangle->m_selected = 1;
+        quad->m_selected = 1;
+        if (c.landscape) {
+            patch->m_landscape = 1;
+            grid->m_rows = 2;
+            grid->m_columns = 3;
+        }
+        world.UpdateSelectionFlags();
 
-    // No texture: nothing is set and nothing is read through it.
-    world.ApplyTexturing(1, 1, 0, 0, nullptr, 0, 4, 0);
-    EXPECT_EQ(triangle->GetTexture(0), nullptr);
-    EXPECT_EQ(triangle->m_impositionModes[0], 0);
+        // No texture: nothing is set and nothing is read through it.
+        world.ApplyTexturing(1, 1, 0, 0, nullptr, 0, 4, 0);
+        EXPECT_EQ(triangle->GetTexture(0), nullptr) << c.name;
+        EXPECT_EQ(triangle->m_impositionModes[0], 0) << c.name;
 
-    world.ApplyTexturing(1, 0, 0, 1, rock, 1, 0, 0);
-    const float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int v = 0; v < 4; ++v) {
-        EXPECT_EQ(Coord(quad, 1, v).u, square[v][0]) << v;
-        EXPECT_EQ(Coord(quad, 1, v).v, square[v][1]) << v;
+        world.ApplyTexturing(1, 0, 0, 1, rock, 1, 0, 0);
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_EQ(Coord(quad, 1, v).u, c.quad[v][0]) << c.name << " " << v;
+            EXPECT_EQ(Coord(quad, 1, v).v, c.quad[v][1]) << c.name << " " << v;
+        }
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_EQ(Coord(triangle, 1, v).u, c.triangle[v][0]) << c.name << " " << v;
+            EXPECT_EQ(Coord(triangle, 1, v).v, c.triangle[v][1]) << c.name << " " << v;
+        }
+        EXPECT_EQ(Coord(triangle, 2, 0).u, 7.0f) << c.name << ": the next layer keeps its first coordinate";
+        EXPECT_EQ(Coord(triangle, 2, 0).v, 7.0f) << c.name;
+        EXPECT_EQ(Coord(triangle, 0, 0).u, 7.0f) << c.name;
+        EXPECT_EQ(object->m_renderSetPrepared, 0) << c.name << ": coordinates alone do not prepare again";
+        EXPECT_EQ(rock->m_used, 1) << c.name;
     }
-    for (int v = 0; v < 3; ++v) {
-        EXPECT_EQ(Coord(triangle, 1, v).u, square[v][0]) << v;
-        EXPECT_EQ(Coord(triangle, 1, v).v, square[v][1]) << v;
-    }
-    EXPECT_EQ(Coord(triangle, 2, 0).u, 7.0f) << "the next layer keeps its first coordinate";
-    EXPECT_EQ(Coord(triangle, 2, 0).v, 7.0f);
-    EXPECT_EQ(Coord(triangle, 0, 0).u, 7.0f);
-    EXPECT_EQ(object->m_renderSetPrepared, 0) << "coordinates alone do not prepare again";
-    EXPECT_EQ(rock->m_used, 1);
 }
 
 TEST(CWorldTexturingTest, MaterialLayersAreAddedAndRemovedOnTheSelectedPolygons) {
