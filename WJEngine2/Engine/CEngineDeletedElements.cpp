@@ -52,9 +52,8 @@ void CEngine::ForgetWorldPatch(const CPatch* patch) {
     if (patch == nullptr) return;
     const auto inPatch = [patch](const CPolygon* polygon) {
         if (polygon == nullptr) return false;
-        if (const CPolygonsGrid* grid = patch->GetPolygonsGrid(); grid != nullptr && grid->ContainsPolygon(polygon) != 0) {
-            return true;
-        }
+        const CPolygonsGrid* main = patch->GetPolygonsGrid();
+        if (main != nullptr && main->ContainsPolygon(polygon) != 0) return true;
         for (int level = 0; level < CPatch::kLODLevels; ++level) {
             const CPolygonsGrid* grid = patch->GetLODPolygonsGrid(level);
             if (grid != nullptr && grid->ContainsPolygon(polygon) != 0) return true;
