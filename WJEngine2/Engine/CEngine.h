@@ -396,8 +396,41 @@ public:
     void DrawWaterContour3D();
     void DrawWaterContour2D();
 
+    // ---- Picking (CEnginePicking.cpp) ---------------------------------------
+
+    // What lies under the cursor: every pickable item of the world and the
+    // pre-world that the filters let take part is tested, the hits are
+    // collected in the pick list and sorted by depth, and one is reported
+    // (the nearest, or in the cycling pick mode the next one at one place).
+    // type: 1 object, 2 polygon, 3 vertex mode. Returns the kind (1 world
+    // line, 2 pre-world spline, 3 closed contour, 4 quad stamp, 5 spline
+    // surface, 6 polygon, 7 light, 8 marker, 9 scene camera) or 0 when
+    // nothing was hit or the camera or world is missing. While the pick lock
+    // is set it returns the last pick kind and tests nothing.
+    int PickAtCursor(CCamera* camera, int x, int y, int type);
+    // Empties the pick list (the world points and the cycle index stay).
+    void ClearPickList();
+    // Appends an entry unless the item is null, already listed, or the list
+    // is full.
+    void AddPickCandidate(void* item, int kind, const CSpaceVertex* screen, const CSpaceVertex* world);
+    bool HasPickCandidateOfKind(int kind) const;
+    // The first world-line control point visible in the camera within 6
+    // pixels of the cursor goes to out.
+    bool FindLinePointAtCursor(CCamera* camera, int x, int y, CSpaceVertex* out);
+    // The operation flags of spline surfaces, polygons, pre-world items and
+    // world lines: saved, set to one value, restored. The lights, markers
+    // and scene cameras flag is not touched.
+    void SavePickFilters();
+    void SetPickFilters(int value);
+    void RestorePickFilters();
+    // False for a null or hidden grid.
+    bool IsGridPickable(const CPolygonsGrid* grid) const;
+
     // ---- Edit modes and selection queries (CEngineEditModes.cpp) ----------
 
+    // Stores the mode in the engine and the world and hands it to every
+    // object with patches and every world line.
+    void SetMonopolisticMode(int mode);
     void DrawToolOverlays2D();
     void DrawToolOverlays3D();
 
