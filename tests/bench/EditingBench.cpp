@@ -63,15 +63,15 @@ BENCHMARK(BM_SelectGridPointsInRectHalfAndFull)->Iterations(1)->UseManualTime()-
 void BM_SelectGridPointsInLassoHalfAndFull(benchmark::State& state) { RunHalfAndFull(state, Selection::Lasso); }
 BENCHMARK(BM_SelectGridPointsInLassoHalfAndFull)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// MoveSelectedPatch at level 255 over terrains of 256 and 1,024 tiles of
-// 32 x 32 quads (262,144 and 1,048,576 main-grid polygons): every surface
+// MoveSelectedPatch at level 255 over terrains of 16 x 16 and 32 x 32 tiles
+// of 32 x 32 quads (262,144 and 1,048,576 main-grid polygons): every surface
 // moves and every grid follows, re-sampled (surface-delta flag off) or
 // shifted by the surface's change in edit mode (flag on). The cost is linear
 // in the polygons: the larger terrain stays within 4.4 times the smaller.
-double MovePatchesSeconds(int tiles, bool followDelta) {
+double MovePatchesSeconds(int tilesPerSide, bool followDelta) {
     CEngine engine;
     engine.world = new CWorld;
-    if (!BuildTerrainWorld(engine, tiles, 32)) return 0.0;
+    if (!BuildTerrainWorld(engine, tilesPerSide * tilesPerSide, 32, tilesPerSide, false)) return 0.0;
     engine.movePolygonsWithSurfaces = followDelta ? 1 : 0;
     CWorld& world = *engine.world;
     if (followDelta) {
@@ -86,8 +86,8 @@ double MovePatchesSeconds(int tiles, bool followDelta) {
 void BM_MoveSelectedPatchResampling(benchmark::State& state) {
     const bool followDelta = state.range(0) != 0;
     for (auto _ : state) {
-        const double small = MovePatchesSeconds(256, followDelta);
-        const double large = MovePatchesSeconds(1024, followDelta);
+        const double small = MovePatchesSeconds(16, followDelta);
+        const double large = MovePatchesSeconds(32, followDelta);
         state.SetIterationTime(small + large);
         state.counters["small_s"] = small;
         state.counters["large_s"] = large;
