@@ -543,13 +543,6 @@ public:
     // Lines, pre-world outlines and patches by one factor on the masked axes.
     void ScaleSelectedByPanel(CCamera* camera, CVector3 axisMask, float factor, int level);
 
-    // ---- Patch transforms of the selection -----------------------------------
-
-    void MoveSelectedPatch(CCamera* camera, CVector3* vector, int level);
-    void RotateSelectedPatch(CCamera* camera, CVector3* axis, float degrees, int level);
-    void ScaleSelectedPatch(CCamera* camera, CVector3 axisMask, CVector3 factors, int level);
-    void ScaleSelectedPatchByPanel(CCamera* camera, CVector3 axisMask, float factor, int level);
-
     // ---- Light markers (CEngineLights.cpp) ---------------------------------
 
     void DrawLights2D();
