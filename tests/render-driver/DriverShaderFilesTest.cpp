@@ -34,6 +34,24 @@ const std::set<std::string> kVertexShaders = {
     // Light compiler.
     "vs1_1_shadow_frustum.vsh", "vs1_1_shadow_frustum_z.vsh", "vs1_1_shadow_project.vsh",
     "vs1_1_shadow_project_z.vsh", "vs1_1_shadow_filter.vsh", "vs2_0_shadow_filter.vsh",
+    // Material, reflection and water passes, sky and sun.
+    "vs1_1_HDR_normal_bumpmap2_light1.vsh", "vs1_1_HDR_normal_bumpmap2_reflection_light1.vsh",
+    "vs1_1_HDR_normal_light1.vsh", "vs1_1_HDR_normal_paint_bumpmap2_light1.vsh",
+    "vs1_1_HDR_normal_paint_bumpmap2_reflection_light1.vsh", "vs1_1_HDR_normal_paint_light1.vsh",
+    "vs1_1_HDR_normal_paint_reflection_light1.vsh", "vs1_1_HDR_normal_paint_shadowmap_bumpmap2_light1.vsh",
+    "vs1_1_HDR_normal_paint_shadowmap_bumpmap2_reflection_light1.vsh", "vs1_1_HDR_normal_paint_shadowmap_light1.vsh",
+    "vs1_1_HDR_normal_paint_shadowmap_reflection_light1.vsh", "vs1_1_HDR_normal_reflection_light1.vsh",
+    "vs1_1_HDR_normal_shadowmap_bumpmap2_reflection_light1.vsh", "vs1_1_HDR_normal_shadowmap_light1.vsh",
+    "vs1_1_HDR_normal_shadowmap_reflection_light1.vsh", "vs1_1_HDR_skybox.vsh", "vs1_1_normal_bumpmap2_light1.vsh",
+    "vs1_1_normal_bumpmap2_reflection_light1.vsh", "vs1_1_normal_paint_bumpmap2_light1.vsh",
+    "vs1_1_normal_paint_bumpmap2_reflection_light1.vsh", "vs1_1_normal_paint_reflection_light1.vsh",
+    "vs1_1_normal_paint_shadowmap_bumpmap2_light1.vsh", "vs1_1_normal_paint_shadowmap_bumpmap2_reflection_light1.vsh",
+    "vs1_1_normal_paint_shadowmap_light1.vsh", "vs1_1_normal_paint_shadowmap_reflection_light1.vsh",
+    "vs1_1_normal_phong.vsh", "vs1_1_normal_reflection_light1.vsh",
+    "vs1_1_normal_shadowmap_bumpmap2_reflection_light1.vsh", "vs1_1_normal_shadowmap_light1.vsh",
+    "vs1_1_normal_shadowmap_reflection_light1.vsh", "vs1_1_sun.vsh", "vs1_1_water.vsh",
+    "vs1_2_HDR_normal_phong_reflection.vsh", "vs1_2_normal_phong_reflection.vsh", "vs2_0_HDR_water.vsh",
+    "vs2_0_HDR_water_cubemap_ref.vsh", "vs2_0_water.vsh", "vs2_0_water_cubemap_ref.vsh",
 };
 const std::set<std::string> kPixelShaders = {
     // Light compiler.
@@ -41,6 +59,27 @@ const std::set<std::string> kPixelShaders = {
     "ps2_0_shadow_frustum_mask_z.psh", "ps1_1_shadow_project.psh", "ps2_0_shadow_project_pcf.psh",
     "ps2_0_shadow_bright_pass.psh", "ps2_0_shadow_project_z_pcf.psh", "ps1_1_shadow_filter.psh",
     "ps2_0_shadow_filter.psh",
+    // Material, reflection and water passes, sky and sun.
+    "ps1_1_normal_paint_shadowmap_diff_amb_1light.psh", "ps1_1_normal_phong_colored.psh",
+    "ps1_1_normal_shadowmap_diff_amb_1light.psh", "ps1_1_water.psh", "ps2_0_HDR_bump2_diff_amb_1light.psh",
+    "ps2_0_HDR_normal_1light.psh", "ps2_0_HDR_normal_bump2_reflection_1light.psh",
+    "ps2_0_HDR_normal_paint_1light.psh", "ps2_0_HDR_normal_paint_bump2_diff_amb_1light.psh",
+    "ps2_0_HDR_normal_paint_bump2_reflection_1light.psh", "ps2_0_HDR_normal_paint_reflection_diff_amb_1light.psh",
+    "ps2_0_HDR_normal_paint_shadowmap_1light.psh", "ps2_0_HDR_normal_paint_shadowmap_bump2_diff_amb_1light.psh",
+    "ps2_0_HDR_normal_paint_shadowmap_bump2_reflection_1light.psh",
+    "ps2_0_HDR_normal_paint_shadowmap_reflection_1light.psh", "ps2_0_HDR_normal_phong_reflection.psh",
+    "ps2_0_HDR_normal_reflection_diff_amb_1light.psh", "ps2_0_HDR_normal_shadowmap_1light.psh",
+    "ps2_0_HDR_normal_shadowmap_bump2_diff_amb_1light.psh", "ps2_0_HDR_normal_shadowmap_bump2_reflection_1light.psh",
+    "ps2_0_HDR_normal_shadowmap_reflection_diff_amb_1light.psh", "ps2_0_HDR_skybox.psh", "ps2_0_HDR_water.psh",
+    "ps2_0_HDR_water_cubemap_ref.psh", "ps2_0_bump2_diff_amb_1light.psh", "ps2_0_normal_bump2_reflection_1light.psh",
+    "ps2_0_normal_paint_bump2_diff_amb_1light.psh", "ps2_0_normal_paint_bump2_reflection_1light.psh",
+    "ps2_0_normal_paint_reflection_diff_amb_1light.psh", "ps2_0_normal_paint_shadowmap_bump2_diff_amb_1light.psh",
+    "ps2_0_normal_paint_shadowmap_bump2_reflection_1light.psh", "ps2_0_normal_paint_shadowmap_diff_amb_1light.psh",
+    "ps2_0_normal_paint_shadowmap_reflection_1light.psh", "ps2_0_normal_phong_reflection.psh",
+    "ps2_0_normal_reflection_diff_amb_1light.psh", "ps2_0_normal_shadowmap_bump2_diff_amb_1light.psh",
+    "ps2_0_normal_shadowmap_bump2_reflection_1light.psh", "ps2_0_normal_shadowmap_diff_amb_1light.psh",
+    "ps2_0_normal_shadowmap_reflection_diff_amb_1light.psh", "ps2_0_sun.psh", "ps2_0_water.psh",
+    "ps2_0_water_cubemap_ref.psh",
 };
 
 // The names in a folder whose extension is the given one in any case.
