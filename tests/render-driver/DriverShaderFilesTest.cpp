@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <functional>
+#include <regex>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,6 +26,9 @@
 #include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
+#include "platform/d3d9/ShaderAssembler.h"
+#include "platform/d3d9/d3d9types.h"
+#include "platform/d3d9/ShaderTranslator.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -429,6 +433,7 @@ struct Registers {
     int lightBlock;  // eye, light, attenuation, range from here
     int vertexPower, fresnel, world;
     int ambient, diffuse, specular, pixelPower, reflection, sun, falloff;
+    int worldView = -1;  // set by the worker, read by no lit file
 };
 
 struct Row {
@@ -514,27 +519,27 @@ double Expected(const Row& row, int c) {
 
 using V4 = std::array<float, 4>;
 
-}  // namespace lit
-
-TEST_F(DriverShaderFilesTest, LitShaderPaths) {
-    using namespace lit;
+// The rows of the lit shader paths: each shader pair with the kind, layout,
+// stages and registers its pass sets.
+const std::vector<Row>& Rows() {
     // Register maps of the passes.
-    const Registers hdrOneLight{8, -1, -1, -1, 0, 1, 2, 3, -1, 4, -1};
+    const Registers hdrOneLight{8, -1, -1, -1, 0, 1, 2, 3, -1, 4, -1, 4};
     const Registers shadowPlain{4, 8, -1, -1, 0, 1, 2, -1, -1, -1, -1};
     const Registers shadowModel1{4, 8, -1, -1, 3, 2, 0, -1, -1, -1, -1};
     const Registers bumpHdr{4, -1, -1, -1, 0, 1, 2, 3, -1, 4, -1};
     const Registers bumpPlain{4, -1, -1, -1, 0, 1, 2, 3, -1, -1, -1};
     const Registers bumpMask{4, -1, -1, -1, 0, 1, 2, -1, -1, -1, -1};
-    const Registers car{12, 16, 17, 4, 0, 1, 2, -1, 3, -1, -1};
-    const Registers carHdr{12, 16, 17, 4, 0, 1, 2, -1, 3, 4, -1};
-    const Registers reflection{8, 12, 13, -1, 0, 1, 2, -1, 3, -1, -1};
-    const Registers reflectionHdr{8, 12, 13, -1, 0, 1, 2, -1, 3, 4, -1};
-    const Registers bumpReflection{8, -1, 12, -1, 0, 1, 2, 3, 4, -1, -1};
-    const Registers bumpReflectionHdr{8, -1, 12, -1, 0, 1, 2, 3, 4, 5, -1};
+    const Registers car{12, 16, 17, 4, 0, 1, 2, -1, 3, -1, -1, 8};
+    const Registers carHdr{12, 16, 17, 4, 0, 1, 2, -1, 3, 4, -1, 8};
+    const Registers reflection{8, 12, 13, -1, 0, 1, 2, -1, 3, -1, -1, 4};
+    const Registers reflectionHdr{8, 12, 13, -1, 0, 1, 2, -1, 3, 4, -1, 4};
+    const Registers bumpReflection{8, -1, 12, -1, 0, 1, 2, 3, 4, -1, -1, 4};
+    const Registers bumpReflectionHdr{8, -1, 12, -1, 0, 1, 2, 3, 4, 5, -1, 4};
     const Registers fill{4, 8, -1, -1, 3, 1, 2, -1, -1, -1, -1};
-    const Registers water{12, -1, 16, 8, 2, 0, 1, 3, -1, -1, -1};
-    const Registers waterHdr{12, -1, 16, 8, 2, 0, 1, 3, -1, 4, 5};
-    const Registers sky{8, -1, -1, -1, 0, 1, 2, 3, -1, 4, 5};
+    const Registers water{12, -1, 16, 8, 2, 0, 1, 3, -1, -1, -1, 4};
+    const Registers water11{-1, -1, -1, 8, -1, -1, -1, -1, -1, -1, -1, 4};
+    const Registers waterHdr{12, -1, 16, 8, 2, 0, 1, 3, -1, 4, 5, 4};
+    const Registers sky{8, -1, -1, -1, 0, 1, 2, 3, -1, 4, 5, 4};
     const Registers none{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     const V4 zeroOneZero{0, 1, 0, 0};
     const std::vector<std::pair<int, V4>> noExtra;
@@ -547,8 +552,7 @@ TEST_F(DriverShaderFilesTest, LitShaderPaths) {
     // Technique 1.1: the identity rows with the eye, the phase (height 0),
     // scrolls, Fresnel, the series; pixel colour, specular, eye direction.
     const std::vector<std::pair<int, V4>> water11Vertex{
-        {8, {1, 0, 0, 0}}, {9, {0, 1, 0, 0}}, {10, {0, 0, 1, 0}}, {11, {0, 0, 0, 1}},
-        {15, {0, 0, -1000, 1}}, {16, {0.3f, 0, 1, 0}}, {17, {0.01f, 0.025f, 0, 0}}, {18, {2, 0.5f, 0, 0}},
+        {12, {1, 0, 0, 0}}, {13, {0, 1, 0, 0}}, {14, {0, 0, 1, 0}}, {15, {0, 0, -1000, 1}}, {16, {0.3f, 0, 1, 0}}, {17, {0.01f, 0.025f, 0, 0}}, {18, {2, 0.5f, 0, 0}},
         {19, {2, 20, 0, 0}}, {20, {0.25f, 0.5f, 0.75f, 1}}, {21, {-24.9808f, 60.1458f, -85.4538f, 64.9393f}},
         {22, {-19.7392f, 1, -1, 0.159155f}}};
     const std::vector<std::pair<int, V4>> water11Pixel{
@@ -564,7 +568,7 @@ TEST_F(DriverShaderFilesTest, LitShaderPaths) {
                                                    {2, {1, 0.8f, 0.2f, 1}}};
     const unsigned P = kPaintLayer, S = kShadowLayer, B = kBumpLayer, E = kEnv, H = kHdr;
 
-    const Row rows[] = {
+    static const std::vector<Row> rows = {
         // Material passes.
         {"vs1_1_HDR_normal_light1.vsh", "ps2_0_HDR_normal_1light.psh", 0x1001, 8, false, {0, 1, 3, 2, 4, 5}, hdrOneLight, H, noExtra, noExtra},
         {"vs1_1_HDR_normal_paint_light1.vsh", "ps2_0_HDR_normal_paint_1light.psh", 0x1003, 10, false, {0, 1, 3, 2, 4, 5}, hdrOneLight, H | P, noExtra, noExtra},
@@ -605,7 +609,7 @@ TEST_F(DriverShaderFilesTest, LitShaderPaths) {
         {"vs1_1_HDR_normal_paint_shadowmap_reflection_light1.vsh", "ps2_0_HDR_normal_paint_shadowmap_reflection_1light.psh", 0x1017, 12, false, {0, 1, 4, 2, 3, 5}, reflectionHdr, H | P | S | E, noExtra, noExtra},
         {"vs1_1_normal_phong.vsh", "ps1_1_normal_phong_colored.psh", 0x20001001, 8, false, {0, 1, 4, 2, 3, 5}, fill, kFill, {{9, {0, 1, 0.5f, 0}}}, fillPixel},
         // Water, sky and sun.
-        {"vs1_1_water.vsh", "ps1_1_water.psh", 0x21001, 8, true, {1, 4, 0, 2, 3, 5}, none, kWater11, water11Vertex, water11Pixel},
+        {"vs1_1_water.vsh", "ps1_1_water.psh", 0x21001, 8, true, {1, 4, 0, 2, 3, 5}, water11, kWater11, water11Vertex, water11Pixel},
         {"vs2_0_water_cubemap_ref.vsh", "ps2_0_water_cubemap_ref.psh", 0x21001, 8, true, {3, 4, 0, 5, 1, 2}, water, kWaterCube, waterCubeVertex, noExtra},
         {"vs2_0_HDR_water_cubemap_ref.vsh", "ps2_0_HDR_water_cubemap_ref.psh", 0x21001, 8, true, {3, 4, 0, 5, 1, 2}, waterHdr, H | kWaterCube, waterCubeVertex, noExtra},
         {"vs2_0_water.vsh", "ps2_0_water.psh", 0x21001, 8, true, {3, 4, 0, 5, 1, 2}, water, kWater2D, water2DVertex, noExtra},
@@ -613,6 +617,14 @@ TEST_F(DriverShaderFilesTest, LitShaderPaths) {
         {"vs1_1_HDR_skybox.vsh", "ps2_0_HDR_skybox.psh", 0x1001, 8, false, {0, 1, 3, 2, 4, 5}, sky, H | kFalloff, {{12, {1, 0, 0, 0}}}, noExtra},
         {"vs1_1_sun.vsh", "ps2_0_sun.psh", 0x1001, 8, false, {0, 1, 3, 2, 4, 5}, none, kSunDisc, sunVertex, sunPixel},
     };
+    return rows;
+}
+
+}  // namespace lit
+
+TEST_F(DriverShaderFilesTest, LitShaderPaths) {
+    using namespace lit;
+    const std::vector<Row>& rows = Rows();
 
     CTexture* cube = Cube(kFaces);
     CTexture* main = Uniform(kMain);
@@ -714,6 +726,107 @@ TEST_F(DriverShaderFilesTest, LitShaderPaths) {
     for (const auto* names : {&kVertexShaders, &kPixelShaders})
         for (const std::string& name : *names)
             if (name.find("_shadow_") == std::string::npos) EXPECT_EQ(covered.count(name), 1u) << name;
+}
+
+
+// The shipped files of the lit paths without a device: each assembles,
+// declares exactly the inputs of its layout code and reads only constant
+// registers and samplers that every pass using it sets (or that it defines).
+TEST(DriverShaderFolder, LitFilesReadOnlyWhatTheirPassesSet) {
+    using namespace lit;
+    // Per file: the registers and samplers every row using it sets.
+    struct Allowed {
+        std::set<int> constants, samplers;
+        bool first = true;
+    };
+    std::map<std::string, Allowed> allowed;
+    auto meet = [&](const std::string& name, const std::set<int>& constants, const std::set<int>& samplers) {
+        Allowed& a = allowed[name];
+        if (a.first) {
+            a.constants = constants;
+            a.samplers = samplers;
+            a.first = false;
+            return;
+        }
+        std::set<int> c, s;
+        std::set_intersection(a.constants.begin(), a.constants.end(), constants.begin(), constants.end(),
+                              std::inserter(c, c.end()));
+        std::set_intersection(a.samplers.begin(), a.samplers.end(), samplers.begin(), samplers.end(),
+                              std::inserter(s, s.end()));
+        a.constants = c;
+        a.samplers = s;
+    };
+    for (const Row& row : Rows()) {
+        const Registers& r = row.r;
+        std::set<int> vertex = {0, 1, 2, 3}, pixel;
+        auto block = [](std::set<int>& set, int first, int count) {
+            if (first >= 0)
+                for (int i = 0; i < count; ++i) set.insert(first + i);
+        };
+        block(vertex, r.lightBlock, 4);
+        block(vertex, r.vertexPower, 1);
+        block(vertex, r.fresnel, 1);
+        block(vertex, r.world, 4);
+        block(vertex, r.worldView, 4);
+        for (const auto& extra : row.vertexExtra) vertex.insert(extra.first);
+        for (int reg : {r.ambient, r.diffuse, r.specular, r.pixelPower, r.reflection, r.sun, r.falloff})
+            block(pixel, reg, 1);
+        for (const auto& extra : row.pixelExtra) pixel.insert(extra.first);
+        // The stages of the textures the kind binds: draw textures 0 to 3,
+        // environment, second environment.
+        bool bound[6] = {};
+        if (row.kind == 0x21001) {
+            bound[2] = bound[4] = bound[5] = true;
+        } else {
+            bound[0] = (row.kind & 0x1) != 0;
+            bound[1] = (row.kind & 0x2) != 0;
+            bound[2] = (row.kind & 0x8) != 0;
+            bound[3] = (row.kind & 0x4) != 0;
+            bound[4] = (row.kind & 0x10) != 0;
+        }
+        std::set<int> samplers;
+        for (int i = 0; i < 6; ++i)
+            if (bound[i]) samplers.insert(row.stages[i]);
+        meet(row.vs, vertex, {});
+        meet(row.ps, pixel, samplers);
+    }
+    // Layout code: normal element, coordinate sets, tangent after them.
+    const std::map<int, std::tuple<bool, int, bool>> layouts = {
+        {6, {true, 2, true}},  {8, {true, 2, true}},  {9, {true, 3, true}},   {10, {true, 4, true}},
+        {11, {true, 1, true}}, {12, {true, 2, false}}, {13, {true, 3, false}}, {14, {true, 1, false}},
+        {15, {true, 1, false}},
+    };
+    for (const auto& [name, a] : allowed) {
+        SCOPED_TRACE(name);
+        const bool vertex = name.compare(name.size() - 4, 4, ".vsh") == 0;
+        const std::string path = kFolder + (vertex ? "/vs/" : "/ps/") + name;
+        std::vector<std::uint32_t> tokens;
+        std::string errors;
+        ASSERT_TRUE(shaderasm::AssembleFile(path.c_str(), {}, tokens, errors)) << errors;
+        shaderglsl::ParsedShader parsed;
+        ASSERT_TRUE(shaderglsl::ParseTokens(tokens.data(), tokens.size(), parsed, errors)) << errors;
+        std::string glsl;
+        if (vertex) {
+            const auto layout = layouts.find(CWorld::VertexLayoutCodeOf(name.c_str()));
+            ASSERT_NE(layout, layouts.end());
+            const auto [normal, coordinates, tangent] = layout->second;
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{D3DDECLUSAGE_POSITION, 0}};
+            if (normal) expected.push_back({D3DDECLUSAGE_NORMAL, 0});
+            for (int i = 0; i < coordinates + (tangent ? 1 : 0); ++i)
+                expected.push_back({D3DDECLUSAGE_TEXCOORD, static_cast<std::uint32_t>(i)});
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> declared;
+            for (const auto& input : parsed.inputs) declared.push_back({input.usage, input.usageIndex});
+            EXPECT_EQ(declared, expected);
+            ASSERT_TRUE(shaderglsl::TranslateVertexShader(parsed, glsl, errors)) << errors;
+        } else {
+            ASSERT_TRUE(shaderglsl::TranslatePixelShader(parsed, 0, glsl, errors)) << errors;
+            for (int s = 0; s < shaderglsl::kMaxSamplers; ++s)
+                if ((parsed.usedSamplers >> s & 1) != 0) EXPECT_EQ(a.samplers.count(s), 1u) << "sampler " << s;
+        }
+        const std::regex constant(vertex ? R"(wj_vc\[(\d+)\])" : R"(wj_pc\[(\d+)\])");
+        for (auto it = std::sregex_iterator(glsl.begin(), glsl.end(), constant); it != std::sregex_iterator(); ++it)
+            EXPECT_EQ(a.constants.count(std::stoi((*it)[1])), 1u) << "c" << (*it)[1] << " is read";
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Bump-map reflection pass, HDR: light and eye in tangent space, the reflected
 // eye ray and the Fresnel term of the vertex normal.
-// Layout code 9: v0 position, v1 normal, v2 main texture coordinates, v3 paint texture coordinates, v4 bump map coordinates, v5 the tangent (stream 1).
+// Layout code 9: v0 position, v1 normal, v2 main texture coordinates, v3 paint
+// texture coordinates, v4 bump map coordinates, v5 the tangent (stream 1).
 // Lights in the object's own coordinates (the pass hands no world matrix).
-// Reads c0-c3: world x view x projection, one column a register; c8 eye, c9 light position, c10 attenuation, c11 range, c12 Fresnel (power, part).
+// Reads c0-c3: world x view x projection, one column a register; c8 eye, c9
+// light position, c10 attenuation, c11 range, c12 Fresnel (power, part).
 // Set by the pass but not read: c4-c7 world x view, c13 (0, 1, 0, 0).
 // Writes oT0-oT2 the coordinates, oT4 (and oT5-oT7) as light_vertex.inc says.
 vs_1_1

@@ -1,10 +1,13 @@
 // Bump-map material pass, one texture: light and eye in tangent space.
 // Passes c8.x on in oT7.w: the power of the mask and glass members (their
 // pixel c3.x is -0.5; the normal members' c8 is (0, 1, 0, 0)).
-// Layout code 8: v0 position, v1 normal, v2 main texture coordinates, v3 bump map coordinates, v4 the tangent (stream 1).
+// Layout code 8: v0 position, v1 normal, v2 main texture coordinates, v3 bump
+// map coordinates, v4 the tangent (stream 1).
 // Lights in the object's own coordinates (the pass hands no world matrix).
-// Reads c0-c3: world x view x projection, one column a register; c4 eye, c5 light position, c6 attenuation, c7 range, c8.
-// Set by the pass but not read: c9 (0.5, 0, 1, 0), c10 (0, 0, 0, 1) of the mask and glass members.
+// Reads c0-c3: world x view x projection, one column a register; c4 eye, c5
+// light position, c6 attenuation, c7 range, c8.
+// Set by the pass but not read: c9 (0.5, 0, 1, 0), c10 (0, 0, 0, 1) of the
+// mask and glass members.
 // Writes oT0-oT1 the coordinates, oT4 (and oT5-oT7) as light_vertex.inc says.
 vs_1_1
 dcl_position v0

@@ -1,8 +1,11 @@
 // Bump-map material pass with paint and shadow map: light and eye in
 // tangent space.
-// Layout code 10: v0 position, v1 normal, v2 main texture coordinates, v3 paint texture coordinates, v4 shadow map coordinates, v5 bump map coordinates, v6 the tangent (stream 1).
+// Layout code 10: v0 position, v1 normal, v2 main texture coordinates, v3
+// paint texture coordinates, v4 shadow map coordinates, v5 bump map
+// coordinates, v6 the tangent (stream 1).
 // Lights in the object's own coordinates (the pass hands no world matrix).
-// Reads c0-c3: world x view x projection, one column a register; c4 eye, c5 light position, c6 attenuation, c7 range.
+// Reads c0-c3: world x view x projection, one column a register; c4 eye, c5
+// light position, c6 attenuation, c7 range.
 // Set by the pass but not read: c8 (0, 1, 0, 0).
 // Writes oT0-oT3 the coordinates, oT4 (and oT5-oT7) as light_vertex.inc says.
 vs_1_1

@@ -2,7 +2,9 @@
 // lighting per vertex, the reflected eye ray and the Fresnel term.
 // Layout code 14: v0 position, v1 normal, v2 main texture coordinates.
 // Lights in world coordinates (world matrix in c4-c7).
-// Reads c0-c3: world x view x projection, one column a register; c4-c7 world, c12 eye, c13 light position, c14 attenuation, c15 range, c16 power, c17 Fresnel (power, part).
+// Reads c0-c3: world x view x projection, one column a register; c4-c7 world,
+// c12 eye, c13 light position, c14 attenuation, c15 range, c16 power, c17
+// Fresnel (power, part).
 // Set by the pass but not read: c8-c11 world x view, c18 (0, 1, 0.5, 2).
 // Writes oT0-oT0 the coordinates, oT4 (and oT5-oT7) as light_vertex.inc says.
 vs_1_1

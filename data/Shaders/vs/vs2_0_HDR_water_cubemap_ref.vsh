@@ -1,4 +1,5 @@
-// Sea water, cube-map technique: the sea-water polygons and surface 1, HDR (the light pulled in to 0.85 x far by the pass).
+// Sea water, cube-map technique: the sea-water polygons and surface 1, HDR
+// (the light pulled in to 0.85 x far by the pass).
 // Layout code 11: v0 position, v1 normal, v2 texture coordinates, v3 the
 // tangent (stream 1). Lights in world coordinates.
 // Reads c0-c3 world x view x projection, c8-c11 world (one column a
