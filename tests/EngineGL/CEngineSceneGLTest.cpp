@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -36,13 +37,20 @@ protected:
     void SetUp() override {
         wjtest::DriverTest::SetUp();
         ASSERT_EQ(MakeView(&window, 1), 0);
+        // Resources are made on the view of the last scene.
+        ASSERT_EQ(Begin(&window), 1);
+        table->EndScene();
         engine.driverTable = table;
         engine.world = new CWorld;
         engine.world->driver = table;
     }
     void TearDown() override {
-        for (auto& texture : textures) table->ReleaseTexture(texture.get());
         for (int i = 0; i < engine.world->GetWJObjectNum(); ++i) engine.world->GetWJObject(i)->ReleaseRenderSet();
+        for (auto& slot : engine.world->skyBoxSlots) slot.texture = nullptr;
+        engine.world->ReleaseSystemTextures();
+        delete engine.world;
+        engine.world = nullptr;
+        for (auto& texture : textures) table->ReleaseTexture(texture.get());
         wjtest::DriverTest::TearDown();
     }
     // A 4 x 4 texture of one colour 0xAARRGGBB, created in the driver.
@@ -207,6 +215,90 @@ TEST_F(CEngineSceneGL, SkyGroundAndBoxOfASmallWorld) {
         }
         ADD_FAILURE() << "the frame differs from " << golden << " in " << differing << " channels; see " << got;
     }
+}
+
+
+// The reflection texture: an object above the sea level and one below, both
+// reflecting; the texture shows the upper one mirrored in the water plane and
+// nothing of the lower one.
+TEST_F(CEngineSceneGL, ReflectionTextureShowsTheMirroredUpperObjectOnly) {
+    CWorld& world = *engine.world;
+    world.seaLevel = 0.0f;
+    world.worldLight.Position[1] = 1000.0f;
+    world.worldLight.Position[2] = -1000.0f;
+    world.materials[0] = SWorldMaterial{};
+    SetRGBA(world.materials[0].Emissive, 1, 1, 1, 1);
+    const std::uint32_t upper = 0xFFE04040, lower = 0xFF40E040;
+    CWJObject* above = Quads({{WorldPoint(-8, 2, 20), WorldPoint(-8, 6, 20), WorldPoint(-2, 6, 20),
+                               WorldPoint(-2, 2, 20)}},
+                             Flat(upper), CWJObject::kInserted);
+    CWJObject* below = Quads({{WorldPoint(2, -6, 20), WorldPoint(2, -2, 20), WorldPoint(8, -2, 20),
+                               WorldPoint(8, -6, 20)}},
+                             Flat(lower), CWJObject::kInserted);
+    above->m_objectFlags |= 0x10;  // "Reflection"
+    below->m_objectFlags |= 0x10;
+    world.CreateSystemTextures();
+    ASSERT_NE(world.reflectionTexture, nullptr);
+
+    CCamera camera;
+    camera.SetViewType(CCamera::kPerspective);
+    camera.SetViewportWidth(kWidth);
+    camera.SetViewportHeight(kHeight);
+    camera.position.Set(0.0f, 1.0f, 0.0f);
+    camera.farDistance = 1000.0f;
+    engine.currentCamera = &camera;
+    CEngine::dispatchCounter = 0;
+    ASSERT_EQ(Begin(&window), 1);
+    table->ClearDefault();
+    engine.SetupPerspectiveView();
+    engine.RenderReflectionTexture();
+    EndAndPresent();
+    CTexture& texture = *world.reflectionTexture;
+    ASSERT_EQ(table->ReadBackRenderTarget(&texture), 1);
+
+    // Where the camera sees a world point in the texture (column, row).
+    auto texel = [&](double x, double y, double z) {
+        const double p[4] = {x, y, z, 1};
+        double v[4] = {}, c[4] = {};
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) v[j] += p[i] * camera.view.m[4 * i + j];
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) c[j] += v[i] * camera.projection.m[4 * i + j];
+        return std::pair<int, int>{static_cast<int>((c[0] / c[3] + 1) * 0.5 * texture.m_width),
+                                   static_cast<int>((1 - c[1] / c[3]) * 0.5 * texture.m_height)};
+    };
+    auto colour = [&](int u, int w) {
+        const std::uint8_t* bgra = texture.m_pixels + 4 * (static_cast<std::size_t>(w) * texture.m_width + u);
+        return static_cast<std::uint32_t>(bgra[2] << 16 | bgra[1] << 8 | bgra[0]);
+    };
+    auto near = [](std::uint32_t rgb, std::uint32_t argb) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>(rgb >> shift & 0xFF) - static_cast<int>(argb >> shift & 0xFF)) > 3) return false;
+        return true;
+    };
+    // The texels of each colour.
+    int upperTexels = 0, lowerTexels = 0, rowsFromCentre = 0;
+    for (std::uint32_t w = 0; w < texture.m_height; ++w) {
+        for (std::uint32_t u = 0; u < texture.m_width; ++u) {
+            const std::uint32_t rgb = colour(static_cast<int>(u), static_cast<int>(w));
+            if (near(rgb, upper)) {
+                ++upperTexels;
+                rowsFromCentre = std::max(rowsFromCentre, std::abs(static_cast<int>(w) - static_cast<int>(texture.m_height / 2)));
+            }
+            if (near(rgb, lower)) ++lowerTexels;
+        }
+    }
+    EXPECT_GT(upperTexels, 0) << "the upper object is reflected";
+    EXPECT_EQ(lowerTexels, 0) << "the lower object is cut away by the water plane";
+    // The reflection lies as far from the horizon as the mirror image of the
+    // upper object (its far edge y = -6), not as the object itself (y = 6 is
+    // nearer the horizon seen from y = 1). Rows are compared by their distance
+    // from the centre: the stand-in stores a projected picture in a render
+    // target bottom row first (see the report of this change).
+    const int mirroredEdge = std::abs(texel(-5, -6, 20).second - static_cast<int>(texture.m_height / 2));
+    const int inPlaceEdge = std::abs(texel(-5, 6, 20).second - static_cast<int>(texture.m_height / 2));
+    EXPECT_NEAR(rowsFromCentre, mirroredEdge, 2);
+    EXPECT_GT(std::abs(rowsFromCentre - inPlaceEdge), 10);
 }
 
 }  // namespace
