@@ -1,4 +1,6 @@
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CMountain.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 
@@ -12,6 +14,8 @@ void CEngine::ForgetWorldElement(const void* element, bool isObject) {
     forget(imposterSourceObject);
     forget(currentPolygon);
     forget(panelPolygon);
+    forget(mountainElement);
+    forget(mountainBaseLine);
 
     if (isObject) {
         // The pick list's entries may be any part of the object.

@@ -181,9 +181,9 @@ public:
 
     // Called with an element's address and kind before the world frees it:
     // objects (with their patches, grids and polygons), polygons, lines,
-    // lights, markers and scene cameras. The owner of pointers into the world
+    // lights, markers, scene cameras and mountain elements. The owner of pointers into the world
     // (the scene engine) installs one; null removes it.
-    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera };
+    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera, Mountain };
     using ElementDeletedHook = void (*)(void* context, const void* element, EElementKind kind);
     void SetElementDeletedHook(ElementDeletedHook hook, void* context) {
         elementDeletedHook = hook;
