@@ -543,5 +543,7 @@ bool CEngine::CreatePlateau(CLine* contour, CPlateau** element, float depth, int
     shaper.LiftPatch(topPatch, &dome, &centre, 2.5f);
     slopeGrid->CalcGeometry();
     if (topGrid != nullptr) topGrid->CalcGeometry();
+    // The object's bounds too, or picks and view tests would miss it.
+    object->CalcGeometry();
     return true;
 }
