@@ -137,8 +137,7 @@ TEST(CEnginePlateauCommand, TouchedPlateausAreDissolvedUnlessSingleOrCovered) {
         bool alwaysExtend, alwaysSingle, covered;
         int plateaus;
     };
-    for (const Case k : {Case{"merged", 0, false, false, false, 1}, Case{"merged over the slope", 1, false, false, false, 1},
-                         Case{"single", 0, false, true, false, 2}, Case{"covered", 0, false, false, true, 2},
+    for (const Case k : {Case{"merged", 0, false, false, false, 1}, Case{"single", 0, false, true, false, 2}, Case{"covered", 0, false, false, true, 2},
                          Case{"covered, extend", 0, true, false, true, 1}}) {
         LogCapture log;
         CommandEngine c;
@@ -157,6 +156,23 @@ TEST(CEnginePlateauCommand, TouchedPlateausAreDissolvedUnlessSingleOrCovered) {
             EXPECT_GE(c.engine.world->GetPlateauList()->m_polygonFill, 2) << k.name;
         }
     }
+}
+
+TEST(CEnginePlateauCommand, ADissolvedPlateausSlopePolygonsLeaveTheCollectionBeforeTheyGo) {
+    // Radius 1 gathers slope polygons of the touched plateau (its slope is
+    // adjacent to the terrain); a second plateau elsewhere keeps the list
+    // alive, so the next merge pass reads the collection again.
+    CommandEngine c;
+    c.Click(0, 4, 0, false, false, 9);
+    c.engine.plateauLevel = -1;
+    c.Click(2, 1);
+    ASSERT_EQ(c.Plateaus(), 2);
+    c.engine.plateauLevel = -1;
+    c.Click(3, 1, 1, false, false, 2);
+    ASSERT_EQ(c.Plateaus(), 2);
+    EXPECT_EQ(c.engine.world->GetPlateauList()->GetPlateau(0)->m_plateauNum, 9);
+    EXPECT_EQ(c.engine.world->GetPlateauList()->GetPlateau(1)->m_plateauNum, 2);
+    EXPECT_EQ(c.Cell(2, 1)->m_closed, 1);
 }
 
 TEST(CEnginePlateauCommand, ThePolygonAtTheCursorComesWithItsHoldersAndThePickStateIsKept) {
