@@ -257,6 +257,11 @@ TEST(CEngineMountain, DeletingAndResettingRestoreTheWorld) {
     ASSERT_NE(m.Element(), nullptr);
     EXPECT_TRUE(m.engine.DeleteMountain(5));
     EXPECT_EQ(m.Element(), nullptr);
+    // And deleting the base line clears the engine's pointer to it.
+    ASSERT_EQ(m.engine.mountainBaseLine, m.base);
+    m.engine.world->DeleteLine(m.base);
+    EXPECT_EQ(m.engine.mountainBaseLine, nullptr);
+    m.base = nullptr;
 
     // Bad input: no 2D world builds nothing.
     m.engine.CreateMountain(m.base, nullptr, 2, 2, true, 0, 0, 0, 0, 0, 0, 6);
