@@ -175,6 +175,35 @@ TEST(CEnginePlateauCommand, ADissolvedPlateausSlopePolygonsLeaveTheCollectionBef
     EXPECT_EQ(c.Cell(2, 1)->m_closed, 1);
 }
 
+TEST(CEnginePlateauCommand, AContourThatCannotCloseStopsAtTheBound) {
+    // A 4 x 4 block with a 2 x 2 hole: the trace starts on the hole's edge
+    // at (2, 1), and the walk around the hole passes only from polygon to
+    // polygon, where no step can close it.
+    LogCapture log;
+    CommandEngine c;
+    std::vector<PolygonCorners> ring = {
+        {WorldPoint(2, 0, 1), WorldPoint(2, 0, 0), WorldPoint(3, 0, 0), WorldPoint(3, 0, 1)}};
+    for (int x = 0; x < 4; ++x) {
+        for (int z = 0; z < 4; ++z) {
+            const bool hole = x >= 1 && x <= 2 && z >= 1 && z <= 2;
+            if (!hole && !(x == 2 && z == 0)) ring.push_back(GroundQuad(10.0f + x, static_cast<float>(z)));
+        }
+    }
+    for (std::size_t i = 1; i < ring.size(); ++i) {
+        for (CSpaceVertex& p : ring[i]) p.x -= 10.0f;
+    }
+    c.engine.world->DeleteWJObject(c.terrain);
+    c.terrain = AddGridObject(*c.engine.world, ring);
+    c.terrain->m_objectMatrix.SetIdentity();
+    c.terrain->CalcGeometry();
+    const int objects = c.engine.world->GetWJObjectNum();
+    c.Click(2, 0, 16);
+    EXPECT_EQ(log.Count("Warning: CEngine :: OnCreatePlateau(), Error of function"), 1);
+    EXPECT_EQ(c.Plateaus(), 0);
+    EXPECT_EQ(c.Lines(), 0);
+    EXPECT_EQ(c.engine.world->GetWJObjectNum(), objects);
+}
+
 TEST(CEnginePlateauCommand, ThePolygonAtTheCursorComesWithItsHoldersAndThePickStateIsKept) {
     CommandEngine c;
     c.MarkObjects();
