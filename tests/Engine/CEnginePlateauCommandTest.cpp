@@ -40,7 +40,7 @@ struct CommandEngine {
     void MarkObjects() {
         for (int i = 0; i < engine.world->GetWJObjectNum(); ++i) {
             CWJObject* object = engine.world->GetWJObject(i);
-            object->m_frameVisible = object->m_picked = 1;
+            object->m_frameVisible = object->m_picked = object->m_secondView = 1;
         }
     }
     // A click on the cell whose lower corner is (x, z).
