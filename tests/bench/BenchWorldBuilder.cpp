@@ -9,7 +9,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 
-bool BuildTerrainWorld(CEngine& engine, int tiles, int quads) {
+bool BuildTerrainWorld(CEngine& engine, int tiles, int quads, float step) {
     CPreWorld* preWorld = engine.GetPreWorld();
     if (preWorld == nullptr || engine.world == nullptr) return false;
     constexpr float kTileSize = 100.0f;
@@ -23,8 +23,8 @@ bool BuildTerrainWorld(CEngine& engine, int tiles, int quads) {
         CLine* outline = stamp->CreateNewLine();
         CWJObject* object = nullptr;
         if (outline != nullptr && stamp->AddOutlinePoints(outline)) {
-            const CVector3 position(static_cast<float>(tile % 16) * kTileSize, 0.0f,
-                                    static_cast<float>(tile / 16) * kTileSize);
+            const CVector3 position(static_cast<float>(tile % 16) * step, 0.0f,
+                                    static_cast<float>(tile / 16) * step);
             outline->Move(&position);
             object = engine.CreatePatchByQuadStamp(stamp);
         }

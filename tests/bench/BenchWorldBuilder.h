@@ -11,8 +11,11 @@ class CEngine;
 class CWorld;
 
 // Adds `tiles` tiles of `quads` x `quads` quads, 100 units square, in rows
-// of 16, to the engine's world; false when a tile cannot be made.
-bool BuildTerrainWorld(CEngine& engine, int tiles, int quads);
+// of 16 with `step` units from one tile's corner to the next, to the engine's
+// world; false when a tile cannot be made. The builder links touching patches
+// after each tile, a cost that grows with the square of the tiles: file
+// benchmarks, which do not measure it, place their tiles apart (step 200).
+bool BuildTerrainWorld(CEngine& engine, int tiles, int quads, float step = 100.0f);
 
 // The polygons of every grid of every object, levels of detail included.
 std::int64_t CountPolygons(const CWorld& world);
