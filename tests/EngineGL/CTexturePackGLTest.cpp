@@ -127,9 +127,8 @@ TEST_F(CTexturePackGLTest, ATrcWrittenThroughTheDriverHoldsDdsImagesOurReaderTak
     ASSERT_EQ(road.surfaces.size(), 1u);
     ASSERT_GE(road.surfaces[0].size(), 4u);
     const std::size_t lastRow = static_cast<std::size_t>(images[0].height - 1) * images[0].width * 4;
-    EXPECT_EQ(std::memcmp(road.surfaces[0].data(), pixels + lastRow, 3), 0);
-    for (int i = 0; i < 8; ++i) printf("%d: %02x %02x %02x\n", i, road.surfaces[0][i], pixels[i], pixels[lastRow + i]);
-    printf("format %u size %zu\n", road.format, road.surfaces[0].size());  // blue, green, red
+    // Blue, green, red and alpha, as the engine stores them.
+    EXPECT_EQ(std::memcmp(road.surfaces[0].data(), pixels + lastRow, images[0].width * 4), 0);
     EXPECT_EQ(road.surfaces[0].size(), 8u * 4u * 4u);
     EXPECT_EQ(road.format, 21u);  // A8R8G8B8: the image kept uncompressed
     dds::Image grass;

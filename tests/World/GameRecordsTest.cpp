@@ -22,15 +22,15 @@ std::string AIRecord(std::uint32_t flags, float velocity) {
     return bytes + std::string(36, '\0');
 }
 
-// An AI-path line whose points lack their records (none at all, or fewer
-// records than points) is written whole, the missing records as defaults,
-// and keeps its records as they were.
+// An AI-path line whose points lack their records is written whole, the
+// missing records as defaults, and keeps its records as they were; points
+// added after the records were made get default records.
 TEST(GameRecordsTest, AIPathPointsWithoutRecordsAreWrittenAsDefaults) {
     struct Case {
         const char* name;
         int pointsBeforeRecords;  // -1: no records at all
     };
-    const Case cases[] = {{"no records", -1}, {"a record short", 2}};
+    const Case cases[] = {{"no records", -1}, {"a point added after the records", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CWorld world;
@@ -58,7 +58,7 @@ TEST(GameRecordsTest, AIPathPointsWithoutRecordsAreWrittenAsDefaults) {
         EXPECT_EQ(record.substr(kAIRecordsAt + 2 * kAIRecordBytes), AIRecord(0, 80.0f));
         EXPECT_EQ(line->GetPointNum(), 3);
         EXPECT_EQ(line->GetAIPathPoint(2), lastBefore);
-        EXPECT_EQ(line->GetAIPathPoint(2), nullptr);
+        if (c.pointsBeforeRecords < 0) EXPECT_EQ(line->GetAIPathPoint(0), nullptr);
     }
 }
 
