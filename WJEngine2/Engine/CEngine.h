@@ -113,10 +113,30 @@ public:
     static constexpr int kPickListSize = 512;
     static constexpr int kLassoPoints = 257;
     static constexpr int kFrameRateHistory = 64;
-    // The state the transform commands share.
+    // The state the transform commands and their gizmos share.
     struct STransformGizmoState {
-        // The pivot of the rotation of lines and outlines.
+        // Where the gizmo is drawn and what lines, outlines and patch grids
+        // turn and scale about.
         CSpaceVertex selectionCentre;
+        std::uint8_t moveShown;
+        // X, Y, Z, XY, XZ, YZ, uniform: the gizmo part under the cursor.
+        std::uint8_t highlight[7];
+        // Pixel offset of the projected point 5 units along each axis from
+        // the projected centre, in the last view a gizmo was drawn in.
+        float axisScreenOffset[3][2];
+        std::uint8_t rotationShown;
+        // The first point of each rotation ring (where its label goes).
+        CSpaceVertex ringStart[3];
+        std::uint8_t scalingShown;
+    };
+    enum { kHighlightX = 0, kHighlightY, kHighlightZ, kHighlightXY, kHighlightXZ, kHighlightYZ, kHighlightUniform };
+    // A square-selection corner: a grid vertex named by its patch and its row
+    // and column, resolved each time it is used.
+    struct SSquareCorner {
+        std::uint64_t patchID;
+        std::int32_t row;
+        std::int32_t column;
+        std::uint8_t set;
     };
 
     // ---- Life cycle (CEngine.cpp) ----------------------------------------
@@ -431,15 +451,104 @@ public:
 
     // ---- Edit modes and selection queries (CEngineEditModes.cpp) ----------
 
+    // Switches the edit mode of every line, light, pre-world item and object
+    // with its patches by rule: 1 back to normal (keep 0: restore every item
+    // and the selected objects; keep set: keep the unselected items'
+    // changes, selected items stay edited), 2 selected items start an edit,
+    // 3 every item back to normal with keep, 4 every item starts an edit.
+    // An item already in the mode asked keeps its first backup. The result
+    // carries no meaning.
+    int SwitchAllToMode(int rule, int keep);
     // Stores the mode in the engine and the world and hands it to every
     // object with patches and every world line.
     void SetMonopolisticMode(int mode);
+    // The tool cursors whose overlay byte is set, while the last tool
+    // operation found its cursor on a surface; then the water contour while
+    // the water tool takes contour points.
     void DrawToolOverlays2D();
     void DrawToolOverlays3D();
+    // Polygons, quads, triangles and patches of the shown (not hidden) main
+    // grids, each counted once per placed instance; all 0 while the polygon
+    // grids are not shown. Null outputs are not written.
+    void CalcSceneStatistics(int* polygons, int* quads, int* triangles, int* patches);
+    // A hook the view input router calls after its own pick; does nothing.
+    void NotifyClick(CCamera* camera, int x, int y, int mode);
+
+    // ---- Brush and tool cursors (drawn by the tool overlays) ----------------
+
+    void DrawHillsBrush2D();
+    void DrawHeightBrush2D();
+    void DrawNoiseBrush2D();
+    void DrawObjectInsertionCursor2D();
+    void DrawTexCoordGenerator2D();
+    void DrawFlatnessBrush2D();
+    void DrawSelectionBrush2D();
+    void DrawShadowingBrush2D();
+    void DrawHillsBrush3D();
+    void DrawHeightBrush3D();
+    void DrawNoiseBrush3D();
+    void DrawObjectInsertionCursor3D();
+    void DrawTexCoordGenerator3D();
+    void DrawFlatnessBrush3D();
+    void DrawSelectionBrush3D();
+    void DrawShadowingBrush3D();
+    void DrawTextureBrush3D();
+
+    // ---- Square selection along grid lines (CEngineSquareSelection.cpp) ------
+
+    // The main-grid vertex of any object's patch whose projection is visible
+    // and nearest to the cursor (the first on a tie) becomes both corners;
+    // both are cleared first.
+    void PickSqrSelectFirstVertex(CCamera* camera, int x, int y);
+    // The same search for the second corner, only while a first one exists.
+    void PickSqrSelectSecondVertex(CCamera* camera, int x, int y);
+    // Rebuilds the four edge lines of the rectangle along grid lines between
+    // the corners (none when the corners coincide, cannot be resolved or are
+    // more than 23 steps apart).
+    void BuldSqrSelectEntireLines();
+    // The vertex `steps` steps from start (a vertex of the patch's main grid)
+    // in direction 0 lower rows, 1 higher columns, 2 higher rows, 3 lower
+    // columns, continued across patch borders (turning by at most 75
+    // degrees); every vertex visited is copied into the line when one is
+    // given. Null when the walk ends first.
+    CSpaceVertex* WalkGridLine(CPatch* patch, CSpaceVertex* start, int direction, int steps, int maxSteps,
+                               CLine* line);
+    // A walk entering the patch at the entry position with the incoming
+    // direction, the entry vertex counting `stepsSoFar`.
+    CSpaceVertex* ContinueGridLine(CPatch* patch, const CSpaceVertex* entry, CVector3 incoming, int steps,
+                                   int stepsSoFar, int maxSteps, CLine* line);
+    // The corner's vertex and patch now, or null (patch or vertex gone).
+    CSpaceVertex* ResolveSquareCorner(const SSquareCorner& corner, CPatch** patch) const;
 
     // ---- Orthographic object drawing (CEngineObjects2D.cpp) ---------------
 
     void DrawObjects2D();
+
+    // ---- Selection centre and transform commands (CEngineSelectionCentre.cpp)
+
+    // The centre of the selected objects, references, lights, lines and
+    // scene cameras (the origin when none); each shows its own gizmo.
+    void CalcMoveCentre();
+    void CalcRotationCentre();
+    void CalcScalingCentre();
+    // Everything selected by the offset: lines, lights, markers, scene
+    // cameras, pre-world points, patches. level: 1 object, 2 polygon, 3
+    // vertex mode.
+    void MoveSelected(CCamera* camera, CVector3* offset, int level);
+    // Lines, lights, pre-world points, patches, scene cameras about the axis.
+    void RotateSelected(CCamera* camera, CVector3* axis, float degrees, int level);
+    // Lines and pre-world outlines per masked axis with that axis's factor,
+    // then the patches with the three factors.
+    void ScaleSelected(CCamera* camera, CVector3 axisMask, CVector3 factors, int level);
+    // Lines, pre-world outlines and patches by one factor on the masked axes.
+    void ScaleSelectedByPanel(CCamera* camera, CVector3 axisMask, float factor, int level);
+
+    // ---- Patch transforms of the selection -----------------------------------
+
+    void MoveSelectedPatch(CCamera* camera, CVector3* vector, int level);
+    void RotateSelectedPatch(CCamera* camera, CVector3* axis, float degrees, int level);
+    void ScaleSelectedPatch(CCamera* camera, CVector3 axisMask, CVector3 factors, int level);
+    void ScaleSelectedPatchByPanel(CCamera* camera, CVector3 axisMask, float factor, int level);
 
     // ---- Light markers (CEngineLights.cpp) ---------------------------------
 
@@ -454,6 +563,14 @@ public:
     void DrawMoveGizmoLabels();
     void DrawRotationGizmoLabels();
     void DrawScalingGizmoLabels();
+    // The gizmo part under the cursor goes to the highlight flags (all
+    // cleared first; at most one set).
+    void PickMoveGizmoAxis(CCamera* camera, int x, int y);
+    void PickRotationGizmoAxis(CCamera* camera, int x, int y);
+    void PickScalingGizmoAxis(CCamera* camera, int x, int y);
+    // A line from A, L pixels long on the screen towards B.
+    void DrawGizmoEdge(const CSpaceVertex& a, const CSpaceVertex& b, float length, float size,
+                       const CColorRGBA& colour);
 
     // ---- Pass workers (CEnginePassWorkers.cpp) ------------------------------
 
@@ -832,6 +949,89 @@ public:
     void ScaleLinePoints(CLine* line, CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
                          int mode);
 
+    // ---- Grid and object transforms (CEngineGridTransforms.cpp) -------------
+    //
+    // The selection level chooses what moves: 1 every vertex of a grid whose
+    // selected flag is set or whose object is selected (objectSelected), and
+    // for objects with placed instances their matrices instead (the object's
+    // own matrix and physics matrix when its own selected byte is set, then
+    // each selected instance); 2 every vertex used by a selected polygon,
+    // once; 3 the selected vertices; 255 every vertex; any other level
+    // nothing. The object workers run the grid workers on every main and
+    // level-of-detail grid of the patches (only monopolistic members while
+    // that mode is on). Without a camera, object, grid, vector, axis or pivot
+    // nothing changes. Every grid worker ends with each polygon's
+    // CalcGeometry. Angles are in degrees; an axis is normalised first, and
+    // one shorter than 1e-8 turns nothing.
+
+    // Vertices (snapped within 2 pixels to the grid of an orthographic view
+    // while the snap flag is on) and, without instances, the physics matrix
+    // and the centre of mass; with instances, the matrices at level 1.
+    void MoveWJObjectSelection(CWJObject* object, CCamera* camera, CVector3* vector, int level);
+    void MoveGridSelection(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, CVector3* vector, int level);
+    // About the axis through the pivot; the centre of mass turns only for an
+    // object without instances.
+    void RotateWJObjectSelection(CWJObject* object, CCamera* camera, CVector3* axis, float angle, int level,
+                                 const CSpaceVertex* pivot);
+    void RotateGridSelection(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, CVector3* axis, float angle,
+                             int level, const CSpaceVertex* pivot);
+    // Each component whose switch is not 0 becomes pivot + (v - pivot) x
+    // factor. A matrix's translation scales so about the pivot; its rotation
+    // column i is multiplied by switch_i x factor_i only when that is above
+    // 0. The centre of mass never changes.
+    void ScaleWJObjectSelection(CWJObject* object, CCamera* camera, float xSwitch, float ySwitch, float zSwitch,
+                                float factor, int level, const CSpaceVertex* pivot);
+    void ScaleGridSelection(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, float xSwitch, float ySwitch,
+                            float zSwitch, float factor, int level, const CSpaceVertex* pivot);
+    void ScaleWJObjectSelectionAxes(CWJObject* object, CCamera* camera, float xSwitch, float ySwitch, float zSwitch,
+                                    float xFactor, float yFactor, float zFactor, int level, const CSpaceVertex* pivot);
+    void ScaleGridSelectionAxes(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, float xSwitch,
+                                float ySwitch, float zSwitch, float xFactor, float yFactor, float zFactor, int level,
+                                const CSpaceVertex* pivot);
+
+    // ---- Patch and surface transforms (CEngineSurfaceTransforms.cpp) -------
+    //
+    // The patch operations walk every object of the world by index: while
+    // polygons are pickable a selected object goes to its object worker
+    // (pivot: the selection centre); then every patch (only monopolistic
+    // members while that mode is on) with a spline surface, while surfaces
+    // are pickable, goes to the surface operation, and a surface it changed
+    // brings the patch's main grid up to date, polygons numbered from the
+    // world's last polygon ID, which is raised to the new IDs. Afterwards
+    // every selected object recomputes its geometry. Nothing without a
+    // camera or a world. The surface operations choose points by level: 1
+    // every point of a surface selected as a whole, 2 and 3 the selected
+    // points, 255 every point; they clear the surface's modified flag, set it
+    // when a point moves, and end with the surface's bounding box. Surfaces
+    // turn and scale about the main cursor (pivot mode 1) or the centre of
+    // their own bounding box.
+
+    // Clears the source marks first. While movePolygonsWithSurfaces is on, a
+    // grid in edit mode follows the change of its surface (hand edits kept);
+    // otherwise, or when the surface copy this needs cannot be made (logged),
+    // the grid is re-sampled. The child patches are deleted at the end.
+    void MoveSelectedPatch(CCamera* camera, CVector3* vector, int level);
+    // A zero axis does nothing; at level 1 the local axes of the objects
+    // whose own selected byte is set turn first.
+    void RotateSelectedPatch(CCamera* camera, CVector3* axis, float angle, int level);
+    void ScaleSelectedPatchByPanel(CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
+                                   int level);
+    void ScaleSelectedPatch(CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float xFactor,
+                            float yFactor, float zFactor, int level);
+    // At levels 2 and 3 a moved point snaps within 2 pixels to the grid of an
+    // orthographic view while the snap flag is on.
+    void MoveSplineSurfacePoints(CSplineSurface* surface, CCamera* camera, CVector3* vector, int level);
+    void RotateSplineSurface(CSplineSurface* surface, CCamera* camera, CVector3* axis, float angle, int level);
+    // An axis shorter than 0.5 turns nothing; a longer one is normalised.
+    void RotateSplineSurfacePoints(CSplineSurface* surface, CCamera* camera, CVector3* axis, float angle, int level,
+                                   const CSpaceVertex* pivot);
+    // Each offset from the pivot whose switch is not 0 is multiplied by the
+    // factor of its axis.
+    void ScaleSplineSurface(CSplineSurface* surface, CCamera* camera, float xSwitch, float ySwitch, float zSwitch,
+                            float factor, int level);
+    void ScaleSplineSurfaceAxes(CSplineSurface* surface, CCamera* camera, float xSwitch, float ySwitch,
+                                float zSwitch, float xFactor, float yFactor, float zFactor, int level);
+
     // ---- Vertex and edge snapping (CEngineGridTransforms.cpp) --------------
 
     // What the last FindPolygonVertexNear found: the vertex's index within
@@ -1167,7 +1367,7 @@ public:
     std::uint8_t preWorldPreview = 0;
     CSpaceVertex previewStart;
     CSpaceVertex previewEnd;
-    STransformGizmoState transformGizmo;
+    STransformGizmoState transformGizmo = {};
     // The editing options' "snap to grid on creating and moving" flag.
     std::int32_t snapToGrid = 0;
     // The editing options' "move polygons by the delta of splines surfaces"
@@ -1209,15 +1409,15 @@ public:
                                     kUnusedRegister, kUnusedRegister, kUnusedRegister, kUnusedRegister,
                                     kUnusedRegister, kUnusedRegister, kUnusedRegister, kUnusedRegister,
                                     kUnusedRegister};
-    // Square selection along grid lines: two corner vertices with their
-    // patches, and the four edge lines (owned).
-    void* squareSelectionVertices[2] = {nullptr, nullptr};
-    CPatch* squareSelectionPatches[2] = {nullptr, nullptr};
+    // Square selection along grid lines: the two corners and the four edge
+    // lines (owned).
+    SSquareCorner squareSelectionCorners[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     CLine* squareSelectionEdges[4] = {nullptr, nullptr, nullptr, nullptr};
     // Tool overlay bytes.
     std::uint8_t hillsCursor = 0;
     std::uint8_t heightCursor = 0;
     std::uint8_t noiseCursor = 0;
+    std::uint8_t flatnessCursor = 0;
     std::uint8_t selectionBrushCursor = 0;
     std::uint8_t shadowingBrushCursor = 0;
     std::uint8_t textureBrushCursor = 0;
@@ -1244,6 +1444,18 @@ public:
     std::uint8_t sceneDetail = 4;
 
 private:
+    // ---- Picking helpers (CEnginePicking.cpp) ----
+
+    // The objects' part of a pick: the filters, then the spline surfaces and
+    // polygons of every member patch (and of the reference instances).
+    void PickObjects(CCamera* camera, int x, int y, int type, CSpaceVertex* screen, CSpaceVertex* hitPoint);
+    // Ascending depth by exchange (entries i < j swapped when j is strictly
+    // nearer).
+    void SortPickList();
+    // The reported entry by the pick mode; sets the picked item, point, kind
+    // and the current polygon, and returns the kind (0 for an empty list).
+    int ChoosePickResult();
+
     // ---- Status line helpers (CEngineStatusText.cpp) ----
 
     // Text at a pixel; nothing without a driver table.
@@ -1307,6 +1519,14 @@ private:
     void DrawLineIn(bool in3D, const CSpaceVertex& from, const CSpaceVertex& to, const CColorRGBA& colour);
     // A current camera of the kind the drawer needs.
     bool IsDrawingView(bool in3D) const;
+
+    // ---- Patch transform helpers (CEngineSurfaceTransforms.cpp) ----
+
+    template <class ObjectOp, class SurfaceOp>
+    void TransformSelectedPatches(bool copySurfaces, ObjectOp&& objectOp, SurfaceOp&& surfaceOp);
+    void CalcGeometryOfSelectedObjects();
+    // The main cursor (pivot mode 1) or the surface's bounding-box centre.
+    CSpaceVertex SurfacePivot(const CSplineSurface* surface) const;
 
     // ---- Perspective overlay helpers (CEnginePerspectiveOverlays.cpp) ----
 

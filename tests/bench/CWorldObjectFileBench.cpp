@@ -27,7 +27,6 @@ namespace {
 constexpr int kTiles = 185;
 constexpr int kQuads = 64;
 constexpr int kRuns = 3;
-constexpr float kTileStep = 200.0f;  // tiles apart: no adjacency work while building
 
 std::string ScratchFolder() {
     char pattern[] = "/tmp/wjbench-world-XXXXXX";
@@ -44,7 +43,7 @@ double PeakMegabytes() {
 void BM_SingleFileSaveAndOpen(benchmark::State& state) {
     CEngine engine;
     engine.world = new CWorld;
-    if (!BuildTerrainWorld(engine, kTiles, kQuads, kTileStep)) {
+    if (!BuildTerrainWorld(engine, kTiles, kQuads)) {
         state.SkipWithError("the world could not be built");
         return;
     }

@@ -28,7 +28,6 @@ namespace {
 constexpr int kBlocks = 64;
 constexpr int kQuads = 112;  // 16,660 polygons a block with its levels of detail
 constexpr int kRuns = 3;
-constexpr float kTileStep = 200.0f;  // tiles apart: no adjacency work while building
 
 std::string ScratchFolder() {
     char pattern[] = "/tmp/wjbench-project-XXXXXX";
@@ -62,7 +61,7 @@ void BM_ProjectSaveAndOpen(benchmark::State& state) {
     CEngine engine;
     engine.world = new CWorld;
     const std::string folder = ScratchFolder();
-    if (!BuildTerrainWorld(engine, kBlocks, kQuads, kTileStep) || !MakeProject(*engine.world, folder)) {
+    if (!BuildTerrainWorld(engine, kBlocks, kQuads) || !MakeProject(*engine.world, folder)) {
         state.SkipWithError("the world could not be built");
         return;
     }
