@@ -75,10 +75,12 @@ int ArrowSegments(const CVector3& v, const CSpaceVertex& o, CSpaceVertex from[9]
     } else if (angleZ > angleY && angleZ > angleX) {
         reference = axisZ;
     }
-    CVector3 shaft = v;
-    CVector3 s1 = shaft.Cross(reference);
+    // Cross turns its own operand into the product.
+    CVector3 s1 = v;
+    s1.Cross(reference);
     NormaliseIfLong(&s1);
-    CVector3 s2 = s1.Cross(v);
+    CVector3 s2 = s1;
+    s2.Cross(v);
     NormaliseIfLong(&s2);
     const float length = v.Length();
     const CSpaceVertex tip = Moved(o, v);
