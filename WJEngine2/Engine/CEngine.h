@@ -1026,15 +1026,6 @@ public:
     // axis by the angle; the direction is the turned up axis.
     void BuildBrushFrame(float angle, CVector3* direction);
 
-    // Least forms until picking lands (defined at the end of
-    // CEngineBrushStrokes.cpp): the pick at the cursor keeps the nearest
-    // polygon under the cursor of the marked objects as the pick result with
-    // its hit point and returns 6, else 0; the four pick-enable words saved,
-    // set to one value, restored.
-    int PickAtCursor(CCamera* camera, int x, int y, int mode);
-    void SavePickFilters();
-    void SetPickFilters(std::int32_t value);
-    void RestorePickFilters();
 
     // ---- Brush overlays (CEngineBrushOverlays.cpp) ----------------------------
     //
