@@ -178,6 +178,13 @@ public:
     // points.
     void CloneTo(CSplineSurface* other) const;
     void DuplicateSplineSurface(CSplineSurface* other) const;
+    // Swaps the whole shape with other: nu and nv, the control points with
+    // their selection, mask, weights, marks, links and temporary values, and
+    // the evaluation data. Settings, flags and the backup stay with each
+    // surface. A caller builds a new shape in a scratch surface, takes it
+    // over in one step that cannot fail, and deleting the scratch surface
+    // frees the old arrays.
+    void TakeOverArrays(CSplineSurface* other);
 
     // ---- Object record (CSplineSurfaceRecord.cpp) ----------------------------
 

@@ -1,6 +1,7 @@
 // Editing of a spline surface: rigid transformations of the control points,
 // masking, edit mode with its backup surface, and copies of a surface.
 #include <cstring>
+#include <utility>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Curves/SurfaceArrays.h"
@@ -250,4 +251,34 @@ void CSplineSurface::DuplicateSplineSurface(CSplineSurface* other) const {
         LogLine("Error: CSplineSurface :: DuplicateSplineSurface() = NULL ");
         LogPlace(__FILE__, __LINE__);
     }
+}
+
+void CSplineSurface::TakeOverArrays(CSplineSurface* other) {
+    if (other == nullptr || other == this) return;
+    std::swap(nu, other->nu);
+    std::swap(nv, other->nv);
+    std::swap(m_points, other->m_points);
+    std::swap(m_pointNum, other->m_pointNum);
+    std::swap(m_selection, other->m_selection);
+    std::swap(m_mask, other->m_mask);
+    std::swap(m_weights, other->m_weights);
+    std::swap(m_marks, other->m_marks);
+    std::swap(m_links2D, other->m_links2D);
+    std::swap(m_tempValues, other->m_tempValues);
+    std::swap(m_knotsV, other->m_knotsV);
+    std::swap(m_knotsU, other->m_knotsU);
+    std::swap(m_knotCountV, other->m_knotCountV);
+    std::swap(m_knotCountU, other->m_knotCountU);
+    std::swap(m_knotEndV, other->m_knotEndV);
+    std::swap(m_knotEndU, other->m_knotEndU);
+    std::swap(m_basisV, other->m_basisV);
+    std::swap(m_basisU, other->m_basisU);
+    std::swap(m_tableSizeV, other->m_tableSizeV);
+    std::swap(m_tableSizeU, other->m_tableSizeU);
+    std::swap(m_tableStrideV, other->m_tableStrideV);
+    std::swap(m_tableStrideU, other->m_tableStrideU);
+    std::swap(m_tableSamplesV, other->m_tableSamplesV);
+    std::swap(m_tableSamplesU, other->m_tableSamplesU);
+    std::swap(m_surfaceSamplesV, other->m_surfaceSamplesV);
+    std::swap(m_surfaceSamplesU, other->m_surfaceSamplesU);
 }

@@ -396,8 +396,41 @@ public:
     void DrawWaterContour3D();
     void DrawWaterContour2D();
 
+    // ---- Picking (CEnginePicking.cpp) ---------------------------------------
+
+    // What lies under the cursor: every pickable item of the world and the
+    // pre-world that the filters let take part is tested, the hits are
+    // collected in the pick list and sorted by depth, and one is reported
+    // (the nearest, or in the cycling pick mode the next one at one place).
+    // type: 1 object, 2 polygon, 3 vertex mode. Returns the kind (1 world
+    // line, 2 pre-world spline, 3 closed contour, 4 quad stamp, 5 spline
+    // surface, 6 polygon, 7 light, 8 marker, 9 scene camera) or 0 when
+    // nothing was hit or the camera or world is missing. While the pick lock
+    // is set it returns the last pick kind and tests nothing.
+    int PickAtCursor(CCamera* camera, int x, int y, int type);
+    // Empties the pick list (the world points and the cycle index stay).
+    void ClearPickList();
+    // Appends an entry unless the item is null, already listed, or the list
+    // is full.
+    void AddPickCandidate(void* item, int kind, const CSpaceVertex* screen, const CSpaceVertex* world);
+    bool HasPickCandidateOfKind(int kind) const;
+    // The first world-line control point visible in the camera within 6
+    // pixels of the cursor goes to out.
+    bool FindLinePointAtCursor(CCamera* camera, int x, int y, CSpaceVertex* out);
+    // The operation flags of spline surfaces, polygons, pre-world items and
+    // world lines: saved, set to one value, restored. The lights, markers
+    // and scene cameras flag is not touched.
+    void SavePickFilters();
+    void SetPickFilters(int value);
+    void RestorePickFilters();
+    // False for a null or hidden grid.
+    bool IsGridPickable(const CPolygonsGrid* grid) const;
+
     // ---- Edit modes and selection queries (CEngineEditModes.cpp) ----------
 
+    // Stores the mode in the engine and the world and hands it to every
+    // object with patches and every world line.
+    void SetMonopolisticMode(int mode);
     void DrawToolOverlays2D();
     void DrawToolOverlays3D();
 
@@ -689,6 +722,16 @@ public:
     // of a corner of a polygon of the other mark that polygon and
     // themselves as adjacent. Nothing moves; marks only grow.
     void MarkAdjacentVertices();
+
+    // ---- Re-knotting (CEngineReKnot.cpp) -----------------------------------
+
+    // Gives the patch's spline surface nu x nv control points (each 3 to 254;
+    // other counts do nothing) on the Bezier reading of its old net, point
+    // (i, j) at the parameters (j / (nv - 1), i / (nu - 1)); the type stays,
+    // every point selection, mask and weight starts at 0. The patch's grid is
+    // not re-sampled. A failed allocation is logged and leaves the surface as
+    // it was.
+    void SetNewKnotPointsNumToPatch(CPatch* patch, int nu, int nv);
 
     // ---- Pre-world drawing (CEnginePreWorldDraw.cpp) -----------------------
 
@@ -1215,6 +1258,10 @@ public:
     STransformGizmoState transformGizmo;
     // The editing options' "snap to grid on creating and moving" flag.
     std::int32_t snapToGrid = 0;
+    // The editing options' "move polygons by the delta of splines surfaces"
+    // flag: a moved surface shifts its grid by the surface's change instead
+    // of re-sampling it, so hand edits of the grid survive.
+    std::int32_t movePolygonsWithSurfaces = 1;
     // The spline, closed contour or quad stamp the Pre-world panel works on,
     // or null; compared by address only.
     const void* currentPreWorldElement = nullptr;

@@ -3,3 +3,5 @@
 // Least forms: frame steps that draw nothing yet.
 void CEngine::DrawToolOverlays2D() {}
 void CEngine::DrawToolOverlays3D() {}
+
+void CEngine::SetMonopolisticMode(int mode) { monopolisticMode = mode; }

@@ -363,6 +363,9 @@ public:
     CVector3 m_averageNormal;
     std::uint8_t m_selected = 0;
     std::uint8_t m_masked = 0;
+    // A hidden grid takes no part in picking or the scene statistics; not
+    // stored in any file.
+    std::uint8_t m_hidden = 0;
     std::int32_t m_mode = 1;
     std::uint8_t m_lightCompilerMark = 0;
     // Set by the scene drawing: when a pass last drew the grid (timeGetTime)

@@ -1,0 +1,74 @@
+// A grid of the 2D model: an array of 2D vertices and a list of polygons
+// whose corners index it. Each vertex carries a link number shared with one
+// vertex of a 3D polygons grid (0 = no link).
+//
+// Identifiers are 64-bit (low word first) and unique among siblings: a new
+// polygon gets the largest identifier of the grid's polygons + 1.
+//
+// Grids are nodes of a doubly linked list owned by their shape object; the
+// grid owns its vertex arrays and polygons. Every per-vertex array holds
+// capacity entries and grows by the growth step; at most 0xfffe vertices.
+#pragma once
+
+#include <cstdint>
+
+#include "WJEngine2/Foundation/C2DVertex.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/NodeList.h"
+
+class C2DPolygon;
+
+class C2DPolygonsGrid : public CListNode<C2DPolygonsGrid> {
+public:
+    WJ_CLASS_HEAP(C2DPolygonsGrid)
+
+    static constexpr int kMaxVertices = 0xfffe;
+    static constexpr int kVertexGrowthStep = 32;
+
+    C2DPolygonsGrid() = default;
+    // Deletes every polygon and frees the vertex arrays.
+    ~C2DPolygonsGrid();
+    C2DPolygonsGrid(const C2DPolygonsGrid&) = delete;
+    C2DPolygonsGrid& operator=(const C2DPolygonsGrid&) = delete;
+
+    // ---- Vertices ------------------------------------------------------------
+    // Appends the point: 1, or 0 for a null point, a full grid, a point
+    // within squared distance 1e-6 of a vertex when unique is set, or when the
+    // arrays cannot grow (logged; the grid is unchanged).
+    int AddVertex(const C2DVertex* point, bool unique);
+    // The first vertex within squared distance 1e-6 of the point; -1 when
+    // none, for a null point or an empty grid.
+    int FindVertex(const C2DVertex* point) const;
+    int GetVertexNum() const { return m_vertexCount; }
+    // Vertex i modulo the count; null when the grid has no vertices.
+    C2DVertex* GetVertex(int i) const;
+
+    // ---- Links to 3D vertices (out of range: 0 read, nothing written) -------
+    void ClearVertex3DLinks();
+    void SetVertex3DLink(int link, int i);
+    int GetVertex3DLink(int i) const;
+
+    // ---- Polygons ------------------------------------------------------------
+    C2DPolygon* Get2DPolygonList() const { return m_polygonList; }
+    int Get2DPolygonNum() const;
+    // Null outside 0 .. count - 1.
+    C2DPolygon* Get2DPolygon(int i) const;
+    // Appends a polygon with the next identifier; null (logged) when it
+    // cannot be allocated.
+    C2DPolygon* CreateNew2DPolygon();
+    std::uint64_t GetMax2DPolygonId() const;
+    // Points every polygon at the grid's current vertex array.
+    void RefreshPolygonVertexPointers();
+
+    // ---- Fields --------------------------------------------------------------
+    std::uint8_t m_mark = 0;
+    std::uint32_t m_3DGridID[2] = {};
+    std::uint32_t m_ID[2] = {};
+    std::uint8_t m_selected = 0;
+    C2DVertex* m_vertices = nullptr;
+    std::int32_t* m_vertex3DLinks = nullptr;
+    std::int32_t m_vertexCount = 0;
+    std::int32_t m_growthStep = kVertexGrowthStep;
+    std::int32_t m_capacity = 0;
+    C2DPolygon* m_polygonList = nullptr;
+};

@@ -1,0 +1,40 @@
+// A shape object of the 2D model: a list of 2D polygons grids, mirroring one
+// 3D object. Shape objects are nodes of a doubly linked list owned by the
+// 2D world; each owns its grids. Hidden shape objects are not drawn, picked
+// or moved. Identifiers are 64-bit (low word first), unique among siblings:
+// a new grid gets the largest identifier of the object's grids + 1.
+#pragma once
+
+#include <cstdint>
+
+#include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/NodeList.h"
+
+class C2DPolygonsGrid;
+
+class C2DShapeObject : public CListNode<C2DShapeObject> {
+public:
+    WJ_CLASS_HEAP(C2DShapeObject)
+
+    C2DShapeObject() = default;
+    // Deletes every grid.
+    ~C2DShapeObject();
+    C2DShapeObject(const C2DShapeObject&) = delete;
+    C2DShapeObject& operator=(const C2DShapeObject&) = delete;
+
+    C2DPolygonsGrid* Get2DPolygonsGridList() const { return m_gridList; }
+    // Appends a grid with the next identifier; null (logged) when it cannot
+    // be allocated.
+    C2DPolygonsGrid* CreateNew2DPolyognsGrid();
+    std::uint64_t GetMax2DPolygonsGridId() const;
+
+    std::uint64_t GetId() const;
+
+    // ---- Fields --------------------------------------------------------------
+    std::uint8_t m_mark = 0;
+    std::uint32_t m_3DObjectID[2] = {};
+    std::uint8_t m_selected = 0;
+    std::uint32_t m_ID[2] = {};
+    std::uint8_t m_hidden = 0;
+    C2DPolygonsGrid* m_gridList = nullptr;
+};
