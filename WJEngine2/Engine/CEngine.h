@@ -1069,7 +1069,6 @@ public:
     // axis by the angle; the direction is the turned up axis.
     void BuildBrushFrame(float angle, CVector3* direction);
 
-
     // ---- Brush overlays (CEngineBrushOverlays.cpp) ----------------------------
     //
     // Draw the placed brush in the current camera's view: the vertices or

@@ -39,7 +39,8 @@ void ExpectNear(const CVector3& a, float x, float y, float z, const std::string&
 // (world (x, z) at pixel (400 + 20 x, 300 - 20 z)): A from the origin, B from
 // (4.5, 6.5), whose corner vertex lies exactly 5 from the point (1.5, 0, 2.5)
 // of A under the cursor (430, 250). Both objects are drawn and under the
-// cursor, as the pick at the cursor leaves them.
+// cursor, and the small cursor lies on the point under the cursor, as the
+// pick at the cursor leaves them.
 class CEngineBrushStrokes : public ::testing::Test {
 public:
     CEngine engine;
@@ -73,6 +74,7 @@ public:
             object->m_frameVisible = object->m_picked = 1;
             MainGrid(object)->CalcAverageNormal();
         }
+        Aim(kX, kY);
         engine.splineHeightTool = new CSplineHeightTool;
         engine.noiseTool = new CNoiseTool;
         engine.hillsTool = new CHillsTool;
@@ -82,6 +84,10 @@ public:
         engine.texCoordGeneratorTool = new CTexCoordGeneratorTool;
     }
 
+    // The hit point the pick at the cursor gives for a pixel over the ground.
+    void Aim(int x, int y) {
+        engine.pickedWorldPoint = P(static_cast<float>(x - 400) / 20.0f, 0.0f, static_cast<float>(300 - y) / 20.0f);
+    }
     CPatch* Patch(CWJObject* object) const { return object->GetPatch(0); }
     CPolygonsGrid* Grid(CWJObject* object) const { return MainGrid(object); }
     // The polygon of A under the cursor.
@@ -272,6 +278,7 @@ TEST_F(CEngineBrushStrokes, TheFlatnessAnchorIsTakenOnce) {
     engine.ApplyFlatnessBrush(&camera, kX, kY, 2.0f, false, true);
     EXPECT_EQ(engine.splineHeightTool->anchorSet, 1);
     ExpectNear(engine.splineHeightTool->anchor, 1.5f, 0.0f, 2.5f, "anchor");
+    Aim(450, 230);
     engine.ApplyFlatnessBrush(&camera, 450, 230, 2.0f, false, true);
     ExpectNear(engine.splineHeightTool->centre, 2.5f, 0.0f, 3.5f, "the centre follows");
     ExpectNear(engine.splineHeightTool->anchor, 1.5f, 0.0f, 2.5f, "the anchor stays");
