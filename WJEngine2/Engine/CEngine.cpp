@@ -49,7 +49,10 @@ void DeleteWorld(CWorld*& world) {
 
 // What the engine installs on its world.
 void OnWorldElementDeleted(void* engine, const void* element, CWorld::EElementKind kind) {
-    if (engine != nullptr) {
+    if (engine == nullptr) return;
+    if (kind == CWorld::EElementKind::Patch) {
+        static_cast<CEngine*>(engine)->ForgetWorldPatch(static_cast<const CPatch*>(element));
+    } else {
         static_cast<CEngine*>(engine)->ForgetWorldElement(element, kind == CWorld::EElementKind::Object);
     }
 }

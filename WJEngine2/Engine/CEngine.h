@@ -195,6 +195,9 @@ public:
     // takes its patches, grids and polygons along: the engine's polygons of
     // it become null and the pick list is emptied.
     void ForgetWorldElement(const void* element, bool isObject);
+    // A patch takes its grids and polygons along: the engine's polygons of
+    // it become null and the pick list is emptied.
+    void ForgetWorldPatch(const CPatch* patch);
 
     // ---- Frame rendering (CEngineFrame.cpp) --------------------------------
 

@@ -1,4 +1,6 @@
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 
@@ -44,4 +46,24 @@ void CEngine::ForgetWorldElement(const void* element, bool isObject) {
     for (std::int32_t i = kept; i < count; ++i) pickItems[i] = nullptr;
     if (kept != count && cycleIndex >= kept) cycleIndex = 0;
     pickCount = kept;
+}
+
+void CEngine::ForgetWorldPatch(const CPatch* patch) {
+    if (patch == nullptr) return;
+    const auto inPatch = [patch](const CPolygon* polygon) {
+        if (polygon == nullptr) return false;
+        const CPolygonsGrid* main = patch->GetPolygonsGrid();
+        if (main != nullptr && main->ContainsPolygon(polygon) != 0) return true;
+        for (int level = 0; level < CPatch::kLODLevels; ++level) {
+            const CPolygonsGrid* grid = patch->GetLODPolygonsGrid(level);
+            if (grid != nullptr && grid->ContainsPolygon(polygon) != 0) return true;
+        }
+        return false;
+    };
+    if (inPatch(currentPolygon)) currentPolygon = nullptr;
+    if (inPatch(panelPolygon)) panelPolygon = nullptr;
+    // The pick list's entries may be any part of the patch.
+    pickCount = 0;
+    pickedItem = nullptr;
+    cycleIndex = 0;
 }

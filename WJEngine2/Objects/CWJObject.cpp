@@ -267,6 +267,7 @@ void CWJObject::ForgetAdjacentPatches(CPatch* const* sorted, int count) {
 
 bool CWJObject::DeletePatch(CPatch* patch) {
     if (patch == nullptr || m_patchList == nullptr || !m_patchList->HasNode(patch)) return false;
+    if (m_patchDeletedHook != nullptr) m_patchDeletedHook(m_patchDeletedContext, patch);
     ForgetAdjacentPatches(&patch, 1);
     RemovePatch(patch);
     return true;

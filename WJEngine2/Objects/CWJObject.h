@@ -179,7 +179,16 @@ public:
     // Removes the patch from the adjacent-patch lists of every patch of the
     // object list, deletes it and rebuilds the index; false for null or a
     // patch of another list.
+    // The hook is told first, while the patch still exists.
     bool DeletePatch(CPatch* patch);
+    // Told before DeletePatch frees a patch with its grids and polygons, so
+    // that whoever points into it can let go; the world holding the object
+    // installs it. Null: nobody is told.
+    using PatchDeletedHook = void (*)(void* context, const CPatch* patch);
+    void SetPatchDeletedHook(PatchDeletedHook hook, void* context) {
+        m_patchDeletedHook = hook;
+        m_patchDeletedContext = context;
+    }
     // The largest patch ID over all objects of the list; 0 when none.
     std::uint64_t GetMaxPatchId() const;
 
@@ -459,6 +468,8 @@ public:
     // Look-up caches of the world and the scene engine; -1 = empty.
     std::int32_t m_cacheSlots[kCacheSlots] = {-1, -1, -1, -1, -1, -1};
     DriverTable* m_driver = nullptr;
+    PatchDeletedHook m_patchDeletedHook = nullptr;
+    void* m_patchDeletedContext = nullptr;
     SRenderSet* m_imposterRenderSets[kImposterViews] = {};
     std::uint8_t m_noRefresh = 0;
     // Set when the object was read from a file or built by a tool, cleared

@@ -172,7 +172,8 @@ public:
     bool DeleteRoad(CRoad* road);
     std::int32_t GetMaxRoadNum() const;
 
-    // Index rebuilds; each returns its new count.
+    // Index rebuilds; each returns its new count. The object index rebuild
+    // also points every object's patch deletion hook at this world.
     std::int32_t CalcWJObjectNum();
     std::int32_t CalcZSortWJObjectNum();
     std::int32_t CalcLightNum();
@@ -180,10 +181,12 @@ public:
     // ---- Deletion notification (CWorldLists.cpp) ----
 
     // Called with an element's address and kind before the world frees it:
-    // objects (with their patches, grids and polygons), polygons, lines,
-    // lights, markers and scene cameras. The owner of pointers into the world
-    // (the scene engine) installs one; null removes it.
-    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera };
+    // objects (with their patches, grids and polygons), patches (with their
+    // grids and polygons; also when deleted through their object, whose hook
+    // the object index rebuild installs), polygons, lines, lights, markers
+    // and scene cameras. The owner of pointers into the world (the scene
+    // engine) installs one; null removes it.
+    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera, Patch };
     using ElementDeletedHook = void (*)(void* context, const void* element, EElementKind kind);
     void SetElementDeletedHook(ElementDeletedHook hook, void* context) {
         elementDeletedHook = hook;
@@ -239,6 +242,8 @@ public:
     // Null without a project, without a block of that ID or for a block name
     // under three characters (logged). The walk stops at a nameless pack.
     CTexturePack* GetTexturePackPaintOfBlock(std::int32_t block);
+    // The same pack without creating it; null when missing.
+    CTexturePack* FindTexturePackPaintOfBlock(std::int32_t block);
     CTexturePack* GetTexturePackShadowMapOfBlock(std::int32_t block);
     // A new block pack read from the file (plain or in the compressed-file
     // container; the file itself is never rewritten); null when the file does
@@ -855,6 +860,13 @@ public:
     // Every paint texture's sides divided by 2 (mode 0), 4 (1) or 8 (2),
     // never below 1; another mode does nothing.
     void ReScalePaintTextures(std::int32_t mode);
+    // For every selected object, the texture named like the object in the
+    // paint pack of its block (never created here) is deleted, after every
+    // pointer of the world to it is cleared; the object's paint layers
+    // (function 6) with a texture name lose their texture, keeping name and
+    // function. Then the paint bit goes from the selected polygons
+    // (RemoveMaterialLayer with 1).
+    void ClearPaintTexturesOnSelected();
 
     // The choices of the polygon options dialog: each group is written only
     // when its change byte is set; bit groups are the OR of the ticked boxes
@@ -919,6 +931,50 @@ public:
     // unselected first.
     void SelectPolygonsWithCurrentTexture();
     void SelectWJObjectsWithCurrentTexture();
+
+    // ---- Texturing (CWorldTexturing.cpp) ----
+
+    // Tiling choices 0 to 5 repeat a texture 1, 2, 4, 8, 16 or 32 times
+    // across a landscape grid; any other value is 1.
+    //
+    // The selection-driven walks take every patch with a main grid of an
+    // object that is selected or whose patch has a selection; inside such a
+    // patch a polygon qualifies when it, its grid, its patch or its object as
+    // a whole is selected.
+    //
+    // Puts the texture on layer 1, 2 or 3 (any other value: 0) of the
+    // qualifying polygons of the main and level-of-detail grids of the
+    // selected objects (selectedOnly set), or of every polygon of every
+    // landscape object. With replaceTexture and a texture, a polygon takes
+    // the texture (with skipNullTextures, only when its layer has a name)
+    // and the function: 1 to 3 the same function byte, 4 shadow map (4, bit
+    // 0x4), 5 paint (6, bit 0x2), 6 bump map (240, bit 0x8), 0 nothing. With
+    // setDefaultCoordinates the corners get (0, 0), (1, 0), (1, 1), (0, 1) on
+    // the layer (a triangle the first three), and a landscape patch that is
+    // not transformed has every grid's layer coordinates laid out so that
+    // the texture repeats `tiling` times. Objects that got the texture are
+    // prepared again; the texture is marked used. Nothing without objects.
+    void ApplyTexturing(std::uint8_t selectedOnly, std::uint8_t replaceTexture, std::uint8_t skipNullTextures,
+                        std::uint8_t setDefaultCoordinates, CTexture* texture, std::int32_t layer,
+                        std::int32_t function, std::int32_t tiling);
+    // Every polygon of every main grid of the object takes the texture on
+    // the layer; the object is prepared again. Nothing for a null object or
+    // texture.
+    void SetWJObjectLayerTexture(CWJObject* object, CTexture* texture, std::int32_t layer);
+    // Layers 0 to 3 are texture layers; 4 and 5 (cube-map reflection and
+    // refraction) are shader bits only. Every qualifying main-grid polygon
+    // takes the texture when one is given (marked used) and the layer's
+    // function and bit: 1 paint (6, 0x2), 2 light map (4, 0x4), 3 bump map
+    // (240, 0x8), 4 bit 0x10, 5 bit 0x20; with setDefaultCoordinates the
+    // corner coordinates and, on landscape patches, the tiled layout. A
+    // polygons-grid patch's level-of-detail grids take the texture on every
+    // polygon. Changed objects are prepared again.
+    void ApplyMaterialLayer(std::uint8_t layer, CTexture* texture, std::uint8_t setDefaultCoordinates,
+                            std::int32_t tiling);
+    // Clears the layer's shader bit (layers 1 to 5) of every qualifying
+    // main-grid polygon; textures and functions stay. Every object with a
+    // qualifying polygon is prepared again, also for layer 0.
+    void RemoveMaterialLayer(std::uint8_t layer);
 
     // ---- Texturing bookkeeping (CWorldTexturing.cpp) ----
 

@@ -1,6 +1,7 @@
 // Scene-wide editing commands: global scaling, selecting objects by name,
 // class or block, the light maps and polygon ID ranges of every grid, setting
-// coordinates of the selected vertices and rescaling the paint textures.
+// coordinates of the selected vertices, rescaling the paint textures and
+// clearing those of the selected objects.
 #include <cmath>
 #include <cstring>
 
@@ -165,6 +166,38 @@ void CWorld::ReScalePaintTextures(std::int32_t mode) {
         }
     }
     ShowProgress(0);
+}
+
+void CWorld::ClearPaintTexturesOnSelected() {
+    world_scene::ForEachObject(*this, [&](CWJObject* object) {
+        if (object->IsSelected() == 0 || object->GetName() == nullptr) return false;
+        CTexturePack* pack = FindTexturePackPaintOfBlock(object->m_blockNumber);
+        if (pack == nullptr) return false;
+        CTexture* texture = pack->FindTextureByName(object->GetName());
+        if (texture == nullptr) return false;
+        // Every layer anywhere that points at it lets go before it goes.
+        ForgetTexture(texture);
+        pack->DeleteTexture(texture);
+        if (object->GetPatchList() == nullptr) return false;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr) continue;
+            world_scene::ForEachGridOfPatch(patch, [](CPolygonsGrid* grid) {
+                for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+                    CPolygon* polygon = grid->GetPolygon(i);
+                    if (polygon == nullptr) continue;
+                    for (int layer = 0; layer < CPolygon::kLayerCount; ++layer) {
+                        if (polygon->m_impositionModes[layer] == CPolygon::kImposePaint &&
+                            polygon->GetTextureName(layer) != nullptr) {
+                            polygon->SetTexture(layer, nullptr);
+                        }
+                    }
+                }
+            });
+        }
+        return false;
+    });
+    RemoveMaterialLayer(1);
 }
 
 // ---- Polygon and object options ----

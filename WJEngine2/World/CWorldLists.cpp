@@ -22,6 +22,12 @@
 
 namespace {
 
+// The patch deletion hook of the world's objects: the world's own
+// notification.
+void PatchOfWorldDeleted(void* world, const CPatch* patch) {
+    static_cast<const CWorld*>(world)->NotifyElementDeleted(patch, CWorld::EElementKind::Patch);
+}
+
 // Large enough for a prefix and a 64-bit number in decimal.
 constexpr int kNameSize = 32;
 
@@ -562,6 +568,9 @@ std::int32_t CWorld::CalcWJObjectNum() {
     objectCount = 0;
     if (objectList == nullptr) return 0;
     objectList->RecountAndRefreshWJObjectList();
+    for (CWJObject* object = objectList->GetFirstWJObject(); object != nullptr; object = object->GetNextWJObject()) {
+        object->SetPatchDeletedHook(&PatchOfWorldDeleted, this);
+    }
     const int count = objectList->GetWJObjectNum();
     if (count <= 0) return 0;
     auto** index = static_cast<CWJObject**>(EngineAlloc(sizeof(CWJObject*) * static_cast<std::size_t>(count)));

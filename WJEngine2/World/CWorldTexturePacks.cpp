@@ -104,6 +104,8 @@ bool BlockPackNames(const CWorldProject& project, std::int32_t block, const char
     return path->size() <= kMaxText;
 }
 
+// The block's pack of the list; when missing, a new one made by `create`
+// (none without it).
 CTexturePack* PackOfBlock(CWorld& world, CTexturePack* list, std::int32_t block, const char* letters,
                           CTexturePack* (CWorld::*create)()) {
     if (world.project == nullptr) return nullptr;
@@ -117,6 +119,7 @@ CTexturePack* PackOfBlock(CWorld& world, CTexturePack* list, std::int32_t block,
             if (Lower(pack->GetTexturePackName()) == name) return pack;
         }
     }
+    if (create == nullptr) return nullptr;
     CTexturePack* pack = (world.*create)();
     if (pack == nullptr) return nullptr;
     pack->m_blockNumber = block;
@@ -264,6 +267,10 @@ void CWorld::DeleteAllTexturePackShadowMap() {
 
 CTexturePack* CWorld::GetTexturePackPaintOfBlock(std::int32_t block) {
     return PackOfBlock(*this, paintPackList, block, "pnt", &CWorld::CreateNewTexturePackPaint);
+}
+
+CTexturePack* CWorld::FindTexturePackPaintOfBlock(std::int32_t block) {
+    return PackOfBlock(*this, paintPackList, block, "pnt", nullptr);
 }
 
 CTexturePack* CWorld::GetTexturePackShadowMapOfBlock(std::int32_t block) {

@@ -83,6 +83,49 @@ TEST(CEngineDeletedElements, APolygonClearsThePolygonsAndItsPickEntry) {
     EXPECT_EQ(engine.pickItems[2], nullptr);
 }
 
+TEST(CEngineDeletedElements, APatchDeletedThroughItsObjectClearsThePointersIntoIt) {
+    struct Row {
+        const char* name;
+        void (*remove)(CWJObject*, CPatch*);
+        bool keepsOther;  // the other patch and its polygon survive
+    };
+    const Row rows[] = {
+        {"DeletePatch", [](CWJObject* o, CPatch* p) { ASSERT_TRUE(o->DeletePatch(p)); }, true},
+        // Merging deletes every old patch once the merged one holds all.
+        {"MakeOnePatch", [](CWJObject* o, CPatch*) { o->MakeOnePatch(); }, false},
+    };
+    for (const Row& row : rows) {
+        InitialisedEngine e;
+        CWJObject* object = AddBox(e.World(), 1, P(0, 0, 0), 10);
+        CPatch* gone = AddSquarePatch(e.World(), object, 0.0f, 0.0f, 4.0f, 2);
+        CPatch* other = AddSquarePatch(e.World(), object, 4.0f, 0.0f, 4.0f, 2);
+        ASSERT_NE(other, nullptr);
+        CPolygonsGrid* lod = gone->AllocatePolygonsGridLOD(1);
+        ASSERT_NE(lod, nullptr);
+        CPolygon* lodPolygon = lod->AddNewPolygon(300, 0);
+        ASSERT_NE(lodPolygon, nullptr);
+        e.World().CalcWJObjectNum();
+        CEngine& engine = e.engine;
+        engine.currentPolygon = lodPolygon;
+        CPolygon* kept = other->GetPolygonsGrid()->GetPolygon(0);
+        engine.panelPolygon = kept;
+        engine.pickItems[0] = gone;
+        engine.pickItems[1] = kept;
+        engine.pickCount = 2;
+        engine.pickedItem = gone;
+
+        row.remove(object, gone);
+        EXPECT_EQ(engine.currentPolygon, nullptr) << row.name;
+        EXPECT_EQ(engine.panelPolygon, row.keepsOther ? kept : nullptr) << row.name;
+        EXPECT_EQ(engine.pickCount, 0) << row.name;
+        EXPECT_EQ(engine.pickedItem, nullptr) << row.name;
+    }
+    // A patch of an object outside any world tells nobody.
+    CWJObject loose;
+    CPatch* patch = AddGridPatch(&loose, 1, 1, 1);
+    EXPECT_TRUE(loose.DeletePatch(patch));
+}
+
 TEST(CEngineDeletedElements, LinesLightsMarkersAndSceneCamerasLeaveThePickList) {
     InitialisedEngine e;
     CWorld& world = e.World();

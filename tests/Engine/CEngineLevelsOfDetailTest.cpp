@@ -8,6 +8,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Engine/EngineWorldSupport.h"
+#include "tests/World/WorldFixture.h"
 
 namespace {
 
@@ -163,4 +164,47 @@ TEST(CEngineLevelsOfDetail, ObjectsAndReferencesGetTheirImposterViews) {
     l.engine.UpdateLevelsOfDetail();
     EXPECT_EQ(object->m_imposterView, 0);     // camera towards -z
     EXPECT_EQ(reference->m_imposterView, 2);  // camera towards +z
+}
+
+// Seams are stitched for the patches of the objects drawn in this frame,
+// neither hidden nor frozen, whose main grid was not culled. A patch whose
+// side names a neighbour that does not exist shows the call: the look-up
+// marks the side not found.
+TEST(CEngineLevelsOfDetail, SeamsAreStitchedForTheDrawnPatchesOnly) {
+    struct Row {
+        const char* name;
+        void (*change)(CWJObject*, CPatch* first);
+        std::uint8_t firstStitched;
+        std::uint8_t secondStitched;  // the other patch of the object
+    };
+    const Row rows[] = {
+        {"drawn", [](CWJObject*, CPatch*) {}, 1, 1},
+        {"not drawn this frame", [](CWJObject* o, CPatch*) { o->m_frameVisible = 0; }, 0, 0},
+        {"hidden", [](CWJObject* o, CPatch*) { o->m_hidden = 1; }, 0, 0},
+        {"frozen", [](CWJObject* o, CPatch*) { o->m_frozen = 1; }, 0, 0},
+        {"main grid culled", [](CWJObject*, CPatch* p) { p->GetPolygonsGrid()->m_culled = 1; }, 0, 1},
+    };
+    constexpr std::uint64_t kMissingPatch = 0x7777;
+    for (const Row& row : rows) {
+        LodEngine l;
+        CWJObject* object = l.Add(1, 10);
+        CPatch* first = AddGridPatch(object, 1, 2, 1);
+        CPatch* second = AddGridPatch(object, 2, 2, 3);
+        ASSERT_NE(second, nullptr);
+        for (CPatch* patch : {first, second}) {
+            patch->m_landscape = 1;
+            patch->m_neighbourPatchIDs[0] = kMissingPatch;
+        }
+        object->m_frameVisible = 1;
+        row.change(object, first);
+        l.engine.UpdateLevelsOfDetail();
+        EXPECT_EQ(first->m_neighbourNotFound[0], row.firstStitched) << row.name;
+        EXPECT_EQ(second->m_neighbourNotFound[0], row.secondStitched) << row.name;
+
+        // Calls between two selections stitch nothing.
+        first->m_neighbourNotFound[0] = second->m_neighbourNotFound[0] = 0;
+        l.engine.UpdateLevelsOfDetail();
+        EXPECT_EQ(first->m_neighbourNotFound[0], 0) << row.name;
+        EXPECT_EQ(second->m_neighbourNotFound[0], 0) << row.name;
+    }
 }

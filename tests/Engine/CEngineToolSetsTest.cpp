@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,4 +154,24 @@ TEST(CEngineToolSets, NothingIsLoadedWithoutAWorldOrAFolder) {
     engine.LoadAllRoadTextureSet(nullptr);
     engine.LoadShaders(nullptr);
     EXPECT_EQ(log.Count(kQuick) + log.Count(kRoad) + log.Count(kMaterials), 0);
+}
+
+// The start-up folder as the build lays it out beside the editor: the data
+// we ship and the generated default texture pack.
+TEST(CEngineToolSets, InitOnTheShippedDataLogsNoError) {
+    LogCapture log;
+    std::error_code error;
+    std::filesystem::copy(WJ_DATA_DIR, log.Dir().Path(), std::filesystem::copy_options::recursive, error);
+    ASSERT_FALSE(error) << error.message();
+    std::filesystem::create_directories(log.Dir().File("Textures"));
+    ASSERT_TRUE(std::filesystem::copy_file(WJ_DEFPACK_PATH, log.Dir().File("Textures/DefPack.trc"), error))
+        << error.message();
+    const std::string before = WorkingDirectory();
+    CEngine engine;
+    engine.Init();
+    ASSERT_NE(engine.world, nullptr);
+    EXPECT_EQ(log.Lines().find("Error"), std::string::npos) << log.Lines();
+    EXPECT_NE(engine.world->GetTexturePackList(), nullptr);
+    for (int count : SetCounts(*engine.world)) EXPECT_GT(count, 0);
+    EXPECT_EQ(WorkingDirectory(), before);
 }

@@ -276,4 +276,60 @@ TEST(CWorldCommandsTest, SelectingByTheCurrentTexture) {
     }
 }
 
+TEST(CWorldCommandsTest, ClearingPaintTexturesDeletesTheSelectedObjectsOnes) {
+    CWorld world;
+    CWorldProject* project = world.CreateNewWorldProject();
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(project->AddWJO("b3.wjo", 3), 1);
+    ASSERT_EQ(project->AddWJO("b4.wjo", 4), 1);
+    CWJObject* painted = world.CreateNewWJObject();
+    painted->m_blockNumber = 3;
+    CPatch* patch = AddGridPatch(painted, 1, 2, 1);
+    CWJObject* other = world.CreateNewWJObject();
+    other->m_blockNumber = 3;
+    CPolygon* otherPolygon = AddGridPatch(other, 2, 1, 3)->GetPolygonsGrid()->GetPolygon(0);
+    // A selected object of a block without a paint pack.
+    CWJObject* packless = world.CreateNewWJObject();
+    packless->m_blockNumber = 4;
+    AddGridPatch(packless, 3, 1, 4);
+    world.CalcWJObjectNum();
+
+    CPolygon* first = patch->GetPolygonsGrid()->GetPolygon(0);
+    CPolygon* second = patch->GetPolygonsGrid()->GetPolygon(1);
+    CTexture* paint = world.GetPaintTexture(first, painted->GetName(), 4, 4);
+    ASSERT_NE(paint, nullptr);
+    CTexture* kept = world.GetPaintTexture(otherPolygon, other->GetName(), 4, 4);
+    ASSERT_NE(kept, nullptr);
+    for (CPolygon* polygon : {first, second, otherPolygon}) {
+        polygon->SetTexture(1, paint);
+        polygon->m_impositionModes[1] = CPolygon::kImposePaint;
+        polygon->SetShaderLayerBit(1);
+    }
+    second->m_impositionModes[1] = CPolygon::kImposeNormal;  // not a paint layer
+    second->SetTexture(0, kept);
+    second->m_impositionModes[0] = CPolygon::kImposePaint;
+    painted->m_selectedOwn = 1;
+    packless->m_selectedOwn = 1;
+    world.UpdateSelectionFlags();
+    const int packs = world.GetTexturePackPaintList()->GetTexturePackNum();
+
+    world.ClearPaintTexturesOnSelected();
+    EXPECT_EQ(world.FindTexturePaint(painted->GetName()), nullptr);
+    EXPECT_EQ(world.FindTexturePaint(other->GetName()), kept);
+    EXPECT_EQ(world.GetTexturePackPaintList()->GetTexturePackNum(), packs) << "no pack made for block 4";
+    // No layer anywhere keeps the deleted texture; names and functions stay.
+    for (CPolygon* polygon : {first, second, otherPolygon}) {
+        EXPECT_EQ(polygon->GetTexture(1), nullptr);
+        EXPECT_STREQ(polygon->GetTextureName(1), painted->GetName());
+    }
+    EXPECT_EQ(first->m_impositionModes[1], CPolygon::kImposePaint);
+    // Paint layers of the selected object with a name lose their texture.
+    EXPECT_EQ(second->GetTexture(0), nullptr);
+    EXPECT_STREQ(second->GetTextureName(0), other->GetName());
+    // The paint bit leaves the selected polygons only.
+    EXPECT_EQ(first->m_shaderCode & 0x2u, 0u);
+    EXPECT_EQ(otherPolygon->m_shaderCode & 0x2u, 0x2u);
+    EXPECT_EQ(painted->m_renderSetPrepared, 1);
+}
+
 }  // namespace

@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "WJEngine2/Textures/CTexture.h"
@@ -21,6 +23,277 @@ TEST(CWorldTexturingTest, PackOfTextureLooksAtMainPacksThenPaintPacks) {
     EXPECT_EQ(world.FindTexturePackOfTexture(&loose), nullptr);
     EXPECT_EQ(world.FindTexturePackOfTexture(nullptr), nullptr);
     EXPECT_EQ(world.GetLocalDirTexture(), nullptr);
+}
+
+// A landscape object of one flat 4 x 4-cell patch (5 x 5 vertices) and a
+// main pack with the texture "grass.tga".
+struct LandscapeWorld {
+    CWorld world;
+    CTexture* grass = nullptr;
+    CWJObject* object = nullptr;
+    CPatch* patch = nullptr;
+    CPolygonsGrid* grid = nullptr;
+
+    LandscapeWorld() {
+        CTexturePack* pack = world.CreateNewTexturePack();
+        EXPECT_NE(pack, nullptr);
+        grass = AddRaw(*pack, "grass.tga", 2, 2, 32);
+        object = world.CreateNewWJObject();
+        object->m_objectType = CWJObject::kLandscape;
+        patch = AddSquarePatch(world, object, 0.0f, 0.0f, 8.0f, 4);
+        EXPECT_NE(patch, nullptr);
+        patch->m_landscape = 1;
+        grid = patch->GetPolygonsGrid();
+    }
+};
+
+CTextureVertex Coord(const CPolygon* polygon, int layer, int vertex) {
+    CTextureVertex coord;
+    coord.u = coord.v = -99.0f;
+    polygon->CopyTextureVertexTo(static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(vertex), &coord);
+    return coord;
+}
+
+TEST(CWorldTexturingTest, GridCoordinatesRepeatTheTextureAcrossALandscapePatch) {
+    struct Case {
+        const char* name;
+        std::uint8_t selectedOnly;
+        std::int32_t tiling;
+        float step;
+        float u[4];  // the start of each polygon of a row
+        float v[3];  // the start of rows 0 to 2
+    };
+    const Case cases[] = {
+        {"landscape texturing 1x", 0, 0, 0.25f, {0.0f, 0.25f, 0.5f, 0.75f}, {1.0f, 0.75f, 0.5f}},
+        // u reaches 1 after two polygons and v reaches 0 after two rows.
+        {"one selected polygon 2x", 1, 1, 0.5f, {0.0f, 0.5f, 0.0f, 0.5f}, {1.0f, 0.5f, 1.0f}},
+        {"a tiling outside the choices is 1x", 0, 9, 0.25f, {0.0f, 0.25f, 0.5f, 0.75f}, {1.0f, 0.75f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        LandscapeWorld w;
+        ASSERT_EQ(w.grid->m_rows, 5);
+        ASSERT_EQ(w.grid->m_columns, 5);
+        CPolygon* selected = w.grid->GetPolygonAt(1, 2);
+        selected->m_selected = 1;
+        w.world.UpdateSelectionFlags();
+        w.world.ApplyTexturing(c.selectedOnly, 1, 0, 1, w.grass, 0, 0, c.tiling);
+        for (int r = 0; r < 3; ++r) {
+            for (int col = 0; col < 4; ++col) {
+                const CPolygon* polygon = w.grid->GetPolygonAt(r, col);
+                ASSERT_NE(polygon, nullptr);
+                const CTextureVertex first = Coord(polygon, 0, 0);
+                const CTextureVertex third = Coord(polygon, 0, 2);
+                EXPECT_FLOAT_EQ(first.u, c.u[col]) << c.name << " r" << r << " c" << col;
+                EXPECT_FLOAT_EQ(first.v, c.v[r]) << c.name << " r" << r << " c" << col;
+                EXPECT_FLOAT_EQ(third.u, c.u[col] + c.step) << c.name << " r" << r << " c" << col;
+                EXPECT_FLOAT_EQ(third.v, c.v[r] - c.step) << c.name << " r" << r << " c" << col;
+                EXPECT_FLOAT_EQ(Coord(polygon, 0, 1).v, c.v[r] - c.step) << c.name;
+                EXPECT_FLOAT_EQ(Coord(polygon, 0, 3).u, c.u[col] + c.step) << c.name;
+                const bool textured = c.selectedOnly == 0 || polygon == selected;
+                EXPECT_EQ(polygon->GetTexture(0), textured ? w.grass : nullptr) << c.name << " r" << r << " c" << col;
+            }
+        }
+        EXPECT_EQ(w.object->m_renderSetPrepared, 1) << c.name;
+        EXPECT_EQ(w.grass->m_used, 1) << c.name;
+    }
+}
+
+TEST(CWorldTexturingTest, TheFunctionChoiceSetsTheLayerFunctionAndBit) {
+    struct Case {
+        std::int32_t function;
+        std::int32_t layer;    // as given
+        int usedLayer;         // as taken
+        std::uint8_t byte;
+        std::uint32_t bit;
+    };
+    const Case cases[] = {
+        {0, 2, 2, 0, 0},      {1, 1, 1, 1, 0},      {2, 3, 3, 2, 0},        {3, 2, 2, 3, 0},
+        {4, 2, 2, 4, 0x04},   {5, 1, 1, 6, 0x02},   {6, 3, 3, 240, 0x08},   {1, 7, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        CWorld world;
+        CTexturePack* pack = world.CreateNewTexturePack();
+        CTexture* rock = AddRaw(*pack, "rock.tga", 2, 2, 32);
+        CWJObject* land = world.CreateNewWJObject();
+        land->m_objectType = CWJObject::kLandscape;
+        CPolygonsGrid* grid = AddGridPatch(land, 1, 2, 1)->GetPolygonsGrid();
+        CWJObject* road = world.CreateNewWJObject();
+        road->m_objectType = 2;
+        CPolygon* roadPolygon = AddGridPatch(road, 2, 1, 3)->GetPolygonsGrid()->GetPolygon(0);
+        CPolygon* named = grid->GetPolygon(0);
+        CPolygon* unnamed = grid->GetPolygon(1);
+        char old[] = "old.tga";
+        named->SetTextureName(c.usedLayer, old);
+        const std::uint32_t code = named->m_shaderCode;
+
+        world.ApplyTexturing(0, 1, 1, 0, rock, c.layer, c.function, 0);
+        const std::string row = "function " + std::to_string(c.function) + " layer " + std::to_string(c.layer);
+        EXPECT_EQ(named->GetTexture(c.usedLayer), rock) << row;
+        EXPECT_EQ(unnamed->GetTexture(c.usedLayer), nullptr) << row << ": skipped without a name";
+        EXPECT_EQ(named->m_impositionModes[c.usedLayer], c.byte) << row;
+        EXPECT_EQ(unnamed->m_impositionModes[c.usedLayer], c.byte) << row << ": the function all the same";
+        EXPECT_EQ(unnamed->m_shaderCode, code | c.bit) << row;
+        EXPECT_EQ(roadPolygon->GetTexture(c.usedLayer), nullptr) << row << ": only landscape objects";
+        EXPECT_EQ(roadPolygon->m_shaderCode, code) << row;
+        EXPECT_EQ(land->m_renderSetPrepared, 1) << row;
+        EXPECT_EQ(road->m_renderSetPrepared, 0) << row;
+    }
+}
+
+// A free grid of a triangle and a quad: the corner coordinates and, on a
+// landscape patch whose grid is read as one row of two cells, the tiled
+// layout write three coordinates for the triangle, never a fourth (which
+// would be the next layer's first).
+TEST(CWorldTexturingTest, CoordinatesStopAtTheCornersAPolygonHas) {
+    struct Case {
+        const char* name;
+        bool landscape;
+        float triangle[3][2];
+        float quad[4][2];
+    };
+    const Case cases[] = {
+        {"corners", false, {{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {"tiled layout", true, {{0, 1}, {0, 0}, {0.5f, 0}}, {{0.5f, 1}, {0.5f, 0}, {1, 0}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        CWorld world;
+        CTexturePack* pack = world.CreateNewTexturePack();
+        CTexture* rock = AddRaw(*pack, "rock.tga", 2, 2, 32);
+        CWJObject* object = world.CreateNewWJObject();
+        CPatch* patch = object->AddNewPatch();
+        CPolygonsGrid* grid = patch->CreateCleanPolygonsGrid();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->CreateUnOrderedIndexedGrid(0, 0, 0, 0, 0), 1);
+        CSpaceVertex points[4];
+        points[0].Set(0, 0, 0);
+        points[1].Set(1, 0, 0);
+        points[2].Set(1, 0, 1);
+        points[3].Set(0, 0, 1);
+        CPolygon* triangle = grid->AddPolygon(points, 3, 0, 0);
+        CPolygon* quad = grid->AddPolygon(points, 4, 1, 0);
+        ASSERT_NE(triangle, nullptr);
+        ASSERT_NE(quad, nullptr);
+        for (CPolygon* polygon : {triangle, quad}) {
+            ASSERT_TRUE(polygon->AllocateMemForTextureVertex(4));
+            for (int layer = 0; layer < 4; ++layer) {
+                for (int v = 0; v < polygon->GetVertexNum(); ++v) {
+                    polygon->SetTextureVertexUV(7.0f, 7.0f, static_cast<std::uint8_t>(layer),
+                                                static_cast<std::uint8_t>(v));
+                }
+            }
+        }
+        triangle->m_selected = 1;
+        quad->m_selected = 1;
+        if (c.landscape) {
+            patch->m_landscape = 1;
+            grid->m_rows = 2;
+            grid->m_columns = 3;
+        }
+        world.UpdateSelectionFlags();
+
+        // No texture: nothing is set and nothing is read through it.
+        world.ApplyTexturing(1, 1, 0, 0, nullptr, 0, 4, 0);
+        EXPECT_EQ(triangle->GetTexture(0), nullptr) << c.name;
+        EXPECT_EQ(triangle->m_impositionModes[0], 0) << c.name;
+
+        world.ApplyTexturing(1, 0, 0, 1, rock, 1, 0, 0);
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_EQ(Coord(quad, 1, v).u, c.quad[v][0]) << c.name << " " << v;
+            EXPECT_EQ(Coord(quad, 1, v).v, c.quad[v][1]) << c.name << " " << v;
+        }
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_EQ(Coord(triangle, 1, v).u, c.triangle[v][0]) << c.name << " " << v;
+            EXPECT_EQ(Coord(triangle, 1, v).v, c.triangle[v][1]) << c.name << " " << v;
+        }
+        EXPECT_EQ(Coord(triangle, 2, 0).u, 7.0f) << c.name << ": the next layer keeps its first coordinate";
+        EXPECT_EQ(Coord(triangle, 2, 0).v, 7.0f) << c.name;
+        EXPECT_EQ(Coord(triangle, 0, 0).u, 7.0f) << c.name;
+        EXPECT_EQ(object->m_renderSetPrepared, 0) << c.name << ": coordinates alone do not prepare again";
+        EXPECT_EQ(rock->m_used, 1) << c.name;
+    }
+}
+
+TEST(CWorldTexturingTest, MaterialLayersAreAddedAndRemovedOnTheSelectedPolygons) {
+    struct Case {
+        std::uint8_t layer;
+        bool withTexture;
+        std::uint8_t byte;  // the layer's function after adding
+        std::uint32_t bit;
+    };
+    const Case cases[] = {
+        {0, true, 0, 0},      {1, true, 6, 0x02},    {2, true, 4, 0x04},
+        {3, false, 240, 0x08}, {4, false, 0, 0x10},  {5, true, 0, 0x20},
+    };
+    for (const Case& c : cases) {
+        CWorld world;
+        CTexturePack* pack = world.CreateNewTexturePack();
+        CTexture* shine = AddRaw(*pack, "shine.tga", 2, 2, 32);
+        CWJObject* object = world.CreateNewWJObject();
+        CPatch* patch = AddGridPatch(object, 1, 2, 1);
+        patch->m_form = CPatch::kPolygonsGridPatch;
+        CPolygonsGrid* lod = patch->AllocatePolygonsGridLOD(0);
+        ASSERT_NE(lod, nullptr);
+        ASSERT_NE(lod->AddNewPolygon(10, 0), nullptr);
+        CWJObject* idle = world.CreateNewWJObject();
+        CPolygon* idlePolygon = AddGridPatch(idle, 2, 1, 5)->GetPolygonsGrid()->GetPolygon(0);
+        CPolygon* selected = patch->GetPolygonsGrid()->GetPolygon(1);
+        CPolygon* other = patch->GetPolygonsGrid()->GetPolygon(0);
+        selected->m_selected = 1;
+        world.UpdateSelectionFlags();
+        const std::uint32_t code = selected->m_shaderCode;
+        CTexture* texture = c.withTexture ? shine : nullptr;
+        const int layer = c.layer < 4 ? c.layer : 0;
+        const std::string row = "layer " + std::to_string(c.layer);
+
+        world.ApplyMaterialLayer(c.layer, texture, 0, 0);
+        EXPECT_EQ(selected->m_shaderCode, code | c.bit) << row;
+        EXPECT_EQ(other->m_shaderCode, code) << row;
+        EXPECT_EQ(idlePolygon->m_shaderCode, code) << row;
+        if (c.layer < 4) {
+            EXPECT_EQ(selected->m_impositionModes[layer], c.byte) << row;
+            EXPECT_EQ(selected->GetTexture(layer), texture) << row;
+            EXPECT_EQ(other->GetTexture(layer), nullptr) << row;
+            // A polygons-grid patch's level-of-detail polygons take the texture.
+            EXPECT_EQ(lod->GetPolygon(0)->GetTexture(layer), texture) << row;
+        } else {
+            for (int l = 0; l < 4; ++l) EXPECT_EQ(selected->GetTexture(l), nullptr) << row;
+        }
+        EXPECT_EQ(shine->m_used, c.withTexture ? 1 : 0) << row;
+        EXPECT_EQ(object->m_renderSetPrepared, 1) << row;
+        EXPECT_EQ(idle->m_renderSetPrepared, 0) << row;
+
+        object->m_renderSetPrepared = 0;
+        world.RemoveMaterialLayer(c.layer);
+        EXPECT_EQ(selected->m_shaderCode, code) << row;
+        EXPECT_EQ(object->m_renderSetPrepared, 1) << row << ": prepared again, also for layer 0";
+        if (c.layer < 4) {
+            EXPECT_EQ(selected->m_impositionModes[layer], c.byte) << row << ": the function stays";
+            EXPECT_EQ(selected->GetTexture(layer), texture) << row << ": the texture stays";
+        }
+        EXPECT_EQ(idle->m_renderSetPrepared, 0) << row;
+    }
+}
+
+TEST(CWorldTexturingTest, AnObjectLayerTextureReachesEveryMainGridPolygon) {
+    CWorld world;
+    CTexturePack* pack = world.CreateNewTexturePack();
+    CTexture* water = AddRaw(*pack, "water.tga", 2, 2, 32);
+    CWJObject* object = world.CreateNewWJObject();
+    CPatch* first = AddGridPatch(object, 1, 2, 1);
+    CPatch* second = AddGridPatch(object, 2, 1, 3);
+    CPolygonsGrid* lod = first->AllocatePolygonsGridLOD(0);
+    ASSERT_NE(lod->AddNewPolygon(10, 0), nullptr);
+
+    world.SetWJObjectLayerTexture(nullptr, water, 3);
+    world.SetWJObjectLayerTexture(object, nullptr, 3);
+    EXPECT_EQ(object->m_renderSetPrepared, 0);
+
+    world.SetWJObjectLayerTexture(object, water, 3);
+    EXPECT_EQ(first->GetPolygonsGrid()->GetPolygon(0)->GetTexture(3), water);
+    EXPECT_EQ(first->GetPolygonsGrid()->GetPolygon(1)->GetTexture(3), water);
+    EXPECT_EQ(second->GetPolygonsGrid()->GetPolygon(0)->GetTexture(3), water);
+    EXPECT_EQ(lod->GetPolygon(0)->GetTexture(3), nullptr);
+    EXPECT_EQ(object->m_renderSetPrepared, 1);
 }
 
 }  // namespace
