@@ -113,10 +113,30 @@ public:
     static constexpr int kPickListSize = 512;
     static constexpr int kLassoPoints = 257;
     static constexpr int kFrameRateHistory = 64;
-    // The state the transform commands share.
+    // The state the transform commands and their gizmos share.
     struct STransformGizmoState {
-        // The pivot of the rotation of lines and outlines.
+        // Where the gizmo is drawn and what lines, outlines and patch grids
+        // turn and scale about.
         CSpaceVertex selectionCentre;
+        std::uint8_t moveShown;
+        // X, Y, Z, XY, XZ, YZ, uniform: the gizmo part under the cursor.
+        std::uint8_t highlight[7];
+        // Pixel offset of the projected point 5 units along each axis from
+        // the projected centre, in the last view a gizmo was drawn in.
+        float axisScreenOffset[3][2];
+        std::uint8_t rotationShown;
+        // The first point of each rotation ring (where its label goes).
+        CSpaceVertex ringStart[3];
+        std::uint8_t scalingShown;
+    };
+    enum { kHighlightX = 0, kHighlightY, kHighlightZ, kHighlightXY, kHighlightXZ, kHighlightYZ, kHighlightUniform };
+    // A square-selection corner: a grid vertex named by its patch and its row
+    // and column, resolved each time it is used.
+    struct SSquareCorner {
+        std::uint64_t patchID;
+        std::int32_t row;
+        std::int32_t column;
+        std::uint8_t set;
     };
 
     // ---- Life cycle (CEngine.cpp) ----------------------------------------
@@ -431,15 +451,104 @@ public:
 
     // ---- Edit modes and selection queries (CEngineEditModes.cpp) ----------
 
+    // Switches the edit mode of every line, light, pre-world item and object
+    // with its patches by rule: 1 back to normal (keep 0: restore every item
+    // and the selected objects; keep set: keep the unselected items'
+    // changes, selected items stay edited), 2 selected items start an edit,
+    // 3 every item back to normal with keep, 4 every item starts an edit.
+    // An item already in the mode asked keeps its first backup. The result
+    // carries no meaning.
+    int SwitchAllToMode(int rule, int keep);
     // Stores the mode in the engine and the world and hands it to every
     // object with patches and every world line.
     void SetMonopolisticMode(int mode);
+    // The tool cursors whose overlay byte is set, while the last tool
+    // operation found its cursor on a surface; then the water contour while
+    // the water tool takes contour points.
     void DrawToolOverlays2D();
     void DrawToolOverlays3D();
+    // Polygons, quads, triangles and patches of the shown (not hidden) main
+    // grids, each counted once per placed instance; all 0 while the polygon
+    // grids are not shown. Null outputs are not written.
+    void CalcSceneStatistics(int* polygons, int* quads, int* triangles, int* patches);
+    // A hook the view input router calls after its own pick; does nothing.
+    void NotifyClick(CCamera* camera, int x, int y, int mode);
+
+    // ---- Brush and tool cursors (drawn by the tool overlays) ----------------
+
+    void DrawHillsBrush2D();
+    void DrawHeightBrush2D();
+    void DrawNoiseBrush2D();
+    void DrawObjectInsertionCursor2D();
+    void DrawTexCoordGenerator2D();
+    void DrawFlatnessBrush2D();
+    void DrawSelectionBrush2D();
+    void DrawShadowingBrush2D();
+    void DrawHillsBrush3D();
+    void DrawHeightBrush3D();
+    void DrawNoiseBrush3D();
+    void DrawObjectInsertionCursor3D();
+    void DrawTexCoordGenerator3D();
+    void DrawFlatnessBrush3D();
+    void DrawSelectionBrush3D();
+    void DrawShadowingBrush3D();
+    void DrawTextureBrush3D();
+
+    // ---- Square selection along grid lines (CEngineSquareSelection.cpp) ------
+
+    // The main-grid vertex of any object's patch whose projection is visible
+    // and nearest to the cursor (the first on a tie) becomes both corners;
+    // both are cleared first.
+    void PickSqrSelectFirstVertex(CCamera* camera, int x, int y);
+    // The same search for the second corner, only while a first one exists.
+    void PickSqrSelectSecondVertex(CCamera* camera, int x, int y);
+    // Rebuilds the four edge lines of the rectangle along grid lines between
+    // the corners (none when the corners coincide, cannot be resolved or are
+    // more than 23 steps apart).
+    void BuldSqrSelectEntireLines();
+    // The vertex `steps` steps from start (a vertex of the patch's main grid)
+    // in direction 0 lower rows, 1 higher columns, 2 higher rows, 3 lower
+    // columns, continued across patch borders (turning by at most 75
+    // degrees); every vertex visited is copied into the line when one is
+    // given. Null when the walk ends first.
+    CSpaceVertex* WalkGridLine(CPatch* patch, CSpaceVertex* start, int direction, int steps, int maxSteps,
+                               CLine* line);
+    // A walk entering the patch at the entry position with the incoming
+    // direction, the entry vertex counting `stepsSoFar`.
+    CSpaceVertex* ContinueGridLine(CPatch* patch, const CSpaceVertex* entry, CVector3 incoming, int steps,
+                                   int stepsSoFar, int maxSteps, CLine* line);
+    // The corner's vertex and patch now, or null (patch or vertex gone).
+    CSpaceVertex* ResolveSquareCorner(const SSquareCorner& corner, CPatch** patch) const;
 
     // ---- Orthographic object drawing (CEngineObjects2D.cpp) ---------------
 
     void DrawObjects2D();
+
+    // ---- Selection centre and transform commands (CEngineSelectionCentre.cpp)
+
+    // The centre of the selected objects, references, lights, lines and
+    // scene cameras (the origin when none); each shows its own gizmo.
+    void CalcMoveCentre();
+    void CalcRotationCentre();
+    void CalcScalingCentre();
+    // Everything selected by the offset: lines, lights, markers, scene
+    // cameras, pre-world points, patches. level: 1 object, 2 polygon, 3
+    // vertex mode.
+    void MoveSelected(CCamera* camera, CVector3* offset, int level);
+    // Lines, lights, pre-world points, patches, scene cameras about the axis.
+    void RotateSelected(CCamera* camera, CVector3* axis, float degrees, int level);
+    // Lines and pre-world outlines per masked axis with that axis's factor,
+    // then the patches with the three factors.
+    void ScaleSelected(CCamera* camera, CVector3 axisMask, CVector3 factors, int level);
+    // Lines, pre-world outlines and patches by one factor on the masked axes.
+    void ScaleSelectedByPanel(CCamera* camera, CVector3 axisMask, float factor, int level);
+
+    // ---- Patch transforms of the selection -----------------------------------
+
+    void MoveSelectedPatch(CCamera* camera, CVector3* vector, int level);
+    void RotateSelectedPatch(CCamera* camera, CVector3* axis, float degrees, int level);
+    void ScaleSelectedPatch(CCamera* camera, CVector3 axisMask, CVector3 factors, int level);
+    void ScaleSelectedPatchByPanel(CCamera* camera, CVector3 axisMask, float factor, int level);
 
     // ---- Light markers (CEngineLights.cpp) ---------------------------------
 
@@ -454,6 +563,14 @@ public:
     void DrawMoveGizmoLabels();
     void DrawRotationGizmoLabels();
     void DrawScalingGizmoLabels();
+    // The gizmo part under the cursor goes to the highlight flags (all
+    // cleared first; at most one set).
+    void PickMoveGizmoAxis(CCamera* camera, int x, int y);
+    void PickRotationGizmoAxis(CCamera* camera, int x, int y);
+    void PickScalingGizmoAxis(CCamera* camera, int x, int y);
+    // A line from A, L pixels long on the screen towards B.
+    void DrawGizmoEdge(const CSpaceVertex& a, const CSpaceVertex& b, float length, float size,
+                       const CColorRGBA& colour);
 
     // ---- Pass workers (CEnginePassWorkers.cpp) ------------------------------
 
@@ -1257,7 +1374,7 @@ public:
     std::uint8_t preWorldPreview = 0;
     CSpaceVertex previewStart;
     CSpaceVertex previewEnd;
-    STransformGizmoState transformGizmo;
+    STransformGizmoState transformGizmo = {};
     // The editing options' "snap to grid on creating and moving" flag.
     std::int32_t snapToGrid = 0;
     // The editing options' "move polygons by the delta of splines surfaces"
@@ -1299,15 +1416,15 @@ public:
                                     kUnusedRegister, kUnusedRegister, kUnusedRegister, kUnusedRegister,
                                     kUnusedRegister, kUnusedRegister, kUnusedRegister, kUnusedRegister,
                                     kUnusedRegister};
-    // Square selection along grid lines: two corner vertices with their
-    // patches, and the four edge lines (owned).
-    void* squareSelectionVertices[2] = {nullptr, nullptr};
-    CPatch* squareSelectionPatches[2] = {nullptr, nullptr};
+    // Square selection along grid lines: the two corners and the four edge
+    // lines (owned).
+    SSquareCorner squareSelectionCorners[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     CLine* squareSelectionEdges[4] = {nullptr, nullptr, nullptr, nullptr};
     // Tool overlay bytes.
     std::uint8_t hillsCursor = 0;
     std::uint8_t heightCursor = 0;
     std::uint8_t noiseCursor = 0;
+    std::uint8_t flatnessCursor = 0;
     std::uint8_t selectionBrushCursor = 0;
     std::uint8_t shadowingBrushCursor = 0;
     std::uint8_t textureBrushCursor = 0;
@@ -1334,6 +1451,18 @@ public:
     std::uint8_t sceneDetail = 4;
 
 private:
+    // ---- Picking helpers (CEnginePicking.cpp) ----
+
+    // The objects' part of a pick: the filters, then the spline surfaces and
+    // polygons of every member patch (and of the reference instances).
+    void PickObjects(CCamera* camera, int x, int y, int type, CSpaceVertex* screen, CSpaceVertex* hitPoint);
+    // Ascending depth by exchange (entries i < j swapped when j is strictly
+    // nearer).
+    void SortPickList();
+    // The reported entry by the pick mode; sets the picked item, point, kind
+    // and the current polygon, and returns the kind (0 for an empty list).
+    int ChoosePickResult();
+
     // ---- Status line helpers (CEngineStatusText.cpp) ----
 
     // Text at a pixel; nothing without a driver table.

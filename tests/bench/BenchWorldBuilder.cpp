@@ -3,6 +3,7 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CPreWorld.h"
 #include "WJEngine2/Curves/CPreWorldQuadStamp.h"
+#include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -33,6 +34,39 @@ bool BuildTerrainWorld(CEngine& engine, int tiles, int quads) {
         object->m_blockNumber = 0;
         if (CPatch* patch = object->GetPatch(0)) patch->m_landscape = 1;
     }
+    return true;
+}
+
+bool BuildFlatTileWorld(CEngine& engine, int tiles, int quads) {
+    if (engine.world == nullptr) return false;
+    constexpr float kTileSize = 100.0f;
+    for (int tile = 0; tile < tiles; ++tile) {
+        CWJObject* object = engine.world->CreateNewWJObject();
+        if (object == nullptr) return false;
+        object->m_objectType = CWJObject::kLandscape;
+        object->m_objectMatrix.SetIdentity();
+        CPatch* patch = object->AddNewPatch();
+        CSplineSurface* surface = patch != nullptr ? patch->CreateNewSplineSurface() : nullptr;
+        if (surface == nullptr) return false;
+        surface->surfaceType = CSplineSurface::kPolyline;
+        surface->nu = 2;
+        surface->nv = 2;
+        surface->AllocateMemForControlPoints(4);
+        const float x = static_cast<float>(tile % 16) * kTileSize;
+        const float z = static_cast<float>(tile / 16) * kTileSize;
+        for (int u = 0; u < 2; ++u) {
+            for (int v = 0; v < 2; ++v) {
+                CSpaceVertex p;
+                p.Set(x + static_cast<float>(v) * kTileSize, 0.0f, z + static_cast<float>(u) * kTileSize);
+                surface->SetControlPoint(u, v, &p);
+            }
+        }
+        patch->m_patchID = static_cast<std::uint64_t>(tile + 1);
+        patch->CreateNewPolygonsGrid(quads, quads, 0, 0, 0, 0);
+        object->CalcPatchNum();
+        object->CalcGeometry();
+    }
+    engine.world->CalcWJObjectNum();
     return true;
 }
 

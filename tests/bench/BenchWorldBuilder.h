@@ -14,6 +14,13 @@ class CWorld;
 // of 16, to the engine's world; false when a tile cannot be made.
 bool BuildTerrainWorld(CEngine& engine, int tiles, int quads);
 
+// Adds `tiles` flat tiles of `quads` x `quads` quads, 100 units square, in
+// rows of 16: each an object of one patch whose polyline surface is sampled
+// into its main grid and levels of detail. No patch adjacency is linked, so
+// worlds of a million triangles build in seconds. False when a tile cannot
+// be made.
+bool BuildFlatTileWorld(CEngine& engine, int tiles, int quads);
+
 // The polygons of every grid of every object, levels of detail included.
 std::int64_t CountPolygons(const CWorld& world);
 
