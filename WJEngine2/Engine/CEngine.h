@@ -474,25 +474,8 @@ public:
     // A hook the view input router calls after its own pick; does nothing.
     void NotifyClick(CCamera* camera, int x, int y, int mode);
 
-    // ---- Brush and tool cursors (drawn by the tool overlays) ----------------
-
-    void DrawHillsBrush2D();
-    void DrawHeightBrush2D();
-    void DrawNoiseBrush2D();
-    void DrawObjectInsertionCursor2D();
-    void DrawTexCoordGenerator2D();
-    void DrawFlatnessBrush2D();
-    void DrawSelectionBrush2D();
-    void DrawShadowingBrush2D();
-    void DrawHillsBrush3D();
-    void DrawHeightBrush3D();
-    void DrawNoiseBrush3D();
-    void DrawObjectInsertionCursor3D();
-    void DrawTexCoordGenerator3D();
-    void DrawFlatnessBrush3D();
-    void DrawSelectionBrush3D();
-    void DrawShadowingBrush3D();
-    void DrawTextureBrush3D();
+    // The brush and tool cursors the tool overlays draw are declared with
+    // the brush overlays (CEngineBrushOverlays.cpp).
 
     // ---- Square selection along grid lines (CEngineSquareSelection.cpp) ------
 
@@ -1228,7 +1211,7 @@ public:
 
     // Brush state, written by the strokes and read by the overlays. The
     // surface-hit flag is cursorPlaced, the keep-selection flag surfacePick,
-    // the brush-shown flags the tool overlay bytes (and flatnessCursor).
+    // the brush-shown flags the tool overlay bytes.
     CSpaceVertex brushCentre;
     CVector3 brushNormal;
     CMatrix4 brushOrientation;
@@ -1236,7 +1219,6 @@ public:
     // change it on the wheel.
     float brushAngle = 0.0f;
     float brushRadius = 0.0f;
-    std::uint8_t flatnessCursor = 0;
 
     // ---- Fields, in the engine's order -------------------------------------
 

@@ -71,7 +71,7 @@ public:
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
         for (CWJObject* object : {a, b}) {
-            object->m_frameVisible = object->m_picked = 1;
+            object->m_frameVisible = object->m_picked = object->m_secondView = 1;
             MainGrid(object)->CalcAverageNormal();
         }
         Aim(kX, kY);
