@@ -113,7 +113,7 @@ SStrokeTimes StrokeSeconds(int tiles) {
     perspective.SetViewType(CCamera::kPerspective);
     for (int o = 0; o < engine.world->GetWJObjectNum(); ++o) {
         CWJObject* object = engine.world->GetWJObject(o);
-        object->m_frameVisible = object->m_picked = 1;
+        object->m_frameVisible = object->m_picked = object->m_secondView = 1;
     }
     engine.pickedWorldPoint.Set(50.5f, 0.0f, 50.5f);
     times.pick = SecondsOf([&] { engine.PickAtCursor(&top, 50, 1549, 2); });
