@@ -1100,6 +1100,17 @@ public:
     bool IsPolygonVertexUnderCursor(CCamera* camera, CPolygon* polygon, int x, int y, CSpaceVertex* screen,
                                     CSpaceVertex* vertex);
 
+    // The camera's pick ray (built by the caller) against one triangle; the
+    // crossing goes to hit when given.
+    bool IsTriangleUnderCursor(CCamera* camera, const CSpaceVertex triangle[3], CSpaceVertex* hit);
+    // A segment through the screen point of the perspective view (unprojected
+    // at depths 0.9995 and 0) against one triangle; the camera's pick ray is
+    // left as it is. Other views have no such segment: false.
+    bool IsTriangleUnderScreenPoint(CCamera* camera, float x, float y, const CSpaceVertex triangle[3],
+                                    CSpaceVertex* hit);
+    // Some polygon of the grid, placed by the matrix, lies under the pick ray
+    // (built by the caller); hidden polygons as IsPolygonUnderCursor has them.
+    bool IsGridUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera, int x, int y);
     // The grid's 12 bounding-box triangles placed by the matrix against the
     // camera's pick ray (built by the caller).
     bool IsGridBoxUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera);
