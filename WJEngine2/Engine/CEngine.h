@@ -708,8 +708,34 @@ public:
     // The world's clip flags are cleared first and the new patch and its
     // grid get theirs; then the adjacency steps run. Null for a null stamp,
     // a stamp without outline or an engine without world; null, logged, when
-    // a part cannot be made (the object made so far stays in the world).
+    // a part cannot be made (an object without surface is deleted again; one
+    // whose grid failed stays in the world).
     CWJObject* CreatePatchByQuadStamp(CPreWorldQuadStamp* stamp);
+
+    // ---- Patches from splines, contours and the pick list ------------------
+    // (CEnginePatchBuilders.cpp)
+
+    // Lays the band between the spline's side lines with regions of its
+    // blocks: walking the Bezier samples of the three lines in 50 sub-steps
+    // per span, each region of a block (block length / regions along,
+    // measured on the centre line) becomes regions-across objects, one
+    // 4 x 4 NURBS patch each whose rows run along the spline and columns
+    // across its strip, then a grid of the block's polygons width x height.
+    // Neighbouring regions share their border rows exactly. Nothing for a
+    // null spline, no world, no blocks, a centre line that is not Bezier or
+    // a missing side line; nothing, logged, when a block has regions across
+    // outside 1 to 64, or regions along or polygon counts below 1.
+    void CreatePatchBySpline(CPreWorldSpline* spline);
+    // One NURBS patch per quadrilateral between neighbouring rungs of the
+    // contour's line: rung d joins point d with point n - 2 - d, so n points
+    // give (n - 3) / 2 patches. Clip flags cleared first, adjacency steps
+    // run at the end (also when no patch is made).
+    void CreatePatchByClosedContour(CPreWorldClosedContour* contour);
+    // Over the pick list, in list order: every pre-world spline (kind 2),
+    // then every closed contour (kind 3), then every quad stamp (kind 4)
+    // goes to its builder; the whole-line flag of each contour's and stamp's
+    // line is cleared. Nothing without a pre-world.
+    void CreatePatchesFromPickList();
 
     // ---- Patch adjacency (CEnginePatchAdjacency.cpp) -----------------------
 
@@ -1244,6 +1270,19 @@ public:
     std::uint8_t sceneDetail = 4;
 
 private:
+    // ---- Spline walk of the patch builders (CEnginePatchBuilders.cpp) ----
+
+    struct SSplineWalk;
+    // Makes the strip's object, patch and NURBS surface with zeroed points
+    // into the walk's slots; on a failure logs, deletes what was made and
+    // leaves the slots empty.
+    void StartSplineStrip(SSplineWalk* walk, int strip);
+    // Writes the strip's row at the walk's row counter between s and t and
+    // samples the grid with the block's polygon counts; on success the
+    // strip's slots are emptied. False, logged, slots kept, without a grid.
+    bool FinishSplineStrip(SSplineWalk* walk, int strip, const CSpaceVertex& s, const CSpaceVertex& t,
+                           const CPreWorldSplineBlock* block);
+
     // ---- Status line helpers (CEngineStatusText.cpp) ----
 
     // Text at a pixel; nothing without a driver table.
