@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Foundation/CColorRGBA.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
@@ -737,6 +738,55 @@ public:
     // line is cleared. Nothing without a pre-world.
     void CreatePatchesFromPickList();
 
+    // ---- Grid rebuild and border alignment (CEngineGridRebuild.cpp) -------
+
+    static constexpr int kBorderListSize = 257;
+    // The vertices of a side of an ordered grid (0 first row, 1 last column,
+    // 2 last row, 3 first column) in row order, at most 257, into out;
+    // returns the count (0 for a null or free grid or another side).
+    static int CollectGridSide(const CPolygonsGrid* grid, int side, CSpaceVertex** out);
+    // Samples the patch's main grid again from its spline surface at the two
+    // counts (columns, rows), numbered from the world's last IDs, with
+    // "grass.tga" on layer 0, the paint texture named like the grid (when
+    // there is one) on layer 3 and the old name. The new grid and the
+    // adjacent patches get their clip flags; with auto alignment on the
+    // borders are laid back onto the neighbours and the child patch goes;
+    // then the adjacency marks are refreshed. Nothing without a main grid.
+    void RebuildPatchGrid(CPatch* patch, int firstCount, int secondCount);
+    // With the child patch's grid as the guide: for every adjacent patch
+    // (neither of kind 3) each side pair of the child grid and the
+    // neighbour's grid lying on each other lays the patch's side onto the
+    // neighbour's; without such a pair, the sides whose child vertices touch
+    // the neighbour's polygons are pressed onto them. Needs a main grid and
+    // a child patch with a grid.
+    void AlignPatchBorders(CPatch* patch);
+    // Refills the four border lists: vertices of side A of grid a lying on
+    // edges of side B of grid b (list 0) and those edges' ends (list 1), and
+    // the same the other way round (lists 2 and 3). The counts are the
+    // vertex-edge hits each way.
+    void MatchGridBorders(CPolygonsGrid* a, CPolygonsGrid* b, int sideA, int sideB, int* countAOnB, int* countBOnA);
+    // Lays the grid's side along the other grid's side by length fraction and
+    // snaps the two point lists; only when every border list holds more than
+    // one vertex. The other side is taken reversed when it runs against.
+    void AlignGridSideToSide(CPolygonsGrid* grid, CPolygonsGrid* other, int side, int otherSide);
+    // The longer list (p on equal counts) is the target: each source vertex
+    // pulls its nearest target vertex (the later on a tie) onto itself once;
+    // unpulled targets between two pulled ones go onto the straight line
+    // between them, and an unpulled last target onto the last source.
+    void SnapPointLists(CSpaceVertex** p, CSpaceVertex** q, int countP, int countQ);
+    // The side's vertices of grid that touch a polygon of other (a polygon
+    // vertex within the snap distance), and those polygons, each once.
+    void CollectSideContacts(CPolygonsGrid* grid, CPolygonsGrid* other, int side, std::vector<CSpaceVertex*>* vertices,
+                             std::vector<CPolygon*>* polygons);
+    // Moves the grid's side vertices evenly along the polyline of vertices
+    // (reversed when it runs against the side) and presses each onto the
+    // polygons along its direction of travel.
+    void ConformGridSideToPolygons(CPolygonsGrid* grid, int side, CSpaceVertex* const* vertices, int vertexCount,
+                                   CPolygon* const* polygons, int polygonCount);
+    // The scratch of MatchGridBorders: four lists of distinct vertices.
+    CSpaceVertex* borderLists[4][kBorderListSize] = {};
+    std::int32_t borderListCounts[4] = {};
+
     // ---- Patch adjacency (CEnginePatchAdjacency.cpp) -----------------------
 
     // Every two different patches of the world whose control points or
@@ -1273,6 +1323,8 @@ private:
     // ---- Spline walk of the patch builders (CEnginePatchBuilders.cpp) ----
 
     struct SSplineWalk;
+    // Appends to border list 0 to 3 unless held already or full.
+    void AddToBorderList(int list, CSpaceVertex* vertex);
     // Makes the strip's object, patch and NURBS surface with zeroed points
     // into the walk's slots; on a failure logs, deletes what was made and
     // leaves the slots empty.
