@@ -738,6 +738,44 @@ public:
     // line is cleared. Nothing without a pre-world.
     void CreatePatchesFromPickList();
 
+    // ---- Closed spline surfaces (CEngineClosedSurface.cpp) -----------------
+
+    // One new object over the ring of lines: with createSides a Bezier wall
+    // patch per outline line, its rows the line's points and its depthCount
+    // + 1 columns swept along the direction (type 0 the ring's plane normal,
+    // 1 the lock direction) times depth, or along the profile (type 2, the
+    // last line), each point pulled towards the ring's centre by the
+    // constriction shaped by its kind (0 linear, 1 square, 2 cube); with
+    // createPeak and four outline lines a cap over the walls' far rims (or
+    // the lines themselves without walls) raised by direction x extrusion.
+    // Every new patch is re-knotted to 4 x 4, linked with the other new ones
+    // and with the world's patches that touch it. Refused, logged, nothing
+    // built: a missing line or lofting profile (under two points), a depth
+    // count outside 1 to 254 or a wall or cap line of more than 255 points.
+    void CreateClosedSplineSurface(CLine** lines, int count, int type, int createPeak, int createSides, float depth,
+                                   int constrictionKind, float constriction, int depthCount, int temporary,
+                                   float extrusion, int extrusionKind);
+    // Fills the surface's four borders from the lists (top row from a, left
+    // column from b, bottom row from c, right column from d) and its
+    // interior between top and bottom, raised by the tent-weighted peak
+    // offset (kind 0 linear, 1 square root, 2 cube root). 0 when an argument
+    // is missing.
+    int BuildPeakSurface(CSplineSurface* surface, CSpaceVertex* const* a, CSpaceVertex* const* b,
+                         CSpaceVertex* const* c, CSpaceVertex* const* d, int nA, int nB, int nC, int nD,
+                         const CVector3* peak, int extrusionKind);
+    // The same from arrays of positions; the interior runs between the pair
+    // of opposite borders across the longer ones.
+    int BuildPeakSurfaceFromPoints(CSplineSurface* surface, const CSpaceVertex* a, const CSpaceVertex* b,
+                                   const CSpaceVertex* c, const CSpaceVertex* d, int nA, int nB, int nC, int nD,
+                                   const CVector3* peak, int extrusionKind);
+    // n slots take the m source points: one to one for equal counts, else
+    // evenly by length; with fewer points than slots each point also pins
+    // its nearest slot (the later on a tie) and the slots between pinned
+    // ones are spaced evenly, an unpinned last slot taking the last point.
+    // Nothing for missing arrays or fewer than two slots or points.
+    void ResampleBorder(CSpaceVertex** slots, CSpaceVertex* const* source, int n, int m);
+    void ResampleBorderFromPoints(CSpaceVertex** slots, const CSpaceVertex* source, int n, int m);
+
     // ---- Grid rebuild and border alignment (CEngineGridRebuild.cpp) -------
 
     static constexpr int kBorderListSize = 257;
@@ -1323,6 +1361,11 @@ private:
     // ---- Spline walk of the patch builders (CEnginePatchBuilders.cpp) ----
 
     struct SSplineWalk;
+    // A new patch of the closed surface with a Bezier surface of rows x
+    // columns zeroed points; null (nothing left behind) on a failure.
+    CSplineSurface* StartClosedSurfacePatch(CWJObject* object, int temporary, int rows, int columns);
+    // Samples the grid, raises the ID counters and marks the patch built.
+    void FinishClosedSurfacePatch(CPatch* patch, int temporary);
     // Appends to border list 0 to 3 unless held already or full.
     void AddToBorderList(int list, CSpaceVertex* vertex);
     // Makes the strip's object, patch and NURBS surface with zeroed points
