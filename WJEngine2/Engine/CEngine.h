@@ -776,6 +776,33 @@ public:
     void ResampleBorder(CSpaceVertex** slots, CSpaceVertex* const* source, int n, int m);
     void ResampleBorderFromPoints(CSpaceVertex** slots, const CSpaceVertex* source, int n, int m);
 
+    // ---- Fragmentation patch (CEngineFragmentation.cpp) --------------------
+
+    // A new object with one patch filling the outline of the four
+    // square-selection edge lines (each of at least 2 points): a surface of
+    // uCount x vCount control points with the lines as its borders (line 0
+    // the first column, 1 the first row, 2 the last row, 3 the last
+    // column), sampled as a Bezier surface into a grid of polygonsWidth x
+    // polygonsHeight and then marked NURBS, kind 3. Each grid side with at
+    // least as many vertices as its line is fitted onto the line; otherwise
+    // the non-temporary neighbours' border vertices that lay on the line
+    // (found through their child grids) move onto the new side instead, and
+    // their geometry follows. Touching patches (the new one included) become
+    // adjacent; neighbour polygons wholly inside the outline are hidden;
+    // every child patch of the world goes. A failure after the object was
+    // made deletes it again. The last argument plays no part.
+    void CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, int vCount, int uCount, int temporary,
+                                  int unused);
+    // Lays the grid's side onto the polyline (reversed in place when it runs
+    // against the side): one to one for equal counts, else evenly by length,
+    // then each point pulls its nearest side vertex onto itself and the
+    // vertices between pulled ones are spaced evenly.
+    void FitGridSideToPolyline(CPolygonsGrid* grid, int side, CSpaceVertex* points, int count);
+    // Moves the vertex to the length fraction of the grid's side (1 -
+    // fraction when the polyline runs against the side).
+    void PlaceVertexOnGridSide(CPolygonsGrid* grid, int side, CSpaceVertex* vertex, float fraction,
+                               const CSpaceVertex* points, int count);
+
     // ---- Grid rebuild and border alignment (CEngineGridRebuild.cpp) -------
 
     static constexpr int kBorderListSize = 257;
