@@ -234,3 +234,32 @@ TEST_F(CEngineFragmentation, EveryFailureLeavesNoNewObject) {
     }
     EXPECT_TRUE(built);
 }
+
+TEST_F(CEngineFragmentation, CancellingRestoresTheNeighboursExactly) {
+    CPatch* leftPatch = left->GetPatch(0);
+    leftPatch->m_child = new CPatch;
+    leftPatch->DuplicatePatch(leftPatch->m_child);
+    CWJObject* inside = AddFlatGridObject(*world, 2, 12, 2, 0);
+    UniquePatchIDs();
+    std::vector<CPatch*> neighbours = {leftPatch, right->GetPatch(0), inside->GetPatch(0)};
+    std::vector<std::vector<CSpaceVertex>> vertices;
+    std::vector<std::vector<int>> hidden;
+    for (CPatch* patch : neighbours) {
+        CPolygonsGrid* grid = patch->GetPolygonsGrid();
+        vertices.emplace_back();
+        hidden.emplace_back();
+        for (int i = 0; i < grid->GetVertexNum(); ++i) vertices.back().push_back(*grid->GetVertex(i));
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) hidden.back().push_back(grid->GetPolygon(i)->m_closed);
+        patch->SwitchToMode(2, 0);
+    }
+    CPatch* patch = Build(5, 5);
+    ASSERT_NE(patch, nullptr);
+    world->DeleteWJObject(world->GetWJObject(world->GetWJObjectNum() - 1));
+    for (std::size_t n = 0; n < neighbours.size(); ++n) {
+        neighbours[n]->SwitchToMode(1, 0);
+        CPolygonsGrid* grid = neighbours[n]->GetPolygonsGrid();
+        for (int i = 0; i < grid->GetVertexNum(); ++i) EXPECT_EQ(*grid->GetVertex(i), vertices[n][static_cast<std::size_t>(i)]) << n << " " << i;
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) EXPECT_EQ(grid->GetPolygon(i)->m_closed, hidden[n][static_cast<std::size_t>(i)]) << n << " " << i;
+        EXPECT_FALSE(neighbours[n]->IsAdjacentPatch(patch));
+    }
+}
