@@ -99,6 +99,8 @@ void CEngine::Init() {
     currentPolygon = panelPolygon = nullptr;
     pickedItem = nullptr;
     pickCount = 0;
+    // Square-selection corners name patches of the old world by ID.
+    for (SSquareCorner& corner : squareSelectionCorners) corner = {0, 0, 0, 0};
 
     world = new CWorld;
     if (world == nullptr) {

@@ -28,6 +28,7 @@
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 
+class C2DWorld;
 class CBoxTool;
 class CCamera;
 class CConeTool;
@@ -42,11 +43,13 @@ class CLight;
 class CLine;
 class CMarker;
 class CMeshBuilder;
+class CMountain;
 class CNoiseTool;
 class CObjectInsertionTool;
 class CPanelTool;
 class CPatch;
 class CPlaneTool;
+class CPlateau;
 class CPolygon;
 class CPolygonsGrid;
 class CSceneCamera;
@@ -73,6 +76,22 @@ class CWorld;
 class CWorldProject;
 class CSceneCamera;
 struct DriverTable;
+
+// One crossing of a raised terrain polygon's edge with the plateau's top
+// outline: the outline segment crossed, the polygon edge and the point.
+struct SPlateauCrossing {
+    std::int32_t segment = 0;
+    std::int32_t edge = 0;
+    CSpaceVertex position;
+};
+
+// The polygon under the cursor with what holds it; all null when none.
+struct SPolygonAtCursor {
+    CWJObject* object = nullptr;
+    CPatch* patch = nullptr;
+    CPolygonsGrid* grid = nullptr;
+    CPolygon* polygon = nullptr;
+};
 
 class CEngine {
 public:
@@ -114,10 +133,30 @@ public:
     static constexpr int kPickListSize = 512;
     static constexpr int kLassoPoints = 257;
     static constexpr int kFrameRateHistory = 64;
-    // The state the transform commands share.
+    // The state the transform commands and their gizmos share.
     struct STransformGizmoState {
-        // The pivot of the rotation of lines and outlines.
+        // Where the gizmo is drawn and what lines, outlines and patch grids
+        // turn and scale about.
         CSpaceVertex selectionCentre;
+        std::uint8_t moveShown;
+        // X, Y, Z, XY, XZ, YZ, uniform: the gizmo part under the cursor.
+        std::uint8_t highlight[7];
+        // Pixel offset of the projected point 5 units along each axis from
+        // the projected centre, in the last view a gizmo was drawn in.
+        float axisScreenOffset[3][2];
+        std::uint8_t rotationShown;
+        // The first point of each rotation ring (where its label goes).
+        CSpaceVertex ringStart[3];
+        std::uint8_t scalingShown;
+    };
+    enum { kHighlightX = 0, kHighlightY, kHighlightZ, kHighlightXY, kHighlightXZ, kHighlightYZ, kHighlightUniform };
+    // A square-selection corner: a grid vertex named by its patch and its row
+    // and column, resolved each time it is used.
+    struct SSquareCorner {
+        std::uint64_t patchID;
+        std::int32_t row;
+        std::int32_t column;
+        std::uint8_t set;
     };
 
     // ---- Life cycle (CEngine.cpp) ----------------------------------------
@@ -432,15 +471,97 @@ public:
 
     // ---- Edit modes and selection queries (CEngineEditModes.cpp) ----------
 
+    // Switches the edit mode of every line, light, pre-world item and object
+    // with its patches by rule: 1 back to normal (keep 0: restore every item
+    // and the selected objects; keep set: keep the unselected items'
+    // changes, selected items stay edited), 2 selected items start an edit,
+    // 3 every item back to normal with keep, 4 every item starts an edit.
+    // An item already in the mode asked keeps its first backup. The result
+    // carries no meaning.
+    int SwitchAllToMode(int rule, int keep);
     // Stores the mode in the engine and the world and hands it to every
     // object with patches and every world line.
     void SetMonopolisticMode(int mode);
+    // The tool cursors whose overlay byte is set, while the last tool
+    // operation found its cursor on a surface; then the water contour while
+    // the water tool takes contour points.
     void DrawToolOverlays2D();
     void DrawToolOverlays3D();
+    // Polygons, quads, triangles and patches of the shown (not hidden) main
+    // grids, each counted once per placed instance; all 0 while the polygon
+    // grids are not shown. Null outputs are not written.
+    void CalcSceneStatistics(int* polygons, int* quads, int* triangles, int* patches);
+    // A hook the view input router calls after its own pick; does nothing.
+    void NotifyClick(CCamera* camera, int x, int y, int mode);
+
+    // ---- Brush and tool cursors (drawn by the tool overlays) ----------------
+
+    void DrawHillsBrush2D();
+    void DrawHeightBrush2D();
+    void DrawNoiseBrush2D();
+    void DrawObjectInsertionCursor2D();
+    void DrawTexCoordGenerator2D();
+    void DrawFlatnessBrush2D();
+    void DrawSelectionBrush2D();
+    void DrawShadowingBrush2D();
+    void DrawHillsBrush3D();
+    void DrawHeightBrush3D();
+    void DrawNoiseBrush3D();
+    void DrawObjectInsertionCursor3D();
+    void DrawTexCoordGenerator3D();
+    void DrawFlatnessBrush3D();
+    void DrawSelectionBrush3D();
+    void DrawShadowingBrush3D();
+    void DrawTextureBrush3D();
+
+    // ---- Square selection along grid lines (CEngineSquareSelection.cpp) ------
+
+    // The main-grid vertex of any object's patch whose projection is visible
+    // and nearest to the cursor (the first on a tie) becomes both corners;
+    // both are cleared first.
+    void PickSqrSelectFirstVertex(CCamera* camera, int x, int y);
+    // The same search for the second corner, only while a first one exists.
+    void PickSqrSelectSecondVertex(CCamera* camera, int x, int y);
+    // Rebuilds the four edge lines of the rectangle along grid lines between
+    // the corners (none when the corners coincide, cannot be resolved or are
+    // more than 23 steps apart).
+    void BuldSqrSelectEntireLines();
+    // The vertex `steps` steps from start (a vertex of the patch's main grid)
+    // in direction 0 lower rows, 1 higher columns, 2 higher rows, 3 lower
+    // columns, continued across patch borders (turning by at most 75
+    // degrees); every vertex visited is copied into the line when one is
+    // given. Null when the walk ends first.
+    CSpaceVertex* WalkGridLine(CPatch* patch, CSpaceVertex* start, int direction, int steps, int maxSteps,
+                               CLine* line);
+    // A walk entering the patch at the entry position with the incoming
+    // direction, the entry vertex counting `stepsSoFar`.
+    CSpaceVertex* ContinueGridLine(CPatch* patch, const CSpaceVertex* entry, CVector3 incoming, int steps,
+                                   int stepsSoFar, int maxSteps, CLine* line);
+    // The corner's vertex and patch now, or null (patch or vertex gone).
+    CSpaceVertex* ResolveSquareCorner(const SSquareCorner& corner, CPatch** patch) const;
 
     // ---- Orthographic object drawing (CEngineObjects2D.cpp) ---------------
 
     void DrawObjects2D();
+
+    // ---- Selection centre and transform commands (CEngineSelectionCentre.cpp)
+
+    // The centre of the selected objects, references, lights, lines and
+    // scene cameras (the origin when none); each shows its own gizmo.
+    void CalcMoveCentre();
+    void CalcRotationCentre();
+    void CalcScalingCentre();
+    // Everything selected by the offset: lines, lights, markers, scene
+    // cameras, pre-world points, patches. level: 1 object, 2 polygon, 3
+    // vertex mode.
+    void MoveSelected(CCamera* camera, CVector3* offset, int level);
+    // Lines, lights, pre-world points, patches, scene cameras about the axis.
+    void RotateSelected(CCamera* camera, CVector3* axis, float degrees, int level);
+    // Lines and pre-world outlines per masked axis with that axis's factor,
+    // then the patches with the three factors.
+    void ScaleSelected(CCamera* camera, CVector3 axisMask, CVector3 factors, int level);
+    // Lines, pre-world outlines and patches by one factor on the masked axes.
+    void ScaleSelectedByPanel(CCamera* camera, CVector3 axisMask, float factor, int level);
 
     // ---- Light markers (CEngineLights.cpp) ---------------------------------
 
@@ -455,6 +576,14 @@ public:
     void DrawMoveGizmoLabels();
     void DrawRotationGizmoLabels();
     void DrawScalingGizmoLabels();
+    // The gizmo part under the cursor goes to the highlight flags (all
+    // cleared first; at most one set).
+    void PickMoveGizmoAxis(CCamera* camera, int x, int y);
+    void PickRotationGizmoAxis(CCamera* camera, int x, int y);
+    void PickScalingGizmoAxis(CCamera* camera, int x, int y);
+    // A line from A, L pixels long on the screen towards B.
+    void DrawGizmoEdge(const CSpaceVertex& a, const CSpaceVertex& b, float length, float size,
+                       const CColorRGBA& colour);
 
     // ---- Pass workers (CEnginePassWorkers.cpp) ------------------------------
 
@@ -867,6 +996,96 @@ public:
     // themselves as adjacent. Nothing moves; marks only grow.
     void MarkAdjacentVertices();
 
+    // ---- Mountains (CEngineMountain.cpp) ------------------------------------
+
+    // Rebuilds the mountain of the element being edited (a new element the
+    // first time) from the selected terrain quads, subdivided into columns x
+    // rows cells each, then shapes it: at random (fractal) or as a shape of
+    // the 2D world. The new object is complete before the element's previous
+    // object is deleted, so a failed rebuild keeps the last mountain.
+    // Nothing without an object list or a 2D world.
+    void CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, int rows, bool fractal,
+                        float verticalHeight, float verticalIntensity, float horizonHeight, float horizonIntensity,
+                        float width2D, float height2D, int number);
+    // Ends the edit: the builder goes, the element and base line are
+    // forgotten (the mountain stays), the 2D shape is deleted when a 2D
+    // world is given, the world's selection is cleared.
+    void ResetMountainEdit(C2DWorld* world2D);
+    // Deletes every mountain of the number and shows the terrain under it
+    // again; false when none has it.
+    bool DeleteMountain(int number);
+    // Subdivides the clip-flagged quads into the builder, hides and records
+    // them in the element and fills a new patch of the element's object.
+    void CreateMountainPolygons(CMountain* mountain, CMeshBuilder* builder, int columns, int rows);
+    // Maps the builder's vertices into a new shape object of the 2D world.
+    void Make2DVertexFor2DWorld(CWJObject* object, CLine* baseLine, C2DWorld* world2D, CMeshBuilder* builder,
+                                float width2D, float height2D);
+    // Raises and scatters the inner vertices of the object's first grid.
+    void MakeMountainFractal(CWJObject* object, CLine* baseLine, float verticalHeight, float verticalIntensity,
+                             float horizonHeight, float horizonIntensity);
+    // Clip flags on the selected polygons (and those of selected grids and
+    // patches), their grids and patches; every other clip mark cleared.
+    void MarkSelectedForClip();
+
+    // ---- Plateau top (CEnginePlateauTop.cpp) ---------------------------------
+
+    // Classifies the raised edges against the top outline T (count tCount)
+    // and records the crossings (at most 16): flag 2 for an edge on the
+    // raised contour line, 1 for a crossed edge, whose outside end is then
+    // replaced by the crossing.
+    void CrossPolygonWithTopOutline(CSpaceVertex (*edges)[2], SPlateauCrossing* crossings, const CSpaceVertex* outline,
+                                    CLine* contour, std::int32_t* edgeFlags, std::uint8_t (*replaced)[2],
+                                    const CVector3* up, float depth, int edgeCount, int* crossingCount, int tCount,
+                                    bool relativeNormal);
+    // The outline of the part of the polygon inside T (at most 64
+    // positions); false on an inner error.
+    bool MakeTopPartPlateauContour(CSpaceVertex* out, CSpaceVertex (*edges)[2], const SPlateauCrossing* crossings,
+                                   const CSpaceVertex* outline, const std::int32_t* edgeFlags, int* outCount,
+                                   int edgeCount, int crossingCount, int tCount);
+    // The top part of one clip-flagged terrain polygon into the builder; false
+    // when the polygon was skipped (logged inner error) or gave nothing.
+    bool MakePlateauTopPart(CPolygon* polygon, CMeshBuilder* builder, CLine* contour, const CSpaceVertex* outline,
+                            int tCount, float depth, float height, bool relativeNormal);
+
+    // ---- Plateau build (CEnginePlateau.cpp) ----------------------------------
+
+    // Builds a plateau from the closed contour around the clip-flagged
+    // terrain: slope and top patches in a new object, the terrain hidden and
+    // recorded in the element (*element, or a new one). False, with nothing
+    // of this build left, on an error.
+    bool CreatePlateau(CLine* contour, CPlateau** element, float depth, int rows, int along, float noise, float slope,
+                       float height, float baseLifting, float baseBias, float cornerBias, int number,
+                       const char* textureSet, bool relativeNormal);
+    void MakePlateauBaseRing(CSpaceVertex* vertices, CLine* contour, int step, int* counter);
+    void CalcPlateauOffsets(CVector3* offsets, CLine* contour, float baseBias, float cornerBias);
+    CPolygon* FindClipPolygonByEdge(const CSpaceVertex* a, const CSpaceVertex* b, int* indexA, int* indexB);
+    void MakePlateauRows(CSpaceVertex* vertices, CLine* contour, const CVector3* offsets, CSpaceVertex* outline,
+                         const CVector3* up, int rows, int along, float depth, int* counter, int* outlineCount,
+                         bool relativeNormal);
+
+    // ---- Plateau command (CEnginePlateauCommand.cpp) -------------------------
+
+    // The plateau tool's press and drag: the polygon under the cursor, grown
+    // by the radius and merged with the plateaus it touches, is traced and
+    // built into a plateau.
+    void OnCreatePlateau(CCamera* camera, int x, int y, float depth, int rows, int along, float noise, float slope,
+                         float height, float baseLifting, float baseBias, float cornerBias, int radius,
+                         bool alwaysExtend, bool combineAdjacent, bool alwaysSingle, int number,
+                         const char* textureSet, bool relativeNormal);
+    // Deletes every plateau of the number and shows its terrain again;
+    // false when none has it.
+    bool DeletePlateau(int number);
+    SPolygonAtCursor GetPolygonAtCursor(CCamera* camera, int x, int y);
+    int CollectPlateauPolygons(CPatch* patch, CPolygon* polygon, int radius, int depth, CPolygon** collection,
+                               std::uint16_t* count, int capacity);
+    int MarkTouchedPlateaus(CPolygon** collection, std::uint16_t count);
+    int MergeTouchedPlateaus(CPolygon** collection, std::uint16_t* count, int capacity, bool alwaysExtend,
+                             bool combineAdjacent, bool alwaysSingle);
+    bool TracePlateauContour(CLine* line);
+    bool FollowPlateauContour(const CSpaceVertex* current, const CSpaceVertex* next, CLine* line, CPatch* patch,
+                              CPolygon* polygon);
+    bool IsPlateauBorderEdge(const CSpaceVertex* a, const CSpaceVertex* b, CPatch* patch);
+
     // ---- Re-knotting (CEngineReKnot.cpp) -----------------------------------
 
     // Gives the patch's spline surface nu x nv control points (each 3 to 254;
@@ -973,6 +1192,89 @@ public:
     void ScaleLinePoints(CLine* line, CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
                          int mode);
 
+    // ---- Grid and object transforms (CEngineGridTransforms.cpp) -------------
+    //
+    // The selection level chooses what moves: 1 every vertex of a grid whose
+    // selected flag is set or whose object is selected (objectSelected), and
+    // for objects with placed instances their matrices instead (the object's
+    // own matrix and physics matrix when its own selected byte is set, then
+    // each selected instance); 2 every vertex used by a selected polygon,
+    // once; 3 the selected vertices; 255 every vertex; any other level
+    // nothing. The object workers run the grid workers on every main and
+    // level-of-detail grid of the patches (only monopolistic members while
+    // that mode is on). Without a camera, object, grid, vector, axis or pivot
+    // nothing changes. Every grid worker ends with each polygon's
+    // CalcGeometry. Angles are in degrees; an axis is normalised first, and
+    // one shorter than 1e-8 turns nothing.
+
+    // Vertices (snapped within 2 pixels to the grid of an orthographic view
+    // while the snap flag is on) and, without instances, the physics matrix
+    // and the centre of mass; with instances, the matrices at level 1.
+    void MoveWJObjectSelection(CWJObject* object, CCamera* camera, CVector3* vector, int level);
+    void MoveGridSelection(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, CVector3* vector, int level);
+    // About the axis through the pivot; the centre of mass turns only for an
+    // object without instances.
+    void RotateWJObjectSelection(CWJObject* object, CCamera* camera, CVector3* axis, float angle, int level,
+                                 const CSpaceVertex* pivot);
+    void RotateGridSelection(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, CVector3* axis, float angle,
+                             int level, const CSpaceVertex* pivot);
+    // Each component whose switch is not 0 becomes pivot + (v - pivot) x
+    // factor. A matrix's translation scales so about the pivot; its rotation
+    // column i is multiplied by switch_i x factor_i only when that is above
+    // 0. The centre of mass never changes.
+    void ScaleWJObjectSelection(CWJObject* object, CCamera* camera, float xSwitch, float ySwitch, float zSwitch,
+                                float factor, int level, const CSpaceVertex* pivot);
+    void ScaleGridSelection(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, float xSwitch, float ySwitch,
+                            float zSwitch, float factor, int level, const CSpaceVertex* pivot);
+    void ScaleWJObjectSelectionAxes(CWJObject* object, CCamera* camera, float xSwitch, float ySwitch, float zSwitch,
+                                    float xFactor, float yFactor, float zFactor, int level, const CSpaceVertex* pivot);
+    void ScaleGridSelectionAxes(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, float xSwitch,
+                                float ySwitch, float zSwitch, float xFactor, float yFactor, float zFactor, int level,
+                                const CSpaceVertex* pivot);
+
+    // ---- Patch and surface transforms (CEngineSurfaceTransforms.cpp) -------
+    //
+    // The patch operations walk every object of the world by index: while
+    // polygons are pickable a selected object goes to its object worker
+    // (pivot: the selection centre); then every patch (only monopolistic
+    // members while that mode is on) with a spline surface, while surfaces
+    // are pickable, goes to the surface operation, and a surface it changed
+    // brings the patch's main grid up to date, polygons numbered from the
+    // world's last polygon ID, which is raised to the new IDs. Afterwards
+    // every selected object recomputes its geometry. Nothing without a
+    // camera or a world. The surface operations choose points by level: 1
+    // every point of a surface selected as a whole, 2 and 3 the selected
+    // points, 255 every point; they clear the surface's modified flag, set it
+    // when a point moves, and end with the surface's bounding box. Surfaces
+    // turn and scale about the main cursor (pivot mode 1) or the centre of
+    // their own bounding box.
+
+    // Clears the source marks first. While movePolygonsWithSurfaces is on, a
+    // grid in edit mode follows the change of its surface (hand edits kept);
+    // otherwise, or when the surface copy this needs cannot be made (logged),
+    // the grid is re-sampled. The child patches are deleted at the end.
+    void MoveSelectedPatch(CCamera* camera, CVector3* vector, int level);
+    // A zero axis does nothing; at level 1 the local axes of the objects
+    // whose own selected byte is set turn first.
+    void RotateSelectedPatch(CCamera* camera, CVector3* axis, float angle, int level);
+    void ScaleSelectedPatchByPanel(CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
+                                   int level);
+    void ScaleSelectedPatch(CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float xFactor,
+                            float yFactor, float zFactor, int level);
+    // At levels 2 and 3 a moved point snaps within 2 pixels to the grid of an
+    // orthographic view while the snap flag is on.
+    void MoveSplineSurfacePoints(CSplineSurface* surface, CCamera* camera, CVector3* vector, int level);
+    void RotateSplineSurface(CSplineSurface* surface, CCamera* camera, CVector3* axis, float angle, int level);
+    // An axis shorter than 0.5 turns nothing; a longer one is normalised.
+    void RotateSplineSurfacePoints(CSplineSurface* surface, CCamera* camera, CVector3* axis, float angle, int level,
+                                   const CSpaceVertex* pivot);
+    // Each offset from the pivot whose switch is not 0 is multiplied by the
+    // factor of its axis.
+    void ScaleSplineSurface(CSplineSurface* surface, CCamera* camera, float xSwitch, float ySwitch, float zSwitch,
+                            float factor, int level);
+    void ScaleSplineSurfaceAxes(CSplineSurface* surface, CCamera* camera, float xSwitch, float ySwitch,
+                                float zSwitch, float xFactor, float yFactor, float zFactor, int level);
+
     // ---- Vertex and edge snapping (CEngineGridTransforms.cpp) --------------
 
     // What the last FindPolygonVertexNear found: the vertex's index within
@@ -1065,6 +1367,17 @@ public:
     bool IsPolygonVertexUnderCursor(CCamera* camera, CPolygon* polygon, int x, int y, CSpaceVertex* screen,
                                     CSpaceVertex* vertex);
 
+    // The camera's pick ray (built by the caller) against one triangle; the
+    // crossing goes to hit when given.
+    bool IsTriangleUnderCursor(CCamera* camera, const CSpaceVertex triangle[3], CSpaceVertex* hit);
+    // A segment through the screen point of the perspective view (unprojected
+    // at depths 0.9995 and 0) against one triangle; the camera's pick ray is
+    // left as it is. Other views have no such segment: false.
+    bool IsTriangleUnderScreenPoint(CCamera* camera, float x, float y, const CSpaceVertex triangle[3],
+                                    CSpaceVertex* hit);
+    // Some polygon of the grid, placed by the matrix, lies under the pick ray
+    // (built by the caller); hidden polygons as IsPolygonUnderCursor has them.
+    bool IsGridUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera, int x, int y);
     // The grid's 12 bounding-box triangles placed by the matrix against the
     // camera's pick ray (built by the caller).
     bool IsGridBoxUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera);
@@ -1308,7 +1621,7 @@ public:
     std::uint8_t preWorldPreview = 0;
     CSpaceVertex previewStart;
     CSpaceVertex previewEnd;
-    STransformGizmoState transformGizmo;
+    STransformGizmoState transformGizmo = {};
     // The editing options' "snap to grid on creating and moving" flag.
     std::int32_t snapToGrid = 0;
     // The editing options' "move polygons by the delta of splines surfaces"
@@ -1350,15 +1663,15 @@ public:
                                     kUnusedRegister, kUnusedRegister, kUnusedRegister, kUnusedRegister,
                                     kUnusedRegister, kUnusedRegister, kUnusedRegister, kUnusedRegister,
                                     kUnusedRegister};
-    // Square selection along grid lines: two corner vertices with their
-    // patches, and the four edge lines (owned).
-    void* squareSelectionVertices[2] = {nullptr, nullptr};
-    CPatch* squareSelectionPatches[2] = {nullptr, nullptr};
+    // Square selection along grid lines: the two corners and the four edge
+    // lines (owned).
+    SSquareCorner squareSelectionCorners[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     CLine* squareSelectionEdges[4] = {nullptr, nullptr, nullptr, nullptr};
     // Tool overlay bytes.
     std::uint8_t hillsCursor = 0;
     std::uint8_t heightCursor = 0;
     std::uint8_t noiseCursor = 0;
+    std::uint8_t flatnessCursor = 0;
     std::uint8_t selectionBrushCursor = 0;
     std::uint8_t shadowingBrushCursor = 0;
     std::uint8_t textureBrushCursor = 0;
@@ -1366,6 +1679,16 @@ public:
     std::uint8_t texCoordCursor = 0;
     // The mountain construction's mesh builder, owned.
     CMeshBuilder* mountainMeshBuilder = nullptr;
+    // The mountain being edited and the base line of the edit (neither
+    // owned; cleared when the world deletes them) and the 64-bit ID of the
+    // shape object that shows it in the 2D world (0 when none).
+    CMountain* mountainElement = nullptr;
+    CLine* mountainBaseLine = nullptr;
+    std::uint64_t mountainShapeObjectID = 0;
+    // The distance-measure display; the mountain reset switches it off.
+    std::uint8_t distanceMeasureShown = 0;
+    // The level a plateau drag builds at; -1 until its first build chooses.
+    std::int32_t plateauLevel = -1;
     // The technique of the open Water Manager; -1 while it is closed.
     std::int8_t waterTechniqueOverride = -1;
     std::uint8_t cameraUnderWater = 0;
@@ -1404,6 +1727,18 @@ private:
     // strip's slots are emptied. False, logged, slots kept, without a grid.
     bool FinishSplineStrip(SSplineWalk* walk, int strip, const CSpaceVertex& s, const CSpaceVertex& t,
                            const CPreWorldSplineBlock* block);
+
+    // ---- Picking helpers (CEnginePicking.cpp) ----
+
+    // The objects' part of a pick: the filters, then the spline surfaces and
+    // polygons of every member patch (and of the reference instances).
+    void PickObjects(CCamera* camera, int x, int y, int type, CSpaceVertex* screen, CSpaceVertex* hitPoint);
+    // Ascending depth by exchange (entries i < j swapped when j is strictly
+    // nearer).
+    void SortPickList();
+    // The reported entry by the pick mode; sets the picked item, point, kind
+    // and the current polygon, and returns the kind (0 for an empty list).
+    int ChoosePickResult();
 
     // ---- Status line helpers (CEngineStatusText.cpp) ----
 
@@ -1468,6 +1803,14 @@ private:
     void DrawLineIn(bool in3D, const CSpaceVertex& from, const CSpaceVertex& to, const CColorRGBA& colour);
     // A current camera of the kind the drawer needs.
     bool IsDrawingView(bool in3D) const;
+
+    // ---- Patch transform helpers (CEngineSurfaceTransforms.cpp) ----
+
+    template <class ObjectOp, class SurfaceOp>
+    void TransformSelectedPatches(bool copySurfaces, ObjectOp&& objectOp, SurfaceOp&& surfaceOp);
+    void CalcGeometryOfSelectedObjects();
+    // The main cursor (pivot mode 1) or the surface's bounding-box centre.
+    CSpaceVertex SurfacePivot(const CSplineSurface* surface) const;
 
     // ---- Perspective overlay helpers (CEnginePerspectiveOverlays.cpp) ----
 

@@ -1,4 +1,184 @@
-#include "WJEngine2/Engine/CEngine.h"
+// The objects in the orthographic views: every polygon outline of the
+// visible objects in grey, masked items in blue, selected items in red, the
+// polygon a tool is building, the temporary patches of a running tool and
+// the square-selection lines, all projected to the screen.
+#include <cstdint>
 
-// Least forms: frame steps that draw nothing yet.
-void CEngine::DrawObjects2D() {}
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/EngineLineSupport.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/win32/Clock.h"
+#include "render-driver/DriverTable.h"
+
+using engine_lines::TruncToPixel;
+
+namespace {
+
+constexpr std::uint8_t kGrey[3] = {200, 200, 200};
+constexpr CColorRGBA kMaskColour{62, 75, 255, 1};
+constexpr CColorRGBA kSelectedColour{255, 10, 10, 1};
+constexpr CColorRGBA kEditedEdgeColour{255, 80, 10, 1};
+constexpr CColorRGBA kEditedVertexColour{255, 255, 10, 1};
+constexpr CColorRGBA kEditedVertexInnerColour{120, 255, 20, 1};
+constexpr CColorRGBA kTemporaryColour{252, 254, 43, 1};
+
+bool IsDrawable(const CPolygon* polygon) {
+    return polygon != nullptr && polygon->m_gridPositionCopy != nullptr && polygon->m_vertexIndices != nullptr &&
+           polygon->m_closed == 0;
+}
+
+void StampGrid(CPolygonsGrid* grid) {
+    grid->m_lastDrawnTime = win32::timeGetTime();
+    grid->m_culled = 0;
+}
+
+}  // namespace
+
+void CEngine::DrawObjects2D() {
+    if (world == nullptr || world->GetWJObjectList() == nullptr || displayClasses[kSplSurfPolygonsGrid].visible == 0)
+        return;
+    if (currentCamera == nullptr || driverTable == nullptr) return;
+    DriverTable& d = *driverTable;
+
+    auto pixel = [this](const CSpaceVertex& at, int* x, int* y) {
+        float sx = 0.0f;
+        float sy = 0.0f;
+        currentCamera->ProjectOrthoPtr(&at, &sx, &sy);
+        *x = TruncToPixel(sx);
+        *y = TruncToPixel(sy);
+    };
+    // A screen line in the current colour (null colour) or in its own.
+    auto line = [&](const CSpaceVertex& a, const CSpaceVertex& b, const CColorRGBA* colour) {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        pixel(a, &x1, &y1);
+        pixel(b, &x2, &y2);
+        if (colour == nullptr) {
+            if (d.DrawLine2DCurrentColour != nullptr) d.DrawLine2DCurrentColour(x1, y1, x2, y2);
+        } else if (d.DrawLine2D != nullptr) {
+            d.DrawLine2D(x1, y1, x2, y2, 1.0f, colour->r, colour->g, colour->b, 0);
+        }
+    };
+    auto point = [&](const CSpaceVertex& at, float size, const CColorRGBA& colour) {
+        int x = 0, y = 0;
+        pixel(at, &x, &y);
+        if (d.DrawPoint2D != nullptr) d.DrawPoint2D(x, y, size, colour.r, colour.g, colour.b);
+    };
+    auto outline = [&](const CPolygon* polygon, const CColorRGBA* colour) {
+        const int count = polygon->GetVertexNum();
+        for (int i = 0; i < count; ++i) {
+            const CSpaceVertex* a = polygon->GetSpaceVertexCopy(i);
+            const CSpaceVertex* b = polygon->GetSpaceVertexCopy((i + 1) % count);
+            if (a != nullptr && b != nullptr) line(*a, *b, colour);
+        }
+    };
+    auto triangles = [&](const CPolygon* polygon, const CColorRGBA* colour) {
+        const int count = polygon->GetTriangleNum();
+        for (int t = 0; t < count; ++t) {
+            CSpaceVertex corners[3];
+            polygon->GetTriangle(t, corners);
+            for (int k = 0; k < 3; ++k) line(corners[k], corners[(k + 1) % 3], colour);
+        }
+    };
+    const bool monopolistic = monopolisticMode != 0;
+    auto eligible = [&](const CPatch* patch) {
+        return patch->GetPolygonsGrid() != nullptr && (!monopolistic || patch->m_monopolistic != 0) &&
+               patch->m_hillsMark == 0;
+    };
+    auto shown = [&](const CWJObject* object) { return object->m_frameVisible != 0 && IsObjectTypeShown(object); };
+    // visit(object, patch, grid) on the eligible patches of the shown objects.
+    auto walk = [&](auto&& objectTest, auto&& patchTest, auto&& visit) {
+        for (CWJObject* object = world->GetWJObjectList(); object != nullptr; object = object->GetNextWJObject()) {
+            if (!shown(object) || !objectTest(object)) continue;
+            for (CPatch* patch = object->GetPatchList(); patch != nullptr; patch = patch->GetNextPatch()) {
+                if (!patchTest(object, patch)) continue;
+                CPolygonsGrid* grid = patch->GetPolygonsGrid();
+                StampGrid(grid);
+                visit(object, patch, grid);
+            }
+        }
+    };
+    auto anyObject = [](const CWJObject*) { return true; };
+    auto eligiblePatch = [&](const CWJObject*, const CPatch* patch) { return eligible(patch); };
+
+    if (d.BeginDraw3D != nullptr) d.BeginDraw3D(kGrey, 1.0f);
+    for (CWJObject* object = world->GetWJObjectList(); object != nullptr; object = object->GetNextWJObject())
+        object->m_frameVisible = IsObjectInView(currentCamera, object) ? 1 : 0;
+
+    walk(anyObject, eligiblePatch, [&](CWJObject*, CPatch*, CPolygonsGrid* grid) {
+        if (renderAsTriangles == 0) return;
+        for (CPolygon* p = grid->m_polygonList; p != nullptr; p = p->GetNextPolygon())
+            if (IsDrawable(p) && p->IsSelected() == 0) triangles(p, nullptr);
+    });
+    if (d.BeginDraw3D != nullptr) d.BeginDraw3D(kGrey, 1.0f);
+    walk(anyObject, eligiblePatch, [&](CWJObject*, CPatch*, CPolygonsGrid* grid) {
+        for (CPolygon* p = grid->m_polygonList; p != nullptr; p = p->GetNextPolygon())
+            if (IsDrawable(p) && p->IsSelected() == 0) outline(p, nullptr);
+    });
+
+    walk([](const CWJObject* object) { return object->IsMasked() != 0; },
+         [&](const CWJObject* object, const CPatch* patch) {
+             return eligible(patch) && (patch->HasMask() != 0 || object->m_maskedOwn != 0);
+         },
+         [&](CWJObject* object, CPatch*, CPolygonsGrid* grid) {
+             for (CPolygon* p = grid->m_polygonList; p != nullptr; p = p->GetNextPolygon()) {
+                 if (!IsDrawable(p)) continue;
+                 if (p->IsMasked() == 0 && grid->m_masked == 0 && object->m_maskedOwn == 0) continue;
+                 triangles(p, &kMaskColour);
+                 outline(p, &kMaskColour);
+             }
+             for (int k = 0; k < grid->m_vertexCount; ++k)
+                 if (grid->IsVertexMasked(k) != 0) point(*grid->GetVertex(k), 3.0f, kMaskColour);
+         });
+
+    walk([](const CWJObject* object) { return object->IsSelected() != 0; },
+         [&](const CWJObject* object, const CPatch* patch) {
+             return eligible(patch) &&
+                    (patch->HasSelection() != 0 || patch->IsSelected() != 0 || object->m_selectedOwn != 0);
+         },
+         [&](CWJObject* object, CPatch* patch, CPolygonsGrid* grid) {
+             for (CPolygon* p = grid->m_polygonList; p != nullptr; p = p->GetNextPolygon()) {
+                 if (!IsDrawable(p)) continue;
+                 if (p->IsSelected() == 0 && grid->m_selected == 0 && patch->IsSelected() == 0 &&
+                     object->m_selectedOwn == 0)
+                     continue;
+                 triangles(p, &kSelectedColour);
+                 outline(p, &kSelectedColour);
+             }
+             for (int k = 0; k < grid->m_vertexCount; ++k)
+                 if (grid->IsVertexSelected(k) != 0) point(*grid->GetVertex(k), 3.0f, kSelectedColour);
+         });
+
+    if (editedPolygon != nullptr) {
+        outline(editedPolygon, &kEditedEdgeColour);
+        const int count = editedPolygon->GetVertexNum();
+        const CSpaceVertex* last = count > 0 ? editedPolygon->GetSpaceVertexCopy(count - 1) : nullptr;
+        if (last != nullptr) {
+            point(*last, 3.0f, kEditedVertexColour);
+            point(*last, 2.0f, kEditedVertexInnerColour);
+        }
+    }
+
+    walk(anyObject,
+         [&](const CWJObject*, const CPatch* patch) {
+             return patch->GetPolygonsGrid() != nullptr && patch->m_temporary != 0 &&
+                    (!monopolistic || patch->m_monopolistic != 0) && patch->m_hillsMark == 0;
+         },
+         [&](CWJObject*, CPatch*, CPolygonsGrid* grid) {
+             for (CPolygon* p = grid->m_polygonList; p != nullptr; p = p->GetNextPolygon()) {
+                 if (!IsDrawable(p)) continue;
+                 triangles(p, &kTemporaryColour);
+                 outline(p, &kTemporaryColour);
+             }
+         });
+
+    for (CLine* edge : squareSelectionEdges) {
+        if (edge != nullptr)
+            RenderLine2D(edge, &kSelectedColour, &kSelectedColour, &kSelectedColour, &kSelectedColour, false);
+    }
+    if (d.EndDraw3D != nullptr) d.EndDraw3D();
+}

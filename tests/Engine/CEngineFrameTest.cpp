@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Modelling/CWaterTool.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/World/CWorld.h"
@@ -15,6 +20,7 @@
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Engine/EngineWorldSupport.h"
 #include "tests/support/FakeDriver.h"
+#include "tests/support/WorldFixtures.h"
 
 namespace {
 
@@ -288,4 +294,67 @@ TEST(CEngineFrame, PerspectiveFrameDrawsBlockOutlinesNormalsAndSceneCamerasInOrd
     // scene-camera symbol of 18 lines, the selected object's bounding box of
     // 12 edges and the sun's cross of 6.
     EXPECT_EQ(f.fake.CallsOf(&DriverTable::DrawLine3DCurrentColour).size(), 4u + 3u + 1u + 18u + 12u + 6u);
+}
+
+namespace {
+
+// The first call of each mark, in frame order.
+std::vector<std::string> FirstMarks(const FakeDriver& fake, std::initializer_list<const char*> marks) {
+    std::vector<std::string> seen;
+    for (const FakeDriverCall& call : fake.Calls()) {
+        const std::string dump = call.Dump();
+        for (const char* mark : marks) {
+            if (dump == mark && std::find(seen.begin(), seen.end(), dump) == seen.end()) seen.push_back(dump);
+        }
+    }
+    return seen;
+}
+
+}  // namespace
+
+TEST(CEngineFrame, TopViewDrawsTheObjectsTheToolOverlaysAndTheLightMarkers) {
+    TestTime time(1000);
+    FrameEngine f;
+    f.fake.Expect(&DriverTable::DrawPoint2DCurrentColour);
+    CCamera camera = ScaledTopCamera(20.0f);
+    camera.gridStep = 400.0f;
+    ASSERT_NE(AddFlatGridObject(*f.engine.world, 1, 0.0f, 0.0f, 0.0f), nullptr);
+    f.engine.world->CreateNewLight()->SetPosition(P(3, 0, 3));
+    f.engine.waterTool = new CWaterTool;
+    f.engine.waterTool->m_contour = new CLine;
+    f.engine.waterTool->m_contour->AddNewPointFromVector(P(1, 0, 1));
+    f.engine.waterTool->m_contourInput = 1;
+    f.engine.RenderFrame(&camera);
+    const std::vector<std::string> expected = {
+        "BeginDraw3D(ptr, 1) {200, 200, 200}",
+        "BeginDraw3D(ptr, 2) {52, 230, 245}",
+        "BeginDraw3D(ptr, 2) {234, 252, 107}",
+    };
+    EXPECT_EQ(FirstMarks(f.fake, {"BeginDraw3D(ptr, 1) {200, 200, 200}", "BeginDraw3D(ptr, 2) {52, 230, 245}",
+                                  "BeginDraw3D(ptr, 2) {234, 252, 107}"}),
+              expected)
+        << f.fake.Dump();
+    // The quad's four edges in the current colour.
+    EXPECT_GE(f.fake.CallsOf(&DriverTable::DrawLine2DCurrentColour).size(), 4u + 6u);
+}
+
+TEST(CEngineFrame, PerspectiveFrameDrawsTheLightMarkersAndTheMoveGizmoWithItsLabels) {
+    TestTime time(1000);
+    FrameEngine f;
+    CCamera camera = LookingAlongZ();
+    CLight* light = f.engine.world->CreateNewLight();
+    light->SetPosition(P(0, 0, 20));
+    light->m_selected = 1;
+    f.engine.CalcMoveCentre();
+    f.engine.RenderFrame(&camera);
+    const std::vector<std::string> expected = {
+        "BeginDraw3D(ptr, 3) {255, 10, 10}",
+        "BeginDraw3D(ptr, 1) {255, 150, 40}",
+        "SetDrawColourRGBA(255, 150, 40, 1)",
+        "DrawText(450, 300, \"x\", 3)",
+    };
+    EXPECT_EQ(FirstMarks(f.fake, {"BeginDraw3D(ptr, 3) {255, 10, 10}", "BeginDraw3D(ptr, 1) {255, 150, 40}",
+                                  "SetDrawColourRGBA(255, 150, 40, 1)", "DrawText(450, 300, \"x\", 3)"}),
+              expected)
+        << f.fake.Dump();
 }

@@ -7,10 +7,10 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CPreWorld.h"
 #include "WJEngine2/Curves/CPreWorldSpline.h"
-#include "WJEngine2/Engine/CEngine.h"
-#include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/bench/BenchWorldBuilder.h"
@@ -67,6 +67,44 @@ BENCHMARK(BM_SelectGridPointsInRectHalfAndFull)->Iterations(1)->UseManualTime()-
 void BM_SelectGridPointsInLassoHalfAndFull(benchmark::State& state) { RunHalfAndFull(state, Selection::Lasso); }
 BENCHMARK(BM_SelectGridPointsInLassoHalfAndFull)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// MoveSelectedPatch at level 255 over terrains of 16 x 16 and 32 x 32 tiles
+// of 32 x 32 quads (262,144 and 1,048,576 main-grid polygons): every surface
+// moves and every grid follows, re-sampled (surface-delta flag off) or
+// shifted by the surface's change in edit mode (flag on). The cost is linear
+// in the polygons: the larger terrain stays within 4.4 times the smaller.
+double MovePatchesSeconds(int tilesPerSide, bool followDelta) {
+    CEngine engine;
+    engine.world = new CWorld;
+    if (!BuildTerrainWorld(engine, tilesPerSide * tilesPerSide, 32, tilesPerSide, false)) return 0.0;
+    engine.movePolygonsWithSurfaces = followDelta ? 1 : 0;
+    CWorld& world = *engine.world;
+    if (followDelta) {
+        for (int o = 0; o < world.GetWJObjectNum(); ++o) world.GetWJObject(o)->GetPatch(0)->SwitchToMode(2, 0);
+    }
+    CCamera camera;
+    camera.SetViewType(CCamera::kTop);
+    CVector3 step(0.5f, 0.25f, 0.0f);
+    return SecondsOf([&] { engine.MoveSelectedPatch(&camera, &step, 255); });
+}
+
+void BM_MoveSelectedPatchResampling(benchmark::State& state) {
+    const bool followDelta = state.range(0) != 0;
+    for (auto _ : state) {
+        const double small = MovePatchesSeconds(16, followDelta);
+        const double large = MovePatchesSeconds(32, followDelta);
+        state.SetIterationTime(small + large);
+        state.counters["small_s"] = small;
+        state.counters["large_s"] = large;
+        state.counters["ratio"] = large / small;
+    }
+}
+BENCHMARK(BM_MoveSelectedPatchResampling)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
 // ---- Patch builders over terrains of 16 x 16 and 32 x 32 tiles --------------
 //
 // Tiles of 32 x 32 quads. The grid rebuild of one tile to 64 x 64 with
@@ -75,25 +113,31 @@ BENCHMARK(BM_SelectGridPointsInLassoHalfAndFull)->Iterations(1)->UseManualTime()
 // times the smaller); the spline builder's cost is the adjacency pass and is
 // only reported.
 
-// The middle tile's object of a terrain of `tiles` tiles.
-CWJObject* MiddleTile(CEngine& engine, int tiles) { return engine.world->GetWJObject(tiles / 2 + 8); }
-
-double RebuildSeconds(int tiles) {
-    CEngine engine;
+// A terrain of side x side tiles, linked once; false when it cannot be made.
+bool BuildLinkedTerrain(CEngine& engine, int side) {
     engine.world = new CWorld;
-    if (!BuildTerrainWorld(engine, tiles, 32)) return 0.0;
-    CPatch* patch = MiddleTile(engine, tiles)->GetPatchList();
+    if (!BuildTerrainWorld(engine, side * side, 32, side, false)) return false;
+    engine.LinkAdjacentPatches();
+    return true;
+}
+
+// The object of a tile in the middle of the terrain.
+CWJObject* MiddleTile(CEngine& engine, int side) { return engine.world->GetWJObject(side * (side / 2) + side / 2); }
+
+double RebuildSeconds(int side) {
+    CEngine engine;
+    if (!BuildLinkedTerrain(engine, side)) return 0.0;
+    CPatch* patch = MiddleTile(engine, side)->GetPatchList();
     patch->m_child = new CPatch;
     patch->DuplicatePatch(patch->m_child);
     engine.autoAlignment = 1;
     return SecondsOf([&] { engine.RebuildPatchGrid(patch, 64, 64); });
 }
 
-double FragmentationSeconds(int tiles) {
+double FragmentationSeconds(int side) {
     CEngine engine;
-    engine.world = new CWorld;
-    if (!BuildTerrainWorld(engine, tiles, 32)) return 0.0;
-    CWJObject* tile = MiddleTile(engine, tiles);
+    if (!BuildLinkedTerrain(engine, side)) return 0.0;
+    CWJObject* tile = MiddleTile(engine, side);
     CPolygonsGrid* grid = tile->GetPatchList()->GetPolygonsGrid();
     // The edge lines run along the removed tile's sides, in the order and
     // direction the fragmentation patch pairs them with its own sides.
@@ -110,10 +154,9 @@ double FragmentationSeconds(int tiles) {
     return SecondsOf([&] { engine.CreateFragmentationPatch(32, 32, 4, 4, 0, 0); });
 }
 
-double SplineSeconds(int tiles) {
+double SplineSeconds(int side) {
     CEngine engine;
-    engine.world = new CWorld;
-    if (!BuildTerrainWorld(engine, tiles, 32)) return 0.0;
+    if (!BuildLinkedTerrain(engine, side)) return 0.0;
     CPreWorldSpline* spline = engine.GetPreWorld()->CreateNewSpline();
     CLine* centre = spline->CreateNewLine();
     spline->sideLine1 = new CLine;
@@ -135,8 +178,8 @@ double SplineSeconds(int tiles) {
 template <class Fn>
 void RunSmallAndLarge(benchmark::State& state, Fn&& seconds) {
     for (auto _ : state) {
-        const double small = seconds(256);
-        const double large = seconds(1024);
+        const double small = seconds(16);
+        const double large = seconds(32);
         state.SetIterationTime(small + large);
         state.counters["small_s"] = small;
         state.counters["large_s"] = large;

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+#include "tests/Engine/EngineTestSupport.h"
+#include "tests/Engine/EngineWorldSupport.h"
+#include "tests/support/FakeDriver.h"
+#include "tests/support/WorldFixtures.h"
+
+namespace {
+
+constexpr Rgb kRed{255, 10, 10};
+constexpr Rgb kBlue{62, 75, 255};
+constexpr Rgb kCanary{252, 254, 43};
+
+// One unit quad from the origin seen by the top view at 100 pixels a unit:
+// its corners show at pixels (400, 300), (500, 300), (400, 200), (500, 200).
+struct QuadEngine {
+    FakeDriver fake;
+    CEngine engine;
+    CCamera top = ScaledTopCamera(100.0f);
+    CWJObject* object = nullptr;
+    CPolygonsGrid* grid = nullptr;
+    CPolygon* quad = nullptr;
+
+    QuadEngine() {
+        ExpectFrameSlots(fake);
+        ExpectDrawing(fake);
+        engine.driverTable = fake.Table();
+        engine.world = new CWorld;
+        engine.currentCamera = &top;
+        object = AddFlatGridObject(*engine.world, 1, 0.0f, 0.0f, 0.0f);
+        grid = MainGrid(object);
+        quad = grid->GetPolygon(0);
+    }
+    // The current-colour lines of the quad's outline (from its corners).
+    std::vector<std::string> Outline() const {
+        std::vector<std::string> out;
+        const int n = quad->GetVertexNum();
+        for (int i = 0; i < n; ++i) {
+            const CSpaceVertex* a = quad->GetSpaceVertexCopy(i);
+            const CSpaceVertex* b = quad->GetSpaceVertexCopy((i + 1) % n);
+            out.push_back("DrawLine2DCurrentColour(" + std::to_string(static_cast<int>(400 + 100 * a->x)) + ", " +
+                          std::to_string(static_cast<int>(300 - 100 * a->z)) + ", " +
+                          std::to_string(static_cast<int>(400 + 100 * b->x)) + ", " +
+                          std::to_string(static_cast<int>(300 - 100 * b->z)) + ")");
+        }
+        return out;
+    }
+    std::vector<std::string> Dumps() const {
+        std::vector<std::string> out;
+        for (const FakeDriverCall& call : fake.Calls()) out.push_back(call.Dump());
+        return out;
+    }
+    int CurrentColourLines() const {
+        return static_cast<int>(fake.CallsOf(&DriverTable::DrawLine2DCurrentColour).size());
+    }
+    int LinesIn(Rgb colour) const {
+        int n = 0;
+        for (const Line2D& l : Lines2D(fake)) n += (l.colour == colour && l.size == 1.0) ? 1 : 0;
+        return n;
+    }
+    int PointsIn(Rgb colour, double size) const {
+        int n = 0;
+        for (const Point2D& p : Points2D(fake)) n += (p.colour == colour && p.size == size) ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(CEngineObjects2D, OneUnselectedQuadIsItsGreyOutline) {
+    QuadEngine f;
+    f.engine.DrawObjects2D();
+    std::vector<std::string> expected = {"BeginDraw3D(ptr, 1) {200, 200, 200}", "BeginDraw3D(ptr, 1) {200, 200, 200}"};
+    for (const std::string& line : f.Outline()) expected.push_back(line);
+    expected.push_back("EndDraw3D()");
+    EXPECT_EQ(f.Dumps(), expected);
+    EXPECT_EQ(f.object->m_frameVisible, 1);
+    EXPECT_EQ(f.grid->m_culled, 0);
+}
+
+TEST(CEngineObjects2D, ColoursOfTheItemStates) {
+    struct Case {
+        const char* name;
+        std::function<void(QuadEngine&)> setUp;
+        int grey, red, blue, canary, redPoints, bluePoints;
+    } cases[] = {
+        {"render as triangles", [](QuadEngine& f) { f.engine.renderAsTriangles = 1; }, 10, 0, 0, 0, 0, 0},
+        {"selected quad: red only, with its selected vertices",
+         [](QuadEngine& f) {
+             f.quad->m_selected = 1;
+             f.grid->SetVertexSelected(0, 1);
+             f.grid->SetVertexSelected(3, 1);
+             f.object->UpdateSelectionFlag();
+         },
+         0, 10, 0, 0, 2, 0},
+        {"masked quad: grey and blue",
+         [](QuadEngine& f) {
+             f.quad->m_masked = 1;
+             f.grid->SetVertexMasked(1, 1);
+             f.object->GetPatch(0)->m_hasMask = 1;
+             f.object->m_maskFlag = 1;
+         },
+         4, 0, 10, 0, 0, 1},
+        {"hidden quad, even selected",
+         [](QuadEngine& f) {
+             f.quad->m_closed = 1;
+             f.quad->m_selected = 1;
+             f.object->UpdateSelectionFlag();
+         },
+         0, 0, 0, 0, 0, 0},
+        {"temporary patch", [](QuadEngine& f) { f.object->GetPatch(0)->m_temporary = 1; }, 4, 0, 0, 10, 0, 0},
+        {"polygon grids not shown",
+         [](QuadEngine& f) { f.engine.displayClasses[CEngine::kSplSurfPolygonsGrid].visible = 0; }, 0, 0, 0, 0, 0, 0},
+        {"landscape not shown", [](QuadEngine& f) { f.engine.drawLandscape = 0; }, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QuadEngine f;
+        c.setUp(f);
+        f.engine.DrawObjects2D();
+        EXPECT_EQ(f.CurrentColourLines(), c.grey) << c.name;
+        EXPECT_EQ(f.LinesIn(kRed), c.red) << c.name;
+        EXPECT_EQ(f.LinesIn(kBlue), c.blue) << c.name;
+        EXPECT_EQ(f.LinesIn(kCanary), c.canary) << c.name;
+        EXPECT_EQ(f.PointsIn(kRed, 3.0), c.redPoints) << c.name;
+        EXPECT_EQ(f.PointsIn(kBlue, 3.0), c.bluePoints) << c.name;
+    }
+}
+
+TEST(CEngineObjects2D, TheEditedPolygonAndTheSquareSelectionLines) {
+    QuadEngine f;
+    f.quad->m_closed = 1;
+    f.engine.editedPolygon = f.quad;
+    for (CLine*& edge : f.engine.squareSelectionEdges) {
+        edge = new CLine;
+        FillLine(edge, {P(0, 0, 0), P(1, 0, 0)});
+    }
+    f.engine.DrawObjects2D();
+    EXPECT_EQ(f.LinesIn({255, 80, 10}), 4);
+    const std::vector<Point2D> points = Points2D(f.fake);
+    const CSpaceVertex* last = f.quad->GetSpaceVertexCopy(3);
+    const int x = static_cast<int>(400 + 100 * last->x);
+    const int y = static_cast<int>(300 - 100 * last->z);
+    ASSERT_GE(points.size(), 2u);
+    EXPECT_EQ(points[0], (Point2D{x, y, 3.0, {255, 255, 10}}));
+    EXPECT_EQ(points[1], (Point2D{x, y, 2.0, {120, 255, 20}}));
+    // Each of the four lines: one red segment.
+    EXPECT_EQ(f.LinesIn(kRed), 4);
+}

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CPreWorld.h"
+#include "WJEngine2/Curves/CPreWorldSpline.h"
+#include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/CWJObjectRef.h"
+#include "WJEngine2/World/CWorld.h"
+#include "tests/Engine/EngineTestSupport.h"
+#include "tests/Engine/EngineWorldSupport.h"
+#include "tests/support/WorldFixtures.h"
+
+namespace {
+
+void ExpectNear(const CSpaceVertex& actual, const CSpaceVertex& expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
+
+// One selected item of every kind the commands reach, each away from the
+// origin; the main cursor (the scaling pivot) at the origin.
+struct TransformWorld {
+    CEngine engine;
+    CCamera camera = PerspectiveCamera();
+    CLine* line = nullptr;
+    CLine* unselectedLine = nullptr;
+    CLight* light = nullptr;
+    CMarker* marker = nullptr;
+    CSceneCamera* sceneCamera = nullptr;
+    CPreWorldSpline* spline = nullptr;
+
+    TransformWorld() {
+        engine.world = new CWorld;
+        CWorld& world = *engine.world;
+        line = world.CreateNewLine();
+        FillLine(line, {P(2, 4, 6), P(4, 4, 6)});
+        line->selected = 1;
+        unselectedLine = world.CreateNewLine();
+        FillLine(unselectedLine, {P(1, 1, 1), P(2, 2, 2)});
+        light = world.CreateNewLight();
+        light->SetPosition(P(10, 0, 0));
+        light->m_selected = 1;
+        light->m_direction = CVector3(1, 0, 0);
+        marker = world.CreateNewMarker();
+        marker->SetPosition(P(0, 10, 0));
+        marker->m_selected = 1;
+        sceneCamera = world.CreateNewSceneCamera();
+        sceneCamera->SetPosition(P(0, 0, 10));
+        sceneCamera->m_selected = 1;
+        spline = engine.GetPreWorld()->CreateNewSpline();
+        FillLine(spline->CreateNewLine(), {P(1, 2, 3), P(5, 2, 3)});
+        spline->GetLine()->selected = 1;
+    }
+};
+
+}  // namespace
+
+TEST(CEngineSelectionCentre, TheCentreOfTheSelection) {
+    struct Case {
+        const char* name;
+        std::function<void(CWorld&)> setUp;
+        CSpaceVertex centre;
+    } cases[] = {
+        {"nothing selected", [](CWorld&) {}, P(0, 0, 0)},
+        {"a selected marker alone",
+         [](CWorld& w) {
+             CMarker* m = w.CreateNewMarker();
+             m->SetPosition(P(5, 5, 5));
+             m->m_selected = 1;
+         },
+         P(0, 0, 0)},
+        {"an object without references: its box centre",
+         [](CWorld& w) {
+             CWJObject* o = AddBox(w, 1, P(1, 2, 3), 1.0f);
+             o->m_objectMatrix = Translation(100, 0, 0);
+             o->m_selectedOwn = 1;
+             o->UpdateSelectionFlag();
+         },
+         P(1, 2, 3)},
+        {"only the second reference selected",
+         [](CWorld& w) {
+             CWJObject* o = AddFlatGridObject(w, 1, 0.0f, 0.0f, 0.0f);
+             o->m_centre = P(1, 2, 3);
+             o->m_objectMatrix = Translation(100, 0, 0);
+             o->AddNewRefWJObject()->m_matrix = Translation(10, 0, 0);
+             CWJObjectRef* second = o->AddNewRefWJObject();
+             second->m_matrix = Translation(20, 0, 0);
+             second->m_selected = 1;
+             o->UpdateSelectionFlag();
+         },
+         P(21, 2, 3)},
+        {"a line of three points counts once beside a light",
+         [](CWorld& w) {
+             CLine* l = w.CreateNewLine();
+             FillLine(l, {P(0, 0, 0), P(3, 0, 0), P(6, 0, 0)});
+             l->selected = 1;
+             CLight* light = w.CreateNewLight();
+             light->SetPosition(P(1, 4, 0));
+             light->m_selected = 1;
+         },
+         P(2, 2, 0)},
+        {"a scene camera",
+         [](CWorld& w) {
+             CSceneCamera* c = w.CreateNewSceneCamera();
+             c->SetPosition(P(0, 6, 0));
+             c->m_selected = 1;
+         },
+         P(0, 6, 0)},
+    };
+    for (const Case& c : cases) {
+        CEngine engine;
+        engine.world = new CWorld;
+        c.setUp(*engine.world);
+        engine.transformGizmo.selectionCentre = P(9, 9, 9);
+        engine.CalcMoveCentre();
+        ExpectNear(engine.transformGizmo.selectionCentre, c.centre, c.name);
+        EXPECT_EQ(engine.transformGizmo.moveShown, 1) << c.name;
+        EXPECT_EQ(engine.transformGizmo.rotationShown, 0) << c.name;
+    }
+}
+
+TEST(CEngineSelectionCentre, EachCentreOperationShowsItsOwnGizmo) {
+    CEngine engine;
+    engine.world = new CWorld;
+    CWJObject* o = AddFlatGridObject(*engine.world, 1, 0.0f, 0.0f, 0.0f);
+    o->m_centre = P(1, 2, 3);
+    o->m_objectMatrix = Translation(100, 0, 0);
+    o->m_selectedOwn = 1;
+    o->AddNewRefWJObject()->m_matrix = Translation(10, 0, 0);
+    o->UpdateSelectionFlag();
+    engine.CalcRotationCentre();
+    // The object's own placement and its unselected reference: (101, 2, 3).
+    ExpectNear(engine.transformGizmo.selectionCentre, P(101, 2, 3), "rotation");
+    EXPECT_EQ(engine.transformGizmo.rotationShown, 1);
+    EXPECT_EQ(engine.transformGizmo.moveShown, 0);
+    engine.CalcScalingCentre();
+    EXPECT_EQ(engine.transformGizmo.scalingShown, 1);
+    CEngine empty;
+    empty.CalcScalingCentre();
+    EXPECT_EQ(empty.transformGizmo.scalingShown, 1);
+}
+
+TEST(CEngineSelectionCentre, MoveReachesEveryKind) {
+    TransformWorld w;
+    CVector3 offset(1, 2, 3);
+    w.engine.MoveSelected(&w.camera, &offset, 1);
+    ExpectNear(*w.line->GetPoint(0), P(3, 6, 9), "line");
+    ExpectNear(*w.unselectedLine->GetPoint(0), P(1, 1, 1), "unselected line");
+    ExpectNear(*w.light->GetPosition(), P(11, 2, 3), "light");
+    ExpectNear(*w.marker->GetPosition(), P(1, 12, 3), "marker");
+    ExpectNear(*w.sceneCamera->GetPosition(), P(1, 2, 13), "scene camera");
+    ExpectNear(*w.spline->GetLine()->GetPoint(1), P(6, 4, 6), "pre-world spline");
+    w.engine.MoveSelected(nullptr, &offset, 1);
+    ExpectNear(*w.light->GetPosition(), P(11, 2, 3), "no camera");
+}
+
+TEST(CEngineSelectionCentre, RotateTurnsLinesAboutTheCentreAndLightDirections) {
+    TransformWorld w;
+    w.engine.transformGizmo.selectionCentre = P(3, 4, 6);
+    CVector3 axis(0, 1, 0);
+    w.engine.RotateSelected(&w.camera, &axis, 90.0f, 1);
+    // (2, 4, 6) is one unit from the centre along -x: a quarter turn about y.
+    const CSpaceVertex p = *w.line->GetPoint(0);
+    EXPECT_NEAR(std::fabs(p.z - 6.0f), 1.0f, 1e-4f);
+    EXPECT_NEAR(p.x, 3.0f, 1e-4f);
+    ExpectNear(*w.light->GetPosition(), P(10, 0, 0), "light position stays");
+    EXPECT_NEAR(std::fabs(w.light->m_direction.z), 1.0f, 1e-4f);
+    ExpectNear(*w.marker->GetPosition(), P(0, 10, 0), "markers are not rotated");
+
+    for (float angle : {0.0f, 45.0f}) {
+        TransformWorld still;
+        CVector3 zero(0, 0, 0);
+        CVector3 some(0, 1, 0);
+        still.engine.RotateSelected(&still.camera, angle == 0.0f ? &some : &zero, angle, 1);
+        ExpectNear(*still.line->GetPoint(0), P(2, 4, 6), "zero axis or angle");
+    }
+}
+
+TEST(CEngineSelectionCentre, ScalingPerAxisAndByOneFactor) {
+    struct Case {
+        const char* name;
+        std::function<void(TransformWorld&)> scale;
+        CSpaceVertex line, spline;
+    } cases[] = {
+        {"typed factors", [](TransformWorld& w) { w.engine.ScaleSelected(&w.camera, CVector3(1, 1, 1), CVector3(2, 3, 4), 1); },
+         P(4, 12, 24), P(2, 6, 12)},
+        {"typed factors, y masked out",
+         [](TransformWorld& w) { w.engine.ScaleSelected(&w.camera, CVector3(1, 0, 1), CVector3(2, 3, 4), 1); },
+         P(4, 4, 24), P(2, 2, 12)},
+        {"one factor", [](TransformWorld& w) { w.engine.ScaleSelectedByPanel(&w.camera, CVector3(1, 0, 1), 2.0f, 1); },
+         P(4, 4, 12), P(2, 2, 6)},
+        {"factor 0", [](TransformWorld& w) { w.engine.ScaleSelectedByPanel(&w.camera, CVector3(1, 1, 1), 0.0f, 1); },
+         P(2, 4, 6), P(1, 2, 3)},
+        {"negative factor",
+         [](TransformWorld& w) { w.engine.ScaleSelectedByPanel(&w.camera, CVector3(1, 1, 1), -1.0f, 1); },
+         P(2, 4, 6), P(1, 2, 3)},
+    };
+    for (const Case& c : cases) {
+        TransformWorld w;
+        w.engine.pivotMode = 1;
+        w.engine.mainCursor = P(0, 0, 0);
+        c.scale(w);
+        ExpectNear(*w.line->GetPoint(0), c.line, c.name);
+        ExpectNear(*w.spline->GetLine()->GetPoint(0), c.spline, c.name);
+        ExpectNear(*w.light->GetPosition(), P(10, 0, 0), c.name);
+        ExpectNear(*w.unselectedLine->GetPoint(0), P(1, 1, 1), c.name);
+    }
+}
