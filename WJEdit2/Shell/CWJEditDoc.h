@@ -113,6 +113,18 @@ public:
     // Presets for every perspective camera: scale 0 normal, 1 small.
     void ResetPerspectiveCameras(int scale);
 
+    // ---- Editing options (the strip's switches; not saved) ----
+    std::int32_t m_nAutoToggleDialog = 0;
+    std::int32_t m_nFixedCurrentDialog = 0;
+    std::int32_t m_nPickNearestZ = 1;
+    std::int32_t m_nPickFlipped = 0;
+    // 1 about the main cursor, 2 about the object's centre.
+    std::int32_t m_nTransformCentre = 1;
+    std::int32_t m_nSnapToGrid = 0;
+    std::int32_t m_nAutoAlignment = 1;
+    std::int32_t m_nMovePolygonsWithSurfaces = 1;
+    std::int32_t m_nMonopolisticMode = 0;
+
     // ---- Panels (the Tools Panel comes later) ----
     // Takes over the current button states of the Tools Panel pages.
     void StoreToolsPanelStates() {}
