@@ -1,6 +1,7 @@
 #include "WJEngine2/Modelling/CRoadTool.h"
 
 #include <cmath>
+#include <cstdio>
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -137,6 +138,17 @@ TEST_F(CRoadToolTest, DivideModeCutsTheLandscapeWithoutHolesOrIdGaps) {
     m_world.CalcWJObjectNum();
     inserted->CalcGeometry();
     Prepare(m_tool.m_line);
+    for (int i = 0; i < MainGrid(m_land)->GetPolygonNum(); ++i) {
+        CPolygon* polygon = MainGrid(m_land)->GetPolygon(i);
+        ASSERT_TRUE(polygon->AllocateMemForTextureVertex(4));
+        for (int layer = 0; layer < 4; ++layer) {
+            char name[] = "grass0";
+            name[5] = static_cast<char>('0' + layer);
+            polygon->SetTextureName(layer, name);
+            polygon->m_impositionModes[layer] = static_cast<std::uint8_t>(layer + 1);
+        }
+        polygon->m_shaderCode = 0x1005;
+    }
     const std::uint64_t lastBefore = m_world.GetLastPolygonID();
     m_shell.Clear();
     ASSERT_EQ(m_tool.OnCreateRoad(), 1);
@@ -152,6 +164,19 @@ TEST_F(CRoadToolTest, DivideModeCutsTheLandscapeWithoutHolesOrIdGaps) {
         if (t.rfind("text:stage", 0) == 0) own.push_back(t);
     }
     EXPECT_EQ(own, expected);
+    // Stage 1 steps through the clip quads at i / n.
+    const std::vector<std::string>& log = m_shell.Log();
+    const int quads = m_world.GetRoadList()->m_clipPolygons->GetQuadNum();
+    ASSERT_EQ(log.size() > static_cast<std::size_t>(quads + 4), true);
+    EXPECT_EQ(log[0], "show1");
+    EXPECT_EQ(log[1], "pos:0.000");
+    EXPECT_EQ(log[2], "text:stage 1 of 8");
+    for (int i = 0; i < quads; ++i) {
+        char pos[32];
+        std::snprintf(pos, sizeof pos, "pos:%.3f", static_cast<double>(i) / quads);
+        EXPECT_EQ(log[static_cast<std::size_t>(3 + i)], pos);
+    }
+    EXPECT_EQ(log[static_cast<std::size_t>(3 + quads)], "show0");
 
     // The source marks of the landscape, not of the inserted object.
     EXPECT_EQ(m_land->m_sourceMark, 1);
@@ -182,6 +207,11 @@ TEST_F(CRoadToolTest, DivideModeCutsTheLandscapeWithoutHolesOrIdGaps) {
             added.push_back(polygon->m_polygonID);
             pieceArea += GroundArea(polygon);
             EXPECT_EQ(polygon->GetVertexNum() == 3 || polygon->GetVertexNum() == 4, true);
+            for (int layer = 0; layer < 4; ++layer) {
+                EXPECT_EQ(std::string(polygon->GetTextureName(layer)), "grass" + std::to_string(layer));
+                EXPECT_EQ(polygon->m_impositionModes[layer], layer + 1);
+            }
+            EXPECT_EQ(polygon->m_shaderCode, 0x1005u);
         }
     }
     EXPECT_EQ(collected.size(), 2u * 14u + 8u);
@@ -305,6 +335,76 @@ TEST_F(CRoadToolTest, AnAllocationFailureEndsTheCut) {
     }
     EXPECT_GT(failures, 0);
     EXPECT_TRUE(m_log.Has("Error: CRoadTool :: DefineSrcPolygons()"));
+}
+
+TEST_F(CRoadToolTest, StageOneCutsLandscapeAlwaysRoadsOnlyWhenAskedInsertedNever) {
+    struct SCase {
+        std::uint8_t type;
+        int divideRoad;
+        bool collected;
+    };
+    const SCase cases[] = {{CWJObject::kLandscape, 0, true}, {CWJObject::kRoad, 0, false},
+                           {CWJObject::kRoad, 1, true},      {CWJObject::kInserted, 0, false},
+                           {CWJObject::kInserted, 1, false}};
+    for (const SCase& c : cases) {
+        CWorld world;
+        CWJObject* object = AddGridObject(world, {GroundQuad(9.0f, 8.8f, 1.0f, 0.0f)}, c.type);
+        world.CalcWJObjectNum();
+        world.RaiseIDCountersToIDsInUse();
+        object->CalcGeometry();
+        CRoadTool tool;
+        tool.m_world = &world;
+        tool.m_width = 2.5f;
+        tool.m_depth = 1.0f;
+        tool.m_heightStep = 2.0f;
+        tool.m_polygonsNum = 2;
+        tool.m_divideRoad = c.divideRoad;
+        CLine* line = world.CreateNewLine();
+        line->AddNewPointFromVector(WorldPoint(3.5f, 0.0f, 10.5f));
+        line->AddNewPointFromVector(WorldPoint(16.5f, 0.0f, 10.5f));
+        line->PrepeareSplineData();
+        tool.m_line = line;
+        CRoad* road = tool.OnCreateSideLines();
+        ASSERT_NE(road, nullptr);
+        tool.OnUpdateSideLines();
+        ASSERT_TRUE(tool.DefineSrcPolygons(road));
+        EXPECT_EQ(tool.m_srcPolygonIDs->GetCount(), c.collected ? 1u : 0u) << int(c.type) << c.divideRoad;
+        EXPECT_EQ(object->m_sourceMark, c.collected ? 1 : 0);
+        EXPECT_EQ(MainGrid(object)->GetPolygon(0)->m_closed, c.collected ? 1 : 0);
+
+        // A piece on the collected polygon's outline belongs to it; one
+        // outside every collected polygon belongs nowhere.
+        const CSpaceVertex on[3] = {WorldPoint(9, 0, 8.8f), WorldPoint(10, 0, 8.8f), WorldPoint(9.5f, 0, 9.3f)};
+        const CSpaceVertex off[3] = {WorldPoint(12, 0, 8.8f), WorldPoint(13, 0, 8.8f), WorldPoint(12.5f, 0, 9.3f)};
+        EXPECT_EQ(tool.FindSrcPolygonsGrid(on, 3), c.collected ? MainGrid(object) : nullptr);
+        EXPECT_EQ(tool.FindSrcPolygonsGrid(off, 3), nullptr);
+        EXPECT_EQ(tool.FindSrcPolygonsGrid(on, 1), nullptr);
+    }
+}
+
+TEST_F(CRoadToolTest, StageFiveHidesOnlyWhatLiesWhollyInsideARoadBox) {
+    CRoad* road = Prepare(Line(3.5f, 16.5f));
+    CWJObject* inserted = AddGridObject(m_world,
+                                        {GroundQuad(9.6f, 10.0f, 0.8f, 0.5f),     // inside
+                                         GroundQuad(9.6f, 11.0f, 1.5f, 0.5f),     // sticks out sideways
+                                         GroundQuad(9.6f, 10.0f, 0.8f, 1.5f)},    // above the box
+                                        CWJObject::kInserted);
+    MainGrid(inserted)->GetPolygon(1)->m_polygonID = 5001;
+    MainGrid(inserted)->GetPolygon(2)->m_polygonID = 5002;
+    m_world.CalcWJObjectNum();
+    inserted->CalcGeometry();
+    ASSERT_TRUE(m_tool.DeleteUnnecessaryPolygons(road));
+    const CPolygonsGrid* grid = MainGrid(inserted);
+    EXPECT_EQ(grid->GetPolygon(0)->m_closed, 1);
+    EXPECT_EQ(grid->GetPolygon(0)->m_selected, 1);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(grid->GetPolygon(i)->m_closed, 0) << i;
+        EXPECT_EQ(grid->GetPolygon(i)->m_selected, 0) << i;
+    }
+    const std::vector<std::string> texts = m_shell.Entries("text:");
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "text:stage 5(1) of 8(2)");
+    EXPECT_EQ(texts[1], "text:stage 5(2) of 8(2)");
 }
 
 }  // namespace
