@@ -250,7 +250,10 @@ void CTunnelTool::OnCreateTunnel(int useEndContour) {
 
     CTunnel* element = Element();
     CWJObject* object = m_world->CreateNewWJObject();
-    if (object == nullptr || element == nullptr) return failBuild(__LINE__);
+    if (object == nullptr || element == nullptr) {
+        if (object != nullptr) m_world->DeleteWJObject(object);
+        return failBuild(__LINE__);
+    }
     CPatch* tunnelPatch = object->AddNewPatch();
     if (tunnelPatch == nullptr || !Fill(m_world, object, tunnelPatch, *tunnelMesh)) {
         m_world->DeleteWJObject(object);

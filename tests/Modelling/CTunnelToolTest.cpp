@@ -10,12 +10,14 @@
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CTunnel.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Objects/CMeshBuilder.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
+#include "platform/win32/Rand.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/WorldFixtures.h"
@@ -218,6 +220,67 @@ TEST_F(CTunnelToolTest, WithoutWorldClippingTheSecondPatchIsEmpty) {
     const CPolygonsGrid* grid = element->m_object->GetPatch(1)->GetPolygonsGrid();
     EXPECT_TRUE(grid == nullptr || grid->GetPolygonNum() == 0);
     EXPECT_EQ(element->m_patchID2, 0u);
+}
+
+TEST_F(CTunnelToolTest, AFailedFirstBuildLeavesNoElement) {
+    // Fail one allocation at a spread of places: a first build either
+    // stands (element with its object) or leaves neither element nor mark.
+    for (int pass : {0, 1, 2, 5, 10, 30, 100, 300, 1000, 3000}) {
+        CWorld world;
+        ASSERT_NE(AddFlatGridObject(world, 20, 0, 0, 0), nullptr);
+        world.RaiseIDCountersToIDsInUse();
+        CTunnelTool tool;
+        tool.m_world = &world;
+        CLine* contour = world.CreateNewLine();
+        for (const CSpaceVertex& p : {WorldPoint(9, -1, 5), WorldPoint(9, 1, 5), WorldPoint(11, 1, 5),
+                                      WorldPoint(11, -1, 5), WorldPoint(9, -1, 5)}) {
+            contour->AddNewPointFromVector(p);
+        }
+        contour->PrepeareSplineData();
+        CLine* path = world.CreateNewLine();
+        path->AddNewPointFromVector(WorldPoint(10, 0, 5));
+        path->AddNewPointFromVector(WorldPoint(10, 0, 15));
+        path->PrepeareSplineData();
+        tool.firstContour = contour;
+        tool.pathContour = path;
+        tool.SetContourSegmentNum(1);
+        tool.SetPathSegmentLength(5.0f);
+        const int objects = world.GetWJObjectNum();
+        InjectAllocationFailure(pass);
+        tool.OnCreateTunnel(0);
+        InjectAllocationFailure(-1);
+        CTunnel* element = tool.tunnelNum != 0 ? world.FindTunnelByNum(tool.tunnelNum) : nullptr;
+        if (element != nullptr) {
+            EXPECT_NE(element->m_object, nullptr) << pass;
+            EXPECT_EQ(world.GetWJObjectNum(), objects + 1) << pass;
+        } else {
+            EXPECT_EQ(world.GetTunnelList(), nullptr) << pass;
+            EXPECT_EQ(world.GetWJObjectNum(), objects) << pass;
+        }
+        tool.OnCancelTunnel();
+        EXPECT_EQ(world.GetWJObjectNum(), objects) << pass;
+        EXPECT_EQ(world.GetTunnelList(), nullptr) << pass;
+    }
+}
+
+TEST_F(CTunnelToolTest, NoiseFollowsTheSeededSequence) {
+    m_tool.SetClipTunnelByWorld(0);
+    m_tool.SetClipWorldByTunnel(0);
+    m_tool.SetNoiseMaxOffset(0.5f);
+    m_tool.SetNoiseIntensity(1.0f);
+    win32::srand(1);
+    m_tool.OnCreateTunnel(0);
+    CTunnel* element = m_world.FindTunnelByNum(m_tool.tunnelNum);
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(element->m_object, nullptr);
+    const CPolygonsGrid* grid = element->m_object->GetPatch(0)->GetPolygonsGrid();
+    ASSERT_NE(grid, nullptr);
+    // Draws 41 (moves), 18467 (+), 6334, 26500 (+), 19169, 15724 (-), 11478
+    // of 32767, each times 0.5 on the first ring point (9, -1, 5).
+    const CSpaceVertex* p = grid->GetVertex(0);
+    EXPECT_NEAR(p->x, 9.0f + 0.5f * 6334.0f / 32767.0f, 1e-5f);
+    EXPECT_NEAR(p->y, -1.0f + 0.5f * 19169.0f / 32767.0f, 1e-5f);
+    EXPECT_NEAR(p->z, 5.0f - 0.5f * 11478.0f / 32767.0f, 1e-5f);
 }
 
 TEST_F(CTunnelToolTest, RefusedParametersChangeNothing) {
