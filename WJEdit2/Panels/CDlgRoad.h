@@ -9,4 +9,6 @@ class CDlgRoad : public wxPanel, public CToolPanelProtocol {
 public:
     // Made hidden inside the container's panel area.
     explicit CDlgRoad(wxWindow* pParent);
+    // Loads the road into the panel for editing; the panel's work fills it.
+    void EditRoad(class CRoad* pRoad) { (void)pRoad; }
 };

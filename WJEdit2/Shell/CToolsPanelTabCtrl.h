@@ -46,6 +46,12 @@ public:
     // region" pressed on the Common page; the Common page's buttons come
     // with its own work.
     bool IsRegionSelectionPressed() const { return false; }
+    // The Common page's edit level: 3 vertex, 2 polygon, 1 object, else 0.
+    int GetEditMode() const { return 0; }
+    // "move object", "rotate object" or "scale object" pressed.
+    bool IsTransformPressed() const { return false; }
+    bool IsCreatePolyLinePressed() const { return false; }
+    bool IsCreatePreWorldPressed() const { return false; }
 
     // To the current page only, when it exists; commands go nowhere.
     void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy);

@@ -3,6 +3,9 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Panels/CDlgRoad.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/InputCodes.h"
@@ -28,10 +31,56 @@ void CViewInputRouter::OnViewLButtonDown(unsigned flags, int x, int y) {
         m_pToolPanelContainer->OnViewLButtonDown(flags, x, y);
         return;
     }
-    // Without a running tool a press only picks for the panels through the
-    // pages' buttons and the editing options, which need every page made.
-    if (m_pDoc->GetCamera(m_pDoc->m_nActiveViewport) == nullptr) return;
-    if (!m_pToolsPanelTab->ArePagesCreated()) return;
+    CCamera* camera = m_pDoc->GetCamera(m_pDoc->m_nActiveViewport);
+    if (camera == nullptr || !m_pToolsPanelTab->ArePagesCreated()) return;
+    const int mode = m_pToolsPanelTab->GetEditMode();
+    if (m_pToolsPanelTab->IsTransformPressed()) return;
+    CEngine* engine = m_pDoc->m_pEngine;
+    if (m_pDoc->m_nAutoToggleDialog != 0) {
+        // The item under the cursor brings up the panel that edits it.
+        const int kind = engine->PickAtCursor(camera, x, y, mode);
+        engine->pickLock = 1;
+        switch (kind) {
+            case 1: {
+                CLine* line = engine->PickWorldLine(camera, x, y, mode);
+                CRoad* roads = engine->world->GetRoadList();
+                CRoad* road = nullptr;
+                if (roads != nullptr && line != nullptr)
+                    road = roads->FindRoadByLineID(static_cast<std::uint32_t>(line->lineID),
+                                                   static_cast<std::uint32_t>(line->lineID >> 32));
+                if (road != nullptr) {
+                    m_pToolPanelContainer->ShowPanel(17, 1);
+                    if (auto* panel = dynamic_cast<CDlgRoad*>(m_pToolPanelContainer->GetPanel(17)))
+                        panel->EditRoad(road);
+                } else {
+                    m_pToolPanelContainer->ShowPanel(1, m_pToolsPanelTab->IsCreatePolyLinePressed() ? 1 : 2);
+                }
+                break;
+            }
+            case 2:
+            case 3:
+            case 4:
+                m_pToolPanelContainer->ShowPanel(2, m_pToolsPanelTab->IsCreatePreWorldPressed() ? 1 : 2);
+                break;
+            case 6:
+                if (mode == 2) {
+                    m_pToolPanelContainer->ShowPanel(3, 2);
+                    break;
+                }
+                [[fallthrough]];
+            case 5:
+                m_pToolPanelContainer->ShowPanel(4, m_pToolsPanelTab->IsCreatePreWorldPressed() ? 1 : 2);
+                break;
+            default: break;
+        }
+        m_pToolPanelContainer->OnViewLButtonDown(flags, x, y);
+        engine->pickLock = 0;
+    } else if (m_pDoc->m_nFixedCurrentDialog != 0) {
+        // The pick leaves its result and the small cursor for the panel.
+        m_pToolPanelContainer->GetVisiblePanelPickKind();
+        engine->PickAtCursor(camera, x, y, mode);
+        m_pToolPanelContainer->OnViewLButtonDown(flags, x, y);
+    }
 }
 
 void CViewInputRouter::OnViewLButtonUp(unsigned flags, int x, int y) {

@@ -120,3 +120,33 @@ TEST_F(RouterTest, DocumentWithoutEngineOnlyLetsTheRightReleaseThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RouterTest, IdlePressReachesThePanelOnlyThroughTheEditingOptions) {
+    struct Case {
+        const char* what;
+        bool pages;
+        int autoToggle, fixed;
+        Log reached;
+    };
+    const Case cases[] = {
+        {"before the pages", false, 1, 0, {}},
+        {"neither option", true, 0, 0, {}},
+        {"auto toggle, nothing under the cursor", true, 1, 0, {"51:press"}},
+        {"fixed dialog", true, 0, 1, {"51:press"}},
+    };
+    m_container->SetToolMode(1);
+    for (const Case& c : cases) {
+        if (c.pages) m_main->GetToolsPanelTab()->CreatePages(m_doc.get());
+        m_doc->m_nAutoToggleDialog = c.autoToggle;
+        m_doc->m_nFixedCurrentDialog = c.fixed;
+        m_log.clear();
+        m_router->OnViewLButtonDown(0, 5, 5);
+        EXPECT_EQ(m_log, c.reached) << c.what;
+        EXPECT_EQ(m_doc->m_pEngine->pickLock, 0) << c.what;
+        EXPECT_TRUE(m_container->GetPanelWindow(51)->IsShown()) << c.what;
+    }
+}
+
+}  // namespace
