@@ -43,6 +43,7 @@ class CMarker;
 class CMeshBuilder;
 class CNoiseTool;
 class CObjectInsertionTool;
+struct SInsertionPlacement;
 class CPanelTool;
 class CPatch;
 class CPlaneTool;
@@ -408,6 +409,8 @@ public:
 
     // The preview of the objects the insertion tool has prepared.
     void DrawInsertionPreview();
+    // One prepared placement; null or an empty placement draws nothing.
+    void DrawInsertedObjectPreview(const SInsertionPlacement* record);
 
     // ---- Water contour (CEngineWaterContour.cpp) ----------------------------
 
