@@ -588,3 +588,109 @@ TEST(CObjectInsertionToolSetFile, ASaveThatCannotBeMadeIsLogged) {
     EXPECT_EQ(f.log.Count(CObjectInsertionTool::kSaveError), 1);
     EXPECT_FALSE(std::filesystem::exists(f.Start() + "/no"));
 }
+
+TEST(CObjectInsertionToolPlacement, OnASlopeTheScatterDiscLiesInTheSlope) {
+    ToolFixture f;
+    // A 45-degree slope rising along x: y = x.
+    std::vector<PolygonCorners> quads;
+    for (int r = -10; r < 10; ++r) {
+        for (int c = -10; c < 10; ++c) {
+            const float x = static_cast<float>(c);
+            const float z = static_cast<float>(r);
+            quads.push_back({WorldPoint(x, x, z), WorldPoint(x + 1, x + 1, z), WorldPoint(x + 1, x + 1, z + 1),
+                             WorldPoint(x, x, z + 1)});
+        }
+    }
+    f.world.DeleteWJObject(f.ground);
+    CWJObject* slope = AddGridObject(f.world, quads, CWJObject::kLandscape);
+    slope->GetPatch(0)->m_landscape = 1;
+    slope->m_sourceMark = 1;
+    slope->CalcGeometry();
+    f.world.CalcWJObjectNum();
+    f.tool.m_pickedObject = slope;
+    f.tool.InsertWJObject(f.WriteObjectFile("tree.wjo").c_str());
+    f.Entry(0).enabled = 1;
+    f.Entry(0).intensity = 4;
+    f.tool.m_radius = 5.0f;
+    const float s = std::sqrt(0.5f);
+    f.tool.m_normal = CVector3(-s, s, 0.0f);
+    f.tool.SetRotationByDirection(&f.tool.m_normal);
+    f.tool.OnCreateAdditionalInsertedObjectData();
+    ASSERT_EQ(f.tool.m_placementCount, 4);
+    const SInsertionPlacement& p = f.tool.m_placements[0];
+    ASSERT_NE(p.object, nullptr);
+    // On the surface, at the drawn distance from the centre within the slope.
+    EXPECT_NEAR(p.position.y, p.position.x, 1e-3f);
+    EXPECT_NEAR(p.position.Distance(CSpaceVertex()), 5.0f * Draw(6334), 1e-3f);
+    for (int i = 0; i < f.tool.m_placementCount; ++i) {
+        const SInsertionPlacement& q = f.tool.m_placements[i];
+        if (q.object != nullptr) EXPECT_NEAR(q.position.y, q.position.x, 1e-3f) << i;
+    }
+}
+
+TEST(CObjectInsertionToolPlacement, RotationByDirection) {
+    CObjectInsertionTool tool;
+    const CVector3 x(1, 0, 0);
+    tool.SetRotationByDirection(&x);
+    CVector3 up(0, 1, 0);
+    tool.m_placementMatrix.TransformVector(&up);
+    EXPECT_NEAR(up.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(up.y, 0.0f, 1e-6f);
+    for (const CVector3& identity : {CVector3(0, 1, 0), CVector3(0, 0, 0)}) {
+        tool.SetRotationByDirection(&identity);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(tool.m_placementMatrix.m[i], CMatrix4().m[i]) << i;
+    }
+}
+
+TEST(CObjectInsertionToolAlignment, LandscapeVertexAlignmentPutsTheSetOnTheSurface) {
+    ToolFixture f;
+    CWorld scratch;
+    CWJObject* object = AddFlatGridObject(scratch, 2, 1.0f, 1.0f, 5.0f);
+    object->m_direction = CVector3(0, 1, 0);
+    CPolygonsGrid* grid = object->GetPatch(0)->GetPolygonsGrid();
+    grid->SetVertexSelected(0, 1);
+    object->AddNewSelectionSet("feet");
+    object->UnselectAll();
+    SObjectSetEntry entry;
+    entry.SetDefaults();
+    entry.alignToLandscape = 1;
+    const CSpaceVertex other = *grid->GetVertex(1);
+    f.tool.AlignVerticesToLandscape(object, 0, &entry);
+    EXPECT_NEAR(grid->GetVertex(0)->y, 0.0f, 1e-5f);
+    EXPECT_EQ(grid->GetVertex(1)->y, other.y);
+    EXPECT_EQ(grid->IsVertexSelected(0), 0);
+    // A selection set the object does not have moves nothing.
+    f.tool.AlignVerticesToLandscape(object, 3, &entry);
+    EXPECT_EQ(grid->GetVertex(1)->y, other.y);
+}
+
+TEST(CObjectInsertionToolJoins, ManualDestinationNeedsTwoSetsOnThePreviousObject) {
+    ToolFixture f;
+    f.tool.InsertWJObject(f.WriteObjectFile("tree.wjo").c_str());
+    CWJObject* library = f.tool.FindLibraryObject(f.Entry(0).key);
+    CWorld scratch;
+    CWJObject* previous = scratch.CreateNewWJObject();
+    library->DuplicateWJObject(previous);
+    previous->Move(CVector3(0.0f, 3.0f, 0.0f));
+    // Set 1 of the previous object holds joint 0 at another vertex.
+    CWJObjectJoinVertexSet* second = previous->AddNewJoinVertexSet("second");
+    second->GetEntry(0)->SetVertexIndex(0, 4);
+    const CSpaceVertex fromSet0 = *previous->GetJointVertex(0, 0);
+    const CSpaceVertex fromSet1 = *previous->GetJointVertex(1, 0);
+    f.tool.m_manualDestination = 1;
+    f.tool.m_manualDestinationSet = 1;
+    struct Row {
+        const char* name;
+        bool twoSets;
+        CSpaceVertex expected;
+    } rows[] = {{"two sets: the manual one", true, fromSet1}, {"one set: the entry's", false, fromSet0}};
+    for (const Row& row : rows) {
+        if (!row.twoSets) previous->DeleteJoinVertexSet(1);
+        CWJObject* next = scratch.CreateNewWJObject();
+        library->DuplicateWJObject(next);
+        f.tool.AutoJoin(previous, next, 0, 0);
+        EXPECT_EQ(next->GetJointVertex(0, 0)->x, row.expected.x) << row.name;
+        EXPECT_EQ(next->GetJointVertex(0, 0)->z, row.expected.z) << row.name;
+        EXPECT_EQ(next->GetJointVertex(0, 0)->y, 3.0f) << row.name;
+    }
+}
