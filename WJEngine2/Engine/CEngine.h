@@ -546,13 +546,6 @@ public:
     // Lines, pre-world outlines and patches by one factor on the masked axes.
     void ScaleSelectedByPanel(CCamera* camera, CVector3 axisMask, float factor, int level);
 
-    // ---- Patch transforms of the selection -----------------------------------
-
-    void MoveSelectedPatch(CCamera* camera, CVector3* vector, int level);
-    void RotateSelectedPatch(CCamera* camera, CVector3* axis, float degrees, int level);
-    void ScaleSelectedPatch(CCamera* camera, CVector3 axisMask, CVector3 factors, int level);
-    void ScaleSelectedPatchByPanel(CCamera* camera, CVector3 axisMask, float factor, int level);
-
     // ---- Light markers (CEngineLights.cpp) ---------------------------------
 
     void DrawLights2D();
@@ -952,6 +945,89 @@ public:
     void ScaleLinePoints(CLine* line, CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
                          int mode);
 
+    // ---- Grid and object transforms (CEngineGridTransforms.cpp) -------------
+    //
+    // The selection level chooses what moves: 1 every vertex of a grid whose
+    // selected flag is set or whose object is selected (objectSelected), and
+    // for objects with placed instances their matrices instead (the object's
+    // own matrix and physics matrix when its own selected byte is set, then
+    // each selected instance); 2 every vertex used by a selected polygon,
+    // once; 3 the selected vertices; 255 every vertex; any other level
+    // nothing. The object workers run the grid workers on every main and
+    // level-of-detail grid of the patches (only monopolistic members while
+    // that mode is on). Without a camera, object, grid, vector, axis or pivot
+    // nothing changes. Every grid worker ends with each polygon's
+    // CalcGeometry. Angles are in degrees; an axis is normalised first, and
+    // one shorter than 1e-8 turns nothing.
+
+    // Vertices (snapped within 2 pixels to the grid of an orthographic view
+    // while the snap flag is on) and, without instances, the physics matrix
+    // and the centre of mass; with instances, the matrices at level 1.
+    void MoveWJObjectSelection(CWJObject* object, CCamera* camera, CVector3* vector, int level);
+    void MoveGridSelection(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, CVector3* vector, int level);
+    // About the axis through the pivot; the centre of mass turns only for an
+    // object without instances.
+    void RotateWJObjectSelection(CWJObject* object, CCamera* camera, CVector3* axis, float angle, int level,
+                                 const CSpaceVertex* pivot);
+    void RotateGridSelection(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, CVector3* axis, float angle,
+                             int level, const CSpaceVertex* pivot);
+    // Each component whose switch is not 0 becomes pivot + (v - pivot) x
+    // factor. A matrix's translation scales so about the pivot; its rotation
+    // column i is multiplied by switch_i x factor_i only when that is above
+    // 0. The centre of mass never changes.
+    void ScaleWJObjectSelection(CWJObject* object, CCamera* camera, float xSwitch, float ySwitch, float zSwitch,
+                                float factor, int level, const CSpaceVertex* pivot);
+    void ScaleGridSelection(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, float xSwitch, float ySwitch,
+                            float zSwitch, float factor, int level, const CSpaceVertex* pivot);
+    void ScaleWJObjectSelectionAxes(CWJObject* object, CCamera* camera, float xSwitch, float ySwitch, float zSwitch,
+                                    float xFactor, float yFactor, float zFactor, int level, const CSpaceVertex* pivot);
+    void ScaleGridSelectionAxes(bool objectSelected, CPolygonsGrid* grid, CCamera* camera, float xSwitch,
+                                float ySwitch, float zSwitch, float xFactor, float yFactor, float zFactor, int level,
+                                const CSpaceVertex* pivot);
+
+    // ---- Patch and surface transforms (CEngineSurfaceTransforms.cpp) -------
+    //
+    // The patch operations walk every object of the world by index: while
+    // polygons are pickable a selected object goes to its object worker
+    // (pivot: the selection centre); then every patch (only monopolistic
+    // members while that mode is on) with a spline surface, while surfaces
+    // are pickable, goes to the surface operation, and a surface it changed
+    // brings the patch's main grid up to date, polygons numbered from the
+    // world's last polygon ID, which is raised to the new IDs. Afterwards
+    // every selected object recomputes its geometry. Nothing without a
+    // camera or a world. The surface operations choose points by level: 1
+    // every point of a surface selected as a whole, 2 and 3 the selected
+    // points, 255 every point; they clear the surface's modified flag, set it
+    // when a point moves, and end with the surface's bounding box. Surfaces
+    // turn and scale about the main cursor (pivot mode 1) or the centre of
+    // their own bounding box.
+
+    // Clears the source marks first. While movePolygonsWithSurfaces is on, a
+    // grid in edit mode follows the change of its surface (hand edits kept);
+    // otherwise, or when the surface copy this needs cannot be made (logged),
+    // the grid is re-sampled. The child patches are deleted at the end.
+    void MoveSelectedPatch(CCamera* camera, CVector3* vector, int level);
+    // A zero axis does nothing; at level 1 the local axes of the objects
+    // whose own selected byte is set turn first.
+    void RotateSelectedPatch(CCamera* camera, CVector3* axis, float angle, int level);
+    void ScaleSelectedPatchByPanel(CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float factor,
+                                   int level);
+    void ScaleSelectedPatch(CCamera* camera, float xSwitch, float ySwitch, float zSwitch, float xFactor,
+                            float yFactor, float zFactor, int level);
+    // At levels 2 and 3 a moved point snaps within 2 pixels to the grid of an
+    // orthographic view while the snap flag is on.
+    void MoveSplineSurfacePoints(CSplineSurface* surface, CCamera* camera, CVector3* vector, int level);
+    void RotateSplineSurface(CSplineSurface* surface, CCamera* camera, CVector3* axis, float angle, int level);
+    // An axis shorter than 0.5 turns nothing; a longer one is normalised.
+    void RotateSplineSurfacePoints(CSplineSurface* surface, CCamera* camera, CVector3* axis, float angle, int level,
+                                   const CSpaceVertex* pivot);
+    // Each offset from the pivot whose switch is not 0 is multiplied by the
+    // factor of its axis.
+    void ScaleSplineSurface(CSplineSurface* surface, CCamera* camera, float xSwitch, float ySwitch, float zSwitch,
+                            float factor, int level);
+    void ScaleSplineSurfaceAxes(CSplineSurface* surface, CCamera* camera, float xSwitch, float ySwitch,
+                                float zSwitch, float xFactor, float yFactor, float zFactor, int level);
+
     // ---- Vertex and edge snapping (CEngineGridTransforms.cpp) --------------
 
     // What the last FindPolygonVertexNear found: the vertex's index within
@@ -1044,6 +1120,17 @@ public:
     bool IsPolygonVertexUnderCursor(CCamera* camera, CPolygon* polygon, int x, int y, CSpaceVertex* screen,
                                     CSpaceVertex* vertex);
 
+    // The camera's pick ray (built by the caller) against one triangle; the
+    // crossing goes to hit when given.
+    bool IsTriangleUnderCursor(CCamera* camera, const CSpaceVertex triangle[3], CSpaceVertex* hit);
+    // A segment through the screen point of the perspective view (unprojected
+    // at depths 0.9995 and 0) against one triangle; the camera's pick ray is
+    // left as it is. Other views have no such segment: false.
+    bool IsTriangleUnderScreenPoint(CCamera* camera, float x, float y, const CSpaceVertex triangle[3],
+                                    CSpaceVertex* hit);
+    // Some polygon of the grid, placed by the matrix, lies under the pick ray
+    // (built by the caller); hidden polygons as IsPolygonUnderCursor has them.
+    bool IsGridUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera, int x, int y);
     // The grid's 12 bounding-box triangles placed by the matrix against the
     // camera's pick ray (built by the caller).
     bool IsGridBoxUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera);
@@ -1439,6 +1526,14 @@ private:
     void DrawLineIn(bool in3D, const CSpaceVertex& from, const CSpaceVertex& to, const CColorRGBA& colour);
     // A current camera of the kind the drawer needs.
     bool IsDrawingView(bool in3D) const;
+
+    // ---- Patch transform helpers (CEngineSurfaceTransforms.cpp) ----
+
+    template <class ObjectOp, class SurfaceOp>
+    void TransformSelectedPatches(bool copySurfaces, ObjectOp&& objectOp, SurfaceOp&& surfaceOp);
+    void CalcGeometryOfSelectedObjects();
+    // The main cursor (pivot mode 1) or the surface's bounding-box centre.
+    CSpaceVertex SurfacePivot(const CSplineSurface* surface) const;
 
     // ---- Perspective overlay helpers (CEnginePerspectiveOverlays.cpp) ----
 

@@ -127,17 +127,11 @@ void CEngine::ScaleSelected(CCamera* camera, CVector3 axisMask, CVector3 factors
                                              a == 2 ? mask[2] : 0.0f),
                                     factor[a], level);
     }
-    ScaleSelectedPatch(camera, axisMask, factors, level);
+    ScaleSelectedPatch(camera, axisMask.x, axisMask.y, axisMask.z, factors.x, factors.y, factors.z, level);
 }
 
 void CEngine::ScaleSelectedByPanel(CCamera* camera, CVector3 axisMask, float factor, int level) {
     ScaleSelectedWorldLinePoints(camera, axisMask.x, axisMask.y, axisMask.z, factor, level);
     ScaleSelectedPreWorldPoints(camera, axisMask, factor, level);
-    ScaleSelectedPatchByPanel(camera, axisMask, factor, level);
+    ScaleSelectedPatchByPanel(camera, axisMask.x, axisMask.y, axisMask.z, factor, level);
 }
-
-// Least forms until the receivers land
-void CEngine::MoveSelectedPatch(CCamera*, CVector3*, int) {}
-void CEngine::RotateSelectedPatch(CCamera*, CVector3*, float, int) {}
-void CEngine::ScaleSelectedPatch(CCamera*, CVector3, CVector3, int) {}
-void CEngine::ScaleSelectedPatchByPanel(CCamera*, CVector3, float, int) {}

@@ -10,10 +10,58 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 
-bool BuildTerrainWorld(CEngine& engine, int tiles, int quads) {
+namespace {
+
+constexpr float kTileSize = 100.0f;
+
+// One tile as the stamp builder makes it (one object, one patch, a 4 x 4
+// Bezier surface over the square, its grid numbered on from the world's
+// counters), without the adjacency steps.
+bool AddUnlinkedTile(CWorld& world, float x, float z, int quads) {
+    CWJObject* object = world.CreateNewWJObject();
+    CPatch* patch = object != nullptr ? object->AddNewPatch() : nullptr;
+    CSplineSurface* surface = patch != nullptr ? patch->CreateNewSplineSurface() : nullptr;
+    if (surface == nullptr || surface->AllocateMemForControlPoints(surface->nu * surface->nv) == 0) return false;
+    object->m_objectType = CWJObject::kLandscape;
+    patch->m_patchID = world.GetLastPatchID() + 1;
+    for (int u = 0; u < surface->nu; ++u) {
+        for (int v = 0; v < surface->nv; ++v) {
+            CSpaceVertex p;
+            p.Set(x + kTileSize * static_cast<float>(v) / static_cast<float>(surface->nv - 1), 0.0f,
+                  z + kTileSize * static_cast<float>(u) / static_cast<float>(surface->nu - 1));
+            surface->SetControlPoint(u, v, &p);
+        }
+    }
+    surface->PrepeareSplineSurfaceData_NURBS();
+    const std::uint64_t lastGrid = world.GetLastPolygonsGridID();
+    const std::uint64_t lastPolygon = world.GetLastPolygonID();
+    patch->CreateNewPolygonsGrid(quads, quads, static_cast<std::uint32_t>(lastGrid),
+                                 static_cast<std::uint32_t>(lastGrid >> 32), static_cast<std::uint32_t>(lastPolygon),
+                                 static_cast<std::uint32_t>(lastPolygon >> 32));
+    if (patch->GetPolygonsGrid() == nullptr) return false;
+    if (patch->GetMaxPolygonId() > world.lastPolygonID) world.lastPolygonID = patch->GetMaxPolygonId();
+    if (patch->GetPolygonsGridId() > world.lastPolygonsGridID) world.lastPolygonsGridID = patch->GetPolygonsGridId();
+    if (patch->m_patchID > world.lastPatchID) world.lastPatchID = patch->m_patchID;
+    object->m_blockNumber = 0;
+    patch->m_landscape = 1;
+    return true;
+}
+
+}  // namespace
+
+bool BuildTerrainWorld(CEngine& engine, int tiles, int quads, int perRow, bool linkAdjacent) {
     CPreWorld* preWorld = engine.GetPreWorld();
-    if (preWorld == nullptr || engine.world == nullptr) return false;
-    constexpr float kTileSize = 100.0f;
+    if (preWorld == nullptr || engine.world == nullptr || perRow <= 0) return false;
+    if (!linkAdjacent) {
+        for (int tile = 0; tile < tiles; ++tile) {
+            if (!AddUnlinkedTile(*engine.world, static_cast<float>(tile % perRow) * kTileSize,
+                                 static_cast<float>(tile / perRow) * kTileSize, quads)) {
+                return false;
+            }
+        }
+        engine.world->CalcWJObjectNum();
+        return true;
+    }
     for (int tile = 0; tile < tiles; ++tile) {
         CPreWorldQuadStamp* stamp = preWorld->CreateNewQuadStamp();
         if (stamp == nullptr) return false;
@@ -24,8 +72,8 @@ bool BuildTerrainWorld(CEngine& engine, int tiles, int quads) {
         CLine* outline = stamp->CreateNewLine();
         CWJObject* object = nullptr;
         if (outline != nullptr && stamp->AddOutlinePoints(outline)) {
-            const CVector3 position(static_cast<float>(tile % 16) * kTileSize, 0.0f,
-                                    static_cast<float>(tile / 16) * kTileSize);
+            const CVector3 position(static_cast<float>(tile % perRow) * kTileSize, 0.0f,
+                                    static_cast<float>(tile / perRow) * kTileSize);
             outline->Move(&position);
             object = engine.CreatePatchByQuadStamp(stamp);
         }

@@ -11,8 +11,12 @@ class CEngine;
 class CWorld;
 
 // Adds `tiles` tiles of `quads` x `quads` quads, 100 units square, in rows
-// of 16, to the engine's world; false when a tile cannot be made.
-bool BuildTerrainWorld(CEngine& engine, int tiles, int quads);
+// of `perRow`, to the engine's world; false when a tile cannot be made.
+// Without `linkAdjacent` the tiles are laid out the same way but the patch
+// adjacency the stamp builder runs after each tile (its cost grows with the
+// square of the tiles already made) is left out: for terrains of a thousand
+// tiles and more whose operation under test needs no adjacency lists.
+bool BuildTerrainWorld(CEngine& engine, int tiles, int quads, int perRow = 16, bool linkAdjacent = true);
 
 // Adds `tiles` flat tiles of `quads` x `quads` quads, 100 units square, in
 // rows of 16: each an object of one patch whose polyline surface is sampled

@@ -6,6 +6,7 @@
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/bench/BenchWorldBuilder.h"
@@ -61,6 +62,44 @@ BENCHMARK(BM_SelectGridPointsInRectHalfAndFull)->Iterations(1)->UseManualTime()-
 
 void BM_SelectGridPointsInLassoHalfAndFull(benchmark::State& state) { RunHalfAndFull(state, Selection::Lasso); }
 BENCHMARK(BM_SelectGridPointsInLassoHalfAndFull)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// MoveSelectedPatch at level 255 over terrains of 16 x 16 and 32 x 32 tiles
+// of 32 x 32 quads (262,144 and 1,048,576 main-grid polygons): every surface
+// moves and every grid follows, re-sampled (surface-delta flag off) or
+// shifted by the surface's change in edit mode (flag on). The cost is linear
+// in the polygons: the larger terrain stays within 4.4 times the smaller.
+double MovePatchesSeconds(int tilesPerSide, bool followDelta) {
+    CEngine engine;
+    engine.world = new CWorld;
+    if (!BuildTerrainWorld(engine, tilesPerSide * tilesPerSide, 32, tilesPerSide, false)) return 0.0;
+    engine.movePolygonsWithSurfaces = followDelta ? 1 : 0;
+    CWorld& world = *engine.world;
+    if (followDelta) {
+        for (int o = 0; o < world.GetWJObjectNum(); ++o) world.GetWJObject(o)->GetPatch(0)->SwitchToMode(2, 0);
+    }
+    CCamera camera;
+    camera.SetViewType(CCamera::kTop);
+    CVector3 step(0.5f, 0.25f, 0.0f);
+    return SecondsOf([&] { engine.MoveSelectedPatch(&camera, &step, 255); });
+}
+
+void BM_MoveSelectedPatchResampling(benchmark::State& state) {
+    const bool followDelta = state.range(0) != 0;
+    for (auto _ : state) {
+        const double small = MovePatchesSeconds(16, followDelta);
+        const double large = MovePatchesSeconds(32, followDelta);
+        state.SetIterationTime(small + large);
+        state.counters["small_s"] = small;
+        state.counters["large_s"] = large;
+        state.counters["ratio"] = large / small;
+    }
+}
+BENCHMARK(BM_MoveSelectedPatchResampling)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <functional>
+#include <regex>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,8 +23,12 @@
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
+#include "platform/d3d9/ShaderAssembler.h"
+#include "platform/d3d9/d3d9types.h"
+#include "platform/d3d9/ShaderTranslator.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -34,6 +41,24 @@ const std::set<std::string> kVertexShaders = {
     // Light compiler.
     "vs1_1_shadow_frustum.vsh", "vs1_1_shadow_frustum_z.vsh", "vs1_1_shadow_project.vsh",
     "vs1_1_shadow_project_z.vsh", "vs1_1_shadow_filter.vsh", "vs2_0_shadow_filter.vsh",
+    // Material, reflection and water passes, sky and sun.
+    "vs1_1_HDR_normal_bumpmap2_light1.vsh", "vs1_1_HDR_normal_bumpmap2_reflection_light1.vsh",
+    "vs1_1_HDR_normal_light1.vsh", "vs1_1_HDR_normal_paint_bumpmap2_light1.vsh",
+    "vs1_1_HDR_normal_paint_bumpmap2_reflection_light1.vsh", "vs1_1_HDR_normal_paint_light1.vsh",
+    "vs1_1_HDR_normal_paint_reflection_light1.vsh", "vs1_1_HDR_normal_paint_shadowmap_bumpmap2_light1.vsh",
+    "vs1_1_HDR_normal_paint_shadowmap_bumpmap2_reflection_light1.vsh", "vs1_1_HDR_normal_paint_shadowmap_light1.vsh",
+    "vs1_1_HDR_normal_paint_shadowmap_reflection_light1.vsh", "vs1_1_HDR_normal_reflection_light1.vsh",
+    "vs1_1_HDR_normal_shadowmap_bumpmap2_reflection_light1.vsh", "vs1_1_HDR_normal_shadowmap_light1.vsh",
+    "vs1_1_HDR_normal_shadowmap_reflection_light1.vsh", "vs1_1_HDR_skybox.vsh", "vs1_1_normal_bumpmap2_light1.vsh",
+    "vs1_1_normal_bumpmap2_reflection_light1.vsh", "vs1_1_normal_paint_bumpmap2_light1.vsh",
+    "vs1_1_normal_paint_bumpmap2_reflection_light1.vsh", "vs1_1_normal_paint_reflection_light1.vsh",
+    "vs1_1_normal_paint_shadowmap_bumpmap2_light1.vsh", "vs1_1_normal_paint_shadowmap_bumpmap2_reflection_light1.vsh",
+    "vs1_1_normal_paint_shadowmap_light1.vsh", "vs1_1_normal_paint_shadowmap_reflection_light1.vsh",
+    "vs1_1_normal_phong.vsh", "vs1_1_normal_reflection_light1.vsh",
+    "vs1_1_normal_shadowmap_bumpmap2_reflection_light1.vsh", "vs1_1_normal_shadowmap_light1.vsh",
+    "vs1_1_normal_shadowmap_reflection_light1.vsh", "vs1_1_sun.vsh", "vs1_1_water.vsh",
+    "vs1_2_HDR_normal_phong_reflection.vsh", "vs1_2_normal_phong_reflection.vsh", "vs2_0_HDR_water.vsh",
+    "vs2_0_HDR_water_cubemap_ref.vsh", "vs2_0_water.vsh", "vs2_0_water_cubemap_ref.vsh",
 };
 const std::set<std::string> kPixelShaders = {
     // Light compiler.
@@ -41,6 +66,27 @@ const std::set<std::string> kPixelShaders = {
     "ps2_0_shadow_frustum_mask_z.psh", "ps1_1_shadow_project.psh", "ps2_0_shadow_project_pcf.psh",
     "ps2_0_shadow_bright_pass.psh", "ps2_0_shadow_project_z_pcf.psh", "ps1_1_shadow_filter.psh",
     "ps2_0_shadow_filter.psh",
+    // Material, reflection and water passes, sky and sun.
+    "ps1_1_normal_paint_shadowmap_diff_amb_1light.psh", "ps1_1_normal_phong_colored.psh",
+    "ps1_1_normal_shadowmap_diff_amb_1light.psh", "ps1_1_water.psh", "ps2_0_HDR_bump2_diff_amb_1light.psh",
+    "ps2_0_HDR_normal_1light.psh", "ps2_0_HDR_normal_bump2_reflection_1light.psh",
+    "ps2_0_HDR_normal_paint_1light.psh", "ps2_0_HDR_normal_paint_bump2_diff_amb_1light.psh",
+    "ps2_0_HDR_normal_paint_bump2_reflection_1light.psh", "ps2_0_HDR_normal_paint_reflection_diff_amb_1light.psh",
+    "ps2_0_HDR_normal_paint_shadowmap_1light.psh", "ps2_0_HDR_normal_paint_shadowmap_bump2_diff_amb_1light.psh",
+    "ps2_0_HDR_normal_paint_shadowmap_bump2_reflection_1light.psh",
+    "ps2_0_HDR_normal_paint_shadowmap_reflection_1light.psh", "ps2_0_HDR_normal_phong_reflection.psh",
+    "ps2_0_HDR_normal_reflection_diff_amb_1light.psh", "ps2_0_HDR_normal_shadowmap_1light.psh",
+    "ps2_0_HDR_normal_shadowmap_bump2_diff_amb_1light.psh", "ps2_0_HDR_normal_shadowmap_bump2_reflection_1light.psh",
+    "ps2_0_HDR_normal_shadowmap_reflection_diff_amb_1light.psh", "ps2_0_HDR_skybox.psh", "ps2_0_HDR_water.psh",
+    "ps2_0_HDR_water_cubemap_ref.psh", "ps2_0_bump2_diff_amb_1light.psh", "ps2_0_normal_bump2_reflection_1light.psh",
+    "ps2_0_normal_paint_bump2_diff_amb_1light.psh", "ps2_0_normal_paint_bump2_reflection_1light.psh",
+    "ps2_0_normal_paint_reflection_diff_amb_1light.psh", "ps2_0_normal_paint_shadowmap_bump2_diff_amb_1light.psh",
+    "ps2_0_normal_paint_shadowmap_bump2_reflection_1light.psh", "ps2_0_normal_paint_shadowmap_diff_amb_1light.psh",
+    "ps2_0_normal_paint_shadowmap_reflection_1light.psh", "ps2_0_normal_phong_reflection.psh",
+    "ps2_0_normal_reflection_diff_amb_1light.psh", "ps2_0_normal_shadowmap_bump2_diff_amb_1light.psh",
+    "ps2_0_normal_shadowmap_bump2_reflection_1light.psh", "ps2_0_normal_shadowmap_diff_amb_1light.psh",
+    "ps2_0_normal_shadowmap_reflection_diff_amb_1light.psh", "ps2_0_sun.psh", "ps2_0_water.psh",
+    "ps2_0_water_cubemap_ref.psh",
 };
 
 // The names in a folder whose extension is the given one in any case.
@@ -142,6 +188,34 @@ protected:
     void ResetPolygons() {
         grid.m_polygonIndex.Free();
         m_polygons.clear();
+    }
+    // A 4 x 4 texture whose every texel is 0xAARRGGBB, created in the driver.
+    CTexture* Uniform(std::uint32_t argb) {
+        m_textures.push_back(std::make_unique<CTexture>());
+        CTexture* texture = m_textures.back().get();
+        texture->m_width = texture->m_height = 4;
+        texture->m_bitsPerPixel = 32;
+        std::uint8_t* pixels = texture->AllocatePixels(64);
+        for (int i = 0; i < 16; ++i)
+            for (int k = 0; k < 4; ++k) pixels[4 * i + k] = static_cast<std::uint8_t>(argb >> (8 * k));
+        EXPECT_EQ(table->CreateTexture(texture, 1), 1);
+        return texture;
+    }
+    // A cube render target whose faces (+x, -x, +y, -y, +z, -z) are the
+    // flat colours 0xRRGGBB.
+    CTexture* Cube(const std::uint32_t (&faces)[6]) {
+        m_textures.push_back(std::make_unique<CTexture>());
+        CTexture* cube = m_textures.back().get();
+        cube->m_width = 6 * 8;
+        cube->m_height = 8;
+        cube->m_bitsPerPixel = 32;
+        EXPECT_EQ(table->CreateRenderTargetCubeTexture(cube), 1);
+        for (int face = 0; face < 6; ++face) {
+            EXPECT_EQ(table->PushCubeRenderTarget(cube, face), 1);
+            table->Clear(faces[face] >> 16, faces[face] >> 8 & 0xFF, faces[face] & 0xFF, 255, 1, 0, 0);
+            EXPECT_EQ(table->PopRenderTarget(), 1);
+        }
+        return cube;
     }
     // Clears the render target to the grey level.
     void Fill(CTexture* texture, int level) {
@@ -307,6 +381,451 @@ TEST_F(DriverShaderFilesTest, AveragingPerReportedModel) {
         ASSERT_EQ(table->ReadBackRenderTarget(target), 1);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) EXPECT_NEAR(Red(target, x, y), c.expected, 3) << x << "," << y;
+    }
+}
+
+// The lit shader paths: one row per shader pair of the material, reflection
+// and water passes, the sky and the sun, each drawn as a quad over the view
+// (normal towards the eye, tangent +x) with the registers and stages its pass
+// sets, against the colour computed here from the shaders' headers: the
+// fixed-function result of the kind plus the bump map, reflection, Fresnel,
+// HDR, water and sun terms.
+namespace lit {
+
+struct Vec {
+    double x, y, z;
+};
+Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec Unit(Vec a) {
+    const double l = std::sqrt(Dot(a, a));
+    return {a.x / l, a.y / l, a.z / l};
+}
+Vec Add(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// The scene every row shares.
+const Vec kEye{0, 0, -1000};
+const Vec kLight{600, 0, -800};
+const float kAtten[3] = {2, 0, 0};  // attenuation 1 / 2
+const float kRange = 100000;
+const float kAmbient[3] = {0.2f, 0.4f, 0.6f};
+const float kDiffuse[3] = {0.6f, 0.5f, 0.4f};
+const float kSpecular[3] = {0.3f, 0.3f, 0.3f};
+const float kPower = 4;
+const float kFresnel[2] = {2, 0.5f};  // power, part
+const float kReflection = 0.5f;
+const float kSun = 1.5f;
+const std::uint32_t kMain = 0xFFC08040, kMainHalf = 0x80C08040, kPaint = 0x80FFFFFF, kShadow = 0xFF808080;
+const std::uint32_t kFlatBump = 0xFF8080FF, kTiltedBump = 0xFFCC80E6;  // normals (0, 0, 1), (0.6, 0, 0.8)
+const std::uint32_t kFaces[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x20C060, 0xFF00FF};
+const std::uint32_t kReflectionTexture = 0xFF4080C0, kRefractionTexture = 0xFFC0C040;
+const float kWaterColour[4] = {0.2f, 0.4f, 0.6f, 0.7f};
+
+double Channel(std::uint32_t argb, int c) { return (argb >> (16 - 8 * c) & 0xFF) / 255.0; }
+
+enum Flag : unsigned {
+    kPaintLayer = 1, kShadowLayer = 2, kBumpLayer = 4, kEnv = 8, kHdr = 16, kTilted = 32, kFalloff = 64,
+    kFill = 128, kWater11 = 256, kWaterCube = 512, kWater2D = 1024, kSunDisc = 2048,
+};
+
+// Where a path's pass puts each quantity (-1: not set).
+struct Registers {
+    int lightBlock;  // eye, light, attenuation, range from here
+    int vertexPower, fresnel, world;
+    int ambient, diffuse, specular, pixelPower, reflection, sun, falloff;
+    int worldView = -1;  // set by the worker, read by no lit file
+};
+
+struct Row {
+    const char* vs;
+    const char* ps;
+    std::uint32_t kind;
+    int floats;  // per vertex of stream 0
+    bool tangent;
+    int stages[6];
+    Registers r;
+    unsigned flags;
+    std::vector<std::pair<int, std::array<float, 4>>> vertexExtra, pixelExtra;
+};
+
+// The expected colour (0..1 a channel, before the frame's 8 bits) at the
+// quad's centre.
+double Expected(const Row& row, int c) {
+    const unsigned f = row.flags;
+    const Vec p{0, 0, 0.5};
+    const Vec n{0, 0, -1}, t{1, 0, 0}, b{0, -1, 0};
+    const Vec l = Unit(Sub(kLight, p)), v = Unit(Sub(kEye, p));
+    const Vec h = Unit(Add(l, v));
+    Vec normal = n;
+    if (f & kBumpLayer) {
+        const std::uint32_t bump = (f & kTilted) ? kTiltedBump : kFlatBump;
+        const Vec tn = Unit({2 * Channel(bump, 0) - 1, 2 * Channel(bump, 1) - 1, 2 * Channel(bump, 2) - 1});
+        normal = Unit({tn.x * t.x + tn.y * b.x + tn.z * n.x, tn.x * t.y + tn.y * b.y + tn.z * n.y,
+                       tn.x * t.z + tn.y * b.z + tn.z * n.z});
+    }
+    const double a = 1.0 / kAtten[0];
+    const double ndl = Dot(normal, l);
+    double ambient = a, diffuse = a * std::max(ndl, 0.0);
+    double specular = ndl > 0 ? a * std::pow(std::max(Dot(normal, h), 0.0), kPower) : 0.0;
+    const bool hdr = f & kHdr;
+    const double sun = hdr ? kSun : 1.0;
+    if (f & kSunDisc) {
+        const double s = 0.8;  // -N.D for D = (0, 0.6, 0.8)
+        return Channel(0xFFFFCC33, c) * 0.5 * std::pow(s, 2.0);
+    }
+    if (f & kFalloff) {
+        const double k = 1.5;
+        ambient = std::min(a * k, 1.0);
+        diffuse = std::min(diffuse * k, 1.0);
+        specular = ndl > 0 ? ambient * std::pow(std::max(Dot(normal, h), 0.0), kPower) : 0.0;
+    }
+    const double fresnel = kFresnel[1];  // N.V = 1 at the centre
+    const double env = Channel(kFaces[5], c);  // the reflected ray is -z
+    auto clamp = [&](double x) { return hdr ? x : std::min(std::max(x, 0.0), 1.0); };
+    if (f & kWater11) return fresnel * env + (1 - fresnel) * kWaterColour[c];
+    if (f & (kWaterCube | kWater2D)) {
+        // Water: diffuse c0, specular c1, ambient c2; HDR scales the
+        // attenuation by c5 = 1.5 (at most 1).
+        // The flat wave map's 8-bit texels bend the normal by e along T and B.
+        const double e = 2 * Channel(kFlatBump, 0) - 1;
+        const Vec bent = Unit({n.x + e * t.x + e * b.x, n.y + e * t.y + e * b.y, n.z + e * t.z + e * b.z});
+        const double ndlw = Dot(bent, l);
+        const double aw = hdr ? std::min(a * 1.5, 1.0) : a;
+        const double dw = aw * std::max(ndlw, 0.0), sw = ndlw > 0 ? aw * std::pow(Dot(bent, h), kPower) : 0.0;
+        double base = clamp(kAmbient[c] * aw + kDiffuse[c] * dw * sun);
+        double reflected = env;
+        if (f & kWater2D) {
+            base *= Channel(kRefractionTexture, c);
+            reflected = Channel(kReflectionTexture, c);
+        }
+        const double mixed = base + (reflected - base) * fresnel;
+        return hdr ? mixed + kSpecular[c] * sw * sun : clamp(mixed + clamp(kSpecular[c] * sw));
+    }
+    double texture = Channel((f & kFill) ? kMainHalf : kMain, c);
+    if (f & kFill) {
+        const double alpha = 128.0 / 255.0;
+        const double fill[3] = {0.1, 0.0, 0.8};
+        texture = alpha * texture + (1 - alpha) * fill[c];
+    }
+    if (f & kPaintLayer) {
+        const double alpha = 128.0 / 255.0;
+        texture = alpha * Channel(kPaint, c) + (1 - alpha) * texture;
+    }
+    double colour = texture * clamp(kAmbient[c] * ambient + kDiffuse[c] * diffuse * sun);
+    if (f & kShadowLayer) colour *= Channel(kShadow, c);
+    if (f & kEnv) colour += env * kReflection * fresnel;
+    return hdr ? colour + kSpecular[c] * specular * sun : clamp(colour + clamp(kSpecular[c] * specular));
+}
+
+using V4 = std::array<float, 4>;
+
+// The rows of the lit shader paths: each shader pair with the kind, layout,
+// stages and registers its pass sets.
+const std::vector<Row>& Rows() {
+    // Register maps of the passes.
+    const Registers hdrOneLight{8, -1, -1, -1, 0, 1, 2, 3, -1, 4, -1, 4};
+    const Registers shadowPlain{4, 8, -1, -1, 0, 1, 2, -1, -1, -1, -1};
+    const Registers shadowModel1{4, 8, -1, -1, 3, 2, 0, -1, -1, -1, -1};
+    const Registers bumpHdr{4, -1, -1, -1, 0, 1, 2, 3, -1, 4, -1};
+    const Registers bumpPlain{4, -1, -1, -1, 0, 1, 2, 3, -1, -1, -1};
+    const Registers bumpMask{4, -1, -1, -1, 0, 1, 2, -1, -1, -1, -1};
+    const Registers car{12, 16, 17, 4, 0, 1, 2, -1, 3, -1, -1, 8};
+    const Registers carHdr{12, 16, 17, 4, 0, 1, 2, -1, 3, 4, -1, 8};
+    const Registers reflection{8, 12, 13, -1, 0, 1, 2, -1, 3, -1, -1, 4};
+    const Registers reflectionHdr{8, 12, 13, -1, 0, 1, 2, -1, 3, 4, -1, 4};
+    const Registers bumpReflection{8, -1, 12, -1, 0, 1, 2, 3, 4, -1, -1, 4};
+    const Registers bumpReflectionHdr{8, -1, 12, -1, 0, 1, 2, 3, 4, 5, -1, 4};
+    const Registers fill{4, 8, -1, -1, 3, 1, 2, -1, -1, -1, -1};
+    const Registers water{12, -1, 16, 8, 2, 0, 1, 3, -1, -1, -1, 4};
+    const Registers water11{-1, -1, -1, 8, -1, -1, -1, -1, -1, -1, -1, 4};
+    const Registers waterHdr{12, -1, 16, 8, 2, 0, 1, 3, -1, 4, 5, 4};
+    const Registers sky{8, -1, -1, -1, 0, 1, 2, 3, -1, 4, 5, 4};
+    const Registers none{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const V4 zeroOneZero{0, 1, 0, 0};
+    const std::vector<std::pair<int, V4>> noExtra;
+    const std::vector<std::pair<int, V4>> bumpC8{{8, zeroOneZero}};
+    const std::vector<std::pair<int, V4>> maskBumpVertex{{8, {kPower, kPower, kPower, kPower}},
+                                                         {9, {0.5f, 0, 1, 0}}, {10, {0, 0, 0, 1}}};
+    const std::vector<std::pair<int, V4>> maskBumpPixel{{3, {-0.5f, 0, 0, 0}}};
+    const std::vector<std::pair<int, V4>> model1Pixel{{1, {0, 1, 0, 1}}};
+    const std::vector<std::pair<int, V4>> fillPixel{{4, {0.1f, 0, 0.8f, 0}}};
+    // Technique 1.1: the identity rows with the eye, the phase (height 0),
+    // scrolls, Fresnel, the series; pixel colour, specular, eye direction.
+    const std::vector<std::pair<int, V4>> water11Vertex{
+        {12, {1, 0, 0, 0}}, {13, {0, 1, 0, 0}}, {14, {0, 0, 1, 0}}, {15, {0, 0, -1000, 1}}, {16, {0.3f, 0, 1, 0}}, {17, {0.01f, 0.025f, 0, 0}}, {18, {2, 0.5f, 0, 0}},
+        {19, {2, 20, 0, 0}}, {20, {0.25f, 0.5f, 0.75f, 1}}, {21, {-24.9808f, 60.1458f, -85.4538f, 64.9393f}},
+        {22, {-19.7392f, 1, -1, 0.159155f}}};
+    const std::vector<std::pair<int, V4>> water11Pixel{
+        {1, {kWaterColour[0], kWaterColour[1], kWaterColour[2], kWaterColour[3]}}, {2, {0.2f, 0.2f, 0.2f, 0}},
+        {3, {0, 0, -1, 0}}};
+    const std::vector<std::pair<int, V4>> waterCubeVertex{
+        {17, {0.3f, 20.5f, 1.25f, 0}}, {18, {0.01f, 0.025f, 0, 0}}, {19, {-0.03f, -0.085f, 0, 0}}, {20, {1, 0, 0.5f, 0}}};
+    const std::vector<std::pair<int, V4>> water2DVertex{
+        {17, {0.05f, 0.05f, 0.05f, 0.05f}}, {18, {0.3f, 20.5f, 1.25f, 0}}, {19, {0.01f, 0.025f, 0, 0}},
+        {20, {-0.03f, -0.085f, 0, 0}}, {21, {1, 0, 0.5f, 0}}, {22, {1, -1, 0, 0}}};
+    const std::vector<std::pair<int, V4>> sunVertex{{4, {0, 0.6f, 0.8f, 0}}, {5, {1, 0, 0, 0}}};
+    const std::vector<std::pair<int, V4>> sunPixel{{0, {0.5f, 0.5f, 0.5f, 0.5f}}, {1, {2, 2, 2, 2}},
+                                                   {2, {1, 0.8f, 0.2f, 1}}};
+    const unsigned P = kPaintLayer, S = kShadowLayer, B = kBumpLayer, E = kEnv, H = kHdr;
+
+    static const std::vector<Row> rows = {
+        // Material passes.
+        {"vs1_1_HDR_normal_light1.vsh", "ps2_0_HDR_normal_1light.psh", 0x1001, 8, false, {0, 1, 3, 2, 4, 5}, hdrOneLight, H, noExtra, noExtra},
+        {"vs1_1_HDR_normal_paint_light1.vsh", "ps2_0_HDR_normal_paint_1light.psh", 0x1003, 10, false, {0, 1, 3, 2, 4, 5}, hdrOneLight, H | P, noExtra, noExtra},
+        {"vs1_1_HDR_normal_shadowmap_light1.vsh", "ps2_0_HDR_normal_shadowmap_1light.psh", 0x1005, 10, false, {0, 2, 3, 1, 4, 5}, hdrOneLight, H | S, noExtra, noExtra},
+        {"vs1_1_normal_shadowmap_light1.vsh", "ps2_0_normal_shadowmap_diff_amb_1light.psh", 0x1005, 10, false, {0, 2, 3, 1, 4, 5}, shadowPlain, S, noExtra, noExtra},
+        {"vs1_1_normal_shadowmap_light1.vsh", "ps1_1_normal_shadowmap_diff_amb_1light.psh", 0x1005, 10, false, {0, 2, 3, 1, 4, 5}, shadowModel1, S, noExtra, model1Pixel},
+        {"vs1_1_HDR_normal_paint_shadowmap_light1.vsh", "ps2_0_HDR_normal_paint_shadowmap_1light.psh", 0x1007, 12, false, {0, 1, 3, 2, 4, 5}, hdrOneLight, H | P | S, noExtra, noExtra},
+        {"vs1_1_normal_paint_shadowmap_light1.vsh", "ps2_0_normal_paint_shadowmap_diff_amb_1light.psh", 0x1007, 12, false, {0, 1, 3, 2, 4, 5}, shadowPlain, P | S, noExtra, {{3, {-0.5f, 0, 0, 0}}}},
+        {"vs1_1_normal_paint_shadowmap_light1.vsh", "ps1_1_normal_paint_shadowmap_diff_amb_1light.psh", 0x1007, 12, false, {0, 1, 3, 2, 4, 5}, shadowModel1, P | S, noExtra, model1Pixel},
+        {"vs1_1_HDR_normal_bumpmap2_light1.vsh", "ps2_0_HDR_bump2_diff_amb_1light.psh", 0x1009, 10, true, {0, 2, 1, 3, 4, 5}, bumpHdr, H | B, bumpC8, noExtra},
+        {"vs1_1_normal_bumpmap2_light1.vsh", "ps2_0_bump2_diff_amb_1light.psh", 0x1009, 10, true, {0, 2, 1, 3, 4, 5}, bumpPlain, B, bumpC8, noExtra},
+        {"vs1_1_normal_bumpmap2_light1.vsh", "ps2_0_bump2_diff_amb_1light.psh", 0x1009, 10, true, {0, 2, 1, 3, 4, 5}, bumpPlain, B | kTilted, bumpC8, noExtra},
+        {"vs1_1_normal_bumpmap2_light1.vsh", "ps2_0_bump2_diff_amb_1light.psh", 0x1209, 10, true, {0, 2, 1, 3, 4, 5}, bumpMask, B, maskBumpVertex, maskBumpPixel},
+        {"vs1_1_HDR_normal_paint_bumpmap2_light1.vsh", "ps2_0_HDR_normal_paint_bump2_diff_amb_1light.psh", 0x100B, 12, true, {0, 1, 2, 3, 4, 5}, bumpHdr, H | P | B, bumpC8, noExtra},
+        {"vs1_1_normal_paint_bumpmap2_light1.vsh", "ps2_0_normal_paint_bump2_diff_amb_1light.psh", 0x100B, 12, true, {0, 1, 2, 3, 4, 5}, bumpPlain, P | B | kTilted, bumpC8, noExtra},
+        {"vs1_1_HDR_normal_paint_bumpmap2_light1.vsh", "ps2_0_HDR_normal_shadowmap_bump2_diff_amb_1light.psh", 0x100D, 12, true, {0, 3, 2, 1, 4, 5}, bumpHdr, H | S | B, noExtra, noExtra},
+        {"vs1_1_normal_paint_bumpmap2_light1.vsh", "ps2_0_normal_shadowmap_bump2_diff_amb_1light.psh", 0x100D, 12, true, {0, 3, 2, 1, 4, 5}, bumpPlain, S | B, noExtra, noExtra},
+        {"vs1_1_HDR_normal_paint_shadowmap_bumpmap2_light1.vsh", "ps2_0_HDR_normal_paint_shadowmap_bump2_diff_amb_1light.psh", 0x100F, 14, true, {0, 1, 3, 2, 4, 5}, bumpHdr, H | P | S | B | kTilted, bumpC8, noExtra},
+        {"vs1_1_normal_paint_shadowmap_bumpmap2_light1.vsh", "ps2_0_normal_paint_shadowmap_bump2_diff_amb_1light.psh", 0x100F, 14, true, {0, 1, 3, 2, 4, 5}, bumpPlain, P | S | B, bumpC8, noExtra},
+        {"vs1_2_HDR_normal_phong_reflection.vsh", "ps2_0_HDR_normal_phong_reflection.psh", 0x10001011, 8, false, {0, 2, 3, 4, 1, 5}, carHdr, H | E, {{18, {0, 1, 0.5f, 2}}}, noExtra},
+        {"vs1_2_normal_phong_reflection.vsh", "ps2_0_normal_phong_reflection.psh", 0x10001011, 8, false, {0, 2, 3, 4, 1, 5}, car, E, {{18, {0, 1, 0.5f, 2}}}, noExtra},
+        // Reflection passes and the car fill colour.
+        {"vs1_1_normal_reflection_light1.vsh", "ps2_0_normal_reflection_diff_amb_1light.psh", 0x1011, 8, false, {0, 2, 3, 4, 1, 5}, reflection, E, noExtra, noExtra},
+        {"vs1_1_HDR_normal_reflection_light1.vsh", "ps2_0_HDR_normal_reflection_diff_amb_1light.psh", 0x1011, 8, false, {0, 2, 3, 4, 1, 5}, reflectionHdr, H | E, noExtra, noExtra},
+        {"vs1_1_normal_paint_reflection_light1.vsh", "ps2_0_normal_paint_reflection_diff_amb_1light.psh", 0x1013, 10, false, {0, 1, 3, 4, 2, 5}, reflection, P | E, noExtra, noExtra},
+        {"vs1_1_HDR_normal_paint_reflection_light1.vsh", "ps2_0_HDR_normal_paint_reflection_diff_amb_1light.psh", 0x1013, 10, false, {0, 1, 3, 4, 2, 5}, reflectionHdr, H | P | E, noExtra, noExtra},
+        {"vs1_1_normal_shadowmap_reflection_light1.vsh", "ps2_0_normal_shadowmap_reflection_diff_amb_1light.psh", 0x1015, 10, false, {0, 3, 4, 1, 2, 5}, reflection, S | E, noExtra, noExtra},
+        {"vs1_1_HDR_normal_shadowmap_reflection_light1.vsh", "ps2_0_HDR_normal_shadowmap_reflection_diff_amb_1light.psh", 0x1015, 10, false, {0, 3, 4, 1, 2, 5}, reflectionHdr, H | S | E, noExtra, noExtra},
+        {"vs1_1_normal_bumpmap2_reflection_light1.vsh", "ps2_0_normal_bump2_reflection_1light.psh", 0x1019, 10, true, {0, 3, 1, 4, 2, 5}, bumpReflection, B | E | kTilted, noExtra, noExtra},
+        {"vs1_1_HDR_normal_bumpmap2_reflection_light1.vsh", "ps2_0_HDR_normal_bump2_reflection_1light.psh", 0x1019, 10, true, {0, 3, 1, 4, 2, 5}, bumpReflectionHdr, H | B | E, noExtra, noExtra},
+        {"vs1_1_normal_paint_bumpmap2_reflection_light1.vsh", "ps2_0_normal_paint_bump2_reflection_1light.psh", 0x101B, 12, true, {0, 1, 2, 4, 3, 5}, bumpReflection, P | B | E, noExtra, noExtra},
+        {"vs1_1_HDR_normal_paint_bumpmap2_reflection_light1.vsh", "ps2_0_HDR_normal_paint_bump2_reflection_1light.psh", 0x101B, 12, true, {0, 1, 2, 4, 3, 5}, bumpReflectionHdr, H | P | B | E, noExtra, noExtra},
+        {"vs1_1_normal_shadowmap_bumpmap2_reflection_light1.vsh", "ps2_0_normal_shadowmap_bump2_reflection_1light.psh", 0x101D, 12, true, {0, 4, 2, 1, 3, 5}, bumpReflection, S | B | E, noExtra, noExtra},
+        {"vs1_1_HDR_normal_shadowmap_bumpmap2_reflection_light1.vsh", "ps2_0_HDR_normal_shadowmap_bump2_reflection_1light.psh", 0x101D, 12, true, {0, 4, 2, 1, 3, 5}, bumpReflectionHdr, H | S | B | E, noExtra, noExtra},
+        {"vs1_1_normal_paint_shadowmap_bumpmap2_reflection_light1.vsh", "ps2_0_normal_paint_shadowmap_bump2_reflection_1light.psh", 0x101F, 14, true, {0, 1, 3, 2, 4, 5}, bumpReflection, P | S | B | E, noExtra, noExtra},
+        {"vs1_1_HDR_normal_paint_shadowmap_bumpmap2_reflection_light1.vsh", "ps2_0_HDR_normal_paint_shadowmap_bump2_reflection_1light.psh", 0x101F, 14, true, {0, 1, 3, 2, 4, 5}, bumpReflectionHdr, H | P | S | B | E | kTilted, noExtra, noExtra},
+        {"vs1_1_normal_paint_shadowmap_reflection_light1.vsh", "ps2_0_normal_paint_shadowmap_reflection_1light.psh", 0x1017, 12, false, {0, 1, 4, 2, 3, 5}, reflection, P | S | E, noExtra, noExtra},
+        {"vs1_1_HDR_normal_paint_shadowmap_reflection_light1.vsh", "ps2_0_HDR_normal_paint_shadowmap_reflection_1light.psh", 0x1017, 12, false, {0, 1, 4, 2, 3, 5}, reflectionHdr, H | P | S | E, noExtra, noExtra},
+        {"vs1_1_normal_phong.vsh", "ps1_1_normal_phong_colored.psh", 0x20001001, 8, false, {0, 1, 4, 2, 3, 5}, fill, kFill, {{9, {0, 1, 0.5f, 0}}}, fillPixel},
+        // Water, sky and sun.
+        {"vs1_1_water.vsh", "ps1_1_water.psh", 0x21001, 8, true, {1, 4, 0, 2, 3, 5}, water11, kWater11, water11Vertex, water11Pixel},
+        {"vs2_0_water_cubemap_ref.vsh", "ps2_0_water_cubemap_ref.psh", 0x21001, 8, true, {3, 4, 0, 5, 1, 2}, water, kWaterCube, waterCubeVertex, noExtra},
+        {"vs2_0_HDR_water_cubemap_ref.vsh", "ps2_0_HDR_water_cubemap_ref.psh", 0x21001, 8, true, {3, 4, 0, 5, 1, 2}, waterHdr, H | kWaterCube, waterCubeVertex, noExtra},
+        {"vs2_0_water.vsh", "ps2_0_water.psh", 0x21001, 8, true, {3, 4, 0, 5, 1, 2}, water, kWater2D, water2DVertex, noExtra},
+        {"vs2_0_HDR_water.vsh", "ps2_0_HDR_water.psh", 0x21001, 8, true, {3, 4, 0, 5, 1, 2}, waterHdr, H | kWater2D, water2DVertex, noExtra},
+        {"vs1_1_HDR_skybox.vsh", "ps2_0_HDR_skybox.psh", 0x1001, 8, false, {0, 1, 3, 2, 4, 5}, sky, H | kFalloff, {{12, {1, 0, 0, 0}}}, noExtra},
+        {"vs1_1_sun.vsh", "ps2_0_sun.psh", 0x1001, 8, false, {0, 1, 3, 2, 4, 5}, none, kSunDisc, sunVertex, sunPixel},
+    };
+    return rows;
+}
+
+}  // namespace lit
+
+TEST_F(DriverShaderFilesTest, LitShaderPaths) {
+    using namespace lit;
+    const std::vector<Row>& rows = Rows();
+
+    CTexture* cube = Cube(kFaces);
+    CTexture* main = Uniform(kMain);
+    CTexture* mainHalf = Uniform(kMainHalf);
+    CTexture* paint = Uniform(kPaint);
+    CTexture* shadow = Uniform(kShadow);
+    CTexture* flat = Uniform(kFlatBump);
+    CTexture* tilted = Uniform(kTiltedBump);
+    CTexture* reflected = Uniform(kReflectionTexture);
+    CTexture* refracted = Uniform(kRefractionTexture);
+    std::set<std::string> covered;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.vs) + " / " + row.ps);
+        covered.insert(row.vs);
+        covered.insert(row.ps);
+        // The quad: corners (-1, -1) to (1, 1) at depth 0.5, every coordinate
+        // set spanning 0..1, normal (0, 0, -1), tangent +x.
+        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+        std::vector<float> vertices;
+        std::vector<float> tangents;
+        for (const auto& corner : corners) {
+            const float head[6] = {corner[0], corner[1], 0.5f, 0, 0, -1};
+            vertices.insert(vertices.end(), head, head + 6);
+            for (int k = 6; k < row.floats; k += 2) {
+                vertices.push_back(0.5f * corner[0] + 0.5f);
+                vertices.push_back(0.5f - 0.5f * corner[1]);
+            }
+            tangents.insert(tangents.end(), {1, 0, 0});
+        }
+        std::uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+        SRenderSet set{};
+        void* data = vertices.data();
+        if (row.floats == 8) set.m_vertices32 = static_cast<SRenderVertex32*>(data);
+        if (row.floats == 10) set.m_vertices40 = static_cast<SRenderVertex40*>(data);
+        if (row.floats == 12) set.m_vertices48 = static_cast<SRenderVertex48*>(data);
+        if (row.floats == 14) set.m_vertices56 = static_cast<SRenderVertex56*>(data);
+        if (row.tangent) set.m_tangents = tangents.data();
+        set.m_vertexCount = 4;
+        set.m_indices = indices;
+        set.m_indexCount = 6;
+        set.m_materialKindCode = row.kind;
+        std::vector<unsigned char> record(static_cast<std::size_t>(table->GetMeshVIBRecordSize()));
+        set.m_driverRecord = reinterpret_cast<DriverVIB*>(record.data());
+        ASSERT_EQ(table->CreateMeshVIB(&set), 1);
+
+        ASSERT_EQ(Begin(&window), 1);
+        table->Clear(0, 0, 0, 255, 1, 1, 0);
+        table->ResetTextureCache();
+        ASSERT_EQ(table->SetVertexShader(Shader(row.vs)), 1);
+        ASSERT_EQ(table->SetPixelShader(Shader(row.ps)), 1);
+        auto vs = [this](int reg, V4 v) {
+            if (reg >= 0) table->SetVertexShaderConstant(reg, v.data(), 1);
+        };
+        auto ps = [this](int reg, V4 v) {
+            if (reg >= 0) table->SetPixelShaderConstant(reg, v.data(), 1);
+        };
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        table->SetVertexShaderConstant(0, identity, 4);
+        const Registers& r = row.r;
+        if (r.lightBlock >= 0) {
+            vs(r.lightBlock, {static_cast<float>(kEye.x), static_cast<float>(kEye.y), static_cast<float>(kEye.z), 1});
+            vs(r.lightBlock + 1, {static_cast<float>(kLight.x), static_cast<float>(kLight.y),
+                                  static_cast<float>(kLight.z), 1});
+            vs(r.lightBlock + 2, {kAtten[0], kAtten[1], kAtten[2], 0});
+            vs(r.lightBlock + 3, {kRange, 0, 0, 0});
+        }
+        if (r.world >= 0) table->SetVertexShaderConstant(r.world, identity, 4);
+        vs(r.vertexPower, {kPower, kPower, kPower, kPower});
+        vs(r.fresnel, {kFresnel[0], kFresnel[1], 0, 0});
+        ps(r.ambient, {kAmbient[0], kAmbient[1], kAmbient[2], 1});
+        ps(r.diffuse, {kDiffuse[0], kDiffuse[1], kDiffuse[2], 1});
+        ps(r.specular, {kSpecular[0], kSpecular[1], kSpecular[2], 0});
+        ps(r.pixelPower, {kPower, kPower, kPower, kPower});
+        ps(r.reflection, {kReflection, kReflection, kReflection, kReflection});
+        ps(r.sun, {kSun, kSun, kSun, 1});
+        ps(r.falloff, {1.5f, 1.5f, 1.5f, 1.5f});
+        for (const auto& [reg, v] : row.vertexExtra) vs(reg, v);
+        for (const auto& [reg, v] : row.pixelExtra) ps(reg, v);
+        CTexture* bump = (row.flags & kTilted) ? tilted : flat;
+        CTexture* environment = (row.flags & kWater2D) ? reflected : cube;
+        EXPECT_EQ(table->DrawVIBByMaterialKindShader(&set, row.kind, (row.flags & kFill) ? mainHalf : main, paint,
+                                                     bump, shadow, environment,
+                                                     (row.flags & kWater2D) ? refracted : nullptr, row.stages[0],
+                                                     row.stages[1], row.stages[2], row.stages[3], row.stages[4],
+                                                     row.stages[5]),
+                  2);
+        EndAndPresent();
+        table->ReleaseMeshVIB(&set);
+        for (const auto& [x, y] : {std::pair{48, 32}, std::pair{20, 12}, std::pair{80, 50}}) {
+            const std::uint32_t pixel = window.Pixel(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const double expected = std::min(std::max(Expected(row, c), 0.0), 1.0) * 255;
+                EXPECT_NEAR(static_cast<int>(pixel >> (16 - 8 * c) & 0xFF), expected, 3)
+                    << x << "," << y << " channel " << c;
+            }
+        }
+    }
+    // Every shader file of these passes has a row.
+    for (const auto* names : {&kVertexShaders, &kPixelShaders})
+        for (const std::string& name : *names)
+            if (name.find("_shadow_") == std::string::npos) EXPECT_EQ(covered.count(name), 1u) << name;
+}
+
+
+// The shipped files of the lit paths without a device: each assembles,
+// declares exactly the inputs of its layout code and reads only constant
+// registers and samplers that every pass using it sets (or that it defines).
+TEST(DriverShaderFolder, LitFilesReadOnlyWhatTheirPassesSet) {
+    using namespace lit;
+    // Per file: the registers and samplers every row using it sets.
+    struct Allowed {
+        std::set<int> constants, samplers;
+        bool first = true;
+    };
+    std::map<std::string, Allowed> allowed;
+    auto meet = [&](const std::string& name, const std::set<int>& constants, const std::set<int>& samplers) {
+        Allowed& a = allowed[name];
+        if (a.first) {
+            a.constants = constants;
+            a.samplers = samplers;
+            a.first = false;
+            return;
+        }
+        std::set<int> c, s;
+        std::set_intersection(a.constants.begin(), a.constants.end(), constants.begin(), constants.end(),
+                              std::inserter(c, c.end()));
+        std::set_intersection(a.samplers.begin(), a.samplers.end(), samplers.begin(), samplers.end(),
+                              std::inserter(s, s.end()));
+        a.constants = c;
+        a.samplers = s;
+    };
+    for (const Row& row : Rows()) {
+        const Registers& r = row.r;
+        std::set<int> vertex = {0, 1, 2, 3}, pixel;
+        auto block = [](std::set<int>& set, int first, int count) {
+            if (first >= 0)
+                for (int i = 0; i < count; ++i) set.insert(first + i);
+        };
+        block(vertex, r.lightBlock, 4);
+        block(vertex, r.vertexPower, 1);
+        block(vertex, r.fresnel, 1);
+        block(vertex, r.world, 4);
+        block(vertex, r.worldView, 4);
+        for (const auto& extra : row.vertexExtra) vertex.insert(extra.first);
+        for (int reg : {r.ambient, r.diffuse, r.specular, r.pixelPower, r.reflection, r.sun, r.falloff})
+            block(pixel, reg, 1);
+        for (const auto& extra : row.pixelExtra) pixel.insert(extra.first);
+        // The stages of the textures the kind binds: draw textures 0 to 3,
+        // environment, second environment.
+        bool bound[6] = {};
+        if (row.kind == 0x21001) {
+            bound[2] = bound[4] = bound[5] = true;
+        } else {
+            bound[0] = (row.kind & 0x1) != 0;
+            bound[1] = (row.kind & 0x2) != 0;
+            bound[2] = (row.kind & 0x8) != 0;
+            bound[3] = (row.kind & 0x4) != 0;
+            bound[4] = (row.kind & 0x10) != 0;
+        }
+        std::set<int> samplers;
+        for (int i = 0; i < 6; ++i)
+            if (bound[i]) samplers.insert(row.stages[i]);
+        meet(row.vs, vertex, {});
+        meet(row.ps, pixel, samplers);
+    }
+    // Layout code: normal element, coordinate sets, tangent after them.
+    const std::map<int, std::tuple<bool, int, bool>> layouts = {
+        {6, {true, 2, true}},  {8, {true, 2, true}},  {9, {true, 3, true}},   {10, {true, 4, true}},
+        {11, {true, 1, true}}, {12, {true, 2, false}}, {13, {true, 3, false}}, {14, {true, 1, false}},
+        {15, {true, 1, false}},
+    };
+    for (const auto& [name, a] : allowed) {
+        SCOPED_TRACE(name);
+        const bool vertex = name.compare(name.size() - 4, 4, ".vsh") == 0;
+        const std::string path = kFolder + (vertex ? "/vs/" : "/ps/") + name;
+        std::vector<std::uint32_t> tokens;
+        std::string errors;
+        ASSERT_TRUE(shaderasm::AssembleFile(path.c_str(), {}, tokens, errors)) << errors;
+        shaderglsl::ParsedShader parsed;
+        ASSERT_TRUE(shaderglsl::ParseTokens(tokens.data(), tokens.size(), parsed, errors)) << errors;
+        std::string glsl;
+        if (vertex) {
+            const auto layout = layouts.find(CWorld::VertexLayoutCodeOf(name.c_str()));
+            ASSERT_NE(layout, layouts.end());
+            const auto [normal, coordinates, tangent] = layout->second;
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{D3DDECLUSAGE_POSITION, 0}};
+            if (normal) expected.push_back({D3DDECLUSAGE_NORMAL, 0});
+            for (int i = 0; i < coordinates + (tangent ? 1 : 0); ++i)
+                expected.push_back({D3DDECLUSAGE_TEXCOORD, static_cast<std::uint32_t>(i)});
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> declared;
+            for (const auto& input : parsed.inputs) declared.push_back({input.usage, input.usageIndex});
+            EXPECT_EQ(declared, expected);
+            ASSERT_TRUE(shaderglsl::TranslateVertexShader(parsed, glsl, errors)) << errors;
+        } else {
+            ASSERT_TRUE(shaderglsl::TranslatePixelShader(parsed, 0, glsl, errors)) << errors;
+            for (int s = 0; s < shaderglsl::kMaxSamplers; ++s)
+                if ((parsed.usedSamplers >> s & 1) != 0) EXPECT_EQ(a.samplers.count(s), 1u) << "sampler " << s;
+        }
+        const std::regex constant(vertex ? R"(wj_vc\[(\d+)\])" : R"(wj_pc\[(\d+)\])");
+        for (auto it = std::sregex_iterator(glsl.begin(), glsl.end(), constant); it != std::sregex_iterator(); ++it)
+            EXPECT_EQ(a.constants.count(std::stoi((*it)[1])), 1u) << "c" << (*it)[1] << " is read";
     }
 }
 

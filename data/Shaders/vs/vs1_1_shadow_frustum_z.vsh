@@ -3,7 +3,8 @@
 // layer-0 texture coordinates (not used).
 // Reads c0-c3: light view x light projection, one column a register. c4
 // (0.3, 0, 0, 0), which the pass also sets, is not read.
-// Writes the clip position and the light depth z / w in every component of oT0.
+// Writes the clip position and the light depth z / w in every component of
+// oT0.
 vs_1_1
 dcl_position v0
 dcl_texcoord0 v1

@@ -1,0 +1,27 @@
+// Bump-map reflection pass: light and eye in tangent space, the reflected
+// eye ray and the Fresnel term of the vertex normal.
+// Layout code 9: v0 position, v1 normal, v2 main texture coordinates, v3
+// shadow map coordinates, v4 bump map coordinates, v5 the tangent (stream 1).
+// Lights in the object's own coordinates (the pass hands no world matrix).
+// Reads c0-c3: world x view x projection, one column a register; c8 eye, c9
+// light position, c10 attenuation, c11 range, c12 Fresnel (power, part).
+// Set by the pass but not read: c4-c7 world x view, c13 (0, 1, 0, 0).
+// Writes oT0-oT2 the coordinates, oT4 (and oT5-oT7) as light_vertex.inc says.
+vs_1_1
+dcl_position v0
+dcl_normal v1
+dcl_texcoord0 v2
+dcl_texcoord1 v3
+dcl_texcoord2 v4
+dcl_texcoord3 v5
+#define EYE c8
+#define LIGHT c9
+#define ATTEN c10
+#define RANGE c11
+#define FRESNEL c12
+#define TANGENT v5
+m4x4 oPos, v0, c0
+mov oT0, v2
+mov oT1, v3
+mov oT2, v4
+#include "light_vertex.inc"

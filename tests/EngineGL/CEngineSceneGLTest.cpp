@@ -1,0 +1,304 @@
+// The perspective scene of a small world drawn through the built driver on
+// the Direct3D stand-in: a sky box of six flat faces, a textured ground and a
+// box, lit by a known light; probe pixels against the colours computed here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <memory>
+#include <vector>
+
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/SWorldLight.h"
+#include "WJEngine2/World/SWorldMaterial.h"
+#include "tests/support/DriverFixture.h"
+#include "tests/support/WorldFixtures.h"
+
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+
+class CEngineSceneGL : public wjtest::DriverTest {
+protected:
+    void SetUp() override {
+        wjtest::DriverTest::SetUp();
+        ASSERT_EQ(MakeView(&window, 1), 0);
+        // Resources are made on the view of the last scene.
+        ASSERT_EQ(Begin(&window), 1);
+        table->EndScene();
+        engine.driverTable = table;
+        engine.world = new CWorld;
+        engine.world->driver = table;
+    }
+    void TearDown() override {
+        for (int i = 0; i < engine.world->GetWJObjectNum(); ++i) engine.world->GetWJObject(i)->ReleaseRenderSet();
+        for (auto& slot : engine.world->skyBoxSlots) slot.texture = nullptr;
+        engine.world->ReleaseSystemTextures();
+        delete engine.world;
+        engine.world = nullptr;
+        for (auto& texture : textures) table->ReleaseTexture(texture.get());
+        wjtest::DriverTest::TearDown();
+    }
+    // A 4 x 4 texture of one colour 0xAARRGGBB, created in the driver.
+    CTexture* Flat(std::uint32_t argb) {
+        textures.push_back(std::make_unique<CTexture>());
+        CTexture* texture = textures.back().get();
+        texture->m_width = texture->m_height = 4;
+        texture->m_bitsPerPixel = 32;
+        std::uint8_t* pixels = texture->AllocatePixels(64);
+        for (int i = 0; i < 16; ++i)
+            for (int k = 0; k < 4; ++k) pixels[4 * i + k] = static_cast<std::uint8_t>(argb >> (8 * k));
+        EXPECT_EQ(table->CreateTexture(texture, 1), 1);
+        return texture;
+    }
+    // An object of quads (corners counter-clockwise seen from outside), kind
+    // 0x1001 with the texture on layer 0, its render sets in the driver.
+    CWJObject* Quads(const std::vector<PolygonCorners>& quads, CTexture* texture, std::uint8_t type) {
+        CWJObject* object = AddGridObject(*engine.world, quads, type);
+        CPolygonsGrid* grid = MainGrid(object);
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            CPolygon* polygon = grid->GetPolygon(i);
+            polygon->SetTexture(0, texture);
+            polygon->m_impositionModes[0] = 1;
+            polygon->m_shading = CPolygon::kShadingLambert;
+            for (int c = 0; c < 4; ++c)
+                polygon->SetTextureVertexUV(c == 1 || c == 2 ? 1.0f : 0.0f, c >= 2 ? 1.0f : 0.0f, 0,
+                                            static_cast<std::uint8_t>(c));
+        }
+        grid->DefineGridTextures();
+        object->m_objectMatrix.SetIdentity();
+        // The box the visibility test reads.
+        object->m_boxMin.Set(1e9f, 1e9f, 1e9f);
+        object->m_boxMax.Set(-1e9f, -1e9f, -1e9f);
+        for (const PolygonCorners& quad : quads) {
+            for (const CSpaceVertex& p : quad) {
+                object->m_boxMin.Set(std::min(object->m_boxMin.x, p.x), std::min(object->m_boxMin.y, p.y),
+                                     std::min(object->m_boxMin.z, p.z));
+                object->m_boxMax.Set(std::max(object->m_boxMax.x, p.x), std::max(object->m_boxMax.y, p.y),
+                                     std::max(object->m_boxMax.z, p.z));
+            }
+        }
+        object->m_centre.Set(0.5f * (object->m_boxMin.x + object->m_boxMax.x),
+                             0.5f * (object->m_boxMin.y + object->m_boxMax.y),
+                             0.5f * (object->m_boxMin.z + object->m_boxMax.z));
+        object->m_boundingRadius = object->m_centre.Distance(object->m_boxMax);
+        object->m_driver = table;
+        object->PrepeareRenderSet();
+        object->m_frameVisible = 1;
+        object->m_levelOfDetail = -1;
+        engine.world->CalcWJObjectNum();
+        return object;
+    }
+
+    CEngine engine;
+    std::vector<std::unique_ptr<CTexture>> textures;
+};
+
+TEST_F(CEngineSceneGL, SkyGroundAndBoxOfASmallWorld) {
+    CWorld& world = *engine.world;
+    const std::uint32_t faces[6] = {0xFF3060C0, 0xFF202020, 0xFF40A040, 0xFFA04040, 0xFF4080F0, 0xFFF0C040};
+    for (int i = 0; i < 6; ++i) world.skyBoxSlots[i].texture = Flat(faces[i]);
+    // Ground: y = 0, normal up; box face: z = 20, facing the camera.
+    std::vector<PolygonCorners> ground = {{WorldPoint(-50, 0, -50), WorldPoint(-50, 0, 50), WorldPoint(50, 0, 50),
+                                           WorldPoint(50, 0, -50)}};
+    std::vector<PolygonCorners> box = {{WorldPoint(-5, 0, 20), WorldPoint(-5, 10, 20), WorldPoint(5, 10, 20),
+                                        WorldPoint(5, 0, 20)}};
+    Quads(ground, Flat(0xFF80C080), CWJObject::kLandscape);
+    Quads(box, Flat(0xFFC08040), CWJObject::kInserted);
+
+    // The light: white, no ambient, far above and behind the camera; the
+    // sky's material shows its faces as they are, the objects' (material 0)
+    // is diffuse only.
+    world.worldLight.Type = SWorldLight::kPoint;
+    for (float& c : world.worldLight.Ambient) c = 0.0f;
+    for (float& c : world.worldLight.Specular) c = 0.0f;
+    world.worldLight.Position[0] = 0.0f;
+    world.worldLight.Position[1] = 1000.0f;
+    world.worldLight.Position[2] = -1000.0f;
+    world.materials[150] = SWorldMaterial{};
+    SetRGBA(world.materials[150].Emissive, 1, 1, 1, 1);
+    world.materials[0] = SWorldMaterial{};
+    SetRGBA(world.materials[0].Diffuse, 0.8f, 0.8f, 0.8f, 1);
+
+    CCamera camera;
+    camera.SetViewType(CCamera::kPerspective);
+    camera.SetViewportWidth(kWidth);
+    camera.SetViewportHeight(kHeight);
+    camera.redrawAlways = 1;
+    camera.position.Set(0.0f, 5.0f, 0.0f);
+    camera.farDistance = 1000.0f;
+    CVector3 direction(0.0f, -0.2f, 1.0f);
+    CVector3 side(1.0f, 0.0f, 0.0f);
+    camera.SetOrientation(&direction, &side);
+    engine.currentCamera = &camera;
+    CEngine::dispatchCounter = 0;  // visibility is updated on the first dispatch
+    ASSERT_EQ(Begin(&window), 1);
+    table->ClearDefault();
+    engine.SetupPerspectiveView();
+    engine.RenderPerspectiveScene();
+    EndAndPresent();
+    ASSERT_EQ(window.frameWidth, kWidth);
+    EXPECT_EQ(engine.objectsDrawn, 2);
+
+    // Probes: the sky faces show their textures (material 150 all emissive);
+    // ground and box give texture x diffuse x N.L, the diffuse 0.8 of
+    // material 0 with the world's lighting offset of -0.05 (ambient 0.0 -
+    // 0.15 clamps to 0).
+    auto lit = [&](std::uint32_t argb, int c, double ndl) { return ((argb >> (16 - 8 * c)) & 0xFF) * 0.75 * ndl; };
+    auto ndlAt = [&](double x, double y, double z, double nx, double ny, double nz) {
+        const double lx = 0 - x, ly = 1000 - y, lz = -1000 - z;
+        return (lx * nx + ly * ny + lz * nz) / std::sqrt(lx * lx + ly * ly + lz * lz);
+    };
+    struct Probe {
+        const char* what;
+        int x, y;
+        std::function<double(int)> expected;
+    };
+    const Probe probes[] = {
+        {"sky, front", 48, 4, [&](int c) { return (faces[4] >> (16 - 8 * c)) & 0xFF; }},
+        {"sky, left", 2, 4, [&](int c) { return (faces[2] >> (16 - 8 * c)) & 0xFF; }},
+        {"sky, right", 93, 4, [&](int c) { return (faces[3] >> (16 - 8 * c)) & 0xFF; }},
+        {"box", 48, 24, [&](int c) { return lit(0xFFC08040, c, ndlAt(0, 5, 20, 0, 0, -1)); }},
+        {"ground", 48, 56, [&](int c) { return lit(0xFF80C080, c, ndlAt(0, 0, 12, 0, 1, 0)); }},
+    };
+    for (const Probe& probe : probes) {
+        const std::uint32_t pixel = window.Pixel(probe.x, probe.y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(static_cast<int>(pixel >> (16 - 8 * c) & 0xFF), probe.expected(c), 3) << probe.what << " " << c;
+    }
+
+    // The whole frame against the golden image, within a few levels.
+    const std::string golden = std::string(WJ_GOLDEN_FOLDER) + "/SmallWorldScene.ppm";
+    std::vector<std::uint8_t> image;
+    if (std::FILE* file = std::fopen(golden.c_str(), "rb")) {
+        int w = 0, h = 0, depth = 0;
+        if (std::fscanf(file, "P6 %d %d %d", &w, &h, &depth) == 3 && w == kWidth && h == kHeight) {
+            std::fgetc(file);
+            image.resize(static_cast<std::size_t>(w) * h * 3);
+            if (std::fread(image.data(), 1, image.size(), file) != image.size()) image.clear();
+        }
+        std::fclose(file);
+    }
+    int differing = 0;
+    for (int y = 0; y < kHeight && !image.empty(); ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint32_t pixel = window.Pixel(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const int want = image[3 * (static_cast<std::size_t>(y) * kWidth + x) + c];
+                if (std::abs(static_cast<int>(pixel >> (16 - 8 * c) & 0xFF) - want) > 3) ++differing;
+            }
+        }
+    }
+    if (image.empty() || differing != 0) {
+        // Written for inspection (and, once checked by eye, as the new golden).
+        const std::string got = testing::TempDir() + "SmallWorldScene.ppm";
+        if (std::FILE* file = std::fopen(got.c_str(), "wb")) {
+            std::fprintf(file, "P6 %d %d 255\n", kWidth, kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    for (int c = 0; c < 3; ++c) std::fputc(static_cast<int>(window.Pixel(x, y) >> (16 - 8 * c) & 0xFF), file);
+            std::fclose(file);
+        }
+        ADD_FAILURE() << "the frame differs from " << golden << " in " << differing << " channels; see " << got;
+    }
+}
+
+
+// The reflection texture: an object above the sea level and one below, both
+// reflecting; the texture shows the upper one mirrored in the water plane and
+// nothing of the lower one.
+TEST_F(CEngineSceneGL, ReflectionTextureShowsTheMirroredUpperObjectOnly) {
+    CWorld& world = *engine.world;
+    world.seaLevel = 0.0f;
+    world.worldLight.Position[1] = 1000.0f;
+    world.worldLight.Position[2] = -1000.0f;
+    world.materials[0] = SWorldMaterial{};
+    SetRGBA(world.materials[0].Emissive, 1, 1, 1, 1);
+    const std::uint32_t upper = 0xFFE04040, lower = 0xFF40E040;
+    CWJObject* above = Quads({{WorldPoint(-8, 2, 20), WorldPoint(-8, 6, 20), WorldPoint(-2, 6, 20),
+                               WorldPoint(-2, 2, 20)}},
+                             Flat(upper), CWJObject::kInserted);
+    CWJObject* below = Quads({{WorldPoint(2, -6, 20), WorldPoint(2, -2, 20), WorldPoint(8, -2, 20),
+                               WorldPoint(8, -6, 20)}},
+                             Flat(lower), CWJObject::kInserted);
+    above->m_objectFlags |= 0x10;  // "Reflection"
+    below->m_objectFlags |= 0x10;
+    world.CreateSystemTextures();
+    ASSERT_NE(world.reflectionTexture, nullptr);
+
+    CCamera camera;
+    camera.SetViewType(CCamera::kPerspective);
+    camera.SetViewportWidth(kWidth);
+    camera.SetViewportHeight(kHeight);
+    camera.position.Set(0.0f, 1.0f, 0.0f);
+    camera.farDistance = 1000.0f;
+    engine.currentCamera = &camera;
+    CEngine::dispatchCounter = 0;
+    ASSERT_EQ(Begin(&window), 1);
+    table->ClearDefault();
+    engine.SetupPerspectiveView();
+    engine.RenderReflectionTexture();
+    EndAndPresent();
+    CTexture& texture = *world.reflectionTexture;
+    ASSERT_EQ(table->ReadBackRenderTarget(&texture), 1);
+
+    // Where the camera sees a world point in the texture (column, row).
+    auto texel = [&](double x, double y, double z) {
+        const double p[4] = {x, y, z, 1};
+        double v[4] = {}, c[4] = {};
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) v[j] += p[i] * camera.view.m[4 * i + j];
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) c[j] += v[i] * camera.projection.m[4 * i + j];
+        return std::pair<int, int>{static_cast<int>((c[0] / c[3] + 1) * 0.5 * texture.m_width),
+                                   static_cast<int>((1 - c[1] / c[3]) * 0.5 * texture.m_height)};
+    };
+    auto colour = [&](int u, int w) {
+        const std::uint8_t* bgra = texture.m_pixels + 4 * (static_cast<std::size_t>(w) * texture.m_width + u);
+        return static_cast<std::uint32_t>(bgra[2] << 16 | bgra[1] << 8 | bgra[0]);
+    };
+    auto near = [](std::uint32_t rgb, std::uint32_t argb) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>(rgb >> shift & 0xFF) - static_cast<int>(argb >> shift & 0xFF)) > 3) return false;
+        return true;
+    };
+    // The texels of each colour.
+    int upperTexels = 0, lowerTexels = 0, rowsFromCentre = 0;
+    for (std::uint32_t w = 0; w < texture.m_height; ++w) {
+        for (std::uint32_t u = 0; u < texture.m_width; ++u) {
+            const std::uint32_t rgb = colour(static_cast<int>(u), static_cast<int>(w));
+            if (near(rgb, upper)) {
+                ++upperTexels;
+                rowsFromCentre = std::max(rowsFromCentre, std::abs(static_cast<int>(w) - static_cast<int>(texture.m_height / 2)));
+            }
+            if (near(rgb, lower)) ++lowerTexels;
+        }
+    }
+    EXPECT_GT(upperTexels, 0) << "the upper object is reflected";
+    EXPECT_EQ(lowerTexels, 0) << "the lower object is cut away by the water plane";
+    // The reflection lies as far from the horizon as the mirror image of the
+    // upper object (its far edge y = -6), not as the object itself (y = 6 is
+    // nearer the horizon seen from y = 1). Rows are compared by their distance
+    // from the centre: the stand-in stores a projected picture in a render
+    // target bottom row first (see the report of this change).
+    const int mirroredEdge = std::abs(texel(-5, -6, 20).second - static_cast<int>(texture.m_height / 2));
+    const int inPlaceEdge = std::abs(texel(-5, 6, 20).second - static_cast<int>(texture.m_height / 2));
+    EXPECT_NEAR(rowsFromCentre, mirroredEdge, 2);
+    EXPECT_GT(std::abs(rowsFromCentre - inPlaceEdge), 10);
+}
+
+}  // namespace
