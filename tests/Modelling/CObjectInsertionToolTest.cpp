@@ -694,3 +694,37 @@ TEST(CObjectInsertionToolJoins, ManualDestinationNeedsTwoSetsOnThePreviousObject
         EXPECT_EQ(next->GetJointVertex(0, 0)->y, 3.0f) << row.name;
     }
 }
+
+TEST(CObjectInsertionToolJoins, AutoJoinBodiesFacingTrianglesAndTooFewJoints) {
+    ToolFixture f;
+    f.tool.InsertWJObject(f.WriteObjectFile("tree.wjo").c_str());
+    CWJObject* library = f.tool.FindLibraryObject(f.Entry(0).key);
+    CWorld scratch;
+    CWJObject* previous = scratch.CreateNewWJObject();
+    library->DuplicateWJObject(previous);
+    // Turned over: its joint triangle faces the other way.
+    previous->Rotate(CVector3(1.0f, 0.0f, 0.0f), 180.0f, CSpaceVertex());
+    previous->Move(CVector3(4.0f, 2.0f, -1.0f));
+    for (float yRotation : {0.0f, 40.0f}) {
+        CWJObject* next = scratch.CreateNewWJObject();
+        library->DuplicateWJObject(next);
+        SInsertionPlacement placement{};
+        placement.yRotation = yRotation;
+        f.tool.AutoJoinBodies(placement, previous, next, 0, 0);
+        for (int joint = 0; joint < 3; ++joint) {
+            const CSpaceVertex* a = previous->GetJointVertex(0, joint);
+            const CSpaceVertex* b = next->GetJointVertex(0, joint);
+            EXPECT_NEAR(a->x, b->x, 1e-4f) << yRotation << ", " << joint;
+            EXPECT_NEAR(a->y, b->y, 1e-4f) << yRotation << ", " << joint;
+            EXPECT_NEAR(a->z, b->z, 1e-4f) << yRotation << ", " << joint;
+        }
+    }
+
+    CWJObject* next = scratch.CreateNewWJObject();
+    library->DuplicateWJObject(next);
+    next->GetJoinVertexSet(0)->GetEntry(0)->SetVertexIndex(-1, 2);
+    const CSpaceVertex before = *next->GetPatch(0)->GetPolygonsGrid()->GetVertex(0);
+    f.tool.AutoJoinBodies(SInsertionPlacement{}, previous, next, 0, 0);
+    EXPECT_EQ(next->GetPatch(0)->GetPolygonsGrid()->GetVertex(0)->x, before.x);
+    EXPECT_EQ(next->GetPatch(0)->GetPolygonsGrid()->GetVertex(0)->y, before.y);
+}
