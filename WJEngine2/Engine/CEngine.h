@@ -46,6 +46,7 @@ class CMeshBuilder;
 class CMountain;
 class CNoiseTool;
 class CObjectInsertionTool;
+struct SInsertionPlacement;
 class CPanelTool;
 class CPatch;
 class CPlaneTool;
@@ -428,6 +429,8 @@ public:
 
     // The preview of the objects the insertion tool has prepared.
     void DrawInsertionPreview();
+    // One prepared placement; null or an empty placement draws nothing.
+    void DrawInsertedObjectPreview(const SInsertionPlacement* record);
 
     // ---- Water contour (CEngineWaterContour.cpp) ----------------------------
 
