@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,11 +11,19 @@
 #include "WJEngine2/Curves/CPreWorldSpline.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Modelling/CHillsTool.h"
+#include "WJEngine2/Modelling/CNoiseTool.h"
+#include "WJEngine2/Modelling/CObjectInsertionTool.h"
+#include "WJEngine2/Modelling/CSplineHeightTool.h"
 #include "WJEngine2/Modelling/CWaterTool.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
+#include "WJEngine2/Tools/CSelectionBrushTool.h"
+#include "WJEngine2/Tools/CShadowingBrushTool.h"
+#include "WJEngine2/Tools/CTexCoordGeneratorTool.h"
+#include "WJEngine2/Tools/CTextureMaterialTool.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Engine/EngineWorldSupport.h"
@@ -165,6 +175,143 @@ TEST(CEngineEditModes, ToolOverlaysDrawTheWaterContourWhateverTheCursor) {
     engine.currentCamera = &perspective;
     engine.DrawToolOverlays3D();
     EXPECT_EQ(fake.CallsOf(&DriverTable::DrawPoint3DCurrentColour).size(), 1u);
+}
+
+namespace {
+
+// The driver calls as text: slot names with their numbers, pointers left out.
+std::string Trace(const FakeDriver& fake) {
+    std::ostringstream out;
+    for (const FakeDriverCall& call : fake.Calls()) {
+        out << call.name << '(';
+        for (const FakeDriverArg& arg : call.args) {
+            if (arg.kind == FakeDriverArg::Kind::Integer) out << arg.integer << ' ';
+            if (arg.kind == FakeDriverArg::Kind::Real) out << arg.real << ' ';
+        }
+        for (double v : call.values) out << v << ' ';
+        out << ")\n";
+    }
+    return out.str();
+}
+
+using Member = void (CEngine::*)();
+
+struct Overlay {
+    const char* name;
+    std::uint8_t CEngine::*cursor;
+    Member draw;
+};
+
+}  // namespace
+
+// Each tool's cursor byte draws its own overlay and no other. The brushes are
+// told apart by what they draw on a world of two spline patches, only the
+// first of them a monopolistic member: the height and flatness brushes mark
+// the member's grid vertices (flatness without the heading chords), the hills
+// brush the member's knots, the noise brush (knot level) the knots of both,
+// the insertion cursor none; the selection, shadowing and texture brushes
+// stand at their tools' own centres, the generator shows its box.
+TEST(CEngineEditModes, ToolOverlaysDispatchEachCursorToItsBrush) {
+    FakeDriver fake;
+    ExpectFrameSlots(fake);
+    fake.Expect(&DriverTable::DrawPoint3D).Expect(&DriverTable::DrawLine3D);
+    CEngine engine;
+    engine.driverTable = fake.Table();
+    engine.world = new CWorld;
+    CWJObject* member = AddSplinePatchObject(*engine.world, 0.0f, 0.0f, 3.0f, 0.0f, 1.0f);
+    CWJObject* other = AddSplinePatchObject(*engine.world, 3.0f, 0.0f, 3.0f, 0.0f, 1.0f);
+    ASSERT_TRUE(member != nullptr && other != nullptr);
+    for (CWJObject* object : {member, other}) {
+        object->m_frameVisible = 1;
+        object->GetPatch(0)->m_sourceMark = 1;
+    }
+    member->GetPatch(0)->m_monopolistic = 1;
+    engine.monopolisticMode = 1;
+    engine.brushCentre = P(3.0f, 0.0f, 1.5f);
+    engine.brushRadius = 10.0f;
+    engine.brushNormal = CVector3(0.0f, 1.0f, 0.0f);
+    engine.splineHeightTool = new CSplineHeightTool;
+    engine.noiseTool = new CNoiseTool;
+    engine.noiseTool->knotPointLevel = 1;
+    engine.hillsTool = new CHillsTool;
+    engine.objectInsertionTool = new CObjectInsertionTool;
+    engine.selectionBrushTool = new CSelectionBrushTool;
+    engine.selectionBrushTool->centre = P(-20.0f, 0.0f, 5.0f);
+    engine.selectionBrushTool->radius = 4.0f;
+    engine.shadowingBrushTool = new CShadowingBrushTool;
+    engine.shadowingBrushTool->centre = P(20.0f, 0.0f, -5.0f);
+    engine.shadowingBrushTool->radius = 6.0f;
+    engine.texCoordGeneratorTool = new CTexCoordGeneratorTool;
+    engine.texCoordGeneratorTool->coordinateType = CTexCoordGeneratorTool::kBox;
+    engine.textureMaterialTool = new CTextureMaterialTool;
+    engine.textureMaterialTool->brushPosition = P(-10.0f, 0.0f, -10.0f);
+    engine.textureMaterialTool->radius = 3.0f;
+    CCamera top = TopCamera();
+    CCamera perspective = PerspectiveCamera();
+
+    const std::vector<Overlay> overlays2D = {
+        {"hills", &CEngine::hillsCursor, &CEngine::DrawHillsBrush2D},
+        {"height", &CEngine::heightCursor, &CEngine::DrawHeightBrush2D},
+        {"noise", &CEngine::noiseCursor, &CEngine::DrawNoiseBrush2D},
+        {"insertion", &CEngine::insertionCursor, &CEngine::DrawObjectInsertionCursor2D},
+        {"texture coordinates", &CEngine::texCoordCursor, &CEngine::DrawTexCoordGenerator2D},
+        {"flatness", &CEngine::flatnessCursor, &CEngine::DrawFlatnessBrush2D},
+        {"selection", &CEngine::selectionBrushCursor, &CEngine::DrawSelectionBrush2D},
+        {"shadowing", &CEngine::shadowingBrushCursor, &CEngine::DrawShadowingBrush2D},
+    };
+    const std::vector<Overlay> overlays3D = {
+        {"hills", &CEngine::hillsCursor, &CEngine::DrawHillsBrush3D},
+        {"height", &CEngine::heightCursor, &CEngine::DrawHeightBrush3D},
+        {"noise", &CEngine::noiseCursor, &CEngine::DrawNoiseBrush3D},
+        {"insertion", &CEngine::insertionCursor, &CEngine::DrawObjectInsertionCursor3D},
+        {"texture coordinates", &CEngine::texCoordCursor, &CEngine::DrawTexCoordGenerator3D},
+        {"flatness", &CEngine::flatnessCursor, &CEngine::DrawFlatnessBrush3D},
+        {"selection", &CEngine::selectionBrushCursor, &CEngine::DrawSelectionBrush3D},
+        {"shadowing", &CEngine::shadowingBrushCursor, &CEngine::DrawShadowingBrush3D},
+        {"texture", &CEngine::textureBrushCursor, &CEngine::DrawTextureBrush3D},
+    };
+    const struct View {
+        const char* name;
+        CCamera* camera;
+        const std::vector<Overlay>* overlays;
+        Member dispatch;
+    } views[] = {{"top", &top, &overlays2D, &CEngine::DrawToolOverlays2D},
+                 {"perspective", &perspective, &overlays3D, &CEngine::DrawToolOverlays3D}};
+    for (const View& view : views) {
+        engine.currentCamera = view.camera;
+        auto run = [&](Member draw) {
+            engine.brushOrientation.SetIdentity();
+            fake.ClearCalls();
+            (engine.*draw)();
+            return Trace(fake);
+        };
+        std::vector<std::string> own;
+        for (const Overlay& overlay : *view.overlays) own.push_back(run(overlay.draw));
+        // The traces tell the overlays apart (the empty 2D generator aside).
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            for (std::size_t j = i + 1; j < own.size(); ++j) {
+                EXPECT_NE(own[i], own[j]) << view.name << ": " << (*view.overlays)[i].name << " and "
+                                          << (*view.overlays)[j].name;
+            }
+        }
+        engine.cursorPlaced = 1;
+        EXPECT_EQ(run(view.dispatch), "") << view.name << ": no cursor byte";
+        std::string all;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            const Overlay& overlay = (*view.overlays)[i];
+            engine.*overlay.cursor = 1;
+            EXPECT_EQ(run(view.dispatch), own[i]) << view.name << ": " << overlay.name;
+            engine.cursorPlaced = 0;
+            EXPECT_EQ(run(view.dispatch), "") << view.name << ": " << overlay.name << " without a placed cursor";
+            engine.cursorPlaced = 1;
+            engine.*overlay.cursor = 0;
+            all += own[i];
+        }
+        // Every byte at once: each overlay once, in the dispatch order.
+        for (const Overlay& overlay : *view.overlays) engine.*overlay.cursor = 1;
+        EXPECT_EQ(run(view.dispatch), all) << view.name;
+        for (const Overlay& overlay : *view.overlays) engine.*overlay.cursor = 0;
+    }
 }
 
 TEST(CEngineEditModes, StatisticsCountEveryPlacedInstance) {

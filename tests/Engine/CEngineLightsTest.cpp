@@ -136,3 +136,27 @@ TEST(CEngineLights, PerspectiveMarkersTurnAndSelectedSpotsShowTheirCone) {
     EXPECT_TRUE(direction);
     EXPECT_TRUE(apex);
 }
+
+// A null entry in the light index ends each colour group: the lights after
+// it are drawn in no group, in neither view.
+TEST(CEngineLights, ANullEntryEndsEachGroup) {
+    for (bool perspective : {false, true}) {
+        LightEngine f;
+        CCamera camera = perspective ? PerspectiveCamera() : TopCamera();
+        f.engine.currentCamera = &camera;
+        for (int copy = 0; copy < 2; ++copy) {
+            const float z = copy == 0 ? 0.0f : 10.0f;
+            f.Add(P(0, 0, z), false);
+            f.Add(P(4, 0, z), false, true);
+            f.Add(P(8, 0, z), true);
+        }
+        ASSERT_EQ(f.engine.world->CalcLightNum(), 6);
+        f.engine.world->lightIndex[3] = nullptr;  // the list still owns the light
+        perspective ? f.engine.DrawLights3D() : f.engine.DrawLights2D();
+        const std::size_t points = perspective ? f.fake.CallsOf(&DriverTable::DrawPoint3DCurrentColour).size()
+                                               : f.fake.CallsOf(&DriverTable::DrawPoint2DCurrentColour).size();
+        EXPECT_EQ(points, 3u) << (perspective ? "perspective" : "top");
+        EXPECT_EQ(f.fake.CallsOf(&DriverTable::BeginDraw3D).size(), perspective ? 3u : 2u);
+        EXPECT_EQ(f.fake.CallsOf(&DriverTable::EndDraw3D).size(), 1u);
+    }
+}

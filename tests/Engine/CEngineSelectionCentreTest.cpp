@@ -11,6 +11,8 @@
 #include "WJEngine2/Curves/CPreWorldSpline.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/World/CWorld.h"
@@ -37,6 +39,9 @@ struct TransformWorld {
     CMarker* marker = nullptr;
     CSceneCamera* sceneCamera = nullptr;
     CPreWorldSpline* spline = nullptr;
+    CWJObject* gridObject = nullptr;  // a selected patch, its grid from (20, 0, 0) to (22, 0, 2)
+    CWJObject* idleObject = nullptr;  // an unselected patch beside it
+    std::vector<CSpaceVertex> gridBefore;
 
     TransformWorld() {
         engine.world = new CWorld;
@@ -59,6 +64,27 @@ struct TransformWorld {
         spline = engine.GetPreWorld()->CreateNewSpline();
         FillLine(spline->CreateNewLine(), {P(1, 2, 3), P(5, 2, 3)});
         spline->GetLine()->selected = 1;
+        gridObject = AddFlatGridObject(world, 2, 20.0f, 0.0f, 0.0f);
+        idleObject = AddFlatGridObject(world, 1, 30.0f, 0.0f, 0.0f);
+        gridObject->m_selectedOwn = 1;
+        gridObject->UpdateSelectionFlag();
+        gridBefore = GridVertices(gridObject);
+    }
+
+    static std::vector<CSpaceVertex> GridVertices(const CWJObject* object) {
+        std::vector<CSpaceVertex> out;
+        const CPolygonsGrid* grid = MainGrid(object);
+        for (int i = 0; i < grid->GetVertexNum(); ++i) out.push_back(*grid->GetVertex(i));
+        return out;
+    }
+    // Every vertex of the selected patch's grid against its start mapped by
+    // `expected`; the unselected patch untouched.
+    void ExpectGrid(const std::function<CSpaceVertex(const CSpaceVertex&)>& expected, const char* what) const {
+        const std::vector<CSpaceVertex> after = GridVertices(gridObject);
+        ASSERT_EQ(after.size(), gridBefore.size()) << what;
+        ASSERT_EQ(after.size(), 9u) << what;
+        for (std::size_t i = 0; i < after.size(); ++i) ExpectNear(after[i], expected(gridBefore[i]), what);
+        EXPECT_NEAR(GridVertices(idleObject)[0].x, 30.0f, 1e-4f) << what;
     }
 };
 
@@ -159,8 +185,10 @@ TEST(CEngineSelectionCentre, MoveReachesEveryKind) {
     ExpectNear(*w.marker->GetPosition(), P(1, 12, 3), "marker");
     ExpectNear(*w.sceneCamera->GetPosition(), P(1, 2, 13), "scene camera");
     ExpectNear(*w.spline->GetLine()->GetPoint(1), P(6, 4, 6), "pre-world spline");
+    w.ExpectGrid([](const CSpaceVertex& v) { return P(v.x + 1, v.y + 2, v.z + 3); }, "patch grid");
     w.engine.MoveSelected(nullptr, &offset, 1);
     ExpectNear(*w.light->GetPosition(), P(11, 2, 3), "no camera");
+    w.ExpectGrid([](const CSpaceVertex& v) { return P(v.x + 1, v.y + 2, v.z + 3); }, "patch grid, no camera");
 }
 
 TEST(CEngineSelectionCentre, RotateTurnsLinesAboutTheCentreAndLightDirections) {
@@ -175,6 +203,16 @@ TEST(CEngineSelectionCentre, RotateTurnsLinesAboutTheCentreAndLightDirections) {
     ExpectNear(*w.light->GetPosition(), P(10, 0, 0), "light position stays");
     EXPECT_NEAR(std::fabs(w.light->m_direction.z), 1.0f, 1e-4f);
     ExpectNear(*w.marker->GetPosition(), P(0, 10, 0), "markers are not rotated");
+    // The grid turns about the same centre and in the same sense as the line:
+    // the line's -x offset went to s along z, so x goes to -s z and z to s x.
+    const float s = p.z - 6.0f;
+    w.ExpectGrid(
+        [s](const CSpaceVertex& v) {
+            const float dx = v.x - 3.0f;
+            const float dz = v.z - 6.0f;
+            return P(3.0f + s * dz, v.y, 6.0f - s * dx);
+        },
+        "patch grid");
 
     for (float angle : {0.0f, 45.0f}) {
         TransformWorld still;
@@ -182,6 +220,7 @@ TEST(CEngineSelectionCentre, RotateTurnsLinesAboutTheCentreAndLightDirections) {
         CVector3 some(0, 1, 0);
         still.engine.RotateSelected(&still.camera, angle == 0.0f ? &some : &zero, angle, 1);
         ExpectNear(*still.line->GetPoint(0), P(2, 4, 6), "zero axis or angle");
+        still.ExpectGrid([](const CSpaceVertex& v) { return v; }, "zero axis or angle, patch grid");
     }
 }
 
@@ -190,19 +229,20 @@ TEST(CEngineSelectionCentre, ScalingPerAxisAndByOneFactor) {
         const char* name;
         std::function<void(TransformWorld&)> scale;
         CSpaceVertex line, spline;
+        CVector3 grid;  // the factors of the patch grid about the origin; 0: not checked
     } cases[] = {
         {"typed factors", [](TransformWorld& w) { w.engine.ScaleSelected(&w.camera, CVector3(1, 1, 1), CVector3(2, 3, 4), 1); },
-         P(4, 12, 24), P(2, 6, 12)},
+         P(4, 12, 24), P(2, 6, 12), CVector3(2, 3, 4)},
         {"typed factors, y masked out",
          [](TransformWorld& w) { w.engine.ScaleSelected(&w.camera, CVector3(1, 0, 1), CVector3(2, 3, 4), 1); },
-         P(4, 4, 24), P(2, 2, 12)},
+         P(4, 4, 24), P(2, 2, 12), CVector3(2, 1, 4)},
         {"one factor", [](TransformWorld& w) { w.engine.ScaleSelectedByPanel(&w.camera, CVector3(1, 0, 1), 2.0f, 1); },
-         P(4, 4, 12), P(2, 2, 6)},
+         P(4, 4, 12), P(2, 2, 6), CVector3(2, 1, 2)},
         {"factor 0", [](TransformWorld& w) { w.engine.ScaleSelectedByPanel(&w.camera, CVector3(1, 1, 1), 0.0f, 1); },
-         P(2, 4, 6), P(1, 2, 3)},
+         P(2, 4, 6), P(1, 2, 3), CVector3(0, 0, 0)},  // lines only: the patch receivers decide on grids
         {"negative factor",
          [](TransformWorld& w) { w.engine.ScaleSelectedByPanel(&w.camera, CVector3(1, 1, 1), -1.0f, 1); },
-         P(2, 4, 6), P(1, 2, 3)},
+         P(2, 4, 6), P(1, 2, 3), CVector3(0, 0, 0)},
     };
     for (const Case& c : cases) {
         TransformWorld w;
@@ -213,5 +253,8 @@ TEST(CEngineSelectionCentre, ScalingPerAxisAndByOneFactor) {
         ExpectNear(*w.spline->GetLine()->GetPoint(0), c.spline, c.name);
         ExpectNear(*w.light->GetPosition(), P(10, 0, 0), c.name);
         ExpectNear(*w.unselectedLine->GetPoint(0), P(1, 1, 1), c.name);
+        const CVector3 f = c.grid;
+        if (f.x == 0.0f) continue;
+        w.ExpectGrid([f](const CSpaceVertex& v) { return P(v.x * f.x, v.y * f.y, v.z * f.z); }, c.name);
     }
 }
