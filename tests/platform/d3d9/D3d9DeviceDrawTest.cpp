@@ -522,6 +522,57 @@ TEST_F(D3d9RasterTest, TransformedQuadsLandOnTheirPixelsOnTargetsAndBackBuffer) 
     ExpectCoverage([](int x, int y) { return x >= 8 && x < 24 && y >= 4 && y < 12; }, "viewport");
 }
 
+// A projected quad over clip y 0..1 fills the top half of a render target as
+// it does of the back buffer; sampled later, the target's v = 0 is that top
+// row, so a texture copy of it is the right way up too.
+TEST_F(D3d9RasterTest, ARenderTargetKeepsTheTopRowWhenDrawnAndWhenSampled) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &target), D3D_OK);
+    D3DMATRIX perspective{};
+    perspective._11 = perspective._22 = 1.0f;
+    perspective._33 = 1.0f;
+    perspective._34 = 1.0f;  // w = z: the quad at z = 2 is projected by half
+    perspective._43 = -1.0f;
+    SetProjection(perspective);
+    for (IDirect3DSurface9* surface : {backBuffer, target}) {
+        device->SetRenderTarget(0, surface);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        const float z = 2.0f;
+        struct Vertex {
+            float x, y, z;
+            D3DCOLOR colour;
+        };
+        const Vertex quad[4] = {{-2, 2, z, 0xFFFFFFFF}, {2, 2, z, 0xFFFFFFFF}, {-2, 0, z, 0xFFFFFFFF}, {2, 0, z, 0xFFFFFFFF}};
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+        D3DSURFACE_DESC desc;
+        surface->GetDesc(&desc);
+        const int half = static_cast<int>(desc.Height) / 2;
+        ExpectCoverage([half](int, int y) { return y < half; }, surface == backBuffer ? "back buffer" : "render target");
+    }
+    // The target drawn onto the back buffer's corner, texel for texel.
+    device->SetRenderTarget(0, backBuffer);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    const ScreenTexVertex copy[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                     {15.5f, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                                     {-0.5f, 15.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                                     {15.5f, 15.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
+    device->SetFVF(kScreenTexFvf);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, copy, sizeof copy[0]);
+    ExpectCoverage([](int x, int y) { return x < 16 && y < 8; }, "sampled target");
+    device->SetTexture(0, nullptr);
+    target->Release();
+    backBuffer->Release();
+    texture->Release();
+}
+
 // A point wider than a pixel is a square of that size centred on it, its
 // edges drawn by the polygon rules.
 TEST_F(D3d9RasterTest, WidePointsAreSquaresCentredOnThePoint) {
