@@ -488,6 +488,11 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
                     key.specularSource = source(rs[D3DRS_SPECULARMATERIALSOURCE]);
                     key.emissiveSource = source(rs[D3DRS_EMISSIVEMATERIALSOURCE]);
                 }
+                // A black specular material makes the specular colour black
+                // whatever the lights give: the per-vertex highlight (two
+                // normalisations and a power) is left out.
+                const D3DCOLORVALUE& ms = m_state.material.Specular;
+                if (key.specularSource == 0 && ms.r == 0.0f && ms.g == 0.0f && ms.b == 0.0f) key.specular = 0;
             }
             if (rs[D3DRS_FOGENABLE] != FALSE && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE) {
                 key.fogVertexMode = static_cast<std::uint8_t>(rs[D3DRS_FOGVERTEXMODE] & 3);

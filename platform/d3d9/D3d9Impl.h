@@ -750,6 +750,9 @@ private:
     unsigned m_liveDefaultPool = 0;
 
     Surface* m_backBuffer = nullptr;
+    // The frame handed to the window, kept between presents: a fresh buffer
+    // of a whole frame each time costs its page faults every frame.
+    std::vector<std::uint8_t> m_presentPixels;
     Surface* m_autoDepth = nullptr;
     BindRef<Surface> m_renderTarget;
     BindRef<Surface> m_depthStencil;
