@@ -455,6 +455,7 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
         m_programChoice.shadersForgotten = glsl::g_shadersForgotten;
     }
     GLuint vertexStage = 0;
+    bool blackSpecular = false;  // the fixed vertex stage lights with a black specular material
     if (!pretransformed && m_state.vertexShader) {
         vertexStage = m_state.vertexShader->GlShader(0);
         m_programChoice.vertexFixed = false;
@@ -492,7 +493,10 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
                 // whatever the lights give: the per-vertex highlight (two
                 // normalisations and a power) is left out.
                 const D3DCOLORVALUE& ms = m_state.material.Specular;
-                if (key.specularSource == 0 && ms.r == 0.0f && ms.g == 0.0f && ms.b == 0.0f) key.specular = 0;
+                if (key.specularSource == 0 && ms.r == 0.0f && ms.g == 0.0f && ms.b == 0.0f) {
+                    key.specular = 0;
+                    blackSpecular = true;
+                }
             }
             if (rs[D3DRS_FOGENABLE] != FALSE && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE) {
                 key.fogVertexMode = static_cast<std::uint8_t>(rs[D3DRS_FOGVERTEXMODE] & 3);
@@ -517,7 +521,9 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
     } else {
         glsl::PixelKey key;
         std::memset(&key, 0, sizeof key);
-        key.specular = rs[D3DRS_SPECULARENABLE] != FALSE ? 1 : 0;
+        // Adding a black specular colour changes nothing (nor need the
+        // pixel stage read it).
+        key.specular = rs[D3DRS_SPECULARENABLE] != FALSE && !blackSpecular ? 1 : 0;
         key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != FALSE ? 1 : 0;
         key.fog = rs[D3DRS_FOGENABLE] != FALSE ? 1 : 0;
         for (int stage = 0; stage < kStages; ++stage) {

@@ -66,7 +66,6 @@ out vec4 wj_TexCoord6;
 out vec4 wj_TexCoord7;
 out float wj_Fog;
 out float wj_FogDepth;
-out float gl_ClipDistance[6];
 float wj_PointSize = -1.0;
 )";
 
@@ -190,6 +189,9 @@ std::string MaterialSource(int source, const char* material) {
 std::string VertexSource(const VertexKey& key) {
     std::string s = Header();
     s += kVertexOutputs;
+    // Clip distances only where a plane is on: a renderer clips against every
+    // distance a program declares.
+    if (key.clipPlanes != 0) s += "out float gl_ClipDistance[6];\n";
     s += "layout(location = 0) in vec4 a_Position;\n";
     if (key.hasNormal) s += "layout(location = 2) in vec3 a_Normal;\n";
     if (key.hasColor0) s += "layout(location = 3) in vec4 a_Color0;\n";
@@ -428,6 +430,7 @@ GLuint CompileTranslatedVertex(const std::string& body) {
 };
 )";
     s += kVertexOutputs;
+    s += "out float gl_ClipDistance[6];\n";
     s += kVertexFinish;
     s += body;
     s += R"(
