@@ -150,6 +150,47 @@ TEST_F(D3d9LightingTest, PointLightAttenuatesWithDistanceAndRange) {
     EXPECT_TRUE(ColourNear(DrawLit(corners), ambient, 1));
 }
 
+// The highlight (normal, light and eye all along z: N.H = 1) adds the
+// specular material times the light's specular colour; a black specular
+// material or the switch off adds nothing, and a later coloured material
+// brings the highlight back.
+TEST_F(D3d9LightingTest, SpecularHighlightFollowsTheMaterialAndTheSwitch) {
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const LitVertex corners[3] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {0, -1, 0.5f, 0, 0, -1}};
+    struct Case {
+        D3DCOLORVALUE specular;
+        BOOL enabled;
+        std::uint32_t expected;  // diffuse 0.25 plus the highlight
+    };
+    const Case cases[] = {
+        {{0.5f, 0.25f, 0.0f, 1.0f}, TRUE, 0xFFBF8040u},
+        {{0.0f, 0.0f, 0.0f, 1.0f}, TRUE, 0xFF404040u},
+        {{0.5f, 0.25f, 0.0f, 1.0f}, FALSE, 0xFF404040u},
+        {{0.0f, 0.5f, 0.25f, 1.0f}, TRUE, 0xFF40BF80u},
+    };
+    for (const Case& c : cases) {
+        D3DMATERIAL9 material{};
+        material.Diffuse = {0.25f, 0.25f, 0.25f, 1.0f};
+        material.Specular = c.specular;
+        material.Power = 10.0f;
+        device->SetMaterial(&material);
+        device->SetRenderState(D3DRS_SPECULARENABLE, c.enabled);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corners, sizeof(LitVertex));
+        EXPECT_TRUE(ColourNear(PixelAt(device, 32, 32), c.expected, 1)) << std::hex << c.expected;
+    }
+}
+
 std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, DWORD fs, DWORD fd) {
     auto ch = [](std::uint32_t c, int i) { return static_cast<float>((c >> (i * 8)) & 0xFF) / 255.0f; };
     auto factor = [&](DWORD f, int i) -> float {
