@@ -457,7 +457,7 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
     GLuint vertexStage = 0;
     bool blackSpecular = false;  // the fixed vertex stage lights with a black specular material
     if (!pretransformed && m_state.vertexShader) {
-        vertexStage = m_state.vertexShader->GlShader(0);
+        vertexStage = m_state.vertexShader->GlShader((rs[D3DRS_CLIPPLANEENABLE] & 0x3F) != 0 ? 1 : 0);
         m_programChoice.vertexFixed = false;
     } else {
         glsl::VertexKey key;

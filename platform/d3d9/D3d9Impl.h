@@ -394,9 +394,10 @@ public:
     ShaderCommon(Device* device, wjd3d::ShaderStage stage, std::vector<DWORD> tokens);
     ~ShaderCommon() override;
     HRESULT Function(void* data, UINT* size) const;
-    // The compiled GL stage for a cube mask; 0 when translation or
-    // compilation failed.
-    GLuint GlShader(DWORD cubeMask);
+    // The compiled GL stage: of a pixel shader for a cube mask, of a vertex
+    // shader with (variant 1) or without (0) the clip distances; 0 when
+    // translation or compilation failed.
+    GLuint GlShader(DWORD variant);
     wjd3d::ShaderStage Stage() const { return m_stage; }
 
 private:

@@ -421,7 +421,7 @@ GLuint FixedPixelShader(const PixelKey& key) {
     return shader;
 }
 
-GLuint CompileTranslatedVertex(const std::string& body) {
+GLuint CompileTranslatedVertex(const std::string& body, bool clipDistances) {
     std::string s = Header();
     s += R"(layout(std140, binding = 0) uniform WjVertexConstants {
     vec4 wj_vc[256];
@@ -430,7 +430,7 @@ GLuint CompileTranslatedVertex(const std::string& body) {
 };
 )";
     s += kVertexOutputs;
-    s += "out float gl_ClipDistance[6];\n";
+    if (clipDistances) s += "#define WJ_CLIP_DISTANCES\nout float gl_ClipDistance[6];\n";
     s += kVertexFinish;
     s += body;
     s += R"(
@@ -447,7 +447,9 @@ void main() {
     wj_TexCoord7 = vec4(0.0, 0.0, 0.0, 1.0);
     wj_Fog = 1.0;
     vec4 p = wj_VertexMain();
+#ifdef WJ_CLIP_DISTANCES
     for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(p, wj_ClipPlane[i]);
+#endif
     wj_Finish(p);
 }
 )";
