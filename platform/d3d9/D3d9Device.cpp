@@ -369,7 +369,8 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND destWindowOverride, const
     glcontext::MakeCurrent();
     const UINT width = m_backBuffer->Width();
     const UINT height = m_backBuffer->Height();
-    std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    std::vector<std::uint8_t>& pixels = m_presentPixels;
+    pixels.resize(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGetTextureImage(m_backBuffer->GlTexture(), 0, GL_BGRA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()),
                       pixels.data());

@@ -455,8 +455,9 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
         m_programChoice.shadersForgotten = glsl::g_shadersForgotten;
     }
     GLuint vertexStage = 0;
+    bool blackSpecular = false;  // the fixed vertex stage lights with a black specular material
     if (!pretransformed && m_state.vertexShader) {
-        vertexStage = m_state.vertexShader->GlShader(0);
+        vertexStage = m_state.vertexShader->GlShader((rs[D3DRS_CLIPPLANEENABLE] & 0x3F) != 0 ? 1 : 0);
         m_programChoice.vertexFixed = false;
     } else {
         glsl::VertexKey key;
@@ -488,6 +489,14 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
                     key.specularSource = source(rs[D3DRS_SPECULARMATERIALSOURCE]);
                     key.emissiveSource = source(rs[D3DRS_EMISSIVEMATERIALSOURCE]);
                 }
+                // A black specular material makes the specular colour black
+                // whatever the lights give: the per-vertex highlight (two
+                // normalisations and a power) is left out.
+                const D3DCOLORVALUE& ms = m_state.material.Specular;
+                if (key.specularSource == 0 && ms.r == 0.0f && ms.g == 0.0f && ms.b == 0.0f) {
+                    key.specular = 0;
+                    blackSpecular = true;
+                }
             }
             if (rs[D3DRS_FOGENABLE] != FALSE && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE) {
                 key.fogVertexMode = static_cast<std::uint8_t>(rs[D3DRS_FOGVERTEXMODE] & 3);
@@ -512,7 +521,9 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
     } else {
         glsl::PixelKey key;
         std::memset(&key, 0, sizeof key);
-        key.specular = rs[D3DRS_SPECULARENABLE] != FALSE ? 1 : 0;
+        // Adding a black specular colour changes nothing (nor need the
+        // pixel stage read it).
+        key.specular = rs[D3DRS_SPECULARENABLE] != FALSE && !blackSpecular ? 1 : 0;
         key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != FALSE ? 1 : 0;
         key.fog = rs[D3DRS_FOGENABLE] != FALSE ? 1 : 0;
         for (int stage = 0; stage < kStages; ++stage) {

@@ -394,9 +394,10 @@ public:
     ShaderCommon(Device* device, wjd3d::ShaderStage stage, std::vector<DWORD> tokens);
     ~ShaderCommon() override;
     HRESULT Function(void* data, UINT* size) const;
-    // The compiled GL stage for a cube mask; 0 when translation or
-    // compilation failed.
-    GLuint GlShader(DWORD cubeMask);
+    // The compiled GL stage: of a pixel shader for a cube mask, of a vertex
+    // shader with (variant 1) or without (0) the clip distances; 0 when
+    // translation or compilation failed.
+    GLuint GlShader(DWORD variant);
     wjd3d::ShaderStage Stage() const { return m_stage; }
 
 private:
@@ -750,6 +751,9 @@ private:
     unsigned m_liveDefaultPool = 0;
 
     Surface* m_backBuffer = nullptr;
+    // The frame handed to the window, kept between presents: a fresh buffer
+    // of a whole frame each time costs its page faults every frame.
+    std::vector<std::uint8_t> m_presentPixels;
     Surface* m_autoDepth = nullptr;
     BindRef<Surface> m_renderTarget;
     BindRef<Surface> m_depthStencil;

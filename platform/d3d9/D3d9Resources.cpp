@@ -712,19 +712,19 @@ HRESULT ShaderCommon::Function(void* data, UINT* size) const {
     return D3D_OK;
 }
 
-GLuint ShaderCommon::GlShader(DWORD cubeMask) {
-    if (m_stage == wjd3d::ShaderStage::Vertex) cubeMask = 0;
-    auto found = m_compiled.find(cubeMask);
+GLuint ShaderCommon::GlShader(DWORD variant) {
+    const bool vertex = m_stage == wjd3d::ShaderStage::Vertex;
+    if (vertex) variant = variant != 0 ? 1 : 0;
+    auto found = m_compiled.find(variant);
     if (found != m_compiled.end()) return found->second;
     GLuint shader = 0;
     wjd3d::ShaderTranslator translator = wjd3d::GetShaderTranslator();
     std::string body;
     std::string error;
-    if (translator != nullptr && translator(m_stage, m_tokens.data(), cubeMask, &body, &error)) {
-        shader = m_stage == wjd3d::ShaderStage::Vertex ? glsl::CompileTranslatedVertex(body)
-                                                       : glsl::CompileTranslatedPixel(body);
+    if (translator != nullptr && translator(m_stage, m_tokens.data(), vertex ? 0 : variant, &body, &error)) {
+        shader = vertex ? glsl::CompileTranslatedVertex(body, variant != 0) : glsl::CompileTranslatedPixel(body);
     }
-    m_compiled[cubeMask] = shader;
+    m_compiled[variant] = shader;
     return shader;
 }
 

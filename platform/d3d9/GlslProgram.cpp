@@ -51,12 +51,21 @@ const char* const kPixelDeviceBlock = R"(layout(std140, binding = 3) uniform WjP
 };
 )";
 
+// One varying per coordinate set rather than an array: the linker drops the
+// sets a program's pixel stage never reads, which a software renderer would
+// otherwise carry through every vertex and interpolate for every pixel.
 const char* const kVertexOutputs = R"(out vec4 wj_Color0;
 out vec4 wj_Color1;
-out vec4 wj_TexCoord[8];
+out vec4 wj_TexCoord0;
+out vec4 wj_TexCoord1;
+out vec4 wj_TexCoord2;
+out vec4 wj_TexCoord3;
+out vec4 wj_TexCoord4;
+out vec4 wj_TexCoord5;
+out vec4 wj_TexCoord6;
+out vec4 wj_TexCoord7;
 out float wj_Fog;
 out float wj_FogDepth;
-out float gl_ClipDistance[6];
 float wj_PointSize = -1.0;
 )";
 
@@ -75,7 +84,14 @@ const char* const kVertexFinish = R"(void wj_Finish(vec4 p) {
 
 const char* const kPixelInputs = R"(in vec4 wj_Color0;
 in vec4 wj_Color1;
-in vec4 wj_TexCoord[8];
+in vec4 wj_TexCoord0;
+in vec4 wj_TexCoord1;
+in vec4 wj_TexCoord2;
+in vec4 wj_TexCoord3;
+in vec4 wj_TexCoord4;
+in vec4 wj_TexCoord5;
+in vec4 wj_TexCoord6;
+in vec4 wj_TexCoord7;
 in float wj_Fog;
 in float wj_FogDepth;
 layout(location = 0) out vec4 wj_FragColor;
@@ -173,6 +189,9 @@ std::string MaterialSource(int source, const char* material) {
 std::string VertexSource(const VertexKey& key) {
     std::string s = Header();
     s += kVertexOutputs;
+    // Clip distances only where a plane is on: a renderer clips against every
+    // distance a program declares.
+    if (key.clipPlanes != 0) s += "out float gl_ClipDistance[6];\n";
     s += "layout(location = 0) in vec4 a_Position;\n";
     if (key.hasNormal) s += "layout(location = 2) in vec3 a_Normal;\n";
     if (key.hasColor0) s += "layout(location = 3) in vec4 a_Color0;\n";
@@ -188,7 +207,7 @@ std::string VertexSource(const VertexKey& key) {
     s += key.hasColor0 ? "    vec4 color0 = a_Color0;\n" : "    vec4 color0 = vec4(1.0);\n";
     s += key.hasColor1 ? "    vec4 color1 = a_Color1;\n" : "    vec4 color1 = vec4(0.0);\n";
     for (int i = 0; i < 8; ++i) {
-        s += "    wj_TexCoord[" + std::to_string(i) + "] = ";
+        s += "    wj_TexCoord" + std::to_string(i) + " = ";
         s += key.texSize[i] != 0 ? "a_Tex" + std::to_string(i) + ";\n" : "vec4(0.0, 0.0, 0.0, 1.0);\n";
     }
     if (key.hasPointSize) s += "    wj_PointSize = a_PointSize;\n";
@@ -352,7 +371,7 @@ std::string PixelSource(const PixelKey& key) {
     for (int i = 0; i < key.stageCount; ++i) {
         const StageKey& st = key.stages[i];
         const std::string n = std::to_string(i);
-        const std::string coord = "wj_TexCoord[" + std::to_string(st.texCoordIndex & 7) + "]";
+        const std::string coord = "wj_TexCoord" + std::to_string(st.texCoordIndex & 7);
         s += "    {\n";
         if (st.textureType == 0)
             s += "        vec4 tex = vec4(1.0);\n";
@@ -402,7 +421,7 @@ GLuint FixedPixelShader(const PixelKey& key) {
     return shader;
 }
 
-GLuint CompileTranslatedVertex(const std::string& body) {
+GLuint CompileTranslatedVertex(const std::string& body, bool clipDistances) {
     std::string s = Header();
     s += R"(layout(std140, binding = 0) uniform WjVertexConstants {
     vec4 wj_vc[256];
@@ -411,16 +430,26 @@ GLuint CompileTranslatedVertex(const std::string& body) {
 };
 )";
     s += kVertexOutputs;
+    if (clipDistances) s += "#define WJ_CLIP_DISTANCES\nout float gl_ClipDistance[6];\n";
     s += kVertexFinish;
     s += body;
     s += R"(
 void main() {
     wj_Color0 = vec4(1.0);
     wj_Color1 = vec4(0.0);
-    for (int i = 0; i < 8; ++i) wj_TexCoord[i] = vec4(0.0, 0.0, 0.0, 1.0);
+    wj_TexCoord0 = vec4(0.0, 0.0, 0.0, 1.0);
+    wj_TexCoord1 = vec4(0.0, 0.0, 0.0, 1.0);
+    wj_TexCoord2 = vec4(0.0, 0.0, 0.0, 1.0);
+    wj_TexCoord3 = vec4(0.0, 0.0, 0.0, 1.0);
+    wj_TexCoord4 = vec4(0.0, 0.0, 0.0, 1.0);
+    wj_TexCoord5 = vec4(0.0, 0.0, 0.0, 1.0);
+    wj_TexCoord6 = vec4(0.0, 0.0, 0.0, 1.0);
+    wj_TexCoord7 = vec4(0.0, 0.0, 0.0, 1.0);
     wj_Fog = 1.0;
     vec4 p = wj_VertexMain();
+#ifdef WJ_CLIP_DISTANCES
     for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = dot(p, wj_ClipPlane[i]);
+#endif
     wj_Finish(p);
 }
 )";

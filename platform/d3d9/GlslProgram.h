@@ -117,7 +117,10 @@ struct PixelKey {
 
 GLuint FixedVertexShader(const VertexKey& key);
 GLuint FixedPixelShader(const PixelKey& key);
-GLuint CompileTranslatedVertex(const std::string& body);
+// clipDistances: the program writes the six user clip distances (only
+// needed while a clip plane is on; a renderer clips against every distance
+// a program writes).
+GLuint CompileTranslatedVertex(const std::string& body, bool clipDistances);
 GLuint CompileTranslatedPixel(const std::string& body);
 // The program of two compiled stages; 0 when linking fails.
 GLuint Program(GLuint vertexShader, GLuint pixelShader);

@@ -364,7 +364,7 @@ private:
                     return true;
                 }
                 if (write) return Fail("a texture coordinate register is written");
-                name = "wj_TexCoord[" + std::to_string(n) + "]";
+                name = "wj_TexCoord" + std::to_string(n);
                 return true;
             case D3DSPR_RASTOUT:
                 if (ps || !write) return Fail("rasteriser output used wrongly");
@@ -379,7 +379,7 @@ private:
                 return true;
             case D3DSPR_TEXCRDOUT:
                 if (ps || !write || n >= 8) return Fail("texture coordinate output used wrongly");
-                name = "wj_TexCoord[" + std::to_string(n) + "]";
+                name = "wj_TexCoord" + std::to_string(n);
                 return true;
             case D3DSPR_COLOROUT:
                 if (!ps || !write || n >= 4) return Fail("colour output used wrongly");
@@ -641,7 +641,7 @@ private:
 
     bool TexCoordOf(std::uint32_t n, std::string& name) {
         if (n >= 8) return Fail("texture coordinate out of range");
-        name = "wj_TexCoord[" + std::to_string(n) + "]";
+        name = "wj_TexCoord" + std::to_string(n);
         return true;
     }
 

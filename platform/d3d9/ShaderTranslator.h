@@ -6,9 +6,9 @@
 //           attribute location of the register's dcl usage (a usage the device
 //           does not feed reads (0, 0, 0, 1)); c#, i#, b# are the prelude's
 //           wj_vc, wj_vi, wj_vb; oD# write wj_Color# (clamped to 0..1 on
-//           return), oT# wj_TexCoord[#], oFog wj_Fog, oPts wj_PointSize; the
+//           return), oT# wj_TexCoord#, oFog wj_Fog, oPts wj_PointSize; the
 //           body defines "vec4 wj_VertexMain()" returning oPos.
-//   pixel   v# read wj_Color# clamped to 0..1, t# wj_TexCoord[#], c# wj_pc
+//   pixel   v# read wj_Color# clamped to 0..1, t# wj_TexCoord#, c# wj_pc
 //           (clamped to -1..1 in ps_1_x, as Direct3D does); sampler / stage N
 //           is "layout(binding = N) uniform sampler2D wj_s<N>" (samplerCube
 //           for a cube: from the dcl in ps_2_0, from the cube mask of the draw

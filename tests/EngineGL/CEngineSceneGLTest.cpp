@@ -267,8 +267,11 @@ TEST_F(CEngineSceneGL, ReflectionTextureShowsTheMirroredUpperObjectOnly) {
         return std::pair<int, int>{static_cast<int>((c[0] / c[3] + 1) * 0.5 * texture.m_width),
                                    static_cast<int>((1 - c[1] / c[3]) * 0.5 * texture.m_height)};
     };
+    // The pixel buffer holds rows bottom first: picture row w is buffer row
+    // height - 1 - w.
     auto colour = [&](int u, int w) {
-        const std::uint8_t* bgra = texture.m_pixels + 4 * (static_cast<std::size_t>(w) * texture.m_width + u);
+        const std::size_t row = texture.m_height - 1 - static_cast<std::size_t>(w);
+        const std::uint8_t* bgra = texture.m_pixels + 4 * (row * texture.m_width + u);
         return static_cast<std::uint32_t>(bgra[2] << 16 | bgra[1] << 8 | bgra[0]);
     };
     auto near = [](std::uint32_t rgb, std::uint32_t argb) {
@@ -277,28 +280,26 @@ TEST_F(CEngineSceneGL, ReflectionTextureShowsTheMirroredUpperObjectOnly) {
         return true;
     };
     // The texels of each colour.
-    int upperTexels = 0, lowerTexels = 0, rowsFromCentre = 0;
+    int upperTexels = 0, lowerTexels = 0, lowestRow = -1, highestRow = -1;
     for (std::uint32_t w = 0; w < texture.m_height; ++w) {
         for (std::uint32_t u = 0; u < texture.m_width; ++u) {
             const std::uint32_t rgb = colour(static_cast<int>(u), static_cast<int>(w));
             if (near(rgb, upper)) {
                 ++upperTexels;
-                rowsFromCentre = std::max(rowsFromCentre, std::abs(static_cast<int>(w) - static_cast<int>(texture.m_height / 2)));
+                if (highestRow < 0) highestRow = static_cast<int>(w);
+                lowestRow = static_cast<int>(w);
             }
             if (near(rgb, lower)) ++lowerTexels;
         }
     }
     EXPECT_GT(upperTexels, 0) << "the upper object is reflected";
     EXPECT_EQ(lowerTexels, 0) << "the lower object is cut away by the water plane";
-    // The reflection lies as far from the horizon as the mirror image of the
-    // upper object (its far edge y = -6), not as the object itself (y = 6 is
-    // nearer the horizon seen from y = 1). Rows are compared by their distance
-    // from the centre: the stand-in stores a projected picture in a render
-    // target bottom row first (see the report of this change).
-    const int mirroredEdge = std::abs(texel(-5, -6, 20).second - static_cast<int>(texture.m_height / 2));
-    const int inPlaceEdge = std::abs(texel(-5, 6, 20).second - static_cast<int>(texture.m_height / 2));
-    EXPECT_NEAR(rowsFromCentre, mirroredEdge, 2);
-    EXPECT_GT(std::abs(rowsFromCentre - inPlaceEdge), 10);
+    // The reflection lies below the horizon, reaching down to the mirror
+    // image of the upper object's far edge (y = -6) and up to that of its
+    // near edge (y = -2), where the camera would see them through the water.
+    EXPECT_NEAR(lowestRow, texel(-5, -6, 20).second, 2);
+    EXPECT_NEAR(highestRow, texel(-5, -2, 20).second, 2);
+    EXPECT_GT(highestRow, static_cast<int>(texture.m_height / 2));
 }
 
 }  // namespace

@@ -189,15 +189,18 @@ protected:
         grid.m_polygonIndex.Free();
         m_polygons.clear();
     }
-    // A 4 x 4 texture whose every texel is 0xAARRGGBB, created in the driver.
-    CTexture* Uniform(std::uint32_t argb) {
+    // A 4 x 4 texture whose every texel is 0xAARRGGBB (its right two columns
+    // rightHalf when given), created in the driver.
+    CTexture* Uniform(std::uint32_t argb, std::uint32_t rightHalf = 0) {
         m_textures.push_back(std::make_unique<CTexture>());
         CTexture* texture = m_textures.back().get();
         texture->m_width = texture->m_height = 4;
         texture->m_bitsPerPixel = 32;
         std::uint8_t* pixels = texture->AllocatePixels(64);
-        for (int i = 0; i < 16; ++i)
-            for (int k = 0; k < 4; ++k) pixels[4 * i + k] = static_cast<std::uint8_t>(argb >> (8 * k));
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t texel = rightHalf != 0 && i % 4 >= 2 ? rightHalf : argb;
+            for (int k = 0; k < 4; ++k) pixels[4 * i + k] = static_cast<std::uint8_t>(texel >> (8 * k));
+        }
         EXPECT_EQ(table->CreateTexture(texture, 1), 1);
         return texture;
     }
@@ -830,3 +833,82 @@ TEST(DriverShaderFolder, LitFilesReadOnlyWhatTheirPassesSet) {
 }
 
 }  // namespace
+
+// Programs the shipped files do not exercise yet, through the driver's screen
+// quad drawn into a small target while a vertex shader stays bound (the
+// pre-transformed quad bypasses it): sixteen reads in one ps_2_0 program with
+// a projected and a dependent lookup (cube lookups have the lit rows), and ps_1_1 with three textures and constants
+// cut to its -1..1 range.
+TEST_F(DriverShaderFilesTest, ScreenQuadProgramsWithManyReadsAndModelOneConstants) {
+    struct Row {
+        const char* what;
+        const char* source;
+        std::vector<std::pair<int, std::array<float, 4>>> constants;
+    };
+    // Stage 0 flat A, stage 1 two columns X | Y, stage 2 flat C; levels a
+    // compressed texture keeps exactly.
+    const std::uint32_t a = 0xFF424121, x = 0xFF84FF00, y = 0xFF0000FF, c = 0xFFFF8242;
+    const Row rows[] = {
+        // 14 reads of A, a projected read of X ((0.5, 0.5) / 4 is column 0;
+        // the unprojected coordinate would read Y) and a dependent read of C,
+        // averaged.
+        {"ps_2_0 sixteen reads",
+         "ps_2_0\ndcl t0.xy\ndcl_2d s0\ndcl_2d s1\ndcl_2d s2\n"
+         "def c0, 0.0625, 0.0625, 0.0625, 0.0625\ndef c1, 0.5, 0.5, 0, 4\ndef c2, 0.5, 0.5, 0, 1\n"
+         "texld r0, t0, s0\ntexld r1, t0, s0\ntexld r2, t0, s0\ntexld r3, t0, s0\ntexld r4, t0, s0\n"
+         "texld r5, t0, s0\ntexld r6, t0, s0\ntexld r7, t0, s0\ntexld r8, t0, s0\ntexld r9, t0, s0\n"
+         "texld r10, t0, s0\ntexld r11, t0, s0\n"
+         "add r0, r0, r1\nadd r0, r0, r2\nadd r0, r0, r3\nadd r0, r0, r4\nadd r0, r0, r5\nadd r0, r0, r6\n"
+         "add r0, r0, r7\nadd r0, r0, r8\nadd r0, r0, r9\nadd r0, r0, r10\nadd r0, r0, r11\n"
+         "texld r1, t0, s0\ntexld r2, t0, s0\nadd r0, r0, r1\nadd r0, r0, r2\n"
+         "mov r10, c1\ntexldp r10, r10, s1\nmov r11, c2\ntexld r11, r11, s2\nadd r0, r0, r10\nadd r0, r0, r11\n"
+         "mul r0, r0, c0\nmov oC0, r0\n",
+         {}},
+        // A x c0 (2, cut to 1) + X x c5 + C x 0.25 (a def is not cut).
+        {"ps_1_1 three textures",
+         "ps_1_1\ndef c7, 0.25, 0.25, 0.25, 0.25\ntex t0\ntex t1\ntex t2\n"
+         "mul r0, t0, c0\nmad r0, t1, c5, r0\nmad r0, t2, c7, r0\n",
+         {{0, {2, 2, 2, 2}}, {5, {0.25f, 0.25f, 0.25f, 0.25f}}}},
+    };
+    auto level = [](std::uint32_t argb, int channel) { return static_cast<double>(argb >> (16 - 8 * channel) & 0xFF); };
+    std::array<std::array<int, 3>, 2> expected{};
+    for (int k = 0; k < 3; ++k) {
+        expected[0][k] = static_cast<int>(std::lround((14 * level(a, k) + level(x, k) + level(c, k)) / 16));
+        expected[1][k] = static_cast<int>(std::lround(std::min(255.0, level(a, k) + 0.25 * level(x, k) + 0.25 * level(c, k))));
+    }
+
+    CTexture* flatA = Uniform(a);
+    CTexture* flatC = Uniform(c);
+    CTexture* columns = Uniform(x, y);
+    CShader* vertex = Shader("vs1_1_shadow_filter.vsh");
+    TempDir folder;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(folder.Write("p.psh", r.source));
+        CShader* pixel = ShaderAt(folder.File("p.psh"), false, 0);
+        ASSERT_EQ(m_created, 1);
+        CTexture* target = Target(8, 8);
+        ASSERT_EQ(Begin(&window), 1);
+        ASSERT_EQ(table->PushRenderTarget(target), 1);
+        table->Clear(0, 0, 0, 255, 1, 0, 0);
+        ASSERT_EQ(table->SetVertexShader(vertex), 1);
+        ASSERT_EQ(table->SetPixelShader(pixel), 1);
+        for (const auto& [reg, v] : r.constants) table->SetPixelShaderConstant(reg, v.data(), 1);
+        ASSERT_EQ(table->SetTexture(0, flatA), 1);
+        ASSERT_EQ(table->SetTexture(1, columns), 1);
+        ASSERT_EQ(table->SetTexture(2, flatC), 1);
+        for (int stage = 0; stage < 3; ++stage) table->SetTextureFilter(stage, 1, 1);
+        table->SetDepthState(2, 2, 0);
+        table->DrawScreenQuad(0, 0, 1, 1);
+        ASSERT_EQ(table->PopRenderTarget(), 1);
+        table->SetVertexShader(nullptr);
+        table->SetPixelShader(nullptr);
+        table->EndScene();
+        ASSERT_EQ(table->ReadBackRenderTarget(target), 1);
+        for (int k = 0; k < 3; ++k) {
+            const int got = target->m_pixels[4 * (4 * 8 + 4) + 2 - k];
+            EXPECT_NEAR(got, expected[i][k], 2) << "channel " << k;
+        }
+    }
+}

@@ -158,6 +158,37 @@ TEST_F(ShaderDraw, VertexMatrixInC0ToC3AndTextureModulatedByAConstant) {
     vs->Release();
 }
 
+// Under a vertex shader a clip plane is given in clip space and cuts only
+// while it is switched on.
+TEST_F(ShaderDraw, AClipPlaneCutsAShaderQuadOnlyWhileOn) {
+    IDirect3DVertexShader9* vs = Vertex("vs_1_1\ndcl_position v0\nm4x4 oPos, v0, c0\n");
+    IDirect3DPixelShader9* ps = Pixel("ps_2_0\nmov oC0, c0\n");
+    ASSERT_NE(vs, nullptr);
+    ASSERT_NE(ps, nullptr);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    const float keepRight[4] = {1, 0, 0, 0};  // x >= 0
+    device->SetVertexShader(vs);
+    device->SetPixelShader(ps);
+    device->SetVertexShaderConstantF(0, identity, 4);
+    device->SetPixelShaderConstantF(0, white, 1);
+    device->SetClipPlane(0, keepRight);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    const PositionUv quad[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+    for (const DWORD planes : {1u, 0u, 1u}) {
+        device->SetRenderState(D3DRS_CLIPPLANEENABLE, planes);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(PositionUv)), D3D_OK);
+        const std::vector<std::uint8_t> p = Picture();
+        const int left = planes != 0 ? 0 : 255;
+        ExpectPixel(p, 3, 8, left, left, left);
+        ExpectPixel(p, 12, 8, 255, 255, 255);
+    }
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    ps->Release();
+    vs->Release();
+}
+
 struct Transformed {
     float x, y, z, rhw;
     D3DCOLOR diffuse;

@@ -150,6 +150,47 @@ TEST_F(D3d9LightingTest, PointLightAttenuatesWithDistanceAndRange) {
     EXPECT_TRUE(ColourNear(DrawLit(corners), ambient, 1));
 }
 
+// The highlight (normal, light and eye all along z: N.H = 1) adds the
+// specular material times the light's specular colour; a black specular
+// material or the switch off adds nothing, and a later coloured material
+// brings the highlight back.
+TEST_F(D3d9LightingTest, SpecularHighlightFollowsTheMaterialAndTheSwitch) {
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const LitVertex corners[3] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {0, -1, 0.5f, 0, 0, -1}};
+    struct Case {
+        D3DCOLORVALUE specular;
+        BOOL enabled;
+        std::uint32_t expected;  // diffuse 0.25 plus the highlight
+    };
+    const Case cases[] = {
+        {{0.5f, 0.25f, 0.0f, 1.0f}, TRUE, 0xFFBF8040u},
+        {{0.0f, 0.0f, 0.0f, 1.0f}, TRUE, 0xFF404040u},
+        {{0.5f, 0.25f, 0.0f, 1.0f}, FALSE, 0xFF404040u},
+        {{0.0f, 0.5f, 0.25f, 1.0f}, TRUE, 0xFF40BF80u},
+    };
+    for (const Case& c : cases) {
+        D3DMATERIAL9 material{};
+        material.Diffuse = {0.25f, 0.25f, 0.25f, 1.0f};
+        material.Specular = c.specular;
+        material.Power = 10.0f;
+        device->SetMaterial(&material);
+        device->SetRenderState(D3DRS_SPECULARENABLE, c.enabled);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corners, sizeof(LitVertex));
+        EXPECT_TRUE(ColourNear(PixelAt(device, 32, 32), c.expected, 1)) << std::hex << c.expected;
+    }
+}
+
 std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, DWORD fs, DWORD fd) {
     auto ch = [](std::uint32_t c, int i) { return static_cast<float>((c >> (i * 8)) & 0xFF) / 255.0f; };
     auto factor = [&](DWORD f, int i) -> float {
@@ -520,6 +561,57 @@ TEST_F(D3d9RasterTest, TransformedQuadsLandOnTheirPixelsOnTargetsAndBackBuffer) 
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     DrawQuad(-1, -1, 1, 1);
     ExpectCoverage([](int x, int y) { return x >= 8 && x < 24 && y >= 4 && y < 12; }, "viewport");
+}
+
+// A projected quad over clip y 0..1 fills the top half of a render target as
+// it does of the back buffer; sampled later, the target's v = 0 is that top
+// row, so a texture copy of it is the right way up too.
+TEST_F(D3d9RasterTest, ARenderTargetKeepsTheTopRowWhenDrawnAndWhenSampled) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &target), D3D_OK);
+    D3DMATRIX perspective{};
+    perspective._11 = perspective._22 = 1.0f;
+    perspective._33 = 1.0f;
+    perspective._34 = 1.0f;  // w = z: the quad at z = 2 is projected by half
+    perspective._43 = -1.0f;
+    SetProjection(perspective);
+    for (IDirect3DSurface9* surface : {backBuffer, target}) {
+        device->SetRenderTarget(0, surface);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        const float z = 2.0f;
+        struct Vertex {
+            float x, y, z;
+            D3DCOLOR colour;
+        };
+        const Vertex quad[4] = {{-2, 2, z, 0xFFFFFFFF}, {2, 2, z, 0xFFFFFFFF}, {-2, 0, z, 0xFFFFFFFF}, {2, 0, z, 0xFFFFFFFF}};
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+        D3DSURFACE_DESC desc;
+        surface->GetDesc(&desc);
+        const int half = static_cast<int>(desc.Height) / 2;
+        ExpectCoverage([half](int, int y) { return y < half; }, surface == backBuffer ? "back buffer" : "render target");
+    }
+    // The target drawn onto the back buffer's corner, texel for texel.
+    device->SetRenderTarget(0, backBuffer);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    const ScreenTexVertex copy[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                     {15.5f, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                                     {-0.5f, 15.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                                     {15.5f, 15.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
+    device->SetFVF(kScreenTexFvf);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, copy, sizeof copy[0]);
+    ExpectCoverage([](int x, int y) { return x < 16 && y < 8; }, "sampled target");
+    device->SetTexture(0, nullptr);
+    target->Release();
+    backBuffer->Release();
+    texture->Release();
 }
 
 // A point wider than a pixel is a square of that size centred on it, its
