@@ -18,7 +18,10 @@ namespace {
 constexpr float kCoincident = 1e-6f;
 constexpr double kCell = 1e-3;
 
+// Items beyond the radius (u below 0) weigh nothing: squaring would turn
+// them positive and weigh a ring outside the brush.
 float FalloffWeight(float u, std::uint8_t falloff) {
+    if (!(u >= 0.0f)) return -1.0f;
     if (falloff == 2) return u * u;
     if (falloff == 3) return u * u * u;
     return u;
