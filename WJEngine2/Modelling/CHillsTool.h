@@ -23,12 +23,23 @@ public:
     // Weighs the knot points of the spline surfaces the stroke collected
     // around the centre; called while the left button is held.
     void CalcKnotWeights();
+    // Zeroes the weights of every spline surface of the world; called when a
+    // run starts.
+    void ClearWeights();
+    // Moves every weighted knot point of the source-marked patches from its
+    // position before the run along the direction by depth x its largest
+    // weight, and rebuilds the patches' grids and their objects.
+    void MoveKnotPoints();
     // The brush direction, for the brush overlays.
     CVector3 GetDirection() const { return direction; }
 
     float radius = 0.0f;
     // Signed, metres (negative digs).
     float depth = 0.0f;
+    // When set, only masked knot points move.
+    std::uint8_t maskedOnly = 0;
+    // Stored from the panel; the brush does not consult it.
+    std::uint8_t singleDepth = 1;
     // The knot point under the cursor and the unit direction of the moves,
     // written by the engine's stroke.
     CSpaceVertex centre;

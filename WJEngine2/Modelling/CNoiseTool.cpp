@@ -1,6 +1,257 @@
 #include "WJEngine2/Modelling/CNoiseTool.h"
 
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Foundation/WJMath3D.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+
+namespace {
+
+// Items closer than this (squared) before the run share their lift.
+constexpr float kCoincident = 1e-6f;
+constexpr double kCell = 1e-3;
+
+// Items beyond the radius (u below 0) weigh nothing: squaring would turn
+// them positive and weigh a ring outside the brush.
+float FalloffWeight(float u, std::uint8_t falloff) {
+    if (!(u >= 0.0f)) return -1.0f;
+    if (falloff == 2) return u * u;
+    if (falloff == 3) return u * u * u;
+    return u;
+}
+
+bool KindPasses(const CWJObject* object, const CNoiseTool& tool) {
+    switch (object->m_objectType) {
+        case CWJObject::kLandscape: return tool.landscape != 0;
+        case CWJObject::kRoad: return tool.road != 0;
+        case CWJObject::kInserted: return tool.inserted != 0;
+        default: return true;
+    }
+}
+
+struct SItem {
+    CSpaceVertex* current;
+    CSpaceVertex before;
+    int object;
+};
+
+std::int64_t CellOf(float v) { return static_cast<std::int64_t>(std::floor(static_cast<double>(v) / kCell)); }
+
+struct SCellKey {
+    std::int64_t x, y, z;
+    bool operator==(const SCellKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct SCellHash {
+    std::size_t operator()(const SCellKey& k) const {
+        std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// The items that may receive a spread lift, indexed by their backup cell so
+// that a move finds its coincident items without a walk over all of them.
+class CCoincidenceIndex {
+public:
+    void Add(const SItem& item) {
+        cells[SCellKey{CellOf(item.before.x), CellOf(item.before.y), CellOf(item.before.z)}].push_back(
+            static_cast<int>(items.size()));
+        items.push_back(item);
+    }
+    // Every item whose backup lies within the coincidence distance of
+    // `before` takes `position`; their objects are marked changed.
+    void Spread(const CSpaceVertex& before, const CSpaceVertex& position, std::vector<std::uint8_t>& changed) {
+        const std::int64_t cx = CellOf(before.x);
+        const std::int64_t cy = CellOf(before.y);
+        const std::int64_t cz = CellOf(before.z);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto found = cells.find(SCellKey{cx + dx, cy + dy, cz + dz});
+                    if (found == cells.end()) continue;
+                    for (const int n : found->second) {
+                        SItem& item = items[static_cast<std::size_t>(n)];
+                        if (SquaredDistance(item.before, before) > kCoincident) continue;
+                        *item.current = position;
+                        changed[static_cast<std::size_t>(item.object)] = 1;
+                    }
+                }
+    }
+
+private:
+    std::vector<SItem> items;
+    std::unordered_map<SCellKey, std::vector<int>, SCellHash> cells;
+};
+
+}  // namespace
+
 CNoiseTool::~CNoiseTool() {}
 
-// Least form: the weighting belongs to the tool's own run logic.
-void CNoiseTool::CalcVertexWeights() {}
+// Temporary patches have no origin to take their weights in this model, so
+// only ordinary patches are weighed.
+void CNoiseTool::CalcVertexWeights() {
+    if (m_world == nullptr) return;
+    // A radius of 0 or less weighs nothing (the falloff divides by it).
+    if (!(radius > 0.0f)) return;
+    for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+        CWJObject* object = m_world->GetWJObject(o);
+        if (object == nullptr) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr || patch->m_temporary != 0) continue;
+            CPolygonsGrid* grid = patch->GetPolygonsGrid();
+            if (grid == nullptr || !grid->IsPointNearBoundingSphere(&centre, 1.2f * radius)) continue;
+            if (knotPointLevel == 0) {
+                for (int k = 0; k < grid->GetVertexNum(); ++k) {
+                    const CSpaceVertex* vertex = grid->GetVertex(k);
+                    if (vertex == nullptr) continue;
+                    const float w = FalloffWeight(1.0f - vertex->Distance(centre) / radius, falloff);
+                    if (!(w >= 0.0f && w <= 1.0f)) continue;
+                    if (grid->GetTempValue_f32(k) < w) grid->SetTempValue_f32(k, w);
+                }
+                continue;
+            }
+            CSplineSurface* surface = patch->GetSplineSurface();
+            if (surface == nullptr) continue;
+            for (int i = 0; i < surface->GetPointNum(); ++i) {
+                const CSpaceVertex* point = surface->GetControlPointByIndex(i);
+                if (point == nullptr) continue;
+                const float w = FalloffWeight(1.0f - point->Distance(centre) / radius, falloff);
+                if (!(w >= 0.0f && w <= 1.0f)) continue;
+                surface->CreateTempBuffer_f32();
+                if (surface->GetTempValue_f32(i) < w) surface->SetTempValue_f32(i, w);
+            }
+        }
+    }
+}
+
+void CNoiseTool::ClearWeights() {
+    if (m_world == nullptr) return;
+    m_world->ClearAllTempBuffers_f32();
+    m_world->ClearAllSplineSurfaceTempBuffers();
+}
+
+void CNoiseTool::ApplyNoise() {
+    if (m_world == nullptr || m_world->GetWJObjectList() == nullptr) return;
+    const int objectCount = m_world->GetWJObjectNum();
+    auto passes = [this](const CWJObject* object) {
+        return KindPasses(object, *this) && (maskedOnly == 0 || object->m_maskedOwn != 0);
+    };
+    for (int o = 0; o < objectCount; ++o) {
+        CWJObject* object = m_world->GetWJObject(o);
+        if (object == nullptr || !passes(object)) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr || patch->m_sourceMark == 0) continue;
+            patch->SwitchToMode(2, 0);
+            object->SwitchToMode(2, 0);
+        }
+    }
+
+    // Every item a lift can spread to: the weighed items of every
+    // source-marked patch that has its positions before the run.
+    CCoincidenceIndex index;
+    for (int o = 0; o < objectCount; ++o) {
+        CWJObject* object = m_world->GetWJObject(o);
+        if (object == nullptr) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr || patch->m_sourceMark == 0) continue;
+            if (knotPointLevel == 0) {
+                CPolygonsGrid* grid = patch->GetPolygonsGrid();
+                if (grid == nullptr || grid->m_editBackup == nullptr) continue;
+                for (int j = 0; j < grid->GetVertexNum(); ++j) {
+                    CSpaceVertex* a = grid->GetVertex(j);
+                    const CSpaceVertex* b = grid->m_editBackup->GetVertex(j);
+                    if (a == nullptr || b == nullptr || !(grid->GetTempValue_f32(j) > 0.0f)) continue;
+                    index.Add(SItem{a, *b, o});
+                }
+            } else {
+                CSplineSurface* surface = patch->GetSplineSurface();
+                if (surface == nullptr || surface->GetBackup() == nullptr) continue;
+                for (int i = 0; i < surface->GetPointNum(); ++i) {
+                    CSpaceVertex* a = surface->GetControlPointByIndex(i);
+                    const CSpaceVertex* b = surface->GetBackup()->GetControlPointByIndex(i);
+                    if (a == nullptr || b == nullptr || !(surface->GetTempValue_f32(i) > 0.0f)) continue;
+                    if (maskedOnly != 0 && surface->IsPointMasked(i) == 0) continue;
+                    index.Add(SItem{a, *b, o});
+                }
+            }
+        }
+    }
+
+    std::vector<std::uint8_t> changed(static_cast<std::size_t>(objectCount > 0 ? objectCount : 0), 0);
+    auto lift = [&](const CSpaceVertex& before, float m) {
+        const float r1 = Random01();
+        if (r1 > intensity) return;
+        const float r2 = Random01();
+        CSpaceVertex moved = before;
+        moved.y += depth * r2 * m;
+        index.Spread(before, moved, changed);
+    };
+    for (int o = 0; o < objectCount; ++o) {
+        CWJObject* object = m_world->GetWJObject(o);
+        if (object == nullptr || !passes(object)) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr || patch->m_sourceMark == 0) continue;
+            if (knotPointLevel == 0) {
+                CPolygonsGrid* grid = patch->GetPolygonsGrid();
+                if (grid == nullptr || grid->m_editBackup == nullptr) continue;
+                grid->CreateOffsetUBuffer();
+                for (int j = 0; j < grid->GetVertexNum(); ++j) {
+                    const CSpaceVertex* a = grid->GetVertex(j);
+                    const CSpaceVertex* b = grid->m_editBackup->GetVertex(j);
+                    const float w = grid->GetTempValue_f32(j);
+                    if (a == nullptr || b == nullptr || !(w > 0.0f)) continue;
+                    const float stored = grid->GetOffsetU(j);
+                    const float m = stored > w ? stored : w;
+                    grid->SetOffsetU(j, m);
+                    lift(*b, m);
+                }
+            } else {
+                CSplineSurface* surface = patch->GetSplineSurface();
+                if (surface == nullptr || surface->GetBackup() == nullptr) continue;
+                for (int i = 0; i < surface->GetPointNum(); ++i) {
+                    const CSpaceVertex* a = surface->GetControlPointByIndex(i);
+                    const CSpaceVertex* b = surface->GetBackup()->GetControlPointByIndex(i);
+                    const float w = surface->GetTempValue_f32(i);
+                    if (a == nullptr || b == nullptr || !(w > 0.0f)) continue;
+                    if (maskedOnly != 0 && surface->IsPointMasked(i) == 0) continue;
+                    const float stored = surface->GetPointWeight(i);
+                    const float m = stored > w ? stored : w;
+                    surface->SetPointWeight(i, m);
+                    lift(*b, m);
+                }
+            }
+        }
+    }
+
+    if (knotPointLevel != 0) {
+        for (int o = 0; o < objectCount; ++o) {
+            CWJObject* object = m_world->GetWJObject(o);
+            if (object == nullptr) continue;
+            for (int p = 0; p < object->GetPatchNum(); ++p) {
+                CPatch* patch = object->GetPatch(p);
+                if (patch == nullptr || patch->m_sourceMark == 0) continue;
+                CSplineSurface* surface = patch->GetSplineSurface();
+                if (surface == nullptr || surface->GetBackup() == nullptr) continue;
+                surface->CalcBoundingBox();
+                patch->DeformPolygonsGridBySplineSurface(const_cast<CSplineSurface*>(surface->GetBackup()));
+            }
+        }
+    }
+    for (int o = 0; o < objectCount; ++o) {
+        CWJObject* object = m_world->GetWJObject(o);
+        if (object == nullptr || changed[static_cast<std::size_t>(o)] == 0 || !KindPasses(object, *this)) continue;
+        object->CalcGeometry();
+    }
+}

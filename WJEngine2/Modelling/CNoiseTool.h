@@ -23,12 +23,25 @@ public:
     // Weighs the vertices (or knot points) of the collected patches around
     // the centre; called while the left button is held.
     void CalcVertexWeights();
+    // Zeroes the weights of every grid and spline surface of the world.
+    void ClearWeights();
+    // Lifts every weighted item of the source-marked patches, with the
+    // probability of the intensity, from its position before the run by a
+    // random fraction of depth x its largest weight; items that shared a
+    // position before the run move together.
+    void ApplyNoise();
     // The brush direction, for the brush overlays.
     CVector3 GetDirection() const { return direction; }
 
     float radius = 0.0f;
     // Signed largest lift, metres.
     float depth = 0.0f;
+    // When set, only objects whose own masked byte is set change.
+    std::uint8_t maskedOnly = 0;
+    // Probability (0 .. 1) that a weighted item moves at a release.
+    float intensity = 0.0f;
+    // 1 linear, 2 quadratic, 3 cubic.
+    std::uint8_t falloff = 1;
     // 0 polygon-grid vertices, 1 spline-surface knot points.
     std::uint8_t knotPointLevel = 0;
     // Written by the engine's stroke.
