@@ -94,6 +94,10 @@ std::size_t PixelIndex(const CTexture& texture, int r, int c) {
     return static_cast<std::size_t>(c) + static_cast<std::size_t>(texture.m_width) * (texture.m_height - kSize + r);
 }
 
+CVector3 CrossProduct(const CVector3& a, const CVector3& b) {
+    return CVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
 bool Near(int stored, float computed) { return std::fabs(static_cast<float>(stored) - computed) <= 8.0f; }
 
 }  // namespace
@@ -400,11 +404,11 @@ void CLightCompiler::CompileRaytracingShadowMap(CPolygonsGrid* receiver, CPolygo
             // turned triangle lies in a plane of constant z.
             CVector3 e1(corners[1].x - corners[0].x, corners[1].y - corners[0].y, corners[1].z - corners[0].z);
             const CVector3 e2(corners[2].x - corners[0].x, corners[2].y - corners[0].y, corners[2].z - corners[0].z);
-            CVector3 normal = e1.Cross(e2);
+            CVector3 normal = CrossProduct(e1, e2);
             if (normal.Length() < 1e-12f || e1.Length() < 1e-12f) continue;
             normal.Normalize();
             e1.Normalize();
-            const CVector3 axisY = normal.Cross(e1);
+            const CVector3 axisY = CrossProduct(normal, e1);
             CSpaceVertex turned[3];
             for (int k = 0; k < 3; ++k) {
                 const CVector3 p(corners[k].x, corners[k].y, corners[k].z);
