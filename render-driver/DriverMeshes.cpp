@@ -399,6 +399,11 @@ int DrawScreenPolygon(const float* pointsXYZ, int count) noexcept {
     IDirect3DDevice9* device = CurrentDeviceInterface();
     if (device == nullptr || pointsXYZ == nullptr) return 0;
     for (int stage = 0; stage < 4; ++stage) BindStageTexture(device, stage, nullptr);
+    // The vertices are pre-transformed and coloured whatever the last slot
+    // left: a 3D vertex format or a shader would read them as something else.
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
     const float* c = Driver().drawColour;
     const D3DCOLOR colour = D3DCOLOR_ARGB(static_cast<int>(c[3]) & 0xFF, static_cast<int>(c[0]) & 0xFF,
                                           static_cast<int>(c[1]) & 0xFF, static_cast<int>(c[2]) & 0xFF);

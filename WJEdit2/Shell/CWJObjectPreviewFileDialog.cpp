@@ -16,7 +16,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -35,7 +34,8 @@ bool EndsWith3(const std::string& path, const char* extension) {
 }
 
 // The polygons the wire frame shows: main grids of the patches that are not
-// temporary, polygons with vertex indices and the position copy.
+// temporary, polygons with vertex indices and the position copy that are not
+// hidden (closed).
 template <class Visit>
 void ForEachDrawnPolygon(const CWorld& world, Visit visit) {
     for (std::int32_t o = 0; o < world.GetWJObjectNum(); ++o) {
@@ -47,35 +47,13 @@ void ForEachDrawnPolygon(const CWorld& world, Visit visit) {
             const CPolygonsGrid* grid = patch->GetPolygonsGrid();
             for (int i = 0; i < grid->GetPolygonNum(); ++i) {
                 const CPolygon* polygon = grid->GetPolygon(i);
-                if (polygon == nullptr || polygon->m_vertexIndices == nullptr || polygon->m_gridPositionCopy == nullptr)
+                if (polygon == nullptr || polygon->m_vertexIndices == nullptr ||
+                    polygon->m_gridPositionCopy == nullptr || polygon->m_closed != 0)
                     continue;
                 visit(*polygon);
             }
         }
     }
-}
-
-// The box, centre and radius of what the preview draws.
-void MeasureSpace(const CWorld& world, CSpaceVertex* minimum, CSpaceVertex* maximum, CSpaceVertex* centre,
-                  float* radius) {
-    minimum->Set(FLT_MAX, FLT_MAX, FLT_MAX);
-    maximum->Set(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    bool any = false;
-    ForEachDrawnPolygon(world, [&](const CPolygon& polygon) {
-        for (int i = 0; i < polygon.GetVertexNum(); ++i) {
-            const CSpaceVertex* p = polygon.GetSpaceVertexCopy(i);
-            if (p == nullptr) continue;
-            any = true;
-            minimum->Set(std::fmin(minimum->x, p->x), std::fmin(minimum->y, p->y), std::fmin(minimum->z, p->z));
-            maximum->Set(std::fmax(maximum->x, p->x), std::fmax(maximum->y, p->y), std::fmax(maximum->z, p->z));
-        }
-    });
-    if (!any) {
-        minimum->Set(0.0f, 0.0f, 0.0f);
-        maximum->Set(0.0f, 0.0f, 0.0f);
-    }
-    *centre = (*minimum + *maximum) * 0.5f;
-    *radius = std::fmax(centre->Distance(*minimum), centre->Distance(*maximum));
 }
 
 }  // namespace
@@ -107,14 +85,12 @@ void CWJObjectPreviewFileDialog::OnNewFileSelect(const std::string& path) {
     }
     m_pCamera->SetViewType(CCamera::kPerspective);
     // A file the reader refuses leaves the private world empty: nothing drawn.
-    if (m_pWorld->OpenFrom(path.c_str()) != 1) WJ_LOG_FAILURE("Error: CWJObjectPreviewFileDialog::OnNewFileSelect");
-    CSpaceVertex minimum, maximum, centre;
-    float radius = 0.0f;
-    MeasureSpace(*m_pWorld, &minimum, &maximum, &centre, &radius);
-    m_pWorld->sceneBoundsMin = minimum;
-    m_pWorld->sceneBoundsMax = maximum;
-    m_pWorld->sceneBoundsCentre = centre;
-    m_pWorld->sceneBoundsRadius = radius;
+    if (m_pWorld->OpenWJOFileWithCount(path.c_str(), -1) != 1) {
+        WJ_LOG_FAILURE("Error: CWJObjectPreviewFileDialog::OnNewFileSelect");
+    }
+    m_pWorld->OnUpdateSpace();
+    const CSpaceVertex centre = m_pWorld->sceneBoundsCentre;
+    const float radius = m_pWorld->sceneBoundsRadius;
 
     CSpaceVertex direction;
     direction.Set(-1.0f, 0.3f, -1.0f);
@@ -122,7 +98,7 @@ void CWJObjectPreviewFileDialog::OnNewFileSelect(const std::string& path) {
     if (length >= 1e-8f) direction = direction / length;
     direction = direction * (0.85f * radius);
     m_pCamera->position = centre + direction;
-    m_pCamera->position.y += 0.45f * std::fabs(maximum.y - minimum.y);
+    m_pCamera->position.y += 0.45f * std::fabs(m_pWorld->sceneBoundsMax.y - m_pWorld->sceneBoundsMin.y);
     m_pCamera->UpdateViewMatrix();
     m_pCamera->UpdateProjectionMatrix();
 }

@@ -1,7 +1,5 @@
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 
-#include <cstring>
-
 #include "WJEngine2/2DEngine/C2DPolygon.h"
 #include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -48,11 +46,10 @@ int C2DPolygonsGrid::AddVertex(const C2DVertex* point, bool unique) {
             LogPlace(__FILE__, __LINE__);
             return 0;
         }
-        std::memset(vertices, 0, sizeof(C2DVertex) * capacity);
-        std::memset(links, 0, sizeof(std::int32_t) * capacity);
-        if (m_vertexCount > 0) {
-            std::memcpy(vertices, m_vertices, sizeof(C2DVertex) * m_vertexCount);
-            std::memcpy(links, m_vertex3DLinks, sizeof(std::int32_t) * m_vertexCount);
+        for (int i = 0; i < capacity; ++i) {
+            vertices[i].x = i < m_vertexCount ? m_vertices[i].x : 0.0f;
+            vertices[i].y = i < m_vertexCount ? m_vertices[i].y : 0.0f;
+            links[i] = i < m_vertexCount ? m_vertex3DLinks[i] : 0;
         }
         EngineFree(m_vertices);
         EngineFree(m_vertex3DLinks);

@@ -27,6 +27,7 @@
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 
+class C2DWorld;
 class CBoxTool;
 class CCamera;
 class CConeTool;
@@ -41,11 +42,13 @@ class CLight;
 class CLine;
 class CMarker;
 class CMeshBuilder;
+class CMountain;
 class CNoiseTool;
 class CObjectInsertionTool;
 class CPanelTool;
 class CPatch;
 class CPlaneTool;
+class CPlateau;
 class CPolygon;
 class CPolygonsGrid;
 class CSceneCamera;
@@ -72,6 +75,22 @@ class CWorld;
 class CWorldProject;
 class CSceneCamera;
 struct DriverTable;
+
+// One crossing of a raised terrain polygon's edge with the plateau's top
+// outline: the outline segment crossed, the polygon edge and the point.
+struct SPlateauCrossing {
+    std::int32_t segment = 0;
+    std::int32_t edge = 0;
+    CSpaceVertex position;
+};
+
+// The polygon under the cursor with what holds it; all null when none.
+struct SPolygonAtCursor {
+    CWJObject* object = nullptr;
+    CPatch* patch = nullptr;
+    CPolygonsGrid* grid = nullptr;
+    CPolygon* polygon = nullptr;
+};
 
 class CEngine {
 public:
@@ -836,6 +855,96 @@ public:
     // themselves as adjacent. Nothing moves; marks only grow.
     void MarkAdjacentVertices();
 
+    // ---- Mountains (CEngineMountain.cpp) ------------------------------------
+
+    // Rebuilds the mountain of the element being edited (a new element the
+    // first time) from the selected terrain quads, subdivided into columns x
+    // rows cells each, then shapes it: at random (fractal) or as a shape of
+    // the 2D world. The new object is complete before the element's previous
+    // object is deleted, so a failed rebuild keeps the last mountain.
+    // Nothing without an object list or a 2D world.
+    void CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, int rows, bool fractal,
+                        float verticalHeight, float verticalIntensity, float horizonHeight, float horizonIntensity,
+                        float width2D, float height2D, int number);
+    // Ends the edit: the builder goes, the element and base line are
+    // forgotten (the mountain stays), the 2D shape is deleted when a 2D
+    // world is given, the world's selection is cleared.
+    void ResetMountainEdit(C2DWorld* world2D);
+    // Deletes every mountain of the number and shows the terrain under it
+    // again; false when none has it.
+    bool DeleteMountain(int number);
+    // Subdivides the clip-flagged quads into the builder, hides and records
+    // them in the element and fills a new patch of the element's object.
+    void CreateMountainPolygons(CMountain* mountain, CMeshBuilder* builder, int columns, int rows);
+    // Maps the builder's vertices into a new shape object of the 2D world.
+    void Make2DVertexFor2DWorld(CWJObject* object, CLine* baseLine, C2DWorld* world2D, CMeshBuilder* builder,
+                                float width2D, float height2D);
+    // Raises and scatters the inner vertices of the object's first grid.
+    void MakeMountainFractal(CWJObject* object, CLine* baseLine, float verticalHeight, float verticalIntensity,
+                             float horizonHeight, float horizonIntensity);
+    // Clip flags on the selected polygons (and those of selected grids and
+    // patches), their grids and patches; every other clip mark cleared.
+    void MarkSelectedForClip();
+
+    // ---- Plateau top (CEnginePlateauTop.cpp) ---------------------------------
+
+    // Classifies the raised edges against the top outline T (count tCount)
+    // and records the crossings (at most 16): flag 2 for an edge on the
+    // raised contour line, 1 for a crossed edge, whose outside end is then
+    // replaced by the crossing.
+    void CrossPolygonWithTopOutline(CSpaceVertex (*edges)[2], SPlateauCrossing* crossings, const CSpaceVertex* outline,
+                                    CLine* contour, std::int32_t* edgeFlags, std::uint8_t (*replaced)[2],
+                                    const CVector3* up, float depth, int edgeCount, int* crossingCount, int tCount,
+                                    bool relativeNormal);
+    // The outline of the part of the polygon inside T (at most 64
+    // positions); false on an inner error.
+    bool MakeTopPartPlateauContour(CSpaceVertex* out, CSpaceVertex (*edges)[2], const SPlateauCrossing* crossings,
+                                   const CSpaceVertex* outline, const std::int32_t* edgeFlags, int* outCount,
+                                   int edgeCount, int crossingCount, int tCount);
+    // The top part of one clip-flagged terrain polygon into the builder; false
+    // when the polygon was skipped (logged inner error) or gave nothing.
+    bool MakePlateauTopPart(CPolygon* polygon, CMeshBuilder* builder, CLine* contour, const CSpaceVertex* outline,
+                            int tCount, float depth, float height, bool relativeNormal);
+
+    // ---- Plateau build (CEnginePlateau.cpp) ----------------------------------
+
+    // Builds a plateau from the closed contour around the clip-flagged
+    // terrain: slope and top patches in a new object, the terrain hidden and
+    // recorded in the element (*element, or a new one). False, with nothing
+    // of this build left, on an error.
+    bool CreatePlateau(CLine* contour, CPlateau** element, float depth, int rows, int along, float noise, float slope,
+                       float height, float baseLifting, float baseBias, float cornerBias, int number,
+                       const char* textureSet, bool relativeNormal);
+    void MakePlateauBaseRing(CSpaceVertex* vertices, CLine* contour, int step, int* counter);
+    void CalcPlateauOffsets(CVector3* offsets, CLine* contour, float baseBias, float cornerBias);
+    CPolygon* FindClipPolygonByEdge(const CSpaceVertex* a, const CSpaceVertex* b, int* indexA, int* indexB);
+    void MakePlateauRows(CSpaceVertex* vertices, CLine* contour, const CVector3* offsets, CSpaceVertex* outline,
+                         const CVector3* up, int rows, int along, float depth, int* counter, int* outlineCount,
+                         bool relativeNormal);
+
+    // ---- Plateau command (CEnginePlateauCommand.cpp) -------------------------
+
+    // The plateau tool's press and drag: the polygon under the cursor, grown
+    // by the radius and merged with the plateaus it touches, is traced and
+    // built into a plateau.
+    void OnCreatePlateau(CCamera* camera, int x, int y, float depth, int rows, int along, float noise, float slope,
+                         float height, float baseLifting, float baseBias, float cornerBias, int radius,
+                         bool alwaysExtend, bool combineAdjacent, bool alwaysSingle, int number,
+                         const char* textureSet, bool relativeNormal);
+    // Deletes every plateau of the number and shows its terrain again;
+    // false when none has it.
+    bool DeletePlateau(int number);
+    SPolygonAtCursor GetPolygonAtCursor(CCamera* camera, int x, int y);
+    int CollectPlateauPolygons(CPatch* patch, CPolygon* polygon, int radius, int depth, CPolygon** collection,
+                               std::uint16_t* count, int capacity);
+    int MarkTouchedPlateaus(CPolygon** collection, std::uint16_t count);
+    int MergeTouchedPlateaus(CPolygon** collection, std::uint16_t* count, int capacity, bool alwaysExtend,
+                             bool combineAdjacent, bool alwaysSingle);
+    bool TracePlateauContour(CLine* line);
+    bool FollowPlateauContour(const CSpaceVertex* current, const CSpaceVertex* next, CLine* line, CPatch* patch,
+                              CPolygon* polygon);
+    bool IsPlateauBorderEdge(const CSpaceVertex* a, const CSpaceVertex* b, CPatch* patch);
+
     // ---- Re-knotting (CEngineReKnot.cpp) -----------------------------------
 
     // Gives the patch's spline surface nu x nv control points (each 3 to 254;
@@ -1117,6 +1226,17 @@ public:
     bool IsPolygonVertexUnderCursor(CCamera* camera, CPolygon* polygon, int x, int y, CSpaceVertex* screen,
                                     CSpaceVertex* vertex);
 
+    // The camera's pick ray (built by the caller) against one triangle; the
+    // crossing goes to hit when given.
+    bool IsTriangleUnderCursor(CCamera* camera, const CSpaceVertex triangle[3], CSpaceVertex* hit);
+    // A segment through the screen point of the perspective view (unprojected
+    // at depths 0.9995 and 0) against one triangle; the camera's pick ray is
+    // left as it is. Other views have no such segment: false.
+    bool IsTriangleUnderScreenPoint(CCamera* camera, float x, float y, const CSpaceVertex triangle[3],
+                                    CSpaceVertex* hit);
+    // Some polygon of the grid, placed by the matrix, lies under the pick ray
+    // (built by the caller); hidden polygons as IsPolygonUnderCursor has them.
+    bool IsGridUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera, int x, int y);
     // The grid's 12 bounding-box triangles placed by the matrix against the
     // camera's pick ray (built by the caller).
     bool IsGridBoxUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera);
@@ -1418,6 +1538,16 @@ public:
     std::uint8_t texCoordCursor = 0;
     // The mountain construction's mesh builder, owned.
     CMeshBuilder* mountainMeshBuilder = nullptr;
+    // The mountain being edited and the base line of the edit (neither
+    // owned; cleared when the world deletes them) and the 64-bit ID of the
+    // shape object that shows it in the 2D world (0 when none).
+    CMountain* mountainElement = nullptr;
+    CLine* mountainBaseLine = nullptr;
+    std::uint64_t mountainShapeObjectID = 0;
+    // The distance-measure display; the mountain reset switches it off.
+    std::uint8_t distanceMeasureShown = 0;
+    // The level a plateau drag builds at; -1 until its first build chooses.
+    std::int32_t plateauLevel = -1;
     // The technique of the open Water Manager; -1 while it is closed.
     std::int8_t waterTechniqueOverride = -1;
     std::uint8_t cameraUnderWater = 0;

@@ -16,6 +16,8 @@ void CEngine::ForgetWorldElement(const void* element, bool isObject) {
     forget(imposterSourceObject);
     forget(currentPolygon);
     forget(panelPolygon);
+    forget(mountainElement);
+    forget(mountainBaseLine);
 
     if (isObject) {
         // The pick list's entries may be any part of the object.

@@ -21,17 +21,45 @@ namespace {
 
 constexpr float kVertexTolerance = 3.0f;
 
+// The camera's pick ray as a segment.
+void PickSegment(const CCamera* camera, CSpaceVertex segment[2]) {
+    float ray[6];
+    camera->GetPickRay(ray);
+    segment[0].Set(ray[0], ray[1], ray[2]);
+    segment[1].Set(ray[3], ray[4], ray[5]);
+}
+
+// The 12 triangles of a box by its corners: corner k has bit 0 for +x, bit 1
+// for +y, bit 2 for +z.
+constexpr int kBoxTriangles[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 4, 5}, {0, 5, 1},
+                                      {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
+
 }  // namespace
+
+bool CEngine::IsTriangleUnderCursor(CCamera* camera, const CSpaceVertex triangle[3], CSpaceVertex* hit) {
+    if (camera == nullptr || triangle == nullptr) return false;
+    CSpaceVertex segment[2];
+    PickSegment(camera, segment);
+    return IntersectSegmentTriangle(segment, triangle, hit) != 0;
+}
+
+bool CEngine::IsTriangleUnderScreenPoint(CCamera* camera, float x, float y, const CSpaceVertex triangle[3],
+                                         CSpaceVertex* hit) {
+    if (camera == nullptr || triangle == nullptr || camera->GetViewType() != CCamera::kPerspective) return false;
+    CSpaceVertex deep;
+    deep.Set(x, y, 0.9995f);
+    CSpaceVertex nearPoint;
+    nearPoint.Set(x, y, 0.0f);
+    CSpaceVertex segment[2];
+    camera->Unproject(&deep, &segment[0]);
+    camera->Unproject(&nearPoint, &segment[1]);
+    return IntersectSegmentTriangle(segment, triangle, hit) != 0;
+}
 
 bool CEngine::IsPolygonUnderCursor(CMatrix4* matrix, CCamera* camera, CPolygon* polygon, int, int,
                                    CSpaceVertex* screen, CSpaceVertex* world) {
     if (matrix == nullptr || camera == nullptr || polygon == nullptr) return false;
     if (polygon->m_closed != 0 && closedPolygonsOperation == 0) return false;
-    float ray[6];
-    camera->GetPickRay(ray);
-    CSpaceVertex segment[2];
-    segment[0].Set(ray[0], ray[1], ray[2]);
-    segment[1].Set(ray[3], ray[4], ray[5]);
     for (int t = 0; t < polygon->GetTriangleNum(); ++t) {
         int corners[3];
         if (!polygon->GetTriangleCorners(t, corners)) continue;
@@ -42,7 +70,7 @@ bool CEngine::IsPolygonUnderCursor(CMatrix4* matrix, CCamera* camera, CPolygon* 
             matrix->TransformPoint(&triangle[k]);
         }
         CSpaceVertex hit;
-        if (IntersectSegmentTriangle(segment, triangle, &hit) == 0) continue;
+        if (!IsTriangleUnderCursor(camera, triangle, &hit)) continue;
         if (world != nullptr) *world = hit;
         if (screen != nullptr) {
             CSpaceVertex projected = hit;
@@ -73,32 +101,22 @@ bool CEngine::IsPolygonVertexUnderCursor(CCamera* camera, CPolygon* polygon, int
     return false;
 }
 
-namespace {
-
-// The camera's pick ray as a segment.
-void PickSegment(const CCamera* camera, CSpaceVertex segment[2]) {
-    float ray[6];
-    camera->GetPickRay(ray);
-    segment[0].Set(ray[0], ray[1], ray[2]);
-    segment[1].Set(ray[3], ray[4], ray[5]);
-}
-
-// The 12 triangles of a box by its corners: corner k has bit 0 for +x, bit 1
-// for +y, bit 2 for +z.
-constexpr int kBoxTriangles[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 4, 5}, {0, 5, 1},
-                                      {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
-
-}  // namespace
 
 bool CEngine::IsGridBoxUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera) {
     if (matrix == nullptr || grid == nullptr || camera == nullptr) return false;
-    CSpaceVertex segment[2];
-    PickSegment(camera, segment);
     for (int t = 0; t < grid->GetBoundingBoxTriangleNum(); ++t) {
         CSpaceVertex triangle[3];
         grid->GetBoundingBoxTriangle(t, triangle);
         for (CSpaceVertex& corner : triangle) matrix->TransformPoint(&corner);
-        if (IntersectSegmentTriangle(segment, triangle, nullptr) != 0) return true;
+        if (IsTriangleUnderCursor(camera, triangle, nullptr)) return true;
+    }
+    return false;
+}
+
+bool CEngine::IsGridUnderCursor(CMatrix4* matrix, CPolygonsGrid* grid, CCamera* camera, int x, int y) {
+    if (matrix == nullptr || grid == nullptr || camera == nullptr) return false;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        if (IsPolygonUnderCursorOnScreen(matrix, camera, grid->GetPolygon(i), x, y, nullptr)) return true;
     }
     return false;
 }
@@ -121,11 +139,9 @@ bool CEngine::IsObjectBoxUnderCursor(CCamera* camera, CWJObject* object, CMatrix
         matrix->TransformPoint(&corner);
         corners[k] = corner;
     }
-    CSpaceVertex segment[2];
-    PickSegment(camera, segment);
     for (const auto& t : kBoxTriangles) {
         const CSpaceVertex triangle[3] = {corners[t[0]], corners[t[1]], corners[t[2]]};
-        if (IntersectSegmentTriangle(segment, triangle, nullptr) != 0) return true;
+        if (IsTriangleUnderCursor(camera, triangle, nullptr)) return true;
     }
     return false;
 }

@@ -46,9 +46,12 @@ constexpr int kCompareLess = 2;
 constexpr int kCompareLessEqual = 4;
 constexpr int kCullClockwise = 2;
 
-bool IsPolygonDrawable(const CPolygon* polygon) {
+bool HasVertexData(const CPolygon* polygon) {
     return polygon != nullptr && polygon->m_gridPositionCopy != nullptr && polygon->m_vertexIndices != nullptr;
 }
+
+// Vertex data and not hidden (closed).
+bool IsPolygonDrawable(const CPolygon* polygon) { return HasVertexData(polygon) && polygon->m_closed == 0; }
 
 }  // namespace
 
@@ -317,7 +320,8 @@ void CEngine::DrawSelectedOf(CWJObject* object, const CWJObjectRef* ref, bool di
         const int count = grid->GetPolygonNum();
         for (int i = 0; i < count; ++i) {
             const CPolygon* polygon = grid->GetPolygon(i);
-            if (!IsPolygonDrawable(polygon)) continue;
+            // Hidden polygons are outlined only while closed polygons are operated on.
+            if (!HasVertexData(polygon) || (polygon->m_closed != 0 && closedPolygonsOperation == 0)) continue;
             bool marked = polygon->IsSelected() != 0 || object->m_selectedOwn != 0;
             if (ref != nullptr) {
                 marked = marked || grid->IsSelected() != 0 || patch->IsSelected() != 0 || ref->m_selected != 0;

@@ -1,6 +1,8 @@
 #include "WJEngine2/Foundation/WJMath3DContourUV.h"
 
 #include <cfloat>
+#include <cmath>
+#include <vector>
 
 #include "WJEngine2/Foundation/CGeomPlane.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
@@ -146,4 +148,70 @@ void FindUV(const CSpaceVertex* polygon, const C2DVertex* polygonUV, int count, 
     delete[] flat;
     *u = uv[0];
     *v = uv[1];
+}
+
+namespace {
+
+// The perimeter fraction of every point of the closed outline; false for a
+// zero perimeter.
+bool PerimeterFractions(const CSpaceVertex* outline, int count, std::vector<float>* fractions) {
+    fractions->assign(static_cast<std::size_t>(count), 0.0f);
+    float total = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        (*fractions)[static_cast<std::size_t>(i)] = total;
+        total += outline[i].Distance(outline[(i + 1) % count]);
+    }
+    if (!(total > 0.0f)) return false;
+    for (float& f : *fractions) f /= total;
+    return true;
+}
+
+// The quarter mark a fraction lies nearest to (0 to 3) and its distance.
+int NearestQuarter(float f, float* distance) {
+    int quarter = static_cast<int>(std::floor(f * 4.0f + 0.5f));
+    const float mark = static_cast<float>(quarter) * 0.25f;
+    *distance = std::fabs(f - mark);
+    return quarter % 4;
+}
+
+}  // namespace
+
+bool MapContourPointToSquareUV(const CSpaceVertex* outline, int count, const CSpaceVertex* position, float* u,
+                               float* v) {
+    if (outline == nullptr || position == nullptr || u == nullptr || v == nullptr || count < 4) return false;
+    int index = -1;
+    for (int i = 0; i < count && index < 0; ++i) {
+        if (SquaredDistance(outline[i], *position) <= 1e-6f) index = i;
+    }
+    std::vector<float> fractions;
+    if (index < 0 || !PerimeterFractions(outline, count, &fractions)) return false;
+
+    // The point nearest to each quarter mark among those of its section.
+    int cornerOf[4] = {-1, -1, -1, -1};
+    float best[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < count; ++i) {
+        float distance = 0.0f;
+        const int quarter = NearestQuarter(fractions[static_cast<std::size_t>(i)], &distance);
+        if (cornerOf[quarter] < 0 || distance < best[quarter]) {
+            cornerOf[quarter] = i;
+            best[quarter] = distance;
+        }
+    }
+    static const float kCorners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        if (cornerOf[quarter] == index) {
+            *u = kCorners[quarter][0];
+            *v = kCorners[quarter][1];
+            return true;
+        }
+    }
+    const float f = fractions[static_cast<std::size_t>(index)];
+    int side = static_cast<int>(std::floor(f * 4.0f));
+    if (side > 3) side = 3;
+    const float t = 4.0f * (f - static_cast<float>(side) * 0.25f);
+    const float* from = kCorners[side];
+    const float* to = kCorners[(side + 1) % 4];
+    *u = from[0] + t * (to[0] - from[0]);
+    *v = from[1] + t * (to[1] - from[1]);
+    return true;
 }

@@ -25,3 +25,17 @@ void MapContourUV(const C2DVertex* point, float* uvOut, const C2DVertex* contour
 // FindUV() = NULL " logged) when the temporary array cannot be allocated.
 void FindUV(const CSpaceVertex* polygon, const C2DVertex* polygonUV, int count, const CSpaceVertex* point, float* u,
             float* v);
+
+// A coordinate on the border of the unit square for a point of a closed
+// outline (at least 4 points, the closing edge from the last point back to
+// the first counted in the perimeter), by its perimeter fraction f from the
+// first point: of the points nearest to the same quarter mark (0, 1/4, 1/2,
+// 3/4; sections bounded at 1/8, 3/8, 5/8, 7/8, the mark 0 also reached from
+// 1), the one nearest to the mark takes the corner (0, 0), (1, 0), (1, 1) or
+// (0, 1); every other point lies on side floor(4 f) (0 bottom, 1 right, 2
+// top, 3 left, each run from its corner to the next) at 4 (f - side / 4)
+// from the side's start. False, with u and v untouched, for null arguments,
+// fewer than 4 points, a zero perimeter or a position that is none of the
+// outline's points (squared distance above 1e-6).
+bool MapContourPointToSquareUV(const CSpaceVertex* outline, int count, const CSpaceVertex* position, float* u,
+                               float* v);

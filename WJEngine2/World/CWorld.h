@@ -183,10 +183,10 @@ public:
     // Called with an element's address and kind before the world frees it:
     // objects (with their patches, grids and polygons), patches (with their
     // grids and polygons; also when deleted through their object, whose hook
-    // the object index rebuild installs), polygons, lines, lights, markers
-    // and scene cameras. The owner of pointers into the world (the scene
-    // engine) installs one; null removes it.
-    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera, Patch };
+    // the object index rebuild installs), polygons, lines, lights, markers,
+    // scene cameras and mountain elements. The owner of pointers into the
+    // world (the scene engine) installs one; null removes it.
+    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera, Patch, Mountain };
     using ElementDeletedHook = void (*)(void* context, const void* element, EElementKind kind);
     void SetElementDeletedHook(ElementDeletedHook hook, void* context) {
         elementDeletedHook = hook;

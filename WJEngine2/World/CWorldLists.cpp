@@ -465,6 +465,9 @@ CMountain* CWorld::CreateNewMountain() {
 }
 
 bool CWorld::DeleteMountain(CMountain* mountain) {
+    if (mountain != nullptr && mountainList != nullptr && mountainList->HasNode(mountain)) {
+        NotifyElementDeleted(mountain, EElementKind::Mountain);
+    }
     return DeleteElement(
         mountainList, mountain, [](CMountain* head) { return head->CalcMountainNum(); },
         [](CMountain* head, CMountain* element) { return head->DeleteMountain(element); });

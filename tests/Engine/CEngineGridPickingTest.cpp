@@ -68,6 +68,66 @@ TEST_F(CEngineGridPicking, ThePickRayMeetsThePlacedPolygonUnlessItIsHidden) {
     EXPECT_FALSE(engine.IsPolygonUnderCursor(&placed, &camera, nullptr, 0, 0, &screen, &point));
 }
 
+TEST_F(CEngineGridPicking, OneTriangleAgainstThePickRayOrAScreenPointOfThePerspectiveView) {
+    // Ten units ahead of a camera looking along +z, about the view's centre.
+    const CSpaceVertex ahead[3] = {P(-1, -1, 10), P(1, -1, 10), P(0, 2, 10)};
+    CCamera perspective = LookingAlongZ();
+    perspective.SetViewType(CCamera::kPerspective);
+    struct Case {
+        float x, y;
+        bool hit;
+    } cases[] = {{400, 300, true}, {700, 300, false}, {400, 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        // The screen-point test leaves the camera's own pick ray alone.
+        perspective.BuildPickRay(700.0f, 300.0f);
+        point = P(-1, -1, -1);
+        EXPECT_EQ(engine.IsTriangleUnderScreenPoint(&perspective, c.x, c.y, ahead, &point), c.hit);
+        EXPECT_FALSE(engine.IsTriangleUnderCursor(&perspective, ahead, nullptr));
+        if (c.hit) {
+            EXPECT_NEAR(point.x, 0.0f, 1e-3f);
+            EXPECT_NEAR(point.y, 0.0f, 1e-3f);
+            EXPECT_NEAR(point.z, 10.0f, 1e-3f);
+        }
+        perspective.BuildPickRay(c.x, c.y);
+        EXPECT_EQ(engine.IsTriangleUnderCursor(&perspective, ahead, nullptr), c.hit);
+    }
+    // The top view: the pick ray meets a flat triangle; a screen point has no
+    // segment there.
+    const CSpaceVertex flat[3] = {P(0, 0, 0), P(1, 0, 0), P(0, 0, 1)};
+    camera.BuildPickRay(404.0f, 296.0f);
+    point = P(-1, -1, -1);
+    EXPECT_TRUE(engine.IsTriangleUnderCursor(&camera, flat, &point));
+    EXPECT_NEAR(point.x, 0.2f, 1e-4f);
+    EXPECT_NEAR(point.z, 0.2f, 1e-4f);
+    EXPECT_FALSE(engine.IsTriangleUnderScreenPoint(&camera, 404.0f, 296.0f, flat, nullptr));
+    EXPECT_FALSE(engine.IsTriangleUnderCursor(nullptr, flat, nullptr));
+    EXPECT_FALSE(engine.IsTriangleUnderScreenPoint(nullptr, 400.0f, 300.0f, ahead, nullptr));
+}
+
+TEST_F(CEngineGridPicking, AGridIsUnderTheCursorWhenOneOfItsPolygonsIs) {
+    // The 2 x 2 grid covers pixels 400..440 and 260..300; moved by the matrix
+    // one unit along +x (420..460).
+    CPolygonsGrid* grid = engine.world->GetWJObject(0)->GetPatch(0)->GetPolygonsGrid();
+    CMatrix4 placed = Translation(1.0f, 0.0f, 0.0f);
+    struct Case {
+        int x, y;
+        std::uint8_t hideAll, closedOperated;
+        bool hit;
+    } cases[] = {{450, 270, 0, 0, true},  {410, 270, 0, 0, false}, {450, 290, 1, 0, false},
+                 {450, 290, 1, 1, true},  {470, 270, 0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) grid->GetPolygon(i)->m_closed = c.hideAll;
+        engine.closedPolygonsOperation = c.closedOperated;
+        camera.BuildPickRay(static_cast<float>(c.x), static_cast<float>(c.y));
+        EXPECT_EQ(engine.IsGridUnderCursor(&placed, grid, &camera, c.x, c.y), c.hit);
+    }
+    EXPECT_FALSE(engine.IsGridUnderCursor(nullptr, grid, &camera, 450, 270));
+    EXPECT_FALSE(engine.IsGridUnderCursor(&placed, nullptr, &camera, 450, 270));
+    EXPECT_FALSE(engine.IsGridUnderCursor(&placed, grid, nullptr, 450, 270));
+}
+
 TEST_F(CEngineGridPicking, TheVertexTestGivesTheFirstStoredVertexInTheWindow) {
     // The polygon's corners show at (400, 300), (400, 280), (420, 280), (420, 300).
     struct Case {

@@ -158,6 +158,43 @@ TEST(CEnginePerspectiveOverlays, SelectedPolygonIsRedAndLeftOutOfTheWireFrame) {
     EXPECT_EQ(s.grid->m_culled, 0);
 }
 
+TEST(CEnginePerspectiveOverlays, HiddenPolygonsAreOutlinedOnlyAsSelectedItemsWhileClosedPolygonsAreOperated) {
+    // The first quad is hidden; the object is selected, masked and holds the
+    // camera.
+    enum { kSelected, kWire, kMasked, kCameraObject };
+    const std::vector<std::string> both = Join(kFirstQuad, kSecondQuad);
+    struct Row {
+        int overlay;
+        std::uint8_t closedOperated;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {kSelected, 0, Join(kSecondQuad, kSecondQuad)}, {kSelected, 1, Join(both, both)},
+        {kWire, 0, kSecondQuad},                        {kWire, 1, kSecondQuad},
+        {kMasked, 0, kSecondQuad},                      {kMasked, 1, kSecondQuad},
+        {kCameraObject, 0, kSecondQuad},                {kCameraObject, 1, kSecondQuad},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "overlay " << row.overlay << ", operated " << int(row.closedOperated));
+        OverlayScene s;
+        s.Polygon(0)->m_closed = 1;
+        s.engine.closedPolygonsOperation = row.closedOperated;
+        s.engine.polygonMode = 4 | 0x10;
+        s.engine.drawObjectWhereCameraIs = 1;
+        s.engine.cameraObject = s.object;
+        s.object->m_selectionFlag = 1;
+        s.object->m_selectedOwn = 1;
+        s.object->m_maskFlag = 1;
+        s.object->m_maskedOwn = 1;
+        switch (row.overlay) {
+            case kSelected: s.engine.DrawSelectedItems3D(); break;
+            case kWire: s.engine.DrawAddedWireFrame(); break;
+            case kMasked: s.engine.DrawMaskedItems3D(); break;
+            default: s.engine.DrawCameraObjectOutline(); break;
+        }
+        EXPECT_EQ(s.Lines(), row.lines);
+    }
+}
+
 TEST(CEnginePerspectiveOverlays, WireFrameOffLeavesDepthOffAndTheIdentity) {
     OverlayScene s;
     s.engine.polygonMode = 4;

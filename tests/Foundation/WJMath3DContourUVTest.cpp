@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,3 +165,66 @@ TEST(FindUV, AFailedTemporaryArrayWritesNothingAndIsLogged) {
     EXPECT_NEAR(u, 0.2f, 1e-5f);
     EXPECT_EQ(CClassHeap<C2DVertex>::LiveBlocks(), live);
 }
+
+namespace {
+
+CSpaceVertex At(float x, float y, float z = 0.0f) {
+    CSpaceVertex p;
+    p.Set(x, y, z);
+    return p;
+}
+
+struct SquareUV {
+    float u, v;
+};
+
+std::vector<SquareUV> MapAll(const std::vector<CSpaceVertex>& outline) {
+    std::vector<SquareUV> out;
+    for (const CSpaceVertex& p : outline) {
+        SquareUV uv{-1.0f, -1.0f};
+        EXPECT_TRUE(MapContourPointToSquareUV(outline.data(), static_cast<int>(outline.size()), &p, &uv.u, &uv.v));
+        out.push_back(uv);
+    }
+    return out;
+}
+
+void ExpectUVs(const std::vector<SquareUV>& got, const std::vector<SquareUV>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].u, want[i].u, 1e-5f) << i;
+        EXPECT_NEAR(got[i].v, want[i].v, 1e-5f) << i;
+    }
+}
+
+TEST(MapContourPointToSquareUV, AnEightPointSquareMapsOntoTheUnitSquare) {
+    const std::vector<CSpaceVertex> square = {At(0, 0), At(0.5f, 0), At(1, 0), At(1, 0.5f),
+                                              At(1, 1), At(0.5f, 1), At(0, 1), At(0, 0.5f)};
+    ExpectUVs(MapAll(square), {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}, {0, 0.5f}});
+}
+
+TEST(MapContourPointToSquareUV, QuarterMarksBetweenPointsGoToTheNearestPoints) {
+    // Edge lengths 1, 2, 1.5, 2.5, 2, 1 (perimeter 10): fractions 0, 0.1,
+    // 0.3, 0.45, 0.7, 0.9. The last point lies 1 from the first and 2 from
+    // the one before it.
+    const float y5 = (-3.0f + std::sqrt(39.0f)) / 20.0f;
+    const std::vector<CSpaceVertex> outline = {At(0, 0),    At(1, 0),    At(3, 0),
+                                               At(3, 1.5f), At(0.5f, 1.5f), At(-0.5f - 3.0f * y5, y5)};
+    // 0.1: side 0 at 0.4; 0.3, 0.45, 0.7 take corners 1 to 3; 0.9: side 3
+    // at 0.6 from (0, 1) down.
+    ExpectUVs(MapAll(outline), {{0, 0}, {0.4f, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.4f}});
+}
+
+TEST(MapContourPointToSquareUV, RefusesWhatIsNoPointOfAnOutline) {
+    const std::vector<CSpaceVertex> square = {At(0, 0), At(1, 0), At(1, 1), At(0, 1)};
+    const CSpaceVertex elsewhere = At(0.5f, 0.5f);
+    float u = 7.0f;
+    float v = 7.0f;
+    EXPECT_FALSE(MapContourPointToSquareUV(square.data(), 4, &elsewhere, &u, &v));
+    EXPECT_FALSE(MapContourPointToSquareUV(square.data(), 3, &square[0], &u, &v));
+    EXPECT_FALSE(MapContourPointToSquareUV(nullptr, 4, &square[0], &u, &v));
+    EXPECT_EQ(u, 7.0f);
+    const std::vector<CSpaceVertex> point(4, At(1, 1));
+    EXPECT_FALSE(MapContourPointToSquareUV(point.data(), 4, &point[0], &u, &v));
+}
+
+}  // namespace

@@ -37,8 +37,9 @@ protected:
 
     // An object file of one object with one patch: a row of unit quads, or
     // (quads 0) one quad 1 wide and 8 deep, which the camera, keeping its
-    // default orientation along +z, sees from its near end.
-    void WriteObjectFile(const std::string& name, int quads) {
+    // default orientation along +z, sees from its near end; hidden (closed)
+    // polygons when asked.
+    void WriteObjectFile(const std::string& name, int quads, bool hidden = false) {
         CWorld world;
         CWJObject* object = world.CreateNewWJObject();
         ASSERT_NE(object, nullptr);
@@ -51,6 +52,10 @@ protected:
             const CSpaceVertex corners[4] = {P(0, 0, 0), P(1, 0, 0), P(1, 0, 8), P(0, 0, 8)};
             grid->AddPolygon(corners, 4, 0, 0);
             patch->m_form = CPatch::kPolygonsGridPatch;
+        }
+        if (hidden) {
+            CPolygonsGrid* grid = object->GetPatch(0)->GetPolygonsGrid();
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) grid->GetPolygon(i)->m_closed = 1;
         }
         object->m_blockNumber = 3;
         ASSERT_EQ(world.SaveTo(m_files.File(name).c_str(), 3), 1);
@@ -140,6 +145,37 @@ TEST_F(WJObjectPreviewFileDialogTest, TemporaryPatchesAndUnreadableFilesDrawNoLi
         EXPECT_TRUE(m_log.Has("Error: CWJObjectPreviewFileDialog::OnNewFileSelect"));
         EXPECT_EQ(BlackPixels(dialog, &other), 0);
         EXPECT_EQ(other, 0);
+    });
+}
+
+TEST_F(WJObjectPreviewFileDialogTest, HiddenPolygonsAreLeftOutOfTheWireFrame) {
+    WriteObjectFile("shown.wjo", 0);
+    WriteObjectFile("hidden.wjo", 0, true);
+    Run([&](CWJObjectPreviewFileDialog& dialog, wxDialog& shown) {
+        Select(shown, "shown.wjo");
+        EXPECT_GT(BlackPixels(dialog), 0);
+        Select(shown, "hidden.wjo");
+        ASSERT_NE(dialog.m_pWorld, nullptr);
+        ASSERT_EQ(dialog.m_pWorld->GetWJObjectNum(), 1);
+        int other = 0;
+        EXPECT_EQ(BlackPixels(dialog, &other), 0);
+        EXPECT_EQ(other, 0);
+    });
+}
+
+TEST_F(WJObjectPreviewFileDialogTest, TheCameraIsPlacedByTheSceneBoundsOfTheOpenedFile) {
+    WriteObjectFile("row.wjo", 4);
+    Run([&](CWJObjectPreviewFileDialog& dialog, wxDialog& shown) {
+        Select(shown, "row.wjo");
+        ASSERT_NE(dialog.m_pWorld, nullptr);
+        ASSERT_NE(dialog.m_pCamera, nullptr);
+        const CWorld& world = *dialog.m_pWorld;
+        EXPECT_GT(world.sceneBoundsRadius, 0.0f);
+        const float k = 0.85f * world.sceneBoundsRadius / std::sqrt(2.09f);
+        const float lift = 0.45f * std::fabs(world.sceneBoundsMax.y - world.sceneBoundsMin.y);
+        EXPECT_NEAR(dialog.m_pCamera->position.x, world.sceneBoundsCentre.x - k, 1e-4);
+        EXPECT_NEAR(dialog.m_pCamera->position.y, world.sceneBoundsCentre.y + 0.3f * k + lift, 1e-4);
+        EXPECT_NEAR(dialog.m_pCamera->position.z, world.sceneBoundsCentre.z - k, 1e-4);
     });
 }
 

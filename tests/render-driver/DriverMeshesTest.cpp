@@ -399,6 +399,19 @@ TEST_F(DriverMeshesTest, ScreenPolygonFillsItsFanFromTheFirstPoint) {
     EXPECT_EQ(Rgb(window.Pixel(44, 30)), 0u);         // only a strip would fill the notch
 }
 
+TEST_F(DriverMeshesTest, ScreenPolygonFillsAfterA3DDrawingChangedTheVertexFormat) {
+    IdentityCamera();
+    ClearBlack();
+    // A 3D polygon leaves an untransformed vertex format behind.
+    ASSERT_EQ(table->DrawPolygon(SquarePolygon(0.1f, 0.5f), 0, 0), 1);
+    table->SetDrawColour(255, 255, 0);
+    const float points[12] = {10, 10, 0.5f, 40, 10, 0.5f, 40, 20, 0.5f, 10, 20, 0.5f};
+    EXPECT_EQ(table->DrawScreenPolygon(points, 4), 1);
+    EndAndPresent();
+    EXPECT_EQ(Rgb(window.Pixel(25, 15)), 0xFFFF00u);
+    EXPECT_EQ(Rgb(window.Pixel(25, 25)), 0u);
+}
+
 TEST_F(DriverMeshesTest, TexturedTriangleAcceptsCountsOneToThree) {
     IdentityCamera();
     CTexture* green = UniformTexture(4, 4, 32, 0xFF00FF00);
