@@ -3,11 +3,12 @@
 // when none).
 #pragma once
 
+#include "WJEdit2/Shell/CToolPanelProtocol.h"
 #include "platform/ui/Dialog.h"
 
 class CWJEditDoc;
 
-class CDlgGenerateTextureCoordinate : public ui::Dialog {
+class CDlgGenerateTextureCoordinate : public ui::Dialog, public CToolPanelProtocol {
 public:
     // pParent: the main frame; the window stays above it.
     explicit CDlgGenerateTextureCoordinate(wxWindow* pParent);
@@ -15,7 +16,7 @@ public:
     // Makes the window, hidden; false on failure.
     bool CreateFloating();
     // Shows or hides the window.
-    void ShowFloating(bool bShow) { Show(bShow); }
+    void ShowFloating(bool bShow) override { Show(bShow); }
 
     CWJEditDoc* m_pDocument = nullptr;
 };

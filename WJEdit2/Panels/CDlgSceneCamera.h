@@ -3,21 +3,22 @@
 // when none).
 #pragma once
 
+#include "WJEdit2/Shell/CToolPanelProtocol.h"
 #include "platform/ui/Dialog.h"
 
 class CWJEditDoc;
 
-class CDlgSceneCamera : public ui::Dialog {
+class CDlgSceneCamera : public ui::Dialog, public CToolPanelProtocol {
 public:
     // pParent: the main frame; the window stays above it.
     explicit CDlgSceneCamera(wxWindow* pParent);
 
     // Makes the window, hidden; false on failure.
     bool CreateFloating();
-    void SetDocument(CWJEditDoc* pDoc) { m_pDocument = pDoc; }
+    void SetDocument(CWJEditDoc* pDoc) override { m_pDocument = pDoc; }
     CWJEditDoc* GetDocument() const { return m_pDocument; }
     // Shows or hides the window.
-    void ShowFloating(bool bShow) { Show(bShow); }
+    void ShowFloating(bool bShow) override { Show(bShow); }
 
 private:
     CWJEditDoc* m_pDocument = nullptr;

@@ -68,6 +68,9 @@ public:
     int OnCreate();
 
     void SetActiveDocument(CWJEditDoc* pDoc);
+    CViewInputRouter* GetViewInputRouter() const { return m_pViewInputRouter; }
+    CToolsPanelTabCtrl* GetToolsPanelTab() const { return m_pToolsPanelTab; }
+    CToolPanelContainer* GetToolPanelContainer() const { return m_pToolPanelContainer; }
     // Key routing of the frame: the tab control, the container, the router and
     // the active document, in this order. keyDown: key-down, else key-up.
     void RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc);

@@ -1,4 +1,293 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 
+#include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
+#include "WJEdit2/Panels/CDlgLine.h"
+#include "WJEdit2/Panels/CDlgPreWorld.h"
+#include "WJEdit2/Panels/CDlgSplineSurface.h"
+#include "WJEdit2/Panels/CDlgPolygon.h"
+#include "WJEdit2/Panels/CDlgClosedSplineSurface.h"
+#include "WJEdit2/Panels/CDlgFragmentationSplineSurface.h"
+#include "WJEdit2/Panels/CDlgManualAlignment.h"
+#include "WJEdit2/Panels/CDlgHills.h"
+#include "WJEdit2/Panels/CDlgNoise.h"
+#include "WJEdit2/Panels/CDlgFastEditPatchHeight.h"
+#include "WJEdit2/Panels/CDlgWater.h"
+#include "WJEdit2/Panels/CDlgMountain.h"
+#include "WJEdit2/Panels/CDlgTunnel.h"
+#include "WJEdit2/Panels/CDlgFlatness.h"
+#include "WJEdit2/Panels/CDlgDamRoad.h"
+#include "WJEdit2/Panels/CDlgRoad.h"
+#include "WJEdit2/Panels/CDlgHeightMap.h"
+#include "WJEdit2/Panels/CDlgPanelTool.h"
+#include "WJEdit2/Panels/CDlgBox.h"
+#include "WJEdit2/Panels/CDlgSphere.h"
+#include "WJEdit2/Panels/CDlgCylinder.h"
+#include "WJEdit2/Panels/CDlgCone.h"
+#include "WJEdit2/Panels/CDlgPlane.h"
+#include "WJEdit2/Panels/CDlgLathe.h"
+#include "WJEdit2/Panels/CDlgShiftBody.h"
+#include "WJEdit2/Panels/CDlgObjectJoinVertexSet.h"
+#include "WJEdit2/Panels/CDlgAdditionalEditTextureBrush.h"
+#include "WJEdit2/Panels/CDlgSelectionBrush.h"
+#include "WJEdit2/Panels/CDlgShadowingBrush.h"
+#include "WJEdit2/Panels/CDlgAdditionalEditJoinVertexSet.h"
+#include "WJEdit2/Panels/CDlgMoving.h"
+#include "WJEdit2/Panels/CDlgRotation.h"
+#include "WJEdit2/Panels/CDlgScaling.h"
+#include "WJEdit2/Panels/CDlgSelection.h"
+#include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
+#include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
+#include "WJEdit2/Shell/CToolPanelProtocol.h"
+
+#include <new>
+
+namespace {
+
+template <class T>
+CToolPanelContainer::Panel Make(wxWindow* pParent) {
+    T* panel = new (std::nothrow) T(pParent);
+    return {panel, panel};
+}
+
+constexpr int kHeightMapTool = 18;
+
+}  // namespace
+
+const CToolPanelContainer::ToolEntry CToolPanelContainer::kTools[kDockedPanels] = {
+    {1, "CDlgLine", 118, &Make<CDlgLine>},
+    {2, "CDlgPreWorld", 119, &Make<CDlgPreWorld>},
+    {4, "CDlgSplineSurface", 122, &Make<CDlgSplineSurface>},
+    {3, "CDlgPolygon", 125, &Make<CDlgPolygon>},
+    {5, "CDlgClosedSplineSurface", 126, &Make<CDlgClosedSplineSurface>},
+    {6, "CDlgFragmentationSplineSurface", 127, &Make<CDlgFragmentationSplineSurface>},
+    {7, "CDlgManualAlignment", 128, &Make<CDlgManualAlignment>},
+    {8, "CDlgHills", 129, &Make<CDlgHills>},
+    {10, "CDlgNoise", 172, &Make<CDlgNoise>},
+    {11, "CDlgFastEditPatchHeight", 133, &Make<CDlgFastEditPatchHeight>},
+    {12, "CDlgWater", 135, &Make<CDlgWater>},
+    {13, "CDlgMountain", 144, &Make<CDlgMountain>},
+    {14, "CDlgTunnel", 145, &Make<CDlgTunnel>},
+    {15, "CDlgFlatness", 146, &Make<CDlgFlatness>},
+    {16, "CDlgDamRoad", 147, &Make<CDlgDamRoad>},
+    {17, "CDlgRoad", 163, &Make<CDlgRoad>},
+    {18, "CDlgHeightMap", 169, &Make<CDlgHeightMap>},
+    {19, "CDlgPanelTool", 174, &Make<CDlgPanelTool>},
+    {32, "CDlgBox", 148, &Make<CDlgBox>},
+    {33, "CDlgSphere", 149, &Make<CDlgSphere>},
+    {34, "CDlgCylinder", 150, &Make<CDlgCylinder>},
+    {35, "CDlgCone", 151, &Make<CDlgCone>},
+    {36, "CDlgPlane", 152, &Make<CDlgPlane>},
+    {37, "CDlgLathe", 153, &Make<CDlgLathe>},
+    {38, "CDlgShiftBody", 156, &Make<CDlgShiftBody>},
+    {39, "CDlgObjectJoinVertexSet", 154, &Make<CDlgObjectJoinVertexSet>},
+    {40, "CDlgAdditionalEditTextureBrush", 155, &Make<CDlgAdditionalEditTextureBrush>},
+    {41, "CDlgSelectionBrush", 167, &Make<CDlgSelectionBrush>},
+    {42, "CDlgShadowingBrush", 196, &Make<CDlgShadowingBrush>},
+    {43, "CDlgAdditionalEditJoinVertexSet", 200, &Make<CDlgAdditionalEditJoinVertexSet>},
+    {48, "CDlgMoving", 164, &Make<CDlgMoving>},
+    {49, "CDlgRotation", 165, &Make<CDlgRotation>},
+    {50, "CDlgScaling", 166, &Make<CDlgScaling>},
+    {51, "CDlgSelection", 168, &Make<CDlgSelection>},
+};
+
+const int CToolPanelContainer::kCreationOrder[kDockedPanels] = {
+    1, 2, 4, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 18, 19, 17,
+    32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 48, 49, 50, 51};
+
+const int CToolPanelContainer::kNullDocumentOrder[kDockedPanels] = {
+    1, 2, 4, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 17, 18, 19,
+    32, 33, 34, 35, 36, 37, 38, 39, 15, 40, 41, 42, 43, 48, 49, 50, 51};
+
 CToolPanelContainer::CToolPanelContainer(wxWindow* pPanelArea, wxWindow* pStripArea)
     : m_pPanelArea(pPanelArea), m_pStripArea(pStripArea) {}
+
+CToolPanelContainer::~CToolPanelContainer() {
+    for (Panel& panel : m_panels) {
+        if (panel.window != nullptr) panel.window->Destroy();
+        panel = Panel{};
+    }
+    if (m_pOptionsStrip != nullptr) m_pOptionsStrip->Destroy();
+    m_pOptionsStrip = nullptr;
+}
+
+int CToolPanelContainer::SlotOfTool(int tool) const {
+    for (int slot = 0; slot < kDockedPanels; ++slot)
+        if (kTools[slot].tool == tool) return slot;
+    if (tool >= 64 && tool <= 66) return kDockedPanels + tool - 64;
+    return -1;
+}
+
+int CToolPanelContainer::SlotTool(int slot) const {
+    return slot < kDockedPanels ? kTools[slot].tool : 64 + slot - kDockedPanels;
+}
+
+CToolPanelContainer::Panel CToolPanelContainer::SlotPanel(int slot) const {
+    if (slot < 0 || slot >= kSlots) return {};
+    if (slot < kDockedPanels) return m_panels[slot];
+    switch (slot - kDockedPanels) {
+        case 0: return {m_pInsertionManager, m_pInsertionManager};
+        case 1: return {m_pTexCoordGenerator, m_pTexCoordGenerator};
+        default: return {m_pSceneCameraWnd, m_pSceneCameraWnd};
+    }
+}
+
+CToolPanelProtocol* CToolPanelContainer::GetPanel(int tool) const { return SlotPanel(SlotOfTool(tool)).protocol; }
+wxWindow* CToolPanelContainer::GetPanelWindow(int tool) const { return SlotPanel(SlotOfTool(tool)).window; }
+
+bool CToolPanelContainer::IsVisible(const Panel& panel) {
+    // Shown on screen: the panel and every parent, so a hidden "Dialogs
+    // Panel" hides the docked panels too.
+    return panel.window != nullptr && panel.protocol != nullptr && panel.window->IsShownOnScreen();
+}
+
+bool CToolPanelContainer::CreatePanels() {
+    if (m_pPanelArea == nullptr) return false;
+    for (int tool : kCreationOrder) {
+        const int slot = SlotOfTool(tool);
+        if (m_panels[slot].window != nullptr) continue;
+        const Panel panel = m_panelFactory ? m_panelFactory(m_pPanelArea, tool) : kTools[slot].factory(m_pPanelArea);
+        if (panel.window == nullptr || panel.protocol == nullptr) return false;
+        m_panels[slot] = panel;
+        panel.protocol->m_pContainer = this;
+        panel.window->Hide();
+    }
+    if (m_pOptionsStrip == nullptr && m_pStripArea != nullptr) {
+        m_pOptionsStrip = new (std::nothrow) CDlgEditingOptionsBar(m_pStripArea);
+        if (m_pOptionsStrip == nullptr) return false;
+        m_pOptionsStrip->m_pContainer = this;
+        m_pOptionsStrip->Show();
+    }
+    m_pInsertionManager = nullptr;
+    return true;
+}
+
+void CToolPanelContainer::LinkInsertionManager(CDlgWJObjectInsertionManager* pWnd) {
+    if (pWnd == nullptr) return;
+    m_pInsertionManager = pWnd;
+    pWnd->m_pContainer = this;
+}
+
+void CToolPanelContainer::LinkTextureCoordinateGenerator(CDlgGenerateTextureCoordinate* pWnd) {
+    if (pWnd == nullptr) return;
+    m_pTexCoordGenerator = pWnd;
+    pWnd->m_pContainer = this;
+}
+
+void CToolPanelContainer::LinkSceneCameraWindow(CDlgSceneCamera* pWnd) {
+    if (pWnd == nullptr) return;
+    m_pSceneCameraWnd = pWnd;
+    pWnd->m_pContainer = this;
+}
+
+void CToolPanelContainer::HideAllPanelsExcept(int tool) {
+    for (int slot = 0; slot < kDockedPanels; ++slot) {
+        if (kTools[slot].tool == tool || m_panels[slot].window == nullptr) continue;
+        m_panels[slot].window->Hide();
+        m_panels[slot].protocol->SetToolState(3);
+    }
+    if (tool != 64 && m_pInsertionManager != nullptr) {
+        m_pInsertionManager->ShowFloating(false);
+        m_pInsertionManager->SetToolState(3);
+    }
+    // The texture-coordinate generator and the scene camera window stay open
+    // beside other tools; each is hidden only when its own number is asked
+    // for, and ShowPanel shows it again at once.
+    if (tool == 65 && m_pTexCoordGenerator != nullptr) {
+        m_pTexCoordGenerator->ShowFloating(false);
+        m_pTexCoordGenerator->SetToolState(3);
+    } else if (tool == 66 && m_pSceneCameraWnd != nullptr) {
+        m_pSceneCameraWnd->ShowFloating(false);
+        m_pSceneCameraWnd->SetToolState(3);
+    }
+}
+
+void CToolPanelContainer::ShowPanel(int tool, int state) {
+    HideAllPanelsExcept(tool);
+    const int slot = SlotOfTool(tool);
+    const Panel panel = SlotPanel(slot);
+    if (panel.window != nullptr && panel.protocol != nullptr) {
+        if (slot < kDockedPanels) panel.window->Show();
+        else panel.protocol->ShowFloating(true);
+        panel.protocol->SetToolState(state);
+    }
+    if (m_pPanelArea != nullptr) {
+        wxWindow* bar = m_pPanelArea->GetParent() != nullptr ? m_pPanelArea->GetParent() : m_pPanelArea;
+        bar->Refresh(true);
+    }
+}
+
+int CToolPanelContainer::GetVisiblePanelPickKind() const {
+    static const int kKinds[][2] = {{1, 1}, {2, 2}, {4, 5}, {3, 6}, {6, 5}};
+    for (const auto& kind : kKinds)
+        if (IsVisible(SlotPanel(SlotOfTool(kind[0])))) return kind[1];
+    return 0;
+}
+
+void CToolPanelContainer::SetDocument(CWJEditDoc* pDoc) {
+    m_pDocument = pDoc;
+    if (pDoc == nullptr) {
+        for (int tool : kNullDocumentOrder)
+            if (CToolPanelProtocol* panel = GetPanel(tool)) panel->SetToolState(4);
+        for (int tool : {64, 65, 66})
+            if (CToolPanelProtocol* panel = GetPanel(tool)) panel->SetToolState(4);
+    }
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const int tool = SlotTool(slot);
+        // The strip gets it after the last docked panel.
+        if (slot == kDockedPanels && m_pOptionsStrip != nullptr) m_pOptionsStrip->SetDocument(pDoc);
+        CToolPanelProtocol* panel = SlotPanel(slot).protocol;
+        if (panel == nullptr) continue;
+        if (tool <= 8) panel->m_pDoc = pDoc;
+        else if (tool == 65) m_pTexCoordGenerator->m_pDocument = pDoc;
+        else panel->SetDocument(pDoc);
+    }
+}
+
+CToolPanelProtocol* CToolPanelContainer::FirstVisible() const {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const Panel panel = SlotPanel(slot);
+        if (IsVisible(panel)) return panel.protocol;
+    }
+    return nullptr;
+}
+
+void CToolPanelContainer::OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const Panel panel = SlotPanel(slot);
+        if (IsVisible(panel)) panel.protocol->OnViewMouseMove(flags, x, y, dx, dy);
+    }
+}
+
+void CToolPanelContainer::OnViewLButtonDown(unsigned flags, int x, int y) {
+    if (CToolPanelProtocol* panel = FirstVisible()) panel->OnViewLButtonDown(flags, x, y);
+}
+void CToolPanelContainer::OnViewRButtonDown(unsigned flags, int x, int y) {
+    if (CToolPanelProtocol* panel = FirstVisible()) panel->OnViewRButtonDown(flags, x, y);
+}
+void CToolPanelContainer::OnViewLButtonUp(unsigned flags, int x, int y) {
+    if (CToolPanelProtocol* panel = FirstVisible()) panel->OnViewLButtonUp(flags, x, y);
+}
+void CToolPanelContainer::OnViewRButtonUp(unsigned flags, int x, int y) {
+    if (CToolPanelProtocol* panel = FirstVisible()) panel->OnViewRButtonUp(flags, x, y);
+}
+void CToolPanelContainer::OnViewLButtonDblClk(unsigned flags, int x, int y) {
+    if (CToolPanelProtocol* panel = FirstVisible()) panel->OnViewLButtonDblClk(flags, x, y);
+}
+void CToolPanelContainer::OnViewRButtonDblClk(unsigned flags, int x, int y) {
+    if (CToolPanelProtocol* panel = FirstVisible()) panel->OnViewRButtonDblClk(flags, x, y);
+}
+void CToolPanelContainer::OnViewMouseWheel(unsigned flags, int delta, int x, int y) {
+    if (CToolPanelProtocol* panel = FirstVisible()) panel->OnViewMouseWheel(flags, delta, x, y);
+}
+void CToolPanelContainer::OnFrameKeyDown(unsigned nChar) {
+    if (CToolPanelProtocol* panel = FirstVisible()) panel->OnFrameKeyDown(nChar);
+}
+void CToolPanelContainer::OnFrameKeyUp(unsigned nChar) {
+    if (CToolPanelProtocol* panel = FirstVisible()) panel->OnFrameKeyUp(nChar);
+}
+
+void CToolPanelContainer::OnViewCmdMsg(unsigned nID, int nCode, wxEvent* pEvent, void* pHandlerInfo) {
+    const Panel panel = SlotPanel(SlotOfTool(kHeightMapTool));
+    if (IsVisible(panel)) panel.protocol->OnViewCmdMsg(nID, nCode, pEvent, pHandlerInfo);
+}

@@ -1,35 +1,113 @@
 // Owner of the docked tool panels and of the editing-options strip, inside the
-// "Dialogs Panel". The panels and the strip come with the container's own
-// work; here: the document it holds and the calls the frame makes.
+// "Dialogs Panel". Every panel has a tool number; at most one docked panel is
+// shown at a time. The container hands the document to every panel and the
+// view and key events to the visible one, and keeps the tool mode the view
+// input router reads.
 #pragma once
 
+#include <functional>
+
 class wxWindow;
+class wxEvent;
 class CWJEditDoc;
+class CToolPanelProtocol;
+class CDlgEditingOptionsBar;
 class CDlgWJObjectInsertionManager;
 class CDlgGenerateTextureCoordinate;
 class CDlgSceneCamera;
 
 class CToolPanelContainer {
 public:
+    static constexpr int kDockedPanels = 34;
+
+    // A made panel: its window and its protocol (the same object).
+    struct Panel {
+        wxWindow* window = nullptr;
+        CToolPanelProtocol* protocol = nullptr;
+    };
+    using PanelFactory = Panel (*)(wxWindow* pParent);
+    // One docked tool: its number, its panel class and dialog, and how to make it.
+    struct ToolEntry {
+        int tool;
+        const char* className;
+        int dialog;
+        PanelFactory factory;
+    };
+    // In slot order: the order in which events look for a visible panel.
+    static const ToolEntry kTools[kDockedPanels];
+    // The order CreatePanels makes the panels in.
+    static const int kCreationOrder[kDockedPanels];
+    // The order of SetToolState(4) when the document goes (64 to 66 after).
+    static const int kNullDocumentOrder[kDockedPanels];
+
     // pPanelArea: the area the panels live in; pStripArea: the strip's.
     CToolPanelContainer(wxWindow* pPanelArea, wxWindow* pStripArea);
+    virtual ~CToolPanelContainer();
 
-    // Makes the panels; none to make yet.
-    bool CreatePanels() { return true; }
-    void LinkInsertionManager(CDlgWJObjectInsertionManager* pWnd) { m_pInsertionManager = pWnd; }
-    void LinkTextureCoordinateGenerator(CDlgGenerateTextureCoordinate* pWnd) { m_pTexCoordGenerator = pWnd; }
-    void LinkSceneCameraWindow(CDlgSceneCamera* pWnd) { m_pSceneCameraWnd = pWnd; }
-    void SetDocument(CWJEditDoc* pDoc) { m_pDocument = pDoc; }
+    // Makes the missing panels hidden and the strip shown; false without a
+    // panel area. Without a strip area there is no strip, still true.
+    bool CreatePanels();
+    // Replaces every table factory (tests record what the panels receive);
+    // null restores the table's.
+    void SetPanelFactory(std::function<Panel(wxWindow* pParent, int tool)> factory) {
+        m_panelFactory = std::move(factory);
+    }
+    void LinkInsertionManager(CDlgWJObjectInsertionManager* pWnd);
+    void LinkTextureCoordinateGenerator(CDlgGenerateTextureCoordinate* pWnd);
+    void LinkSceneCameraWindow(CDlgSceneCamera* pWnd);
+
+    // Hides the other panels and shows the tool's with SetToolState(state);
+    // a number without a panel shows nothing.
+    void ShowPanel(int tool, int state);
+    void HideAllPanelsExcept(int tool);
+    // The engine pick kind of the visible docked panel: 1 Line, 2 PreWorld,
+    // 5 Spline surface or Fragmentation spline surface, 6 Polygon, else 0.
+    int GetVisiblePanelPickKind() const;
+
+    void SetDocument(CWJEditDoc* pDoc);
     CWJEditDoc* GetDocument() const { return m_pDocument; }
-    void OnFrameKeyDown(unsigned nChar) { (void)nChar; }
-    void OnFrameKeyUp(unsigned nChar) { (void)nChar; }
     wxWindow* GetPlaceholder() const { return m_pPanelArea; }
+    // 1 idle, 2 a tool is running; the panels write it.
+    int GetToolMode() const { return m_nToolMode; }
+    void SetToolMode(int mode) { m_nToolMode = mode; }
+
+    // The panel of a tool number (docked or linked), or null.
+    CToolPanelProtocol* GetPanel(int tool) const;
+    wxWindow* GetPanelWindow(int tool) const;
+    CDlgEditingOptionsBar* GetOptionsStrip() const { return m_pOptionsStrip; }
+
+    // A move goes to every visible panel; the other events to the first
+    // visible one in slot order; a command only to the visible HeightMap panel.
+    void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy);
+    void OnViewLButtonDown(unsigned flags, int x, int y);
+    void OnViewRButtonDown(unsigned flags, int x, int y);
+    void OnViewLButtonUp(unsigned flags, int x, int y);
+    void OnViewRButtonUp(unsigned flags, int x, int y);
+    void OnViewLButtonDblClk(unsigned flags, int x, int y);
+    void OnViewRButtonDblClk(unsigned flags, int x, int y);
+    void OnViewMouseWheel(unsigned flags, int delta, int x, int y);
+    void OnViewCmdMsg(unsigned nID, int nCode, wxEvent* pEvent, void* pHandlerInfo);
+    void OnFrameKeyDown(unsigned nChar);
+    void OnFrameKeyUp(unsigned nChar);
 
 private:
+    // Slots 0 to 33 docked, 34 to 36 the floating windows 64, 65, 66.
+    static constexpr int kSlots = kDockedPanels + 3;
+    Panel SlotPanel(int slot) const;
+    int SlotTool(int slot) const;
+    static bool IsVisible(const Panel& panel);
+    // The first visible panel in slot order, or null.
+    CToolPanelProtocol* FirstVisible() const;
+    int SlotOfTool(int tool) const;
+
+    int m_nToolMode = 1;
     wxWindow* m_pPanelArea;
     wxWindow* m_pStripArea;
     CWJEditDoc* m_pDocument = nullptr;
+    Panel m_panels[kDockedPanels];
+    CDlgEditingOptionsBar* m_pOptionsStrip = nullptr;
     CDlgWJObjectInsertionManager* m_pInsertionManager = nullptr;
     CDlgGenerateTextureCoordinate* m_pTexCoordGenerator = nullptr;
     CDlgSceneCamera* m_pSceneCameraWnd = nullptr;
+    std::function<Panel(wxWindow* pParent, int tool)> m_panelFactory;
 };

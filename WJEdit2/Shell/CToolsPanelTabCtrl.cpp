@@ -1,4 +1,99 @@
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 
-CToolsPanelTabCtrl::CToolsPanelTabCtrl(wxWindow* pParent)
-    : wxNotebook(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE) {}
+#include "WJEdit2/Shell/CToolsPanelPage.h"
+
+#include <wx/sizer.h>
+
+#include <new>
+
+const char* const CToolsPanelTabCtrl::kTabTexts[kPages] = {
+    "Common", "Patch", "Fast Edit Patch", "Additional Fast Edit Patch", "Standart Object", "Additional Object",
+    "Additional Edit"};
+
+CToolsPanelTabCtrl::CToolsPanelTabCtrl(wxWindow* pParent) : wxNotebook(pParent, wxID_ANY) {
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CToolsPanelTabCtrl::OnPageChanged, this);
+}
+
+bool CToolsPanelTabCtrl::InsertTabs() {
+    for (int i = 0; i < kPages; ++i) {
+        if (m_pHosts[i] != nullptr) continue;
+        m_pHosts[i] = new wxPanel(this, wxID_ANY);
+        m_pHosts[i]->SetSizer(new wxBoxSizer(wxVERTICAL));
+        AddPage(m_pHosts[i], kTabTexts[i], false);
+    }
+    m_nCurrentTab = GetSelection();
+    return true;
+}
+
+void CToolsPanelTabCtrl::CreatePages(CWJEditDoc* pActiveDoc) {
+    if (pActiveDoc == nullptr) return;
+    for (int i = 0; i < kPages; ++i) {
+        if (m_pPages[i] != nullptr || m_pHosts[i] == nullptr) continue;
+        CToolsPanelPage* page = m_pageFactory ? m_pageFactory(i, m_pHosts[i], this, pActiveDoc)
+                                              : new (std::nothrow) CToolsPanelPage(m_pHosts[i], this, pActiveDoc);
+        if (page == nullptr) continue;
+        m_pPages[i] = page;
+        m_pHosts[i]->GetSizer()->Add(page, 1, wxEXPAND);
+        page->Show(i == 0);
+        m_pHosts[i]->Layout();
+    }
+}
+
+bool CToolsPanelTabCtrl::ArePagesCreated() const {
+    for (CToolsPanelPage* page : m_pPages)
+        if (page == nullptr) return false;
+    return true;
+}
+
+void CToolsPanelTabCtrl::OnPageChanged(wxBookCtrlEvent& event) {
+    // Every tab has its own host, so switching shows the new page without
+    // releasing any button of the old one.
+    if (event.GetEventObject() == this) {
+        m_nCurrentTab = event.GetSelection();
+        if (CToolsPanelPage* page = CurrentPage()) page->Show();
+    }
+    event.Skip();
+}
+
+void CToolsPanelTabCtrl::SetDocument(CWJEditDoc* pDoc) {
+    m_pDocument = pDoc;
+    for (CToolsPanelPage* page : m_pPages) {
+        if (page == nullptr) continue;
+        page->m_pDoc = pDoc;
+        page->SetDocument(pDoc);
+    }
+}
+
+void CToolsPanelTabCtrl::OnIdleUpdate() {
+    if (CToolsPanelPage* page = CurrentPage()) {
+        page->OnIdleUpdate();
+        page->RefreshButtons();
+    }
+}
+
+void CToolsPanelTabCtrl::ReleaseOtherPages(CToolsPanelPage* pPage) {
+    for (CToolsPanelPage* page : m_pPages)
+        if (page != nullptr && page != pPage) page->ReleaseAllButtons();
+}
+
+void CToolsPanelTabCtrl::OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) {
+    if (CToolsPanelPage* page = CurrentPage()) page->OnViewMouseMove(flags, x, y, dx, dy);
+}
+void CToolsPanelTabCtrl::OnViewLButtonDown(unsigned flags, int x, int y) {
+    if (CToolsPanelPage* page = CurrentPage()) page->OnViewLButtonDown(flags, x, y);
+}
+void CToolsPanelTabCtrl::OnViewLButtonUp(unsigned flags, int x, int y) {
+    if (CToolsPanelPage* page = CurrentPage()) page->OnViewLButtonUp(flags, x, y);
+}
+void CToolsPanelTabCtrl::OnViewLButtonDblClk(unsigned flags, int x, int y) {
+    if (CToolsPanelPage* page = CurrentPage()) page->OnViewLButtonDblClk(flags, x, y);
+}
+void CToolsPanelTabCtrl::OnViewMouseWheel(unsigned flags, int delta, int x, int y) {
+    if (CToolsPanelPage* page = CurrentPage()) page->OnViewMouseWheel(flags, delta, x, y);
+}
+void CToolsPanelTabCtrl::OnFrameKeyDown(unsigned nChar) {
+    if (CToolsPanelPage* page = CurrentPage()) page->OnFrameKeyDown(nChar);
+}
+void CToolsPanelTabCtrl::OnFrameKeyUp(unsigned nChar) {
+    if (CToolsPanelPage* page = CurrentPage()) page->OnFrameKeyUp(nChar);
+}

@@ -1,4 +1,5 @@
 #include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 
 #include "WJEdit2/2DModeller/CDlg2DModeller.h"
 #include "WJEdit2/Dialogs/CDlgAbout.h"
@@ -115,6 +116,10 @@ void CWJEditApp::OnIdlePass() {
         m_pActiveDoc = doc;
         m_pMainFrame->SetActiveDocument(doc);
         m_pMainFrame->SetTitle("WJEdit 2 - " + doc->GetUserReadableName());
+    }
+    if (CToolsPanelTabCtrl* tabs = m_pMainFrame->GetToolsPanelTab()) {
+        tabs->CreatePages(doc);
+        tabs->OnIdleUpdate();
     }
     if (m_pMainFrame->m_p2DModeller != nullptr) m_pMainFrame->m_p2DModeller->RedrawIfVisible();
     doc->InvalidateActiveCameraViews();

@@ -93,9 +93,39 @@ public:
     // Repaints the other shown views (the idle pass, 8000 ms apart).
     void InvalidateInactiveViews();
 
-    // ---- Keys and panels (the camera keys and the Tools Panel come later) ----
-    void OnFrameKeyDown(unsigned nChar) { (void)nChar; }
-    void OnFrameKeyUp(unsigned nChar) { (void)nChar; }
+    // ---- Keys (CWJEditDocCameraKeys.cpp) ----
+    // Shift and Ctrl set and clear their flags; without them the letters and
+    // arrows fly the active camera, with Shift alone the letters move the
+    // engine's main cursor, with Ctrl alone Left and Right move sideways.
+    void OnFrameKeyDown(unsigned nChar);
+    void OnFrameKeyUp(unsigned nChar);
+    // Moves of the active camera around the engine's small cursor; each only
+    // for a perspective active camera with an engine.
+    void ResetCameraOrientation();
+    // 10 units behind the small cursor along the camera's forward direction.
+    void PlaceCameraBehindSmallCursor();
+    // One move step towards (direction > 0) or away from the small cursor; a
+    // camera closer than 0.5 stays.
+    void MoveCameraToSmallCursor(int direction);
+    // Turns about the vertical through the small cursor, keeping its place on
+    // the screen.
+    void OrbitCameraAroundSmallCursor(int direction);
+    // Presets for every perspective camera: scale 0 normal, 1 small.
+    void ResetPerspectiveCameras(int scale);
+
+    // ---- Editing options (the strip's switches; not saved) ----
+    std::int32_t m_nAutoToggleDialog = 0;
+    std::int32_t m_nFixedCurrentDialog = 0;
+    std::int32_t m_nPickNearestZ = 1;
+    std::int32_t m_nPickFlipped = 0;
+    // 1 about the main cursor, 2 about the object's centre.
+    std::int32_t m_nTransformCentre = 1;
+    std::int32_t m_nSnapToGrid = 0;
+    std::int32_t m_nAutoAlignment = 1;
+    std::int32_t m_nMovePolygonsWithSurfaces = 1;
+    std::int32_t m_nMonopolisticMode = 0;
+
+    // ---- Panels (the Tools Panel comes later) ----
     // Takes over the current button states of the Tools Panel pages.
     void StoreToolsPanelStates() {}
     void ShowContextMenu() {}

@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Shell/CChildFrame.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CViewInputRouter.h"
 
 #include <wx/aui/auibook.h>
 #include "WJEdit2/Shell/CWJEditDoc.h"
@@ -203,6 +204,31 @@ void CWJEditSingleView::OnViewMouse(const ui::Win32Mouse& message) {
         UpdateStatusCoordinates(message.x, message.y);
         if (changed) doc->UpdateAllViews();
     }
+    RouteViewMouse(message);
+}
+
+void CWJEditSingleView::RouteViewMouse(const ui::Win32Mouse& message) {
+    CMainFrame* main = MainFrame();
+    CViewInputRouter* router = main != nullptr ? main->GetViewInputRouter() : nullptr;
+    if (router == nullptr) return;
+    switch (message.message) {
+        case ui::MouseMessage::MouseMove:
+            router->OnViewMouseMove(message.flags, message.x, message.y, message.x - m_nLastMouseX,
+                                    message.y - m_nLastMouseY);
+            break;
+        case ui::MouseMessage::LButtonDown: router->OnViewLButtonDown(message.flags, message.x, message.y); break;
+        case ui::MouseMessage::LButtonUp: router->OnViewLButtonUp(message.flags, message.x, message.y); break;
+        case ui::MouseMessage::LButtonDblClk: router->OnViewLButtonDblClk(message.flags, message.x, message.y); break;
+        case ui::MouseMessage::RButtonDown: router->OnViewRButtonDown(message.flags, message.x, message.y); break;
+        case ui::MouseMessage::RButtonUp: router->OnViewRButtonUp(message.flags, message.x, message.y); break;
+        case ui::MouseMessage::RButtonDblClk: router->OnViewRButtonDblClk(message.flags, message.x, message.y); break;
+        case ui::MouseMessage::MouseWheel:
+            router->OnViewMouseWheel(message.flags, message.wheelDelta, message.x, message.y);
+            return;
+        default: break;
+    }
+    m_nLastMouseX = message.x;
+    m_nLastMouseY = message.y;
 }
 
 void CWJEditSingleView::PlaceSmallCursor(int x, int y) {

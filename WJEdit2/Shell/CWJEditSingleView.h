@@ -33,6 +33,9 @@ public:
     ui::RenderCanvas* GetCanvas() const { return m_pCanvas; }
     // The camera this view shows.
     int m_nViewNumber = 5;
+    // The last mouse point, for the router's move deltas.
+    int m_nLastMouseX = 0;
+    int m_nLastMouseY = 0;
 
     // The driver's key of this view's device.
     DriverWindowKey Key() const { return reinterpret_cast<DriverWindowKey>(this); }
@@ -47,6 +50,8 @@ protected:
     // Paint routine: the driver's frame, then the active-view frame.
     void DrawFrame(wxDC& dc);
     void OnViewMouse(const ui::Win32Mouse& message);
+    // Hands the event on to the main frame's view input router.
+    void RouteViewMouse(const ui::Win32Mouse& message);
     void OnCanvasSize(wxSizeEvent& event);
     // Before the frame of a split view: its pending centring.
     virtual void BeforeRender() {}

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Foundation/CColorRGBA.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
@@ -493,25 +494,8 @@ public:
     // A hook the view input router calls after its own pick; does nothing.
     void NotifyClick(CCamera* camera, int x, int y, int mode);
 
-    // ---- Brush and tool cursors (drawn by the tool overlays) ----------------
-
-    void DrawHillsBrush2D();
-    void DrawHeightBrush2D();
-    void DrawNoiseBrush2D();
-    void DrawObjectInsertionCursor2D();
-    void DrawTexCoordGenerator2D();
-    void DrawFlatnessBrush2D();
-    void DrawSelectionBrush2D();
-    void DrawShadowingBrush2D();
-    void DrawHillsBrush3D();
-    void DrawHeightBrush3D();
-    void DrawNoiseBrush3D();
-    void DrawObjectInsertionCursor3D();
-    void DrawTexCoordGenerator3D();
-    void DrawFlatnessBrush3D();
-    void DrawSelectionBrush3D();
-    void DrawShadowingBrush3D();
-    void DrawTextureBrush3D();
+    // The brush and tool cursors the tool overlays draw are declared with
+    // the brush overlays (CEngineBrushOverlays.cpp).
 
     // ---- Square selection along grid lines (CEngineSquareSelection.cpp) ------
 
@@ -837,8 +821,148 @@ public:
     // The world's clip flags are cleared first and the new patch and its
     // grid get theirs; then the adjacency steps run. Null for a null stamp,
     // a stamp without outline or an engine without world; null, logged, when
-    // a part cannot be made (the object made so far stays in the world).
+    // a part cannot be made (an object without surface is deleted again; one
+    // whose grid failed stays in the world).
     CWJObject* CreatePatchByQuadStamp(CPreWorldQuadStamp* stamp);
+
+    // ---- Patches from splines, contours and the pick list ------------------
+    // (CEnginePatchBuilders.cpp)
+
+    // Lays the band between the spline's side lines with regions of its
+    // blocks: walking the Bezier samples of the three lines in 50 sub-steps
+    // per span, each region of a block (block length / regions along,
+    // measured on the centre line) becomes regions-across objects, one
+    // 4 x 4 NURBS patch each whose rows run along the spline and columns
+    // across its strip, then a grid of the block's polygons width x height.
+    // Neighbouring regions share their border rows exactly. Nothing for a
+    // null spline, no world, no blocks, a centre line that is not Bezier or
+    // a missing side line; nothing, logged, when a block has regions across
+    // outside 1 to 64, or regions along or polygon counts below 1.
+    void CreatePatchBySpline(CPreWorldSpline* spline);
+    // One NURBS patch per quadrilateral between neighbouring rungs of the
+    // contour's line: rung d joins point d with point n - 2 - d, so n points
+    // give (n - 3) / 2 patches. Clip flags cleared first, adjacency steps
+    // run at the end (also when no patch is made).
+    void CreatePatchByClosedContour(CPreWorldClosedContour* contour);
+    // Over the pick list, in list order: every pre-world spline (kind 2),
+    // then every closed contour (kind 3), then every quad stamp (kind 4)
+    // goes to its builder; the whole-line flag of each contour's and stamp's
+    // line is cleared. Nothing without a pre-world.
+    void CreatePatchesFromPickList();
+
+    // ---- Closed spline surfaces (CEngineClosedSurface.cpp) -----------------
+
+    // One new object over the ring of lines: with createSides a Bezier wall
+    // patch per outline line, its rows the line's points and its depthCount
+    // + 1 columns swept along the direction (type 0 the ring's plane normal,
+    // 1 the lock direction) times depth, or along the profile (type 2, the
+    // last line), each point pulled towards the ring's centre by the
+    // constriction shaped by its kind (0 linear, 1 square, 2 cube); with
+    // createPeak and four outline lines a cap over the walls' far rims (or
+    // the lines themselves without walls) raised by direction x extrusion.
+    // Every new patch is re-knotted to 4 x 4, linked with the other new ones
+    // and with the world's patches that touch it. Refused, logged, nothing
+    // built: a missing line or lofting profile (under two points), a depth
+    // count outside 1 to 254 or a wall or cap line of more than 255 points.
+    void CreateClosedSplineSurface(CLine** lines, int count, int type, int createPeak, int createSides, float depth,
+                                   int constrictionKind, float constriction, int depthCount, int temporary,
+                                   float extrusion, int extrusionKind);
+    // Fills the surface's four borders from the lists (top row from a, left
+    // column from b, bottom row from c, right column from d) and its
+    // interior between top and bottom, raised by the tent-weighted peak
+    // offset (kind 0 linear, 1 square root, 2 cube root). 0 when an argument
+    // is missing.
+    int BuildPeakSurface(CSplineSurface* surface, CSpaceVertex* const* a, CSpaceVertex* const* b,
+                         CSpaceVertex* const* c, CSpaceVertex* const* d, int nA, int nB, int nC, int nD,
+                         const CVector3* peak, int extrusionKind);
+    // The same from arrays of positions; the interior runs between the pair
+    // of opposite borders across the longer ones.
+    int BuildPeakSurfaceFromPoints(CSplineSurface* surface, const CSpaceVertex* a, const CSpaceVertex* b,
+                                   const CSpaceVertex* c, const CSpaceVertex* d, int nA, int nB, int nC, int nD,
+                                   const CVector3* peak, int extrusionKind);
+    // n slots take the m source points: one to one for equal counts, else
+    // evenly by length; with fewer points than slots each point also pins
+    // its nearest slot (the later on a tie) and the slots between pinned
+    // ones are spaced evenly, an unpinned last slot taking the last point.
+    // Nothing for missing arrays or fewer than two slots or points.
+    void ResampleBorder(CSpaceVertex** slots, CSpaceVertex* const* source, int n, int m);
+    void ResampleBorderFromPoints(CSpaceVertex** slots, const CSpaceVertex* source, int n, int m);
+
+    // ---- Fragmentation patch (CEngineFragmentation.cpp) --------------------
+
+    // A new object with one patch filling the outline of the four
+    // square-selection edge lines (each of at least 2 points): a surface of
+    // uCount x vCount control points with the lines as its borders (line 0
+    // the first column, 1 the first row, 2 the last row, 3 the last
+    // column), sampled as a Bezier surface into a grid of polygonsWidth x
+    // polygonsHeight and then marked NURBS, kind 3. Each grid side with at
+    // least as many vertices as its line is fitted onto the line; otherwise
+    // the non-temporary neighbours' border vertices that lay on the line
+    // (found through their child grids) move onto the new side instead, and
+    // their geometry follows. Touching patches (the new one included) become
+    // adjacent; neighbour polygons wholly inside the outline are hidden;
+    // every child patch of the world goes. A failure after the object was
+    // made deletes it again. The last argument plays no part.
+    void CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, int vCount, int uCount, int temporary,
+                                  int unused);
+    // Lays the grid's side onto the polyline (reversed in place when it runs
+    // against the side): one to one for equal counts, else evenly by length,
+    // then each point pulls its nearest side vertex onto itself and the
+    // vertices between pulled ones are spaced evenly.
+    void FitGridSideToPolyline(CPolygonsGrid* grid, int side, CSpaceVertex* points, int count);
+    // Moves the vertex to the length fraction of the grid's side (1 -
+    // fraction when the polyline runs against the side).
+    void PlaceVertexOnGridSide(CPolygonsGrid* grid, int side, CSpaceVertex* vertex, float fraction,
+                               const CSpaceVertex* points, int count);
+
+    // ---- Grid rebuild and border alignment (CEngineGridRebuild.cpp) -------
+
+    static constexpr int kBorderListSize = 257;
+    // The vertices of a side of an ordered grid (0 first row, 1 last column,
+    // 2 last row, 3 first column) in row order, at most 257, into out;
+    // returns the count (0 for a null or free grid or another side).
+    static int CollectGridSide(const CPolygonsGrid* grid, int side, CSpaceVertex** out);
+    // Samples the patch's main grid again from its spline surface at the two
+    // counts (columns, rows), numbered from the world's last IDs, with
+    // "grass.tga" on layer 0, the paint texture named like the grid (when
+    // there is one) on layer 3 and the old name. The new grid and the
+    // adjacent patches get their clip flags; with auto alignment on the
+    // borders are laid back onto the neighbours and the child patch goes;
+    // then the adjacency marks are refreshed. Nothing without a main grid.
+    void RebuildPatchGrid(CPatch* patch, int firstCount, int secondCount);
+    // With the child patch's grid as the guide: for every adjacent patch
+    // (neither of kind 3) each side pair of the child grid and the
+    // neighbour's grid lying on each other lays the patch's side onto the
+    // neighbour's; without such a pair, the sides whose child vertices touch
+    // the neighbour's polygons are pressed onto them. Needs a main grid and
+    // a child patch with a grid.
+    void AlignPatchBorders(CPatch* patch);
+    // Refills the four border lists: vertices of side A of grid a lying on
+    // edges of side B of grid b (list 0) and those edges' ends (list 1), and
+    // the same the other way round (lists 2 and 3). The counts are the
+    // vertex-edge hits each way.
+    void MatchGridBorders(CPolygonsGrid* a, CPolygonsGrid* b, int sideA, int sideB, int* countAOnB, int* countBOnA);
+    // Lays the grid's side along the other grid's side by length fraction and
+    // snaps the two point lists; only when every border list holds more than
+    // one vertex. The other side is taken reversed when it runs against.
+    void AlignGridSideToSide(CPolygonsGrid* grid, CPolygonsGrid* other, int side, int otherSide);
+    // The longer list (p on equal counts) is the target: each source vertex
+    // pulls its nearest target vertex (the later on a tie) onto itself once;
+    // unpulled targets between two pulled ones go onto the straight line
+    // between them, and an unpulled last target onto the last source.
+    void SnapPointLists(CSpaceVertex** p, CSpaceVertex** q, int countP, int countQ);
+    // The side's vertices of grid that touch a polygon of other (a polygon
+    // vertex within the snap distance), and those polygons, each once.
+    void CollectSideContacts(CPolygonsGrid* grid, CPolygonsGrid* other, int side, std::vector<CSpaceVertex*>* vertices,
+                             std::vector<CPolygon*>* polygons);
+    // Moves the grid's side vertices evenly along the polyline of vertices
+    // (reversed when it runs against the side) and presses each onto the
+    // polygons along its direction of travel.
+    void ConformGridSideToPolygons(CPolygonsGrid* grid, int side, CSpaceVertex* const* vertices, int vertexCount,
+                                   CPolygon* const* polygons, int polygonCount);
+    // The scratch of MatchGridBorders: four lists of distinct vertices.
+    CSpaceVertex* borderLists[4][kBorderListSize] = {};
+    std::int32_t borderListCounts[4] = {};
 
     // ---- Patch adjacency (CEnginePatchAdjacency.cpp) -----------------------
 
@@ -1344,6 +1468,95 @@ public:
     // lies within 4 pixels. True on a hit.
     bool PickWholeSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
 
+    // ---- Brush strokes at the cursor (CEngineBrushStrokes.cpp) ---------------
+    //
+    // Called by the brush panels on mouse moves and presses with the view's
+    // camera, the cursor in pixels and the brush radius. A stroke finds the
+    // surface under the cursor, source-marks the patches within the brush
+    // (and gives their grids or surfaces weight buffers), places the brush
+    // (centre, normal, orientation) and hands the placement to its tool;
+    // with apply it also lets the tool weigh. Each clears the surface-hit
+    // flag (cursorPlaced) and its own brush-shown byte first, so a stroke
+    // that misses hides its overlay while the brush keeps its last place.
+    // Without a camera, world, objects or the tool nothing changes. Strokes
+    // save and restore the pick and kind filters they set; they never log.
+
+    void ApplyHeightBrush(CCamera* camera, int x, int y, float radius, bool apply);
+    // As the height brush; on setAnchor, while the tool's anchor is not set,
+    // the centre becomes the anchor.
+    void ApplyFlatnessBrush(CCamera* camera, int x, int y, float radius, bool apply, bool setAnchor);
+    // As the height brush on the noise tool; the objects keep their source
+    // marks, and with nothing within the radius the normal stays.
+    void ApplyNoiseBrush(CCamera* camera, int x, int y, float radius, bool apply);
+    // Places the insertion tool: its centre, surface normal (the hit polygon's
+    // normal plus the touched grids' average normals) and target object (the
+    // first selected object after a mode-1 polygon pick).
+    void SetObjectInsertionPoint(CCamera* camera, int x, int y, float radius);
+    // Places the generator's gizmo on the polygon under the cursor; nothing
+    // while no object is selected.
+    void ApplyTexCoordGenerator(CCamera* camera, int x, int y, float radius);
+    // The hit polygon keeps its selection unless deselectHit.
+    void ApplySelectionBrush(CCamera* camera, int x, int y, float radius, bool deselectHit);
+    void ApplyShadowingBrush(CCamera* camera, int x, int y, float radius);
+    // Works on spline-surface knot points: the knot nearest to the cursor on
+    // the screen becomes the centre.
+    void ApplyHillsBrush(CCamera* camera, int x, int y, float radius, bool apply);
+    // 1 and the surface point under the cursor in out, else 0 and out
+    // untouched. Places no brush.
+    int GetSurfacePointAtCursor(CCamera* camera, int x, int y, CSpaceVertex* out);
+    // The brush frame from the brush normal and angle: the orientation turns
+    // its up axis onto the normal, its heading towards +z, then about the up
+    // axis by the angle; the direction is the turned up axis.
+    void BuildBrushFrame(float angle, CVector3* direction);
+
+    // ---- Brush overlays (CEngineBrushOverlays.cpp) ----------------------------
+    //
+    // Draw the placed brush in the current camera's view: the vertices or
+    // knot points the last stroke took, the centre mark, the ring in the
+    // brush plane, the heading chords and the normal arrow. The 2D members
+    // draw only in orthographic views (projected, truncated pixels), the 3D
+    // members only in the perspective view (world points without depth
+    // test). Nothing without a current camera, world, object list or the
+    // member's tool. Only the texture brush changes state: it rebuilds the
+    // brush orientation from its own normal.
+
+    void DrawHillsBrush2D();
+    void DrawHillsBrush3D();
+    void DrawHeightBrush2D();
+    void DrawHeightBrush3D();
+    void DrawNoiseBrush2D();
+    void DrawNoiseBrush3D();
+    void DrawObjectInsertionCursor2D();
+    void DrawObjectInsertionCursor3D();
+    // Does nothing: the gizmo shows in the perspective view only.
+    void DrawTexCoordGenerator2D();
+    void DrawTexCoordGenerator3D();
+    void DrawFlatnessBrush2D();
+    void DrawFlatnessBrush3D();
+    void DrawSelectionBrush2D();
+    void DrawSelectionBrush3D();
+    void DrawShadowingBrush2D();
+    void DrawShadowingBrush3D();
+    void DrawTextureBrush3D();
+    // The vector as an arrow from the origin: shaft, four spokes at the
+    // origin, four barbs at the tip. The 2D form projects each segment and
+    // skips one that does not project or lies wholly outside the viewport.
+    void DrawArrow3D(const CVector3& vector, const CSpaceVertex& origin, const std::uint8_t colour[3], int size,
+                     int trailing);
+    void DrawArrow2D(const CVector3& vector, const CSpaceVertex& origin, const std::uint8_t colour[3], int size,
+                     int trailing);
+
+    // Brush state, written by the strokes and read by the overlays. The
+    // surface-hit flag is cursorPlaced, the keep-selection flag surfacePick,
+    // the brush-shown flags the tool overlay bytes.
+    CSpaceVertex brushCentre;
+    CVector3 brushNormal;
+    CMatrix4 brushOrientation;
+    // Turn about the brush's up axis, degrees; the Height and Hills panels
+    // change it on the wheel.
+    float brushAngle = 0.0f;
+    float brushRadius = 0.0f;
+
     // ---- Fields, in the engine's order -------------------------------------
 
     // Frame: while set RenderFrame draws nothing (saving, block management).
@@ -1567,6 +1780,26 @@ public:
     std::uint8_t sceneDetail = 4;
 
 private:
+    // ---- Spline walk of the patch builders (CEnginePatchBuilders.cpp) ----
+
+    struct SSplineWalk;
+    // A new patch of the closed surface with a Bezier surface of rows x
+    // columns zeroed points; null (nothing left behind) on a failure.
+    CSplineSurface* StartClosedSurfacePatch(CWJObject* object, int temporary, int rows, int columns);
+    // Samples the grid, raises the ID counters and marks the patch built.
+    void FinishClosedSurfacePatch(CPatch* patch, int temporary);
+    // Appends to border list 0 to 3 unless held already or full.
+    void AddToBorderList(int list, CSpaceVertex* vertex);
+    // Makes the strip's object, patch and NURBS surface with zeroed points
+    // into the walk's slots; on a failure logs, deletes what was made and
+    // leaves the slots empty.
+    void StartSplineStrip(SSplineWalk* walk, int strip);
+    // Writes the strip's row at the walk's row counter between s and t and
+    // samples the grid with the block's polygon counts; on success the
+    // strip's slots are emptied. False, logged, slots kept, without a grid.
+    bool FinishSplineStrip(SSplineWalk* walk, int strip, const CSpaceVertex& s, const CSpaceVertex& t,
+                           const CPreWorldSplineBlock* block);
+
     // ---- Picking helpers (CEnginePicking.cpp) ----
 
     // The objects' part of a pick: the filters, then the spline surfaces and
@@ -1693,6 +1926,48 @@ private:
 
     // The contour line when the form may draw it, else null.
     CLine* WaterContourToDraw(bool perspective) const;
+
+    // ---- Brush stroke helpers (CEngineBrushStrokes.cpp) ----
+
+    struct SStrokeFilters;
+    struct SCollect;
+    // Saves the pick and kind filters, enables the polygon filter alone and
+    // builds the pick ray; EndStrokePick restores the filters.
+    void BeginStrokePick(CCamera* camera, int x, int y, SStrokeFilters* saved);
+    void EndStrokePick(const SStrokeFilters& saved);
+    // The pick at the cursor, then the polygon pick in the mode: the first
+    // selected polygon of the grid of the patch it returns, or null.
+    CPolygon* PickStrokePolygon(CCamera* camera, int x, int y, int mode);
+    // The same with the keep-selection flag set during the pick.
+    CPolygon* PickKeepingSelection(CCamera* camera, int x, int y, const std::uint8_t* kinds);
+    // Source-marks every patch with a main-grid vertex within the brush;
+    // true when one was collected.
+    bool CollectGridPatches(const SCollect& how, CVector3* normalSum);
+    // The shared steps of the height, flatness and noise strokes up to the
+    // brush normal.
+    void ApplyGridBrush(CCamera* camera, int x, int y, float radius, std::uint8_t* shown, bool markObject,
+                        bool keepNormalWhenEmpty, const std::uint8_t* kinds);
+
+    // ---- Brush overlay helpers (CEngineBrushOverlays.cpp) ----
+
+    // A ring point of the brush orientation at the angle in degrees.
+    CSpaceVertex BrushRingPoint(const CSpaceVertex& centre, float radius, float degrees) const;
+    void DrawBrushCentre2D(const CSpaceVertex& centre);
+    void DrawBrushCentre3D(const CSpaceVertex& centre);
+    void DrawBrushRing2D(const CSpaceVertex& centre, float radius);
+    // With a displacement, each chord is drawn again moved by it; with a
+    // flat height, again at that height (x and z kept).
+    void DrawBrushRing3D(const CSpaceVertex& centre, float radius, const CVector3* displacement,
+                         const float* flatHeight);
+    void DrawHeadingChords(const CSpaceVertex& centre, float radius, bool in3D);
+    // The normal scaled to 0.75 x radius, as an arrow from the centre.
+    void DrawNormalArrow(CVector3 normal, const CSpaceVertex& centre, float radius, bool in3D);
+    // The walk over the source-marked patches of the drawn objects: grid
+    // vertices or knot points within the brush.
+    void DrawBrushPoints(bool in3D, bool knots, const std::uint8_t* kinds, bool gridSphere, bool surfaceSphere,
+                         bool objectSphere, bool monopolistic, bool currentColour);
+    // The common guard of the members.
+    bool CanDrawBrush(bool in3D) const;
 
     // ---- Cursor helpers (CEngineSelectionRect.cpp) ----
 

@@ -55,12 +55,14 @@ void CTextureMaterialTool::DeleteTransparencyMap() {
     transparencyMap = nullptr;
 }
 
-void CTextureMaterialTool::GetBrushPosition(CSpaceVertex* out) const {
+CSpaceVertex* CTextureMaterialTool::GetBrushPosition(CSpaceVertex* out) const {
     if (out != nullptr) *out = brushPosition;
+    return out;
 }
 
-void CTextureMaterialTool::GetBrushNormal(CVector3* out) const {
+CVector3* CTextureMaterialTool::GetBrushNormal(CVector3* out) const {
     if (out != nullptr) *out = brushNormal;
+    return out;
 }
 
 bool CTextureMaterialTool::IsCollected(const CPolygon* polygon) const {

@@ -70,8 +70,10 @@ public:
     void UpdatePaintTextures();
     void OnApplyPaint();
     void OnCancelPaint();
-    void GetBrushPosition(CSpaceVertex* out) const;
-    void GetBrushNormal(CVector3* out) const;
+    // Copy the brush position and normal into out and return out (null does
+    // nothing), for the brush overlay.
+    CSpaceVertex* GetBrushPosition(CSpaceVertex* out) const;
+    CVector3* GetBrushNormal(CVector3* out) const;
     // The world is about to delete the element (an object, a polygon or a
     // patch): collected entries that belong to it are dropped.
     void ForgetElement(const void* element, bool isObject);

@@ -1,0 +1,3 @@
+#include "WJEdit2/Panels/CDlgAdditionalEditTextureBrush.h"
+
+CDlgAdditionalEditTextureBrush::CDlgAdditionalEditTextureBrush(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }

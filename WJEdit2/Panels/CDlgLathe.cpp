@@ -1,0 +1,3 @@
+#include "WJEdit2/Panels/CDlgLathe.h"
+
+CDlgLathe::CDlgLathe(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }

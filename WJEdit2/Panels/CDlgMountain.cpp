@@ -1,0 +1,3 @@
+#include "WJEdit2/Panels/CDlgMountain.h"
+
+CDlgMountain::CDlgMountain(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }

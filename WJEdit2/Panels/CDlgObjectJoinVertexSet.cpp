@@ -1,0 +1,3 @@
+#include "WJEdit2/Panels/CDlgObjectJoinVertexSet.h"
+
+CDlgObjectJoinVertexSet::CDlgObjectJoinVertexSet(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }

@@ -1,0 +1,3 @@
+#include "WJEdit2/Panels/CDlgSelection.h"
+
+CDlgSelection::CDlgSelection(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }

@@ -1,0 +1,3 @@
+#include "WJEdit2/Panels/CDlgShadowingBrush.h"
+
+CDlgShadowingBrush::CDlgShadowingBrush(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }

@@ -1,0 +1,3 @@
+#include "WJEdit2/Panels/CDlgTunnel.h"
+
+CDlgTunnel::CDlgTunnel(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }

@@ -1,0 +1,212 @@
+// The tool-panel container with recording panels in a shown frame: what the
+// panels receive from ShowPanel, SetDocument and the view events, in order.
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+
+#include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
+#include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
+#include "WJEdit2/Panels/CDlgHeightMap.h"
+#include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
+#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "tests/Shell/RecordingToolPanel.h"
+#include "tests/support/ui/GuiTest.h"
+#include "tests/support/ui/ModalDriver.h"
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ContainerTest : public GuiTest {
+protected:
+    void SetUp() override {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "panels");
+        m_bar = new wxPanel(m_frame);
+        m_area = new wxPanel(m_bar, wxID_ANY, wxDefaultPosition, wxSize(200, 300));
+        m_strip = new wxPanel(m_bar, wxID_ANY, wxDefaultPosition, wxSize(200, 40));
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_area);
+        sizer->Add(m_strip);
+        m_bar->SetSizerAndFit(sizer);
+        m_frame->Show();
+        m_insertion = new CDlgWJObjectInsertionManager(m_frame);
+        ASSERT_TRUE(m_insertion->CreateFloating());
+        m_texCoord = new CDlgGenerateTextureCoordinate(m_frame);
+        ASSERT_TRUE(m_texCoord->CreateFloating());
+        m_sceneCamera = new CDlgSceneCamera(m_frame);
+        ASSERT_TRUE(m_sceneCamera->CreateFloating());
+        Make(m_strip);
+    }
+    void TearDown() override {
+        m_container.reset();
+        m_frame->Destroy();
+        PumpPending();
+    }
+    void Make(wxWindow* strip) {
+        m_container.reset();
+        m_container = std::make_unique<CToolPanelContainer>(m_area, strip);
+        m_container->SetPanelFactory([this](wxWindow* parent, int tool) {
+            m_created.push_back(tool);
+            auto* panel = new RecordingPanel(parent, tool, &m_log, &m_destroyed);
+            return CToolPanelContainer::Panel{panel, panel};
+        });
+        ASSERT_TRUE(m_container->CreatePanels());
+        m_container->LinkInsertionManager(m_insertion);
+        m_container->LinkTextureCoordinateGenerator(m_texCoord);
+        m_container->LinkSceneCameraWindow(m_sceneCamera);
+        m_log.clear();
+    }
+    static std::vector<int> SlotTools() {
+        std::vector<int> tools;
+        for (const auto& entry : CToolPanelContainer::kTools) tools.push_back(entry.tool);
+        return tools;
+    }
+    static Log Each(const std::vector<int>& tools, const std::string& call) {
+        Log log;
+        for (int tool : tools) log.push_back(std::to_string(tool) + ":" + call);
+        return log;
+    }
+    bool Shown(int tool) const { return m_container->GetPanelWindow(tool)->IsShown(); }
+    int ShownDocked() const {
+        int shown = 0;
+        for (int tool : SlotTools()) shown += Shown(tool) ? 1 : 0;
+        return shown;
+    }
+
+    wxFrame* m_frame = nullptr;
+    wxPanel* m_bar = nullptr;
+    wxPanel* m_area = nullptr;
+    wxPanel* m_strip = nullptr;
+    CDlgWJObjectInsertionManager* m_insertion = nullptr;
+    CDlgGenerateTextureCoordinate* m_texCoord = nullptr;
+    CDlgSceneCamera* m_sceneCamera = nullptr;
+    std::unique_ptr<CToolPanelContainer> m_container;
+    Log m_log;
+    std::vector<int> m_created;
+    int m_destroyed = 0;
+};
+
+TEST_F(ContainerTest, CreatesInItsOrderHiddenWithTheStripShownAndDeletesOnlyItsOwn) {
+    EXPECT_EQ(m_created, std::vector<int>(std::begin(CToolPanelContainer::kCreationOrder),
+                                          std::end(CToolPanelContainer::kCreationOrder)));
+    EXPECT_EQ(m_created, (std::vector<int>{1,  2,  4,  3,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 18, 19,
+                                           17, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 48, 49, 50, 51}));
+    EXPECT_EQ(ShownDocked(), 0);
+    EXPECT_EQ(m_container->GetPanel(9), nullptr);
+    EXPECT_EQ(m_container->GetPanel(64)->m_pContainer, m_container.get());
+    ASSERT_NE(m_container->GetOptionsStrip(), nullptr);
+    EXPECT_TRUE(m_container->GetOptionsStrip()->IsShown());
+    EXPECT_EQ(m_container->GetToolMode(), 1);
+    m_container.reset();
+    PumpPending();
+    EXPECT_EQ(m_destroyed, CToolPanelContainer::kDockedPanels);
+    EXPECT_TRUE(m_strip->GetChildren().empty());
+    EXPECT_FALSE(m_insertion->IsBeingDeleted());
+
+    // No strip area: no strip, still made.
+    m_created.clear();
+    Make(nullptr);
+    EXPECT_EQ(m_container->GetOptionsStrip(), nullptr);
+    EXPECT_EQ(m_created.size(), size_t(CToolPanelContainer::kDockedPanels));
+}
+
+TEST_F(ContainerTest, ShowPanelHidesTheOthersAndShowsOne) {
+    m_container->ShowPanel(-1, -1);
+    EXPECT_EQ(m_log, Each(SlotTools(), "state3"));
+    EXPECT_EQ(ShownDocked(), 0);
+    EXPECT_FALSE(m_insertion->IsShown());
+
+    m_container->ShowPanel(48, 1);
+    m_log.clear();
+    m_container->ShowPanel(48, 1);
+    std::vector<int> others = SlotTools();
+    std::erase(others, 48);
+    Log expected = Each(others, "state3");
+    expected.push_back("48:state1");
+    EXPECT_EQ(m_log, expected);
+    EXPECT_TRUE(Shown(48));
+    EXPECT_EQ(ShownDocked(), 1);
+
+    m_container->ShowPanel(9, 1);
+    EXPECT_EQ(ShownDocked(), 0);
+
+    // 65 and 66 stay open beside other tools; 65 asked for is shown again.
+    m_container->ShowPanel(66, 1);
+    m_container->ShowPanel(65, 1);
+    EXPECT_TRUE(m_texCoord->IsShown());
+    EXPECT_TRUE(m_sceneCamera->IsShown());
+    m_container->ShowPanel(4, 2);
+    EXPECT_TRUE(Shown(4));
+    EXPECT_TRUE(m_texCoord->IsShown());
+    EXPECT_TRUE(m_sceneCamera->IsShown());
+    m_container->ShowPanel(64, 1);
+    EXPECT_TRUE(m_insertion->IsShown());
+    m_container->ShowPanel(1, 1);
+    EXPECT_FALSE(m_insertion->IsShown());
+}
+
+TEST_F(ContainerTest, NullDocumentGivesStateFourInItsOrderThenNullToEveryPanel) {
+    m_container->SetDocument(nullptr);
+    const std::vector<int> order(std::begin(CToolPanelContainer::kNullDocumentOrder),
+                                 std::end(CToolPanelContainer::kNullDocumentOrder));
+    Log expected = Each(order, "state4");
+    // Tools 1 to 8 only get their field written; the others SetDocument.
+    std::vector<int> told;
+    for (int tool : SlotTools())
+        if (tool > 8) told.push_back(tool);
+    for (const std::string& call : Each(told, "doc(null)")) expected.push_back(call);
+    EXPECT_EQ(m_log, expected);
+    const auto at = [&](int tool) { return std::find(order.begin(), order.end(), tool) - order.begin(); };
+    EXPECT_EQ(at(15), at(39) + 1);
+    EXPECT_LT(at(3), at(5));  // the Polygon panel is told too
+
+    auto* fake = reinterpret_cast<CWJEditDoc*>(m_frame);  // never read
+    m_container->SetDocument(fake);
+    for (int tool : {1, 3, 8}) EXPECT_EQ(m_container->GetPanel(tool)->m_pDoc, fake);
+    EXPECT_EQ(m_texCoord->m_pDocument, fake);
+    EXPECT_EQ(m_sceneCamera->GetDocument(), fake);
+    EXPECT_EQ(m_insertion->GetDocument(), fake);
+    EXPECT_EQ(m_container->GetOptionsStrip()->GetDocument(), fake);
+    m_container->SetDocument(nullptr);
+    EXPECT_EQ(m_container->GetOptionsStrip()->GetDocument(), nullptr);
+    EXPECT_EQ(m_container->GetPanel(1)->m_pDoc, nullptr);
+}
+
+TEST_F(ContainerTest, EventsReachVisiblePanelsOnly) {
+    m_container->ShowPanel(51, 1);
+    m_sceneCamera->ShowFloating(true);  // a floating window shown beside it
+    ASSERT_TRUE(PumpUntil([&] { return m_container->GetPanelWindow(51)->IsShownOnScreen(); }));
+    m_log.clear();
+    m_container->OnViewMouseMove(0, 1, 2, 0, 0);
+    m_container->OnViewLButtonDown(0, 1, 2);
+    m_container->OnFrameKeyDown('A');
+    m_container->OnViewCmdMsg(1, 0, nullptr, nullptr);
+    EXPECT_EQ(m_log, (Log{"51:move", "51:press", "51:key"}));
+
+    m_container->ShowPanel(18, 1);
+    m_log.clear();
+    m_container->OnViewCmdMsg(1, 0, nullptr, nullptr);
+    EXPECT_EQ(m_log, (Log{"18:cmd"}));
+
+    // A hidden bar hides every docked panel from the events.
+    m_bar->Hide();
+    m_log.clear();
+    m_container->OnViewCmdMsg(1, 0, nullptr, nullptr);
+    m_container->OnViewLButtonDown(0, 1, 2);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(ContainerTest, PickKindOfTheVisiblePanel) {
+    const int cases[][2] = {{1, 1}, {2, 2}, {4, 5}, {3, 6}, {6, 5}, {5, 0}, {51, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        m_container->ShowPanel(c[0], 1);
+        EXPECT_EQ(m_container->GetVisiblePanelPickKind(), c[1]) << c[0];
+    }
+}
+
+}  // namespace
