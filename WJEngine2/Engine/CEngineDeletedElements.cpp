@@ -2,10 +2,12 @@
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Tools/CTextureMaterialTool.h"
 #include "WJEngine2/World/CWorld.h"
 
 void CEngine::ForgetWorldElement(const void* element, bool isObject) {
     if (element == nullptr) return;
+    if (textureMaterialTool != nullptr) textureMaterialTool->ForgetElement(element, isObject);
     auto forget = [element](auto*& pointer) {
         if (static_cast<const void*>(pointer) == element) pointer = nullptr;
     };
@@ -52,6 +54,7 @@ void CEngine::ForgetWorldElement(const void* element, bool isObject) {
 
 void CEngine::ForgetWorldPatch(const CPatch* patch) {
     if (patch == nullptr) return;
+    if (textureMaterialTool != nullptr) textureMaterialTool->ForgetPatch(patch);
     const auto inPatch = [patch](const CPolygon* polygon) {
         if (polygon == nullptr) return false;
         const CPolygonsGrid* main = patch->GetPolygonsGrid();

@@ -244,6 +244,10 @@ public:
     // Deletes the old pack and makes a new empty one; null (logged) when it
     // cannot be made.
     CTexturePack* CreateLightmapTexturePack();
+    // Deletes the light-map pack; every texture pointer of the polygons and
+    // of the representative textures that named one of its textures is
+    // cleared first, so none is left pointing at a freed texture.
+    void DeleteLightmapTexturePack();
     // Deletes the pack; every polygon layer of imposition mode 4 (Lightmap)
     // loses its texture and gets mode 0.
     void DeleteLightmapLayers();
@@ -419,8 +423,4 @@ private:
     // Frees one render set with everything it holds (driver buffers first,
     // through the table).
     void ReleaseOneRenderSet(DriverTable* table, int slot);
-    // Deletes the light-map pack; every texture pointer of the polygons and
-    // of the representative textures that named one of its textures is
-    // cleared first, so none is left pointing at a freed texture.
-    void DeleteLightmapTexturePack();
 };

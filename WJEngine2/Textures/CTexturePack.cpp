@@ -425,17 +425,17 @@ void CTexturePack::ReleaseMarkedDriverTextures(std::uint8_t key) {
 
 // ---------------------------------------------------------------- backups
 
-void CTexturePack::CreateBackupCopies() {
+void CTexturePack::CreateCopiesOfTextures() {
     ForEachTexture([](CTexture* texture) { texture->CreateThisCopy(); });
 }
 
-void CTexturePack::DeleteBackupCopies() {
+void CTexturePack::DeleteCopiesOfTextures() {
     ForEachTexture([](CTexture* texture) { texture->DeleteCopy(); });
 }
 
-void CTexturePack::RestoreFromBackupCopies() {
+void CTexturePack::RestoreTexturesFromCopies() {
     ForEachTexture([](CTexture* texture) { texture->RestoreFromCopy(); });
-    DeleteBackupCopies();
+    DeleteCopiesOfTextures();
     CreateDriverTextures(m_driverTable);
 }
 

@@ -107,9 +107,9 @@ public:
     void SetDriverTable(DriverTable* table) { m_driverTable = table; }
 
     // Backup copies of every texture.
-    void CreateBackupCopies();
-    void DeleteBackupCopies();
-    void RestoreFromBackupCopies();
+    void CreateCopiesOfTextures();
+    void DeleteCopiesOfTextures();
+    void RestoreTexturesFromCopies();
 
     // Files.
     // Reads a TGA file into a new texture of that name appended to the pack

@@ -346,6 +346,12 @@ public:
     void ReCreateChangedPaintTextures(std::uint8_t value);
     // The light-map packs of every main and level-of-detail grid.
     void ReCreateAllLightmapTextures();
+    // (CWorldLightmaps.cpp) The light-map packs of the main and level-of-
+    // detail grids of each object's first patch go; layers whose texture
+    // source is 4 lose their texture.
+    void DeleteAllLightmapTexturePacks();
+    // Every light-map pack's driver textures released and made again.
+    void ReCreateLightmapDriverTextures();
 
     // ---- Identifiers and look-up (CWorldIds.cpp) ----
 

@@ -7,6 +7,8 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Textures/CTextureMaterial.h"
+#include "WJEngine2/Tools/CTextureMaterialTool.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Engine/EngineWorldSupport.h"
@@ -178,4 +180,31 @@ TEST(CEngineDeletedElements, AFrameAfterTheCameraObjectWentDraws) {
     fake.ClearCalls();
     engine.RenderFrame(&camera);
     EXPECT_FALSE(fake.CallsOf(&DriverTable::ClearDefault).empty());
+}
+
+TEST(CEngineDeletedElements, TheTextureBrushForgetsDeletedPolygonsAndObjects) {
+    InitialisedEngine e;
+    ASSERT_NE(e.engine.textureMaterialTool, nullptr);
+    CWJObject* object = AddBox(e.World(), 1, P(0, 0, 0), 10);
+    AddGridPatch(object, 7, 3, 100);
+    CWJObject* other = AddBox(e.World(), 1, P(0, 0, 0), 10);
+    AddGridPatch(other, 8, 2, 200);
+    CPolygon* first = object->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0);
+    CPolygon* kept = object->GetPatch(0)->GetPolygonsGrid()->GetPolygon(1);
+    CPolygon* ofOther = other->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0);
+    CTextureMaterialTool& tool = *e.engine.textureMaterialTool;
+    CTextureMaterial material;
+    tool.textureMaterial = &material;
+    other->m_frameVisible = 0;
+    for (CPolygon* polygon : {first, kept, ofOther}) tool.PaintAt(STextureBrushPick{nullptr, nullptr, nullptr, polygon}, P(0, 0, 0));
+    ASSERT_TRUE(tool.IsCollected(first) && tool.IsCollected(kept) && tool.IsCollected(ofOther));
+
+    ASSERT_TRUE(e.World().DeletePolygon(first));
+    EXPECT_FALSE(tool.IsCollected(first));
+    EXPECT_TRUE(tool.IsCollected(kept));
+    ASSERT_TRUE(e.World().DeleteWJObject(other));
+    EXPECT_FALSE(tool.IsCollected(ofOther));
+    EXPECT_TRUE(tool.IsCollected(kept));
+    tool.OnCancelPaint();
+    tool.textureMaterial = nullptr;
 }

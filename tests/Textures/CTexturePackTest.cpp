@@ -535,10 +535,10 @@ TEST_F(TexturePackTest, DeviceTexturesGoThroughTheDriver) {
         EXPECT_EQ(fake.CallNames(), (std::vector<std::string>{"CreateTexture", "MakeNormalMap"}));
         EXPECT_EQ(copy.GetDriverTable(), table);
 
-        pack.CreateBackupCopies();
+        pack.CreateCopiesOfTextures();
         plain->m_pixels[0] ^= 0xFF;
         fake.ClearCalls();
-        pack.RestoreFromBackupCopies();
+        pack.RestoreTexturesFromCopies();
         EXPECT_EQ(PixelsOf(plain), PixelsOf(copy.GetTexture(0)));
         EXPECT_EQ(plain->m_backupCopy, nullptr);
         EXPECT_EQ(fake.CallNames(), (std::vector<std::string>{"ReleaseTexture", "ReleaseTexture", "CreateTexture",
