@@ -694,14 +694,34 @@ public:
 
     // ---- HDR post-processing chain (CEngineHDRChain.cpp) --------------------
 
+    // Every step does nothing without a driver, a world or initialised HDR
+    // resources. The steps in frame order:
+    // The scene target pushed, a nested scene begun and its colour cleared
+    // to black.
     void BeginHDRScene();
+    // The nested scene ended and the scene target popped.
     void EndHDRScene();
+    // The sun sphere drawn into the scene target, pulled inside 95 % of the
+    // far distance and scaled with it.
     void RenderHDRLightSource();
+    // The cropped scene downscaled 4 x 4 into the scaled scene.
     void HDRSceneToScaled();
+    // The log-average luminance: 64 x 64, 16 x 16, 4 x 4, then 1 x 1.
     void HDRMeasureLuminance();
+    // The adapted luminance moved toward the measured one (taken at once on
+    // the first adaptation).
     void HDRCalculateAdaptation();
+    // The bright parts of the scaled scene into the bright-pass target.
     void HDRBrightPass();
+    // The blurred star source, the bloom and, with an active glare, the star
+    // streaks. The star source is refreshed whenever bloom or glare is on,
+    // so the bloom always reads this frame's bright parts.
     void HDRBloomAndStar();
+    void HDRBrightPassToStarSource();
+    void HDRStarSourceToBloomSource();
+    void HDRRenderBloom();
+    void HDRRenderStar();
+    // The tone-mapped scene with bloom and stars onto the current target.
     void HDRFinalPass();
 
     // ---- Imposter and cube-map generation (CEngineCubeMaps.cpp) -------------
