@@ -493,25 +493,8 @@ public:
     // A hook the view input router calls after its own pick; does nothing.
     void NotifyClick(CCamera* camera, int x, int y, int mode);
 
-    // ---- Brush and tool cursors (drawn by the tool overlays) ----------------
-
-    void DrawHillsBrush2D();
-    void DrawHeightBrush2D();
-    void DrawNoiseBrush2D();
-    void DrawObjectInsertionCursor2D();
-    void DrawTexCoordGenerator2D();
-    void DrawFlatnessBrush2D();
-    void DrawSelectionBrush2D();
-    void DrawShadowingBrush2D();
-    void DrawHillsBrush3D();
-    void DrawHeightBrush3D();
-    void DrawNoiseBrush3D();
-    void DrawObjectInsertionCursor3D();
-    void DrawTexCoordGenerator3D();
-    void DrawFlatnessBrush3D();
-    void DrawSelectionBrush3D();
-    void DrawShadowingBrush3D();
-    void DrawTextureBrush3D();
+    // The brush and tool cursors the tool overlays draw are declared with
+    // the brush overlays (CEngineBrushOverlays.cpp).
 
     // ---- Square selection along grid lines (CEngineSquareSelection.cpp) ------
 
@@ -1364,6 +1347,95 @@ public:
     // lies within 4 pixels. True on a hit.
     bool PickWholeSplineSurface(CSplineSurface* surface, CCamera* camera, int x, int y, int mode);
 
+    // ---- Brush strokes at the cursor (CEngineBrushStrokes.cpp) ---------------
+    //
+    // Called by the brush panels on mouse moves and presses with the view's
+    // camera, the cursor in pixels and the brush radius. A stroke finds the
+    // surface under the cursor, source-marks the patches within the brush
+    // (and gives their grids or surfaces weight buffers), places the brush
+    // (centre, normal, orientation) and hands the placement to its tool;
+    // with apply it also lets the tool weigh. Each clears the surface-hit
+    // flag (cursorPlaced) and its own brush-shown byte first, so a stroke
+    // that misses hides its overlay while the brush keeps its last place.
+    // Without a camera, world, objects or the tool nothing changes. Strokes
+    // save and restore the pick and kind filters they set; they never log.
+
+    void ApplyHeightBrush(CCamera* camera, int x, int y, float radius, bool apply);
+    // As the height brush; on setAnchor, while the tool's anchor is not set,
+    // the centre becomes the anchor.
+    void ApplyFlatnessBrush(CCamera* camera, int x, int y, float radius, bool apply, bool setAnchor);
+    // As the height brush on the noise tool; the objects keep their source
+    // marks, and with nothing within the radius the normal stays.
+    void ApplyNoiseBrush(CCamera* camera, int x, int y, float radius, bool apply);
+    // Places the insertion tool: its centre, surface normal (the hit polygon's
+    // normal plus the touched grids' average normals) and target object (the
+    // first selected object after a mode-1 polygon pick).
+    void SetObjectInsertionPoint(CCamera* camera, int x, int y, float radius);
+    // Places the generator's gizmo on the polygon under the cursor; nothing
+    // while no object is selected.
+    void ApplyTexCoordGenerator(CCamera* camera, int x, int y, float radius);
+    // The hit polygon keeps its selection unless deselectHit.
+    void ApplySelectionBrush(CCamera* camera, int x, int y, float radius, bool deselectHit);
+    void ApplyShadowingBrush(CCamera* camera, int x, int y, float radius);
+    // Works on spline-surface knot points: the knot nearest to the cursor on
+    // the screen becomes the centre.
+    void ApplyHillsBrush(CCamera* camera, int x, int y, float radius, bool apply);
+    // 1 and the surface point under the cursor in out, else 0 and out
+    // untouched. Places no brush.
+    int GetSurfacePointAtCursor(CCamera* camera, int x, int y, CSpaceVertex* out);
+    // The brush frame from the brush normal and angle: the orientation turns
+    // its up axis onto the normal, its heading towards +z, then about the up
+    // axis by the angle; the direction is the turned up axis.
+    void BuildBrushFrame(float angle, CVector3* direction);
+
+    // ---- Brush overlays (CEngineBrushOverlays.cpp) ----------------------------
+    //
+    // Draw the placed brush in the current camera's view: the vertices or
+    // knot points the last stroke took, the centre mark, the ring in the
+    // brush plane, the heading chords and the normal arrow. The 2D members
+    // draw only in orthographic views (projected, truncated pixels), the 3D
+    // members only in the perspective view (world points without depth
+    // test). Nothing without a current camera, world, object list or the
+    // member's tool. Only the texture brush changes state: it rebuilds the
+    // brush orientation from its own normal.
+
+    void DrawHillsBrush2D();
+    void DrawHillsBrush3D();
+    void DrawHeightBrush2D();
+    void DrawHeightBrush3D();
+    void DrawNoiseBrush2D();
+    void DrawNoiseBrush3D();
+    void DrawObjectInsertionCursor2D();
+    void DrawObjectInsertionCursor3D();
+    // Does nothing: the gizmo shows in the perspective view only.
+    void DrawTexCoordGenerator2D();
+    void DrawTexCoordGenerator3D();
+    void DrawFlatnessBrush2D();
+    void DrawFlatnessBrush3D();
+    void DrawSelectionBrush2D();
+    void DrawSelectionBrush3D();
+    void DrawShadowingBrush2D();
+    void DrawShadowingBrush3D();
+    void DrawTextureBrush3D();
+    // The vector as an arrow from the origin: shaft, four spokes at the
+    // origin, four barbs at the tip. The 2D form projects each segment and
+    // skips one that does not project or lies wholly outside the viewport.
+    void DrawArrow3D(const CVector3& vector, const CSpaceVertex& origin, const std::uint8_t colour[3], int size,
+                     int trailing);
+    void DrawArrow2D(const CVector3& vector, const CSpaceVertex& origin, const std::uint8_t colour[3], int size,
+                     int trailing);
+
+    // Brush state, written by the strokes and read by the overlays. The
+    // surface-hit flag is cursorPlaced, the keep-selection flag surfacePick,
+    // the brush-shown flags the tool overlay bytes.
+    CSpaceVertex brushCentre;
+    CVector3 brushNormal;
+    CMatrix4 brushOrientation;
+    // Turn about the brush's up axis, degrees; the Height and Hills panels
+    // change it on the wheel.
+    float brushAngle = 0.0f;
+    float brushRadius = 0.0f;
+
     // ---- Fields, in the engine's order -------------------------------------
 
     // Frame: while set RenderFrame draws nothing (saving, block management).
@@ -1713,6 +1785,48 @@ private:
 
     // The contour line when the form may draw it, else null.
     CLine* WaterContourToDraw(bool perspective) const;
+
+    // ---- Brush stroke helpers (CEngineBrushStrokes.cpp) ----
+
+    struct SStrokeFilters;
+    struct SCollect;
+    // Saves the pick and kind filters, enables the polygon filter alone and
+    // builds the pick ray; EndStrokePick restores the filters.
+    void BeginStrokePick(CCamera* camera, int x, int y, SStrokeFilters* saved);
+    void EndStrokePick(const SStrokeFilters& saved);
+    // The pick at the cursor, then the polygon pick in the mode: the first
+    // selected polygon of the grid of the patch it returns, or null.
+    CPolygon* PickStrokePolygon(CCamera* camera, int x, int y, int mode);
+    // The same with the keep-selection flag set during the pick.
+    CPolygon* PickKeepingSelection(CCamera* camera, int x, int y, const std::uint8_t* kinds);
+    // Source-marks every patch with a main-grid vertex within the brush;
+    // true when one was collected.
+    bool CollectGridPatches(const SCollect& how, CVector3* normalSum);
+    // The shared steps of the height, flatness and noise strokes up to the
+    // brush normal.
+    void ApplyGridBrush(CCamera* camera, int x, int y, float radius, std::uint8_t* shown, bool markObject,
+                        bool keepNormalWhenEmpty, const std::uint8_t* kinds);
+
+    // ---- Brush overlay helpers (CEngineBrushOverlays.cpp) ----
+
+    // A ring point of the brush orientation at the angle in degrees.
+    CSpaceVertex BrushRingPoint(const CSpaceVertex& centre, float radius, float degrees) const;
+    void DrawBrushCentre2D(const CSpaceVertex& centre);
+    void DrawBrushCentre3D(const CSpaceVertex& centre);
+    void DrawBrushRing2D(const CSpaceVertex& centre, float radius);
+    // With a displacement, each chord is drawn again moved by it; with a
+    // flat height, again at that height (x and z kept).
+    void DrawBrushRing3D(const CSpaceVertex& centre, float radius, const CVector3* displacement,
+                         const float* flatHeight);
+    void DrawHeadingChords(const CSpaceVertex& centre, float radius, bool in3D);
+    // The normal scaled to 0.75 x radius, as an arrow from the centre.
+    void DrawNormalArrow(CVector3 normal, const CSpaceVertex& centre, float radius, bool in3D);
+    // The walk over the source-marked patches of the drawn objects: grid
+    // vertices or knot points within the brush.
+    void DrawBrushPoints(bool in3D, bool knots, const std::uint8_t* kinds, bool gridSphere, bool surfaceSphere,
+                         bool objectSphere, bool monopolistic, bool currentColour);
+    // The common guard of the members.
+    bool CanDrawBrush(bool in3D) const;
 
     // ---- Cursor helpers (CEngineSelectionRect.cpp) ----
 

@@ -181,22 +181,3 @@ void CEngine::CalcSceneStatistics(int* polygons, int* quads, int* triangles, int
 }
 
 void CEngine::NotifyClick(CCamera*, int, int, int) {}
-
-// Least forms until the receivers land
-void CEngine::DrawHillsBrush2D() {}
-void CEngine::DrawHeightBrush2D() {}
-void CEngine::DrawNoiseBrush2D() {}
-void CEngine::DrawObjectInsertionCursor2D() {}
-void CEngine::DrawTexCoordGenerator2D() {}
-void CEngine::DrawFlatnessBrush2D() {}
-void CEngine::DrawSelectionBrush2D() {}
-void CEngine::DrawShadowingBrush2D() {}
-void CEngine::DrawHillsBrush3D() {}
-void CEngine::DrawHeightBrush3D() {}
-void CEngine::DrawNoiseBrush3D() {}
-void CEngine::DrawObjectInsertionCursor3D() {}
-void CEngine::DrawTexCoordGenerator3D() {}
-void CEngine::DrawFlatnessBrush3D() {}
-void CEngine::DrawSelectionBrush3D() {}
-void CEngine::DrawShadowingBrush3D() {}
-void CEngine::DrawTextureBrush3D() {}

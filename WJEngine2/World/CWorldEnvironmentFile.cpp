@@ -384,16 +384,7 @@ void WriteEnvironment(CBinaryWriter& out, CWorld& world) {
     out.WriteI32(materials);
     for (int i = 0; i < materials; ++i) world.materials[i].WriteFull(out);
 
-    const SWorldLight& light = world.worldLight;
-    out.WriteU8(light.Type);
-    WriteFloats(out, light.Diffuse);
-    WriteFloats(out, light.Ambient);
-    WriteFloats(out, light.Specular);
-    WriteFloats(out, light.Position);
-    WriteFloats(out, light.Direction);
-    const float terms[7] = {light.Range,        light.Falloff, light.Attenuation0, light.Attenuation1,
-                            light.Attenuation2, light.Theta,   light.Phi};
-    WriteFloats(out, terms);
+    WriteWorldLightRecord(out, world.worldLight);
 
     out.WriteFloat(world.spareSetting1);
     out.WriteI32(world.spareSetting2);

@@ -171,17 +171,7 @@ bool WriteSceneFile(CBinaryWriter& out, CWorld& world) {
         WriteFloats(out, m.Emissive);
         out.WriteFloat(m.Power);
     }
-    const SWorldLight& light = world.worldLight;
-    out.WriteU8(light.Type);
-    WriteFloats(out, light.Diffuse);
-    WriteFloats(out, light.Ambient);
-    WriteFloats(out, light.Specular);
-    WriteFloats(out, light.Position);
-    WriteFloats(out, light.Direction);
-    for (float term : {light.Range, light.Falloff, light.Attenuation0, light.Attenuation1, light.Attenuation2,
-                       light.Theta, light.Phi}) {
-        out.WriteFloat(term);
-    }
+    WriteWorldLightRecord(out, world.worldLight);
     out.WriteZeros(8);
 
     CLine* firstLine = world.lineList != nullptr ? world.lineList->FindFirstNode() : nullptr;

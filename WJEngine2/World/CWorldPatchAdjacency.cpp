@@ -1,5 +1,7 @@
 // Patch adjacency of the world: the touching test, the linking of touching
 // patches and their objects, and the marking of seam vertices.
+#include <vector>
+
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -12,6 +14,39 @@
 namespace patch_adjacency {
 
 namespace {
+
+// The box around a set of points; empty until a point is added.
+struct SPointBox {
+    float lo[3] = {0.0f, 0.0f, 0.0f};
+    float hi[3] = {0.0f, 0.0f, 0.0f};
+    bool empty = true;
+
+    void Add(const CSpaceVertex& p) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            if (empty || c[k] < lo[k]) lo[k] = c[k];
+            if (empty || c[k] > hi[k]) hi[k] = c[k];
+        }
+        empty = false;
+    }
+    // True when no point of one box lies within `distance` of a point of
+    // the other along some axis, so no two points of the sets are that close.
+    bool ApartFrom(const SPointBox& other, float distance) const {
+        if (empty || other.empty) return true;
+        for (int k = 0; k < 3; ++k) {
+            if (lo[k] - other.hi[k] > distance || other.lo[k] - hi[k] > distance) return true;
+        }
+        return false;
+    }
+};
+
+SPointBox ControlPointBox(const CSplineSurface* surface) {
+    SPointBox box;
+    for (int i = 0; i < surface->GetPointNum(); ++i) {
+        if (const CSpaceVertex* p = surface->GetControlPointByIndex(i)) box.Add(*p);
+    }
+    return box;
+}
 
 bool ControlPointsTouch(const CSplineSurface* a, const CSplineSurface* b, float squared) {
     for (int i = 0; i < a->GetPointNum(); ++i) {
@@ -38,10 +73,53 @@ bool AnyPolygonVertex(const CPolygonsGrid* grid, Fn&& fn) {
     return false;
 }
 
+SPointBox PolygonVertexBox(const CPolygonsGrid* grid) {
+    SPointBox box;
+    AnyPolygonVertex(grid, [&](const CSpaceVertex* v) {
+        box.Add(*v);
+        return false;
+    });
+    return box;
+}
+
 bool GridVerticesTouch(const CPolygonsGrid* a, const CPolygonsGrid* b, float squared) {
     return AnyPolygonVertex(a, [&](const CSpaceVertex* p) {
         return AnyPolygonVertex(b, [&](const CSpaceVertex* q) { return SquaredDistance(*p, *q) <= squared; });
     });
+}
+
+// The boxes around a patch's control points and main-grid polygon vertices.
+// The pairwise searches run only for boxes that come within the distance:
+// the same answer, without the quadratic walks for patches apart.
+struct SPatchBoxes {
+    SPointBox control;
+    SPointBox grid;
+
+    explicit SPatchBoxes(const CPatch* patch) {
+        if (patch == nullptr) return;
+        if (const CSplineSurface* surface = patch->GetSplineSurface()) control = ControlPointBox(surface);
+        if (const CPolygonsGrid* main = patch->GetPolygonsGrid()) grid = PolygonVertexBox(main);
+    }
+};
+
+bool Touch(const CPatch* a, const SPatchBoxes& boxA, const CPatch* b, const SPatchBoxes& boxB, float distance) {
+    if (a == nullptr || b == nullptr) return false;
+    const CSplineSurface* sa = a->GetSplineSurface();
+    const CSplineSurface* sb = b->GetSplineSurface();
+    const CPolygonsGrid* ga = a->GetPolygonsGrid();
+    const CPolygonsGrid* gb = b->GetPolygonsGrid();
+    if (sa != nullptr && sb != nullptr && ga != nullptr && gb != nullptr) {
+        const bool surfacesApart = sa->centre.Distance(sb->centre) > sa->GetBoundingRadius() + sb->GetBoundingRadius();
+        const bool gridsApart = ga->m_centre.Distance(gb->m_centre) > ga->GetBoundingRadius() + gb->GetBoundingRadius();
+        if (surfacesApart && gridsApart) return false;
+    }
+    const float squared = distance * distance;
+    if (sa != nullptr && sb != nullptr && !boxA.control.ApartFrom(boxB.control, distance) &&
+        ControlPointsTouch(sa, sb, squared)) {
+        return true;
+    }
+    return ga != nullptr && gb != nullptr && !boxA.grid.ApartFrom(boxB.grid, distance) &&
+           GridVerticesTouch(ga, gb, squared);
 }
 
 // Marks the polygons of `to` that a vertex of `from` lies on, and the vertex.
@@ -64,22 +142,18 @@ void MarkGrid(CPolygonsGrid* from, CPolygonsGrid* to, VertexOnPolygon onPolygon)
 
 bool PatchesTouch(const CPatch* a, const CPatch* b, float distance) {
     if (a == nullptr || b == nullptr) return false;
-    const CSplineSurface* sa = a->GetSplineSurface();
-    const CSplineSurface* sb = b->GetSplineSurface();
-    const CPolygonsGrid* ga = a->GetPolygonsGrid();
-    const CPolygonsGrid* gb = b->GetPolygonsGrid();
-    if (sa != nullptr && sb != nullptr && ga != nullptr && gb != nullptr) {
-        const bool surfacesApart = sa->centre.Distance(sb->centre) > sa->GetBoundingRadius() + sb->GetBoundingRadius();
-        const bool gridsApart = ga->m_centre.Distance(gb->m_centre) > ga->GetBoundingRadius() + gb->GetBoundingRadius();
-        if (surfacesApart && gridsApart) return false;
-    }
-    const float squared = distance * distance;
-    if (sa != nullptr && sb != nullptr && ControlPointsTouch(sa, sb, squared)) return true;
-    return ga != nullptr && gb != nullptr && GridVerticesTouch(ga, gb, squared);
+    return Touch(a, SPatchBoxes(a), b, SPatchBoxes(b), distance);
 }
 
 std::int32_t LinkTouchingPatches(CWorld& world, float distance) {
     const std::int32_t count = world.GetWJObjectNum();
+    // Each patch's boxes once for the pass; linking moves nothing.
+    std::vector<std::vector<SPatchBoxes>> boxes(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const CWJObject* object = world.GetWJObject(i);
+        if (object == nullptr || object->GetPatchList() == nullptr) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) boxes[static_cast<std::size_t>(i)].emplace_back(object->GetPatch(p));
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         CWJObject* a = world.GetWJObject(i);
         if (a == nullptr || a->GetPatchList() == nullptr) continue;
@@ -90,7 +164,11 @@ std::int32_t LinkTouchingPatches(CWorld& world, float distance) {
                 CPatch* pa = a->GetPatch(p);
                 for (int q = 0; q < b->GetPatchNum(); ++q) {
                     CPatch* pb = b->GetPatch(q);
-                    if (pa == nullptr || pb == nullptr || pa == pb || !PatchesTouch(pa, pb, distance)) continue;
+                    if (pa == nullptr || pb == nullptr || pa == pb ||
+                        !Touch(pa, boxes[static_cast<std::size_t>(i)][static_cast<std::size_t>(p)], pb,
+                               boxes[static_cast<std::size_t>(j)][static_cast<std::size_t>(q)], distance)) {
+                        continue;
+                    }
                     pa->AddAdjacentPatch(pb);
                     pb->AddAdjacentPatch(pa);
                     a->AddPointerToAdjacentWJObject(b);

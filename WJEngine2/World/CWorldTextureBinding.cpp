@@ -30,8 +30,11 @@ void ForEachNamedLayer(CPolygonsGrid* grid, Wanted wanted, Fn&& fn) {
         CPolygon* polygon = grid->GetPolygon(k);
         if (polygon == nullptr) continue;
         for (int layer = 0; layer < CPolygon::kLayerCount; ++layer) {
+            // The layer's function first: it rules out most layers without
+            // looking at their names.
+            if (!wanted(polygon->m_impositionModes[layer])) continue;
             const char* name = polygon->GetTextureName(layer);
-            if (name == nullptr || name[0] == '\0' || !wanted(polygon->m_impositionModes[layer])) continue;
+            if (name == nullptr || name[0] == '\0') continue;
             fn(polygon, layer, name, static_cast<std::uint32_t>(polygon->GetTextureNameHash(layer)));
         }
     }
@@ -81,19 +84,29 @@ void ReCreateLightmapPack(const CPolygonsGrid* grid) {
 
 void CWorld::UpdatePolygonsGridTexturePointers(CPolygonsGrid* grid) {
     if (grid == nullptr) return;
+    // Paint, light-map and plain layers in one walk: their lookups search
+    // lists the others never add to (only the plain layers load missing
+    // textures, and only into the temporary pack), so one walk binds what
+    // three would. Bump layers look in every pack, the temporary one too,
+    // so they come after all plain layers as before.
+    bool bumps = false;
     ForEachNamedLayer(
-        grid, [](std::uint8_t f) { return f == kLayerPaint; },
+        grid,
+        [&bumps](std::uint8_t f) {
+            if (f == kLayerBumpmap) bumps = true;
+            return f == kLayerPaint || f == kLayerLightmap || f == kLayerNormal || f == kLayerTranspMask ||
+                   f == kLayerAlphaMap;
+        },
         [this](CPolygon* polygon, int layer, const char* name, std::uint32_t hash) {
-            Bind(polygon, layer, FindTexturePaintByNameHash(name, hash));
-        });
-    ForEachNamedLayer(
-        grid, [](std::uint8_t f) { return f == kLayerLightmap; },
-        [this](CPolygon* polygon, int layer, const char* name, std::uint32_t hash) {
-            Bind(polygon, layer, FindTextureShadowMapByNameHash(name, hash));
-        });
-    ForEachNamedLayer(
-        grid, [](std::uint8_t f) { return f == kLayerNormal || f == kLayerTranspMask || f == kLayerAlphaMap; },
-        [this](CPolygon* polygon, int layer, const char* name, std::uint32_t hash) {
+            const std::uint8_t function = polygon->m_impositionModes[layer];
+            if (function == kLayerPaint) {
+                Bind(polygon, layer, FindTexturePaintByNameHash(name, hash));
+                return;
+            }
+            if (function == kLayerLightmap) {
+                Bind(polygon, layer, FindTextureShadowMapByNameHash(name, hash));
+                return;
+            }
             CTexture* texture = FindTexture(name, hash);
             if (texture == nullptr && loadMissingTexturesFromLocalDir != 0) {
                 if (localTextureDir != nullptr) texture = LoadTempTexture(name, localTextureDir);
@@ -104,6 +117,7 @@ void CWorld::UpdatePolygonsGridTexturePointers(CPolygonsGrid* grid) {
             }
             Bind(polygon, layer, texture);
         });
+    if (!bumps) return;
     ForEachNamedLayer(
         grid, [](std::uint8_t f) { return f == kLayerBumpmap; },
         [this](CPolygon* polygon, int layer, const char* name, std::uint32_t hash) {

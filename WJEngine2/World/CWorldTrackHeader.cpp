@@ -160,16 +160,7 @@ bool WriteMarkers(CBinaryWriter& out, const CWorld& world) {
 }
 
 void WriteLight(CBinaryWriter& out, const SWorldLight& light) {
-    out.WriteU8(light.Type);
-    WriteFloats(out, light.Diffuse);
-    WriteFloats(out, light.Ambient);
-    WriteFloats(out, light.Specular);
-    WriteFloats(out, light.Position);
-    WriteFloats(out, light.Direction);
-    for (float term : {light.Range, light.Falloff, light.Attenuation0, light.Attenuation1, light.Attenuation2,
-                       light.Theta, light.Phi}) {
-        out.WriteFloat(term);
-    }
+    WriteWorldLightRecord(out, light);
     out.WriteZeros(8);
 }
 

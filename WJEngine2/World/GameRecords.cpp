@@ -1,11 +1,14 @@
 #include "WJEngine2/World/GameRecords.h"
 
+#include <initializer_list>
+
 #include "WJEngine2/Curves/CAIPathPoint.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/World/SWorldLight.h"
 
 bool WriteGameLineRecord(CBinaryWriter& out, const CLine& line) {
     out.WriteU8(line.infoLine);
@@ -35,9 +38,12 @@ bool WriteGameLineRecord(CBinaryWriter& out, const CLine& line) {
         out.WriteU8(line.IsPointSelected(i));
     }
     if (line.aiPath == 0) return !out.Failed();
+    // A point without its record (the line has fewer records than points,
+    // or none) is written with a default record; the line is left as it is.
+    const CAIPathPoint fallback;
     for (int i = 0; i < points && !out.Failed(); ++i) {
-        const CAIPathPoint* record = line.GetAIPathPoint(i);
-        if (record == nullptr) return false;
+        const CAIPathPoint* found = line.GetAIPathPoint(i);
+        const CAIPathPoint* record = found != nullptr ? found : &fallback;
         out.WriteU32(record->flags);
         out.WriteFloat(record->recommendedVelocity);
         out.WriteZeros(8 * 4 + 4);
@@ -83,4 +89,18 @@ void WriteSceneCameraRecords(CBinaryWriter& out, CSceneCamera* first) {
         out.WriteFloat(camera->m_timeAcceleration);
         out.WriteZeros(21 * 4);
     }
+}
+
+bool WriteWorldLightRecord(CBinaryWriter& out, const SWorldLight& light) {
+    out.WriteU8(light.Type);
+    WriteFloats(out, light.Diffuse);
+    WriteFloats(out, light.Ambient);
+    WriteFloats(out, light.Specular);
+    WriteFloats(out, light.Position);
+    WriteFloats(out, light.Direction);
+    for (float term : {light.Range, light.Falloff, light.Attenuation0, light.Attenuation1, light.Attenuation2,
+                       light.Theta, light.Phi}) {
+        out.WriteFloat(term);
+    }
+    return !out.Failed();
 }

@@ -17,17 +17,29 @@
 // count, then per camera uint64 ID, uint8 monopolistic, uint8 selected, 3 x
 // float32 position, 16 x float64 matrix, the camera's settings and 84 zero
 // bytes. Each file writes its own trailer after them.
+//
+// World-light record (the environment file, the track header and the older
+// exports): uint8 type, 4 x float32 diffuse, ambient and specular colours,
+// 3 x float32 position and direction, float32 range, falloff, the three
+// attenuations, theta and phi. The track header and the older exports follow
+// it with 8 zero bytes; the environment file with its spare settings.
 #pragma once
 
 class CBinaryWriter;
 class CLine;
 class CMarker;
 class CSceneCamera;
+struct SWorldLight;
 
-// False when a point or AI point cannot be had or a write fails.
+// False when a point cannot be had or a write fails. An AI-path point
+// without its record is written with a default record (flags 0, 80 km/h);
+// the line is not changed.
 bool WriteGameLineRecord(CBinaryWriter& out, const CLine& line);
 bool WriteGameMarkerRecord(CBinaryWriter& out, const CMarker& marker);
 
 // The count and the records of the camera list from its first camera (null:
 // count 0).
 void WriteSceneCameraRecords(CBinaryWriter& out, CSceneCamera* first);
+
+// False when a write fails.
+bool WriteWorldLightRecord(CBinaryWriter& out, const SWorldLight& light);

@@ -1,12 +1,18 @@
 // The grid-point rectangle and lasso selections over the shared terrain world
 // of about one million triangles (128 tiles of 64 x 64 quads) and over half
 // of it: the time of each and their ratio, which stays within 2.2 while the
-// cost is linear in the vertices. Built with the tests, run by hand.
+// cost is linear in the vertices. One height-brush stroke with its two
+// overlays over the world and over a quarter of it (linear in the patches:
+// a ratio near 4), and against the pick at the cursor alone on the same world
+// (within 1.5: beyond the pick, the bounding-sphere tests skip far grids).
+// Built with the tests, run by hand.
 #include <benchmark/benchmark.h>
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Modelling/CSplineHeightTool.h"
 #include "WJEngine2/Objects/CPatch.h"
+#include "render-driver/DriverTable.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/bench/BenchWorldBuilder.h"
@@ -62,6 +68,79 @@ BENCHMARK(BM_SelectGridPointsInRectHalfAndFull)->Iterations(1)->UseManualTime()-
 
 void BM_SelectGridPointsInLassoHalfAndFull(benchmark::State& state) { RunHalfAndFull(state, Selection::Lasso); }
 BENCHMARK(BM_SelectGridPointsInLassoHalfAndFull)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A driver whose drawing slots do nothing, for the overlays.
+int NoPoint2D(int, int, float, int, int, int) { return 1; }
+int NoLine2D(int, int, int, int, float, int, int, int, int) { return 1; }
+int NoPoint3D(float, float, float, float, int, int, int) { return 1; }
+int NoPoint3DCurrent(float, float, float) { return 1; }
+int NoLine3D(float, float, float, float, float, float, float, int, int, int, int) { return 1; }
+int NoColour(const std::uint8_t*, float) { return 1; }
+int NoMatrix(const CMatrix4*) { return 1; }
+
+struct SStrokeTimes {
+    double stroke = 0.0;
+    double pick = 0.0;
+};
+
+// The brush of radius 10 in the middle of the first tile, seen from the top
+// at one pixel a unit; every object drawn and under the cursor, as the pick
+// leaves them.
+SStrokeTimes StrokeSeconds(int tiles) {
+    CEngine engine;
+    engine.world = new CWorld;
+    SStrokeTimes times;
+    if (!BuildTerrainWorld(engine, tiles, 64, 16, false)) return times;
+    DriverTable table{};
+    table.DrawPoint2D = NoPoint2D;
+    table.DrawLine2D = NoLine2D;
+    table.DrawPoint3D = NoPoint3D;
+    table.DrawPoint3DCurrentColour = NoPoint3DCurrent;
+    table.DrawLine3D = NoLine3D;
+    table.BeginDraw3D = NoColour;
+    table.SetDrawColourAndSize = NoColour;
+    table.SetWorldMatrix = NoMatrix;
+    engine.driverTable = &table;
+    engine.splineHeightTool = new CSplineHeightTool;
+    CCamera top;
+    top.SetViewType(CCamera::kTop);
+    top.SetViewportWidth(1600);
+    top.SetViewportHeight(1600);
+    top.SetScaleX(1.0f);
+    top.SetScaleY(1.0f);
+    top.SetScreenOffset(0.0f, 1600.0f);
+    CCamera perspective;
+    perspective.SetViewType(CCamera::kPerspective);
+    for (int o = 0; o < engine.world->GetWJObjectNum(); ++o) {
+        CWJObject* object = engine.world->GetWJObject(o);
+        object->m_frameVisible = object->m_picked = object->m_secondView = 1;
+    }
+    engine.pickedWorldPoint.Set(50.5f, 0.0f, 50.5f);
+    times.pick = SecondsOf([&] { engine.PickAtCursor(&top, 50, 1549, 2); });
+    times.stroke = SecondsOf([&] {
+        engine.ApplyHeightBrush(&top, 50, 1549, 10.0f, true);
+        engine.currentCamera = &top;
+        engine.DrawHeightBrush2D();
+        engine.currentCamera = &perspective;
+        engine.DrawHeightBrush3D();
+    });
+    engine.driverTable = nullptr;
+    return times;
+}
+
+void BM_HeightStrokeQuarterAndFull(benchmark::State& state) {
+    for (auto _ : state) {
+        const SStrokeTimes quarter = StrokeSeconds(32);
+        const SStrokeTimes full = StrokeSeconds(128);
+        state.SetIterationTime(quarter.stroke + full.stroke);
+        state.counters["quarter_s"] = quarter.stroke;
+        state.counters["full_s"] = full.stroke;
+        state.counters["ratio"] = full.stroke / quarter.stroke;
+        state.counters["pick_s"] = full.pick;
+        state.counters["stroke_to_pick"] = full.pick > 0.0 ? full.stroke / full.pick : 0.0;
+    }
+}
+BENCHMARK(BM_HeightStrokeQuarterAndFull)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // MoveSelectedPatch at level 255 over terrains of 16 x 16 and 32 x 32 tiles
 // of 32 x 32 quads (262,144 and 1,048,576 main-grid polygons): every surface
