@@ -713,7 +713,16 @@ public:
 
     // ---- Imposter drawing (CEngineImposters.cpp) ----------------------------
 
+    // The imposter quads of every qualifying object and instance (a patch
+    // without a grid at the object's level of 0 or more), through the HDR
+    // imposter shaders into the HDR target on model-2.0 devices without fog,
+    // else fixed function; nothing while the no-blend flag is set.
     void RenderImposters();
+    void DrawImposters();
+    // Takes the shader worker's arguments; uses the kind, the matrices and
+    // the depth bias only.
+    void DrawImpostersShader(int kind, int shaderIndex, const CMatrix4* view, const CMatrix4* projection,
+                             float depthBias, int pass1, int pass2, int pass3, int pass4, int pass5, int pass6);
 
     // ---- World lines and spline surfaces in the views -----------------------
     // (CEngineWorldLineDraw.cpp, CEngineNetDraw.cpp)
