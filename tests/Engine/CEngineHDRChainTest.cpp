@@ -5,6 +5,10 @@
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Engine/CHDRLighting.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/Engine/EnginePassSupport.h"
@@ -221,4 +225,49 @@ TEST(CEngineHDRChain, StarPassesWeightSamplesByTheGlareColoursAndMergeEvenly) {
     EXPECT_FLOAT_EQ(weights[0], (white + (t0 - white) * 0.5f) * 0.5f);
     EXPECT_EQ(weights[3], 0.0f);
     EXPECT_EQ(constants[0].Floats()[0], 0.0f);
+}
+
+TEST(CEngineHDRChain, LightSourceIsPulledInsideTheFarDistanceAndScaledWithIt) {
+    ChainWorld w;
+    w.fake.Expect(&DriverTable::SetCullMode);
+    CCamera camera = PerspectiveCamera();
+    camera.farDistance = 1000.0f;
+    camera.position = P(0, 6, 0);
+    w.engine.currentCamera = &camera;
+    CWorld& world = *w.engine.world;
+    world.CreateSunSphere();
+    ASSERT_NE(world.sunSphereObject, nullptr);
+    SRenderSet sunSet{};
+    CPolygonsGrid* sunGrid = world.sunSphereObject->GetPatch(0)->GetPolygonsGrid();
+    SRenderSet* saved = sunGrid->m_renderSets[0];
+    sunGrid->m_renderSets[0] = &sunSet;
+    world.worldLight.Position[1] = 2006.0f;  // 2000 above the eye
+    world.worldLight.Position[0] = 0.0f;
+    world.worldLight.Position[2] = 0.0f;
+    world.sunRadius = 50.0f;
+    world.hdrSettings.IntensityRed = 1.0f;
+    world.hdrSettings.EmissiveRed = 0.5f;
+    w.engine.RenderHDRLightSource();
+    const CMatrix4 m = world.sunSphereObject->m_objectMatrix;
+    sunGrid->m_renderSets[0] = saved;
+
+    // 0.95 x 1000 < 2000 + 100: moved to (1000 - 100) x 0.95 = 855 above the eye.
+    EXPECT_NEAR(m.m[13], 6.0 + 855.0, 1e-3);
+    EXPECT_NEAR(m.m[12], 0.0, 1e-6);
+    const double s = camera.GetFarDistance() * 0.000666667 * 50.0;
+    EXPECT_NEAR(m.m[0], s, 1e-3);
+    EXPECT_NEAR(m.m[10], s, 1e-3);
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::SetDepthState).at(0).Dump(), "SetDepthState(1, 2, 4)");
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::SetCullMode).at(0).Dump(), "SetCullMode(1)");
+    const auto vs = w.fake.CallsOf(&DriverTable::SetVertexShaderConstant);
+    ASSERT_EQ(vs.size(), 7u);
+    EXPECT_EQ(vs[1].Floats(), (std::vector<float>{0.0f, 2006.0f, 0.0f, 1.0f}));  // the light's own place
+    EXPECT_EQ(vs[5].Int(0), 0);
+    EXPECT_EQ(vs[6].Int(0), 4);
+    const auto ps = w.fake.CallsOf(&DriverTable::SetPixelShaderConstant);
+    ASSERT_EQ(ps.size(), 1u);
+    EXPECT_FLOAT_EQ(ps[0].Floats()[0], 1.5f);
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::DrawIndexedVIB).at(0).Ptr(0), &sunSet);
+    EXPECT_EQ(w.engine.passRegisters.sunIntensity, 3);
+    EXPECT_EQ(w.engine.passRegisters.world, CEngine::kUnusedRegister);
 }
