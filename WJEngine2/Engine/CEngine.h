@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Foundation/CColorRGBA.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
@@ -849,8 +850,148 @@ public:
     // The world's clip flags are cleared first and the new patch and its
     // grid get theirs; then the adjacency steps run. Null for a null stamp,
     // a stamp without outline or an engine without world; null, logged, when
-    // a part cannot be made (the object made so far stays in the world).
+    // a part cannot be made (an object without surface is deleted again; one
+    // whose grid failed stays in the world).
     CWJObject* CreatePatchByQuadStamp(CPreWorldQuadStamp* stamp);
+
+    // ---- Patches from splines, contours and the pick list ------------------
+    // (CEnginePatchBuilders.cpp)
+
+    // Lays the band between the spline's side lines with regions of its
+    // blocks: walking the Bezier samples of the three lines in 50 sub-steps
+    // per span, each region of a block (block length / regions along,
+    // measured on the centre line) becomes regions-across objects, one
+    // 4 x 4 NURBS patch each whose rows run along the spline and columns
+    // across its strip, then a grid of the block's polygons width x height.
+    // Neighbouring regions share their border rows exactly. Nothing for a
+    // null spline, no world, no blocks, a centre line that is not Bezier or
+    // a missing side line; nothing, logged, when a block has regions across
+    // outside 1 to 64, or regions along or polygon counts below 1.
+    void CreatePatchBySpline(CPreWorldSpline* spline);
+    // One NURBS patch per quadrilateral between neighbouring rungs of the
+    // contour's line: rung d joins point d with point n - 2 - d, so n points
+    // give (n - 3) / 2 patches. Clip flags cleared first, adjacency steps
+    // run at the end (also when no patch is made).
+    void CreatePatchByClosedContour(CPreWorldClosedContour* contour);
+    // Over the pick list, in list order: every pre-world spline (kind 2),
+    // then every closed contour (kind 3), then every quad stamp (kind 4)
+    // goes to its builder; the whole-line flag of each contour's and stamp's
+    // line is cleared. Nothing without a pre-world.
+    void CreatePatchesFromPickList();
+
+    // ---- Closed spline surfaces (CEngineClosedSurface.cpp) -----------------
+
+    // One new object over the ring of lines: with createSides a Bezier wall
+    // patch per outline line, its rows the line's points and its depthCount
+    // + 1 columns swept along the direction (type 0 the ring's plane normal,
+    // 1 the lock direction) times depth, or along the profile (type 2, the
+    // last line), each point pulled towards the ring's centre by the
+    // constriction shaped by its kind (0 linear, 1 square, 2 cube); with
+    // createPeak and four outline lines a cap over the walls' far rims (or
+    // the lines themselves without walls) raised by direction x extrusion.
+    // Every new patch is re-knotted to 4 x 4, linked with the other new ones
+    // and with the world's patches that touch it. Refused, logged, nothing
+    // built: a missing line or lofting profile (under two points), a depth
+    // count outside 1 to 254 or a wall or cap line of more than 255 points.
+    void CreateClosedSplineSurface(CLine** lines, int count, int type, int createPeak, int createSides, float depth,
+                                   int constrictionKind, float constriction, int depthCount, int temporary,
+                                   float extrusion, int extrusionKind);
+    // Fills the surface's four borders from the lists (top row from a, left
+    // column from b, bottom row from c, right column from d) and its
+    // interior between top and bottom, raised by the tent-weighted peak
+    // offset (kind 0 linear, 1 square root, 2 cube root). 0 when an argument
+    // is missing.
+    int BuildPeakSurface(CSplineSurface* surface, CSpaceVertex* const* a, CSpaceVertex* const* b,
+                         CSpaceVertex* const* c, CSpaceVertex* const* d, int nA, int nB, int nC, int nD,
+                         const CVector3* peak, int extrusionKind);
+    // The same from arrays of positions; the interior runs between the pair
+    // of opposite borders across the longer ones.
+    int BuildPeakSurfaceFromPoints(CSplineSurface* surface, const CSpaceVertex* a, const CSpaceVertex* b,
+                                   const CSpaceVertex* c, const CSpaceVertex* d, int nA, int nB, int nC, int nD,
+                                   const CVector3* peak, int extrusionKind);
+    // n slots take the m source points: one to one for equal counts, else
+    // evenly by length; with fewer points than slots each point also pins
+    // its nearest slot (the later on a tie) and the slots between pinned
+    // ones are spaced evenly, an unpinned last slot taking the last point.
+    // Nothing for missing arrays or fewer than two slots or points.
+    void ResampleBorder(CSpaceVertex** slots, CSpaceVertex* const* source, int n, int m);
+    void ResampleBorderFromPoints(CSpaceVertex** slots, const CSpaceVertex* source, int n, int m);
+
+    // ---- Fragmentation patch (CEngineFragmentation.cpp) --------------------
+
+    // A new object with one patch filling the outline of the four
+    // square-selection edge lines (each of at least 2 points): a surface of
+    // uCount x vCount control points with the lines as its borders (line 0
+    // the first column, 1 the first row, 2 the last row, 3 the last
+    // column), sampled as a Bezier surface into a grid of polygonsWidth x
+    // polygonsHeight and then marked NURBS, kind 3. Each grid side with at
+    // least as many vertices as its line is fitted onto the line; otherwise
+    // the non-temporary neighbours' border vertices that lay on the line
+    // (found through their child grids) move onto the new side instead, and
+    // their geometry follows. Touching patches (the new one included) become
+    // adjacent; neighbour polygons wholly inside the outline are hidden;
+    // every child patch of the world goes. A failure after the object was
+    // made deletes it again. The last argument plays no part.
+    void CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, int vCount, int uCount, int temporary,
+                                  int unused);
+    // Lays the grid's side onto the polyline (reversed in place when it runs
+    // against the side): one to one for equal counts, else evenly by length,
+    // then each point pulls its nearest side vertex onto itself and the
+    // vertices between pulled ones are spaced evenly.
+    void FitGridSideToPolyline(CPolygonsGrid* grid, int side, CSpaceVertex* points, int count);
+    // Moves the vertex to the length fraction of the grid's side (1 -
+    // fraction when the polyline runs against the side).
+    void PlaceVertexOnGridSide(CPolygonsGrid* grid, int side, CSpaceVertex* vertex, float fraction,
+                               const CSpaceVertex* points, int count);
+
+    // ---- Grid rebuild and border alignment (CEngineGridRebuild.cpp) -------
+
+    static constexpr int kBorderListSize = 257;
+    // The vertices of a side of an ordered grid (0 first row, 1 last column,
+    // 2 last row, 3 first column) in row order, at most 257, into out;
+    // returns the count (0 for a null or free grid or another side).
+    static int CollectGridSide(const CPolygonsGrid* grid, int side, CSpaceVertex** out);
+    // Samples the patch's main grid again from its spline surface at the two
+    // counts (columns, rows), numbered from the world's last IDs, with
+    // "grass.tga" on layer 0, the paint texture named like the grid (when
+    // there is one) on layer 3 and the old name. The new grid and the
+    // adjacent patches get their clip flags; with auto alignment on the
+    // borders are laid back onto the neighbours and the child patch goes;
+    // then the adjacency marks are refreshed. Nothing without a main grid.
+    void RebuildPatchGrid(CPatch* patch, int firstCount, int secondCount);
+    // With the child patch's grid as the guide: for every adjacent patch
+    // (neither of kind 3) each side pair of the child grid and the
+    // neighbour's grid lying on each other lays the patch's side onto the
+    // neighbour's; without such a pair, the sides whose child vertices touch
+    // the neighbour's polygons are pressed onto them. Needs a main grid and
+    // a child patch with a grid.
+    void AlignPatchBorders(CPatch* patch);
+    // Refills the four border lists: vertices of side A of grid a lying on
+    // edges of side B of grid b (list 0) and those edges' ends (list 1), and
+    // the same the other way round (lists 2 and 3). The counts are the
+    // vertex-edge hits each way.
+    void MatchGridBorders(CPolygonsGrid* a, CPolygonsGrid* b, int sideA, int sideB, int* countAOnB, int* countBOnA);
+    // Lays the grid's side along the other grid's side by length fraction and
+    // snaps the two point lists; only when every border list holds more than
+    // one vertex. The other side is taken reversed when it runs against.
+    void AlignGridSideToSide(CPolygonsGrid* grid, CPolygonsGrid* other, int side, int otherSide);
+    // The longer list (p on equal counts) is the target: each source vertex
+    // pulls its nearest target vertex (the later on a tie) onto itself once;
+    // unpulled targets between two pulled ones go onto the straight line
+    // between them, and an unpulled last target onto the last source.
+    void SnapPointLists(CSpaceVertex** p, CSpaceVertex** q, int countP, int countQ);
+    // The side's vertices of grid that touch a polygon of other (a polygon
+    // vertex within the snap distance), and those polygons, each once.
+    void CollectSideContacts(CPolygonsGrid* grid, CPolygonsGrid* other, int side, std::vector<CSpaceVertex*>* vertices,
+                             std::vector<CPolygon*>* polygons);
+    // Moves the grid's side vertices evenly along the polyline of vertices
+    // (reversed when it runs against the side) and presses each onto the
+    // polygons along its direction of travel.
+    void ConformGridSideToPolygons(CPolygonsGrid* grid, int side, CSpaceVertex* const* vertices, int vertexCount,
+                                   CPolygon* const* polygons, int polygonCount);
+    // The scratch of MatchGridBorders: four lists of distinct vertices.
+    CSpaceVertex* borderLists[4][kBorderListSize] = {};
+    std::int32_t borderListCounts[4] = {};
 
     // ---- Patch adjacency (CEnginePatchAdjacency.cpp) -----------------------
 
@@ -1668,6 +1809,26 @@ public:
     std::uint8_t sceneDetail = 4;
 
 private:
+    // ---- Spline walk of the patch builders (CEnginePatchBuilders.cpp) ----
+
+    struct SSplineWalk;
+    // A new patch of the closed surface with a Bezier surface of rows x
+    // columns zeroed points; null (nothing left behind) on a failure.
+    CSplineSurface* StartClosedSurfacePatch(CWJObject* object, int temporary, int rows, int columns);
+    // Samples the grid, raises the ID counters and marks the patch built.
+    void FinishClosedSurfacePatch(CPatch* patch, int temporary);
+    // Appends to border list 0 to 3 unless held already or full.
+    void AddToBorderList(int list, CSpaceVertex* vertex);
+    // Makes the strip's object, patch and NURBS surface with zeroed points
+    // into the walk's slots; on a failure logs, deletes what was made and
+    // leaves the slots empty.
+    void StartSplineStrip(SSplineWalk* walk, int strip);
+    // Writes the strip's row at the walk's row counter between s and t and
+    // samples the grid with the block's polygon counts; on success the
+    // strip's slots are emptied. False, logged, slots kept, without a grid.
+    bool FinishSplineStrip(SSplineWalk* walk, int strip, const CSpaceVertex& s, const CSpaceVertex& t,
+                           const CPreWorldSplineBlock* block);
+
     // ---- Picking helpers (CEnginePicking.cpp) ----
 
     // The objects' part of a pick: the filters, then the spline surfaces and

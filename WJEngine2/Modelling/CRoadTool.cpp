@@ -1,3 +1,545 @@
 #include "WJEngine2/Modelling/CRoadTool.h"
 
-CRoadTool::~CRoadTool() {}
+#include <cmath>
+#include <memory>
+
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CRoad.h"
+#include "WJEngine2/Foundation/C2DVertex.h"
+#include "WJEngine2/Foundation/CMatrix4.h"
+#include "WJEngine2/Foundation/Cu64Array.h"
+#include "WJEngine2/Foundation/ElementId.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/Foundation/WJMath3D.h"
+#include "WJEngine2/Foundation/WJMath3DIntersect.h"
+#include "WJEngine2/Modelling/GeneratedObject.h"
+#include "WJEngine2/Objects/CMeshBuilder.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Tools/CDivider.h"
+#include "WJEngine2/World/CWorld.h"
+
+namespace {
+
+// How close, seen from above, a point may lie to a collected polygon's
+// outline and still count as inside it: the pieces of a polygon share its
+// corners and edges.
+constexpr float kOutlineTolerance = 0.001f;
+
+float DistanceToSegment2D(const C2DVertex& p, const C2DVertex& a, const C2DVertex& b) {
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float length2 = dx * dx + dy * dy;
+    float t = 0.0f;
+    if (length2 > 0.0f) t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2;
+    if (t < 0.0f) t = 0.0f;
+    if (t > 1.0f) t = 1.0f;
+    const float ex = a.x + dx * t - p.x;
+    const float ey = a.y + dy * t - p.y;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// Every point inside the contour or within the tolerance of its outline.
+bool AllPointsInsideOrOnOutline(const C2DVertex* points, int n, const C2DVertex* contour, int count) {
+    for (int i = 0; i < n; ++i) {
+        if (IsPointInsideContour(contour, count, &points[i].x) != 0) continue;
+        bool onOutline = false;
+        for (int e = 0; e < count && !onOutline; ++e) {
+            onOutline = DistanceToSegment2D(points[i], contour[e], contour[(e + 1) % count]) <= kOutlineTolerance;
+        }
+        if (!onOutline) return false;
+    }
+    return true;
+}
+
+C2DVertex Ground2D(const CSpaceVertex& p) {
+    float g[2];
+    CRoadTool::ProjectToGround(p, g);
+    C2DVertex v;
+    v.x = g[0];
+    v.y = g[1];
+    return v;
+}
+
+// Every corner of the polygon on the inner side of the six planes of a road
+// box, or no farther than 0.085 behind one.
+bool IsInsideBox(const CGeomPlane (&planes)[6], const CPolygon* polygon) {
+    for (const CGeomPlane& plane : planes) {
+        for (int v = 0; v < polygon->GetVertexNum(); ++v) {
+            if (plane.GetSignedDistancePtr(polygon->GetSpaceVertex(v)) < -0.085f) return false;
+        }
+    }
+    return true;
+}
+
+void Fail(const char* line, int place) {
+    LogLine(line);
+    LogPlace(__FILE__, place);
+}
+
+}  // namespace
+
+// ---- Progress -------------------------------------------------------------------------
+
+void CRoadTool::ProgressBegin(const char* text) {
+    ShowProgress(1);
+    SetProgressPos(0.0f);
+    SetProgressText(text);
+}
+
+void CRoadTool::ProgressPart(const char* text) {
+    SetProgressPos(0.0f);
+    SetProgressText(text);
+}
+
+void CRoadTool::ProgressStep(int i, int n) {
+    if (n > 0) SetProgressPos(static_cast<float>(i) / static_cast<float>(n));
+}
+
+void CRoadTool::ProgressEnd() { ShowProgress(0); }
+
+// ---- Lifecycle and operations ------------------------------------------------------
+
+CRoadTool::~CRoadTool() {
+    delete m_srcPolygonIDs;
+    delete m_wallPolygons;
+    delete m_srcPolygons;
+    delete m_lastRoadObjectIDs;
+}
+
+void CRoadTool::ProjectToGround(const CSpaceVertex& position, float out[2]) {
+    static const CMatrix4 ground = [] {
+        CVector3 up(0.0f, 1.0f, 0.0f);
+        CVector3 down(0.0f, 0.0f, -1.0f);
+        CVector3 axis;
+        float degrees = 0.0f;
+        GetRotationAxisAndAngle(&up, &down, &axis, &degrees);
+        CMatrix4 m;
+        m.SetIdentity();
+        m.RotateAboutAxis(&axis, degrees);
+        return m;
+    }();
+    CSpaceVertex p = position;
+    ground.TransformVector(&p);
+    out[0] = p.x;
+    out[1] = p.y;
+}
+
+void CRoadTool::ClipQuadEdgeDistances(const float p[2], const float q[4][2], float d[4], float t[4]) {
+    // The side of the edges on which the quad's centre lies is the inside.
+    const float centre[2] = {(q[0][0] + q[1][0] + q[2][0] + q[3][0]) * 0.25f,
+                             (q[0][1] + q[1][1] + q[2][1] + q[3][1]) * 0.25f};
+    float sign = 1.0f;
+    for (int s = 0; s < 4; ++s) {
+        float unused = 0.0f;
+        const float c = DistancePointToLine2DByPoints(centre, q[s], q[(s + 1) % 4], &unused);
+        if (c != 0.0f) {
+            sign = c > 0.0f ? 1.0f : -1.0f;
+            break;
+        }
+    }
+    for (int s = 0; s < 4; ++s) d[s] = sign * DistancePointToLine2DByPoints(p, q[s], q[(s + 1) % 4], &t[s]);
+}
+
+CRoad* CRoadTool::GetRoad() const {
+    if (m_world == nullptr || m_roadNum == 0) return nullptr;
+    for (CRoad* road = m_world->GetRoadList(); road != nullptr; road = road->GetNext()) {
+        if (road->m_roadNum == m_roadNum) return road;
+    }
+    return nullptr;
+}
+
+CRoad* CRoadTool::OnCreateSideLines() {
+    if (m_world == nullptr || m_line == nullptr || !IsWorldLine(m_world, m_line)) return nullptr;
+    const std::int32_t number = m_world->GetMaxRoadNum() + 1;
+    CRoad* road = m_world->CreateNewRoad();
+    if (road == nullptr) {
+        Fail("Error: CRoadTool :: OnCreateSideLines()", __LINE__);
+        return nullptr;
+    }
+    road->m_roadNum = number;
+    road->SetLine(m_line, m_width, m_world);
+    road->m_width = m_width;
+    road->m_depth = m_depth;
+    road->m_heightStep = m_heightStep;
+    road->m_polygonsNum = m_polygonsNum;
+    road->m_roadsidePolygonsNum = m_roadsidePolygonsNum;
+    road->m_roadsideWidthPercent = m_roadsideWidth;
+    road->m_stage = CRoad::kStageSideLines;
+    m_roadNum = number;
+    return road;
+}
+
+void CRoadTool::OnUpdateSideLines() {
+    CRoad* road = GetRoad();
+    if (road == nullptr) return;
+    road->SetRoadPolygons(m_width, m_heightStep, m_polygonsNum, m_roadsideWidth, m_roadsidePolygonsNum,
+                          m_textureSet);
+    road->m_stage = CRoad::kStagePolygons;
+}
+
+int CRoadTool::OnCreateRoad() {
+    CRoad* road = GetRoad();
+    if (road == nullptr) return 0;
+    bool ok = true;
+    if (m_dontDivideLandscape == 0) {
+        ok = DefineSrcPolygons(road) && AlignmentInnerSceneVertices(road) && DivideSrcPolygons(road);
+        if (ok) m_world->DefineMinMaxPolygonsID();
+        ok = ok && DeleteUnnecessaryPolygons(road) && AlignmentSceneVertices(road) && CreateRoadWJObject(road);
+    } else {
+        ok = DefineSrcPolygonsDontDivideLandscape(road);
+        if (ok && m_dontAlignLand == 0) ok = AlignmentInnerSceneVerticesDontDivideLandscape(road);
+        if (ok && m_dontAlignRoad == 0) AlignmentRoadVertices(road);
+        ok = ok && CreateRoadWJObject(road);
+    }
+    road->m_stage = 3;
+    if (!ok) {
+        ProgressEnd();
+        return 0;
+    }
+    for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+        CWJObject* object = m_world->GetWJObject(o);
+        if (object == nullptr || object->m_sourceMark == 0) continue;
+        object->ReleaseRenderSet();
+        object->PrepeareRenderSet();
+    }
+    if (m_dontDivideLandscape == 0) {
+        ProgressBegin("stage 8 of 8");
+        ProgressEnd();
+    }
+    return 1;
+}
+
+int CRoadTool::OnDeleteSideLines() {
+    if (m_world == nullptr) return 0;
+    CRoad* road = GetRoad();
+    if (road != nullptr) m_world->DeleteRoad(road);
+    m_roadNum = 0;
+    ForgetLastRoadObjects();
+    m_world->ClearNewWJObjectFlags();
+    return m_world->GetWJObjectNum();
+}
+
+bool CRoadTool::DeleteWorldLine(CRoad* road) {
+    if (m_world == nullptr || m_world->GetRoadList() == nullptr || road == nullptr) return false;
+    if (road == GetRoad()) m_roadNum = 0;
+    return m_world->DeleteRoad(road);
+}
+
+void CRoadTool::OnCancelRoad() {
+    if (m_world == nullptr) return;
+    if (m_lastRoadObjectIDs != nullptr) {
+        for (std::uint32_t i = 0; i < m_lastRoadObjectIDs->GetCount(); ++i) {
+            const std::uint64_t id = m_lastRoadObjectIDs->GetAt(static_cast<int>(i));
+            CWJObject* object = m_world->FindWJObjectByID(IdLow(id), IdHigh(id));
+            if (object != nullptr) m_world->DeleteWJObject(object);
+        }
+    }
+    ForgetLastRoadObjects();
+    CRoad* road = GetRoad();
+    if (road != nullptr) road->m_stage = CRoad::kStagePolygons;
+    m_roadNum = 0;
+}
+
+void CRoadTool::ForgetLastRoadObjects() {
+    delete m_lastRoadObjectIDs;
+    m_lastRoadObjectIDs = nullptr;
+}
+
+bool CRoadTool::IsConsideredObject(const CWJObject* object) const {
+    if (object == nullptr || object->m_sourceMark == 0 || object->GetPatchNum() == 0) return false;
+    if (object->m_objectType == CWJObject::kInserted) return false;
+    return !(object->m_objectType == CWJObject::kRoad && m_divideRoad == 0);
+}
+
+// ---- Stage 1 --------------------------------------------------------------------------
+
+bool CRoadTool::DefineSrcPolygons(CRoad* road) {
+    return CollectSrcPolygons(road, true, "Error: CRoadTool :: DefineSrcPolygons()");
+}
+
+bool CRoadTool::DefineSrcPolygonsDontDivideLandscape(CRoad* road) {
+    return CollectSrcPolygons(road, false, "Error: CRoadTool :: DefineSrcPolygonsDontDivideLandscape()");
+}
+
+bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLine) {
+    if (road == nullptr || m_world == nullptr || road->m_clipPolygons == nullptr ||
+        road->m_clipPolygons->GetQuadNum() == 0 || m_world->GetWJObjectNum() == 0) {
+        return true;
+    }
+    delete m_wallPolygons;
+    m_wallPolygons = new CMeshBuilder;
+    if (m_wallPolygons == nullptr) return Fail(errorLine, __LINE__), false;
+    if (divide) {
+        delete m_srcPolygons;
+        m_srcPolygons = new CMeshBuilder;
+        if (m_srcPolygons == nullptr) return Fail(errorLine, __LINE__), false;
+    }
+    delete m_srcPolygonIDs;
+    m_srcPolygonIDs = new Cu64Array;
+    if (m_srcPolygonIDs == nullptr) return Fail(errorLine, __LINE__), false;
+    std::unique_ptr<CPolygon> wall(new CPolygon);
+    if (wall == nullptr || !wall->AllocateMemForSpaceVertex(4)) return Fail(errorLine, __LINE__), false;
+
+    m_world->ClearSourceFlags();
+    CSpaceVertex h;
+    h.Set(0.0f, m_depth, 0.0f);
+    const CMeshBuilder& clip = *road->m_clipPolygons;
+    const int quads = clip.GetQuadNum();
+    ProgressBegin("stage 1 of 8");
+    for (int q = 0; q < quads; ++q) {
+        ProgressStep(q, quads);
+        CSpaceVertex c[4];
+        clip.GetQuad(q, c);
+        for (int e = 0; e < 4; ++e) {
+            const CSpaceVertex& a = c[e];
+            const CSpaceVertex& b = c[(e + 1) % 4];
+            CSpaceVertex corners[4] = {a + h, b + h, b - h, a - h};
+            for (int k = 0; k < 4; ++k) *wall->GetSpaceVertex(k) = corners[k];
+            wall->CalcGeometry();
+            if (m_wallPolygons->AddQuad(corners) == 0) {
+                ProgressEnd();
+                return Fail(errorLine, __LINE__), false;
+            }
+            const float r = 1.15f * wall->GetBoundingRadius();
+            const CSpaceVertex centre = wall->m_centre;
+            for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+                CWJObject* object = m_world->GetWJObject(o);
+                if (object == nullptr || object->GetPatchNum() == 0) continue;
+                if (object->m_objectType == CWJObject::kInserted) continue;
+                if (object->m_objectType == CWJObject::kRoad && m_divideRoad == 0) continue;
+                for (int p = 0; p < object->GetPatchNum(); ++p) {
+                    CPatch* patch = object->GetPatch(p);
+                    CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+                    if (grid == nullptr || !grid->IsPointNearBoundingSphere(&centre, r)) continue;
+                    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+                        CPolygon* polygon = grid->GetPolygon(i);
+                        if (polygon == nullptr || polygon->m_closed != 0) continue;
+                        if (!polygon->IsPointNearBoundingSphere(&centre, r)) continue;
+                        const std::uint64_t id = polygon->m_polygonID;
+                        if (m_srcPolygonIDs->Contains(IdLow(id), IdHigh(id))) continue;
+                        if (!DoPolygonsIntersect(polygon, wall.get())) continue;
+                        if (divide) {
+                            patch->ConvertToPolygonsGrid();
+                            grid = patch->GetPolygonsGrid();
+                            polygon = grid != nullptr ? grid->FindPolygonById(IdLow(id), IdHigh(id)) : nullptr;
+                            if (polygon == nullptr) break;
+                            if (m_srcPolygons->AddPolygon(polygon) == 0) {
+                                ProgressEnd();
+                                return Fail(errorLine, __LINE__), false;
+                            }
+                        }
+                        const std::uint32_t before = m_srcPolygonIDs->GetCount();
+                        if (m_srcPolygonIDs->AddTou64Array(IdLow(id), IdHigh(id)) == before) {
+                            ProgressEnd();
+                            return Fail(errorLine, __LINE__), false;
+                        }
+                        patch->SwitchToMode(2, 0);
+                        object->m_sourceMark = 1;
+                        patch->m_sourceMark = 1;
+                        grid->m_lightCompilerMark = 1;
+                    }
+                }
+            }
+        }
+    }
+    if (divide) {
+        for (std::uint32_t i = 0; i < m_srcPolygonIDs->GetCount(); ++i) {
+            const std::uint64_t id = m_srcPolygonIDs->GetAt(static_cast<int>(i));
+            CPolygon* polygon = m_world->FindPolygonByID(IdLow(id), IdHigh(id));
+            if (polygon != nullptr) polygon->m_closed = 1;
+        }
+    }
+    ProgressEnd();
+    return true;
+}
+
+// ---- Stage 3 --------------------------------------------------------------------------
+
+CPolygonsGrid* CRoadTool::FindSrcPolygonsGrid(const CSpaceVertex* points, int count) const {
+    if (points == nullptr || count <= 1 || m_srcPolygonIDs == nullptr || m_srcPolygons == nullptr ||
+        m_world == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<C2DVertex[]> flat(new C2DVertex[static_cast<std::size_t>(count)]);
+    if (flat == nullptr) return nullptr;
+    for (int i = 0; i < count; ++i) flat[static_cast<std::size_t>(i)] = Ground2D(points[i]);
+
+    std::uint64_t id = 0;
+    for (int t = 0; t < m_srcPolygons->GetTriangleNum() && id == 0; ++t) {
+        CSpaceVertex c[3];
+        m_srcPolygons->GetTriangle(t, c);
+        const C2DVertex contour[3] = {Ground2D(c[0]), Ground2D(c[1]), Ground2D(c[2])};
+        if (AllPointsInsideOrOnOutline(flat.get(), count, contour, 3)) id = m_srcPolygons->GetTriangleId(t);
+    }
+    for (int q = 0; q < m_srcPolygons->GetQuadNum() && id == 0; ++q) {
+        CSpaceVertex c[4];
+        m_srcPolygons->GetQuad(q, c);
+        const C2DVertex contour[4] = {Ground2D(c[0]), Ground2D(c[1]), Ground2D(c[2]), Ground2D(c[3])};
+        if (AllPointsInsideOrOnOutline(flat.get(), count, contour, 4)) id = m_srcPolygons->GetQuadId(q);
+    }
+    if (id == 0) return nullptr;
+    return m_world->FindPolygonsGridByPolygonID(IdLow(id), IdHigh(id));
+}
+
+bool CRoadTool::DivideSrcPolygons(CRoad* road) {
+    if (road == nullptr || road->m_clipPolygons == nullptr || road->m_clipPolygons->GetQuadNum() == 0 ||
+        m_srcPolygons == nullptr || m_wallPolygons == nullptr || m_world == nullptr) {
+        return true;
+    }
+    const char* errorLine = "Error: CRoadTool :: DivideSrcPolygons()";
+    CDivider divider;
+    divider.SetInputPolygons(m_srcPolygons);
+    divider.SetClipPolygons(m_wallPolygons);
+    divider.mergeDistance = 0.025f;
+    if (m_srcPolygons->GetTriangleNum() + m_srcPolygons->GetQuadNum() == 0) return true;
+    divider.Divide();
+    divider.DefineTextureCoordinates();
+    const CMeshBuilder* pieces = divider.resultBuilder;
+    if (pieces == nullptr) return Fail(errorLine, __LINE__), false;
+
+    // Triangles first, then quads, each as a new polygon of the grid that
+    // holds its source polygon.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool quads = pass == 1;
+        const int n = quads ? pieces->GetQuadNum() : pieces->GetTriangleNum();
+        if (quads) {
+            ProgressPart("stage 3(2) of 8(4)");
+        } else {
+            ProgressBegin("stage 3(1) of 8(4)");
+        }
+        for (int i = 0; i < n; ++i) {
+            ProgressStep(i, n);
+            CSpaceVertex c[4];
+            if (quads) {
+                pieces->GetQuad(i, c);
+            } else {
+                pieces->GetTriangle(i, c);
+            }
+            CPolygonsGrid* grid = FindSrcPolygonsGrid(c, quads ? 4 : 3);
+            if (grid == nullptr) continue;
+            const std::uint64_t last = m_world->GetLastPolygonID();
+            CPolygon* added = quads ? pieces->AddQuadToPolygonsGrid(i, grid, IdLow(last), IdHigh(last))
+                                    : pieces->AddTriangleToPolygonsGrid(i, grid, IdLow(last), IdHigh(last));
+            if (added == nullptr) {
+                ProgressEnd();
+                return Fail(errorLine, __LINE__), false;
+            }
+            const std::uint64_t top = grid->GetMaxPolygonId();
+            CWorld::RaiseIDCounter(&m_world->lastPolygonID, IdLow(top), IdHigh(top));
+        }
+    }
+    ProgressPart("stage 3(3) of 8(4)");
+    const int ids = m_srcPolygonIDs != nullptr ? static_cast<int>(m_srcPolygonIDs->GetCount()) : 0;
+    for (int i = 0; i < ids; ++i) {
+        ProgressStep(i, ids);
+        const std::uint64_t id = m_srcPolygonIDs->GetAt(i);
+        CPolygon* polygon = m_world->FindPolygonByID(IdLow(id), IdHigh(id));
+        if (polygon != nullptr) polygon->m_closed = 1;
+    }
+    ProgressPart("stage 3(4) of 8(4)");
+    const int objects = m_world->GetWJObjectNum();
+    for (int o = 0; o < objects; ++o) {
+        ProgressStep(o, objects);
+        CWJObject* object = m_world->GetWJObject(o);
+        if (object != nullptr && object->GetPatchNum() > 0) object->CalcGeometry();
+    }
+    ProgressEnd();
+    return true;
+}
+
+// ---- Stage 5 --------------------------------------------------------------------------
+
+bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
+    if (road == nullptr || m_world == nullptr || road->m_clipPolygons == nullptr || m_world->GetWJObjectNum() == 0) {
+        return true;
+    }
+    const char* errorLine = "Error: CRoadTool :: DeleteUnnecessaryPolygons()";
+    std::unique_ptr<Cu64Array> inside(new Cu64Array);
+    if (inside == nullptr) return Fail(errorLine, __LINE__), false;
+    std::unique_ptr<CPolygon[]> box(new CPolygon[6]);
+    if (box == nullptr) return Fail(errorLine, __LINE__), false;
+    for (int k = 0; k < 6; ++k) {
+        if (!box[static_cast<std::size_t>(k)].AllocateMemForSpaceVertex(4)) return Fail(errorLine, __LINE__), false;
+    }
+
+    CSpaceVertex h;
+    h.Set(0.0f, m_depth, 0.0f);
+    const CMeshBuilder& clip = *road->m_clipPolygons;
+    const int quads = clip.GetQuadNum();
+    ProgressBegin("stage 5(1) of 8(2)");
+    for (int q = 0; q < quads; ++q) {
+        ProgressStep(q, quads);
+        CSpaceVertex c[4];
+        clip.GetQuad(q, c);
+        CSpaceVertex centre;
+        centre.Set((c[0].x + c[1].x + c[2].x + c[3].x) * 0.25f, (c[0].y + c[1].y + c[2].y + c[3].y) * 0.25f,
+                   (c[0].z + c[1].z + c[2].z + c[3].z) * 0.25f);
+        CSpaceVertex faces[6][4];
+        for (int e = 0; e < 4; ++e) {
+            const CSpaceVertex& a = c[e];
+            const CSpaceVertex& b = c[(e + 1) % 4];
+            faces[e][0] = a + h;
+            faces[e][1] = b + h;
+            faces[e][2] = b - h;
+            faces[e][3] = a - h;
+        }
+        for (int k = 0; k < 4; ++k) {
+            faces[4][k] = c[k] + h;
+            faces[5][k] = c[3 - k] - h;
+        }
+        CSpaceVertex low = faces[0][0];
+        CSpaceVertex high = faces[0][0];
+        for (int f = 0; f < 6; ++f) {
+            CPolygon& face = box[static_cast<std::size_t>(f)];
+            for (int k = 0; k < 4; ++k) *face.GetSpaceVertex(k) = faces[f][k];
+            face.CalcGeometry();
+            low.Set(std::fmin(low.x, face.m_boxMin.x), std::fmin(low.y, face.m_boxMin.y),
+                    std::fmin(low.z, face.m_boxMin.z));
+            high.Set(std::fmax(high.x, face.m_boxMax.x), std::fmax(high.y, face.m_boxMax.y),
+                     std::fmax(high.z, face.m_boxMax.z));
+        }
+        const float radius = std::fmax(centre.Distance(low), centre.Distance(high));
+        // The box's planes turned so that the centre lies in front of each.
+        CGeomPlane planes[6];
+        for (int f = 0; f < 6; ++f) {
+            planes[f] = box[static_cast<std::size_t>(f)].m_plane;
+            if (planes[f].GetSignedDistancePtr(&centre) < 0.0f) planes[f].Flip();
+        }
+        for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+            CWJObject* object = m_world->GetWJObject(o);
+            if (object == nullptr || !object->IsPointNearBoundingSphere(&centre, 1.5f * radius)) continue;
+            for (int p = 0; p < object->GetPatchNum(); ++p) {
+                CPatch* patch = object->GetPatch(p);
+                CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+                if (grid == nullptr) continue;
+                for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+                    CPolygon* polygon = grid->GetPolygon(i);
+                    if (polygon == nullptr || !IsInsideBox(planes, polygon)) {
+                        continue;
+                    }
+                    const std::uint32_t before = inside->GetCount();
+                    if (inside->AddTou64Array(IdLow(polygon->m_polygonID), IdHigh(polygon->m_polygonID)) == before) {
+                        ProgressEnd();
+                        return Fail(errorLine, __LINE__), false;
+                    }
+                    polygon->SetSelected(1);
+                }
+            }
+        }
+    }
+    ProgressPart("stage 5(2) of 8(2)");
+    const int n = static_cast<int>(inside->GetCount());
+    for (int i = 0; i < n; ++i) {
+        ProgressStep(i, n);
+        const std::uint64_t id = inside->GetAt(i);
+        CPolygon* polygon = m_world->FindPolygonByID(IdLow(id), IdHigh(id));
+        if (polygon != nullptr) polygon->m_closed = 1;
+    }
+    ProgressEnd();
+    m_world->OnUpdateSpace();
+    return true;
+}

@@ -1,23 +1,160 @@
-// The road tool.
-// The engine creates one per document and hands it the world; the tool's
-// panel fills in its parameters.
+// The road tool: builds a road record along a world line and cuts the road
+// into the landscape in eight stages, then turns the road polygons into road
+// objects.
+//
+// The engine creates one per document and hands it the world; the Road panel
+// writes the parameter fields before each step and calls, in this order:
+// OnCreateSideLines (stage counter 1), OnUpdateSideLines (2), OnCreateRoad
+// (3), then OnDeleteSideLines to accept or OnCancelRoad to take the road
+// objects away again. DeleteWorldLine removes a road whose side lines only
+// exist.
+//
+// The cut (OnCreateRoad), divide mode: 1 collect the landscape polygons the
+// road outline crosses, 2 snap and lower the landscape vertices inside the
+// outline, 3 divide the collected polygons along the outline walls, 4 renew
+// the grids' polygon ID ranges, 5 hide what lies inside the road boxes, 6 snap
+// the landscape onto the outline, 7 build the road objects, 8 refresh the
+// render sets. No-divide mode runs 1, 2 (unless dont align land), the road
+// alignment (unless dont align road) and 7. A stage that cannot get its
+// memory logs and ends the cut; the later stages do not run.
+//
+// The clip quads of a road (one per row) are seen from above through the
+// ground-plane projection; a point lies inside a quad when its signed
+// distance from all four edge lines is positive (ClipQuadEdgeDistances
+// settles the sign for either winding).
+//
+// Between calls the tool holds no pointer into the world but the line and
+// road its panel gave it and the road it made; the objects of the last cut are
+// remembered by 64-bit ID only. Single-threaded; progress goes through the
+// shell services.
 #pragma once
 
 #include <cstdint>
 
+#include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 
+class CLine;
+class CMeshBuilder;
+class CPolygonsGrid;
+class CRoad;
+class CRoadTextureSet;
+class CWJObject;
 class CWorld;
+class Cu64Array;
 
 class CRoadTool {
 public:
     WJ_CLASS_HEAP(CRoadTool)
 
     CRoadTool() = default;
+    // Destroys the ID arrays and both mesh builders.
     ~CRoadTool();
     CRoadTool(const CRoadTool&) = delete;
     CRoadTool& operator=(const CRoadTool&) = delete;
 
+    // ---- Operations (CRoadTool.cpp) -------------------------------------------------
+    // A new road record built from the line: numbered after the world's
+    // largest road number, its three lines made, the parameters copied,
+    // stage counter 1. Null without line or world, or when the record cannot
+    // be made (logged).
+    CRoad* OnCreateSideLines();
+    // Has the road build its polygons and clip quads; stage counter 2.
+    void OnUpdateSideLines();
+    // The road cut. 1 when every stage ran, 0 without road or world, or when
+    // a stage could not get its memory (the stage counter still becomes 3).
+    int OnCreateRoad();
+    // Accepts the road: deletes the road record with its lines, forgets the
+    // last run's objects, clears every object's new flag; returns the
+    // object count.
+    int OnDeleteSideLines();
+    // Deletes the road record from the world; false without world or road
+    // list.
+    bool DeleteWorldLine(CRoad* road);
+    // Deletes the objects of the last cut still in the world (found by ID),
+    // sets the road's stage counter back to 2 and forgets the road.
+    void OnCancelRoad();
+
+    // ---- Stages 1, 3, 5 (CRoadTool.cpp); each returns false when it could
+    // not get its memory (logged), true otherwise, a missing input included.
+    bool DefineSrcPolygons(CRoad* road);
+    bool DefineSrcPolygonsDontDivideLandscape(CRoad* road);
+    bool DivideSrcPolygons(CRoad* road);
+    bool DeleteUnnecessaryPolygons(CRoad* road);
+    // The grid of the collected polygon that holds all the points seen from
+    // above (a point within 0.001 of its outline counting as inside); null
+    // for fewer than 2 points, without collected polygons or world, or when
+    // none holds them.
+    CPolygonsGrid* FindSrcPolygonsGrid(const CSpaceVertex* points, int count) const;
+
+    // ---- Stages 2, 6, road alignment, stage 7 (CRoadToolAlignment.cpp) ----------
+    bool AlignmentInnerSceneVertices(CRoad* road);
+    bool AlignmentInnerSceneVerticesDontDivideLandscape(CRoad* road);
+    bool AlignmentSceneVertices(CRoad* road);
+    void AlignmentRoadVertices(CRoad* road);
+    bool CreateRoadWJObject(CRoad* road);
+
+    // The signed distances of the ground point p from the four edge lines of
+    // the projected quad q (edge S from q[S] to q[(S + 1) mod 4]) and their
+    // projection parameters, signed so that points inside the quad have
+    // positive distances from all four, whichever way the quad winds.
+    static void ClipQuadEdgeDistances(const float p[2], const float q[4][2], float d[4], float t[4]);
+    // The ground-plane projection of a position (x and z seen from above).
+    static void ProjectToGround(const CSpaceVertex& position, float out[2]);
+
+    // ---- Parameters (written by the panel) ------------------------------------------
     // The edited world, set by the engine after construction; not owned.
     CWorld* m_world = nullptr;
+    float m_width = 0.0f;
+    // Half the height of the cutting walls and road boxes; the search
+    // distance of the road alignment.
+    float m_depth = 0.0f;
+    float m_heightStep = 0.0f;
+    std::int32_t m_polygonsNum = 0;
+    // Percent of the road width; 0 means no roadsides.
+    float m_roadsideWidth = 0.0f;
+    std::int32_t m_roadsidePolygonsNum = 0;
+    std::int32_t m_dontDivideLandscape = 0;
+    std::int32_t m_divideRoad = 0;
+    std::int32_t m_dontAlignLand = 0;
+    std::int32_t m_dontAlignRoad = 0;
+    float m_roadsideSlopeExponent = 3.0f;
+    CRoadTextureSet* m_textureSet = nullptr;  // not owned
+    CLine* m_line = nullptr;                  // not owned
+
+    // ---- State --------------------------------------------------------------------------
+    // The IDs of the landscape polygons stage 1 collected; owned.
+    Cu64Array* m_srcPolygonIDs = nullptr;
+    // The cutting walls along the road outline; owned.
+    CMeshBuilder* m_wallPolygons = nullptr;
+    // Copies of the collected polygons with IDs and layers (divide mode);
+    // owned.
+    CMeshBuilder* m_srcPolygons = nullptr;
+    // The number of the road under construction (0: none); the world owns
+    // the road, found by its number at each call.
+    std::int32_t m_roadNum = 0;
+    // The IDs of the objects the last stage 7 built; owned. Null after an
+    // accept.
+    Cu64Array* m_lastRoadObjectIDs = nullptr;
+
+    // The road of m_roadNum in the world; null when none.
+    CRoad* GetRoad() const;
+
+    // Progress window steps of the stages: show with position 0 and the
+    // text; the next part's text at position 0; position i / n; hide.
+    static void ProgressBegin(const char* text);
+    static void ProgressPart(const char* text);
+    static void ProgressStep(int i, int n);
+    static void ProgressEnd();
+
+private:
+    // Stage 1 in either mode.
+    bool CollectSrcPolygons(CRoad* road, bool divide, const char* errorLine);
+    // Stage 2 in either mode.
+    bool AlignInner(CRoad* road, bool divide, const char* errorLine);
+    // A grid the alignment stages work on: its object source-marked and not
+    // inserted (nor road unless divide road), the grid's patch source-marked.
+    bool IsConsideredObject(const CWJObject* object) const;
+    void CalcConsideredGeometry();
+    void ForgetLastRoadObjects();
 };

@@ -8,6 +8,10 @@
 // Built with the tests, run by hand.
 #include <benchmark/benchmark.h>
 
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CPreWorld.h"
+#include "WJEngine2/Curves/CPreWorldSpline.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Modelling/CSplineHeightTool.h"
@@ -179,6 +183,99 @@ BENCHMARK(BM_MoveSelectedPatchResampling)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// ---- Patch builders over terrains of 16 x 16 and 32 x 32 tiles --------------
+//
+// Tiles of 32 x 32 quads. The grid rebuild of one tile to 64 x 64 with
+// alignment and the fragmentation patch over the hole of one removed tile
+// should grow at most linearly with the tiles (the larger terrain within 4.4
+// times the smaller); the spline builder's cost is the adjacency pass and is
+// only reported.
+
+// A terrain of side x side tiles, linked once; false when it cannot be made.
+bool BuildLinkedTerrain(CEngine& engine, int side) {
+    engine.world = new CWorld;
+    if (!BuildTerrainWorld(engine, side * side, 32, side, false)) return false;
+    engine.LinkAdjacentPatches();
+    return true;
+}
+
+// The object of a tile in the middle of the terrain.
+CWJObject* MiddleTile(CEngine& engine, int side) { return engine.world->GetWJObject(side * (side / 2) + side / 2); }
+
+double RebuildSeconds(int side) {
+    CEngine engine;
+    if (!BuildLinkedTerrain(engine, side)) return 0.0;
+    CPatch* patch = MiddleTile(engine, side)->GetPatchList();
+    patch->m_child = new CPatch;
+    patch->DuplicatePatch(patch->m_child);
+    engine.autoAlignment = 1;
+    return SecondsOf([&] { engine.RebuildPatchGrid(patch, 64, 64); });
+}
+
+double FragmentationSeconds(int side) {
+    CEngine engine;
+    if (!BuildLinkedTerrain(engine, side)) return 0.0;
+    CWJObject* tile = MiddleTile(engine, side);
+    CPolygonsGrid* grid = tile->GetPatchList()->GetPolygonsGrid();
+    // The edge lines run along the removed tile's sides, in the order and
+    // direction the fragmentation patch pairs them with its own sides.
+    const int sides[4] = {3, 0, 2, 1};
+    const bool reversed[4] = {false, false, true, true};
+    for (int i = 0; i < 4; ++i) {
+        CSpaceVertex* points[CEngine::kBorderListSize];
+        const int count = CEngine::CollectGridSide(grid, sides[i], points);
+        CLine* line = new CLine;
+        for (int k = 0; k < count; ++k) line->AddNewPointFromPtr(points[reversed[i] ? count - 1 - k : k]);
+        engine.squareSelectionEdges[i] = line;
+    }
+    engine.world->DeleteWJObject(tile);
+    return SecondsOf([&] { engine.CreateFragmentationPatch(32, 32, 4, 4, 0, 0); });
+}
+
+double SplineSeconds(int side) {
+    CEngine engine;
+    if (!BuildLinkedTerrain(engine, side)) return 0.0;
+    CPreWorldSpline* spline = engine.GetPreWorld()->CreateNewSpline();
+    CLine* centre = spline->CreateNewLine();
+    spline->sideLine1 = new CLine;
+    spline->sideLine2 = new CLine;
+    for (int k = 0; k <= 20; ++k) {
+        const float z = -3000.0f + 120.0f * static_cast<float>(k);
+        centre->AddNewPoint(0.0f, 0.0f, z);
+        spline->sideLine1->AddNewPoint(-15.0f, 0.0f, z);
+        spline->sideLine2->AddNewPoint(15.0f, 0.0f, z);
+    }
+    for (CLine* line : {centre, spline->sideLine1, spline->sideLine2}) {
+        line->curveType = CLine::kBezier;
+        line->PrepeareSplineData();
+    }
+    for (int k = 0; k < 20; ++k) spline->CreateNewSplBlock();
+    return SecondsOf([&] { engine.CreatePatchBySpline(spline); });
+}
+
+template <class Fn>
+void RunSmallAndLarge(benchmark::State& state, Fn&& seconds) {
+    for (auto _ : state) {
+        const double small = seconds(16);
+        const double large = seconds(32);
+        state.SetIterationTime(small + large);
+        state.counters["small_s"] = small;
+        state.counters["large_s"] = large;
+        state.counters["ratio"] = large / small;
+    }
+}
+
+void BM_RebuildPatchGridSmallAndLarge(benchmark::State& state) { RunSmallAndLarge(state, RebuildSeconds); }
+BENCHMARK(BM_RebuildPatchGridSmallAndLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_CreateFragmentationPatchSmallAndLarge(benchmark::State& state) {
+    RunSmallAndLarge(state, FragmentationSeconds);
+}
+BENCHMARK(BM_CreateFragmentationPatchSmallAndLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_CreatePatchBySplineSmallAndLarge(benchmark::State& state) { RunSmallAndLarge(state, SplineSeconds); }
+BENCHMARK(BM_CreatePatchBySplineSmallAndLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
