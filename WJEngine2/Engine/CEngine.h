@@ -681,14 +681,34 @@ public:
 
     // ---- HDR post-processing chain (CEngineHDRChain.cpp) --------------------
 
+    // Every step does nothing without a driver, a world or initialised HDR
+    // resources. The steps in frame order:
+    // The scene target pushed, a nested scene begun and its colour cleared
+    // to black.
     void BeginHDRScene();
+    // The nested scene ended and the scene target popped.
     void EndHDRScene();
+    // The sun sphere drawn into the scene target, pulled inside 95 % of the
+    // far distance and scaled with it.
     void RenderHDRLightSource();
+    // The cropped scene downscaled 4 x 4 into the scaled scene.
     void HDRSceneToScaled();
+    // The log-average luminance: 64 x 64, 16 x 16, 4 x 4, then 1 x 1.
     void HDRMeasureLuminance();
+    // The adapted luminance moved toward the measured one (taken at once on
+    // the first adaptation).
     void HDRCalculateAdaptation();
+    // The bright parts of the scaled scene into the bright-pass target.
     void HDRBrightPass();
+    // The blurred star source, the bloom and, with an active glare, the star
+    // streaks. The star source is refreshed whenever bloom or glare is on,
+    // so the bloom always reads this frame's bright parts.
     void HDRBloomAndStar();
+    void HDRBrightPassToStarSource();
+    void HDRStarSourceToBloomSource();
+    void HDRRenderBloom();
+    void HDRRenderStar();
+    // The tone-mapped scene with bloom and stars onto the current target.
     void HDRFinalPass();
 
     // ---- Imposter and cube-map generation (CEngineCubeMaps.cpp) -------------
@@ -697,7 +717,16 @@ public:
 
     // ---- Imposter drawing (CEngineImposters.cpp) ----------------------------
 
+    // The imposter quads of every qualifying object and instance (a patch
+    // without a grid at the object's level of 0 or more), through the HDR
+    // imposter shaders into the HDR target on model-2.0 devices without fog,
+    // else fixed function; nothing while the no-blend flag is set.
     void RenderImposters();
+    void DrawImposters();
+    // Takes the shader worker's arguments; uses the kind, the matrices and
+    // the depth bias only.
+    void DrawImpostersShader(int kind, int shaderIndex, const CMatrix4* view, const CMatrix4* projection,
+                             float depthBias, int pass1, int pass2, int pass3, int pass4, int pass5, int pass6);
 
     // ---- World lines and spline surfaces in the views -----------------------
     // (CEngineWorldLineDraw.cpp, CEngineNetDraw.cpp)

@@ -308,6 +308,8 @@ TEST(CEngineScene, WholeSceneOfATinyWorldDrawsEveryKindInTheDispatchOrder) {
                                      0x20001001u, 0x21001u}) {
         pass(kind);
     }
+    // The imposter pass after the water (both objects at full detail: no quad).
+    expected.push_back("SetMaterialKindStages(513)");
     // Second group: glass material and reflection kinds, grass last.
     for (const std::uint32_t kind : {0x1401u, 0x1403u, 0x1501u, 0x1503u, 0x1405u, 0x1407u, 0x1409u, 0x140Bu, 0x140Du,
                                      0x140Fu, 0x1411u, 0x1413u, 0x1415u, 0x1419u, 0x141Bu, 0x141Du, 0x141Fu, 0x1417u,

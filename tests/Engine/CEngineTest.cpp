@@ -225,6 +225,9 @@ TEST(CEngineInit, DestroyingAnEngineWhoseInitNeverRanFreesNothing) {
 TEST(CEngineInit, InitHDRLightingReplacesItsResourcesAndLogsAFailure) {
     LogCapture log;
     FakeDriver fake;
+    fake.Expect(&DriverTable::GetBackBufferSize)
+        .Expect(&DriverTable::CreateFormatRenderTarget, 1)
+        .Expect(&DriverTable::ReleaseTexture, 1);
     CEngine engine;
     engine.driverTable = fake.Table();
     engine.InitHDRLighting();

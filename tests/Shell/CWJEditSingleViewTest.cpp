@@ -94,7 +94,8 @@ protected:
             .Expect(&DriverTable::GetShaderRecordSize)
             .Expect(&DriverTable::CreateRenderTargetTexture)
             .Expect(&DriverTable::CreateRenderTargetCubeTexture)
-            .Expect(&DriverTable::CreateDepthStencilSurface);
+            .Expect(&DriverTable::CreateDepthStencilSurface)
+            .Expect(&DriverTable::CreateFormatRenderTarget);  // the HDR targets, refused
         g_fake = &m_fake;
         CMainFrame::SetDriverBinding(BindFake, UnbindFake);
         m_manager = new wxDocManager();

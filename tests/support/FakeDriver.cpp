@@ -487,7 +487,8 @@ int FakeDriver::Handle(int slot, std::vector<FakeDriverArg>& args) {
     }
     if (slot == SlotIndex(&DriverTable::CreateFormatRenderTarget)) {
         // Keeps its new record even when the device texture is not made.
-        return CreateResource(texture(), result, true);
+        const bool refused = args.size() > 1 && m_refusedFormats.count(static_cast<int>(args[1].integer)) != 0;
+        return CreateResource(texture(), refused ? 0 : result, true);
     }
     if (slot == SlotIndex(&DriverTable::ReleaseTexture)) {
         CTexture* released = texture();

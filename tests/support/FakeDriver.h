@@ -120,6 +120,9 @@ public:
     // What GetBackBufferSize and GetViewport answer (800 x 600 at first).
     void SetBackBufferSize(int width, int height);
     void SetViewport(const DriverViewport& viewport) { m_viewport = viewport; }
+    // CreateFormatRenderTarget answers 0 for that format code (a device
+    // without that render-target format), whatever its configured result.
+    void RefuseFormat(int formatCode) { m_refusedFormats.insert(formatCode); }
 
     // Texture records the fake made and has not freed.
     int LiveResources() const { return static_cast<int>(m_live.size()); }
@@ -161,6 +164,7 @@ private:
     std::vector<const void*> m_live;
     std::set<const void*> m_liveMeshes;
     std::set<const void*> m_liveShaders;
+    std::set<int> m_refusedFormats;
     int m_nextResource = 1;
     int m_backBufferWidth = 800;
     int m_backBufferHeight = 600;
