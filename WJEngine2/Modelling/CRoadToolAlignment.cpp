@@ -29,6 +29,25 @@ constexpr float kEdgeSnap = 0.085f;
 // Rows of road polygons per road object.
 constexpr int kRowsPerObject = 16;
 
+// Calls visit(grid, index, vertex) for every vertex of the grids the cut marked
+// in the objects the tool considers.
+template <typename Consider, typename Visit>
+void ForEachMarkedGridVertex(CWorld* world, Consider consider, Visit visit) {
+    for (int o = 0; o < world->GetWJObjectNum(); ++o) {
+        CWJObject* object = world->GetWJObject(o);
+        if (!consider(object)) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+            if (grid == nullptr || grid->m_lightCompilerMark == 0) continue;
+            for (int v = 0; v < grid->GetVertexNum(); ++v) {
+                CSpaceVertex* vertex = grid->GetVertex(v);
+                if (vertex != nullptr) visit(grid, v, vertex);
+            }
+        }
+    }
+}
+
 void Fail(const char* line, int place) {
     LogLine(line);
     LogPlace(__FILE__, place);
@@ -92,43 +111,34 @@ bool CRoadTool::AlignInner(CRoad* road, bool divide, const char* errorLine) {
     for (int q = 0; q < quads; ++q) {
         ProgressStep(q, quads);
         const SQuad quad = ReadQuad(clip, q);
-        for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
-            CWJObject* object = m_world->GetWJObject(o);
-            if (!IsConsideredObject(object)) continue;
-            for (int p = 0; p < object->GetPatchNum(); ++p) {
-                CPatch* patch = object->GetPatch(p);
-                CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
-                if (grid == nullptr || grid->m_lightCompilerMark == 0) continue;
-                for (int v = 0; v < grid->GetVertexNum(); ++v) {
-                    CSpaceVertex* vertex = grid->GetVertex(v);
-                    if (vertex == nullptr) continue;
-                    const CSpaceVertex before = *vertex;
-                    float ground[2];
-                    ProjectToGround(before, ground);
-                    if (divide) {
-                        for (int k = 0; k < 4; ++k) {
-                            if (before.Distance(quad.c[k]) <= kCornerSnap) {
-                                *vertex = quad.c[k];
-                                grid->SetVertexMasked(v, 1);
-                                break;
-                            }
+        ForEachMarkedGridVertex(
+            m_world, [&](const CWJObject* object) { return IsConsideredObject(object); },
+            [&](CPolygonsGrid* grid, int v, CSpaceVertex* vertex) {
+                const CSpaceVertex before = *vertex;
+                float ground[2];
+                ProjectToGround(before, ground);
+                if (divide) {
+                    for (int k = 0; k < 4; ++k) {
+                        if (before.Distance(quad.c[k]) <= kCornerSnap) {
+                            *vertex = quad.c[k];
+                            grid->SetVertexMasked(v, 1);
+                            break;
                         }
                     }
-                    float d[4];
-                    float t[4];
-                    ClipQuadEdgeDistances(ground, quad.p, d, t);
-                    int nearest = 0;
-                    bool inside = true;
-                    for (int s = 0; s < 4; ++s) {
-                        if (std::fabs(d[s]) < std::fabs(d[nearest])) nearest = s;
-                        if (!(d[s] > kEdgeSnap)) inside = false;
-                    }
-                    if (!inside) continue;
-                    const CSpaceVertex edge = OnEdge(quad.c[nearest], quad.c[(nearest + 1) % 4], t[nearest]);
-                    vertex->y = edge.y - drop;
                 }
-            }
-        }
+                float d[4];
+                float t[4];
+                ClipQuadEdgeDistances(ground, quad.p, d, t);
+                int nearest = 0;
+                bool inside = true;
+                for (int s = 0; s < 4; ++s) {
+                    if (std::fabs(d[s]) < std::fabs(d[nearest])) nearest = s;
+                    if (!(d[s] > kEdgeSnap)) inside = false;
+                }
+                if (!inside) return;
+                const CSpaceVertex edge = OnEdge(quad.c[nearest], quad.c[(nearest + 1) % 4], t[nearest]);
+                vertex->y = edge.y - drop;
+            });
     }
     CalcConsideredGeometry();
     ProgressEnd();
@@ -150,41 +160,33 @@ bool CRoadTool::AlignmentSceneVertices(CRoad* road) {
     for (int q = 0; q < quads; ++q) {
         ProgressStep(q, quads);
         const SQuad quad = ReadQuad(clip, q);
-        for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
-            CWJObject* object = m_world->GetWJObject(o);
-            if (!IsConsideredObject(object)) continue;
-            for (int p = 0; p < object->GetPatchNum(); ++p) {
-                CPatch* patch = object->GetPatch(p);
-                CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
-                if (grid == nullptr || grid->m_lightCompilerMark == 0) continue;
-                for (int v = 0; v < grid->GetVertexNum(); ++v) {
-                    CSpaceVertex* vertex = grid->GetVertex(v);
-                    if (vertex == nullptr || grid->IsVertexMasked(v) != 0) continue;
-                    const CSpaceVertex before = *vertex;
-                    float ground[2];
-                    ProjectToGround(before, ground);
-                    bool snapped = false;
-                    for (int k = 0; k < 4 && !snapped; ++k) {
-                        if (before.Distance(quad.c[k]) <= kCornerSnap) {
-                            *vertex = quad.c[k];
-                            grid->SetVertexMasked(v, 1);
-                            snapped = true;
-                        }
-                    }
-                    for (int e = 1; e <= 4 && !snapped; ++e) {
-                        const int a = e - 1;
-                        const int b = e % 4;
-                        float t = 0.0f;
-                        const float d = DistancePointToLine2DByPoints(ground, quad.p[a], quad.p[b], &t);
-                        if (std::fabs(d) <= kEdgeSnap && t >= 0.0f && t <= 1.0f) {
-                            *vertex = OnEdge(quad.c[a], quad.c[b], t);
-                            grid->SetVertexMasked(v, 1);
-                            snapped = true;
-                        }
+        ForEachMarkedGridVertex(
+            m_world, [&](const CWJObject* object) { return IsConsideredObject(object); },
+            [&](CPolygonsGrid* grid, int v, CSpaceVertex* vertex) {
+                if (grid->IsVertexMasked(v) != 0) return;
+                const CSpaceVertex before = *vertex;
+                float ground[2];
+                ProjectToGround(before, ground);
+                bool snapped = false;
+                for (int k = 0; k < 4 && !snapped; ++k) {
+                    if (before.Distance(quad.c[k]) <= kCornerSnap) {
+                        *vertex = quad.c[k];
+                        grid->SetVertexMasked(v, 1);
+                        snapped = true;
                     }
                 }
-            }
-        }
+                for (int e = 1; e <= 4 && !snapped; ++e) {
+                    const int a = e - 1;
+                    const int b = e % 4;
+                    float t = 0.0f;
+                    const float d = DistancePointToLine2DByPoints(ground, quad.p[a], quad.p[b], &t);
+                    if (std::fabs(d) <= kEdgeSnap && t >= 0.0f && t <= 1.0f) {
+                        *vertex = OnEdge(quad.c[a], quad.c[b], t);
+                        grid->SetVertexMasked(v, 1);
+                        snapped = true;
+                    }
+                }
+            });
     }
     ProgressPart("stage 6(2) of 8(2)");
     CalcConsideredGeometry();
