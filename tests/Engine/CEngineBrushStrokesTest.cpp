@@ -20,6 +20,7 @@
 #include "WJEngine2/Tools/CTexCoordGeneratorTool.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/Engine/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
 namespace {
@@ -307,6 +308,79 @@ TEST_F(CEngineBrushStrokes, TheInsertionPointTakesTheHitObjectAsTarget) {
     EXPECT_EQ(engine.objectInsertionTool->m_pickedObject, a);
     EXPECT_EQ(HitPolygon()->IsSelected(), 0);
     EXPECT_EQ(a->IsSelected(), 0) << "the walk unselects it again";
+}
+
+// A stroke end to end: the insertion point the engine sets is where the
+// tool's copies of a set object go. One draw places the copy with its corner
+// exactly at the point under the cursor; a scatter of three puts every copy
+// on A's surface within the tool's radius of it; a cursor over no object
+// places nothing.
+TEST_F(CEngineBrushStrokes, AStrokePlacesTheSetObjectsThroughTheTool) {
+    TempDir dir;
+    const std::string path = dir.File("tree.wjo");
+    {
+        CWorld file;
+        CWJObject* source = AddFlatGridObject(file, 2, 0.0f, 0.0f, 0.0f);
+        ASSERT_NE(source, nullptr);
+        source->m_objectType = CWJObject::kInserted;
+        file.SaveWJOFile(path.c_str());
+    }
+    struct Row {
+        const char* name;
+        int x, y, intensity, copies;
+    } rows[] = {
+        {"one at the point", kX, kY, 1, 1},
+        {"a scatter", kX, kY, 3, 3},
+        {"off every object", 100, 100, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        for (CWJObject* object : {a, b}) Patch(object)->m_landscape = 1;
+        engine.world->ClearNewWJObjectFlags();
+        CObjectInsertionTool& tool = *engine.objectInsertionTool;
+        tool.m_world = engine.world;
+        tool.m_radius = 1.0f;
+        tool.InsertWJObject(path.c_str());
+        ASSERT_EQ(tool.GetObjectSetEntryNum(), 1);
+        SObjectSetEntry& entry = *tool.GetObjectSetEntry(0);
+        entry.enabled = 1;
+        entry.intensity = row.intensity;
+        entry.globalScaling = 1.0f;
+        entry.randomScaling = entry.xRandomRotation = entry.yRandomRotation = entry.zRandomRotation = 0.0f;
+        Aim(row.x, row.y);
+
+        engine.SetObjectInsertionPoint(&camera, row.x, row.y, 2.0f);
+        tool.OnCreateAdditionalInsertedObjectData();
+        tool.OnCreateObjectInsertion();
+
+        int copies = 0;
+        for (CWJObject* o = engine.world->GetWJObjectList(); o != nullptr; o = o->GetNextWJObject()) {
+            if (o == a || o == b) continue;
+            ++copies;
+            EXPECT_EQ(o->m_loaded, 1) << "flagged new";
+            EXPECT_EQ(o->m_objectType, CWJObject::kInserted);
+            EXPECT_EQ(std::string(o->GetName()), "obj_ins" + std::to_string(o->m_objectID)) << "textured";
+            EXPECT_EQ(o->m_renderSetPrepared, 1);
+            CPolygonsGrid* grid = Grid(o);
+            ASSERT_NE(grid, nullptr);
+            CSpaceVertex lo = *grid->GetVertex(0);
+            for (int v = 1; v < grid->GetVertexNum(); ++v) {
+                const CSpaceVertex* p = grid->GetVertex(v);
+                lo.Set(std::fmin(lo.x, p->x), std::fmin(lo.y, p->y), std::fmin(lo.z, p->z));
+            }
+            if (row.intensity == 1) {
+                ExpectNear(lo, 1.5f, 0.0f, 2.5f, "the copy's corner");
+            } else {
+                EXPECT_NEAR(lo.y, 0.0f, 1e-4f) << "on the surface";
+                EXPECT_LE(std::hypot(lo.x - 1.5f, lo.z - 2.5f), 1.0f + 1e-4f) << "within the radius";
+            }
+        }
+        EXPECT_EQ(copies, row.copies);
+        EXPECT_EQ(engine.world->GetWJObjectNum(), 2 + row.copies);
+        tool.OnCancelObjectInsertion();
+        EXPECT_EQ(engine.world->GetWJObjectNum(), 2) << "cancel takes the stroke back";
+    }
 }
 
 TEST_F(CEngineBrushStrokes, TheSurfacePointAtTheCursor) {
