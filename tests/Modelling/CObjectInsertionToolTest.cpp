@@ -247,6 +247,8 @@ TEST(CObjectInsertionToolCopies, StrokeApplyAndCancel) {
     f.Entry(0).enabled = 1;
     f.tool.m_centre.Set(1.0f, 0.0f, 1.0f);
     const std::uint64_t lastPolygon = f.world.GetLastPolygonID();
+    const std::uint64_t groundPatch = f.ground->GetPatch(0)->m_patchID;
+    const int groundPolygons = f.ground->GetPatch(0)->GetPolygonsGrid()->GetPolygonNum();
 
     // Cancel: the world is as before the series.
     f.tool.OnCreateAdditionalInsertedObjectData();
@@ -258,6 +260,8 @@ TEST(CObjectInsertionToolCopies, StrokeApplyAndCancel) {
     EXPECT_EQ(f.world.GetWJObjectNum(), 1);
     EXPECT_EQ(f.world.GetWJObjectList(), f.ground);
     EXPECT_EQ(f.tool.GetLastInserted(), nullptr);
+    EXPECT_EQ(f.ground->GetPatch(0)->GetPolygonsGrid()->GetPolygonNum(), groundPolygons);
+    EXPECT_EQ(f.ground->GetPatch(0)->m_patchID, groundPatch);
 
     // A stroke and apply: consecutive IDs from the counters, raised.
     f.tool.OnCreateObjectInsertion();
