@@ -121,6 +121,7 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
                 world->CreateDriverPixelShaders();
                 world->CreateVIB();
                 engine->InitHDRLighting();
+                engine->GenerateCubMapEnvForSeaWater();
                 table->EndScene();
             }
             m_bResized = false;

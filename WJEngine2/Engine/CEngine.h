@@ -714,6 +714,8 @@ public:
     // ---- Imposter and cube-map generation (CEngineCubeMaps.cpp) -------------
 
     void GenerateCubMapEnvForCar(const CSpaceVertex* position);
+    // The sea water's environment cube map, behind the progress window.
+    void GenerateCubMapEnvForSeaWater();
 
     // ---- Imposter drawing (CEngineImposters.cpp) ----------------------------
 

@@ -1,4 +1,5 @@
 #include "WJEngine2/Engine/CEngine.h"
 
-// Least form: no cube map is rendered yet.
+// Least forms: no cube map is rendered yet.
 void CEngine::GenerateCubMapEnvForCar(const CSpaceVertex*) {}
+void CEngine::GenerateCubMapEnvForSeaWater() {}
