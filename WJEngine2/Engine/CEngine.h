@@ -1996,6 +1996,9 @@ private:
     void DrawHeadingChords(const CSpaceVertex& centre, float radius, bool in3D);
     // The normal scaled to 0.75 x radius, as an arrow from the centre.
     void DrawNormalArrow(CVector3 normal, const CSpaceVertex& centre, float radius, bool in3D);
+    // Centre, ring, heading chords and direction arrow: the selection and
+    // shadowing brushes.
+    void DrawPlainBrush(const CSpaceVertex& centre, float radius, CVector3 direction, bool in3D);
     // The walk over the source-marked patches of the drawn objects: grid
     // vertices or knot points within the brush.
     void DrawBrushPoints(bool in3D, bool knots, const std::uint8_t* kinds, bool gridSphere, bool surfaceSphere,

@@ -387,40 +387,36 @@ void CEngine::DrawHillsBrush3D() {
 
 // ---- Selection and shadowing brushes ---------------------------------------------
 
+void CEngine::DrawPlainBrush(const CSpaceVertex& centre, float radius, CVector3 direction, bool in3D) {
+    if (in3D) {
+        DrawBrushCentre3D(centre);
+        DrawBrushRing3D(centre, radius, nullptr, nullptr);
+    } else {
+        DrawBrushCentre2D(centre);
+        DrawBrushRing2D(centre, radius);
+    }
+    DrawHeadingChords(centre, radius, in3D);
+    DrawNormalArrow(direction, centre, radius, in3D);
+}
+
 void CEngine::DrawSelectionBrush2D() {
     if (!CanDrawBrush(false) || selectionBrushTool == nullptr) return;
-    const CSelectionBrushTool& tool = *selectionBrushTool;
-    DrawBrushCentre2D(tool.centre);
-    DrawBrushRing2D(tool.centre, tool.radius);
-    DrawHeadingChords(tool.centre, tool.radius, false);
-    DrawNormalArrow(tool.GetDirection(), tool.centre, tool.radius, false);
+    DrawPlainBrush(selectionBrushTool->centre, selectionBrushTool->radius, selectionBrushTool->GetDirection(), false);
 }
 
 void CEngine::DrawSelectionBrush3D() {
     if (!CanDrawBrush(true) || selectionBrushTool == nullptr) return;
-    const CSelectionBrushTool& tool = *selectionBrushTool;
-    DrawBrushCentre3D(tool.centre);
-    DrawBrushRing3D(tool.centre, tool.radius, nullptr, nullptr);
-    DrawHeadingChords(tool.centre, tool.radius, true);
-    DrawNormalArrow(tool.GetDirection(), tool.centre, tool.radius, true);
+    DrawPlainBrush(selectionBrushTool->centre, selectionBrushTool->radius, selectionBrushTool->GetDirection(), true);
 }
 
 void CEngine::DrawShadowingBrush2D() {
     if (!CanDrawBrush(false) || shadowingBrushTool == nullptr) return;
-    const CShadowingBrushTool& tool = *shadowingBrushTool;
-    DrawBrushCentre2D(tool.centre);
-    DrawBrushRing2D(tool.centre, tool.radius);
-    DrawHeadingChords(tool.centre, tool.radius, false);
-    DrawNormalArrow(tool.GetDirection(), tool.centre, tool.radius, false);
+    DrawPlainBrush(shadowingBrushTool->centre, shadowingBrushTool->radius, shadowingBrushTool->GetDirection(), false);
 }
 
 void CEngine::DrawShadowingBrush3D() {
     if (!CanDrawBrush(true) || shadowingBrushTool == nullptr) return;
-    const CShadowingBrushTool& tool = *shadowingBrushTool;
-    DrawBrushCentre3D(tool.centre);
-    DrawBrushRing3D(tool.centre, tool.radius, nullptr, nullptr);
-    DrawHeadingChords(tool.centre, tool.radius, true);
-    DrawNormalArrow(tool.GetDirection(), tool.centre, tool.radius, true);
+    DrawPlainBrush(shadowingBrushTool->centre, shadowingBrushTool->radius, shadowingBrushTool->GetDirection(), true);
 }
 
 // ---- Texture brush ---------------------------------------------------------------
