@@ -1447,3 +1447,138 @@ TEST_F(DriverShaderFilesTest, HDRChainSteps) {
     table->ReleaseMeshVIB(&quad);
     for (const std::string& name : kChainShaders) EXPECT_EQ(covered.count(name), 1u) << name;
 }
+
+// The imposter pass's shader path: a picture whose columns have alpha 0,
+// 100, 200 and 255, drawn over the view through the one-texture mask kind
+// with the pass's blend, alpha test (greater than 133) and culling over a
+// cleared background: the first two columns leave the background, the third
+// blends the lit picture by its alpha, the last shows it.
+TEST_F(DriverShaderFilesTest, ImposterPass) {
+    using lit::kAmbient;
+    using lit::kDiffuse;
+    using lit::kEye;
+    using lit::kLight;
+    using lit::kSun;
+    const std::uint8_t alphas[4] = {0, 100, 200, 255};
+    const std::uint8_t colour[3] = {0xC0, 0x80, 0xFF};  // red, green, blue
+    const int background[3] = {40, 80, 120};
+    CTexture picture;
+    picture.m_width = picture.m_height = 4;
+    picture.m_bitsPerPixel = 32;
+    std::uint8_t* pixels = picture.AllocatePixels(64);
+    for (int i = 0; i < 16; ++i) {
+        pixels[4 * i] = colour[2];
+        pixels[4 * i + 1] = colour[1];
+        pixels[4 * i + 2] = colour[0];
+        pixels[4 * i + 3] = alphas[i % 4];
+    }
+    ASSERT_EQ(table->CreateTexture(&picture, 1), 1);
+
+    // The imposter quad over the view at depth 0.5, facing the eye.
+    float vertices[4][8] = {{-1, -1, 0.5f, 0, 0, -1, 0, 1}, {-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                            {1, -1, 0.5f, 0, 0, -1, 1, 1}, {1, 1, 0.5f, 0, 0, -1, 1, 0}};
+    std::uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    SRenderSet set{};
+    set.m_vertices32 = reinterpret_cast<SRenderVertex32*>(&vertices[0][0]);
+    set.m_vertexCount = 4;
+    set.m_indices = indices;
+    set.m_indexCount = 6;
+    set.m_materialKindCode = 0x201;
+    std::vector<unsigned char> record(static_cast<std::size_t>(table->GetMeshVIBRecordSize()));
+    set.m_driverRecord = reinterpret_cast<DriverVIB*>(record.data());
+    ASSERT_EQ(table->CreateMeshVIB(&set), 1);
+
+    ASSERT_EQ(Begin(&window), 1);
+    table->Clear(background[0], background[1], background[2], 255, 1, 1, 0);
+    table->ResetTextureCache();
+    table->SetAlphaBlend(1, 5, 6);
+    table->SetAlphaTest(1, 133, 5);
+    table->SetCullMode(3);
+    table->SetTextureFilter(0, 1, 1);
+    ASSERT_EQ(table->SetVertexShader(Shader("vs1_1_HDR_imposter.vsh")), 1);
+    ASSERT_EQ(table->SetPixelShader(Shader("ps2_0_HDR_imposter.psh")), 1);
+    // The pass's registers: world x view x projection (here the identity)
+    // and world x view, eye, light, attenuation, range, (1, 0, 0, 0); the
+    // imposter material's ambient and diffuse and the sun intensity.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    table->SetVertexShaderConstant(0, identity, 4);
+    table->SetVertexShaderConstant(4, identity, 4);
+    const float vertex[5][4] = {{static_cast<float>(kEye.x), static_cast<float>(kEye.y), static_cast<float>(kEye.z), 1},
+                                {static_cast<float>(kLight.x), static_cast<float>(kLight.y),
+                                 static_cast<float>(kLight.z), 1},
+                                {2, 0, 0, 0},
+                                {100000, 0, 0, 0},
+                                {1, 0, 0, 0}};
+    table->SetVertexShaderConstant(8, &vertex[0][0], 5);
+    const float pixel[3][4] = {{kAmbient[0], kAmbient[1], kAmbient[2], 1},
+                               {kDiffuse[0], kDiffuse[1], kDiffuse[2], 1},
+                               {kSun, kSun, kSun, 1}};
+    table->SetPixelShaderConstant(0, &pixel[0][0], 3);
+    EXPECT_EQ(table->DrawVIBByMaterialKind(&set, 0x201, &picture, nullptr, nullptr, nullptr, 0, 1, 2, 3), 2);
+    EndAndPresent();
+    table->ReleaseMeshVIB(&set);
+    table->ReleaseTexture(&picture);
+
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE("alpha " + std::to_string(alphas[column]));
+        const int x = 12 + 24 * column, y = 32;
+        // Lighting at the pixel's point of the quad: attenuation 1 / 2.
+        const lit::Vec p{(x + 0.5) / 48.0 - 1, 1 - (y + 0.5) / 32.0, 0.5};
+        const double ndl = std::max(-lit::Unit(lit::Sub(kLight, p)).z, 0.0);
+        const std::uint32_t got = window.Pixel(x, y);
+        for (int c = 0; c < 3; ++c) {
+            const double lit = colour[c] * (0.5 * kAmbient[c] + 0.5 * ndl * kDiffuse[c] * kSun);
+            const double a = alphas[column] > 133 ? alphas[column] / 255.0 : 0.0;
+            const double expected = std::min(lit, 255.0) * a + background[c] * (1 - a);
+            EXPECT_NEAR(static_cast<int>(got >> (16 - 8 * c) & 0xFF), expected, 3) << "channel " << c;
+        }
+    }
+}
+
+// The chain's and the imposter's files without a device: each declares its
+// layout's inputs and reads only the constant registers and samplers its
+// pass sets (or that it defines).
+TEST(DriverShaderFolder, ChainAndImposterFilesReadOnlyWhatTheirPassesSet) {
+    std::map<std::string, std::pair<std::set<int>, std::set<int>>> allowed;  // constants, samplers
+    for (const chain::Row& row : chain::Rows()) {
+        auto& ps = allowed[row.ps];
+        for (const auto& constant : row.constants) ps.first.insert(constant.first);
+        for (const chain::Source& source : row.sources) ps.second.insert(source.stage);
+        if (row.vs != nullptr && std::string(row.vs) == "vs2_0_hdr_light_src.vsh")
+            for (const auto& constant : row.vertexConstants) allowed[row.vs].first.insert(constant.first);
+    }
+    allowed["vs1_1_HDR_imposter.vsh"] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}};
+    allowed["ps2_0_HDR_imposter.psh"] = {{0, 1, 2}, {0}};
+    for (const std::set<std::string>* names : {&kChainShaders, &kImposterShaders})
+        for (const std::string& name : *names) EXPECT_EQ(allowed.count(name), 1u) << name;
+    for (const auto& [name, a] : allowed) {
+        SCOPED_TRACE(name);
+        const bool vertex = name.compare(name.size() - 4, 4, ".vsh") == 0;
+        const std::string path = kFolder + (vertex ? "/vs/" : "/ps/") + name;
+        std::vector<std::uint32_t> tokens;
+        std::string errors;
+        ASSERT_TRUE(shaderasm::AssembleFile(path.c_str(), {}, tokens, errors)) << errors;
+        shaderglsl::ParsedShader parsed;
+        ASSERT_TRUE(shaderglsl::ParseTokens(tokens.data(), tokens.size(), parsed, errors)) << errors;
+        std::string glsl;
+        if (vertex) {
+            // Layout codes 14 and 15: position, normal, one coordinate set.
+            ASSERT_NE(CWorld::VertexLayoutCodeOf(name.c_str()), 0);
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> declared;
+            for (const auto& input : parsed.inputs) declared.push_back({input.usage, input.usageIndex});
+            EXPECT_EQ(declared, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                                    {D3DDECLUSAGE_POSITION, 0}, {D3DDECLUSAGE_NORMAL, 0}, {D3DDECLUSAGE_TEXCOORD, 0}}));
+            ASSERT_TRUE(shaderglsl::TranslateVertexShader(parsed, glsl, errors)) << errors;
+        } else {
+            ASSERT_TRUE(shaderglsl::TranslatePixelShader(parsed, 0, glsl, errors)) << errors;
+            for (int s = 0; s < shaderglsl::kMaxSamplers; ++s) {
+                if ((parsed.usedSamplers >> s & 1) != 0) {
+                    EXPECT_EQ(a.second.count(s), 1u) << "sampler " << s;
+                }
+            }
+        }
+        const std::regex constant(vertex ? R"(wj_vc\[(\d+)\])" : R"(wj_pc\[(\d+)\])");
+        for (auto it = std::sregex_iterator(glsl.begin(), glsl.end(), constant); it != std::sregex_iterator(); ++it)
+            EXPECT_EQ(a.first.count(std::stoi((*it)[1])), 1u) << "c" << (*it)[1] << " is read";
+    }
+}
