@@ -27,6 +27,8 @@
 #include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/SWorldLight.h"
+#include "WJEngine2/World/SWorldMaterial.h"
 #include "platform/d3d9/ShaderAssembler.h"
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3d9/ShaderTranslator.h"
@@ -1448,17 +1450,18 @@ TEST_F(DriverShaderFilesTest, HDRChainSteps) {
     for (const std::string& name : kChainShaders) EXPECT_EQ(covered.count(name), 1u) << name;
 }
 
-// The imposter pass's shader path: a picture whose columns have alpha 0,
-// 100, 200 and 255, drawn over the view through the one-texture mask kind
-// with the pass's blend, alpha test (greater than 133) and culling over a
-// cleared background: the first two columns leave the background, the third
-// blends the lit picture by its alpha, the last shows it.
+// The imposter pass: a picture whose columns have alpha 0, 100, 200 and 255,
+// drawn over the view through the one-texture mask kind with the pass's
+// blend, alpha test (greater than 133) and culling over a cleared
+// background: the first two columns leave the background, the third blends
+// the lit picture by its alpha, the last shows it. The shader pair with its
+// sun intensity, and the fixed-function path of the kind, which matches the
+// pair with an intensity of 1.
 TEST_F(DriverShaderFilesTest, ImposterPass) {
     using lit::kAmbient;
     using lit::kDiffuse;
     using lit::kEye;
     using lit::kLight;
-    using lit::kSun;
     const std::uint8_t alphas[4] = {0, 100, 200, 255};
     const std::uint8_t colour[3] = {0xC0, 0x80, 0xFF};  // red, green, blue
     const int background[3] = {40, 80, 120};
@@ -1488,51 +1491,89 @@ TEST_F(DriverShaderFilesTest, ImposterPass) {
     set.m_driverRecord = reinterpret_cast<DriverVIB*>(record.data());
     ASSERT_EQ(table->CreateMeshVIB(&set), 1);
 
-    ASSERT_EQ(Begin(&window), 1);
-    table->Clear(background[0], background[1], background[2], 255, 1, 1, 0);
-    table->ResetTextureCache();
-    table->SetAlphaBlend(1, 5, 6);
-    table->SetAlphaTest(1, 133, 5);
-    table->SetCullMode(3);
-    table->SetTextureFilter(0, 1, 1);
-    ASSERT_EQ(table->SetVertexShader(Shader("vs1_1_HDR_imposter.vsh")), 1);
-    ASSERT_EQ(table->SetPixelShader(Shader("ps2_0_HDR_imposter.psh")), 1);
-    // The pass's registers: world x view x projection (here the identity)
-    // and world x view, eye, light, attenuation, range, (1, 0, 0, 0); the
-    // imposter material's ambient and diffuse and the sun intensity.
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    table->SetVertexShaderConstant(0, identity, 4);
-    table->SetVertexShaderConstant(4, identity, 4);
-    const float vertex[5][4] = {{static_cast<float>(kEye.x), static_cast<float>(kEye.y), static_cast<float>(kEye.z), 1},
-                                {static_cast<float>(kLight.x), static_cast<float>(kLight.y),
-                                 static_cast<float>(kLight.z), 1},
-                                {2, 0, 0, 0},
-                                {100000, 0, 0, 0},
-                                {1, 0, 0, 0}};
-    table->SetVertexShaderConstant(8, &vertex[0][0], 5);
-    const float pixel[3][4] = {{kAmbient[0], kAmbient[1], kAmbient[2], 1},
-                               {kDiffuse[0], kDiffuse[1], kDiffuse[2], 1},
-                               {kSun, kSun, kSun, 1}};
-    table->SetPixelShaderConstant(0, &pixel[0][0], 3);
-    EXPECT_EQ(table->DrawVIBByMaterialKind(&set, 0x201, &picture, nullptr, nullptr, nullptr, 0, 1, 2, 3), 2);
-    EndAndPresent();
-    table->ReleaseMeshVIB(&set);
-    table->ReleaseTexture(&picture);
+    const struct {
+        const char* what;
+        bool shader;
+        float sun;
+    } paths[] = {{"shaders", true, lit::kSun}, {"shaders, sun intensity 1", true, 1}, {"fixed function", false, 1}};
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.what);
+        ASSERT_EQ(Begin(&window), 1);
+        table->Clear(background[0], background[1], background[2], 255, 1, 1, 0);
+        table->ResetTextureCache();
+        table->SetAlphaBlend(1, 5, 6);
+        table->SetAlphaTest(1, 133, 5);
+        table->SetCullMode(3);
+        table->SetTextureFilter(0, 1, 1);
+        if (path.shader) {
+            ASSERT_EQ(table->SetVertexShader(Shader("vs1_1_HDR_imposter.vsh")), 1);
+            ASSERT_EQ(table->SetPixelShader(Shader("ps2_0_HDR_imposter.psh")), 1);
+            // The pass's registers: world x view x projection (here the
+            // identity) and world x view, eye, light, attenuation, range,
+            // (1, 0, 0, 0); the imposter material's ambient and diffuse and
+            // the sun intensity.
+            const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            table->SetVertexShaderConstant(0, identity, 4);
+            table->SetVertexShaderConstant(4, identity, 4);
+            const float vertex[5][4] = {
+                {static_cast<float>(kEye.x), static_cast<float>(kEye.y), static_cast<float>(kEye.z), 1},
+                {static_cast<float>(kLight.x), static_cast<float>(kLight.y), static_cast<float>(kLight.z), 1},
+                {2, 0, 0, 0},
+                {100000, 0, 0, 0},
+                {1, 0, 0, 0}};
+            table->SetVertexShaderConstant(8, &vertex[0][0], 5);
+            const float pixel[3][4] = {{kAmbient[0], kAmbient[1], kAmbient[2], 1},
+                                       {kDiffuse[0], kDiffuse[1], kDiffuse[2], 1},
+                                       {path.sun, path.sun, path.sun, 1}};
+            table->SetPixelShaderConstant(0, &pixel[0][0], 3);
+        } else {
+            table->SetVertexShader(nullptr);
+            table->SetPixelShader(nullptr);
+            CMatrix4 identity;
+            table->SetViewMatrix(&identity);
+            table->SetProjectionMatrix(&identity);
+            table->SetWorldMatrix(&identity);
+            // The same point light, white, no specular; the same material.
+            SWorldLight light;
+            light.Type = SWorldLight::kPoint;
+            light.Position[0] = static_cast<float>(kLight.x);
+            light.Position[1] = static_cast<float>(kLight.y);
+            light.Position[2] = static_cast<float>(kLight.z);
+            light.Attenuation0 = 2;
+            light.Range = 100000;
+            for (float& c : light.Specular) c = 0;
+            SWorldMaterial material;
+            SetRGBA(material.Ambient, kAmbient[0], kAmbient[1], kAmbient[2], 1);
+            SetRGBA(material.Diffuse, kDiffuse[0], kDiffuse[1], kDiffuse[2], 1);
+            table->EnableLighting(1);
+            ASSERT_EQ(table->SetLight(0, &light), 1);
+            table->EnableLight(0, 1);
+            ASSERT_EQ(table->SetMaterial(&material), 1);
+            table->SetMaterialKindStages(0x201);
+            ASSERT_EQ(table->SetMaterialKindFVF(0x201), 1);
+        }
+        EXPECT_EQ(table->DrawVIBByMaterialKind(&set, 0x201, &picture, nullptr, nullptr, nullptr, 0, 1, 2, 3), 2);
+        table->SetAlphaBlend(2, 0, 0);
+        table->SetAlphaTest(2, 0, 0);
+        EndAndPresent();
 
-    for (int column = 0; column < 4; ++column) {
-        SCOPED_TRACE("alpha " + std::to_string(alphas[column]));
-        const int x = 12 + 24 * column, y = 32;
-        // Lighting at the pixel's point of the quad: attenuation 1 / 2.
-        const lit::Vec p{(x + 0.5) / 48.0 - 1, 1 - (y + 0.5) / 32.0, 0.5};
-        const double ndl = std::max(-lit::Unit(lit::Sub(kLight, p)).z, 0.0);
-        const std::uint32_t got = window.Pixel(x, y);
-        for (int c = 0; c < 3; ++c) {
-            const double lit = colour[c] * (0.5 * kAmbient[c] + 0.5 * ndl * kDiffuse[c] * kSun);
-            const double a = alphas[column] > 133 ? alphas[column] / 255.0 : 0.0;
-            const double expected = std::min(lit, 255.0) * a + background[c] * (1 - a);
-            EXPECT_NEAR(static_cast<int>(got >> (16 - 8 * c) & 0xFF), expected, 3) << "channel " << c;
+        for (int column = 0; column < 4; ++column) {
+            SCOPED_TRACE("alpha " + std::to_string(alphas[column]));
+            const int x = 12 + 24 * column, y = 32;
+            // Lighting at the pixel's point of the quad: attenuation 1 / 2.
+            const lit::Vec p{(x + 0.5) / 48.0 - 1, 1 - (y + 0.5) / 32.0, 0.5};
+            const double ndl = std::max(-lit::Unit(lit::Sub(kLight, p)).z, 0.0);
+            const std::uint32_t got = window.Pixel(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const double lit = colour[c] * (0.5 * kAmbient[c] + 0.5 * ndl * kDiffuse[c] * path.sun);
+                const double a = alphas[column] > 133 ? alphas[column] / 255.0 : 0.0;
+                const double expected = std::min(lit, 255.0) * a + background[c] * (1 - a);
+                EXPECT_NEAR(static_cast<int>(got >> (16 - 8 * c) & 0xFF), expected, 3) << "channel " << c;
+            }
         }
     }
+    table->ReleaseMeshVIB(&set);
+    table->ReleaseTexture(&picture);
 }
 
 // The chain's and the imposter's files without a device: each declares its
