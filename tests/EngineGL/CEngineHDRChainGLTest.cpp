@@ -14,11 +14,14 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Engine/CHDRLighting.h"
 #include "WJEngine2/Engine/CShader.h"
+#include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFixtures.h"
 
 namespace {
 
@@ -252,4 +255,51 @@ TEST_F(CEngineHDRChainGL, TargetsFollowTheViewAfterAReset) {
     Frame({0, 0, 121, 83, 0.5f});
     ASSERT_EQ(window.frameWidth, 121);
     EXPECT_NEAR(Grey(120, 82), AdaptedLevel(0.5, 0.18, 0.5001), 3);
+}
+
+// A whole perspective frame with "Full Scene HDR": a world of one object
+// behind the camera (without render sets) whose sun lies far ahead; the light source pass draws the sun sphere into the HDR
+// scene in the HDR sun colour, moved in before the far plane, and the chain
+// turns it into a white disc in the view's centre with bloom around it.
+TEST_F(CEngineHDRChainGL, AFullSceneHDRFrameShowsTheSunAsABrightLightSource) {
+    ASSERT_EQ(Begin(&window), 1);
+    world().CreateVIB();
+    table->EndScene();
+    ASSERT_NE(world().sunSphereObject, nullptr);
+    AddGridObject(world(), {{WorldPoint(-1, -1, -50), WorldPoint(-1, 1, -50), WorldPoint(1, 1, -50),
+                             WorldPoint(1, -1, -50)}});
+    world().CalcWJObjectNum();
+    world().sunRadius = 100.0f;
+    world().worldLight.Position[0] = 0;
+    world().worldLight.Position[1] = 0;
+    world().worldLight.Position[2] = 5000;
+    CCamera camera;
+    camera.SetViewType(CCamera::kPerspective);
+    camera.SetViewportWidth(kWidth);
+    camera.SetViewportHeight(kHeight);
+    camera.position.Set(0, 0, 0);
+    camera.farDistance = 1000;
+    CVector3 direction(0, 0, 1);
+    CVector3 side(1, 0, 0);
+    camera.SetOrientation(&direction, &side);
+    engine.currentCamera = &camera;
+    engine.hdrMode = 2;
+    engine.bloom = 1;
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(Begin(&window), 1);
+        table->ClearDefault();
+        engine.SetupPerspectiveView();
+        engine.RenderPerspectiveScene();
+        EndAndPresent();
+    }
+    // Moved in to (far - 2 r) x 0.95 along the view direction.
+    EXPECT_FLOAT_EQ(world().sunSphereObject->m_objectMatrix.m[14], 760.0f);
+    EXPECT_GE(Grey(48, 32), 250);
+    // The bloom falls off around the disc to the view's edge.
+    EXPECT_GE(Grey(48, 24), 12);
+    EXPECT_GT(Grey(40, 32), Grey(20, 32) + 5);
+    EXPECT_LE(Grey(1, 32), 3);
+    engine.hdrMode = 0;
+    engine.currentCamera = nullptr;
+    world().DestroyVIB();
 }
