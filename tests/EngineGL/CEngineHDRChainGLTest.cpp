@@ -87,6 +87,7 @@ protected:
         delete engine.hdrLighting;
         engine.hdrLighting = nullptr;
         world().DestroySystemData();
+        world().DestroyVIB();
         world().ReleaseDriverVertexShaders();
         world().ReleaseDriverPixelShaders();
     }
@@ -299,7 +300,5 @@ TEST_F(CEngineHDRChainGL, AFullSceneHDRFrameShowsTheSunAsABrightLightSource) {
     EXPECT_GE(Grey(48, 24), 12);
     EXPECT_GT(Grey(40, 32), Grey(20, 32) + 5);
     EXPECT_LE(Grey(1, 32), 3);
-    engine.hdrMode = 0;
     engine.currentCamera = nullptr;
-    world().DestroyVIB();
 }
