@@ -22,6 +22,23 @@
 
 namespace {
 
+// Area of the grid's polygons seen from above.
+double GroundArea(const CPolygonsGrid* grid) {
+    double area = 0.0;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        const CPolygon* polygon = grid->GetPolygon(i);
+        double twice = 0.0;
+        const int n = polygon->GetVertexNum();
+        for (int k = 0; k < n; ++k) {
+            const CSpaceVertex* a = polygon->GetSpaceVertex(k);
+            const CSpaceVertex* b = polygon->GetSpaceVertex((k + 1) % n);
+            twice += static_cast<double>(a->x) * b->z - static_cast<double>(b->x) * a->z;
+        }
+        area += std::fabs(twice) * 0.5;
+    }
+    return area;
+}
+
 // What a pick on the landscape gives the tool.
 struct SPick {
     CWJObject* object;
@@ -337,9 +354,13 @@ TEST_F(CDamRoadToolTest, ADamRoadHidesAndListsItsRegionAndIsRemovedWhole) {
         }
     }
     EXPECT_NEAR(highest, 2.0f, 1e-4f);
+    // The triangles cover the quad once: no hole, no overlap.
+    EXPECT_NEAR(GroundArea(grid), 1.0, 1e-4);
 
+    // A number no element has changes nothing.
+    const SSnapshot built = Snapshot();
     m_tool.DeleteDamRoad(2);
-    EXPECT_EQ(Elements(), 1);
+    EXPECT_TRUE(Snapshot() == built);
     m_tool.DeleteDamRoad(1);
     EXPECT_TRUE(Snapshot() == before);
 }
@@ -365,6 +386,8 @@ TEST_F(CDamRoadToolTest, ADragGrowsOneDamRoadOfItsNumber) {
         std::swap(m_land, land);
         m_tool.m_world = &world;
         m_tool.alwaysSingleDamRoad = c.single;
+        const char* emptied = "Error: CDamRoadTool :: CombineAllAdjacent(), NULL";
+        const int emptiedBefore = m_log.Count(emptied);
         Build(5, 5, 1);
         Build(6, 5, c.secondNumber);
         Build(7, 5, c.secondNumber);
@@ -377,6 +400,8 @@ TEST_F(CDamRoadToolTest, ADragGrowsOneDamRoadOfItsNumber) {
         }
         EXPECT_EQ(listed, 3);
         EXPECT_EQ(Hidden(), 3);
+        // Absorbing the only element empties the list, which is logged.
+        EXPECT_EQ(m_log.Count(emptied) > emptiedBefore, c.elements == 1);
         if (c.secondNumber == 2) {
             // The first run's dam road is left whole.
             EXPECT_EQ(world.GetDamRoadList()->m_damRoadNum, 1);
@@ -459,6 +484,10 @@ TEST_F(CDamRoadToolTest, AFailedBuildLeavesNothing) {
         EXPECT_TRUE(Snapshot() == before);
     }
     EXPECT_GT(failed, 0);
+    // The steps' own lines: the triangulator, and the builder, array,
+    // object or element.
+    EXPECT_TRUE(m_log.Has("Error: CDamRoadTool :: CDamRoadTool() = NULL"));
+    EXPECT_TRUE(m_log.Has("Error: CDamRoadTool :: CreateDamRoad() = NULL"));
 }
 
 }  // namespace
