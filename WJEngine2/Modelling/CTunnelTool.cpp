@@ -243,6 +243,9 @@ void CTunnelTool::OnCreateTunnel(int useEndContour) {
     }
     std::unique_ptr<CMeshBuilder> worldMesh;
     if (clipWorldByTunnel == 1) {
+        // The gathered polygons stay hidden: their pieces, cut along the
+        // tube, take their place in the world patch, and showing both would
+        // draw that ground twice. Cancel and a rebuild show them again.
         if (clipTunnelByWorld == 0) ClipByWorld(base.get());
         worldMesh.reset(ClipWorldScene(base.get()));
         if (worldMesh == nullptr) return failBuild(__LINE__);
