@@ -32,11 +32,6 @@ void Fail(const char* line, int place) {
 }
 
 CVector3 Vec(const CSpaceVertex& p) { return CVector3(p.x, p.y, p.z); }
-CSpaceVertex Pos(const CVector3& v) {
-    CSpaceVertex p;
-    p.Set(v.x, v.y, v.z);
-    return p;
-}
 
 CVector3 Normalised(CVector3 v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
