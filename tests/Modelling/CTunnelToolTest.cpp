@@ -41,12 +41,7 @@ protected:
         m_tool.SetNoiseIntensity(0.0f);
     }
 
-    CLine* Line(std::initializer_list<CSpaceVertex> points) {
-        CLine* line = m_world.CreateNewLine();
-        for (const CSpaceVertex& p : points) line->AddNewPointFromVector(p);
-        line->PrepeareSplineData();
-        return line;
-    }
+    CLine* Line(std::initializer_list<CSpaceVertex> points) { return AddWorldLine(m_world, points); }
 
     int TunnelCount() const { return m_world.GetTunnelList() != nullptr ? m_world.GetTunnelList()->CalcTunnelNum() : 0; }
 
@@ -373,16 +368,9 @@ TEST_F(CTunnelToolTest, TheGatheredLandscapeStaysHiddenUnderItsPieces) {
         world.RaiseIDCountersToIDsInUse();
         CTunnelTool tool;
         tool.m_world = &world;
-        tool.firstContour = world.CreateNewLine();
-        for (const CSpaceVertex& p : {WorldPoint(9, -1, 5), WorldPoint(9, 1, 5), WorldPoint(11, 1, 5), WorldPoint(11, -1, 5),
-                                      WorldPoint(9, -1, 5)}) {
-            tool.firstContour->AddNewPointFromVector(p);
-        }
-        tool.firstContour->PrepeareSplineData();
-        tool.pathContour = world.CreateNewLine();
-        tool.pathContour->AddNewPointFromVector(WorldPoint(10, 0, 5));
-        tool.pathContour->AddNewPointFromVector(WorldPoint(10, 0, 15));
-        tool.pathContour->PrepeareSplineData();
+        tool.firstContour = AddWorldLine(world, {WorldPoint(9, -1, 5), WorldPoint(9, 1, 5), WorldPoint(11, 1, 5),
+                                                 WorldPoint(11, -1, 5), WorldPoint(9, -1, 5)});
+        tool.pathContour = AddWorldLine(world, {WorldPoint(10, 0, 5), WorldPoint(10, 0, 15)});
         tool.SetContourSegmentNum(1);
         tool.SetPathSegmentLength(5.0f);
         tool.SetClipTunnelByWorld(c.clipTunnel);
