@@ -246,22 +246,18 @@ TEST_F(CommonPageTest, PanningMovesOnlyTheActiveOrthographicCamera) {
         {"left drag alone", 1, win32::MK_LBUTTON, {}, false},
         {"move eye, no button", 1, 0, {B::kMoveEye}, false},
     };
-    CSpaceVertex origin;
-    origin.Set(0.0f, 0.0f, 0.0f);
-    auto screen = [&](int camera) {
-        float x = 0.0f, y = 0.0f;
-        m_doc->GetCamera(camera)->WorldToScreen(&origin, &x, &y);
-        return std::pair{x, y};
+    // Where a camera puts the picture: its screen offset and position.
+    auto place = [&](int camera) {
+        const CCamera* c = m_doc->GetCamera(camera);
+        return std::vector<float>{c->screenOffsetX, c->screenOffsetY, c->position.x, c->position.y, c->position.z};
     };
     for (const Case& c : cases) {
         SetCommonPressed(c.pressed);
         m_doc->m_nActiveViewport = c.viewport;
-        const auto top = screen(1), perspective = screen(4);
-        const CSpaceVertex eye = m_doc->GetCamera(4)->position;
+        const std::vector<float> top = place(1), perspective = place(4);
         router->OnViewMouseMove(c.flags, 50, 60, 10, 5);
-        EXPECT_EQ(screen(1) != top, c.pans) << c.what;
-        EXPECT_EQ(screen(4), perspective) << c.what;
-        EXPECT_EQ(m_doc->GetCamera(4)->position.x, eye.x) << c.what;
+        EXPECT_EQ(place(1) != top, c.pans) << c.what;
+        EXPECT_EQ(place(4), perspective) << c.what;
     }
 }
 
