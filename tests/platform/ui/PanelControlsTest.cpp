@@ -198,27 +198,28 @@ void Send(BitmapButton* button, wxEventType type) {
 
 }  // namespace
 
+// Counts the repaints the button asks for.
+class CountingButton : public BitmapButton {
+public:
+    using BitmapButton::BitmapButton;
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override {
+        ++refreshes;
+        BitmapButton::Refresh(eraseBackground, rect);
+    }
+    int refreshes = 0;
+};
+
 TEST_F(PanelControlsTest, BitmapButtonRepaintsOnlyOnAChangeAndDrawsThePictureMasked) {
     TempDir folder;
-    m_frame->SetSize(0, 0, 120, 80);  // away from the pointer: no hover repaints
-    auto* button = new BitmapButton(m_frame, 1104, WriteSquarePicture(folder), "select object", wxSize(24, 24));
+    auto* button = new CountingButton(m_frame, 1104, WriteSquarePicture(folder), "select object", wxSize(24, 24));
     ASSERT_TRUE(button->HasPicture());
-    ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
-    PumpPending();
-    int paints = 0;
-    button->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
-        ++paints;
-        event.Skip();
-    });
+    button->refreshes = 0;
     button->SetState(BitmapButton::kPressed);
     button->SetState(BitmapButton::kPressed);
-    ASSERT_TRUE(PumpUntil([&] { return paints > 0; }));
-    PumpPending();
-    button->SetState(BitmapButton::kPressed);
-    PumpPending();
-    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(button->refreshes, 1);
+    button->SetState(BitmapButton::kPressed | BitmapButton::kDisabled);
     button->SetState(0);
-    EXPECT_TRUE(PumpUntil([&] { return paints == 2; }));
+    EXPECT_EQ(button->refreshes, 3);
 
     // The transparent colour shows the face; the square lands in the middle
     // and moves one pixel down and right while pressed.
