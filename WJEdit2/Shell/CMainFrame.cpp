@@ -135,6 +135,8 @@ int CMainFrame::OnCreate() {
                                                .Name("Tools Panel")
                                                .Caption("Tools Panel")
                                                .Top()
+                                               .MinSize(m_pToolsPanelBar->GetMinSize())
+                                               .BestSize(m_pToolsPanelBar->GetMinSize())
                                                .TopDockable(true)
                                                .BottomDockable(false)
                                                .LeftDockable(false)

@@ -262,3 +262,181 @@ TEST_F(CommonPageTest, PanningMovesOnlyTheActiveOrthographicCamera) {
 }
 
 }  // namespace
+
+// End to end: the editor's main frame with the fake driver and a new
+// document in its single view; the pages made by the application's idle
+// pass; real pointer input through the toolkit's simulator.
+#include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "platform/ui/RenderCanvas.h"
+#include "tests/support/FakeDriver.h"
+
+#include <wx/uiaction.h>
+
+namespace {
+
+FakeDriver* g_fake = nullptr;
+
+bool BindFake(const char*, DriverBinding* binding) {
+    binding->table = g_fake->Table();
+    binding->table->Initialize();
+    return true;
+}
+
+void UnbindFake(DriverBinding* binding) {
+    if (binding->table != nullptr) binding->table->Shutdown();
+    *binding = DriverBinding{};
+}
+
+class CommonPageEndToEndTest : public GuiTest {
+protected:
+    void SetUp() override {
+        m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        ui::OptionsStore::Open();
+        // Whatever the views draw of a world with a grid object.
+        m_fake.Expect(&DriverTable::CreateView, 0)
+            .Expect(&DriverTable::DestroyView)
+            .Expect(&DriverTable::ResetView)
+            .Expect(&DriverTable::BeginScene)
+            .Expect(&DriverTable::EndScene)
+            .Expect(&DriverTable::Present);
+        m_fake.Expect(&DriverTable::Initialize, 1).Expect(&DriverTable::Shutdown, 1);
+        m_fake.Expect(&DriverTable::DrawPoint2D)
+            .Expect(&DriverTable::DrawLine2D)
+            .Expect(&DriverTable::DrawLine2DCurrentColour)
+            .Expect(&DriverTable::DrawLine3DCurrentColour)
+            .Expect(&DriverTable::DrawText)
+            .Expect(&DriverTable::SetViewMatrix)
+            .Expect(&DriverTable::SetProjectionMatrix)
+            .Expect(&DriverTable::SetWorldMatrix)
+            .Expect(&DriverTable::SetDrawColourRGBA)
+            .Expect(&DriverTable::SetDrawColourAndSize)
+            .Expect(&DriverTable::GetViewport)
+            .Expect(&DriverTable::GetBackBufferSize)
+            .Expect(&DriverTable::SetDepthState)
+            .Expect(&DriverTable::SetCullMode)
+            .Expect(&DriverTable::SetAlphaTest)
+            .Expect(&DriverTable::SetAlphaBlend)
+            .Expect(&DriverTable::ClearDefault)
+            .Expect(&DriverTable::Clear)
+            .Expect(&DriverTable::BeginDraw3D)
+            .Expect(&DriverTable::EndDraw3D)
+            .Expect(&DriverTable::ReleaseTexture)
+            .Expect(&DriverTable::CreateMeshVIB)
+            .Expect(&DriverTable::ReleaseMeshVIB)
+            .Expect(&DriverTable::GetMeshVIBRecordSize)
+            .Expect(&DriverTable::GetShaderRecordSize)
+            .Expect(&DriverTable::CreateRenderTargetTexture)
+            .Expect(&DriverTable::CreateRenderTargetCubeTexture)
+            .Expect(&DriverTable::CreateDepthStencilSurface)
+            .Expect(&DriverTable::CreateFormatRenderTarget);
+        g_fake = &m_fake;
+        CMainFrame::SetDriverBinding(BindFake, UnbindFake);
+        m_manager = new wxDocManager();
+        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+        m_frame = new CMainFrame(m_manager);
+        ASSERT_EQ(m_frame->OnCreate(), 0);
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->SetSize(0, 0, 1200, 900);
+        m_frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        ASSERT_NE(m_doc, nullptr);
+        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+        ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
+
+        m_tabs = m_frame->GetToolsPanelTab();
+        EXPECT_FALSE(m_tabs->ArePagesCreated());
+        App().m_pMainFrame = m_frame;
+        App().m_pActiveDoc = nullptr;
+        App().OnIdlePass();
+        ASSERT_TRUE(m_tabs->ArePagesCreated());
+        m_common = m_tabs->GetCommonPage();
+        ASSERT_TRUE(PumpUntil([&] { return m_common->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        App().m_pMainFrame = nullptr;
+        App().m_pActiveDoc = nullptr;
+        m_manager->CloseDocuments(true);
+        wxTheApp->SetTopWindow(nullptr);
+        m_frame->Destroy();
+        PumpPending();
+        delete m_manager;
+        CMainFrame::SetDriverBinding(nullptr, nullptr);
+        g_fake = nullptr;
+        ui::OptionsStore::Close();
+        setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+    }
+    // Kept for the program: an application object takes toolkit state with it.
+    static CWJEditApp& App() {
+        static CWJEditApp* app = new CWJEditApp();
+        return *app;
+    }
+    // A real click in the middle of a Common button.
+    void Click(int index) {
+        const wxRect rect = m_common->GetButton(index)->GetScreenRect();
+        m_sim.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+        PumpPending();
+        m_sim.MouseClick();
+        PumpUntil([&] { return m_common->IsButtonPressed(index); });
+    }
+
+    TempDir m_config;
+    std::string m_saved;
+    FakeDriver m_fake;
+    wxDocManager* m_manager = nullptr;
+    CMainFrame* m_frame = nullptr;
+    CWJEditDoc* m_doc = nullptr;
+    CWJEditSingleView* m_view = nullptr;
+    CToolsPanelTabCtrl* m_tabs = nullptr;
+    CDlgCommonToolBar* m_common = nullptr;
+    wxUIActionSimulator m_sim;
+};
+
+TEST_F(CommonPageEndToEndTest, ClickOnSelectObjectShowsTheSelectionPanel) {
+    Click(B::kSelectObject);
+    EXPECT_TRUE(m_common->IsButtonPressed(B::kSelectObject));
+    EXPECT_EQ(m_common->GetButton(B::kSelectObject)->GetState(), static_cast<unsigned>(ui::BitmapButton::kPressed));
+    EXPECT_TRUE(m_frame->GetToolPanelContainer()->GetPanelWindow(51)->IsShown());
+    // The next idle pass leaves the words with the document.
+    App().OnIdlePass();
+    EXPECT_EQ(m_doc->m_nToolsPanelStates[0][B::kSelectObject], 1);
+}
+
+TEST_F(CommonPageEndToEndTest, RectangleDragInATopViewSelectsTheGridPointsInside) {
+    CWJObject* object = AddFlatGridObject(*m_doc->m_pEngine->world, 2, 0.0f, 0.0f, 0.0f);
+    ASSERT_NE(object, nullptr);
+    CPolygonsGrid* grid = MainGrid(object);
+    // The single view as a top view: (x, y, z) at pixel (60 + 20 x, 140 - 20 z).
+    CCamera* camera = m_doc->GetCamera(5);
+    camera->SetViewType(CCamera::kTop);
+    camera->SetScaleX(20.0f);
+    camera->SetScaleY(20.0f);
+    camera->SetScreenOffset(60.0f, 140.0f);
+    Click(B::kSelectObject);
+    Click(B::kSelectSquareRegion);
+    ASSERT_TRUE(m_common->IsButtonPressed(B::kSelectObject));
+    ASSERT_TRUE(m_common->IsButtonPressed(B::kSelectSquareRegion));
+
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    const wxPoint origin = canvas->GetScreenPosition();
+    m_sim.MouseMove(origin + wxPoint(50, 110));
+    PumpPending();
+    m_sim.MouseDown();
+    ASSERT_TRUE(PumpUntil([&] { return m_doc->IsMouseCaptured() != 0; }));
+    EXPECT_EQ(m_doc->m_nActiveViewport, 5);
+    m_sim.MouseMove(origin + wxPoint(70, 130));
+    PumpPending();
+    m_sim.MouseMove(origin + wxPoint(90, 150));
+    PumpPending();
+    m_sim.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return m_doc->IsMouseCaptured() == 0; }));
+    EXPECT_FALSE(canvas->HasCapture());
+    std::vector<std::uint8_t> selection;
+    for (int i = 0; i < grid->GetVertexNum(); ++i) selection.push_back(grid->IsVertexSelected(i));
+    EXPECT_EQ(selection, (std::vector<std::uint8_t>{1, 1, 0, 1, 1, 0, 0, 0, 0}));
+}
+
+}  // namespace
