@@ -189,6 +189,30 @@ TEST_F(CommonPageTest, RectangleSelectsTheGridPointsInsideWithTheKeysMode) {
     EXPECT_EQ(selection(), Bytes(9, 0));
 }
 
+TEST_F(CommonPageTest, LassoStaysOpenUntilADoubleClickClosesIt) {
+    SetCommonPressed({B::kSelectObject, B::kSelectPolygonalRegion});
+    // One press a corner; the double click ends it as the router gives it:
+    // double click, then press.
+    const int corners[3][2] = {{390, 310}, {430, 310}, {430, 270}};
+    for (const auto& corner : corners) {
+        m_common->OnViewLButtonDown(win32::MK_LBUTTON, corner[0], corner[1]);
+        m_common->OnViewLButtonUp(0, corner[0], corner[1]);
+        EXPECT_NE(m_engine->lassoActive, 0);
+    }
+    EXPECT_EQ(m_engine->lassoPointCount, 3);
+    m_common->OnViewLButtonDblClk(win32::MK_LBUTTON, 390, 270);
+    EXPECT_EQ(m_engine->lassoActive, 0);
+    EXPECT_EQ(m_engine->lassoPointCount, 5) << "the last corner and the first again";
+    m_common->OnViewLButtonDown(win32::MK_LBUTTON, 390, 270);
+    m_common->OnViewLButtonUp(0, 390, 270);
+    EXPECT_EQ(m_engine->lassoActive, 0) << "the press after the double click starts no new lasso";
+    EXPECT_EQ(m_engine->lassoClosed, 0);
+    // Without "select object" the double click leaves the lasso alone.
+    SetCommonPressed({B::kSelectPolygonalRegion});
+    m_common->OnViewLButtonDblClk(win32::MK_LBUTTON, 10, 10);
+    EXPECT_EQ(m_engine->lassoPointCount, 5);
+}
+
 TEST_F(CommonPageTest, CaptureHeldFromPressToRelease) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "view");
     auto* view = new wxPanel(frame, wxID_ANY);
