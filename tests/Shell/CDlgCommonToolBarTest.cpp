@@ -4,6 +4,7 @@
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 
 #include "WJEdit2/Shell/CViewInputRouter.h"
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/win32/InputCodes.h"
@@ -146,7 +147,7 @@ TEST_F(CommonPageTest, ZoomButtonsFollowTheActiveCamera) {
     EXPECT_EQ(CommonPressed(), Pressed{});
 }
 
-TEST_F(CommonPageTest, RectangleSelectsTheGridPointsInsideWithTheKeysMode) {
+TEST_F(CommonPageTest, RectangleSelectsLineAndGridPointsWithTheKeysMode) {
     // The 3 x 3 vertices show at (400 + 20 c, 300 - 20 r); the rectangle
     // from (390, 270) to (430, 310) holds columns 0 and 1 of rows 0 and 1.
     CWJObject* object = AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
@@ -158,28 +159,39 @@ TEST_F(CommonPageTest, RectangleSelectsTheGridPointsInsideWithTheKeysMode) {
         for (int i = 0; i < grid->GetVertexNum(); ++i) out.push_back(grid->IsVertexSelected(i));
         return out;
     };
+    // A world line with its first point inside, at pixel (410, 290), and its
+    // second outside, at (460, 240): the same gesture selects its points.
+    CLine* line = m_engine->world->CreateNewLine();
+    ASSERT_NE(line, nullptr);
+    line->AddNewPointFromVector(WorldPoint(0.5f, 0.0f, 0.5f));
+    line->AddNewPointFromVector(WorldPoint(3.0f, 0.0f, 3.0f));
+    line->curveType = CLine::kPolyline;
+    line->PrepeareSplineData();
+    auto linePoints = [&] { return Bytes{line->IsPointSelected(0), line->IsPointSelected(1)}; };
     const Bytes inside = {1, 1, 0, 1, 1, 0, 0, 0, 0};
     struct Case {
         const char* what;
         bool shift, ctrl;
         std::uint8_t before;
-        Bytes after;
+        Bytes after, lineAfter;
     };
     const Case cases[] = {
-        {"new selection", false, false, 1, inside},
-        {"Ctrl adds", false, true, 0, inside},
-        {"Shift removes", true, false, 1, {0, 0, 1, 0, 0, 1, 1, 1, 1}},
-        {"both: a new selection", true, true, 1, inside},
+        {"new selection", false, false, 1, inside, {1, 0}},
+        {"Ctrl adds", false, true, 0, inside, {1, 0}},
+        {"Shift removes", true, false, 1, {0, 0, 1, 0, 0, 1, 1, 1, 1}, {0, 1}},
+        {"both: a new selection", true, true, 1, inside, {1, 0}},
     };
     SetCommonPressed({B::kSelectObject, B::kSelectSquareRegion});
     for (const Case& c : cases) {
         for (int i = 0; i < grid->GetVertexNum(); ++i) grid->SetVertexSelected(i, c.before);
+        for (int i = 0; i < 2; ++i) line->SetPointSelected(i, c.before);
         m_doc->m_bShiftDown = c.shift;
         m_doc->m_bCtrlDown = c.ctrl;
         m_common->OnViewLButtonDown(win32::MK_LBUTTON, 390, 270);
         m_common->OnViewMouseMove(win32::MK_LBUTTON, 430, 310, 40, 40);
         m_common->OnViewLButtonUp(0, 430, 310);
         EXPECT_EQ(selection(), c.after) << c.what;
+        EXPECT_EQ(linePoints(), c.lineAfter) << c.what;
     }
     // Without "select object" the same drag selects nothing.
     for (int i = 0; i < grid->GetVertexNum(); ++i) grid->SetVertexSelected(i, 0);
