@@ -7,6 +7,7 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/win32/InputCodes.h"
 #include "tests/Shell/ToolsPanelFixture.h"
 #include "tests/support/WorldFixtures.h"
@@ -227,9 +228,12 @@ TEST_F(CommonPageTest, LassoStaysOpenUntilADoubleClickClosesIt) {
 
 TEST_F(CommonPageTest, CaptureHeldFromPressToRelease) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "view");
-    auto* view = new wxPanel(frame, wxID_ANY);
+    auto* view = new ui::RenderCanvas(frame);
     frame->Show();
     ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    // Before any view was pressed there is nothing to capture for.
+    m_doc->CaptureMouse();
+    EXPECT_EQ(m_doc->IsMouseCaptured(), 0);
     m_doc->m_pCaptureWindow = view;
     struct Case {
         const char* what;
@@ -260,7 +264,15 @@ TEST_F(CommonPageTest, CaptureHeldFromPressToRelease) {
         }
         m_doc->ReleaseMouse();
     }
-    m_doc->m_pCaptureWindow = nullptr;
+    // A view window that goes while it holds the capture gives it up and
+    // leaves no dangling reference; the next release clears the flag.
+    m_doc->CaptureMouse();
+    ASSERT_EQ(m_doc->IsMouseCaptured(), 1);
+    view->Destroy();
+    EXPECT_EQ(m_doc->m_pCaptureWindow.get(), nullptr);
+    SetCommonPressed({});
+    m_common->OnViewLButtonUp(0, 100, 100);
+    EXPECT_EQ(m_doc->IsMouseCaptured(), 0);
     frame->Destroy();
     PumpPending();
 }
