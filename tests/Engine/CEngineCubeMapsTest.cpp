@@ -515,3 +515,22 @@ TEST(CEngineCubeMaps, NothingWithoutADeviceOrWorld) {
     EXPECT_EQ(object->GetTexturePack(), nullptr);
     EXPECT_EQ(object->GetCubMapEnvTextures(), nullptr);
 }
+
+TEST(CEngineCubeMaps, EmptyWorldAndRebuiltSeaWater) {
+    {
+        // No object: the progress window comes and goes, nothing is drawn.
+        GeneratorWorld w;
+        w.engine.GenerateAllImposters();
+        EXPECT_TRUE(w.fake.Calls().empty());
+        EXPECT_EQ(w.shell.Log(), (std::vector<std::string>{"show1", "pos:0.000", "show0"}));
+    }
+    // The sea surfaces rebuilt, then the map of surface 1 taken.
+    GeneratorWorld w;
+    w.engine.UpdateSeaWater();
+    ASSERT_NE(w.engine.world->seaWaterObjects[1], nullptr);
+    EXPECT_EQ(Names(w.engine.world->seaWaterObjects[1]->GetCubMapEnvTextures()),
+              std::vector<std::string>{"cubmapenv.tga"});
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::PushCubeRenderTarget).size(), 6u);
+    w.ExpectStateRestored();
+}
+
