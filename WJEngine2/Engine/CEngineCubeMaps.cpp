@@ -105,23 +105,19 @@ CTexture* AddPicture(CTexturePack& pack, std::uint32_t width, std::uint32_t heig
 }
 
 // Deletes the generated imposter pictures of the pack: texture n (n = 0 to
-// 5) when it carries view n's name. Every other texture stays. True when one
-// was deleted.
-bool RemoveImposterPictures(CTexturePack& pack) {
+// 5) when it carries view n's name. Every other texture stays.
+void RemoveImposterPictures(CTexturePack& pack) {
     CTexture* pictures[kViews] = {};
-    bool any = false;
     for (int n = 0; n < kViews; ++n) {
         CTexture* texture = pack.GetTexture(n);
         if (texture != nullptr && texture->GetName() != nullptr &&
             std::strcmp(texture->GetName(), kImposterViews[n].name) == 0) {
             pictures[n] = texture;
-            any = true;
         }
     }
     for (CTexture* texture : pictures) {
         if (texture != nullptr) pack.DeleteTexture(texture);
     }
-    return any;
 }
 
 // The old pack's textures other than its generated pictures move, as the
