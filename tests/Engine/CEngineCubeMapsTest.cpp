@@ -281,6 +281,15 @@ TEST(CEngineCubeMaps, AFailedImposterStepEndsTheObjectAndKeepsWhatWasMade) {
         EXPECT_EQ(w.engine.currentCamera, &w.viewer);
         EXPECT_EQ(w.engine.imposterGeneration, 0);
         EXPECT_EQ(w.engine.imposterSourceObject, nullptr);
+        // The pictures made stay in view order before the user's texture
+        // (a name that could not be stored shows as "?").
+        const std::vector<std::string> names = Names(box->GetTexturePack());
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.back(), "front");
+        ASSERT_LE(names.size(), 7u);
+        for (std::size_t n = 0; n + 1 < names.size(); ++n) {
+            if (names[n] != "?") EXPECT_EQ(names[n], kPictureNames[n]);
+        }
         if (w.log.Lines().find("Error: CEngine :: GenerateImposters") != std::string::npos) {
             ++failures;
             EXPECT_EQ(box->GetImpostersRenderSet(0), nullptr);
