@@ -93,17 +93,19 @@ TEST_F(NoiseRun, WeightsFallLinearlyAndNothingAtTheRadius) {
 
 // The plain walk the index stands in for: each item, in order, draws and
 // sets every weighed item whose backup lies within 1e-3 of its own.
-std::vector<float> PlainWalk(const CWJObject* object, float depth, float intensity) {
+std::vector<float> PlainWalk(const std::vector<const CWJObject*>& objects, float depth, float intensity) {
     struct Item {
         CSpaceVertex before;
         float weight;
         float y;
     };
     std::vector<Item> items;
-    for (int p = 0; p < object->GetPatchNum(); ++p) {
-        const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
-        for (int j = 0; j < grid->GetVertexNum(); ++j)
-            items.push_back({*grid->GetVertex(j), grid->GetTempValue_f32(j), grid->GetVertex(j)->y});
+    for (const CWJObject* object : objects) {
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
+            for (int j = 0; j < grid->GetVertexNum(); ++j)
+                items.push_back({*grid->GetVertex(j), grid->GetTempValue_f32(j), grid->GetVertex(j)->y});
+        }
     }
     for (const Item& item : items) {
         if (!(item.weight > 0.0f)) continue;
@@ -128,7 +130,7 @@ TEST_F(NoiseRun, SharedEdgesStayClosedAndMatchThePlainWalk) {
     tool.intensity = 0.7f;
     tool.CalcVertexWeights();
     win32::srand(1);
-    const std::vector<float> expected = PlainWalk(object, tool.depth, tool.intensity);
+    const std::vector<float> expected = PlainWalk({object}, tool.depth, tool.intensity);
     win32::srand(1);
     tool.ApplyNoise();
     std::vector<float> got;
@@ -148,6 +150,42 @@ TEST_F(NoiseRun, SharedEdgesStayClosedAndMatchThePlainWalk) {
                 ++shared;
             }
     EXPECT_GT(shared, 0);
+}
+
+// Two grids whose vertices lie 0.0009 apart (coincident) or 0.0011 apart
+// (not), along x and along z, at positions all over the index's cells.
+TEST_F(NoiseRun, NearlyCoincidentItemsAcrossCellsMatchThePlainWalk) {
+    struct Offset {
+        float dx, dz;
+    };
+    std::vector<const CWJObject*> objects;
+    for (const Offset& o : {Offset{0.0f, 0.0f}, Offset{0.0009f, 0.0f}, Offset{0.0f, 0.0011f}, Offset{0.0f, -0.0009f}}) {
+        std::vector<PolygonCorners> quads;
+        for (int k = 0; k < 30; ++k) {
+            const float x = 0.0037f * static_cast<float>(k) + o.dx;
+            quads.push_back(GroundQuad(x, 0.0113f * static_cast<float>(k) + o.dz, 0.5f));
+        }
+        CWJObject* object = AddGridObject(world, quads);
+        ASSERT_NE(object, nullptr);
+        objects.push_back(object);
+    }
+    world.CalcWJObjectNum();
+    for (const CWJObject* object : objects) brushtest::MarkForStroke(const_cast<CWJObject*>(object));
+    tool.centre = WorldPoint(0.0f, 0.0f, 0.0f);
+    tool.radius = 10.0f;
+    tool.depth = 6.0f;
+    tool.intensity = 0.6f;
+    tool.CalcVertexWeights();
+    win32::srand(1);
+    const std::vector<float> expected = PlainWalk(objects, tool.depth, tool.intensity);
+    win32::srand(1);
+    tool.ApplyNoise();
+    std::vector<float> got;
+    for (const CWJObject* object : objects) {
+        const CPolygonsGrid* grid = MainGrid(object);
+        for (int j = 0; j < grid->GetVertexNum(); ++j) got.push_back(grid->GetVertex(j)->y);
+    }
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(NoiseRun, KnotLevelRederivesGridsAndCancelRestores) {
