@@ -7,6 +7,7 @@
 
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Foundation/WJMath3D.h"
+#include "WJEngine2/Modelling/BrushWeightReceiver.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
@@ -129,8 +130,6 @@ private:
 
 CNoiseTool::~CNoiseTool() {}
 
-// Temporary patches have no origin to take their weights in this model, so
-// only ordinary patches are weighed.
 void CNoiseTool::CalcVertexWeights() {
     if (m_world == nullptr) return;
     // A radius of 0 or less weighs nothing (the falloff divides by it).
@@ -140,16 +139,22 @@ void CNoiseTool::CalcVertexWeights() {
         if (object == nullptr) continue;
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             CPatch* patch = object->GetPatch(p);
-            if (patch == nullptr || patch->m_temporary != 0) continue;
+            if (patch == nullptr) continue;
             CPolygonsGrid* grid = patch->GetPolygonsGrid();
             if (grid == nullptr || !grid->IsPointNearBoundingSphere(&centre, 1.2f * radius)) continue;
+            // The weights of a temporary patch's vertices go to its origin's
+            // grid, at the same index while the origin's grid has it.
+            const CPatch* receiver = BrushWeightReceiver(*m_world, patch);
+            CPolygonsGrid* target = receiver != nullptr ? receiver->GetPolygonsGrid() : nullptr;
+            if (target == nullptr) continue;
             if (knotPointLevel == 0) {
-                for (int k = 0; k < grid->GetVertexNum(); ++k) {
+                const int count = grid->GetVertexNum() < target->GetVertexNum() ? grid->GetVertexNum() : target->GetVertexNum();
+                for (int k = 0; k < count; ++k) {
                     const CSpaceVertex* vertex = grid->GetVertex(k);
                     if (vertex == nullptr) continue;
                     const float w = FalloffWeight(1.0f - vertex->Distance(centre) / radius, falloff);
                     if (!(w >= 0.0f && w <= 1.0f)) continue;
-                    if (grid->GetTempValue_f32(k) < w) grid->SetTempValue_f32(k, w);
+                    if (target->GetTempValue_f32(k) < w) target->SetTempValue_f32(k, w);
                 }
                 continue;
             }

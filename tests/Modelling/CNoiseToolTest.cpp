@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
@@ -186,6 +187,23 @@ TEST_F(NoiseRun, NearlyCoincidentItemsAcrossCellsMatchThePlainWalk) {
         for (int j = 0; j < grid->GetVertexNum(); ++j) got.push_back(grid->GetVertex(j)->y);
     }
     EXPECT_EQ(got, expected);
+}
+
+// The temporary patch's vertex weights go to its smaller origin's grid at
+// the same indices, and no further.
+TEST_F(NoiseRun, TemporaryPatchWeighsIntoItsOrigin) {
+    CWJObject* object = AddTemporaryPatchObject(world, 2, 4);
+    ASSERT_NE(object, nullptr);
+    brushtest::MarkForStroke(object);
+    tool.centre = WorldPoint(0.0f, 0.0f, 0.0f);
+    tool.radius = 8.0f;
+    tool.CalcVertexWeights();
+    const CPolygonsGrid* own = MainGrid(object);
+    const CPolygonsGrid* big = object->GetPatch(1)->GetPolygonsGrid();
+    auto weight = [](const CSpaceVertex* v) { return 1.0f - v->Distance(WorldPoint(0.0f, 0.0f, 0.0f)) / 8.0f; };
+    for (int k = 0; k < own->GetVertexNum(); ++k)
+        EXPECT_FLOAT_EQ(own->GetTempValue_f32(k), std::max(weight(own->GetVertex(k)), weight(big->GetVertex(k)))) << k;
+    for (int k = 0; k < big->GetVertexNum(); ++k) EXPECT_EQ(big->GetTempValue_f32(k), 0.0f) << k;
 }
 
 TEST_F(NoiseRun, KnotLevelRederivesGridsAndCancelRestores) {
