@@ -169,12 +169,16 @@ bool CHeightMapTool::ReadTextureColour(const CTexture* texture, float u, float v
     const float width = static_cast<float>(texture->m_width) - 1.0f;
     const float height = static_cast<float>(texture->m_height) - 1.0f;
     std::uint8_t alpha = 0;
+    // A coordinate that is not a number, or one so far out that no texel of
+    // its block can lie in the image, reads nothing.
+    auto inRange = [](float t) { return t > -1.0e6f && t < 1.0e6f; };
+    if (!inRange(u) || !inRange(v)) return true;
     if (filtered == 0) {
         auto wrap = [](float& t) {
             if (t > -1.0f && t < 0.0f) {
                 t += 1.0f;
             } else if (t > 1.0f) {
-                t -= static_cast<float>(static_cast<int>(t));
+                t -= std::trunc(t);
             }
             return t > -1.0f;
         };
@@ -186,6 +190,7 @@ bool CHeightMapTool::ReadTextureColour(const CTexture* texture, float u, float v
                               &alpha);
         return true;
     }
+    if (!inRange(width * u) || !inRange(height * v)) return true;
     const int x = static_cast<int>(width * u);
     const int y = static_cast<int>(height * v);
     int sum[3] = {0, 0, 0};
@@ -360,6 +365,12 @@ void CHeightMapTool::Import() {
 }
 
 void CHeightMapTool::UpdateBackgroundTexturePack() {
+    // The texture of the background an import or apply is reading stays.
+    if (m_busy != 0) return;
+    CopyHeightImageToBackground();
+}
+
+void CHeightMapTool::CopyHeightImageToBackground() {
     if (heightImagePack == nullptr || m_world == nullptr || m_2DWorld == nullptr) return;
     CTexturePack* pack = m_2DWorld->CreateNewBackgroundTexturePack();
     if (pack == nullptr) return;
@@ -374,7 +385,7 @@ void CHeightMapTool::OnCreate2DBackground() {
     world2D->m_backgroundPolygon = nullptr;
     Import();
     world2D->CalcBoundingRect();
-    UpdateBackgroundTexturePack();
+    CopyHeightImageToBackground();
     C2DPolygonsGrid* grid = world2D->m_currentPolygonsGrid;
     CTexturePack* pack = world2D->m_backgroundTexturePack;
     CTexture* texture = pack != nullptr ? pack->GetTexture(0) : nullptr;

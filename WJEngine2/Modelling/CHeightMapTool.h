@@ -77,7 +77,8 @@ public:
     void Create2DDataFromSelected3D();
     // Gives the 2D world a new background pack holding a copy of the height
     // image, with device textures made through the world's driver table.
-    // Nothing without the image, the world or the 2D world.
+    // Nothing without the image, the world or the 2D world, or while an
+    // import or apply runs.
     void UpdateBackgroundTexturePack();
     // Import, then the background: the quad over the model's bounding
     // rectangle widened by 5 % on each side, in the current grid, textured
@@ -117,6 +118,7 @@ public:
 
 private:
     void Import();
+    void CopyHeightImageToBackground();
     // The height of the image under the 2D point (colour 0 outside).
     float HeightAt(CExpressionCalculator& calculator, const C2DVertex* point);
     // Fills the link table from the 2D world: entry k is the first 2D vertex

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,27 @@ TEST(CHeightMapTool, MissingOrNullImageIsRefused) {
     EXPECT_EQ(tool.GetHeightImage(), nullptr);
     ASSERT_TRUE(dir.Write("short.tga", std::string(10, '\0')));
     EXPECT_FALSE(tool.OpenHeightMap(dir.File("short.tga").c_str()));
+    STgaFixture packed;
+    packed.imageType = 10;  // run-length compressed
+    packed.width = 1;
+    packed.height = 1;
+    packed.pixels = std::string("\x80", 1) + Bgr(0, 255, 0);
+    ASSERT_TRUE(dir.Write("packed.tga", packed.Bytes()));
+    EXPECT_FALSE(tool.OpenHeightMap(dir.File("packed.tga").c_str()));
+    EXPECT_EQ(tool.GetHeightImage(), nullptr);
+}
+
+TEST(CHeightMapTool, TextureIsNamedByTheFileNamePart) {
+    TempDir dir;
+    STgaFixture tga;
+    tga.width = 1;
+    tga.height = 1;
+    tga.pixels = Bgr(1, 2, 3);
+    // A name made on Windows: the part after the last backslash.
+    ASSERT_TRUE(dir.Write("made\\on\\windows.tga", tga.Bytes()));
+    CHeightMapTool tool;
+    ASSERT_TRUE(tool.OpenHeightMap(dir.File("made\\on\\windows.tga").c_str()));
+    EXPECT_STREQ(tool.GetHeightImage()->GetName(), "windows.tga");
 }
 
 // Columns 0 .. 3: red 10, 70, 130, 190; blue 1, 2, 4, 0.
@@ -104,6 +126,8 @@ TEST(CHeightMapTool, TexelReadsWrapAndFilter) {
         {"filtered at column 3 averages 0 .. 2", 1.0f, 1, 70, 2},
         {"filtered at column 1 reads column 0", 0.5f, 1, 10, 1},
         {"filtered at column 0 is black", 0.0f, 1, 0, 0},
+        {"not a number reads nothing", std::nanf(""), 0, 0, 0},
+        {"far out, filtered, reads nothing", 3.0e9f, 1, 0, 0},
     };
     for (const Case& c : cases) {
         std::uint8_t r = 99, g = 99, b = 99;
@@ -469,11 +493,14 @@ TEST_F(HeightMapRun, ProgressPerObjectAndNoReentry) {
         tool.OnApplyHeightMap();
         tool.Create2DDataFromSelected3D();
         tool.OnCreate2DBackground();
+        tool.UpdateBackgroundTexturePack();
     };
+    const CTexturePack* pack = world2D.m_backgroundTexturePack;
     tool.OnApplyHeightMap();
     EXPECT_EQ(shell.Log(), import) << "the calls made while pumping returned at once";
     EXPECT_EQ(nested, 2);
     EXPECT_EQ(world2D.Get2DShapeObjectList(), shape);
+    EXPECT_EQ(world2D.m_backgroundTexturePack, pack);
     EXPECT_FLOAT_EQ(MainGrid(a)->GetVertex(0)->y, 1.0f);
     EXPECT_FALSE(tool.IsBusy());
 }
