@@ -85,8 +85,9 @@ public:
         }
         for (std::size_t k = 1; k <= buckets; ++k) m_start[k] += m_start[k - 1];
         std::vector<std::uint32_t> cursor(m_start.begin(), m_start.end() - 1);
-        m_order.resize(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) m_order[cursor[bucketOf[i]]++] = static_cast<std::uint32_t>(i);
+        m_filed.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            m_filed[cursor[bucketOf[i]]++] = SFiled{items[i].before, static_cast<std::uint32_t>(i)};
     }
 
     // Every item whose backup lies within the coincidence distance of
@@ -107,8 +108,8 @@ public:
                     // a bucket met twice sets the same position twice.
                     const std::size_t bucket = Bucket(cx + dx, cy + dy, cz + dz);
                     for (std::uint32_t k = m_start[bucket]; k < m_start[bucket + 1]; ++k) {
-                        SItem& item = items[m_order[k]];
-                        if (SquaredDistance(item.before, before) > kCoincident) continue;
+                        if (SquaredDistance(m_filed[k].before, before) > kCoincident) continue;
+                        SItem& item = items[m_filed[k].item];
                         *item.current = position;
                         changed[static_cast<std::size_t>(item.object)] = 1;
                     }
@@ -120,8 +121,15 @@ private:
         return static_cast<std::size_t>(CellHash(x, y, z)) & m_mask;
     }
 
+    // An item's backup position beside its number, in bucket order, so that
+    // a look-up reads one run of memory per bucket.
+    struct SFiled {
+        CSpaceVertex before;
+        std::uint32_t item;
+    };
+
     std::vector<SItem> items;
-    std::vector<std::uint32_t> m_order;
+    std::vector<SFiled> m_filed;
     std::vector<std::uint32_t> m_start;
     std::size_t m_mask = 0;
 };
