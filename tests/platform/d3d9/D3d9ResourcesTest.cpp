@@ -203,11 +203,11 @@ TEST_F(D3d9ResourcesTest, SetLodLimitsSamplingToThatLevelAndSmaller) {
 
 TEST_F(D3d9ResourcesTest, CompressedTexturesUploadAsTheyAreAndDecodeWithinTheCodecsTolerance) {
     for (bool decodeOnUpload : {false, true}) {
-        d3d9impl::ForceS3tcDecodeForTests(decodeOnUpload);
+        d3d9impl::ForceS3tcPathForTests(decodeOnUpload ? d3d9impl::S3tcPath::kDecode : d3d9impl::S3tcPath::kNative);
         CompressedRoundTrip(this, device, D3DFMT_DXT1, squish::kDxt1);
         CompressedRoundTrip(this, device, D3DFMT_DXT5, squish::kDxt5);
     }
-    d3d9impl::ForceS3tcDecodeForTests(false);
+    d3d9impl::ForceS3tcPathForTests(d3d9impl::S3tcPath::kAuto);
 }
 
 TEST_F(D3d9ResourcesTest, FloatRenderTargetsKeepTheirValues) {
