@@ -125,7 +125,15 @@ public:
     std::int32_t m_nMovePolygonsWithSurfaces = 1;
     std::int32_t m_nMonopolisticMode = 0;
 
-    // ---- Panels (the Tools Panel comes later) ----
+    // ---- Panels ----
+    // The stored button words of the seven Tools Panel pages, in tab order:
+    // the first kToolsPanelStateCounts[page] of each row are used. "scale min"
+    // and "scale max" of the Common page start disabled.
+    static constexpr int kToolsPanelPages = 7;
+    static constexpr int kMaxToolsPanelStates = 18;
+    static constexpr int kToolsPanelStateCounts[kToolsPanelPages] = {18, 5, 11, 4, 8, 4, 8};
+    std::int32_t m_nToolsPanelStates[kToolsPanelPages][kMaxToolsPanelStates] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0}};
     // Takes over the current button states of the Tools Panel pages.
     void StoreToolsPanelStates() {}
     void ShowContextMenu() {}
