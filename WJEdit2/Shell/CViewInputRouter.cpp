@@ -3,6 +3,7 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Panels/CDlgFastEditPatchToolBar.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CRoad.h"
@@ -48,8 +49,14 @@ void CViewInputRouter::OnViewLButtonDown(unsigned flags, int x, int y) {
                 if (roads != nullptr && line != nullptr)
                     road = roads->FindRoadByLineID(static_cast<std::uint32_t>(line->lineID),
                                                    static_cast<std::uint32_t>(line->lineID >> 32));
-                if (road != nullptr) {
-                    m_pToolPanelContainer->ShowPanel(17, 1);
+                auto* roadPage =
+                    dynamic_cast<CDlgFastEditPatchToolBar*>(m_pToolsPanelTab->GetPage(CDlgFastEditPatchToolBar::kPageIndex));
+                if (road != nullptr && roadPage != nullptr) {
+                    // Released (and left enabled) first, so that the click
+                    // presses it and shows the Road panel with 1.
+                    const int word = CDlgFastEditPatchToolBar::kFastRoadCreating;
+                    roadPage->SetState(word, CToolsPanelPage::ClearPressed(roadPage->GetState(word)));
+                    roadPage->OnButtonRoad();
                     if (auto* panel = dynamic_cast<CDlgRoad*>(m_pToolPanelContainer->GetPanel(17)))
                         panel->EditRoad(road);
                 } else {
