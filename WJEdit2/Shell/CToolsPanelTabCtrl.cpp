@@ -121,3 +121,36 @@ void CToolsPanelTabCtrl::OnFrameKeyDown(unsigned nChar) {
 void CToolsPanelTabCtrl::OnFrameKeyUp(unsigned nChar) {
     if (CToolsPanelPage* page = CurrentPage()) page->OnFrameKeyUp(nChar);
 }
+
+CDlgCommonToolBar* CToolsPanelTabCtrl::GetCommonPage() const { return dynamic_cast<CDlgCommonToolBar*>(GetPage(0)); }
+
+bool CToolsPanelTabCtrl::IsRegionSelectionPressed() const {
+    const CDlgCommonToolBar* common = GetCommonPage();
+    return common != nullptr && common->IsButtonPressed(CDlgCommonToolBar::kSelectObject) &&
+           (common->IsButtonPressed(CDlgCommonToolBar::kSelectSquareRegion) ||
+            common->IsButtonPressed(CDlgCommonToolBar::kSelectPolygonalRegion));
+}
+
+int CToolsPanelTabCtrl::GetEditMode() const {
+    const CDlgCommonToolBar* common = GetCommonPage();
+    if (common == nullptr) return 0;
+    if (common->IsButtonPressed(CDlgCommonToolBar::kVertexMode)) return 3;
+    if (common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode)) return 2;
+    if (common->IsButtonPressed(CDlgCommonToolBar::kObjectMode)) return 1;
+    return 0;
+}
+
+bool CToolsPanelTabCtrl::IsTransformPressed() const {
+    const CDlgCommonToolBar* common = GetCommonPage();
+    return common != nullptr && common->IsTransformPressed();
+}
+
+bool CToolsPanelTabCtrl::IsCreatePolyLinePressed() const {
+    const CDlgCommonToolBar* common = GetCommonPage();
+    return common != nullptr && common->IsButtonPressed(CDlgCommonToolBar::kCreatePolyLine);
+}
+
+bool CToolsPanelTabCtrl::IsCreatePreWorldPressed() const {
+    const CDlgCommonToolBar* common = GetCommonPage();
+    return common != nullptr && common->IsButtonPressed(CDlgCommonToolBar::kCreatePreWorld);
+}

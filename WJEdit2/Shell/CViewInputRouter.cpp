@@ -49,14 +49,12 @@ void CViewInputRouter::OnViewLButtonDown(unsigned flags, int x, int y) {
                 if (roads != nullptr && line != nullptr)
                     road = roads->FindRoadByLineID(static_cast<std::uint32_t>(line->lineID),
                                                    static_cast<std::uint32_t>(line->lineID >> 32));
-                auto* roadPage =
-                    dynamic_cast<CDlgFastEditPatchToolBar*>(m_pToolsPanelTab->GetPage(CDlgFastEditPatchToolBar::kPageIndex));
-                if (road != nullptr && roadPage != nullptr) {
-                    // Released (and left enabled) first, so that the click
-                    // presses it and shows the Road panel with 1.
+                auto* fastEdit = dynamic_cast<CDlgFastEditPatchToolBar*>(m_pToolsPanelTab->GetPage(2));
+                if (road != nullptr && fastEdit != nullptr) {
+                    // Bit 0 only: the whole word -2 would also grey the button out.
                     const int word = CDlgFastEditPatchToolBar::kFastRoadCreating;
-                    roadPage->SetState(word, CToolsPanelPage::ClearPressed(roadPage->GetState(word)));
-                    roadPage->OnButtonRoad();
+                    fastEdit->SetState(word, CToolsPanelPage::ClearPressed(fastEdit->GetState(word)));
+                    fastEdit->OnButtonRoad();
                     if (auto* panel = dynamic_cast<CDlgRoad*>(m_pToolPanelContainer->GetPanel(17)))
                         panel->EditRoad(road);
                 } else {

@@ -134,8 +134,20 @@ public:
     static constexpr int kToolsPanelStateCounts[kToolsPanelPages] = {18, 5, 11, 4, 8, 4, 8};
     std::int32_t m_nToolsPanelStates[kToolsPanelPages][kMaxToolsPanelStates] = {
         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0}};
-    // Takes over the current button states of the Tools Panel pages.
-    void StoreToolsPanelStates() {}
+    // Takes over the current button states of the Tools Panel pages (every
+    // idle pass while the document stays active); nothing before the pages.
+    void StoreToolsPanelStates();
+
+    // ---- Mouse capture ----
+    // The view window that took the last left press; the window the
+    // document captures the mouse for. A capture the toolkit takes away
+    // clears the flag, and a window going away clears both.
+    wxWindow* m_pCaptureWindow = nullptr;
+    std::int32_t m_nMouseCaptured = 0;
+    // Without a capture window both do nothing.
+    void CaptureMouse();
+    void ReleaseMouse();
+    int IsMouseCaptured() const { return m_nMouseCaptured; }
     void ShowContextMenu() {}
 
     // ---- Selection mode ----
