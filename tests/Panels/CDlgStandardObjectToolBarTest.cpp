@@ -39,17 +39,17 @@ TEST_F(StandardObjectPageTest, WithoutADocumentNothingActs) {
 TEST_F(StandardObjectPageTest, TwoDocumentsKeepTheirOwnPressedButtons) {
     CWJEditDoc* first = m_doc.get();
     Click(4, 1047);
-    StoreStates(first);
+    first->StoreToolsPanelStates();
     auto second = std::make_unique<CWJEditDoc>();
     m_main->SetActiveDocument(second.get());
     EXPECT_EQ(Pressed(4), std::vector<int>(8, 0));
     Click(1, 1044);
-    StoreStates(second.get());
+    second->StoreToolsPanelStates();
 
     m_main->SetActiveDocument(first);
     EXPECT_EQ(Pressed(4), (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Pressed(1), (std::vector<int>{0, 0, 0, 0, 0}));
-    StoreStates(first);
+    first->StoreToolsPanelStates();
     m_main->SetActiveDocument(second.get());
     EXPECT_EQ(Pressed(4), std::vector<int>(8, 0));
     EXPECT_EQ(Pressed(1), (std::vector<int>{0, 1, 0, 0, 0}));

@@ -50,7 +50,7 @@ TEST_F(AdditionalEditPageTest, TheEighthWordIsReleasedAndStoredButNeverLoaded) {
     EXPECT_EQ(Page(6)->GetState(7), 0) << "releasing the page releases it";
 
     Page(6)->SetState(7, 3);
-    StoreStates(m_doc.get());
+    m_doc->StoreToolsPanelStates();
     EXPECT_EQ(m_doc->m_nToolsPanelStates[6][7], 3);
     m_doc->m_nToolsPanelStates[6][0] = 1;
     m_doc->m_nToolsPanelStates[6][7] = 1;

@@ -3,6 +3,7 @@
 // pages' words change. The pages' pictures come from the built data folder.
 #pragma once
 
+#include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelPage.h"
@@ -74,10 +75,6 @@ protected:
         auto* panel = new RecordingPanel(parent, tool, &m_log, &m_destroyed);
         return CToolPanelContainer::Panel{panel, panel};
     }
-    // Copies every page's words into the document, as the idle pass does.
-    void StoreStates(CWJEditDoc* doc) const {
-        for (int i = 0; i < CToolsPanelTabCtrl::kPages; ++i) Page(i)->StoreStates(doc);
-    }
     CToolsPanelPage* Page(int page) const { return m_tabs->GetPage(page); }
     // A click on the page's button of the control number, as the button sends it.
     void Click(int page, int control) {
@@ -111,7 +108,8 @@ protected:
         return shown;
     }
     // For each button in turn: a press toggles it on, releases the button the
-    // previous round left pressed and a pressed word of another page, and
+    // previous round left pressed, a pressed word of another page and the
+    // Common page's "select object" (not its edit level), and
     // shows its tool with 1; a second press shows it with 2 and releases it;
     // a third presses it again for the next round. The buttons are drawn
     // from the words throughout.
@@ -123,6 +121,8 @@ protected:
                 return b.tool == 0 ? Log{} : Log{std::to_string(b.tool) + ":state" + std::to_string(state)};
             };
             Page(other)->SetState(0, 1);
+            Page(0)->SetState(CDlgCommonToolBar::kSelectObject, 1);
+            Page(0)->SetState(CDlgCommonToolBar::kObjectMode, 1);
             m_log.clear();
             Click(page, b.control);
             std::vector<int> expected(static_cast<std::size_t>(Page(page)->GetStateCount()), 0);
@@ -130,6 +130,8 @@ protected:
             EXPECT_EQ(Pressed(page), expected) << "first press of " << b.control;
             EXPECT_EQ(Shown(), withState(1)) << "first press of " << b.control;
             EXPECT_EQ(Page(other)->GetState(0), 0) << "first press of " << b.control;
+            EXPECT_EQ(Page(0)->GetState(CDlgCommonToolBar::kSelectObject), 0) << "first press of " << b.control;
+            EXPECT_EQ(Page(0)->GetState(CDlgCommonToolBar::kObjectMode), 1) << "the Common page keeps its level";
             EXPECT_TRUE(DrawnFromWords(page)) << "first press of " << b.control;
 
             m_log.clear();

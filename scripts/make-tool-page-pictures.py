@@ -489,7 +489,7 @@ PICTURES = {name: fn for name, fn in globals().items() if name.startswith("bitma
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "res")
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "res")
     for name, draw in sorted(PICTURES.items()):
         cv = Canvas()
         draw(cv)
