@@ -11,6 +11,7 @@
 #include "WJEngine2/Curves/CPreWorldSpline.h"
 #include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "platform/win32/InputCodes.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
@@ -182,6 +183,46 @@ TEST_F(RouterWorldTest, LeftReleaseWithoutARunningToolOnlyInTheRegionModes) {
     m_log.clear();
     m_router->OnViewLButtonUp(0, 700, 500);
     EXPECT_EQ(Shown(), Log{}) << "no active camera";
+}
+
+// Pages that record the view events they see, in place of the real ones.
+class RecordingPage : public CToolsPanelPage {
+public:
+    RecordingPage(int index, wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc, Log* log)
+        : CToolsPanelPage(pHost, pTabCtrl, pDoc), m_index(index), m_log(log) {}
+    void OnViewLButtonDown(unsigned, int, int) override { Add("press"); }
+    void OnViewLButtonDblClk(unsigned, int, int) override { Add("dblclk"); }
+
+private:
+    void Add(const std::string& call) { m_log->push_back("page" + std::to_string(m_index) + ":" + call); }
+    int m_index;
+    Log* m_log;
+};
+
+class RouterRecordingPagesTest : public RouterWorldTest {
+protected:
+    void BeforePages() override {
+        m_tabs->SetPageFactory([this](int index, wxWindow* host, CToolsPanelTabCtrl* tabs, CWJEditDoc* doc) {
+            return new RecordingPage(index, host, tabs, doc, &m_log);
+        });
+    }
+};
+
+TEST_F(RouterRecordingPagesTest, ADoubleClickReachesThePagesTwiceAndARunningToolOnce) {
+    m_container->ShowPanel(48, 1);
+    const struct {
+        int toolMode;
+        Log reached;
+    } cases[] = {
+        {2, {"page0:dblclk", "page0:press", "48:dblclk"}},
+        {1, {"page0:dblclk", "page0:press"}},
+    };
+    for (const auto& c : cases) {
+        m_container->SetToolMode(c.toolMode);
+        m_log.clear();
+        m_router->OnViewLButtonDblClk(win32::MK_LBUTTON, kGridX, kGridY);
+        EXPECT_EQ(Shown(), c.reached) << c.toolMode;
+    }
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ protected:
         wxTheApp->SetTopWindow(m_main);
         m_tabs = m_main->GetToolsPanelTab();
         m_doc = std::make_unique<CWJEditDoc>();
+        BeforePages();
         m_tabs->CreatePages(m_doc.get());
         ASSERT_TRUE(m_tabs->ArePagesCreated());
         m_main->SetActiveDocument(m_doc.get());
@@ -70,6 +71,8 @@ protected:
         setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
     }
 
+    // Runs before the tab control makes its pages (a test may replace them).
+    virtual void BeforePages() {}
     // The main frame's docked panels: recording ones unless a test says otherwise.
     virtual CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) {
         auto* panel = new RecordingPanel(parent, tool, &m_log, &m_destroyed);
@@ -109,7 +112,7 @@ protected:
     }
     // For each button in turn: a press toggles it on, releases the button the
     // previous round left pressed, a pressed word of another page and the
-    // Common page's "select object" (not its edit level), and
+    // Common page's "select object" (not its edit level and axes), and
     // shows its tool with 1; a second press shows it with 2 and releases it;
     // a third presses it again for the next round. The buttons are drawn
     // from the words throughout.
@@ -123,6 +126,7 @@ protected:
             Page(other)->SetState(0, 1);
             Page(0)->SetState(CDlgCommonToolBar::kSelectObject, 1);
             Page(0)->SetState(CDlgCommonToolBar::kObjectMode, 1);
+            Page(0)->SetState(CDlgCommonToolBar::kAxisX, 1);
             m_log.clear();
             Click(page, b.control);
             std::vector<int> expected(static_cast<std::size_t>(Page(page)->GetStateCount()), 0);
@@ -132,6 +136,7 @@ protected:
             EXPECT_EQ(Page(other)->GetState(0), 0) << "first press of " << b.control;
             EXPECT_EQ(Page(0)->GetState(CDlgCommonToolBar::kSelectObject), 0) << "first press of " << b.control;
             EXPECT_EQ(Page(0)->GetState(CDlgCommonToolBar::kObjectMode), 1) << "the Common page keeps its level";
+            EXPECT_EQ(Page(0)->GetState(CDlgCommonToolBar::kAxisX), 1) << "the Common page keeps its axes";
             EXPECT_TRUE(DrawnFromWords(page)) << "first press of " << b.control;
 
             m_log.clear();
