@@ -233,13 +233,13 @@ void CWJEditDoc::StoreToolsPanelStates() {
 }
 
 void CWJEditDoc::CaptureMouse() {
-    if (m_pCaptureWindow == nullptr) return;
+    if (m_pCaptureWindow.get() == nullptr) return;
     if (!m_pCaptureWindow->HasCapture()) m_pCaptureWindow->CaptureMouse();
     m_nMouseCaptured = 1;
 }
 
 void CWJEditDoc::ReleaseMouse() {
-    if (m_pCaptureWindow == nullptr) return;
-    if (m_pCaptureWindow->HasCapture()) m_pCaptureWindow->ReleaseMouse();
+    // A capture window that went away holds no capture any more.
+    if (m_pCaptureWindow.get() != nullptr && m_pCaptureWindow->HasCapture()) m_pCaptureWindow->ReleaseMouse();
     m_nMouseCaptured = 0;
 }

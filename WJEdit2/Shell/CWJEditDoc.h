@@ -11,6 +11,8 @@
 #include "render-driver/DriverTable.h"
 
 #include <wx/docview.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <cstdint>
 #include <string>
@@ -141,10 +143,12 @@ public:
     // ---- Mouse capture ----
     // The view window that took the last left press; the window the
     // document captures the mouse for. A capture the toolkit takes away
-    // clears the flag, and a window going away clears both.
-    wxWindow* m_pCaptureWindow = nullptr;
+    // clears the flag, and a window going away clears both (the reference
+    // empties itself when the window is destroyed).
+    wxWeakRef<wxWindow> m_pCaptureWindow;
     std::int32_t m_nMouseCaptured = 0;
-    // Without a capture window both do nothing.
+    // Without a capture window CaptureMouse does nothing; ReleaseMouse
+    // always clears the flag.
     void CaptureMouse();
     void ReleaseMouse();
     int IsMouseCaptured() const { return m_nMouseCaptured; }

@@ -56,7 +56,7 @@ void CWJEditSingleView::CreateCanvas(wxWindow* pParent) {
     m_pCanvas->Bind(wxEVT_SIZE, &CWJEditSingleView::OnCanvasSize, this);
     m_pCanvas->SetCaptureLostHandler([this] {
         CWJEditDoc* doc = GetDocument();
-        if (doc != nullptr && doc->m_pCaptureWindow == m_pCanvas) doc->m_nMouseCaptured = 0;
+        if (doc != nullptr && doc->m_pCaptureWindow.get() == m_pCanvas) doc->m_nMouseCaptured = 0;
     });
 }
 
@@ -78,7 +78,7 @@ void CWJEditSingleView::DetachCanvas() {
     m_pCanvas->SetPaintHandler({});
     m_pCanvas->SetMouseHandler({});
     m_pCanvas->SetCaptureLostHandler({});
-    if (CWJEditDoc* doc = GetDocument(); doc != nullptr && doc->m_pCaptureWindow == m_pCanvas) {
+    if (CWJEditDoc* doc = GetDocument(); doc != nullptr && doc->m_pCaptureWindow.get() == m_pCanvas) {
         doc->ReleaseMouse();
         doc->m_pCaptureWindow = nullptr;
     }
@@ -207,7 +207,7 @@ void CWJEditSingleView::OnViewMouse(const ui::Win32Mouse& message) {
         const bool changed = doc->m_nActiveViewport != m_nViewNumber;
         doc->m_nActiveViewport = m_nViewNumber;
         // The pressed view is the window the document captures the mouse for.
-        if (doc->m_pCaptureWindow != m_pCanvas) {
+        if (doc->m_pCaptureWindow.get() != m_pCanvas) {
             doc->ReleaseMouse();
             doc->m_pCaptureWindow = m_pCanvas;
         }

@@ -49,6 +49,10 @@ void BitmapButton::SetState(unsigned state) {
 
 void BitmapButton::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
+    Draw(dc);
+}
+
+void BitmapButton::Draw(wxDC& dc) const {
     const wxSize size = GetClientSize();
     const bool pressed = m_bPlain ? m_bTracking : (m_nState & kPressed) != 0;
     const bool disabled = (m_nState & kDisabled) != 0;

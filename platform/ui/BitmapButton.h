@@ -10,6 +10,8 @@
 #include <wx/bitmap.h>
 #include <wx/control.h>
 
+class wxDC;
+
 #include <string>
 
 namespace ui {
@@ -25,6 +27,9 @@ public:
     void SetState(unsigned state);
     bool HasPicture() const { return m_picture.IsOk(); }
     void SetPlain(bool plain) { m_bPlain = plain; }
+    // The paint routine: the face, the frame and the picture (or the
+    // tooltip text) into any device context of the button's size.
+    void Draw(wxDC& dc) const;
     bool IsPlain() const { return m_bPlain; }
 
 protected:
