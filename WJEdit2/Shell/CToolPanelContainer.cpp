@@ -99,21 +99,8 @@ const int CToolPanelContainer::kNullDocumentOrder[kDockedPanels] = {
     1, 2, 4, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 17, 18, 19,
     32, 33, 34, 35, 36, 37, 38, 39, 15, 40, 41, 42, 43, 48, 49, 50, 51};
 
-namespace {
-
-std::function<CToolPanelContainer::Panel(wxWindow*, int)>& DefaultPanelFactory() {
-    static std::function<CToolPanelContainer::Panel(wxWindow*, int)> factory;
-    return factory;
-}
-
-}  // namespace
-
-void CToolPanelContainer::SetDefaultPanelFactory(std::function<Panel(wxWindow* pParent, int tool)> factory) {
-    DefaultPanelFactory() = std::move(factory);
-}
-
 CToolPanelContainer::CToolPanelContainer(wxWindow* pPanelArea, wxWindow* pStripArea)
-    : m_pPanelArea(pPanelArea), m_pStripArea(pStripArea), m_panelFactory(DefaultPanelFactory()) {}
+    : m_pPanelArea(pPanelArea), m_pStripArea(pStripArea) {}
 
 CToolPanelContainer::~CToolPanelContainer() {
     for (Panel& panel : m_panels) {

@@ -52,9 +52,6 @@ public:
     void SetPanelFactory(std::function<Panel(wxWindow* pParent, int tool)> factory) {
         m_panelFactory = std::move(factory);
     }
-    // The factory every container made from now on starts with (tests of the
-    // main frame's own container); empty restores the table's.
-    static void SetDefaultPanelFactory(std::function<Panel(wxWindow* pParent, int tool)> factory);
     void LinkInsertionManager(CDlgWJObjectInsertionManager* pWnd);
     void LinkTextureCoordinateGenerator(CDlgGenerateTextureCoordinate* pWnd);
     void LinkSceneCameraWindow(CDlgSceneCamera* pWnd);

@@ -44,12 +44,11 @@ protected:
         ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
 
-        CToolPanelContainer::SetDefaultPanelFactory(
-            [this](wxWindow* parent, int tool) { return MakePanel(parent, tool); });
+        CMainFrame::SetPanelFactory([this](wxWindow* parent, int tool) { return MakePanel(parent, tool); });
         m_manager = new wxDocManager();
         m_main = new CMainFrame(m_manager);
         const int created = m_main->OnCreate();
-        CToolPanelContainer::SetDefaultPanelFactory({});
+        CMainFrame::SetPanelFactory(nullptr);
         ASSERT_EQ(created, 0);
         wxTheApp->SetTopWindow(m_main);
         m_tabs = m_main->GetToolsPanelTab();
