@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
@@ -334,23 +337,28 @@ void CLightCompiler::CompileShadowMaps() {
             CPatch* patch = object->GetPatch(p);
             CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
             if (grid == nullptr) continue;
-            grid->UpdateHasShadowReceiver();
-            grid->UpdateHasShadowCaster();
-            casts = casts || grid->m_hasShadowCaster != 0;
-            receives = receives || grid->m_hasShadowReceiver != 0;
             grid->m_lightCompilerMark = 0;
             heldMap = heldMap || grid->m_shadowMapTexture != nullptr;
             grid->m_shadowMapTexture = nullptr;
             char name[32];
             ShadowMapName(*grid, name, sizeof name);
+            // The has-receivers and has-casters bytes, found in the same walk.
+            std::uint8_t flags = 0;
             for (int i = 0; i < grid->GetPolygonNum(); ++i) {
                 CPolygon* polygon = grid->GetPolygon(i);
                 if (polygon == nullptr) continue;
+                flags |= polygon->m_lightingFlags;
                 polygon->m_lightCompilerMark = 0;
                 polygon->SetTexture(kShadowLayer, nullptr);
                 polygon->ClearShaderLayerBit(kShadowLayer);
-                polygon->SetTextureName(kShadowLayer, name);
+                // Stored worlds carry the name already: no new copy then.
+                const char* current = polygon->GetTextureName(kShadowLayer);
+                if (current == nullptr || std::strcmp(current, name) != 0) polygon->SetTextureName(kShadowLayer, name);
             }
+            grid->m_hasShadowReceiver = (flags & CPolygon::kLightingShadowReceiver) != 0 ? 1 : 0;
+            grid->m_hasShadowCaster = (flags & CPolygon::kLightingShadowCaster) != 0 ? 1 : 0;
+            casts = casts || grid->m_hasShadowCaster != 0;
+            receives = receives || grid->m_hasShadowReceiver != 0;
             patch->UpdateLODTextures();
         }
         casterObjects += casts ? 1 : 0;
@@ -387,6 +395,10 @@ void CLightCompiler::CompileShadowMaps() {
     // receivers.
     SetProgressPos(0.0f);
     int examined = 0;
+    // Maps that go are deleted together after the walk (one walk of the
+    // world forgets them all); a map that some grid took is kept.
+    std::vector<CTexture*> dropped;
+    std::set<const CTexture*> kept;
     for (std::int32_t o = 0; o < m_world->GetWJObjectNum(); ++o) {
         CWJObject* object = m_world->GetWJObject(o);
         if (object == nullptr) break;
@@ -398,7 +410,7 @@ void CLightCompiler::CompileShadowMaps() {
             if (grid == nullptr || grid->m_shadowMapTexture == nullptr) continue;
             CTexture* map = grid->m_shadowMapTexture;
             auto dropMap = [&] {
-                m_world->DeleteShadowMapTexture(map);
+                dropped.push_back(map);
                 grid->m_shadowMapTexture = nullptr;
             };
             if (grid->m_lightCompilerMark != kRendered) {
@@ -432,6 +444,7 @@ void CLightCompiler::CompileShadowMaps() {
                 took = true;
             }
             if (took) {
+                kept.insert(map);
                 patch->UpdateLODTextures();
                 patch->UpdateLODLayerTexture(2);
                 patch->UpdateLODLayerTexture(3);
@@ -446,6 +459,11 @@ void CLightCompiler::CompileShadowMaps() {
         SetProgressPos(receiverObjects > 0 ? static_cast<float>(examined) / static_cast<float>(receiverObjects) : 0.0f);
         PumpWaitingMessage();
     }
+
+    dropped.erase(std::remove_if(dropped.begin(), dropped.end(),
+                                 [&kept](const CTexture* map) { return kept.count(map) != 0; }),
+                  dropped.end());
+    m_world->DeleteShadowMapTextures(dropped.data(), static_cast<int>(dropped.size()));
 
     ShowProgress(0);
     ReleaseShadowTexture();

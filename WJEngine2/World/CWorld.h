@@ -258,6 +258,9 @@ public:
     CTexture* GetShadowMapTexture(CPolygonsGrid* grid, const char* name, std::uint32_t width,
                                   std::uint32_t height);
     void DeleteShadowMapTexture(CTexture* texture);
+    // DeleteShadowMapTexture for each of the textures (null and repeated
+    // entries allowed), with one walk of the world for all of them.
+    void DeleteShadowMapTextures(CTexture* const* textures, int count);
     // A new 32 x 32 zeroed texture "lightmap<count>" in the light-map pack of
     // the polygon's grid (created when missing); null on failure (logged).
     CTexture* CreateLightmapTexture(CPolygon* polygon);
