@@ -32,6 +32,7 @@
 #include "WJEngine2/Tools/CTextureMaterialTool.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
 #include "render-driver/DriverTable.h"
 #include "tests/bench/BenchRatios.h"
 #include "tests/bench/BenchWorldBuilder.h"
@@ -217,6 +218,65 @@ void BM_LightMapsLarge(benchmark::State& state) {
 BENCHMARK(BM_LightMapsSmall)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LightMapsLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// ---- One texture-brush step -------------------------------------------------------
+
+// A step of radius 100 at the middle of the first tile of the terrain world
+// (tiles of 64 x 64 quads): every tile in view, each polygon's layer 1 named
+// for a paint texture of its tile; the brush material shows a 4 x 4 texture.
+double PaintStepSeconds(int tiles) {
+    CEngine engine;
+    engine.world = new CWorld;
+    CWorld& world = *engine.world;
+    if (!BuildTerrainWorld(engine, tiles, 64, 16, false) || !AddBlock(world)) return 0.0;
+    CTexturePack* main = world.CreateNewTexturePack();
+    CTexture* brush = main != nullptr ? main->AddNewTexture() : nullptr;
+    if (brush == nullptr || !brush->SetName("brush") || brush->AllocatePixels(64) == nullptr) return 0.0;
+    brush->m_width = brush->m_height = 4;
+    brush->m_bitsPerPixel = 32;
+    brush->m_format = CTexture::kRaw;
+    std::memset(brush->m_pixels, 0x80, 64);
+    CTextureMaterial* material = world.CreateNewTextureMaterial();
+    if (material == nullptr) return 0.0;
+    material->m_type = CTextureMaterial::kBrush;
+    material->m_widthCount = material->m_heightCount = 1;
+    material->m_textureEntries = EngineAllocZeroed<STextureMaterialEntry>(1);
+    material->m_textureEntryCount = 1;
+    std::strcpy(material->m_textureEntries[0].textureName, "brush");
+    // Bounds of every grid and polygon, for the brush's reach tests.
+    for (int o = 0; o < world.GetWJObjectNum(); ++o) world.GetWJObject(o)->CalcGeometry();
+    ForEachMainPolygon(world, [](CWJObject& object, CPolygonsGrid&, CPolygon& polygon) {
+        object.m_frameVisible = 1;
+        std::string name = "paint" + std::to_string(object.m_objectID);
+        polygon.m_impositionModes[1] = CPolygon::kImposePaint;
+        polygon.SetTextureName(1, name.data());
+    });
+    CWJObject* first = world.GetWJObject(0);
+    CPolygonsGrid* grid = first->GetPatch(0)->GetPolygonsGrid();
+    const STextureBrushPick pick{first, first->GetPatch(0), grid, grid->GetPolygon(32 * 64 + 32)};
+    CSpaceVertex at;
+    at.Set(50.0f, 0.0f, 50.0f);
+    double seconds = 0.0;
+    {
+        CTextureMaterialTool tool;
+        tool.m_world = &world;
+        tool.textureMaterial = material;
+        tool.radius = 100.0f;
+        tool.SetCursorPosition(pick, at);
+        seconds = ColdSecondsOf([&] { tool.PaintAt(pick, at); });
+    }
+    world.DeleteAll();
+    return seconds;
+}
+
+void BM_PaintStepQuarter(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(PaintStepSeconds(32));
+}
+void BM_PaintStepLarge(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(PaintStepSeconds(128));
+}
+BENCHMARK(BM_PaintStepQuarter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStepLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,5 +286,7 @@ int main(int argc, char** argv) {
                                        "BM_ShadowMapsSmall", 4.4},
                                       {"light maps, 10,000 / 2,500 lit polygons", "BM_LightMapsLarge",
                                        "BM_LightMapsSmall", 4.4},
+                                      {"texture-brush step, 128 / 32 terrain objects", "BM_PaintStepLarge",
+                                       "BM_PaintStepQuarter", 4.4},
                                   });
 }
