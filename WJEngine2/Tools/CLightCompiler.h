@@ -134,4 +134,6 @@ private:
     std::unique_ptr<SLightmapIndex, SLightmapIndexDeleter> m_lightmapIndex;
     int m_indexObject = -1;
     int m_indexPatch = -1;
+    // The grid whose polygons CompileLightMaps is compiling; null outside.
+    CPolygonsGrid* m_compiledGrid = nullptr;
 };

@@ -448,7 +448,8 @@ void CLightCompiler::CompileLightMap(CPolygon* polygon) {
     CTexture* map = FindMatchingLightmap(colours.data());
     const bool created = map == nullptr;
     if (map == nullptr) {
-        map = m_world->CreateLightmapTexture(polygon);
+        map = m_compiledGrid != nullptr ? m_world->CreateLightmapTexture(polygon, m_compiledGrid)
+                                        : m_world->CreateLightmapTexture(polygon);
         if (map == nullptr) {
             WJ_LOG_FAILURE("Error: CLightCompiler :: CompileLightMap");
             return;
@@ -534,6 +535,7 @@ void CLightCompiler::CompileLightMaps() {
             if (grid == nullptr) continue;
             m_indexObject = o;
             m_indexPatch = p;
+            m_compiledGrid = grid;
             for (int i = 0; i < grid->GetPolygonNum(); ++i) {
                 SetProgressPos(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f);
                 ++done;
@@ -544,11 +546,13 @@ void CLightCompiler::CompileLightMaps() {
             m_indexObject = m_indexPatch = -1;
             for (int level = 0; level < CPatch::kLODLevels; ++level) {
                 CPolygonsGrid* lod = patch->GetLODPolygonsGrid(level);
+                m_compiledGrid = lod;
                 for (int i = 0; lod != nullptr && i < lod->GetPolygonNum(); ++i) CompileLightMap(lod->GetPolygon(i));
             }
         }
     }
     m_lightmapIndex.reset();
+    m_compiledGrid = nullptr;
     ShowProgress(0);
     m_world->ReCreateLightmapDriverTextures();
 }

@@ -264,6 +264,9 @@ public:
     // A new 32 x 32 zeroed texture "lightmap<count>" in the light-map pack of
     // the polygon's grid (created when missing); null on failure (logged).
     CTexture* CreateLightmapTexture(CPolygon* polygon);
+    // The same in the pack of the given grid, which holds the polygon (a
+    // caller that knows it spares the search of the world).
+    CTexture* CreateLightmapTexture(CPolygon* polygon, CPolygonsGrid* grid);
     // The texture file folder/name read into the temporary pack; null for a
     // missing file or a name that is absolute, holds a ".." part or does not
     // fit 259 characters with the folder (logged).

@@ -369,8 +369,11 @@ void CWorld::DeleteShadowMapTexture(CTexture* texture) {
 
 CTexture* CWorld::CreateLightmapTexture(CPolygon* polygon) {
     if (polygon == nullptr) return nullptr;
-    CPolygonsGrid* grid = FindPolygonsGridByPolygon(polygon);
-    if (grid == nullptr) return nullptr;
+    return CreateLightmapTexture(polygon, FindPolygonsGridByPolygon(polygon));
+}
+
+CTexture* CWorld::CreateLightmapTexture(CPolygon* polygon, CPolygonsGrid* grid) {
+    if (polygon == nullptr || grid == nullptr) return nullptr;
     CTexturePack* pack = grid->GetLightmapTexturePack();
     if (pack == nullptr) pack = grid->CreateLightmapTexturePack();
     if (pack == nullptr) {
