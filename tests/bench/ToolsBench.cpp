@@ -1,6 +1,7 @@
 // The construction tools' costs against their bounds, each measured on a
 // smaller and a larger world; the ratio of the two times is printed with its
-// bound. Built with the tests, run by hand (scripts/bench.sh).
+// bound (the medians of three runs of each). Built with the tests, run by
+// hand (scripts/bench.sh).
 //
 // - CompileShadowMaps through a driver table whose slots do nothing, on flat
 //   terrains of 65,536 and 262,144 receiver polygons (16 and 64 tiles of
@@ -181,8 +182,8 @@ void BM_ShadowMapsSmall(benchmark::State& state) {
 void BM_ShadowMapsLarge(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(ShadowMapSeconds(64));
 }
-BENCHMARK(BM_ShadowMapsSmall)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShadowMapsLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShadowMapsSmall)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShadowMapsLarge)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- Light maps -----------------------------------------------------------------
 
@@ -215,8 +216,8 @@ void BM_LightMapsSmall(benchmark::State& state) {
 void BM_LightMapsLarge(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(LightMapSeconds(4));
 }
-BENCHMARK(BM_LightMapsSmall)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LightMapsLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightMapsSmall)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightMapsLarge)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- One texture-brush step -------------------------------------------------------
 
@@ -274,8 +275,8 @@ void BM_PaintStepQuarter(benchmark::State& state) {
 void BM_PaintStepLarge(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(PaintStepSeconds(128));
 }
-BENCHMARK(BM_PaintStepQuarter)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintStepLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStepQuarter)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStepLarge)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
