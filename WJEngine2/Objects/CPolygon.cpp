@@ -167,8 +167,29 @@ void CPolygon::GetTriangleWithNormals(int i, CSpaceVertex* out, CVector3* outNor
 
 void CPolygon::CalcGeometry() {
     CalcPlane();
-    CalcBoundingBox();
-    CalcCentre();
+    if (m_vertexCount == 0) {
+        CalcBoundingBox();
+        CalcCentre();
+        CalcBoundingRadius();
+        return;
+    }
+    // CalcBoundingBox and CalcCentre in one walk over the corners: the same
+    // comparisons and the same sum in the same order, so the same values.
+    m_boxMin.Set(kLargestFloat, kLargestFloat, kLargestFloat);
+    m_boxMax.Set(-kLargestFloat, -kLargestFloat, -kLargestFloat);
+    m_centre = CSpaceVertex();
+    for (int i = 0; i < m_vertexCount; ++i) {
+        const CSpaceVertex* p = GetSpaceVertex(i);
+        if (p == nullptr) continue;
+        if (p->x < m_boxMin.x) m_boxMin.x = p->x;
+        if (p->y < m_boxMin.y) m_boxMin.y = p->y;
+        if (p->z < m_boxMin.z) m_boxMin.z = p->z;
+        if (p->x > m_boxMax.x) m_boxMax.x = p->x;
+        if (p->y > m_boxMax.y) m_boxMax.y = p->y;
+        if (p->z > m_boxMax.z) m_boxMax.z = p->z;
+        m_centre += *p;
+    }
+    m_centre /= static_cast<float>(m_vertexCount);
     CalcBoundingRadius();
 }
 

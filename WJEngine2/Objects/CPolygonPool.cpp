@@ -29,7 +29,10 @@ struct alignas(std::max_align_t) SSlotHead {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kBodyBytes = (sizeof(CPolygon) + kAlign - 1) / kAlign * kAlign;
 constexpr std::size_t kSlotBytes = sizeof(SSlotHead) + kBodyBytes;
-constexpr int kSlotsPerSlab = 128;
+// Slabs of 64 KiB from the C heap. (Larger slabs on large pages fault less
+// but stall the first touch while the system compacts memory; measured
+// slower and far less even.)
+constexpr std::size_t kSlabBytes = 64u << 10;
 
 // A slab: its links in the list of slabs with a free slot, the freed slots,
 // the slots handed out at least once (the rest lie after them untouched) and
@@ -45,13 +48,16 @@ struct alignas(std::max_align_t) SSlab {
     SSlotHead* SlotAt(int i) {
         return reinterpret_cast<SSlotHead*>(reinterpret_cast<unsigned char*>(this + 1) + kSlotBytes * i);
     }
-    bool Full() const { return freeSlots == nullptr && used == kSlotsPerSlab; }
 };
 
 SSlab* g_open = nullptr;  // slabs with a free slot, the last touched first
 std::int32_t g_slabs = 0;
 std::int32_t g_live = 0;
 SHeapState g_otherSizes{};
+// One emptied slab is kept while other polygons live, so that making and
+// deleting a polygon beside full slabs does not map and unmap a slab each
+// time; it goes with the last polygon.
+SSlab* g_spare = nullptr;
 
 void Link(SSlab* slab) {
     slab->prev = nullptr;
@@ -69,8 +75,21 @@ void Unlink(SSlab* slab) {
     slab->listed = false;
 }
 
+constexpr int kSlotsPerSlab = static_cast<int>((kSlabBytes - sizeof(SSlab)) / kSlotBytes);
+static_assert(kSlotsPerSlab >= 16, "a slab holds a useful number of polygons");
+
+bool Full(const SSlab* slab) { return slab->freeSlots == nullptr && slab->used == kSlotsPerSlab; }
+
+void ReleaseSlab(SSlab* slab) {
+    if (slab->listed) Unlink(slab);
+    WJ_UNPOISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
+    slab->~SSlab();
+    std::free(slab);
+    --g_slabs;
+}
+
 SSlab* NewSlab() {
-    void* memory = std::malloc(sizeof(SSlab) + kSlotBytes * kSlotsPerSlab);
+    void* memory = std::malloc(kSlabBytes);
     if (memory == nullptr) return nullptr;
     SSlab* slab = new (memory) SSlab{};
     WJ_POISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
@@ -93,6 +112,7 @@ void* CClassHeap<CPolygon>::Alloc(std::size_t bytes) {
     if (!AllocationPassesHook()) return nullptr;
     SSlab* slab = g_open != nullptr ? g_open : NewSlab();
     if (slab == nullptr) return nullptr;
+    if (slab == g_spare) g_spare = nullptr;
     SSlotHead* slot = slab->freeSlots;
     if (slot != nullptr) {
         WJ_UNPOISON(slot + 1, kBodyBytes);
@@ -105,7 +125,7 @@ void* CClassHeap<CPolygon>::Alloc(std::size_t bytes) {
     slot->nextFree = nullptr;
     ++slab->live;
     ++g_live;
-    if (slab->Full()) Unlink(slab);
+    if (Full(slab)) Unlink(slab);
     return slot + 1;
 }
 
@@ -116,17 +136,26 @@ void CClassHeap<CPolygon>::Free(void* block) {
     --g_live;
     if (slab == nullptr) {
         HeapStateFree(g_otherSizes, slot);
+        if (g_live == 0 && g_spare != nullptr) {
+            ReleaseSlab(g_spare);
+            g_spare = nullptr;
+        }
         return;
     }
     WJ_POISON(block, kBodyBytes);
     slot->nextFree = slab->freeSlots;
     slab->freeSlots = slot;
     if (--slab->live == 0) {
-        if (slab->listed) Unlink(slab);
-        WJ_UNPOISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
-        slab->~SSlab();
-        std::free(slab);
-        --g_slabs;
+        if (!slab->listed) Link(slab);
+        if (g_live == 0) {
+            ReleaseSlab(slab);
+            if (g_spare != nullptr) ReleaseSlab(g_spare);
+            g_spare = nullptr;
+        } else if (g_spare == nullptr) {
+            g_spare = slab;
+        } else {
+            ReleaseSlab(slab);
+        }
         return;
     }
     if (!slab->listed) Link(slab);
