@@ -42,6 +42,11 @@
 
 namespace {
 
+std::function<CToolPanelContainer::Panel(wxWindow*, int)>& PanelFactory() {
+    static std::function<CToolPanelContainer::Panel(wxWindow*, int)> factory;
+    return factory;
+}
+
 constexpr const char* kSettingsGroup = "Settings";
 constexpr int kStatusPanes = 7;
 constexpr int kRecentFiles = 4;
@@ -130,6 +135,8 @@ int CMainFrame::OnCreate() {
                                                .Name("Tools Panel")
                                                .Caption("Tools Panel")
                                                .Top()
+                                               .MinSize(m_pToolsPanelBar->GetMinSize())
+                                               .BestSize(m_pToolsPanelBar->GetMinSize())
                                                .TopDockable(true)
                                                .BottomDockable(false)
                                                .LeftDockable(false)
@@ -195,6 +202,7 @@ bool CMainFrame::CreateDialogsPanel() {
     bar->SetSizerAndFit(sizer);
     m_pDialogsPanelBar = bar;
     m_pToolPanelContainer = new CToolPanelContainer(area, strip);
+    if (PanelFactory()) m_pToolPanelContainer->SetPanelFactory(PanelFactory());
     m_pToolPanelContainer->CreatePanels();
     return true;
 }
@@ -245,6 +253,10 @@ CMainFrame::DriverBinder g_bind = nullptr;
 CMainFrame::DriverUnbinder g_unbind = nullptr;
 
 }  // namespace
+
+void CMainFrame::SetPanelFactory(std::function<CToolPanelContainer::Panel(wxWindow* pParent, int tool)> factory) {
+    PanelFactory() = std::move(factory);
+}
 
 void CMainFrame::SetDriverBinding(DriverBinder bind, DriverUnbinder unbind) {
     g_bind = bind;

@@ -7,6 +7,7 @@
 // creation, the settings functions of the options store).
 #pragma once
 
+#include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "render-driver/DriverBinding.h"
 #include "render-driver/DriverTable.h"
 #include "platform/win32/Library.h"
@@ -14,6 +15,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,9 @@ public:
     using DriverBinder = bool (*)(const char* libraryPath, DriverBinding* binding);
     using DriverUnbinder = void (*)(DriverBinding* binding);
     static void SetDriverBinding(DriverBinder bind, DriverUnbinder unbind);
+    // The panel factory the next frames' containers make their panels with
+    // (tests record what the panels receive); null keeps the table's.
+    static void SetPanelFactory(std::function<CToolPanelContainer::Panel(wxWindow* pParent, int tool)> factory);
 
     // Docks a pane in the other's dock, one place after it.
     void DockControlBarLeftOf(wxWindow* pBar, wxWindow* pLeftOf);

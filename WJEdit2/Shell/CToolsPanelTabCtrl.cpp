@@ -1,10 +1,34 @@
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 
+#include "WJEdit2/Panels/CDlgFastEditPatchToolBar.h"
+#include "WJEdit2/Panels/CDlgPatchToolBar.h"
+#include "WJEdit2/Panels/CDlgStandardObjectToolBar.h"
+#include "WJEdit2/Shell/CDlgAdditionalEditToolBar.h"
+#include "WJEdit2/Shell/CDlgAdditionalFastEditPatchToolBar.h"
+#include "WJEdit2/Shell/CDlgAdditionalObjectToolBar.h"
+#include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CToolsPanelPage.h"
 
 #include <wx/sizer.h>
 
 #include <new>
+
+namespace {
+
+CToolsPanelPage* MakePage(int index, wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc) {
+    switch (index) {
+        case 0: return new (std::nothrow) CDlgCommonToolBar(pHost, pTabCtrl, pDoc);
+        case 1: return new (std::nothrow) CDlgPatchToolBar(pHost, pTabCtrl, pDoc);
+        case 2: return new (std::nothrow) CDlgFastEditPatchToolBar(pHost, pTabCtrl, pDoc);
+        case 3: return new (std::nothrow) CDlgAdditionalFastEditPatchToolBar(pHost, pTabCtrl, pDoc);
+        case 4: return new (std::nothrow) CDlgStandardObjectToolBar(pHost, pTabCtrl, pDoc);
+        case 5: return new (std::nothrow) CDlgAdditionalObjectToolBar(pHost, pTabCtrl, pDoc);
+        case 6: return new (std::nothrow) CDlgAdditionalEditToolBar(pHost, pTabCtrl, pDoc);
+        default: return nullptr;
+    }
+}
+
+}  // namespace
 
 const char* const CToolsPanelTabCtrl::kTabTexts[kPages] = {
     "Common", "Patch", "Fast Edit Patch", "Additional Fast Edit Patch", "Standart Object", "Additional Object",
@@ -30,7 +54,7 @@ void CToolsPanelTabCtrl::CreatePages(CWJEditDoc* pActiveDoc) {
     for (int i = 0; i < kPages; ++i) {
         if (m_pPages[i] != nullptr || m_pHosts[i] == nullptr) continue;
         CToolsPanelPage* page = m_pageFactory ? m_pageFactory(i, m_pHosts[i], this, pActiveDoc)
-                                              : new (std::nothrow) CToolsPanelPage(m_pHosts[i], this, pActiveDoc);
+                                              : MakePage(i, m_pHosts[i], this, pActiveDoc);
         if (page == nullptr) continue;
         m_pPages[i] = page;
         m_pHosts[i]->GetSizer()->Add(page, 1, wxEXPAND);
@@ -96,4 +120,37 @@ void CToolsPanelTabCtrl::OnFrameKeyDown(unsigned nChar) {
 }
 void CToolsPanelTabCtrl::OnFrameKeyUp(unsigned nChar) {
     if (CToolsPanelPage* page = CurrentPage()) page->OnFrameKeyUp(nChar);
+}
+
+CDlgCommonToolBar* CToolsPanelTabCtrl::GetCommonPage() const { return dynamic_cast<CDlgCommonToolBar*>(GetPage(0)); }
+
+bool CToolsPanelTabCtrl::IsRegionSelectionPressed() const {
+    const CDlgCommonToolBar* common = GetCommonPage();
+    return common != nullptr && common->IsButtonPressed(CDlgCommonToolBar::kSelectObject) &&
+           (common->IsButtonPressed(CDlgCommonToolBar::kSelectSquareRegion) ||
+            common->IsButtonPressed(CDlgCommonToolBar::kSelectPolygonalRegion));
+}
+
+int CToolsPanelTabCtrl::GetEditMode() const {
+    const CDlgCommonToolBar* common = GetCommonPage();
+    if (common == nullptr) return 0;
+    if (common->IsButtonPressed(CDlgCommonToolBar::kVertexMode)) return 3;
+    if (common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode)) return 2;
+    if (common->IsButtonPressed(CDlgCommonToolBar::kObjectMode)) return 1;
+    return 0;
+}
+
+bool CToolsPanelTabCtrl::IsTransformPressed() const {
+    const CDlgCommonToolBar* common = GetCommonPage();
+    return common != nullptr && common->IsTransformPressed();
+}
+
+bool CToolsPanelTabCtrl::IsCreatePolyLinePressed() const {
+    const CDlgCommonToolBar* common = GetCommonPage();
+    return common != nullptr && common->IsButtonPressed(CDlgCommonToolBar::kCreatePolyLine);
+}
+
+bool CToolsPanelTabCtrl::IsCreatePreWorldPressed() const {
+    const CDlgCommonToolBar* common = GetCommonPage();
+    return common != nullptr && common->IsButtonPressed(CDlgCommonToolBar::kCreatePreWorld);
 }

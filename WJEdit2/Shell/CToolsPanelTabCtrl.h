@@ -12,6 +12,7 @@
 class wxEvent;
 class CWJEditDoc;
 class CToolsPanelPage;
+class CDlgCommonToolBar;
 
 class CToolsPanelTabCtrl : public wxNotebook {
 public:
@@ -42,16 +43,16 @@ public:
     // ReleaseAllButtons on every other existing page, in tab order.
     void ReleaseOtherPages(CToolsPanelPage* pPage);
 
-    // "select object" with "select square region" or "select polygonal
-    // region" pressed on the Common page; the Common page's buttons come
-    // with its own work.
-    bool IsRegionSelectionPressed() const { return false; }
-    // The Common page's edit level: 3 vertex, 2 polygon, 1 object, else 0.
-    int GetEditMode() const { return 0; }
+    // The Common page's buttons, as the router asks them; false (0) before
+    // the pages exist. "select object" with a region button pressed:
+    bool IsRegionSelectionPressed() const;
+    // The edit level: 3 vertex, 2 polygon, 1 object, else 0.
+    int GetEditMode() const;
     // "move object", "rotate object" or "scale object" pressed.
-    bool IsTransformPressed() const { return false; }
-    bool IsCreatePolyLinePressed() const { return false; }
-    bool IsCreatePreWorldPressed() const { return false; }
+    bool IsTransformPressed() const;
+    bool IsCreatePolyLinePressed() const;
+    bool IsCreatePreWorldPressed() const;
+    CDlgCommonToolBar* GetCommonPage() const;
 
     // To the current page only, when it exists; commands go nowhere.
     void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy);

@@ -3,6 +3,7 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Panels/CDlgFastEditPatchToolBar.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CRoad.h"
@@ -48,8 +49,12 @@ void CViewInputRouter::OnViewLButtonDown(unsigned flags, int x, int y) {
                 if (roads != nullptr && line != nullptr)
                     road = roads->FindRoadByLineID(static_cast<std::uint32_t>(line->lineID),
                                                    static_cast<std::uint32_t>(line->lineID >> 32));
-                if (road != nullptr) {
-                    m_pToolPanelContainer->ShowPanel(17, 1);
+                auto* fastEdit = dynamic_cast<CDlgFastEditPatchToolBar*>(m_pToolsPanelTab->GetPage(2));
+                if (road != nullptr && fastEdit != nullptr) {
+                    // Bit 0 only: the whole word -2 would also grey the button out.
+                    const int word = CDlgFastEditPatchToolBar::kFastRoadCreating;
+                    fastEdit->SetState(word, CToolsPanelPage::ClearPressed(fastEdit->GetState(word)));
+                    fastEdit->OnButtonRoad();
                     if (auto* panel = dynamic_cast<CDlgRoad*>(m_pToolPanelContainer->GetPanel(17)))
                         panel->EditRoad(road);
                 } else {

@@ -112,7 +112,9 @@ void CWJEditApp::OnIdlePass() {
         return;
     }
     m_bNullHandedOut = false;
-    if (doc != m_pActiveDoc) {
+    if (doc == m_pActiveDoc) {
+        doc->StoreToolsPanelStates();
+    } else {
         m_pActiveDoc = doc;
         m_pMainFrame->SetActiveDocument(doc);
         m_pMainFrame->SetTitle("WJEdit 2 - " + doc->GetUserReadableName());

@@ -3,6 +3,8 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CChildFrame.h"
+#include "WJEdit2/Shell/CToolsPanelPage.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "platform/ui/QuadSplitter.h"
@@ -42,6 +44,7 @@ CWJEditDoc::CWJEditDoc() {
 }
 
 CWJEditDoc::~CWJEditDoc() {
+    ReleaseMouse();
     SaveSettings();
     delete m_pEngine;
     m_pEngine = nullptr;
@@ -219,4 +222,24 @@ int CWJEditDoc::GetSelectionModeFromFlags(bool shift, bool ctrl) {
     if (ctrl && !shift) return 2;
     if (shift && !ctrl) return 3;
     return 1;
+}
+
+void CWJEditDoc::StoreToolsPanelStates() {
+    CMainFrame* main = MainFrame();
+    CToolsPanelTabCtrl* tabs = main != nullptr ? main->GetToolsPanelTab() : nullptr;
+    if (tabs == nullptr) return;
+    for (int i = 0; i < CToolsPanelTabCtrl::kPages; ++i)
+        if (CToolsPanelPage* page = tabs->GetPage(i)) page->StoreStates(this);
+}
+
+void CWJEditDoc::CaptureMouse() {
+    if (m_pCaptureWindow.get() == nullptr) return;
+    if (!m_pCaptureWindow->HasCapture()) m_pCaptureWindow->CaptureMouse();
+    m_nMouseCaptured = 1;
+}
+
+void CWJEditDoc::ReleaseMouse() {
+    // A capture window that went away holds no capture any more.
+    if (m_pCaptureWindow.get() != nullptr && m_pCaptureWindow->HasCapture()) m_pCaptureWindow->ReleaseMouse();
+    m_nMouseCaptured = 0;
 }

@@ -11,6 +11,8 @@
 #include "render-driver/DriverTable.h"
 
 #include <wx/docview.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <cstdint>
 #include <string>
@@ -125,9 +127,31 @@ public:
     std::int32_t m_nMovePolygonsWithSurfaces = 1;
     std::int32_t m_nMonopolisticMode = 0;
 
-    // ---- Panels (the Tools Panel comes later) ----
-    // Takes over the current button states of the Tools Panel pages.
-    void StoreToolsPanelStates() {}
+    // ---- Panels ----
+    // The stored button words of the seven Tools Panel pages, in tab order:
+    // the first kToolsPanelStateCounts[page] of each row are used. "scale min"
+    // and "scale max" of the Common page start disabled.
+    static constexpr int kToolsPanelPages = 7;
+    static constexpr int kMaxToolsPanelStates = 18;
+    static constexpr int kToolsPanelStateCounts[kToolsPanelPages] = {18, 5, 11, 4, 8, 4, 8};
+    std::int32_t m_nToolsPanelStates[kToolsPanelPages][kMaxToolsPanelStates] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0}};
+    // Takes over the current button states of the Tools Panel pages (every
+    // idle pass while the document stays active); nothing before the pages.
+    void StoreToolsPanelStates();
+
+    // ---- Mouse capture ----
+    // The view window that took the last left press; the window the
+    // document captures the mouse for. A capture the toolkit takes away
+    // clears the flag, and a window going away clears both (the reference
+    // empties itself when the window is destroyed).
+    wxWeakRef<wxWindow> m_pCaptureWindow;
+    std::int32_t m_nMouseCaptured = 0;
+    // Without a capture window CaptureMouse does nothing; ReleaseMouse
+    // always clears the flag.
+    void CaptureMouse();
+    void ReleaseMouse();
+    int IsMouseCaptured() const { return m_nMouseCaptured; }
     void ShowContextMenu() {}
 
     // ---- Selection mode ----

@@ -54,6 +54,10 @@ void CWJEditSingleView::CreateCanvas(wxWindow* pParent) {
     m_pCanvas->SetPaintHandler([this](wxDC& dc) { DrawFrame(dc); });
     m_pCanvas->SetMouseHandler([this](const ui::Win32Mouse& message) { OnViewMouse(message); });
     m_pCanvas->Bind(wxEVT_SIZE, &CWJEditSingleView::OnCanvasSize, this);
+    m_pCanvas->SetCaptureLostHandler([this] {
+        CWJEditDoc* doc = GetDocument();
+        if (doc != nullptr && doc->m_pCaptureWindow.get() == m_pCanvas) doc->m_nMouseCaptured = 0;
+    });
 }
 
 void CWJEditSingleView::OnCanvasSize(wxSizeEvent& event) {
@@ -73,6 +77,11 @@ void CWJEditSingleView::DetachCanvas() {
     // The window may outlive the view for a moment: it calls back no more.
     m_pCanvas->SetPaintHandler({});
     m_pCanvas->SetMouseHandler({});
+    m_pCanvas->SetCaptureLostHandler({});
+    if (CWJEditDoc* doc = GetDocument(); doc != nullptr && doc->m_pCaptureWindow.get() == m_pCanvas) {
+        doc->ReleaseMouse();
+        doc->m_pCaptureWindow = nullptr;
+    }
     m_pCanvas->Unbind(wxEVT_SIZE, &CWJEditSingleView::OnCanvasSize, this);
     m_pCanvas = nullptr;
 }
@@ -197,6 +206,11 @@ void CWJEditSingleView::OnViewMouse(const ui::Win32Mouse& message) {
     if (message.message == ui::MouseMessage::LButtonDown) {
         const bool changed = doc->m_nActiveViewport != m_nViewNumber;
         doc->m_nActiveViewport = m_nViewNumber;
+        // The pressed view is the window the document captures the mouse for.
+        if (doc->m_pCaptureWindow.get() != m_pCanvas) {
+            doc->ReleaseMouse();
+            doc->m_pCaptureWindow = m_pCanvas;
+        }
         for (int n = 1; n <= 6; ++n) doc->GetCamera(n)->redrawAlways = 0;
         if (CCamera* camera = doc->GetCamera(m_nViewNumber)) {
             camera->lastFrameTime = win32::timeGetTime();

@@ -125,6 +125,10 @@ bool CEngine::CollectGridPatches(const SCollect& how, CVector3* normalSum) {
                 grid->CreateOffsetUBuffer();
             }
             if (how.sumNormals) {
+                // Nothing else keeps the average normal current (building,
+                // loading and editing leave it alone), so it is computed for
+                // each grid the brush takes.
+                grid->CalcAverageNormal();
                 CVector3 average;
                 grid->GetAverageNormal(&average);
                 *normalSum += average;

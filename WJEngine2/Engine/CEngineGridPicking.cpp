@@ -399,7 +399,6 @@ CPatch* CEngine::PickPolygon(CCamera* camera, int x, int y, int mode) {
             object->UpdateSelectionFlag();
         }
     }
-    world->UpdateSelectionFlags();
     return result;
 }
 

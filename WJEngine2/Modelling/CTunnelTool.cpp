@@ -32,11 +32,6 @@ void Fail(const char* line, int place) {
 }
 
 CVector3 Vec(const CSpaceVertex& p) { return CVector3(p.x, p.y, p.z); }
-CSpaceVertex Pos(const CVector3& v) {
-    CSpaceVertex p;
-    p.Set(v.x, v.y, v.z);
-    return p;
-}
 
 CVector3 Normalised(CVector3 v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -243,6 +238,9 @@ void CTunnelTool::OnCreateTunnel(int useEndContour) {
     }
     std::unique_ptr<CMeshBuilder> worldMesh;
     if (clipWorldByTunnel == 1) {
+        // The gathered polygons stay hidden: their pieces, cut along the
+        // tube, take their place in the world patch, and showing both would
+        // draw that ground twice. Cancel and a rebuild show them again.
         if (clipTunnelByWorld == 0) ClipByWorld(base.get());
         worldMesh.reset(ClipWorldScene(base.get()));
         if (worldMesh == nullptr) return failBuild(__LINE__);

@@ -272,6 +272,8 @@ public:
     std::uint8_t m_clipMark = 0;
     std::uint8_t m_clipMark2 = 0;
     std::uint8_t m_tunnelClipMark = 0;
+    // Work mark of the dam road tool: the outline runs through the patch.
+    std::uint8_t m_regionMark = 0;
     // Set by the hills generator on the patches it shaped.
     std::uint8_t m_hillsMark = 0;
     CSplineSurface* m_splineSurface = nullptr;

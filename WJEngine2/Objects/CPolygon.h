@@ -311,6 +311,9 @@ public:
     // tool reads.
     std::uint8_t m_clipMark = 0;
     std::uint8_t m_tunnelClipMark = 0;
+    // Work mark of the dam road tool: the polygon belongs to the region
+    // being built.
+    std::uint8_t m_regionMark = 0;
     // Set when a vertex of an adjacent patch's grid lies on the polygon.
     std::uint8_t m_adjacencyMark = 0;
     CSpaceVertex* m_gridPositions = nullptr;

@@ -30,7 +30,10 @@ BitmapButton::BitmapButton(wxWindow* parent, wxWindowID id, const std::string& p
         m_bHover = false;
         Refresh();
     });
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bTracking = false; });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        m_bTracking = false;
+        if (m_bPlain) Refresh();
+    });
 }
 
 wxSize BitmapButton::DoGetBestSize() const {
@@ -46,8 +49,12 @@ void BitmapButton::SetState(unsigned state) {
 
 void BitmapButton::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
+    Draw(dc);
+}
+
+void BitmapButton::Draw(wxDC& dc) const {
     const wxSize size = GetClientSize();
-    const bool pressed = (m_nState & kPressed) != 0;
+    const bool pressed = m_bPlain ? m_bTracking : (m_nState & kPressed) != 0;
     const bool disabled = (m_nState & kDisabled) != 0;
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
@@ -78,12 +85,14 @@ void BitmapButton::OnLeftDown(wxMouseEvent&) {
     if ((m_nState & kDisabled) != 0) return;
     m_bTracking = true;
     CaptureMouse();
+    if (m_bPlain) Refresh();
 }
 
 void BitmapButton::OnLeftUp(wxMouseEvent& event) {
     if (!m_bTracking) return;
     m_bTracking = false;
     if (HasCapture()) ReleaseMouse();
+    if (m_bPlain) Refresh();
     if ((m_nState & kDisabled) != 0 || !GetClientRect().Contains(event.GetPosition())) return;
     wxCommandEvent click(wxEVT_BUTTON, GetId());
     click.SetEventObject(this);

@@ -4,10 +4,13 @@
 // pressed, bit 1 disabled), lit while the pointer is over it, and repainted
 // only when the state changes. A click (left press and release over it,
 // while enabled) sends wxEVT_BUTTON with its id; the owner sets the state.
+// The plain form latches nothing: it looks pressed only while it is held.
 #pragma once
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
+
+class wxDC;
 
 #include <string>
 
@@ -23,6 +26,11 @@ public:
     unsigned GetState() const { return m_nState; }
     void SetState(unsigned state);
     bool HasPicture() const { return m_picture.IsOk(); }
+    void SetPlain(bool plain) { m_bPlain = plain; }
+    // The paint routine: the face, the frame and the picture (or the
+    // tooltip text) into any device context of the button's size.
+    void Draw(wxDC& dc) const;
+    bool IsPlain() const { return m_bPlain; }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -37,6 +45,7 @@ private:
     unsigned m_nState = 0;
     bool m_bHover = false;
     bool m_bTracking = false;
+    bool m_bPlain = false;
 };
 
 }  // namespace ui

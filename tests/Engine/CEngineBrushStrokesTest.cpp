@@ -273,6 +273,18 @@ TEST_F(CEngineBrushStrokes, NothingWithinTheRadius) {
     ExpectNear(engine.brushNormal, 0.0f, 0.0f, 1.0f, "noise");
 }
 
+// A world whose grids never had their average normal computed (a loaded or
+// freshly built one): the strokes that sum normals compute it for the grids
+// they take, so the brush stands on the surface instead of on a zero normal.
+TEST_F(CEngineBrushStrokes, SummedNormalsAreComputedForGridsThatNeverHadOne) {
+    for (CWJObject* object : {a, b}) Grid(object)->m_averageNormal = CVector3();
+    engine.ApplyHeightBrush(&camera, kX, kY, 2.0f, false);
+    ASSERT_EQ(engine.cursorPlaced, 1);
+    EXPECT_NEAR(std::fabs(engine.brushNormal.y), 1.0f, 1e-5f);
+    EXPECT_NEAR(engine.brushNormal.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(engine.brushNormal.z, 0.0f, 1e-5f);
+}
+
 TEST_F(CEngineBrushStrokes, TheFlatnessAnchorIsTakenOnce) {
     engine.ApplyFlatnessBrush(&camera, kX, kY, 2.0f, false, false);
     EXPECT_EQ(engine.splineHeightTool->anchorSet, 0) << "moves take no anchor";

@@ -513,6 +513,9 @@ TEST_F(CEngineGridPicking, PolygonPickAppliesTheModeToThePolygonUnderTheCursor) 
         target->m_selected = c.targetBefore;
         other->m_selected = c.otherBefore;
         c.setUp();
+        // The pick recomputes the flag only of the objects whose grids it
+        // visits, so each case starts from a flag that matches its polygons.
+        object->UpdateSelectionFlag();
         EXPECT_EQ(engine.PickPolygon(&camera, 410, 290, c.mode), c.found ? object->GetPatch(0) : nullptr) << c.name;
         EXPECT_EQ(target->m_selected, c.targetAfter) << c.name;
         EXPECT_EQ(other->m_selected, c.otherAfter) << c.name;

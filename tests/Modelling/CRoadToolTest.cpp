@@ -54,11 +54,7 @@ protected:
     }
 
     CLine* Line(float x0, float x1, float z = 10.5f) {
-        CLine* line = m_world.CreateNewLine();
-        line->AddNewPointFromVector(WorldPoint(x0, 0.0f, z));
-        line->AddNewPointFromVector(WorldPoint(x1, 0.0f, z));
-        line->PrepeareSplineData();
-        return line;
+        return AddWorldLine(m_world, {WorldPoint(x0, 0.0f, z), WorldPoint(x1, 0.0f, z)});
     }
 
     // Side lines and polygons of a road along the line.
@@ -255,6 +251,8 @@ TEST_F(CRoadToolTest, CancelDeletesOnlyThatRunsObjectsAndSwitchingBackRestoresTh
     const CPolygonsGrid* grid = MainGrid(m_land);
     std::vector<CSpaceVertex> positions(grid->m_vertices, grid->m_vertices + grid->GetVertexNum());
     const int polygonsBefore = grid->GetPolygonNum();
+    std::vector<std::uint64_t> idsBefore;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) idsBefore.push_back(grid->GetPolygon(i)->m_polygonID);
     const int objectsBefore = m_world.GetWJObjectNum();
     ASSERT_EQ(m_tool.OnCreateRoad(), 1);
     CWJObject* other = AddFlatGridObject(m_world, 2, 40.0f, 40.0f, 0.0f);
@@ -287,6 +285,9 @@ TEST_F(CRoadToolTest, CancelDeletesOnlyThatRunsObjectsAndSwitchingBackRestoresTh
         EXPECT_EQ(grid->m_vertices[v].z, positions[static_cast<std::size_t>(v)].z);
     }
     EXPECT_EQ(grid->GetPolygonNum(), polygonsBefore);
+    std::vector<std::uint64_t> idsAfter;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) idsAfter.push_back(grid->GetPolygon(i)->m_polygonID);
+    EXPECT_EQ(idsAfter, idsBefore);
     EXPECT_TRUE(Polygons(m_land, true).empty());
 }
 
@@ -306,7 +307,8 @@ TEST_F(CRoadToolTest, AnAllocationFailureEndsTheCut) {
     // stage it hits, the cut either completes or reports 0 with the
     // progress hidden, and nothing leaks (the sanitizer build checks).
     int failures = 0;
-    for (int pass : {0, 1, 2, 3, 5, 8, 13, 40, 100, 400, 1000}) {
+    std::vector<std::string> full;
+    for (int pass : {-1, 0, 1, 2, 3, 5, 8, 13, 40, 100, 400, 1000}) {
         CWorld world;
         CWJObject* land = AddFlatGridObject(world, 20, 0.0f, 0.0f, 0.0f);
         ASSERT_NE(land, nullptr);
@@ -325,13 +327,27 @@ TEST_F(CRoadToolTest, AnAllocationFailureEndsTheCut) {
         ASSERT_NE(tool.OnCreateSideLines(), nullptr);
         tool.OnUpdateSideLines();
         m_shell.Clear();
+        const std::string logBefore = m_log.Lines();
         InjectAllocationFailure(pass);
         const int result = tool.OnCreateRoad();
         InjectAllocationFailure(-1);
         EXPECT_EQ(world.GetRoadList()->m_stage, 3) << pass;
         const std::vector<std::string> shows = m_shell.Entries("show");
         if (!shows.empty()) EXPECT_EQ(shows.back(), "show0") << pass;
-        if (result == 0) ++failures;
+        const std::vector<std::string> texts = m_shell.Entries("text:");
+        if (pass < 0) {
+            ASSERT_EQ(result, 1);
+            full = texts;
+            continue;
+        }
+        if (result == 0) {
+            ++failures;
+            // Logged, and no stage after the failing one ran: the texts are
+            // a proper beginning of a whole cut's.
+            EXPECT_NE(m_log.Lines(), logBefore) << pass;
+            ASSERT_LT(texts.size(), full.size()) << pass;
+            EXPECT_TRUE(std::equal(texts.begin(), texts.end(), full.begin())) << pass;
+        }
     }
     EXPECT_GT(failures, 0);
     EXPECT_TRUE(m_log.Has("Error: CRoadTool :: DefineSrcPolygons()"));
@@ -405,6 +421,29 @@ TEST_F(CRoadToolTest, StageFiveHidesOnlyWhatLiesWhollyInsideARoadBox) {
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[0], "text:stage 5(1) of 8(2)");
     EXPECT_EQ(texts[1], "text:stage 5(2) of 8(2)");
+}
+
+TEST_F(CRoadToolTest, StageFiveHidesWhollyInsidePolygonsOfEveryObjectType) {
+    CRoad* road = Prepare(Line(3.5f, 16.5f));
+    std::vector<CWJObject*> objects;
+    for (const std::uint8_t type : {CWJObject::kLandscape, CWJObject::kRoad, CWJObject::kInserted}) {
+        const std::uint32_t id = 6000u + 2u * type;
+        objects.push_back(AddGridObject(m_world, {GroundQuad(9.6f, 10.0f, 0.8f, 0.5f), GroundQuad(9.6f, 11.0f, 1.5f, 0.5f)},
+                                        type));
+        MainGrid(objects.back())->GetPolygon(0)->m_polygonID = id;
+        MainGrid(objects.back())->GetPolygon(1)->m_polygonID = id + 1;
+    }
+    m_world.CalcWJObjectNum();
+    for (CWJObject* object : objects) object->CalcGeometry();
+    ASSERT_TRUE(m_tool.DeleteUnnecessaryPolygons(road));
+    for (const CWJObject* object : objects) {
+        SCOPED_TRACE(static_cast<int>(object->m_objectType));
+        EXPECT_EQ(MainGrid(object)->GetPolygon(0)->m_closed, 1);
+        EXPECT_EQ(MainGrid(object)->GetPolygon(0)->m_selected, 1);
+        // Sticks out of the box sideways.
+        EXPECT_EQ(MainGrid(object)->GetPolygon(1)->m_closed, 0);
+        EXPECT_EQ(MainGrid(object)->GetPolygon(1)->m_selected, 0);
+    }
 }
 
 }  // namespace

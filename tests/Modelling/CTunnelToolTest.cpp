@@ -41,12 +41,7 @@ protected:
         m_tool.SetNoiseIntensity(0.0f);
     }
 
-    CLine* Line(std::initializer_list<CSpaceVertex> points) {
-        CLine* line = m_world.CreateNewLine();
-        for (const CSpaceVertex& p : points) line->AddNewPointFromVector(p);
-        line->PrepeareSplineData();
-        return line;
-    }
+    CLine* Line(std::initializer_list<CSpaceVertex> points) { return AddWorldLine(m_world, points); }
 
     int TunnelCount() const { return m_world.GetTunnelList() != nullptr ? m_world.GetTunnelList()->CalcTunnelNum() : 0; }
 
@@ -343,6 +338,97 @@ TEST_F(CTunnelToolTest, RefusedParametersChangeNothing) {
     idle.OnCreateTunnel(1);  // end contour asked for, none given
     EXPECT_EQ(m_log.Lines(), lines);
     EXPECT_EQ(TunnelCount(), 1);
+}
+
+// Area of a polygon seen from above.
+double GroundArea(const CPolygon* polygon) {
+    double twice = 0.0;
+    const int n = polygon->GetVertexNum();
+    for (int k = 0; k < n; ++k) {
+        const CSpaceVertex* a = polygon->GetSpaceVertex(k);
+        const CSpaceVertex* b = polygon->GetSpaceVertex((k + 1) % n);
+        twice += static_cast<double>(a->x) * b->z - static_cast<double>(b->x) * a->z;
+    }
+    return std::fabs(twice) * 0.5;
+}
+
+TEST_F(CTunnelToolTest, TheGatheredLandscapeStaysHiddenUnderItsPieces) {
+    // The world patch holds the gathered polygons cut along the tube: they
+    // take the place of the originals, which stay hidden so that no ground
+    // is drawn twice.
+    struct SCase {
+        std::uint8_t clipTunnel;
+        std::uint8_t clipWorld;
+    };
+    for (const SCase c : {SCase{1, 1}, SCase{0, 1}, SCase{1, 0}}) {
+        SCOPED_TRACE(c.clipTunnel * 10 + c.clipWorld);
+        CWorld world;
+        CWJObject* land = AddFlatGridObject(world, 20, 0, 0, 0);
+        ASSERT_NE(land, nullptr);
+        world.RaiseIDCountersToIDsInUse();
+        CTunnelTool tool;
+        tool.m_world = &world;
+        tool.firstContour = AddWorldLine(world, {WorldPoint(9, -1, 5), WorldPoint(9, 1, 5), WorldPoint(11, 1, 5),
+                                                 WorldPoint(11, -1, 5), WorldPoint(9, -1, 5)});
+        tool.pathContour = AddWorldLine(world, {WorldPoint(10, 0, 5), WorldPoint(10, 0, 15)});
+        tool.SetContourSegmentNum(1);
+        tool.SetPathSegmentLength(5.0f);
+        tool.SetClipTunnelByWorld(c.clipTunnel);
+        tool.SetClipWorldByTunnel(c.clipWorld);
+        tool.OnCreateTunnel(0);
+        const CTunnel* element = world.FindTunnelByNum(tool.tunnelNum);
+        ASSERT_NE(element, nullptr);
+        ASSERT_NE(element->m_object, nullptr);
+        const CPolygonsGrid* grid = MainGrid(land);
+        int gathered = 0;
+        double gatheredArea = 0.0;
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            const CPolygon* polygon = grid->GetPolygon(i);
+            if (polygon->m_tunnelClipMark == 0) continue;
+            ++gathered;
+            gatheredArea += GroundArea(polygon);
+            EXPECT_EQ(polygon->m_closed, 1) << i;
+        }
+        EXPECT_GT(gathered, 0);
+        EXPECT_EQ(element->m_polygonFill, gathered);
+        if (c.clipWorld == 0) continue;
+        const CPolygonsGrid* pieces = element->m_object->GetPatch(1)->GetPolygonsGrid();
+        ASSERT_NE(pieces, nullptr);
+        EXPECT_GT(pieces->GetPolygonNum(), gathered);
+        double piecesArea = 0.0;
+        for (int i = 0; i < pieces->GetPolygonNum(); ++i) piecesArea += GroundArea(pieces->GetPolygon(i));
+        EXPECT_NEAR(piecesArea, gatheredArea, 1e-3);
+    }
+}
+
+TEST_F(CTunnelToolTest, UnhideShowsOnlyTunnelClipMarkedPolygons) {
+    AddLand();
+    CPatch* temporary = AddFlatGridObject(m_world, 2, 30, 30, 0)->GetPatch(0);
+    temporary->m_temporary = 1;
+    struct SCase {
+        CPolygon* polygon;
+        std::uint8_t clip;
+        std::uint8_t tunnelClip;
+        std::uint8_t hiddenAfter;
+    };
+    const SCase cases[] = {
+        {MainGrid(m_land)->GetPolygon(0), 0, 1, 0},
+        {MainGrid(m_land)->GetPolygon(1), 1, 1, 0},
+        {MainGrid(m_land)->GetPolygon(2), 1, 0, 1},
+        {MainGrid(m_land)->GetPolygon(3), 0, 0, 1},
+        {temporary->GetPolygonsGrid()->GetPolygon(0), 0, 1, 1},
+    };
+    for (const SCase& c : cases) {
+        c.polygon->m_closed = 1;
+        c.polygon->m_clipMark = c.clip;
+        c.polygon->m_tunnelClipMark = c.tunnelClip;
+    }
+    m_tool.UnhideMarkedPolygons();
+    for (const SCase& c : cases) {
+        EXPECT_EQ(c.polygon->m_closed, c.hiddenAfter) << &c - cases;
+        // The marks themselves stay.
+        EXPECT_EQ(c.polygon->m_tunnelClipMark, c.tunnelClip) << &c - cases;
+    }
 }
 
 }  // namespace

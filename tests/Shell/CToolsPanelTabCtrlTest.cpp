@@ -113,3 +113,134 @@ TEST_F(TabCtrlTest, PagesMadeOnceEventsReachTheCurrentPageOnly) {
 }
 
 }  // namespace
+
+// The same tab control with its real pages.
+#include "WJEdit2/Panels/CDlgFastEditPatchToolBar.h"
+#include "WJEdit2/Panels/CDlgPatchToolBar.h"
+#include "WJEdit2/Panels/CDlgStandardObjectToolBar.h"
+#include "WJEdit2/Shell/CDlgAdditionalEditToolBar.h"
+#include "WJEdit2/Shell/CDlgAdditionalFastEditPatchToolBar.h"
+#include "WJEdit2/Shell/CDlgAdditionalObjectToolBar.h"
+#include "WJEdit2/Shell/CViewInputRouter.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/ui/BitmapButton.h"
+#include "platform/win32/InputCodes.h"
+#include "tests/Shell/ToolsPanelFixture.h"
+#include "tests/support/WorldFixtures.h"
+
+#include <typeinfo>
+
+namespace {
+
+using B = CDlgCommonToolBar;
+
+class TabCtrlPagesTest : public ToolsPanelFixture {};
+
+TEST_F(TabCtrlPagesTest, TheSevenPagesWithTheirStoredWords) {
+    const std::type_info* classes[] = {&typeid(CDlgCommonToolBar),
+                                       &typeid(CDlgPatchToolBar),
+                                       &typeid(CDlgFastEditPatchToolBar),
+                                       &typeid(CDlgAdditionalFastEditPatchToolBar),
+                                       &typeid(CDlgStandardObjectToolBar),
+                                       &typeid(CDlgAdditionalObjectToolBar),
+                                       &typeid(CDlgAdditionalEditToolBar)};
+    for (int i = 0; i < 7; ++i) {
+        CToolsPanelPage* page = m_tabs->GetPage(i);
+        ASSERT_NE(page, nullptr) << i;
+        EXPECT_EQ(typeid(*page), *classes[i]) << i;
+        EXPECT_EQ(page->GetPageIndex(), i);
+        EXPECT_EQ(page->GetStateCount(), CWJEditDoc::kToolsPanelStateCounts[i]) << i;
+        EXPECT_EQ(page->IsShown(), i == 0) << i;
+    }
+    // The Common page: 18 buttons in its row order, the zoom steps disabled.
+    ASSERT_EQ(m_common->GetButtonCount(), 18);
+    const int controls[18] = {1001, 1002, 1018, 1003, 1004, 1005, 1006, 1007, 1008,
+                              1009, 1010, 1011, 1012, 1015, 1016, 1017, 1013, 1014};
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_EQ(m_common->GetButton(i)->GetId(), controls[i]);
+        EXPECT_EQ(m_common->GetButton(i)->GetToolTipText(), B::kButtons[i].tooltip);
+        EXPECT_EQ(m_common->GetState(i), i == B::kScaleMin || i == B::kScaleMax ? 2 : 0) << i;
+    }
+}
+
+TEST_F(TabCtrlPagesTest, EventsReachOnlyTheCurrentPage) {
+    CWJObject* object = AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+    ASSERT_NE(object, nullptr);
+    CPolygonsGrid* grid = MainGrid(object);
+    auto selected = [&] {
+        int count = 0;
+        for (int i = 0; i < grid->GetVertexNum(); ++i) count += grid->IsVertexSelected(i) != 0;
+        return count;
+    };
+    CViewInputRouter* router = m_main->GetViewInputRouter();
+    auto drag = [&] {
+        router->OnViewLButtonDown(win32::MK_LBUTTON, 390, 270);
+        router->OnViewMouseMove(win32::MK_LBUTTON, 430, 310, 40, 40);
+        router->OnViewLButtonUp(0, 430, 310);
+    };
+    SetCommonPressed({B::kSelectObject, B::kSelectSquareRegion});
+    m_tabs->SetSelection(1);  // "Patch"
+    PumpPending();
+    ASSERT_EQ(m_tabs->GetCurrentTab(), 1);
+    drag();
+    EXPECT_EQ(selected(), 0) << "no rectangle while another page is current";
+    EXPECT_EQ(CommonPressed(), (std::set<int>{B::kSelectObject, B::kSelectSquareRegion}))
+        << "switching tabs releases nothing";
+    m_tabs->SetSelection(0);
+    PumpPending();
+    drag();
+    EXPECT_EQ(selected(), 4);
+}
+
+TEST_F(TabCtrlPagesTest, ReleaseOtherPagesKeepsTheCommonLevelsAxesAndZooms) {
+    for (int page = 0; page < 7; ++page)
+        for (int i = 0; i < m_tabs->GetPage(page)->GetStateCount(); ++i) m_tabs->GetPage(page)->SetState(i, 1);
+    m_common->SetState(B::kScaleMin, 3);
+    m_common->SetState(B::kScaleMax, 3);
+    m_tabs->ReleaseOtherPages(m_tabs->GetPage(4));
+    for (int page = 1; page < 7; ++page)
+        for (int i = 0; i < m_tabs->GetPage(page)->GetStateCount(); ++i)
+            EXPECT_EQ(m_tabs->GetPage(page)->GetState(i), page == 4 ? 1 : 0) << page << ", " << i;
+    for (int i = 0; i < B::kStates; ++i) {
+        const bool kept = (i >= B::kObjectMode && i <= B::kAxisVector) || i == B::kScaleMin || i == B::kScaleMax;
+        const int expected = kept ? (i == B::kScaleMin || i == B::kScaleMax ? 3 : 1) : 0;
+        EXPECT_EQ(m_common->GetState(i), expected) << i;
+        EXPECT_EQ(m_common->GetButton(i)->GetState(), static_cast<unsigned>(expected)) << i;
+    }
+}
+
+TEST_F(TabCtrlPagesTest, EachDocumentKeepsItsOwnButtons) {
+    CToolsPanelPage* edit = m_tabs->GetPage(6);
+    CWJEditDoc& first = *m_doc;
+    CWJEditDoc second;
+    // The first document: "select object" and page 6's last two words.
+    SetCommonPressed({B::kSelectObject});
+    edit->SetState(6, 1);
+    edit->SetState(7, 1);  // the word without a button
+    first.StoreToolsPanelStates();
+    EXPECT_EQ(first.m_nToolsPanelStates[0][B::kSelectObject], 1);
+    EXPECT_EQ(first.m_nToolsPanelStates[6][7], 1);
+
+    m_main->SetActiveDocument(&second);
+    EXPECT_EQ(CommonPressed(), std::set<int>{});
+    EXPECT_EQ(m_common->GetState(B::kScaleMin), 2);
+    EXPECT_EQ(edit->GetState(6), 0);
+    EXPECT_EQ(edit->GetState(7), 1) << "the eighth word is never loaded";
+    SetCommonPressed({B::kVertexMode});
+    edit->SetState(7, 0);
+    second.StoreToolsPanelStates();
+
+    m_main->SetActiveDocument(&first);
+    EXPECT_EQ(CommonPressed(), std::set<int>{B::kSelectObject});
+    EXPECT_EQ(edit->GetState(6), 1);
+    EXPECT_EQ(edit->GetState(7), 0);
+    m_main->SetActiveDocument(&second);
+    EXPECT_EQ(CommonPressed(), std::set<int>{B::kVertexMode});
+
+    // Without a document the pages keep their words and store nowhere.
+    m_main->SetActiveDocument(nullptr);
+    EXPECT_EQ(CommonPressed(), std::set<int>{B::kVertexMode});
+    m_main->SetActiveDocument(m_doc.get());
+}
+
+}  // namespace

@@ -44,6 +44,9 @@ bool AddUnlinkedTile(CWorld& world, float x, float z, int quads) {
     if (patch->m_patchID > world.lastPatchID) world.lastPatchID = patch->m_patchID;
     object->m_blockNumber = 0;
     patch->m_landscape = 1;
+    // The bounds the picks and the brush's sphere tests read.
+    object->CalcPatchNum();
+    object->CalcGeometry();
     return true;
 }
 

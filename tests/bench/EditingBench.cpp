@@ -2,11 +2,14 @@
 // of about one million triangles (128 tiles of 64 x 64 quads) and over half
 // of it: the time of each and their ratio, which stays within 2.2 while the
 // cost is linear in the vertices. One height-brush stroke with its two
-// overlays over the world and over a quarter of it (linear in the patches:
-// a ratio near 4), and against the pick at the cursor alone on the same world
-// (within 1.5: beyond the pick, the bounding-sphere tests skip far grids).
+// overlays over the world and over a quarter of it (at most linear in the
+// patches: a ratio of at most 4), and against the pick at the cursor alone on
+// the same world (within 1.5: beyond the pick, the bounding-sphere tests skip
+// far grids). Each stroke and pick is the best of seven.
 // Built with the tests, run by hand.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CPreWorld.h"
@@ -85,6 +88,9 @@ int NoMatrix(const CMatrix4*) { return 1; }
 struct SStrokeTimes {
     double stroke = 0.0;
     double pick = 0.0;
+    // The stroke found the surface and placed the brush: a stroke that
+    // misses costs almost nothing and proves nothing.
+    bool placed = false;
 };
 
 // The brush of radius 10 in the middle of the first tile, seen from the top
@@ -120,14 +126,23 @@ SStrokeTimes StrokeSeconds(int tiles) {
         object->m_frameVisible = object->m_picked = object->m_secondView = 1;
     }
     engine.pickedWorldPoint.Set(50.5f, 0.0f, 50.5f);
-    times.pick = SecondsOf([&] { engine.PickAtCursor(&top, 50, 1549, 2); });
-    times.stroke = SecondsOf([&] {
-        engine.ApplyHeightBrush(&top, 50, 1549, 10.0f, true);
-        engine.currentCamera = &top;
-        engine.DrawHeightBrush2D();
-        engine.currentCamera = &perspective;
-        engine.DrawHeightBrush3D();
-    });
+    // Best of several: one stroke takes milliseconds, so a single run is at
+    // the mercy of the scheduler.
+    constexpr int repeats = 7;
+    times.pick = times.stroke = 1.0e9;
+    for (int r = 0; r < repeats; ++r) {
+        times.pick = std::min(times.pick, SecondsOf([&] { engine.PickAtCursor(&top, 50, 1549, 2); }));
+    }
+    for (int r = 0; r < repeats; ++r) {
+        times.stroke = std::min(times.stroke, SecondsOf([&] {
+            engine.ApplyHeightBrush(&top, 50, 1549, 10.0f, true);
+            engine.currentCamera = &top;
+            engine.DrawHeightBrush2D();
+            engine.currentCamera = &perspective;
+            engine.DrawHeightBrush3D();
+        }));
+    }
+    times.placed = engine.heightCursor != 0 && engine.cursorPlaced != 0;
     engine.driverTable = nullptr;
     return times;
 }
@@ -136,6 +151,10 @@ void BM_HeightStrokeQuarterAndFull(benchmark::State& state) {
     for (auto _ : state) {
         const SStrokeTimes quarter = StrokeSeconds(32);
         const SStrokeTimes full = StrokeSeconds(128);
+        if (!quarter.placed || !full.placed) {
+            state.SkipWithError("the stroke missed the terrain");
+            break;
+        }
         state.SetIterationTime(quarter.stroke + full.stroke);
         state.counters["quarter_s"] = quarter.stroke;
         state.counters["full_s"] = full.stroke;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -66,6 +67,16 @@ inline std::vector<PolygonCorners> FlatQuads(int columns, int rows, float x = 0.
         for (int c = 0; c < columns; ++c) quads.push_back(GroundQuad(x + static_cast<float>(c), z + static_cast<float>(r)));
     }
     return quads;
+}
+
+// A new line of the world through the points (a polyline, prepared).
+inline CLine* AddWorldLine(CWorld& world, const std::vector<CSpaceVertex>& points) {
+    CLine* line = world.CreateNewLine();
+    EXPECT_NE(line, nullptr);
+    if (line == nullptr) return nullptr;
+    for (const CSpaceVertex& p : points) EXPECT_NE(line->AddNewPointFromVector(p), nullptr);
+    line->PrepeareSplineData();
+    return line;
 }
 
 inline CPolygonsGrid* MainGrid(const CWJObject* object) { return object->GetPatch(0)->GetPolygonsGrid(); }

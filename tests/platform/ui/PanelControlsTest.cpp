@@ -9,10 +9,13 @@
 #include "tests/support/ui/ModalDriver.h"
 
 #include <wx/frame.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 using ui::BitmapButton;
 using ui::NumberField;
@@ -155,4 +158,99 @@ TEST_F(PanelControlsTest, BitmapButtonClicksOnlyWhileEnabled) {
     auto* bare = new BitmapButton(m_frame, 1103, folder.File("missing.xpm"), "apply the changes");
     EXPECT_FALSE(bare->HasPicture());
     EXPECT_GT(bare->GetBestSize().x, 8);
+}
+
+namespace {
+
+// A 16 x 16 picture of the transparent colour with a red 8 x 8 square in
+// its middle (picture pixels 4 to 11).
+std::string WriteSquarePicture(const TempDir& folder) {
+    ui::EnsurePictureHandlers();
+    wxImage picture(16, 16);
+    picture.SetRGB(wxRect(0, 0, 16, 16), 214, 211, 206);
+    picture.SetRGB(wxRect(4, 4, 8, 8), 200, 20, 20);
+    const std::string path = folder.File("bitmap202.xpm");
+    picture.SaveFile(path, wxBITMAP_TYPE_XPM);
+    return path;
+}
+
+// The button drawn by its paint routine into a 24 x 24 picture.
+wxImage Drawn(const BitmapButton& button) {
+    wxBitmap target(24, 24, 24);
+    {
+        wxMemoryDC dc(target);
+        button.Draw(dc);
+    }
+    return target.ConvertToImage();
+}
+
+wxColour At(const wxImage& image, int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+void Send(BitmapButton* button, wxEventType type) {
+    wxMouseEvent event(type);
+    event.m_x = 5;
+    event.m_y = 5;
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+}  // namespace
+
+// Counts the repaints the button asks for.
+class CountingButton : public BitmapButton {
+public:
+    using BitmapButton::BitmapButton;
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override {
+        ++refreshes;
+        BitmapButton::Refresh(eraseBackground, rect);
+    }
+    int refreshes = 0;
+};
+
+TEST_F(PanelControlsTest, BitmapButtonRepaintsOnlyOnAChangeAndDrawsThePictureMasked) {
+    TempDir folder;
+    auto* button = new CountingButton(m_frame, 1104, WriteSquarePicture(folder), "select object", wxSize(24, 24));
+    ASSERT_TRUE(button->HasPicture());
+    button->refreshes = 0;
+    button->SetState(BitmapButton::kPressed);
+    button->SetState(BitmapButton::kPressed);
+    EXPECT_EQ(button->refreshes, 1);
+    button->SetState(BitmapButton::kPressed | BitmapButton::kDisabled);
+    button->SetState(0);
+    EXPECT_EQ(button->refreshes, 3);
+
+    // The transparent colour shows the face; the square lands in the middle
+    // and moves one pixel down and right while pressed.
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    ASSERT_NE(face, wxColour(214, 211, 206));
+    const wxColour red(200, 20, 20);
+    const wxImage up = Drawn(*button);
+    EXPECT_EQ(At(up, 5, 5), face);
+    EXPECT_EQ(At(up, 8, 8), red);
+    EXPECT_EQ(At(up, 16, 16), face);
+    button->SetState(BitmapButton::kPressed);
+    const wxImage down = Drawn(*button);
+    EXPECT_EQ(At(down, 8, 8), face);
+    EXPECT_EQ(At(down, 16, 16), red);
+}
+
+TEST_F(PanelControlsTest, PlainBitmapButtonLooksPressedOnlyWhileHeld) {
+    TempDir folder;
+    auto* button = new BitmapButton(m_frame, 1105, WriteSquarePicture(folder), "deleting", wxSize(24, 24));
+    button->SetPlain(true);
+    button->SetSize(24, 24);
+    int clicks = 0;
+    m_frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    const wxColour red(200, 20, 20);
+    Send(button, wxEVT_LEFT_DOWN);
+    EXPECT_EQ(At(Drawn(*button), 16, 16), red) << "held: drawn down";
+    Send(button, wxEVT_LEFT_UP);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button->GetState(), 0u);
+    EXPECT_EQ(At(Drawn(*button), 8, 8), red) << "let go: drawn up";
+    // Its word never draws it down.
+    button->SetState(BitmapButton::kPressed);
+    EXPECT_EQ(At(Drawn(*button), 8, 8), red);
 }
