@@ -54,10 +54,6 @@ SSlab* g_open = nullptr;  // slabs with a free slot, the last touched first
 std::int32_t g_slabs = 0;
 std::int32_t g_live = 0;
 SHeapState g_otherSizes{};
-// One emptied slab is kept while other polygons live, so that making and
-// deleting a polygon beside full slabs does not map and unmap a slab each
-// time; it goes with the last polygon.
-SSlab* g_spare = nullptr;
 
 void Link(SSlab* slab) {
     slab->prev = nullptr;
@@ -112,7 +108,6 @@ void* CClassHeap<CPolygon>::Alloc(std::size_t bytes) {
     if (!AllocationPassesHook()) return nullptr;
     SSlab* slab = g_open != nullptr ? g_open : NewSlab();
     if (slab == nullptr) return nullptr;
-    if (slab == g_spare) g_spare = nullptr;
     SSlotHead* slot = slab->freeSlots;
     if (slot != nullptr) {
         WJ_UNPOISON(slot + 1, kBodyBytes);
@@ -136,26 +131,13 @@ void CClassHeap<CPolygon>::Free(void* block) {
     --g_live;
     if (slab == nullptr) {
         HeapStateFree(g_otherSizes, slot);
-        if (g_live == 0 && g_spare != nullptr) {
-            ReleaseSlab(g_spare);
-            g_spare = nullptr;
-        }
         return;
     }
     WJ_POISON(block, kBodyBytes);
     slot->nextFree = slab->freeSlots;
     slab->freeSlots = slot;
     if (--slab->live == 0) {
-        if (!slab->listed) Link(slab);
-        if (g_live == 0) {
-            ReleaseSlab(slab);
-            if (g_spare != nullptr) ReleaseSlab(g_spare);
-            g_spare = nullptr;
-        } else if (g_spare == nullptr) {
-            g_spare = slab;
-        } else {
-            ReleaseSlab(slab);
-        }
+        ReleaseSlab(slab);
         return;
     }
     if (!slab->listed) Link(slab);
