@@ -3,6 +3,7 @@
 #include "WJEngine2/2DEngine/C2DPolygon.h"
 #include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/strutil.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ C2DPolygonsGrid::~C2DPolygonsGrid() {
         polygon = next;
     }
     m_polygonList = nullptr;
+    EngineFree(m_name);
+    m_name = nullptr;
     EngineFree(m_vertices);
     EngineFree(m_vertex3DLinks);
     m_vertices = nullptr;
@@ -129,4 +132,32 @@ void C2DPolygonsGrid::RefreshPolygonVertexPointers() {
     for (C2DPolygon* p = m_polygonList->FindFirstNode(); p != nullptr; p = p->GetNextNode()) {
         p->m_gridVertices = m_vertices;
     }
+}
+
+const char* C2DPolygonsGrid::GetName() const { return m_name != nullptr ? m_name : "noname"; }
+
+void C2DPolygonsGrid::SetName(const char* text) {
+    if (text == nullptr) return;
+    char* copy = CopyTextToEngineHeap(text);
+    if (copy == nullptr) {
+        LogLine("Error: C2DPolygonsGrid :: SetName()");
+        LogPlace(__FILE__, __LINE__);
+        return;
+    }
+    EngineFree(m_name);
+    m_name = copy;
+}
+
+bool C2DPolygonsGrid::CalcBoundingRect() {
+    constexpr float kStart = 3.4028235e38f;
+    m_boundingMin.x = m_boundingMin.y = kStart;
+    m_boundingMax.x = m_boundingMax.y = -kStart;
+    for (int i = 0; i < m_vertexCount; ++i) {
+        const C2DVertex& v = m_vertices[i];
+        if (v.x < m_boundingMin.x) m_boundingMin.x = v.x;
+        if (v.y < m_boundingMin.y) m_boundingMin.y = v.y;
+        if (v.x > m_boundingMax.x) m_boundingMax.x = v.x;
+        if (v.y > m_boundingMax.y) m_boundingMax.y = v.y;
+    }
+    return m_vertexCount > 0;
 }

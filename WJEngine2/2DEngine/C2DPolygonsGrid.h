@@ -26,10 +26,25 @@ public:
     static constexpr int kVertexGrowthStep = 32;
 
     C2DPolygonsGrid() = default;
-    // Deletes every polygon and frees the vertex arrays.
+    // Deletes every polygon and frees the vertex arrays and the name.
     ~C2DPolygonsGrid();
     C2DPolygonsGrid(const C2DPolygonsGrid&) = delete;
     C2DPolygonsGrid& operator=(const C2DPolygonsGrid&) = delete;
+
+    // "noname" until named.
+    const char* GetName() const;
+    // The name becomes a heap copy of the text; a null text changes nothing
+    // (nor does a copy that cannot be made, which is logged).
+    void SetName(const char* text);
+
+    // The list this node is in: its length by walking, and the node at a
+    // 0-based position (null outside 0 .. count - 1).
+    int Calc2DPolygonsGridNum() const { return CountNodes(); }
+    C2DPolygonsGrid* Get2DPolygonsGrid(int i) const { return GetNodeAt(i); }
+
+    // The rectangle over the vertices; false (minimum 3.4028235e38 and
+    // maximum -3.4028235e38 in both axes) without vertices.
+    bool CalcBoundingRect();
 
     // ---- Vertices ------------------------------------------------------------
     // Appends the point: 1, or 0 for a null point, a full grid, a point
@@ -71,4 +86,8 @@ public:
     std::int32_t m_growthStep = kVertexGrowthStep;
     std::int32_t m_capacity = 0;
     C2DPolygon* m_polygonList = nullptr;
+    // Engine heap; null reads as "noname".
+    char* m_name = nullptr;
+    C2DVertex m_boundingMin;
+    C2DVertex m_boundingMax;
 };

@@ -3,8 +3,11 @@
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 #include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/strutil.h"
 
 C2DShapeObject::~C2DShapeObject() {
+    EngineFree(m_name);
+    m_name = nullptr;
     C2DPolygonsGrid* grid = m_gridList != nullptr ? m_gridList->FindFirstNode() : nullptr;
     while (grid != nullptr) {
         C2DPolygonsGrid* next = grid->GetNextNode();
@@ -37,4 +40,34 @@ C2DPolygonsGrid* C2DShapeObject::CreateNew2DPolyognsGrid() {
     grid->m_ID[0] = IdLow(id);
     grid->m_ID[1] = IdHigh(id);
     return grid;
+}
+
+const char* C2DShapeObject::GetName() const { return m_name != nullptr ? m_name : "noname"; }
+
+void C2DShapeObject::SetName(const char* text) {
+    if (text == nullptr) return;
+    char* copy = CopyTextToEngineHeap(text);
+    if (copy == nullptr) {
+        LogLine("Error: C2DShapeObject :: SetName()");
+        LogPlace(__FILE__, __LINE__);
+        return;
+    }
+    EngineFree(m_name);
+    m_name = copy;
+}
+
+bool C2DShapeObject::CalcBoundingRect() {
+    m_boundingMin.x = m_boundingMin.y = kRectStart;
+    m_boundingMax.x = m_boundingMax.y = -kRectStart;
+    bool any = false;
+    for (C2DPolygonsGrid* g = m_gridList != nullptr ? m_gridList->FindFirstNode() : nullptr; g != nullptr;
+         g = g->GetNextNode()) {
+        if (!g->CalcBoundingRect()) continue;
+        any = true;
+        if (g->m_boundingMin.x < m_boundingMin.x) m_boundingMin.x = g->m_boundingMin.x;
+        if (g->m_boundingMin.y < m_boundingMin.y) m_boundingMin.y = g->m_boundingMin.y;
+        if (g->m_boundingMax.x > m_boundingMax.x) m_boundingMax.x = g->m_boundingMax.x;
+        if (g->m_boundingMax.y > m_boundingMax.y) m_boundingMax.y = g->m_boundingMax.y;
+    }
+    return any;
 }

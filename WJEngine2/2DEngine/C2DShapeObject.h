@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "WJEngine2/Foundation/C2DVertex.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/NodeList.h"
 
@@ -16,11 +17,30 @@ class C2DShapeObject : public CListNode<C2DShapeObject> {
 public:
     WJ_CLASS_HEAP(C2DShapeObject)
 
+    // The start of every bounding rectangle: minimum (this, this), maximum
+    // (-this, -this).
+    static constexpr float kRectStart = 3.4028235e38f;
+
     C2DShapeObject() = default;
-    // Deletes every grid.
+    // Deletes every grid and frees the name.
     ~C2DShapeObject();
     C2DShapeObject(const C2DShapeObject&) = delete;
     C2DShapeObject& operator=(const C2DShapeObject&) = delete;
+
+    // "noname" until named.
+    const char* GetName() const;
+    // The name becomes a heap copy of the text; a null text changes nothing
+    // (nor does a copy that cannot be made, which is logged).
+    void SetName(const char* text);
+
+    // The list this node is in: its length, and the node at a 0-based
+    // position (null outside 0 .. count - 1).
+    int Get2DShapeObjectNum() const { return CountNodes(); }
+    C2DShapeObject* Get2DShapeObject(int i) const { return GetNodeAt(i); }
+
+    // The rectangle over the rectangles of the grids that have vertices;
+    // false (the start values kept) when none has.
+    bool CalcBoundingRect();
 
     C2DPolygonsGrid* Get2DPolygonsGridList() const { return m_gridList; }
     // Appends a grid with the next identifier; null (logged) when it cannot
@@ -37,4 +57,8 @@ public:
     std::uint32_t m_ID[2] = {};
     std::uint8_t m_hidden = 0;
     C2DPolygonsGrid* m_gridList = nullptr;
+    // Engine heap; null reads as "noname".
+    char* m_name = nullptr;
+    C2DVertex m_boundingMin;
+    C2DVertex m_boundingMax;
 };

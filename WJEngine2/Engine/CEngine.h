@@ -713,9 +713,37 @@ public:
 
     // ---- Imposter and cube-map generation (CEngineCubeMaps.cpp) -------------
 
-    void GenerateCubMapEnvForCar(const CSpaceVertex* position);
-    // The sea water's environment cube map, behind the progress window.
+    // Each needs the driver table; those without an object argument also
+    // the world. A failure is logged and ends that generator (what was made
+    // stays); every path leaves the generation flags clear and the current
+    // camera, with its matrices on the device, as it found them.
+    // Imposter pictures for every object flagged "Imposters", behind the
+    // progress window, one message pumped after each; unflagged objects
+    // lose their generated pictures and imposter quads only.
+    void GenerateAllImposters();
+    // The six 64 x 64 orthographic pictures of the object alone. They
+    // replace textures 0 to 5 of its own pack that carry the pictures'
+    // names; its other textures stay, as the same records, behind them. An
+    // object whose box gives no view (a zero or broken extent) is skipped.
+    void GenerateImposters(CWJObject* object);
+    // The world cube map, the cube map of every object flagged "CubeMap
+    // Env", the sea-water cube map, then the world's device resources
+    // rebuilt.
+    void GenerateAllCubMapEnv();
+    // The object's cube map (faces of 64), taken at its stored centre 15
+    // units up, the object itself left out.
+    void GenerateCubMapEnv(CWJObject* object);
+    // The world cube map (faces of 512) at the current camera; none without
+    // one.
+    void GenerateWorldCubMapEnv();
+    // The sea surfaces rebuilt, then the sea water's cube map.
+    void UpdateSeaWater();
+    // The sky cube map (faces of 256) of sea-water surface 1, behind the
+    // progress window; nothing without that surface.
     void GenerateCubMapEnvForSeaWater();
+    // The sky drawn into the world's "envcubemap" around the position (15
+    // units up) without pixel shaders, not read back.
+    void GenerateCubMapEnvForCar(const CSpaceVertex* position);
 
     // ---- Imposter drawing (CEngineImposters.cpp) ----------------------------
 

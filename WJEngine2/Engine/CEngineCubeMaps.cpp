@@ -1,5 +1,430 @@
-#include "WJEngine2/Engine/CEngine.h"
+// Pictures of the world taken with the engine's own scene drawing and kept
+// as textures: the six imposter views of an object, the environment cube
+// maps of objects, of the world and of the sea water, and the car-mode sky
+// cube map. Each picture is drawn into a render-target texture by a camera
+// made for it, the engine's current camera pointing at that camera while the
+// scene is drawn; every path gives the current camera back as it found it.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
-// Least forms: no cube map is rendered yet.
-void CEngine::GenerateCubMapEnvForCar(const CSpaceVertex*) {}
-void CEngine::GenerateCubMapEnvForSeaWater() {}
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/CMatrix4.h"
+#include "WJEngine2/Foundation/CVector3.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CWorld.h"
+#include "render-driver/DriverTable.h"
+
+namespace {
+
+constexpr std::uint32_t kFlagImposters = 0x01;
+constexpr std::uint32_t kFlagCubeMapEnv = 0x02;
+constexpr int kViews = 6;
+constexpr std::uint32_t kImposterSize = 64;
+constexpr std::uint32_t kObjectFace = 64;
+constexpr std::uint32_t kSeaWaterFace = 256;
+constexpr std::uint32_t kWorldFace = 512;
+constexpr float kCaptureLift = 15.0f;
+
+constexpr char kImpostersMessage[] = "Error: CEngine :: GenerateImposters()";
+constexpr char kImposterViewMessage[] = "Error: CEngine :: GenerateImposters";
+constexpr char kObjectCubeMessage[] = "Error: CEngine :: GenerateCubMapEnv()";
+constexpr char kWorldCubeMessage[] = "Error: CEngine :: GenerateWorldCubMapEnv()";
+constexpr char kSeaWaterCubeMessage[] = "Error: CEngine :: GenerateCubMapEnvForSeaWater()";
+constexpr char kSeaWaterProgress[] = "Progress, please wait...GenerateCubMapEnvForSeaWater";
+constexpr char kCubeName[] = "cubmapenv.tga";
+
+// The extents EX, EY, EZ by index 0, 1, 2.
+enum Extent { kEX = 0, kEY = 1, kEZ = 2 };
+
+// View n: its picture's name, the direction looked along and the side
+// direction (both in object space), and the extents giving the picture's
+// width and height and the margin (half an extent) before the object.
+struct SImposterView {
+    const char* name;
+    float direction[3];
+    float side[3];
+    Extent width;
+    Extent height;
+    Extent margin;
+};
+
+constexpr SImposterView kImposterViews[kViews] = {
+    {"imposter_front.tga", {0, 0, 1}, {1, 0, 0}, kEX, kEY, kEZ},
+    {"imposter_right.tga", {-1, 0, 0}, {0, 0, 1}, kEZ, kEY, kEX},
+    {"imposter_back.tga", {0, 0, -1}, {-1, 0, 0}, kEX, kEY, kEZ},
+    {"imposter_left.tga", {1, 0, 0}, {0, 0, -1}, kEZ, kEY, kEX},
+    {"imposter_top.tga", {0, -1, 0}, {1, 0, 0}, kEX, kEZ, kEY},
+    {"imposter_bottom.tga", {0, 1, 0}, {1, 0, 0}, kEX, kEZ, kEY},
+};
+
+// Cube face i in the order the driver numbers them: +X, -X, +Y, -Y, +Z, -Z.
+constexpr float kFaceDirections[kViews][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+constexpr float kFaceSides[kViews][3] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {-1, 0, 0}};
+
+enum class FaceDrawing { Scene, Sky };
+
+CVector3 Vector(const float v[3]) { return CVector3(v[0], v[1], v[2]); }
+
+void Fail(const char* message, const char* file, int line) {
+    LogLine(message);
+    LogPlace(file, line);
+}
+
+// The current camera set back to the one current before the generator, and
+// its matrices on the device again (none to set when there was none).
+void RestoreCamera(CEngine& e, CCamera* camera) {
+    e.currentCamera = camera;
+    if (camera == nullptr) return;
+    e.driverTable->SetViewMatrix(&camera->view);
+    e.driverTable->SetProjectionMatrix(&camera->projection);
+}
+
+// A new white picture of the pack: 32-bit direct colour, marked as not
+// white until it is read back. Null when the texture cannot be added or
+// gets no pixel buffer (it then stays in the pack, without pixels).
+CTexture* AddPicture(CTexturePack& pack, std::uint32_t width, std::uint32_t height, const char* name) {
+    CTexture* texture = pack.AddNewTexture();
+    if (texture == nullptr) return nullptr;
+    texture->m_nonWhite = 1;
+    texture->m_width = width;
+    texture->m_height = height;
+    texture->SetName(name);
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    std::uint8_t* pixels = texture->AllocatePixels(bytes);
+    if (pixels == nullptr) return nullptr;
+    std::memset(pixels, 0xFF, bytes);
+    texture->m_bitsPerPixel = 32;
+    texture->m_format = CTexture::kRaw;
+    return texture;
+}
+
+// Deletes the generated imposter pictures of the pack: texture n (n = 0 to
+// 5) when it carries view n's name. Every other texture stays.
+void RemoveImposterPictures(CTexturePack& pack) {
+    CTexture* pictures[kViews] = {};
+    for (int n = 0; n < kViews; ++n) {
+        CTexture* texture = pack.GetTexture(n);
+        if (texture != nullptr && texture->GetName() != nullptr &&
+            std::strcmp(texture->GetName(), kImposterViews[n].name) == 0) {
+            pictures[n] = texture;
+        }
+    }
+    for (CTexture* texture : pictures) {
+        if (texture != nullptr) pack.DeleteTexture(texture);
+    }
+}
+
+// The old pack's textures other than its generated pictures move, as the
+// same records, behind the object's new pictures, and the old pack goes.
+// When the move cannot be made the new pack gives way and the object keeps
+// the old one (without its old pictures): false.
+bool KeepOwnTextures(CWJObject& object, CTexturePack* old) {
+    if (old == nullptr) return true;
+    RemoveImposterPictures(*old);
+    if (old->GetTextureNum() == 0 || object.m_texturePack->TakeTexturesFrom(*old)) {
+        delete old;
+        return true;
+    }
+    Fail(kImpostersMessage, __FILE__, __LINE__);
+    object.DeleteTexturePack();
+    object.m_texturePack = old;
+    return false;
+}
+
+// The object's generated pictures and its imposter quads go; the rest of its
+// own pack stays, and the pack goes only when nothing is left in it.
+void DropImposterPictures(CWJObject& object) {
+    CTexturePack* pack = object.m_texturePack;
+    if (pack == nullptr) return;
+    // Released with the pack held aside, so that the device copies of the
+    // textures that stay are not released with the quads.
+    object.m_texturePack = nullptr;
+    object.ReleaseImpostersRenderSet();
+    object.m_texturePack = pack;
+    RemoveImposterPictures(*pack);
+    if (pack->GetTextureNum() == 0) object.DeleteTexturePack();
+}
+
+// The six faces of the cube texture seen from the point, each by the face
+// camera (near 20, far 1250, a square 90-degree view), with the excluded
+// object left out of the scene (the car-mode map leaves the excluded object
+// as it is: setExcluded false). The caller restores the current camera.
+void DrawCubeFaces(CEngine& e, CCamera& camera, CTexture* target, const CSpaceVertex& point, CWJObject* excluded,
+                   bool setExcluded, FaceDrawing drawing) {
+    DriverTable& d = *e.driverTable;
+    const CMatrix4 identity;
+    for (int i = 0; i < kViews; ++i) {
+        const CVector3 direction = Vector(kFaceDirections[i]);
+        const CVector3 side = Vector(kFaceSides[i]);
+        camera.SetOrientation(&direction, &side);
+        camera.position = point;
+        camera.UpdateViewMatrix();
+        camera.SetNearFar(20.0f, 1250.0f);
+        d.SetWorldMatrix(&identity);
+        d.SetViewMatrix(&camera.view);
+        d.SetProjectionMatrix(&camera.projection);
+        e.currentCamera = &camera;
+        d.PushCubeRenderTarget(target, i);
+        d.BeginScene(0, 0, 0);
+        d.Clear(16, 180, 255, 255, 1, 1, 0);
+        d.SetDepthState(2, 2, 8);
+        d.SetAlphaBlend(2, 0, 0);
+        d.SetAlphaTest(2, 0, 0);
+        e.exclusion = 1;
+        if (setExcluded) e.SetExcludedObject(excluded);
+        if (drawing == FaceDrawing::Scene) {
+            e.RenderSceneMaterials();
+        } else {
+            d.SetCullMode(2);
+            d.SetTextureFilter(0, 2, 2);
+            d.EnableLighting(2);
+            d.SetDepthState(1, 1, 2);
+            e.RenderSkyBox();
+        }
+        e.exclusion = 0;
+        if (setExcluded) e.SetExcludedObject(nullptr);
+        d.EndScene();
+        d.PopRenderTarget();
+    }
+}
+
+// A stored cube map: a new picture of six square faces in the pack, drawn
+// from the point and read back into its pixels. A picture or render target
+// that cannot be made is logged with the generator's message and ends it;
+// the current camera is given back either way.
+void TakeCubePicture(CEngine& e, CTexturePack* pack, std::uint32_t face, const char* message,
+                     const CSpaceVertex& point, CWJObject* excluded, FaceDrawing drawing) {
+    if (pack == nullptr) {
+        Fail(message, __FILE__, __LINE__);
+        return;
+    }
+    CTexture* texture = AddPicture(*pack, 6 * face, face, kCubeName);
+    if (texture == nullptr) {
+        Fail(message, __FILE__, __LINE__);
+        return;
+    }
+    DriverTable& d = *e.driverTable;
+    if (d.CreateRenderTargetCubeTexture(texture) == 0) {
+        Fail(message, __FILE__, __LINE__);
+        return;
+    }
+    CCamera* previous = e.currentCamera;
+    CCamera camera;
+    DrawCubeFaces(e, camera, texture, point, excluded, true, drawing);
+    d.ReadBackCubeRenderTarget(texture);
+    RestoreCamera(e, previous);
+}
+
+}  // namespace
+
+void CEngine::GenerateAllImposters() {
+    if (world == nullptr || driverTable == nullptr) return;
+    ShowProgress(1);
+    const int total = world->GetWJObjectNum();
+    SetProgressPos(0.0f);
+    int count = 0;
+    for (int i = 0; i < world->GetWJObjectNum(); ++i) {
+        CWJObject* object = world->GetWJObject(i);
+        if (object == nullptr) continue;
+        ++count;
+        if ((object->m_objectFlags & kFlagImposters) == 0) {
+            DropImposterPictures(*object);
+            continue;
+        }
+        GenerateImposters(object);
+        SetProgressPos(static_cast<float>(count) / static_cast<float>(total));
+        PumpWaitingMessage();
+    }
+    ShowProgress(0);
+}
+
+void CEngine::GenerateImposters(CWJObject* object) {
+    if (object == nullptr || driverTable == nullptr) return;
+    DriverTable& d = *driverTable;
+    const CMatrix4& matrix = object->m_objectMatrix;
+
+    // EX, EY, EZ: the box axes (stored X, Z, Y) turned by the matrix and
+    // scaled by their extents (stored along X, Y, Z).
+    const SOrientedBox& box = object->m_orientedBox;
+    const CVector3* axes[3] = {&box.axes[0], &box.axes[2], &box.axes[1]};
+    float extents[3];
+    for (int k = 0; k < 3; ++k) {
+        CVector3 axis = *axes[k];
+        matrix.TransformVector(&axis);
+        axis.x *= box.extents[k];
+        axis.y *= box.extents[k];
+        axis.z *= box.extents[k];
+        extents[k] = axis.Length();
+        // A flat or broken box gives no orthographic view.
+        if (!(std::isfinite(extents[k]) && extents[k] > 0.0f)) {
+            Fail(kImpostersMessage, __FILE__, __LINE__);
+            return;
+        }
+    }
+    CSpaceVertex centre = object->m_centre;
+    matrix.TransformPoint(&centre);
+    CCamera camera;
+    CCamera* previous = currentCamera;
+
+    bool preparedHere = false;
+    if (object->m_renderSetPrepared == 0) {
+        object->PrepeareRenderSet();
+        preparedHere = true;
+    }
+    // The old pack is held aside: its own textures join the new one after
+    // the new pictures.
+    CTexturePack* old = object->m_texturePack;
+    object->m_texturePack = nullptr;
+    CTexturePack* pack = object->CreateTexturePack();
+    if (pack == nullptr) {
+        object->m_texturePack = old;
+        Fail(kImpostersMessage, __FILE__, __LINE__);
+        return;
+    }
+
+    const CMatrix4 identity;
+    bool complete = true;
+    for (int n = 0; n < kViews && complete; ++n) {
+        const SImposterView& view = kImposterViews[n];
+        const float w = extents[view.width];
+        float h = extents[view.height];
+        const float margin = extents[view.margin] / 2.0f;
+        const float h0 = h;
+        if (w > h) h = w;
+        CVector3 direction = Vector(view.direction);
+        CVector3 side = Vector(view.side);
+        matrix.TransformVector(&direction);
+        matrix.TransformVector(&side);
+        camera.SetOrientation(&direction, &side);
+        const float distance = h / 2.0f + margin;
+        direction.Normalize();
+        camera.position.Set(centre.x - direction.x * distance, centre.y - direction.y * distance,
+                            centre.z - direction.z * distance);
+        camera.UpdateViewMatrix();
+        camera.SetOrthographicProjection(w / 2.0f, h0 / 2.0f, (distance + margin) * 1.05f);
+
+        CTexture* texture = AddPicture(*pack, kImposterSize, kImposterSize, view.name);
+        if (texture == nullptr) {
+            Fail(kImposterViewMessage, __FILE__, __LINE__);
+            complete = false;
+            break;
+        }
+        d.SetWorldMatrix(&identity);
+        d.SetViewMatrix(&camera.view);
+        d.SetProjectionMatrix(&camera.projection);
+        currentCamera = &camera;
+        if (d.CreateRenderTargetTexture(texture) == 0) {
+            Fail(kImposterViewMessage, __FILE__, __LINE__);
+            complete = false;
+            break;
+        }
+        d.PushRenderTarget(texture);
+        d.BeginScene(0, 0, 0);
+        d.Clear(0, 0, 0, 0, 1, 1, 0);
+        imposterGeneration = 1;
+        SetImposterSourceObject(object);
+        d.SetDepthState(2, 2, 8);
+        d.SetAlphaBlend(2, 0, 0);
+        d.SetAlphaTest(2, 0, 0);
+        RenderSceneMaterials();
+        imposterGeneration = 0;
+        SetImposterSourceObject(nullptr);
+        d.EndScene();
+        d.PopRenderTarget();
+        d.ReadBackRenderTarget(texture);
+    }
+
+    const bool kept = KeepOwnTextures(*object, old);
+    if (!complete) {
+        RestoreCamera(*this, previous);
+        return;
+    }
+    if (preparedHere) object->ReleaseRenderSet();
+    RestoreCamera(*this, previous);
+    if (kept) object->PrepeareImpostersRenderSet();
+}
+
+void CEngine::GenerateAllCubMapEnv() {
+    if (world == nullptr || driverTable == nullptr) return;
+    ShowProgress(1);
+    const int total = world->GetWJObjectNum();
+    SetProgressPos(0.0f);
+    GenerateWorldCubMapEnv();
+    int count = 0;
+    for (int i = 0; i < world->GetWJObjectNum(); ++i) {
+        CWJObject* object = world->GetWJObject(i);
+        if (object == nullptr) continue;
+        object->DeleteCubMapEnvTextures();
+        if ((object->m_objectFlags & kFlagCubeMapEnv) == 0) continue;
+        GenerateCubMapEnv(object);
+        SetProgressPos(static_cast<float>(count) / static_cast<float>(total));
+        ++count;
+    }
+    GenerateCubMapEnvForSeaWater();
+    world->DestroyVIB();
+    world->ReleaseSystemTextures();
+    world->CreateVIB();
+    world->CreateSystemTextures();
+    ShowProgress(0);
+}
+
+void CEngine::GenerateCubMapEnv(CWJObject* object) {
+    if (object == nullptr || driverTable == nullptr) return;
+    // The stored centre, not moved by the object's matrix.
+    CSpaceVertex point = object->m_centre;
+    point.y += kCaptureLift;
+    TakeCubePicture(*this, object->CreateCubMapEnvTextures(), kObjectFace, kObjectCubeMessage, point, object,
+                    FaceDrawing::Scene);
+}
+
+void CEngine::GenerateWorldCubMapEnv() {
+    if (world == nullptr || driverTable == nullptr) return;
+    if (currentCamera == nullptr) {
+        Fail(kWorldCubeMessage, __FILE__, __LINE__);
+        return;
+    }
+    const CSpaceVertex point = currentCamera->position;
+    TakeCubePicture(*this, world->CreateCubMapEnvTextures(), kWorldFace, kWorldCubeMessage, point, nullptr,
+                    FaceDrawing::Scene);
+}
+
+void CEngine::UpdateSeaWater() {
+    if (world == nullptr) return;
+    world->CreateSeaWater();
+    GenerateCubMapEnvForSeaWater();
+}
+
+void CEngine::GenerateCubMapEnvForSeaWater() {
+    if (world == nullptr || driverTable == nullptr) return;
+    CWJObject* surface = world->seaWaterObjects[1];
+    if (surface == nullptr) return;
+    CSpaceVertex point = surface->m_centre;
+    point.y += kCaptureLift;
+    ShowProgress(1);
+    SetProgressPos(0.5f);
+    SetProgressText(kSeaWaterProgress);
+    surface->DeleteCubMapEnvTextures();
+    TakeCubePicture(*this, surface->CreateCubMapEnvTextures(), kSeaWaterFace, kSeaWaterCubeMessage, point, surface,
+                    FaceDrawing::Sky);
+    ShowProgress(0);
+}
+
+void CEngine::GenerateCubMapEnvForCar(const CSpaceVertex* position) {
+    if (world == nullptr || driverTable == nullptr || position == nullptr) return;
+    CTexture* target = world->envCubeMapTexture;
+    if (target == nullptr) return;
+    CSpaceVertex point = *position;
+    point.y += kCaptureLift;
+    CCamera* previous = currentCamera;
+    CCamera camera;
+    driverTable->SetShaderModelLimit(1);
+    DrawCubeFaces(*this, camera, target, point, nullptr, false, FaceDrawing::Sky);
+    RestoreCamera(*this, previous);
+    driverTable->SetShaderModelLimit(0);
+}

@@ -1,6 +1,7 @@
 #include "WJEngine2/Modelling/CHillsTool.h"
 
 #include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Modelling/BrushWeightReceiver.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
@@ -8,8 +9,6 @@
 
 CHillsTool::~CHillsTool() {}
 
-// Temporary patches have no origin to take their weights in this model, so
-// only ordinary patches are weighed.
 void CHillsTool::CalcKnotWeights() {
     if (m_world == nullptr) return;
     // A radius of 0 or less gives infinity or not-a-number: nothing weighs.
@@ -24,7 +23,9 @@ void CHillsTool::CalcKnotWeights() {
             CSplineSurface* surface = patch->GetSplineSurface();
             if (surface == nullptr || patch->GetPolygonsGrid() == nullptr) continue;
             if (!surface->IsPointNearBoundingSphere(&centre, 1.2f * radius)) continue;
-            if (patch->m_temporary != 0) continue;
+            // A temporary patch is weighed only while its origin has a surface.
+            const CPatch* receiver = BrushWeightReceiver(*m_world, patch);
+            if (receiver == nullptr || receiver->GetSplineSurface() == nullptr) continue;
             if (!surface->HasTempBuffer()) continue;
             for (int i = 0; i < surface->GetPointNum(); ++i) {
                 const CSpaceVertex* point = surface->GetControlPointByIndex(i);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Modelling/BrushWeightReceiver.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/WJMath3DIntersect.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -103,8 +104,6 @@ void CSplineHeightTool::ClearWeights() {
     if (m_world != nullptr) m_world->ClearAllTempBuffers_f32();
 }
 
-// Temporary patches have no origin to take their weights in this model, so
-// only ordinary patches are weighed.
 void CSplineHeightTool::CalcVertexWeights() {
     if (m_world == nullptr || depthFunction == nullptr) return;
     // A radius of 0 or less weighs nothing (the falloff divides by it).
@@ -117,10 +116,16 @@ void CSplineHeightTool::CalcVertexWeights() {
         if (object == nullptr) continue;
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             CPatch* patch = object->GetPatch(p);
-            if (patch == nullptr || patch->m_temporary != 0) continue;
+            if (patch == nullptr) continue;
             CPolygonsGrid* grid = patch->GetPolygonsGrid();
             if (grid == nullptr || !grid->IsPointNearBoundingSphere(&centre, 1.2f * radius)) continue;
-            for (int k = 0; k < grid->GetVertexNum(); ++k) {
+            // The weights of a temporary patch's vertices go to its origin's
+            // grid, at the same index while the origin's grid has it.
+            const CPatch* receiver = BrushWeightReceiver(*m_world, patch);
+            CPolygonsGrid* target = receiver != nullptr ? receiver->GetPolygonsGrid() : nullptr;
+            if (target == nullptr) continue;
+            const int count = grid->GetVertexNum() < target->GetVertexNum() ? grid->GetVertexNum() : target->GetVertexNum();
+            for (int k = 0; k < count; ++k) {
                 const CSpaceVertex* vertex = grid->GetVertex(k);
                 if (vertex == nullptr) continue;
                 float t = vertex->Distance(centre) / radius;
@@ -140,7 +145,7 @@ void CSplineHeightTool::CalcVertexWeights() {
                     depthFunction->GetSplinePoint(index, &point);
                     w = point.y;
                 }
-                if (grid->GetTempValue_f32(k) < w) grid->SetTempValue_f32(k, w);
+                if (target->GetTempValue_f32(k) < w) target->SetTempValue_f32(k, w);
             }
         }
     }

@@ -264,6 +264,9 @@ public:
     std::uint64_t m_patchID = 0;
     // Non-zero while the patch belongs to a creation tool's preview.
     std::int32_t m_temporary = 0;
+    // For a temporary patch: the patch whose grid or surface takes the brush
+    // weights of this one's points (not owned; null for none).
+    CPatch* m_originPatch = nullptr;
     // 1 ordinary; 2 while built from closed contour lines, 3 when such a (or
     // a fragmentation) patch is finished, 4 plateau patches.
     std::int32_t m_originKind = 1;

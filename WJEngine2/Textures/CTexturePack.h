@@ -87,6 +87,9 @@ public:
     // device textures with this pack's driver table.
     void CopyTo(CTexturePack* target);
     CTexture* GetLastInsertedTexture() const { return m_lastInserted; }
+    // Moves every texture of `from` (the same records) to the end of this
+    // pack; false, nothing moved, when the index cannot be rebuilt.
+    bool TakeTexturesFrom(CTexturePack& from) { return AppendTextures(from); }
 
     // Path and name: a null text changes nothing; a copy that cannot be
     // allocated leaves the field null and is logged.

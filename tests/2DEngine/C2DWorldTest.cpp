@@ -5,6 +5,7 @@
 #include "WJEngine2/2DEngine/C2DPolygon.h"
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 
 namespace {
 
@@ -74,6 +75,99 @@ TEST(C2DWorld, GridVerticesRefuseNearDuplicatesOnlyWhenAskedAndKeepPolygonsPoint
     EXPECT_EQ(grid->GetVertex3DLink(-1), 0);
     grid->ClearVertex3DLinks();
     EXPECT_EQ(grid->GetVertex3DLink(2), 0);
+}
+
+TEST(C2DWorld, NamesAndPositionsInTheLists) {
+    C2DWorld world;
+    C2DShapeObject* a = world.CreateNew2DShapeObject();
+    C2DShapeObject* b = world.CreateNew2DShapeObject();
+    EXPECT_STREQ(a->GetName(), "noname");
+    a->SetName("hill");
+    a->SetName(nullptr);
+    EXPECT_STREQ(a->GetName(), "hill");
+    EXPECT_EQ(b->Get2DShapeObjectNum(), 2);
+    EXPECT_EQ(b->Get2DShapeObject(0), a);
+    EXPECT_EQ(a->Get2DShapeObject(1), b);
+    EXPECT_EQ(a->Get2DShapeObject(2), nullptr);
+    EXPECT_EQ(a->Get2DShapeObject(-1), nullptr);
+
+    C2DPolygonsGrid* g0 = a->CreateNew2DPolyognsGrid();
+    C2DPolygonsGrid* g1 = a->CreateNew2DPolyognsGrid();
+    EXPECT_STREQ(g1->GetName(), "noname");
+    g1->SetName("PolygonsGrid1");
+    EXPECT_STREQ(g1->GetName(), "PolygonsGrid1");
+    EXPECT_EQ(g1->Calc2DPolygonsGridNum(), 2);
+    EXPECT_EQ(g1->Get2DPolygonsGrid(0), g0);
+    EXPECT_EQ(g0->Get2DPolygonsGrid(2), nullptr);
+}
+
+TEST(C2DWorld, BoundingRectanglesOverVerticesGridsAndShapes) {
+    constexpr float kBig = 3.4028235e38f;
+    C2DWorld world;
+    world.m_boundingMin = V(-1.0f, -1.0f);
+    world.m_boundingMax = V(1.0f, 1.0f);
+    world.CalcBoundingRect();  // no shape objects: unchanged
+    EXPECT_EQ(world.m_boundingMin.x, -1.0f);
+    EXPECT_EQ(world.m_boundingMax.y, 1.0f);
+
+    C2DShapeObject* a = world.CreateNew2DShapeObject();
+    C2DShapeObject* hidden = world.CreateNew2DShapeObject();
+    world.CreateNew2DShapeObject();  // no grids: left out
+    C2DPolygonsGrid* empty = a->CreateNew2DPolyognsGrid();
+    C2DPolygonsGrid* g = a->CreateNew2DPolyognsGrid();
+    EXPECT_FALSE(empty->CalcBoundingRect());
+    EXPECT_EQ(empty->m_boundingMin.x, kBig);
+    EXPECT_EQ(empty->m_boundingMax.y, -kBig);
+    for (const C2DVertex& p : {V(2.0f, 5.0f), V(-3.0f, 7.0f), V(4.0f, 6.0f)}) g->AddVertex(&p, false);
+    const C2DVertex far = V(10.0f, -2.0f);
+    hidden->CreateNew2DPolyognsGrid()->AddVertex(&far, false);
+    hidden->m_hidden = 1;
+
+    world.CalcBoundingRect();
+    EXPECT_EQ(g->m_boundingMin.x, -3.0f);
+    EXPECT_EQ(g->m_boundingMax.y, 7.0f);
+    EXPECT_EQ(a->m_boundingMin.y, 5.0f);
+    EXPECT_EQ(a->m_boundingMax.x, 4.0f);
+    EXPECT_EQ(world.m_boundingMin.x, -3.0f);
+    EXPECT_EQ(world.m_boundingMin.y, -2.0f);
+    EXPECT_EQ(world.m_boundingMax.x, 10.0f);
+    EXPECT_EQ(world.m_boundingMax.y, 7.0f);
+}
+
+TEST(C2DWorld, DeletingShapesAndReplacingTheBackgroundPack) {
+    C2DWorld world;
+    C2DShapeObject* a = world.CreateNew2DShapeObject();
+    C2DShapeObject* b = world.CreateNew2DShapeObject();
+    C2DPolygonsGrid* grid = a->CreateNew2DPolyognsGrid();
+    C2DPolygon* quad = grid->CreateNew2DPolygon();
+    world.m_currentShapeObject = a;
+    world.m_currentPolygonsGrid = grid;
+    world.m_backgroundPolygon = quad;
+    // Deleting another shape object leaves the pointers; deleting theirs
+    // clears them.
+    EXPECT_TRUE(world.Delete2DShapeObject(b));
+    EXPECT_EQ(world.m_currentPolygonsGrid, grid);
+    EXPECT_EQ(world.m_backgroundPolygon, quad);
+    EXPECT_TRUE(world.Delete2DShapeObject(a));
+    EXPECT_EQ(world.m_currentShapeObject, nullptr);
+    EXPECT_EQ(world.m_currentPolygonsGrid, nullptr);
+    EXPECT_EQ(world.m_backgroundPolygon, nullptr);
+    C2DWorld other;
+    C2DShapeObject* stranger = other.CreateNew2DShapeObject();
+    EXPECT_FALSE(world.Delete2DShapeObject(stranger));
+
+    for (int i = 0; i < 3; ++i) world.CreateNew2DShapeObject()->CreateNew2DPolyognsGrid();
+    world.DeleteAll2DShapeObjects();
+    EXPECT_EQ(world.Get2DShapeObjectList(), nullptr);
+    EXPECT_EQ(world.CreateNew2DShapeObject()->GetId(), 1u);
+
+    CTexturePack* first = world.CreateNewBackgroundTexturePack();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->AddNewTexture(), nullptr);
+    CTexturePack* second = world.CreateNewBackgroundTexturePack();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(world.m_backgroundTexturePack, second);
+    EXPECT_EQ(second->GetTextureNum(), 0);
 }
 
 }  // namespace

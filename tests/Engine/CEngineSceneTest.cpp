@@ -10,8 +10,17 @@
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/Engine/EnginePassSupport.h"
+#include "tests/Engine/TraceFixture.h"
+#include "platform/win32/Clock.h"
 
 namespace {
+
+// The clock of the whole-scene traces (the water pass reads it) fixed.
+std::uint32_t FixedClock() { return 5000; }
+struct FixedTime {
+    FixedTime() { win32::SetClockForTests(&FixedClock); }
+    ~FixedTime() { win32::SetClockForTests(nullptr); }
+};
 
 // A pass world with a perspective camera, every scene slot allowed and the
 // program-wide counters reset.
@@ -264,62 +273,72 @@ TEST(CEngineScene, NothingWithoutObjectsOrWithThePolygonsGridHidden) {
 }
 
 TEST(CEngineScene, WholeSceneOfATinyWorldDrawsEveryKindInTheDispatchOrder) {
-    // A landscape patch and a box, both of kind 0x1001, one textured sky
-    // face, no water, HDR off, a device without pixel shaders: every pass
-    // takes its fixed-function stages, so each kind shows as one
-    // SetMaterialKindStages row in the order of the dispatch.
+    // A textured landscape patch and a box, both of kind 0x1001, one
+    // textured sky face, no water, HDR off, a device without pixel shaders:
+    // every pass takes its fixed-function stages. The whole trace is the
+    // fixture.
+    FixedTime time;
     SceneWorld w;
     int skyTexture = 0;
+    int groundTexture = 0;
     w.engine.world->skyBoxSlots[0].texture = reinterpret_cast<CTexture*>(&skyTexture);
     w.Add(0, CWJObject::kLandscape);
+    w.grids[0]->m_mainTexture = reinterpret_cast<CTexture*>(&groundTexture);
     w.Add(0);
     w.engine.RenderPerspectiveScene();
     w.engine.world->skyBoxSlots[0].texture = nullptr;
-
-    std::vector<std::string> rows;
-    for (const FakeDriverCall& call : w.fake.Calls()) {
-        const std::string name = call.name;
-        if (name == "SetShaderModelLimit" || name == "SetFog" || name == "DrawTexturedTriangle" ||
-            name == "SetMaterialKindStages" || name == "DrawVIBByMaterialKind" || name == "ResetTextureCache") {
-            std::string row = call.Dump();
-            rows.push_back(row.substr(0, row.find(" {")));
-        }
-    }
-    std::vector<std::string> expected = {
-        "SetShaderModelLimit(0)",
-        "SetFog(1, 10, 0, 0.25, 0.4, 50, 120)",  // the scene's fog
-        "SetMaterialKindStages(4097)",           // sky box
-        "SetFog(1, 10, 0, 0.25, 0.4, 50, 120)",
-        "DrawTexturedTriangle(ptr, ptr, ptr, 3, ptr)",  // top face
-        "DrawTexturedTriangle(ptr, ptr, ptr, 3, ptr)",
-    };
-    auto pass = [&expected](std::uint32_t kind) {
-        expected.push_back("SetMaterialKindStages(" + std::to_string(kind) + ")");
-        if (kind == 0x1001) {  // the landscape patch, then the box
-            expected.push_back("DrawVIBByMaterialKind(ptr, 4097, null, null, null, null, 0, 1, 2, 3)");
-            expected.push_back("DrawVIBByMaterialKind(ptr, 4097, null, null, null, null, 0, 1, 2, 3)");
-        }
-    };
-    // First group: material, reflection, car fill colour, sea water.
-    for (const std::uint32_t kind : {0x1001u, 0x1003u, 0x1101u, 0x1103u, 0x1201u, 0x1203u, 0x1301u, 0x1303u, 0x1005u,
-                                     0x1007u, 0x1205u, 0x1207u, 0x1009u, 0x1209u, 0x100Bu, 0x120Bu, 0x100Du, 0x120Du,
-                                     0x100Fu, 0x120Fu, 0x1011u, 0x1211u, 0x1013u, 0x1213u, 0x1015u, 0x1215u, 0x1019u,
-                                     0x1219u, 0x101Bu, 0x121Bu, 0x101Du, 0x121Du, 0x101Fu, 0x121Fu, 0x1017u, 0x1217u,
-                                     0x20001001u, 0x21001u}) {
-        pass(kind);
-    }
-    // The imposter pass after the water (both objects at full detail: no quad).
-    expected.push_back("SetMaterialKindStages(513)");
-    // Second group: glass material and reflection kinds, grass last.
-    for (const std::uint32_t kind : {0x1401u, 0x1403u, 0x1501u, 0x1503u, 0x1405u, 0x1407u, 0x1409u, 0x140Bu, 0x140Du,
-                                     0x140Fu, 0x1411u, 0x1413u, 0x1415u, 0x1419u, 0x141Bu, 0x141Du, 0x141Fu, 0x1417u,
-                                     0x40000004u}) {
-        pass(kind);
-    }
-    expected.push_back("ResetTextureCache()");
-    EXPECT_EQ(rows, expected);
+    w.grids[0]->m_mainTexture = nullptr;
+    ExpectTraceMatchesFixture(w.fake, "TinyWorldScene.txt");
     EXPECT_EQ(w.engine.objectsDrawn, 2);
     EXPECT_EQ(w.engine.polygonsDrawn, 24);
     EXPECT_EQ(CEngine::sceneCounter, 1);
     EXPECT_EQ(CEngine::dispatchCounter, 1);
+}
+
+TEST(CEngineScene, WholeFullSceneHdrFrameOfOneLitBox) {
+    // One lit box of kind 0x1001 on a model-2.0 device without float
+    // blending, "Full Scene HDR" with the "SnowCross" glare, bloom and glare
+    // on, the HDR resources made for a 1021 x 767 back buffer: the HDR
+    // scene, the light source, the whole chain, the final pass, then the
+    // second dispatch. The whole trace is the fixture.
+    FixedTime time;
+    SceneWorld w;
+    TempDir dir;
+    w.SetDevice(5, 0);
+    w.fake.Expect(&DriverTable::GetBackBufferSize).Expect(&DriverTable::CreateFormatRenderTarget, 1);
+    w.fake.Expect(&DriverTable::ReleaseTexture, 1).Expect(&DriverTable::SetTexture);
+    w.fake.Expect(&DriverTable::DrawScreenQuad).Expect(&DriverTable::SetScissorRect).Expect(&DriverTable::EnableScissorTest);
+    w.fake.SetBackBufferSize(1021, 767);
+    w.ListShaders(dir, {"vs1_1_HDR_normal_light1.vsh", "ps2_0_HDR_normal_1light.psh", "ps2_0_HDR_LightSrc.psh",
+                        "vs2_0_hdr_light_src.vsh", "ps2_0_hdr_light_src_downscale4x4.psh", "ps2_0_hdr_lum_initial.psh",
+                        "ps2_0_hdr_lum_iter.psh", "ps2_0_hdr_lum_final.psh", "ps2_0_hdr_lum_adaptation.psh",
+                        "ps2_0_hdr_bright_pass.psh", "ps2_0_hdr_gaussblur5x5.psh", "ps2_0_hdr_downscale2x2.psh",
+                        "ps2_0_hdr_bloom.psh", "ps2_0_hdr_star.psh", "ps2_0_hdr_mergetextures_6.psh",
+                        "ps2_0_hdr_final_pass.psh"});
+    w.engine.InitHDRLighting();
+    ASSERT_NE(w.engine.hdrLighting, nullptr);
+    ASSERT_EQ(w.engine.hdrLighting->initialised, 1);
+    CWorld& world = *w.engine.world;
+    // The screen quad the chain draws with.
+    w.fake.Expect(&DriverTable::GetMeshVIBRecordSize, 16).Expect(&DriverTable::CreateMeshVIB, 1);
+    w.fake.Expect(&DriverTable::ReleaseMeshVIB, 1);
+    world.driver = w.fake.Table();
+    world.CreateSystemData();
+    world.CreateSunSphere();
+    ASSERT_NE(world.sunSphereObject, nullptr);
+    SRenderSet sunSet{};
+    CPolygonsGrid* sunGrid = world.sunSphereObject->GetPatch(0)->GetPolygonsGrid();
+    SRenderSet* savedSunSet = sunGrid->m_renderSets[0];
+    sunGrid->m_renderSets[0] = &sunSet;
+    world.hdrSettings.GlareType = 6;  // "SnowCross"
+    w.engine.bloom = 1;
+    w.engine.glare = 1;
+    w.engine.hdrMode = 2;
+    w.Add(0);
+    w.fake.ClearCalls();
+    w.engine.RenderPerspectiveScene();
+    sunGrid->m_renderSets[0] = savedSunSet;
+    ExpectTraceMatchesFixture(w.fake, "HdrFrameOfOneLitBox.txt");
+    EXPECT_EQ(w.engine.afterHDR, 0);
+    EXPECT_EQ(w.engine.hdrTarget, 0);
 }

@@ -142,4 +142,36 @@ TEST_F(HillsRun, CancelRestoresEverythingAndApplyKeeps) {
     }
 }
 
+// A temporary patch is weighed (into its own surface) only while its origin
+// is a patch of the world with a spline surface.
+TEST(CHillsToolTemporary, WeighedOnlyWithAnOriginSurface) {
+    struct Case {
+        const char* name;
+        bool origin, originSurface;
+        bool weighed;
+    };
+    const Case cases[] = {
+        {"origin with a surface", true, true, true},
+        {"origin without a surface", true, false, false},
+        {"no origin", false, false, false},
+    };
+    for (const Case& c : cases) {
+        CWorld world;
+        CWJObject* object = AddTemporaryPatchObject(world, 2, 4);
+        ASSERT_NE(object, nullptr);
+        CPatch* temporary = object->GetPatch(1);
+        if (!c.origin) temporary->m_originPatch = nullptr;
+        if (c.origin && !c.originSurface) object->GetPatch(0)->ConvertToPolygonsGrid();
+        brushtest::MarkForStroke(object);
+        CHillsTool tool;
+        tool.m_world = &world;
+        tool.radius = 20.0f;
+        tool.centre = WorldPoint(0.0f, 0.0f, 0.0f);
+        tool.CalcKnotWeights();
+        const CSplineSurface* surface = temporary->GetSplineSurface();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->GetTempValue_f32(0) > 0.0f, c.weighed) << c.name;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
@@ -93,17 +94,19 @@ TEST_F(NoiseRun, WeightsFallLinearlyAndNothingAtTheRadius) {
 
 // The plain walk the index stands in for: each item, in order, draws and
 // sets every weighed item whose backup lies within 1e-3 of its own.
-std::vector<float> PlainWalk(const CWJObject* object, float depth, float intensity) {
+std::vector<float> PlainWalk(const std::vector<const CWJObject*>& objects, float depth, float intensity) {
     struct Item {
         CSpaceVertex before;
         float weight;
         float y;
     };
     std::vector<Item> items;
-    for (int p = 0; p < object->GetPatchNum(); ++p) {
-        const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
-        for (int j = 0; j < grid->GetVertexNum(); ++j)
-            items.push_back({*grid->GetVertex(j), grid->GetTempValue_f32(j), grid->GetVertex(j)->y});
+    for (const CWJObject* object : objects) {
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
+            for (int j = 0; j < grid->GetVertexNum(); ++j)
+                items.push_back({*grid->GetVertex(j), grid->GetTempValue_f32(j), grid->GetVertex(j)->y});
+        }
     }
     for (const Item& item : items) {
         if (!(item.weight > 0.0f)) continue;
@@ -128,7 +131,7 @@ TEST_F(NoiseRun, SharedEdgesStayClosedAndMatchThePlainWalk) {
     tool.intensity = 0.7f;
     tool.CalcVertexWeights();
     win32::srand(1);
-    const std::vector<float> expected = PlainWalk(object, tool.depth, tool.intensity);
+    const std::vector<float> expected = PlainWalk({object}, tool.depth, tool.intensity);
     win32::srand(1);
     tool.ApplyNoise();
     std::vector<float> got;
@@ -148,6 +151,59 @@ TEST_F(NoiseRun, SharedEdgesStayClosedAndMatchThePlainWalk) {
                 ++shared;
             }
     EXPECT_GT(shared, 0);
+}
+
+// Two grids whose vertices lie 0.0009 apart (coincident) or 0.0011 apart
+// (not), along x and along z, at positions all over the index's cells.
+TEST_F(NoiseRun, NearlyCoincidentItemsAcrossCellsMatchThePlainWalk) {
+    struct Offset {
+        float dx, dz;
+    };
+    std::vector<const CWJObject*> objects;
+    for (const Offset& o : {Offset{0.0f, 0.0f}, Offset{0.0009f, 0.0f}, Offset{0.0f, 0.0011f}, Offset{0.0f, -0.0009f}}) {
+        std::vector<PolygonCorners> quads;
+        for (int k = 0; k < 30; ++k) {
+            const float x = 0.0037f * static_cast<float>(k) + o.dx;
+            quads.push_back(GroundQuad(x, 0.0113f * static_cast<float>(k) + o.dz, 0.5f));
+        }
+        CWJObject* object = AddGridObject(world, quads);
+        ASSERT_NE(object, nullptr);
+        objects.push_back(object);
+    }
+    world.CalcWJObjectNum();
+    for (const CWJObject* object : objects) brushtest::MarkForStroke(const_cast<CWJObject*>(object));
+    tool.centre = WorldPoint(0.0f, 0.0f, 0.0f);
+    tool.radius = 10.0f;
+    tool.depth = 6.0f;
+    tool.intensity = 0.6f;
+    tool.CalcVertexWeights();
+    win32::srand(1);
+    const std::vector<float> expected = PlainWalk(objects, tool.depth, tool.intensity);
+    win32::srand(1);
+    tool.ApplyNoise();
+    std::vector<float> got;
+    for (const CWJObject* object : objects) {
+        const CPolygonsGrid* grid = MainGrid(object);
+        for (int j = 0; j < grid->GetVertexNum(); ++j) got.push_back(grid->GetVertex(j)->y);
+    }
+    EXPECT_EQ(got, expected);
+}
+
+// The temporary patch's vertex weights go to its smaller origin's grid at
+// the same indices, and no further.
+TEST_F(NoiseRun, TemporaryPatchWeighsIntoItsOrigin) {
+    CWJObject* object = AddTemporaryPatchObject(world, 2, 4);
+    ASSERT_NE(object, nullptr);
+    brushtest::MarkForStroke(object);
+    tool.centre = WorldPoint(0.0f, 0.0f, 0.0f);
+    tool.radius = 8.0f;
+    tool.CalcVertexWeights();
+    const CPolygonsGrid* own = MainGrid(object);
+    const CPolygonsGrid* big = object->GetPatch(1)->GetPolygonsGrid();
+    auto weight = [](const CSpaceVertex* v) { return 1.0f - v->Distance(WorldPoint(0.0f, 0.0f, 0.0f)) / 8.0f; };
+    for (int k = 0; k < own->GetVertexNum(); ++k)
+        EXPECT_FLOAT_EQ(own->GetTempValue_f32(k), std::max(weight(own->GetVertex(k)), weight(big->GetVertex(k)))) << k;
+    for (int k = 0; k < big->GetVertexNum(); ++k) EXPECT_EQ(big->GetTempValue_f32(k), 0.0f) << k;
 }
 
 TEST_F(NoiseRun, KnotLevelRederivesGridsAndCancelRestores) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "WJEngine2/Curves/CLine.h"
@@ -211,6 +212,41 @@ TEST_F(HeightRun, FlatnessDrapesOntoTheFirstMaskedObjectAndSmartOffsetFillsTheRe
     // (2, 0) lies outside both masked objects: it takes the drape height of
     // the nearest draped record, the corner.
     EXPECT_EQ(grid->GetVertex(At(2.0f, 0.0f))->y, grid->GetVertex(At(0.0f, 0.0f))->y);
+}
+
+// A temporary patch of 4 x 4 quads over an origin of 2 x 2: the origin's
+// grid takes, at each of its 9 indices, the larger of its own vertex's weight
+// and the temporary vertex's of the same index; the temporary grid's 16
+// further vertices write nowhere. Without a live origin nothing is weighed.
+TEST(CSplineHeightToolTemporary, WeightsGoToTheOriginWithinItsGrid) {
+    enum class Origin { Live, None, Elsewhere };
+    for (const Origin origin : {Origin::Live, Origin::None, Origin::Elsewhere}) {
+        CWorld world;
+        CWorld other;
+        CWJObject* object = AddTemporaryPatchObject(world, 2, 4);
+        ASSERT_NE(object, nullptr);
+        CPatch* temporary = object->GetPatch(1);
+        if (origin == Origin::None) temporary->m_originPatch = nullptr;
+        if (origin == Origin::Elsewhere) temporary->m_originPatch = AddFlatGridObject(other, 2, 0.0f, 0.0f, 0.0f)->GetPatch(0);
+        brushtest::MarkForStroke(object);
+        CSplineHeightTool tool;
+        tool.m_world = &world;
+        tool.PrepeareDepthFunctionLine(1, 0.0f);
+        tool.radius = 8.0f;
+        tool.centre = WorldPoint(0.0f, 0.0f, 0.0f);
+        tool.CalcVertexWeights();
+        const CPolygonsGrid* own = MainGrid(object);
+        const CPolygonsGrid* big = temporary->GetPolygonsGrid();
+        ASSERT_EQ(own->GetVertexNum(), 9);
+        ASSERT_EQ(big->GetVertexNum(), 25);
+        auto weight = [](const CSpaceVertex* v) { return 1.0f - v->Distance(WorldPoint(0.0f, 0.0f, 0.0f)) / 8.0f; };
+        for (int k = 0; k < own->GetVertexNum(); ++k) {
+            float expected = weight(own->GetVertex(k));
+            if (origin == Origin::Live) expected = std::max(expected, weight(big->GetVertex(k)));
+            EXPECT_FLOAT_EQ(own->GetTempValue_f32(k), expected) << static_cast<int>(origin) << " vertex " << k;
+        }
+        for (int k = 0; k < big->GetVertexNum(); ++k) EXPECT_EQ(big->GetTempValue_f32(k), 0.0f) << k;
+    }
 }
 
 TEST(CSplineHeightToolRecords, VerticesBeyondTheRecordsAreMovedButNotCorrected) {

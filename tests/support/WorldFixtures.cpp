@@ -6,15 +6,14 @@
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/World/CWorld.h"
 
-CWJObject* AddFlatGridObject(CWorld& world, int n, float x, float z, float height) {
-    CWJObject* object = world.CreateNewWJObject();
-    if (object == nullptr) return nullptr;
-    object->m_objectType = CWJObject::kLandscape;
-    object->m_objectMatrix.SetIdentity();
-    CPatch* patch = object->AddNewPatch();
-    if (patch == nullptr) return nullptr;
+namespace {
+
+// Gives the patch a flat polyline surface over the n x n square from (x, z)
+// at the height, sampled into n x n quads. False when anything cannot be made.
+bool MakeFlatPatch(CPatch* patch, int n, float x, float z, float height) {
+    if (patch == nullptr) return false;
     CSplineSurface* surface = patch->CreateNewSplineSurface();
-    if (surface == nullptr) return nullptr;
+    if (surface == nullptr) return false;
     surface->surfaceType = CSplineSurface::kPolyline;
     surface->nu = 2;
     surface->nv = 2;
@@ -27,6 +26,30 @@ CWJObject* AddFlatGridObject(CWorld& world, int n, float x, float z, float heigh
         }
     }
     patch->CreateNewPolygonsGrid(n, n, 0, 0, 0, 0);
+    return patch->GetPolygonsGrid() != nullptr;
+}
+
+}  // namespace
+
+CWJObject* AddFlatGridObject(CWorld& world, int n, float x, float z, float height) {
+    CWJObject* object = world.CreateNewWJObject();
+    if (object == nullptr) return nullptr;
+    object->m_objectType = CWJObject::kLandscape;
+    object->m_objectMatrix.SetIdentity();
+    if (!MakeFlatPatch(object->AddNewPatch(), n, x, z, height)) return nullptr;
+    object->CalcPatchNum();
+    object->CalcGeometry();
+    world.CalcWJObjectNum();
+    return object;
+}
+
+CWJObject* AddTemporaryPatchObject(CWorld& world, int originQuads, int temporaryQuads) {
+    CWJObject* object = AddFlatGridObject(world, originQuads, 0.0f, 0.0f, 0.0f);
+    if (object == nullptr) return nullptr;
+    CPatch* temporary = object->AddNewPatch();
+    if (!MakeFlatPatch(temporary, temporaryQuads, 0.0f, 0.0f, 0.0f)) return nullptr;
+    temporary->SetTemporary(1);
+    temporary->m_originPatch = object->GetPatch(0);
     object->CalcPatchNum();
     object->CalcGeometry();
     world.CalcWJObjectNum();

@@ -96,6 +96,11 @@ inline CSplineSurface* AddKnotPoints(CWJObject* object, const std::vector<CSpace
 // matrix; bounds computed. The world's object index is rebuilt. Null when it cannot be made.
 CWJObject* AddFlatGridObject(CWorld& world, int n, float x, float z, float height);
 
+// A landscape object of two flat patches from the corner (0, 0) at height 0:
+// patch 0 of originQuads x originQuads quads, and patch 1, temporary, of
+// temporaryQuads x temporaryQuads quads, whose origin link names patch 0.
+CWJObject* AddTemporaryPatchObject(CWorld& world, int originQuads, int temporaryQuads);
+
 // A landscape object with one patch whose surface is a 4 x 4 Bezier patch
 // over the square of the size from the corner (x, z) towards +x and +z: its
 // control points lie on the square's 4 x 4 lattice at the height, the four
