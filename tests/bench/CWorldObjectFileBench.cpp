@@ -43,7 +43,7 @@ double PeakMegabytes() {
 void BM_SingleFileSaveAndOpen(benchmark::State& state) {
     CEngine engine;
     engine.world = new CWorld;
-    if (!BuildTerrainWorld(engine, kTiles, kQuads, 16, false)) {
+    if (!BuildTerrainWorld(engine, kTiles, kQuads)) {
         state.SkipWithError("the world could not be built");
         return;
     }

@@ -61,7 +61,7 @@ void BM_ProjectSaveAndOpen(benchmark::State& state) {
     CEngine engine;
     engine.world = new CWorld;
     const std::string folder = ScratchFolder();
-    if (!BuildTerrainWorld(engine, kBlocks, kQuads, 16, false) || !MakeProject(*engine.world, folder)) {
+    if (!BuildTerrainWorld(engine, kBlocks, kQuads) || !MakeProject(*engine.world, folder)) {
         state.SkipWithError("the world could not be built");
         return;
     }
