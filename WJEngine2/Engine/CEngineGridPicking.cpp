@@ -297,10 +297,15 @@ CPolygonsGrid* EligibleGrid(const CPatch* patch, std::int32_t monopolisticMode) 
 bool CEngine::SelectGridPointsInLassoOfGrid(CPolygonsGrid* grid, CCamera* camera, int mode) {
     if (grid == nullptr || camera == nullptr) return false;
     const int count = std::clamp(static_cast<int>(lassoPointCount), 0, kLassoPoints);
+    // The lasso as the user sees it: a perspective view stores screen
+    // points, an orthographic view world points, which are projected back
+    // to the screen like the lasso drawing does.
+    const bool perspective = camera->GetViewType() == CCamera::kPerspective;
     C2DVertex contour[kLassoPoints];
     for (int i = 0; i < count; ++i) {
         contour[i].x = lassoPoints[i].x;
         contour[i].y = lassoPoints[i].y;
+        if (!perspective) camera->ProjectOrtho(lassoPoints[i], &contour[i].x, &contour[i].y);
     }
     grid->SetSelected(0);
     bool any = false;

@@ -303,6 +303,39 @@ int CTriangulator::CrossesAwayFromEnds(const C2DVertex& p1, const C2DVertex& p2,
     return SquaredDistance2D(point, p1) >= kSameSquared && SquaredDistance2D(point, p2) >= kSameSquared ? 1 : 0;
 }
 
+bool CTriangulator::IsInsideTriangle(const STriangle2D& triangle, const C2DVertex& p) const {
+    // The side of p for each edge: inside when none differs. The general
+    // contour test is not used here: its ray merges two crossings that lie
+    // within the tolerance of each other, so the centroid of a neighbour
+    // whose height matches a corner of the candidate counted as inside and
+    // the candidate, a piece of the surface, was refused for good.
+    bool left = false;
+    bool right = false;
+    for (int i = 0; i < 3; ++i) {
+        const C2DVertex& a = triangle.corners[i];
+        const C2DVertex& b = triangle.corners[(i + 1) % 3];
+        const float turn = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        left = left || turn > 0.0f;
+        right = right || turn < 0.0f;
+    }
+    if (!(left && right)) return true;
+    // A point on an edge, within the tolerance, counts as inside.
+    for (int i = 0; i < 3; ++i) {
+        const C2DVertex& a = triangle.corners[i];
+        const C2DVertex& b = triangle.corners[(i + 1) % 3];
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float squared = dx * dx + dy * dy;
+        float t = squared > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / squared : 0.0f;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        C2DVertex nearest;
+        nearest.x = a.x + t * dx;
+        nearest.y = a.y + t * dy;
+        if (Same2D(nearest, p)) return true;
+    }
+    return false;
+}
+
 int CTriangulator::IsTriangleFree(const STriangle2D& candidate, const CMatrix4& rotation,
                                   const CMeshBuilder& out) const {
     const int triangles = out.GetTriangleNum();
@@ -325,7 +358,7 @@ int CTriangulator::IsTriangleFree(const STriangle2D& candidate, const CMatrix4& 
         C2DVertex centroid;
         centroid.x = (existing[0].x + existing[1].x + existing[2].x) / 3.0f;
         centroid.y = (existing[0].y + existing[1].y + existing[2].y) / 3.0f;
-        if (IsPointInsideContour(candidate.corners, 3, &centroid) != 0) return 0;
+        if (IsInsideTriangle(candidate, centroid)) return 0;
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 if (CrossesAwayFromEnds(candidate.corners[i], candidate.corners[(i + 1) % 3], existing[j],

@@ -117,6 +117,8 @@ private:
     int GetTR_VERTIndex(const TR_VERT* vertex) const;
     TR_EDGE FindStartEdge() const;
     TR_VERT* FindTR_VERTForEdge(const TR_EDGE& edge);
+    // Whether p lies inside the triangle or on an edge (within epsilon).
+    bool IsInsideTriangle(const STriangle2D& triangle, const C2DVertex& p) const;
     int IsTriangleFree(const STriangle2D& candidate, const CMatrix4& rotation, const CMeshBuilder& out) const;
     int CrossesDeadEdge(const STriangle2D& candidate) const;
     // 1 when segment p1-p2 crosses q1-q2 at a point off both ends of p1-p2.

@@ -300,7 +300,7 @@ HRESULT Device::Draw(const DrawCall& call) {
         m_bound.program = program;
     }
     UploadUniforms(pretransformed, points);
-    ApplyFixedGlState(pretransformed);
+    ApplyFixedGlState(pretransformed, points);
     const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
     if (call.indexed) {
         glDrawElementsBaseVertex(Mode(call.type), count, call.indexType,
@@ -570,10 +570,7 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
 // does with D3DRS_LASTPIXEL FALSE; for TRUE each line's end vertex is drawn
 // again as a one-pixel point.
 void Device::DrawLastPixels(const DrawCall& call) {
-    float fixup[8];
-    PositionFixup(true, 1.0f, fixup);
-    glNamedBufferSubData(m_uniformBuffers[2], offsetof(glsl::DeviceBlock, posFixup), sizeof fixup, fixup);
-    m_deviceBlockUploaded = false;
+    SetGlViewport(true);
     // The fixed stage of lines writes no point size: the points take GL's.
     glDisable(GL_PROGRAM_POINT_SIZE);
     glPointSize(1.0f);
@@ -605,26 +602,37 @@ void Device::DrawLastPixels(const DrawCall& call) {
         }
     }
     glEnable(GL_PROGRAM_POINT_SIZE);
+    SetGlViewport(m_appliedFixed.points);
 }
 
 // Pixel centres: Direct3D's at integers, GL's at +0.5, hence the half-pixel
-// move. Points move a further 1/64 pixel up and left: a point is a square
-// whose edges often lie exactly on pixel centres, and GL's point rules settle
-// those ties its own way; moved, the top and left edges lie just outside
-// the centres they touch and the bottom and right ones just inside, which
-// is Direct3D's top-left rule.
-void Device::PositionFixup(bool points, float pointSize, float out[8]) const {
+// move, made by the GL viewport (placed at fractional positions): moving the
+// positions in clip space instead put the right and bottom rows of a
+// full-view mesh outside the clip volume, and a software renderer then sends
+// whole batches of vertices through its slow clipping path. Points move a
+// further 1/64 pixel up and left: a point is a square whose edges often lie
+// exactly on pixel centres, and GL's point rules settle those ties its own
+// way; moved, the top and left edges lie just outside the centres they touch
+// and the bottom and right ones just inside, which is Direct3D's top-left
+// rule.
+void Device::SetGlViewport(bool points) {
     constexpr float kPointNudge = 1.0f / 64.0f;
+    const D3DVIEWPORT9& vp = m_state.viewport;
+    const float half = points ? 0.5f - kPointNudge : 0.5f;
+    glViewportIndexedf(0, static_cast<float>(vp.X) + half, static_cast<float>(vp.Y) + half, static_cast<float>(vp.Width),
+                       static_cast<float>(vp.Height));
+}
+
+void Device::PositionFixup(float pointSize, float out[8]) const {
     const D3DVIEWPORT9& vp = m_state.viewport;
     const float width = static_cast<float>(std::max<DWORD>(1, vp.Width));
     const float height = static_cast<float>(std::max<DWORD>(1, vp.Height));
-    const float half = points ? 0.5f - kPointNudge : 0.5f;
-    out[0] = 2.0f * half / width;
-    out[1] = -2.0f * half / height;
+    out[0] = 0.0f;
+    out[1] = 0.0f;
     out[2] = AsFloat(m_state.renderStates[D3DRS_DEPTHBIAS]);
     out[3] = pointSize;
-    out[4] = static_cast<float>(vp.X) + (points ? kPointNudge : 0.0f);
-    out[5] = static_cast<float>(vp.Y) + (points ? kPointNudge : 0.0f);
+    out[4] = static_cast<float>(vp.X);
+    out[5] = static_cast<float>(vp.Y);
     out[6] = 2.0f / width;
     out[7] = 2.0f / height;
 }
@@ -652,7 +660,7 @@ void Device::UploadUniforms(bool pretransformed, bool points) {
         for (int c = 0; c < 3; ++c) block.normalMatrix[r * 4 + c] = inverse[c][r];
     block.normalMatrix[15] = 1.0f;
     float fixup[8];
-    PositionFixup(points, AsFloat(rs[D3DRS_POINTSIZE]), fixup);
+    PositionFixup(AsFloat(rs[D3DRS_POINTSIZE]), fixup);
     std::memcpy(block.posFixup, fixup, sizeof block.posFixup);
     std::memcpy(block.viewportXform, fixup + 4, sizeof block.viewportXform);
     block.pointLimits[0] = AsFloat(rs[D3DRS_POINTSIZE_MIN]);
@@ -754,7 +762,7 @@ void Device::UploadUniforms(bool pretransformed, bool points) {
     }
 }
 
-void Device::ApplyFixedGlState(bool pretransformed) {
+void Device::ApplyFixedGlState(bool pretransformed, bool points) {
     FixedGlState wanted;
     std::memset(&wanted, 0, sizeof wanted);
     std::memcpy(wanted.renderStates, m_state.renderStates, sizeof wanted.renderStates);
@@ -763,6 +771,7 @@ void Device::ApplyFixedGlState(bool pretransformed) {
     wanted.depthTexture = m_depthStencil.Get() != nullptr ? m_depthStencil.Get()->GlTexture() : 0u;
     wanted.stencil = m_depthStencil.Get() != nullptr && m_depthStencil.Get()->Format().stencil;
     wanted.pretransformed = pretransformed;
+    wanted.points = points;
     if (m_appliedFixedValid && BindingsHeld() && m_appliedFixedChanges == g_glStateChanges &&
         std::memcmp(&wanted, &m_appliedFixed, sizeof wanted) == 0)
         return;
@@ -771,8 +780,7 @@ void Device::ApplyFixedGlState(bool pretransformed) {
     m_appliedFixedChanges = g_glStateChanges;
     const DWORD* rs = m_state.renderStates;
     const D3DVIEWPORT9& vp = m_state.viewport;
-    glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
-               static_cast<GLsizei>(vp.Height));
+    SetGlViewport(points);
     glDepthRange(vp.MinZ, vp.MaxZ);
     if (rs[D3DRS_SCISSORTESTENABLE] != FALSE) {
         glEnable(GL_SCISSOR_TEST);

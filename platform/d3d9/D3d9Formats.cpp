@@ -14,7 +14,7 @@ namespace d3d9impl {
 namespace {
 
 unsigned g_glErrors = 0;
-bool g_forceDecode = false;
+S3tcPath g_s3tcPath = S3tcPath::kAuto;
 wjd3d::ShaderTranslator g_translator = nullptr;
 
 constexpr GLint kRGBA[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
@@ -84,7 +84,7 @@ UINT RowPitch(const FormatInfo& info, UINT width) {
 UINT RowCount(const FormatInfo& info, UINT height) { return info.block ? (height + 3) / 4 : height; }
 
 bool S3tcUsable() {
-    if (g_forceDecode) return false;
+    if (g_s3tcPath != S3tcPath::kAuto) return g_s3tcPath == S3tcPath::kNative;
     static int known = -1;
     if (known < 0) {
         known = 0;
@@ -95,12 +95,19 @@ bool S3tcUsable() {
                 const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
                 if (name != nullptr && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0) known = 1;
             }
+            // A software renderer decodes a block on every texel it fetches
+            // (a textured mesh drew a third slower than from plain texels);
+            // decoded once on upload, the texels are the same.
+            const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            if (renderer != nullptr && (std::strstr(renderer, "llvmpipe") != nullptr ||
+                                        std::strstr(renderer, "softpipe") != nullptr))
+                known = 0;
         }
     }
     return known == 1;
 }
 
-void ForceS3tcDecodeForTests(bool force) { g_forceDecode = force; }
+void ForceS3tcPathForTests(S3tcPath path) { g_s3tcPath = path; }
 
 void DecodeBlocks(const FormatInfo& info, const std::uint8_t* blocks, UINT blockPitch, UINT width, UINT height,
                   std::uint8_t* bgra, UINT bgraPitch) {

@@ -81,10 +81,13 @@ struct FormatInfo {
 const FormatInfo* FindFormat(D3DFORMAT format);
 UINT RowPitch(const FormatInfo& info, UINT width);
 UINT RowCount(const FormatInfo& info, UINT height);
-// Whether the GL renderer takes S3TC (DXT) textures; when not, DXT levels are
-// decoded with libsquish on upload.
+// Whether DXT levels go to GL as blocks: the renderer takes S3TC (DXT)
+// textures and samples them in hardware. Otherwise they are decoded with
+// libsquish on upload and GL holds A8R8G8B8 texels.
 bool S3tcUsable();
-void ForceS3tcDecodeForTests(bool force);
+enum class S3tcPath { kAuto, kNative, kDecode };
+// Tests: kNative or kDecode whatever the renderer; kAuto as above.
+void ForceS3tcPathForTests(S3tcPath path);
 // Decodes DXT1/3/5 blocks into A8R8G8B8 (bytes b, g, r, a).
 void DecodeBlocks(const FormatInfo& info, const std::uint8_t* blocks, UINT blockPitch, UINT width, UINT height,
                   std::uint8_t* bgra, UINT bgraPitch);
@@ -729,12 +732,15 @@ private:
     GLuint ChooseProgram(bool pretransformed, bool points, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
                          DWORD cubeMask);
     void UploadUniforms(bool pretransformed, bool points);
-    // The pixel-centre fixup and viewport transform of the device block
-    // (posFixup, viewportXform), for points or for other primitives.
-    void PositionFixup(bool points, float pointSize, float out[8]) const;
+    // The device block's posFixup (depth bias, point size; x and y 0) and
+    // viewportXform (viewport X, Y, 2 / width, 2 / height).
+    void PositionFixup(float pointSize, float out[8]) const;
+    // The GL viewport of the device's, moved onto GL's pixel centres (for
+    // points a little less, see the definition).
+    void SetGlViewport(bool points);
     // The end pixels of the lines of a draw, when D3DRS_LASTPIXEL asks for them.
     void DrawLastPixels(const DrawCall& call);
-    void ApplyFixedGlState(bool pretransformed);
+    void ApplyFixedGlState(bool pretransformed, bool points);
     void BindTexturesAndSamplers(DWORD* cubeMask);
 
     ULONG m_refs = 1;
@@ -795,6 +801,7 @@ private:
         GLuint depthTexture;
         bool stencil;
         bool pretransformed;
+        bool points;
     };
     FixedGlState m_appliedFixed{};
     std::uint64_t m_appliedFixedChanges = 0;

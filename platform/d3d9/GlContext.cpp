@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,16 @@ bool Create() {
     }
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     g_renderer = renderer != nullptr ? renderer : "";
+    // A software renderer allocates its frame's working memory (transformed
+    // vertices, binned triangles: hundreds of megabytes for a large mesh) and
+    // frees it again every frame. With the C library's adaptive thresholds
+    // the freed top of the heap went back to the system and every page of it
+    // was faulted in again the next frame, often more than drawing cost.
+    // Fixed thresholds keep that memory mapped between frames.
+    if (g_renderer.find("llvmpipe") != std::string::npos || g_renderer.find("softpipe") != std::string::npos) {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    }
     return true;
 }
 

@@ -69,12 +69,12 @@ out float wj_FogDepth;
 float wj_PointSize = -1.0;
 )";
 
-// Moves a Direct3D clip-space position onto GL's pixel centres, negates y
-// (see the fill rule in d3d9.h) and finishes
-// the vertex: fog depth, depth bias, point size.
+// Negates y (see the fill rule in d3d9.h) and finishes the vertex: fog
+// depth, depth bias, point size. The half-pixel move onto GL's pixel centres
+// is the viewport's.
 const char* const kVertexFinish = R"(void wj_Finish(vec4 p) {
     wj_FogDepth = wj_FogParams.w > 0.5 ? p.w : p.z / (p.w != 0.0 ? p.w : 1.0);
-    gl_Position = vec4(p.x + wj_PosFixup.x * p.w, -(p.y + wj_PosFixup.y * p.w), p.z + wj_PosFixup.z * p.w, p.w);
+    gl_Position = vec4(p.x, -p.y, p.z + wj_PosFixup.z * p.w, p.w);
 #ifndef WJ_NO_POINT_SIZE
     float size = wj_PointSize >= 0.0 ? wj_PointSize : wj_PosFixup.w;
     gl_PointSize = clamp(size, wj_PointLimits.x, wj_PointLimits.y);
@@ -214,8 +214,8 @@ std::string VertexSource(const VertexKey& key) {
     if (key.pretransformed) {
         s += R"(    vec4 p = a_Position;
     float w = p.w != 0.0 ? 1.0 / p.w : 1.0;
-    vec2 ndc = vec2((p.x + 0.5 - wj_ViewportXform.x) * wj_ViewportXform.z - 1.0,
-                    1.0 - (p.y + 0.5 - wj_ViewportXform.y) * wj_ViewportXform.w);
+    vec2 ndc = vec2((p.x - wj_ViewportXform.x) * wj_ViewportXform.z - 1.0,
+                    1.0 - (p.y - wj_ViewportXform.y) * wj_ViewportXform.w);
     wj_Color0 = color0;
     wj_Color1 = color1;
 )";

@@ -29,7 +29,7 @@ struct DeviceBlock {
     float worldView[16];
     float projection[16];
     float normalMatrix[16];
-    float posFixup[4];       // 1/viewport width, -1/viewport height, depth bias, point size
+    float posFixup[4];       // 0, 0, depth bias, point size
     float viewportXform[4];  // viewport X, Y, 2/width, 2/height
     float pointLimits[4];    // POINTSIZE_MIN, POINTSIZE_MAX
     float clipPlanes[6][4];

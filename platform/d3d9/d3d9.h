@@ -57,7 +57,7 @@
 //   coordinates: GL's counter-clockwise is Direct3D's clockwise on screen.
 // - Pixel centres: Direct3D 9 puts pixel centres on integer coordinates, GL
 //   at +0.5. Every vertex position is moved by half a pixel right and down
-//   after the vertex stage (see "Programmable shaders": wj_PosFixup), and a
+//   by the GL viewport, placed half a pixel right and down, and a
 //   pre-transformed (XYZRHW / POSITIONT) vertex at (x, y) lands on GL window
 //   position (x + 0.5, y + 0.5): a vertex at (10, 10) is the centre of pixel
 //   (10, 10), and a quad from (-0.5, -0.5) to (W - 0.5, H - 0.5) covers a
@@ -133,14 +133,12 @@
 // The epilogue's main() sets the defaults, calls wj_VertexMain(), writes
 // gl_ClipDistance[i] = dot(oPos, plane i) for the enabled clip planes (with
 // shaders the planes are in clip space, as Direct3D has them), then
-//     gl_Position = vec4(oPos.x + wj_PosFixup.x * oPos.w,
-//                        -(oPos.y + wj_PosFixup.y * oPos.w),
-//                        oPos.z + wj_PosFixup.z * oPos.w, oPos.w);
-// with wj_PosFixup = (1 / viewport width, -1 / viewport height, D3DRS_DEPTHBIAS,
-// D3DRS_POINTSIZE), a member of the device's uniform block WjDevice
-// (binding 2, declared by the prelude of the vertex stage; the pixel stage
-// has its own WjPixelDevice block at binding 3): the half-pixel move
-// onto GL's pixel centres and the constant depth bias; the y negation puts
+//     gl_Position = vec4(oPos.x, -oPos.y, oPos.z + wj_PosFixup.z * oPos.w, oPos.w);
+// with wj_PosFixup = (0, 0, D3DRS_DEPTHBIAS, D3DRS_POINTSIZE), a member of the
+// device's uniform block WjDevice (binding 2, declared by the prelude of the
+// vertex stage; the pixel stage has its own WjPixelDevice block at binding
+// 3): the constant depth bias (the half-pixel move onto GL's pixel centres
+// is the viewport's, see "Pixel centres"); the y negation puts
 // clip y = +1 on the top row (see "Fill rule"). Direct3D's clip space is used as is (x, y in
 // -w..w, z in 0..w). Translated code must not use names starting "wj_"
 // other than those listed here.

@@ -373,26 +373,38 @@ std::vector<int> PolygonSelection(const CPolygonsGrid* grid) {
     return out;
 }
 
-void SetLasso(CEngine& engine, std::initializer_list<std::pair<float, float>> points) {
-    engine.lassoPointCount = 0;
-    for (const auto& [x, y] : points) engine.lassoPoints[engine.lassoPointCount++] = P(x, y, 0.0f);
+// Draws a lasso through the screen points in the camera's view the way the
+// Common page does: a press starts it, drags add points, the double click
+// adds the last one and closes it. The engine keeps what its view stores
+// (world points in an orthographic view).
+void SetLasso(CEngine& engine, const CCamera& view, std::initializer_list<std::pair<float, float>> points) {
+    CCamera camera = view;
+    engine.lassoActive = 0;
+    engine.lassoClosed = 0;
+    const std::pair<float, float>* at = points.begin();
+    engine.BeginLasso(at->first, at->second, &camera);
+    for (++at; at + 1 < points.end(); ++at) engine.AddLassoDragPoint(at->first, at->second, &camera);
+    engine.AddLassoPoint(at->first, at->second, &camera);
+    ASSERT_EQ(engine.lassoPointCount, static_cast<int>(points.size()) + 1);
 }
 
 }  // namespace
 
 TEST_F(CEngineGridPicking, LassoSelectsStoredVerticesOfMarkedObjectsWhateverTheOtherFilters) {
-    // The 3 x 3 vertices show at (400 + 20 c, 300 - 20 r). The triangle holds
+    // The 3 x 3 vertices show at (400 + 20 c, 300 - 20 r). The triangle drawn
+    // in the top view (kept as world points) holds
     // (400, 300), (420, 300) and (400, 280) only; the matrix is not applied.
     CWJObject* object = engine.world->GetWJObject(0);
     object->m_objectMatrix = Translation(5.0f, 0.0f, 0.0f);
     CPolygonsGrid* grid = MainGrid(object);
-    SetLasso(engine, {{390.0f, 310.0f}, {435.0f, 310.0f}, {390.0f, 265.0f}});
+    SetLasso(engine, camera, {{390.0f, 310.0f}, {435.0f, 310.0f}, {390.0f, 265.0f}});
     using Bytes = std::vector<std::uint8_t>;
     auto selection = [&] {
         Bytes out;
         for (int i = 0; i < grid->GetVertexNum(); ++i) out.push_back(grid->IsVertexSelected(i));
         return out;
     };
+    const int drawn = engine.lassoPointCount;
     const Bytes inside = {1, 1, 0, 1, 0, 0, 0, 0, 0};
     struct Case {
         const char* name;
@@ -422,7 +434,7 @@ TEST_F(CEngineGridPicking, LassoSelectsStoredVerticesOfMarkedObjectsWhateverTheO
         object->m_frameVisible = object->m_picked = 1;
         engine.objectTypeOperation[0] = 1;
         engine.monopolisticMode = 0;
-        engine.lassoPointCount = 3;
+        engine.lassoPointCount = drawn;
         engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 1;
         for (int i = 0; i < grid->GetVertexNum(); ++i) grid->SetVertexSelected(i, c.before);
         c.setUp();
@@ -437,7 +449,7 @@ TEST_F(CEngineGridPicking, LassoInModeOneUnselectsOnlySelectedUnmarkedObjects) {
     marked->m_frameVisible = marked->m_picked = 1;
     CWJObject* plain = AddFlatGridObject(*engine.world, 1, 10.0f, 0.0f, 0.0f);
     CWJObject* selected = AddFlatGridObject(*engine.world, 1, 20.0f, 0.0f, 0.0f);
-    SetLasso(engine, {{390.0f, 310.0f}, {435.0f, 310.0f}, {390.0f, 265.0f}});
+    SetLasso(engine, camera, {{390.0f, 310.0f}, {435.0f, 310.0f}, {390.0f, 265.0f}});
     MainGrid(plain)->SetVertexSelected(0, 1);
     plain->m_selectionFlag = 0;  // a stale flag: the object counts as unselected
     MainGrid(selected)->SetVertexSelected(0, 1);
@@ -644,7 +656,7 @@ TEST_F(CEngineGridPicking, SelectionsOnSampledPatchesAndPlacedInstances) {
 
     // A thin lasso around the shared edge x = 3 (pixel 460) holds vertices of
     // both grids; the first patch is the result.
-    SetLasso(local, {{455.0f, 305.0f}, {465.0f, 305.0f}, {465.0f, 235.0f}, {455.0f, 235.0f}});
+    SetLasso(local, camera, {{455.0f, 305.0f}, {465.0f, 305.0f}, {465.0f, 235.0f}, {455.0f, 235.0f}});
     EXPECT_EQ(local.SelectGridPointsInLasso(&camera, 1), pair->GetPatch(0));
     for (int p = 0; p < 2; ++p) {
         CPolygonsGrid* grid = pair->GetPatch(p)->GetPolygonsGrid();
@@ -666,4 +678,31 @@ TEST_F(CEngineGridPicking, SelectionsOnSampledPatchesAndPlacedInstances) {
     EXPECT_EQ(local.PickPolygonOrInstance(&camera, 400 + 20 * 8 + 10, 290, 2), placed->GetPatch(0));
     EXPECT_EQ(placed->GetRefWJObject(0)->m_selected, 1);
     EXPECT_EQ(placed->m_selectedOwn, 0);
+}
+
+TEST_F(CEngineGridPicking, APerspectiveLassoHoldsScreenPoints) {
+    // A 2 x 2 grid one unit below the eye, 4 to 6 units ahead: its column at
+    // x = -1 shows left of the view's centre (pixel 400), its column at x = 1
+    // right of it, the column x = 0 on it.
+    CEngine local;
+    local.world = new CWorld;
+    CWJObject* object = AddFlatGridObject(*local.world, 2, -1.0f, 4.0f, -1.0f);
+    ASSERT_NE(object, nullptr);
+    object->m_frameVisible = object->m_picked = 1;
+    const CPolygonsGrid* grid = MainGrid(object);
+    CCamera perspective = LookingAlongZ();
+    perspective.SetViewType(CCamera::kPerspective);
+    struct Case {
+        float left, right;
+        float column;
+    } cases[] = {{100.0f, 390.0f, -1.0f}, {410.0f, 700.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        SetLasso(local, perspective, {{c.left, 0.0f}, {c.right, 0.0f}, {c.right, 600.0f}, {c.left, 600.0f}});
+        EXPECT_EQ(local.lassoPoints[1].x, c.right);
+        EXPECT_EQ(local.SelectGridPointsInLasso(&perspective, 1), object->GetPatch(0));
+        for (int i = 0; i < grid->GetVertexNum(); ++i) {
+            EXPECT_EQ(grid->IsVertexSelected(i), grid->GetVertex(i)->x == c.column ? 1 : 0) << i;
+        }
+    }
 }

@@ -286,3 +286,57 @@ TEST_F(CTriangulatorTest, AFailedAllocationIsLoggedAndChangesNothing) {
     EXPECT_EQ(triangulator.TriangulateByDelaunay(points.data(), 3, kFlat, &out), 1);
     EXPECT_EQ(out.GetTriangleNum(), 1);
 }
+
+TEST_F(CTriangulatorTest, ABandAroundANarrowedContourIsCoveredWhole) {
+    // The band a dam road over three quads in a row gives: 16 rows from the
+    // outline of the rectangle (5, 5)-(8, 6) (column 0) in to the narrowed
+    // contour (column 2); each row's segments and the outer and inner rings
+    // are dead edges, the outline is the bounding contour. The triangles must
+    // cover the rectangle once. Row 4's quads once lost a triangle: the
+    // centroid of its neighbour lies level with a corner of it, and the
+    // inside test counted that as inside.
+    const float rows[16][6] = {
+        {5, 5, 5.08838844f, 5.08838844f, 5.17677689f, 5.17677689f},
+        {5, 5.5f, 5.08838844f, 5.46985531f, 5.17677689f, 5.43971109f},
+        {5, 6, 5.08838844f, 5.90798187f, 5.17677689f, 5.81596327f},
+        {5.5f, 6, 5.50580645f, 5.89672041f, 5.51161289f, 5.79344082f},
+        {6, 6, 5.99537754f, 5.87541103f, 5.99075508f, 5.75082207f},
+        {6.5f, 6, 6.45336914f, 5.875f, 6.40673828f, 5.75f},
+        {7, 6, 6.99438477f, 5.875f, 6.98876953f, 5.75f},
+        {7.5f, 6, 7.41741848f, 5.88989162f, 7.33483648f, 5.77978277f},
+        {8, 6, 7.9069891f, 5.91120052f, 7.8139782f, 5.82240105f},
+        {8, 5.5f, 7.91161156f, 5.53014469f, 7.82322359f, 5.56028891f},
+        {8, 5, 7.91161156f, 5.09201813f, 7.82322311f, 5.18403673f},
+        {7.5f, 5, 7.49419355f, 5.10327959f, 7.48838711f, 5.20655918f},
+        {7, 5, 7.00462246f, 5.12458897f, 7.00924492f, 5.24917793f},
+        {6.5f, 5, 6.54663086f, 5.125f, 6.59326172f, 5.25f},
+        {6, 5, 6.00561523f, 5.125f, 6.01123047f, 5.25f},
+        {5.5f, 5, 5.58258152f, 5.11010838f, 5.66516352f, 5.22021723f},
+    };
+    std::vector<CSpaceVertex> points;
+    for (const auto& row : rows) {
+        for (int c = 0; c < 3; ++c) points.push_back(P(row[2 * c], row[2 * c + 1]));
+    }
+    const int n = static_cast<int>(points.size());
+    CTriangulator triangulator;
+    std::vector<std::pair<int, int>> dead;
+    for (int r = 0; r < 16; ++r) {
+        const int next = (r + 1) % 16;
+        dead.insert(dead.end(),
+                    {{3 * r, 3 * r + 1}, {3 * r + 1, 3 * r + 2}, {3 * r, 3 * next}, {3 * r + 2, 3 * next + 2}});
+    }
+    for (const auto& [from, to] : dead) {
+        const TR_EDGE e = Edge(points, from, to);
+        ASSERT_EQ(triangulator.InsertDeadEdge(&e), 1);
+    }
+    for (const C2DVertex& corner : {V2(5, 5), V2(5, 6), V2(8, 6), V2(8, 5)}) triangulator.InsertBoundingVertex(&corner);
+    triangulator.useBoundingVertices = 1;
+    CMeshBuilder out;
+    ASSERT_EQ(triangulator.TriangulateByDelaunay(points.data(), n, kFlat, &out), 1);
+    EXPECT_EQ(out.GetVertexNum(), n);
+    float sum = 0.0f;
+    for (int t = 0; t < out.GetTriangleNum(); ++t) sum += Area(Projected(out, t, kFlat));
+    EXPECT_NEAR(sum, 3.0f, 1e-4f);
+    // 32 quads of the band and the ring of 16 points.
+    EXPECT_EQ(out.GetTriangleNum(), 64 + 14);
+}

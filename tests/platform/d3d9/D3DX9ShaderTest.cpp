@@ -365,6 +365,88 @@ TEST_F(ShaderDrawWithDirection, ProjectedDepthCompareAgainstAnR32FTexture) {
     compare->Release();
 }
 
+// The depth pass of the shadow maps: an R32F target with a D24X8 depth
+// surface of its size, drawn under shaders with a float depth bias. Each
+// quad writes its depth value (t0.x) as the texel; the bias moves the depth
+// the test sees, not the value written.
+TEST_F(ShaderDrawWithDirection, AnR32FTargetWithItsDepthSurfaceAndAFloatDepthBias) {
+    constexpr UINT kEdge = 8;
+    IDirect3DPixelShader9* ps = Pixel(
+        "ps_2_0\n"
+        "dcl t0\n"
+        "mov oC0, t0.x\n");
+    ASSERT_NE(ps, nullptr);
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device->CreateTexture(kEdge, kEdge, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilSurface(kEdge, kEdge, D3DFMT_D24X8, D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* savedTarget = nullptr;
+    IDirect3DSurface9* savedDepth = nullptr;
+    device->GetRenderTarget(0, &savedTarget);
+    device->GetDepthStencilSurface(&savedDepth);
+    ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
+    ASSERT_EQ(device->SetDepthStencilSurface(depth), D3D_OK);
+    D3DVIEWPORT9 viewport{};
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, kEdge);
+    EXPECT_EQ(viewport.Height, kEdge);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    device->SetPixelShader(ps);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+    auto quad = [&](float z, float value, float bias) {
+        DWORD bits;
+        std::memcpy(&bits, &bias, sizeof bits);
+        device->SetRenderState(D3DRS_DEPTHBIAS, bits);
+        const PositionDirection v[4] = {{-1, 1, z, value, 0, 0, 1}, {1, 1, z, value, 0, 0, 1},
+                                        {-1, -1, z, value, 0, 0, 1}, {1, -1, z, value, 0, 0, 1}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof v[0]), D3D_OK);
+    };
+    auto texel = [&]() {
+        IDirect3DSurface9* copy = nullptr;
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(kEdge, kEdge, D3DFMT_R32F, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+        if (copy == nullptr) return -1.0f;
+        EXPECT_EQ(device->GetRenderTargetData(level, copy), D3D_OK);
+        D3DLOCKED_RECT locked{};
+        copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+        float value = -1.0f;
+        std::memcpy(&value, static_cast<const std::uint8_t*>(locked.pBits) + 5 * locked.Pitch + 3 * 4, sizeof value);
+        copy->UnlockRect();
+        copy->Release();
+        return value;
+    };
+    wjd3d::TakeGlErrorCount();
+    quad(0.5f, 0.5f, 0.0f);
+    EXPECT_EQ(texel(), 0.5f);  // a float target keeps the value unrounded
+    struct Case {
+        float z, value, bias;
+        float expected;
+    };
+    // Each row draws over the state the rows before it left.
+    for (const Case& c : {Case{0.5f, 0.25f, 0.0f, 0.5f},       // equal depth fails LESS
+                          Case{0.5f, 0.25f, -0.01f, 0.25f},    // pulled nearer: drawn, depth 0.49
+                          Case{0.48f, 0.75f, 0.02f, 0.25f},    // 0.50 behind 0.49: hidden
+                          Case{0.485f, 0.125f, 0.0f, 0.125f}}) {  // 0.485 before 0.49
+        quad(c.z, c.value, c.bias);
+        EXPECT_EQ(texel(), c.expected) << "z " << c.z << ", bias " << c.bias;
+    }
+    EXPECT_EQ(wjd3d::TakeGlErrorCount(), 0u);
+    device->SetRenderState(D3DRS_DEPTHBIAS, 0);
+    device->SetRenderTarget(0, savedTarget);
+    device->SetDepthStencilSurface(savedDepth);
+    if (savedTarget != nullptr) savedTarget->Release();
+    if (savedDepth != nullptr) savedDepth->Release();
+    depth->Release();
+    level->Release();
+    target->Release();
+    ps->Release();
+}
+
 TEST_F(ShaderDraw, AssemblyErrorsComeBackAsTextWithTheLine) {
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* errors = nullptr;

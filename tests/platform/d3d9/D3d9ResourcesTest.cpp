@@ -3,11 +3,13 @@
 #include "D3d9TestSupport.h"
 
 #include "platform/d3d9/D3d9Impl.h"
+#include "platform/d3d9/GlContext.h"
 
 #include <squish.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace d3d9test;
 
@@ -116,7 +118,9 @@ TEST_F(D3d9ResourcesTest, CubeRenderTargetFacesKeepDirect3DsOrderAndOrientation)
     cube->Release();
 }
 
-void CompressedRoundTrip(D3d9ResourcesTest* test, IDirect3DDevice9* device, D3DFORMAT format, int flags) {
+// drawn: the texels as drawn, rows top first.
+void CompressedRoundTrip(D3d9ResourcesTest* test, IDirect3DDevice9* device, D3DFORMAT format, int flags,
+                         std::vector<std::uint32_t>* drawn) {
     constexpr int kSize = 16;
     std::vector<squish::u8> rgba(kSize * kSize * 4);
     for (int y = 0; y < kSize; ++y)
@@ -147,8 +151,10 @@ void CompressedRoundTrip(D3d9ResourcesTest* test, IDirect3DDevice9* device, D3DF
     test->DrawTexture(texture, kSize, kSize);
     int width = 0;
     const std::vector<std::uint32_t> pixels = test->ReadTarget(device, &width);
+    drawn->clear();
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
+            drawn->push_back(pixels[y * width + x]);
             const squish::u8* d = &decoded[(y * kSize + x) * 4];
             const squish::u8* o = &rgba[(y * kSize + x) * 4];
             const std::uint32_t expected = static_cast<std::uint32_t>(d[3]) << 24 | d[0] << 16 | d[1] << 8 | d[2];
@@ -201,13 +207,20 @@ TEST_F(D3d9ResourcesTest, SetLodLimitsSamplingToThatLevelAndSmaller) {
     target->Release();
 }
 
+// Blocks handed to GL and blocks decoded on upload (what the software
+// renderer gets, for speed) draw the very same texels.
 TEST_F(D3d9ResourcesTest, CompressedTexturesUploadAsTheyAreAndDecodeWithinTheCodecsTolerance) {
-    for (bool decodeOnUpload : {false, true}) {
-        d3d9impl::ForceS3tcDecodeForTests(decodeOnUpload);
-        CompressedRoundTrip(this, device, D3DFMT_DXT1, squish::kDxt1);
-        CompressedRoundTrip(this, device, D3DFMT_DXT5, squish::kDxt5);
+    std::vector<std::uint32_t> drawn[2][2];
+    for (int decodeOnUpload : {0, 1}) {
+        d3d9impl::ForceS3tcPathForTests(decodeOnUpload != 0 ? d3d9impl::S3tcPath::kDecode : d3d9impl::S3tcPath::kNative);
+        CompressedRoundTrip(this, device, D3DFMT_DXT1, squish::kDxt1, &drawn[decodeOnUpload][0]);
+        CompressedRoundTrip(this, device, D3DFMT_DXT5, squish::kDxt5, &drawn[decodeOnUpload][1]);
     }
-    d3d9impl::ForceS3tcDecodeForTests(false);
+    d3d9impl::ForceS3tcPathForTests(d3d9impl::S3tcPath::kAuto);
+    EXPECT_EQ(drawn[1][0], drawn[0][0]);
+    EXPECT_EQ(drawn[1][1], drawn[0][1]);
+    if (std::string(glcontext::RendererName()).find("llvmpipe") != std::string::npos)
+        EXPECT_FALSE(d3d9impl::S3tcUsable()) << "the software renderer samples decoded texels";
 }
 
 TEST_F(D3d9ResourcesTest, FloatRenderTargetsKeepTheirValues) {
