@@ -42,6 +42,8 @@ void EngineFree(void* block) { HeapStateFree(g_engineHeap, block); }
 
 const SHeapState& EngineHeapState() { return g_engineHeap; }
 
+bool AllocationPassesHook() { return !InjectedFailure(); }
+
 void InjectAllocationFailure(int allocationsToPass, int failures) {
     g_passBeforeFailure = allocationsToPass;
     g_failuresLeft = failures;

@@ -52,6 +52,10 @@ T* EngineAllocZeroed(int count) {
 // these heaps), the next `failures` allocations return null. A negative
 // `allocationsToPass` switches the hook off.
 void InjectAllocationFailure(int allocationsToPass, int failures = 1);
+// Counts one allocation against that hook, for allocators that hand out
+// blocks without going through a heap state each time (pools): false when
+// the hook makes this allocation fail.
+bool AllocationPassesHook();
 
 // The heap of one class. Each class that names itself in WJ_CLASS_HEAP gets
 // its own state, shared by its four allocation operators and nobody else.

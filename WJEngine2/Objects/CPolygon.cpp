@@ -1,5 +1,6 @@
 #include "WJEngine2/Objects/CPolygon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -166,8 +167,29 @@ void CPolygon::GetTriangleWithNormals(int i, CSpaceVertex* out, CVector3* outNor
 
 void CPolygon::CalcGeometry() {
     CalcPlane();
-    CalcBoundingBox();
-    CalcCentre();
+    if (m_vertexCount == 0) {
+        CalcBoundingBox();
+        CalcCentre();
+        CalcBoundingRadius();
+        return;
+    }
+    // CalcBoundingBox and CalcCentre in one walk over the corners: the same
+    // comparisons and the same sum in the same order, so the same values.
+    m_boxMin.Set(kLargestFloat, kLargestFloat, kLargestFloat);
+    m_boxMax.Set(-kLargestFloat, -kLargestFloat, -kLargestFloat);
+    m_centre = CSpaceVertex();
+    for (int i = 0; i < m_vertexCount; ++i) {
+        const CSpaceVertex* p = GetSpaceVertex(i);
+        if (p == nullptr) continue;
+        if (p->x < m_boxMin.x) m_boxMin.x = p->x;
+        if (p->y < m_boxMin.y) m_boxMin.y = p->y;
+        if (p->z < m_boxMin.z) m_boxMin.z = p->z;
+        if (p->x > m_boxMax.x) m_boxMax.x = p->x;
+        if (p->y > m_boxMax.y) m_boxMax.y = p->y;
+        if (p->z > m_boxMax.z) m_boxMax.z = p->z;
+        m_centre += *p;
+    }
+    m_centre /= static_cast<float>(m_vertexCount);
     CalcBoundingRadius();
 }
 
@@ -283,16 +305,23 @@ std::uint8_t CPolygon::CountTextureNames() const {
 }
 
 void CPolygon::FreeTextureVertices() {
-    delete[] m_textureVertices;
+    if (m_textureVertices != m_inlineTextureVertices) delete[] m_textureVertices;
     m_textureVertices = nullptr;
     m_textureVertexCount = 0;
+}
+
+CTextureVertex* CPolygon::NewTextureVertices(int count, bool zeroInline) {
+    if (count > kInlineTextureVertices) return new CTextureVertex[count];
+    if (!AllocationPassesHook()) return nullptr;
+    if (zeroInline) std::fill_n(m_inlineTextureVertices, count, CTextureVertex());
+    return m_inlineTextureVertices;
 }
 
 bool CPolygon::AllocateMemForTextureVertex(std::uint8_t k) {
     FreeTextureVertices();
     const int layers = k <= kLayerCount ? k : kLayerCount;
     const int count = layers * m_vertexCount;
-    m_textureVertices = new CTextureVertex[count];
+    m_textureVertices = NewTextureVertices(count, true);
     if (m_textureVertices == nullptr) {
         LogLine("Error: CPolygon :: AllocateMemForTextureVertex() = NULL");
         LogPlace(__FILE__, __LINE__);
@@ -306,18 +335,21 @@ bool CPolygon::AllocateMemForTextureVertex(std::uint8_t k) {
 bool CPolygon::ReAllocateMemForTextureVertex(std::uint8_t k) {
     const int layers = k <= kLayerCount ? k : kLayerCount;
     const int count = layers * m_vertexCount;
-    CTextureVertex* fresh = new CTextureVertex[count];
+    const bool inPlace = m_textureVertices == m_inlineTextureVertices && count <= kInlineTextureVertices;
+    CTextureVertex* fresh = NewTextureVertices(count, !inPlace);
     if (fresh == nullptr) {
         FreeTextureVertices();
         LogLine("Error: CPolygon :: ReAllocateMemForTextureVertex() = NULL");
         LogPlace(__FILE__, __LINE__);
         return false;
     }
-    if (m_textureVertices != nullptr) {
-        const int kept = m_textureVertexCount < count ? m_textureVertexCount : count;
+    const int kept = m_textureVertices == nullptr ? 0 : (m_textureVertexCount < count ? m_textureVertexCount : count);
+    if (inPlace) {
+        std::fill(fresh + kept, fresh + count, CTextureVertex());
+    } else {
         for (int i = 0; i < kept; ++i) fresh[i] = m_textureVertices[i];
+        FreeTextureVertices();
     }
-    FreeTextureVertices();
     m_textureVertices = fresh;
     m_textureVertexCount = static_cast<std::uint16_t>(count);
     return true;

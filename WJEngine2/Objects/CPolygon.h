@@ -40,6 +40,25 @@ class CBinaryWriter;
 class CPolygonsGrid;
 class CTexture;
 
+class CPolygon;
+
+// The class heap of the polygons is a pool: a world holds them by the
+// million and opens them in one go, so they are handed out from slabs of
+// many slots instead of one heap block each. The interface and the rules
+// are those of every class heap: a polygon is made and deleted alone, the
+// live count is exact, the test hook of EngineHeap.h counts every block,
+// and the memory goes back to the system as the polygons go (a slab as soon
+// as its last slot is freed). Blocks of another size (arrays of polygons)
+// come from a plain heap state behind the same interface. Freed slots are
+// poisoned in the sanitizer build, so a use after delete is still caught.
+template <>
+struct CClassHeap<CPolygon> {
+    static void* Alloc(std::size_t bytes);
+    static void Free(void* block);
+    static std::int32_t LiveBlocks();
+    static bool HasHeap();
+};
+
 // Two positions coincide when their squared distance is at most this value
 // (0.001 squared, written out as the polygon's corner searches compare it).
 constexpr double kPolygonCoincidence = 1.0000000949949049e-6;
@@ -107,6 +126,13 @@ public:
     // allocation fails (the polygons made until then stay in the list).
     CPolygon* AddNewPolygons(int n);
     void RefreshFirstPolygon() { RefreshFirstNodes(); }
+    // Writes the list's first node and count into this node's cache, for an
+    // owner that builds a whole list and knows both (RecountPolygons's
+    // result without its walks).
+    void SetListCache(CPolygon* first, int count) {
+        m_cachedFirst = first;
+        m_cachedCount = count;
+    }
     void RecountPolygons() { RefreshNodes(); }
 
     // ---- Corners -----------------------------------------------------------
@@ -303,11 +329,20 @@ public:
     std::int32_t m_layerValues[kLayerCount] = {};
     std::uint8_t m_layerBytes[kLayerCount] = {};
     CTextureVertex* m_textureVertices = nullptr;
+    // Room for the coordinates of four layers of a quad, the usual case:
+    // m_textureVertices points here when they fit, and only larger sets take
+    // a block of their own. Shared with the backup like any coordinate array.
+    static constexpr int kInlineTextureVertices = 16;
+    CTextureVertex m_inlineTextureVertices[kInlineTextureVertices];
 
 private:
     // Corner i reduced to 0 .. vertex count - 1; -1 without corners.
     int Corner(int i) const;
     void FreeTextureVertices();
+    // count zeroed coordinates: the inline room when they fit (counted
+    // against the allocation test hook like a block), else a new block; null
+    // when that fails. Does not install them.
+    CTextureVertex* NewTextureVertices(int count, bool zeroInline);
 };
 
 // ---- Corner, triangle and layer accessors ---------------------------------

@@ -98,8 +98,13 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
         return nullptr;
     }
     std::uint64_t id = MakeId(startLow, startHigh);
-    CPolygon* last = m_polygonList != nullptr ? m_polygonList->FindLastPolygon() : nullptr;
+    // A grid's polygons are made in one go when it is built (by the million
+    // when a world opens): into an empty list, each node gets the list's
+    // first node and count as it is made, and the index is filled in one walk.
+    const bool wholeList = m_polygonList == nullptr;
+    CPolygon* last = wholeList ? nullptr : m_polygonList->FindLastPolygon();
     CPolygon* made = nullptr;
+    int madeCount = 0;
     for (int k = 0; k < n; ++k) {
         CPolygon* polygon = new CPolygon;
         if (polygon == nullptr) {
@@ -113,10 +118,21 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
             last->SetNextPolygon(polygon);
             polygon->SetPrevPolygon(last);
         }
+        if (wholeList) polygon->SetListCache(m_polygonList, n);
         last = polygon;
         made = polygon;
+        ++madeCount;
     }
-    CalcPolygonNum();
+    if (!wholeList || madeCount != n) {
+        CalcPolygonNum();
+        return made;
+    }
+    m_polygonCount = 0;
+    if (!m_polygonIndex.Rebuild(m_polygonList, n)) {
+        WJ_LOG_FAILURE("Error: CPolygonsGrid :: CalcPolygonNum() = NULL ");
+        return made;
+    }
+    m_polygonCount = static_cast<std::uint16_t>(n > kMaxPolygons ? kMaxPolygons : n);
     return made;
 }
 

@@ -349,6 +349,8 @@ void CPolygonsGrid::DefineGridTextures() {
     m_bumpMapTexture = nullptr;
     for (int k = 0; k < GetPolygonNum(); ++k) {
         const CPolygon* polygon = m_polygonIndex.GetAt(k);
+        // Bound by memory on large grids: the next polygons are fetched early.
+        if (const CPolygon* ahead = m_polygonIndex.GetAt(k + 8)) __builtin_prefetch(ahead->m_impositionModes);
         int main = -1;
         int paint = -1;
         int lightmap = -1;

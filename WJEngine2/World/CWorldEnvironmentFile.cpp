@@ -149,24 +149,6 @@ void WriteCamera(CBinaryWriter& out, const CCamera& c) {
     out.WriteI32(c.depthRangeMode);
 }
 
-void WriteTireTrace(CBinaryWriter& out, const STireTraceWheelSpray& r) {
-    out.WriteU8(r.tireTraceEnabled);
-    out.WriteU8(r.tireTraceOnMotion);
-    out.WriteString16(r.tireTraceTexture);
-    out.WriteU8(r.wheelSprayEnabled);
-    out.WriteU8(r.wheelSprayOnMotion);
-    out.WriteString16(r.wheelSprayTextures[0]);
-    out.WriteFloat(r.sprayRadiusOnMotion);
-    out.WriteFloat(r.sprayRadiusOnSkid);
-    out.WriteI32(r.sprayIntensityOnMotion);
-    out.WriteI32(r.sprayIntensityOnSkid);
-    out.WriteU8(r.soundOnMotion);
-    out.WriteU8(r.soundOnSkid);
-    out.WriteI32(r.sprayLifetime);
-    out.WriteString16(r.wheelSolidParticleTexture);
-    out.WriteZeros(2 + 6 * 4);
-}
-
 void WriteLines(CBinaryWriter& out, CWorld& world) {
     CLine* first = world.lineList != nullptr ? world.lineList->GetFirst() : nullptr;
     out.WriteI32(first != nullptr ? first->CalcLineNum() : 0);
@@ -321,25 +303,6 @@ auto StoredSpares(Settings& h) {
                     &h.HDRSpare14, &h.HDRSpare15}};
 }
 
-void WriteHDRSettings(CBinaryWriter& out, const SHDRSettings& h) {
-    out.WriteFloat(h.Key);
-    out.WriteFloat(h.IntensityRed);
-    out.WriteFloat(h.IntensityGreen);
-    out.WriteFloat(h.IntensityBlue);
-    for (const float* spare : StoredSpares(h).values) out.WriteFloat(*spare);
-    out.WriteI32(h.GlareType);
-    out.WriteFloat(h.BloomIntensity);
-    out.WriteFloat(h.GlareIntensity);
-    out.WriteFloat(h.TimeAdaptation);
-    out.WriteFloat(h.SkyBoxFarLightingCoeff);
-    out.WriteFloat(h.WaterFarLightingCoeff);
-    out.WriteFloat(h.EmissiveRed);
-    out.WriteFloat(h.EmissiveGreen);
-    out.WriteFloat(h.EmissiveBlue);
-    out.WriteFloat(h.BrightPassSubtraction);
-    out.WriteFloat(h.BrightPassNormalization);
-}
-
 // The scene-camera records, then this file's trailer.
 void WriteSceneCameras(CBinaryWriter& out, const CWorld& world) {
     WriteSceneCameraRecords(out, world.sceneCameraList != nullptr ? world.sceneCameraList->GetFirst() : nullptr);
@@ -370,7 +333,7 @@ void WriteEnvironment(CBinaryWriter& out, CWorld& world) {
     // far as the tables reach, so that the file can be read again.
     const std::int32_t tireTraces = Clamp(world.tireTraceWheelSprayCount, CWorld::kTireTraceWheelSprays);
     out.WriteI32(world.tireTraceWheelSprayCount > 0 ? tireTraces : world.tireTraceWheelSprayCount);
-    for (int i = 0; i < tireTraces; ++i) WriteTireTrace(out, world.tireTraceWheelSprays[i]);
+    for (int i = 0; i < tireTraces; ++i) WriteTireTraceRecord(out, world.tireTraceWheelSprays[i], ERecordFieldOrder::EnvironmentFile);
     out.WriteZeros(16);
 
     WriteLines(out, world);
@@ -414,7 +377,7 @@ void WriteEnvironment(CBinaryWriter& out, CWorld& world) {
     out.WriteFloat(world.sunShininess);
     out.WriteU8(world.sunKind);
 
-    WriteHDRSettings(out, world.hdrSettings);
+    WriteHDRSettingsRecord(out, world.hdrSettings, ERecordFieldOrder::EnvironmentFile);
     WriteSceneCameras(out, world);
 
     out.WriteString8(world.waterTextureName);

@@ -22,6 +22,8 @@ constexpr std::uint8_t kLayerLightmap = 4;
 constexpr std::uint8_t kLayerPaint = 6;
 constexpr std::uint8_t kLayerBumpmap = 240;
 
+constexpr int kPrefetchDistance = 8;
+
 // fn(polygon, layer, name, hash) for every named layer of the given
 // function(s), polygon by polygon in index order, layers 0 to 3.
 template <class Wanted, class Fn>
@@ -29,6 +31,11 @@ void ForEachNamedLayer(CPolygonsGrid* grid, Wanted wanted, Fn&& fn) {
     for (int k = 0; k < grid->GetPolygonNum(); ++k) {
         CPolygon* polygon = grid->GetPolygon(k);
         if (polygon == nullptr) continue;
+        // Worlds hold polygons by the million: the walk is bound by memory,
+        // so the layers of a polygon a few steps on are fetched early.
+        if (const CPolygon* ahead = grid->GetPolygon(k + kPrefetchDistance)) {
+            __builtin_prefetch(ahead->m_impositionModes);
+        }
         for (int layer = 0; layer < CPolygon::kLayerCount; ++layer) {
             // The layer's function first: it rules out most layers without
             // looking at their names.

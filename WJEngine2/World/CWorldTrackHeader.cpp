@@ -107,24 +107,6 @@ bool WriteObjectSummary(CBinaryWriter& out, const CWorld& world, CWJObject& obje
     return !out.Failed();
 }
 
-bool WriteTireTrace(CBinaryWriter& out, const STireTraceWheelSpray& r) {
-    out.WriteU8(r.tireTraceEnabled);
-    out.WriteU8(r.tireTraceOnMotion);
-    out.WriteString16(r.tireTraceTexture);
-    out.WriteU8(r.wheelSprayEnabled);
-    out.WriteU8(r.wheelSprayOnMotion);
-    for (const char* texture : r.wheelSprayTextures) out.WriteString16(texture);
-    out.WriteFloat(r.sprayRadiusOnMotion);
-    out.WriteFloat(r.sprayRadiusOnSkid);
-    out.WriteI32(r.sprayIntensityOnMotion);
-    out.WriteI32(r.sprayIntensityOnSkid);
-    out.WriteI32(r.sprayLifetime);
-    out.WriteU8(r.soundOnMotion);
-    out.WriteU8(r.soundOnSkid);
-    out.WriteString16(r.wheelSolidParticleTexture);
-    return out.WriteZeros(2 + 6 * 4);
-}
-
 bool IsCameraPath(const CWorld& world, const CLine& line) {
     CSceneCamera* first = world.sceneCameraList != nullptr ? world.sceneCameraList->GetFirst() : nullptr;
     for (CSceneCamera* camera = first; camera != nullptr; camera = camera->GetNextNode()) {
@@ -224,18 +206,7 @@ bool WriteSunAndHDR(CBinaryWriter& out, CWorld& world) {
     out.WriteFloat(world.sunStrength);
     out.WriteFloat(world.sunShininess);
     out.WriteU8(world.sunKind);
-    const SHDRSettings& h = world.hdrSettings;
-    for (float value : {h.Key, h.IntensityRed, h.IntensityGreen, h.IntensityBlue, h.HDRSpare1, h.HDRSpare2,
-                        h.HDRSpare3, h.HDRSpare4, h.HDRSpare5, h.HDRSpare6, h.HDRSpare7, h.HDRSpare8, h.HDRSpare9,
-                        h.HDRSpare10, h.HDRSpare11, h.HDRSpare12, h.HDRSpare13, h.HDRSpare14, h.HDRSpare15}) {
-        out.WriteFloat(value);
-    }
-    out.WriteI32(h.GlareType);
-    for (float value : {h.BloomIntensity, h.GlareIntensity, h.TimeAdaptation, h.BrightPassSubtraction,
-                        h.BrightPassNormalization, h.EmissiveRed, h.EmissiveGreen, h.EmissiveBlue,
-                        h.SkyBoxFarLightingCoeff, h.WaterFarLightingCoeff}) {
-        out.WriteFloat(value);
-    }
+    WriteHDRSettingsRecord(out, world.hdrSettings, ERecordFieldOrder::TrackHeader);
     if (world.sunSphereObject != nullptr && world.sunEnabled != 0) {
         return world.sunSphereObject->ExportToWJ2World(out, 0);
     }
@@ -285,7 +256,7 @@ bool WriteHeader(CBinaryWriter& out, CWorld& world) {
     const std::int32_t traces = world.tireTraceWheelSprayCount;
     if (traces < 0 || traces > CWorld::kTireTraceWheelSprays) return false;
     out.WriteI32(traces);
-    for (std::int32_t i = 0; i < traces; ++i) WriteTireTrace(out, world.tireTraceWheelSprays[i]);
+    for (std::int32_t i = 0; i < traces; ++i) WriteTireTraceRecord(out, world.tireTraceWheelSprays[i], ERecordFieldOrder::TrackHeader);
 
     if (!WritePathLines(out, world) || !WriteMarkers(out, world)) return false;
 

@@ -8,6 +8,8 @@
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/World/SHDRSettings.h"
+#include "WJEngine2/World/STireTraceWheelSpray.h"
 #include "WJEngine2/World/SWorldLight.h"
 
 bool WriteGameLineRecord(CBinaryWriter& out, const CLine& line) {
@@ -102,5 +104,45 @@ bool WriteWorldLightRecord(CBinaryWriter& out, const SWorldLight& light) {
                        light.Theta, light.Phi}) {
         out.WriteFloat(term);
     }
+    return !out.Failed();
+}
+
+bool WriteTireTraceRecord(CBinaryWriter& out, const STireTraceWheelSpray& r, ERecordFieldOrder order) {
+    const bool header = order == ERecordFieldOrder::TrackHeader;
+    out.WriteU8(r.tireTraceEnabled);
+    out.WriteU8(r.tireTraceOnMotion);
+    out.WriteString16(r.tireTraceTexture);
+    out.WriteU8(r.wheelSprayEnabled);
+    out.WriteU8(r.wheelSprayOnMotion);
+    const int sprayTextures = header ? 5 : 1;
+    for (int i = 0; i < sprayTextures; ++i) out.WriteString16(r.wheelSprayTextures[i]);
+    out.WriteFloat(r.sprayRadiusOnMotion);
+    out.WriteFloat(r.sprayRadiusOnSkid);
+    out.WriteI32(r.sprayIntensityOnMotion);
+    out.WriteI32(r.sprayIntensityOnSkid);
+    if (header) out.WriteI32(r.sprayLifetime);
+    out.WriteU8(r.soundOnMotion);
+    out.WriteU8(r.soundOnSkid);
+    if (!header) out.WriteI32(r.sprayLifetime);
+    out.WriteString16(r.wheelSolidParticleTexture);
+    return out.WriteZeros(2 + 6 * 4);
+}
+
+bool WriteHDRSettingsRecord(CBinaryWriter& out, const SHDRSettings& h, ERecordFieldOrder order) {
+    for (float value : {h.Key, h.IntensityRed, h.IntensityGreen, h.IntensityBlue, h.HDRSpare1, h.HDRSpare2,
+                        h.HDRSpare3, h.HDRSpare4, h.HDRSpare5, h.HDRSpare6, h.HDRSpare7, h.HDRSpare8, h.HDRSpare9,
+                        h.HDRSpare10, h.HDRSpare11, h.HDRSpare12, h.HDRSpare13, h.HDRSpare14, h.HDRSpare15}) {
+        out.WriteFloat(value);
+    }
+    out.WriteI32(h.GlareType);
+    for (float value : {h.BloomIntensity, h.GlareIntensity, h.TimeAdaptation}) out.WriteFloat(value);
+    const float environmentTail[] = {h.SkyBoxFarLightingCoeff, h.WaterFarLightingCoeff, h.EmissiveRed,
+                                     h.EmissiveGreen,          h.EmissiveBlue,          h.BrightPassSubtraction,
+                                     h.BrightPassNormalization};
+    const float headerTail[] = {h.BrightPassSubtraction, h.BrightPassNormalization, h.EmissiveRed,
+                                h.EmissiveGreen,         h.EmissiveBlue,            h.SkyBoxFarLightingCoeff,
+                                h.WaterFarLightingCoeff};
+    const float(&tail)[7] = order == ERecordFieldOrder::TrackHeader ? headerTail : environmentTail;
+    for (float value : tail) out.WriteFloat(value);
     return !out.Failed();
 }

@@ -23,13 +23,36 @@
 // 3 x float32 position and direction, float32 range, falloff, the three
 // attenuations, theta and phi. The track header and the older exports follow
 // it with 8 zero bytes; the environment file with its spare settings.
+//
+// Tyre-trace and wheel-spray record (the environment file and the track
+// header): uint8 traces enabled, uint8 traces on motion, str16 trace
+// texture, uint8 spray enabled, uint8 spray on motion, the spray textures
+// as str16 (the environment file: fade 0 only; the track header: all five),
+// float32 spray radius on motion and on skid, int32 spray intensity on
+// motion and on skid, then the environment file: uint8 sound on motion and
+// on skid, int32 lifetime; the track header: int32 lifetime, uint8 sound on
+// motion and on skid; str16 solid particle texture; 26 zero bytes.
+//
+// HDR settings record (the environment file and the track header): float32
+// key, 3 x float32 intensity, 15 x float32 spares, int32 glare type, float32
+// bloom intensity, glare intensity and time adaptation, then the environment
+// file: sky-box and water far-lighting coefficients, 3 x emissive colour,
+// bright-pass subtraction and normalisation; the track header: bright-pass
+// subtraction and normalisation, 3 x emissive colour, sky-box and water
+// far-lighting coefficients (all float32).
 #pragma once
 
 class CBinaryWriter;
 class CLine;
 class CMarker;
 class CSceneCamera;
+struct SHDRSettings;
+struct STireTraceWheelSpray;
 struct SWorldLight;
+
+// The two files that carry the tyre-trace and HDR records, whose field
+// orders differ.
+enum class ERecordFieldOrder { EnvironmentFile, TrackHeader };
 
 // False when a point cannot be had or a write fails. An AI-path point
 // without its record is written with a default record (flags 0, 80 km/h);
@@ -43,3 +66,7 @@ void WriteSceneCameraRecords(CBinaryWriter& out, CSceneCamera* first);
 
 // False when a write fails.
 bool WriteWorldLightRecord(CBinaryWriter& out, const SWorldLight& light);
+
+// False when a write fails.
+bool WriteTireTraceRecord(CBinaryWriter& out, const STireTraceWheelSpray& record, ERecordFieldOrder order);
+bool WriteHDRSettingsRecord(CBinaryWriter& out, const SHDRSettings& settings, ERecordFieldOrder order);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "WJEngine2/Textures/CTexture.h"
 #include "tests/Objects/GridFixtures.h"
@@ -443,3 +445,89 @@ TEST(CPolygonTest, AllocationFailuresAreLoggedAndLeaveAUsablePolygon) {
     EXPECT_EQ(quad->m_backup, nullptr);
     EXPECT_EQ(quad->m_gridPositions, positions);
 }
+
+// Polygons come from slabs of many slots: deleting them in any order, across
+// several slabs, keeps the live count exact, frees slots for reuse, and
+// gives every slab back with the last polygon; blocks of another size (an
+// array of polygons) share the count; the test hook fails a pooled polygon
+// like any block.
+TEST(CPolygonTest, PooledPolygonsAreMadeAndDeletedOneByOne) {
+    ASSERT_EQ(CClassHeap<CPolygon>::LiveBlocks(), 0);
+    constexpr int kCount = 1000;  // several slabs
+    std::vector<CPolygon*> polygons;
+    for (int i = 0; i < kCount; ++i) {
+        polygons.push_back(new CPolygon);
+        ASSERT_NE(polygons.back(), nullptr);
+        polygons.back()->m_polygonID = static_cast<std::uint64_t>(i);
+    }
+    EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), kCount);
+    CPolygon* array = new CPolygon[3];
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), kCount + 1);
+
+    // Every third polygon goes, then comes back: the survivors keep their state.
+    for (int i = 0; i < kCount; i += 3) {
+        delete polygons[static_cast<std::size_t>(i)];
+        polygons[static_cast<std::size_t>(i)] = nullptr;
+    }
+    EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), kCount - (kCount + 2) / 3 + 1);
+    for (int i = 0; i < kCount; i += 3) {
+        polygons[static_cast<std::size_t>(i)] = new CPolygon;
+        polygons[static_cast<std::size_t>(i)]->m_polygonID = static_cast<std::uint64_t>(i);
+    }
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(polygons[static_cast<std::size_t>(i)]->m_polygonID, static_cast<std::uint64_t>(i));
+        EXPECT_EQ(polygons[static_cast<std::size_t>(i)]->GetVertexNum(), 0);
+    }
+
+    InjectAllocationFailure(0);
+    EXPECT_EQ(new CPolygon, nullptr);
+    EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), kCount + 1);
+
+    // From the back, from the front, and the array last.
+    for (int i = kCount - 1; i >= kCount / 2; --i) delete polygons[static_cast<std::size_t>(i)];
+    for (int i = 0; i < kCount / 2; ++i) delete polygons[static_cast<std::size_t>(i)];
+    EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), 1);
+    EXPECT_TRUE(CClassHeap<CPolygon>::HasHeap());
+    delete[] array;
+    EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), 0);
+    EXPECT_FALSE(CClassHeap<CPolygon>::HasHeap());
+}
+
+// A polygon keeps up to 16 coordinates in itself and takes a block only for
+// more; growing and shrinking across that limit keeps the coordinates that
+// still fit and zeroes the new ones.
+TEST(CPolygonTest, CoordinatesMoveBetweenThePolygonAndABlockWithoutLoss) {
+    PolygonPtr polygon = OwnPolygon({P(0, 0, 0), P(1, 0, 0), P(2, 0, 1), P(1, 0, 2), P(0, 0, 1)});
+    ASSERT_TRUE(polygon->AllocateMemForTextureVertex(3));  // 15: inside the polygon
+    EXPECT_EQ(CClassHeap<CTextureVertex>::LiveBlocks(), 0);
+    for (int i = 0; i < 15; ++i) {
+        polygon->m_textureVertices[i].u = static_cast<float>(i);
+        polygon->m_textureVertices[i].v = 0.5f;
+    }
+
+    struct Step {
+        std::uint8_t layers;
+        int count;
+        int blocks;  // coordinate blocks of their own
+    };
+    const Step steps[] = {{4, 20, 1}, {2, 10, 0}, {3, 15, 0}, {4, 20, 1}, {1, 5, 0}};
+    int kept = 15;
+    for (const Step& step : steps) {
+        ASSERT_TRUE(polygon->ReAllocateMemForTextureVertex(step.layers)) << int(step.layers);
+        EXPECT_EQ(polygon->m_textureVertexCount, step.count);
+        EXPECT_EQ(CClassHeap<CTextureVertex>::LiveBlocks(), step.blocks) << int(step.layers);
+        kept = std::min(kept, step.count);
+        for (int i = 0; i < step.count; ++i) {
+            const float u = i < kept ? static_cast<float>(i) : 0.0f;
+            const float v = i < kept ? 0.5f : 0.0f;
+            EXPECT_EQ(polygon->m_textureVertices[i].u, u) << int(step.layers) << " " << i;
+            EXPECT_EQ(polygon->m_textureVertices[i].v, v) << int(step.layers) << " " << i;
+        }
+    }
+    ASSERT_TRUE(polygon->AllocateMemForTextureVertex(4));
+    EXPECT_EQ(CClassHeap<CTextureVertex>::LiveBlocks(), 1);
+    polygon.reset();
+    EXPECT_EQ(CClassHeap<CTextureVertex>::LiveBlocks(), 0);
+}
+
