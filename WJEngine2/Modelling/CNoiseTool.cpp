@@ -38,13 +38,17 @@ bool KindPasses(const CWJObject* object, const CNoiseTool& tool) {
 }
 
 // An item a lift can reach: where it is, where it was before the run and,
-// once the walk has drawn for it, where its own lift puts it.
+// once the walk has drawn for it, the height its own lift gives it.
 struct SItem {
     CSpaceVertex* current;
     CSpaceVertex before;
     float movedY;
+};
+
+// The items of one patch: they begin at `first` and belong to `object`.
+struct SSpan {
+    std::size_t first;
     int object;
-    std::uint8_t moved;
 };
 
 // Cells ten times the coincidence distance wide: an item within that
@@ -100,13 +104,13 @@ void SortByKey(std::vector<SRecord>& records) {
 // cells of a neighbouring pair files a probe (the one the offset leads
 // away from in the first axis that differs), and a pair found acts both
 // ways. Returns the number of the moved item each item follows, or -1.
-std::vector<std::int32_t> FindLeaders(const std::vector<SItem>& items) {
+std::vector<std::int32_t> FindLeaders(const std::vector<SItem>& items, const std::vector<std::uint8_t>& moved) {
     const std::size_t n = items.size();
     std::vector<std::int32_t> leader(n, -1);
     std::vector<SRecord> records;
     records.reserve(n + n / 2);
     for (std::size_t i = 0; i < n; ++i) {
-        if (items[i].moved != 0) leader[i] = static_cast<std::int32_t>(i);
+        if (moved[i] != 0) leader[i] = static_cast<std::int32_t>(i);
         const CSpaceVertex& b = items[i].before;
         const std::int64_t cx = CellOf(b.x);
         const std::int64_t cy = CellOf(b.y);
@@ -132,8 +136,8 @@ std::vector<std::int32_t> FindLeaders(const std::vector<SItem>& items) {
 
     auto pair = [&](std::uint32_t a, std::uint32_t b) {
         if (a == b || SquaredDistance(items[a].before, items[b].before) > kCoincident) return;
-        if (items[a].moved != 0 && leader[b] < static_cast<std::int32_t>(a)) leader[b] = static_cast<std::int32_t>(a);
-        if (items[b].moved != 0 && leader[a] < static_cast<std::int32_t>(b)) leader[a] = static_cast<std::int32_t>(b);
+        if (moved[a] != 0 && leader[b] < static_cast<std::int32_t>(a)) leader[b] = static_cast<std::int32_t>(a);
+        if (moved[b] != 0 && leader[a] < static_cast<std::int32_t>(b)) leader[a] = static_cast<std::int32_t>(b);
     };
     for (std::size_t first = 0; first < records.size();) {
         std::size_t last = first + 1;
@@ -226,15 +230,36 @@ void CNoiseTool::ApplyNoise() {
     // source-marked patch that has its positions before the run. The items
     // of objects the brush changes are walked in the same pass, in world
     // order: each draws r1 and, when it moves, r2.
+    std::size_t most = 0;
+    for (int o = 0; o < objectCount; ++o) {
+        const CWJObject* object = m_world->GetWJObject(o);
+        if (object == nullptr) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr || patch->m_sourceMark == 0) continue;
+            if (knotPointLevel == 0) {
+                const CPolygonsGrid* grid = patch->GetPolygonsGrid();
+                if (grid != nullptr && grid->GetVertexNum() > 0) most += static_cast<std::size_t>(grid->GetVertexNum());
+            } else {
+                const CSplineSurface* surface = patch->GetSplineSurface();
+                if (surface != nullptr && surface->GetPointNum() > 0) most += static_cast<std::size_t>(surface->GetPointNum());
+            }
+        }
+    }
     std::vector<SItem> items;
-    auto lift = [&](SItem& item, float m) {
+    std::vector<std::uint8_t> moved;
+    std::vector<SSpan> spans;
+    items.reserve(most);
+    moved.reserve(most);
+    auto lift = [&](float m) {
         const float r1 = Random01();
         if (r1 > intensity) return;
         const float r2 = Random01();
-        CSpaceVertex moved = item.before;
-        moved.y += depth * r2 * m;
-        item.movedY = moved.y;
-        item.moved = 1;
+        SItem& item = items.back();
+        CSpaceVertex position = item.before;
+        position.y += depth * r2 * m;
+        item.movedY = position.y;
+        moved.back() = 1;
     };
     for (int o = 0; o < objectCount; ++o) {
         CWJObject* object = m_world->GetWJObject(o);
@@ -243,6 +268,7 @@ void CNoiseTool::ApplyNoise() {
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             CPatch* patch = object->GetPatch(p);
             if (patch == nullptr || patch->m_sourceMark == 0) continue;
+            spans.push_back(SSpan{items.size(), o});
             if (knotPointLevel == 0) {
                 CPolygonsGrid* grid = patch->GetPolygonsGrid();
                 if (grid == nullptr || grid->m_editBackup == nullptr) continue;
@@ -252,12 +278,13 @@ void CNoiseTool::ApplyNoise() {
                     const CSpaceVertex* b = grid->m_editBackup->GetVertex(j);
                     const float w = grid->GetTempValue_f32(j);
                     if (a == nullptr || b == nullptr || !(w > 0.0f)) continue;
-                    items.push_back(SItem{a, *b, 0.0f, o, 0});
+                    items.push_back(SItem{a, *b, 0.0f});
+                    moved.push_back(0);
                     if (!walked) continue;
                     const float stored = grid->GetOffsetU(j);
                     const float m = stored > w ? stored : w;
                     grid->SetOffsetU(j, m);
-                    lift(items.back(), m);
+                    lift(m);
                 }
             } else {
                 CSplineSurface* surface = patch->GetSplineSurface();
@@ -268,12 +295,13 @@ void CNoiseTool::ApplyNoise() {
                     const float w = surface->GetTempValue_f32(i);
                     if (a == nullptr || b == nullptr || !(w > 0.0f)) continue;
                     if (maskedOnly != 0 && surface->IsPointMasked(i) == 0) continue;
-                    items.push_back(SItem{a, *b, 0.0f, o, 0});
+                    items.push_back(SItem{a, *b, 0.0f});
+                    moved.push_back(0);
                     if (!walked) continue;
                     const float stored = surface->GetPointWeight(i);
                     const float m = stored > w ? stored : w;
                     surface->SetPointWeight(i, m);
-                    lift(items.back(), m);
+                    lift(m);
                 }
             }
         }
@@ -282,14 +310,17 @@ void CNoiseTool::ApplyNoise() {
     // The lifts land once every draw is made; nothing above reads the
     // positions they change.
     std::vector<std::uint8_t> changed(static_cast<std::size_t>(objectCount > 0 ? objectCount : 0), 0);
-    const std::vector<std::int32_t> leader = FindLeaders(items);
-    for (std::size_t j = 0; j < items.size(); ++j) {
-        if (leader[j] < 0) continue;
-        const SItem& source = items[static_cast<std::size_t>(leader[j])];
-        CSpaceVertex position = source.before;
-        position.y = source.movedY;
-        *items[j].current = position;
-        changed[static_cast<std::size_t>(items[j].object)] = 1;
+    const std::vector<std::int32_t> leader = FindLeaders(items, moved);
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        const std::size_t end = s + 1 < spans.size() ? spans[s + 1].first : items.size();
+        for (std::size_t j = spans[s].first; j < end; ++j) {
+            if (leader[j] < 0) continue;
+            const SItem& source = items[static_cast<std::size_t>(leader[j])];
+            CSpaceVertex position = source.before;
+            position.y = source.movedY;
+            *items[j].current = position;
+            changed[static_cast<std::size_t>(spans[s].object)] = 1;
+        }
     }
 
     if (knotPointLevel != 0) {
