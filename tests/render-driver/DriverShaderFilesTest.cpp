@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "WJEngine2/Engine/CShader.h"
+#include "WJEngine2/Engine/HDRSampling.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -26,6 +27,8 @@
 #include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/SWorldLight.h"
+#include "WJEngine2/World/SWorldMaterial.h"
 #include "platform/d3d9/ShaderAssembler.h"
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3d9/ShaderTranslator.h"
@@ -59,6 +62,8 @@ const std::set<std::string> kVertexShaders = {
     "vs1_1_normal_shadowmap_reflection_light1.vsh", "vs1_1_sun.vsh", "vs1_1_water.vsh",
     "vs1_2_HDR_normal_phong_reflection.vsh", "vs1_2_normal_phong_reflection.vsh", "vs2_0_HDR_water.vsh",
     "vs2_0_HDR_water_cubemap_ref.vsh", "vs2_0_water.vsh", "vs2_0_water_cubemap_ref.vsh",
+    // HDR chain and imposters.
+    "vs2_0_hdr_light_src.vsh", "vs1_1_HDR_imposter.vsh",
 };
 const std::set<std::string> kPixelShaders = {
     // Light compiler.
@@ -87,7 +92,31 @@ const std::set<std::string> kPixelShaders = {
     "ps2_0_normal_shadowmap_bump2_reflection_1light.psh", "ps2_0_normal_shadowmap_diff_amb_1light.psh",
     "ps2_0_normal_shadowmap_reflection_diff_amb_1light.psh", "ps2_0_sun.psh", "ps2_0_water.psh",
     "ps2_0_water_cubemap_ref.psh",
+    // HDR chain and imposters.
+    "ps2_0_HDR_LightSrc.psh", "ps2_0_hdr_light_src_downscale4x4.psh", "ps2_0_hdr_lum_initial.psh",
+    "ps2_0_hdr_lum_iter.psh", "ps2_0_hdr_lum_final.psh", "ps2_0_hdr_lum_adaptation.psh", "ps2_0_hdr_bright_pass.psh",
+    "ps2_0_hdr_gaussblur5x5.psh", "ps2_0_hdr_downscale2x2.psh", "ps2_0_hdr_bloom.psh", "ps2_0_hdr_star.psh",
+    "ps2_0_hdr_mergetextures_1.psh", "ps2_0_hdr_mergetextures_2.psh", "ps2_0_hdr_mergetextures_3.psh",
+    "ps2_0_hdr_mergetextures_4.psh", "ps2_0_hdr_mergetextures_5.psh", "ps2_0_hdr_mergetextures_6.psh",
+    "ps2_0_hdr_mergetextures_7.psh", "ps2_0_hdr_mergetextures_8.psh", "ps2_0_hdr_final_pass.psh",
+    "ps2_0_hdr_final_pass_bs.psh", "ps2_0_hdr_final_pass_nostars.psh", "ps2_0_hdr_final_pass_nostars_bs.psh",
+    "ps2_0_hdr_final_pass_nobloom.psh", "ps2_0_hdr_final_pass_nobloom_bs.psh", "ps2_0_HDR_imposter.psh",
 };
+
+// The files of the HDR chain and of the imposter pass: their rows are in
+// HDRChainSteps and ImposterPass, not among the lit paths.
+const std::set<std::string> kChainShaders = {
+    "vs2_0_hdr_light_src.vsh", "ps2_0_HDR_LightSrc.psh", "ps2_0_hdr_light_src_downscale4x4.psh",
+    "ps2_0_hdr_lum_initial.psh", "ps2_0_hdr_lum_iter.psh", "ps2_0_hdr_lum_final.psh",
+    "ps2_0_hdr_lum_adaptation.psh", "ps2_0_hdr_bright_pass.psh", "ps2_0_hdr_gaussblur5x5.psh",
+    "ps2_0_hdr_downscale2x2.psh", "ps2_0_hdr_bloom.psh", "ps2_0_hdr_star.psh", "ps2_0_hdr_mergetextures_1.psh",
+    "ps2_0_hdr_mergetextures_2.psh", "ps2_0_hdr_mergetextures_3.psh", "ps2_0_hdr_mergetextures_4.psh",
+    "ps2_0_hdr_mergetextures_5.psh", "ps2_0_hdr_mergetextures_6.psh", "ps2_0_hdr_mergetextures_7.psh",
+    "ps2_0_hdr_mergetextures_8.psh", "ps2_0_hdr_final_pass.psh", "ps2_0_hdr_final_pass_bs.psh",
+    "ps2_0_hdr_final_pass_nostars.psh", "ps2_0_hdr_final_pass_nostars_bs.psh", "ps2_0_hdr_final_pass_nobloom.psh",
+    "ps2_0_hdr_final_pass_nobloom_bs.psh",
+};
+const std::set<std::string> kImposterShaders = {"vs1_1_HDR_imposter.vsh", "ps2_0_HDR_imposter.psh"};
 
 // The names in a folder whose extension is the given one in any case.
 std::set<std::string> Listed(const std::string& folder, const char* extension) {
@@ -227,11 +256,74 @@ protected:
         ASSERT_EQ(table->PopRenderTarget(), 1);
     }
 
+    // A render target of the driver's format code (1 R16F, 3 A16B16G16R16F,
+    // 4 R32F, 7 A8R8G8B8).
+    CTexture* FormatTarget(std::uint32_t width, std::uint32_t height, int formatCode) {
+        m_textures.push_back(std::make_unique<CTexture>());
+        CTexture* texture = m_textures.back().get();
+        texture->m_width = width;
+        texture->m_height = height;
+        EXPECT_EQ(table->CreateFormatRenderTarget(texture, formatCode), 1);
+        return texture;
+    }
+    // Draws a screen quad into the target with a pixel shader of the test
+    // (ps_2_0 source) and its constants, stage 0 reading the texture when
+    // given (point sampling, clamped).
+    void DrawWith(CTexture* target, const std::string& source, const std::vector<std::array<float, 4>>& constants,
+                  CTexture* texture = nullptr) {
+        static int made = 0;
+        const std::string name = "p" + std::to_string(++made) + ".psh";
+        ASSERT_TRUE(m_folder.Write(name, source));
+        CShader* pixel = ShaderAt(m_folder.File(name), false, 0);
+        ASSERT_EQ(m_created, 1);
+        ASSERT_EQ(table->PushRenderTarget(target), 1);
+        table->SetDepthState(2, 2, 4);
+        table->SetAlphaTest(2, 0, 0);
+        table->SetAlphaBlend(2, 0, 0);
+        ASSERT_EQ(table->SetPixelShader(pixel), 1);
+        for (std::size_t i = 0; i < constants.size(); ++i)
+            table->SetPixelShaderConstant(static_cast<int>(i), constants[i].data(), 1);
+        if (texture != nullptr) {
+            table->SetTextureAddress(0, 1, 1);
+            table->SetTextureFilter(0, 1, 1);
+            ASSERT_EQ(table->SetTexture(0, texture), 1);
+        }
+        table->DrawScreenQuad(0, 0, 1, 1);
+        ASSERT_EQ(table->PopRenderTarget(), 1);
+    }
+    // Fills the target with base + du u + dv v at each texel centre (u, v).
+    void Ramp(CTexture* target, const std::array<float, 4>& base, const std::array<float, 4>& du,
+              const std::array<float, 4>& dv) {
+        DrawWith(target,
+                 "ps_2_0\ndcl t0.xy\nmov r0, c0\nmad r0, c1, t0.x, r0\nmad r0, c2, t0.y, r0\nmov oC0, r0\n",
+                 {base, du, dv});
+    }
+    // The texture's texels as the levels of value x scale + bias in a 32-bit
+    // target read back: rows top first, red, green, blue, alpha (the pixel
+    // buffer holds its rows bottom first).
+    std::vector<std::array<int, 4>> Probe(CTexture* texture, float scale, float bias) {
+        CTexture* levels = Target(texture->m_width, texture->m_height);
+        DrawWith(levels, "ps_2_0\ndcl t0.xy\ndcl_2d s0\ntexld r0, t0, s0\nmul r0, r0, c0\nadd r0, r0, c1\nmov oC0, r0\n",
+                 {{scale, scale, scale, scale}, {bias, bias, bias, bias}}, texture);
+        std::vector<std::array<int, 4>> out;
+        EXPECT_EQ(table->ReadBackRenderTarget(levels), 1);
+        if (levels->m_pixels == nullptr) return out;
+        for (std::uint32_t y = 0; y < levels->m_height; ++y) {
+            for (std::uint32_t x = 0; x < levels->m_width; ++x) {
+                const std::size_t i = static_cast<std::size_t>(levels->m_height - 1 - y) * levels->m_width + x;
+                const std::uint8_t* bgra = levels->m_pixels + 4 * i;
+                out.push_back({bgra[2], bgra[1], bgra[0], bgra[3]});
+            }
+        }
+        return out;
+    }
+
     int m_created = 0;
     CPolygonsGrid grid;
     CMatrix4 identity;
 
 private:
+    TempDir m_folder;
     std::vector<std::unique_ptr<CShader>> m_shaders;
     std::vector<std::unique_ptr<CTexture>> m_textures;
     std::vector<std::unique_ptr<CPolygon>> m_polygons;
@@ -726,9 +818,14 @@ TEST_F(DriverShaderFilesTest, LitShaderPaths) {
         }
     }
     // Every shader file of these passes has a row.
-    for (const auto* names : {&kVertexShaders, &kPixelShaders})
-        for (const std::string& name : *names)
-            if (name.find("_shadow_") == std::string::npos) EXPECT_EQ(covered.count(name), 1u) << name;
+    for (const auto* names : {&kVertexShaders, &kPixelShaders}) {
+        for (const std::string& name : *names) {
+            if (name.find("_shadow_") == std::string::npos && kChainShaders.count(name) == 0 &&
+                kImposterShaders.count(name) == 0) {
+                EXPECT_EQ(covered.count(name), 1u) << name;
+            }
+        }
+    }
 }
 
 
@@ -910,5 +1007,619 @@ TEST_F(DriverShaderFilesTest, ScreenQuadProgramsWithManyReadsAndModelOneConstant
             const int got = target->m_pixels[4 * (4 * 8 + 4) + 2 - k];
             EXPECT_NEAR(got, expected[i][k], 2) << "channel " << k;
         }
+    }
+}
+
+// The HDR chain's steps: one row per shader file of the chain, each drawn
+// with the stages, filters and constant registers its pass sets into a tiny
+// target of the pass's format from sources of known content (ramps drawn by
+// the test), and compared with the value computed here from the file's
+// header.
+namespace chain {
+
+using V4 = std::array<double, 4>;
+using F4 = std::array<float, 4>;
+
+// Format codes of the driver's render targets.
+constexpr int kHalf = 3, kR32F = 4, kByte = 7;
+
+// A target's content as the test draws it: texel (i, j) of a w x h target
+// holds base + du (i + 0.5) / w + dv (j + 0.5) / h, as its format keeps it.
+struct Image {
+    int w, h, format;
+    F4 base, du = {}, dv = {};
+    V4 Texel(int i, int j) const {
+        V4 v;
+        for (int c = 0; c < 4; ++c) {
+            v[c] = base[c] + du[c] * (i + 0.5) / w + dv[c] * (j + 0.5) / h;
+            if (format == kByte) v[c] = std::round(std::clamp(v[c], 0.0, 1.0) * 255) / 255;
+        }
+        if (format == kR32F) v = {v[0], 0, 0, 1};
+        return v;
+    }
+};
+
+// The image at (u, v), clamped: bilinear, or point, where a coordinate on a
+// texel edge may give either texel (the low and the high bound of them).
+std::pair<V4, V4> Sample(const Image& im, double u, double v, bool linear) {
+    auto at = [&](int i, int j) { return im.Texel(std::clamp(i, 0, im.w - 1), std::clamp(j, 0, im.h - 1)); };
+    if (linear) {
+        const double x = u * im.w - 0.5, y = v * im.h - 0.5;
+        const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
+        const double fx = x - i, fy = y - j;
+        V4 r;
+        for (int c = 0; c < 4; ++c)
+            r[c] = (1 - fy) * ((1 - fx) * at(i, j)[c] + fx * at(i + 1, j)[c]) +
+                   fy * ((1 - fx) * at(i, j + 1)[c] + fx * at(i + 1, j + 1)[c]);
+        return {r, r};
+    }
+    auto candidates = [](double x) {
+        const int i = static_cast<int>(std::floor(x));
+        std::vector<int> out = {i};
+        if (x - i < 1e-3) out.push_back(i - 1);
+        if (x - i > 1 - 1e-3) out.push_back(i + 1);
+        return out;
+    };
+    V4 lo, hi;
+    lo.fill(1e30);
+    hi.fill(-1e30);
+    for (int i : candidates(u * im.w)) {
+        for (int j : candidates(v * im.h)) {
+            const V4 t = at(i, j);
+            for (int c = 0; c < 4; ++c) {
+                lo[c] = std::min(lo[c], t[c]);
+                hi[c] = std::max(hi[c], t[c]);
+            }
+        }
+    }
+    return {lo, hi};
+}
+
+struct Source {
+    int stage;
+    Image image;
+    bool linear;
+};
+
+// Reads a stage's source at a texture coordinate.
+using Sampler = std::function<V4(int stage, double u, double v)>;
+
+struct Row {
+    const char* ps;
+    // The vertex shader and its constants drawing the system quad; none:
+    // the driver's screen quad with these coordinates.
+    const char* vs;
+    std::vector<std::pair<int, F4>> vertexConstants;
+    F4 quad;
+    int w, h, format;  // the destination
+    std::vector<Source> sources;
+    std::vector<std::pair<int, F4>> constants;
+    float scale, bias;  // read back as levels of value x scale + bias
+    // The destination's value where the pass's texture coordinates are (u, v).
+    std::function<V4(const Sampler& s, double u, double v)> expected;
+};
+
+V4 Scaled(V4 a, double k) {
+    for (double& x : a) x *= k;
+    return a;
+}
+V4 Plus(V4 a, const V4& b) {
+    for (int c = 0; c < 4; ++c) a[c] += b[c];
+    return a;
+}
+double Luminance(const V4& c) { return 0.2125 * c[0] + 0.7154 * c[1] + 0.0721 * c[2]; }
+
+std::vector<std::pair<int, F4>> Registers(int first, const SShaderVector* v, int count) {
+    std::vector<std::pair<int, F4>> out;
+    for (int i = 0; i < count; ++i) out.push_back({first + i, {v[i].x, v[i].y, v[i].z, v[i].w}});
+    return out;
+}
+std::vector<std::pair<int, F4>> Joined(std::vector<std::pair<int, F4>> a, const std::vector<std::pair<int, F4>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+F4 Splat(float x) { return {x, x, x, x}; }
+
+// The weighted sum (or, without weights, the mean) of stage 0 at the offsets.
+V4 Sum(const Sampler& s, double u, double v, const std::vector<SShaderVector>& offsets,
+       const std::vector<SShaderVector>& weights) {
+    V4 r{};
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const V4 t = s(0, u + offsets[i].x, v + offsets[i].y);
+        const SShaderVector w = weights.empty() ? SShaderVector{1, 1, 1, 1} : weights[i];
+        const double k[4] = {w.x, w.y, w.z, w.w};
+        for (int c = 0; c < 4; ++c) r[c] += t[c] * k[c] / (weights.empty() ? offsets.size() : 1);
+    }
+    return r;
+}
+
+// The quad coordinates CalcTextureCoords gives for the chain's rectangles.
+F4 Coords(int sw, int sh, bool sourceInner, int dw, int dh, bool destinationInner) {
+    CTexture source, destination;
+    source.m_width = sw;
+    source.m_height = sh;
+    destination.m_width = dw;
+    destination.m_height = dh;
+    const win32::RECT a{1, 1, sw - 1, sh - 1}, b{1, 1, dw - 1, dh - 1};
+    F4 q;
+    CalcTextureCoords(&source, sourceInner ? &a : nullptr, &destination, destinationInner ? &b : nullptr, &q[0], &q[1],
+                      &q[2], &q[3]);
+    return q;
+}
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> rows;
+        const std::vector<std::pair<int, F4>> uvIdentity = {{0, {0, 0, 0, 0}}, {1, {1, 1, 0, 0}}};
+        const char* systemQuad = "vs2_0_hdr_light_src.vsh";
+        const F4 whole = {0, 0, 1, 1};
+        // Sources: an HDR scene, 8-bit pictures, a low one for the bloom (its
+        // weights add up to about 2), logarithms of luminance.
+        const F4 sceneBase{0.2f, 0.5f, 1.0f, 1}, sceneDu{3.0f, 0.5f, -0.8f, 0}, sceneDv{0.5f, 2.0f, 0.4f, 0};
+        const F4 byteBase{0.1f, 0.3f, 0.6f, 0.5f}, byteDu{0.4f, 0.3f, -0.4f, 0.3f}, byteDv{0.3f, -0.2f, 0.2f, 0.1f};
+        const F4 lowBase{0.05f, 0.1f, 0.2f, 0.2f}, lowDu{0.2f, 0.1f, -0.1f, 0.1f}, lowDv{0.1f, 0.05f, 0.15f, 0.05f};
+        auto scene = [&](int w, int h) { return Image{w, h, kHalf, sceneBase, sceneDu, sceneDv}; };
+        auto picture = [&](int w, int h) { return Image{w, h, kByte, byteBase, byteDu, byteDv}; };
+        auto low = [&](int w, int h, int format) { return Image{w, h, format, lowBase, lowDu, lowDv}; };
+        auto flat = [](double value) { return Image{1, 1, kR32F, Splat(static_cast<float>(value))}; };
+        auto offsets = [](auto calc, int count, int w, int h) {
+            std::vector<SShaderVector> v(static_cast<std::size_t>(count));
+            calc(w, h, v.data());
+            return v;
+        };
+
+        // Scene to scaled scene: 4 x 4 means of a 16 x 16 scene.
+        {
+            const auto o = offsets(CalcDownScale4x4Offsets, 16, 16, 16);
+            rows.push_back({"ps2_0_hdr_light_src_downscale4x4.psh", nullptr, {}, whole, 4, 4, kHalf,
+                            {{0, scene(16, 16), false}}, Registers(0, o.data(), 16), 0.25f, 0,
+                            [o](const Sampler& s, double u, double v) { return Sum(s, u, v, o, {}); }});
+        }
+        // Initial luminance into an 8 x 8 tone map, the offsets for three
+        // times its size, linear sampling.
+        {
+            const auto o = offsets(CalcDownScale3x3Offsets, 9, 24, 24);
+            rows.push_back({"ps2_0_hdr_lum_initial.psh", systemQuad, uvIdentity, whole, 8, 8, kR32F,
+                            {{0, scene(16, 16), true}}, Registers(0, o.data(), 9), 0.25f, 0.5f,
+                            [o](const Sampler& s, double u, double v) {
+                                double sum = 0;
+                                for (const SShaderVector& d : o) sum += std::log(0.0001 + Luminance(s(0, u + d.x, v + d.y)));
+                                return V4{sum / 9, 0, 0, 1};
+                            }});
+        }
+        // Iteration 16 x 16 into 4 x 4, and the final 4 x 4 into 1 x 1.
+        {
+            const auto o = offsets(CalcDownScale4x4Offsets, 16, 16, 16);
+            rows.push_back({"ps2_0_hdr_lum_iter.psh", nullptr, {}, whole, 4, 4, kR32F,
+                            {{0, Image{16, 16, kR32F, Splat(-1.5f), Splat(2.0f), Splat(1.0f)}, false}},
+                            Registers(0, o.data(), 16), 0.25f, 0.5f,
+                            [o](const Sampler& s, double u, double v) {
+                                return V4{Sum(s, u, v, o, {})[0], 0, 0, 1};
+                            }});
+            const auto f = offsets(CalcDownScale4x4Offsets, 16, 4, 4);
+            rows.push_back({"ps2_0_hdr_lum_final.psh", nullptr, {}, whole, 1, 1, kR32F,
+                            {{0, Image{4, 4, kR32F, Splat(-1.0f), Splat(1.2f), Splat(0.8f)}, false}},
+                            Registers(0, f.data(), 16), 0.25f, 0,
+                            [f](const Sampler& s, double u, double v) {
+                                return V4{std::exp(Sum(s, u, v, f, {})[0]), 0, 0, 1};
+                            }});
+        }
+        // Adaptation from 0.5 toward 2 by two "Time Adaptation" values.
+        for (float time : {3.0f, 60.0f}) {
+            rows.push_back({"ps2_0_hdr_lum_adaptation.psh", systemQuad, uvIdentity, whole, 1, 1, kR32F,
+                            {{0, flat(0.5), false}, {1, flat(2.0), false}}, {{0, Splat(time)}}, 0.25f, 0,
+                            [time](const Sampler&, double, double) {
+                                return V4{0.5 + 1.5 * (1 - std::exp(-time / 30.0)), 0, 0, 1};
+                            }});
+        }
+        // Bright pass from an 8 x 8 scaled scene into its 10 x 10 target.
+        rows.push_back({"ps2_0_hdr_bright_pass.psh", nullptr, {}, Coords(8, 8, true, 10, 10, true), 10, 10, kByte,
+                        {{0, scene(8, 8), false}, {1, flat(0.8), false}},
+                        {{0, Splat(0.5f)}, {1, Splat(0.3f)}, {2, Splat(0.6f)}}, 1, 0,
+                        [](const Sampler& s, double u, double v) {
+                            V4 r = s(0, u, v);
+                            const double k = 0.5 / (s(1, u, v)[0] + 0.001);
+                            for (int c = 0; c < 3; ++c) {
+                                const double b = std::max(r[c] * k - 0.3, 0.0);
+                                r[c] = b / (0.6 + b);
+                            }
+                            r[3] = 1;
+                            return r;
+                        }});
+        // Blur of the bright pass into the star source: the twelve uploaded
+        // samples.
+        {
+            std::vector<SShaderVector> o(13), w(13);
+            CalcGaussBlur5x5Offsets(10, 10, o.data(), w.data());
+            o.resize(12);
+            w.resize(12);
+            rows.push_back({"ps2_0_hdr_gaussblur5x5.psh", nullptr, {}, Coords(10, 10, false, 10, 10, true), 10, 10,
+                            kByte, {{0, picture(10, 10), false}},
+                            Joined(Registers(0, o.data(), 12), Registers(12, w.data(), 12)), 1, 0,
+                            [o, w](const Sampler& s, double u, double v) { return Sum(s, u, v, o, w); }});
+        }
+        // Star source to bloom source.
+        {
+            const auto o = offsets(CalcDownScale2x2Offsets, 4, 10, 10);
+            rows.push_back({"ps2_0_hdr_downscale2x2.psh", nullptr, {}, Coords(10, 10, true, 6, 6, true), 6, 6, kByte,
+                            {{0, picture(10, 10), false}}, Registers(0, o.data(), 4), 1, 0,
+                            [o](const Sampler& s, double u, double v) { return Sum(s, u, v, o, {}); }});
+        }
+        // Bloom, across and then down.
+        for (int axis = 0; axis < 2; ++axis) {
+            std::vector<SShaderVector> o(15), w(15);
+            CalcBloomOffsets(6, o.data(), w.data(), 3.0f, 2.0f);
+            for (SShaderVector& d : o) {
+                if (axis == 0) d.y = 0; else d.x = 0;
+            }
+            rows.push_back({"ps2_0_hdr_bloom.psh", nullptr, {}, Coords(6, 6, true, 6, 6, true), 6, 6, kByte,
+                            {{0, low(6, 6, kByte), false}},
+                            Joined(Registers(0, o.data(), 15), Registers(15, w.data(), 15)), 1, 0,
+                            [o, w](const Sampler& s, double u, double v) { return Sum(s, u, v, o, w); }});
+        }
+        // One star expansion pass: eight samples along a line, weights
+        // falling off, no alpha.
+        {
+            std::vector<SShaderVector> o(8), w(8);
+            for (int i = 0; i < 8; ++i) {
+                o[i] = {0.03f * i, 0.02f * i, 0, 0};
+                w[i] = {0.3f * std::pow(0.8f, static_cast<float>(i)), 0.2f * std::pow(0.85f, static_cast<float>(i)),
+                        0.25f * std::pow(0.7f, static_cast<float>(i)), 0};
+            }
+            rows.push_back({"ps2_0_hdr_star.psh", nullptr, {}, whole, 8, 8, kHalf, {{0, picture(10, 10), true}},
+                            Joined(Registers(0, o.data(), 8), Registers(8, w.data(), 8)), 0.5f, 0,
+                            [o, w](const Sampler& s, double u, double v) { return Sum(s, u, v, o, w); }});
+        }
+        // Merges of 1 to 8 line textures, each weighted differently.
+        for (int n = 1; n <= 8; ++n) {
+            static std::string names[9];
+            names[n] = "ps2_0_hdr_mergetextures_" + std::to_string(n) + ".psh";
+            std::vector<Source> sources;
+            std::vector<std::pair<int, F4>> constants;
+            std::vector<double> weights;
+            for (int i = 0; i < n; ++i) {
+                const float f = static_cast<float>(i);
+                sources.push_back({i, Image{8, 8, kHalf, {0.1f + 0.1f * f, 0.8f - 0.05f * f, 0.3f, 0.5f},
+                                             {0.2f, 0, 0.1f * f, 0.1f}, {0, 0.3f, 0.05f * f, 0}}, true});
+                weights.push_back(2.0 * (i + 1) / (n * (n + 1)));
+                constants.push_back({i, Splat(static_cast<float>(weights.back()))});
+            }
+            rows.push_back({names[n].c_str(), nullptr, {}, whole, 8, 8, kHalf, sources, constants, 0.5f, 0,
+                            [weights](const Sampler& s, double u, double v) {
+                                V4 r{};
+                                for (std::size_t i = 0; i < weights.size(); ++i)
+                                    r = Plus(r, Scaled(s(static_cast<int>(i), u, v), weights[i]));
+                                return r;
+                            }});
+        }
+        // The final pass's variants over a 16 x 16 view.
+        const double key = 0.18, bloomIntensity = 0.4, glareIntensity = 0.3, adapted = 0.6;
+        for (int variant = 0; variant < 3; ++variant) {
+            for (bool blue : {false, true}) {
+                static std::string names[6];
+                const bool bloom = variant < 2, stars = variant == 0;
+                std::string& name = names[2 * variant + (blue ? 1 : 0)];
+                name = std::string("ps2_0_hdr_final_pass") + (variant == 1 ? "_nostars" : variant == 2 ? "_nobloom" : "") +
+                       (blue ? "_bs" : "") + ".psh";
+                std::vector<Source> sources = {{0, scene(16, 16), false}};
+                std::vector<std::pair<int, F4>> constants;
+                if (bloom) {
+                    sources.push_back({1, low(4, 4, kByte), true});
+                    constants.push_back({0, Splat(static_cast<float>(bloomIntensity))});
+                }
+                sources.push_back({bloom ? 2 : 1, flat(adapted), false});
+                if (stars) {
+                    sources.push_back({3, low(8, 8, kHalf), true});
+                    constants.push_back({1, Splat(static_cast<float>(glareIntensity))});
+                }
+                constants.push_back({static_cast<int>(constants.size()), Splat(static_cast<float>(key))});
+                rows.push_back({name.c_str(), systemQuad, uvIdentity, whole, 16, 16, kByte, sources, constants, 1, 0,
+                                [=](const Sampler& s, double u, double v) {
+                                    V4 x = s(0, u, v);
+                                    const double a = s(bloom ? 2 : 1, u, v)[0];
+                                    if (blue) {
+                                        const double k = std::clamp(1 - (a + 1.5) / 4.1, 0.0, 1.0);
+                                        const double l = Luminance(x);
+                                        const double rod[3] = {1.05 * l, 0.97 * l, 1.27 * l};
+                                        for (int c = 0; c < 3; ++c) x[c] += (rod[c] - x[c]) * k;
+                                    }
+                                    V4 r;
+                                    for (int c = 0; c < 3; ++c) {
+                                        const double t = x[c] * key / (a + 0.001);
+                                        r[c] = t / (1 + t);
+                                        if (bloom) r[c] += s(1, u, v)[c] * bloomIntensity;
+                                        if (stars) r[c] += s(3, u, v)[c] * glareIntensity;
+                                    }
+                                    r[3] = 1;
+                                    return r;
+                                }});
+            }
+        }
+        // The light source: the sun sphere (here the quad) in the HDR sun
+        // colour, with the one-light vertex shader its pass binds.
+        {
+            std::vector<std::pair<int, F4>> vertex = {{0, {1, 0, 0, 0}}, {1, {0, 1, 0, 0}}, {2, {0, 0, 1, 0}},
+                                                      {3, {0, 0, 0, 1}}, {8, {0, 0, -1000, 1}}, {9, {600, 0, -800, 1}},
+                                                      {10, {2, 0, 0, 0}}, {11, {100000, 0, 0, 0}}};
+            rows.push_back({"ps2_0_HDR_LightSrc.psh", "vs1_1_HDR_normal_light1.vsh", vertex, whole, 8, 8, kHalf, {},
+                            {{0, {3.0f, 1.5f, 0.25f, 1}}}, 0.25f, 0,
+                            [](const Sampler&, double, double) { return V4{3.0, 1.5, 0.25, 1}; }});
+        }
+        return rows;
+    }();
+    return rows;
+}
+
+}  // namespace chain
+
+TEST_F(DriverShaderFilesTest, HDRChainSteps) {
+    using namespace chain;
+    // The system quad the chain's full-screen passes draw: clip corners,
+    // texture v downwards.
+    float quadVertices[4][8] = {{-1, -1, 0, 0, 0, 0, 0, 1}, {-1, 1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 1, 0},
+                                {1, -1, 0, 0, 0, 0, 1, 1}};
+    std::uint16_t quadIndices[6] = {0, 1, 2, 0, 2, 3};
+    SRenderSet quad{};
+    quad.m_vertices32 = reinterpret_cast<SRenderVertex32*>(&quadVertices[0][0]);
+    quad.m_vertexCount = 4;
+    quad.m_indices = quadIndices;
+    quad.m_indexCount = 6;
+    std::vector<unsigned char> record(static_cast<std::size_t>(table->GetMeshVIBRecordSize()));
+    quad.m_driverRecord = reinterpret_cast<DriverVIB*>(record.data());
+    ASSERT_EQ(table->CreateMeshVIB(&quad), 1);
+
+    std::set<std::string> covered;
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(std::string(row.ps) + " into " + std::to_string(row.w) + " x " + std::to_string(row.h));
+        covered.insert(row.ps);
+        if (row.vs != nullptr) covered.insert(row.vs);
+        ASSERT_EQ(Begin(&window), 1);
+        std::vector<CTexture*> sources;
+        for (const Source& source : row.sources) {
+            const Image& im = source.image;
+            sources.push_back(FormatTarget(im.w, im.h, im.format));
+            Ramp(sources.back(), im.base, im.du, im.dv);
+        }
+        CTexture* target = FormatTarget(row.w, row.h, row.format);
+        ASSERT_EQ(table->PushRenderTarget(target), 1);
+        table->Clear(0, 0, 0, 0, 1, 0, 0);
+        table->SetDepthState(2, 2, 4);
+        table->SetAlphaTest(2, 0, 0);
+        table->SetAlphaBlend(2, 0, 0);
+        for (std::size_t i = 0; i < row.sources.size(); ++i) {
+            const Source& source = row.sources[i];
+            table->SetTextureAddress(source.stage, 1, 1);
+            table->SetTextureFilter(source.stage, source.linear ? 2 : 1, source.linear ? 2 : 1);
+            ASSERT_EQ(table->SetTexture(source.stage, sources[i]), 1);
+        }
+        ASSERT_EQ(table->SetPixelShader(Shader(row.ps)), 1);
+        for (const auto& [reg, v] : row.constants) table->SetPixelShaderConstant(reg, v.data(), 1);
+        if (row.vs != nullptr) {
+            ASSERT_EQ(table->SetVertexShader(Shader(row.vs)), 1);
+            for (const auto& [reg, v] : row.vertexConstants) table->SetVertexShaderConstant(reg, v.data(), 1);
+            ASSERT_EQ(table->DrawIndexedVIB(&quad), 1);
+        } else {
+            table->DrawScreenQuad(row.quad[0], row.quad[1], row.quad[2], row.quad[3]);
+        }
+        ASSERT_EQ(table->PopRenderTarget(), 1);
+        const std::vector<std::array<int, 4>> levels = Probe(target, row.scale, row.bias);
+        table->EndScene();
+        ASSERT_EQ(levels.size(), static_cast<std::size_t>(row.w * row.h));
+
+        for (int y = 0; y < row.h; ++y) {
+            for (int x = 0; x < row.w; ++x) {
+                // The pass's texture coordinates at the pixel: the system quad
+                // puts Direct3D's pixel centres on texel corners.
+                double u = (x + 0.5) / row.w, v = (y + 0.5) / row.h;
+                if (row.vs != nullptr) {
+                    u = static_cast<double>(x) / row.w;
+                    v = static_cast<double>(y) / row.h;
+                } else {
+                    u = row.quad[0] + (row.quad[2] - row.quad[0]) * u;
+                    v = row.quad[1] + (row.quad[3] - row.quad[1]) * v;
+                }
+                V4 bounds[2];
+                for (int b = 0; b < 2; ++b) {
+                    const Sampler sample = [&](int stage, double su, double sv) {
+                        for (const Source& source : row.sources) {
+                            if (source.stage != stage) continue;
+                            const auto [lo, hi] = Sample(source.image, su, sv, source.linear);
+                            return b == 0 ? lo : hi;
+                        }
+                        ADD_FAILURE() << "no source on stage " << stage;
+                        return V4{};
+                    };
+                    bounds[b] = row.expected(sample, u, v);
+                }
+                for (int c = 0; c < (row.format == kR32F ? 1 : 4); ++c) {
+                    double level[2];
+                    for (int b = 0; b < 2; ++b) {
+                        double value = bounds[b][c];
+                        if (row.format == kByte) value = std::clamp(value, 0.0, 1.0);
+                        level[b] = std::clamp(value * row.scale + row.bias, 0.0, 1.0) * 255;
+                    }
+                    const int got = levels[static_cast<std::size_t>(y * row.w + x)][c];
+                    EXPECT_TRUE(got >= std::min(level[0], level[1]) - 3 && got <= std::max(level[0], level[1]) + 3)
+                        << x << "," << y << " channel " << c << ": " << got << ", expected " << level[0] << " to "
+                        << level[1];
+                }
+            }
+        }
+    }
+    table->ReleaseMeshVIB(&quad);
+    for (const std::string& name : kChainShaders) EXPECT_EQ(covered.count(name), 1u) << name;
+}
+
+// The imposter pass: a picture whose columns have alpha 0, 100, 200 and 255,
+// drawn over the view through the one-texture mask kind with the pass's
+// blend, alpha test (greater than 133) and culling over a cleared
+// background: the first two columns leave the background, the third blends
+// the lit picture by its alpha, the last shows it. The shader pair with its
+// sun intensity, and the fixed-function path of the kind, which matches the
+// pair with an intensity of 1.
+TEST_F(DriverShaderFilesTest, ImposterPass) {
+    using lit::kAmbient;
+    using lit::kDiffuse;
+    using lit::kEye;
+    using lit::kLight;
+    const std::uint8_t alphas[4] = {0, 100, 200, 255};
+    const std::uint8_t colour[3] = {0xC0, 0x80, 0xFF};  // red, green, blue
+    const int background[3] = {40, 80, 120};
+    CTexture picture;
+    picture.m_width = picture.m_height = 4;
+    picture.m_bitsPerPixel = 32;
+    std::uint8_t* pixels = picture.AllocatePixels(64);
+    for (int i = 0; i < 16; ++i) {
+        pixels[4 * i] = colour[2];
+        pixels[4 * i + 1] = colour[1];
+        pixels[4 * i + 2] = colour[0];
+        pixels[4 * i + 3] = alphas[i % 4];
+    }
+    ASSERT_EQ(table->CreateTexture(&picture, 1), 1);
+
+    // The imposter quad over the view at depth 0.5, facing the eye.
+    float vertices[4][8] = {{-1, -1, 0.5f, 0, 0, -1, 0, 1}, {-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                            {1, -1, 0.5f, 0, 0, -1, 1, 1}, {1, 1, 0.5f, 0, 0, -1, 1, 0}};
+    std::uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    SRenderSet set{};
+    set.m_vertices32 = reinterpret_cast<SRenderVertex32*>(&vertices[0][0]);
+    set.m_vertexCount = 4;
+    set.m_indices = indices;
+    set.m_indexCount = 6;
+    set.m_materialKindCode = 0x201;
+    std::vector<unsigned char> record(static_cast<std::size_t>(table->GetMeshVIBRecordSize()));
+    set.m_driverRecord = reinterpret_cast<DriverVIB*>(record.data());
+    ASSERT_EQ(table->CreateMeshVIB(&set), 1);
+
+    const struct {
+        const char* what;
+        bool shader;
+        float sun;
+    } paths[] = {{"shaders", true, lit::kSun}, {"shaders, sun intensity 1", true, 1}, {"fixed function", false, 1}};
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.what);
+        ASSERT_EQ(Begin(&window), 1);
+        table->Clear(background[0], background[1], background[2], 255, 1, 1, 0);
+        table->ResetTextureCache();
+        table->SetAlphaBlend(1, 5, 6);
+        table->SetAlphaTest(1, 133, 5);
+        table->SetCullMode(3);
+        table->SetTextureFilter(0, 1, 1);
+        if (path.shader) {
+            ASSERT_EQ(table->SetVertexShader(Shader("vs1_1_HDR_imposter.vsh")), 1);
+            ASSERT_EQ(table->SetPixelShader(Shader("ps2_0_HDR_imposter.psh")), 1);
+            // The pass's registers: world x view x projection (here the
+            // identity) and world x view, eye, light, attenuation, range,
+            // (1, 0, 0, 0); the imposter material's ambient and diffuse and
+            // the sun intensity.
+            const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            table->SetVertexShaderConstant(0, identity, 4);
+            table->SetVertexShaderConstant(4, identity, 4);
+            const float vertex[5][4] = {
+                {static_cast<float>(kEye.x), static_cast<float>(kEye.y), static_cast<float>(kEye.z), 1},
+                {static_cast<float>(kLight.x), static_cast<float>(kLight.y), static_cast<float>(kLight.z), 1},
+                {2, 0, 0, 0},
+                {100000, 0, 0, 0},
+                {1, 0, 0, 0}};
+            table->SetVertexShaderConstant(8, &vertex[0][0], 5);
+            const float pixel[3][4] = {{kAmbient[0], kAmbient[1], kAmbient[2], 1},
+                                       {kDiffuse[0], kDiffuse[1], kDiffuse[2], 1},
+                                       {path.sun, path.sun, path.sun, 1}};
+            table->SetPixelShaderConstant(0, &pixel[0][0], 3);
+        } else {
+            table->SetVertexShader(nullptr);
+            table->SetPixelShader(nullptr);
+            CMatrix4 identity;
+            table->SetViewMatrix(&identity);
+            table->SetProjectionMatrix(&identity);
+            table->SetWorldMatrix(&identity);
+            // The same point light, white, no specular; the same material.
+            SWorldLight light;
+            light.Type = SWorldLight::kPoint;
+            light.Position[0] = static_cast<float>(kLight.x);
+            light.Position[1] = static_cast<float>(kLight.y);
+            light.Position[2] = static_cast<float>(kLight.z);
+            light.Attenuation0 = 2;
+            light.Range = 100000;
+            for (float& c : light.Specular) c = 0;
+            SWorldMaterial material;
+            SetRGBA(material.Ambient, kAmbient[0], kAmbient[1], kAmbient[2], 1);
+            SetRGBA(material.Diffuse, kDiffuse[0], kDiffuse[1], kDiffuse[2], 1);
+            table->EnableLighting(1);
+            ASSERT_EQ(table->SetLight(0, &light), 1);
+            table->EnableLight(0, 1);
+            ASSERT_EQ(table->SetMaterial(&material), 1);
+            table->SetMaterialKindStages(0x201);
+            ASSERT_EQ(table->SetMaterialKindFVF(0x201), 1);
+        }
+        EXPECT_EQ(table->DrawVIBByMaterialKind(&set, 0x201, &picture, nullptr, nullptr, nullptr, 0, 1, 2, 3), 2);
+        table->SetAlphaBlend(2, 0, 0);
+        table->SetAlphaTest(2, 0, 0);
+        EndAndPresent();
+
+        for (int column = 0; column < 4; ++column) {
+            SCOPED_TRACE("alpha " + std::to_string(alphas[column]));
+            const int x = 12 + 24 * column, y = 32;
+            // Lighting at the pixel's point of the quad: attenuation 1 / 2.
+            const lit::Vec p{(x + 0.5) / 48.0 - 1, 1 - (y + 0.5) / 32.0, 0.5};
+            const double ndl = std::max(-lit::Unit(lit::Sub(kLight, p)).z, 0.0);
+            const std::uint32_t got = window.Pixel(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const double lit = colour[c] * (0.5 * kAmbient[c] + 0.5 * ndl * kDiffuse[c] * path.sun);
+                const double a = alphas[column] > 133 ? alphas[column] / 255.0 : 0.0;
+                const double expected = std::min(lit, 255.0) * a + background[c] * (1 - a);
+                EXPECT_NEAR(static_cast<int>(got >> (16 - 8 * c) & 0xFF), expected, 3) << "channel " << c;
+            }
+        }
+    }
+    table->ReleaseMeshVIB(&set);
+    table->ReleaseTexture(&picture);
+}
+
+// The chain's and the imposter's files without a device: each declares its
+// layout's inputs and reads only the constant registers and samplers its
+// pass sets (or that it defines).
+TEST(DriverShaderFolder, ChainAndImposterFilesReadOnlyWhatTheirPassesSet) {
+    std::map<std::string, std::pair<std::set<int>, std::set<int>>> allowed;  // constants, samplers
+    for (const chain::Row& row : chain::Rows()) {
+        auto& ps = allowed[row.ps];
+        for (const auto& constant : row.constants) ps.first.insert(constant.first);
+        for (const chain::Source& source : row.sources) ps.second.insert(source.stage);
+        if (row.vs != nullptr && std::string(row.vs) == "vs2_0_hdr_light_src.vsh")
+            for (const auto& constant : row.vertexConstants) allowed[row.vs].first.insert(constant.first);
+    }
+    allowed["vs1_1_HDR_imposter.vsh"] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}};
+    allowed["ps2_0_HDR_imposter.psh"] = {{0, 1, 2}, {0}};
+    for (const std::set<std::string>* names : {&kChainShaders, &kImposterShaders})
+        for (const std::string& name : *names) EXPECT_EQ(allowed.count(name), 1u) << name;
+    for (const auto& [name, a] : allowed) {
+        SCOPED_TRACE(name);
+        const bool vertex = name.compare(name.size() - 4, 4, ".vsh") == 0;
+        const std::string path = kFolder + (vertex ? "/vs/" : "/ps/") + name;
+        std::vector<std::uint32_t> tokens;
+        std::string errors;
+        ASSERT_TRUE(shaderasm::AssembleFile(path.c_str(), {}, tokens, errors)) << errors;
+        shaderglsl::ParsedShader parsed;
+        ASSERT_TRUE(shaderglsl::ParseTokens(tokens.data(), tokens.size(), parsed, errors)) << errors;
+        std::string glsl;
+        if (vertex) {
+            // Layout codes 14 and 15: position, normal, one coordinate set.
+            ASSERT_NE(CWorld::VertexLayoutCodeOf(name.c_str()), 0);
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> declared;
+            for (const auto& input : parsed.inputs) declared.push_back({input.usage, input.usageIndex});
+            EXPECT_EQ(declared, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                                    {D3DDECLUSAGE_POSITION, 0}, {D3DDECLUSAGE_NORMAL, 0}, {D3DDECLUSAGE_TEXCOORD, 0}}));
+            ASSERT_TRUE(shaderglsl::TranslateVertexShader(parsed, glsl, errors)) << errors;
+        } else {
+            ASSERT_TRUE(shaderglsl::TranslatePixelShader(parsed, 0, glsl, errors)) << errors;
+            for (int s = 0; s < shaderglsl::kMaxSamplers; ++s) {
+                if ((parsed.usedSamplers >> s & 1) != 0) {
+                    EXPECT_EQ(a.second.count(s), 1u) << "sampler " << s;
+                }
+            }
+        }
+        const std::regex constant(vertex ? R"(wj_vc\[(\d+)\])" : R"(wj_pc\[(\d+)\])");
+        for (auto it = std::sregex_iterator(glsl.begin(), glsl.end(), constant); it != std::sregex_iterator(); ++it)
+            EXPECT_EQ(a.first.count(std::stoi((*it)[1])), 1u) << "c" << (*it)[1] << " is read";
     }
 }
