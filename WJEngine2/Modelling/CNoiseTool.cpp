@@ -100,10 +100,9 @@ void SortByKey(std::vector<SRecord>& records) {
 // the one drawn last decides (the walk draws in item order, so the highest
 // number). Pairs are found by filing every item under its cell and under
 // the neighbour cells it reaches, and sorting the records by cell: items
-// that may be coincident meet in one run of records. Only one of the two
-// cells of a neighbouring pair files a probe (the one the offset leads
-// away from in the first axis that differs), and a pair found acts both
-// ways. Returns the number of the moved item each item follows, or -1.
+// that may be coincident meet in one run of records. Of two neighbouring
+// cells only the one that comes first in the first axis where they differ
+// files a probe into the other, and a pair found acts both ways. Returns the number of the moved item each item follows, or -1.
 std::vector<std::int32_t> FindLeaders(const std::vector<SItem>& items, const std::vector<std::uint8_t>& moved) {
     const std::size_t n = items.size();
     std::vector<std::int32_t> leader(n, -1);
