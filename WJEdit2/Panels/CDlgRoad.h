@@ -10,5 +10,5 @@ public:
     // Made hidden inside the container's panel area.
     explicit CDlgRoad(wxWindow* pParent);
     // Loads the road into the panel for editing; the panel's work fills it.
-    void EditRoad(class CRoad* pRoad) { (void)pRoad; }
+    virtual void EditRoad(class CRoad* pRoad) { (void)pRoad; }
 };

@@ -9,6 +9,18 @@ class CDlgAdditionalEditToolBar : public CToolsPanelPage {
 public:
     static constexpr int kPageIndex = 6;
     static constexpr int kStates = 8;
+    static constexpr int kButtonCount = 7;
+    static const ButtonSpec kButtons[kButtonCount];
+    // The tool each button shows, 0 for none: the texture, selection and
+    // shadowing brushes.
+    static const int kTools[kButtonCount];
 
     CDlgAdditionalEditToolBar(wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc);
+
+protected:
+    // Toggles the button and releases the page's other words (the eighth
+    // too); a brush button then shows its panel, pressed (1) or released (2),
+    // and needs a document and the main window. Every press ends by
+    // releasing the other pages.
+    void OnButtonClicked(int index) override;
 };

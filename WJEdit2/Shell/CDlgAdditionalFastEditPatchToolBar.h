@@ -8,6 +8,11 @@ class CDlgAdditionalFastEditPatchToolBar : public CToolsPanelPage {
 public:
     static constexpr int kPageIndex = 3;
     static constexpr int kStates = 4;
+    static const ButtonSpec kButtons[kStates];
 
     CDlgAdditionalFastEditPatchToolBar(wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc);
+
+protected:
+    // Toggles the button, releases the page's others, then every other page's.
+    void OnButtonClicked(int index) override;
 };

@@ -1,5 +1,5 @@
 // Page 5 "Additional Object" of the Tools Panel: four latching buttons that
-// start no tool.
+// start no tool, and the page's caption text after them.
 #pragma once
 
 #include "WJEdit2/Shell/CToolsPanelPage.h"
@@ -8,6 +8,11 @@ class CDlgAdditionalObjectToolBar : public CToolsPanelPage {
 public:
     static constexpr int kPageIndex = 5;
     static constexpr int kStates = 4;
+    static const ButtonSpec kButtons[kStates];
 
     CDlgAdditionalObjectToolBar(wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc);
+
+protected:
+    // Toggles the button, releases the page's others, then every other page's.
+    void OnButtonClicked(int index) override;
 };

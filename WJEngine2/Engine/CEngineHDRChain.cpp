@@ -241,6 +241,10 @@ void CEngine::HDRMeasureLuminance() {
         d.BeginScene(0, 0, 0);
         PsVectors(d, 0, offsets, 16);
         d.SetTexture(0, from);
+        // The screen quad switches the depth test back on after it draws, and
+        // the view's depth buffer still holds the scene: a near object over
+        // the small target's corner would hold the quad back.
+        d.SetDepthState(2, 2, 4);
         d.DrawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f);
         d.EndScene();
         d.PopRenderTarget();
@@ -253,6 +257,7 @@ void CEngine::HDRMeasureLuminance() {
     d.BeginScene(0, 0, 0);
     PsVectors(d, 0, offsets, 16);
     d.SetTexture(0, hdr->toneMaps[1]);
+    d.SetDepthState(2, 2, 4);
     d.DrawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f);
     d.EndScene();
     d.PopRenderTarget();
@@ -496,6 +501,7 @@ void CEngine::HDRRenderStar() {
             PsVectors(d, 0, offsets, 8);
             PsVectors(d, 8, weights, 8);
             d.SetTexture(0, source);
+            d.SetDepthState(2, 2, 4);  // off again after the last quad
             d.DrawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f);
             d.EndScene();
             d.PopRenderTarget();
@@ -518,6 +524,7 @@ void CEngine::HDRRenderStar() {
     PsVectors(d, 0, weights, star.lines);
     d.PushRenderTarget(hdr->starTextures[0]);
     d.BeginScene(0, 0, 0);
+    d.SetDepthState(2, 2, 4);
     d.DrawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f);
     d.EndScene();
     d.PopRenderTarget();

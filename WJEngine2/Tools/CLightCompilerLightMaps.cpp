@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "WJEngine2/Curves/CLight.h"
@@ -197,28 +199,182 @@ void CLightCompiler::CastShadowRays(const CPolygon* polygon, const CSpaceVertex*
     }
 }
 
+// Linear measures of a light map that two maps matching within 8 per channel
+// in every texel share within a known tolerance: the mean of each channel
+// (within 8) and the left-right and top-bottom differences of the mean
+// brightness (within 16). The reuse index files maps by them, so a search
+// compares only maps whose measures are near.
+namespace {
+
+constexpr int kMeasures = 5;
+constexpr double kMeasureTolerance[kMeasures] = {8.0, 8.0, 8.0, 16.0, 16.0};
+// Rounding of the float colours against the stored integers.
+constexpr double kMeasureSlack = 0.01;
+
+struct SMeasures {
+    double value[kMeasures] = {};
+};
+
+template <typename Colour>
+SMeasures Measure(Colour&& colourAt) {
+    double sum[3] = {}, left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+    for (int r = 0; r < kSize; ++r) {
+        for (int c = 0; c < kSize; ++c) {
+            double rgb[3];
+            colourAt(r, c, rgb);
+            for (int k = 0; k < 3; ++k) sum[k] += rgb[k];
+            const double brightness = (rgb[0] + rgb[1] + rgb[2]) / 3.0;
+            (c < kSize / 2 ? left : right) += brightness;
+            (r < kSize / 2 ? top : bottom) += brightness;
+        }
+    }
+    SMeasures m;
+    for (int k = 0; k < 3; ++k) m.value[k] = sum[k] / kTexels;
+    m.value[3] = (left - right) / (kTexels / 2);
+    m.value[4] = (top - bottom) / (kTexels / 2);
+    return m;
+}
+
+// The cell of one measure: cells are twice the tolerance wide, so a search
+// looks at two cells per measure at most.
+std::int64_t CellOf(double value, int measure) {
+    return static_cast<std::int64_t>(std::floor(value / (2.0 * kMeasureTolerance[measure])));
+}
+
+std::uint64_t CellKey(const std::int64_t* cells) {
+    std::uint64_t key = 0;
+    for (int k = 0; k < kMeasures; ++k) key = (key << 12) | (static_cast<std::uint64_t>(cells[k] + 2048) & 0xFFF);
+    return key;
+}
+
+// The measures of a stored light map; false when one of its texels cannot
+// be read (such a map never matches).
+bool MeasureStored(const CTexture& texture, SMeasures* out) {
+    bool readable = true;
+    *out = Measure([&](int r, int c, double* rgb) {
+        int blue = 0, green = 0, red = 0;
+        if (!StoredColour(texture, PixelIndex(texture, r, c), &blue, &green, &red)) readable = false;
+        rgb[0] = red;
+        rgb[1] = green;
+        rgb[2] = blue;
+    });
+    return readable;
+}
+
+bool Comparable(const CTexture* texture) {
+    // Smaller textures would be read outside their pixels.
+    return texture != nullptr && texture->m_pixels != nullptr && texture->m_width >= static_cast<std::uint32_t>(kSize) &&
+           texture->m_height >= static_cast<std::uint32_t>(kSize);
+}
+
+}  // namespace
+
+struct CLightCompiler::SLightmapIndex {
+    struct SEntry {
+        CTexture* texture;
+        // The place of the map in the search order: object, patch, position
+        // in the grid's light-map pack.
+        int object, patch, position;
+        SMeasures measures;
+    };
+    std::vector<SEntry> entries;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+
+    void Add(CTexture* texture, int object, int patch, int position) {
+        SMeasures measures;
+        if (!Comparable(texture) || !MeasureStored(*texture, &measures)) return;
+        std::int64_t cell[kMeasures];
+        for (int k = 0; k < kMeasures; ++k) cell[k] = CellOf(measures.value[k], k);
+        cells[CellKey(cell)].push_back(entries.size());
+        entries.push_back(SEntry{texture, object, patch, position, measures});
+    }
+
+    // Entries whose measures lie within the tolerances of the wanted ones.
+    std::vector<const SEntry*> Candidates(const SMeasures& want) const {
+        std::int64_t low[kMeasures], high[kMeasures], at[kMeasures];
+        for (int k = 0; k < kMeasures; ++k) {
+            const double reach = kMeasureTolerance[k] + kMeasureSlack;
+            low[k] = CellOf(want.value[k] - reach, k);
+            high[k] = CellOf(want.value[k] + reach, k);
+            at[k] = low[k];
+        }
+        std::vector<const SEntry*> found;
+        for (;;) {
+            const auto cell = cells.find(CellKey(at));
+            if (cell != cells.end()) {
+                for (std::size_t i : cell->second) {
+                    const SEntry& entry = entries[i];
+                    bool near = true;
+                    for (int k = 0; k < kMeasures && near; ++k) {
+                        near = std::fabs(entry.measures.value[k] - want.value[k]) <= kMeasureTolerance[k] + kMeasureSlack;
+                    }
+                    if (near) found.push_back(&entry);
+                }
+            }
+            int k = 0;
+            while (k < kMeasures && at[k] == high[k]) {
+                at[k] = low[k];
+                ++k;
+            }
+            if (k == kMeasures) break;
+            ++at[k];
+        }
+        return found;
+    }
+};
+
+void CLightCompiler::SLightmapIndexDeleter::operator()(SLightmapIndex* index) const { delete index; }
+
+namespace {
+
+bool MatchesLightmap(const CTexture& texture, const float* colours) {
+    for (int r = 0; r < kSize; ++r) {
+        for (int c = 0; c < kSize; ++c) {
+            int blue = 0, green = 0, red = 0;
+            const float* want = colours + (r * kSize + c) * 3;
+            if (!StoredColour(texture, PixelIndex(texture, r, c), &blue, &green, &red) || !Near(red, want[0]) ||
+                !Near(green, want[1]) || !Near(blue, want[2])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 CTexture* CLightCompiler::FindMatchingLightmap(const STexel* colours) const {
+    std::vector<float> flat(static_cast<std::size_t>(kTexels) * 3);
+    for (int i = 0; i < kTexels; ++i) {
+        flat[static_cast<std::size_t>(i) * 3] = colours[i].r;
+        flat[static_cast<std::size_t>(i) * 3 + 1] = colours[i].g;
+        flat[static_cast<std::size_t>(i) * 3 + 2] = colours[i].b;
+    }
+    const float* wanted = flat.data();
+    if (m_lightmapIndex != nullptr) {
+        const SMeasures want = Measure([&](int r, int c, double* rgb) {
+            const STexel& t = colours[r * kSize + c];
+            rgb[0] = t.r;
+            rgb[1] = t.g;
+            rgb[2] = t.b;
+        });
+        std::vector<const SLightmapIndex::SEntry*> candidates = m_lightmapIndex->Candidates(want);
+        // The first in the search order that matches.
+        std::sort(candidates.begin(), candidates.end(), [](const auto* a, const auto* b) {
+            return std::tie(a->object, a->patch, a->position) < std::tie(b->object, b->patch, b->position);
+        });
+        for (const auto* entry : candidates) {
+            if (MatchesLightmap(*entry->texture, wanted)) return entry->texture;
+        }
+        return nullptr;
+    }
     CTexture* found = nullptr;
     ForEachMainGrid(*m_world, [&](CPolygonsGrid& grid) {
         CTexturePack* pack = grid.GetLightmapTexturePack();
         if (found != nullptr || pack == nullptr) return;
         for (int t = 0; t < pack->GetTextureNum() && found == nullptr; ++t) {
             CTexture* texture = pack->GetTexture(t);
-            // Smaller textures would be read outside their pixels.
-            if (texture == nullptr || texture->m_pixels == nullptr || texture->m_width < kSize ||
-                texture->m_height < kSize) {
-                continue;
-            }
-            bool same = true;
-            for (int r = 0; r < kSize && same; ++r) {
-                for (int c = 0; c < kSize && same; ++c) {
-                    int blue = 0, green = 0, red = 0;
-                    const STexel& want = colours[r * kSize + c];
-                    same = StoredColour(*texture, PixelIndex(*texture, r, c), &blue, &green, &red) &&
-                           Near(red, want.r) && Near(green, want.g) && Near(blue, want.b);
-                }
-            }
-            if (same) found = texture;
+            if (Comparable(texture) && MatchesLightmap(*texture, wanted)) found = texture;
         }
     });
     return found;
@@ -290,8 +446,10 @@ void CLightCompiler::CompileLightMap(CPolygon* polygon) {
     }
 
     CTexture* map = FindMatchingLightmap(colours.data());
+    const bool created = map == nullptr;
     if (map == nullptr) {
-        map = m_world->CreateLightmapTexture(polygon);
+        map = m_compiledGrid != nullptr ? m_world->CreateLightmapTexture(polygon, m_compiledGrid)
+                                        : m_world->CreateLightmapTexture(polygon);
         if (map == nullptr) {
             WJ_LOG_FAILURE("Error: CLightCompiler :: CompileLightMap");
             return;
@@ -329,6 +487,16 @@ void CLightCompiler::CompileLightMap(CPolygon* polygon) {
         }
     }
     polygon->m_layerBytes[3] = kLightmapSource;
+    if (created && m_lightmapIndex != nullptr && m_indexObject >= 0) {
+        CPolygonsGrid* grid = m_world->GetWJObject(m_indexObject)->GetPatch(m_indexPatch)->GetPolygonsGrid();
+        CTexturePack* pack = grid != nullptr ? grid->GetLightmapTexturePack() : nullptr;
+        for (int t = pack != nullptr ? pack->GetTextureNum() - 1 : -1; t >= 0; --t) {
+            if (pack->GetTexture(t) == map) {
+                m_lightmapIndex->Add(map, m_indexObject, m_indexPatch, t);
+                break;
+            }
+        }
+    }
     polygon->SetTexture(3, map);
     const float lo = 1.0f / kSize, hi = 31.0f / kSize;
     const float uv[4][2] = {{lo, hi}, {lo, lo}, {hi, lo}, {hi, hi}};
@@ -340,6 +508,20 @@ void CLightCompiler::CompileLightMaps() {
     lightmapCounter = 0;
     m_world->DeleteAllLightmapTexturePacks();
     m_world->UpdateNormals(1);
+    // The maps left in the world (packs of later patches) enter the index in
+    // the search order; the new ones join it as they are made.
+    m_lightmapIndex.reset(new SLightmapIndex);
+    for (std::int32_t o = 0; o < m_world->GetWJObjectNum(); ++o) {
+        CWJObject* object = m_world->GetWJObject(o);
+        for (int p = 0; object != nullptr && p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+            CTexturePack* pack = grid != nullptr ? grid->GetLightmapTexturePack() : nullptr;
+            for (int t = 0; pack != nullptr && t < pack->GetTextureNum(); ++t) {
+                m_lightmapIndex->Add(pack->GetTexture(t), o, p, t);
+            }
+        }
+    }
     ShowProgress(1);
     SetProgressPos(0.0f);
     const std::int32_t total = m_world->CalcPolygonNum();
@@ -351,18 +533,26 @@ void CLightCompiler::CompileLightMaps() {
             CPatch* patch = object->GetPatch(p);
             CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
             if (grid == nullptr) continue;
+            m_indexObject = o;
+            m_indexPatch = p;
+            m_compiledGrid = grid;
             for (int i = 0; i < grid->GetPolygonNum(); ++i) {
                 SetProgressPos(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f);
                 ++done;
                 PumpWaitingMessage();
                 CompileLightMap(grid->GetPolygon(i));
             }
+            // Maps of level-of-detail grids are not searched.
+            m_indexObject = m_indexPatch = -1;
             for (int level = 0; level < CPatch::kLODLevels; ++level) {
                 CPolygonsGrid* lod = patch->GetLODPolygonsGrid(level);
+                m_compiledGrid = lod;
                 for (int i = 0; lod != nullptr && i < lod->GetPolygonNum(); ++i) CompileLightMap(lod->GetPolygon(i));
             }
         }
     }
+    m_lightmapIndex.reset();
+    m_compiledGrid = nullptr;
     ShowProgress(0);
     m_world->ReCreateLightmapDriverTextures();
 }

@@ -258,9 +258,15 @@ public:
     CTexture* GetShadowMapTexture(CPolygonsGrid* grid, const char* name, std::uint32_t width,
                                   std::uint32_t height);
     void DeleteShadowMapTexture(CTexture* texture);
+    // DeleteShadowMapTexture for each of the textures (null and repeated
+    // entries allowed), with one walk of the world for all of them.
+    void DeleteShadowMapTextures(CTexture* const* textures, int count);
     // A new 32 x 32 zeroed texture "lightmap<count>" in the light-map pack of
     // the polygon's grid (created when missing); null on failure (logged).
     CTexture* CreateLightmapTexture(CPolygon* polygon);
+    // The same in the pack of the given grid, which holds the polygon (a
+    // caller that knows it spares the search of the world).
+    CTexture* CreateLightmapTexture(CPolygon* polygon, CPolygonsGrid* grid);
     // The texture file folder/name read into the temporary pack; null for a
     // missing file or a name that is absolute, holds a ".." part or does not
     // fit 259 characters with the folder (logged).

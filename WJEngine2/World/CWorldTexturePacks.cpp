@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "WJEngine2/Curves/CLight.h"
@@ -368,8 +369,11 @@ void CWorld::DeleteShadowMapTexture(CTexture* texture) {
 
 CTexture* CWorld::CreateLightmapTexture(CPolygon* polygon) {
     if (polygon == nullptr) return nullptr;
-    CPolygonsGrid* grid = FindPolygonsGridByPolygon(polygon);
-    if (grid == nullptr) return nullptr;
+    return CreateLightmapTexture(polygon, FindPolygonsGridByPolygon(polygon));
+}
+
+CTexture* CWorld::CreateLightmapTexture(CPolygon* polygon, CPolygonsGrid* grid) {
+    if (polygon == nullptr || grid == nullptr) return nullptr;
     CTexturePack* pack = grid->GetLightmapTexturePack();
     if (pack == nullptr) pack = grid->CreateLightmapTexturePack();
     if (pack == nullptr) {
@@ -604,4 +608,28 @@ void CWorld::ForgetTexturePack(const CTexturePack* pack) {
     ForgetTextures(*this, [&textures](const CTexture* candidate) {
         return std::binary_search(textures.begin(), textures.end(), candidate);
     });
+}
+
+void CWorld::DeleteShadowMapTextures(CTexture* const* textures, int count) {
+    if (textures == nullptr || count <= 0 || shadowMapPackList == nullptr) return;
+    std::vector<std::pair<CTexture*, CTexturePack*>> found;
+    std::vector<CTexture*> wanted(textures, textures + count);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    for (CTexture* texture : wanted) {
+        if (texture == nullptr) continue;
+        for (CTexturePack* pack = shadowMapPackList->GetFirstTexturePack(); pack != nullptr; pack = pack->GetNextNode()) {
+            if (pack->FindTexture(texture) != nullptr) {
+                found.emplace_back(texture, pack);
+                break;
+            }
+        }
+    }
+    if (found.empty()) return;
+    ForgetTextures(*this, [&found](const CTexture* candidate) {
+        const auto at = std::lower_bound(found.begin(), found.end(), candidate,
+                                         [](const auto& entry, const CTexture* t) { return entry.first < t; });
+        return at != found.end() && at->first == candidate;
+    });
+    for (const auto& [texture, pack] : found) pack->DeleteTexture(texture);
 }

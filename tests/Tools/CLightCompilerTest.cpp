@@ -235,3 +235,52 @@ TEST(CLightCompilerTest, RaytracedShadowMapDarkensWrappedTexels) {
     EXPECT_GT(black, 0);
     EXPECT_GT(white, 0) << "the caster covers only part of the receiver";
 }
+
+TEST(CLightCompilerTest, CompileLightMapsReusesTheFirstMatchInSearchOrder) {
+    SLitScene s;
+    // Maps in the packs of second patches survive the run's deletion (it
+    // takes the first patch's packs only) and are searched in object,
+    // patch and pack order.
+    auto laterPack = [&](float x) {
+        CWJObject* object = s.Add({UpQuad(x, x)}, 0);
+        CPolygonsGrid* grid = object->AddNewPatch()->CreateCleanPolygonsGrid();
+        FillFreeGrid(*grid, {UpQuad(x + 2, x)});
+        return grid->CreateLightmapTexturePack();
+    };
+    auto filled = [](CTexturePack* pack, const char* name, int blue, int green, int red) {
+        CTexture* map = AddRaw(*pack, name, 32, 32, 32);
+        for (int i = 0; i < 32 * 32; ++i) {
+            const std::uint8_t texel[4] = {static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
+                                           static_cast<std::uint8_t>(red), 255};
+            std::memcpy(map->m_pixels + i * 4, texel, 4);
+        }
+        return map;
+    };
+    CTexturePack* firstPack = laterPack(10);
+    CTexturePack* secondPack = laterPack(20);
+    // The wanted map is blue 10, green 20, red 30 everywhere.
+    filled(firstPack, "red off by 9", 10, 20, 39);
+    CTexture* edge = filled(firstPack, "all off by 8", 18, 28, 38);
+    CTexture* exact = filled(secondPack, "exact", 10, 20, 30);
+    CWJObject* lit = s.Add({UpQuad(0, 0), UpQuad(1, 0)}, kLitAmbient);
+    s.compiler.ambientColor[0] = 10;
+    s.compiler.ambientColor[1] = 20;
+    s.compiler.ambientColor[2] = 30;
+
+    s.compiler.CompileLightMaps();
+    EXPECT_EQ(MainGrid(lit)->GetPolygon(0)->GetTexture(3), edge);
+    EXPECT_EQ(MainGrid(lit)->GetPolygon(1)->GetTexture(3), edge);
+    // One texel of the edge map beyond 8: the next in order.
+    edge->m_pixels[(31 * 32 + 31) * 4 + 2] = 39;
+    s.compiler.CompileLightMaps();
+    EXPECT_EQ(MainGrid(lit)->GetPolygon(0)->GetTexture(3), exact);
+    EXPECT_EQ(s.compiler.lightmapCounter, 0);
+    // A map made during the run is found by the polygons after it.
+    s.compiler.ambientColor[2] = 200;
+    s.compiler.CompileLightMaps();
+    CTexture* made = MainGrid(lit)->GetPolygon(0)->GetTexture(3);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetName(), "lightmap0");
+    EXPECT_EQ(MainGrid(lit)->GetPolygon(1)->GetTexture(3), made);
+    EXPECT_EQ(s.compiler.lightmapCounter, 1);
+}

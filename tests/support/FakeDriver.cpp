@@ -473,7 +473,13 @@ int FakeDriver::Handle(int slot, std::vector<FakeDriverArg>& args) {
     if (!m_expected[slot]) ADD_FAILURE() << "unexpected driver call: " << name;
     m_calls.push_back(FakeDriverCall{slot, name, args, {}, {}});
     Capture(m_calls.back());
-    const int result = m_results[slot];
+    int result = m_results[slot];
+    if (m_actions[slot]) {
+        // The action may record nothing of its own; a copy keeps the call
+        // valid while it runs.
+        const FakeDriverCall call = m_calls.back();
+        result = m_actions[slot](call, result);
+    }
     auto texture = [&args]() {
         return static_cast<CTexture*>(const_cast<void*>(args.empty() ? nullptr : args[0].pointer));
     };

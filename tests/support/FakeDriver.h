@@ -22,6 +22,11 @@
 // viewport, scissor rectangle, clip plane). GetBackBufferSize and GetViewport
 // write the configured sizes. Dump gives one line per call.
 //
+// A test may attach an action to a slot (OnCall): it runs at every call of
+// the slot, after the call is recorded, with the call and the configured
+// result, and its answer becomes the call's result; the texture-record
+// bookkeeping then follows that result as usual.
+//
 // Only one FakeDriver may exist at a time: the slots are plain functions and
 // find the fake through a global.
 #pragma once
@@ -31,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,6 +112,15 @@ public:
         return SetResultOf(SlotIndex(slot), result);
     }
 
+    // What runs at each call of the slot; its answer is the call's result.
+    using Action = std::function<int(const FakeDriverCall& call, int result)>;
+    template <class SlotPointer>
+    FakeDriver& OnCall(SlotPointer DriverTable::*slot, Action action) {
+        const int index = SlotIndex(slot);
+        if (index >= 0 && index < kDriverTableSlotCount) m_actions[index] = std::move(action);
+        return *this;
+    }
+
     const std::vector<FakeDriverCall>& Calls() const { return m_calls; }
     template <class SlotPointer>
     std::vector<FakeDriverCall> CallsOf(SlotPointer DriverTable::*slot) const {
@@ -160,6 +175,7 @@ private:
     DriverTable m_table{};
     bool m_expected[kDriverTableSlotCount] = {};
     int m_results[kDriverTableSlotCount] = {};
+    Action m_actions[kDriverTableSlotCount];
     std::vector<FakeDriverCall> m_calls;
     std::vector<const void*> m_live;
     std::set<const void*> m_liveMeshes;

@@ -5,6 +5,11 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
+#include "tests/support/TempDir.h"
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -123,4 +128,83 @@ CWJObject* AddPlacedInstanceObject(CWorld& world, int n, float dx, float dy, flo
     instance->m_matrix.SetIdentity();
     instance->m_matrix.SetTranslation(offset);
     return object;
+}
+
+const char* const kShadowShaderFiles[16] = {
+    "vs1_1_shadow_frustum.vsh",      "ps1_1_shadow_frustum.psh",       "ps1_1_shadow_frustum_mask.psh",
+    "vs1_1_shadow_frustum_z.vsh",    "ps1_1_shadow_frustum_z.psh",     "ps2_0_shadow_frustum_mask_z.psh",
+    "vs1_1_shadow_project_z.vsh",    "ps2_0_shadow_project_z_pcf.psh", "vs1_1_shadow_project.vsh",
+    "ps1_1_shadow_project.psh",      "ps2_0_shadow_project_pcf.psh",   "ps2_0_shadow_bright_pass.psh",
+    "vs2_0_shadow_filter.vsh",       "ps2_0_shadow_filter.psh",        "vs1_1_shadow_filter.vsh",
+    "ps1_1_shadow_filter.psh",
+};
+
+void LoadShadowShaderNames(CWorld& world, const TempDir& dir) {
+    for (const char* name : kShadowShaderFiles) {
+        const std::string file = name;
+        const bool vertex = file.size() > 4 && file.compare(file.size() - 4, 4, ".vsh") == 0;
+        ASSERT_TRUE(dir.Write((vertex ? "vs/" : "ps/") + file, "")) << file;
+    }
+    ASSERT_EQ(world.LoadVertexShaders(dir.File("vs").c_str()), 1);
+    ASSERT_EQ(world.LoadPixelShaders(dir.File("ps").c_str()), 1);
+}
+
+SCasterOverPlane AddCasterOverPlane(CWorld& world, CasterOverPlane variant) {
+    SCasterOverPlane scene;
+    CWorldProject* project = world.CreateNewWorldProject();
+    EXPECT_NE(project, nullptr);
+    if (project == nullptr) return scene;
+    EXPECT_EQ(project->AddWJO("b1.wjo", 1), 1);
+    EXPECT_NE(world.GetTexturePackPaintOfBlock(1), nullptr);
+    EXPECT_NE(world.GetTexturePackShadowMapOfBlock(1), nullptr);
+
+    scene.plane = AddGridObject(world, FlatQuads(4, 4), CWJObject::kLandscape);
+    std::vector<PolygonCorners> casterQuad = {GroundQuad(1.5f, 1.5f, 1.0f, 2.0f)};
+    scene.caster = AddGridObject(world, casterQuad, CWJObject::kInserted);
+    if (scene.plane == nullptr || scene.caster == nullptr) return scene;
+    struct SNaming {
+        CWJObject* object;
+        const char* name;
+        std::uint64_t id;
+        std::uint8_t flags;
+    };
+    const std::uint8_t casterFlags = CPolygon::kLightingShadowCaster |
+                                     (variant == CasterOverPlane::DontShadowItself ? CPolygon::kLightingShadowReceiver : 0);
+    for (const SNaming& n : {SNaming{scene.plane, "plane", 1234, CPolygon::kLightingShadowReceiver},
+                             SNaming{scene.caster, "caster", 77, casterFlags}}) {
+        n.object->m_blockNumber = 1;
+        CPolygonsGrid* grid = MainGrid(n.object);
+        grid->SetName(n.name);
+        grid->m_gridID = n.id;
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            CPolygon* polygon = grid->GetPolygon(i);
+            polygon->m_lightingFlags = n.flags;
+            for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+                CSpaceVertex corner;
+                polygon->CopySpaceVertexTo(k, &corner);
+                polygon->SetTextureVertexUV(corner.x / 4.0f, corner.z / 4.0f, 2, static_cast<std::uint8_t>(k));
+                polygon->SetTextureVertexUV(corner.x / 4.0f, corner.z / 4.0f, 0, static_cast<std::uint8_t>(k));
+            }
+        }
+    }
+    switch (variant) {
+        case CasterOverPlane::FrozenCaster: scene.caster->m_frozen = 1; break;
+        case CasterOverPlane::DontShadowItself: scene.caster->m_graphicFlags |= 0x1000; break;
+        case CasterOverPlane::DontShadowInverse: scene.plane->m_graphicFlags |= 0x800; break;
+        case CasterOverPlane::References:
+            for (auto [object, dx] : {std::pair{scene.caster, 0.25f}, std::pair{scene.plane, 100.0f}}) {
+                CWJObjectRef* reference = object->AddNewRefWJObject();
+                EXPECT_NE(reference, nullptr);
+                if (reference == nullptr) continue;
+                reference->m_matrix.SetIdentity();
+                reference->m_matrix.SetTranslation(WorldPoint(dx, 0.0f, 0.0f));
+            }
+            break;
+        case CasterOverPlane::Plain: break;
+    }
+    world.worldLight.Position[0] = 12.0f;
+    world.worldLight.Position[1] = 22.0f;
+    world.worldLight.Position[2] = 2.0f;
+    world.CalcWJObjectNum();
+    return scene;
 }

@@ -116,3 +116,38 @@ CWJObject* AddAdjacentPatchesObject(CWorld& world, float x, float z, float size,
 // AddFlatGridObject with one placed instance whose reference matrix moves it
 // by (dx, dy, dz). The instance is the object's reference 0.
 CWJObject* AddPlacedInstanceObject(CWorld& world, int n, float dx, float dy, float dz);
+
+class TempDir;
+
+// The caster-over-a-plane world for the shadow maps: a landscape plane of
+// 4 x 4 unit receiver quads from the origin (grid "plane", ID 1234, layer-2
+// coordinates (x / 4, z / 4) at each corner) and an inserted object with one
+// caster quad over (1.5 .. 2.5, 1.5 .. 2.5) two units above it (grid
+// "caster", ID 77). Both lie in block 1 of a project whose paint and
+// shadow-map packs exist; the world light stands at (12, 22, 2), above and
+// to the side. The variants change only what their names say.
+enum class CasterOverPlane {
+    Plain,
+    // The caster object is frozen.
+    FrozenCaster,
+    // The caster quad also receives, and its object has "Dont Shadow Itself".
+    DontShadowItself,
+    // The plane has "Dont Shadow Inverse Polygons".
+    DontShadowInverse,
+    // The caster has a reference moved by (0.25, 0, 0), the plane one moved
+    // by (100, 0, 0).
+    References,
+};
+struct SCasterOverPlane {
+    CWJObject* plane = nullptr;
+    CWJObject* caster = nullptr;
+    CPolygonsGrid* PlaneGrid() const { return MainGrid(plane); }
+    CPolygonsGrid* CasterGrid() const { return MainGrid(caster); }
+};
+SCasterOverPlane AddCasterOverPlane(CWorld& world, CasterOverPlane variant = CasterOverPlane::Plain);
+
+// The sixteen shader file names of the shadow maps.
+extern const char* const kShadowShaderFiles[16];
+// Writes an empty file of each of the sixteen names into dir/vs or dir/ps and
+// fills the world's shader lists from those folders.
+void LoadShadowShaderNames(CWorld& world, const TempDir& dir);

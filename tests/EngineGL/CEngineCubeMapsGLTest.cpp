@@ -1,0 +1,289 @@
+// The picture generators through the built driver: the imposter pictures of
+// a box of coloured faces and the cube map taken inside a room of coloured
+// walls, read back and probed against the geometry drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/SWorldMaterial.h"
+#include "tests/support/DriverFixture.h"
+#include "tests/support/WorldFixtures.h"
+
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+
+// A flat rectangle of one colour: the points centre + a x right + b x up for
+// a from a0 to a1 and b from b0 to b1, right and up as a viewer facing it
+// sees them; its corners in the order that viewer sees as front facing.
+struct Rect {
+    CSpaceVertex centre;
+    float right[3];
+    float up[3];
+    float a0, a1, b0, b1;
+    std::uint32_t argb;
+};
+
+PolygonCorners Corners(const Rect& r) {
+    auto at = [&](float a, float b) {
+        return WorldPoint(r.centre.x + a * r.right[0] + b * r.up[0], r.centre.y + a * r.right[1] + b * r.up[1],
+                          r.centre.z + a * r.right[2] + b * r.up[2]);
+    };
+    return {at(r.a0, r.b0), at(r.a0, r.b1), at(r.a1, r.b1), at(r.a1, r.b0)};
+}
+
+int Channel(std::uint32_t argb, int c) { return static_cast<int>(argb >> (16 - 8 * c) & 0xFF); }
+
+class CEngineCubeMapsGL : public wjtest::DriverTest {
+protected:
+    void SetUp() override {
+        wjtest::DriverTest::SetUp();
+        ASSERT_EQ(MakeView(&window, 1), 0);
+        ASSERT_EQ(Begin(&window), 1);
+        table->EndScene();
+        engine.driverTable = table;
+        engine.world = new CWorld;
+        CWorld& world = *engine.world;
+        world.driver = table;
+        // Flat colours as they are: the objects' and the imposter source's
+        // materials all emissive, no offsets.
+        world.lightingOffsets = SWorldMaterial{};
+        for (int index : {0, 151}) {
+            world.materials[index] = SWorldMaterial{};
+            SetRGBA(world.materials[index].Emissive, 1, 1, 1, 1);
+            SetRGBA(world.materials[index].Diffuse, 0, 0, 0, 1);
+        }
+        viewer.SetViewType(CCamera::kPerspective);
+        viewer.SetViewportWidth(kWidth);
+        viewer.SetViewportHeight(kHeight);
+        viewer.position.Set(0, 0, -500);
+        viewer.farDistance = 1000;
+        viewer.UpdateViewMatrix();
+        engine.currentCamera = &viewer;
+        CEngine::dispatchCounter = 0;
+    }
+    void TearDown() override {
+        for (int i = 0; i < engine.world->GetWJObjectNum(); ++i) engine.world->GetWJObject(i)->ReleaseRenderSet();
+        delete engine.world;
+        engine.world = nullptr;
+        for (auto& texture : textures) table->ReleaseTexture(texture.get());
+        wjtest::DriverTest::TearDown();
+    }
+    // An inserted object of the rectangles, its render sets in the driver and
+    // visible. Its grid draws with one texture: a strip of two-texel wide
+    // columns, one colour per rectangle, each rectangle's corners all at the
+    // middle of its column.
+    CWJObject* Object(const std::vector<Rect>& rects) {
+        std::vector<PolygonCorners> quads;
+        for (const Rect& r : rects) quads.push_back(Corners(r));
+        std::uint32_t columns = 1;
+        while (columns < rects.size()) columns *= 2;
+        textures.push_back(std::make_unique<CTexture>());
+        CTexture* texture = textures.back().get();
+        texture->m_width = 2 * columns;
+        texture->m_height = 4;
+        texture->m_bitsPerPixel = 32;
+        std::uint8_t* pixels = texture->AllocatePixels(4 * 4 * texture->m_width);
+        for (std::uint32_t row = 0; row < 4; ++row) {
+            for (std::uint32_t u = 0; u < texture->m_width; ++u) {
+                const std::uint32_t argb = rects[std::min<std::size_t>(u / 2, rects.size() - 1)].argb;
+                for (int k = 0; k < 4; ++k)
+                    pixels[4 * (row * texture->m_width + u) + k] = static_cast<std::uint8_t>(argb >> (8 * k));
+            }
+        }
+        EXPECT_EQ(table->CreateTexture(texture, 1), 1);
+
+        CWJObject* object = AddGridObject(*engine.world, quads, CWJObject::kInserted);
+        CPolygonsGrid* grid = MainGrid(object);
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            CPolygon* polygon = grid->GetPolygon(i);
+            polygon->SetTexture(0, texture);
+            polygon->m_impositionModes[0] = 1;
+            polygon->m_shading = CPolygon::kShadingLambert;
+            const float u = (2.0f * static_cast<float>(i) + 1.0f) / static_cast<float>(texture->m_width);
+            for (int c = 0; c < 4; ++c) polygon->SetTextureVertexUV(u, 0.5f, 0, static_cast<std::uint8_t>(c));
+        }
+        grid->DefineGridTextures();
+        object->m_objectMatrix.SetIdentity();
+        object->m_boxMin.Set(1e9f, 1e9f, 1e9f);
+        object->m_boxMax.Set(-1e9f, -1e9f, -1e9f);
+        for (const PolygonCorners& quad : quads) {
+            for (const CSpaceVertex& p : quad) {
+                object->m_boxMin.Set(std::min(object->m_boxMin.x, p.x), std::min(object->m_boxMin.y, p.y),
+                                     std::min(object->m_boxMin.z, p.z));
+                object->m_boxMax.Set(std::max(object->m_boxMax.x, p.x), std::max(object->m_boxMax.y, p.y),
+                                     std::max(object->m_boxMax.z, p.z));
+            }
+        }
+        object->m_centre.Set(0.5f * (object->m_boxMin.x + object->m_boxMax.x),
+                             0.5f * (object->m_boxMin.y + object->m_boxMax.y),
+                             0.5f * (object->m_boxMin.z + object->m_boxMax.z));
+        object->m_boundingRadius = object->m_centre.Distance(object->m_boxMax);
+        object->m_driver = table;
+        object->PrepeareRenderSet();
+        object->m_frameVisible = 1;
+        object->m_levelOfDetail = -1;
+        engine.world->CalcWJObjectNum();
+        return object;
+    }
+
+    CEngine engine;
+    CCamera viewer;
+    std::vector<std::unique_ptr<CTexture>> textures;
+};
+
+// A read-back picture: width x height texels, 32-bit BGRA, rows bottom first.
+struct Picture {
+    const CTexture* texture;
+    int left = 0;  // the first column of the part looked at
+    // The texel at column u (from `left`), picture row w (from the top).
+    std::uint32_t At(int u, int w) const {
+        const std::size_t row = texture->m_height - 1 - static_cast<std::size_t>(w);
+        const std::uint8_t* bgra = texture->m_pixels + 4 * (row * texture->m_width + static_cast<std::size_t>(left + u));
+        return static_cast<std::uint32_t>(bgra[3]) << 24 | static_cast<std::uint32_t>(bgra[2]) << 16 |
+               static_cast<std::uint32_t>(bgra[1]) << 8 | bgra[0];
+    }
+};
+
+bool Near(std::uint32_t got, std::uint32_t want) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(Channel(got, c) - Channel(want, c)) > 3) return false;
+    return true;
+}
+
+}  // namespace
+
+// A box 6 wide, 2 high, 4 deep at the origin, each face its own colour,
+// inside an imposter box of 8 x 8 x 8: each view's picture is clear (alpha
+// 0) outside the box's silhouette and shows the face turned towards that
+// view inside it, opaque.
+TEST_F(CEngineCubeMapsGL, ImposterPicturesShowTheBoxFacingEachView) {
+    const std::uint32_t front = 0xFFE04040, right = 0xFF40E040, back = 0xFF4040E0, left = 0xFFE0E040,
+                        top = 0xFF40E0E0, bottom = 0xFFE040E0;
+    // Each face seen from outside: right and up as a viewer in front of it
+    // sees them.
+    const std::vector<Rect> faces = {
+        {WorldPoint(0, 0, -2), {1, 0, 0}, {0, 1, 0}, -3, 3, -1, 1, front},
+        {WorldPoint(3, 0, 0), {0, 0, 1}, {0, 1, 0}, -2, 2, -1, 1, right},
+        {WorldPoint(0, 0, 2), {-1, 0, 0}, {0, 1, 0}, -3, 3, -1, 1, back},
+        {WorldPoint(-3, 0, 0), {0, 0, -1}, {0, 1, 0}, -2, 2, -1, 1, left},
+        {WorldPoint(0, 1, 0), {1, 0, 0}, {0, 0, 1}, -3, 3, -2, 2, top},
+        {WorldPoint(0, -1, 0), {1, 0, 0}, {0, 0, -1}, -3, 3, -2, 2, bottom},
+    };
+    CWJObject* box = Object(faces);
+    ASSERT_NE(box, nullptr);
+    box->m_centre.Set(0, 0, 0);
+    for (int k = 0; k < 3; ++k) box->m_orientedBox.extents[k] = 8;
+    box->m_objectFlags = 0x01;
+    engine.GenerateImposters(box);
+    EXPECT_EQ(engine.currentCamera, &viewer);
+
+    const CTexturePack* pack = box->GetTexturePack();
+    ASSERT_NE(pack, nullptr);
+    ASSERT_GE(pack->GetTextureNum(), 6);
+    // Per view: the face it shows and the box's half width and half height
+    // across the picture (the picture spans 8 x 8).
+    const struct {
+        const char* view;
+        std::uint32_t face;
+        float halfWidth, halfHeight;
+    } views[] = {{"front", front, 3, 1}, {"right", right, 2, 1}, {"back", back, 3, 1},
+                 {"left", left, 2, 1},   {"top", top, 3, 2},     {"bottom", bottom, 3, 2}};
+    for (int n = 0; n < 6; ++n) {
+        SCOPED_TRACE(views[n].view);
+        const CTexture* texture = pack->GetTexture(n);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_NE(texture->m_pixels, nullptr);
+        ASSERT_EQ(texture->m_width, 64u);
+        ASSERT_EQ(texture->m_height, 64u);
+        const Picture picture{texture};
+        // Texels whose centres lie clearly inside or outside the silhouette
+        // (those within half a texel of its edge may go either way).
+        const double x1 = 32 + 32 * views[n].halfWidth / 4, x0 = 64 - x1;
+        const double y1 = 32 + 32 * views[n].halfHeight / 4, y0 = 64 - y1;
+        int wrongInside = 0, wrongOutside = 0;
+        for (int w = 0; w < 64; ++w) {
+            for (int u = 0; u < 64; ++u) {
+                const double cu = u + 0.5, cw = w + 0.5;
+                const bool inside = cu > x0 + 0.5 && cu < x1 - 0.5 && cw > y0 + 0.5 && cw < y1 - 0.5;
+                const bool outside = cu < x0 - 0.5 || cu > x1 + 0.5 || cw < y0 - 0.5 || cw > y1 + 0.5;
+                const std::uint32_t texel = picture.At(u, w);
+                if (inside && (texel >> 24 != 0xFF || !Near(texel, views[n].face))) ++wrongInside;
+                if (outside && texel >> 24 != 0) ++wrongOutside;
+            }
+        }
+        EXPECT_EQ(wrongInside, 0) << "centre texel " << std::hex << picture.At(32, 32);
+        EXPECT_EQ(wrongOutside, 0) << "corner texel " << std::hex << picture.At(0, 0);
+    }
+}
+
+// A room of six walls 200 across around the capture point, each wall flat
+// coloured with a band of another colour along the edge that is up in the
+// cube face looking at it: the centre of each face read back is the wall in
+// that face's direction and the top of the face is that wall's band. The
+// object the map is made for stands in the way of the +Z face and is left
+// out of the picture.
+TEST_F(CEngineCubeMapsGL, CubeMapFacesShowTheWallsInTheirDirections) {
+    struct Wall {
+        const char* face;
+        float direction[3];
+        float right[3];
+        float up[3];
+        std::uint32_t colour, band;
+    };
+    // Face i of the cube in the driver's order: right and up as in the face
+    // picture (up -Z looking up, +Z looking down).
+    const Wall walls[6] = {
+        {"+X", {1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 0xFFE04040, 0xFF802020},
+        {"-X", {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0xFF40E040, 0xFF208020},
+        {"+Y", {0, 1, 0}, {1, 0, 0}, {0, 0, -1}, 0xFF4040E0, 0xFF202080},
+        {"-Y", {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, 0xFFE0E040, 0xFF808020},
+        {"+Z", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 0xFF40E0E0, 0xFF208080},
+        {"-Z", {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, 0xFFE040E0, 0xFF802080},
+    };
+    std::vector<Rect> room;
+    for (const Wall& wall : walls) {
+        const CSpaceVertex centre = WorldPoint(100 * wall.direction[0], 100 * wall.direction[1], 100 * wall.direction[2]);
+        room.push_back({centre, {wall.right[0], wall.right[1], wall.right[2]}, {wall.up[0], wall.up[1], wall.up[2]},
+                        -100, 100, -100, 50, wall.colour});
+        room.push_back({centre, {wall.right[0], wall.right[1], wall.right[2]}, {wall.up[0], wall.up[1], wall.up[2]},
+                        -100, 100, 50, 100, wall.band});
+    }
+    ASSERT_NE(Object(room), nullptr);
+    // The object: a white square at z = 50 facing the capture point; the
+    // point is 15 above its stored centre.
+    CWJObject* object = Object({{WorldPoint(0, 0, 50), {1, 0, 0}, {0, 1, 0}, -30, 30, -30, 30, 0xFFFFFFFF}});
+    ASSERT_NE(object, nullptr);
+    object->m_centre.Set(0, -15, 0);
+    object->m_objectFlags = 0x02;
+    engine.GenerateCubMapEnv(object);
+    EXPECT_EQ(engine.currentCamera, &viewer);
+
+    const CTexturePack* pack = object->GetCubMapEnvTextures();
+    ASSERT_NE(pack, nullptr);
+    ASSERT_EQ(pack->GetTextureNum(), 1);
+    const CTexture* texture = pack->GetTexture(0);
+    ASSERT_NE(texture->m_pixels, nullptr);
+    ASSERT_EQ(texture->m_width, 6u * 64u);
+    ASSERT_EQ(texture->m_height, 64u);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(walls[i].face);
+        const Picture face{texture, 64 * i};
+        EXPECT_PRED2(Near, face.At(32, 32), walls[i].colour) << "centre";
+        EXPECT_PRED2(Near, face.At(32, 4), walls[i].band) << "top";
+        EXPECT_PRED2(Near, face.At(32, 60), walls[i].colour) << "bottom";
+    }
+}
