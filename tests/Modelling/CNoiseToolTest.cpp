@@ -189,6 +189,42 @@ TEST_F(NoiseRun, NearlyCoincidentItemsAcrossCellsMatchThePlainWalk) {
     EXPECT_EQ(got, expected);
 }
 
+// Grids sloping in x, y and z, shifted against the first by offsets with
+// mixed signs: coincident pairs (0.00093 and 0.0009 apart) whose cells
+// differ diagonally in all three axes, and a pair 0.00104 apart (not).
+TEST_F(NoiseRun, DiagonallyCoincidentItemsMatchThePlainWalk) {
+    std::vector<const CWJObject*> objects;
+    for (const CSpaceVertex& o : {WorldPoint(0.0f, 0.0f, 0.0f), WorldPoint(0.0006f, -0.0005f, -0.0005f),
+                                  WorldPoint(-0.0005f, 0.0006f, -0.0005f), WorldPoint(0.0004f, 0.0004f, 0.0007f),
+                                  WorldPoint(-0.0006f, -0.0006f, 0.0006f)}) {
+        std::vector<PolygonCorners> quads;
+        for (int k = 0; k < 30; ++k) {
+            const float t = static_cast<float>(k);
+            quads.push_back(GroundQuad(0.0037f * t + o.x, 0.0113f * t + o.z, 0.5f, 0.0071f * t + o.y));
+        }
+        CWJObject* object = AddGridObject(world, quads);
+        ASSERT_NE(object, nullptr);
+        objects.push_back(object);
+    }
+    world.CalcWJObjectNum();
+    for (const CWJObject* object : objects) brushtest::MarkForStroke(const_cast<CWJObject*>(object));
+    tool.centre = WorldPoint(0.0f, 0.0f, 0.0f);
+    tool.radius = 10.0f;
+    tool.depth = 6.0f;
+    tool.intensity = 0.6f;
+    tool.CalcVertexWeights();
+    win32::srand(1);
+    const std::vector<float> expected = PlainWalk(objects, tool.depth, tool.intensity);
+    win32::srand(1);
+    tool.ApplyNoise();
+    std::vector<float> got;
+    for (const CWJObject* object : objects) {
+        const CPolygonsGrid* grid = MainGrid(object);
+        for (int j = 0; j < grid->GetVertexNum(); ++j) got.push_back(grid->GetVertex(j)->y);
+    }
+    EXPECT_EQ(got, expected);
+}
+
 // The temporary patch's vertex weights go to its smaller origin's grid at
 // the same indices, and no further.
 TEST_F(NoiseRun, TemporaryPatchWeighsIntoItsOrigin) {
