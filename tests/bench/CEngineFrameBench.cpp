@@ -6,7 +6,8 @@
 // and the built driver at 1024 x 768, against a bare OpenGL program drawing
 // the same vertex arrays of the same render sets with one texture and one
 // light in a minimal shader and reading its frame back as Present does. Both
-// times per frame and their ratio are printed (target: within 1.3).
+// times per frame (each the best of five rounds of ten frames) and their
+// ratio are printed (target: within 1.3).
 // Built with the tests, run by hand (scripts/bench.sh): build/bench/bench_Engine.
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,7 @@ constexpr int kHeight = 768;
 constexpr int kPlacements = 128;  // 16 x 8, 110 units apart
 constexpr int kQuads = 64;        // 128 x 4,096 quads: 1,048,576 triangles
 constexpr int kFrames = 10;
+constexpr int kRounds = 5;
 
 class NoWindow : public win32::IWindowHandle {
 public:
@@ -250,10 +252,19 @@ void BM_EngineFrameAgainstBareGl(benchmark::State& state) {
         } else {
             for (auto _ : state) {
                 scene.Frame(key);
-                const double engineSeconds = SecondsOf([&] {
-                    for (int i = 0; i < kFrames; ++i) scene.Frame(key);
-                }) / kFrames;
-                const double bareSeconds = BareFrameSeconds(scene.sets, scene.placements, scene.camera);
+                // The best of a few alternating rounds of each: a frame takes
+                // tens of milliseconds, so one round is at the mercy of the
+                // scheduler and of the renderer's threads.
+                double engineSeconds = 0.0;
+                double bareSeconds = 0.0;
+                for (int round = 0; round < kRounds; ++round) {
+                    const double engine = SecondsOf([&] {
+                        for (int i = 0; i < kFrames; ++i) scene.Frame(key);
+                    }) / kFrames;
+                    const double bare = BareFrameSeconds(scene.sets, scene.placements, scene.camera);
+                    if (round == 0 || engine < engineSeconds) engineSeconds = engine;
+                    if (round == 0 || bare < bareSeconds) bareSeconds = bare;
+                }
                 state.SetIterationTime(engineSeconds);
                 state.counters["engine_ms"] = engineSeconds * 1000.0;
                 state.counters["bare_ms"] = bareSeconds * 1000.0;
