@@ -9,7 +9,7 @@
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/InputCodes.h"
-#include "tests/Shell/ToolsPanelFixture.h"
+#include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
 
 #include <wx/frame.h>
@@ -20,16 +20,16 @@
 namespace {
 
 using B = CDlgCommonToolBar;
-using Pressed = std::set<int>;
+using Buttons = std::set<int>;  // pressed Common buttons
 
-class CommonPageTest : public ToolsPanelFixture {};
+using CommonPageTest = ToolsPagesTest;
 
 TEST_F(CommonPageTest, PressRules) {
     struct Case {
         const char* what;
-        Pressed before;
+        Buttons before;
         int press;
-        Pressed after;
+        Buttons after;
         Log shown;
         bool releasesOtherPages;
     };
@@ -85,11 +85,11 @@ TEST_F(CommonPageTest, PressRules) {
 TEST_F(CommonPageTest, SetAxesThenXLeavesOnlyY) {
     SetCommonPressed({B::kAxisVector});
     m_common->SetAxes(true, true, true);
-    EXPECT_EQ(CommonPressed(), (Pressed{B::kAxisX, B::kAxisY, B::kAxisZ}));
+    EXPECT_EQ(CommonPressed(), (Buttons{B::kAxisX, B::kAxisY, B::kAxisZ}));
     EXPECT_EQ(m_engine->lockX + m_engine->lockY + m_engine->lockZ, 3);
     EXPECT_EQ(m_engine->lockDirectionOn, 0);
     m_common->PressButton(B::kAxisX);
-    EXPECT_EQ(CommonPressed(), (Pressed{B::kAxisY}));
+    EXPECT_EQ(CommonPressed(), (Buttons{B::kAxisY}));
     EXPECT_EQ(m_engine->lockX, 0);
     EXPECT_EQ(m_engine->lockY, 1);
     EXPECT_EQ(m_engine->lockZ, 0);
@@ -97,7 +97,7 @@ TEST_F(CommonPageTest, SetAxesThenXLeavesOnlyY) {
 
 TEST_F(CommonPageTest, MoveEyeHidesEveryPanelPressedOrReleased) {
     for (bool pressedBefore : {false, true}) {
-        SetCommonPressed(pressedBefore ? Pressed{B::kMoveEye} : Pressed{});
+        SetCommonPressed(pressedBefore ? Buttons{B::kMoveEye} : Buttons{});
         m_container->ShowPanel(48, 1);
         ASSERT_TRUE(m_container->GetPanelWindow(48)->IsShown());
         m_log.clear();
@@ -145,7 +145,7 @@ TEST_F(CommonPageTest, ZoomButtonsFollowTheActiveCamera) {
     m_common->PressButton(B::kScaleMax);
     m_common->PressButton(B::kScaleMax);
     EXPECT_EQ(top->GetScaleX(), 40.0f);
-    EXPECT_EQ(CommonPressed(), Pressed{});
+    EXPECT_EQ(CommonPressed(), Buttons{});
 }
 
 TEST_F(CommonPageTest, RectangleSelectsLineAndGridPointsWithTheKeysMode) {
@@ -237,7 +237,7 @@ TEST_F(CommonPageTest, CaptureHeldFromPressToRelease) {
     m_doc->m_pCaptureWindow = view;
     struct Case {
         const char* what;
-        Pressed pressed;
+        Buttons pressed;
         bool releaseSelectBeforeUp;
         bool heldAfterUp;
     };
@@ -283,7 +283,7 @@ TEST_F(CommonPageTest, PanningMovesOnlyTheActiveOrthographicCamera) {
         const char* what;
         int viewport;
         unsigned flags;
-        Pressed pressed;
+        Buttons pressed;
         bool pans;
     };
     const Case cases[] = {
@@ -317,24 +317,11 @@ TEST_F(CommonPageTest, PanningMovesOnlyTheActiveOrthographicCamera) {
 #include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "platform/ui/RenderCanvas.h"
-#include "tests/support/FakeDriver.h"
+#include "tests/Shell/FakeDriverViews.h"
 
 #include <wx/uiaction.h>
 
 namespace {
-
-FakeDriver* g_fake = nullptr;
-
-bool BindFake(const char*, DriverBinding* binding) {
-    binding->table = g_fake->Table();
-    binding->table->Initialize();
-    return true;
-}
-
-void UnbindFake(DriverBinding* binding) {
-    if (binding->table != nullptr) binding->table->Shutdown();
-    *binding = DriverBinding{};
-}
 
 class CommonPageEndToEndTest : public GuiTest {
 protected:
@@ -343,42 +330,8 @@ protected:
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         ui::OptionsStore::Open();
         // Whatever the views draw of a world with a grid object.
-        m_fake.Expect(&DriverTable::CreateView, 0)
-            .Expect(&DriverTable::DestroyView)
-            .Expect(&DriverTable::ResetView)
-            .Expect(&DriverTable::BeginScene)
-            .Expect(&DriverTable::EndScene)
-            .Expect(&DriverTable::Present);
-        m_fake.Expect(&DriverTable::Initialize, 1).Expect(&DriverTable::Shutdown, 1);
-        m_fake.Expect(&DriverTable::DrawPoint2D)
-            .Expect(&DriverTable::DrawLine2D)
-            .Expect(&DriverTable::DrawLine2DCurrentColour)
-            .Expect(&DriverTable::DrawLine3DCurrentColour)
-            .Expect(&DriverTable::DrawText)
-            .Expect(&DriverTable::SetViewMatrix)
-            .Expect(&DriverTable::SetProjectionMatrix)
-            .Expect(&DriverTable::SetWorldMatrix)
-            .Expect(&DriverTable::SetDrawColourRGBA)
-            .Expect(&DriverTable::SetDrawColourAndSize)
-            .Expect(&DriverTable::GetViewport)
-            .Expect(&DriverTable::GetBackBufferSize)
-            .Expect(&DriverTable::SetDepthState)
-            .Expect(&DriverTable::SetCullMode)
-            .Expect(&DriverTable::SetAlphaTest)
-            .Expect(&DriverTable::SetAlphaBlend)
-            .Expect(&DriverTable::ClearDefault)
-            .Expect(&DriverTable::Clear)
-            .Expect(&DriverTable::BeginDraw3D)
-            .Expect(&DriverTable::EndDraw3D)
-            .Expect(&DriverTable::ReleaseTexture)
-            .Expect(&DriverTable::CreateMeshVIB)
-            .Expect(&DriverTable::ReleaseMeshVIB)
-            .Expect(&DriverTable::GetMeshVIBRecordSize)
-            .Expect(&DriverTable::GetShaderRecordSize)
-            .Expect(&DriverTable::CreateRenderTargetTexture)
-            .Expect(&DriverTable::CreateRenderTargetCubeTexture)
-            .Expect(&DriverTable::CreateDepthStencilSurface)
-            .Expect(&DriverTable::CreateFormatRenderTarget);
+        ExpectEmptyWorldViews(m_fake);
+        m_fake.Expect(&DriverTable::DrawLine2DCurrentColour).Expect(&DriverTable::EndDraw3D);
         g_fake = &m_fake;
         CMainFrame::SetDriverBinding(BindFake, UnbindFake);
         m_manager = new wxDocManager();

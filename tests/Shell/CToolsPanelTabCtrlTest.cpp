@@ -125,7 +125,7 @@ TEST_F(TabCtrlTest, PagesMadeOnceEventsReachTheCurrentPageOnly) {
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/win32/InputCodes.h"
-#include "tests/Shell/ToolsPanelFixture.h"
+#include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
 
 #include <typeinfo>
@@ -134,7 +134,7 @@ namespace {
 
 using B = CDlgCommonToolBar;
 
-class TabCtrlPagesTest : public ToolsPanelFixture {};
+using TabCtrlPagesTest = ToolsPagesTest;
 
 TEST_F(TabCtrlPagesTest, TheSevenPagesWithTheirStoredWords) {
     const std::type_info* classes[] = {&typeid(CDlgCommonToolBar),

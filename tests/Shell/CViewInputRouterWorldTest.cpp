@@ -50,11 +50,9 @@ protected:
         ToolsPagesTest::SetUp();
         if (HasFatalFailure()) return;
         m_main->Show();
-        m_container = m_main->GetToolPanelContainer();
         m_router = m_main->GetViewInputRouter();
         *m_doc->GetCamera(1) = ScaledTopCamera(20.0f);
         m_doc->m_nActiveViewport = 1;
-        m_engine = m_doc->m_pEngine;
         CWorld& world = *m_engine->world;
         FillLine(world.CreateNewLine(), {At(100, kLineY), At(200, kLineY)});
         CLine* centre = world.CreateNewLine();
@@ -84,9 +82,7 @@ protected:
         for (int b : buttons) Page(0)->SetState(b, 1);
     }
 
-    CToolPanelContainer* m_container = nullptr;
     CViewInputRouter* m_router = nullptr;
-    CEngine* m_engine = nullptr;
     CRoad* m_road = nullptr;
 };
 
@@ -201,10 +197,11 @@ private:
 
 class RouterRecordingPagesTest : public RouterWorldTest {
 protected:
-    void BeforePages() override {
+    bool BeforePages() override {
         m_tabs->SetPageFactory([this](int index, wxWindow* host, CToolsPanelTabCtrl* tabs, CWJEditDoc* doc) {
             return new RecordingPage(index, host, tabs, doc, &m_log);
         });
+        return true;
     }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/FakeDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
@@ -38,19 +39,6 @@
 
 namespace {
 
-FakeDriver* g_fake = nullptr;
-
-bool BindFake(const char*, DriverBinding* binding) {
-    binding->table = g_fake->Table();
-    binding->table->Initialize();
-    return true;
-}
-
-void UnbindFake(DriverBinding* binding) {
-    if (binding->table != nullptr) binding->table->Shutdown();
-    *binding = DriverBinding{};
-}
-
 using Names = std::vector<std::string>;
 
 class SingleViewTest : public GuiTest {
@@ -59,43 +47,7 @@ protected:
         m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         ui::OptionsStore::Open();
-        m_fake.Expect(&DriverTable::Initialize, 1)
-            .Expect(&DriverTable::Shutdown, 1)
-            .Expect(&DriverTable::CreateView, 0)
-            .Expect(&DriverTable::DestroyView)
-            .Expect(&DriverTable::ResetView)
-            .Expect(&DriverTable::BeginScene)
-            .Expect(&DriverTable::EndScene)
-            .Expect(&DriverTable::Present);
-        // What the engine draws of an empty world, and its device resources.
-        m_fake
-            .Expect(&DriverTable::DrawPoint2D)
-            .Expect(&DriverTable::DrawLine2D)
-            .Expect(&DriverTable::DrawLine3DCurrentColour)
-            .Expect(&DriverTable::DrawText)
-            .Expect(&DriverTable::SetViewMatrix)
-            .Expect(&DriverTable::SetProjectionMatrix)
-            .Expect(&DriverTable::SetWorldMatrix)
-            .Expect(&DriverTable::SetDrawColourRGBA)
-            .Expect(&DriverTable::SetDrawColourAndSize)
-            .Expect(&DriverTable::GetViewport)
-            .Expect(&DriverTable::GetBackBufferSize)
-            .Expect(&DriverTable::SetDepthState)
-            .Expect(&DriverTable::SetCullMode)
-            .Expect(&DriverTable::SetAlphaTest)
-            .Expect(&DriverTable::SetAlphaBlend)
-            .Expect(&DriverTable::ClearDefault)
-            .Expect(&DriverTable::Clear)
-            .Expect(&DriverTable::BeginDraw3D)
-            .Expect(&DriverTable::ReleaseTexture)
-            .Expect(&DriverTable::CreateMeshVIB)
-            .Expect(&DriverTable::ReleaseMeshVIB)
-            .Expect(&DriverTable::GetMeshVIBRecordSize)
-            .Expect(&DriverTable::GetShaderRecordSize)
-            .Expect(&DriverTable::CreateRenderTargetTexture)
-            .Expect(&DriverTable::CreateRenderTargetCubeTexture)
-            .Expect(&DriverTable::CreateDepthStencilSurface)
-            .Expect(&DriverTable::CreateFormatRenderTarget);  // the HDR targets, refused
+        ExpectEmptyWorldViews(m_fake);
         g_fake = &m_fake;
         CMainFrame::SetDriverBinding(BindFake, UnbindFake);
         m_manager = new wxDocManager();

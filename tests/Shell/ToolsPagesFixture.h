@@ -1,6 +1,9 @@
 // The main frame with its real Tools Panel pages, a container of recording
-// panels and a document with an engine: what a page button shows and how the
-// pages' words change. The pages' pictures come from the built data folder.
+// panels and a document with an engine and a world made active on it: what a
+// page button shows and how the pages' words change. The pages' pictures come
+// from the built data folder. Camera 1 (the top view) maps the world point
+// (x, y, z) to pixel (400 + 20 x, 300 - 20 z) of an 800 x 600 view and is the
+// active camera.
 #pragma once
 
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
@@ -9,6 +12,7 @@
 #include "WJEdit2/Shell/CToolsPanelPage.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/OptionsStore.h"
@@ -25,6 +29,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,11 +57,24 @@ protected:
         ASSERT_EQ(created, 0);
         wxTheApp->SetTopWindow(m_main);
         m_tabs = m_main->GetToolsPanelTab();
+        m_container = m_main->GetToolPanelContainer();
         m_doc = std::make_unique<CWJEditDoc>();
-        BeforePages();
+        ASSERT_NE(m_doc->m_pEngine, nullptr);
+        ASSERT_NE(m_doc->m_pEngine->world, nullptr);
+        m_engine = m_doc->m_pEngine;
+        const bool replaced = BeforePages();
         m_tabs->CreatePages(m_doc.get());
         ASSERT_TRUE(m_tabs->ArePagesCreated());
+        m_common = m_tabs->GetCommonPage();
+        if (!replaced) ASSERT_NE(m_common, nullptr);
         m_main->SetActiveDocument(m_doc.get());
+        CCamera* top = m_doc->GetCamera(1);
+        top->SetViewportWidth(800);
+        top->SetViewportHeight(600);
+        top->SetScaleX(20.0f);
+        top->SetScaleY(20.0f);
+        top->SetScreenOffset(400.0f, 300.0f);
+        m_doc->m_nActiveViewport = 1;
         m_log.clear();
     }
     void TearDown() override {
@@ -70,14 +88,29 @@ protected:
         setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
     }
 
-    // Runs before the tab control makes its pages (a test may replace them).
-    virtual void BeforePages() {}
+    // Runs before the tab control makes its pages; a test that replaces them
+    // (and so has no real Common page) returns true.
+    virtual bool BeforePages() { return false; }
     // The main frame's docked panels: recording ones unless a test says otherwise.
     virtual CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) {
         auto* panel = new RecordingPanel(parent, tool, &m_log, &m_destroyed);
         return CToolPanelContainer::Panel{panel, panel};
     }
     CToolsPanelPage* Page(int page) const { return m_tabs->GetPage(page); }
+    // The pressed buttons of the Common page.
+    std::set<int> CommonPressed() const {
+        std::set<int> pressed;
+        for (int i = 0; i < CDlgCommonToolBar::kStates; ++i)
+            if (m_common->IsButtonPressed(i)) pressed.insert(i);
+        return pressed;
+    }
+    // Presses exactly these Common buttons, keeping the disabled bits.
+    void SetCommonPressed(const std::set<int>& pressed) {
+        for (int i = 0; i < CDlgCommonToolBar::kStates; ++i) {
+            const std::int32_t state = CToolsPanelPage::ClearPressed(m_common->GetState(i));
+            m_common->SetState(i, pressed.count(i) != 0 ? CToolsPanelPage::SetPressed(state) : state);
+        }
+    }
     // A click on the page's button of the control number, as the button sends it.
     void Click(int page, int control) {
         CToolsPanelPage* p = Page(page);
@@ -160,7 +193,10 @@ protected:
     wxDocManager* m_manager = nullptr;
     CMainFrame* m_main = nullptr;
     CToolsPanelTabCtrl* m_tabs = nullptr;
+    CToolPanelContainer* m_container = nullptr;
     std::unique_ptr<CWJEditDoc> m_doc;
+    CEngine* m_engine = nullptr;
+    CDlgCommonToolBar* m_common = nullptr;  // null when a test replaced the pages
     Log m_log;
     int m_destroyed = 0;
 };
