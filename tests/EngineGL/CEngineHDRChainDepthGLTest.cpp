@@ -9,45 +9,22 @@
 #include <memory>
 #include <vector>
 
-#include "WJEngine2/Engine/CEngine.h"
-#include "WJEngine2/Engine/CHDRLighting.h"
-#include "WJEngine2/Engine/CShader.h"
-#include "WJEngine2/Foundation/EngineHeap.h"
-#include "WJEngine2/World/CWorld.h"
-#include "tests/support/DriverFixture.h"
-#include "tests/support/TempDir.h"
+#include "tests/EngineGL/HDRChainFixture.h"
 
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
-constexpr int kGlareDisable = 0;
-constexpr int kGlareSnowCross = 6;
+using namespace hdrchain;
 
-// c0 where t0 lies inside the rectangle from c1.xy to c2.xy, else 0.
-constexpr const char* kSquareShader =
-    "ps_2_0\ndcl t0.xy\ndef c3, 0, 0, 0, 0\n"
-    "sub r0.xy, t0, c1\nsub r1.xy, c2, t0\nmin r0.x, r0.x, r0.y\nmin r1.x, r1.x, r1.y\n"
-    "min r0.x, r0.x, r1.x\ncmp r2, r0.x, c0, c3\nmov oC0, r2\n";
 // The system quad (clip coordinates, z 0) moved to position x c0 + c1.
 constexpr const char* kMovedQuadShader =
     "vs_2_0\ndcl_position v0\ndcl_normal v1\ndcl_texcoord0 v2\nmad oPos, v0, c0, c1\nmov oT0, v2\n";
 
-class CEngineHDRChainDepthGL : public wjtest::DriverTest {
+class CEngineHDRChainDepthGL : public HDRChainGLTest {
 protected:
     void SetUp() override {
-        wjtest::DriverTest::SetUp();
-        ASSERT_EQ(MakeView(&window), 0);
-        ASSERT_EQ(Begin(&window), 1);
-        engine.driverTable = table;
-        engine.world = new CWorld;
-        world().driver = table;
-        ASSERT_EQ(world().LoadVertexShaders(WJ_SHADER_FOLDER "/vs"), 1);
-        ASSERT_EQ(world().LoadPixelShaders(WJ_SHADER_FOLDER "/ps"), 1);
-        world().CreateSystemData();
-        world().CreateDriverVertexShaders();
-        world().CreateDriverPixelShaders();
-        engine.InitHDRLighting();
+        HDRChainGLTest::SetUp();
+        if (HasFatalFailure()) return;
+        MakeWorldResources();
         const CShader* quadShader = world().FindShader("vs2_0_hdr_light_src.vsh");
         ASSERT_NE(quadShader, nullptr);
         square = Shader("square.psh", kSquareShader, CShader::kPixelShader, 0);
@@ -58,35 +35,12 @@ protected:
         ASSERT_NE(engine.hdrLighting, nullptr);
         world().hdrSettings.Key = 0.18f;
     }
-    void TearDown() override {
-        for (auto* shader : {&square, &moved}) {
-            if (*shader != nullptr) table->ReleaseShader(shader->get());
-            shader->reset();
-        }
-        delete engine.hdrLighting;
-        engine.hdrLighting = nullptr;
-        world().DestroySystemData();
-        world().DestroyVIB();
-        world().ReleaseDriverVertexShaders();
-        world().ReleaseDriverPixelShaders();
-        delete engine.world;
-        engine.world = nullptr;
-        wjtest::DriverTest::TearDown();
+    void ReleaseDeviceResources() override {
+        ReleaseShader(square);
+        ReleaseShader(moved);
+        HDRChainGLTest::ReleaseDeviceResources();
     }
-    CWorld& world() { return *engine.world; }
 
-    std::unique_ptr<CShader> Shader(const char* name, const char* text, std::uint8_t kind, std::int32_t layout) {
-        EXPECT_TRUE(folder.Write(name, text));
-        auto shader = std::make_unique<CShader>();
-        shader->m_kind = kind;
-        shader->m_vertexLayout = layout;
-        shader->SetFileName(folder.File(name).c_str());
-        const auto bytes = static_cast<std::size_t>(table->GetShaderRecordSize());
-        shader->m_driverShader = static_cast<DriverShader*>(EngineAlloc(bytes));
-        std::memset(shader->m_driverShader, 0, bytes);
-        if (table->CreateShader(shader.get()) != 1) return nullptr;
-        return shader;
-    }
     // The square shader's constants: `value` inside the rectangle (in the
     // drawn quad's texture coordinates), 0 outside.
     void Paint(float value, float left, float top, float right, float bottom) {
@@ -138,21 +92,13 @@ protected:
             Paint(background, 0, 0, 1, 1);
             table->DrawIndexedVIB(world().systemData);
         }
-        engine.EndHDRScene();
-        engine.HDRSceneToScaled();
-        engine.HDRMeasureLuminance();
-        engine.HDRCalculateAdaptation();
-        engine.HDRBrightPass();
-        engine.HDRBloomAndStar();
-        engine.HDRFinalPass();
+        RunChain();
         EndAndPresent();
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) pixels.push_back(window.Pixel(x, y));
         return pixels;
     }
 
-    CEngine engine;
-    TempDir folder;
     std::unique_ptr<CShader> square;
     std::unique_ptr<CShader> moved;
 };

@@ -19,17 +19,14 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
-#include "tests/support/DriverFixture.h"
-#include "tests/support/TempDir.h"
+#include "tests/EngineGL/HDRChainFixture.h"
 #include "tests/support/WorldFixtures.h"
 
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
-constexpr int kGlareDisable = 0;
+using namespace hdrchain;
+
 constexpr int kGlareNatural = 2;
-constexpr int kGlareSnowCross = 6;
 
 // The scene of a frame: a rectangle (pixels, right and bottom excluded) of a
 // linear grey value over black.
@@ -38,18 +35,11 @@ struct Square {
     float value;
 };
 
-class CEngineHDRChainGL : public wjtest::DriverTest {
+class CEngineHDRChainGL : public HDRChainGLTest {
 protected:
     void SetUp() override {
-        wjtest::DriverTest::SetUp();
-        ASSERT_EQ(MakeView(&window), 0);
-        ASSERT_EQ(Begin(&window), 1);
-        engine.driverTable = table;
-        engine.world = new CWorld;
-        world().driver = table;
-        ASSERT_EQ(world().LoadVertexShaders(WJ_SHADER_FOLDER "/vs"), 1);
-        ASSERT_EQ(world().LoadPixelShaders(WJ_SHADER_FOLDER "/ps"), 1);
-        ASSERT_TRUE(folder.Write("square.psh", kSquareShader));
+        HDRChainGLTest::SetUp();
+        if (HasFatalFailure()) return;
         MakeDeviceResources();
         table->EndScene();
         ASSERT_NE(engine.hdrLighting, nullptr);
@@ -57,39 +47,18 @@ protected:
         world().hdrSettings.Key = 0.18f;
         world().hdrSettings.GlareType = kGlareDisable;
     }
-    void TearDown() override {
-        ReleaseDeviceResources();
-        delete engine.world;
-        engine.world = nullptr;
-        wjtest::DriverTest::TearDown();
-    }
-    CWorld& world() { return *engine.world; }
 
     // What the device holds: the world's shaders and full-screen quad, the
     // chain's targets and the test's own shader, made as a view makes them
     // after a reset.
     void MakeDeviceResources() {
-        world().CreateSystemData();
-        world().CreateDriverVertexShaders();
-        world().CreateDriverPixelShaders();
-        engine.InitHDRLighting();
-        square = std::make_unique<CShader>();
-        square->m_kind = CShader::kPixelShader;
-        square->SetFileName(folder.File("square.psh").c_str());
-        const auto bytes = static_cast<std::size_t>(table->GetShaderRecordSize());
-        square->m_driverShader = static_cast<DriverShader*>(EngineAlloc(bytes));
-        std::memset(square->m_driverShader, 0, bytes);
-        ASSERT_EQ(table->CreateShader(square.get()), 1);
+        MakeWorldResources();
+        square = Shader("square.psh", kSquareShader, CShader::kPixelShader, 0);
+        ASSERT_NE(square, nullptr);
     }
-    void ReleaseDeviceResources() {
-        if (square != nullptr) table->ReleaseShader(square.get());
-        square.reset();
-        delete engine.hdrLighting;
-        engine.hdrLighting = nullptr;
-        world().DestroySystemData();
-        world().DestroyVIB();
-        world().ReleaseDriverVertexShaders();
-        world().ReleaseDriverPixelShaders();
+    void ReleaseDeviceResources() override {
+        ReleaseShader(square);
+        HDRChainGLTest::ReleaseDeviceResources();
     }
 
     // One frame: the scene (the square over black) drawn into the HDR scene
@@ -114,25 +83,11 @@ protected:
         table->SetPixelShaderConstant(1, topLeft, 1);
         table->SetPixelShaderConstant(2, bottomRight, 1);
         table->DrawScreenQuad(0, 0, 1, 1);
-        engine.EndHDRScene();
-        engine.HDRSceneToScaled();
-        engine.HDRMeasureLuminance();
-        engine.HDRCalculateAdaptation();
-        engine.HDRBrightPass();
-        engine.HDRBloomAndStar();
-        engine.HDRFinalPass();
+        RunChain();
         EndAndPresent();
     }
     int Grey(int x, int y) const { return static_cast<int>(window.Pixel(x, y) >> 8 & 0xFF); }
 
-    // c0 where t0 lies inside the rectangle from c1.xy to c2.xy, else 0.
-    static constexpr const char* kSquareShader =
-        "ps_2_0\ndcl t0.xy\ndef c3, 0, 0, 0, 0\n"
-        "sub r0.xy, t0, c1\nsub r1.xy, c2, t0\nmin r0.x, r0.x, r0.y\nmin r1.x, r1.x, r1.y\n"
-        "min r0.x, r0.x, r1.x\ncmp r2, r0.x, c0, c3\nmov oC0, r2\n";
-
-    CEngine engine;
-    TempDir folder;
     std::unique_ptr<CShader> square;
 };
 

@@ -66,7 +66,9 @@ protected:
         m_tabs->CreatePages(m_doc.get());
         ASSERT_TRUE(m_tabs->ArePagesCreated());
         m_common = m_tabs->GetCommonPage();
-        if (!replaced) ASSERT_NE(m_common, nullptr);
+        if (!replaced) {
+            ASSERT_NE(m_common, nullptr);
+        }
         m_main->SetActiveDocument(m_doc.get());
         CCamera* top = m_doc->GetCamera(1);
         top->SetViewportWidth(800);
