@@ -18,6 +18,7 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/SWorldMaterial.h"
+#include "tests/EngineGL/TexturedObjectsFixture.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -47,17 +48,12 @@ PolygonCorners Corners(const Rect& r) {
 
 int Channel(std::uint32_t argb, int c) { return static_cast<int>(argb >> (16 - 8 * c) & 0xFF); }
 
-class CEngineCubeMapsGL : public wjtest::DriverTest {
+class CEngineCubeMapsGL : public TexturedObjectsGLTest {
 protected:
     void SetUp() override {
-        wjtest::DriverTest::SetUp();
-        ASSERT_EQ(MakeView(&window, 1), 0);
-        ASSERT_EQ(Begin(&window), 1);
-        table->EndScene();
-        engine.driverTable = table;
-        engine.world = new CWorld;
+        TexturedObjectsGLTest::SetUp();
+        if (HasFatalFailure()) return;
         CWorld& world = *engine.world;
-        world.driver = table;
         // Flat colours as they are: the objects' and the imposter source's
         // materials all emissive, no offsets.
         world.lightingOffsets = SWorldMaterial{};
@@ -75,13 +71,6 @@ protected:
         engine.currentCamera = &viewer;
         CEngine::dispatchCounter = 0;
     }
-    void TearDown() override {
-        for (int i = 0; i < engine.world->GetWJObjectNum(); ++i) engine.world->GetWJObject(i)->ReleaseRenderSet();
-        delete engine.world;
-        engine.world = nullptr;
-        for (auto& texture : textures) table->ReleaseTexture(texture.get());
-        wjtest::DriverTest::TearDown();
-    }
     // An inserted object of the rectangles, its render sets in the driver and
     // visible. Its grid draws with one texture: a strip of two-texel wide
     // columns, one colour per rectangle, each rectangle's corners all at the
@@ -91,8 +80,7 @@ protected:
         for (const Rect& r : rects) quads.push_back(Corners(r));
         std::uint32_t columns = 1;
         while (columns < rects.size()) columns *= 2;
-        textures.push_back(std::make_unique<CTexture>());
-        CTexture* texture = textures.back().get();
+        CTexture* texture = NewTexture();
         texture->m_width = 2 * columns;
         texture->m_height = 4;
         texture->m_bitsPerPixel = 32;
@@ -106,43 +94,13 @@ protected:
         }
         EXPECT_EQ(table->CreateTexture(texture, 1), 1);
 
-        CWJObject* object = AddGridObject(*engine.world, quads, CWJObject::kInserted);
-        CPolygonsGrid* grid = MainGrid(object);
-        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
-            CPolygon* polygon = grid->GetPolygon(i);
-            polygon->SetTexture(0, texture);
-            polygon->m_impositionModes[0] = 1;
-            polygon->m_shading = CPolygon::kShadingLambert;
-            const float u = (2.0f * static_cast<float>(i) + 1.0f) / static_cast<float>(texture->m_width);
-            for (int c = 0; c < 4; ++c) polygon->SetTextureVertexUV(u, 0.5f, 0, static_cast<std::uint8_t>(c));
-        }
-        grid->DefineGridTextures();
-        object->m_objectMatrix.SetIdentity();
-        object->m_boxMin.Set(1e9f, 1e9f, 1e9f);
-        object->m_boxMax.Set(-1e9f, -1e9f, -1e9f);
-        for (const PolygonCorners& quad : quads) {
-            for (const CSpaceVertex& p : quad) {
-                object->m_boxMin.Set(std::min(object->m_boxMin.x, p.x), std::min(object->m_boxMin.y, p.y),
-                                     std::min(object->m_boxMin.z, p.z));
-                object->m_boxMax.Set(std::max(object->m_boxMax.x, p.x), std::max(object->m_boxMax.y, p.y),
-                                     std::max(object->m_boxMax.z, p.z));
-            }
-        }
-        object->m_centre.Set(0.5f * (object->m_boxMin.x + object->m_boxMax.x),
-                             0.5f * (object->m_boxMin.y + object->m_boxMax.y),
-                             0.5f * (object->m_boxMin.z + object->m_boxMax.z));
-        object->m_boundingRadius = object->m_centre.Distance(object->m_boxMax);
-        object->m_driver = table;
-        object->PrepeareRenderSet();
-        object->m_frameVisible = 1;
-        object->m_levelOfDetail = -1;
-        engine.world->CalcWJObjectNum();
-        return object;
+        const float width = static_cast<float>(texture->m_width);
+        return TexturedQuads(quads, CWJObject::kInserted, texture, [width](int i, int) {
+            return std::pair{(2.0f * static_cast<float>(i) + 1.0f) / width, 0.5f};
+        });
     }
 
-    CEngine engine;
     CCamera viewer;
-    std::vector<std::unique_ptr<CTexture>> textures;
 };
 
 // A read-back picture: width x height texels, 32-bit BGRA, rows bottom first.

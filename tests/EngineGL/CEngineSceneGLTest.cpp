@@ -24,6 +24,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/SWorldLight.h"
 #include "WJEngine2/World/SWorldMaterial.h"
+#include "tests/EngineGL/TexturedObjectsFixture.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -32,31 +33,15 @@ namespace {
 constexpr int kWidth = 96;
 constexpr int kHeight = 64;
 
-class CEngineSceneGL : public wjtest::DriverTest {
+class CEngineSceneGL : public TexturedObjectsGLTest {
 protected:
-    void SetUp() override {
-        wjtest::DriverTest::SetUp();
-        ASSERT_EQ(MakeView(&window, 1), 0);
-        // Resources are made on the view of the last scene.
-        ASSERT_EQ(Begin(&window), 1);
-        table->EndScene();
-        engine.driverTable = table;
-        engine.world = new CWorld;
-        engine.world->driver = table;
-    }
-    void TearDown() override {
-        for (int i = 0; i < engine.world->GetWJObjectNum(); ++i) engine.world->GetWJObject(i)->ReleaseRenderSet();
+    void ReleaseWorldTextures() override {
         for (auto& slot : engine.world->skyBoxSlots) slot.texture = nullptr;
         engine.world->ReleaseSystemTextures();
-        delete engine.world;
-        engine.world = nullptr;
-        for (auto& texture : textures) table->ReleaseTexture(texture.get());
-        wjtest::DriverTest::TearDown();
     }
     // A 4 x 4 texture of one colour 0xAARRGGBB, created in the driver.
     CTexture* Flat(std::uint32_t argb) {
-        textures.push_back(std::make_unique<CTexture>());
-        CTexture* texture = textures.back().get();
+        CTexture* texture = NewTexture();
         texture->m_width = texture->m_height = 4;
         texture->m_bitsPerPixel = 32;
         std::uint8_t* pixels = texture->AllocatePixels(64);
@@ -65,47 +50,13 @@ protected:
         EXPECT_EQ(table->CreateTexture(texture, 1), 1);
         return texture;
     }
-    // An object of quads (corners counter-clockwise seen from outside), kind
-    // 0x1001 with the texture on layer 0, its render sets in the driver.
+    // An object of quads (corners counter-clockwise seen from outside) with
+    // the texture stretched over each quad, its render sets in the driver.
     CWJObject* Quads(const std::vector<PolygonCorners>& quads, CTexture* texture, std::uint8_t type) {
-        CWJObject* object = AddGridObject(*engine.world, quads, type);
-        CPolygonsGrid* grid = MainGrid(object);
-        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
-            CPolygon* polygon = grid->GetPolygon(i);
-            polygon->SetTexture(0, texture);
-            polygon->m_impositionModes[0] = 1;
-            polygon->m_shading = CPolygon::kShadingLambert;
-            for (int c = 0; c < 4; ++c)
-                polygon->SetTextureVertexUV(c == 1 || c == 2 ? 1.0f : 0.0f, c >= 2 ? 1.0f : 0.0f, 0,
-                                            static_cast<std::uint8_t>(c));
-        }
-        grid->DefineGridTextures();
-        object->m_objectMatrix.SetIdentity();
-        // The box the visibility test reads.
-        object->m_boxMin.Set(1e9f, 1e9f, 1e9f);
-        object->m_boxMax.Set(-1e9f, -1e9f, -1e9f);
-        for (const PolygonCorners& quad : quads) {
-            for (const CSpaceVertex& p : quad) {
-                object->m_boxMin.Set(std::min(object->m_boxMin.x, p.x), std::min(object->m_boxMin.y, p.y),
-                                     std::min(object->m_boxMin.z, p.z));
-                object->m_boxMax.Set(std::max(object->m_boxMax.x, p.x), std::max(object->m_boxMax.y, p.y),
-                                     std::max(object->m_boxMax.z, p.z));
-            }
-        }
-        object->m_centre.Set(0.5f * (object->m_boxMin.x + object->m_boxMax.x),
-                             0.5f * (object->m_boxMin.y + object->m_boxMax.y),
-                             0.5f * (object->m_boxMin.z + object->m_boxMax.z));
-        object->m_boundingRadius = object->m_centre.Distance(object->m_boxMax);
-        object->m_driver = table;
-        object->PrepeareRenderSet();
-        object->m_frameVisible = 1;
-        object->m_levelOfDetail = -1;
-        engine.world->CalcWJObjectNum();
-        return object;
+        return TexturedQuads(quads, type, texture, [](int, int c) {
+            return std::pair{c == 1 || c == 2 ? 1.0f : 0.0f, c >= 2 ? 1.0f : 0.0f};
+        });
     }
-
-    CEngine engine;
-    std::vector<std::unique_ptr<CTexture>> textures;
 };
 
 TEST_F(CEngineSceneGL, SkyGroundAndBoxOfASmallWorld) {
