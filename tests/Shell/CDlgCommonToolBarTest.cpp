@@ -323,31 +323,16 @@ TEST_F(CommonPageTest, PanningMovesOnlyTheActiveOrthographicCamera) {
 
 namespace {
 
-class CommonPageEndToEndTest : public GuiTest {
+class CommonPageEndToEndTest : public FakeDriverFrameTest {
 protected:
-    void SetUp() override {
-        m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
-        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-        ui::OptionsStore::Open();
+    CommonPageEndToEndTest() {
+        m_frameSize = wxSize(1200, 900);
         // Whatever the views draw of a world with a grid object.
-        ExpectEmptyWorldViews(m_fake);
         m_fake.Expect(&DriverTable::DrawLine2DCurrentColour).Expect(&DriverTable::EndDraw3D);
-        g_fake = &m_fake;
-        CMainFrame::SetDriverBinding(BindFake, UnbindFake);
-        m_manager = new wxDocManager();
-        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
-                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
-        m_frame = new CMainFrame(m_manager);
-        ASSERT_EQ(m_frame->OnCreate(), 0);
-        wxTheApp->SetTopWindow(m_frame);
-        m_frame->SetSize(0, 0, 1200, 900);
-        m_frame->Show();
-        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
-        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
-        ASSERT_NE(m_doc, nullptr);
-        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
-        ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
-
+    }
+    void SetUp() override {
+        FakeDriverFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         m_tabs = m_frame->GetToolsPanelTab();
         EXPECT_FALSE(m_tabs->ArePagesCreated());
         App().m_pMainFrame = m_frame;
@@ -360,15 +345,7 @@ protected:
     void TearDown() override {
         App().m_pMainFrame = nullptr;
         App().m_pActiveDoc = nullptr;
-        m_manager->CloseDocuments(true);
-        wxTheApp->SetTopWindow(nullptr);
-        m_frame->Destroy();
-        PumpPending();
-        delete m_manager;
-        CMainFrame::SetDriverBinding(nullptr, nullptr);
-        g_fake = nullptr;
-        ui::OptionsStore::Close();
-        setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+        FakeDriverFrameTest::TearDown();
     }
     // Kept for the program: an application object takes toolkit state with it.
     static CWJEditApp& App() {
@@ -384,13 +361,6 @@ protected:
         PumpUntil([&] { return m_common->IsButtonPressed(index); });
     }
 
-    TempDir m_config;
-    std::string m_saved;
-    FakeDriver m_fake;
-    wxDocManager* m_manager = nullptr;
-    CMainFrame* m_frame = nullptr;
-    CWJEditDoc* m_doc = nullptr;
-    CWJEditSingleView* m_view = nullptr;
     CToolsPanelTabCtrl* m_tabs = nullptr;
     CDlgCommonToolBar* m_common = nullptr;
     wxUIActionSimulator m_sim;

@@ -41,41 +41,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class SingleViewTest : public GuiTest {
+class SingleViewTest : public FakeDriverFrameTest {
 protected:
-    void SetUp() override {
-        m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
-        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-        ui::OptionsStore::Open();
-        ExpectEmptyWorldViews(m_fake);
-        g_fake = &m_fake;
-        CMainFrame::SetDriverBinding(BindFake, UnbindFake);
-        m_manager = new wxDocManager();
-        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
-                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
-        m_frame = new CMainFrame(m_manager);
-        ASSERT_EQ(m_frame->OnCreate(), 0);
-        wxTheApp->SetTopWindow(m_frame);
-        m_frame->SetSize(0, 0, 900, 700);
-        m_frame->Show();
-        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
-        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
-        ASSERT_NE(m_doc, nullptr);
-        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
-        ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
-    }
-    void TearDown() override {
-        m_manager->CloseDocuments(true);
-        wxTheApp->SetTopWindow(nullptr);
-        m_frame->Destroy();
-        PumpPending();
-        delete m_manager;
-        CMainFrame::SetDriverBinding(nullptr, nullptr);
-        g_fake = nullptr;
-        ui::OptionsStore::Close();
-        setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
-    }
-
     // The view slots called by one repaint of the view.
     Names Repaint() {
         m_fake.ClearCalls();
@@ -92,14 +59,6 @@ protected:
             if (view.count(name) != 0) names.push_back(name);
         return names;
     }
-
-    TempDir m_config;
-    std::string m_saved;
-    FakeDriver m_fake;
-    wxDocManager* m_manager = nullptr;
-    CMainFrame* m_frame = nullptr;
-    CWJEditDoc* m_doc = nullptr;
-    CWJEditSingleView* m_view = nullptr;
 };
 
 }  // namespace

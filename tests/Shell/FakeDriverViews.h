@@ -1,9 +1,24 @@
 // The fake driver in place of the driver library for the main frames a test
-// makes, and the driver calls the views make of a world.
+// makes, the driver calls the views make of a world, and the main frame on
+// the fake with a new document in its single view.
 #pragma once
 
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "platform/ui/OptionsStore.h"
 #include "render-driver/DriverBinding.h"
 #include "tests/support/FakeDriver.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ui/GuiTest.h"
+#include "tests/support/ui/ModalDriver.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/gdicmn.h>
+
+#include <cstdlib>
+#include <string>
 
 // The fake the frames bind while a test sets it (CMainFrame::SetDriverBinding
 // with BindFake and UnbindFake); Initialize and Shutdown as the loader calls them.
@@ -59,3 +74,51 @@ inline void ExpectEmptyWorldViews(FakeDriver& fake) {
         .Expect(&DriverTable::CreateDepthStencilSurface)
         .Expect(&DriverTable::CreateFormatRenderTarget);
 }
+
+// The main frame bound to the fake (the views' calls above allowed, a test's
+// constructor may allow more), with the program's document template, shown
+// at m_frameSize, and a new document in its single view, painted once.
+class FakeDriverFrameTest : public GuiTest {
+protected:
+    void SetUp() override {
+        m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        ui::OptionsStore::Open();
+        ExpectEmptyWorldViews(m_fake);
+        g_fake = &m_fake;
+        CMainFrame::SetDriverBinding(BindFake, UnbindFake);
+        m_manager = new wxDocManager();
+        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+        m_frame = new CMainFrame(m_manager);
+        ASSERT_EQ(m_frame->OnCreate(), 0);
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->SetSize(0, 0, m_frameSize.x, m_frameSize.y);
+        m_frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        ASSERT_NE(m_doc, nullptr);
+        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+        ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
+    }
+    void TearDown() override {
+        m_manager->CloseDocuments(true);
+        wxTheApp->SetTopWindow(nullptr);
+        m_frame->Destroy();
+        PumpPending();
+        delete m_manager;
+        CMainFrame::SetDriverBinding(nullptr, nullptr);
+        g_fake = nullptr;
+        ui::OptionsStore::Close();
+        setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+    }
+
+    wxSize m_frameSize{900, 700};
+    TempDir m_config;
+    std::string m_saved;
+    FakeDriver m_fake;
+    wxDocManager* m_manager = nullptr;
+    CMainFrame* m_frame = nullptr;
+    CWJEditDoc* m_doc = nullptr;
+    CWJEditSingleView* m_view = nullptr;
+};
