@@ -4,7 +4,7 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 
-const CToolsPanelPage::ButtonSpec CDlgFastEditPatchToolBar::kButtons[kStates] = {
+const CToolsPanelPage::ButtonLayout CDlgFastEditPatchToolBar::kButtons[kStates] = {
     {1044, 166, "fast create and edit hills"},
     {1045, 311, "fast apply height map"},
     {1046, 327, "noise"},

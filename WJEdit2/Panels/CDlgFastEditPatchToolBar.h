@@ -8,7 +8,7 @@ class CDlgFastEditPatchToolBar : public CToolsPanelPage {
 public:
     static constexpr int kPageIndex = 2;
     static constexpr int kStates = 11;
-    static const ButtonSpec kButtons[kStates];
+    static const ButtonLayout kButtons[kStates];
     // The tool each button shows; 0 for the erase-region latch.
     static const int kTools[kStates];
     static constexpr int kEraseRegion = 9;

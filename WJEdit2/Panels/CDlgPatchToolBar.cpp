@@ -8,7 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
 
-const CToolsPanelPage::ButtonSpec CDlgPatchToolBar::kButtons[kStates] = {
+const CToolsPanelPage::ButtonLayout CDlgPatchToolBar::kButtons[kStates] = {
     {1043, 162, "spline surface (creating, editing)"},
     {1044, 163, "closed spline surface (creating, editing)"},
     {1045, 164, "fragmentation spline surface"},

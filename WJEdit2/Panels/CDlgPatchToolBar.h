@@ -8,7 +8,7 @@ class CDlgPatchToolBar : public CToolsPanelPage {
 public:
     static constexpr int kPageIndex = 1;
     static constexpr int kStates = 5;
-    static const ButtonSpec kButtons[kStates];
+    static const ButtonLayout kButtons[kStates];
     // The tool each button shows; 0 for "deleting selected polygons on
     // spline surface", which shows none.
     static const int kTools[kStates];

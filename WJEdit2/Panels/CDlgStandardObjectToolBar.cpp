@@ -4,7 +4,7 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 
-const CToolsPanelPage::ButtonSpec CDlgStandardObjectToolBar::kButtons[kStates] = {
+const CToolsPanelPage::ButtonLayout CDlgStandardObjectToolBar::kButtons[kStates] = {
     {1046, 181, "create and modify box"},
     {1047, 182, "create and modify sphere"},
     {1048, 183, "create and modify cylinder"},

@@ -8,7 +8,7 @@ class CDlgStandardObjectToolBar : public CToolsPanelPage {
 public:
     static constexpr int kPageIndex = 4;
     static constexpr int kStates = 8;
-    static const ButtonSpec kButtons[kStates];
+    static const ButtonLayout kButtons[kStates];
     static const int kTools[kStates];
 
     CDlgStandardObjectToolBar(wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc);

@@ -4,7 +4,7 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 
-const CToolsPanelPage::ButtonSpec CDlgAdditionalEditToolBar::kButtons[kButtonCount] = {
+const CToolsPanelPage::ButtonLayout CDlgAdditionalEditToolBar::kButtons[kButtonCount] = {
     {1048, 193, "split the polygon"},
     {1049, 194, "convert the polygon to the patch"},
     {1050, 195, "subtraction part of the polygon by selected contour"},

@@ -10,7 +10,7 @@ public:
     static constexpr int kPageIndex = 6;
     static constexpr int kStates = 8;
     static constexpr int kButtonCount = 7;
-    static const ButtonSpec kButtons[kButtonCount];
+    static const ButtonLayout kButtons[kButtonCount];
     // The tool each button shows, 0 for none: the texture, selection and
     // shadowing brushes.
     static const int kTools[kButtonCount];

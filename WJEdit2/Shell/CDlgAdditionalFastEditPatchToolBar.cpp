@@ -3,7 +3,7 @@
 #include "WJEdit2/Shell/ButtonRow.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 
-const CToolsPanelPage::ButtonSpec CDlgAdditionalFastEditPatchToolBar::kButtons[kStates] = {
+const CToolsPanelPage::ButtonLayout CDlgAdditionalFastEditPatchToolBar::kButtons[kStates] = {
     {1045, 177, "create and edit puddles"},
     {1046, 178, "create and edit pits"},
     {1047, 179, "create and edit hummock"},

@@ -8,7 +8,7 @@ class CDlgAdditionalFastEditPatchToolBar : public CToolsPanelPage {
 public:
     static constexpr int kPageIndex = 3;
     static constexpr int kStates = 4;
-    static const ButtonSpec kButtons[kStates];
+    static const ButtonLayout kButtons[kStates];
 
     CDlgAdditionalFastEditPatchToolBar(wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc);
 

@@ -6,7 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-const CToolsPanelPage::ButtonSpec CDlgAdditionalObjectToolBar::kButtons[kStates] = {
+const CToolsPanelPage::ButtonLayout CDlgAdditionalObjectToolBar::kButtons[kStates] = {
     {1047, 189, "adding stones on the scene"},
     {1048, 190, "adding trees on the scene"},
     {1049, 191, "adding grass on the scene"},

@@ -8,7 +8,7 @@ class CDlgAdditionalObjectToolBar : public CToolsPanelPage {
 public:
     static constexpr int kPageIndex = 5;
     static constexpr int kStates = 4;
-    static const ButtonSpec kButtons[kStates];
+    static const ButtonLayout kButtons[kStates];
 
     CDlgAdditionalObjectToolBar(wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc);
 

@@ -9,7 +9,7 @@
 
 #include <wx/sizer.h>
 
-const CToolsPanelPage::ButtonSpec CDlgCommonToolBar::kButtons[kStates] = {
+const CToolsPanelPage::ButtonLayout CDlgCommonToolBar::kButtons[kStates] = {
     {1001, 148, "select object"},
     {1002, 149, "select square region", 24, 12},
     {1018, 200, "select polygonal region", 24, 12},

@@ -22,7 +22,7 @@ public:
         kObjectMode, kPolygonMode, kVertexMode, kAxisX, kAxisY, kAxisZ, kAxisVector, kMoveEye, kScaleMin,
         kScaleMax, kCreatePolyLine, kCreatePreWorld
     };
-    static const ButtonSpec kButtons[kStates];
+    static const ButtonLayout kButtons[kStates];
 
     CDlgCommonToolBar(wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc);
 

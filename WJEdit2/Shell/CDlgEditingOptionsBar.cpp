@@ -13,13 +13,13 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonLayout {
     int bitmap;
     const char* tooltip;
 };
 
 // In index order (controls 1001 to 1011); 213 and 214 are swapped.
-const ButtonSpec kSpecs[CDlgEditingOptionsBar::kButtons] = {
+const ButtonLayout kLayouts[CDlgEditingOptionsBar::kButtons] = {
     {209, "auto toggle necessary dialog"},
     {210, "fixed current dialog"},
     {211, "select object with nearest Z"},
@@ -39,8 +39,8 @@ CDlgEditingOptionsBar::CDlgEditingOptionsBar(wxWindow* pParent) : wxPanel(pParen
     const wxSize size = ConvertDialogToPixels(wxSize(16, 16));
     for (int i = 0; i < kButtons; ++i) {
         const std::string path =
-            std::string(StartDirectory) + "/res/bitmap" + std::to_string(kSpecs[i].bitmap) + ".xpm";
-        m_pButtons[i] = new ui::BitmapButton(this, kFirstControl + i, path, kSpecs[i].tooltip, size);
+            std::string(StartDirectory) + "/res/bitmap" + std::to_string(kLayouts[i].bitmap) + ".xpm";
+        m_pButtons[i] = new ui::BitmapButton(this, kFirstControl + i, path, kLayouts[i].tooltip, size);
         m_pButtons[i]->SetState(static_cast<unsigned>(m_nStates[i]));
     }
     // First row 1001 to 1008; second row 1009, 1011, 1010.

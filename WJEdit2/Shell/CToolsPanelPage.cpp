@@ -63,20 +63,20 @@ int CToolsPanelPage::FindButtonIndex(int control) const {
     return -1;
 }
 
-ui::BitmapButton* CToolsPanelPage::MakeButton(const ButtonSpec& spec) {
-    const std::string path = std::string(StartDirectory) + "/res/bitmap" + std::to_string(spec.bitmap) + ".xpm";
-    auto* button = new ui::BitmapButton(this, spec.control, path, spec.tooltip,
-                                        ConvertDialogToPixels(wxSize(spec.width, spec.height)));
-    button->SetPlain(spec.plain);
+ui::BitmapButton* CToolsPanelPage::MakeButton(const ButtonLayout& layout) {
+    const std::string path = std::string(StartDirectory) + "/res/bitmap" + std::to_string(layout.bitmap) + ".xpm";
+    auto* button = new ui::BitmapButton(this, layout.control, path, layout.tooltip,
+                                        ConvertDialogToPixels(wxSize(layout.width, layout.height)));
+    button->SetPlain(layout.plain);
     const std::size_t index = m_pButtons.size();
     m_pButtons.push_back(button);
     if (index < m_nStates.size()) button->SetState(static_cast<unsigned>(m_nStates[index]));
     return button;
 }
 
-void CToolsPanelPage::CreateButtonRow(const ButtonSpec* specs, int count) {
+void CToolsPanelPage::CreateButtonRow(const ButtonLayout* layouts, int count) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    for (int i = 0; i < count; ++i) row->Add(MakeButton(specs[i]), 0, wxALL, 2);
+    for (int i = 0; i < count; ++i) row->Add(MakeButton(layouts[i]), 0, wxALL, 2);
     SetSizer(row);
 }
 

@@ -30,7 +30,7 @@ public:
     // One picture button: its control number (its window id), its picture
     // "bitmap<n>", its tooltip, its size in dialog units, and whether it is
     // the plain form that looks pressed only while held.
-    struct ButtonSpec {
+    struct ButtonLayout {
         int control;
         int bitmap;
         const char* tooltip;
@@ -95,11 +95,11 @@ protected:
     // The page's tab index, its number of words (all 0) and how many of them
     // SetDocument loads (the rest are stored but never loaded).
     void InitStates(int pageIndex, int stateCount, int loadedCount);
-    // Makes the button of a spec as this page's next button (button i draws
+    // Makes the button of a layout as this page's next button (button i draws
     // word i) without placing it; its clicks reach OnButtonClicked.
-    ui::BitmapButton* MakeButton(const ButtonSpec& spec);
-    // Makes the buttons of the specs in order and lays them out in one row.
-    void CreateButtonRow(const ButtonSpec* specs, int count);
+    ui::BitmapButton* MakeButton(const ButtonLayout& layout);
+    // Makes the buttons of the layouts in order and lays them out in one row.
+    void CreateButtonRow(const ButtonLayout* layouts, int count);
     // A click on the button of the index (an enabled button's release over it).
     virtual void OnButtonClicked(int index) { (void)index; }
     // The main window's tool-panel container; null without a main window.
