@@ -11,6 +11,7 @@
 #include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Foundation/WJMath3D.h"
 #include "WJEngine2/Modelling/CObjectInsertionTool.h"
+#include "WJEngine2/Modelling/InsertionGeometry.h"
 #include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -21,57 +22,14 @@
 
 namespace {
 
+using namespace insertion_geometry;
+
 constexpr std::uint8_t kPreviewColour[3] = {250, 250, 250};
 constexpr std::uint8_t kJointColour[3] = {250, 5, 5};
 constexpr std::uint8_t kSecondSetColour[3] = {16, 235, 250};
 constexpr float kOppositeDegrees = 179.999f;
 
-CVector3 ToVector(const CSpaceVertex& p) { return CVector3(p.x, p.y, p.z); }
-CSpaceVertex ToPoint(const CVector3& v) {
-    CSpaceVertex p;
-    p.Set(v.x, v.y, v.z);
-    return p;
-}
-
 void Rotate(const CMatrix4& m, CVector3* v) { m.TransformVector(v); }
-
-// Identity turned about x, then y, then z (degrees; x acts first).
-CMatrix4 OwnRotation(float x, float y, float z) {
-    CMatrix4 m;
-    CVector3 ax(1.0f, 0.0f, 0.0f);
-    CVector3 ay(0.0f, 1.0f, 0.0f);
-    CVector3 az(0.0f, 0.0f, 1.0f);
-    m.RotateAboutAxis(&ax, x);
-    m.RotateAboutAxis(&ay, y);
-    m.RotateAboutAxis(&az, z);
-    return m;
-}
-
-CMatrix4 AxisRotation(CVector3 axis, float degrees) {
-    CMatrix4 m;
-    m.RotateAboutAxis(&axis, degrees);
-    return m;
-}
-
-// The angle between two vectors in degrees from the clamped arc cosine; 0
-// when either has no length.
-float AngleBetween(const CVector3& l, const CVector3& m) {
-    const double product = static_cast<double>(l.LengthSquared()) * m.LengthSquared();
-    if (product <= 0.0) return 0.0f;
-    double c = l.Dot(m) / std::sqrt(product);
-    if (c > 1.0) c = 1.0;
-    if (c < -1.0) c = -1.0;
-    return static_cast<float>(std::acos(c) * 180.0 / 3.14159265358979323846);
-}
-
-CVector3 TriangleNormal(const CVector3& a, const CVector3& b, const CVector3& c) {
-    CSpaceVertex corners[3] = {ToPoint(a), ToPoint(b), ToPoint(c)};
-    CGeomPlane plane;
-    plane.SetFromTriangle(corners);
-    CVector3 normal;
-    plane.GetNormal(&normal);
-    return normal;
-}
 
 void NormaliseIfLong(CVector3* v) {
     if (v->Length() >= 1e-8f) v->Normalize();

@@ -9,6 +9,7 @@
 #include "WJEngine2/Foundation/WJMath3DIntersect.h"
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Modelling/CObjectInsertionTool.h"
+#include "WJEngine2/Modelling/InsertionGeometry.h"
 #include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -21,55 +22,14 @@
 
 namespace {
 
+using namespace insertion_geometry;
+
 constexpr float kOppositeDegrees = 179.999f;
-
-CVector3 ToVector(const CSpaceVertex& p) { return CVector3(p.x, p.y, p.z); }
-
-CSpaceVertex ToPoint(const CVector3& v) {
-    CSpaceVertex p;
-    p.Set(v.x, v.y, v.z);
-    return p;
-}
 
 CSpaceVertex Offset(const CSpaceVertex& p, const CVector3& v, float factor) {
     CSpaceVertex out;
     out.Set(p.x + factor * v.x, p.y + factor * v.y, p.z + factor * v.z);
     return out;
-}
-
-CMatrix4 AxisRotation(CVector3 axis, float degrees) {
-    CMatrix4 m;
-    m.RotateAboutAxis(&axis, degrees);
-    return m;
-}
-
-CMatrix4 OwnRotation(float x, float y, float z) {
-    CMatrix4 m;
-    CVector3 ax(1.0f, 0.0f, 0.0f);
-    CVector3 ay(0.0f, 1.0f, 0.0f);
-    CVector3 az(0.0f, 0.0f, 1.0f);
-    m.RotateAboutAxis(&ax, x);
-    m.RotateAboutAxis(&ay, y);
-    m.RotateAboutAxis(&az, z);
-    return m;
-}
-
-float AngleBetween(const CVector3& l, const CVector3& m) {
-    const double product = static_cast<double>(l.LengthSquared()) * m.LengthSquared();
-    if (product <= 0.0) return 0.0f;
-    double c = l.Dot(m) / std::sqrt(product);
-    if (c > 1.0) c = 1.0;
-    if (c < -1.0) c = -1.0;
-    return static_cast<float>(std::acos(c) * 180.0 / 3.14159265358979323846);
-}
-
-CVector3 TriangleNormal(const CVector3 corners[3]) {
-    CSpaceVertex points[3] = {ToPoint(corners[0]), ToPoint(corners[1]), ToPoint(corners[2])};
-    CGeomPlane plane;
-    plane.SetFromTriangle(points);
-    CVector3 normal;
-    plane.GetNormal(&normal);
-    return normal;
 }
 
 // Whether the segment crosses one of the twelve triangles of the object's
@@ -444,8 +404,8 @@ void CObjectInsertionTool::AutoJoinBodies(const SInsertionPlacement& placement, 
     if (corners < 3) return;
     const CVector3 s0 = src[0];
     const CVector3 move = dst[0] - src[0];
-    CVector3 l = TriangleNormal(src);
-    const CVector3 m = TriangleNormal(dst);
+    CVector3 l = TriangleNormal(src[0], src[1], src[2]);
+    const CVector3 m = TriangleNormal(dst[0], dst[1], dst[2]);
     CVector3 axis;
     float degrees = 0.0f;
     if (AngleBetween(l, m) >= 180.0f - 0.001f) {
@@ -453,7 +413,7 @@ void CObjectInsertionTool::AutoJoinBodies(const SInsertionPlacement& placement, 
         const CMatrix4 turn = OwnRotation(placement.xRotation,
                                           placement.yRotation + placement.wheelRotation + 30.0f, placement.zRotation);
         for (CVector3& corner : turned) turn.TransformVector(&corner);
-        l = TriangleNormal(turned);
+        l = TriangleNormal(turned[0], turned[1], turned[2]);
         GetRotationAxisAndAngle(&l, &m, &axis, &degrees);
         degrees = degrees < 0.0f ? -180.0f : 180.0f;
     } else {
