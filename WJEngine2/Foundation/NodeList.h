@@ -215,6 +215,14 @@ public:
         return true;
     }
 
+    // Takes over `nodes`, an engine-heap array of `count` nodes in list
+    // order, in place of the old array (freed).
+    void Adopt(T** nodes, int count) {
+        Free();
+        m_nodes = nodes;
+        m_count = nodes != nullptr && count > 0 ? count : 0;
+    }
+
     // Rebuilds from the whole list that the node belongs to (null: empty).
     bool RebuildFromList(T* anyNode) {
         if (anyNode == nullptr) {

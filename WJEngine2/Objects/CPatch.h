@@ -166,6 +166,9 @@ public:
     void ConvertToPolygonsGrid();
     // Surface box, main grid geometry, then UpdateLODPolygonsGrids.
     void CalcGeometry();
+    // The same just after the patch was read: each grid whose positions stay
+    // as read takes CPolygonsGrid::CalcGeometryAfterRead.
+    void CalcGeometryAfterRead();
     void Move(const CVector3& offset);
     void Rotate(const CVector3& axis, float degrees, const CSpaceVertex& centre);
     void Scale(float fx, float fy, float fz, float factor, const CSpaceVertex& centre);
@@ -197,7 +200,7 @@ public:
     int CalcPolygonsGridNum() const;
     // Landscape patches: LOD vertices from the main grid (borders taken,
     // inner vertices averaged); every LOD grid's geometry recomputed.
-    void UpdateLODPolygonsGrids();
+    void UpdateLODPolygonsGrids() { UpdateLODPolygonsGrids(false); }
     // Spline-surface or transformed-landscape patches: shader codes,
     // textures and coordinates of the LOD polygons from the main grid.
     // 0 when the patch does not qualify, else 1.
@@ -290,10 +293,16 @@ public:
 
 private:
     // The forms of CreateNewPolygonsGrid over a surface; `sample` false only
-    // lays the grids out.
+    // lays the grids out. `setUpPolygons` false leaves the polygons as they
+    // are made (no corners, no texture coordinates) and the index buffer
+    // zero: for the object reader, whose records set all of them.
     void CreateGridsForSurface(int columns, int rows, std::uint64_t lastGridId, std::uint64_t lastPolygonId,
-                               bool sample);
-    bool LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_t lastPolygonId, bool sample);
+                               bool sample, bool setUpPolygons = true);
+    bool LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_t lastPolygonId, bool sample,
+                    bool setUpPolygons = true);
+    // UpdateLODPolygonsGrids; with afterRead, a level whose positions are not
+    // derived takes CalcGeometryAfterRead.
+    void UpdateLODPolygonsGrids(bool afterRead);
     // Puts a grid into LOD slot n, destroying the one it held.
     void ReplaceLODGrid(int level, CPolygonsGrid* grid);
 };

@@ -68,10 +68,12 @@ void CPatch::ReplaceLODGrid(int level, CPolygonsGrid* grid) {
     m_lodGrids[level] = grid;
 }
 
-bool CPatch::LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_t lastPolygonId, bool sample) {
+bool CPatch::LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_t lastPolygonId, bool sample,
+                        bool setUpPolygons) {
     if (grid == nullptr || columns < 1 || rows < 1) return false;
     if (sample && m_splineSurface == nullptr) return false;
     if (grid->CreateIndexedGrig(columns, rows, IdLow(lastPolygonId), IdHigh(lastPolygonId)) == 0) return false;
+    if (!sample && !setUpPolygons) return true;
     // The grid may have clamped the sizes.
     const int vertexColumns = grid->m_columns;
     const int vertexRows = grid->m_rows;
@@ -121,7 +123,7 @@ bool CPatch::LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_
 }
 
 void CPatch::CreateGridsForSurface(int columns, int rows, std::uint64_t lastGridId, std::uint64_t lastPolygonId,
-                                   bool sample) {
+                                   bool sample, bool setUpPolygons) {
     if (m_splineSurface == nullptr) return;
     CPolygonsGrid* old = m_mainGrid;
     CPolygonsGrid* grid = new CPolygonsGrid;
@@ -130,7 +132,7 @@ void CPatch::CreateGridsForSurface(int columns, int rows, std::uint64_t lastGrid
         return;
     }
     grid->m_gridID = lastGridId + 1;
-    if (!LayOutGrid(grid, columns, rows, lastPolygonId, sample)) {
+    if (!LayOutGrid(grid, columns, rows, lastPolygonId, sample, setUpPolygons)) {
         // The patch keeps the grid it had.
         delete grid;
         LogCreateFailure(__LINE__);
@@ -154,7 +156,7 @@ void CPatch::CreateGridsForSurface(int columns, int rows, std::uint64_t lastGrid
         CPolygonsGrid* lod = new CPolygonsGrid;
         if (lod != nullptr) {
             lod->m_gridID = lastGridId + 1;
-            if (!LayOutGrid(lod, a, b, lastPolygonId, sample)) {
+            if (!LayOutGrid(lod, a, b, lastPolygonId, sample, setUpPolygons)) {
                 delete lod;
                 lod = nullptr;
             }
@@ -276,7 +278,13 @@ void CPatch::ConvertToPolygonsGrid() {
 void CPatch::CalcGeometry() {
     if (m_splineSurface != nullptr) m_splineSurface->CalcBoundingBox();
     if (m_mainGrid != nullptr) m_mainGrid->CalcGeometry();
-    UpdateLODPolygonsGrids();
+    UpdateLODPolygonsGrids(false);
+}
+
+void CPatch::CalcGeometryAfterRead() {
+    if (m_splineSurface != nullptr) m_splineSurface->CalcBoundingBox();
+    if (m_mainGrid != nullptr) m_mainGrid->CalcGeometryAfterRead();
+    UpdateLODPolygonsGrids(true);
 }
 
 void CPatch::Move(const CVector3& offset) {
@@ -443,7 +451,7 @@ int CPatch::CalcPolygonsGridNum() const {
     return count;
 }
 
-void CPatch::UpdateLODPolygonsGrids() {
+void CPatch::UpdateLODPolygonsGrids(bool afterRead) {
     const bool derive = (m_landscape != 0 || m_transformedLandscape != 0) && HasOrderedVertices(m_mainGrid);
     for (int level = 0; level < kLODLevels; ++level) {
         CPolygonsGrid* lod = m_lodGrids[level];
@@ -468,13 +476,22 @@ void CPatch::UpdateLODPolygonsGrids() {
                     for (int wr = mr - half; wr <= mr + half; ++wr) {
                         for (int wc = mc - half; wc <= mc + half; ++wc) {
                             if (wr < 0 || wc < 0 || wr >= mainRows || wc >= mainColumns) continue;
-                            sum += m_mainGrid->m_vertices[wr * mainColumns + wc];
+                            const CSpaceVertex& p = m_mainGrid->m_vertices[wr * mainColumns + wc];
+                            sum.x += p.x;
+                            sum.y += p.y;
+                            sum.z += p.z;
                             ++count;
                         }
                     }
                     if (count > 0) *target = sum / static_cast<float>(count);
                 }
             }
+            lod->CalcGeometry();
+            continue;
+        }
+        if (afterRead) {
+            lod->CalcGeometryAfterRead();
+            continue;
         }
         lod->CalcGeometry();
     }

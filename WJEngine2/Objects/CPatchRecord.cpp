@@ -162,7 +162,10 @@ bool CPatch::ReadRecord(CBinaryReader& in) {
             } else if (header.kind == CPolygonsGrid::kOrdered && m_splineSurface != nullptr &&
                        header.IsOrderedLayout()) {
                 CPolygonsGrid* before = m_mainGrid;
-                CreateNewLaidOutPolygonsGrid(header.columns - 1, header.rows - 1, 0, 0, 0, 0);
+                // Only the arrays and polygons: the slots' bodies set every
+                // index and every polygon's corners and coordinates, and a
+                // laid-out grid no slot holds is deleted below.
+                CreateGridsForSurface(header.columns - 1, header.rows - 1, 0, 0, false, false);
                 if (m_mainGrid != before) grid = m_mainGrid;
             }
             // The builders set the form of their own kind of patch; the
@@ -198,7 +201,10 @@ bool CPatch::ReadRecord(CBinaryReader& in) {
             in.SetFailed();
             return false;
         }
-        if (!grid->ReadRecordBody(in, header)) return false;
+        // A landscape patch's LOD positions are derived from the main grid
+        // before their geometry is taken (UpdateLODPolygonsGrids).
+        const bool derived = slot > 0 && (m_landscape != 0 || m_transformedLandscape != 0);
+        if (!grid->ReadRecordBody(in, header, !derived)) return false;
     }
     // A LOD grid the record does not hold (laid out by the rebuild, or made
     // for a landscape patch's first slot) does not stay behind.

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr float kLargestFloat = 3.4028235e38f;
+// The shortest vector CVector3::Normalize scales.
+constexpr float kMinNormalLength = 1e-8f;
 
 bool Coincide(const CSpaceVertex& a, const CSpaceVertex& b) {
     return static_cast<double>(SquaredDistance(a, b)) <= kPolygonCoincidence;
@@ -165,7 +167,104 @@ void CPolygon::GetTriangleWithNormals(int i, CSpaceVertex* out, CVector3* outNor
 
 // ---- Geometry ---------------------------------------------------------------
 
+namespace {
+
+// CGeomPlane::SetFromTriangle of (a, b, c): the same operations in the same
+// order, so the same values, without the calls.
+inline void SetPlaneFromTriangle(const CSpaceVertex& a, const CSpaceVertex& b, const CSpaceVertex& c,
+                                 CGeomPlane* plane) {
+    const float ux = b.x - a.x;
+    const float uy = b.y - a.y;
+    const float uz = b.z - a.z;
+    const float vx = c.x - a.x;
+    const float vy = c.y - a.y;
+    const float vz = c.z - a.z;
+    const float nx = uy * vz - uz * vy;
+    const float ny = uz * vx - ux * vz;
+    const float nz = ux * vy - uy * vx;
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    const float factor = (length == 0.0f) ? 1.0f : 1.0f / length;
+    plane->normal = CVector3(nx * factor, ny * factor, nz * factor);
+    plane->point = b;
+    plane->d = plane->normal.x * b.x + plane->normal.y * b.y + plane->normal.z * b.z;
+}
+
+// CSpaceVertex::Distance, inline.
+inline float DistanceBetween(const CSpaceVertex& from, const CSpaceVertex& p) {
+    const float dx = p.x - from.x;
+    const float dy = p.y - from.y;
+    const float dz = p.z - from.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+bool CPolygon::CalcGridPolygonGeometry() {
+    if ((m_vertexCount != 3 && m_vertexCount != 4) || m_gridPositions == nullptr || m_vertexIndices == nullptr ||
+        (m_vertexCount == 4 && m_diagonal > 1)) {
+        return false;
+    }
+    const CSpaceVertex* p[4];
+    for (int i = 0; i < m_vertexCount; ++i) p[i] = &m_gridPositions[m_vertexIndices[i]];
+    // CalcPlane.
+    if (m_vertexCount == 3) {
+        SetPlaneFromTriangle(*p[0], *p[1], *p[2], &m_plane);
+    } else {
+        static const int kSplit[2][2][3] = {{{0, 1, 2}, {0, 2, 3}}, {{0, 1, 3}, {3, 2, 1}}};
+        CVector3 sum;
+        for (int t = 0; t < 2; ++t) {
+            const int* corners = kSplit[m_diagonal][t];
+            SetPlaneFromTriangle(*p[corners[0]], *p[corners[1]], *p[corners[2]], &m_plane);
+            sum.x += m_plane.normal.x;
+            sum.y += m_plane.normal.y;
+            sum.z += m_plane.normal.z;
+        }
+        // CVector3::Normalize.
+        const float length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+        if (length >= kMinNormalLength) {
+            const float factor = 1.0f / length;
+            sum.x *= factor;
+            sum.y *= factor;
+            sum.z *= factor;
+        }
+        m_plane.normal = sum;
+    }
+    // CalcBoundingBox and CalcCentre.
+    float minX = kLargestFloat, minY = kLargestFloat, minZ = kLargestFloat;
+    float maxX = -kLargestFloat, maxY = -kLargestFloat, maxZ = -kLargestFloat;
+    float cx = 0.0f, cy = 0.0f, cz = 0.0f;
+    for (int i = 0; i < m_vertexCount; ++i) {
+        const CSpaceVertex& q = *p[i];
+        if (q.x < minX) minX = q.x;
+        if (q.y < minY) minY = q.y;
+        if (q.z < minZ) minZ = q.z;
+        if (q.x > maxX) maxX = q.x;
+        if (q.y > maxY) maxY = q.y;
+        if (q.z > maxZ) maxZ = q.z;
+        cx += q.x;
+        cy += q.y;
+        cz += q.z;
+    }
+    const float n = static_cast<float>(m_vertexCount);
+    m_boxMin.x = minX;
+    m_boxMin.y = minY;
+    m_boxMin.z = minZ;
+    m_boxMax.x = maxX;
+    m_boxMax.y = maxY;
+    m_boxMax.z = maxZ;
+    m_centre.x = cx / n;
+    m_centre.y = cy / n;
+    m_centre.z = cz / n;
+    // CalcBoundingRadius.
+    const float toMin = DistanceBetween(m_centre, m_boxMin);
+    const float toMax = DistanceBetween(m_centre, m_boxMax);
+    m_boundingRadius = toMin > toMax ? toMin : toMax;
+    return true;
+}
+
 void CPolygon::CalcGeometry() {
+    // Grid polygons, by the million when a world opens, in one pass.
+    if (CalcGridPolygonGeometry()) return;
     CalcPlane();
     if (m_vertexCount == 0) {
         CalcBoundingBox();
@@ -317,18 +416,18 @@ CTextureVertex* CPolygon::NewTextureVertices(int count, bool zeroInline) {
     return m_inlineTextureVertices;
 }
 
-bool CPolygon::AllocateMemForTextureVertex(std::uint8_t k) {
+bool CPolygon::AllocateMemForTextureVertex(std::uint8_t k, bool setDefaults) {
     FreeTextureVertices();
     const int layers = k <= kLayerCount ? k : kLayerCount;
     const int count = layers * m_vertexCount;
-    m_textureVertices = NewTextureVertices(count, true);
+    m_textureVertices = NewTextureVertices(count, setDefaults);
     if (m_textureVertices == nullptr) {
         LogLine("Error: CPolygon :: AllocateMemForTextureVertex() = NULL");
         LogPlace(__FILE__, __LINE__);
         return false;
     }
     m_textureVertexCount = static_cast<std::uint16_t>(count);
-    SetDefaultTextureVertices(0);
+    if (setDefaults) SetDefaultTextureVertices(0);
     return true;
 }
 

@@ -176,6 +176,9 @@ public:
 
     // ---- Geometry ----------------------------------------------------------
     void CalcGeometry();
+    // CalcGeometry in one pass for a grid polygon of 3 or 4 corners with a
+    // valid diagonal (the same values); false, nothing changed, otherwise.
+    bool CalcGridPolygonGeometry();
     void CalcPlane();
     void CalcBoundingBox();
     void CalcCentre();
@@ -201,7 +204,9 @@ public:
     std::uint8_t CountTextureNames() const;
     // Room for k layers (at most 4) of coordinates, all (0, 0) with layer 0 set
     // to the default square; false, without coordinates, when that fails.
-    bool AllocateMemForTextureVertex(std::uint8_t k);
+    // Without setDefaults the coordinates are left unset, for a caller that
+    // writes every one of them.
+    bool AllocateMemForTextureVertex(std::uint8_t k, bool setDefaults = true);
     // The same, keeping the old coordinates in flat order (as many as fit).
     bool ReAllocateMemForTextureVertex(std::uint8_t k);
     CTextureVertex* GetTextureVertex(std::uint8_t layer, std::uint8_t vertex) const;

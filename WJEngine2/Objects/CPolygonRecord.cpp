@@ -20,6 +20,7 @@
 #include "WJEngine2/Foundation/MaterialKindCodes.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/FloatArrayReading.h"
 
 bool CPolygon::HasRecordCorners(const CPolygonsGrid& grid) const {
     if (m_vertexCount != 3 && m_vertexCount != 4) return false;
@@ -89,30 +90,36 @@ bool CPolygon::WriteRecord(CBinaryWriter& out) {
 }
 
 bool CPolygon::ReadRecord(CBinaryReader& in, CPolygonsGrid& grid) {
-    m_graphicFlags = in.ReadU8();
-    m_lightingFlags = in.ReadU8();
-    m_lightMaterialIndex = in.ReadU8();
-    m_shading = in.ReadU8();
-    m_physicFlags = in.ReadU8();
-    m_dynamicLightingFlags = in.ReadU8();
-    m_closed = in.ReadU8();
-    SetDiagonal(in.ReadU8());
-    const std::uint8_t vertexCount = in.ReadU8();
-    SetSelected(in.ReadU8());
-    SetMasked(in.ReadU8());
-    m_polygonID = in.ReadU64();
-    in.Skip(8);
-    const std::int32_t indexOffset = in.ReadI32();
-    m_textureCount = in.ReadU8();
-    const std::uint16_t storedCoordinates = in.ReadU16();
-    in.Skip(8);
-    const std::uint32_t shaderCode = in.ReadU32();
-    in.Skip(1);
-    m_physicSurface = in.ReadU8();
-    const std::uint8_t ownPositions = in.ReadU8();
-    in.Skip(1);
-    const std::uint8_t layerCount = in.ReadU8();
-    if (in.Failed()) return false;
+    // The fixed fields come in one read and are taken apart from memory:
+    // worlds hold polygons by the million. A record cut short fails here as
+    // field by field (the caller drops what was read).
+    static_assert(kRecordMinBytes == 51, "the fixed fields of the record");
+    unsigned char fixed[kRecordMinBytes];
+    if (!in.ReadBytes(fixed, sizeof fixed)) return false;
+    CBinaryReader head(fixed, sizeof fixed);
+    m_graphicFlags = head.ReadU8();
+    m_lightingFlags = head.ReadU8();
+    m_lightMaterialIndex = head.ReadU8();
+    m_shading = head.ReadU8();
+    m_physicFlags = head.ReadU8();
+    m_dynamicLightingFlags = head.ReadU8();
+    m_closed = head.ReadU8();
+    SetDiagonal(head.ReadU8());
+    const std::uint8_t vertexCount = head.ReadU8();
+    SetSelected(head.ReadU8());
+    SetMasked(head.ReadU8());
+    m_polygonID = head.ReadU64();
+    head.Skip(8);
+    const std::int32_t indexOffset = head.ReadI32();
+    m_textureCount = head.ReadU8();
+    const std::uint16_t storedCoordinates = head.ReadU16();
+    head.Skip(8);
+    const std::uint32_t shaderCode = head.ReadU32();
+    head.Skip(1);
+    m_physicSurface = head.ReadU8();
+    const std::uint8_t ownPositions = head.ReadU8();
+    head.Skip(1);
+    const std::uint8_t layerCount = head.ReadU8();
 
     // The record carries no positions of its own: a polygon that does not
     // take its corners from the grid cannot be read. Its run must lie in the
@@ -129,13 +136,17 @@ bool CPolygon::ReadRecord(CBinaryReader& in, CPolygonsGrid& grid) {
     m_gridNormals = grid.m_normals;
     m_vertexIndices = grid.m_indices + m_indexOffset;
     // A polygon laid out by the grid's builder already holds coordinates of
-    // the size the record needs: they are cleared to what a fresh block
-    // holds instead of being freed and allocated again.
+    // the size the record needs: they are set to what a fresh block holds
+    // (unless the record overwrites all of them) instead of being freed and
+    // allocated again.
     const int coordinates = kLayerCount * m_vertexCount;
+    const bool allStored = storedCoordinates >= coordinates;
     if (m_textureVertices != nullptr && m_textureVertexCount == coordinates) {
-        std::fill_n(m_textureVertices, coordinates, CTextureVertex());
-        SetDefaultTextureVertices(0);
-    } else if (!AllocateMemForTextureVertex(kLayerCount)) {
+        if (!allStored) {
+            std::fill_n(m_textureVertices, coordinates, CTextureVertex());
+            SetDefaultTextureVertices(0);
+        }
+    } else if (!AllocateMemForTextureVertex(kLayerCount, !allStored)) {
         in.SetFailed();
         return false;
     }
@@ -162,11 +173,14 @@ bool CPolygon::ReadRecord(CBinaryReader& in, CPolygonsGrid& grid) {
         }
     }
     if (!in.CheckCount(storedCoordinates, 8)) return false;
-    for (int i = 0; i < storedCoordinates; ++i) {
-        CTextureVertex uv;
-        uv.u = in.ReadFloat();
-        uv.v = in.ReadFloat();
-        if (i < m_textureVertexCount) m_textureVertices[i] = uv;
+    static_assert(sizeof(CTextureVertex) == 2 * sizeof(float), "a coordinate is two packed floats");
+    // The coordinates the polygon holds come in one read; any beyond them
+    // are read and dropped.
+    const int kept = storedCoordinates < m_textureVertexCount ? storedCoordinates : m_textureVertexCount;
+    if (!ReadFloatArray(in, &m_textureVertices[0].u, 2 * static_cast<std::size_t>(kept))) return false;
+    for (int i = kept; i < storedCoordinates; ++i) {
+        in.ReadFloat();
+        in.ReadFloat();
     }
     return !in.Failed();
 }

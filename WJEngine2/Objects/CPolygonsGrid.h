@@ -187,8 +187,9 @@ public:
     // A polygon without corners, ID start + 1.
     CPolygon* AddNewPolygon(std::uint32_t startLow, std::uint32_t startHigh);
     // n polygons without corners, IDs start + 1, start + 2, ...; one of them,
-    // or null when none could be made.
-    CPolygon* AddNewPolygons(int n, std::uint32_t startLow, std::uint32_t startHigh);
+    // or null when none could be made. Each new polygon takes `gridNormals`
+    // as its grid normals.
+    CPolygon* AddNewPolygons(int n, std::uint32_t startLow, std::uint32_t startHigh, CVector3* gridNormals = nullptr);
     // A polygon of 3 or 4 corners on a free grid, ID + 1, merging corners
     // with coinciding vertices; null (grid unchanged) otherwise.
     CPolygon* AddPolygon(const CSpaceVertex* points, int count, std::uint32_t idLow, std::uint32_t idHigh);
@@ -201,6 +202,12 @@ public:
     void VertexOptimization();
     // Polygon geometry, bounds, grid normal, then the position copy.
     void CalcGeometry();
+    // CalcGeometry just after the grid was read from an object record: the
+    // reader computed each polygon's geometry and the grid's sums as it read
+    // the polygons (the same values, while they were in the cache), so only
+    // the rest is left; a grid not read since its last CalcGeometry gets
+    // the whole of it.
+    void CalcGeometryAfterRead();
     void UpdateVertexCopy();
     void CalcAverageNormal();
     void SwitchToMode(int mode, std::uint8_t keep);
@@ -237,6 +244,10 @@ public:
     void CopyVertexCopyToRenderSets();
     void RefreshRenderSet();
     void DefineGridTextures();
+    // DefineGridTextures in steps, for a walk that visits the polygons
+    // anyway: clear the four, then give every polygon in index order.
+    void ClearGridTextures();
+    void DefineGridTexturesFrom(const CPolygon* polygon);
 
     // ==== Light maps (CPolygonsGridLightmap.cpp) ============================
 
@@ -306,9 +317,11 @@ public:
     // the header's. Takes rows, columns, name, ID, stored flag, indexed
     // rendering, selected and masked, reads the arrays and every polygon,
     // checks the polygons' corner counts against the triangle and quad
-    // counts, sets the clip mark and finds the polygon ID range. False, with
-    // the reader failed, on any mismatch or bad value.
-    bool ReadRecordBody(CBinaryReader& in, const SRecordHeader& header);
+    // counts, sets the clip mark and finds the polygon ID range. With
+    // `geometry`, also computes what CalcGeometryAfterRead then leaves out
+    // (false for a grid whose positions change before its geometry is taken).
+    // False, with the reader failed, on any mismatch or bad value.
+    bool ReadRecordBody(CBinaryReader& in, const SRecordHeader& header, bool geometry = true);
     // The grid block of the track export after the present byte.
     bool WriteTrackRecord(CBinaryWriter& out);
     // The main-grid fields of a car export patch after its has-grid byte.
@@ -342,6 +355,9 @@ public:
     std::uint64_t m_gridID = 0;
     std::uint8_t m_storedFlag = 0;
     std::uint8_t m_clipMark = 0;
+    // Set by the record reader when it left the polygons' geometry and the
+    // grid's sums for CalcGeometryAfterRead; cleared by both geometry passes.
+    bool m_geometryRead = false;
     std::uint8_t m_tunnelClipMark = 0;
     std::uint8_t m_kind = kOrdered;
     std::uint16_t m_vertexCount = 0;
@@ -403,6 +419,9 @@ private:
     void DiscardPolygon(CPolygon* polygon);
     // Removes every polygon, last first, then rebuilds the (empty) index.
     void RemoveAllPolygons();
+    // CalcGeometry after its walk over the polygons: normalises the normal
+    // sum, then centre, radius and the position copy.
+    void FinishGeometry();
     // Frees the per-vertex arrays, the index buffer and the scratch buffers.
     void FreeVertexArrays();
     void FreeScratchBuffers();

@@ -243,6 +243,8 @@ CPolygon* CPolygonsGrid::FindFirstSelectedPolygon() const {
 std::uint64_t CPolygonsGrid::GetMaxPolygonId() const {
     std::uint64_t highest = 0;
     for (int k = 0; k < m_polygonIndex.GetCount(); ++k) {
+        // Bound by memory on large grids: the next IDs are fetched early.
+        if (const CPolygon* ahead = m_polygonIndex.GetAt(k + 8)) __builtin_prefetch(&ahead->m_polygonID);
         const std::uint64_t id = m_polygonIndex.GetAt(k)->m_polygonID;
         if (id > highest) highest = id;
     }

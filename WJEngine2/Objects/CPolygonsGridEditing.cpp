@@ -2,8 +2,11 @@
 // polygons with the re-indexing they need, vertex optimisation, the geometry
 // pass, the edit mode, duplication, attaching, transforms and texture
 // assignment.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "WJEngine2/Foundation/CGeomPlane.h"
 #include "WJEngine2/Foundation/ElementId.h"
@@ -91,7 +94,8 @@ CPolygon* CPolygonsGrid::AddNewPolygon(std::uint32_t startLow, std::uint32_t sta
     return AddNewPolygons(1, startLow, startHigh);
 }
 
-CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint32_t startHigh) {
+CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint32_t startHigh,
+                                        CVector3* gridNormals) {
     if (n <= 0) return nullptr;
     if (n > kMaxPolygons - GetPolygonNum()) {
         WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddNewPolygons() = NULL");
@@ -105,13 +109,18 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
     CPolygon* last = wholeList ? nullptr : m_polygonList->FindLastPolygon();
     CPolygon* made = nullptr;
     int madeCount = 0;
+    // The index's nodes are noted as they are made: walking the list again
+    // afterwards chases a link through every polygon, out of the cache.
+    std::unique_ptr<CPolygon*[]> noted(wholeList ? new (std::nothrow) CPolygon*[static_cast<std::size_t>(n)] : nullptr);
     for (int k = 0; k < n; ++k) {
         CPolygon* polygon = new CPolygon;
         if (polygon == nullptr) {
             WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddNewPolygons() = NULL");
             break;
         }
+        if (noted != nullptr) noted[static_cast<std::size_t>(k)] = polygon;
         polygon->m_polygonID = ++id;
+        polygon->m_gridNormals = gridNormals;
         if (last == nullptr) {
             m_polygonList = polygon;
         } else {
@@ -128,7 +137,20 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
         return made;
     }
     m_polygonCount = 0;
-    if (!m_polygonIndex.Rebuild(m_polygonList, n)) {
+    bool indexed = false;
+    if (noted != nullptr) {
+        // The same array Rebuild would fill, from the same allocator.
+        m_polygonIndex.Free();
+        auto** nodes = static_cast<CPolygon**>(EngineAlloc(sizeof(CPolygon*) * static_cast<std::size_t>(n)));
+        if (nodes != nullptr) {
+            std::copy(noted.get(), noted.get() + n, nodes);
+            m_polygonIndex.Adopt(nodes, n);
+            indexed = true;
+        }
+    } else {
+        indexed = m_polygonIndex.Rebuild(m_polygonList, n);
+    }
+    if (!indexed) {
         WJ_LOG_FAILURE("Error: CPolygonsGrid :: CalcPolygonNum() = NULL ");
         return made;
     }
@@ -172,14 +194,13 @@ bool CPolygonsGrid::ResetIndexedGrid(int vertexCount, int indexCount, int polygo
     m_indexCount = indexCount;
     m_vertexCount = static_cast<std::uint16_t>(vertexCount);
 
-    if (polygonCount > 0) AddNewPolygons(polygonCount, idLow, idHigh);
+    if (polygonCount > 0) AddNewPolygons(polygonCount, idLow, idHigh, m_normals);
     if (GetPolygonNum() != polygonCount) {
         RemoveAllPolygons();
         FreeVertexArrays();
         m_vertexCount = 0;
         return false;
     }
-    for (int k = 0; k < GetPolygonNum(); ++k) m_polygonIndex.GetAt(k)->m_gridNormals = m_normals;
     return true;
 }
 
@@ -463,18 +484,15 @@ void CPolygonsGrid::VertexOptimization() {
 // ---- Geometry -----------------------------------------------------------------
 
 void CPolygonsGrid::CalcGeometry() {
+    m_geometryRead = false;
+    // One walk: each polygon's geometry, the grid normal's sum and the box.
     m_gridNormal = CVector3();
+    m_boxMin.Set(kLargestFloat, kLargestFloat, kLargestFloat);
+    m_boxMax.Set(-kLargestFloat, -kLargestFloat, -kLargestFloat);
     for (int k = 0; k < GetPolygonNum(); ++k) {
         CPolygon* polygon = m_polygonIndex.GetAt(k);
         polygon->CalcGeometry();
         m_gridNormal += polygon->m_plane.normal;
-    }
-    m_gridNormal.Normalize();
-
-    m_boxMin.Set(kLargestFloat, kLargestFloat, kLargestFloat);
-    m_boxMax.Set(-kLargestFloat, -kLargestFloat, -kLargestFloat);
-    for (int k = 0; k < GetPolygonNum(); ++k) {
-        const CPolygon* polygon = m_polygonIndex.GetAt(k);
         if (polygon->m_vertexCount == 0) continue;
         if (polygon->m_boxMin.x < m_boxMin.x) m_boxMin.x = polygon->m_boxMin.x;
         if (polygon->m_boxMin.y < m_boxMin.y) m_boxMin.y = polygon->m_boxMin.y;
@@ -483,6 +501,20 @@ void CPolygonsGrid::CalcGeometry() {
         if (polygon->m_boxMax.y > m_boxMax.y) m_boxMax.y = polygon->m_boxMax.y;
         if (polygon->m_boxMax.z > m_boxMax.z) m_boxMax.z = polygon->m_boxMax.z;
     }
+    FinishGeometry();
+}
+
+void CPolygonsGrid::CalcGeometryAfterRead() {
+    if (!m_geometryRead) {
+        CalcGeometry();
+        return;
+    }
+    m_geometryRead = false;
+    FinishGeometry();
+}
+
+void CPolygonsGrid::FinishGeometry() {
+    m_gridNormal.Normalize();
     m_centre = (m_boxMin + m_boxMax) * 0.5f;
     const float toMin = m_centre.Distance(m_boxMin);
     const float toMax = m_centre.Distance(m_boxMax);

@@ -19,12 +19,15 @@
 
 #include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/FloatArrayReading.h"
 #include "WJEngine2/Textures/CTexture.h"
 
 namespace {
 
 // Reserved bytes between the quad count and the normals byte.
 constexpr int kReservedBytes = 13;
+// The start of a bounding box's minimum, as CalcGeometry takes it.
+constexpr float kLargestFloat = 3.4028235e38f;
 
 // A texture's name in lower case as a str16 (length 0 without texture or
 // name); the texture keeps its name.
@@ -156,7 +159,7 @@ bool CPolygonsGrid::ReadRecordHeader(CBinaryReader& in, SRecordHeader* header) {
     return in.CheckCount(body, 1);
 }
 
-bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& header) {
+bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& header, bool geometry) {
     const SRecordHeader& h = header;
     const bool sameCounts = m_vertexCount == h.vertexCount && m_indexCount == h.indexCount &&
                             GetPolygonNum() == h.polygonCount && m_polygonCount == h.polygonCount &&
@@ -183,7 +186,7 @@ bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& heade
     SetSelected(h.selected);
     m_masked = h.masked;
 
-    for (int i = 0; i < m_vertexCount; ++i) ReadXYZ(in, &m_vertices[i]);
+    if (m_vertexCount > 0) ReadFloatArray(in, &m_vertices[0].x, 3 * static_cast<std::size_t>(m_vertexCount));
     if (h.normalsPresent != 0) {
         for (int i = 0; i < m_vertexCount; ++i) {
             ReadXYZ(in, &m_normals[i]);
@@ -191,7 +194,7 @@ bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& heade
             ReadXYZ(in, &m_baseNormals[i]);
         }
     }
-    for (int i = 0; i < m_indexCount; ++i) m_indices[i] = in.ReadU16();
+    ReadU16Array(in, m_indices, static_cast<std::size_t>(m_indexCount));
     if (m_vertexCount > 0) {
         in.ReadBytes(m_vertexSelected, m_vertexCount);
         in.ReadBytes(m_vertexMasked, m_vertexCount);
@@ -199,6 +202,17 @@ bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& heade
     if (in.Failed()) return false;
 
     int triangles = 0;
+    // The lowest and highest polygon IDs (DefineMinMaxPolygonsID) and the
+    // polygons' geometry with the grid's sums (CalcGeometry's walk, for
+    // CalcGeometryAfterRead) are taken in the same walk: the polygons are in
+    // the cache only now, and the positions were read before them.
+    std::uint64_t lowest = ~std::uint64_t{0};
+    std::uint64_t highest = 0;
+    CVector3 normalSum;
+    CSpaceVertex boxMin;
+    CSpaceVertex boxMax;
+    boxMin.Set(kLargestFloat, kLargestFloat, kLargestFloat);
+    boxMax.Set(-kLargestFloat, -kLargestFloat, -kLargestFloat);
     for (int k = 0; k < h.polygonCount; ++k) {
         CPolygon* polygon = GetPolygon(k);
         if (polygon == nullptr) {
@@ -207,6 +221,18 @@ bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& heade
         }
         if (!polygon->ReadRecord(in, *this)) return false;
         if (polygon->GetVertexNum() == 3) ++triangles;
+        if (polygon->m_polygonID < lowest) lowest = polygon->m_polygonID;
+        if (polygon->m_polygonID > highest) highest = polygon->m_polygonID;
+        if (!geometry) continue;
+        polygon->CalcGeometry();
+        normalSum += polygon->m_plane.normal;
+        if (polygon->m_vertexCount == 0) continue;
+        if (polygon->m_boxMin.x < boxMin.x) boxMin.x = polygon->m_boxMin.x;
+        if (polygon->m_boxMin.y < boxMin.y) boxMin.y = polygon->m_boxMin.y;
+        if (polygon->m_boxMin.z < boxMin.z) boxMin.z = polygon->m_boxMin.z;
+        if (polygon->m_boxMax.x > boxMax.x) boxMax.x = polygon->m_boxMax.x;
+        if (polygon->m_boxMax.y > boxMax.y) boxMax.y = polygon->m_boxMax.y;
+        if (polygon->m_boxMax.z > boxMax.z) boxMax.z = polygon->m_boxMax.z;
     }
     // Every later operation sizes the index buffer from these counts.
     if (triangles != m_triangleCount) {
@@ -214,7 +240,14 @@ bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& heade
         return false;
     }
     m_clipMark = 1;
-    DefineMinMaxPolygonsID();
+    m_lowestPolygonID = lowest;
+    m_highestPolygonID = highest;
+    m_geometryRead = geometry;
+    if (geometry) {
+        m_gridNormal = normalSum;
+        m_boxMin = boxMin;
+        m_boxMax = boxMax;
+    }
     return true;
 }
 

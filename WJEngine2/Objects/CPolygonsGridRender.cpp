@@ -343,29 +343,36 @@ void CPolygonsGrid::RefreshRenderSet() {
 }
 
 void CPolygonsGrid::DefineGridTextures() {
+    ClearGridTextures();
+    for (int k = 0; k < GetPolygonNum(); ++k) {
+        // Bound by memory on large grids: the next polygons are fetched early.
+        if (const CPolygon* ahead = m_polygonIndex.GetAt(k + 8)) __builtin_prefetch(ahead->m_impositionModes);
+        DefineGridTexturesFrom(m_polygonIndex.GetAt(k));
+    }
+}
+
+void CPolygonsGrid::ClearGridTextures() {
     m_mainTexture = nullptr;
     m_paintTexture = nullptr;
     m_shadowMapTexture = nullptr;
     m_bumpMapTexture = nullptr;
-    for (int k = 0; k < GetPolygonNum(); ++k) {
-        const CPolygon* polygon = m_polygonIndex.GetAt(k);
-        // Bound by memory on large grids: the next polygons are fetched early.
-        if (const CPolygon* ahead = m_polygonIndex.GetAt(k + 8)) __builtin_prefetch(ahead->m_impositionModes);
-        int main = -1;
-        int paint = -1;
-        int lightmap = -1;
-        for (int layer = 0; layer < CPolygon::kLayerCount; ++layer) {
-            const std::uint8_t mode = polygon->m_impositionModes[layer];
-            if (main < 0 && (mode == CPolygon::kImposeNormal || mode == CPolygon::kImposeTranspMask ||
-                             mode == CPolygon::kImposeAlphaMap)) {
-                main = layer;
-            }
-            if (paint < 0 && mode == CPolygon::kImposePaint) paint = layer;
-            if (lightmap < 0 && mode == CPolygon::kImposeLightmap) lightmap = layer;
+}
+
+void CPolygonsGrid::DefineGridTexturesFrom(const CPolygon* polygon) {
+    int main = -1;
+    int paint = -1;
+    int lightmap = -1;
+    for (int layer = 0; layer < CPolygon::kLayerCount; ++layer) {
+        const std::uint8_t mode = polygon->m_impositionModes[layer];
+        if (main < 0 && (mode == CPolygon::kImposeNormal || mode == CPolygon::kImposeTranspMask ||
+                         mode == CPolygon::kImposeAlphaMap)) {
+            main = layer;
         }
-        if (m_mainTexture == nullptr && main >= 0) m_mainTexture = polygon->m_textures[main];
-        if (m_paintTexture == nullptr && paint >= 0) m_paintTexture = polygon->m_textures[paint];
-        if (m_shadowMapTexture == nullptr && lightmap >= 0) m_shadowMapTexture = polygon->m_textures[lightmap];
-        if (m_bumpMapTexture == nullptr) m_bumpMapTexture = polygon->m_textures[3];
+        if (paint < 0 && mode == CPolygon::kImposePaint) paint = layer;
+        if (lightmap < 0 && mode == CPolygon::kImposeLightmap) lightmap = layer;
     }
+    if (m_mainTexture == nullptr && main >= 0) m_mainTexture = polygon->m_textures[main];
+    if (m_paintTexture == nullptr && paint >= 0) m_paintTexture = polygon->m_textures[paint];
+    if (m_shadowMapTexture == nullptr && lightmap >= 0) m_shadowMapTexture = polygon->m_textures[lightmap];
+    if (m_bumpMapTexture == nullptr) m_bumpMapTexture = polygon->m_textures[3];
 }

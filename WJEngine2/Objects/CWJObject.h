@@ -234,6 +234,8 @@ public:
     // Patch geometry, direction, bounding box, centre, radius, oriented box
     // extents, render set refresh, imposters; empties the last four caches.
     void CalcGeometry();
+    // The same just after the object was read (CPatch::CalcGeometryAfterRead).
+    void CalcGeometryAfterRead();
     void CalcOrientedBox();
     void Move(const CVector3& offset);
     // Rotates patches, physics matrix and centre of mass; the derived
@@ -554,6 +556,8 @@ public:
     std::int32_t m_seamLODLevels[4] = {-1, -1, -1, -1};
 
 private:
+    // CalcGeometry, the patches after a read or not.
+    void CalcGeometryOf(bool afterRead);
     // The object record (CWJObjectRecord.cpp): the record's checks before
     // writing, the reading into a scratch object, and the hand-over of a
     // complete record to the target.

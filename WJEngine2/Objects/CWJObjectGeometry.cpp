@@ -31,9 +31,19 @@ void ForEachGrid(const CWJObject& object, Fn&& fn) {
 
 }  // namespace
 
-void CWJObject::CalcGeometry() {
+void CWJObject::CalcGeometry() { CalcGeometryOf(false); }
+
+void CWJObject::CalcGeometryAfterRead() { CalcGeometryOf(true); }
+
+void CWJObject::CalcGeometryOf(bool afterRead) {
     for (int i = 0; i < GetPatchNum(); ++i) {
-        if (CPatch* patch = GetPatch(i)) patch->CalcGeometry();
+        CPatch* patch = GetPatch(i);
+        if (patch == nullptr) continue;
+        if (afterRead) {
+            patch->CalcGeometryAfterRead();
+        } else {
+            patch->CalcGeometry();
+        }
     }
     if (m_patchList != nullptr) {
         m_direction.Normalize();

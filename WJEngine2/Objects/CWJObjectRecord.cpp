@@ -229,7 +229,7 @@ bool CWJObject::ReadFrom(CBinaryReader& in, CWJObject* target) {
         LogReadFailure(__LINE__);
         return false;
     }
-    target->CalcGeometry();
+    target->CalcGeometryAfterRead();
     target->m_loaded = 1;
     return true;
 }

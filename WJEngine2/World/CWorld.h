@@ -323,7 +323,8 @@ public:
     // 240; nothing for other functions. A texture not found leaves the layer
     // as it was. Passes: paint, shadow-map, main, bump, each over every
     // polygon in order.
-    void UpdatePolygonsGridTexturePointers(CPolygonsGrid* grid);
+    // With defineGridTextures, also the grid's DefineGridTextures.
+    void UpdatePolygonsGridTexturePointers(CPolygonsGrid* grid, bool defineGridTextures = false);
     // The main grid, then each level-of-detail grid, each followed by the
     // grid's summary textures.
     void UpdatePatchTexturePointers(CPatch* patch);

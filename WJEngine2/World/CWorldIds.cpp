@@ -54,11 +54,8 @@ void CWorld::RaiseIDCountersToIDsInUse() {
         raise(&world.lastPatchID, patch->m_patchID);
         world_scene::ForEachGridOfPatch(patch, [&](CPolygonsGrid* grid) {
             raise(&world.lastPolygonsGridID, grid->m_gridID);
-            for (int i = 0; CPolygon* polygon = grid->GetPolygon(i); ++i) {
-                // Bound by memory on large grids: the next IDs are fetched early.
-                if (const CPolygon* ahead = grid->GetPolygon(i + 8)) __builtin_prefetch(&ahead->m_polygonID);
-                raise(&world.lastPolygonID, polygon->m_polygonID);
-            }
+            // Raising to each ID in turn ends at the highest.
+            if (grid->GetPolygon(0) != nullptr) raise(&world.lastPolygonID, grid->GetMaxPolygonId());
         });
         return false;
     });

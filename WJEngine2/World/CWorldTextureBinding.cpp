@@ -25,9 +25,10 @@ constexpr std::uint8_t kLayerBumpmap = 240;
 constexpr int kPrefetchDistance = 8;
 
 // fn(polygon, layer, name, hash) for every named layer of the given
-// function(s), polygon by polygon in index order, layers 0 to 3.
-template <class Wanted, class Fn>
-void ForEachNamedLayer(CPolygonsGrid* grid, Wanted wanted, Fn&& fn) {
+// function(s), then done(polygon), polygon by polygon in index order,
+// layers 0 to 3.
+template <class Wanted, class Fn, class Done>
+void ForEachNamedLayer(CPolygonsGrid* grid, Wanted wanted, Fn&& fn, Done&& done) {
     for (int k = 0; k < grid->GetPolygonNum(); ++k) {
         CPolygon* polygon = grid->GetPolygon(k);
         if (polygon == nullptr) continue;
@@ -35,6 +36,7 @@ void ForEachNamedLayer(CPolygonsGrid* grid, Wanted wanted, Fn&& fn) {
         // so the layers of a polygon a few steps on are fetched early.
         if (const CPolygon* ahead = grid->GetPolygon(k + kPrefetchDistance)) {
             __builtin_prefetch(ahead->m_impositionModes);
+            __builtin_prefetch(ahead->m_textures);
         }
         for (int layer = 0; layer < CPolygon::kLayerCount; ++layer) {
             // The layer's function first: it rules out most layers without
@@ -44,7 +46,13 @@ void ForEachNamedLayer(CPolygonsGrid* grid, Wanted wanted, Fn&& fn) {
             if (name == nullptr || name[0] == '\0') continue;
             fn(polygon, layer, name, static_cast<std::uint32_t>(polygon->GetTextureNameHash(layer)));
         }
+        done(polygon);
     }
+}
+
+template <class Wanted, class Fn>
+void ForEachNamedLayer(CPolygonsGrid* grid, Wanted wanted, Fn&& fn) {
+    ForEachNamedLayer(grid, wanted, fn, [](CPolygon*) {});
 }
 
 void Bind(CPolygon* polygon, int layer, CTexture* texture) {
@@ -89,8 +97,13 @@ void ReCreateLightmapPack(const CPolygonsGrid* grid) {
 
 // ---------------------------------------------------------------- binding
 
-void CWorld::UpdatePolygonsGridTexturePointers(CPolygonsGrid* grid) {
+void CWorld::UpdatePolygonsGridTexturePointers(CPolygonsGrid* grid, bool defineGridTextures) {
     if (grid == nullptr) return;
+    // With defineGridTextures the grid's summary textures are taken in the
+    // same walk, each polygon right after its binding (DefineGridTextures
+    // reads nothing else); bump layers, bound after the walk, can change
+    // layer 3, so with them the summary is taken again at the end.
+    if (defineGridTextures) grid->ClearGridTextures();
     // Paint, light-map and plain layers in one walk: their lookups search
     // lists the others never add to (only the plain layers load missing
     // textures, and only into the temporary pack), so one walk binds what
@@ -123,6 +136,9 @@ void CWorld::UpdatePolygonsGridTexturePointers(CPolygonsGrid* grid) {
                 }
             }
             Bind(polygon, layer, texture);
+        },
+        [grid, defineGridTextures](CPolygon* polygon) {
+            if (defineGridTextures) grid->DefineGridTexturesFrom(polygon);
         });
     if (!bumps) return;
     ForEachNamedLayer(
@@ -130,17 +146,16 @@ void CWorld::UpdatePolygonsGridTexturePointers(CPolygonsGrid* grid) {
         [this](CPolygon* polygon, int layer, const char* name, std::uint32_t hash) {
             Bind(polygon, layer, FindTexture(name, hash));
         });
+    if (defineGridTextures) grid->DefineGridTextures();
 }
 
 void CWorld::UpdatePatchTexturePointers(CPatch* patch) {
     if (patch == nullptr || patch->GetPolygonsGrid() == nullptr) return;
-    UpdatePolygonsGridTexturePointers(patch->GetPolygonsGrid());
-    patch->GetPolygonsGrid()->DefineGridTextures();
+    UpdatePolygonsGridTexturePointers(patch->GetPolygonsGrid(), true);
     for (int level = 0; level < CPatch::kLODLevels; ++level) {
         CPolygonsGrid* grid = patch->GetLODPolygonsGrid(level);
         if (grid == nullptr) continue;
-        UpdatePolygonsGridTexturePointers(grid);
-        grid->DefineGridTextures();
+        UpdatePolygonsGridTexturePointers(grid, true);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <cstring>
@@ -177,6 +178,65 @@ TEST(CPolygonTest, GeometryOfAQuadAndATriangle) {
     triangle->CalcPlane();
     EXPECT_FLOAT_EQ(triangle->m_plane.normal.y, 1.0f);
     EXPECT_EQ(triangle->m_plane.point.z, 1.0f);  // the second corner
+}
+
+TEST(CPolygonTest, GridPolygonGeometryInOnePassGivesTheStepByStepValues) {
+    // Awkward positions: rounding shows in the last bits if any operation
+    // differs in kind or order.
+    CSpaceVertex positions[7] = {P(0.1f, 1.3f, -0.7f),   P(10.37f, 1.9f, 0.2f),   P(10.1f, -2.6f, 9.93f),
+                                 P(-0.3f, 3.3f, 10.01f), P(1e-7f, 0.0f, 1e-7f), P(5.0f, 5.0f, 5.0f),
+                                 P(5.0f, 5.0f, 5.0f)};
+    std::uint16_t runs[][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}, {4, 5, 6, 0}, {5, 6, 5, 6}};
+    struct SCase {
+        const char* what;
+        int run;
+        std::uint8_t corners;
+        std::uint8_t diagonal;
+        bool fast;
+    };
+    const SCase cases[] = {
+        {"quad", 0, 4, 0, true},
+        {"quad, other diagonal", 0, 4, 1, true},
+        {"quad the other way round", 1, 4, 0, true},
+        {"triangle", 0, 3, 0, true},
+        {"triangle with a diagonal", 1, 3, 1, true},
+        {"degenerate quad", 2, 4, 1, true},
+        {"quad of one point", 3, 4, 0, true},
+        {"quad without a split", 0, 4, 2, false},
+        {"two corners", 0, 2, 0, false},
+    };
+    auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    auto expectSame = [&](const CSpaceVertex& a, const CSpaceVertex& b) {
+        EXPECT_EQ(bits(a.x), bits(b.x));
+        EXPECT_EQ(bits(a.y), bits(b.y));
+        EXPECT_EQ(bits(a.z), bits(b.z));
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPolygon one;
+        CPolygon steps;
+        for (CPolygon* polygon : {&one, &steps}) {
+            polygon->m_vertexCount = c.corners;
+            polygon->SetDiagonal(c.diagonal);
+            polygon->m_gridPositions = positions;
+            polygon->m_vertexIndices = runs[c.run];
+        }
+        EXPECT_EQ(one.CalcGridPolygonGeometry(), c.fast);
+        one.CalcGeometry();
+        steps.CalcPlane();
+        steps.CalcBoundingBox();
+        steps.CalcCentre();
+        steps.CalcBoundingRadius();
+        EXPECT_EQ(bits(one.m_plane.normal.x), bits(steps.m_plane.normal.x));
+        EXPECT_EQ(bits(one.m_plane.normal.y), bits(steps.m_plane.normal.y));
+        EXPECT_EQ(bits(one.m_plane.normal.z), bits(steps.m_plane.normal.z));
+        expectSame(one.m_plane.point, steps.m_plane.point);
+        EXPECT_EQ(bits(one.m_plane.d), bits(steps.m_plane.d));
+        expectSame(one.m_boxMin, steps.m_boxMin);
+        expectSame(one.m_boxMax, steps.m_boxMax);
+        expectSame(one.m_centre, steps.m_centre);
+        EXPECT_EQ(bits(one.GetBoundingRadius()), bits(steps.GetBoundingRadius()));
+    }
 }
 
 TEST(CPolygonTest, CoincidenceSearchesUseTheToleranceOfAThousandth) {
