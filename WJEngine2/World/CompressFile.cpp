@@ -139,7 +139,9 @@ struct CUnpackedBytes::SJob {
         stream.avail_in = packedSize;
         int result = inflateInit(&stream) == Z_OK ? Z_OK : Z_MEM_ERROR;
         const bool initialised = result == Z_OK;
-        constexpr std::uint64_t kRun = 1u << 20;
+        // Small runs: the reader starts on a block's first bytes at once
+        // instead of waiting for a large first run.
+        constexpr std::uint64_t kRun = 64u << 10;
         while (result == Z_OK && !cancel.load(std::memory_order_relaxed)) {
             const std::uint64_t room = rawSize - stream.total_out;
             stream.next_out = out + stream.total_out;
