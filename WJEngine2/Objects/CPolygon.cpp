@@ -245,16 +245,22 @@ bool CPolygon::CalcGridPolygonGeometry() {
         cy += q.y;
         cz += q.z;
     }
-    const float n = static_cast<float>(m_vertexCount);
     m_boxMin.x = minX;
     m_boxMin.y = minY;
     m_boxMin.z = minZ;
     m_boxMax.x = maxX;
     m_boxMax.y = maxY;
     m_boxMax.z = maxZ;
-    m_centre.x = cx / n;
-    m_centre.y = cy / n;
-    m_centre.z = cz / n;
+    if (m_vertexCount == 4) {
+        // Dividing by 4 and multiplying by 0.25 round alike.
+        m_centre.x = cx * 0.25f;
+        m_centre.y = cy * 0.25f;
+        m_centre.z = cz * 0.25f;
+    } else {
+        m_centre.x = cx / 3.0f;
+        m_centre.y = cy / 3.0f;
+        m_centre.z = cz / 3.0f;
+    }
     // CalcBoundingRadius.
     const float toMin = DistanceBetween(m_centre, m_boxMin);
     const float toMax = DistanceBetween(m_centre, m_boxMax);

@@ -308,7 +308,6 @@ public:
     std::int32_t m_mode = 1;
     std::uint8_t m_vertexCount = 0;
     CSpaceVertex* m_ownPositions = nullptr;
-    std::uint64_t m_polygonID = 0;
     std::uint8_t m_selected = 0;
     std::uint8_t m_masked = 0;
     // Work mark of the construction tools (divider, roads, tunnels, brushes),
@@ -326,11 +325,15 @@ public:
     std::uint16_t* m_vertexIndices = nullptr;
     CVector3* m_gridNormals = nullptr;
     std::int32_t m_indexOffset = 0;
+    // The ID, the layer functions and the textures lie together: the walks
+    // over every polygon of a world (the ID counters, the texture binding
+    // and the grids' textures) read only these.
+    std::uint8_t m_impositionModes[kLayerCount] = {};
+    std::uint64_t m_polygonID = 0;
     CTexture* m_textures[kLayerCount] = {};
     char* m_textureNames[kLayerCount] = {};
     std::int32_t m_textureNameHashes[kLayerCount] = {};
     std::uint8_t m_textureCount = 0;
-    std::uint8_t m_impositionModes[kLayerCount] = {};
     std::int32_t m_layerValues[kLayerCount] = {};
     std::uint8_t m_layerBytes[kLayerCount] = {};
     CTextureVertex* m_textureVertices = nullptr;

@@ -1,15 +1,10 @@
 // The pooled class heap of CPolygon (declared in CPolygon.h).
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/PopulatePages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -90,29 +85,12 @@ void ReleaseSlab(SSlab* slab) {
     --g_slabs;
 }
 
-// Asks the system for the pages of a new slab in one go: its polygons are
-// made one after another right away (by the million when a world opens),
-// and one request costs far less than a fault on every page. Where the
-// request is not known the pages come on first touch as before.
-void PopulateSlab(void* memory) {
-#if defined(__linux__)
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    if (page == 0 || (page & (page - 1)) != 0) return;
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(memory) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(memory) + kSlabBytes) & ~(page - 1);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#else
-    (void)memory;
-#endif
-}
-
 SSlab* NewSlab() {
     void* memory = std::malloc(kSlabBytes);
     if (memory == nullptr) return nullptr;
-    PopulateSlab(memory);
+    // Its polygons are made one after another right away (by the million
+    // when a world opens).
+    PopulatePages(memory, kSlabBytes);
     SSlab* slab = new (memory) SSlab{};
     WJ_POISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
     ++g_slabs;

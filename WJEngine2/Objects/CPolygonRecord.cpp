@@ -162,7 +162,18 @@ bool CPolygon::ReadRecord(CBinaryReader& in, CPolygonsGrid& grid) {
             }
         }
     }
-    for (int layer = 0; layer < layerCount; ++layer) {
+    if (layerCount == kLayerCount) {
+        // The usual record: the four layers' settings in one read.
+        unsigned char settings[kLayerCount * 6];
+        if (!in.ReadBytes(settings, sizeof settings)) return false;
+        CBinaryReader layers(settings, sizeof settings);
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            m_impositionModes[layer] = layers.ReadU8();
+            m_layerBytes[layer] = layers.ReadU8();
+            m_layerValues[layer] = layers.ReadI32();
+        }
+    }
+    for (int layer = 0; layer < layerCount && layerCount != kLayerCount; ++layer) {
         const std::uint8_t mode = in.ReadU8();
         const std::uint8_t layerByte = in.ReadU8();
         const std::int32_t value = in.ReadI32();
