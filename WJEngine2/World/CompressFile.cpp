@@ -139,13 +139,16 @@ struct CUnpackedBytes::SJob {
         stream.avail_in = packedSize;
         int result = inflateInit(&stream) == Z_OK ? Z_OK : Z_MEM_ERROR;
         const bool initialised = result == Z_OK;
-        // Small runs: the reader starts on a block's first bytes at once
-        // instead of waiting for a large first run.
-        constexpr std::uint64_t kRun = 64u << 10;
+        // A small first run: the reader starts on a file's first bytes at
+        // once instead of waiting for a large one; then runs of a size that
+        // keeps the hand-overs few.
+        constexpr std::uint64_t kFirstRun = 64u << 10;
+        constexpr std::uint64_t kRun = 256u << 10;
         while (result == Z_OK && !cancel.load(std::memory_order_relaxed)) {
             const std::uint64_t room = rawSize - stream.total_out;
             stream.next_out = out + stream.total_out;
-            stream.avail_out = static_cast<uInt>(room < kRun ? room : kRun);
+            const std::uint64_t run = stream.total_out == 0 ? kFirstRun : kRun;
+            stream.avail_out = static_cast<uInt>(room < run ? room : run);
             result = inflate(&stream, Z_NO_FLUSH);
             {
                 std::lock_guard<std::mutex> guard(lock);
