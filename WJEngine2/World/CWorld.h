@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
@@ -32,6 +33,8 @@
 #include "WJEngine2/World/SWorldMaterial.h"
 
 class CBinaryWriter;
+class CUnpackedBytes;
+struct SObjectFileReadAhead;
 class CDamRoad;
 class CLight;
 class CLine;
@@ -468,6 +471,13 @@ public:
     // The same from a file's bytes in memory, packed or plain; `path` is the
     // file path the new objects take (null: none).
     int OpenFromBytes(const void* data, std::size_t size, const char* path, std::int32_t expectedCount);
+    // The file at `path` read whole, its unpacking started, for a later
+    // OpenFromReadAhead (ObjectFileReadAhead.h); null, nothing logged, when
+    // it is missing or cannot be read now.
+    static std::unique_ptr<SObjectFileReadAhead> ReadObjectFileAhead(const char* path);
+    // OpenFrom(path, expectedCount) from a file read ahead of it; the path
+    // read again (OpenFrom) when it no longer resolves to the file read.
+    int OpenFromReadAhead(SObjectFileReadAhead& ahead, const char* path, std::int32_t expectedCount);
 
     // The box of the block's objects and their references: minimum and
     // maximum corners, their middle and the larger distance from it to
@@ -1260,6 +1270,8 @@ public:
     CTextureMaterial* textureMaterialList = nullptr;
 
 private:
+    // OpenFromBytes once the bytes are in `file`.
+    int OpenFromUnpacked(CUnpackedBytes& file, const char* path, std::int32_t expectedCount);
     ElementDeletedHook elementDeletedHook = nullptr;
     void* elementDeletedContext = nullptr;
 

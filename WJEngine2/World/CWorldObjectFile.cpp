@@ -34,6 +34,7 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CompressFile.h"
+#include "WJEngine2/World/ObjectFileReadAhead.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Paths.h"
@@ -486,9 +487,34 @@ int CWorld::OpenFrom(const char* path, std::int32_t expectedCount) {
     return OpenFromBytes(bytes.Data(), bytes.Size(), source.c_str(), expectedCount);
 }
 
+std::unique_ptr<SObjectFileReadAhead> CWorld::ReadObjectFileAhead(const char* path) {
+    if (path == nullptr) return nullptr;
+    std::unique_ptr<SObjectFileReadAhead> ahead(new (std::nothrow) SObjectFileReadAhead);
+    if (ahead == nullptr) return nullptr;
+    ahead->source = ResolvePath(path);
+    if (!win32::FileExists(ahead->source.c_str()) || !ReadFileBytes(ahead->source.c_str(), &ahead->bytes)) {
+        return nullptr;
+    }
+    ahead->file.reset(new (std::nothrow) CUnpackedBytes(ahead->bytes.Data(), ahead->bytes.Size(), true));
+    if (ahead->file == nullptr) return nullptr;
+    return ahead;
+}
+
+int CWorld::OpenFromReadAhead(SObjectFileReadAhead& ahead, const char* path, std::int32_t expectedCount) {
+    if (path == nullptr) return 0;
+    if (ahead.file == nullptr || ResolvePath(path) != ahead.source || !win32::FileExists(ahead.source.c_str())) {
+        return OpenFrom(path, expectedCount);
+    }
+    return OpenFromUnpacked(*ahead.file, ahead.source.c_str(), expectedCount);
+}
+
 int CWorld::OpenFromBytes(const void* data, std::size_t size, const char* path, std::int32_t expectedCount) {
     // A large file is unpacked while it is read.
     CUnpackedBytes file(data, size, true);
+    return OpenFromUnpacked(file, path, expectedCount);
+}
+
+int CWorld::OpenFromUnpacked(CUnpackedBytes& file, const char* path, std::int32_t expectedCount) {
     // A damaged container is read on as it is, and fails as a plain file.
     if (file.UnpackFailed()) WJ_LOG_FAILURE(kOpenError);
     CObjectFileRollback rollback(*this);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "WJEngine2/Foundation/BinaryStream.h"
@@ -24,6 +25,7 @@
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "WJEngine2/World/ContainedName.h"
+#include "WJEngine2/World/ObjectFileReadAhead.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Paths.h"
 
@@ -94,6 +96,17 @@ std::int32_t BlockIdAt(const CWorldProject& project, int index) {
 int BlockIndexOf(const CWorldProject& project, std::int32_t id) {
     for (int i = 0; i < project.GetWJONum(); ++i) {
         if (BlockIdAt(project, i) == id) return i;
+    }
+    return -1;
+}
+
+// The index of the block a loading pass reads after block `current` (ID
+// `currentId`, about to be read): the next one flagged whose ID was not read;
+// -1 when none.
+std::int32_t NextBlockToLoad(CWorldProject& project, std::int32_t current, std::int32_t currentId) {
+    for (std::int32_t j = current + 1; j < project.GetWJONum(); ++j) {
+        const std::int32_t id = BlockIdAt(project, j);
+        if (project.GetWJOLoadFlag(j) != 0 && id != currentId && FindRead(project, id) == nullptr) return j;
     }
     return -1;
 }
@@ -246,6 +259,10 @@ int CWorld::ManageLoadedBlocks() {
     LogLine("blocks:");
     SetProgressText(kLoadText);
     loadMissingTexturesFromLocalDir = 1;
+    // The file of the block loaded next, read and being unpacked while the
+    // current one is read.
+    std::unique_ptr<SObjectFileReadAhead> ahead;
+    std::int32_t aheadIndex = -1;
     for (std::int32_t i = 0; i < blocks; ++i) {
         SetProgressPos(Fraction(i, blocks));
         const std::int32_t id = BlockIdAt(*project, i);
@@ -256,13 +273,23 @@ int CWorld::ManageLoadedBlocks() {
         const char* blockPath = project->GetWJOPath(i);
         LogLine(blockPath != nullptr ? blockPath : "");
         const std::string file = BlockFile(*project, blockPath);
+        std::unique_ptr<SObjectFileReadAhead> mine = aheadIndex == i ? std::move(ahead) : nullptr;
+        ahead.reset();
+        aheadIndex = NextBlockToLoad(*project, i, id);
+        if (aheadIndex >= 0) {
+            const std::string next = BlockFile(*project, project->GetWJOPath(aheadIndex));
+            if (!next.empty() && win32::FileExists(next.c_str())) ahead = ReadObjectFileAhead(next.c_str());
+            if (ahead == nullptr) aheadIndex = -1;
+        }
         bool failed = file.empty();
         if (failed) {
             WJ_LOG_FAILURE("Error: CWorld :: ManageLoadedBlocks(), refused block path");
-        } else if (win32::FileExists(file.c_str()) && OpenFrom(file.c_str()) == 0) {
+        } else if (win32::FileExists(file.c_str()) &&
+                   (mine != nullptr ? OpenFromReadAhead(*mine, file.c_str(), -1) : OpenFrom(file.c_str())) == 0) {
             WJ_LOG_FAILURE(kManageError);
             failed = true;
         }
+        mine.reset();
         project->m_readBlocks.push_back({id, failed});
         if (failed) continue;
         // Packs of the block still in memory are its current ones.
