@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "WJEngine2/World/CWorldProject.h"
 #include "tests/support/TextureFixtures.h"
 #include "WJEngine2/World/CompressFile.h"
+#include "WJEngine2/World/ObjectFileReadAhead.h"
 #include "tests/Objects/ObjectFixtures.h"
 #include "tests/World/WorldFixture.h"
 #include "tests/support/BinaryFixtures.h"
@@ -300,6 +302,44 @@ TEST_F(WorldObjectFileTest, AMissingFileGivesZeroAndAForeignFileIsLoggedAsInvali
     EXPECT_NE(log.find("Error: CWorld :: OpenFrom(), Invalid format\r\n"), std::string::npos);
     EXPECT_NE(log.find("Error: CWorld :: OpenFrom()\r\n"), std::string::npos);
     EXPECT_NE(log.find("CWorldObjectFile.cpp Line: "), std::string::npos);
+}
+
+TEST_F(WorldObjectFileTest, AFileReadAheadReadsAsItsPathAndAPathResolvingElsewhereIsReadItself) {
+    CWorld saved;
+    Populate(saved);
+    const std::string path = Path("ahead.wjo");
+    const std::string other = Path("other.wjo");
+    ASSERT_EQ(saved.SaveTo(path.c_str(), 5), 1);
+    ASSERT_EQ(saved.SaveTo(other.c_str(), 7), 1);
+
+    std::unique_ptr<SObjectFileReadAhead> ahead = CWorld::ReadObjectFileAhead(path.c_str());
+    ASSERT_NE(ahead, nullptr);
+    CWorld fromAhead;
+    CWorld fromPath;
+    ASSERT_EQ(fromAhead.OpenFromReadAhead(*ahead, path.c_str(), -1), 1);
+    ASSERT_EQ(fromPath.OpenFrom(path.c_str()), 1);
+    ASSERT_EQ(fromAhead.GetWJObjectNum(), 2);
+    ASSERT_EQ(fromPath.GetWJObjectNum(), 2);
+    EXPECT_STREQ(fromAhead.GetWJObject(0)->GetFilePath(), path.c_str());
+    ASSERT_EQ(fromAhead.SaveTo(Path("a.wjo").c_str(), -2), 1);
+    ASSERT_EQ(fromPath.SaveTo(Path("p.wjo").c_str(), -2), 1);
+    EXPECT_EQ(TempDir::Read(Path("a.wjo")), TempDir::Read(Path("p.wjo")));
+
+    // The file read ahead is not taken for another path, nor an expected
+    // count it does not hold.
+    ahead = CWorld::ReadObjectFileAhead(path.c_str());
+    ASSERT_NE(ahead, nullptr);
+    CWorld elsewhere;
+    ASSERT_EQ(elsewhere.OpenFromReadAhead(*ahead, other.c_str(), -1), 1);
+    ASSERT_EQ(elsewhere.GetWJObjectNum(), 1);
+    EXPECT_STREQ(elsewhere.GetWJObject(0)->GetName(), "c");
+    ahead = CWorld::ReadObjectFileAhead(path.c_str());
+    EXPECT_EQ(elsewhere.OpenFromReadAhead(*ahead, path.c_str(), 3), 0);
+    EXPECT_EQ(elsewhere.GetWJObjectNum(), 1);
+
+    ClearLog();
+    EXPECT_EQ(CWorld::ReadObjectFileAhead(Path("missing.wjo").c_str()), nullptr);
+    EXPECT_EQ(Log(), "");
 }
 
 TEST_F(WorldObjectFileTest, CountsThatTheFileCannotHoldAreRefusedBeforeAnythingIsMade) {
