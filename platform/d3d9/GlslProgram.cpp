@@ -241,7 +241,9 @@ std::string VertexSource(const VertexKey& key) {
     if (key.lighting) {
         s += key.hasNormal ? "    vec3 n = mat3(wj_NormalMatrix) * a_Normal;\n" : "    vec3 n = vec3(0.0);\n";
         if (key.normalize) s += "    if (dot(n, n) > 0.0) n = normalize(n);\n";
-        s += "    vec3 vpos = viewPos.xyz / (viewPos.w != 0.0 ? viewPos.w : 1.0);\n";
+        // Three divisions per vertex, which a software renderer feels, where
+        // they would divide by exactly 1.
+        s += key.unitViewW ? "    vec3 vpos = viewPos.xyz;\n" : "    vec3 vpos = viewPos.xyz / (viewPos.w != 0.0 ? viewPos.w : 1.0);\n";
         s += "    vec3 amb = vec3(0.0);\n    vec3 dif = vec3(0.0);\n    vec3 spc = vec3(0.0);\n";
         for (int i = 0; i < 8; ++i) {
             const int type = key.lightType[i];

@@ -95,6 +95,7 @@ struct VertexKey {
     std::uint8_t rangeFog;
     std::uint8_t clipPlanes;  // D3DRS_CLIPPLANEENABLE: only enabled planes get distances
     std::uint8_t points;      // drawing points: only then is a point size written
+    std::uint8_t unitViewW;   // the view-space position's w is exactly 1 (lighting divides by it otherwise)
 };
 
 struct StageKey {

@@ -99,6 +99,9 @@ TEST_F(D3d9DrawTest, LocksHonourThePitchAndTheRectangle) {
 class D3d9LightingTest : public D3d9DrawTest {
 protected:
     std::uint32_t DrawLit(const LitVertex (&corners)[3]) {
+        return DrawLit(D3DFVF_XYZ | D3DFVF_NORMAL, corners, sizeof(LitVertex));
+    }
+    std::uint32_t DrawLit(DWORD fvf, const void* corners, UINT stride) {
         device->SetRenderState(D3DRS_LIGHTING, TRUE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
@@ -106,9 +109,9 @@ protected:
         material.Diffuse = {1.0f, 0.5f, 0.25f, 1.0f};
         material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
         device->SetMaterial(&material);
-        device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+        device->SetFVF(fvf);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corners, sizeof(LitVertex));
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corners, stride);
         return PixelAt(device, 32, 32);
     }
 };
@@ -148,6 +151,51 @@ TEST_F(D3d9LightingTest, PointLightAttenuatesWithDistanceAndRange) {
     device->SetLight(3, &light);
     const std::uint32_t ambient = 0xFF000000u | channel(0.0f) << 16 | channel(0.0f) << 8 | channel(0.0f);
     EXPECT_TRUE(ColourNear(DrawLit(corners), ambient, 1));
+}
+
+// A point light sees the view-space position divided by its w. A world
+// matrix that scales w with x, y and z, or positions that carry their w,
+// light the triangle of the test above exactly as the plain one (same
+// pixels, same view-space points); leaving the division out would light them
+// from twice the offset (product 0.4 instead of 0.6).
+TEST_F(D3d9LightingTest, PointLightDividesTheViewPositionByItsW) {
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Position = {0.0f, 0.0f, -1.0f};
+    light.Range = 10.0f;
+    light.Attenuation1 = 1.0f;
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+    const LitVertex corners[3] = {{0.5f, 0, 0.5f, 0, 0, -1}, {-0.25f, 0.4330127f, 0.5f, 0, 0, -1}, {-0.25f, -0.4330127f, 0.5f, 0, 0, -1}};
+    struct HomogeneousVertex {
+        float x, y, z, w;
+        float nx, ny, nz;
+    };
+    HomogeneousVertex doubled[3];
+    for (int i = 0; i < 3; ++i) {
+        const LitVertex& c = corners[i];
+        doubled[i] = {2 * c.x, 2 * c.y, 2 * c.z, 2.0f, c.nx, c.ny, c.nz};
+    }
+    const float a = 32.0f / 255.0f;
+    const auto channel = [&](float m) { return static_cast<std::uint32_t>(std::lround((a + 0.6f * m) * 255.0f)); };
+    const std::uint32_t expected = 0xFF000000u | channel(1.0f) << 16 | channel(0.5f) << 8 | channel(0.25f);
+    struct Case {
+        const char* name;
+        float worldScale;  // x, y, z and w
+        bool positionsCarryW;
+    };
+    const Case cases[] = {{"plain", 1.0f, false}, {"world scales w", 2.0f, false}, {"positions carry w", 1.0f, true}};
+    for (const Case& c : cases) {
+        D3DMATRIX world{};
+        world._11 = world._22 = world._33 = world._44 = c.worldScale;
+        device->SetTransform(D3DTS_WORLD, &world);
+        const std::uint32_t pixel = c.positionsCarryW
+                                        ? DrawLit(D3DFVF_XYZW | D3DFVF_NORMAL, doubled, sizeof(HomogeneousVertex))
+                                        : DrawLit(corners);
+        EXPECT_TRUE(ColourNear(pixel, expected, 1)) << c.name << std::hex << " 0x" << pixel;
+    }
 }
 
 // The highlight (normal, light and eye all along z: N.H = 1) adds the
