@@ -476,13 +476,18 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
         for (int i = 0; i < 8; ++i) key.texSize[i] = texCoordSizes[i];
         if (!pretransformed) {
             key.clipPlanes = static_cast<std::uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
+            key.depthBias = AsFloat(rs[D3DRS_DEPTHBIAS]) != 0.0f ? 1 : 0;
             key.lighting = rs[D3DRS_LIGHTING] != FALSE ? 1 : 0;
             if (key.lighting) {
                 const std::vector<const D3DLIGHT9*> lights = ActiveLights(m_state);
                 bool positional = false;
                 for (size_t i = 0; i < lights.size(); ++i) {
-                    key.lightType[i] = static_cast<std::uint8_t>(lights[i]->Type);
-                    if (lights[i]->Type != D3DLIGHT_DIRECTIONAL) positional = true;
+                    const D3DLIGHT9& light = *lights[i];
+                    key.lightType[i] = static_cast<std::uint8_t>(light.Type);
+                    if (light.Type == D3DLIGHT_DIRECTIONAL) continue;
+                    positional = true;
+                    if (light.Attenuation1 == 0.0f && light.Attenuation2 == 0.0f)
+                        key.lightAttenuation[i] = light.Attenuation0 == 1.0f ? 2 : 1;
                 }
                 // A position without w (GL gives 1) through a world-view
                 // whose last column is exactly 0, 0, 0, 1 has a view-space w
@@ -514,6 +519,11 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
                     key.specular = 0;
                     blackSpecular = true;
                 }
+                // Black emissive and global ambient colours add nothing; each
+                // costs the vertex stage three uniform reads and additions.
+                const D3DCOLORVALUE& me = m_state.material.Emissive;
+                key.blackEmissive = key.emissiveSource == 0 && me.r == 0.0f && me.g == 0.0f && me.b == 0.0f ? 1 : 0;
+                key.blackAmbient = (rs[D3DRS_AMBIENT] & 0x00FFFFFFu) == 0 ? 1 : 0;
             }
             if (rs[D3DRS_FOGENABLE] != FALSE && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE) {
                 key.fogVertexMode = static_cast<std::uint8_t>(rs[D3DRS_FOGVERTEXMODE] & 3);
