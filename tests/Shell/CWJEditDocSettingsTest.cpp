@@ -48,7 +48,9 @@ protected:
     static std::unique_ptr<CWJEditDoc> DocWithWorld() {
         auto doc = std::make_unique<CWJEditDoc>();
         EXPECT_NE(doc->m_pEngine, nullptr);
-        if (doc->m_pEngine != nullptr) EXPECT_NE(doc->m_pEngine->world, nullptr);
+        if (doc->m_pEngine != nullptr) {
+            EXPECT_NE(doc->m_pEngine->world, nullptr);
+        }
         return doc;
     }
     static void Free(CWJEditDoc& doc) {
