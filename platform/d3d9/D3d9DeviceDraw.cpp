@@ -286,11 +286,12 @@ HRESULT Device::Draw(const DrawCall& call) {
     bool pretransformed = false;
     std::uint32_t inputMask = 0;
     std::uint8_t texSizes[8] = {};
-    if (!PrepareVertexInput(call, &pretransformed, &inputMask, texSizes)) return D3DERR_INVALIDCALL;
+    std::uint8_t positionSize = 0;
+    if (!PrepareVertexInput(call, &pretransformed, &inputMask, texSizes, &positionSize)) return D3DERR_INVALIDCALL;
     DWORD cubeMask = 0;
     BindTexturesAndSamplers(&cubeMask);
     const bool points = call.type == D3DPT_POINTLIST || m_state.renderStates[D3DRS_FILLMODE] == D3DFILL_POINT;
-    const GLuint program = ChooseProgram(pretransformed, points, inputMask, texSizes, cubeMask);
+    const GLuint program = ChooseProgram(pretransformed, points, inputMask, texSizes, positionSize, cubeMask);
     if (program == 0) {
         CheckGl();
         return D3D_OK;
@@ -316,7 +317,7 @@ HRESULT Device::Draw(const DrawCall& call) {
 }
 
 bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std::uint32_t* inputMask,
-                                std::uint8_t texCoordSizes[8]) {
+                                std::uint8_t texCoordSizes[8], std::uint8_t* positionSize) {
     const std::vector<D3DVERTEXELEMENT9>& elements =
         m_state.declaration ? m_state.declaration->Elements() : FvfElements(m_state.fvf);
     // Where each element's stream comes from.
@@ -347,6 +348,7 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
         std::uint32_t mask = 0;
         bool pre = false;
         std::uint8_t sizes[8] = {};
+        std::uint8_t position = 0;
         for (size_t e = 0; e < elements.size(); ++e) {
             const D3DVERTEXELEMENT9& element = elements[e];
             if (element.Usage == D3DDECLUSAGE_POSITIONT) pre = true;
@@ -364,6 +366,7 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
             glEnableVertexArrayAttrib(m_vertexArray, loc);
             mask |= 1u << location;
             if (element.Usage == D3DDECLUSAGE_TEXCOORD && element.UsageIndex < 8) sizes[element.UsageIndex] = format.components;
+            if (location == 0) position = format.components;
         }
         for (GLuint loc = 0; loc < 16; ++loc) {
             if ((mask & (1u << loc)) == 0 && (!in.valid || (in.mask & (1u << loc)) != 0))
@@ -377,6 +380,7 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
         in.pretransformed = pre;
         in.mask = mask;
         std::memcpy(in.texCoordSizes, sizes, sizeof sizes);
+        in.positionSize = position;
         in.valid = true;
     }
     glBindVertexArray(m_vertexArray);
@@ -384,6 +388,7 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
     *pretransformed = in.pretransformed;
     *inputMask = in.mask;
     std::memcpy(texCoordSizes, in.texCoordSizes, sizeof in.texCoordSizes);
+    *positionSize = in.positionSize;
     return true;
 }
 
@@ -448,7 +453,7 @@ bool Device::BindingsHeld() {
 }
 
 GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
-                             DWORD cubeMask) {
+                             std::uint8_t positionSize, DWORD cubeMask) {
     const DWORD* rs = m_state.renderStates;
     if (m_programChoice.shadersForgotten != glsl::g_shadersForgotten) {
         m_programChoice = ProgramChoice();
@@ -471,10 +476,27 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
         for (int i = 0; i < 8; ++i) key.texSize[i] = texCoordSizes[i];
         if (!pretransformed) {
             key.clipPlanes = static_cast<std::uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
+            key.depthBias = AsFloat(rs[D3DRS_DEPTHBIAS]) != 0.0f ? 1 : 0;
             key.lighting = rs[D3DRS_LIGHTING] != FALSE ? 1 : 0;
             if (key.lighting) {
                 const std::vector<const D3DLIGHT9*> lights = ActiveLights(m_state);
-                for (size_t i = 0; i < lights.size(); ++i) key.lightType[i] = static_cast<std::uint8_t>(lights[i]->Type);
+                bool positional = false;
+                for (size_t i = 0; i < lights.size(); ++i) {
+                    const D3DLIGHT9& light = *lights[i];
+                    key.lightType[i] = static_cast<std::uint8_t>(light.Type);
+                    if (light.Type == D3DLIGHT_DIRECTIONAL) continue;
+                    positional = true;
+                    if (light.Attenuation1 == 0.0f && light.Attenuation2 == 0.0f)
+                        key.lightAttenuation[i] = light.Attenuation0 == 1.0f ? 2 : 1;
+                }
+                // A position without w (GL gives 1) through a world-view
+                // whose last column is exactly 0, 0, 0, 1 has a view-space w
+                // of exactly 1: the lights' division by it is left out.
+                if (positional && positionSize < 4) {
+                    const D3DMATRIX worldView = Multiply(m_state.transforms[0], m_state.transforms[1]);
+                    key.unitViewW = worldView._14 == 0.0f && worldView._24 == 0.0f && worldView._34 == 0.0f &&
+                                    worldView._44 == 1.0f;
+                }
                 key.specular = rs[D3DRS_SPECULARENABLE] != FALSE ? 1 : 0;
                 key.localViewer = rs[D3DRS_LOCALVIEWER] != FALSE ? 1 : 0;
                 key.normalize = rs[D3DRS_NORMALIZENORMALS] != FALSE ? 1 : 0;
@@ -497,6 +519,11 @@ GLuint Device::ChooseProgram(bool pretransformed, bool points, std::uint32_t inp
                     key.specular = 0;
                     blackSpecular = true;
                 }
+                // Black emissive and global ambient colours add nothing; each
+                // costs the vertex stage three uniform reads and additions.
+                const D3DCOLORVALUE& me = m_state.material.Emissive;
+                key.blackEmissive = key.emissiveSource == 0 && me.r == 0.0f && me.g == 0.0f && me.b == 0.0f ? 1 : 0;
+                key.blackAmbient = (rs[D3DRS_AMBIENT] & 0x00FFFFFFu) == 0 ? 1 : 0;
             }
             if (rs[D3DRS_FOGENABLE] != FALSE && rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE) {
                 key.fogVertexMode = static_cast<std::uint8_t>(rs[D3DRS_FOGVERTEXMODE] & 3);

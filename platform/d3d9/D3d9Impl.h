@@ -727,10 +727,12 @@ private:
         UINT upStride;
     };
     HRESULT Draw(const DrawCall& call);
+    // positionSize: components the position element feeds (GL gives the
+    // rest, w = 1 among them).
     bool PrepareVertexInput(const DrawCall& call, bool* pretransformed, std::uint32_t* inputMask,
-                            std::uint8_t texCoordSizes[8]);
+                            std::uint8_t texCoordSizes[8], std::uint8_t* positionSize);
     GLuint ChooseProgram(bool pretransformed, bool points, std::uint32_t inputMask, const std::uint8_t texCoordSizes[8],
-                         DWORD cubeMask);
+                         std::uint8_t positionSize, DWORD cubeMask);
     void UploadUniforms(bool pretransformed, bool points);
     // The device block's posFixup (depth bias, point size; x and y 0) and
     // viewportXform (viewport X, Y, 2 / width, 2 / height).
@@ -790,6 +792,7 @@ private:
         bool pretransformed = false;
         std::uint32_t mask = 0;
         std::uint8_t texCoordSizes[8] = {};
+        std::uint8_t positionSize = 0;
         bool valid = false;
     } m_vertexInput;
     // The states ApplyFixedGlState last gave GL, to leave GL alone when a

@@ -74,7 +74,11 @@ float wj_PointSize = -1.0;
 // is the viewport's.
 const char* const kVertexFinish = R"(void wj_Finish(vec4 p) {
     wj_FogDepth = wj_FogParams.w > 0.5 ? p.w : p.z / (p.w != 0.0 ? p.w : 1.0);
+#ifdef WJ_NO_DEPTH_BIAS
+    gl_Position = vec4(p.x, -p.y, p.z, p.w);
+#else
     gl_Position = vec4(p.x, -p.y, p.z + wj_PosFixup.z * p.w, p.w);
+#endif
 #ifndef WJ_NO_POINT_SIZE
     float size = wj_PointSize >= 0.0 ? wj_PointSize : wj_PosFixup.w;
     gl_PointSize = clamp(size, wj_PointLimits.x, wj_PointLimits.y);
@@ -202,6 +206,9 @@ std::string VertexSource(const VertexKey& key) {
     }
     // Only points need a size: another output is work for every vertex.
     if (!key.points) s += "#define WJ_NO_POINT_SIZE\n";
+    // Without a bias the depth stays as it is (another uniform read per
+    // vertex otherwise).
+    if (!key.depthBias) s += "#define WJ_NO_DEPTH_BIAS\n";
     s += kVertexFinish;
     s += "void main() {\n";
     s += key.hasColor0 ? "    vec4 color0 = a_Color0;\n" : "    vec4 color0 = vec4(1.0);\n";
@@ -241,7 +248,9 @@ std::string VertexSource(const VertexKey& key) {
     if (key.lighting) {
         s += key.hasNormal ? "    vec3 n = mat3(wj_NormalMatrix) * a_Normal;\n" : "    vec3 n = vec3(0.0);\n";
         if (key.normalize) s += "    if (dot(n, n) > 0.0) n = normalize(n);\n";
-        s += "    vec3 vpos = viewPos.xyz / (viewPos.w != 0.0 ? viewPos.w : 1.0);\n";
+        // Three divisions per vertex, which a software renderer feels, where
+        // they would divide by exactly 1.
+        s += key.unitViewW ? "    vec3 vpos = viewPos.xyz;\n" : "    vec3 vpos = viewPos.xyz / (viewPos.w != 0.0 ? viewPos.w : 1.0);\n";
         s += "    vec3 amb = vec3(0.0);\n    vec3 dif = vec3(0.0);\n    vec3 spc = vec3(0.0);\n";
         for (int i = 0; i < 8; ++i) {
             const int type = key.lightType[i];
@@ -254,9 +263,18 @@ std::string VertexSource(const VertexKey& key) {
                 s += "        vec3 d = wj_LightPosition[" + n + "].xyz - vpos;\n";
                 s += "        float dist = length(d);\n";
                 s += "        L = dist > 0.0 ? d / dist : vec3(0.0);\n";
-                s += "        vec4 k = wj_LightAtten[" + n + "];\n";
-                s += "        float den = k.x + k.y * dist + k.z * dist * dist;\n";
-                s += "        att = dist > wj_LightPosition[" + n + "].w ? 0.0 : (den != 0.0 ? 1.0 / den : 1.0);\n";
+                // Terms whose factors are 0 add exactly 0 (dist is finite
+                // wherever the light is in range), and a divisor of exactly 1
+                // leaves 1.
+                const std::string inRange = "dist > wj_LightPosition[" + n + "].w ? 0.0 : ";
+                if (key.lightAttenuation[i] == 2) {
+                    s += "        att = " + inRange + "1.0;\n";
+                } else {
+                    s += "        vec4 k = wj_LightAtten[" + n + "];\n";
+                    s += key.lightAttenuation[i] == 1 ? "        float den = k.x;\n"
+                                                      : "        float den = k.x + k.y * dist + k.z * dist * dist;\n";
+                    s += "        att = " + inRange + "(den != 0.0 ? 1.0 / den : 1.0);\n";
+                }
                 if (type == D3DLIGHT_SPOT) {
                     s += "        float rho = dot(-L, wj_LightDirection[" + n + "].xyz);\n";
                     s += "        float ct = wj_LightSpot[" + n + "].x;\n";
@@ -282,7 +300,14 @@ std::string VertexSource(const VertexKey& key) {
         s += "    vec4 ma = " + MaterialSource(key.ambientSource, "wj_MatAmbient") + ";\n";
         s += "    vec4 ms = " + MaterialSource(key.specularSource, "wj_MatSpecular") + ";\n";
         s += "    vec4 me = " + MaterialSource(key.emissiveSource, "wj_MatEmissive") + ";\n";
-        s += "    color0 = vec4(clamp(me.rgb + ma.rgb * (wj_Ambient.rgb + amb) + md.rgb * dif, 0.0, 1.0), md.a);\n";
+        // Black emissive and global ambient colours are left out of the sum;
+        // the diffuse product comes first, as it is the one the full sum
+        // fuses last.
+        const std::string ambient = key.blackAmbient ? "amb" : "(wj_Ambient.rgb + amb)";
+        if (key.blackEmissive)
+            s += "    color0 = vec4(clamp(md.rgb * dif + ma.rgb * " + ambient + ", 0.0, 1.0), md.a);\n";
+        else
+            s += "    color0 = vec4(clamp(me.rgb + ma.rgb * " + ambient + " + md.rgb * dif, 0.0, 1.0), md.a);\n";
         s += key.specular ? "    color1 = vec4(clamp(ms.rgb * spc, 0.0, 1.0), ms.a);\n" : "    color1 = vec4(0.0, 0.0, 0.0, ms.a);\n";
     }
     s += "    wj_Color0 = color0;\n    wj_Color1 = color1;\n";

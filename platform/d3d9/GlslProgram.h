@@ -84,6 +84,10 @@ struct VertexKey {
     std::uint8_t texSize[8];  // components of each coordinate set, 0 absent
     std::uint8_t lighting;
     std::uint8_t lightType[8];  // per packed light slot: 0 none, else D3DLIGHTTYPE
+    // Per slot, the attenuation terms of a point or spot light: 0 all three,
+    // 1 the constant only (Attenuation1 and 2 are 0), 2 none (Attenuation0
+    // is also exactly 1).
+    std::uint8_t lightAttenuation[8];
     std::uint8_t specular;
     std::uint8_t localViewer;
     std::uint8_t normalize;
@@ -91,10 +95,14 @@ struct VertexKey {
     std::uint8_t ambientSource;
     std::uint8_t specularSource;
     std::uint8_t emissiveSource;
+    std::uint8_t blackEmissive;  // the emissive material is black: nothing to add
+    std::uint8_t blackAmbient;   // D3DRS_AMBIENT is black: nothing to add
     std::uint8_t fogVertexMode;  // D3DFOGMODE of vertex fog, 0 none
     std::uint8_t rangeFog;
     std::uint8_t clipPlanes;  // D3DRS_CLIPPLANEENABLE: only enabled planes get distances
     std::uint8_t points;      // drawing points: only then is a point size written
+    std::uint8_t unitViewW;   // the view-space position's w is exactly 1 (lighting divides by it otherwise)
+    std::uint8_t depthBias;   // D3DRS_DEPTHBIAS is not 0
 };
 
 struct StageKey {

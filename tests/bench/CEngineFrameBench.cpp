@@ -7,12 +7,14 @@
 // the same vertex arrays of the same render sets with one texture and one
 // light in a minimal shader and reading its frame back as Present does. Both
 // times per frame (each the best of five rounds of ten frames) and their
-// ratio are printed (target: within 1.3).
+// ratio are printed (target: within 1.3), with the pixels each program's
+// first frame drew; a frame that shows nothing of the world fails the run.
 // Built with the tests, run by hand (scripts/bench.sh): build/bench/bench_Engine.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,10 +44,27 @@ constexpr int kQuads = 64;        // 128 x 4,096 quads: 1,048,576 triangles
 constexpr int kFrames = 10;
 constexpr int kRounds = 5;
 
+// Takes the frames; asked to, it counts the pixels of one frame that differ
+// from its first pixel (the untimed first frame: a frame of nothing but the
+// clear colour means the scene drew nothing).
 class NoWindow : public win32::IWindowHandle {
 public:
     win32::RECT GetWindowRect() const override { return {0, 0, kWidth, kHeight}; }
-    void TakeFrame(const std::uint8_t*, int, int, int) override {}
+    void TakeFrame(const std::uint8_t* pixels, int width, int height, int pitch) override {
+        if (!countNext) return;
+        countNext = false;
+        drawnPixels = CountDrawnPixels(pixels, width, height, pitch);
+    }
+    static long CountDrawnPixels(const std::uint8_t* pixels, int width, int height, int pitch) {
+        long drawn = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                drawn += std::memcmp(pixels + static_cast<std::size_t>(y) * pitch + 4 * x, pixels, 4) != 0 ? 1 : 0;
+        return drawn;
+    }
+
+    bool countNext = false;
+    long drawnPixels = 0;
 };
 
 std::vector<std::uint32_t> Texels() {
@@ -76,6 +95,14 @@ struct EngineScene {
         for (int i = 0; ok && i < world.GetWJObjectNum(); ++i) {
             CWJObject* object = world.GetWJObject(i);
             object->m_driver = table;
+            // The builder leaves the grids' drawn copies of their vertices
+            // and the vertex normals to the world's geometry pass; without
+            // it every render-set vertex lies at the origin with a zero
+            // normal, and both programs would draw a million empty
+            // triangles.
+            for (int k = 0; k < object->GetPatchNum(); ++k)
+                if (CPolygonsGrid* grid = object->GetPatch(k)->GetPolygonsGrid()) grid->CalcGeometry();
+            object->UpdateVertexNormals();
             object->PrepeareRenderSet();
             object->m_levelOfDetail = -1;
             object->m_frameVisible = 1;
@@ -163,9 +190,11 @@ void main() { o_Colour = texture(u_Texture, v_Tex) * v_Colour; }
 )";
 
 // Seconds a frame of the bare program takes, drawing the sets' vertices
-// (two triangles per quad, as many as the engine draws) at every placement.
+// (two triangles per quad, as many as the engine draws) at every placement;
+// 0 when it cannot draw. *drawnPixels: pixels of its untimed first frame
+// other than the clear colour.
 double BareFrameSeconds(const std::vector<SRenderSet*>& sets, const std::vector<CMatrix4>& placements,
-                        const CCamera& camera) {
+                        const CCamera& camera, long* drawnPixels) {
     wjbench::BareGl gl(kWidth, kHeight);
     const GLuint program = gl.Ready() ? gl.Program(kVertexShader, kFragmentShader) : 0;
     if (program == 0) return 0.0;
@@ -223,6 +252,7 @@ double BareFrameSeconds(const std::vector<SRenderSet*>& sets, const std::vector<
         glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, frameBytes.data());
     };
     frame();
+    *drawnPixels = NoWindow::CountDrawnPixels(frameBytes.data(), kWidth, kHeight, 4 * kWidth);
     const double seconds = SecondsOf([&] {
         for (int i = 0; i < kFrames; ++i) frame();
         wjbench::BareGl::Finish();
@@ -251,17 +281,19 @@ void BM_EngineFrameAgainstBareGl(benchmark::State& state) {
             state.SkipWithError("the world could not be built");
         } else {
             for (auto _ : state) {
+                window.countNext = true;
                 scene.Frame(key);
                 // The best of a few alternating rounds of each: a frame takes
                 // tens of milliseconds, so one round is at the mercy of the
                 // scheduler and of the renderer's threads.
                 double engineSeconds = 0.0;
                 double bareSeconds = 0.0;
+                long bareDrawn = 0;
                 for (int round = 0; round < kRounds; ++round) {
                     const double engine = SecondsOf([&] {
                         for (int i = 0; i < kFrames; ++i) scene.Frame(key);
                     }) / kFrames;
-                    const double bare = BareFrameSeconds(scene.sets, scene.placements, scene.camera);
+                    const double bare = BareFrameSeconds(scene.sets, scene.placements, scene.camera, &bareDrawn);
                     if (round == 0 || engine < engineSeconds) engineSeconds = engine;
                     if (round == 0 || bare < bareSeconds) bareSeconds = bare;
                 }
@@ -270,6 +302,9 @@ void BM_EngineFrameAgainstBareGl(benchmark::State& state) {
                 state.counters["bare_ms"] = bareSeconds * 1000.0;
                 state.counters["ratio"] = bareSeconds > 0.0 ? engineSeconds / bareSeconds : 0.0;
                 state.counters["triangles"] = static_cast<double>(scene.engine.polygonsDrawn);
+                state.counters["engine_pixels"] = static_cast<double>(window.drawnPixels);
+                state.counters["bare_pixels"] = static_cast<double>(bareDrawn);
+                if (window.drawnPixels == 0 || bareDrawn == 0) state.SkipWithError("a frame shows nothing of the world");
             }
         }
     }

@@ -99,6 +99,9 @@ TEST_F(D3d9DrawTest, LocksHonourThePitchAndTheRectangle) {
 class D3d9LightingTest : public D3d9DrawTest {
 protected:
     std::uint32_t DrawLit(const LitVertex (&corners)[3]) {
+        return DrawLit(D3DFVF_XYZ | D3DFVF_NORMAL, corners, sizeof(LitVertex));
+    }
+    std::uint32_t DrawLit(DWORD fvf, const void* corners, UINT stride) {
         device->SetRenderState(D3DRS_LIGHTING, TRUE);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetRenderState(D3DRS_AMBIENT, 0x00202020);
@@ -106,9 +109,9 @@ protected:
         material.Diffuse = {1.0f, 0.5f, 0.25f, 1.0f};
         material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
         device->SetMaterial(&material);
-        device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+        device->SetFVF(fvf);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corners, sizeof(LitVertex));
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corners, stride);
         return PixelAt(device, 32, 32);
     }
 };
@@ -148,6 +151,132 @@ TEST_F(D3d9LightingTest, PointLightAttenuatesWithDistanceAndRange) {
     device->SetLight(3, &light);
     const std::uint32_t ambient = 0xFF000000u | channel(0.0f) << 16 | channel(0.0f) << 8 | channel(0.0f);
     EXPECT_TRUE(ColourNear(DrawLit(corners), ambient, 1));
+}
+
+// A point light sees the view-space position divided by its w. A world
+// matrix that scales w with x, y and z, or positions that carry their w,
+// light the triangle of the test above exactly as the plain one (same
+// pixels, same view-space points); leaving the division out would light them
+// from twice the offset (product 0.4 instead of 0.6).
+TEST_F(D3d9LightingTest, PointLightDividesTheViewPositionByItsW) {
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Position = {0.0f, 0.0f, -1.0f};
+    light.Range = 10.0f;
+    light.Attenuation1 = 1.0f;
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+    const LitVertex corners[3] = {{0.5f, 0, 0.5f, 0, 0, -1}, {-0.25f, 0.4330127f, 0.5f, 0, 0, -1}, {-0.25f, -0.4330127f, 0.5f, 0, 0, -1}};
+    struct HomogeneousVertex {
+        float x, y, z, w;
+        float nx, ny, nz;
+    };
+    HomogeneousVertex doubled[3];
+    for (int i = 0; i < 3; ++i) {
+        const LitVertex& c = corners[i];
+        doubled[i] = {2 * c.x, 2 * c.y, 2 * c.z, 2.0f, c.nx, c.ny, c.nz};
+    }
+    const float a = 32.0f / 255.0f;
+    const auto channel = [&](float m) { return static_cast<std::uint32_t>(std::lround((a + 0.6f * m) * 255.0f)); };
+    const std::uint32_t expected = 0xFF000000u | channel(1.0f) << 16 | channel(0.5f) << 8 | channel(0.25f);
+    struct Case {
+        const char* name;
+        float worldScale;  // x, y, z and w
+        bool positionsCarryW;
+    };
+    const Case cases[] = {{"plain", 1.0f, false}, {"world scales w", 2.0f, false}, {"positions carry w", 1.0f, true}};
+    for (const Case& c : cases) {
+        D3DMATRIX world{};
+        world._11 = world._22 = world._33 = world._44 = c.worldScale;
+        device->SetTransform(D3DTS_WORLD, &world);
+        const std::uint32_t pixel = c.positionsCarryW
+                                        ? DrawLit(D3DFVF_XYZW | D3DFVF_NORMAL, doubled, sizeof(HomogeneousVertex))
+                                        : DrawLit(corners);
+        EXPECT_TRUE(ColourNear(pixel, expected, 1)) << c.name << std::hex << " 0x" << pixel;
+    }
+}
+
+// The attenuation terms and the range of a point light, one after another
+// on one device (the stage must follow each change): the corners of the
+// test above lie at distance sqrt(2.5) with cosine 1.5 / sqrt(2.5).
+TEST_F(D3d9LightingTest, PointLightAttenuationTermsFollowTheLight) {
+    const LitVertex corners[3] = {{0.5f, 0, 0.5f, 0, 0, -1}, {-0.25f, 0.4330127f, 0.5f, 0, 0, -1}, {-0.25f, -0.4330127f, 0.5f, 0, 0, -1}};
+    const float cosine = 1.5f / std::sqrt(2.5f);
+    struct Case {
+        float a0, a1, a2, range;
+        float product;  // attenuation x cosine
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 0.0f, 10.0f, cosine},         {2.0f, 0.0f, 0.0f, 10.0f, cosine / 2.0f},
+        {0.0f, 0.0f, 1.0f, 10.0f, cosine / 2.5f},  {1.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+        {0.5f, 0.0f, 0.0f, 10.0f, 2.0f * cosine},  {0.0f, 1.0f, 0.0f, 10.0f, 0.6f},
+    };
+    for (const Case& c : cases) {
+        D3DLIGHT9 light{};
+        light.Type = D3DLIGHT_POINT;
+        light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        light.Position = {0.0f, 0.0f, -1.0f};
+        light.Range = c.range;
+        light.Attenuation0 = c.a0;
+        light.Attenuation1 = c.a1;
+        light.Attenuation2 = c.a2;
+        device->SetLight(0, &light);
+        device->LightEnable(0, TRUE);
+        const float a = 32.0f / 255.0f;
+        const auto channel = [&](float m) {
+            return static_cast<std::uint32_t>(std::lround(std::min(1.0f, a + c.product * m) * 255.0f));
+        };
+        const std::uint32_t expected = 0xFF000000u | channel(1.0f) << 16 | channel(0.5f) << 8 | channel(0.25f);
+        const std::uint32_t pixel = DrawLit(corners);
+        EXPECT_TRUE(ColourNear(pixel, expected, 1))
+            << c.a0 << " " << c.a1 << " " << c.a2 << " range " << c.range << std::hex << " 0x" << pixel;
+    }
+}
+
+// The emissive material and the global ambient colour each add to the lit
+// colour, whether the other is black or not (directional light as in the
+// first test: 0.8 x diffuse material).
+TEST_F(D3d9LightingTest, EmissiveAndGlobalAmbientAddToTheLitColour) {
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = {0.6f, 0.0f, 0.8f};
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    const LitVertex corners[3] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {0, -1, 0.5f, 0, 0, -1}};
+    struct Case {
+        D3DCOLORVALUE emissive;
+        D3DCOLOR ambient;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.0f, 0.0f}, 0x00000000u},
+        {{0.25f, 0.0f, 0.5f, 0.0f}, 0x00000000u},
+        {{0.0f, 0.0f, 0.0f, 0.0f}, 0x00402010u},
+        {{0.25f, 0.0f, 0.5f, 0.0f}, 0x00402010u},
+    };
+    for (const Case& c : cases) {
+        D3DMATERIAL9 material{};
+        material.Diffuse = {0.5f, 0.25f, 0.125f, 1.0f};
+        material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+        material.Emissive = c.emissive;
+        device->SetMaterial(&material);
+        device->SetRenderState(D3DRS_AMBIENT, c.ambient);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corners, sizeof(LitVertex));
+        const float lit[3] = {c.emissive.r + static_cast<float>(c.ambient >> 16 & 0xFF) / 255.0f + 0.8f * 0.5f,
+                              c.emissive.g + static_cast<float>(c.ambient >> 8 & 0xFF) / 255.0f + 0.8f * 0.25f,
+                              c.emissive.b + static_cast<float>(c.ambient & 0xFF) / 255.0f + 0.8f * 0.125f};
+        std::uint32_t expected = 0xFF000000u;
+        for (int i = 0; i < 3; ++i)
+            expected |= static_cast<std::uint32_t>(std::lround(std::min(1.0f, lit[i]) * 255.0f)) << (16 - 8 * i);
+        const std::uint32_t pixel = PixelAt(device, 32, 32);
+        EXPECT_TRUE(ColourNear(pixel, expected, 1)) << std::hex << c.ambient << " 0x" << pixel << " 0x" << expected;
+    }
 }
 
 // The highlight (normal, light and eye all along z: N.H = 1) adds the
@@ -389,6 +518,42 @@ TEST_F(D3d9DrawTest, DepthTestAndDepthBias) {
     device->SetRenderState(D3DRS_DEPTHBIAS, Bits(0.01f));
     FillRect(device, 0, 0, 8, 8, 0xFFFFFFFF, 0.39f);
     EXPECT_EQ(PixelAt(device, 4, 4), 0xFF0000FFu);
+}
+
+// The depth bias moves transformed vertices too: a quad at z behind or in
+// front of one at 0.5, with the bias added, passes the LESS test or not.
+TEST_F(D3d9DrawTest, DepthBiasMovesTransformedVertices) {
+    struct Vertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    const auto quad = [&](float z, D3DCOLOR colour) {
+        const Vertex corners[4] = {{-1, 1, z, colour}, {1, 1, z, colour}, {-1, -1, z, colour}, {1, -1, z, colour}};
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(Vertex));
+    };
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    struct Case {
+        float z, bias;
+        std::uint32_t expected;  // green passes, red stays
+    };
+    const Case cases[] = {{0.45f, 0.0f, 0xFF00FF00u},
+                          {0.45f, 0.1f, 0xFFFF0000u},
+                          {0.55f, -0.1f, 0xFF00FF00u},
+                          {0.55f, 0.0f, 0xFFFF0000u}};
+    for (const Case& c : cases) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->SetRenderState(D3DRS_DEPTHBIAS, 0);
+        quad(0.5f, 0xFFFF0000u);
+        device->SetRenderState(D3DRS_DEPTHBIAS, Bits(c.bias));
+        quad(c.z, 0xFF00FF00u);
+        EXPECT_EQ(PixelAt(device, 32, 32), c.expected) << c.z << " bias " << c.bias;
+    }
+    device->SetRenderState(D3DRS_DEPTHBIAS, 0);
 }
 
 TEST_F(D3d9DrawTest, CullModesRemoveClockwiseOrCounterClockwiseTriangles) {
