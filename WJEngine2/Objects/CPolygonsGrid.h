@@ -422,6 +422,9 @@ private:
     // CalcGeometry after its walk over the polygons: normalises the normal
     // sum, then centre, radius and the position copy.
     void FinishGeometry();
+    // One step of the geometry walk: the polygon's own geometry, its normal
+    // added to the sum and its box (when it has vertices) to the grid's.
+    static void AddPolygonGeometry(CPolygon& polygon, CVector3& normalSum, CSpaceVertex& boxMin, CSpaceVertex& boxMax);
     // Frees the per-vertex arrays, the index buffer and the scratch buffers.
     void FreeVertexArrays();
     void FreeScratchBuffers();

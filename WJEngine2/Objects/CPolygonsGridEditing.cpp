@@ -490,18 +490,21 @@ void CPolygonsGrid::CalcGeometry() {
     m_boxMin.Set(kLargestFloat, kLargestFloat, kLargestFloat);
     m_boxMax.Set(-kLargestFloat, -kLargestFloat, -kLargestFloat);
     for (int k = 0; k < GetPolygonNum(); ++k) {
-        CPolygon* polygon = m_polygonIndex.GetAt(k);
-        polygon->CalcGeometry();
-        m_gridNormal += polygon->m_plane.normal;
-        if (polygon->m_vertexCount == 0) continue;
-        if (polygon->m_boxMin.x < m_boxMin.x) m_boxMin.x = polygon->m_boxMin.x;
-        if (polygon->m_boxMin.y < m_boxMin.y) m_boxMin.y = polygon->m_boxMin.y;
-        if (polygon->m_boxMin.z < m_boxMin.z) m_boxMin.z = polygon->m_boxMin.z;
-        if (polygon->m_boxMax.x > m_boxMax.x) m_boxMax.x = polygon->m_boxMax.x;
-        if (polygon->m_boxMax.y > m_boxMax.y) m_boxMax.y = polygon->m_boxMax.y;
-        if (polygon->m_boxMax.z > m_boxMax.z) m_boxMax.z = polygon->m_boxMax.z;
+        AddPolygonGeometry(*m_polygonIndex.GetAt(k), m_gridNormal, m_boxMin, m_boxMax);
     }
     FinishGeometry();
+}
+
+void CPolygonsGrid::AddPolygonGeometry(CPolygon& polygon, CVector3& normalSum, CSpaceVertex& boxMin, CSpaceVertex& boxMax) {
+    polygon.CalcGeometry();
+    normalSum += polygon.m_plane.normal;
+    if (polygon.m_vertexCount == 0) return;
+    if (polygon.m_boxMin.x < boxMin.x) boxMin.x = polygon.m_boxMin.x;
+    if (polygon.m_boxMin.y < boxMin.y) boxMin.y = polygon.m_boxMin.y;
+    if (polygon.m_boxMin.z < boxMin.z) boxMin.z = polygon.m_boxMin.z;
+    if (polygon.m_boxMax.x > boxMax.x) boxMax.x = polygon.m_boxMax.x;
+    if (polygon.m_boxMax.y > boxMax.y) boxMax.y = polygon.m_boxMax.y;
+    if (polygon.m_boxMax.z > boxMax.z) boxMax.z = polygon.m_boxMax.z;
 }
 
 void CPolygonsGrid::CalcGeometryAfterRead() {

@@ -223,16 +223,7 @@ bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& heade
         if (polygon->GetVertexNum() == 3) ++triangles;
         if (polygon->m_polygonID < lowest) lowest = polygon->m_polygonID;
         if (polygon->m_polygonID > highest) highest = polygon->m_polygonID;
-        if (!geometry) continue;
-        polygon->CalcGeometry();
-        normalSum += polygon->m_plane.normal;
-        if (polygon->m_vertexCount == 0) continue;
-        if (polygon->m_boxMin.x < boxMin.x) boxMin.x = polygon->m_boxMin.x;
-        if (polygon->m_boxMin.y < boxMin.y) boxMin.y = polygon->m_boxMin.y;
-        if (polygon->m_boxMin.z < boxMin.z) boxMin.z = polygon->m_boxMin.z;
-        if (polygon->m_boxMax.x > boxMax.x) boxMax.x = polygon->m_boxMax.x;
-        if (polygon->m_boxMax.y > boxMax.y) boxMax.y = polygon->m_boxMax.y;
-        if (polygon->m_boxMax.z > boxMax.z) boxMax.z = polygon->m_boxMax.z;
+        if (geometry) AddPolygonGeometry(*polygon, normalSum, boxMin, boxMax);
     }
     // Every later operation sizes the index buffer from these counts.
     if (triangles != m_triangleCount) {

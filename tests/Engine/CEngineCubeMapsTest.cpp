@@ -288,7 +288,9 @@ TEST(CEngineCubeMaps, AFailedImposterStepEndsTheObjectAndKeepsWhatWasMade) {
         EXPECT_EQ(names.back(), "front");
         ASSERT_LE(names.size(), 7u);
         for (std::size_t n = 0; n + 1 < names.size(); ++n) {
-            if (names[n] != "?") EXPECT_EQ(names[n], kPictureNames[n]);
+            if (names[n] != "?") {
+                EXPECT_EQ(names[n], kPictureNames[n]);
+            }
         }
         if (w.log.Lines().find("Error: CEngine :: GenerateImposters") != std::string::npos) {
             ++failures;

@@ -208,7 +208,9 @@ TEST_F(CEngineGridRebuild, GrassGoesOnLayerZeroAndThePaintOfTheGridsNameOnLayerT
         for (int i = 0; i < grid->GetPolygonNum(); ++i) {
             EXPECT_EQ(grid->GetPolygon(i)->GetTexture(0), grass);
             EXPECT_EQ(grid->GetPolygon(i)->GetTexture(3), painted ? paint : nullptr);
-            if (painted) EXPECT_EQ(grid->GetPolygon(i)->m_impositionModes[3], CPolygon::kImposePaint);
+            if (painted) {
+                EXPECT_EQ(grid->GetPolygon(i)->m_impositionModes[3], CPolygon::kImposePaint);
+            }
         }
     }
 }

@@ -203,7 +203,9 @@ TEST(CEngineHDRChain, BloomAndStarGatingAndTheFinalPassVariant) {
         const auto stages = w.fake.CallsOf(&DriverTable::SetTexture);
         const std::size_t stageCount = c.starLines > 0 ? 4u : (c.bloom != 0 || c.glare != 0) && c.bloom != 0 ? 3u : 2u;
         EXPECT_EQ(stages.size(), stageCount);
-        if (!stages.empty()) EXPECT_EQ(stages[0].Ptr(1), w.hdr->scene);
+        if (!stages.empty()) {
+            EXPECT_EQ(stages[0].Ptr(1), w.hdr->scene);
+        }
     }
 }
 

@@ -294,7 +294,9 @@ TEST(CEnginePassWorkers, MaterialCacheAndOutOfRangeIndex) {
         w.engine.SetMaterialByIndex(step.index);
         const auto calls = w.fake.CallsOf(&DriverTable::SetMaterial);
         ASSERT_EQ(calls.size(), step.applied ? 1u : 0u);
-        if (step.applied) EXPECT_FLOAT_EQ(calls[0].Record<SWorldMaterial>().Diffuse[1], step.green);
+        if (step.applied) {
+            EXPECT_FLOAT_EQ(calls[0].Record<SWorldMaterial>().Diffuse[1], step.green);
+        }
     }
 }
 

@@ -86,8 +86,12 @@ TEST_F(NoiseRun, WeightsFallLinearlyAndNothingAtTheRadius) {
         for (int i = 0; i < grid->GetVertexNum(); ++i) {
             const CSpaceVertex* v = grid->GetVertex(i);
             if (v->z != 0.0f) continue;
-            if (v->x == 2.0f) EXPECT_FLOAT_EQ(grid->GetTempValue_f32(i), c.weightAt2) << int(c.falloff);
-            if (v->x >= 4.0f) EXPECT_EQ(grid->GetTempValue_f32(i), 0.0f) << int(c.falloff);
+            if (v->x == 2.0f) {
+                EXPECT_FLOAT_EQ(grid->GetTempValue_f32(i), c.weightAt2) << int(c.falloff);
+            }
+            if (v->x >= 4.0f) {
+                EXPECT_EQ(grid->GetTempValue_f32(i), 0.0f) << int(c.falloff);
+            }
         }
     }
 }
@@ -267,8 +271,9 @@ TEST_F(NoiseRun, KnotLevelRederivesGridsAndCancelRestores) {
     for (int i = 0; i < left->GetPointNum(); ++i)
         for (int j = 0; j < right->GetPointNum(); ++j)
             if (SquaredDistance(*left->GetBackup()->GetControlPointByIndex(i),
-                                *right->GetBackup()->GetControlPointByIndex(j)) <= 1e-6f)
+                                *right->GetBackup()->GetControlPointByIndex(j)) <= 1e-6f) {
                 EXPECT_EQ(left->GetControlPointByIndex(i)->y, right->GetControlPointByIndex(j)->y);
+            }
     brushtest::EndRun(object, 0);
     EXPECT_EQ(brushtest::Snapshot(object), before);
 }

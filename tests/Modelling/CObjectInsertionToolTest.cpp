@@ -628,7 +628,9 @@ TEST(CObjectInsertionToolPlacement, OnASlopeTheScatterDiscLiesInTheSlope) {
     EXPECT_NEAR(p.position.Distance(CSpaceVertex()), 5.0f * Draw(6334), 1e-3f);
     for (int i = 0; i < f.tool.m_placementCount; ++i) {
         const SInsertionPlacement& q = f.tool.m_placements[i];
-        if (q.object != nullptr) EXPECT_NEAR(q.position.y, q.position.x, 1e-3f) << i;
+        if (q.object != nullptr) {
+            EXPECT_NEAR(q.position.y, q.position.x, 1e-3f) << i;
+        }
     }
 }
 

@@ -333,7 +333,9 @@ TEST_F(CRoadToolTest, AnAllocationFailureEndsTheCut) {
         InjectAllocationFailure(-1);
         EXPECT_EQ(world.GetRoadList()->m_stage, 3) << pass;
         const std::vector<std::string> shows = m_shell.Entries("show");
-        if (!shows.empty()) EXPECT_EQ(shows.back(), "show0") << pass;
+        if (!shows.empty()) {
+            EXPECT_EQ(shows.back(), "show0") << pass;
+        }
         const std::vector<std::string> texts = m_shell.Entries("text:");
         if (pass < 0) {
             ASSERT_EQ(result, 1);

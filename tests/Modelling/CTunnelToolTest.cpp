@@ -92,8 +92,12 @@ TEST_F(CTunnelToolTest, SquareContourAlongAStraightPath) {
             CSpaceVertex onRail;
             m_tool.rails[0].GetPointAtParam(static_cast<float>(v / 4) / 3.0f, &onRail);
             EXPECT_NEAR(p->z, onRail.z, 1e-4f) << v;
-            if (v < 4) EXPECT_NEAR(p->z, 5.0f, 1e-4f);
-            if (v >= 12) EXPECT_NEAR(p->z, 15.0f, 1e-4f);
+            if (v < 4) {
+                EXPECT_NEAR(p->z, 5.0f, 1e-4f);
+            }
+            if (v >= 12) {
+                EXPECT_NEAR(p->z, 15.0f, 1e-4f);
+            }
             EXPECT_NEAR(std::fabs(p->x - 10.0f), 1.0f, 1e-4f) << v;
             EXPECT_NEAR(std::fabs(p->y), 1.0f, 1e-4f) << v;
         }

@@ -192,8 +192,12 @@ TEST(CWorldObjectInsertionTest, OpeningAnObjectFileResetsPerspectiveCamerasAndRa
         world.GetCamera(slot, &camera);
         const bool perspective = slot == 3 || slot == 4;
         EXPECT_EQ(camera.position.x, perspective ? -15.5f : slot == 1 ? 1.0f : 0.0f) << slot;
-        if (perspective) EXPECT_EQ(camera.position.y, 14.5f);
-        if (perspective) EXPECT_EQ(camera.moveStep, 0.25f);
+        if (perspective) {
+            EXPECT_EQ(camera.position.y, 14.5f);
+        }
+        if (perspective) {
+            EXPECT_EQ(camera.moveStep, 0.25f);
+        }
     }
 
     std::uint64_t highest = 0;

@@ -110,7 +110,9 @@ TEST(CWorldSceneUpdate, NormalFiltersChooseObjectsAndNeighbours) {
                 break;
         }
         // A's inner vertex never looks beyond its own grid.
-        if (c.border != kUnchanged) EXPECT_TRUE(Near(scene.gridA->m_normals[TwoObjects::kInner], flat)) << where;
+        if (c.border != kUnchanged) {
+            EXPECT_TRUE(Near(scene.gridA->m_normals[TwoObjects::kInner], flat)) << where;
+        }
         const CVector3 inner = scene.gridB->m_normals[TwoObjects::kBInner];
         if (c.bInner == kUnchanged) {
             EXPECT_TRUE(Near(inner, CVector3(9, 9, 9))) << where;

@@ -198,7 +198,9 @@ TEST(CWorldSkyBox, AllocationFailuresLeaveNothingHalfMade) {
             world.CreateSystemTextures();
             InjectAllocationFailure(-1);
             for (const FakeDriverCall& call : fake.Calls()) {
-                if (!call.args.empty()) EXPECT_NE(call.Ptr(0), nullptr) << call.name;
+                if (!call.args.empty()) {
+                    EXPECT_NE(call.Ptr(0), nullptr) << call.name;
+                }
             }
             const int made = (world.reflectionTexture != nullptr) + (world.refractionTexture != nullptr) +
                              (world.envCubeMapTexture != nullptr) + (world.depthMapTexture != nullptr);

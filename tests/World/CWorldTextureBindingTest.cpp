@@ -122,7 +122,9 @@ namespace {
 CTexture* AddNamed(CTexturePack* pack, const char* name) {
     CTexture* texture = pack->AddNewTexture();
     EXPECT_NE(texture, nullptr);
-    if (texture != nullptr) EXPECT_TRUE(texture->SetName(name));
+    if (texture != nullptr) {
+        EXPECT_TRUE(texture->SetName(name));
+    }
     return texture;
 }
 

@@ -921,7 +921,9 @@ TEST(DriverShaderFolder, LitFilesReadOnlyWhatTheirPassesSet) {
         } else {
             ASSERT_TRUE(shaderglsl::TranslatePixelShader(parsed, 0, glsl, errors)) << errors;
             for (int s = 0; s < shaderglsl::kMaxSamplers; ++s)
-                if ((parsed.usedSamplers >> s & 1) != 0) EXPECT_EQ(a.samplers.count(s), 1u) << "sampler " << s;
+                if ((parsed.usedSamplers >> s & 1) != 0) {
+                    EXPECT_EQ(a.samplers.count(s), 1u) << "sampler " << s;
+                }
         }
         const std::regex constant(vertex ? R"(wj_vc\[(\d+)\])" : R"(wj_pc\[(\d+)\])");
         for (auto it = std::sregex_iterator(glsl.begin(), glsl.end(), constant); it != std::sregex_iterator(); ++it)

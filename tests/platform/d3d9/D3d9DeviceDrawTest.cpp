@@ -114,6 +114,30 @@ protected:
         device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, corners, stride);
         return PixelAt(device, 32, 32);
     }
+    // A white point light 1 behind the origin on the view axis.
+    void EnablePointLight(DWORD index, float range, float a0, float a1, float a2) {
+        D3DLIGHT9 light{};
+        light.Type = D3DLIGHT_POINT;
+        light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        light.Position = {0.0f, 0.0f, -1.0f};
+        light.Range = range;
+        light.Attenuation0 = a0;
+        light.Attenuation1 = a1;
+        light.Attenuation2 = a2;
+        device->SetLight(index, &light);
+        device->LightEnable(index, TRUE);
+    }
+    // The colour DrawLit gives where the light adds `product` (attenuation
+    // x cosine) times the diffuse material to the 32/255 ambient.
+    static std::uint32_t LitColour(float product) {
+        const float a = 32.0f / 255.0f;
+        const auto channel = [&](float m) { return static_cast<std::uint32_t>(std::lround(std::min(1.0f, a + product * m) * 255.0f)); };
+        return 0xFF000000u | channel(1.0f) << 16 | channel(0.5f) << 8 | channel(0.25f);
+    }
+    // Every corner lies 0.5 off the axis and 1.5 in front of the point light:
+    // distance sqrt(2.5), cosine 1.5 / sqrt(2.5).
+    static constexpr LitVertex kOffAxis[3] = {
+        {0.5f, 0, 0.5f, 0, 0, -1}, {-0.25f, 0.4330127f, 0.5f, 0, 0, -1}, {-0.25f, -0.4330127f, 0.5f, 0, 0, -1}};
 };
 
 TEST_F(D3d9LightingTest, DirectionalLightGivesAmbientPlusDiffuseTimesCosine) {
@@ -132,25 +156,11 @@ TEST_F(D3d9LightingTest, DirectionalLightGivesAmbientPlusDiffuseTimesCosine) {
 }
 
 TEST_F(D3d9LightingTest, PointLightAttenuatesWithDistanceAndRange) {
-    D3DLIGHT9 light{};
-    light.Type = D3DLIGHT_POINT;
-    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-    light.Position = {0.0f, 0.0f, -1.0f};
-    light.Range = 10.0f;
-    light.Attenuation1 = 1.0f;
-    device->SetLight(3, &light);
-    device->LightEnable(3, TRUE);
-    // Every corner lies 0.5 off the axis and 1.5 in front of the light:
-    // cosine 1.5 / sqrt(2.5), attenuation 1 / sqrt(2.5), product 0.6.
-    const LitVertex corners[3] = {{0.5f, 0, 0.5f, 0, 0, -1}, {-0.25f, 0.4330127f, 0.5f, 0, 0, -1}, {-0.25f, -0.4330127f, 0.5f, 0, 0, -1}};
-    const float a = 32.0f / 255.0f;
-    const auto channel = [&](float m) { return static_cast<std::uint32_t>(std::lround((a + 0.6f * m) * 255.0f)); };
-    const std::uint32_t expected = 0xFF000000u | channel(1.0f) << 16 | channel(0.5f) << 8 | channel(0.25f);
-    EXPECT_TRUE(ColourNear(DrawLit(corners), expected, 1));
-    light.Range = 1.0f;  // out of range: ambient only
-    device->SetLight(3, &light);
-    const std::uint32_t ambient = 0xFF000000u | channel(0.0f) << 16 | channel(0.0f) << 8 | channel(0.0f);
-    EXPECT_TRUE(ColourNear(DrawLit(corners), ambient, 1));
+    // Attenuation 1 / sqrt(2.5) times the cosine: product 0.6.
+    EnablePointLight(3, 10.0f, 0.0f, 1.0f, 0.0f);
+    EXPECT_TRUE(ColourNear(DrawLit(kOffAxis), LitColour(0.6f), 1));
+    EnablePointLight(3, 1.0f, 0.0f, 1.0f, 0.0f);  // out of range: ambient only
+    EXPECT_TRUE(ColourNear(DrawLit(kOffAxis), LitColour(0.0f), 1));
 }
 
 // A point light sees the view-space position divided by its w. A world
@@ -159,16 +169,9 @@ TEST_F(D3d9LightingTest, PointLightAttenuatesWithDistanceAndRange) {
 // pixels, same view-space points); leaving the division out would light them
 // from twice the offset (product 0.4 instead of 0.6).
 TEST_F(D3d9LightingTest, PointLightDividesTheViewPositionByItsW) {
-    D3DLIGHT9 light{};
-    light.Type = D3DLIGHT_POINT;
-    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-    light.Position = {0.0f, 0.0f, -1.0f};
-    light.Range = 10.0f;
-    light.Attenuation1 = 1.0f;
-    device->SetLight(0, &light);
-    device->LightEnable(0, TRUE);
+    EnablePointLight(0, 10.0f, 0.0f, 1.0f, 0.0f);
     device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
-    const LitVertex corners[3] = {{0.5f, 0, 0.5f, 0, 0, -1}, {-0.25f, 0.4330127f, 0.5f, 0, 0, -1}, {-0.25f, -0.4330127f, 0.5f, 0, 0, -1}};
+    const LitVertex (&corners)[3] = kOffAxis;
     struct HomogeneousVertex {
         float x, y, z, w;
         float nx, ny, nz;
@@ -178,9 +181,7 @@ TEST_F(D3d9LightingTest, PointLightDividesTheViewPositionByItsW) {
         const LitVertex& c = corners[i];
         doubled[i] = {2 * c.x, 2 * c.y, 2 * c.z, 2.0f, c.nx, c.ny, c.nz};
     }
-    const float a = 32.0f / 255.0f;
-    const auto channel = [&](float m) { return static_cast<std::uint32_t>(std::lround((a + 0.6f * m) * 255.0f)); };
-    const std::uint32_t expected = 0xFF000000u | channel(1.0f) << 16 | channel(0.5f) << 8 | channel(0.25f);
+    const std::uint32_t expected = LitColour(0.6f);
     struct Case {
         const char* name;
         float worldScale;  // x, y, z and w
@@ -199,10 +200,8 @@ TEST_F(D3d9LightingTest, PointLightDividesTheViewPositionByItsW) {
 }
 
 // The attenuation terms and the range of a point light, one after another
-// on one device (the stage must follow each change): the corners of the
-// test above lie at distance sqrt(2.5) with cosine 1.5 / sqrt(2.5).
+// on one device (the stage must follow each change).
 TEST_F(D3d9LightingTest, PointLightAttenuationTermsFollowTheLight) {
-    const LitVertex corners[3] = {{0.5f, 0, 0.5f, 0, 0, -1}, {-0.25f, 0.4330127f, 0.5f, 0, 0, -1}, {-0.25f, -0.4330127f, 0.5f, 0, 0, -1}};
     const float cosine = 1.5f / std::sqrt(2.5f);
     struct Case {
         float a0, a1, a2, range;
@@ -214,23 +213,9 @@ TEST_F(D3d9LightingTest, PointLightAttenuationTermsFollowTheLight) {
         {0.5f, 0.0f, 0.0f, 10.0f, 2.0f * cosine},  {0.0f, 1.0f, 0.0f, 10.0f, 0.6f},
     };
     for (const Case& c : cases) {
-        D3DLIGHT9 light{};
-        light.Type = D3DLIGHT_POINT;
-        light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-        light.Position = {0.0f, 0.0f, -1.0f};
-        light.Range = c.range;
-        light.Attenuation0 = c.a0;
-        light.Attenuation1 = c.a1;
-        light.Attenuation2 = c.a2;
-        device->SetLight(0, &light);
-        device->LightEnable(0, TRUE);
-        const float a = 32.0f / 255.0f;
-        const auto channel = [&](float m) {
-            return static_cast<std::uint32_t>(std::lround(std::min(1.0f, a + c.product * m) * 255.0f));
-        };
-        const std::uint32_t expected = 0xFF000000u | channel(1.0f) << 16 | channel(0.5f) << 8 | channel(0.25f);
-        const std::uint32_t pixel = DrawLit(corners);
-        EXPECT_TRUE(ColourNear(pixel, expected, 1))
+        EnablePointLight(0, c.range, c.a0, c.a1, c.a2);
+        const std::uint32_t pixel = DrawLit(kOffAxis);
+        EXPECT_TRUE(ColourNear(pixel, LitColour(c.product), 1))
             << c.a0 << " " << c.a1 << " " << c.a2 << " range " << c.range << std::hex << " 0x" << pixel;
     }
 }
