@@ -26,6 +26,16 @@ std::int32_t NameHash(const char* name) {
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < CPolygon::kLayerCount; }
 
+// Widens the box lo..hi to take p, axis by axis.
+inline void WidenBox(CSpaceVertex& lo, CSpaceVertex& hi, const CSpaceVertex& p) {
+    if (p.x < lo.x) lo.x = p.x;
+    if (p.y < lo.y) lo.y = p.y;
+    if (p.z < lo.z) lo.z = p.z;
+    if (p.x > hi.x) hi.x = p.x;
+    if (p.y > hi.y) hi.y = p.y;
+    if (p.z > hi.z) hi.z = p.z;
+}
+
 }  // namespace
 
 CPolygon::CPolygon() = default;
@@ -286,12 +296,7 @@ void CPolygon::CalcGeometry() {
     for (int i = 0; i < m_vertexCount; ++i) {
         const CSpaceVertex* p = GetSpaceVertex(i);
         if (p == nullptr) continue;
-        if (p->x < m_boxMin.x) m_boxMin.x = p->x;
-        if (p->y < m_boxMin.y) m_boxMin.y = p->y;
-        if (p->z < m_boxMin.z) m_boxMin.z = p->z;
-        if (p->x > m_boxMax.x) m_boxMax.x = p->x;
-        if (p->y > m_boxMax.y) m_boxMax.y = p->y;
-        if (p->z > m_boxMax.z) m_boxMax.z = p->z;
+        WidenBox(m_boxMin, m_boxMax, *p);
         m_centre += *p;
     }
     m_centre /= static_cast<float>(m_vertexCount);
@@ -326,13 +331,7 @@ void CPolygon::CalcBoundingBox() {
     m_boxMax.Set(-kLargestFloat, -kLargestFloat, -kLargestFloat);
     for (int i = 0; i < m_vertexCount; ++i) {
         const CSpaceVertex* p = GetSpaceVertex(i);
-        if (p == nullptr) continue;
-        if (p->x < m_boxMin.x) m_boxMin.x = p->x;
-        if (p->y < m_boxMin.y) m_boxMin.y = p->y;
-        if (p->z < m_boxMin.z) m_boxMin.z = p->z;
-        if (p->x > m_boxMax.x) m_boxMax.x = p->x;
-        if (p->y > m_boxMax.y) m_boxMax.y = p->y;
-        if (p->z > m_boxMax.z) m_boxMax.z = p->z;
+        if (p != nullptr) WidenBox(m_boxMin, m_boxMax, *p);
     }
 }
 
