@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 class CBinaryReader {
 public:
@@ -85,6 +86,11 @@ public:
 
     // Reads `bytes` bytes; on failure `out` is filled with zeros.
     bool ReadBytes(void* out, std::size_t bytes);
+    // Runs of `count` fields (positions, coordinates, indices) straight into
+    // memory: one read on a little-endian machine, field by field elsewhere.
+    // False (the reader failed) when they are not all there.
+    bool ReadFloats(float* out, std::size_t count) { return ReadRun(out, count); }
+    bool ReadU16s(std::uint16_t* out, std::size_t count) { return ReadRun(out, count); }
 
     // Texts into `buffer` of `bufferSize` bytes, always zero-terminated when
     // bufferSize > 0 (empty on failure). A text of bufferSize characters or
@@ -123,6 +129,22 @@ private:
             T value = 0;
             for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<T>((value << 8) | bytes[i]);
             return value;
+        }
+    }
+    // `count` little-endian fields of type T (float or unsigned).
+    template <class T>
+    bool ReadRun(T* out, std::size_t count) {
+        if constexpr (std::endian::native == std::endian::little) {
+            return ReadBytes(out, count * sizeof(T));
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                if constexpr (std::is_same_v<T, float>) {
+                    out[i] = ReadFloat();
+                } else {
+                    out[i] = ReadField<T>();
+                }
+            }
+            return !m_failed;
         }
     }
     bool ReadRaw(void* out, std::size_t bytes);

@@ -504,14 +504,7 @@ CMeshBuilder* CDamRoadTool::MakeDamRoadVertices(CLine* outline, CLine* contour, 
     if (normal != nullptr) *normal = n;
     CMatrix4 frame;
     CTriangulator::PlaneRotation(n, &frame);
-    auto flat = [&frame](const CSpaceVertex& p) {
-        CSpaceVertex q = p;
-        frame.TransformVector(&q);
-        C2DVertex v;
-        v.x = q.x;
-        v.y = q.y;
-        return v;
-    };
+    auto flat = [&frame](const CSpaceVertex& p) { return CTriangulator::ToPlaneFrame(frame, p); };
 
     // The narrowed contour, projected, before its sampling is refined.
     const int contourCount = contour->GetSplinePointNum() - 1;

@@ -79,14 +79,7 @@ int TriangulateClosedOutline(const CSpaceVertex* points, int count, const CVecto
     // Constraints and bounds are given in the triangulator's plane frame.
     CMatrix4 frame;
     CTriangulator::PlaneRotation(normal, &frame);
-    auto flat = [&frame](const CSpaceVertex& p) {
-        CSpaceVertex q = p;
-        frame.TransformVector(&q);
-        C2DVertex v;
-        v.x = q.x;
-        v.y = q.y;
-        return v;
-    };
+    auto flat = [&frame](const CSpaceVertex& p) { return CTriangulator::ToPlaneFrame(frame, p); };
     for (int i = 0; i < count; ++i) {
         const C2DVertex v = flat(points[i]);
         triangulator->InsertBoundingVertex(&v);

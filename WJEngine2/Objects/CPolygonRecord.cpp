@@ -20,7 +20,6 @@
 #include "WJEngine2/Foundation/MaterialKindCodes.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
-#include "WJEngine2/Objects/FloatArrayReading.h"
 
 bool CPolygon::HasRecordCorners(const CPolygonsGrid& grid) const {
     if (m_vertexCount != 3 && m_vertexCount != 4) return false;
@@ -172,15 +171,16 @@ bool CPolygon::ReadRecord(CBinaryReader& in, CPolygonsGrid& grid) {
             m_layerBytes[layer] = layers.ReadU8();
             m_layerValues[layer] = layers.ReadI32();
         }
-    }
-    for (int layer = 0; layer < layerCount && layerCount != kLayerCount; ++layer) {
-        const std::uint8_t mode = in.ReadU8();
-        const std::uint8_t layerByte = in.ReadU8();
-        const std::int32_t value = in.ReadI32();
-        if (layer < kLayerCount) {
-            m_impositionModes[layer] = mode;
-            m_layerBytes[layer] = layerByte;
-            m_layerValues[layer] = value;
+    } else {
+        for (int layer = 0; layer < layerCount; ++layer) {
+            const std::uint8_t mode = in.ReadU8();
+            const std::uint8_t layerByte = in.ReadU8();
+            const std::int32_t value = in.ReadI32();
+            if (layer < kLayerCount) {
+                m_impositionModes[layer] = mode;
+                m_layerBytes[layer] = layerByte;
+                m_layerValues[layer] = value;
+            }
         }
     }
     if (!in.CheckCount(storedCoordinates, 8)) return false;
@@ -188,7 +188,7 @@ bool CPolygon::ReadRecord(CBinaryReader& in, CPolygonsGrid& grid) {
     // The coordinates the polygon holds come in one read; any beyond them
     // are read and dropped.
     const int kept = storedCoordinates < m_textureVertexCount ? storedCoordinates : m_textureVertexCount;
-    if (!ReadFloatArray(in, &m_textureVertices[0].u, 2 * static_cast<std::size_t>(kept))) return false;
+    if (kept > 0 && !in.ReadFloats(&m_textureVertices[0].u, 2 * static_cast<std::size_t>(kept))) return false;
     for (int i = kept; i < storedCoordinates; ++i) {
         in.ReadFloat();
         in.ReadFloat();

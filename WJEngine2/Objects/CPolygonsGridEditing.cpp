@@ -2,11 +2,9 @@
 // polygons with the re-indexing they need, vertex optimisation, the geometry
 // pass, the edit mode, duplication, attaching, transforms and texture
 // assignment.
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "WJEngine2/Foundation/CGeomPlane.h"
 #include "WJEngine2/Foundation/ElementId.h"
@@ -111,14 +109,18 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
     int madeCount = 0;
     // The index's nodes are noted as they are made: walking the list again
     // afterwards chases a link through every polygon, out of the cache.
-    std::unique_ptr<CPolygon*[]> noted(wholeList ? new (std::nothrow) CPolygon*[static_cast<std::size_t>(n)] : nullptr);
+    // The array is the index's own (from the engine heap), adopted once the
+    // whole list is made.
+    std::unique_ptr<CPolygon*, void (*)(void*)> nodes(
+        wholeList ? static_cast<CPolygon**>(EngineAlloc(sizeof(CPolygon*) * static_cast<std::size_t>(n))) : nullptr,
+        EngineFree);
     for (int k = 0; k < n; ++k) {
         CPolygon* polygon = new CPolygon;
         if (polygon == nullptr) {
             WJ_LOG_FAILURE("Error: CPolygonsGrid :: AddNewPolygons() = NULL");
             break;
         }
-        if (noted != nullptr) noted[static_cast<std::size_t>(k)] = polygon;
+        if (nodes != nullptr) nodes.get()[k] = polygon;
         polygon->m_polygonID = ++id;
         polygon->m_gridNormals = gridNormals;
         if (last == nullptr) {
@@ -137,16 +139,9 @@ CPolygon* CPolygonsGrid::AddNewPolygons(int n, std::uint32_t startLow, std::uint
         return made;
     }
     m_polygonCount = 0;
-    bool indexed = false;
-    if (noted != nullptr) {
-        // The same array Rebuild would fill, from the same allocator.
-        m_polygonIndex.Free();
-        auto** nodes = static_cast<CPolygon**>(EngineAlloc(sizeof(CPolygon*) * static_cast<std::size_t>(n)));
-        if (nodes != nullptr) {
-            std::copy(noted.get(), noted.get() + n, nodes);
-            m_polygonIndex.Adopt(nodes, n);
-            indexed = true;
-        }
+    bool indexed = true;
+    if (nodes != nullptr) {
+        m_polygonIndex.Adopt(nodes.release(), n);
     } else {
         indexed = m_polygonIndex.Rebuild(m_polygonList, n);
     }

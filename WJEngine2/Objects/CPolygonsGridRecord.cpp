@@ -19,7 +19,6 @@
 
 #include "WJEngine2/Foundation/BinaryFields.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
-#include "WJEngine2/Objects/FloatArrayReading.h"
 #include "WJEngine2/Textures/CTexture.h"
 
 namespace {
@@ -186,7 +185,7 @@ bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& heade
     SetSelected(h.selected);
     m_masked = h.masked;
 
-    if (m_vertexCount > 0) ReadFloatArray(in, &m_vertices[0].x, 3 * static_cast<std::size_t>(m_vertexCount));
+    if (m_vertexCount > 0) in.ReadFloats(&m_vertices[0].x, 3 * static_cast<std::size_t>(m_vertexCount));
     if (h.normalsPresent != 0) {
         for (int i = 0; i < m_vertexCount; ++i) {
             ReadXYZ(in, &m_normals[i]);
@@ -194,7 +193,7 @@ bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& heade
             ReadXYZ(in, &m_baseNormals[i]);
         }
     }
-    ReadU16Array(in, m_indices, static_cast<std::size_t>(m_indexCount));
+    in.ReadU16s(m_indices, static_cast<std::size_t>(m_indexCount));
     if (m_vertexCount > 0) {
         in.ReadBytes(m_vertexSelected, m_vertexCount);
         in.ReadBytes(m_vertexMasked, m_vertexCount);

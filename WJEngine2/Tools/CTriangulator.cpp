@@ -79,6 +79,15 @@ void CTriangulator::PlaneRotation(const CVector3& normal, CMatrix4* out) {
     out->RotateAboutAxis(&axis, degrees);
 }
 
+C2DVertex CTriangulator::ToPlaneFrame(const CMatrix4& frame, const CSpaceVertex& point) {
+    CSpaceVertex q = point;
+    frame.TransformVector(&q);
+    C2DVertex v;
+    v.x = q.x;
+    v.y = q.y;
+    return v;
+}
+
 std::int64_t CTriangulator::StepLimit(int count) {
     const std::int64_t n = count;
     return n * n * n + 1;

@@ -62,6 +62,8 @@ public:
     // The rotation that turns normal onto (0, 0, -1): the frame in which
     // dead edges and bounding vertices are given.
     static void PlaneRotation(const CVector3& normal, CMatrix4* out);
+    // A point in that frame: rotated by `frame`, its x and y.
+    static C2DVertex ToPlaneFrame(const CMatrix4& frame, const CSpaceVertex& point);
     // The most steps one triangulation of count points takes: count³ + 1.
     static std::int64_t StepLimit(int count);
 

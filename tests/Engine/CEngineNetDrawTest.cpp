@@ -160,7 +160,9 @@ TEST_F(CEngineNetDraw, FiltersDecideWhichNetsShow) {
         engine.currentCamera = &perspective;
         engine.DrawSplineSurfaces3D();
         EXPECT_EQ(fake.CallsOf(&DriverTable::DrawLine3DCurrentColour).size(), c.lines) << c.name;
-        if (c.visible == 0) EXPECT_TRUE(fake.Calls().empty());
+        if (c.visible == 0) {
+            EXPECT_TRUE(fake.Calls().empty());
+        }
     }
     CEngine empty;
     empty.driverTable = fake.Table();

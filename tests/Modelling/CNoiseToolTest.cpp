@@ -125,6 +125,28 @@ std::vector<float> PlainWalk(const std::vector<const CWJObject*>& objects, float
     return out;
 }
 
+// Marks the one-grid objects for a stroke, brushes them with noise around
+// the origin and expects the main grids' heights of the plain walk.
+void ExpectStrokeMatchesPlainWalk(CWorld& world, CNoiseTool& tool, const std::vector<const CWJObject*>& objects) {
+    world.CalcWJObjectNum();
+    for (const CWJObject* object : objects) brushtest::MarkForStroke(const_cast<CWJObject*>(object));
+    tool.centre = WorldPoint(0.0f, 0.0f, 0.0f);
+    tool.radius = 10.0f;
+    tool.depth = 6.0f;
+    tool.intensity = 0.6f;
+    tool.CalcVertexWeights();
+    win32::srand(1);
+    const std::vector<float> expected = PlainWalk(objects, tool.depth, tool.intensity);
+    win32::srand(1);
+    tool.ApplyNoise();
+    std::vector<float> got;
+    for (const CWJObject* object : objects) {
+        const CPolygonsGrid* grid = MainGrid(object);
+        for (int j = 0; j < grid->GetVertexNum(); ++j) got.push_back(grid->GetVertex(j)->y);
+    }
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(NoiseRun, SharedEdgesStayClosedAndMatchThePlainWalk) {
     CWJObject* object = AddAdjacentPatchesObject(world, 0.0f, 0.0f, 30.0f, 0.0f);
     ASSERT_NE(object, nullptr);
@@ -174,23 +196,7 @@ TEST_F(NoiseRun, NearlyCoincidentItemsAcrossCellsMatchThePlainWalk) {
         ASSERT_NE(object, nullptr);
         objects.push_back(object);
     }
-    world.CalcWJObjectNum();
-    for (const CWJObject* object : objects) brushtest::MarkForStroke(const_cast<CWJObject*>(object));
-    tool.centre = WorldPoint(0.0f, 0.0f, 0.0f);
-    tool.radius = 10.0f;
-    tool.depth = 6.0f;
-    tool.intensity = 0.6f;
-    tool.CalcVertexWeights();
-    win32::srand(1);
-    const std::vector<float> expected = PlainWalk(objects, tool.depth, tool.intensity);
-    win32::srand(1);
-    tool.ApplyNoise();
-    std::vector<float> got;
-    for (const CWJObject* object : objects) {
-        const CPolygonsGrid* grid = MainGrid(object);
-        for (int j = 0; j < grid->GetVertexNum(); ++j) got.push_back(grid->GetVertex(j)->y);
-    }
-    EXPECT_EQ(got, expected);
+    ExpectStrokeMatchesPlainWalk(world, tool, objects);
 }
 
 // Grids sloping in x, y and z, shifted against the first by offsets with
@@ -210,23 +216,7 @@ TEST_F(NoiseRun, DiagonallyCoincidentItemsMatchThePlainWalk) {
         ASSERT_NE(object, nullptr);
         objects.push_back(object);
     }
-    world.CalcWJObjectNum();
-    for (const CWJObject* object : objects) brushtest::MarkForStroke(const_cast<CWJObject*>(object));
-    tool.centre = WorldPoint(0.0f, 0.0f, 0.0f);
-    tool.radius = 10.0f;
-    tool.depth = 6.0f;
-    tool.intensity = 0.6f;
-    tool.CalcVertexWeights();
-    win32::srand(1);
-    const std::vector<float> expected = PlainWalk(objects, tool.depth, tool.intensity);
-    win32::srand(1);
-    tool.ApplyNoise();
-    std::vector<float> got;
-    for (const CWJObject* object : objects) {
-        const CPolygonsGrid* grid = MainGrid(object);
-        for (int j = 0; j < grid->GetVertexNum(); ++j) got.push_back(grid->GetVertex(j)->y);
-    }
-    EXPECT_EQ(got, expected);
+    ExpectStrokeMatchesPlainWalk(world, tool, objects);
 }
 
 // The temporary patch's vertex weights go to its smaller origin's grid at

@@ -310,7 +310,9 @@ TEST_F(WorldEnvironmentOldTest, EachVersionSetsWhatItHoldsAndKeepsTheRest) {
         EXPECT_EQ(world.hdrSettings.GlareIntensity, version == 7 ? 5.0f : -2.0f);
         EXPECT_STREQ(world.carBodySparkleTexture, version == 7 ? "sparkle.tga" : defaults.carBodySparkleTexture);
         EXPECT_EQ(world.GetSceneCameraNum(), version == 7 ? 1 : 0);
-        if (version == 7) EXPECT_EQ(world.GetSceneCamera(0)->m_sceneCameraID, 71u);
+        if (version == 7) {
+            EXPECT_EQ(world.GetSceneCamera(0)->m_sceneCameraID, 71u);
+        }
     }
 }
 

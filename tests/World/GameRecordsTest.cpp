@@ -58,7 +58,9 @@ TEST(GameRecordsTest, AIPathPointsWithoutRecordsAreWrittenAsDefaults) {
         EXPECT_EQ(record.substr(kAIRecordsAt + 2 * kAIRecordBytes), AIRecord(0, 80.0f));
         EXPECT_EQ(line->GetPointNum(), 3);
         EXPECT_EQ(line->GetAIPathPoint(2), lastBefore);
-        if (c.pointsBeforeRecords < 0) EXPECT_EQ(line->GetAIPathPoint(0), nullptr);
+        if (c.pointsBeforeRecords < 0) {
+            EXPECT_EQ(line->GetAIPathPoint(0), nullptr);
+        }
     }
 }
 

@@ -301,7 +301,9 @@ TEST_F(DriverTexturesTest, SaveWithoutADeviceCopyUsesATemporaryOne) {
         EXPECT_EQ(texture->m_driverResource, nullptr);
         const DdsHeader header = ReadDdsHeader(TempDir::Read(path));
         EXPECT_EQ(header.fourCC, c.fourCC);
-        if (c.bitCount != 0) EXPECT_EQ(header.bitCount, c.bitCount);
+        if (c.bitCount != 0) {
+            EXPECT_EQ(header.bitCount, c.bitCount);
+        }
         EXPECT_EQ(header.mipCount <= 1 ? 1u : header.mipCount, 1u);
     }
 }
