@@ -31,10 +31,12 @@ public:
     virtual bool OnInitDialog();
     virtual void DoDataExchange(DataExchange& exchange);
     // save: controls to fields, with validation. false when a value was rejected
-    // (the message was shown and the focus put on the control).
-    bool UpdateData(bool save = true);
+    // (the message was shown and the focus put on the control; quiet: the
+    // field kept its value, see DataExchange.h).
+    bool UpdateData(bool save = true, bool quiet = false);
     void EndDialog(int result);
-    // The control with the id, searched among all descendants; null when absent.
+    // The control with the id, searched among all descendants
+    // (DataExchange::FindControl); null when absent.
     wxWindow* GetDlgItem(int id) const;
 
     int GetDialogId() const { return m_nDialogId; }

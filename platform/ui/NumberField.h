@@ -3,6 +3,9 @@
 // rejected text is replaced by the current value, the number is converted,
 // clamped to the field's range (an integer field truncates it), stored and
 // written back ("%4.4f" or "%d"), and the owner is told the new value.
+// Enter commits it by the same rule, and the key goes no further (it does not
+// press a dialog's default button). A command of another control of the
+// window first commits the field holding the focus (FieldCommit.h).
 #pragma once
 
 #include <wx/textctrl.h>
@@ -23,7 +26,7 @@ public:
     float GetNumber() const { return m_fValue; }
     // Stores the value as it is (no clamping) and shows it.
     void SetNumber(float value);
-    // Runs the kill-focus rule now (the toolkit's focus loss calls it).
+    // Runs the kill-focus rule now (the toolkit's focus loss and Enter call it).
     void Commit();
     // Called with the new value after each commit.
     void SetCommitHandler(std::function<void(float)> handler) { m_onCommit = std::move(handler); }
