@@ -1,20 +1,24 @@
 #include "platform/ui/DataExchange.h"
 
-#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/ctrlsub.h>
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textentry.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -38,9 +42,80 @@ std::string Between(const char* kind, const std::string& low, const std::string&
     return std::string("Enter ") + kind + " between " + low + " and " + high + ".";
 }
 
+// The exchange messages: one at a time, queued inside a field's commit.
+struct MessageState {
+    int deferDepth = 0;
+    bool outstanding = false;
+    unsigned count = 0;
+};
+
+MessageState& Messages() {
+    static MessageState state;
+    return state;
+}
+
+void ShowMessage(const std::string& message, wxWindow* control) {
+    Messages().outstanding = true;
+    const wxString caption = wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : wxString();
+    ui::MessageBox(message, caption.utf8_string(), win32::MB_OK | win32::MB_ICONWARNING);
+    Messages().outstanding = false;
+    if (control != nullptr) {
+        control->SetFocus();
+        if (wxTextEntry* entry = AsTextEntry(control)) entry->SelectAll();
+    }
+}
+
+// The name that marks a radio group's hidden extra member.
+const char kHiddenRadioName[] = "ui.hiddenRadio";
+
+bool IsHiddenRadio(const wxWindow* window) { return window->GetName() == kHiddenRadioName; }
+
+// Makes the hidden member of the group that ends with last. The toolkit puts
+// a new radio button into the group of the last radio button among its
+// siblings, so last goes to the end of the list for the making, then back;
+// the member then stands right after it.
+wxRadioButton* MakeHiddenRadio(wxRadioButton* last) {
+    wxWindow* parent = last->GetParent();
+    wxWindowList& children = parent->GetChildren();
+    wxWindowList::compatibility_iterator node = children.Find(last);
+    wxWindow* following = node->GetNext() != nullptr ? node->GetNext()->GetData() : nullptr;
+    children.DeleteObject(last);
+    children.Append(last);
+    auto* hidden = new wxRadioButton(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(0, 0), 0,
+                                     wxDefaultValidator, kHiddenRadioName);
+    hidden->Hide();
+    children.DeleteObject(last);
+    children.DeleteObject(hidden);
+    if (following != nullptr) {
+        wxWindowList::compatibility_iterator at = children.Find(following);
+        children.Insert(at, last);
+        children.Insert(at, hidden);
+    } else {
+        children.Append(last);
+        children.Append(hidden);
+    }
+    return hidden;
+}
+
 }  // namespace
 
-DataExchange::DataExchange(Dialog& dialog, bool save) : m_dialog(dialog), m_bSave(save) {}
+DataExchange::DataExchange(wxWindow& window, bool save, bool quiet)
+    : m_window(window), m_bSave(save), m_bQuiet(quiet) {}
+
+DataExchange::DeferMessages::DeferMessages() { ++Messages().deferDepth; }
+DataExchange::DeferMessages::~DeferMessages() { --Messages().deferDepth; }
+
+bool DataExchange::MessageOutstanding() { return Messages().outstanding; }
+unsigned DataExchange::MessageCount() { return Messages().count; }
+
+wxWindow* DataExchange::FindControl(const wxWindow& window, int id) {
+    for (wxWindow* child : window.GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        if (child->GetId() == id) return child;
+        if (wxWindow* found = FindControl(*child, id)) return found;
+    }
+    return nullptr;
+}
 
 std::string DataExchange::FormatFloat(float value) {
     char buffer[64];
@@ -68,26 +143,43 @@ bool DataExchange::ParseFloat(const std::string& text, float& value) {
     if (first != last && *first == '+') ++first;
     double parsed = 0.0;
     const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(parsed)) return false;
-    value = static_cast<float>(parsed);
+    if (result.ec != std::errc() || result.ptr != last) return false;
+    // Beyond the float range the member would hold an infinity: no number.
+    const float narrowed = static_cast<float>(parsed);
+    if (!std::isfinite(narrowed)) return false;
+    value = narrowed;
     return true;
 }
 
 wxWindow* DataExchange::Control(int id) {
-    if (m_bFailed) return nullptr;
-    wxWindow* control = m_dialog.GetDlgItem(id);
+    if (m_bStopped) return nullptr;
+    wxWindow* control = FindControl(m_window, id);
     m_pLast = control;
+    m_pLastInt = nullptr;
+    m_pLastFloat = nullptr;
     return control;
 }
 
 void DataExchange::Fail(const std::string& message) {
-    const wxString caption = wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : wxString();
-    ui::MessageBox(message, caption.utf8_string(), win32::MB_OK | win32::MB_ICONWARNING);
-    if (m_pLast != nullptr) {
-        m_pLast->SetFocus();
-        if (wxTextEntry* entry = AsTextEntry(m_pLast)) entry->SelectAll();
-    }
     m_bFailed = true;
+    if (m_bQuiet) {
+        // The member keeps its value and the exchange goes on.
+        if (m_pLastInt != nullptr) *m_pLastInt = m_nLastInt;
+        if (m_pLastFloat != nullptr) *m_pLastFloat = m_fLastFloat;
+        return;
+    }
+    m_bStopped = true;
+    MessageState& state = Messages();
+    // One box at a time: the message already queued or open stands for this one.
+    if (state.outstanding) return;
+    ++state.count;
+    if (state.deferDepth > 0 && wxTheApp != nullptr) {
+        state.outstanding = true;
+        wxWeakRef<wxWindow> control(m_pLast);
+        wxTheApp->CallAfter([message, control] { ShowMessage(message, control.get()); });
+        return;
+    }
+    ShowMessage(message, m_pLast);
 }
 
 void DataExchange::Text(int id, std::string& value) {
@@ -104,7 +196,7 @@ void DataExchange::Text(int id, std::string& value) {
 }
 
 void DataExchange::Text(int id, int& value) {
-    if (m_bFailed) return;
+    if (m_bStopped) return;
     if (!m_bSave) {
         std::string text = FormatInt(value);
         Text(id, text);
@@ -118,11 +210,13 @@ void DataExchange::Text(int id, int& value) {
         Fail("Enter an integer.");
         return;
     }
+    m_pLastInt = &value;
+    m_nLastInt = value;
     value = parsed;
 }
 
 void DataExchange::Text(int id, float& value) {
-    if (m_bFailed) return;
+    if (m_bStopped) return;
     if (!m_bSave) {
         std::string text = FormatFloat(value);
         Text(id, text);
@@ -136,6 +230,8 @@ void DataExchange::Text(int id, float& value) {
         Fail("Enter a number.");
         return;
     }
+    m_pLastFloat = &value;
+    m_fLastFloat = value;
     value = parsed;
 }
 
@@ -159,9 +255,10 @@ void DataExchange::Radio(int firstId, int& index) {
     auto* first = dynamic_cast<wxRadioButton*>(Control(firstId));
     if (first == nullptr) return;
     // The group: the first button and the radio buttons after it among its
-    // siblings, up to the next button that starts a group of its own.
-    int position = 0;
-    int checked = -1;
+    // siblings, up to the next button that starts a group of its own; its
+    // hidden member, when made, stands right after the last of them.
+    std::vector<wxRadioButton*> group;
+    wxRadioButton* hidden = nullptr;
     bool inGroup = false;
     for (wxWindow* sibling : first->GetParent()->GetChildren()) {
         if (sibling == first) {
@@ -171,25 +268,65 @@ void DataExchange::Radio(int firstId, int& index) {
         }
         auto* button = dynamic_cast<wxRadioButton*>(sibling);
         if (button == nullptr || (button != first && button->HasFlag(wxRB_GROUP))) break;
-        if (m_bSave) {
-            if (button->GetValue()) checked = position;
-        } else if (position == index) {
-            button->SetValue(true);
-        } else {
-            button->SetValue(false);
+        if (IsHiddenRadio(button)) {
+            hidden = button;
+            break;
         }
-        ++position;
+        group.push_back(button);
     }
-    if (m_bSave) index = checked;
+    const int count = static_cast<int>(group.size());
+    if (m_bSave) {
+        int checked = -1;
+        for (int i = 0; i < count; ++i) {
+            if (group[i]->GetValue()) checked = i;
+        }
+        if (hidden != nullptr && hidden->GetValue()) checked = -1;
+        // No choice shown: an index from outside the group stays.
+        if (checked >= 0 || (index >= 0 && index < count)) index = checked;
+    } else if (index >= 0 && index < count) {
+        group[index]->SetValue(true);
+    } else {
+        if (hidden == nullptr) hidden = MakeHiddenRadio(group.back());
+        hidden->SetValue(true);
+    }
+}
+
+void DataExchange::Selection(int id, int& index) {
+    wxWindow* control = Control(id);
+    auto* items = dynamic_cast<wxItemContainer*>(control);
+    if (items == nullptr) return;
+    auto* list = dynamic_cast<wxListBox*>(control);
+    const bool multiple = list != nullptr && list->HasMultipleSelection();
+    const int count = static_cast<int>(items->GetCount());
+    if (m_bSave) {
+        int selected = wxNOT_FOUND;
+        if (multiple) {
+            wxArrayInt lines;
+            if (list->GetSelections(lines) > 0) selected = lines[0];
+        } else {
+            selected = items->GetSelection();
+        }
+        if (selected < 0) selected = -1;
+        // Nothing selected: an index from outside the list stays.
+        if (selected >= 0 || (index >= 0 && index < count)) index = selected;
+        return;
+    }
+    const int line = index >= 0 && index < count ? index : wxNOT_FOUND;
+    if (multiple) {
+        list->DeselectAll();
+        if (line != wxNOT_FOUND) list->SetSelection(line);
+    } else {
+        items->SetSelection(line);
+    }
 }
 
 void DataExchange::MinMaxInt(int value, int minimum, int maximum) {
-    if (!m_bSave || m_bFailed) return;
+    if (!m_bSave || m_bStopped) return;
     if (value < minimum || value > maximum) Fail(Between("an integer", FormatInt(minimum), FormatInt(maximum)));
 }
 
 void DataExchange::MinMaxFloat(float value, float minimum, float maximum) {
-    if (!m_bSave || m_bFailed) return;
+    if (!m_bSave || m_bStopped) return;
     if (value < minimum || value > maximum) Fail(Between("a number", FormatFloat(minimum), FormatFloat(maximum)));
 }
 

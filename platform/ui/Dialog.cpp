@@ -50,8 +50,8 @@ bool Dialog::OnInitDialog() {
 
 void Dialog::DoDataExchange(DataExchange&) {}
 
-bool Dialog::UpdateData(bool save) {
-    DataExchange exchange(*this, save);
+bool Dialog::UpdateData(bool save, bool quiet) {
+    DataExchange exchange(*this, save, quiet);
     DoDataExchange(exchange);
     return !exchange.Failed();
 }
@@ -67,7 +67,7 @@ void Dialog::EndDialog(int result) {
     }
 }
 
-wxWindow* Dialog::GetDlgItem(int id) const { return FindWindow(id); }
+wxWindow* Dialog::GetDlgItem(int id) const { return DataExchange::FindControl(*this, id); }
 
 void Dialog::OnOK() {
     if (!UpdateData(true)) return;

@@ -1,5 +1,7 @@
 #include "platform/ui/NumberField.h"
 
+#include "platform/ui/FieldCommit.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,12 +10,11 @@ namespace ui {
 
 NumberField::NumberField(wxWindow* parent, wxWindowID id, Kind kind, bool (*accepts)(const char*), float minimum,
                          float maximum, const wxSize& size)
-    : wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, size), m_kind(kind), m_accepts(accepts),
-      m_fMin(minimum), m_fMax(maximum) {
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-        Commit();
-        event.Skip();
-    });
+    : wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, size, wxTE_PROCESS_ENTER), m_kind(kind),
+      m_accepts(accepts), m_fMin(minimum), m_fMax(maximum) {
+    SetFieldCommit(*this, [this] { Commit(); });
+    // Not skipped: the key does not go on to press a default button.
+    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitField(*this); });
     SetNumber(0.f);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/ui/GuiTest.h"
 
+#include "platform/ui/BrowseForFolder.h"
+#include "platform/ui/ChooseColor.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ToolkitSetup.h"
 #include "platform/win32/MessageBox.h"
@@ -31,10 +33,18 @@ struct Toolkit {
         started = ui::StartToolkit(argc, argv);
         if (!started) return;
         ui::SetUpToolkit({}, [](const std::string& line) { ADD_FAILURE() << line; });
-        // A box no test answers would wait for a user: it fails the test.
+        // A box or picker no test answers would wait for a user: it fails the test.
         ui::SetMessageBoxHandler([](const std::string& text, const std::string& caption, unsigned) {
             ADD_FAILURE() << "unscripted message box: \"" << text << "\" (" << caption << ")";
             return win32::IDCANCEL;
+        });
+        ui::SetChooseColorHandler([](const ui::Rgb&, ui::Rgb&) {
+            ADD_FAILURE() << "unscripted colour dialog";
+            return win32::IDCANCEL;
+        });
+        ui::SetBrowseForFolderHandler([] {
+            ADD_FAILURE() << "unscripted folder picker";
+            return std::string();
         });
         loop = std::make_unique<wxGUIEventLoop>();
         wxEventLoopBase::SetActive(loop.get());

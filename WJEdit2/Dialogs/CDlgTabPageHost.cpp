@@ -1,0 +1,16 @@
+#include "WJEdit2/Dialogs/CDlgTabPageHost.h"
+
+#include <wx/sizer.h>
+
+CDlgTabPageHost::CDlgTabPageHost(wxWindow* pParent)
+    : wxPanel(pParent, IDD), m_pTabControl(pParent) {
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+}
+
+void CDlgTabPageHost::HoldPage(wxWindow* pPage) {
+    if (pPage == nullptr || pPage->GetParent() != this || pPage == m_pPage) return;
+    if (m_pPage != nullptr) GetSizer()->Detach(m_pPage);
+    m_pPage = pPage;
+    GetSizer()->Add(pPage, 1, wxEXPAND);
+    Layout();
+}

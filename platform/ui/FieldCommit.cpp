@@ -1,0 +1,123 @@
+#include "platform/ui/FieldCommit.h"
+
+#include "platform/ui/DataExchange.h"
+
+#include <wx/event.h>
+#include <wx/eventfilter.h>
+#include <wx/tglbtn.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include <unordered_map>
+#include <utility>
+
+namespace ui {
+namespace {
+
+struct Field {
+    std::function<void()> commit;
+    bool running = false;
+};
+
+std::unordered_map<wxWindow*, Field>& Fields() {
+    static std::unordered_map<wxWindow*, Field> fields;
+    return fields;
+}
+
+// The commands before which the focused field is committed.
+bool IsControlCommand(wxEventType type) {
+    return type == wxEVT_BUTTON || type == wxEVT_TOGGLEBUTTON || type == wxEVT_CHECKBOX ||
+           type == wxEVT_RADIOBUTTON || type == wxEVT_CHOICE || type == wxEVT_COMBOBOX ||
+           type == wxEVT_LISTBOX || type == wxEVT_LISTBOX_DCLICK || type == wxEVT_CHECKLISTBOX ||
+           type == wxEVT_SLIDER || type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_CHANGED ||
+           type == wxEVT_SCROLL_LINEUP || type == wxEVT_SCROLL_LINEDOWN || type == wxEVT_SCROLL_PAGEUP ||
+           type == wxEVT_SCROLL_PAGEDOWN || type == wxEVT_SCROLL_TOP || type == wxEVT_SCROLL_BOTTOM;
+}
+
+class PendingFieldFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        // The toolkit filters an event once, before its first handler.
+        if (!IsControlCommand(event.GetEventType())) return Event_Skip;
+        auto* source = wxDynamicCast(event.GetEventObject(), wxWindow);
+        wxWindow* focus = wxWindow::FindFocus();
+        if (source == nullptr || focus == nullptr || focus == source) return Event_Skip;
+        if (Fields().find(focus) == Fields().end()) return Event_Skip;
+        if (wxGetTopLevelParent(focus) != wxGetTopLevelParent(source)) return Event_Skip;
+        const unsigned before = DataExchange::MessageCount();
+        CommitField(*focus);
+        // The field's message answers the click: the command does not act.
+        return DataExchange::MessageCount() != before ? Event_Processed : Event_Skip;
+    }
+};
+
+PendingFieldFilter*& Filter() {
+    static PendingFieldFilter* filter = nullptr;
+    return filter;
+}
+
+void Forget(wxWindow* field) {
+    Fields().erase(field);
+    if (Fields().empty() && Filter() != nullptr) {
+        wxEvtHandler::RemoveFilter(Filter());
+        delete Filter();
+        Filter() = nullptr;
+    }
+}
+
+void OnFocusLost(wxFocusEvent& event) {
+    event.Skip();
+    auto* field = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (field == nullptr) return;
+    DataExchange::DeferMessages defer;
+    CommitField(*field);
+}
+
+void OnDestroy(wxWindowDestroyEvent& event) {
+    event.Skip();
+    auto* field = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (field != nullptr && field == event.GetWindow()) Forget(field);
+}
+
+}  // namespace
+
+void SetFieldCommit(wxWindow& field, std::function<void()> commit) {
+    auto found = Fields().find(&field);
+    if (!commit) {
+        if (found == Fields().end()) return;
+        field.Unbind(wxEVT_KILL_FOCUS, &OnFocusLost);
+        field.Unbind(wxEVT_DESTROY, &OnDestroy);
+        Forget(&field);
+        return;
+    }
+    if (found != Fields().end()) {
+        found->second.commit = std::move(commit);
+        return;
+    }
+    Fields()[&field].commit = std::move(commit);
+    field.Bind(wxEVT_KILL_FOCUS, &OnFocusLost);
+    field.Bind(wxEVT_DESTROY, &OnDestroy);
+    if (Filter() == nullptr) {
+        Filter() = new PendingFieldFilter();
+        wxEvtHandler::AddFilter(Filter());
+    }
+}
+
+bool CommitField(wxWindow& field) {
+    auto found = Fields().find(&field);
+    if (found == Fields().end() || found->second.running || DataExchange::MessageOutstanding()) return false;
+    // The function runs from a copy: the commit may replace or remove it.
+    const std::function<void()> commit = found->second.commit;
+    found->second.running = true;
+    commit();
+    auto still = Fields().find(&field);
+    if (still != Fields().end()) still->second.running = false;
+    return true;
+}
+
+bool CommitFocusedField() {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus != nullptr && CommitField(*focus);
+}
+
+}  // namespace ui
