@@ -176,7 +176,11 @@ void DataExchange::Fail(const std::string& message) {
     if (state.deferDepth > 0 && wxTheApp != nullptr) {
         state.outstanding = true;
         wxWeakRef<wxWindow> control(m_pLast);
-        wxTheApp->CallAfter([message, control] { ShowMessage(message, control.get()); });
+        wxTheApp->CallAfter([message, control] {
+            // A message about a control that has gone since tells nothing.
+            if (control.get() == nullptr) Messages().outstanding = false;
+            else ShowMessage(message, control.get());
+        });
         return;
     }
     ShowMessage(message, m_pLast);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DataExchange.h"
 
+#include <wx/app.h>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 #include <wx/tglbtn.h>
@@ -65,10 +66,20 @@ void Forget(wxWindow* field) {
     }
 }
 
+// The field's window is going: its focus loss is no user's leaving the field.
+bool IsGoing(wxWindow* field) {
+    for (wxWindow* window = field; window != nullptr; window = window->GetParent()) {
+        if (window->IsBeingDeleted()) return true;
+        if (wxTheApp != nullptr && wxTheApp->IsScheduledForDestruction(window)) return true;
+        if (window->IsTopLevel()) break;
+    }
+    return false;
+}
+
 void OnFocusLost(wxFocusEvent& event) {
     event.Skip();
     auto* field = wxDynamicCast(event.GetEventObject(), wxWindow);
-    if (field == nullptr) return;
+    if (field == nullptr || IsGoing(field)) return;
     DataExchange::DeferMessages defer;
     CommitField(*field);
 }

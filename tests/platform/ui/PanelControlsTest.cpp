@@ -78,7 +78,10 @@ TEST_F(PanelControlsTest, NumberFieldCommitsCheckedClampedValues) {
         const char* typed;
         float value;
         const char* shown;
+        float minimum = 0.5f;
+        float maximum = 100.f;
     };
+    const std::string manyDigits(400, '9');
     const Case cases[] = {
         {NumberField::Kind::Float, "12.5", 12.5f, "12.5000"},
         {NumberField::Kind::Float, "abc", 3.f, "3.0000"},       // rejected: the value stays
@@ -87,17 +90,29 @@ TEST_F(PanelControlsTest, NumberFieldCommitsCheckedClampedValues) {
         {NumberField::Kind::Float, "900", 100.f, "100.0000"},   // above it
         {NumberField::Kind::Integer, "42.9", 42.f, "42"},       // truncated
         {NumberField::Kind::Integer, "x", 3.f, "3"},
+        // A brush radius field of 0.01 .. 2500.
+        {NumberField::Kind::Float, "0", 0.01f, "0.0100", 0.01f, 2500.f},
+        {NumberField::Kind::Float, "4000", 2500.f, "2500.0000", 0.01f, 2500.f},
+        {NumberField::Kind::Float, manyDigits.c_str(), 2500.f, "2500.0000", 0.01f, 2500.f},
+        {NumberField::Kind::Float, "-", 0.01f, "0.0100", 0.01f, 2500.f},  // reads as 0, then clamped
+        {NumberField::Kind::Float, ".", 0.01f, "0.0100", 0.01f, 2500.f},
+        // A segment count of 1 .. 100.
+        {NumberField::Kind::Integer, "7.9", 7.f, "7", 1.f, 100.f},
+        {NumberField::Kind::Integer, "-", 1.f, "1", 1.f, 100.f},
+        {NumberField::Kind::Integer, ".", 1.f, "1", 1.f, 100.f},
+        {NumberField::Kind::Integer, manyDigits.c_str(), 100.f, "100", 1.f, 100.f},
     };
     for (const Case& c : cases) {
-        auto* field = new NumberField(m_frame, 1041, c.kind, AcceptsFloat, 0.5f, 100.f);
+        SCOPED_TRACE(std::string(c.typed).substr(0, 12));
+        auto* field = new NumberField(m_frame, 1041, c.kind, AcceptsFloat, c.minimum, c.maximum);
         float told = -1.f;
         field->SetCommitHandler([&](float value) { told = value; });
         field->SetNumber(3.f);
         field->ChangeValue(c.typed);
         field->Commit();
-        EXPECT_EQ(field->GetNumber(), c.value) << c.typed;
-        EXPECT_EQ(told, c.value) << c.typed;
-        EXPECT_EQ(field->GetValue(), c.shown) << c.typed;
+        EXPECT_EQ(field->GetNumber(), c.value);
+        EXPECT_EQ(told, c.value);
+        EXPECT_EQ(field->GetValue(), c.shown);
         field->Destroy();
     }
 }
