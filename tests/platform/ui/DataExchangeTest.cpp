@@ -159,6 +159,7 @@ protected:
         top->Show();
         ASSERT_TRUE(PumpUntil([&] { return top->IsShownOnScreen(); }));
         wxUIActionSimulator().MouseMove(top->GetScreenRect().GetPosition() + wxPoint(5, 5));
+        top->Raise();  // without a window manager the toolkit hands it the focus itself
         ASSERT_TRUE(PumpUntil([&] { return static_cast<wxTopLevelWindow*>(top)->IsActive(); }));
     }
 
