@@ -46,10 +46,15 @@ public:
         if (Fields().find(focus) == Fields().end()) return Event_Skip;
         if (wxGetTopLevelParent(focus) != wxGetTopLevelParent(source)) return Event_Skip;
         const unsigned before = DataExchange::MessageCount();
+        m_bFiltering = true;
         CommitField(*focus);
+        m_bFiltering = false;
         // The field's message answers the click: the command does not act.
         return DataExchange::MessageCount() != before ? Event_Processed : Event_Skip;
     }
+
+    // Inside a commit the filter runs: it stays installed.
+    bool m_bFiltering = false;
 };
 
 PendingFieldFilter*& Filter() {
@@ -59,7 +64,7 @@ PendingFieldFilter*& Filter() {
 
 void Forget(wxWindow* field) {
     Fields().erase(field);
-    if (Fields().empty() && Filter() != nullptr) {
+    if (Fields().empty() && Filter() != nullptr && !Filter()->m_bFiltering) {
         wxEvtHandler::RemoveFilter(Filter());
         delete Filter();
         Filter() = nullptr;
