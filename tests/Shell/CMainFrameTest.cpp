@@ -118,6 +118,7 @@ TEST_F(MainFrameTest, StartsWithItsPanesBarsAndHiddenFloatingWindows) {
         EXPECT_EQ(f.window->GetParent(), m_frame) << f.caption;  // above the main window, no taskbar entry
     }
     EXPECT_EQ(g_pProgressWnd, m_frame->m_pProgressWnd);
+    EXPECT_EQ(m_frame->m_p2DModeller->m_nMode, 1);  // Default until a command sets it
 }
 
 TEST_F(MainFrameTest, MenuBarsSwapWithTheDocument) {
