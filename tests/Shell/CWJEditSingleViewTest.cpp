@@ -226,6 +226,10 @@ TEST_F(SingleViewTest, SplitAndSingleLayouts) {
         EXPECT_LE(std::abs(rect.height - first.y), 1) << n;
     }
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 1u);
+    // Numbering a pane captions the document window "View1"; the tab keeps
+    // the document's title.
+    EXPECT_EQ(m_doc->m_pSplitViews[3]->GetFrame()->GetLabel(), "View1");
+    EXPECT_NE(m_frame->GetDocumentNotebook()->GetPageText(0), "View1");
 
     // A press in pane 3, then Single View: camera 5 goes on from camera 3.
     m_doc->GetCamera(3)->position.x = 1.f;
