@@ -195,6 +195,8 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     SetFilename(filename, true);
     SetTitle(wxString::FromUTF8(name));
     Modify(false);
+    // Opened files head the File menu's recent-file list, as given (letter case kept).
+    main->AddRecentFile(path);
     main->m_nLayout = 1;
     if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
     LoadSettings();
