@@ -49,6 +49,8 @@ std::function<CToolPanelContainer::Panel(wxWindow*, int)>& PanelFactory() {
 
 constexpr const char* kSettingsGroup = "Settings";
 constexpr int kStatusPanes = 7;
+// Room around a pane's text: the pane's border and the toolkit's padding.
+constexpr int kStatusPaneMargin = 16;
 constexpr int kRecentFiles = 4;
 constexpr const char* kRecentGroup = "Recent File List";
 
@@ -171,7 +173,20 @@ int CMainFrame::OnCreate() {
 bool CMainFrame::CreateStatusBarPanes() {
     wxStatusBar* bar = CreateStatusBar(kStatusPanes, wxSTB_DEFAULT_STYLE, wxID_ANY);
     if (bar == nullptr) return false;
-    const int widths[kStatusPanes] = {-1, 220, 220, 220, 40, 40, 40};
+    // Each pane as wide as its longest text: the cursors and the point under
+    // the mouse at three decimals for coordinates up to 99,999.999 either
+    // side of 0, and the lock indicators.
+    const char* const longest[kStatusPanes] = {
+        nullptr,
+        "Small Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
+        "Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
+        "Front: x=-99999.999  y=-99999.999  z=-99999.999",
+        "CAP",
+        "NUM",
+        "SCRL"};
+    int widths[kStatusPanes] = {-1};
+    for (int pane = 1; pane < kStatusPanes; ++pane)
+        widths[pane] = bar->GetTextExtent(longest[pane]).x + kStatusPaneMargin;
     bar->SetStatusWidths(kStatusPanes, widths);
     bar->SetStatusText("Ready", 0);
     return true;

@@ -179,6 +179,27 @@ TEST_F(MainFrameTest, LayoutCommandsWithoutADocumentFail) {
     }
 }
 
+TEST_F(MainFrameTest, StatusPanesHoldTheirLongestTexts) {
+    m_frame->SetSize(0, 0, 1280, 800);
+    m_frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    wxStatusBar* bar = m_frame->GetStatusBar();
+    const char* const texts[] = {"Small Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
+                                 "Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
+                                 "Front: x=-99999.999  y=-99999.999  z=-99999.999",
+                                 "Left: x=-99999.999  y=-99999.999  z=-99999.999"};
+    for (int i = 0; i < 4; ++i) {
+        const int pane = i < 3 ? i + 1 : 3;
+        m_frame->SetStatusText(pane, texts[i]);
+        wxRect field;
+        ASSERT_TRUE(bar->GetFieldRect(pane, field));
+        EXPECT_GE(field.width, bar->GetTextExtent(texts[i]).x + 4) << texts[i];
+        bar->Update();
+        PumpPending();
+        EXPECT_FALSE(bar->GetField(pane).IsEllipsized()) << texts[i];
+    }
+}
+
 TEST_F(MainFrameTest, StatusTextAndStartFolder) {
     m_frame->SetStatusText(3, "x=1.500");
     m_frame->SetStatusText(3, static_cast<const char*>(nullptr));
