@@ -26,6 +26,9 @@
 #include "platform/win32/MessageBox.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/textentry.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -462,9 +465,15 @@ CWJEditDoc* CMainFrame::GetActiveDocument() const {
 
 bool CMainFrame::FocusAllowsKeyRouting() const {
     wxWindow* focus = wxWindow::FindFocus();
-    if (focus == nullptr || wxGetTopLevelParent(focus) != this) return false;
-    for (wxWindow* window = focus; window != nullptr; window = window->GetParent())
-        if (window == m_pToolsPanelBar || window == m_pDialogsPanelBar) return false;
+    if (focus == nullptr) return false;
+    // A modal dialog has its keys to itself.
+    if (const auto* dialog = dynamic_cast<const wxDialog*>(wxGetTopLevelParent(focus)); dialog != nullptr &&
+                                                                                       dialog->IsModal())
+        return false;
+    // Typing into a field must not move the camera; every other control (a
+    // picture button, a tab, a list) leaves the keys to the views.
+    if (const auto* combo = dynamic_cast<const wxComboBox*>(focus)) return combo->HasFlag(wxCB_READONLY);
+    if (const auto* entry = dynamic_cast<const wxTextEntry*>(focus)) return !entry->IsEditable();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // of its paints, a click making it the active view, and its close.
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 
+#include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
@@ -11,7 +12,9 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "platform/ui/BitmapButton.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/NumberField.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
@@ -197,6 +200,83 @@ TEST_F(SingleViewTest, KeysRouteOnlyWithTheFocusInTheMainWindow) {
     panelField->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == panelField; }));
     EXPECT_FALSE(m_frame->FocusAllowsKeyRouting());
+}
+
+TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
+    // The editor's key filter (an application object filters every event
+    // from its construction; kept, as one going away takes toolkit state),
+    // on this frame and document.
+    static CWJEditApp* app = new CWJEditApp();
+    app->m_pMainFrame = m_frame;
+    app->m_pActiveDoc = m_doc;
+    struct Unhook {
+        ~Unhook() {
+            app->m_pMainFrame = nullptr;
+            app->m_pActiveDoc = nullptr;
+        }
+    } unhook;
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+    ASSERT_NE(common, nullptr);
+    m_frame->GetAuiManager().Update();
+    PumpPending();
+
+    wxUIActionSimulator sim;
+    auto click = [&](wxWindow* window) {
+        sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(8, 8));
+        PumpPending();
+        sim.MouseClick();
+    };
+    CCamera* camera = m_doc->GetCamera(5);
+    auto heading = [&] { return camera->orientation.m[0]; };
+    // Right turns the camera of the view clicked last.
+    auto turnsOnRight = [&](int modifiers) {
+        const double before = heading();
+        if (modifiers != wxMOD_NONE) sim.Char(WXK_RIGHT, modifiers);
+        sim.Char(WXK_RIGHT);
+        return PumpUntil([&] { return heading() != before; }, 3000);
+    };
+
+    click(m_view->GetCanvas());
+    ASSERT_TRUE(PumpUntil([&] { return m_doc->m_nActiveViewport == 5; }));
+    EXPECT_TRUE(turnsOnRight(wxMOD_NONE)) << "the view has the focus";
+
+    ui::BitmapButton* preWorld = common->GetButton(CDlgCommonToolBar::kCreatePreWorld);
+    ASSERT_TRUE(preWorld->IsShownOnScreen());
+    click(preWorld);
+    ASSERT_TRUE(PumpUntil([&] { return common->IsButtonPressed(CDlgCommonToolBar::kCreatePreWorld); }));
+    EXPECT_TRUE(turnsOnRight(wxMOD_NONE)) << "after a click on a page's button";
+
+    // A click on the "Patch" tab switches the page (and may take the focus).
+    CToolsPanelTabCtrl* tabs = m_frame->GetToolsPanelTab();
+    wxPoint tab(-1, -1);
+    for (int y = 2; y < 60 && tab.x < 0; y += 4)
+        for (int x = 2; x < tabs->GetSize().x && tab.x < 0; x += 4)
+            if (tabs->HitTest(wxPoint(x, y)) == 1) tab = wxPoint(x + 4, y + 2);
+    ASSERT_GE(tab.x, 0);
+    sim.MouseMove(tabs->ClientToScreen(tab));
+    PumpPending();
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return tabs->GetCurrentTab() == 1; }));
+    EXPECT_TRUE(turnsOnRight(wxMOD_NONE)) << "after a page switch";
+    EXPECT_TRUE(turnsOnRight(wxMOD_CONTROL)) << "after Ctrl+Right";
+
+    // A number field of the Dialogs Panel keeps the arrows for its caret.
+    wxWindow* area = m_frame->FindWindow(IDC_PANEL_AREA);
+    ASSERT_NE(area, nullptr);
+    auto* field = new ui::NumberField(area, 1003, ui::NumberField::Kind::Float, nullptr, 0.f, 100.f);
+    field->SetValue("12.5");
+    field->Show();
+    field->Raise();
+    field->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+    field->SetInsertionPoint(0);
+    const double before = heading();
+    sim.Char(WXK_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return field->GetInsertionPoint() == 1; }));
+    EXPECT_EQ(heading(), before) << "typing in a field moves no camera";
+    field->Destroy();
 }
 
 TEST_F(SingleViewTest, SplitAndSingleLayouts) {
