@@ -10,6 +10,7 @@
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/BitmapButton.h"
@@ -26,6 +27,7 @@
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 
+#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/regex.h>
@@ -43,6 +45,28 @@
 namespace {
 
 using Names = std::vector<std::string>;
+
+// One notch of the mouse wheel at the pointer, through the X server's test
+// extension (the toolkit's simulator has no wheel): button 4 forward, 5 back.
+// The extension's library is already loaded with the toolkit.
+bool WheelNotch(bool forward) {
+    using OpenDisplay = void* (*)(const char*);
+    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
+    using Flush = int (*)(void*);
+    using CloseDisplay = int (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    auto button = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+    auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    auto close = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    if (open == nullptr || button == nullptr || flush == nullptr || close == nullptr) return false;
+    void* display = open(nullptr);
+    if (display == nullptr) return false;
+    const unsigned number = forward ? 4u : 5u;
+    const bool sent = button(display, number, 1, 0) != 0 && button(display, number, 0, 0) != 0;
+    flush(display);
+    close(display);
+    return sent;
+}
 
 class SingleViewTest : public FakeDriverFrameTest {
 protected:
@@ -277,6 +301,44 @@ TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
     EXPECT_TRUE(PumpUntil([&] { return field->GetInsertionPoint() == 1; }));
     EXPECT_EQ(heading(), before) << "typing in a field moves no camera";
     field->Destroy();
+}
+
+TEST_F(SingleViewTest, WheelWithMoveEyeZoomsAnOrthographicViewAboutThePointer) {
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+    ASSERT_NE(common, nullptr);
+    CCamera* camera = m_doc->GetCamera(5);
+    camera->SetViewType(CCamera::kFront);
+    camera->SetScreenOffset(100.0f, 80.0f);
+
+    wxUIActionSimulator sim;
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    const wxPoint pointer(60, 50);
+    sim.MouseMove(canvas->ClientToScreen(pointer));
+    PumpPending();
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return m_doc->m_nActiveViewport == 5; }));
+    CSpaceVertex under;
+    camera->ScreenToWorld(60.0f, 50.0f, &under);
+
+    // Without "move eye" the wheel zooms nothing.
+    ASSERT_TRUE(WheelNotch(true));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(camera->GetScaleX(), 10.0f);
+
+    common->SetState(CDlgCommonToolBar::kMoveEye, 1);
+    ASSERT_TRUE(WheelNotch(true));
+    ASSERT_TRUE(PumpUntil([&] { return camera->GetScaleX() != 10.0f; }));
+    EXPECT_NEAR(camera->GetScaleX(), 11.0f, 1e-3f);
+    float x = 0;
+    float y = 0;
+    camera->ProjectOrtho(under, &x, &y);
+    EXPECT_NEAR(x, 60.0f, 0.5f);
+    EXPECT_NEAR(y, 50.0f, 0.5f);
+    ASSERT_TRUE(WheelNotch(false));
+    ASSERT_TRUE(PumpUntil([&] { return camera->GetScaleX() < 10.5f; }));
+    EXPECT_NEAR(camera->GetScaleX(), 10.0f, 1e-3f);
 }
 
 TEST_F(SingleViewTest, SplitAndSingleLayouts) {
