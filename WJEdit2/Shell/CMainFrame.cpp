@@ -32,6 +32,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -211,17 +212,27 @@ bool CMainFrame::CreateToolsPanel() {
 bool CMainFrame::CreateDialogsPanel() {
     auto* bar = new wxPanel(this, IDD_DIALOGS_PANEL);
     bar->SetName("Dialogs Panel");
-    auto* area = new wxPanel(bar, IDC_PANEL_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 327)));
+    // The tool panels' area scrolls where the bar is shorter than it; the
+    // editing-options strip keeps its place below it, always in view.
+    const wxSize full = bar->ConvertDialogToPixels(wxSize(155, 327));
+    auto* area = new wxScrolled<wxPanel>(bar, IDC_PANEL_AREA);
+    area->SetVirtualSize(full);
+    area->SetScrollRate(8, 8);
+    area->SetMinSize(wxSize(full.x, bar->ConvertDialogToPixels(wxSize(0, 40)).y));
     auto* strip = new wxPanel(bar, IDC_STRIP_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 40)));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const wxSize margin = bar->ConvertDialogToPixels(wxSize(7, 2));
-    sizer->Add(area, 0, wxLEFT | wxRIGHT | wxTOP, margin.x);
+    sizer->Add(area, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, margin.x);
     sizer->Add(strip, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, margin.x);
     bar->SetSizerAndFit(sizer);
     m_pDialogsPanelBar = bar;
     m_pToolPanelContainer = new CToolPanelContainer(area, strip);
     if (PanelFactory()) m_pToolPanelContainer->SetPanelFactory(PanelFactory());
     m_pToolPanelContainer->CreatePanels();
+    // Every panel can be scrolled into view whole.
+    wxSize content = full;
+    for (wxWindow* panel : area->GetChildren()) content.IncTo(panel->GetSize());
+    area->SetVirtualSize(content);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "tests/support/ui/ModalDriver.h"
 
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
 #include <wx/statusbr.h>
 
 #include <sys/stat.h>
@@ -198,6 +199,32 @@ TEST_F(MainFrameTest, StatusPanesHoldTheirLongestTexts) {
         PumpPending();
         EXPECT_FALSE(bar->GetField(pane).IsEllipsized()) << texts[i];
     }
+}
+
+TEST_F(MainFrameTest, OnA1280x800ScreenTheStripAndThePanelsAreReachable) {
+    m_frame->SetSize(0, 0, 1280, 800);
+    m_frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    m_frame->GetAuiManager().Update();
+    PumpPending();
+    const wxRect visible = m_frame->GetScreenRect().Intersect(wxRect(wxPoint(0, 0), wxSize(1280, 800)));
+    wxWindow* strip = m_frame->FindWindow(IDC_STRIP_AREA);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_FALSE(strip->GetChildren().empty());
+    for (wxWindow* child : strip->GetChildren().front()->GetChildren()) {
+        EXPECT_TRUE(child->IsShownOnScreen()) << child->GetId();
+        EXPECT_TRUE(visible.Contains(child->GetScreenRect())) << "strip button " << child->GetId();
+    }
+    // The panels' area scrolls to its far end, which then lies in view.
+    auto* area = dynamic_cast<wxScrolled<wxPanel>*>(m_frame->FindWindow(IDC_PANEL_AREA));
+    ASSERT_NE(area, nullptr);
+    EXPECT_GE(area->GetVirtualSize().y, area->ConvertDialogToPixels(wxSize(155, 327)).y);
+    EXPECT_TRUE(visible.Contains(area->GetScreenRect()));
+    area->Scroll(area->GetVirtualSize().x, area->GetVirtualSize().y);
+    PumpPending();
+    const wxPoint end = area->CalcScrolledPosition(wxPoint(area->GetVirtualSize().x, area->GetVirtualSize().y));
+    EXPECT_LE(end.y, area->GetClientSize().y);
+    EXPECT_LE(end.x, area->GetClientSize().x);
 }
 
 TEST_F(MainFrameTest, StatusTextAndStartFolder) {
