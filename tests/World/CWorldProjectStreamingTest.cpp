@@ -245,7 +245,8 @@ TEST_F(ProjectStreamingTest, TheTemporaryPackIsSavedAndReopenedWithTheProject) {
     };
     CTexture* stone = rockTexture(m_world);
     ASSERT_NE(stone, nullptr);
-    ASSERT_EQ(m_world.FindTexturePack("temp.trc")->FindTexture(stone), stone);
+    ASSERT_NE(m_world.GetTempTexturePack(), nullptr);
+    ASSERT_EQ(m_world.GetTempTexturePack()->FindTexture(stone), stone);
     ASSERT_EQ(m_world.SaveProject(), 1);
     EXPECT_TRUE(std::filesystem::is_regular_file(m_dir.File("Textures/temp.trc")));
     std::filesystem::remove(disk.File("stone.tga"));
