@@ -1694,10 +1694,9 @@ public:
     CWorld* world = nullptr;
     // Made by GetPreWorld.
     CPreWorld* preWorld = nullptr;
-    // The polygon of the Polygon panel and that of the last polygon pick.
+    // The polygon of the Polygon panel and that of the last polygon pick;
+    // the edit overlays of both views draw it. Cleared when it is deleted.
     CPolygon* panelPolygon = nullptr;
-    // The polygon a tool is building (drawn by the edit overlays), or null.
-    CPolygon* editedPolygon = nullptr;
     CPolygon* currentPolygon = nullptr;
     // The last tool operation found its cursor on a surface.
     std::uint8_t cursorPlaced = 0;
