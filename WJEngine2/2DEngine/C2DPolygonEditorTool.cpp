@@ -78,6 +78,7 @@ C2DPolygonEditorTool::C2DPolygonEditorTool() = default;
 
 C2DPolygonEditorTool::~C2DPolygonEditorTool() {
     DeleteSets();
+    delete m_extrusionPieces;
     ClearIds(&m_replaced3D);
     ClearIds(&m_created3D);
 }
@@ -95,7 +96,7 @@ void C2DPolygonEditorTool::SetImport(CEngine* engine, const CMatrix4& rotation, 
 
 void C2DPolygonEditorTool::ForgetPolygon(const C2DPolygon* polygon) {
     if (polygon == nullptr) return;
-    for (CVoidPointerArray* set : {m_sourcePolygons, m_clipPolygons, m_resultPolygons}) {
+    for (CVoidPointerArray* set : {m_sourcePolygons, m_clipPolygons, m_resultPolygons, m_extrusionPieces}) {
         if (set == nullptr) continue;
         void** slot = nullptr;
         while ((slot = set->Find(polygon)) != nullptr) *slot = nullptr;
@@ -287,18 +288,17 @@ void C2DPolygonEditorTool::CopyTextureLayersTo3D(C2DPolygon* polygon, CPolygon* 
 
 // ---- Division and extrusion -------------------------------------------------------
 
-bool C2DPolygonEditorTool::IsDivisible(const C2DPolygon* polygon) const {
+bool C2DPolygonEditorTool::IsDivisible(const C2DPolygon* polygon) {
     return polygon->m_indexCount == 4 || polygon->m_indexCount == 5;
 }
 
-bool C2DPolygonEditorTool::AddSourcesToBuilder(CVoidPointerArray* set, CMeshBuilder* builder, bool, bool) {
+void C2DPolygonEditorTool::AddSourcesToBuilder(CVoidPointerArray* set, CMeshBuilder* builder) {
     ForEachInSet(set, [&](C2DPolygon* polygon) {
-        if (polygon->m_indexCount == 4 || polygon->m_indexCount == 5) builder->Add2DPolygon(polygon);
+        if (IsDivisible(polygon)) builder->Add2DPolygon(polygon);
     });
-    return true;
 }
 
-bool C2DPolygonEditorTool::AddClipWallsToBuilder(CVoidPointerArray* set, CMeshBuilder* builder) {
+void C2DPolygonEditorTool::AddClipWallsToBuilder(CVoidPointerArray* set, CMeshBuilder* builder) {
     ForEachInSet(set, [&](C2DPolygon* polygon) {
         if (polygon->m_indexCount < 2) return;
         for (int j = 0; j + 1 < polygon->m_indexCount; ++j) {
@@ -313,7 +313,6 @@ bool C2DPolygonEditorTool::AddClipWallsToBuilder(CVoidPointerArray* set, CMeshBu
             builder->AddQuad(wall);
         }
     });
-    return true;
 }
 
 C2DPolygon* C2DPolygonEditorTool::AddPieceToCurrentGrid(const CMeshBuilder& builder, int k, bool quad) {
@@ -333,7 +332,7 @@ C2DPolygon* C2DPolygonEditorTool::AddPieceToCurrentGrid(const CMeshBuilder& buil
     return grid->AddPolygon(points, n);
 }
 
-void C2DPolygonEditorTool::HideReplacedSources(bool) {
+void C2DPolygonEditorTool::HideReplacedSources() {
     CWorld* world = WorldOf(m_engine);
     ForEachInSet(m_sourcePolygons, [&](C2DPolygon* source) {
         if (!IsDivisible(source)) return;
@@ -410,7 +409,7 @@ void C2DPolygonEditorTool::DividePolygons() {
         delete clip;
         return;
     }
-    AddSourcesToBuilder(m_sourcePolygons, input, true, false);
+    AddSourcesToBuilder(m_sourcePolygons, input);
     AddClipWallsToBuilder(m_clipPolygons, clip);
     divider->SetInputPolygons(input);
     divider->SetClipPolygons(clip);
@@ -451,7 +450,7 @@ void C2DPolygonEditorTool::DividePolygons() {
             }
         }
     }
-    HideReplacedSources(false);
+    HideReplacedSources();
     delete clip;
     delete input;
     delete divider;
@@ -516,12 +515,14 @@ void C2DPolygonEditorTool::ExtrudePolygons() {
         delete clip;
         return;
     }
-    AddSourcesToBuilder(m_sourcePolygons, input, false, true);
+    AddSourcesToBuilder(m_sourcePolygons, input);
     AddClipWallsToBuilder(m_clipPolygons, clip);
     divider->SetInputPolygons(input);
     divider->SetClipPolygons(clip);
     divider->Divide();
     m_extrusionPending = true;
+    delete m_extrusionPieces;
+    m_extrusionPieces = new CVoidPointerArray;
 
     CWorld* world = WorldOf(m_engine);
     CPolygonsGrid* lastGrid = nullptr;
@@ -533,6 +534,7 @@ void C2DPolygonEditorTool::ExtrudePolygons() {
             for (int k = 0; k < count; ++k) {
                 C2DPolygon* piece = AddPieceToCurrentGrid(*result, k, quads);
                 if (piece == nullptr) continue;
+                if (m_extrusionPieces != nullptr) m_extrusionPieces->AddToVoidPointerArray(piece);
                 C2DPolygon* source = FindContainingPolygon(m_sourcePolygons, piece);
                 C2DPolygon* contour = FindContainingPolygon(m_clipPolygons, piece);
                 if (source == nullptr || world == nullptr) continue;
@@ -594,7 +596,7 @@ void C2DPolygonEditorTool::ExtrudePolygons() {
             }
         });
     }
-    HideReplacedSources(true);
+    HideReplacedSources();
     delete clip;
     delete input;
     delete divider;
@@ -607,10 +609,16 @@ void C2DPolygonEditorTool::ApplyExtrusion() {
         world->DeletePolygonById(Low(m_replaced3D.ids[i]), High(m_replaced3D.ids[i]));
     }
     ClearIds(&m_replaced3D);
-    ForEach2DPolygon(m_2DWorld, [this](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
-        if (polygon->m_mark == 1) m_2DWorld->Delete2DPolygon(polygon);
-    });
+    // The replaced sources go; each deletion clears its own slot of the set.
+    if (m_sourcePolygons != nullptr) {
+        for (std::uint32_t i = 0; i < m_sourcePolygons->GetCount(); ++i) {
+            auto* source = static_cast<C2DPolygon*>(m_sourcePolygons->GetAt(static_cast<int>(i)));
+            if (source != nullptr && source->m_mark == 1) m_2DWorld->Delete2DPolygon(source);
+        }
+    }
     ClearBothMarks();
+    delete m_extrusionPieces;
+    m_extrusionPieces = nullptr;
     m_extrusionPending = false;
 }
 
@@ -618,12 +626,17 @@ void C2DPolygonEditorTool::CancelExtrusion() {
     if (m_2DWorld == nullptr || !m_extrusionPending) return;
     DeleteCreated3D();
     ShowReplaced3D();
-    ForEach2DPolygon(m_2DWorld, [this](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
-        if (polygon->m_mark == 2) {
-            m_2DWorld->Delete2DPolygon(polygon);
-        } else if (polygon->m_mark == 1) {
-            polygon->m_hidden = 0;
+    // Every piece goes, also those that got no 3D polygon (and so no mark).
+    if (m_extrusionPieces != nullptr) {
+        for (std::uint32_t i = 0; i < m_extrusionPieces->GetCount(); ++i) {
+            auto* piece = static_cast<C2DPolygon*>(m_extrusionPieces->GetAt(static_cast<int>(i)));
+            if (piece != nullptr) m_2DWorld->Delete2DPolygon(piece);
         }
+        delete m_extrusionPieces;
+        m_extrusionPieces = nullptr;
+    }
+    ForEachInSet(m_sourcePolygons, [](C2DPolygon* source) {
+        if (source->m_mark == 1) source->m_hidden = 0;
     });
     ClearBothMarks();
     m_extrusionPending = false;

@@ -82,7 +82,11 @@ public:
     // the others in place; walls of side-segments quads join each contour
     // edge to the cap. A pending extrusion is cancelled first.
     void ExtrudePolygons();
+    // Deletes the replaced sources in both worlds and keeps the rest;
+    // nothing unless an extrusion is pending.
     void ApplyExtrusion();
+    // Deletes every piece and wall in both worlds and shows the sources
+    // again; the sets stay for another run.
     void CancelExtrusion();
     bool IsExtrusionPending() const { return m_extrusionPending; }
 
@@ -139,25 +143,27 @@ private:
     static void AddId(IdList* list, std::uint64_t id);
     static void ClearIds(IdList* list);
     // Adds the closed triangles and quads of the set to the builder (corners
-    // at z = 0, with their texture layers when asked): as triangles and
-    // quads, or all as triangles (extrusion's input rule).
-    static bool AddSourcesToBuilder(CVoidPointerArray* set, CMeshBuilder* builder, bool layers, bool extrusionRule);
+    // at z = 0, with their texture layers).
+    static void AddSourcesToBuilder(CVoidPointerArray* set, CMeshBuilder* builder);
     // The wall quads along every outline edge of the set, crossing z = 0.
-    static bool AddClipWallsToBuilder(CVoidPointerArray* set, CMeshBuilder* builder);
+    static void AddClipWallsToBuilder(CVoidPointerArray* set, CMeshBuilder* builder);
     // The 2D polygon of output primitive k of the builder, in the current
     // grid (null when the grid refuses it).
     C2DPolygon* AddPieceToCurrentGrid(const CMeshBuilder& builder, int k, bool quad);
     // Hides and marks 1 the divided sources and their 3D polygons,
     // recording the latter.
-    void HideReplacedSources(bool extrusionRule);
+    void HideReplacedSources();
     // Deletes the recorded created 3D polygons; shows the recorded replaced
     // ones (cancel) or deletes them (apply extrusion).
     void DeleteCreated3D();
     void ShowReplaced3D();
     void ClearBothMarks();
-    bool IsDivisible(const C2DPolygon* polygon) const;
+    // A closed triangle or quad: the polygons division and extrusion cut.
+    static bool IsDivisible(const C2DPolygon* polygon);
 
     IdList m_replaced3D;
     IdList m_created3D;
+    // Every 2D piece of the pending extrusion, with a 3D polygon or not.
+    CVoidPointerArray* m_extrusionPieces = nullptr;
     bool m_extrusionPending = false;
 };

@@ -376,6 +376,20 @@ TEST(C2DPolygonEditorTool, ExtrusionRunsAgainAppliesAndCancelsByItsOwnRecords) {
     EXPECT_EQ(t.grid->Contains2DPolygon(t.source), nullptr);
 }
 
+TEST(C2DPolygonEditorTool, CancellingAnExtrusionRemovesAlsoThePiecesLeftWithout3DPolygons) {
+    ToolWorld t;
+    C2DPolygon* contour = t.AddOutline({t.G(1, 1), t.G(3, 1), t.G(3, 3), t.G(1, 3)});
+    t.DefineSets({t.source}, {contour});
+    t.tool->m_createContourPolygons = 0;  // pieces inside the contour stay 2D only
+    t.tool->ExtrudePolygons();
+    ASSERT_GT(t.modeller.m_2DWorld->Count2DPolygons(), 2);
+    t.tool->CancelExtrusion();
+    EXPECT_EQ(t.modeller.m_2DWorld->Count2DPolygons(), 2);
+    EXPECT_NE(t.grid->Contains2DPolygon(t.source), nullptr);
+    EXPECT_NE(t.grid->Contains2DPolygon(contour), nullptr);
+    EXPECT_EQ(t.source->m_hidden, 0);
+}
+
 TEST(C2DPolygonEditorTool, TexturingWritesLayerZeroFromTheTemplateForLayersZeroToThree) {
     const struct {
         int layer;
