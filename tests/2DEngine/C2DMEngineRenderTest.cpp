@@ -11,6 +11,7 @@
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "tests/support/FakeDriver.h"
 
 namespace {
@@ -373,6 +374,38 @@ TEST(C2DMEngineRender, RubberEllipseStaysOnItsBoxAlsoWithoutWidth) {
         EXPECT_EQ(minY, 110);
         EXPECT_EQ(maxY, 120);
         for (size_t i = 32; i < 36; ++i) EXPECT_EQ(lines[i].Int(5), 180);
+    }
+}
+
+TEST(C2DMEngineRender, BackgroundImageIsHandedOverOnlyWithPolygonAndFirstTexture) {
+    const struct {
+        const char* name;
+        bool shown;
+        bool polygon;
+        bool texture;
+        size_t calls;
+    } cases[] = {
+        {"shown, with polygon and texture", true, true, true, 1},
+        {"not shown", false, true, true, 0},
+        {"no background polygon", true, false, true, 0},
+        {"pack without texture", true, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawFixture f(false);
+        CCamera camera = FrontCamera(0.5f);
+        f.engine.Render(&camera);
+        f.driver.ClearCalls();
+        CTexturePack* pack = f.engine.m_2DWorld->CreateNewBackgroundTexturePack();
+        ASSERT_NE(pack, nullptr);
+        if (c.texture) ASSERT_NE(pack->AddNewTexture(), nullptr);
+        if (c.polygon) {
+            const C2DVertex quad[] = {V(0, 0), V(40, 0), V(40, 20), V(0, 20)};
+            f.engine.m_2DWorld->m_backgroundPolygon = f.grid->AddPolygon(quad, 4);
+        }
+        f.engine.m_backgroundImageShown = c.shown ? 1 : 0;
+        f.engine.RenderBackgroundImage();
+        EXPECT_EQ(f.driver.CallsOf(&DriverTable::Reserved76).size(), c.calls);
     }
 }
 
