@@ -398,7 +398,9 @@ TEST(C2DMEngineRender, BackgroundImageIsHandedOverOnlyWithPolygonAndFirstTexture
         f.driver.ClearCalls();
         CTexturePack* pack = f.engine.m_2DWorld->CreateNewBackgroundTexturePack();
         ASSERT_NE(pack, nullptr);
-        if (c.texture) ASSERT_NE(pack->AddNewTexture(), nullptr);
+        if (c.texture) {
+            ASSERT_NE(pack->AddNewTexture(), nullptr);
+        }
         if (c.polygon) {
             const C2DVertex quad[] = {V(0, 0), V(40, 0), V(40, 20), V(0, 20)};
             f.engine.m_2DWorld->m_backgroundPolygon = f.grid->AddPolygon(quad, 4);

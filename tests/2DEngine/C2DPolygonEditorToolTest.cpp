@@ -244,7 +244,9 @@ TEST(C2DPolygonEditorTool, DivisionLeavesWhatItCannotDivide) {
         t.DefineSets(c.pentagonSource ? std::vector<C2DPolygon*>{pentagon} : std::vector<C2DPolygon*>{t.source},
                      {clip});
         if (c.withoutCurrentGrid) t.modeller.m_2DWorld->m_currentPolygonsGrid = nullptr;
-        if (c.deleteSourceFirst) ASSERT_TRUE(t.modeller.m_2DWorld->Delete2DPolygon(t.source));
+        if (c.deleteSourceFirst) {
+            ASSERT_TRUE(t.modeller.m_2DWorld->Delete2DPolygon(t.source));
+        }
         const std::string before = DumpPolygons(*t.world);
         const int polygons2D = t.modeller.m_2DWorld->Count2DPolygons();
         t.tool->DividePolygons();
@@ -262,6 +264,28 @@ TEST(C2DPolygonEditorTool, DivisionLeavesWhatItCannotDivide) {
         EXPECT_EQ(t.modeller.m_2DWorld->Count2DPolygons(), polygons2D);
         t.tool->CancelDivision();
     }
+}
+
+TEST(C2DPolygonEditorTool, PiecesAGridRefusesStayTwoDimensionalAndLogged) {
+    LogCapture log;
+    ToolWorld t;
+    C2DPolygon* clip = AddClipTriangle(t);
+    // A laid-out grid takes no added polygons.
+    MainGrid(t.object)->m_kind = CPolygonsGrid::kOrdered;
+    const int polygons3D = MainGrid(t.object)->GetPolygonNum();
+    t.DefineSets({t.source}, {clip});
+    t.tool->DividePolygons();
+    ASSERT_TRUE(t.tool->IsDivisionPending());
+    const CVoidPointerArray* pieces = t.tool->m_resultPolygons;
+    ASSERT_GE(pieces->GetCount(), 2u);
+    for (std::uint32_t i = 0; i < pieces->GetCount(); ++i) {
+        auto* piece = static_cast<C2DPolygon*>(pieces->GetAt(static_cast<int>(i)));
+        EXPECT_EQ(piece->m_mark, 0);
+        EXPECT_EQ(piece->m_3DPolygonID[0], 0u);
+    }
+    EXPECT_EQ(log.Count("Error: C2DPolygonEditorTool :: Add3DPolygonBy2DPolygon()"),
+              static_cast<int>(pieces->GetCount()));
+    EXPECT_EQ(MainGrid(t.object)->GetPolygonNum(), polygons3D);
 }
 
 TEST(C2DPolygonEditorTool, AnImportAppliesAPendingDivisionFirst) {
