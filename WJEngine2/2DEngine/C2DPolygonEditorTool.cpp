@@ -112,12 +112,12 @@ void C2DPolygonEditorTool::DeleteSets() {
     m_resultPolygons = nullptr;
 }
 
-void C2DPolygonEditorTool::AddId(IdList* list, std::uint64_t id) {
+void C2DPolygonEditorTool::AddId(IdList* list, std::uint64_t id, const char* error) {
     if (list->count == list->capacity) {
         const int capacity = list->capacity + 16;
         auto* ids = static_cast<std::uint64_t*>(EngineAlloc(sizeof(std::uint64_t) * capacity));
         if (ids == nullptr) {
-            WJ_LOG_FAILURE("Error: C2DPolygonEditorTool :: AddId()");
+            WJ_LOG_FAILURE(error);
             return;
         }
         if (list->count > 0) std::memcpy(ids, list->ids, sizeof(std::uint64_t) * list->count);
@@ -332,7 +332,7 @@ C2DPolygon* C2DPolygonEditorTool::AddPieceToCurrentGrid(const CMeshBuilder& buil
     return grid->AddPolygon(points, n);
 }
 
-void C2DPolygonEditorTool::HideReplacedSources() {
+void C2DPolygonEditorTool::HideReplacedSources(const char* error) {
     CWorld* world = WorldOf(m_engine);
     ForEachInSet(m_sourcePolygons, [&](C2DPolygon* source) {
         if (!IsDivisible(source)) return;
@@ -342,7 +342,7 @@ void C2DPolygonEditorTool::HideReplacedSources() {
             if (polygon != nullptr) {
                 polygon->m_clipMark = 1;
                 polygon->m_hidden = 1;
-                AddId(&m_replaced3D, id);
+                AddId(&m_replaced3D, id, error);
             }
         }
         source->m_mark = 1;
@@ -446,11 +446,11 @@ void C2DPolygonEditorTool::DividePolygons() {
                 SetIdWords(piece->m_3DPolygonID, placed->m_polygonID);
                 piece->m_mark = 2;
                 placed->m_clipMark = 2;
-                AddId(&m_created3D, placed->m_polygonID);
+                AddId(&m_created3D, placed->m_polygonID, kDivideError);
             }
         }
     }
-    HideReplacedSources();
+    HideReplacedSources(kDivideError);
     delete clip;
     delete input;
     delete divider;
@@ -555,7 +555,7 @@ void C2DPolygonEditorTool::ExtrudePolygons() {
                 SetIdWords(piece->m_3DPolygonID, placed->m_polygonID);
                 piece->m_mark = 2;
                 placed->m_clipMark = 2;
-                AddId(&m_created3D, placed->m_polygonID);
+                AddId(&m_created3D, placed->m_polygonID, kExtrudeError);
             }
         }
     }
@@ -591,12 +591,12 @@ void C2DPolygonEditorTool::ExtrudePolygons() {
                     }
                     RaiseLastPolygonId(world, lastGrid);
                     wall->m_clipMark = 2;
-                    AddId(&m_created3D, wall->m_polygonID);
+                    AddId(&m_created3D, wall->m_polygonID, kExtrudeError);
                 }
             }
         });
     }
-    HideReplacedSources();
+    HideReplacedSources(kExtrudeError);
     delete clip;
     delete input;
     delete divider;

@@ -140,7 +140,8 @@ private:
 
     void DefineSet(CVoidPointerArray** set, const char* error);
     void DeleteSets();
-    static void AddId(IdList* list, std::uint64_t id);
+    // Records the ID; a record that cannot grow logs the operation's error.
+    static void AddId(IdList* list, std::uint64_t id, const char* error);
     static void ClearIds(IdList* list);
     // Adds the closed triangles and quads of the set to the builder (corners
     // at z = 0, with their texture layers).
@@ -152,7 +153,7 @@ private:
     C2DPolygon* AddPieceToCurrentGrid(const CMeshBuilder& builder, int k, bool quad);
     // Hides and marks 1 the divided sources and their 3D polygons,
     // recording the latter.
-    void HideReplacedSources();
+    void HideReplacedSources(const char* error);
     // Deletes the recorded created 3D polygons; shows the recorded replaced
     // ones (cancel) or deletes them (apply extrusion).
     void DeleteCreated3D();
