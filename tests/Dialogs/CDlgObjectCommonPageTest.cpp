@@ -17,7 +17,7 @@ using CommonPageTest = ObjectPropertiesTest;
 
 bool AnyRadioChecked(CDlgObjectProperties& dialog) {
     for (int id : {1053, 1054, 1055}) {
-        if (static_cast<wxRadioButton*>(dialog.GetDlgItem(id))->GetValue()) return true;
+        if (static_cast<wxRadioButton*>(dialog.m_pCommonPage->GetDlgItem(id))->GetValue()) return true;
     }
     return false;
 }
@@ -42,7 +42,7 @@ TEST_F(CommonPageTest, EachFlagCheckTogglesExactlyItsBit) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.id);
             std::uint32_t& word = row.graphic ? m_object->m_graphicFlags : m_object->m_objectFlags;
-            auto* box = static_cast<wxCheckBox*>(dialog.GetDlgItem(row.id));
+            auto* box = static_cast<wxCheckBox*>(dialog.m_pCommonPage->GetDlgItem(row.id));
             EXPECT_EQ(box->GetValue(), (pattern & row.bit) != 0) << "shows the object's bit";
             Toggle(box);
             EXPECT_EQ(word, pattern ^ row.bit);
@@ -63,22 +63,22 @@ TEST_F(CommonPageTest, LevelOfDetailRadiusTypeAndFrozen) {
         } lods[] = {{1059, 1}, {1060, 2}, {1061, 4}};
         std::uint8_t expected = 0;
         for (const auto& lod : lods) {
-            Toggle(dialog.GetDlgItem(lod.id));
+            Toggle(dialog.m_pCommonPage->GetDlgItem(lod.id));
             expected = static_cast<std::uint8_t>(expected | lod.mask);
             EXPECT_EQ(m_object->m_lodBits, expected) << lod.id;
         }
         for (int item : {0, 1, 2}) {
-            SelectLine(dialog.GetDlgItem(1050), item);
+            SelectLine(dialog.m_pCommonPage->GetDlgItem(1050), item);
             EXPECT_EQ(m_object->m_renderingRadius, item + 1);
         }
         const int radios[] = {1053, 1054, 1055};
         for (int i : {0, 1, 2}) {
-            ChooseRadio(dialog.GetDlgItem(radios[i]));
+            ChooseRadio(dialog.m_pCommonPage->GetDlgItem(radios[i]));
             EXPECT_EQ(m_object->m_objectType, i + 1);
         }
-        Toggle(dialog.GetDlgItem(1540));
+        Toggle(dialog.m_pCommonPage->GetDlgItem(1540));
         EXPECT_EQ(m_object->m_frozen, 1);
-        Toggle(dialog.GetDlgItem(1540));
+        Toggle(dialog.m_pCommonPage->GetDlgItem(1540));
         EXPECT_EQ(m_object->m_frozen, 0);
         dialog.EndDialog(win32::IDCANCEL);
     });
@@ -100,20 +100,20 @@ TEST_F(CommonPageTest, CoefficientsAreTakenAsTheirFieldIsLeft) {
             {1489, &CWJObject::m_visibleRadiusScale, "40", 40.f},
         };
         for (const auto& row : rows) {
-            Type(dialog.GetDlgItem(row.id), row.text);
+            Type(dialog.m_pCommonPage->GetDlgItem(row.id), row.text);
             EXPECT_NE(m_object->*row.field, row.value) << "not while typing";
-            FocusOn(dialog.GetDlgItem(1296));
+            FocusOn(dialog.m_pCommonPage->GetDlgItem(1296));
             EXPECT_EQ(m_object->*row.field, row.value) << row.id;
         }
         EXPECT_TRUE(boxes.Boxes().empty());
         // No number: the message after the focus event, the focus back,
         // nothing written.
-        Type(dialog.GetDlgItem(1486), "far");
-        FocusOn(dialog.GetDlgItem(1296));
+        Type(dialog.m_pCommonPage->GetDlgItem(1486), "far");
+        FocusOn(dialog.m_pCommonPage->GetDlgItem(1296));
         EXPECT_TRUE(PumpUntil([&] { return boxes.Boxes().size() == 1; }));
-        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == dialog.GetDlgItem(1486); }));
+        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == dialog.m_pCommonPage->GetDlgItem(1486); }));
         EXPECT_EQ(m_object->m_landRadiusCoeff, 2.5f);
-        static_cast<wxTextCtrl*>(dialog.GetDlgItem(1486))->ChangeValue("1");
+        static_cast<wxTextCtrl*>(dialog.m_pCommonPage->GetDlgItem(1486))->ChangeValue("1");
         dialog.EndDialog(win32::IDCANCEL);
     });
     ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -129,9 +129,9 @@ TEST_F(CommonPageTest, BytesOutsideTheirRangesShowNoChoiceAndStay) {
         m_object->m_renderingRadius = row.radius;
         m_object->m_objectType = row.type;
         Run([&](CDlgObjectProperties& dialog) {
-            EXPECT_EQ(Selection(dialog.GetDlgItem(1050)), -1);
+            EXPECT_EQ(Selection(dialog.m_pCommonPage->GetDlgItem(1050)), -1);
             EXPECT_FALSE(AnyRadioChecked(dialog));
-            Toggle(dialog.GetDlgItem(1059));  // another control's write
+            Toggle(dialog.m_pCommonPage->GetDlgItem(1059));  // another control's write
             EXPECT_FALSE(AnyRadioChecked(dialog));
             dialog.EndDialog(win32::IDCANCEL);
         });
@@ -154,12 +154,12 @@ TEST_F(CommonPageTest, IdentityAndReferences) {
         m_object->m_objectID = row.id;
         m_object->GetRefWJObject(1)->m_selected = row.referenceSelected ? 1 : 0;
         Run([&](CDlgObjectProperties& dialog) {
-            EXPECT_EQ(Text(dialog.GetDlgItem(1010)), row.text);
-            EXPECT_EQ(Text(dialog.GetDlgItem(1013)), "2");
-            EXPECT_EQ(Text(dialog.GetDlgItem(1014)), row.selected);
-            EXPECT_EQ(Text(dialog.GetDlgItem(1011)), "0");
-            EXPECT_EQ(Text(dialog.GetDlgItem(1296)), "obj1");
-            EXPECT_EQ(Text(dialog.GetDlgItem(1009)), "default");
+            EXPECT_EQ(Text(dialog.m_pCommonPage->GetDlgItem(1010)), row.text);
+            EXPECT_EQ(Text(dialog.m_pCommonPage->GetDlgItem(1013)), "2");
+            EXPECT_EQ(Text(dialog.m_pCommonPage->GetDlgItem(1014)), row.selected);
+            EXPECT_EQ(Text(dialog.m_pCommonPage->GetDlgItem(1011)), "0");
+            EXPECT_EQ(Text(dialog.m_pCommonPage->GetDlgItem(1296)), "obj1");
+            EXPECT_EQ(Text(dialog.m_pCommonPage->GetDlgItem(1009)), "default");
             dialog.EndDialog(win32::IDCANCEL);
         });
     }
@@ -169,9 +169,9 @@ TEST_F(CommonPageTest, ZSortRebuildsTheDepthSortedList) {
     m_world->CalcZSortWJObjectNum();
     ASSERT_EQ(m_world->zSortObjectCount, 0);
     Run([&](CDlgObjectProperties& dialog) {
-        Toggle(dialog.GetDlgItem(1452));
+        Toggle(dialog.m_pCommonPage->GetDlgItem(1452));
         EXPECT_EQ(m_world->zSortObjectCount, 1);
-        Toggle(dialog.GetDlgItem(1452));
+        Toggle(dialog.m_pCommonPage->GetDlgItem(1452));
         EXPECT_EQ(m_world->zSortObjectCount, 0);
         dialog.EndDialog(win32::IDCANCEL);
     });
@@ -185,8 +185,8 @@ TEST_F(CommonPageTest, MaterialIndices) {
     m_object->m_extMaterialIndices[3] = 30;
     m_object->m_extMaterialIndices[10] = 100;
     Run([&](CDlgObjectProperties& dialog) {
-        wxWindow* common = dialog.GetDlgItem(1437);
-        wxWindow* ext = dialog.GetDlgItem(1535);
+        wxWindow* common = dialog.m_pCommonPage->GetDlgItem(1437);
+        wxWindow* ext = dialog.m_pCommonPage->GetDlgItem(1535);
         ASSERT_EQ(Lines(common).size(), 161u);
         EXPECT_EQ(Lines(common)[0], "Default");
         EXPECT_EQ(Lines(common)[160], "Imposter9");
@@ -200,7 +200,7 @@ TEST_F(CommonPageTest, MaterialIndices) {
         EXPECT_EQ(m_object->m_commonMaterialIndex, 7);
 
         // With it and no ext line, the list stays on the common index.
-        Toggle(dialog.GetDlgItem(1534));
+        Toggle(dialog.m_pCommonPage->GetDlgItem(1534));
         EXPECT_EQ(m_object->m_useExtMaterials, 1);
         EXPECT_TRUE(ext->IsEnabled());
         EXPECT_EQ(Selection(common), 7);
@@ -222,18 +222,18 @@ TEST_F(CommonPageTest, AWorldWithoutGraphicMaterialsGivesAnEmptyExtList) {
     m_object->m_shaderUsed[3] = 1;
     m_world->graphicMaterialCount = 0;
     Run([&](CDlgObjectProperties& dialog) {
-        EXPECT_TRUE(Lines(dialog.GetDlgItem(1535)).empty());
+        EXPECT_TRUE(Lines(dialog.m_pCommonPage->GetDlgItem(1535)).empty());
         dialog.EndDialog(win32::IDCANCEL);
     });
 }
 
 TEST_F(CommonPageTest, TypedTextsOutliveARefreshUntilOk) {
     Run([&](CDlgObjectProperties& dialog) {
-        Type(dialog.GetDlgItem(1296), "bridge");
-        Toggle(dialog.GetDlgItem(1534));  // refreshes the page
+        Type(dialog.m_pCommonPage->GetDlgItem(1296), "bridge");
+        Toggle(dialog.m_pCommonPage->GetDlgItem(1534));  // refreshes the page
         SwitchTab(dialog, 2);
         SwitchTab(dialog, 0);
-        EXPECT_EQ(Text(dialog.GetDlgItem(1296)), "bridge");
+        EXPECT_EQ(Text(dialog.m_pCommonPage->GetDlgItem(1296)), "bridge");
         Click(dialog.FindWindow(wxID_OK));
     });
     EXPECT_EQ(m_object->GetName(), std::string("bridge"));

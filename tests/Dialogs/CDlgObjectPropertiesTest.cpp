@@ -45,10 +45,10 @@ TEST_F(DialogTest, OkTakesTheTextsCancelKeepsWhatThePagesWrote) {
         SetUp();
         ASSERT_EQ(m_object->GetName(), std::string("obj1"));
         const int result = Run([&](CDlgObjectProperties& dialog) {
-            Type(dialog.GetDlgItem(1296), "bridge");
-            Type(dialog.GetDlgItem(1009), "house");
-            Type(dialog.GetDlgItem(1008), "12");
-            Toggle(dialog.GetDlgItem(1439));  // "Imposters", written at once
+            Type(dialog.m_pCommonPage->GetDlgItem(1296), "bridge");
+            Type(dialog.m_pCommonPage->GetDlgItem(1009), "house");
+            Type(dialog.m_pCommonPage->GetDlgItem(1008), "12");
+            Toggle(dialog.m_pCommonPage->GetDlgItem(1439));  // "Imposters", written at once
             EXPECT_EQ(m_object->m_graphicFlags, 0x1u);
             EXPECT_EQ(m_object->GetName(), std::string("obj1")) << "the name waits for OK";
             Click(dialog.FindWindow(row.button));
@@ -66,14 +66,14 @@ TEST_F(DialogTest, OkWithABlockThatIsNoNumberStaysOpen) {
     MessageBoxScript boxes;
     boxes.Answer(win32::IDOK);
     const int result = Run([&](CDlgObjectProperties& dialog) {
-        Type(dialog.GetDlgItem(1296), "bridge");
-        Type(dialog.GetDlgItem(1008), "12x");
+        Type(dialog.m_pCommonPage->GetDlgItem(1296), "bridge");
+        Type(dialog.m_pCommonPage->GetDlgItem(1008), "12x");
         Click(dialog.FindWindow(wxID_OK));
         EXPECT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
-        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == dialog.GetDlgItem(1008); }));
+        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == dialog.m_pCommonPage->GetDlgItem(1008); }));
         EXPECT_TRUE(dialog.IsModal());
         EXPECT_EQ(m_object->GetName(), std::string("obj1")) << "nothing taken";
-        Type(dialog.GetDlgItem(1008), "7");
+        Type(dialog.m_pCommonPage->GetDlgItem(1008), "7");
         Click(dialog.FindWindow(wxID_OK));
     });
     ASSERT_EQ(boxes.Boxes().size(), 1u);

@@ -35,13 +35,13 @@ std::vector<std::string> SetNames(const CWJObject& object) {
 TEST_F(SelectionSetPageTest, AddRemoveAndClear) {
     Run([&](CDlgObjectProperties& dialog) {
         SwitchTab(dialog, 1);
-        wxWindow* list = dialog.GetDlgItem(1295);
+        wxWindow* list = dialog.m_pSelectionSetPage->GetDlgItem(1295);
         EXPECT_EQ(Lines(list), (std::vector<std::string>{"left", "right"}));
         EXPECT_TRUE(list->IsEnabled());
 
         // "Add" with an empty name stores the selection now.
         MainGrid(m_object)->SetVertexSelected(1, 1);
-        Click(dialog.GetDlgItem(1001));
+        Click(dialog.m_pSelectionSetPage->GetDlgItem(1001));
         EXPECT_EQ(Lines(list), (std::vector<std::string>{"left", "right", ""}));
         EXPECT_EQ(SetNames(*m_object), (std::vector<std::string>{"left", "right", ""}));
         MainGrid(m_object)->SetVertexSelected(1, 0);
@@ -49,19 +49,19 @@ TEST_F(SelectionSetPageTest, AddRemoveAndClear) {
         // "Remove" without a line changes nothing.
         list->SetFocus();
         static_cast<wxListBox*>(list)->SetSelection(wxNOT_FOUND);
-        Click(dialog.GetDlgItem(1002));
+        Click(dialog.m_pSelectionSetPage->GetDlgItem(1002));
         EXPECT_EQ(m_object->GetSelectionSetNum(), 3);
 
         // Removing the middle one keeps the others, in order, with their vertices.
         SelectLine(list, 1);
-        Click(dialog.GetDlgItem(1002));
+        Click(dialog.m_pSelectionSetPage->GetDlgItem(1002));
         EXPECT_EQ(Lines(list), (std::vector<std::string>{"left", ""}));
         m_object->ApplySelectionSet(1);
         EXPECT_EQ(SelectedVertices(*m_object), (std::vector<std::vector<int>>{{1}, {}, {}}));
         m_object->ApplySelectionSet(0);
         EXPECT_EQ(SelectedVertices(*m_object), (std::vector<std::vector<int>>{{0}, {}, {}}));
 
-        Click(dialog.GetDlgItem(1003));
+        Click(dialog.m_pSelectionSetPage->GetDlgItem(1003));
         EXPECT_EQ(m_object->GetSelectionSetNum(), 0);
         EXPECT_TRUE(Lines(list).empty());
         dialog.EndDialog(win32::IDCANCEL);
@@ -73,12 +73,12 @@ TEST_F(SelectionSetPageTest, ChoosingALineAppliesItsVerticesAndName) {
     MainGrid(m_object)->SetVertexSelected(3, 1);
     Run([&](CDlgObjectProperties& dialog) {
         SwitchTab(dialog, 1);
-        SelectLine(dialog.GetDlgItem(1295), 1);
+        SelectLine(dialog.m_pSelectionSetPage->GetDlgItem(1295), 1);
         EXPECT_EQ(SelectedVertices(*m_object), (std::vector<std::vector<int>>{{}, {1}, {}}));
-        EXPECT_EQ(Text(dialog.GetDlgItem(1294)), "right");
-        SelectLine(dialog.GetDlgItem(1295), 0);
+        EXPECT_EQ(Text(dialog.m_pSelectionSetPage->GetDlgItem(1294)), "right");
+        SelectLine(dialog.m_pSelectionSetPage->GetDlgItem(1295), 0);
         EXPECT_EQ(SelectedVertices(*m_object), (std::vector<std::vector<int>>{{0}, {}, {}}));
-        EXPECT_EQ(Text(dialog.GetDlgItem(1294)), "left");
+        EXPECT_EQ(Text(dialog.m_pSelectionSetPage->GetDlgItem(1294)), "left");
         dialog.EndDialog(win32::IDCANCEL);
     });
     EXPECT_EQ(m_object->GetSelectionSetNum(), 2);
