@@ -78,12 +78,12 @@ protected:
         if (auto* list = dynamic_cast<wxListBox*>(control)) {
             list->SetSelection(line);
             Send(control, wxEVT_LISTBOX, line);
-        } else if (auto* choice = dynamic_cast<wxChoice*>(control)) {
-            choice->SetSelection(line);
-            Send(control, wxEVT_CHOICE, line);
         } else if (auto* combo = dynamic_cast<wxComboBox*>(control)) {
             combo->SetSelection(line);
             Send(control, wxEVT_COMBOBOX, line);
+        } else if (auto* choice = dynamic_cast<wxChoice*>(control)) {
+            choice->SetSelection(line);
+            Send(control, wxEVT_CHOICE, line);
         } else {
             ADD_FAILURE() << "no list";
         }
