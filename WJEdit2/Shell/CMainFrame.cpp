@@ -17,10 +17,12 @@
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEdit2/Shell/ResourcePictures.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/win32/MessageBox.h"
@@ -584,4 +586,57 @@ void CMainFrame::RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActi
         if (m_pViewInputRouter != nullptr) m_pViewInputRouter->OnFrameKeyUp(nChar);
         pActiveDoc->OnFrameKeyUp(nChar);
     }
+}
+
+// ---- Command routing ----
+
+namespace {
+
+// The view a command goes through: the view of the active viewport, else the
+// single view.
+CWJEditSingleView* ActiveViewOf(CWJEditDoc* doc) {
+    CWJEditSingleView* single = nullptr;
+    for (wxView* view : doc->GetViewsVector()) {
+        auto* shown = dynamic_cast<CWJEditSingleView*>(view);
+        if (shown == nullptr) continue;
+        if (shown->m_nViewNumber == doc->m_nActiveViewport) return shown;
+        if (single == nullptr && shown->m_nViewNumber == 5) single = shown;
+    }
+    return single;
+}
+
+}  // namespace
+
+CChildFrame* CMainFrame::GetActiveDocumentWindow() const {
+    if (m_pNotebook == nullptr || m_pNotebook->GetSelection() == wxNOT_FOUND) return nullptr;
+    return dynamic_cast<CChildFrame*>(m_pNotebook->GetPage(m_pNotebook->GetSelection()));
+}
+
+bool CMainFrame::RouteCommand(wxEvent& event) {
+    const bool update = event.GetEventType() == wxEVT_UPDATE_UI;
+    CChildFrame* window = GetActiveDocumentWindow();
+    CWJEditDoc* doc = window != nullptr ? window->GetDocument() : nullptr;
+    CWJEditSingleView* view = doc != nullptr ? ActiveViewOf(doc) : nullptr;
+    if (doc == nullptr) window = nullptr;
+    wxEvtHandler* app = m_pAppCommands != nullptr ? m_pAppCommands : wxTheApp;
+    // A command handler may close the document: nothing of it is touched
+    // once a handler took the command.
+    const bool taken = (view != nullptr && view->OnCmdMsg(update ? -1 : 0, event)) ||
+                       ui::CmdUI::Route(event, {doc, window, this, app});
+    if (update) ui::CmdUI::ApplyAutoEnable(static_cast<wxUpdateUIEvent&>(event), {view, doc, window, this, app});
+    return taken;
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+    // Updates of menu items only: the toolkit also sends every control an
+    // update of its own id, which passes through here to the frame.
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MENU ||
+        (type == wxEVT_UPDATE_UI && dynamic_cast<wxMenu*>(event.GetEventObject()) != nullptr)) {
+        RouteCommand(event);
+        // Settled here, also when nobody took it: the walk reached the
+        // frame's and the application's handlers already.
+        return true;
+    }
+    return wxDocParentFrame::TryBefore(event);
 }

@@ -21,6 +21,7 @@
 
 class wxAuiNotebook;
 class wxMenuBar;
+class CChildFrame;
 class CDlg2DModeller;
 class CDlgGenerateTextureCoordinate;
 class CDlgMaterialManager;
@@ -76,6 +77,19 @@ public:
     // Key routing of the frame: the tab control, the container, the router and
     // the active document, in this order. keyDown: key-down, else key-up.
     void RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc);
+
+    // Menu commands (wxEVT_MENU) and menu updates (wxEVT_UPDATE_UI) of either
+    // menu bar and of accelerators: through the active document's active view
+    // (the view of its active viewport, else its single view: the view input
+    // router first, then the view's handlers), the document, the document
+    // window, this frame's own handlers and the application's; the first
+    // handler wins. Without a document only the last two. An update no
+    // handler enabled or disabled gets ui::CmdUI's rule. True when a handler
+    // took the event.
+    bool RouteCommand(wxEvent& event);
+    // Where the application's commands are bound; null: the toolkit's
+    // application object.
+    wxEvtHandler* m_pAppCommands = nullptr;
 
     // Whether keys go to the routing: the focus is in this window, outside
     // the docked panels (a floating pane or dialog is another window).
@@ -164,7 +178,14 @@ public:
     win32::HMODULE m_hDriverLibrary = nullptr;
     bool m_bSwitchingLayout = false;
 
+protected:
+    // Menu commands and menu updates take RouteCommand, in place of the
+    // document manager's forwarding to the view activated last.
+    bool TryBefore(wxEvent& event) override;
+
 private:
+    // The selected notebook page; null without one.
+    CChildFrame* GetActiveDocumentWindow() const;
     bool CreateStatusBarPanes();
     bool CreateToolsPanel();
     bool CreateDialogsPanel();

@@ -130,12 +130,22 @@ void CWJEditApp::OnIdlePass() {
         m_dwLastInactiveRefresh = now;
         doc->InvalidateInactiveViews();
     }
+    // The lock indicators' updates take the command routing through the
+    // active view: the view input router's beat (the panels' periodic tick).
+    for (int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
+        wxUpdateUIEvent indicator(id);
+        m_pMainFrame->RouteCommand(indicator);
+    }
 }
 
 void CWJEditApp::BindFrameCommands() {
-    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ID_APP_ABOUT);
-    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
-    m_pMainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    // The application's handlers come last in the frame's command routing.
+    m_pMainFrame->m_pAppCommands = this;
+    if (m_bCommandsBound) return;
+    m_bCommandsBound = true;
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, ID_APP_ABOUT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         if (m_pDocManager != nullptr) m_pDocManager->CreateNewDocument();
     }, ID_FILE_NEW);
 }

@@ -27,7 +27,8 @@ public:
     // File > Open while no document handles it: the open dialog, then the
     // document manager opens the chosen file.
     void OnFileOpen();
-    // Binds the application's commands (About, New, Open) on the main frame.
+    // Binds the application's commands (About, New, Open) on the application
+    // and makes it the last step of the main frame's command routing.
     void BindFrameCommands();
 
     CMainFrame* m_pMainFrame = nullptr;
@@ -39,5 +40,6 @@ public:
 private:
     // Whether null was handed to the frame since the last active document.
     bool m_bNullHandedOut = false;
+    bool m_bCommandsBound = false;
     wxString m_strFileArgument;
 };

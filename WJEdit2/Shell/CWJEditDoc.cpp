@@ -98,6 +98,14 @@ bool CWJEditDoc::ShowSingleView() {
     return true;
 }
 
+void CWJEditDoc::InvalidateAllViews() {
+    for (wxView* view : GetViewsVector()) {
+        auto* shown = dynamic_cast<CWJEditSingleView*>(view);
+        if (shown != nullptr && shown->GetCanvas() != nullptr && shown->GetCanvas()->IsShownOnScreen())
+            shown->GetCanvas()->Refresh(false);
+    }
+}
+
 void CWJEditDoc::InvalidateActiveCameraViews() {
     for (wxView* view : GetViewsVector()) {
         auto* single = dynamic_cast<CWJEditSingleView*>(view);

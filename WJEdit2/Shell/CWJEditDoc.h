@@ -90,6 +90,10 @@ public:
     bool ShowSplitViews();
 
     // ---- Redraw ----
+    // Repaints every shown view of this document (the single view or the four
+    // split views), without erasing; hidden views stay as they are. Whatever
+    // changes the world redraws through it.
+    void InvalidateAllViews();
     // Repaints the shown views of the active camera (every idle pass).
     void InvalidateActiveCameraViews();
     // Repaints the other shown views (the idle pass, 8000 ms apart).

@@ -7,6 +7,7 @@
 #include <wx/aui/auibook.h>
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/World/CWorld.h"
@@ -244,6 +245,13 @@ void CWJEditSingleView::RouteViewMouse(const ui::Win32Mouse& message) {
     }
     m_nLastMouseX = message.x;
     m_nLastMouseY = message.y;
+}
+
+bool CWJEditSingleView::OnCmdMsg(int nCode, wxEvent& event) {
+    CMainFrame* main = MainFrame();
+    if (CViewInputRouter* router = main != nullptr ? main->GetViewInputRouter() : nullptr)
+        router->OnViewCmdMsg(static_cast<unsigned>(event.GetId()), nCode, &event, nullptr);
+    return ui::CmdUI::Route(event, {this});
 }
 
 void CWJEditSingleView::PlaceSmallCursor(int x, int y) {

@@ -39,6 +39,11 @@ public:
 
     // The driver's key of this view's device.
     DriverWindowKey Key() const { return reinterpret_cast<DriverWindowKey>(this); }
+    // A menu command (nCode 0) or menu update (-1) routed through this view:
+    // the main frame's view input router sees it first, then the view's own
+    // handlers. True when one of them took it.
+    bool OnCmdMsg(int nCode, wxEvent& event);
+
     // Gives up the driver's device (a hidden view); the next paint makes it again.
     void ReleaseDriverView();
     // Disconnects the view's window (which is about to go) from the view.

@@ -1,6 +1,8 @@
 #include "WJEdit2/Shell/ProgressWindow.h"
 
 #include "WJEdit2/Dialogs/CDlgProgress.h"
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
 #include "platform/ui/MessageBox.h"
 
 #include <wx/app.h>
@@ -84,8 +86,10 @@ int Box(const char* text, const char* caption, unsigned type) {
     return answer;
 }
 
+// The active document's shown views; nothing without one.
 void Redraw() {
-    // The active document's views: handed to the document once it exists.
+    auto* main = wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+    if (CWJEditDoc* doc = main != nullptr ? main->GetActiveDocument() : nullptr) doc->InvalidateAllViews();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
 #include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
 #include "WJEdit2/Panels/CDlgHeightMap.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
 #include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
@@ -165,7 +166,8 @@ TEST_F(ContainerTest, NullDocumentGivesStateFourInItsOrderThenNullToEveryPanel) 
     EXPECT_EQ(at(15), at(39) + 1);
     EXPECT_LT(at(3), at(5));  // the Polygon panel is told too
 
-    auto* fake = reinterpret_cast<CWJEditDoc*>(m_frame);  // never read
+    CWJEditDoc document;  // the options strip reads the document's switches
+    CWJEditDoc* fake = &document;
     m_container->SetDocument(fake);
     for (int tool : {1, 3, 8}) EXPECT_EQ(m_container->GetPanel(tool)->m_pDoc, fake);
     EXPECT_EQ(m_texCoord->m_pDocument, fake);
