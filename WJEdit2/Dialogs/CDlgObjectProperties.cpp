@@ -26,7 +26,7 @@ CDlgObjectProperties::CDlgObjectProperties(wxWindow* pParent) : ui::Dialog(IDD, 
 // window's destruction takes them all.
 CDlgObjectProperties::~CDlgObjectProperties() = default;
 
-bool CDlgObjectProperties::FindPresetPolygon(CWJObject* pObject, CPolygonsGrid** ppGrid, CPolygon** ppPolygon) {
+bool CDlgObjectProperties::FindPresetPolygon(const CWJObject* pObject, CPolygonsGrid** ppGrid, CPolygon** ppPolygon) {
     CPolygonsGrid* foundGrid = nullptr;
     CPolygon* foundPolygon = nullptr;
     if (pObject != nullptr) {

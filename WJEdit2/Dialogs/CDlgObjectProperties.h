@@ -55,12 +55,14 @@ public:
     // of the object in order, the first selected polygon of its main grid,
     // a later patch's find replacing an earlier one. false, with both null,
     // when there is none or no object.
-    static bool FindPresetPolygon(CWJObject* pObject, CPolygonsGrid** ppGrid, CPolygon** ppPolygon);
+    static bool FindPresetPolygon(const CWJObject* pObject, CPolygonsGrid** ppGrid, CPolygon** ppPolygon);
 
     // Null is ignored; otherwise stored and passed to the pages that show a
     // grid's polygons (the polygons page, the polygon options page).
     void SetPolygonsGrid(CPolygonsGrid* pGrid);
     void SetPolygon(CPolygon* pPolygon);
+    CPolygonsGrid* GetPolygonsGrid() const { return m_pPolygonsGrid; }
+    CPolygon* GetPolygon() const { return m_pPolygon; }
     // After patches or grids were deleted: the dialog and every page let go
     // of their grid and polygon (the polygons page empties its lists).
     void ForgetGridAndPolygon();
@@ -76,8 +78,6 @@ public:
 
     CWJEditDoc* m_pDoc = nullptr;
     CWJObject* m_pObject = nullptr;
-    CPolygonsGrid* m_pPolygonsGrid = nullptr;
-    CPolygon* m_pPolygon = nullptr;
 
     // The pages, null until OnInitDialog makes them.
     CDlgObjectCommonPage* m_pCommonPage = nullptr;
@@ -101,6 +101,8 @@ private:
     void OnPageChanging(wxBookCtrlEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
 
+    CPolygonsGrid* m_pPolygonsGrid = nullptr;
+    CPolygon* m_pPolygon = nullptr;
     wxNotebook* m_pTabControl = nullptr;
     int m_nCurrentPage = 0;
     CDlgTabPageHost* m_pHosts[kTabCount] = {};

@@ -13,7 +13,7 @@
 
 namespace {
 
-using CommonPageTest = ObjectPropertiesTest;
+using CommonPageTest = ObjectPropertiesFixture;
 
 bool AnyRadioChecked(CDlgObjectProperties& dialog) {
     for (int id : {1053, 1054, 1055}) {

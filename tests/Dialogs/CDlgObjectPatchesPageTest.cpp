@@ -11,7 +11,7 @@
 
 namespace {
 
-using PatchesPageTest = ObjectPropertiesTest;
+using PatchesPageTest = ObjectPropertiesFixture;
 
 // The patches whose main grid is marked selected, and the number of selected
 // polygons over all main grids.
@@ -90,8 +90,8 @@ TEST_F(PatchesPageTest, DeleteAsksAndNoPageKeepsTheDeletedGrid) {
         ASSERT_EQ(boxes.Boxes().size(), 2u);
         EXPECT_EQ(m_object->GetPatchNum(), 2);
         EXPECT_EQ(Lines(shown.m_pPatchesPage->GetDlgItem(1297)), (std::vector<std::string>{"renamed", "second"}));
-        EXPECT_EQ(shown.m_pPolygonsGrid, nullptr);
-        EXPECT_EQ(shown.m_pPolygon, nullptr);
+        EXPECT_EQ(shown.GetPolygonsGrid(), nullptr);
+        EXPECT_EQ(shown.GetPolygon(), nullptr);
         EXPECT_EQ(shown.m_pPolygonsGridPage->m_pSelectedGrid, nullptr);
         EXPECT_EQ(shown.m_pPolygonsPage->m_pPolygonsGrid, nullptr);
         EXPECT_EQ(shown.m_pPolygonsPage->m_pPolygon, nullptr);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using PolygonsGridPageTest = ObjectPropertiesTest;
+using PolygonsGridPageTest = ObjectPropertiesFixture;
 
 }  // namespace
 
@@ -54,7 +54,7 @@ TEST_F(PolygonsGridPageTest, APickTakesTheGridOfItsLineWhereNamesAreAlike) {
         EXPECT_FALSE(page.GetDlgItem(1296)->IsEnabled());
         SelectLine(page.GetDlgItem(1298), 1);
         EXPECT_EQ(page.m_pSelectedGrid, second);
-        EXPECT_EQ(dialog.m_pPolygonsGrid, second);
+        EXPECT_EQ(dialog.GetPolygonsGrid(), second);
         EXPECT_EQ(dialog.m_pPolygonsPage->m_pPolygonsGrid, second);
         for (int p = 0; p < 3; ++p) {
             const CPolygonsGrid* grid = m_object->GetPatch(p)->GetPolygonsGrid();

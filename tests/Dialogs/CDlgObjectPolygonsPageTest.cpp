@@ -11,7 +11,7 @@
 
 namespace {
 
-using PolygonsPageTest = ObjectPropertiesTest;
+using PolygonsPageTest = ObjectPropertiesFixture;
 
 std::vector<int> ClosedBytes(const CPolygonsGrid& grid) {
     std::vector<int> closed;
@@ -37,7 +37,7 @@ TEST_F(PolygonsPageTest, APickLeavesOnlyThatPolygonSelected) {
         EXPECT_EQ(mixed->IsSelected(), 0);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(mixed->GetPolygon(i)->IsSelected(), i == 1 ? 1 : 0) << i;
         EXPECT_EQ(page.m_pPolygon, mixed->GetPolygon(1));
-        EXPECT_EQ(shown.m_pPolygon, mixed->GetPolygon(1));
+        EXPECT_EQ(shown.GetPolygon(), mixed->GetPolygon(1));
         EXPECT_EQ(Text(page.GetDlgItem(1010)), "1099511627781");
         EXPECT_EQ(Text(page.GetDlgItem(1012)), "3");
         EXPECT_EQ(Lines(page.GetDlgItem(1108)), (std::vector<std::string>{"bricks", "null", "null", "null"}));

@@ -1,6 +1,6 @@
-// The object properties dialog: what OK and Cancel leave in the object, the
-// preset polygon it opens on, and one refresh of the page that comes to the
-// front.
+// The object properties dialog: the preset polygon search and presets, what
+// OK and Cancel leave in the object, the preset polygon it opens on, and one
+// refresh of the page that comes to the front.
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 
 #include "WJEdit2/Dialogs/CDlgObjectCommonPage.h"
@@ -9,8 +9,105 @@
 #include "WJEdit2/Dialogs/CDlgTabPage.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Dialogs/ObjectPropertiesFixture.h"
+#include "tests/Objects/ObjectFixtures.h"
+#include "tests/support/ui/GuiTest.h"
+#include "tests/support/ui/ModalDriver.h"
 
 #include <array>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class ObjectPropertiesTest : public GuiTest {};
+
+// An object of `patches` patches of three unit quads each.
+ObjectPtr QuadRows(int patches) {
+    ObjectPtr object = NewObject();
+    for (int p = 0; p < patches; ++p) AddQuadRowPatch(*object, 3, static_cast<float>(4 * p));
+    return object;
+}
+
+CPolygon* PolygonOf(const CWJObject& object, int patch, int polygon) {
+    return object.GetPatch(patch)->GetPolygonsGrid()->GetPolygon(polygon);
+}
+
+TEST_F(ObjectPropertiesTest, PresetPolygonIsTheFirstSelectedOfTheLastPatchWithOne) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int, int>> selected;  // (patch, polygon)
+        int patch;                                   // -1: none found
+        int polygon;
+    };
+    const Row rows[] = {
+        {"patches 1 and 3", {{1, 0}, {1, 2}, {3, 1}, {3, 2}}, 3, 1},
+        {"only patch 0", {{0, 2}}, 0, 2},
+        {"patch 2 before a patch without selection", {{2, 1}}, 2, 1},
+        {"none", {}, -1, -1},
+    };
+    for (const Row& row : rows) {
+        ObjectPtr object = QuadRows(4);
+        for (const auto& [patch, polygon] : row.selected) PolygonOf(*object, patch, polygon)->SetSelected(1);
+        int sentinel = 0;  // overwritten either way
+        auto* grid = reinterpret_cast<CPolygonsGrid*>(&sentinel);
+        auto* polygon = reinterpret_cast<CPolygon*>(&sentinel);
+        const bool found = CDlgObjectProperties::FindPresetPolygon(object.get(), &grid, &polygon);
+        EXPECT_EQ(found, row.patch >= 0) << row.name;
+        if (row.patch >= 0) {
+            EXPECT_EQ(grid, object->GetPatch(row.patch)->GetPolygonsGrid()) << row.name;
+            EXPECT_EQ(polygon, PolygonOf(*object, row.patch, row.polygon)) << row.name;
+        } else {
+            EXPECT_EQ(grid, nullptr) << row.name;
+            EXPECT_EQ(polygon, nullptr) << row.name;
+        }
+    }
+
+    // A patch without a main grid is passed over; no object finds nothing.
+    ObjectPtr object = QuadRows(2);
+    PolygonOf(*object, 0, 1)->SetSelected(1);
+    object->AddNewPatch();
+    CPolygonsGrid* grid = nullptr;
+    CPolygon* polygon = nullptr;
+    EXPECT_TRUE(CDlgObjectProperties::FindPresetPolygon(object.get(), &grid, &polygon));
+    EXPECT_EQ(polygon, PolygonOf(*object, 0, 1));
+    EXPECT_FALSE(CDlgObjectProperties::FindPresetPolygon(nullptr, &grid, &polygon));
+    EXPECT_EQ(grid, nullptr);
+    EXPECT_EQ(polygon, nullptr);
+}
+
+TEST_F(ObjectPropertiesTest, PresetsIgnoreNullAndTheDialogEndsWithItsButtons) {
+    ObjectPtr object = QuadRows(1);
+    CPolygonsGrid* grid = object->GetPatch(0)->GetPolygonsGrid();
+    CPolygon* polygon = PolygonOf(*object, 0, 1);
+    for (int button : {wxID_OK, wxID_CANCEL}) {
+        CDlgObjectProperties dialog;
+        EXPECT_EQ(dialog.m_pDoc, nullptr);
+        EXPECT_EQ(dialog.m_pObject, nullptr);
+        EXPECT_EQ(dialog.GetPolygonsGrid(), nullptr);
+        EXPECT_EQ(dialog.GetPolygon(), nullptr);
+        dialog.m_pObject = object.get();
+        dialog.SetPolygonsGrid(grid);
+        dialog.SetPolygon(polygon);
+        dialog.SetPolygonsGrid(nullptr);
+        dialog.SetPolygon(nullptr);
+        EXPECT_EQ(dialog.GetPolygonsGrid(), grid);
+        EXPECT_EQ(dialog.GetPolygon(), polygon);
+
+        ModalDriver driver;
+        driver.RunInNextModal([&](wxDialog& shown) {
+            EXPECT_EQ(shown.GetTitle(), "Object Properties");
+            EXPECT_EQ(shown.GetId(), 176);
+            wxWindow* pressed = shown.FindWindow(button);
+            ASSERT_NE(pressed, nullptr);
+            wxCommandEvent click(wxEVT_BUTTON, button);
+            click.SetEventObject(pressed);
+            pressed->ProcessWindowEvent(click);
+        });
+        EXPECT_EQ(dialog.DoModal(), button == wxID_OK ? win32::IDOK : win32::IDCANCEL);
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -23,7 +120,7 @@ public:
     }
 };
 
-using DialogTest = ObjectPropertiesTest;
+using DialogTest = ObjectPropertiesFixture;
 
 }  // namespace
 
@@ -83,23 +180,6 @@ TEST_F(DialogTest, OkWithABlockThatIsNoNumberStaysOpen) {
     EXPECT_EQ(m_object->m_blockNumber, 7);
 }
 
-TEST_F(DialogTest, FindPresetPolygonTakesTheLaterPatchsFirstSelectedPolygon) {
-    CPolygonsGrid* grid = nullptr;
-    CPolygon* polygon = nullptr;
-    EXPECT_FALSE(CDlgObjectProperties::FindPresetPolygon(m_object, &grid, &polygon));
-    EXPECT_EQ(grid, nullptr);
-    EXPECT_EQ(polygon, nullptr);
-    EXPECT_FALSE(CDlgObjectProperties::FindPresetPolygon(nullptr, &grid, &polygon));
-
-    CPolygonsGrid* third = m_object->GetPatch(2)->GetPolygonsGrid();
-    m_object->GetPatch(0)->GetPolygonsGrid()->GetPolygon(1)->SetSelected(1);
-    third->GetPolygon(1)->SetSelected(1);
-    third->GetPolygon(2)->SetSelected(1);
-    ASSERT_TRUE(CDlgObjectProperties::FindPresetPolygon(m_object, &grid, &polygon));
-    EXPECT_EQ(grid, third);
-    EXPECT_EQ(polygon, third->GetPolygon(1));
-}
-
 TEST_F(DialogTest, WithAPresetPolygonItOpensOnPolygons) {
     CPolygonsGrid* third = m_object->GetPatch(2)->GetPolygonsGrid();
     third->GetPolygon(2)->SetSelected(1);
@@ -112,7 +192,7 @@ TEST_F(DialogTest, WithAPresetPolygonItOpensOnPolygons) {
     dialog.SetPolygon(polygon);
     dialog.SetPolygonsGrid(nullptr);
     dialog.SetPolygon(nullptr);
-    EXPECT_EQ(dialog.m_pPolygon, polygon) << "null is ignored";
+    EXPECT_EQ(dialog.GetPolygon(), polygon) << "null is ignored";
     Run(dialog, [&](CDlgObjectProperties& shown) {
         EXPECT_EQ(shown.GetCurrentPage(), CDlgObjectProperties::kPolygonsTab);
         EXPECT_EQ(shown.GetTabControl()->GetSelection(), CDlgObjectProperties::kPolygonsTab);

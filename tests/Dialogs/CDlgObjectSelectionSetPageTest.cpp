@@ -8,7 +8,7 @@
 
 namespace {
 
-using SelectionSetPageTest = ObjectPropertiesTest;
+using SelectionSetPageTest = ObjectPropertiesFixture;
 
 // The selected vertices of each patch's main grid.
 std::vector<std::vector<int>> SelectedVertices(const CWJObject& object) {

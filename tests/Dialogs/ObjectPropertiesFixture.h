@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-class ObjectPropertiesTest : public GuiTest {
+class ObjectPropertiesFixture : public GuiTest {
 protected:
     void SetUp() override {
         m_fake.Expect(&DriverTable::CreateMeshVIB)
