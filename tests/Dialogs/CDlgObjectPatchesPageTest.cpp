@@ -115,10 +115,17 @@ TEST_F(PatchesPageTest, DeleteAsksAndNoPageKeepsTheDeletedGrid) {
 
 TEST_F(PatchesPageTest, OnePatchLeavesOnePatchAndEmptyFields) {
     Run([&](CDlgObjectProperties& dialog) {
+        CPolygonsGrid* first = MainGrid(m_object);
+        dialog.SetPolygonsGrid(first);
+        dialog.SetPolygon(first->GetPolygon(0));
         SwitchTab(dialog, 2);
         SelectLine(dialog.m_pPatchesPage->GetDlgItem(1297), 1);
         Click(dialog.m_pPatchesPage->GetDlgItem(1001));
         EXPECT_EQ(m_object->GetPatchNum(), 1);
+        EXPECT_EQ(dialog.GetPolygonsGrid(), nullptr);
+        EXPECT_EQ(dialog.GetPolygon(), nullptr);
+        EXPECT_EQ(dialog.m_pPolygonsPage->m_pPolygonsGrid, nullptr);
+        EXPECT_EQ(dialog.m_pPolygonsPage->m_pPolygon, nullptr);
         EXPECT_EQ(Lines(dialog.m_pPatchesPage->GetDlgItem(1297)), std::vector<std::string>{"obj1"});
         EXPECT_EQ(Text(dialog.m_pPatchesPage->GetDlgItem(1296)), "");
         EXPECT_EQ(Text(dialog.m_pPatchesPage->GetDlgItem(1011)), "");
