@@ -220,7 +220,9 @@ TEST_F(DialogTest, EachTabSwitchRefreshesTheNewPageOnce) {
             SwitchTab(shown, tab);
             EXPECT_EQ(shown.GetCurrentPage(), tab);
             for (int other = 0; other < CDlgObjectProperties::kTabCount; ++other) {
-                if (CDlgTabPage* page = shown.GetPageOfTab(other)) EXPECT_EQ(page->IsShown(), other == tab) << other;
+                if (CDlgTabPage* page = shown.GetPageOfTab(other)) {
+                    EXPECT_EQ(page->IsShown(), other == tab) << other;
+                }
             }
         }
         EXPECT_EQ(Lines(shown.m_pPatchesPage->GetDlgItem(1297)),
