@@ -33,7 +33,8 @@ void CDlgTexturePreview::BuildLayout() {
 bool CDlgTexturePreview::OnInitDialog() {
     const int width = std::max(m_nWidth, 1);
     const int height = std::max(m_nHeight, 1);
-    SetClientSize(width + 2 * kMargin, height + 30 + 20 + kMargin);
+    // A narrow image still leaves room for the whole button.
+    SetClientSize(std::max(width + 2 * kMargin, width / 2 + 40 + kMargin), height + 30 + 20 + kMargin);
     m_pPicture->SetSize(kMargin, kMargin, width, height);
     if (wxWindow* ok = FindWindow(wxID_OK)) ok->SetSize(width / 2, height + 30, 40, 20);
     m_pPicture->Refresh(false);

@@ -50,6 +50,19 @@ TEST_F(DlgTexturePreviewTest, ShowsTheImageUnscaledWithTheButtonBelowIt) {
     EXPECT_EQ(dialog.DoModal(), win32::IDOK);
 }
 
+TEST_F(DlgTexturePreviewTest, ANarrowImageLeavesTheWholeButtonInside) {
+    CDlgTexturePreview dialog;
+    dialog.m_nWidth = 16;
+    dialog.m_nHeight = 16;
+    ModalDriver driver;
+    driver.RunInNextModal([&](wxDialog& shown) {
+        EXPECT_EQ(shown.FindWindow(wxID_OK)->GetRect(), wxRect(8, 46, 40, 20));
+        EXPECT_GE(shown.GetClientSize().x, 48);
+        dialog.EndDialog(win32::IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), win32::IDOK);
+}
+
 TEST_F(DlgTexturePreviewTest, WithoutAnImageItPaintsNothing) {
     CDlgTexturePreview dialog;
     wxBitmap bitmap(20, 20, 24);
