@@ -7,6 +7,7 @@
 #include "WJEdit2/Shell/CDibImage.h"
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
@@ -31,7 +32,8 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/tooltip.h>
 
 #include <cstring>
 #include <memory>
@@ -91,6 +93,10 @@ protected:
         m_fake.Expect(&DriverTable::CreateTexture).Expect(&DriverTable::MakeNormalMap);
     }
     void SetUp() override {
+        // The buttons' pictures come from the built data.
+        m_savedStart = StartDirectory;
+        ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
+        ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         FakeDriverFrameTest::SetUp();
         m_mgr = m_frame->m_pTextureManager;
         ASSERT_NE(m_mgr, nullptr);
@@ -104,6 +110,7 @@ protected:
         m_mgr->SetDocument(nullptr);
         m_doc->Modify(false);
         FakeDriverFrameTest::TearDown();
+        SetStartDirectory(m_savedStart.c_str());
     }
 
     // A main pack of the world with its file in the test folder.
@@ -195,6 +202,8 @@ protected:
         return light;
     }
 
+    TempDir m_start;
+    std::string m_savedStart;
     TempDir m_dir;
     Mgr* m_mgr = nullptr;
     CWorld* m_world = nullptr;
@@ -418,6 +427,30 @@ TEST_F(TextureManagerTest, PreviewShowsDiagonalsStretchedImageOrRealSizeCorner) 
     EXPECT_EQ(rgb(real, 10, 10), grey);
 }
 
+TEST_F(TextureManagerTest, TheSevenButtonsShowTheirPicturesAndTooltips) {
+    const struct {
+        int id;
+        const char* tooltip;
+    } buttons[] = {
+        {Mgr::IDC_BUTTON_NEW, "Create new texture pack"},
+        {Mgr::IDC_BUTTON_OPEN, "Open texture pack"},
+        {Mgr::IDC_BUTTON_CLOSE, "Close texture pack"},
+        {Mgr::IDC_BUTTON_INSERT, "Insert texture into texture pack"},
+        {Mgr::IDC_BUTTON_INSERT_WHOLE_DIR, "Insert animate texture or whole texture dir into texture pack"},
+        {Mgr::IDC_BUTTON_EXPORT, "Export texture to graphic file"},
+        {Mgr::IDC_BUTTON_DELETE, "Delete texture from texture pack"},
+    };
+    for (const auto& b : buttons) {
+        auto* button = Control<ui::BitmapButton>(b.id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->HasPicture()) << b.id;
+        ASSERT_NE(button->GetToolTip(), nullptr);
+        EXPECT_EQ(button->GetToolTip()->GetTip(), b.tooltip);
+    }
+    EXPECT_EQ(m_mgr->GetTitle(), "Texture Manager");
+    EXPECT_FALSE(Control<wxListCtrl>(Mgr::IDC_TEXTURE_LIST)->IsShown());
+}
+
 // ---- New and Open ----
 
 TEST_F(TextureManagerTest, NewWritesAnEmptyPackOrSaysTheFileCouldNotBeWritten) {
@@ -498,6 +531,12 @@ TEST_F(TextureManagerTest, InsertAsksOnceReplacesEveryClashAndRebindsWhatUsedThe
     ASSERT_TRUE(m_dir.Write("in/b.tga", Tga24(3, 1, 6)));
     ASSERT_TRUE(m_dir.Write("in/c.tga", Tga24(1, 1, 7)));
     ASSERT_TRUE(m_dir.Write("in/broken.tga", "not an image"));
+    STgaFixture compressed;
+    compressed.imageType = 10;
+    compressed.width = 1;
+    compressed.height = 1;
+    compressed.pixels = std::string("\x80\x01\x02\x03", 4);
+    ASSERT_TRUE(m_dir.Write("in/rle.tga", compressed.Bytes()));
 
     // Cancel at the first clash: nothing of this command inserted.
     ModalDriver driver;
@@ -511,7 +550,7 @@ TEST_F(TextureManagerTest, InsertAsksOnceReplacesEveryClashAndRebindsWhatUsedThe
 
     boxes.Clear();
     boxes.Answer(win32::IDOK);
-    driver.RunInNextModal(ChooseFiles(m_dir.File("in"), "\"A.TGA\" \"broken.tga\" \"b.tga\" \"c.tga\""));
+    driver.RunInNextModal(ChooseFiles(m_dir.File("in"), "\"A.TGA\" \"broken.tga\" \"b.tga\" \"rle.tga\" \"c.tga\""));
     Click(Mgr::IDC_BUTTON_INSERT);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text,
