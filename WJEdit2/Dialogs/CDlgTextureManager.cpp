@@ -367,6 +367,9 @@ void CDlgTextureManager::SelectTexture(CTexture* pTexture) {
             if (packs->GetTexturePack(i)->FindTexture(pTexture) != nullptr) packIndex = i;
     }
     if (m_pPackList == nullptr) return;
+    // A pack made since the last refresh is listed first.
+    if (packs != nullptr && static_cast<int>(m_pPackList->GetCount()) != packs->GetTexturePackNum())
+        RefreshPackList();
     if (packIndex < 0 || packIndex >= static_cast<int>(m_pPackList->GetCount())) {
         SelectTextureLine(std::string());
         UpdateButtons();

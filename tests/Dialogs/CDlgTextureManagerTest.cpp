@@ -368,6 +368,12 @@ TEST_F(TextureManagerTest, SelectTextureChoosesThePackAndTheLineInBothModes) {
         EXPECT_EQ(m_mgr->GetSelTexxture(), nullptr);
         EXPECT_EQ(m_mgr->GetSelTexturePack(), second);
     }
+    // A pack the list has not heard of yet is listed and chosen.
+    CTexturePack* third = AddPack("three.trc");
+    CTexture* late = AddRaw(*third, "e.tga", 2, 2, 24);
+    m_mgr->SelectTexture(late);
+    EXPECT_EQ(PackNames().size(), 3u);
+    EXPECT_EQ(m_mgr->GetSelTexxture(), late);
     // The same document again keeps the selection; another one drops it.
     m_mgr->SelectTexture(wanted);
     m_mgr->SetDocument(m_doc);
