@@ -88,13 +88,30 @@ protected:
         click.SetEventObject(radio);
         radio->ProcessWindowEvent(click);
     }
-    // A drag in the active (top) view from one pixel to another, then the release.
+    // A drag in the active (top) view from one pixel to another, then the
+    // release; the engine's picked point follows the cursor on the ground
+    // plane at m_fGround, as the views' own pick leaves it.
     void Drag(wxPoint from, wxPoint to) {
+        Aim(from);
         m_container->OnViewMouseMove(0, from.x, from.y, 0, 0);
         m_container->OnViewLButtonDown(win32::MK_LBUTTON, from.x, from.y);
+        Aim(to);
         m_container->OnViewMouseMove(win32::MK_LBUTTON, to.x, to.y, to.x - from.x, to.y - from.y);
         m_container->OnViewLButtonUp(0, to.x, to.y);
     }
+    void Aim(wxPoint pixel) {
+        m_engine->pickedWorldPoint =
+            WorldPoint(static_cast<float>(pixel.x - 400) / 20.0f, m_fGround, static_cast<float>(300 - pixel.y) / 20.0f);
+    }
+    // A grid object as the views leave it after drawing it: drawn and
+    // pickable, its average normal known.
+    static CWJObject* Shown(CWJObject* object) {
+        object->m_frameVisible = object->m_picked = object->m_secondView = 1;
+        for (int i = 0; i < object->GetPatchNum(); ++i)
+            if (CPolygonsGrid* grid = object->GetPatch(i)->GetPolygonsGrid()) grid->CalcAverageNormal();
+        return object;
+    }
+    float m_fGround = 0.0f;
     // The top view's pixel of a world point on the ground plane.
     static wxPoint Pixel(float x, float z) {
         return wxPoint(static_cast<int>(400.0f + 20.0f * x), static_cast<int>(300.0f - 20.0f * z));
