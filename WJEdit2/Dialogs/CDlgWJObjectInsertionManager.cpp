@@ -258,7 +258,7 @@ void CDlgWJObjectInsertionManager::BuildLayout() {
                                        -kNoBound, kNoBound, editSize);
     number->SetCommitHandler([this](float value) { OnEditCommitted(IDC_DESTINATION_NUMBER, value); });
     manual->Add(number);
-    manual->Add(new wxScrollBar(this, IDC_DESTINATION_SCROLL, wxDefaultPosition, wxSize(16, editSize.GetHeight()),
+    manual->Add(new wxScrollBar(this, IDC_DESTINATION_SCROLL, wxDefaultPosition, wxSize(-1, 2 * editSize.GetHeight()),
                                 wxSB_VERTICAL));
     destination->Add(manual);
     lists->Add(destination);

@@ -564,13 +564,20 @@ TEST_F(InsertionManagerTest, PreviewCameraTurnAndDrawing) {
     wxMemoryDC dc2(bitmap);
     for (bool rotate : {false, true}) {
         Tick(Dlg::IDC_ROTATE, rotate);
-        g_now = 10000;
+        g_now += 1000;
         m_dlg->DrawObjectFrame(dc2, size);
         const double before = angle();
-        g_now = 11000;
+        g_now += 1000;
         m_dlg->DrawObjectFrame(dc2, size);
         EXPECT_NEAR(std::fabs(angle() - before), rotate ? 15.0 : 0.0, 1e-3) << rotate;
     }
+    // A quarter turn later the camera still faces the centre.
+    g_now += 6000;
+    m_dlg->DrawObjectFrame(dc2, size);
+    CVector3 centre(cx, cy, cz);
+    float sx = 0.0f, sy = 0.0f;
+    ASSERT_EQ(camera->WorldToScreen(&centre, &sx, &sy), 1);
+    EXPECT_NEAR(sx, 60.0f, 1.0f);
     // A selection change restarts from the first position.
     m_dlg->GetObjectList()->SelectRow(0, false);
     EXPECT_EQ(m_dlg->GetPreviewCamera(), nullptr);
