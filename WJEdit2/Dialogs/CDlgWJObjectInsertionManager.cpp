@@ -661,7 +661,10 @@ void CDlgWJObjectInsertionManager::SetDocument(CWJEditDoc* pDoc) {
         ForgetCurrentEntry();
         m_pDocument = pDoc;
         m_pDoc = pDoc;
-        RefreshObjectList();
+        // The rows show the set of the new document's tool: now when the
+        // window is in view, else when it is shown.
+        if (IsCreated() && IsShown()) RefreshObjectList();
+        else if (m_pObjectList != nullptr) m_pObjectList->DeleteAllItems();
     }
     UpdateControls();
 }
@@ -672,6 +675,8 @@ void CDlgWJObjectInsertionManager::ShowFloating(bool bShow) {
         return;
     }
     Show(true);
+    ForgetCurrentEntry();
+    RefreshObjectList();
     SetStates({{kAddObject, 0}, {kOpenSet, 0}, {kSaveSet, 2}});
     PushControls();
     UpdateControls();

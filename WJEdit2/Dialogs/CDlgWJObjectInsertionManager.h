@@ -105,12 +105,14 @@ public:
 
     // Makes the window, hidden; false on failure.
     bool CreateFloating();
-    // A different document forgets the current entry; a running insertion is
-    // applied in the document it ran in first.
+    // A different document forgets the current entry and the rows (refilled
+    // at once when the window is in view); a running insertion is applied in
+    // the document it ran in first.
     void SetDocument(CWJEditDoc* pDoc) override;
     CWJEditDoc* GetDocument() const { return m_pDocument; }
-    // true: shows the window with Open set and Add object enabled, Save set
-    // disabled, then tool state 0; false hides it.
+    // true: shows the window with the rows of the document's set, Open set
+    // and Add object enabled, Save set disabled, then tool state 0; false
+    // hides it.
     void ShowFloating(bool bShow) override;
     void SetToolState(int state) override;
 

@@ -360,6 +360,7 @@ TEST_F(InsertionManagerTest, ClosingTheDocumentDuringARunDropsIt) {
 
 TEST_F(InsertionManagerTest, ASwitchToAnotherDocumentAppliesTheRunInTheOldOne) {
     m_container->ShowPanel(64, 1);
+    AddTwoEntries();
     Press(Dlg::IDC_CREATE_INSERTION);
     m_doc->m_pEngine->cursorPlaced = 1;
     auto* second = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
@@ -368,6 +369,11 @@ TEST_F(InsertionManagerTest, ASwitchToAnotherDocumentAppliesTheRunInTheOldOne) {
     EXPECT_EQ(m_dlg->GetDocument(), second);
     EXPECT_EQ(m_dlg->GetMode(), 1);
     EXPECT_EQ(m_doc->m_pEngine->cursorPlaced, 0) << "applied in the first document";
+    // The rows follow the active document's set.
+    EXPECT_EQ(m_dlg->GetObjectList()->GetRowCount(), 0);
+    m_frame->SetActiveDocument(m_doc);
+    EXPECT_EQ(m_dlg->GetObjectList()->GetRowCount(), 2);
+    EXPECT_EQ(m_dlg->GetCurrentEntry(), nullptr);
 }
 
 TEST_F(InsertionManagerTest, ObjectSetsOpenToggleClearAndSave) {
