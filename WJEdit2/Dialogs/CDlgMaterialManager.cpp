@@ -53,6 +53,8 @@ void CDlgMaterialManager::BuildLayout() {
     column->Add(current, 0, wxLEFT | wxRIGHT | wxEXPAND, gap);
     column->Add(new wxButton(this, IDC_CLOSE, "Close"), 0, wxALL | wxALIGN_RIGHT, gap);
     SetSizer(column);
+    // Escape presses "Close" (the window has no cancel button).
+    SetEscapeId(IDC_CLOSE);
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, IDC_ADD);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemove(); }, IDC_REMOVE);

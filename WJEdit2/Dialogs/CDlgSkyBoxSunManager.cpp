@@ -157,6 +157,8 @@ void CDlgSkyBoxSunManager::BuildLayout() {
     buttons->Add(new wxButton(this, IDC_CLOSE, "Close"));
     column->Add(buttons, 0, wxALL | wxEXPAND, 2 * gap);
     SetSizer(column);
+    // Escape presses "Close" (the window has no cancel button).
+    SetEscapeId(IDC_CLOSE);
 
     for (int r = 0; r < kTextureNum; ++r) Bind(wxEVT_BUTTON, [this, r](wxCommandEvent&) { OnGetCurrent(r); }, kTextures[r].button);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnEnableSun(); }, IDC_ENABLE_SUN);

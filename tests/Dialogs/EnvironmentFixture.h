@@ -44,7 +44,11 @@ protected:
             .Expect(&DriverTable::SetTextureAddress)
             .Expect(&DriverTable::SetTextureFilter)
             .Expect(&DriverTable::SetVertexShader)
-            .Expect(&DriverTable::SetVertexShaderConstant);
+            .Expect(&DriverTable::SetVertexShaderConstant)
+            // and the sea's cube map when the sea is rebuilt.
+            .Expect(&DriverTable::PushCubeRenderTarget)
+            .Expect(&DriverTable::PopRenderTarget)
+            .Expect(&DriverTable::ReadBackCubeRenderTarget);
         FakeDriverFrameTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         m_engine = m_doc->m_pEngine;
