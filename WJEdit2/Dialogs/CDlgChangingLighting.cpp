@@ -34,7 +34,7 @@ void CDlgChangingLighting::BuildLayout() {
     wxWindow* box = group->GetStaticBox();
     wxArrayString channels;
     for (const char* name : kChannels) channels.Add(name);
-    group->Add(new wxListBox(box, IDC_CHANNEL_LIST, wxDefaultPosition, ConvertDialogToPixels(wxSize(70, 80)), channels,
+    group->Add(new wxListBox(box, IDC_CHANNEL_LIST, wxDefaultPosition, ConvertDialogToPixels(wxSize(70, 92)), channels,
                              wxLB_SINGLE),
                0, wxALL, gap);
     auto* fields = new wxFlexGridSizer(3, gap, gap);

@@ -31,7 +31,7 @@ void CDlgMaterialManager::BuildLayout() {
     const int gap = ConvertDialogToPixels(wxSize(4, 0)).x;
     wxArrayString layers;
     for (const char* name : kLayerNames) layers.Add(name);
-    column->Add(new wxListBox(this, IDC_LAYER_LIST, wxDefaultPosition, ConvertDialogToPixels(wxSize(120, 56)),
+    column->Add(new wxListBox(this, IDC_LAYER_LIST, wxDefaultPosition, ConvertDialogToPixels(wxSize(120, 66)),
                               layers, wxLB_SINGLE),
                 0, wxALL | wxEXPAND, gap);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

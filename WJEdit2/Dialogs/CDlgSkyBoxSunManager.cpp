@@ -100,7 +100,7 @@ bool CDlgSkyBoxSunManager::CreateFloating() { return Create(); }
 
 void CDlgSkyBoxSunManager::BuildLayout() {
     const int gap = ConvertDialogToPixels(wxSize(3, 0)).x;
-    const wxSize label = ConvertDialogToPixels(wxSize(62, -1));
+    const wxSize label = ConvertDialogToPixels(wxSize(92, -1));
     const wxSize edit = ConvertDialogToPixels(wxSize(50, 12));
     auto* top = new wxBoxSizer(wxHORIZONTAL);
 
@@ -146,8 +146,8 @@ void CDlgSkyBoxSunManager::BuildLayout() {
     }
     sun->Add(sunGrid, 0, wxALL, gap);
     hdr->Add(hdrGrid, 0, wxALL, gap);
-    sun->Add(hdr, 0, wxALL, gap);
     top->Add(sun, 0, wxALL, gap);
+    top->Add(hdr, 0, wxALL, gap);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(top, 1, wxEXPAND);

@@ -78,7 +78,7 @@ bool CDlgWaterManager::CreateFloating() { return Create(); }
 
 void CDlgWaterManager::BuildLayout() {
     const int gap = ConvertDialogToPixels(wxSize(3, 0)).x;
-    const wxSize label = ConvertDialogToPixels(wxSize(70, -1));
+    const wxSize label = ConvertDialogToPixels(wxSize(112, -1));
     const wxSize edit = ConvertDialogToPixels(wxSize(45, 12));
     auto labelled = [&](wxWindow* parent, wxSizer* sizer, const char* text, wxWindow* control) {
         sizer->Add(new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, label), 0, wxALIGN_CENTER_VERTICAL);

@@ -73,9 +73,9 @@ void Assign(float& target, float value, bool& changed) {
     target = value;
 }
 
-wxSizer* Row(wxWindow* parent, const char* label, wxWindow* control) {
+wxSizer* Row(wxWindow* parent, const char* label, wxWindow* control, int labelWidth = 84) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, parent->ConvertDialogToPixels(wxSize(60, -1))),
+    row->Add(new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, parent->ConvertDialogToPixels(wxSize(labelWidth, -1))),
              0, wxALIGN_CENTER_VERTICAL);
     row->Add(control, 1, wxALIGN_CENTER_VERTICAL);
     return row;
@@ -100,7 +100,7 @@ void CDlgWorldLightEnvironment::CopyMaterialsFromWorld() {
 void CDlgWorldLightEnvironment::BuildLayout() {
     const int gap = ConvertDialogToPixels(wxSize(3, 0)).x;
     const wxSize edit = ConvertDialogToPixels(wxSize(50, 12));
-    const wxSize bar = ConvertDialogToPixels(wxSize(90, 14));
+    const wxSize bar = ConvertDialogToPixels(wxSize(70, 14));
     auto floatField = [&](wxWindow* parent, int id) { return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, edit); };
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -144,8 +144,10 @@ void CDlgWorldLightEnvironment::BuildLayout() {
     }
     global->Add(globalGrid, 0, wxALL, gap);
     global->Add(new wxButton(gbox, IDC_APPLY, "Apply"), 0, wxALL | wxALIGN_RIGHT, gap);
-    material->Add(global, 0, wxALL | wxEXPAND, gap);
-    top->Add(material, 1, wxALL | wxEXPAND, gap);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(material, 0, wxEXPAND);
+    left->Add(global, 0, wxTOP | wxEXPAND, gap);
+    top->Add(left, 1, wxALL | wxEXPAND, gap);
 
     // The global light.
     auto* light = new wxStaticBoxSizer(wxVERTICAL, this, "Light");
@@ -177,7 +179,7 @@ void CDlgWorldLightEnvironment::BuildLayout() {
         {"Range:", IDC_RANGE},        {"Falloff:", IDC_FALLOFF},    {"Theta:", IDC_THETA},
         {"Phi:", IDC_PHI},            {"Heading", IDC_HEADING},     {"Altitude", IDC_ALTITUDE},
     };
-    for (const auto& [label, id] : lightFields) grid->Add(Row(lbox, label, floatField(lbox, id)));
+    for (const auto& [label, id] : lightFields) grid->Add(Row(lbox, label, floatField(lbox, id), 50));
     light->Add(grid, 0, wxALL, gap);
     top->Add(light, 1, wxALL | wxEXPAND, gap);
 

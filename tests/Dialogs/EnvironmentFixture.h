@@ -48,7 +48,11 @@ protected:
             // and the sea's cube map when the sea is rebuilt.
             .Expect(&DriverTable::PushCubeRenderTarget)
             .Expect(&DriverTable::PopRenderTarget)
-            .Expect(&DriverTable::ReadBackCubeRenderTarget);
+            .Expect(&DriverTable::ReadBackCubeRenderTarget)
+            .Expect(&DriverTable::DrawVIBByMaterialKind)
+            .Expect(&DriverTable::DrawVIBByMaterialKindShader)
+            .Expect(&DriverTable::DrawIndexedVIB)
+            .Expect(&DriverTable::DrawIndexedVIBTextured);
         FakeDriverFrameTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         m_engine = m_doc->m_pEngine;
