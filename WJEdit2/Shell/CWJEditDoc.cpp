@@ -1,5 +1,6 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
+#include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CChildFrame.h"
@@ -223,6 +224,7 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
     LoadSettings();
     UpdateAllViews();
+    if (main->m_pTextureManager != nullptr) main->m_pTextureManager->RefreshPackList();
     return true;
 }
 
