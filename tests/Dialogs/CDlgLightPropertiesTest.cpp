@@ -10,6 +10,7 @@
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
@@ -230,8 +231,16 @@ TEST_F(LightPropertiesTest, ColourChannelsAreClampedAndDefineTakesTheChosenColou
 }
 
 TEST_F(LightPropertiesTest, CoronaRadiiUsingAndTexture) {
-    CTexture flare;
-    flare.SetName("flare.tga");
+    // A texture of one of the world's main packs, as the texture manager
+    // offers them.
+    CTexturePack* pack = m_world->CreateNewTexturePack();
+    ASSERT_NE(pack, nullptr);
+    CTexture* flare = pack->AddNewTexture();
+    ASSERT_NE(flare, nullptr);
+    flare->SetName("flare.tga");
+    m_frame->SetActiveDocument(m_doc);
+    CDlgTextureManager* textures = m_frame->m_pTextureManager;
+    textures->RefreshPackList();
     MessageBoxScript boxes;
     boxes.Answer(win32::IDOK);
     Run([&](CDlgLightProperties& dialog) {
@@ -264,15 +273,15 @@ TEST_F(LightPropertiesTest, CoronaRadiiUsingAndTexture) {
         // No current texture: the message, nothing set.
         Click(define);
         EXPECT_EQ(m_light->m_coronaTexture, nullptr);
-        m_frame->m_pTextureManager->SelectTexture(&flare);
+        textures->SelectTexture(flare);
+        ASSERT_EQ(textures->GetSelTexxture(), flare);
         Click(define);
         EXPECT_EQ(TextOf(page->GetDlgItem(CDlgLightCoronaPage::IDC_TEXTURE_NAME)), "flare.tga");
     });
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "There are no current texture. Please select any texture in Texture manager");
-    EXPECT_EQ(m_light->m_coronaTexture, &flare);
+    EXPECT_EQ(m_light->m_coronaTexture, flare);
     EXPECT_STREQ(m_light->GetTextureName(), "flare.tga");
-    m_frame->m_pTextureManager->SelectTexture(nullptr);
 }
 
 TEST_F(LightPropertiesTest, SwitchingTabsRefreshesCommonAndColourButNotCorona) {
