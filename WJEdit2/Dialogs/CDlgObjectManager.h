@@ -1,24 +1,93 @@
-// The object manager: a floating window of the main frame.
-// Made hidden when the main frame is built; holds the active document (null
-// when none).
+// The object manager: a floating window of the main frame listing the
+// objects of the active document's world by name, with the counts of the
+// current object and the sums of the selected rows; it selects, hides and
+// reorders objects. Made hidden when the main frame is built; holds the
+// active document (null when none).
+//
+// Rows hold object IDs, never pointers: a row whose object is gone is passed
+// over and the list refilled.
 #pragma once
 
 #include "platform/ui/Dialog.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 class CWJEditDoc;
+class CWJObject;
+class CWorld;
+class wxListBox;
 
 class CDlgObjectManager : public ui::Dialog {
 public:
+    enum {
+        IDD = 195,
+        IDC_HIDE_SELECTED = 1001,
+        IDC_HIDE_UNSELECTED = 1002,
+        IDC_UNHIDE_ALL = 1003,
+        IDC_UP = 1004,
+        IDC_DOWN = 1005,
+        IDC_CLASS_NAME = 1009,
+        IDC_ONCLICK_SELECTING = 1059,
+        IDC_LIST = 1375,
+        IDC_PATCH_NUM = 1376,
+        IDC_POLYGON_NUM = 1377,
+        IDC_LOD0_POLYGON_NUM = 1378,
+        IDC_LOD1_POLYGON_NUM = 1379,
+        IDC_LOD2_POLYGON_NUM = 1380,
+        IDC_SEL_PATCH_NUM = 1381,
+        IDC_SEL_POLYGON_NUM = 1382,
+        IDC_SEL_LOD0_POLYGON_NUM = 1383,
+        IDC_SEL_LOD1_POLYGON_NUM = 1384,
+        IDC_SEL_LOD2_POLYGON_NUM = 1385,
+        IDC_OBJECT_NUM = 1386,
+        IDC_INDEX = 1387,
+        IDC_HIDDEN = 1444,
+    };
+
     // pParent: the main frame; the window stays above it.
     explicit CDlgObjectManager(wxWindow* pParent);
 
     // Makes the window, hidden; false on failure.
     bool CreateFloating();
-    void SetDocument(CWJEditDoc* pDoc) { m_pDocument = pDoc; }
+    // Another document (or none) refills (or empties) the list.
+    void SetDocument(CWJEditDoc* pDoc);
     CWJEditDoc* GetDocument() const { return m_pDocument; }
-    // Shows or hides the window.
-    void ShowFloating(bool bShow) { Show(bShow); }
+    // true: shows the window and refills the list; false hides it.
+    void ShowFloating(bool bShow);
+    // One row per object of the world, in world order, none selected; the
+    // counts shown again.
+    void RefreshObjectList();
+
+    void DoDataExchange(ui::DataExchange& dx) override;
+
+    // The current object: class name, patch count, polygon counts (main grid,
+    // levels of detail 0 to 2).
+    std::string m_strClassName;
+    int m_nCounts[5] = {};
+    // The same five counts summed over the selected rows.
+    int m_nSelectedCounts[5] = {};
+    int m_nObjectNum = 0;
+    int m_nIndex = -1;
+    int m_nOnClickSelecting = 0;
+    int m_nHidden = 0;
+
+protected:
+    void BuildLayout() override;
 
 private:
+    CWorld* World() const;
+    // The object of the row; null when it is gone.
+    CWJObject* RowObject(int row) const;
+    void FillRows(const std::vector<std::uint64_t>& keepSelected);
+    void OnSelectionChange(int nClickedRow);
+    void OnHidden();
+    void OnWorldCommand(int nId);
+    void OnMove(bool bUp);
+
     CWJEditDoc* m_pDocument = nullptr;
+    wxListBox* m_pList = nullptr;
+    std::vector<std::uint64_t> m_rowIds;
+    int m_nCurrentRow = -1;
 };

@@ -6,6 +6,7 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "platform/ui/BitmapButton.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/OptionsStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/GuiTest.h"
@@ -125,7 +126,14 @@ TEST_F(OptionsBarTest, PressesWriteTheDocumentAndTheEngineOnlyWhenPressed) {
     Click(Bar::kMonopolistic);
     EXPECT_EQ(engine.monopolisticMode, 0);
 
+    // The edit options open modally with the document's options.
+    ModalDriver modal;
+    modal.RunInNextModal([&](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Edit options");
+        dynamic_cast<ui::Dialog&>(dialog).EndDialog(1);
+    });
     Click(Bar::kAdditionalOptions);
+    EXPECT_EQ(modal.Pending(), 0u);
     EXPECT_EQ(m_bar->GetState(Bar::kAdditionalOptions), 0);
     m_bar->SetDocument(nullptr);
 }
