@@ -312,6 +312,7 @@ void CMainFrame::BuildMenus() {
         if (document) {
             menu->AppendCheckItem(ID_SINGLE_VIEW, "Single View");
             menu->AppendCheckItem(ID_SPLIT_VIEW, "Split View");
+            AppendDocumentViewItems(menu);
         }
         return menu;
     };
@@ -327,7 +328,9 @@ void CMainFrame::BuildMenus() {
     // The other top-level menus of 129 appear with their first items.
     m_pMenu129 = new wxMenuBar();
     m_pMenu129->Append(fileMenu(true), "&File");
+    m_pMenu129->Append(EditMenu(), "&Edit");
     m_pMenu129->Append(viewMenu(true), "&View");
+    m_pMenu129->Append(CameraMenu(), "&Camera");
     m_pMenu129->Append(helpMenu(), "&Help");
     SetMenuBar(m_pMenu128);
     wxSetAssertHandler(previous);
