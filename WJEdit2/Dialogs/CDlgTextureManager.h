@@ -5,6 +5,7 @@
 
 #include "platform/ui/Dialog.h"
 
+class CTexture;
 class CWJEditDoc;
 
 class CDlgTextureManager : public ui::Dialog {
@@ -14,13 +15,21 @@ public:
 
     // Makes the window, hidden; false on failure.
     bool CreateFloating();
-    void SetDocument(CWJEditDoc* pDoc) { m_pDocument = pDoc; }
+    // Another document drops the selected texture (it belongs to the old
+    // document's world); the same document keeps it.
+    void SetDocument(CWJEditDoc* pDoc);
     CWJEditDoc* GetDocument() const { return m_pDocument; }
     // Shows or hides the window.
     void ShowFloating(bool bShow) { Show(bShow); }
     // Refills the pack list from the world.
     void RefreshPackList() {}
+    // The system's current texture: the one last given to SelectTexture,
+    // null at start and after another document.
+    CTexture* GetSelTexxture() const { return m_pSelTexture; }
+    // Makes the texture (null: none) the current one.
+    void SelectTexture(CTexture* pTexture) { m_pSelTexture = pTexture; }
 
 private:
     CWJEditDoc* m_pDocument = nullptr;
+    CTexture* m_pSelTexture = nullptr;
 };

@@ -15,10 +15,12 @@
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Rand.h"
 
 #include <wx/app.h>
 
 #include <cctype>
+#include <ctime>
 #include <string>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CWJEditDoc, wxDocument);
@@ -38,6 +40,8 @@ CWJEditDoc::CWJEditDoc() {
         if (option.byteField != nullptr) this->*option.byteField = static_cast<std::uint8_t>(option.defaultValue);
         else this->*option.intField = option.defaultValue;
     }
+    // The engine's random shapes differ from one document to the next.
+    win32::srand(static_cast<unsigned>(std::time(nullptr)));
     if (CMainFrame* main = MainFrame(); main != nullptr && main->m_pDriverTable != nullptr)
         m_pDriverTable = main->m_pDriverTable;
     CreateEngines();
@@ -75,6 +79,7 @@ bool CWJEditDoc::ShowSplitViews() {
     for (int n = 1; n <= 4; ++n) {
         if (m_pSplitViews[n - 1] != nullptr) continue;
         auto* view = new CWJEditView();
+        view->SetFrame(window);
         view->SetViewNumber(n);
         view->SetDocument(this);
         view->OnCreate(this, 0);
@@ -201,6 +206,8 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     SetFilename(filename, true);
     SetTitle(wxString::FromUTF8(name));
     Modify(false);
+    // Opened files head the File menu's recent-file list, as given (letter case kept).
+    main->AddRecentFile(path);
     main->m_nLayout = 1;
     if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
     LoadSettings();
