@@ -23,6 +23,12 @@ void CDlgFillColor::BuildLayout() {
     column->Add(grid, 0, wxALL, 7);
     column->Add(new wxButton(this, wxID_OK, "Ok"), 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxBOTTOM, 7);
     SetSizer(column);
+    // Without a Cancel button the toolkit's Escape would press "Ok"; Escape
+    // cancels, as the close box does.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE) OnCancel();
+        else event.Skip();
+    });
 }
 
 void CDlgFillColor::DoDataExchange(ui::DataExchange& exchange) {
