@@ -2,18 +2,22 @@
 // after each command, the engine's field and the stored option; the HDR
 // modes; the choice groups; the levels without an engine; two documents;
 // the fill colour with its dialog (fake driver and the built driver); the
-// perspective views' reset mark.
+// perspective views' reset mark; the fill colour on the built driver.
 #include "WJEdit2/Dialogs/CDlgFillColor.h"
 #include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Textures/CTexture.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/MenuCommandsFixture.h"
 
 #include <wx/textctrl.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <unistd.h>
 #include <vector>
@@ -325,4 +329,97 @@ TEST_F(ViewCommandsTest, PerspectiveViewsAreMarkedForResetAndResetAtTheirNextPai
     m_doc->InvalidateAllViews();
     EXPECT_TRUE(PumpUntil([&] { return !m_doc->m_pSplitViews[3]->IsResetPending(); }));
     EXPECT_GT(m_fake.CallsOf(&DriverTable::ResetView).size(), resets);
+}
+
+namespace {
+
+// The editor's frame on the built driver, started from a folder that holds
+// only the driver.
+class FillColourOnTheDriverTest : public GuiTest {};
+
+}  // namespace
+
+TEST_F(FillColourOnTheDriverTest, RecoloursTheAlphaBandOfTheDriversCopyOfTheTexture) {
+    TempDir start;
+    ASSERT_TRUE(CMainFrame::CreateDirectoryPath(start.Path() + "/Drivers"));
+    ASSERT_EQ(symlink(WJ_KESTREL_LIBRARY, (start.Path() + "/Drivers/Kestrel.so").c_str()), 0);
+    ASSERT_TRUE(SetStartDirectory(start.Path().c_str()));
+    const std::string savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
+    TempDir config;
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    ui::OptionsStore::Open();
+
+    auto* manager = new wxDocManager();
+    new wxDocTemplate(manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                      CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+    // The recolouring works on uncompressed texels: the device offers no
+    // block compression.
+    setenv("WJ_D3D9_CAPS", "no-dxt", 1);
+    auto* frame = new CMainFrame(manager);
+    ASSERT_EQ(frame->OnCreate(), 0);
+    ASSERT_NE(frame->m_pDriverTable, nullptr) << "the built driver did not bind";
+    wxTheApp->SetTopWindow(frame);
+    frame->SetSize(0, 0, 900, 700);
+    frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    auto* doc = static_cast<CWJEditDoc*>(manager->CreateNewDocument());
+    ASSERT_NE(doc, nullptr);
+    auto* view = static_cast<CWJEditSingleView*>(doc->GetFirstView());
+    ASSERT_TRUE(PumpUntil([&] { return view->GetCanvas() != nullptr && view->GetCanvas()->HasFrame(); }));
+    unsetenv("WJ_D3D9_CAPS");
+    DriverTable* table = doc->m_pEngine->driverTable;
+    ASSERT_NE(table, nullptr);
+
+    // 32 x 8 texels: alpha 0, 5, 10, ... 155 along x; blue, green and red
+    // from x and y.
+    constexpr int kW = 32;
+    constexpr int kH = 8;
+    CTexture texture;
+    texture.m_width = kW;
+    texture.m_height = kH;
+    texture.m_bitsPerPixel = 32;
+    std::uint8_t* pixels = texture.AllocatePixels(kW * kH * 4);
+    ASSERT_NE(pixels, nullptr);
+    auto original = [](int x, int y) {
+        return std::array<int, 4>{x * 7 % 256, y * 30, 200 - x, x * 5};  // blue, green, red, alpha
+    };
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int k = 0; k < 4; ++k) pixels[(y * kW + x) * 4 + k] = static_cast<std::uint8_t>(original(x, y)[k]);
+    ASSERT_EQ(table->CreateTexture(&texture, 1), 1);
+    frame->m_pTextureManager->SelectTexture(&texture);
+
+    {
+        ModalDriver driver;
+        driver.RunInNextModal([](wxDialog& shown) {
+            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+            shown.ProcessWindowEvent(press);
+        });
+        wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, ID_VIEW_FILL_CAR_TEXTURE_BY_COLOR));
+        PumpPending();
+        EXPECT_EQ(driver.Pending(), 0u);
+    }
+    // The texture's own pixels are untouched; the driver's copy read back.
+    EXPECT_EQ(pixels[0], 0);
+    std::memset(texture.m_pixels, 0xEE, kW * kH * 4);
+    ASSERT_EQ(table->ReadBackTexture(&texture), 1);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            std::array<int, 4> want = original(x, y);
+            if (want[3] <= 40) want = {10, 128, 228, want[3]};
+            const std::uint8_t* got = texture.m_pixels + (y * kW + x) * 4;
+            ASSERT_EQ((std::array<int, 4>{got[0], got[1], got[2], got[3]}), want) << x << ", " << y;
+        }
+    }
+
+    frame->m_pTextureManager->SelectTexture(nullptr);
+    table->ReleaseTexture(&texture);
+    manager->CloseDocuments(true);
+    wxTheApp->SetTopWindow(nullptr);
+    frame->Destroy();
+    PumpPending();
+    delete manager;
+    ui::OptionsStore::Close();
+    setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    SetStartDirectory("");
 }
