@@ -9,6 +9,7 @@
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "platform/ui/QuadSplitter.h"
 #include "platform/ui/RenderCanvas.h"
+#include "WJEngine2/2DEngine/C2DMEngine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/World/CWorld.h"
@@ -53,8 +54,7 @@ CWJEditDoc::CWJEditDoc() {
 CWJEditDoc::~CWJEditDoc() {
     ReleaseMouse();
     SaveSettings();
-    delete m_pEngine;
-    m_pEngine = nullptr;
+    DeleteEngines();
     if (CMainFrame* main = MainFrame()) main->SetActiveDocument(nullptr);
     if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp)) {
         if (app->m_pActiveDoc == this) app->m_pActiveDoc = nullptr;
@@ -143,12 +143,26 @@ bool CWJEditDoc::OnNewDocument() {
     return true;
 }
 
-void CWJEditDoc::CreateEngines() {
+void CWJEditDoc::DeleteEngines() {
+    // The 2D engines go first: nothing of theirs outlives the scene engine.
+    delete m_p2DMEngine;
+    m_p2DMEngine = nullptr;
+    delete m_pSecond2DMEngine;
+    m_pSecond2DMEngine = nullptr;
     delete m_pEngine;
+    m_pEngine = nullptr;
+}
+
+void CWJEditDoc::CreateEngines() {
+    DeleteEngines();
     m_pEngine = new CEngine();
     // The new world gets the table inside Init.
     m_pEngine->driverTable = m_pDriverTable;
     m_pEngine->Init();
+    m_p2DMEngine = new C2DMEngine();
+    if (m_p2DMEngine != nullptr) m_p2DMEngine->Init();
+    m_pSecond2DMEngine = new C2DMEngine();
+    if (m_pSecond2DMEngine != nullptr) m_pSecond2DMEngine->Init();
 }
 
 void CWJEditDoc::SetDriverTable(DriverTable* table) {
