@@ -669,6 +669,17 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     // Updates of menu items only: the toolkit also sends every control an
     // update of its own id, which passes through here to the frame.
     const wxEventType type = event.GetEventType();
+    // A submenu's own item has no command: it stays enabled, as its items
+    // decide for themselves.
+    if (type == wxEVT_UPDATE_UI) {
+        if (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject())) {
+            wxMenuItem* item = menu->FindItem(event.GetId());
+            if (item != nullptr && item->IsSubMenu()) {
+                static_cast<wxUpdateUIEvent&>(event).Enable(true);
+                return true;
+            }
+        }
+    }
     if (type == wxEVT_MENU ||
         (type == wxEVT_UPDATE_UI && dynamic_cast<wxMenu*>(event.GetEventObject()) != nullptr)) {
         RouteCommand(event);

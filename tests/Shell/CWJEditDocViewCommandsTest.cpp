@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <cstring>
 #include <dirent.h>
 #include <unistd.h>
@@ -87,6 +89,37 @@ TEST_F(ViewCommandsTest, EachSwitchInvertsDocumentAndEngineAndIsSavedAndTicked) 
     Command(ID_VIEW_DRAW_ROAD);
     EXPECT_EQ(m_doc->m_nDrawRoad, 0);
     EXPECT_EQ(m_doc->m_pEngine->drawRoad, 0);
+}
+
+TEST_F(ViewCommandsTest, MenusComeInTheirOrderAndEverySubmenuStaysOpenable) {
+    wxMenuBar* bar = m_frame->GetMenuBar129();
+    ASSERT_EQ(m_frame->GetMenuBar(), bar);
+    std::vector<std::string> titles;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) titles.push_back(bar->GetMenuLabelText(i).utf8_string());
+    // File, Edit, View, Camera first and Help last; other menus go between.
+    ASSERT_GE(titles.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.begin() + 4),
+              (std::vector<std::string>{"File", "Edit", "View", "Camera"}));
+    EXPECT_EQ(titles.back(), "Help");
+    // The new View items follow Split View after a separator.
+    wxMenu* view = bar->GetMenu(2);
+    size_t split = 0;
+    ASSERT_NE(view->FindChildItem(ID_SPLIT_VIEW, &split), nullptr);
+    EXPECT_TRUE(view->FindItemByPosition(split + 1)->IsSeparator());
+    EXPECT_EQ(view->FindItemByPosition(split + 2)->GetItemLabelText(), "Draw");
+
+    UpdateMenus();
+    int submenus = 0;
+    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (!item->IsSubMenu()) continue;
+            ++submenus;
+            EXPECT_TRUE(item->IsEnabled()) << item->GetItemLabelText();
+            walk(item->GetSubMenu());
+        }
+    };
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) walk(bar->GetMenu(i));
+    EXPECT_GE(submenus, 15);
 }
 
 TEST_F(ViewCommandsTest, SunAndFullSceneHDRSwitchTheModeAndRedrawEveryView) {
