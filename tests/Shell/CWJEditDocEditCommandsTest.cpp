@@ -177,7 +177,9 @@ TEST_F(EditCommandsTest, SelectByNameHandsTheDialogsChoicesToTheWorld) {
         EXPECT_EQ(driver.Pending(), 0u);
         EXPECT_EQ(m_a->m_selectedOwn != 0, c.selectsA);
         EXPECT_EQ(m_b->m_selectedOwn != 0, c.selectsB);
-        if (c.ok) EXPECT_TRUE(PumpUntil([&] { return Frames() > frames; }));
+        if (c.ok) {
+            EXPECT_TRUE(PumpUntil([&] { return Frames() > frames; }));
+        }
     }
     EXPECT_FALSE(m_doc->IsModified());
 }
