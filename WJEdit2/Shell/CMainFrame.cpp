@@ -341,6 +341,7 @@ void CMainFrame::BuildMenus() {
         if (document) {
             menu->AppendCheckItem(ID_SINGLE_VIEW, "Single View");
             menu->AppendCheckItem(ID_SPLIT_VIEW, "Split View");
+            AppendDocumentViewItems(menu);
         }
         return menu;
     };
@@ -356,7 +357,9 @@ void CMainFrame::BuildMenus() {
     // The other top-level menus of 129 appear with their first items.
     m_pMenu129 = new wxMenuBar();
     m_pMenu129->Append(fileMenu(true), "&File");
+    m_pMenu129->Append(EditMenu(), "&Edit");
     m_pMenu129->Append(viewMenu(true), "&View");
+    m_pMenu129->Append(CameraMenu(), "&Camera");
     m_pMenu129->Append(helpMenu(), "&Help");
     SetMenuBar(m_pMenu128);
     wxSetAssertHandler(previous);
@@ -666,6 +669,17 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     // Updates of menu items only: the toolkit also sends every control an
     // update of its own id, which passes through here to the frame.
     const wxEventType type = event.GetEventType();
+    // A submenu's own item has no command: it stays enabled, as its items
+    // decide for themselves.
+    if (type == wxEVT_UPDATE_UI) {
+        if (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject())) {
+            wxMenuItem* item = menu->FindItem(event.GetId());
+            if (item != nullptr && item->IsSubMenu()) {
+                static_cast<wxUpdateUIEvent&>(event).Enable(true);
+                return true;
+            }
+        }
+    }
     if (type == wxEVT_MENU ||
         (type == wxEVT_UPDATE_UI && dynamic_cast<wxMenu*>(event.GetEventObject()) != nullptr)) {
         RouteCommand(event);

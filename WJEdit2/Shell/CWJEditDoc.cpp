@@ -47,6 +47,9 @@ CWJEditDoc::CWJEditDoc() {
     if (CMainFrame* main = MainFrame(); main != nullptr && main->m_pDriverTable != nullptr)
         m_pDriverTable = main->m_pDriverTable;
     CreateEngines();
+    BindViewCommands();
+    BindCameraCommands();
+    BindEditCommands();
 }
 
 CWJEditDoc::~CWJEditDoc() {

@@ -74,6 +74,49 @@ public:
     };
     static const FolderOption kFolders[8];
 
+    // ---- View menu (CWJEditDocViewCommands.cpp) ----
+    // The race whose check points are edited, 0 to 7; not saved.
+    std::int32_t m_nCurrentRace = 0;
+    // Binds the View items' commands and ticks on the document.
+    void BindViewCommands();
+    // A two-state switch (Draw, CarRendering, Bloom, Glare, BlueShift): 0
+    // becomes 1, any other value 0, in the document and the engine; saved.
+    void OnViewSwitch(int nID);
+    // "Sun HDR" (1) and "Full Scene HDR" (2): that mode, or off when it was on.
+    void OnViewHDRMode(int nMode);
+    void OnViewResetHDRSurfaces();
+    // A choice group's item: the value in the document and the engine.
+    void OnViewChoice(int nID);
+    // The texture manager's texture recoloured where its alpha lies in 0 to
+    // 40, in the driver's copy only.
+    void OnViewFillCarTextureByColor();
+    // Every view of a perspective camera resets its device at its next paint.
+    void MarkPerspectiveViewsForReset();
+
+    // ---- Camera menu (CWJEditDocCameraCommands.cpp) ----
+    void BindCameraCommands();
+    // The camera of the active viewport when it is a perspective camera.
+    CCamera* GetActivePerspectiveCamera();
+    // An Accelerator, Lens Mode or Height item on the active perspective camera.
+    void OnCameraValue(int nID);
+    // Game mode 1 and 2 swap; other modes stay.
+    void OnCameraGameMode();
+    // The "Camera options" dialog on the active camera.
+    void OnCameraCamera();
+    // A scene camera at the engine's small cursor.
+    void OnWorldAddscenecamera();
+    // The one selected scene camera takes the active camera's matrix and
+    // position, or gives them to it.
+    void OnCameraUpdateReplayByViewport();
+    void OnCameraUpdateViewportByReplay();
+
+    // ---- Edit menu (CWJEditDocEditCommands.cpp) ----
+    void BindEditCommands();
+    // A selection, hide or freeze command on the world.
+    void OnEditWorldCommand(int nID);
+    void OnEditSelectObjectByName();
+    void OnEditHideByHit();
+
     // ---- Cameras ----
     // Camera 1 to 6 (1 top, 2 front, 3 left, 4 perspective: the split views;
     // 5 perspective: the single view; 6 front: the 2D modeller); null for any

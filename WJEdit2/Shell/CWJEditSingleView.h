@@ -44,6 +44,10 @@ public:
     // handlers. True when one of them took it.
     bool OnCmdMsg(int nCode, wxEvent& event);
 
+    // The next paint resets the device (and, for a perspective camera, the
+    // world's device resources), as after a resize.
+    void MarkForReset() { m_bResized = true; }
+    bool IsResetPending() const { return m_bResized; }
     // Gives up the driver's device (a hidden view); the next paint makes it again.
     void ReleaseDriverView();
     // Disconnects the view's window (which is about to go) from the view.
