@@ -27,6 +27,8 @@ CXFileDialog::CXFileDialog(bool open, const std::string& defaultExtension, const
                            const std::string& initialFolder)
     : ui::FileDialog(open, defaultExtension, fileName, flags, filter, parent, initialFolder), m_dwFlags(flags) {}
 
+void CXFileDialog::TreatNextAsFirst() { g_bLaidOutBefore = false; }
+
 void CXFileDialog::BuildLayout() {
     ui::FileDialog::BuildLayout();
     wxWindow* type = FindWindow(IDC_FILE_TYPE);
