@@ -102,6 +102,8 @@ protected:
             .Expect(&DriverTable::SetTextureFilter)
             .Expect(&DriverTable::SetVertexShader)
             .Expect(&DriverTable::SetVertexShaderConstant);
+        m_nVIBPasses = CWorld::manageVIBCallCount;
+        m_nShowVIBProgress = CWorld::showVIBProgress;
         FakeDriverFrameTest::SetUp();
         if (HasFatalFailure()) return;
         CWJEditDoc::s_nOpenFileType = 1;
@@ -112,6 +114,11 @@ protected:
         // Closing asks nothing.
         for (wxDocument* doc : m_manager->GetDocumentsVector()) doc->Modify(false);
         FakeDriverFrameTest::TearDown();
+        // Opening and drawing the worlds changed the process's count of buffer
+        // passes and its progress switch, which decide what the first frames
+        // of a later test make: put back.
+        CWorld::manageVIBCallCount = m_nVIBPasses;
+        CWorld::showVIBProgress = m_nShowVIBProgress;
     }
 
     void Command(int id) {
@@ -191,6 +198,8 @@ protected:
     }
     std::size_t Documents() const { return m_manager->GetDocumentsVector().size(); }
 
+    int m_nVIBPasses = 0;
+    int m_nShowVIBProgress = 0;
     TempDir m_files;
     ModalDriver m_driver;
     MessageBoxScript m_boxes;
