@@ -142,13 +142,13 @@ void WritePolygon(std::ostream& out, std::int32_t firstIndex, const std::string&
 void WriteMesh(INode* node, const Mesh& mesh) {
     const int vertexCount = mesh.getNumVerts();
     const std::uint32_t vertices = static_cast<std::uint32_t>(vertexCount);
-    // Faces naming a vertex outside the mesh are left out.
+    // Faces naming a vertex outside the mesh are left out; a mesh left
+    // without faces is still written and counted, with no polygon.
     std::vector<int> faces;
     for (int f = 0; f < mesh.getNumFaces(); ++f) {
         const Face& face = mesh.faces[static_cast<std::size_t>(f)];
         if (face.v[0] < vertices && face.v[1] < vertices && face.v[2] < vertices) faces.push_back(f);
     }
-    if (faces.empty()) return;
     if (vertexCount > kMaxGridCount || faces.size() > static_cast<std::size_t>(kMaxGridCount)) {
         theExportFailed = true;
         return;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "render-driver/DrawColourChannel.h"
 #include "render-driver/DriverSlots.h"
 #include "render-driver/DriverState.h"
 
@@ -34,7 +35,7 @@ D3DCOLOR Opaque(int red, int green, int blue) noexcept {
 
 D3DCOLOR DrawColour() noexcept {
     const float* c = Driver().drawColour;
-    return Opaque(static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]));
+    return D3DCOLOR_ARGB(0xFF, ChannelByte(c[0]), ChannelByte(c[1]), ChannelByte(c[2]));
 }
 
 DWORD FloatBits(float value) noexcept {

@@ -8,6 +8,7 @@
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/Textures/CTexture.h"
+#include "render-driver/DrawColourChannel.h"
 #include "render-driver/DriverRecords.h"
 #include "render-driver/DriverSlots.h"
 #include "render-driver/DriverState.h"
@@ -405,8 +406,7 @@ int DrawScreenPolygon(const float* pointsXYZ, int count) noexcept {
     device->SetPixelShader(nullptr);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
     const float* c = Driver().drawColour;
-    const D3DCOLOR colour = D3DCOLOR_ARGB(static_cast<int>(c[3]) & 0xFF, static_cast<int>(c[0]) & 0xFF,
-                                          static_cast<int>(c[1]) & 0xFF, static_cast<int>(c[2]) & 0xFF);
+    const D3DCOLOR colour = D3DCOLOR_ARGB(ChannelByte(c[3]), ChannelByte(c[0]), ChannelByte(c[1]), ChannelByte(c[2]));
     auto vertex = [&](int i) {
         return ScreenVertex{pointsXYZ[3 * i], pointsXYZ[3 * i + 1], pointsXYZ[3 * i + 2], 1.0f, colour};
     };

@@ -3,8 +3,10 @@
 # figures, and those measured against a bound print their ratios, either as
 # "ratio ..." lines or as counters named "...ratio=<value>" on a result line;
 # both are gathered again at the end. Arguments go to every benchmark (for example
-# --benchmark_filter=Small). Not run by CI: benchmarks are measurements, and
-# a busy machine changes them.
+# --benchmark_filter=Small). The benchmarks that open windows run under Xvfb, as
+# scripts/test.sh runs the window tests, so a machine without a display gives
+# every figure. Not run by CI: benchmarks are measurements, and a busy machine
+# changes them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,12 +20,18 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 cmake --build build -j "$jobs" --target "${targets[@]}"
 
+# Benchmarks that open the editor's windows.
+window_targets=" bench_Shell "
+
 ratios=""
 status=0
 for target in "${targets[@]}"; do
-  program="build/bench/$target"
+  program=("build/bench/$target")
+  if [[ "$window_targets" == *" $target "* ]]; then
+    program=(xvfb-run -a -s "-screen 0 1280x1024x24" "${program[@]}")
+  fi
   echo "== $target"
-  if ! output=$("$program" --benchmark_color=false "$@" 2>&1); then
+  if ! output=$("${program[@]}" --benchmark_color=false "$@" 2>&1); then
     status=1
   fi
   echo "$output"

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the Tools Panel's Common page into data/res/ as XPM
-files: simple pictograms on the button face colour (red 214, green 211,
-blue 206), which the buttons draw transparent. Run from the repository root;
-it rewrites the eighteen files."""
+"""Writes the pictures of the Tools Panel's Common page, the pictures that the
+buttons of several panels and dialogs share, and the panels' pick cursor into
+data/res/ as XPM files: simple pictograms on the button face colour (red 214,
+green 211, blue 206), which the buttons and the cursor draw transparent. Run
+from the repository root; it rewrites every file it draws, byte for byte the
+same each time."""
 import math
 import os
 
@@ -12,8 +14,9 @@ COLOURS = {'.': '#D6D3CE', 'k': '#202020', 'r': '#C03030', 'g': '#208020', 'b': 
 
 
 class Picture:
-    def __init__(self, width, height):
+    def __init__(self, width, height, hotspot=None):
         self.w, self.h = width, height
+        self.hotspot = hotspot
         self.px = [[FACE] * width for _ in range(height)]
 
     def dot(self, x, y, c='k'):
@@ -65,8 +68,10 @@ class Picture:
 
     def xpm(self, name):
         used = sorted({c for row in self.px for c in row}, key=lambda c: (c != FACE, c))
-        lines = ['/* XPM */', 'static const char* %s[] = {' % name,
-                 '"%d %d %d 1",' % (self.w, self.h, len(used))]
+        header = '%d %d %d 1' % (self.w, self.h, len(used))
+        if self.hotspot is not None:
+            header += ' %d %d' % self.hotspot
+        lines = ['/* XPM */', 'static const char* %s[] = {' % name, '"%s",' % header]
         lines += ['"%s c %s",' % (c, COLOURS[c]) for c in used]
         rows = ['"%s"' % ''.join(row) for row in self.px]
         lines.append(',\n'.join(rows))
@@ -230,6 +235,147 @@ def pre_world():
     return p
 
 
+# ---- Pictures that the buttons of several panels and dialogs show (16 x 16) ----
+
+def start():  # start or create; the latching buttons
+    p = Picture(16, 16)
+    p.fill_triangle((4, 2), (4, 13), (13, 7.5), 'g')
+    p.poly([(4, 2), (4, 13), (13, 7.5)])
+    return p
+
+
+def apply():
+    p = Picture(16, 16)
+    for dy in (0, 1):
+        p.line(2, 8 + dy, 6, 12 + dy, 'g')
+        p.line(6, 12 + dy, 13, 3 + dy, 'g')
+    return p
+
+
+def cancel():
+    p = Picture(16, 16)
+    for d in (0, 1):
+        p.line(3 + d, 3, 12 + d, 12, 'r')
+        p.line(12 + d, 3, 3 + d, 12, 'r')
+    return p
+
+
+def delete():  # a waste bin
+    p = Picture(16, 16)
+    p.line(2, 3, 13, 3)
+    p.rect(6, 1, 9, 3)
+    p.poly([(3, 4), (12, 4), (11, 14), (4, 14)])
+    p.fill(5, 5, 10, 13, 'w')
+    for x in (6, 8, 10):
+        p.line(x - 0.5, 6, x - 0.5, 12, 'd')
+    return p
+
+
+def plus(p, x, y, c='g'):
+    p.fill(x - 3, y, x + 3, y + 1, c)
+    p.fill(x, y - 3, x + 1, y + 4, c)
+
+
+def new_contour():
+    p = Picture(16, 16)
+    p.poly([(1, 7), (4, 1), (10, 2), (10, 7), (5, 11)])
+    plus(p, 12, 12)
+    return p
+
+
+def create_new():  # a new texture pack or object set: a blank page with a star
+    p = Picture(16, 16)
+    p.fill(3, 1, 12, 14, 'w')
+    for y in range(1, 4):
+        p.fill(9 + y, y, 12, y, FACE)
+    p.poly([(3, 1), (9, 1), (12, 4), (12, 14), (3, 14)])
+    p.poly([(9, 1), (9, 4), (12, 4)], 'd', closed=False)
+    for a in range(0, 360, 45):
+        p.line(6, 9, 6 + 2.5 * math.cos(math.radians(a)), 9 + 2.5 * math.sin(math.radians(a)), 'y')
+    return p
+
+
+def close():  # a window whose close box is pressed
+    p = Picture(16, 16)
+    p.fill(1, 2, 14, 13, 'w')
+    p.fill(1, 2, 14, 5, 'b')
+    p.rect(1, 2, 14, 13)
+    p.line(10, 3, 12, 5, 'w')
+    p.line(12, 3, 10, 5, 'w')
+    return p
+
+
+def insert():  # insert, add
+    p = Picture(16, 16)
+    p.fill(1, 7, 14, 8, 'g')
+    p.fill(7, 1, 8, 14, 'g')
+    return p
+
+
+SMALL_ARROW = ['X', 'XX', 'X.X', 'X..X', 'X...X', 'X....X', 'X..XXX', 'XX.X', 'X X.X', '   XX']
+ARROW = ['X', 'XX', 'X.X', 'X..X', 'X...X', 'X....X', 'X.....X', 'X......X', 'X.......X', 'X........X',
+         'X.....XXXXX', 'X..X..X', 'X.X X..X', 'XX  X..X', 'X    X..X', '     X..X', '      X..X', '      X..X',
+         '       XX']
+
+
+def stamp(p, mask, x, y):
+    """The mask's X black and . white at (x, y); blanks leave the picture."""
+    for dy, row in enumerate(mask):
+        for dx, ch in enumerate(row):
+            if ch != ' ':
+                p.dot(x + dx, y + dy, 'k' if ch == 'X' else 'w')
+
+
+def arrow_cursor(p, x, y):
+    stamp(p, SMALL_ARROW, x, y)
+
+
+def pick_polygon():  # pick by polygon picking
+    p = Picture(16, 16)
+    tri = ((1, 13), (7, 1), (13, 11))
+    p.fill_triangle(*tri, 'b')
+    p.poly(list(tri))
+    arrow_cursor(p, 7, 6)
+    return p
+
+
+def image_file():  # select an image file: height map, colour map
+    p = Picture(16, 16)
+    p.fill(1, 2, 14, 13, 'w')
+    p.fill_triangle((2, 12), (6, 6), (10, 12), 'g')
+    p.fill_triangle((7, 12), (10, 8), (13, 12), 'd')
+    p.fill(10, 4, 12, 5, 'y')
+    p.fill(11, 3, 11, 6, 'y')
+    p.rect(1, 2, 14, 13)
+    return p
+
+
+def select_line():
+    p = Picture(16, 16)
+    points = [(1, 12), (5, 4), (9, 9), (14, 2)]
+    p.poly(points, 'k', closed=False)
+    for x, y in points:
+        p.fill(x - 1, y - 1, x + 1, y + 1, 'r')
+    arrow_cursor(p, 8, 6)
+    return p
+
+
+def pick_cursor():  # the panels' pick cursor: an arrow with a small diamond
+    p = Picture(32, 32, hotspot=(0, 0))
+    stamp(p, ARROW, 0, 0)
+    diamond = [(16, 14), (20, 18), (16, 22), (12, 18)]
+    p.fill_triangle(diamond[0], diamond[1], diamond[3], 'b')
+    p.fill_triangle(diamond[2], diamond[1], diamond[3], 'b')
+    p.poly(diamond)
+    return p
+
+
+SHARED = {
+    201: start, 202: apply, 203: cancel, 204: delete, 206: new_contour, 231: create_new, 233: close,
+    234: insert, 258: pick_polygon, 283: image_file, 286: select_line,
+}
+CURSORS = {105: pick_cursor}
+
 PICTURES = {
     148: select_object, 149: square_region, 200: polygonal_region, 150: move_object, 151: rotate_object,
     152: scale_object, 153: object_mode, 154: polygon_mode, 155: vertex_mode,
@@ -241,10 +387,11 @@ PICTURES = {
 
 def main():
     folder = os.path.join('data', 'res')
-    for number, make in PICTURES.items():
-        name = 'bitmap%d' % number
-        with open(os.path.join(folder, name + '.xpm'), 'w') as out:
-            out.write(make().xpm(name))
+    for kind, table in (('bitmap', PICTURES), ('bitmap', SHARED), ('cursor', CURSORS)):
+        for number, make in table.items():
+            name = '%s%d' % (kind, number)
+            with open(os.path.join(folder, name + '.xpm'), 'w') as out:
+                out.write(make().xpm(name))
 
 
 if __name__ == '__main__':

@@ -22,6 +22,11 @@ public:
     // Keys the application sees first; nothing to do with them yet.
     void ProcessKey(unsigned nChar) { (void)nChar; }
 
+    // 1 Default, 2 HeightMap, 3 Polygons3D. Set from outside before
+    // ShowModeller: the "2D Modeller" command, the HeightMap and Mountain
+    // panels.
+    int m_nMode = 1;
+
 private:
     CWJEditDoc* m_pDocument = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
 #include "platform/ui/Dialog.h"
 
+class CSceneCamera;
 class CWJEditDoc;
 
 class CDlgSceneCamera : public ui::Dialog, public CToolPanelProtocol {
@@ -17,9 +18,13 @@ public:
     bool CreateFloating();
     void SetDocument(CWJEditDoc* pDoc) override { m_pDocument = pDoc; }
     CWJEditDoc* GetDocument() const { return m_pDocument; }
+    // The scene camera the window edits; stored only (null allowed).
+    void SetSceneCamera(CSceneCamera* pCamera) { m_pSceneCamera = pCamera; }
+    CSceneCamera* GetSceneCamera() const { return m_pSceneCamera; }
     // Shows or hides the window.
     void ShowFloating(bool bShow) override { Show(bShow); }
 
 private:
     CWJEditDoc* m_pDocument = nullptr;
+    CSceneCamera* m_pSceneCamera = nullptr;
 };

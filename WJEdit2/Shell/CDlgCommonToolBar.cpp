@@ -265,10 +265,14 @@ void CDlgCommonToolBar::OnViewRButtonDblClk(unsigned, int, int) {
     engine->RemoveLastLassoPoint();
 }
 
-void CDlgCommonToolBar::OnViewMouseWheel(unsigned flags, int delta, int, int) {
+void CDlgCommonToolBar::OnViewMouseWheel(unsigned flags, int delta, int x, int y) {
     CCamera* camera = ActiveCamera();
     if (Engine() == nullptr || camera == nullptr || camera->GetViewType() == 1 || !Pressed(kMoveEye)) return;
     float step = static_cast<float>(delta) * 0.125f;
     if ((flags & win32::MK_LBUTTON) != 0) step *= 0.2f;
-    camera->OnWheel(step);
+    // The wheel's point comes in screen coordinates; the camera zooms about
+    // it in the pixels of its view, the view pressed last.
+    wxPoint point(x, y);
+    if (wxWindow* view = m_pDoc->m_pCaptureWindow.get()) point = view->ScreenToClient(point);
+    camera->OnWheel(step, static_cast<float>(point.x), static_cast<float>(point.y));
 }

@@ -28,9 +28,13 @@
 #include "platform/win32/MessageBox.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/textentry.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -51,6 +55,8 @@ std::function<CToolPanelContainer::Panel(wxWindow*, int)>& PanelFactory() {
 
 constexpr const char* kSettingsGroup = "Settings";
 constexpr int kStatusPanes = 7;
+// Room around a pane's text: the pane's border and the toolkit's padding.
+constexpr int kStatusPaneMargin = 16;
 constexpr int kRecentFiles = 4;
 constexpr const char* kRecentGroup = "Recent File List";
 
@@ -173,7 +179,20 @@ int CMainFrame::OnCreate() {
 bool CMainFrame::CreateStatusBarPanes() {
     wxStatusBar* bar = CreateStatusBar(kStatusPanes, wxSTB_DEFAULT_STYLE, wxID_ANY);
     if (bar == nullptr) return false;
-    const int widths[kStatusPanes] = {-1, 220, 220, 220, 40, 40, 40};
+    // Each pane as wide as its longest text: the cursors and the point under
+    // the mouse at three decimals for coordinates up to 99,999.999 either
+    // side of 0, and the lock indicators.
+    const char* const longest[kStatusPanes] = {
+        nullptr,
+        "Small Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
+        "Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
+        "Front: x=-99999.999  y=-99999.999  z=-99999.999",
+        "CAP",
+        "NUM",
+        "SCRL"};
+    int widths[kStatusPanes] = {-1};
+    for (int pane = 1; pane < kStatusPanes; ++pane)
+        widths[pane] = bar->GetTextExtent(longest[pane]).x + kStatusPaneMargin;
     bar->SetStatusWidths(kStatusPanes, widths);
     bar->SetStatusText("Ready", 0);
     return true;
@@ -195,17 +214,27 @@ bool CMainFrame::CreateToolsPanel() {
 bool CMainFrame::CreateDialogsPanel() {
     auto* bar = new wxPanel(this, IDD_DIALOGS_PANEL);
     bar->SetName("Dialogs Panel");
-    auto* area = new wxPanel(bar, IDC_PANEL_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 327)));
+    // The tool panels' area scrolls where the bar is shorter than it; the
+    // editing-options strip keeps its place below it, always in view.
+    const wxSize full = bar->ConvertDialogToPixels(wxSize(155, 327));
+    auto* area = new wxScrolled<wxPanel>(bar, IDC_PANEL_AREA);
+    area->SetVirtualSize(full);
+    area->SetScrollRate(8, 8);
+    area->SetMinSize(wxSize(full.x, bar->ConvertDialogToPixels(wxSize(0, 40)).y));
     auto* strip = new wxPanel(bar, IDC_STRIP_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 40)));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const wxSize margin = bar->ConvertDialogToPixels(wxSize(7, 2));
-    sizer->Add(area, 0, wxLEFT | wxRIGHT | wxTOP, margin.x);
+    sizer->Add(area, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, margin.x);
     sizer->Add(strip, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, margin.x);
     bar->SetSizerAndFit(sizer);
     m_pDialogsPanelBar = bar;
     m_pToolPanelContainer = new CToolPanelContainer(area, strip);
     if (PanelFactory()) m_pToolPanelContainer->SetPanelFactory(PanelFactory());
     m_pToolPanelContainer->CreatePanels();
+    // Every panel can be scrolled into view whole.
+    wxSize content = full;
+    for (wxWindow* panel : area->GetChildren()) content.IncTo(panel->GetSize());
+    area->SetVirtualSize(content);
     return true;
 }
 
@@ -458,9 +487,15 @@ CWJEditDoc* CMainFrame::GetActiveDocument() const {
 
 bool CMainFrame::FocusAllowsKeyRouting() const {
     wxWindow* focus = wxWindow::FindFocus();
-    if (focus == nullptr || wxGetTopLevelParent(focus) != this) return false;
-    for (wxWindow* window = focus; window != nullptr; window = window->GetParent())
-        if (window == m_pToolsPanelBar || window == m_pDialogsPanelBar) return false;
+    if (focus == nullptr) return false;
+    // A modal dialog has its keys to itself.
+    if (const auto* dialog = dynamic_cast<const wxDialog*>(wxGetTopLevelParent(focus)); dialog != nullptr &&
+                                                                                       dialog->IsModal())
+        return false;
+    // Typing into a field must not move the camera; every other control (a
+    // picture button, a tab, a list) leaves the keys to the views.
+    if (const auto* combo = dynamic_cast<const wxComboBox*>(focus)) return combo->HasFlag(wxCB_READONLY);
+    if (const auto* entry = dynamic_cast<const wxTextEntry*>(focus)) return !entry->IsEditable();
     return true;
 }
 

@@ -96,8 +96,10 @@ public:
     // application object.
     wxEvtHandler* m_pAppCommands = nullptr;
 
-    // Whether keys go to the routing: the focus is in this window, outside
-    // the docked panels (a floating pane or dialog is another window).
+    // Whether keys go to the routing: unless the focus takes typed text (an
+    // editable field, the edit part of a combo box) or lies in a modal
+    // dialog. A click on a picture button, a page switch or Ctrl+arrow
+    // never stops the camera keys.
     bool FocusAllowsKeyRouting() const;
 
     // Sets a pane's text and repaints it; a null text is ignored.

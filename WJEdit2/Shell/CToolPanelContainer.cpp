@@ -238,9 +238,17 @@ void CToolPanelContainer::SetDocument(CWJEditDoc* pDoc) {
         if (slot == kDockedPanels && m_pOptionsStrip != nullptr) m_pOptionsStrip->SetDocument(pDoc);
         CToolPanelProtocol* panel = SlotPanel(slot).protocol;
         if (panel == nullptr) continue;
-        if (tool <= 8) panel->m_pDoc = pDoc;
-        else if (tool == 65) m_pTexCoordGenerator->m_pDocument = pDoc;
-        else panel->SetDocument(pDoc);
+        if (tool <= 8) {
+            CWJEditDoc* previous = panel->m_pDoc;
+            panel->m_pDoc = pDoc;
+            panel->DocumentWritten(previous);
+        } else if (tool == 65) {
+            CWJEditDoc* previous = m_pTexCoordGenerator->m_pDocument;
+            m_pTexCoordGenerator->m_pDocument = pDoc;
+            panel->DocumentWritten(previous);
+        } else {
+            panel->SetDocument(pDoc);
+        }
     }
 }
 

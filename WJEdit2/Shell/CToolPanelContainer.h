@@ -64,6 +64,9 @@ public:
     // 5 Spline surface or Fragmentation spline surface, 6 Polygon, else 0.
     int GetVisiblePanelPickKind() const;
 
+    // Null first gives every panel SetToolState(4). Then, in slot order,
+    // tools 1 to 8 get m_pDoc and tool 65 its m_pDocument written, each told
+    // DocumentWritten(previous) right after; the others SetDocument.
     void SetDocument(CWJEditDoc* pDoc);
     CWJEditDoc* GetDocument() const { return m_pDocument; }
     wxWindow* GetPlaceholder() const { return m_pPanelArea; }

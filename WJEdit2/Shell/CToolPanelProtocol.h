@@ -16,6 +16,11 @@ public:
     // for another tool, 4 the document went away.
     virtual void SetToolState(int state) { (void)state; }
     virtual void SetDocument(CWJEditDoc* pDoc) { m_pDoc = pDoc; }
+    // For the panels whose document field the container writes directly
+    // (tools 1 to 8 and 65): called right after the write, with the document
+    // the panel held before (null included), so that a panel can let go of
+    // what it held of that document.
+    virtual void DocumentWritten(CWJEditDoc* pPrevious) { (void)pPrevious; }
 
     virtual void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) {
         (void)flags, (void)x, (void)y, (void)dx, (void)dy;

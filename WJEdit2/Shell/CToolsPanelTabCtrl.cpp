@@ -51,6 +51,11 @@ bool CToolsPanelTabCtrl::InsertTabs() {
 
 void CToolsPanelTabCtrl::CreatePages(CWJEditDoc* pActiveDoc) {
     if (pActiveDoc == nullptr) return;
+    // Every host gets the size of the tab's display area (the toolkit sizes
+    // only the selected one), so each page is laid out at its full size
+    // while it is still shown; a hidden page keeps that layout.
+    const wxWindow* selected = GetCurrentPage();
+    const wxSize area = selected != nullptr ? selected->GetSize() : wxDefaultSize;
     for (int i = 0; i < kPages; ++i) {
         if (m_pPages[i] != nullptr || m_pHosts[i] == nullptr) continue;
         CToolsPanelPage* page = m_pageFactory ? m_pageFactory(i, m_pHosts[i], this, pActiveDoc)
@@ -58,8 +63,9 @@ void CToolsPanelTabCtrl::CreatePages(CWJEditDoc* pActiveDoc) {
         if (page == nullptr) continue;
         m_pPages[i] = page;
         m_pHosts[i]->GetSizer()->Add(page, 1, wxEXPAND);
-        page->Show(i == 0);
+        if (m_pHosts[i] != selected && area.x > 0 && area.y > 0) m_pHosts[i]->SetSize(area);
         m_pHosts[i]->Layout();
+        page->Show(i == 0);
     }
 }
 
@@ -74,7 +80,11 @@ void CToolsPanelTabCtrl::OnPageChanged(wxBookCtrlEvent& event) {
     // releasing any button of the old one.
     if (event.GetEventObject() == this) {
         m_nCurrentTab = event.GetSelection();
-        if (CToolsPanelPage* page = CurrentPage()) page->Show();
+        if (CToolsPanelPage* page = CurrentPage()) {
+            page->Show();
+            // The host may have changed its size while the page was hidden.
+            if (m_pHosts[m_nCurrentTab] != nullptr) m_pHosts[m_nCurrentTab]->Layout();
+        }
     }
     event.Skip();
 }

@@ -1,5 +1,6 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
+#include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CChildFrame.h"
@@ -9,16 +10,19 @@
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "platform/ui/QuadSplitter.h"
 #include "platform/ui/RenderCanvas.h"
+#include "WJEngine2/2DEngine/C2DMEngine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Rand.h"
 
 #include <wx/app.h>
 
 #include <cctype>
+#include <ctime>
 #include <string>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CWJEditDoc, wxDocument);
@@ -38,6 +42,8 @@ CWJEditDoc::CWJEditDoc() {
         if (option.byteField != nullptr) this->*option.byteField = static_cast<std::uint8_t>(option.defaultValue);
         else this->*option.intField = option.defaultValue;
     }
+    // The engine's random shapes differ from one document to the next.
+    win32::srand(static_cast<unsigned>(std::time(nullptr)));
     if (CMainFrame* main = MainFrame(); main != nullptr && main->m_pDriverTable != nullptr)
         m_pDriverTable = main->m_pDriverTable;
     CreateEngines();
@@ -47,8 +53,7 @@ CWJEditDoc::CWJEditDoc() {
 CWJEditDoc::~CWJEditDoc() {
     ReleaseMouse();
     SaveSettings();
-    delete m_pEngine;
-    m_pEngine = nullptr;
+    DeleteEngines();
     if (CMainFrame* main = MainFrame()) main->SetActiveDocument(nullptr);
     if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp)) {
         if (app->m_pActiveDoc == this) app->m_pActiveDoc = nullptr;
@@ -73,6 +78,7 @@ bool CWJEditDoc::ShowSplitViews() {
     for (int n = 1; n <= 4; ++n) {
         if (m_pSplitViews[n - 1] != nullptr) continue;
         auto* view = new CWJEditView();
+        view->SetFrame(window);
         view->SetViewNumber(n);
         view->SetDocument(this);
         view->OnCreate(this, 0);
@@ -136,12 +142,26 @@ bool CWJEditDoc::OnNewDocument() {
     return true;
 }
 
-void CWJEditDoc::CreateEngines() {
+void CWJEditDoc::DeleteEngines() {
+    // The 2D engines go first: nothing of theirs outlives the scene engine.
+    delete m_p2DMEngine;
+    m_p2DMEngine = nullptr;
+    delete m_pSecond2DMEngine;
+    m_pSecond2DMEngine = nullptr;
     delete m_pEngine;
+    m_pEngine = nullptr;
+}
+
+void CWJEditDoc::CreateEngines() {
+    DeleteEngines();
     m_pEngine = new CEngine();
     // The new world gets the table inside Init.
     m_pEngine->driverTable = m_pDriverTable;
     m_pEngine->Init();
+    m_p2DMEngine = new C2DMEngine();
+    if (m_p2DMEngine != nullptr) m_p2DMEngine->Init();
+    m_pSecond2DMEngine = new C2DMEngine();
+    if (m_pSecond2DMEngine != nullptr) m_pSecond2DMEngine->Init();
 }
 
 void CWJEditDoc::SetDriverTable(DriverTable* table) {
@@ -200,10 +220,13 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     SetFilename(filename, true);
     SetTitle(wxString::FromUTF8(name));
     Modify(false);
+    // Opened files head the File menu's recent-file list, as given (letter case kept).
+    main->AddRecentFile(path);
     main->m_nLayout = 1;
     if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
     LoadSettings();
     UpdateAllViews();
+    if (main->m_pTextureManager != nullptr) main->m_pTextureManager->RefreshPackList();
     return true;
 }
 

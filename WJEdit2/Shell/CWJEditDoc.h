@@ -2,7 +2,8 @@
 // editor options every document shares through the options store.
 //
 // The document owns its scene engine (made at construction with the main
-// window's driver table, deleted with the document), the cameras, the view
+// window's driver table, deleted with the document), its two 2D modeller
+// engines (the 2D modeller window's and the sprite generator's), the cameras, the view
 // layout, the options and last-used folders (CWJEditDocSettings.cpp) and the
 // selection mode of the Shift and Ctrl keys.
 #pragma once
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+class C2DMEngine;
 class CEngine;
 class CLightCompiler;
 class CWorld;
@@ -36,8 +38,9 @@ public:
     // before it closes; Yes runs File > Save, and a save that fails or is
     // cancelled keeps it open, as Cancel does.
     bool OnSaveModified() override;
-    // Deletes the engine (when present) and makes a new one: given the
-    // document's driver table, then initialised.
+    // Deletes the engines (when present) and makes new ones: the scene
+    // engine, given the document's driver table, then initialised; then each
+    // 2D engine, initialised (one that cannot be allocated stays null).
     void CreateEngines();
     // The table of the main window: kept by the document and its engine.
     void SetDriverTable(DriverTable* table);
@@ -222,6 +225,9 @@ public:
     int GetSelectionMode() const { return GetSelectionModeFromFlags(m_bShiftDown, m_bCtrlDown); }
 
     CEngine* m_pEngine = nullptr;
+    // Owned: the 2D modeller window's engine and the sprite generator's.
+    C2DMEngine* m_p2DMEngine = nullptr;
+    C2DMEngine* m_pSecond2DMEngine = nullptr;
     DriverTable* m_pDriverTable = nullptr;
     CCamera m_cameras[6];
     // The world point under the mouse in the active orthographic view.
@@ -288,5 +294,8 @@ public:
     char m_szLastMarkerSetFile[260] = {};
 
 private:
+    // Deletes the 2D engines, then the scene engine.
+    void DeleteEngines();
+
     wxDECLARE_DYNAMIC_CLASS(CWJEditDoc);
 };

@@ -107,7 +107,12 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
         if (m_bFirstPaint) {
             table->CreateView(kDrawDC, Key(), m_pCanvas, perspective);
             m_bFirstPaint = false;
-            m_bResized = false;
+            // A new device is one at its first size: the reset below makes
+            // the world's textures (the default pack's among them), shaders
+            // and buffers on it, as after any resize. Without it a world
+            // opened before the view's first paint draws nothing until the
+            // window is resized.
+            m_bResized = true;
         }
         if (m_bResized) {
             CEngine* engine = doc->m_pEngine;

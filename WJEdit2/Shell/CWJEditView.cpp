@@ -10,6 +10,11 @@ bool CWJEditView::OnCreate(wxDocument* doc, long flags) {
     return wxView::OnCreate(doc, flags);
 }
 
+void CWJEditView::SetViewNumber(int number) {
+    m_nViewNumber = number;
+    if (wxWindow* frame = GetFrame()) frame->SetLabel("View1");
+}
+
 void CWJEditView::BeforeRender() {
     CCamera* camera = GetDocument() != nullptr ? GetDocument()->GetCamera(m_nViewNumber) : nullptr;
     if (camera == nullptr || camera->centreOrigin == 0 || GetCanvas() == nullptr) return;

@@ -12,8 +12,9 @@ public:
     CWJEditView() = default;
 
     bool OnCreate(wxDocument* doc, long flags) override;
-    // Stores the view's number (its camera); no caption shows it.
-    void SetViewNumber(int number) { m_nViewNumber = number; }
+    // Stores the view's number (its camera) and gives the document window
+    // the caption "View1" (the notebook tab keeps the document's title).
+    void SetViewNumber(int number);
 
 protected:
     void BeforeRender() override;

@@ -1,5 +1,7 @@
 #include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
 
+#include "WJEdit2/Shell/PolygonEdges.h"
+
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Foundation/CVector3.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 std::uint32_t CWJObjectPreviewFileDialog::s_nLastDrawTime = 0;
 
@@ -33,9 +36,9 @@ bool EndsWith3(const std::string& path, const char* extension) {
     return path.size() >= 3 && ::strcasecmp(path.c_str() + path.size() - 3, extension) == 0;
 }
 
-// The polygons the wire frame shows: main grids of the patches that are not
-// temporary, polygons with vertex indices and the position copy that are not
-// hidden (closed).
+// The polygons of the main grids of the patches that are not temporary;
+// AppendPolygonEdges leaves out the hidden (closed) ones and those without
+// vertex indices or position copy.
 template <class Visit>
 void ForEachDrawnPolygon(const CWorld& world, Visit visit) {
     for (std::int32_t o = 0; o < world.GetWJObjectNum(); ++o) {
@@ -47,10 +50,7 @@ void ForEachDrawnPolygon(const CWorld& world, Visit visit) {
             const CPolygonsGrid* grid = patch->GetPolygonsGrid();
             for (int i = 0; i < grid->GetPolygonNum(); ++i) {
                 const CPolygon* polygon = grid->GetPolygon(i);
-                if (polygon == nullptr || polygon->m_vertexIndices == nullptr ||
-                    polygon->m_gridPositionCopy == nullptr || polygon->m_closed != 0)
-                    continue;
-                visit(*polygon);
+                if (polygon != nullptr) visit(*polygon);
             }
         }
     }
@@ -128,15 +128,7 @@ void CWJObjectPreviewFileDialog::OnPaintPreview(wxDC& dc, const wxRect& rect) {
     m_pCamera->UpdateProjectionMatrix();
     s_nLastDrawTime = now;
 
-    ForEachDrawnPolygon(*m_pWorld, [&](const CPolygon& polygon) {
-        const int count = polygon.GetVertexNum();
-        for (int i = 0; i < count; ++i) {
-            const CSpaceVertex* from = polygon.GetSpaceVertexCopy(i);
-            const CSpaceVertex* to = polygon.GetSpaceVertexCopy((i + 1) % count);
-            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            if (from == nullptr || to == nullptr) continue;
-            if (m_pCamera->WorldToScreen(from, &x1, &y1) == 0 || m_pCamera->WorldToScreen(to, &x2, &y2) == 0) continue;
-            dc.DrawLine(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
-        }
-    });
+    std::vector<SScreenSegment> segments;
+    ForEachDrawnPolygon(*m_pWorld, [&](const CPolygon& polygon) { AppendPolygonEdges(m_pCamera, &polygon, segments); });
+    for (const SScreenSegment& segment : segments) dc.DrawLine(segment.x1, segment.y1, segment.x2, segment.y2);
 }

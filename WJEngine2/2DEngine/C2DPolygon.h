@@ -10,8 +10,8 @@
 // Texture layers 0 to 3, each with a texture (not owned), a texture name (a
 // heap copy, owned) and a layer flag byte copied from and to the 3D polygon's
 // per-layer byte. Texture coordinates are stored layer by layer: the pair of
-// layer n, corner m is entry n x index count + m. An address uses only the
-// low byte of the layer and of the corner number.
+// layer n, corner m is entry n x index count + m; an address is a layer from
+// 0 to 3 and a corner from 0 to index count - 1, anything else names no pair.
 //
 // Polygons are nodes of a doubly linked list owned by their grid. The fields
 // are public: the grid, the mesh builder and the 3D polygon read and write
@@ -42,6 +42,12 @@ public:
     C2DPolygon(const C2DPolygon&) = delete;
     C2DPolygon& operator=(const C2DPolygon&) = delete;
 
+    // ---- The list this node is in ------------------------------------------
+    C2DPolygon* FindFirst2DPolygon() const { return FindFirstNode(); }
+    C2DPolygon* FindLast2DPolygon() const { return FindLastNode(); }
+    int Get2DPolygonNum() const { return CountNodes(); }
+    C2DPolygon* Get2DPolygon(int i) const { return GetNodeAt(i); }
+
     // ---- Corners -----------------------------------------------------------
     // Appends a corner (grid vertex index); 1, or 0 when the polygon is full
     // or the arrays cannot grow (logged; the polygon is unchanged).
@@ -49,6 +55,30 @@ public:
     // Corner i modulo the index count in the grid's vertex array; null
     // without corners or without a vertex array.
     C2DVertex* GetVertex(int i) const;
+    // Copies corner i's position into out (nothing for null out or no
+    // corner).
+    void CopyVertexTo(int i, C2DVertex* out) const;
+    // The grid vertex index of corner i modulo the index count; -1 without
+    // corners.
+    int GetVertexIndex(int i) const;
+    bool HasVertexIndex(int vertexIndex) const;
+
+    // ---- Edges: edge i runs from corner i to corner i + 1 ------------------
+    // Edge i modulo the edge count (index count - 1); false with fewer than
+    // two indices.
+    bool IsEdgeSelected(int i) const;
+    // Nothing with fewer than two indices.
+    void SetEdgeSelected(int i, bool selected);
+    // A selected edge starts at a corner on this grid vertex.
+    bool HasSelectedEdgeAtVertex(int vertexIndex) const;
+
+    // ---- Shape -------------------------------------------------------------
+    // The rectangle over the corners; all four values 0 without corners.
+    void CalcBoundingRect();
+    // Every corner of the other polygon (its closing corner left out) lies
+    // inside this polygon's contour; false for null (or when the contour
+    // cannot be copied, logged).
+    bool IsPolygonInside(const C2DPolygon* other) const;
 
     // ---- Texture layers (n from 0 to 3; any other n gives null or nothing) --
     CTexture* GetTexture(int n) const;
@@ -70,6 +100,8 @@ public:
     // Copies the pair to layer n, corner m; false when that pair does not
     // exist.
     bool SetTextureVertex(const CTextureVertex& pair, int n, int m);
+    // The same from a pointer; false for null.
+    bool SetTextureVertexFrom(const CTextureVertex* pair, int n, int m);
 
     // ---- Fields ------------------------------------------------------------
     std::uint8_t m_mark = 0;

@@ -11,7 +11,9 @@
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/NodeList.h"
 
+class C2DPolygon;
 class C2DPolygonsGrid;
+class C2DWorld;
 
 class C2DShapeObject : public CListNode<C2DShapeObject> {
 public:
@@ -37,6 +39,8 @@ public:
     // position (null outside 0 .. count - 1).
     int Get2DShapeObjectNum() const { return CountNodes(); }
     C2DShapeObject* Get2DShapeObject(int i) const { return GetNodeAt(i); }
+    C2DShapeObject* FindFirst2DShapeObject() const { return FindFirstNode(); }
+    C2DShapeObject* FindLast2DShapeObject() const { return FindLastNode(); }
 
     // The rectangle over the rectangles of the grids that have vertices;
     // false (the start values kept) when none has.
@@ -47,6 +51,27 @@ public:
     // be allocated.
     C2DPolygonsGrid* CreateNew2DPolyognsGrid();
     std::uint64_t GetMax2DPolygonsGridId() const;
+    // Unlinks and frees one of the object's grids (its polygons with it);
+    // when it was the head, the head becomes the first remaining one. False
+    // for null or a grid of another object.
+    bool Delete2DPolygonsGrid(C2DPolygonsGrid* grid);
+    // The first grid whose name equals the text, letter case ignored; null
+    // for a null text or no grids.
+    C2DPolygonsGrid* Find2DPolygonsGridByName(const char* text) const;
+
+    // ---- Polygons over all grids ---------------------------------------------
+    int Count2DPolygons() const;
+    // The polygon at position n counted over every grid in list order; null
+    // past the end.
+    C2DPolygon* Get2DPolygonByIndex(int n) const;
+    // Deletes the polygon from the grid that holds it; false when none does.
+    bool Delete2DPolygon(C2DPolygon* polygon);
+
+    // ---- Selection -----------------------------------------------------------
+    // A grid with a selected polygon or vertex.
+    bool HasSelection() const;
+    bool HasSelectedPolygon() const;
+    int CountSelectedPolygons() const;
 
     std::uint64_t GetId() const;
 
@@ -57,6 +82,9 @@ public:
     std::uint32_t m_ID[2] = {};
     std::uint8_t m_hidden = 0;
     C2DPolygonsGrid* m_gridList = nullptr;
+    // The world that holds the object (told before its grids and polygons
+    // go); null for an object made outside a world.
+    C2DWorld* m_2DWorld = nullptr;
     // Engine heap; null reads as "noname".
     char* m_name = nullptr;
     C2DVertex m_boundingMin;

@@ -228,6 +228,9 @@ public:
     std::int32_t nurbsOrder = 4;
     float bezierSteepness = 1.5f;  // "Bezier steepness:"
     std::uint64_t lineID = 0;
+    // 1 while a tool panel holds the line, set back to 0 when it lets it go;
+    // never written to a file, and the line drawing does not read it.
+    std::int32_t toolMark = 0;
 
 private:
     CLine(const CLine&) = delete;

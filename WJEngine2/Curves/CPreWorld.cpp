@@ -19,10 +19,21 @@ CPreWorldClosedContour* CPreWorld::CreateNewClosedContour() { return CreateAtHea
 
 CPreWorldQuadStamp* CPreWorld::CreateNewQuadStamp() { return CreateAtHead(m_quadStamps); }
 
-bool CPreWorld::DeleteSpline(CPreWorldSpline* spline) { return DeleteAtHead(m_splines, spline); }
-
-bool CPreWorld::DeleteClosedContour(CPreWorldClosedContour* contour) {
-    return DeleteAtHead(m_closedContours, contour);
+template <class T>
+bool CPreWorld::ReportAndDelete(T*& head, T* element, CWorld::EElementKind kind) {
+    if (head == nullptr || element == nullptr || !head->HasNode(element)) return false;
+    if (m_elementDeletedHook != nullptr) m_elementDeletedHook(m_elementDeletedContext, element, kind);
+    return DeleteAtHead(head, element);
 }
 
-bool CPreWorld::DeleteQuadStamp(CPreWorldQuadStamp* stamp) { return DeleteAtHead(m_quadStamps, stamp); }
+bool CPreWorld::DeleteSpline(CPreWorldSpline* spline) {
+    return ReportAndDelete(m_splines, spline, CWorld::EElementKind::PreWorldSpline);
+}
+
+bool CPreWorld::DeleteClosedContour(CPreWorldClosedContour* contour) {
+    return ReportAndDelete(m_closedContours, contour, CWorld::EElementKind::PreWorldContour);
+}
+
+bool CPreWorld::DeleteQuadStamp(CPreWorldQuadStamp* stamp) {
+    return ReportAndDelete(m_quadStamps, stamp, CWorld::EElementKind::PreWorldStamp);
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/World/CWorld.h"
 
 class CPreWorldClosedContour;
 class CPreWorldQuadStamp;
@@ -42,7 +43,22 @@ public:
     bool DeleteClosedContour(CPreWorldClosedContour* contour);
     bool DeleteQuadStamp(CPreWorldQuadStamp* stamp);
 
+    // Called by the three deleters with the element and its kind
+    // (PreWorldSpline, PreWorldContour, PreWorldStamp) just before it is
+    // freed, only when it is in its list; the destructor reports nothing.
+    // The engine installs one on the pre-world it makes; null removes it.
+    void SetElementDeletedHook(CWorld::ElementDeletedHook hook, void* context) {
+        m_elementDeletedHook = hook;
+        m_elementDeletedContext = context;
+    }
+
 private:
+    // Reports the element when it is in the list, then deletes it.
+    template <class T>
+    bool ReportAndDelete(T*& head, T* element, CWorld::EElementKind kind);
+
+    CWorld::ElementDeletedHook m_elementDeletedHook = nullptr;
+    void* m_elementDeletedContext = nullptr;
     CPreWorldSpline* m_splines = nullptr;
     CPreWorldClosedContour* m_closedContours = nullptr;
     CPreWorldQuadStamp* m_quadStamps = nullptr;

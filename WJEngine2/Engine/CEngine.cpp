@@ -47,21 +47,13 @@ void DeleteWorld(CWorld*& world) {
     DeleteOwned(world);
 }
 
-// What the engine installs on its world.
-void OnWorldElementDeleted(void* engine, const void* element, CWorld::EElementKind kind) {
-    if (engine == nullptr) return;
-    if (kind == CWorld::EElementKind::Patch) {
-        static_cast<CEngine*>(engine)->ForgetWorldPatch(static_cast<const CPatch*>(element));
-    } else {
-        static_cast<CEngine*>(engine)->ForgetWorldElement(element, kind == CWorld::EElementKind::Object);
-    }
-}
-
 }  // namespace
 
 CEngine::CEngine() = default;
 
 CEngine::~CEngine() {
+    NotifyWorldDeleted();
+    FreeElementDeletedListeners();
     DeleteOwned(lightCompiler);
     DeleteOwned(objectInsertionTool);
     DeleteOwned(panelTool);
@@ -87,12 +79,14 @@ CEngine::~CEngine() {
     DeleteOwned(texCoordGeneratorTool);
     DeleteOwned(mountainMeshBuilder);
     DeleteWorld(world);
+    if (preWorld != nullptr) preWorld->SetElementDeletedHook(nullptr, nullptr);
     DeleteOwned(preWorld);
     for (CLine*& edge : squareSelectionEdges) DeleteOwned(edge);
     DeleteOwned(hdrLighting);
 }
 
 void CEngine::Init() {
+    if (world != nullptr) NotifyWorldDeleted();
     DeleteWorld(world);
     // Pointers into the old world are gone with it.
     cameraObject = excludedObject = imposterSourceObject = nullptr;
@@ -109,7 +103,7 @@ void CEngine::Init() {
         return;
     }
     world->driver = driverTable;
-    world->SetElementDeletedHook(&OnWorldElementDeleted, this);
+    world->SetElementDeletedHook(&CEngine::OnElementDeleted, this);
     const std::string start = StartDirectory;
     world->OpenTexturePack((start + "/Textures/DefPack.trc").c_str());
     ReloadToolSets();

@@ -27,6 +27,7 @@
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/World/CWorld.h"
 
 class C2DWorld;
 class CBoxTool;
@@ -164,15 +165,17 @@ public:
 
     // The initial values of every field; creates no objects.
     CEngine();
-    // Deletes what the engine owns, each only when present: the tools (the
-    // light compiler first), the mountain mesh builder, the world, the
+    // Tells the deletion listeners that the world goes (NotifyWorldDeleted),
+    // then deletes what the engine owns, each only when present: the tools
+    // (the light compiler first), the mountain mesh builder, the world, the
     // pre-world, the square-selection edge lines and the HDR resources.
     ~CEngine();
     CEngine(const CEngine&) = delete;
     CEngine& operator=(const CEngine&) = delete;
 
-    // Replaces the world by a new one that gets the driver table and tells
-    // the engine of every element it deletes; opens the default texture pack
+    // Replaces the world (an old one told to the deletion listeners first)
+    // by a new one that gets the driver table and tells the engine of every
+    // element it deletes; opens the default texture pack
     // (StartDirectory/Textures/DefPack.trc), loads the tool sets and lists
     // the shaders (StartDirectory/Shaders); then creates the 23 tools, each
     // given the world (the light compiler also the driver table). Without a
@@ -239,6 +242,30 @@ public:
     // A patch takes its grids and polygons along: the engine's polygons of
     // it become null and the pick list is emptied.
     void ForgetWorldPatch(const CPatch* patch);
+
+    // The hook the engine installs on its world and on the pre-world it
+    // makes (context: the engine): ForgetWorldPatch or ForgetWorldElement,
+    // then the listeners.
+    static void OnElementDeleted(void* context, const void* element, CWorld::EElementKind kind);
+
+    // The holders outside the engine (panels, floating windows) that keep
+    // pointers into its world or pre-world. Each deletion the world or the
+    // pre-world reports reaches the engine's own forgetting first, then every
+    // listener in the order they were added, with the element and its kind.
+    // Adding a pair held already keeps one; false, logged, for a null hook
+    // or when the list cannot grow. A listener may remove itself or another
+    // during its call; one added during a call hears the next deletion.
+    bool AddElementDeletedListener(CWorld::ElementDeletedHook hook, void* context);
+    void RemoveElementDeletedListener(CWorld::ElementDeletedHook hook, void* context);
+    // Before the world goes as a whole (the destructor, Init replacing it):
+    // every listener hears kind World once, with the world as the element
+    // (the engine itself while it has no world), then the list is emptied.
+    void NotifyWorldDeleted();
+    // Called by the world's and the pre-world's hook after the engine's own
+    // forgetting; nothing for a null element.
+    void NotifyElementDeletedListeners(const void* element, CWorld::EElementKind kind);
+    // The number of listeners held.
+    int GetElementDeletedListenerNum() const;
 
     // ---- Frame rendering (CEngineFrame.cpp) --------------------------------
 
@@ -778,8 +805,9 @@ public:
 
     // ---- Pre-world (CEnginePreWorld.cpp) -----------------------------------
 
-    // The engine's pre-world, made on the first request; null, logged, when
-    // it cannot be made (the next request tries again).
+    // The engine's pre-world, made on the first request with the engine's
+    // deletion hook on it; null, logged, when it cannot be made (the next
+    // request tries again).
     CPreWorld* GetPreWorld();
 
     // Picks of the pre-world's elements. Each needs a camera, the pre-world,
@@ -1666,10 +1694,9 @@ public:
     CWorld* world = nullptr;
     // Made by GetPreWorld.
     CPreWorld* preWorld = nullptr;
-    // The polygon of the Polygon panel and that of the last polygon pick.
+    // The polygon of the Polygon panel and that of the last polygon pick;
+    // the edit overlays of both views draw it. Cleared when it is deleted.
     CPolygon* panelPolygon = nullptr;
-    // The polygon a tool is building (drawn by the edit overlays), or null.
-    CPolygon* editedPolygon = nullptr;
     CPolygon* currentPolygon = nullptr;
     // The last tool operation found its cursor on a surface.
     std::uint8_t cursorPlaced = 0;
@@ -1842,6 +1869,20 @@ public:
     std::uint8_t sceneDetail = 4;
 
 private:
+    // ---- Deletion listeners (CEngineDeletedElements.cpp) ----
+
+    struct SElementDeletedListener {
+        CWorld::ElementDeletedHook hook;  // null: removed during a walk
+        void* context;
+    };
+    // On the engine heap; removed entries are squeezed out once no walk runs.
+    SElementDeletedListener* elementDeletedListeners = nullptr;
+    int elementDeletedListenerCount = 0;
+    int elementDeletedListenerCapacity = 0;
+    int elementDeletedWalkDepth = 0;
+    void CompactElementDeletedListeners();
+    void FreeElementDeletedListeners();
+
     // ---- Spline walk of the patch builders (CEnginePatchBuilders.cpp) ----
 
     struct SSplineWalk;

@@ -389,6 +389,10 @@ void CEngine::ApplyHillsBrush(CCamera* camera, int x, int y, float radius, bool 
             CSplineSurface* surface = patch->GetSplineSurface();
             if (surface == nullptr || patch->m_hillsMark != 0) continue;
             if (monopolisticMode != 0 && patch->m_monopolistic == 0) continue;
+            // Computed once the patch's grid is first read: nothing else
+            // keeps a grid's average normal current (see the other strokes).
+            CPolygonsGrid* grid = patch->GetPolygonsGrid();
+            bool averaged = false;
             for (int i = 0; i < surface->GetPointNum(); ++i) {
                 const CSpaceVertex* knot = surface->GetControlPointByIndex(i);
                 if (knot == nullptr) continue;
@@ -403,9 +407,11 @@ void CEngine::ApplyHillsBrush(CCamera* camera, int x, int y, float radius, bool 
                 if (distance >= best) continue;
                 best = distance;
                 bestKnot = knot;
-                if (patch->GetPolygonsGrid() != nullptr) {
+                if (grid != nullptr) {
+                    if (!averaged) grid->CalcAverageNormal();
+                    averaged = true;
                     CVector3 average;
-                    patch->GetPolygonsGrid()->GetAverageNormal(&average);
+                    grid->GetAverageNormal(&average);
                     sum += average;
                 }
             }

@@ -153,10 +153,10 @@ void CEngine::DrawObjects2D() {
                  if (grid->IsVertexSelected(k) != 0) point(*grid->GetVertex(k), 3.0f, kSelectedColour);
          });
 
-    if (editedPolygon != nullptr) {
-        outline(editedPolygon, &kEditedEdgeColour);
-        const int count = editedPolygon->GetVertexNum();
-        const CSpaceVertex* last = count > 0 ? editedPolygon->GetSpaceVertexCopy(count - 1) : nullptr;
+    if (panelPolygon != nullptr) {
+        outline(panelPolygon, &kEditedEdgeColour);
+        const int count = panelPolygon->GetVertexNum();
+        const CSpaceVertex* last = count > 0 ? panelPolygon->GetSpaceVertexCopy(count - 1) : nullptr;
         if (last != nullptr) {
             point(*last, 3.0f, kEditedVertexColour);
             point(*last, 2.0f, kEditedVertexInnerColour);

@@ -360,9 +360,10 @@ void CEngine::SetMaterialShaderConstants(std::uint16_t index) {
         }
     }
     const SHDRSettings& hdr = world->hdrSettings;
-    const float sun[4] = {hdr.EmissiveRed > kHdrColourLimit ? kHdrColourLimit : hdr.EmissiveRed,
-                          hdr.EmissiveGreen > kHdrColourLimit ? kHdrColourLimit : hdr.EmissiveGreen,
-                          hdr.EmissiveBlue > kHdrColourLimit ? kHdrColourLimit : hdr.EmissiveBlue, 1.0f};
+    // The HDR sun's intensity, not its emissive colour.
+    const float sun[4] = {hdr.IntensityRed > kHdrColourLimit ? kHdrColourLimit : hdr.IntensityRed,
+                          hdr.IntensityGreen > kHdrColourLimit ? kHdrColourLimit : hdr.IntensityGreen,
+                          hdr.IntensityBlue > kHdrColourLimit ? kHdrColourLimit : hdr.IntensityBlue, 1.0f};
     const float power[4] = {m.Power, m.Power, m.Power, m.Power};
     const float fresnel[4] = {m.FresnelPow, m.FresnelPart, 0.0f, 0.0f};
     const float reflection[4] = {m.ReflectionCoeff, m.ReflectionCoeff, m.ReflectionCoeff, m.ReflectionCoeff};

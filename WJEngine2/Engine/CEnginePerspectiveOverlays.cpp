@@ -392,14 +392,14 @@ void CEngine::DrawEditOverlays3D() {
     SetOverlayIdentity();
     DrawInsertionPreview();
 
-    if (editedPolygon != nullptr && editedPolygon->GetVertexNum() > 0) {
-        const int count = editedPolygon->GetVertexNum();
+    if (panelPolygon != nullptr && panelPolygon->GetVertexNum() > 0) {
+        const int count = panelPolygon->GetVertexNum();
         for (int i = 0; i < count; ++i) {
-            const CSpaceVertex* from = editedPolygon->GetSpaceVertex(i);
-            const CSpaceVertex* to = editedPolygon->GetSpaceVertex((i + 1) % count);
+            const CSpaceVertex* from = panelPolygon->GetSpaceVertex(i);
+            const CSpaceVertex* to = panelPolygon->GetSpaceVertex((i + 1) % count);
             if (from != nullptr && to != nullptr) DrawSpaceLine(*from, *to, 1.0f, kEditedEdgeColour);
         }
-        if (const CSpaceVertex* last = editedPolygon->GetSpaceVertex(count - 1)) {
+        if (const CSpaceVertex* last = panelPolygon->GetSpaceVertex(count - 1)) {
             DrawSpacePoint(*last, 3.0f, kEditedVertexColour);
             DrawSpacePoint(*last, 2.0f, kEditedVertexInnerColour);
         }

@@ -93,7 +93,9 @@ CPreWorld* CEngine::GetPreWorld() {
     if (preWorld == nullptr) {
         LogLine("Error: CEngine :: GetPreWorld() = NULL");
         LogPlace(__FILE__, __LINE__);
+        return nullptr;
     }
+    preWorld->SetElementDeletedHook(&CEngine::OnElementDeleted, this);
     return preWorld;
 }
 

@@ -78,12 +78,12 @@ void CEngine::TransformSelectedPatches(bool copySurfaces, ObjectOp&& objectOp, S
             surfaceOp(surface);
             if (surface->modified != 0) {
                 surface->modified = 0;
-                // Following the surface's change needs the grid's edit-mode
-                // positions; without them the grid is sampled afresh.
+                // In edit mode the grid as it is follows this change of the
+                // surface, so successive moves add up and hand edits stay;
+                // otherwise the grid is sampled afresh.
                 const CPolygonsGrid* grid = patch->GetPolygonsGrid();
-                if (before != nullptr && grid != nullptr && grid->m_editBackup != nullptr) {
-                    patch->DeformPolygonsGridBySplineSurface(before);
-                } else {
+                const bool editing = grid != nullptr && grid->m_editBackup != nullptr;
+                if (before == nullptr || !editing || !patch->ShiftPolygonsGridBySplineSurface(before)) {
                     const std::uint64_t last = world->GetLastPolygonID();
                     patch->UpdatePolygonsGridFromSplineSurface(static_cast<std::uint32_t>(last),
                                                                static_cast<std::uint32_t>(last >> 32));

@@ -1,5 +1,6 @@
 #include "WJEngine2/Foundation/CCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "WJEngine2/Foundation/CMatrix3.h"
@@ -339,6 +340,32 @@ void CCamera::ZoomOut() {
     scaleY *= 2.0f;
     UpdateOrthoMatrices();
     KeepOnScreen(centre, w2, h2);
+}
+
+void CCamera::OnWheel(float step, float x, float y) {
+    if (viewType == kPerspective || CurrentMapping() == nullptr || step == 0.0f) {
+        return;
+    }
+    // One notch (step 15) scales by 1.1, and a notch back undoes it.
+    float factor = std::pow(kWheelNotchFactor, step / kWheelNotchStep);
+    // The scales stay within the limits of the zoom steps and never move
+    // further out of them.
+    const float larger = std::max(scaleX, scaleY);
+    const float smaller = std::min(scaleX, scaleY);
+    if (factor > 1.0f) {
+        factor = std::min(factor, std::max(1.0f, kMaxScale / larger));
+    } else {
+        factor = std::max(factor, std::min(1.0f, kMinScale / smaller));
+    }
+    if (factor == 1.0f) {
+        return;
+    }
+    CSpaceVertex under;
+    ScreenToWorld(x, y, &under);
+    scaleX *= factor;
+    scaleY *= factor;
+    UpdateOrthoMatrices();
+    KeepOnScreen(under, x, y);
 }
 
 void CCamera::CentreOn(const CSpaceVertex* point) {

@@ -74,8 +74,16 @@ public:
     // 0.5625, 0.625; y is always 1. Any other format, and format 0 with an
     // empty viewport, leaves both at 1.
     void SetAspect(int width, int height, int format);
-    // The mouse wheel in orthographic views: nothing.
-    void OnWheel(float) {}
+    // The mouse wheel in an orthographic view: both scales times 1.1 per
+    // step of 15 (a notch of the wheel as the Tools Panel hands it on),
+    // about the screen point (x, y), whose world point stays under it. The
+    // scales stay between kMinScale and kMaxScale (a scale already outside
+    // them moves no further out). The perspective view is left unchanged.
+    void OnWheel(float step, float x, float y);
+    static constexpr float kWheelNotchStep = 15.0f;
+    static constexpr float kWheelNotchFactor = 1.1f;
+    static constexpr float kMinScale = 0.001f;
+    static constexpr float kMaxScale = 1000.0f;
 
     // ---- Matrices ----
 

@@ -129,8 +129,6 @@ private:
     void ClearRegionMarks();
     // Lists every region-marked polygon in the element's lists and hides it.
     bool RecordRegion(class CDamRoad* element);
-    // Builds the object from the mesh; null (nothing left) on failure.
-    class CWJObject* StoreObject(const CMeshBuilder& mesh);
 
     // The column of each band vertex of the last MakeDamRoadVertices, by
     // builder index; -1 for the interior.

@@ -161,6 +161,11 @@ public:
     // point - the reference surface's point) at its fractions; then
     // CalcGeometry. Needs both surfaces and a main grid in mode 2.
     void DeformPolygonsGridBySplineSurface(CSplineSurface* reference);
+    // Every main-grid vertex as it is + (this surface's point - the
+    // reference surface's point) at its fractions; then CalcGeometry. Moves
+    // one after another add up, and hand edits of the grid stay. False (the
+    // grid untouched) without both surfaces or an ordered main grid.
+    bool ShiftPolygonsGridBySplineSurface(CSplineSurface* reference);
     // A spline-surface patch with a main grid becomes a polygons-grid patch:
     // the surface is destroyed, the grid becomes a free polygon list.
     void ConvertToPolygonsGrid();

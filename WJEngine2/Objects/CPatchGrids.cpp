@@ -237,14 +237,15 @@ bool CPatch::SampleSplineSurfaceToGrid(CPolygonsGrid* grid, int columns, int row
     return LayOutGrid(grid, columns, rows, MakeId(lastPolygonLow, lastPolygonHigh), true);
 }
 
-void CPatch::DeformPolygonsGridBySplineSurface(CSplineSurface* reference) {
-    if (reference == nullptr || m_splineSurface == nullptr || !HasOrderedVertices(m_mainGrid)) return;
-    const CPolygonsGrid* backup = m_mainGrid->m_editBackup;
-    const int columns = m_mainGrid->m_columns;
-    const int rows = m_mainGrid->m_rows;
-    if (backup == nullptr || backup->m_vertices == nullptr || rows * columns > backup->m_vertexCount) return;
-    if (columns < 2 || rows < 2) return;
-    m_splineSurface->PrepeareSplineSurfaceData_NURBS();
+// Calls apply(k, delta) for every vertex k of an ordered main grid with the
+// difference between the patch's surface and the reference at the vertex's
+// column and row fractions.
+template <class Apply>
+void ForEachSurfaceDelta(CSplineSurface* surface, CSplineSurface* reference, const CPolygonsGrid* grid,
+                         Apply&& apply) {
+    const int columns = grid->m_columns;
+    const int rows = grid->m_rows;
+    surface->PrepeareSplineSurfaceData_NURBS();
     reference->PrepeareSplineSurfaceData_NURBS();
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; ++j) {
@@ -252,13 +253,34 @@ void CPatch::DeformPolygonsGridBySplineSurface(CSplineSurface* reference) {
             const float v = static_cast<float>(i) / static_cast<float>(rows - 1);
             CSpaceVertex now;
             CSpaceVertex before;
-            m_splineSurface->GetSurfacePoint(u, v, &now);
+            surface->GetSurfacePoint(u, v, &now);
             reference->GetSurfacePoint(u, v, &before);
-            const int k = i * columns + j;
-            m_mainGrid->m_vertices[k] = backup->m_vertices[k] + (now - before);
+            apply(i * columns + j, now - before);
         }
     }
+}
+
+void CPatch::DeformPolygonsGridBySplineSurface(CSplineSurface* reference) {
+    if (reference == nullptr || m_splineSurface == nullptr || !HasOrderedVertices(m_mainGrid)) return;
+    const CPolygonsGrid* backup = m_mainGrid->m_editBackup;
+    if (backup == nullptr || backup->m_vertices == nullptr ||
+        m_mainGrid->m_rows * m_mainGrid->m_columns > backup->m_vertexCount) {
+        return;
+    }
+    if (m_mainGrid->m_columns < 2 || m_mainGrid->m_rows < 2) return;
+    ForEachSurfaceDelta(m_splineSurface, reference, m_mainGrid, [&](int k, const CSpaceVertex& delta) {
+        m_mainGrid->m_vertices[k] = backup->m_vertices[k] + delta;
+    });
     CalcGeometry();
+}
+
+bool CPatch::ShiftPolygonsGridBySplineSurface(CSplineSurface* reference) {
+    if (reference == nullptr || m_splineSurface == nullptr || !HasOrderedVertices(m_mainGrid)) return false;
+    if (m_mainGrid->m_columns < 2 || m_mainGrid->m_rows < 2) return false;
+    ForEachSurfaceDelta(m_splineSurface, reference, m_mainGrid,
+                        [&](int k, const CSpaceVertex& delta) { m_mainGrid->m_vertices[k] += delta; });
+    CalcGeometry();
+    return true;
 }
 
 void CPatch::ConvertToPolygonsGrid() {

@@ -315,6 +315,9 @@ public:
     // tool reads.
     std::uint8_t m_clipMark = 0;
     std::uint8_t m_tunnelClipMark = 0;
+    // Set by the 2D polygon editor tool on a polygon its pending operation
+    // replaced; the 2D import leaves such polygons out.
+    std::uint8_t m_hidden = 0;
     // Work mark of the dam road tool: the polygon belongs to the region
     // being built.
     std::uint8_t m_regionMark = 0;

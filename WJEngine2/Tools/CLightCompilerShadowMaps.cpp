@@ -28,10 +28,8 @@ constexpr std::uint32_t kDontShadowItself = 0x1000;
 // Texture source of a layer bound to a shadow-map pack.
 constexpr std::uint8_t kShadowMapSource = 4;
 constexpr int kShadowLayer = 2;
-// Values of a grid's rendered byte: drawn by a projection pass, or a pass
-// the driver refused (the grid then keeps no map).
+// A grid's rendered byte: a projection pass was made for it in this run.
 constexpr std::uint8_t kRendered = 1;
-constexpr std::uint8_t kRenderFailed = 2;
 
 const char* const kCompileShadowMapsFailure = "Error: CLightCompiler :: CompileShadowMaps";
 
@@ -247,23 +245,21 @@ void CLightCompiler::DrawIntoReceivers(CWJObject* caster, const CCamera& camera,
                                                             shaders.brightPixel, lightPosition[0], lightPosition[1],
                                                             lightPosition[2], inverse);
             } else {
-                const int drawn =
-                    maskProjection
-                        ? m_driverTable->RenderShadowProjection(m_shadowTexture, receiver, &world, &camera.view,
-                                                                &camera.projection, shaders.projectionVertex,
-                                                                shaders.projectionPixel, lightPosition[0],
-                                                                lightPosition[1], lightPosition[2], inverse)
-                        : m_driverTable->RenderShadowProjectionZ(m_shadowTexture, receiver, &world, &camera.view,
-                                                                 &camera.projection, shaders.depthProjectionVertex,
-                                                                 shaders.depthProjectionPixel, colour,
-                                                                 lightPosition[0], lightPosition[1],
-                                                                 lightPosition[2], inverse);
-                // A refused pass leaves the map incomplete: the grid keeps none.
-                if (drawn == 0) {
-                    receiver->m_lightCompilerMark = kRenderFailed;
-                } else if (receiver->m_lightCompilerMark != kRenderFailed) {
-                    receiver->m_lightCompilerMark = kRendered;
+                // A pass the driver refuses (a missing shader) leaves the map
+                // as it was, with what other casters drew into it: its
+                // result is not examined.
+                if (maskProjection) {
+                    m_driverTable->RenderShadowProjection(m_shadowTexture, receiver, &world, &camera.view,
+                                                          &camera.projection, shaders.projectionVertex,
+                                                          shaders.projectionPixel, lightPosition[0], lightPosition[1],
+                                                          lightPosition[2], inverse);
+                } else {
+                    m_driverTable->RenderShadowProjectionZ(m_shadowTexture, receiver, &world, &camera.view,
+                                                           &camera.projection, shaders.depthProjectionVertex,
+                                                           shaders.depthProjectionPixel, colour, lightPosition[0],
+                                                           lightPosition[1], lightPosition[2], inverse);
                 }
+                receiver->m_lightCompilerMark = kRendered;
             }
             if (generate) object->CreateAtlasTextureVertices(kShadowLayer, 0.01f);
             if (m_driverTable->MoveToSystemMemory(map) == 0) WJ_LOG_FAILURE(failure);

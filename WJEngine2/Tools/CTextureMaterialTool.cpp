@@ -312,13 +312,15 @@ void CTextureMaterialTool::PaintPolygonsSet() {
         }
         // Only 32-bit paint textures are painted; older packs may hold others.
         if (paint->m_bitsPerPixel != 32 || paint->m_pixels == nullptr) continue;
+        // The pack is backed up before anything changes in it: a resize of
+        // the first texture touched must be undone by a cancel too.
+        BackupPaintPack(paint);
         paint->m_changeMark = 1;
         if (resizeTexture != 0 && paintTextureWidth > 0 && paintTextureHeight > 0 &&
             (paint->m_width != static_cast<std::uint32_t>(paintTextureWidth) ||
              paint->m_height != static_cast<std::uint32_t>(paintTextureHeight))) {
             paint->ReSize(static_cast<std::uint32_t>(paintTextureWidth), static_cast<std::uint32_t>(paintTextureHeight));
         }
-        BackupPaintPack(paint);
         CTextureVertex uv[4];
         for (int k = 0; k < n; ++k) {
             polygon->CopyTextureVertexTo(static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(k), &uv[k]);

@@ -172,6 +172,8 @@ public:
     std::int32_t GetMaxDamRoadNum() const;
     CRoad* GetRoadList() const { return roadList; }
     CRoad* CreateNewRoad();
+    // Reports the road (kind Road) before it goes; its lines go through
+    // DeleteLine and report as lines.
     bool DeleteRoad(CRoad* road);
     std::int32_t GetMaxRoadNum() const;
 
@@ -187,9 +189,27 @@ public:
     // objects (with their patches, grids and polygons), patches (with their
     // grids and polygons; also when deleted through their object, whose hook
     // the object index rebuild installs), polygons, lines, lights, markers,
-    // scene cameras and mountain elements. The owner of pointers into the
-    // world (the scene engine) installs one; null removes it.
-    enum class EElementKind { Object, Polygon, Line, Light, Marker, SceneCamera, Patch, Mountain };
+    // scene cameras, mountain elements and road records (a road's lines
+    // report as lines after it). The owner of pointers into the world (the
+    // scene engine) installs one; null removes it. The pre-world reports its
+    // splines, contours and stamps through a hook of the same form; World is
+    // the engine's notice that the whole world goes (the world itself never
+    // sends it).
+    enum class EElementKind {
+        Object,
+        Polygon,
+        Line,
+        Light,
+        Marker,
+        SceneCamera,
+        Patch,
+        Mountain,
+        PreWorldSpline,
+        PreWorldContour,
+        PreWorldStamp,
+        Road,
+        World
+    };
     using ElementDeletedHook = void (*)(void* context, const void* element, EElementKind kind);
     void SetElementDeletedHook(ElementDeletedHook hook, void* context) {
         elementDeletedHook = hook;

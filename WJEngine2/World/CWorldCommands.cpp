@@ -240,7 +240,11 @@ void CWorld::SetPolygonsOptions(const SPolygonsOptions& options) {
             if (options.changeLighting != 0) polygon->m_lightingFlags = options.lightingFlags;
             if (options.changeShading != 0) polygon->m_shading = options.shading;
             if (options.changePhysics != 0) polygon->m_physicFlags = options.physicFlags;
-            if (options.changeShaderCode != 0) polygon->m_shaderCode = options.shaderCode;
+            if (options.changeShaderCode != 0) {
+                // A new shader code starts the polygon's material mode over.
+                polygon->m_shaderCode = options.shaderCode;
+                polygon->m_lightMaterialIndex = 0;
+            }
             if (options.changeLayerFunctions != 0) {
                 for (int k = 0; k < 4 && k < CPolygon::kLayerCount; ++k) {
                     polygon->m_impositionModes[k] = options.layerFunctions[k];

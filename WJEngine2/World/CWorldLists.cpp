@@ -554,6 +554,10 @@ CRoad* CWorld::CreateNewRoad() {
 }
 
 bool CWorld::DeleteRoad(CRoad* road) {
+    // Reported only when it is about to go: a road of another list stays.
+    if (road != nullptr && roadList != nullptr && roadList->HasNode(road)) {
+        NotifyElementDeleted(road, EElementKind::Road);
+    }
     return DeleteElement(
         roadList, road, [](CRoad* head) { return head->CalcRoadNum(); },
         [](CRoad* head, CRoad* element) { return head->DeleteRoad(element); });

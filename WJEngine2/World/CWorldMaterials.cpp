@@ -117,7 +117,7 @@ int LoadShaderFolder(DriverTable* driver, const char* folder, const char* extens
     *shaders = nullptr;
     *count = 0;
     if (names.empty()) return 1;
-    CShader* array = new CShader[names.size()];
+    CShader* array = new (std::nothrow) CShader[names.size()];
     if (array == nullptr) {
         LogLine(failure);
         LogPlace(__FILE__, __LINE__);

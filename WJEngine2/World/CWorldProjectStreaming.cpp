@@ -342,7 +342,9 @@ int CWorld::SaveProject() {
     const char* folder = project->GetProjectDirPath();
     const std::string textures = win32::JoinPath(folder != nullptr ? folder : "", "Textures");
     ForEachPack(texturePackList, [&](CTexturePack* pack) {
-        if (pack->m_projectFlag == 0) return;
+        // Packs made or changed in the editor, and the temporary pack of the
+        // textures found on disk, live nowhere else.
+        if (pack->m_projectFlag == 0 && pack->m_tempMark == 0) return;
         const char* name = pack->GetTexturePackName();
         if (!IsContainedName(name) || std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr) {
             WJ_LOG_FAILURE("Error: CWorld :: SaveProject(), refused pack name");

@@ -39,6 +39,7 @@ using world_scene::ForEachPatch;
 namespace {
 
 constexpr std::size_t kMaxText = 259;
+constexpr char kTempPackName[] = "temp.trc";
 
 // The creating pattern of the world's lists: the first node becomes the
 // head, later ones are appended through the list's own operation.
@@ -399,13 +400,20 @@ CTexture* CWorld::LoadTempTexture(const char* name, const char* folder) {
     if (path.empty() || !win32::FileExists(path.c_str())) return nullptr;
     if (tempTexturePack == nullptr) tempTexturePack = GetTempTexturePack();
     if (tempTexturePack == nullptr) {
-        CTexturePack* pack = CreateNewTexturePack();
+        // A project saved with its temporary pack reads it back as a plain
+        // main pack of that name: new temporary textures join it, since a
+        // second pack of the same file name would overwrite it on save.
+        CTexturePack* pack = FindTexturePack(kTempPackName);
+        if (pack == nullptr) pack = CreateNewTexturePack();
         if (pack == nullptr) {
             WJ_LOG_FAILURE("Error: CWorld :: LoadTempTexture( )");
             return nullptr;
         }
-        pack->SetTexturePackName("temp.trc");
+        if (pack->GetTexturePackName() == nullptr) pack->SetTexturePackName(kTempPackName);
         pack->m_tempMark = 1;
+        // Saved with the project, and marked so in its file, so that it is
+        // saved again after the project is reopened.
+        pack->m_projectFlag = 1;
         tempTexturePack = pack;
     }
     lastFoundTexture = tempTexturePack->InsertTGATextureInto(path.c_str(), name);

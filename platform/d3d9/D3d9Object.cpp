@@ -240,7 +240,10 @@ HRESULT Direct3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
                           D3DCREATE_MIXED_VERTEXPROCESSING)) == 0)
         return D3DERR_INVALIDCALL;
     if (presentationParameters->hDeviceWindow == nullptr && focusWindow == nullptr) return D3DERR_INVALIDCALL;
-    if (!glcontext::MakeCurrent()) return D3DERR_NOTAVAILABLE;
+    if (!glcontext::MakeCurrent()) {
+        std::fprintf(stderr, "Direct3D stand-in: CreateDevice failed: no OpenGL context: %s\n", glcontext::LastError());
+        return D3DERR_NOTAVAILABLE;
+    }
     auto* device = new Device(this, focusWindow, behaviorFlags);
     const HRESULT result = device->Initialise(presentationParameters);
     if (FAILED(result)) {
@@ -255,7 +258,11 @@ HRESULT Direct3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
 
 IDirect3D9* Direct3DCreate9(UINT) {
     d3d9impl::ReadAdapterVariations();
-    if (!glcontext::MakeCurrent()) return nullptr;
+    if (!glcontext::MakeCurrent()) {
+        std::fprintf(stderr, "Direct3D stand-in: Direct3DCreate9 failed: no OpenGL context: %s\n",
+                     glcontext::LastError());
+        return nullptr;
+    }
     shaderglsl::InstallForDevices();
     return new d3d9impl::Direct3D9();
 }

@@ -6,7 +6,7 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace glcontext {
@@ -16,34 +16,77 @@ EGLDisplay g_display = EGL_NO_DISPLAY;
 EGLContext g_context = EGL_NO_CONTEXT;
 std::string g_error;
 std::string g_renderer;
+const char* g_platform = "";
+// Every failure text already written to the log: a failing step is logged
+// once, however often a device is asked for again.
+std::string g_logged;
 
-bool HasDisplayEnvironment() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+const char* EglErrorName(EGLint error) {
+    switch (error) {
+        case EGL_SUCCESS: return "EGL_SUCCESS";
+        case EGL_NOT_INITIALIZED: return "EGL_NOT_INITIALIZED";
+        case EGL_BAD_ACCESS: return "EGL_BAD_ACCESS";
+        case EGL_BAD_ALLOC: return "EGL_BAD_ALLOC";
+        case EGL_BAD_ATTRIBUTE: return "EGL_BAD_ATTRIBUTE";
+        case EGL_BAD_CONFIG: return "EGL_BAD_CONFIG";
+        case EGL_BAD_CONTEXT: return "EGL_BAD_CONTEXT";
+        case EGL_BAD_CURRENT_SURFACE: return "EGL_BAD_CURRENT_SURFACE";
+        case EGL_BAD_DISPLAY: return "EGL_BAD_DISPLAY";
+        case EGL_BAD_MATCH: return "EGL_BAD_MATCH";
+        case EGL_BAD_NATIVE_PIXMAP: return "EGL_BAD_NATIVE_PIXMAP";
+        case EGL_BAD_NATIVE_WINDOW: return "EGL_BAD_NATIVE_WINDOW";
+        case EGL_BAD_PARAMETER: return "EGL_BAD_PARAMETER";
+        case EGL_BAD_SURFACE: return "EGL_BAD_SURFACE";
+        case EGL_CONTEXT_LOST: return "EGL_CONTEXT_LOST";
+        default: return "unknown EGL error";
+    }
 }
 
-bool Fail(const char* what) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s (EGL error 0x%04X)", what, static_cast<unsigned>(eglGetError()));
+// Records the failed step with the EGL error it left, and logs it the first
+// time it happens.
+bool Fail(const char* step, const char* platform) {
+    const EGLint error = eglGetError();
+    char text[200];
+    std::snprintf(text, sizeof text, "%s failed on the %s platform (EGL error 0x%04X %s)", step, platform,
+                  static_cast<unsigned>(error), EglErrorName(error));
     g_error = text;
+    const std::string line = g_error + "\n";
+    if (g_logged.find(line) == std::string::npos) {
+        g_logged += line;
+        std::fprintf(stderr, "Direct3D stand-in: %s\n", text);
+    }
     return false;
 }
 
-bool Create() {
-    if (!HasDisplayEnvironment()) {
-        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-            eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay == nullptr) return Fail("eglGetPlatformDisplayEXT is missing");
-        g_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    } else {
-        g_display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+bool HasClientExtension(const char* clientExtensions, const char* name) {
+    if (clientExtensions == nullptr) return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(clientExtensions, name); at != nullptr; at = std::strstr(at + 1, name)) {
+        const bool startsWord = at == clientExtensions || at[-1] == ' ';
+        if (startsWord && (at[length] == ' ' || at[length] == '\0')) return true;
     }
-    if (g_display == EGL_NO_DISPLAY) return Fail("no EGL display");
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(g_display, &major, &minor)) return Fail("eglInitialize failed");
-    if (!eglBindAPI(EGL_OPENGL_API)) return Fail("eglBindAPI(OpenGL) failed");
+    return false;
+}
 
+// The display of the first EGL device (a GPU's render node, or Mesa's
+// software device when there is none).
+EGLDisplay FirstDeviceDisplay(PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay) {
+    auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+    if (queryDevices == nullptr) return EGL_NO_DISPLAY;
+    EGLDeviceEXT device = EGL_NO_DEVICE_EXT;
+    EGLint count = 0;
+    if (!queryDevices(1, &device, &count) || count < 1) return EGL_NO_DISPLAY;
+    return getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, device, nullptr);
+}
+
+// Initialises the display, then makes the OpenGL 4.5 compatibility context
+// current on it with no surface. False (recorded and logged) at the first
+// step that fails.
+bool CreateOn(EGLDisplay display, const char* platform) {
+    if (display == EGL_NO_DISPLAY) return Fail("eglGetPlatformDisplay", platform);
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor)) return Fail("eglInitialize", platform);
+    if (!eglBindAPI(EGL_OPENGL_API)) return Fail("eglBindAPI(OpenGL)", platform);
     const EGLint attributes[] = {
         EGL_CONTEXT_MAJOR_VERSION, 4,
         EGL_CONTEXT_MINOR_VERSION, 5,
@@ -51,15 +94,48 @@ bool Create() {
         EGL_NONE,
     };
     // No config: the context draws only into framebuffer objects.
-    g_context = eglCreateContext(g_display, static_cast<EGLConfig>(nullptr), EGL_NO_CONTEXT, attributes);
-    if (g_context == EGL_NO_CONTEXT) return Fail("eglCreateContext(OpenGL 4.5 compatibility) failed");
-    if (!eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, g_context)) {
-        eglDestroyContext(g_display, g_context);
-        g_context = EGL_NO_CONTEXT;
-        return Fail("eglMakeCurrent without a surface failed");
+    EGLContext context = eglCreateContext(display, static_cast<EGLConfig>(nullptr), EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT) return Fail("eglCreateContext(OpenGL 4.5 compatibility)", platform);
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        Fail("eglMakeCurrent", platform);
+        eglDestroyContext(display, context);
+        return false;
     }
+    g_display = display;
+    g_context = context;
+    g_platform = platform;
+    return true;
+}
+
+// The context is made on a platform that needs no window system: the layer
+// never draws to a window surface (Present hands frames to the window), and
+// the window system's EGL platform opens and closes several connections to
+// the display server while it initialises. A virtual X server resets when its
+// last client leaves and drops a connection made during that reset, so a
+// process that was the server's only client failed now and then with
+// EGL_BAD_ALLOC. Mesa's surfaceless platform (a GPU's render node, or the
+// software renderer) comes first, then the EGL device platform; the window
+// system's display only when neither exists.
+bool Create() {
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    const bool surfaceless = getPlatformDisplay != nullptr &&
+                             HasClientExtension(clientExtensions, "EGL_MESA_platform_surfaceless");
+    const bool device = getPlatformDisplay != nullptr &&
+                        HasClientExtension(clientExtensions, "EGL_EXT_platform_device") &&
+                        HasClientExtension(clientExtensions, "EGL_EXT_device_enumeration");
+    bool made = false;
+    if (surfaceless)
+        made = CreateOn(getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr), "surfaceless");
+    if (!made && device) made = CreateOn(FirstDeviceDisplay(getPlatformDisplay), "EGL device");
+    if (!made && !surfaceless && !device) made = CreateOn(eglGetDisplay(EGL_DEFAULT_DISPLAY), "window system");
+    if (!made) return false;
+
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     g_renderer = renderer != nullptr ? renderer : "";
+    std::fprintf(stderr, "Direct3D stand-in: OpenGL context on the %s platform, renderer %s\n", g_platform,
+                 g_renderer.c_str());
     // A software renderer allocates its frame's working memory (transformed
     // vertices, binned triangles: hundreds of megabytes for a large mesh) and
     // frees it again every frame. With the C library's adaptive thresholds
@@ -81,7 +157,8 @@ bool MakeCurrent() {
         return Create();
     }
     if (eglGetCurrentContext() == g_context) return true;
-    return eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, g_context) ? true : Fail("eglMakeCurrent failed");
+    return eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, g_context) ? true
+                                                                                : Fail("eglMakeCurrent", g_platform);
 }
 
 const char* LastError() { return g_error.c_str(); }

@@ -2,10 +2,13 @@
 // stand-in draws with it into its own framebuffer, so all devices share one GL
 // object namespace (a texture made for one view can be drawn in another).
 //
-// Without a display (no DISPLAY or WAYLAND_DISPLAY in the environment: tests,
-// CI) the context lives on Mesa's surfaceless platform with its software
-// renderer; with one, on the default EGL display (the GPU of a desktop). The
-// context is OpenGL 4.5, compatibility profile, made current with no surface.
+// The context lives on a platform that needs no window system, whatever
+// DISPLAY says: Mesa's surfaceless platform (a GPU's render node on a desktop,
+// the software renderer elsewhere), else the EGL device platform; the window
+// system's default display only when neither exists. The chosen platform and
+// renderer are logged in one line on stderr; each failed step (eglInitialize,
+// eglCreateContext, eglMakeCurrent) once, with its EGL error. The context is
+// OpenGL 4.5, compatibility profile, made current with no surface.
 #pragma once
 
 namespace glcontext {
@@ -13,7 +16,8 @@ namespace glcontext {
 // Creates the context on first use and makes it current; false (and
 // LastError() tells why) when no context can be had.
 bool MakeCurrent();
-// Text of the last failure of MakeCurrent, empty when none.
+// Text of the last failure of MakeCurrent: the step, the platform and the EGL
+// error; empty when none.
 const char* LastError();
 // The GL renderer's name ("llvmpipe ..." on Mesa's software renderer); empty
 // before a successful MakeCurrent.

@@ -211,7 +211,8 @@ public:
                                  IDirect3DDevice9** returnedDevice) = 0;
 };
 
-// Null when no GL context can be had (glcontext::LastError() tells why).
+// Null when no GL context can be had: a line on stderr and
+// glcontext::LastError() give the failed step and its EGL error.
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 
 class IDirect3DResource9 : public IUnknown {

@@ -21,6 +21,7 @@ TEST(CLine, NewLineDefaults) {
     EXPECT_EQ(color->a, 1);
     EXPECT_EQ(line->aiLineFlags, 1u);
     EXPECT_EQ(line->lineID, 0u);
+    EXPECT_EQ(line->toolMark, 0);
     EXPECT_EQ(line->GetAIPathPoint(0), nullptr);
     EXPECT_EQ(line->GetPrev(), nullptr);
     EXPECT_EQ(line->GetNext(), nullptr);

@@ -16,6 +16,7 @@ namespace {
 // The three lists of the pre-world behave alike; each typed test runs on all.
 struct Splines {
     using Element = CPreWorldSpline;
+    static constexpr CWorld::EElementKind kKind = CWorld::EElementKind::PreWorldSpline;
     static Element* Create(CPreWorld& w) { return w.CreateNewSpline(); }
     static bool Delete(CPreWorld& w, Element* e) { return w.DeleteSpline(e); }
     static Element* Head(const CPreWorld& w) { return w.GetSplineList(); }
@@ -24,6 +25,7 @@ struct Splines {
 };
 struct Contours {
     using Element = CPreWorldClosedContour;
+    static constexpr CWorld::EElementKind kKind = CWorld::EElementKind::PreWorldContour;
     static Element* Create(CPreWorld& w) { return w.CreateNewClosedContour(); }
     static bool Delete(CPreWorld& w, Element* e) { return w.DeleteClosedContour(e); }
     static Element* Head(const CPreWorld& w) { return w.GetClosedContourList(); }
@@ -32,6 +34,7 @@ struct Contours {
 };
 struct Stamps {
     using Element = CPreWorldQuadStamp;
+    static constexpr CWorld::EElementKind kKind = CWorld::EElementKind::PreWorldStamp;
     static Element* Create(CPreWorld& w) { return w.CreateNewQuadStamp(); }
     static bool Delete(CPreWorld& w, Element* e) { return w.DeleteQuadStamp(e); }
     static Element* Head(const CPreWorld& w) { return w.GetQuadStampList(); }
@@ -104,6 +107,57 @@ TYPED_TEST(CPreWorldLists, NullAndForeignElementsAreRefusedWithoutChange) {
     EXPECT_EQ(TypeParam::Count(made[0]), 3);
     EXPECT_EQ(TypeParam::Head(other), foreign);
     EXPECT_EQ(TypeParam::Count(foreign), 1);
+}
+
+// What the deletion hook heard: the element, its kind and whether the
+// element was still in its list (so not yet freed) when it was told.
+template <class Kind>
+struct DeletionRecord {
+    const CPreWorld* world = nullptr;
+    std::vector<const void*> elements;
+    std::vector<CWorld::EElementKind> kinds;
+    std::vector<bool> stillListed;
+    static void Hook(void* context, const void* element, CWorld::EElementKind kind) {
+        auto* record = static_cast<DeletionRecord*>(context);
+        record->elements.push_back(element);
+        record->kinds.push_back(kind);
+        const typename Kind::Element* head = Kind::Head(*record->world);
+        record->stillListed.push_back(head != nullptr &&
+                                      head->HasNode(static_cast<const typename Kind::Element*>(element)));
+    }
+};
+
+TYPED_TEST(CPreWorldLists, EachDeletionIsReportedBeforeTheElementIsFreed) {
+    DeletionRecord<TypeParam> record;
+    record.world = &this->world;
+    this->world.SetElementDeletedHook(&DeletionRecord<TypeParam>::Hook, &record);
+    auto made = this->MakeThree();
+    ASSERT_TRUE(TypeParam::Delete(this->world, made[1]));
+    ASSERT_TRUE(TypeParam::Delete(this->world, made[0]));
+    EXPECT_EQ(record.elements, (std::vector<const void*>{made[1], made[0]}));
+    EXPECT_EQ(record.kinds, (std::vector<CWorld::EElementKind>{TypeParam::kKind, TypeParam::kKind}));
+    EXPECT_EQ(record.stillListed, (std::vector<bool>{true, true}));
+
+    // Refused deletions tell nothing.
+    CPreWorld other;
+    EXPECT_FALSE(TypeParam::Delete(this->world, TypeParam::Create(other)));
+    EXPECT_FALSE(TypeParam::Delete(this->world, nullptr));
+    EXPECT_EQ(record.elements.size(), 2u);
+    // Without a hook a deletion still works.
+    this->world.SetElementDeletedHook(nullptr, nullptr);
+    EXPECT_TRUE(TypeParam::Delete(this->world, made[2]));
+    EXPECT_EQ(record.elements.size(), 2u);
+}
+
+TYPED_TEST(CPreWorldLists, DestroyingThePreWorldReportsNothing) {
+    DeletionRecord<TypeParam> record;
+    {
+        CPreWorld doomed;
+        record.world = &doomed;
+        doomed.SetElementDeletedHook(&DeletionRecord<TypeParam>::Hook, &record);
+        for (int i = 0; i < 2; ++i) ASSERT_NE(TypeParam::Create(doomed), nullptr);
+    }
+    EXPECT_TRUE(record.elements.empty());
 }
 
 TYPED_TEST(CPreWorldLists, AFailedAllocationLeavesTheListAsItWas) {

@@ -588,3 +588,28 @@ TEST(CEngineHillsBrush, TakesTheKnotNearestOnTheScreen) {
     behind.ApplyHillsBrush(&along, 400, 300, 1.0f, false);
     EXPECT_EQ(behind.brushCentre, P(3.0f, -2.0f, 20.0f)) << "the one knot in front, however far on the screen";
 }
+
+// A loaded or edited grid has no average normal computed: the stroke
+// computes it, so the brush stands on the slope.
+TEST(CEngineHillsBrush, StandsOnTheSlopeOfAGridWhoseNormalWasNeverComputed) {
+    CEngine engine;
+    engine.world = new CWorld;
+    engine.hillsTool = new CHillsTool;
+    CWJObject* object = AddSplinePatchObject(*engine.world, 0.0f, 0.0f, 3.0f, 0.0f, 0.0f);
+    ASSERT_NE(object, nullptr);
+    CPatch* patch = object->GetPatch(0);
+    CSplineSurface* surface = patch->GetSplineSurface();
+    for (int i = 0; i < surface->GetPointNum(); ++i) {
+        CSpaceVertex* knot = surface->GetControlPointByIndex(i);
+        knot->y = knot->x;  // rising at 45 degrees along +x
+    }
+    ASSERT_TRUE(surface->PrepeareSplineSurfaceData_NURBS());
+    patch->UpdatePolygonsGridFromSplineSurface(0, 0);
+    patch->CalcGeometry();
+    CCamera top = ScaledTopCamera(20.0f);
+    engine.ApplyHillsBrush(&top, 420, 280, 1.0f, false);
+    ASSERT_EQ(engine.hillsCursor, 1);
+    EXPECT_NEAR(std::fabs(engine.brushNormal.x), 0.70711f, 1e-3f);
+    EXPECT_NEAR(std::fabs(engine.brushNormal.y), 0.70711f, 1e-3f);
+    EXPECT_NEAR(engine.brushNormal.z, 0.0f, 1e-3f);
+}

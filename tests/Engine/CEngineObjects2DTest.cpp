@@ -15,6 +15,7 @@
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Engine/EngineWorldSupport.h"
 #include "tests/support/FakeDriver.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/WorldFixtures.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST(CEngineObjects2D, ColoursOfTheItemStates) {
 TEST(CEngineObjects2D, TheEditedPolygonAndTheSquareSelectionLines) {
     QuadEngine f;
     f.quad->m_closed = 1;
-    f.engine.editedPolygon = f.quad;
+    f.engine.panelPolygon = f.quad;
     for (CLine*& edge : f.engine.squareSelectionEdges) {
         edge = new CLine;
         FillLine(edge, {P(0, 0, 0), P(1, 0, 0)});
@@ -157,4 +158,47 @@ TEST(CEngineObjects2D, TheEditedPolygonAndTheSquareSelectionLines) {
     EXPECT_EQ(points[1], (Point2D{x, y, 2.0, {120, 255, 20}}));
     // Each of the four lines: one red segment.
     EXPECT_EQ(f.LinesIn(kRed), 4);
+}
+
+TEST(CEngineObjects2D, ThePanelPolygonIsDrawnInBothViewsUntilItsObjectIsDeleted) {
+    LogCapture log;  // no default pack or shaders beside the test
+    FakeDriver fake;
+    ExpectFrameSlots(fake);
+    ExpectDrawing(fake);
+    fake.Expect(&DriverTable::SetWorldMatrix);
+    CEngine engine;
+    engine.Init();  // the world tells the engine of deletions
+    ASSERT_NE(engine.world, nullptr);
+    engine.driverTable = fake.Table();
+    CCamera top = ScaledTopCamera(100.0f);
+    engine.currentCamera = &top;
+    CWJObject* object = AddFlatGridObject(*engine.world, 1, 0.0f, 0.0f, 0.0f);
+    engine.world->CalcWJObjectNum();
+    CPolygon* quad = MainGrid(object)->GetPolygon(0);
+    ASSERT_NE(quad, nullptr);
+    quad->m_closed = 1;
+    engine.panelPolygon = quad;
+
+    const Rgb edge{255, 80, 10};
+    const Rgb lastVertex{255, 255, 10};
+    const auto frame = [&](int& lines2D, int& lines3D, int& points) {
+        fake.ClearCalls();
+        engine.DrawObjects2D();
+        engine.DrawEditOverlays3D();
+        lines2D = lines3D = points = 0;
+        for (const Line2D& l : Lines2D(fake)) lines2D += l.colour == edge ? 1 : 0;
+        for (const Line3D& l : Lines3D(fake)) lines3D += l.colour == edge ? 1 : 0;
+        for (const Point2D& p : Points2D(fake)) points += p.colour == lastVertex ? 1 : 0;
+        for (const Point3D& p : Points3D(fake)) points += p.colour == lastVertex ? 1 : 0;
+    };
+    int lines2D = 0, lines3D = 0, points = 0;
+    frame(lines2D, lines3D, points);
+    EXPECT_EQ(lines2D, 4);
+    EXPECT_EQ(lines3D, 4);
+    EXPECT_EQ(points, 2);
+
+    ASSERT_TRUE(engine.world->DeleteWJObject(object));
+    EXPECT_EQ(engine.panelPolygon, nullptr);
+    frame(lines2D, lines3D, points);  // reads no freed polygon
+    EXPECT_EQ(lines2D + lines3D + points, 0);
 }

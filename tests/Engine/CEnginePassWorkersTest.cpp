@@ -334,6 +334,21 @@ TEST(CEnginePassWorkers, OffsetsAreAddedAndClamped) {
     EXPECT_EQ(vertex[0].Int(0), 9);
 }
 
+TEST(CEnginePassWorkers, SunRegisterCarriesTheCappedSunIntensityNotTheEmissiveColour) {
+    PassWorld w;
+    SHDRSettings& hdr = w.engine.world->hdrSettings;
+    hdr.IntensityRed = 2.0f;
+    hdr.IntensityGreen = 70000.0f;  // capped
+    hdr.IntensityBlue = 0.5f;
+    hdr.EmissiveRed = hdr.EmissiveGreen = hdr.EmissiveBlue = 7.0f;
+    w.engine.passRegisters.sunIntensity = 4;
+    w.engine.SetMaterialShaderConstants(5);
+    const auto pixel = w.fake.CallsOf(&DriverTable::SetPixelShaderConstant);
+    ASSERT_EQ(pixel.size(), 1u);
+    EXPECT_EQ(pixel[0].Int(0), 4);
+    EXPECT_EQ(pixel[0].Floats(), (std::vector<float>{2.0f, 65504.0f, 0.5f, 1.0f}));
+}
+
 TEST(CEnginePassWorkers, ShaderWalkUploadsMatricesWithDepthBiasAndEnvironmentTextures) {
     PassWorld w;
     CWJObject* object = w.Add(kIndex);

@@ -316,7 +316,7 @@ TEST(CEnginePerspectiveOverlays, EditedPolygonEdgesAndLastVertex) {
     *polygon.GetSpaceVertex(0) = P(0, 0, 0);
     *polygon.GetSpaceVertex(1) = P(4, 0, 0);
     *polygon.GetSpaceVertex(2) = P(4, 0, 3);
-    s.engine.editedPolygon = &polygon;
+    s.engine.panelPolygon = &polygon;
     s.engine.DrawEditOverlays3D();
     const std::vector<Line3D> lines = {{0, 0, 0, 4, 0, 0, 1.0, {255, 80, 10}},
                                        {4, 0, 0, 4, 0, 3, 1.0, {255, 80, 10}},
@@ -324,7 +324,7 @@ TEST(CEnginePerspectiveOverlays, EditedPolygonEdgesAndLastVertex) {
     EXPECT_EQ(Lines3D(s.fake), lines);
     const std::vector<Point3D> points = {{4, 0, 3, 3.0, {255, 255, 10}}, {4, 0, 3, 2.0, {120, 255, 20}}};
     EXPECT_EQ(Points3D(s.fake), points);
-    s.engine.editedPolygon = nullptr;
+    s.engine.panelPolygon = nullptr;
 }
 
 TEST(CEnginePerspectiveOverlays, TemporaryPatchesInTheirColour) {

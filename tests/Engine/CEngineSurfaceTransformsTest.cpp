@@ -175,6 +175,27 @@ TEST_F(CEngineSurfaceTransforms, SurfaceDeltaKeepsHandEditsOfTheGrid) {
     }
 }
 
+TEST_F(CEngineSurfaceTransforms, SuccessiveSurfaceDeltaMovesAddUpAndKeepAHandEditBetweenThem) {
+    // A gizmo drag: a move per mouse move, within one edit.
+    CPatch* patch = b->GetPatch(0);
+    engine.movePolygonsWithSurfaces = 1;
+    CPolygonsGrid* grid = patch->GetPolygonsGrid();
+    const std::vector<CSpaceVertex> start = Vertices(grid);
+    patch->SwitchToMode(2, 0);
+    CVector3 one(0, 1, 0);
+    engine.MoveSelectedPatch(&camera, &one, 255);
+    grid->GetVertex(10)->y += 4.0f;  // a hand edit between the moves
+    CVector3 two(0, 2, 0);
+    engine.MoveSelectedPatch(&camera, &two, 255);
+    patch->SwitchToMode(1, 1);
+    const std::vector<CSpaceVertex> moved = Vertices(grid);
+    ASSERT_EQ(moved.size(), start.size());
+    for (std::size_t k = 0; k < moved.size(); ++k) {
+        EXPECT_NEAR(moved[k].y, start[k].y + 3.0f + (k == 10 ? 4.0f : 0.0f), 1e-4f) << k;
+        EXPECT_NEAR(moved[k].x, start[k].x, 1e-4f) << k;
+    }
+}
+
 TEST_F(CEngineSurfaceTransforms, FailedSurfaceCopyIsLoggedAndTheGridResampled) {
     LogCapture log;
     CPatch* patch = a->GetPatch(0);

@@ -91,7 +91,9 @@ protected:
         world.materials[151] = SWorldMaterial{};
         SetRGBA(world.materials[151].Ambient, 0.2f, 0.3f, 0.1f, 1);
         SetRGBA(world.materials[151].Diffuse, 0.4f, 0.3f, 0.2f, 1);
-        world.hdrSettings.EmissiveRed = world.hdrSettings.EmissiveGreen = world.hdrSettings.EmissiveBlue = 1.5f;
+        world.hdrSettings.IntensityRed = world.hdrSettings.IntensityGreen = world.hdrSettings.IntensityBlue = 1.5f;
+        // The emissive colour is another field: it must not reach the sun register.
+        world.hdrSettings.EmissiveRed = world.hdrSettings.EmissiveGreen = world.hdrSettings.EmissiveBlue = 0.25f;
 
         camera.SetViewType(CCamera::kPerspective);
         camera.SetViewportWidth(kWidth);

@@ -344,6 +344,55 @@ TEST(CCamera, ZoomKeepsTheMiddleAndStopsAtItsLimits) {
     EXPECT_EQ(c.GetScaleY(), 1000.0f);
 }
 
+TEST(CCamera, WheelZoomsAboutThePointUnderTheCursorWithinTheLimits) {
+    struct Case {
+        const char* name;
+        int type;
+        float scale;     // both scales before
+        float step;      // as the Tools Panel hands it on: zDelta x 0.125 (x 0.2 with the left button)
+        float expected;  // both scales after
+    };
+    const Case cases[] = {
+        {"a notch forward zooms in 10%", CCamera::kFront, 10.0f, 15.0f, 11.0f},
+        {"a notch back zooms out as much", CCamera::kTop, 11.0f, -15.0f, 10.0f},
+        {"two notches at once", CCamera::kLeft, 10.0f, 30.0f, 12.1f},
+        {"a fifth with the left button", CCamera::kFront, 10.0f, 3.0f, 10.0f * std::pow(1.1f, 0.2f)},
+        {"stops at the largest scale", CCamera::kFront, 990.0f, 15.0f, 1000.0f},
+        {"stays at the largest scale", CCamera::kTop, 1000.0f, 15.0f, 1000.0f},
+        {"goes no further above it", CCamera::kTop, 2000.0f, 15.0f, 2000.0f},
+        {"but zooms back from above it", CCamera::kTop, 2000.0f, -15.0f, 2000.0f / 1.1f},
+        {"stops at the smallest scale", CCamera::kLeft, 0.00105f, -15.0f, 0.001f},
+        {"nothing turned, nothing changes", CCamera::kFront, 10.0f, 0.0f, 10.0f},
+    };
+    for (const Case& c : cases) {
+        CCamera camera;
+        camera.SetViewType(c.type);
+        camera.SetViewportWidth(800);
+        camera.SetViewportHeight(600);
+        camera.SetScaleX(c.scale);
+        camera.SetScaleY(c.scale);
+        camera.SetScreenOffset(123.0f, -45.0f);
+        CSpaceVertex under;
+        camera.ScreenToWorld(250.0f, 410.0f, &under);
+        camera.OnWheel(c.step, 250.0f, 410.0f);
+        EXPECT_NEAR(camera.GetScaleX(), c.expected, c.expected * 1e-5f) << c.name;
+        EXPECT_NEAR(camera.GetScaleY(), c.expected, c.expected * 1e-5f) << c.name;
+        float x = 0;
+        float y = 0;
+        camera.ProjectOrtho(under, &x, &y);
+        EXPECT_NEAR(x, 250.0f, 1e-2f) << c.name << ": the point stays under the cursor";
+        EXPECT_NEAR(y, 410.0f, 1e-2f) << c.name << ": the point stays under the cursor";
+    }
+
+    // The perspective camera is left as it is.
+    CCamera perspective;
+    perspective.SetViewportWidth(800);
+    perspective.SetViewportHeight(600);
+    perspective.OnWheel(15.0f, 100.0f, 100.0f);
+    EXPECT_EQ(perspective.GetScaleX(), 10.0f);
+    EXPECT_EQ(perspective.screenOffsetX, 0.0f);
+}
+
 TEST(CCamera, CentreOnBringsAPointToTheMiddle) {
     CCamera c;
     c.SetViewType(CCamera::kTop);

@@ -26,6 +26,7 @@
 #include "tests/support/ui/ModalDriver.h"
 
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
 #include <wx/statusbr.h>
 
 #include <sys/stat.h>
@@ -118,6 +119,7 @@ TEST_F(MainFrameTest, StartsWithItsPanesBarsAndHiddenFloatingWindows) {
         EXPECT_EQ(f.window->GetParent(), m_frame) << f.caption;  // above the main window, no taskbar entry
     }
     EXPECT_EQ(g_pProgressWnd, m_frame->m_pProgressWnd);
+    EXPECT_EQ(m_frame->m_p2DModeller->m_nMode, 1);  // Default until a command sets it
 }
 
 TEST_F(MainFrameTest, MenuBarsSwapWithTheDocument) {
@@ -177,6 +179,53 @@ TEST_F(MainFrameTest, LayoutCommandsWithoutADocumentFail) {
         EXPECT_EQ(boxes.Boxes()[0].type, win32::MB_OK);
         EXPECT_FALSE(m_frame->m_bSwitchingLayout);
     }
+}
+
+TEST_F(MainFrameTest, StatusPanesHoldTheirLongestTexts) {
+    m_frame->SetSize(0, 0, 1280, 800);
+    m_frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    wxStatusBar* bar = m_frame->GetStatusBar();
+    const char* const texts[] = {"Small Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
+                                 "Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
+                                 "Front: x=-99999.999  y=-99999.999  z=-99999.999",
+                                 "Left: x=-99999.999  y=-99999.999  z=-99999.999"};
+    for (int i = 0; i < 4; ++i) {
+        const int pane = i < 3 ? i + 1 : 3;
+        m_frame->SetStatusText(pane, texts[i]);
+        wxRect field;
+        ASSERT_TRUE(bar->GetFieldRect(pane, field));
+        EXPECT_GE(field.width, bar->GetTextExtent(texts[i]).x + 4) << texts[i];
+        bar->Update();
+        PumpPending();
+        EXPECT_FALSE(bar->GetField(pane).IsEllipsized()) << texts[i];
+    }
+}
+
+TEST_F(MainFrameTest, OnA1280x800ScreenTheStripAndThePanelsAreReachable) {
+    m_frame->SetSize(0, 0, 1280, 800);
+    m_frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    m_frame->GetAuiManager().Update();
+    PumpPending();
+    const wxRect visible = m_frame->GetScreenRect().Intersect(wxRect(wxPoint(0, 0), wxSize(1280, 800)));
+    wxWindow* strip = m_frame->FindWindow(IDC_STRIP_AREA);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_FALSE(strip->GetChildren().empty());
+    for (wxWindow* child : strip->GetChildren().front()->GetChildren()) {
+        EXPECT_TRUE(child->IsShownOnScreen()) << child->GetId();
+        EXPECT_TRUE(visible.Contains(child->GetScreenRect())) << "strip button " << child->GetId();
+    }
+    // The panels' area scrolls to its far end, which then lies in view.
+    auto* area = dynamic_cast<wxScrolled<wxPanel>*>(m_frame->FindWindow(IDC_PANEL_AREA));
+    ASSERT_NE(area, nullptr);
+    EXPECT_GE(area->GetVirtualSize().y, area->ConvertDialogToPixels(wxSize(155, 327)).y);
+    EXPECT_TRUE(visible.Contains(area->GetScreenRect()));
+    area->Scroll(area->GetVirtualSize().x, area->GetVirtualSize().y);
+    PumpPending();
+    const wxPoint end = area->CalcScrolledPosition(wxPoint(area->GetVirtualSize().x, area->GetVirtualSize().y));
+    EXPECT_LE(end.y, area->GetClientSize().y);
+    EXPECT_LE(end.x, area->GetClientSize().x);
 }
 
 TEST_F(MainFrameTest, StatusTextAndStartFolder) {

@@ -23,6 +23,37 @@
 
 namespace {
 
+// What a directly written panel heard: its tool, the previous document it was
+// told, and its own field at that moment.
+struct Written {
+    int tool;
+    CWJEditDoc* previous;
+    CWJEditDoc* field;
+    bool operator==(const Written&) const = default;
+};
+using WrittenLog = std::vector<Written>;
+
+class WrittenPanel : public RecordingPanel {
+public:
+    WrittenPanel(wxWindow* pParent, int tool, Log* log, int* destroyed, WrittenLog* written)
+        : RecordingPanel(pParent, tool, log, destroyed), m_nTool(tool), m_written(written) {}
+    void DocumentWritten(CWJEditDoc* pPrevious) override { m_written->push_back({m_nTool, pPrevious, m_pDoc}); }
+
+private:
+    int m_nTool;
+    WrittenLog* m_written;
+};
+
+class WrittenTexCoordGenerator : public CDlgGenerateTextureCoordinate {
+public:
+    WrittenTexCoordGenerator(wxWindow* pParent, WrittenLog* written)
+        : CDlgGenerateTextureCoordinate(pParent), m_written(written) {}
+    void DocumentWritten(CWJEditDoc* pPrevious) override { m_written->push_back({65, pPrevious, m_pDocument}); }
+
+private:
+    WrittenLog* m_written;
+};
+
 class ContainerTest : public GuiTest {
 protected:
     void SetUp() override {
@@ -37,7 +68,7 @@ protected:
         m_frame->Show();
         m_insertion = new CDlgWJObjectInsertionManager(m_frame);
         ASSERT_TRUE(m_insertion->CreateFloating());
-        m_texCoord = new CDlgGenerateTextureCoordinate(m_frame);
+        m_texCoord = new WrittenTexCoordGenerator(m_frame, &m_written);
         ASSERT_TRUE(m_texCoord->CreateFloating());
         m_sceneCamera = new CDlgSceneCamera(m_frame);
         ASSERT_TRUE(m_sceneCamera->CreateFloating());
@@ -53,7 +84,7 @@ protected:
         m_container = std::make_unique<CToolPanelContainer>(m_area, strip);
         m_container->SetPanelFactory([this](wxWindow* parent, int tool) {
             m_created.push_back(tool);
-            auto* panel = new RecordingPanel(parent, tool, &m_log, &m_destroyed);
+            auto* panel = new WrittenPanel(parent, tool, &m_log, &m_destroyed, &m_written);
             return CToolPanelContainer::Panel{panel, panel};
         });
         ASSERT_TRUE(m_container->CreatePanels());
@@ -88,6 +119,7 @@ protected:
     CDlgSceneCamera* m_sceneCamera = nullptr;
     std::unique_ptr<CToolPanelContainer> m_container;
     Log m_log;
+    WrittenLog m_written;
     std::vector<int> m_created;
     int m_destroyed = 0;
 };
@@ -177,6 +209,29 @@ TEST_F(ContainerTest, NullDocumentGivesStateFourInItsOrderThenNullToEveryPanel) 
     m_container->SetDocument(nullptr);
     EXPECT_EQ(m_container->GetOptionsStrip()->GetDocument(), nullptr);
     EXPECT_EQ(m_container->GetPanel(1)->m_pDoc, nullptr);
+}
+
+TEST_F(ContainerTest, DirectlyWrittenPanelsAreToldThePreviousDocumentRightAfterTheWrite) {
+    auto* first = reinterpret_cast<CWJEditDoc*>(m_frame);  // never read
+    auto* second = reinterpret_cast<CWJEditDoc*>(m_bar);
+    // In slot order, each after its own field holds the new document; the
+    // panels told through SetDocument hear nothing of it.
+    const auto expected = [](CWJEditDoc* previous, CWJEditDoc* now) {
+        WrittenLog log;
+        for (const auto& entry : CToolPanelContainer::kTools)
+            if (entry.tool <= 8) log.push_back({entry.tool, previous, now});
+        log.push_back({65, previous, now});
+        return log;
+    };
+    const struct {
+        CWJEditDoc* from;
+        CWJEditDoc* to;
+    } steps[] = {{nullptr, first}, {first, second}, {second, second}, {second, nullptr}, {nullptr, nullptr}};
+    for (const auto& step : steps) {
+        m_written.clear();
+        m_container->SetDocument(step.to);
+        EXPECT_EQ(m_written, expected(step.from, step.to));
+    }
 }
 
 TEST_F(ContainerTest, EventsReachVisiblePanelsOnly) {

@@ -128,6 +128,8 @@ TEST_F(TabCtrlTest, PagesMadeOnceEventsReachTheCurrentPageOnly) {
 #include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/uiaction.h>
+
 #include <typeinfo>
 
 namespace {
@@ -160,6 +162,39 @@ TEST_F(TabCtrlPagesTest, TheSevenPagesWithTheirStoredWords) {
         EXPECT_EQ(m_common->GetButton(i)->GetId(), controls[i]);
         EXPECT_EQ(m_common->GetButton(i)->GetToolTipText(), B::kButtons[i].tooltip);
         EXPECT_EQ(m_common->GetState(i), i == B::kScaleMin || i == B::kScaleMax ? 2 : 0) << i;
+    }
+}
+
+TEST_F(TabCtrlPagesTest, EachTabClickedShowsEveryButtonOfItsPageAtItsSize) {
+    m_main->SetSize(0, 0, 1280, 800);
+    m_main->Show();
+    ASSERT_TRUE(PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    wxUIActionSimulator sim;
+    for (int tab = 0; tab < CToolsPanelTabCtrl::kPages; ++tab) {
+        // The tab's place on its strip, found by the control itself.
+        wxPoint at(-1, -1);
+        const wxSize size = m_tabs->GetSize();
+        for (int y = 2; y < 60 && at.x < 0; y += 4)
+            for (int x = 2; x < size.x && at.x < 0; x += 4)
+                if (m_tabs->HitTest(wxPoint(x, y)) == tab) at = wxPoint(x + 4, y + 2);
+        ASSERT_GE(at.x, 0) << "tab " << tab;
+        sim.MouseMove(m_tabs->ClientToScreen(at));
+        PumpPending();
+        sim.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return m_tabs->GetCurrentTab() == tab; })) << "tab " << tab;
+        CToolsPanelPage* page = Page(tab);
+        ASSERT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); })) << "tab " << tab;
+        const wxRect shown = page->GetParent()->GetScreenRect();
+        for (int b = 0; b < page->GetButtonCount(); ++b) {
+            ui::BitmapButton* button = page->GetButton(b);
+            const wxRect rect = button->GetScreenRect();
+            EXPECT_TRUE(button->IsShownOnScreen()) << "tab " << tab << " button " << b;
+            EXPECT_GE(rect.width, button->GetMinSize().x) << "tab " << tab << " button " << b;
+            EXPECT_GE(rect.height, button->GetMinSize().y) << "tab " << tab << " button " << b;
+            EXPECT_TRUE(shown.Contains(rect)) << "tab " << tab << " button " << b;
+            EXPECT_TRUE(screen.Contains(rect)) << "tab " << tab << " button " << b;
+        }
     }
 }
 

@@ -6,12 +6,16 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
+#include "render-driver/DriverBinding.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
@@ -22,7 +26,9 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/docview.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -73,56 +79,114 @@ void WritePpm(const std::string& path, const unsigned char* rgb) {
     }
 }
 
-class SingleViewScreenshotTest : public GuiTest {};
+// The main frame bound to the built driver from a start folder linked to the
+// build's bin folder (its default pack gives the views their sky), with a
+// fixed clock and its own options store, shown at 900 x 700. The frames the
+// driver presents to the document's single view are counted, and the first
+// one is kept as it was taken.
+class SingleViewScreenshotTest : public GuiTest {
+protected:
+    void SetUp() override {
+        LinkBinFolder(m_start.Path());
+        ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
+        m_savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        ui::OptionsStore::Open();
+        win32::SetClockForTests(FixedClock);
+        s_fixture = this;
+        CMainFrame::SetDriverBinding(BindCounting, UnbindRenderDriver);
+        m_manager = new wxDocManager();
+        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+        m_frame = new CMainFrame(m_manager);
+        ASSERT_EQ(m_frame->OnCreate(), 0);
+        ASSERT_NE(m_frame->m_pDriverTable, nullptr) << "the built driver did not bind";
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->SetSize(0, 0, 900, 700);
+        m_frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        m_manager->CloseDocuments(true);
+        wxTheApp->SetTopWindow(nullptr);
+        m_frame->Destroy();
+        PumpPending();
+        delete m_manager;
+        CMainFrame::SetDriverBinding(nullptr, nullptr);
+        s_fixture = nullptr;
+        win32::SetClockForTests(nullptr);
+        ui::OptionsStore::Close();
+        setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+        SetStartDirectory("");
+    }
+
+    // Opens the object file in a new document whose single view is not
+    // painted yet; camera 5 a few units above the ground, looking down ahead.
+    CWJEditSingleView* OpenInSingleView(const std::string& path) {
+        auto* doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(path, wxDOC_SILENT));
+        if (doc == nullptr) return nullptr;
+        m_view = static_cast<CWJEditSingleView*>(doc->GetFirstView());
+        CCamera* camera = doc->GetCamera(5);
+        camera->position.Set(0.0f, 4.0f, 0.0f);
+        CVector3 direction(0.0f, -0.5f, 1.0f);
+        CVector3 side(1.0f, 0.0f, 0.0f);
+        camera->SetOrientation(&direction, &side);
+        return m_view;
+    }
+
+    // The driver's table with Present counting the view's frames.
+    static bool BindCounting(const char* libraryPath, DriverBinding* binding) {
+        BindRenderDriver(libraryPath, binding);
+        if (binding->table == nullptr) return true;
+        s_fixture->m_counting = *binding->table;
+        s_fixture->m_present = binding->table->Present;
+        s_fixture->m_counting.Present = &CountPresent;
+        binding->table = &s_fixture->m_counting;
+        return true;
+    }
+    static int CountPresent() {
+        const int result = s_fixture->m_present();
+        CWJEditSingleView* view = s_fixture->m_view;
+        if (view != nullptr && view->GetCanvas() != nullptr && view->GetCanvas()->HasFrame()) {
+            if (s_fixture->m_nFrames++ == 0) s_fixture->m_firstFrame = view->GetCanvas()->LastFrame().ConvertToImage();
+        }
+        return result;
+    }
+
+    static inline SingleViewScreenshotTest* s_fixture = nullptr;
+    TempDir m_start;
+    TempDir m_config;
+    TempDir m_worlds;
+    std::string m_savedConfig;
+    wxDocManager* m_manager = nullptr;
+    CMainFrame* m_frame = nullptr;
+    CWJEditSingleView* m_view = nullptr;
+    DriverTable m_counting{};
+    int (*m_present)() = nullptr;
+    int m_nFrames = 0;
+    wxImage m_firstFrame;
+};
 
 }  // namespace
 
 TEST_F(SingleViewScreenshotTest, ActiveViewWithOneObjectMatchesTheGolden) {
-    TempDir start;
-    LinkBinFolder(start.Path());
-    ASSERT_TRUE(SetStartDirectory(start.Path().c_str()));
-    const std::string savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
-    TempDir config;
-    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-    ui::OptionsStore::Open();
-    win32::SetClockForTests(FixedClock);
-
     // The world: one flat object ahead of camera 5.
-    TempDir worlds;
-    const std::string path = worlds.Path() + "/Block.wjo";
+    const std::string path = m_worlds.Path() + "/Block.wjo";
     {
         CWorld source;
         ASSERT_NE(AddFlatGridObject(source, 4, -2.0f, 6.0f, 0.0f), nullptr);
         ASSERT_EQ(source.SaveTo(path.c_str(), -2), 1);
     }
-
-    auto* manager = new wxDocManager();
-    new wxDocTemplate(manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
-                      CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
-    auto* frame = new CMainFrame(manager);
-    ASSERT_EQ(frame->OnCreate(), 0);
-    ASSERT_NE(frame->m_pDriverTable, nullptr) << "the built driver did not bind";
-    wxTheApp->SetTopWindow(frame);
-    frame->SetSize(0, 0, 900, 700);
-    frame->Show();
-    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
-    auto* doc = static_cast<CWJEditDoc*>(manager->CreateDocument(path, wxDOC_SILENT));
-    ASSERT_NE(doc, nullptr);
-    auto* view = static_cast<CWJEditSingleView*>(doc->GetFirstView());
+    CWJEditSingleView* view = OpenInSingleView(path);
     ASSERT_NE(view, nullptr);
-    // Camera 5 a few units above the ground, looking down at the object.
-    CCamera* camera = doc->GetCamera(5);
-    camera->position.Set(0.0f, 4.0f, 0.0f);
-    CVector3 direction(0.0f, -0.5f, 1.0f);
-    CVector3 side(1.0f, 0.0f, 0.0f);
-    camera->SetOrientation(&direction, &side);
+    CWJEditDoc* doc = view->GetDocument();
     ui::RenderCanvas* canvas = view->GetCanvas();
     ASSERT_NE(canvas, nullptr);
 
     // The window sized so the view's client area is exactly 320 x 240.
     for (int i = 0; i < 5 && canvas->GetClientSize() != wxSize(kWidth, kHeight); ++i) {
         const wxSize extra = wxSize(kWidth, kHeight) - canvas->GetClientSize();
-        frame->SetSize(frame->GetSize() + extra);
+        m_frame->SetSize(m_frame->GetSize() + extra);
         PumpUntil([&] { return canvas->GetClientSize() == wxSize(kWidth, kHeight); }, 2000);
     }
     ASSERT_EQ(canvas->GetClientSize(), wxSize(kWidth, kHeight));
@@ -175,14 +239,51 @@ TEST_F(SingleViewScreenshotTest, ActiveViewWithOneObjectMatchesTheGolden) {
         EXPECT_GT(image.GetRed(p.x, p.y), 200) << p.x << "," << p.y;
         EXPECT_LT(image.GetGreen(p.x, p.y), 60) << p.x << "," << p.y;
     }
+}
 
-    manager->CloseDocuments(true);
-    wxTheApp->SetTopWindow(nullptr);
-    frame->Destroy();
-    PumpPending();
-    delete manager;
-    win32::SetClockForTests(nullptr);
-    ui::OptionsStore::Close();
-    setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
-    SetStartDirectory("");
+TEST_F(SingleViewScreenshotTest, FirstFrameOfAnOpenedWorldShowsItsTexturesAndTheSky) {
+    // A ground of the default pack's grass ahead of camera 5, in the lower
+    // half of the view; the upper half is sky.
+    const std::string path = m_worlds.Path() + "/Grass.wjo";
+    {
+        CWorld source;
+        CWJObject* ground = AddFlatGridObject(source, 16, -8.0f, 2.0f, 0.0f);
+        ASSERT_NE(ground, nullptr);
+        CPolygonsGrid* grid = MainGrid(ground);
+        grid->SetTextureNameToAllPolygons(0, "grass.tga", 1);
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            CPolygon* polygon = grid->GetPolygon(i);
+            polygon->m_shading = CPolygon::kShadingLambert;
+            ASSERT_TRUE(polygon->AllocateMemForTextureVertex(4));
+            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int c = 0; c < 4; ++c) polygon->SetTextureVertexUV(uv[c][0], uv[c][1], 0, static_cast<std::uint8_t>(c));
+        }
+        ASSERT_EQ(source.SaveTo(path.c_str(), -2), 1);
+    }
+    CWJEditSingleView* view = OpenInSingleView(path);
+    ASSERT_NE(view, nullptr);
+    CEngine::dispatchCounter = 0;  // the objects' visibility is found at the first frame
+    ASSERT_TRUE(PumpUntil([&] { return m_nFrames > 0; }));
+    ASSERT_TRUE(m_firstFrame.IsOk());
+    // The sky box of the default pack in the upper part of the first frame:
+    // bluish texels that vary, not the flat grey of a device without the
+    // pack's textures.
+    const int width = m_firstFrame.GetWidth();
+    const int height = m_firstFrame.GetHeight();
+    int bluish = 0;
+    int samples = 0;
+    int lowest = 255;
+    int highest = 0;
+    for (int y = height / 8; y < height / 3; y += 4) {
+        for (int x = width / 4; x < 3 * width / 4; x += 4) {
+            const int red = m_firstFrame.GetRed(x, y);
+            const int blue = m_firstFrame.GetBlue(x, y);
+            ++samples;
+            if (blue > red + 20) ++bluish;
+            lowest = std::min(lowest, blue);
+            highest = std::max(highest, blue);
+        }
+    }
+    EXPECT_GT(bluish, samples * 9 / 10) << "the sky is missing from the first frame";
+    EXPECT_GT(highest - lowest, 10) << "the sky shows no texture";
 }

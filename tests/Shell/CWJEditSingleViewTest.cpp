@@ -2,6 +2,7 @@
 // of its paints, a click making it the active view, and its close.
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 
+#include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
@@ -9,9 +10,12 @@
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "platform/ui/BitmapButton.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/NumberField.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
@@ -23,6 +27,7 @@
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 
+#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/regex.h>
@@ -40,6 +45,28 @@
 namespace {
 
 using Names = std::vector<std::string>;
+
+// One notch of the mouse wheel at the pointer, through the X server's test
+// extension (the toolkit's simulator has no wheel): button 4 forward, 5 back.
+// The extension's library is already loaded with the toolkit.
+bool WheelNotch(bool forward) {
+    using OpenDisplay = void* (*)(const char*);
+    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
+    using Flush = int (*)(void*);
+    using CloseDisplay = int (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    auto button = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
+    auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    auto close = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    if (open == nullptr || button == nullptr || flush == nullptr || close == nullptr) return false;
+    void* display = open(nullptr);
+    if (display == nullptr) return false;
+    const unsigned number = forward ? 4u : 5u;
+    const bool sent = button(display, number, 1, 0) != 0 && button(display, number, 0, 0) != 0;
+    flush(display);
+    close(display);
+    return sent;
+}
 
 class SingleViewTest : public FakeDriverFrameTest {
 protected:
@@ -199,6 +226,121 @@ TEST_F(SingleViewTest, KeysRouteOnlyWithTheFocusInTheMainWindow) {
     EXPECT_FALSE(m_frame->FocusAllowsKeyRouting());
 }
 
+TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
+    // The editor's key filter (an application object filters every event
+    // from its construction; kept, as one going away takes toolkit state),
+    // on this frame and document.
+    static CWJEditApp* app = new CWJEditApp();
+    app->m_pMainFrame = m_frame;
+    app->m_pActiveDoc = m_doc;
+    struct Unhook {
+        ~Unhook() {
+            app->m_pMainFrame = nullptr;
+            app->m_pActiveDoc = nullptr;
+        }
+    } unhook;
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+    ASSERT_NE(common, nullptr);
+    m_frame->GetAuiManager().Update();
+    PumpPending();
+
+    wxUIActionSimulator sim;
+    auto click = [&](wxWindow* window) {
+        sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(8, 8));
+        PumpPending();
+        sim.MouseClick();
+    };
+    CCamera* camera = m_doc->GetCamera(5);
+    auto heading = [&] { return camera->orientation.m[0]; };
+    // Right turns the camera of the view clicked last.
+    auto turnsOnRight = [&](int modifiers) {
+        const double before = heading();
+        if (modifiers != wxMOD_NONE) sim.Char(WXK_RIGHT, modifiers);
+        sim.Char(WXK_RIGHT);
+        return PumpUntil([&] { return heading() != before; }, 3000);
+    };
+
+    click(m_view->GetCanvas());
+    ASSERT_TRUE(PumpUntil([&] { return m_doc->m_nActiveViewport == 5; }));
+    EXPECT_TRUE(turnsOnRight(wxMOD_NONE)) << "the view has the focus";
+
+    ui::BitmapButton* preWorld = common->GetButton(CDlgCommonToolBar::kCreatePreWorld);
+    ASSERT_TRUE(preWorld->IsShownOnScreen());
+    click(preWorld);
+    ASSERT_TRUE(PumpUntil([&] { return common->IsButtonPressed(CDlgCommonToolBar::kCreatePreWorld); }));
+    EXPECT_TRUE(turnsOnRight(wxMOD_NONE)) << "after a click on a page's button";
+
+    // A click on the "Patch" tab switches the page (and may take the focus).
+    CToolsPanelTabCtrl* tabs = m_frame->GetToolsPanelTab();
+    wxPoint tab(-1, -1);
+    for (int y = 2; y < 60 && tab.x < 0; y += 4)
+        for (int x = 2; x < tabs->GetSize().x && tab.x < 0; x += 4)
+            if (tabs->HitTest(wxPoint(x, y)) == 1) tab = wxPoint(x + 4, y + 2);
+    ASSERT_GE(tab.x, 0);
+    sim.MouseMove(tabs->ClientToScreen(tab));
+    PumpPending();
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return tabs->GetCurrentTab() == 1; }));
+    EXPECT_TRUE(turnsOnRight(wxMOD_NONE)) << "after a page switch";
+    EXPECT_TRUE(turnsOnRight(wxMOD_CONTROL)) << "after Ctrl+Right";
+
+    // A number field of the Dialogs Panel keeps the arrows for its caret.
+    wxWindow* area = m_frame->FindWindow(IDC_PANEL_AREA);
+    ASSERT_NE(area, nullptr);
+    auto* field = new ui::NumberField(area, 1003, ui::NumberField::Kind::Float, nullptr, 0.f, 100.f);
+    field->SetValue("12.5");
+    field->Show();
+    field->Raise();
+    field->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+    field->SetInsertionPoint(0);
+    const double before = heading();
+    sim.Char(WXK_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return field->GetInsertionPoint() == 1; }));
+    EXPECT_EQ(heading(), before) << "typing in a field moves no camera";
+    field->Destroy();
+}
+
+TEST_F(SingleViewTest, WheelWithMoveEyeZoomsAnOrthographicViewAboutThePointer) {
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+    ASSERT_NE(common, nullptr);
+    CCamera* camera = m_doc->GetCamera(5);
+    camera->SetViewType(CCamera::kFront);
+    camera->SetScreenOffset(100.0f, 80.0f);
+
+    wxUIActionSimulator sim;
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    const wxPoint pointer(60, 50);
+    sim.MouseMove(canvas->ClientToScreen(pointer));
+    PumpPending();
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return m_doc->m_nActiveViewport == 5; }));
+    CSpaceVertex under;
+    camera->ScreenToWorld(60.0f, 50.0f, &under);
+
+    // Without "move eye" the wheel zooms nothing.
+    ASSERT_TRUE(WheelNotch(true));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(camera->GetScaleX(), 10.0f);
+
+    common->SetState(CDlgCommonToolBar::kMoveEye, 1);
+    ASSERT_TRUE(WheelNotch(true));
+    ASSERT_TRUE(PumpUntil([&] { return camera->GetScaleX() != 10.0f; }));
+    EXPECT_NEAR(camera->GetScaleX(), 11.0f, 1e-3f);
+    float x = 0;
+    float y = 0;
+    camera->ProjectOrtho(under, &x, &y);
+    EXPECT_NEAR(x, 60.0f, 0.5f);
+    EXPECT_NEAR(y, 50.0f, 0.5f);
+    ASSERT_TRUE(WheelNotch(false));
+    ASSERT_TRUE(PumpUntil([&] { return camera->GetScaleX() < 10.5f; }));
+    EXPECT_NEAR(camera->GetScaleX(), 10.0f, 1e-3f);
+}
+
 TEST_F(SingleViewTest, SplitAndSingleLayouts) {
     MessageBoxScript boxes;  // none expected
     m_fake.ClearCalls();
@@ -226,6 +368,10 @@ TEST_F(SingleViewTest, SplitAndSingleLayouts) {
         EXPECT_LE(std::abs(rect.height - first.y), 1) << n;
     }
     EXPECT_EQ(m_frame->GetDocumentNotebook()->GetPageCount(), 1u);
+    // Numbering a pane captions the document window "View1"; the tab keeps
+    // the document's title.
+    EXPECT_EQ(m_doc->m_pSplitViews[3]->GetFrame()->GetLabel(), "View1");
+    EXPECT_NE(m_frame->GetDocumentNotebook()->GetPageText(0), "View1");
 
     // A press in pane 3, then Single View: camera 5 goes on from camera 3.
     m_doc->GetCamera(3)->position.x = 1.f;

@@ -72,7 +72,9 @@ inline void ExpectEmptyWorldViews(FakeDriver& fake) {
         .Expect(&DriverTable::CreateRenderTargetTexture)
         .Expect(&DriverTable::CreateRenderTargetCubeTexture)
         .Expect(&DriverTable::CreateDepthStencilSurface)
-        .Expect(&DriverTable::CreateFormatRenderTarget);
+        .Expect(&DriverTable::CreateFormatRenderTarget)
+        .Expect(&DriverTable::GetVertexShaderModel)
+        .Expect(&DriverTable::GetPixelShaderModel);
 }
 
 // The main frame bound to the fake (the views' calls above allowed, a test's

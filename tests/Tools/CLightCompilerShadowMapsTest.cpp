@@ -525,17 +525,53 @@ TEST(CLightCompilerShadowMapsTest, FailedReadBackGivesNoMap) {
     EXPECT_NE(text.find(className + "\r\n0 ID 5\r\n"), std::string::npos) << text;
 }
 
-TEST(CLightCompilerShadowMapsTest, RefusedProjectionGivesNoMap) {
-    SShadowScene s;
-    s.driver.OnCall(&DriverTable::RenderShadowProjectionZ, [](const FakeDriverCall& call, int) {
-        auto* grid = static_cast<CPolygonsGrid*>(const_cast<void*>(call.Ptr(1)));
-        grid->GetPolygon(0)->m_lightCompilerMark = 1;
-        return 0;
-    });
-    s.compiler.CompileShadowMaps();
-    EXPECT_EQ(s.PlaneMap(), nullptr);
-    EXPECT_EQ(s.Plane()->GetPolygon(0)->GetTexture(2), nullptr);
-    EXPECT_EQ(s.driver.CallsOf(&DriverTable::ReadBackTexture).size(), 0u);
+// A refused projection pass (a missing shader) leaves the map as it was,
+// silently: what another caster drew stays and is bound.
+TEST(CLightCompilerShadowMapsTest, RefusedProjectionLeavesTheMapAsItWas) {
+    struct SRow {
+        const char* what;
+        bool secondCaster;  // a second caster whose pass is the refused one
+        bool mapKept;
+    };
+    const SRow rows[] = {
+        {"the only pass refused: the map stays white and goes", false, false},
+        {"the second caster refused: the first one's shadow stays", true, true},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        SShadowScene s;
+        if (row.secondCaster) {
+            CWJObject* second = AddGridObject(s.world, {GroundQuad(0.5f, 0.5f, 1.0f, 2.0f)}, CWJObject::kInserted);
+            ASSERT_NE(second, nullptr);
+            second->m_blockNumber = 1;
+            MainGrid(second)->SetName("caster2");
+            MainGrid(second)->m_gridID = 78;
+            MainGrid(second)->GetPolygon(0)->m_lightingFlags = CPolygon::kLightingShadowCaster;
+            s.world.CalcWJObjectNum();
+        }
+        int passes = 0;
+        const int refused = row.secondCaster ? 1 : 0;
+        s.driver.OnCall(&DriverTable::RenderShadowProjectionZ, [&](const FakeDriverCall& call, int result) {
+            if (passes++ == refused) return 0;
+            auto* grid = static_cast<CPolygonsGrid*>(const_cast<void*>(call.Ptr(1)));
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) grid->GetPolygon(i)->m_lightCompilerMark = 1;
+            std::memset(grid->m_shadowMapTexture->m_pixels, 0, 4);
+            return result;
+        });
+        s.compiler.CompileShadowMaps();
+        ASSERT_EQ(passes, refused + 1);
+        EXPECT_EQ(s.log.Text().find("Error"), std::string::npos) << s.log.Text();
+        CTexture* map = s.PlaneMap();
+        if (!row.mapKept) {
+            EXPECT_EQ(map, nullptr);
+            EXPECT_EQ(s.Plane()->GetPolygon(0)->GetTexture(2), nullptr);
+            continue;
+        }
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->m_pixels[0], 0);
+        EXPECT_EQ(s.Plane()->m_shadowMapTexture, map);
+        EXPECT_TRUE(ShowsMap(s.Plane(), 0, map));
+    }
 }
 
 TEST(CLightCompilerShadowMapsTest, NamelessGridIsSkippedAndLogged) {

@@ -313,6 +313,27 @@ TEST(CTextureMaterialToolTest, ATextureResampledAfterItsBackupPaintsFromTheBacku
     EXPECT_EQ(Bytes(*s.paint), original);
 }
 
+TEST(CTextureMaterialToolTest, CancelRestoresATextureResizedByTheFirstTouchOfItsPack) {
+    SBrushScene s;
+    CTexture* other = AddRaw(*s.paintPack, "p2", 4, 4, 32, 9);
+    const std::vector<std::uint8_t> original = Bytes(*s.paint);
+    const std::vector<std::uint8_t> otherBefore = Bytes(*other);
+    s.tool.resizeTexture = 1;
+    s.tool.paintTextureWidth = s.tool.paintTextureHeight = 16;
+    s.tool.radius = 50.0f;
+    s.Step(WorldPoint(10, 0, 10));
+    ASSERT_EQ(s.paint->m_width, 16u);
+    ASSERT_NE(s.paint->m_backupCopy, nullptr);
+    EXPECT_EQ(s.paint->m_backupCopy->m_width, 8u) << "backed up before the resize";
+
+    s.tool.OnCancelPaint();
+    EXPECT_EQ(s.paint->m_width, 8u);
+    EXPECT_EQ(s.paint->m_height, 8u);
+    EXPECT_EQ(Bytes(*s.paint), original);
+    EXPECT_EQ(other->m_width, 4u);
+    EXPECT_EQ(Bytes(*other), otherBefore);
+}
+
 TEST(CTextureMaterialToolTest, PaintTexturesOfOtherDepthsAndMissingBrushesChangeNothing) {
     {
         SBrushScene s;

@@ -331,7 +331,7 @@ TEST_F(WJ2ExporterTest, BadScenesGiveTheirDocumentedResult) {
              EXPECT_EQ(r.indices, (std::vector<std::uint16_t>{0, 2, 1, 1, 3, 2, 2, 4, 3}));
              for (int p = 0; p < 3; ++p) EXPECT_EQ(r.polygons.at(p).firstIndex, 3 * p);
          }},
-        {"a mesh left without faces is skipped",
+        {"a mesh without faces, or left without them, is written and counted with F = 0",
          [](STestScene& s) {
              Mesh broken = TriangleMesh();
              broken.faces = {Face(0, 1, 3)};
@@ -341,9 +341,16 @@ TEST_F(WJ2ExporterTest, BadScenesGiveTheirDocumentedResult) {
              s.Add("TempWithoutFaces", s.Make<MeshMakingObject>(Mesh()));
          },
          [](const SExportedFile& f) {
-             EXPECT_EQ(f.count, 1);
-             ASSERT_EQ(f.records.size(), 1u);
-             EXPECT_EQ(f.records[0].names[0], "Kept");
+             EXPECT_EQ(f.count, 4);
+             ASSERT_EQ(f.records.size(), 4u);
+             const char* names[] = {"Broken", "NoFaces", "Kept", "TempWithoutFaces"};
+             const std::size_t polygons[] = {0, 0, 1, 0};
+             for (std::size_t r = 0; r < 4; ++r) {
+                 EXPECT_EQ(f.records[r].names[0], names[r]);
+                 EXPECT_EQ(f.records[r].polygonCount, static_cast<int>(polygons[r])) << names[r];
+                 EXPECT_EQ(f.records[r].indexCount, 3 * static_cast<int>(polygons[r])) << names[r];
+                 EXPECT_EQ(f.records[r].polygons.size(), polygons[r]) << names[r];
+             }
              EXPECT_EQ(MeshMakingObject::LiveTemporaries(), 0);
          }},
         {"degenerate faces are written as they are",
@@ -644,6 +651,34 @@ TEST_F(WJ2ExporterReadBackTest, BoxesReadBackWithPositionsNormalsAndTextures) {
                 EXPECT_EQ(uv->v, vs[p % 2][order[o][k]]) << p << " " << k;
             }
         }
+    }
+}
+
+// A face-less mesh is written as an object without polygons; the editor
+// opens the file cleanly and keeps every object.
+TEST_F(WJ2ExporterReadBackTest, FacelessMeshesOpenAndKeepTheOtherObjects) {
+    STestScene scene;
+    scene.Add("Before", scene.Make<TriObject>(MakeBoxMesh(1)));
+    Mesh points = TriangleMesh();
+    points.faces.clear();
+    scene.Add("Points", scene.Make<TriObject>(points));
+    scene.Add("Empty", scene.Make<TriObject>(Mesh()));
+    scene.Add("After", scene.Make<TriObject>(TriangleMesh()));
+    CWorld world;
+    ASSERT_EQ(ExportAndOpen(scene, world), 1) << m_log.Lines();
+    const std::vector<CWJObject*> objects = Objects(world);
+    ASSERT_EQ(objects.size(), 4u);
+    const char* names[] = {"Before", "Points", "Empty", "After"};
+    const int polygons[] = {12, 0, 0, 1};
+    const int vertices[] = {8, 3, 0, 3};
+    for (std::size_t o = 0; o < 4; ++o) {
+        SCOPED_TRACE(names[o]);
+        EXPECT_STREQ(objects[o]->GetName(), names[o]);
+        ASSERT_EQ(objects[o]->GetPatchNum(), 1);
+        const CPolygonsGrid* grid = objects[o]->GetPatchList()->GetFirstPatch()->GetPolygonsGrid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetPolygonNum(), polygons[o]);
+        EXPECT_EQ(grid->GetVertexNum(), vertices[o]);
     }
 }
 

@@ -153,6 +153,8 @@ TEST(CWorldCommandsTest, PolygonOptionsRebuildOnlyTheChangedGroups) {
         const char* name;
         CWorld::SPolygonsOptions options;
         std::uint8_t physics, graphic, shading;
+        std::uint32_t shaderCode;
+        std::uint8_t material;
     };
     CWorld::SPolygonsOptions physicsOnly;
     physicsOnly.changePhysics = 1;
@@ -160,9 +162,14 @@ TEST(CWorldCommandsTest, PolygonOptionsRebuildOnlyTheChangedGroups) {
     CWorld::SPolygonsOptions nothingTicked;
     nothingTicked.changeGraphic = 1;
     nothingTicked.changeShading = 1;
+    CWorld::SPolygonsOptions shader;
+    shader.changeShaderCode = 1;
+    shader.shaderCode = 0x2003;
+    const CPolygon plain;
     const Case cases[] = {
-        {"physics only", physicsOnly, 0x04, CPolygon().m_graphicFlags, CPolygon().m_shading},
-        {"change without ticks", nothingTicked, CPolygon().m_physicFlags, 0, 0},
+        {"physics only", physicsOnly, 0x04, plain.m_graphicFlags, plain.m_shading, plain.m_shaderCode, 5},
+        {"change without ticks", nothingTicked, plain.m_physicFlags, 0, 0, plain.m_shaderCode, 5},
+        {"shader code", shader, plain.m_physicFlags, plain.m_graphicFlags, plain.m_shading, 0x2003, 0},
     };
     for (const Case& c : cases) {
         CWorld world;
@@ -171,8 +178,13 @@ TEST(CWorldCommandsTest, PolygonOptionsRebuildOnlyTheChangedGroups) {
         CPolygon* selected = patch->GetPolygonsGrid()->GetPolygon(1);
         CPolygon* other = patch->GetPolygonsGrid()->GetPolygon(0);
         selected->m_selected = 1;
+        selected->m_lightMaterialIndex = 5;
+        other->m_lightMaterialIndex = 5;
         world.SetPolygonsOptions(c.options);
         EXPECT_EQ(selected->m_physicFlags, c.physics) << c.name;
+        EXPECT_EQ(selected->m_shaderCode, c.shaderCode) << c.name;
+        EXPECT_EQ(selected->m_lightMaterialIndex, c.material) << c.name;
+        EXPECT_EQ(other->m_lightMaterialIndex, 5) << c.name;
         EXPECT_EQ(selected->m_graphicFlags, c.graphic) << c.name;
         EXPECT_EQ(selected->m_shading, c.shading) << c.name;
         EXPECT_EQ(other->m_physicFlags, CPolygon().m_physicFlags) << c.name;

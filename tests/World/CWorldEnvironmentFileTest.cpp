@@ -506,6 +506,21 @@ TEST_F(CWorldEnvironmentFileTest, EveryFilledSectionSurvivesARoundTripByteForByt
     EXPECT_EQ(ai->GetBezierPointNum(), 3 * ai->samplesPerSegment);  // spline data prepared
 }
 
+TEST_F(CWorldEnvironmentFileTest, ALinesToolMarkIsNeverSaved) {
+    ASSERT_TRUE(m_dir.Write("cube.tga", SmallTga()));
+    CWorld source;
+    Fill(source, Path("cube.tga").c_str());
+    const std::string unmarked = Saved(source);
+    for (CLine* line = source.lineList; line != nullptr; line = line->GetNext()) line->toolMark = 1;
+    const std::string marked = Saved(source, "marked.we");
+    EXPECT_EQ(marked, unmarked);
+
+    CWorld copy;
+    ASSERT_EQ(Open(copy, marked), 1);
+    ASSERT_NE(copy.lineList, nullptr);
+    for (CLine* line = copy.lineList; line != nullptr; line = line->GetNext()) EXPECT_EQ(line->toolMark, 0);
+}
+
 TEST_F(CWorldEnvironmentFileTest, ReadingReplacesTheListsAndAddsTheSceneCameras) {
     CWorld source;
     Fill(source, nullptr);

@@ -1,4 +1,6 @@
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,50 @@ TEST(CWorldLists, TerrainElementsAndRoadsNumberFromTheirOwnList) {
     EXPECT_EQ(world.CreateNewRoad()->m_roadID, 2u);
     // A plateau in a world without objects starts no object list.
     EXPECT_EQ(world.objectList, nullptr);
+}
+
+TEST(CWorldLists, ADeletedRoadIsReportedBeforeItsLinesAndWhileItIsListed) {
+    struct Heard {
+        CWorld* world;
+        std::vector<std::pair<const void*, CWorld::EElementKind>> calls;
+        std::vector<bool> roadListed;
+    } heard{};
+    CWorld world;
+    heard.world = &world;
+    world.SetElementDeletedHook(
+        [](void* context, const void* element, CWorld::EElementKind kind) {
+            auto* h = static_cast<Heard*>(context);
+            h->calls.emplace_back(element, kind);
+            const CRoad* list = h->world->GetRoadList();
+            h->roadListed.push_back(list != nullptr && list->HasNode(static_cast<const CRoad*>(element)));
+        },
+        &heard);
+    CRoad* kept = world.CreateNewRoad();
+    CRoad* road = world.CreateNewRoad();
+    road->m_world = &world;
+    road->m_centreLine = world.CreateNewLine();
+    road->m_sideLine1 = world.CreateNewLine();
+    const CLine* centre = road->m_centreLine;
+    const CLine* side = road->m_sideLine1;
+
+    ASSERT_TRUE(world.DeleteRoad(road));
+    using K = CWorld::EElementKind;
+    ASSERT_EQ(heard.calls.size(), 3u);
+    EXPECT_EQ(heard.calls[0], std::make_pair(static_cast<const void*>(road), K::Road));
+    EXPECT_TRUE(heard.roadListed[0]);
+    EXPECT_EQ(heard.calls[1], std::make_pair(static_cast<const void*>(side), K::Line));
+    EXPECT_EQ(heard.calls[2], std::make_pair(static_cast<const void*>(centre), K::Line));
+
+    // A road not in the list, and null, are refused without a report.
+    CWorld other;
+    EXPECT_FALSE(world.DeleteRoad(other.CreateNewRoad()));
+    EXPECT_FALSE(world.DeleteRoad(nullptr));
+    EXPECT_EQ(heard.calls.size(), 3u);
+    // The last road.
+    ASSERT_TRUE(world.DeleteRoad(kept));
+    ASSERT_EQ(heard.calls.size(), 4u);
+    EXPECT_EQ(heard.calls[3], std::make_pair(static_cast<const void*>(kept), K::Road));
+    EXPECT_EQ(world.GetRoadList(), nullptr);
 }
 
 TEST(CWorldLists, DeletingMovesTheHeadToTheFirstRemainingNode) {

@@ -208,6 +208,73 @@ TEST_F(ProjectStreamingTest, SavedProjectReopensAsTheSameWorld) {
     EXPECT_EQ(reopened.project->FindTexture("made.trc"), 2);
 }
 
+// Textures found on disk while objects are opened live only in the
+// temporary pack: the project keeps it, and reopened it takes new ones.
+TEST_F(ProjectStreamingTest, TheTemporaryPackIsSavedAndReopenedWithTheProject) {
+    TempDir disk;
+    const auto writeTga = [&disk](const char* name, int seed) {
+        STgaFixture tga;
+        tga.width = 2;
+        tga.height = 2;
+        tga.pixels = PatternPixels(2, 2, 3, seed);
+        ASSERT_TRUE(disk.Write(name, tga.Bytes()));
+    };
+    writeTga("stone.tga", 1);
+    writeTga("moss.tga", 2);
+    {
+        CWorld source;
+        CWJObject* rock = AddBlockObject(source, 1, 60);
+        CPolygonsGrid* grid = rock->GetPatch(0)->GetPolygonsGrid();
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            std::string name = "stone.tga";
+            grid->GetPolygon(i)->SetTextureName(0, name.data());
+            grid->GetPolygon(i)->m_impositionModes[0] = 1;
+        }
+        ASSERT_EQ(source.SaveTo(disk.File("rock.wjo").c_str(), 1), 1);
+    }
+    WriteProject({1, 1});
+    ASSERT_EQ(Open(m_world), 1);
+    m_world.OpenWJOFile(disk.File("rock.wjo").c_str());
+    const auto rockTexture = [](CWorld& world) -> CTexture* {
+        world.CalcWJObjectNum();
+        for (int i = 0; i < world.GetWJObjectNum(); ++i) {
+            CWJObject* object = world.GetWJObject(i);
+            if (object->m_objectID == 60) return object->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0)->GetTexture(0);
+        }
+        return nullptr;
+    };
+    CTexture* stone = rockTexture(m_world);
+    ASSERT_NE(stone, nullptr);
+    ASSERT_NE(m_world.GetTempTexturePack(), nullptr);
+    ASSERT_EQ(m_world.GetTempTexturePack()->FindTexture(stone), stone);
+    ASSERT_EQ(m_world.SaveProject(), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_dir.File("Textures/temp.trc")));
+    std::filesystem::remove(disk.File("stone.tga"));
+
+    // Reopened without the file: bound from the saved pack; a texture found
+    // on disk now joins that pack, and both survive the next save.
+    CWorld reopened;
+    ASSERT_EQ(Open(reopened), 1);
+    CTexturePack* temp = reopened.FindTexturePack("temp.trc");
+    ASSERT_NE(temp, nullptr);
+    stone = rockTexture(reopened);
+    ASSERT_NE(stone, nullptr);
+    EXPECT_STREQ(stone->GetName(), "stone.tga");
+    EXPECT_EQ(temp->FindTexture(stone), stone);
+    CTexture* moss = reopened.LoadTempTexture("moss.tga", disk.Path().c_str());
+    ASSERT_NE(moss, nullptr);
+    EXPECT_EQ(temp->FindTexture(moss), moss);
+    ASSERT_EQ(reopened.SaveProject(), 1);
+
+    CWorld again;
+    ASSERT_EQ(Open(again), 1);
+    temp = again.FindTexturePack("temp.trc");
+    ASSERT_NE(temp, nullptr);
+    EXPECT_NE(temp->FindTextureByName("stone.tga"), nullptr);
+    EXPECT_NE(temp->FindTextureByName("moss.tga"), nullptr);
+    EXPECT_NE(rockTexture(again), nullptr);
+}
+
 TEST_F(ProjectStreamingTest, FailedFilesKeepTheWorldAndTheEdits) {
     // A bad environment file leaves the world and its project as they were.
     ASSERT_EQ(Open(m_world), 1);

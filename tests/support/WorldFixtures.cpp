@@ -208,3 +208,61 @@ SCasterOverPlane AddCasterOverPlane(CWorld& world, CasterOverPlane variant) {
     world.CalcWJObjectNum();
     return scene;
 }
+
+namespace {
+
+// A patch of the object whose main grid (or level-of-detail grid `lod`)
+// holds the polygons, with that name.
+CPolygonsGrid* AddNamedGrid(CPatch* patch, const char* name, const std::vector<PolygonCorners>& polygons,
+                            int lod = -1) {
+    if (patch == nullptr) return nullptr;
+    CPolygonsGrid* grid = lod < 0 ? patch->CreateCleanPolygonsGrid() : patch->AllocatePolygonsGridLOD(lod);
+    if (grid == nullptr) return nullptr;
+    FillFreeGrid(*grid, polygons);
+    grid->SetName(name);
+    return grid;
+}
+
+PolygonCorners GroundTriangle(float x, float z, bool upper) {
+    if (upper) return {WorldPoint(x + 1, 0, z), WorldPoint(x + 1, 0, z + 1), WorldPoint(x, 0, z + 1)};
+    return {WorldPoint(x, 0, z), WorldPoint(x + 1, 0, z), WorldPoint(x, 0, z + 1)};
+}
+
+}  // namespace
+
+CWJObject* AddThreePatchObject(CWorld& world) {
+    CWJObject* object = world.CreateNewWJObject();
+    if (object == nullptr) return nullptr;
+    const char* patchNames[3] = {"first", "second", "third"};
+    CPatch* patches[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        patches[i] = object->AddNewPatch();
+        if (patches[i] == nullptr) return nullptr;
+        patches[i]->SetName(patchNames[i]);
+    }
+    object->CalcPatchNum();
+    CPolygonsGrid* first = AddNamedGrid(patches[0], "ground", FlatQuads(2, 1));
+    CPolygonsGrid* second =
+        AddNamedGrid(patches[1], "ground", {GroundTriangle(0, 2, false), GroundTriangle(0, 2, true)});
+    CPolygonsGrid* third =
+        AddNamedGrid(patches[2], "mixed", {GroundQuad(0, 4), GroundTriangle(1, 4, false), GroundTriangle(1, 4, true)});
+    if (first == nullptr || second == nullptr || third == nullptr) return nullptr;
+    if (AddNamedGrid(patches[0], "lod-a", {GroundQuad(0, 0, 2)}, 0) == nullptr ||
+        AddNamedGrid(patches[0], "lod-b", {GroundQuad(0, 0, 2)}, 1) == nullptr ||
+        AddNamedGrid(patches[2], "lod-c", {GroundQuad(0, 4, 2)}, 0) == nullptr)
+        return nullptr;
+    third->GetPolygon(0)->m_impositionModes[1] = 9;
+
+    first->SetVertexSelected(0, 1);
+    object->AddNewSelectionSet("left");
+    first->SetVertexSelected(0, 0);
+    second->SetVertexSelected(1, 1);
+    object->AddNewSelectionSet("right");
+    second->SetVertexSelected(1, 0);
+
+    if (object->AddNewRefWJObject() == nullptr || object->AddNewRefWJObject() == nullptr) return nullptr;
+    object->GetRefWJObject(1)->m_selected = 1;
+    object->CalcGeometry();
+    world.CalcWJObjectNum();
+    return object;
+}

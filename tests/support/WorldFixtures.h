@@ -151,3 +151,17 @@ extern const char* const kShadowShaderFiles[16];
 // Writes an empty file of each of the sixteen names into dir/vs or dir/ps and
 // fills the world's shader lists from those folders.
 void LoadShadowShaderNames(CWorld& world, const TempDir& dir);
+
+// An object with patches of every kind a properties page shows, all free
+// grids from the corner (0, 0):
+//   patch 0 "first":  main grid "ground" of 2 quads, level-of-detail grids
+//                     0 "lod-a" and 1 "lod-b" (one quad each);
+//   patch 1 "second": main grid "ground" (the same name) of 2 triangles;
+//   patch 2 "third":  main grid "mixed" of 1 quad and 2 triangles, whose
+//                     polygon 0 has layer 1's function byte 9 (outside the
+//                     table of imposition modes), level-of-detail grid 0
+//                     "lod-c" (one quad).
+// Two vertex selection sets, "left" (vertex 0 of patch 0) and "right"
+// (vertex 1 of patch 1), and two references, the second selected. Nothing
+// is selected afterwards.
+CWJObject* AddThreePatchObject(CWorld& world);

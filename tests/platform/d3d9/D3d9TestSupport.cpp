@@ -1,5 +1,7 @@
 #include "D3d9TestSupport.h"
 
+#include "platform/d3d9/GlContext.h"
+
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -11,7 +13,7 @@ namespace d3d9test {
 void D3d9Test::SetUp() {
     wjd3d::TakeGlErrorCount();
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
+    ASSERT_NE(d3d, nullptr) << "no OpenGL context: " << glcontext::LastError();
     device = MakeDevice(&window);
     ASSERT_NE(device, nullptr);
 }
@@ -31,7 +33,7 @@ void OwnDeviceTest::TearDown() {
 
 bool OwnDeviceTest::MakeOwnDevice(win32::IWindowHandle* window, UINT width, UINT height, D3DFORMAT backBuffer) {
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    EXPECT_NE(d3d, nullptr);
+    EXPECT_NE(d3d, nullptr) << "no OpenGL context: " << glcontext::LastError();
     if (d3d == nullptr) return false;
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = width;
@@ -42,7 +44,7 @@ bool OwnDeviceTest::MakeOwnDevice(win32::IWindowHandle* window, UINT width, UINT
     pp.Windowed = 1;
     const HRESULT hr =
         d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
-    EXPECT_EQ(hr, D3D_OK);
+    EXPECT_EQ(hr, D3D_OK) << "last OpenGL context failure: " << glcontext::LastError();
     return hr == D3D_OK;
 }
 
@@ -58,7 +60,7 @@ IDirect3DDevice9* D3d9Test::MakeDevice(TestWindow* target, D3DFORMAT depth) {
     pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     IDirect3DDevice9* created = nullptr;
     const HRESULT hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, target, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &created);
-    EXPECT_EQ(hr, D3D_OK);
+    EXPECT_EQ(hr, D3D_OK) << "last OpenGL context failure: " << glcontext::LastError();
     return created;
 }
 

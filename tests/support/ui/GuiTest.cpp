@@ -10,6 +10,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
 
 #include <cstdlib>
 #include <memory>
@@ -48,6 +49,9 @@ struct Toolkit {
         });
         loop = std::make_unique<wxGUIEventLoop>();
         wxEventLoopBase::SetActive(loop.get());
+        // The toolkit is never stopped, so its picture handlers are given
+        // back here, before its static handler list goes with the program.
+        std::atexit([] { wxImage::CleanUpHandlers(); });
     }
 };
 
