@@ -13,6 +13,7 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CXFileDialog.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEngine2/2DEngine/C2DMEngine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Tools/CLightCompiler.h"
@@ -203,8 +204,13 @@ void CWJEditDoc::OnFileOpen() {
         SaveSettings();
         return;
     }
-    delete m_pEngine;
+    // The loaded engine takes the place of the old engines, with new 2D engines.
+    DeleteEngines();
     m_pEngine = engine;
+    m_p2DMEngine = new C2DMEngine();
+    m_p2DMEngine->Init();
+    m_pSecond2DMEngine = new C2DMEngine();
+    m_pSecond2DMEngine->Init();
     // The options as stored, the folder just chosen kept.
     LoadSettings();
     SetFolder(m_szLastFile, dialog.GetFolderPath());
