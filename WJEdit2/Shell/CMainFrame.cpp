@@ -326,8 +326,17 @@ void CMainFrame::BuildMenus() {
     auto fileMenu = [](bool document) {
         auto* menu = new wxMenu();
         menu->Append(ID_FILE_NEW, "&New\tCtrl+N");
+        if (document) menu->Append(ID_FILE_OPEN_IN_CURRENT, "Open in current...");
         menu->Append(ID_FILE_OPEN, "&Open...\tCtrl+O");
-        if (document) menu->Append(ID_FILE_CLOSE, "&Close");
+        if (document) {
+            menu->Append(ID_FILE_CLOSE, "&Close");
+            menu->AppendSeparator();
+            menu->Append(ID_FILE_SAVE, "&Save\tCtrl+S");
+            menu->Append(ID_FILE_SAVE_AS, "Save &As...");
+            menu->AppendSeparator();
+            menu->Append(ID_FILE_IMPORT, "Import");
+            menu->Append(ID_FILE_EXPORT, "Export");
+        }
         menu->AppendSeparator();
         menu->Append(ID_APP_EXIT, "E&xit");
         return menu;

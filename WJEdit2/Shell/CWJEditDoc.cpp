@@ -50,6 +50,7 @@ CWJEditDoc::CWJEditDoc() {
     BindViewCommands();
     BindCameraCommands();
     BindEditCommands();
+    BindFileCommands();
 }
 
 CWJEditDoc::~CWJEditDoc() {
@@ -193,6 +194,8 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     const std::string::size_type slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The next Open dialog starts with this file's type.
+    s_nOpenFileType = FileKindOf(path);
     bool opened = false;
     if (m_pEngine != nullptr && m_pEngine->world != nullptr) {
         if (FileKindOf(path) == 1) {
@@ -214,8 +217,7 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
         // later be saved over the user's file.
         const std::string line = "Error: CWJEditDoc :: OnOpenDocument() cannot open " + path;
         WJ_LOG_FAILURE(line.c_str());
-        ui::MessageBox("Cannot open \"" + path + "\".\nThe reason is in wjedit2.log.", "Error",
-                       win32::MB_OK | win32::MB_ICONERROR);
+        ReportCannotOpen(path);
         return false;
     }
     SetFilename(filename, true);
@@ -233,12 +235,9 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
 
 bool CWJEditDoc::OnSaveModified() {
     if (!IsModified()) return true;
-    const std::string title = GetUserReadableName().utf8_string();
-    switch (ui::MessageBox("Save changes to \"" + title + "\"?", "Question",
-                           win32::MB_YESNOCANCEL | win32::MB_ICONQUESTION)) {
+    switch (AskSaveChanges()) {
         case win32::IDYES:
-            // Saving comes with the File commands; the world is unchanged until then.
-            return true;
+            return OnFileSave();
         case win32::IDNO:
             Modify(false);
             return true;

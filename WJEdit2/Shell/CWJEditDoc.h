@@ -20,6 +20,8 @@
 
 class C2DMEngine;
 class CEngine;
+class CLightCompiler;
+class CWorld;
 
 class CWJEditDoc : public wxDocument {
 public:
@@ -33,7 +35,8 @@ public:
     // Opening a world or object file; the toolkit's stream loading is never used.
     bool OnOpenDocument(const wxString& filename) override;
     // A modified document asks "Save changes to "<title>"?" (Yes, No, Cancel)
-    // before it closes; Cancel keeps it.
+    // before it closes; Yes runs File > Save, and a save that fails or is
+    // cancelled keeps it open, as Cancel does.
     bool OnSaveModified() override;
     // Deletes the engines (when present) and makes new ones: the scene
     // engine, given the document's driver table, then initialised; then each
@@ -116,6 +119,61 @@ public:
     void OnEditWorldCommand(int nID);
     void OnEditSelectObjectByName();
     void OnEditHideByHit();
+
+    // ---- File menu (CWJEditDocFileCommands.cpp) ----
+    // Binds the File commands on the document (made with it).
+    void BindFileCommands();
+    // Open: a project or an object file chosen by the file ("wjo" opens an
+    // object file). Into this document while its world is empty, else into
+    // a new document window. The file loads into an engine made aside that
+    // replaces the document's only when the load succeeded; a failure shows
+    // the "Cannot open" message and changes nothing.
+    void OnFileOpen();
+    // Open that always loads into this document (a modified one is asked
+    // "Save changes" first; Cancel stops).
+    void OnFileOpenInCurrent();
+    // Save: the project, or the object file of a one-file world; a world
+    // never saved asks for an object file each time. True when written.
+    bool OnFileSave();
+    // Save As: the world becomes a one-file world of the chosen object file.
+    bool OnFileSaveAs();
+    // Import: reads an environment file into the world.
+    void OnFileImport();
+    // Export: a track (with the export options and the computations they
+    // choose) or a car, by the typed extension, else by the chosen filter.
+    void OnFileExport();
+    // Close: closes this document as its tab's close button does.
+    void OnFileClose();
+    // The "Cannot open" message of a file that failed to load.
+    static void ReportCannotOpen(const std::string& path);
+    // "Save changes to "<title>"?" with Yes, No and Cancel; the answer.
+    int AskSaveChanges();
+    // 1 only while Open in current runs.
+    std::int32_t m_nOpenInCurrent = 0;
+    // The Open dialog's file type for the whole process: 1 projects, 2
+    // object files, 3 all files; set by each Open and by every opened file.
+    static int s_nOpenFileType;
+
+    // The world and engine calls of the File and shadow-map commands, one
+    // table for the process; tests put recorders in their place. Each entry
+    // null: the real call.
+    struct WorldCalls {
+        void (*updateNormals)(CWorld& world, std::uint8_t filter);
+        void (*generateCubeMaps)(CEngine& engine);
+        void (*generateImposters)(CEngine& engine);
+        int (*exportTrack)(CWorld& world, const char* path);
+        int (*exportCar)(CWorld& world, const char* path);
+        void (*compileShadowMaps)(CLightCompiler& compiler);
+    };
+    // Null restores the real calls.
+    static void SetWorldCalls(const WorldCalls* calls);
+    static const WorldCalls& GetWorldCalls();
+
+    // ---- Lights menu: shadow maps (CWJEditDocShadowMaps.cpp) ----
+    // The "Shadow Options" dialog with the world's brightness and map size;
+    // "Compile" stores them in the world and the light compiler with the
+    // coordinate switches and compiles. Needs engine, world and compiler.
+    void OnLightsCompileShadowMaps();
 
     // ---- Cameras ----
     // Camera 1 to 6 (1 top, 2 front, 3 left, 4 perspective: the split views;

@@ -23,8 +23,11 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 CXFileDialog::CXFileDialog(bool open, const std::string& defaultExtension, const std::string& fileName,
-                           unsigned flags, const std::string& filter, wxWindow* parent)
-    : ui::FileDialog(open, defaultExtension, fileName, flags, filter, parent), m_dwFlags(flags) {}
+                           unsigned flags, const std::string& filter, wxWindow* parent,
+                           const std::string& initialFolder)
+    : ui::FileDialog(open, defaultExtension, fileName, flags, filter, parent, initialFolder), m_dwFlags(flags) {}
+
+void CXFileDialog::TreatNextAsFirst() { g_bLaidOutBefore = false; }
 
 void CXFileDialog::BuildLayout() {
     ui::FileDialog::BuildLayout();

@@ -2,7 +2,7 @@
 // a "Recent &folders:" list under the file-type row. The list shows the
 // folders of the files opened through it (kept in the options store's group
 // "FolderHistory"); choosing one moves the dialog there and keeps the typed
-// file name.
+// file name. The initial folder, when it is one, is where the dialog starts.
 #pragma once
 
 #include "platform/ui/FileDialog.h"
@@ -16,7 +16,11 @@ public:
     enum { IDC_FOLDERS_LABEL = 1001, IDC_FOLDERS = 1002 };
 
     CXFileDialog(bool open, const std::string& defaultExtension, const std::string& fileName, unsigned flags,
-                 const std::string& filter, wxWindow* parent);
+                 const std::string& filter, wxWindow* parent, const std::string& initialFolder = "");
+
+    // The next dialog counts as the process's first (its history takes the
+    // focus): for tests, which share one process.
+    static void TreatNextAsFirst();
 
     // The history list; null until the dialog is first shown.
     CFolderHistoryCombo* m_wndFolders = nullptr;

@@ -14,6 +14,7 @@ namespace {
 
 int g_nPumpDepth = 0;
 int g_nEngineBoxDepth = 0;
+int g_nEngineBoxes = 0;
 
 // Drops input to every window while a pump dispatches.
 class DropInputFilter : public wxEventFilter {
@@ -81,6 +82,7 @@ int Pump() {
 
 int Box(const char* text, const char* caption, unsigned type) {
     ++g_nEngineBoxDepth;
+    ++g_nEngineBoxes;
     const int answer = ui::MessageBox(text != nullptr ? text : "", caption != nullptr ? caption : "", type);
     --g_nEngineBoxDepth;
     return answer;
@@ -98,5 +100,7 @@ const ShellServices& EditorShellServices() {
     static const ShellServices services = {Show, SetText, SetPos, Pump, Box, Redraw};
     return services;
 }
+
+int EngineBoxesShown() { return g_nEngineBoxes; }
 
 bool IsInsideLongOperation() { return g_nPumpDepth > 0 || g_nEngineBoxDepth > 0; }

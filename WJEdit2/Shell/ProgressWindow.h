@@ -18,5 +18,10 @@ extern CDlgProgress* g_pProgressWnd;
 // The table the main frame installs.
 const ShellServices& EditorShellServices();
 
+// How many message boxes the engine has shown through the services so far; a
+// command compares it before and after a call to tell whether the engine
+// told the user of a failure itself.
+int EngineBoxesShown();
+
 // True while a pump runs or a message box the engine asked for is open.
 bool IsInsideLongOperation();

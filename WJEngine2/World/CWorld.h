@@ -823,9 +823,9 @@ public:
 
     // ---- Single object files and inserting objects (CWorldObjectInsertion.cpp) ----
 
-    // All objects and the scene settings to one object file; null does
-    // nothing; failures are reported by SaveTo.
-    void SaveWJOFile(const char* path);
+    // All objects and the scene settings to one object file. SaveTo's
+    // result: 1 when written, 0 for null or a failure (reported by SaveTo).
+    int SaveWJOFile(const char* path);
     // Opens an object file without a project: perspective viewport cameras
     // reset, the objects read in single-file mode (OpenFrom with the
     // expected count, -1 any), the ID counters raised to the loaded IDs, and

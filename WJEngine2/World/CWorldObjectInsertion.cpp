@@ -68,11 +68,12 @@ void RenumberPatches(CWorld& world, CWJObject* object) {
 
 // ---- Single object files ----
 
-void CWorld::SaveWJOFile(const char* path) {
-    if (path == nullptr) return;
+int CWorld::SaveWJOFile(const char* path) {
+    if (path == nullptr) return 0;
     singleFileMode = 1;
-    SaveTo(path, -2);
+    const int saved = SaveTo(path, -2);
     singleFileMode = 0;
+    return saved;
 }
 
 void CWorld::OpenWJOFile(const char* path) { OpenWJOFileWithCount(path, -1); }

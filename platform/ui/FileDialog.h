@@ -44,8 +44,10 @@ public:
     // OFN_ flags added before the dialog is shown (a caller allowing several files).
     void AddFlags(unsigned flags) { m_nFlags |= flags; }
     unsigned GetFlags() const { return m_nFlags; }
-    // 1-based index of the chosen filter.
+    // 1-based index of the chosen filter; before the dialog is shown, the
+    // filter it starts with (an index outside the list starts with the first).
     int GetFilterIndex() const { return m_nFilterIndex; }
+    void SetFilterIndex(int index) { m_nFilterIndex = index; }
 
     // The folder shown; a path that is no folder changes nothing.
     void SetFolder(const std::string& path);

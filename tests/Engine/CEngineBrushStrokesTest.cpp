@@ -335,7 +335,7 @@ TEST_F(CEngineBrushStrokes, AStrokePlacesTheSetObjectsThroughTheTool) {
         CWJObject* source = AddFlatGridObject(file, 2, 0.0f, 0.0f, 0.0f);
         ASSERT_NE(source, nullptr);
         source->m_objectType = CWJObject::kInserted;
-        file.SaveWJOFile(path.c_str());
+        EXPECT_EQ(file.SaveWJOFile(path.c_str()), 1);
     }
     struct Row {
         const char* name;

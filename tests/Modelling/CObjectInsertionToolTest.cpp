@@ -66,7 +66,7 @@ struct ToolFixture {
                 for (int j = 0; j < 3; ++j) set->GetEntry(0)->SetVertexIndex(j, j);
             }
         }
-        file.SaveWJOFile(path.c_str());
+        EXPECT_EQ(file.SaveWJOFile(path.c_str()), 1);
         return path;
     }
     SObjectSetEntry& Entry(int i) { return *tool.GetObjectSetEntry(i); }
@@ -509,7 +509,7 @@ TEST(CObjectInsertionToolSetFile, KeysAndMissingFilesAndPaths) {
     {
         CWorld file;
         AddFlatGridObject(file, 2, 0.0f, 0.0f, 0.0f);
-        file.SaveWJOFile(outside.c_str());
+        EXPECT_EQ(file.SaveWJOFile(outside.c_str()), 1);
     }
     // The second of three is missing; the third is stored whole; keys 5, 9,
     // 7 are not positions.

@@ -94,8 +94,9 @@ using Entries = std::vector<std::string>;
 
 }  // namespace
 
-// Kept first in the file: the focus rule counts the dialogs of the process.
+// The focus rule counts the dialogs of the process; other tests open some too.
 TEST_F(XFileDialogTest, FirstDialogFocusesTheHistoryLaterOnesTheName) {
+    CXFileDialog::TreatNextAsFirst();
     wxWindow* focused[2] = {nullptr, nullptr};
     wxWindow* expected[2] = {nullptr, nullptr};
     for (int i = 0; i < 2; ++i) {

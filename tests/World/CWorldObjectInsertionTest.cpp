@@ -209,6 +209,26 @@ TEST(CWorldObjectInsertionTest, OpeningAnObjectFileResetsPerspectiveCamerasAndRa
     EXPECT_EQ(world.OpenWJOFileWithCount(nullptr, -1), 0);
 }
 
+TEST(CWorldObjectInsertionTest, SavingAnObjectFileGivesTheWritersResultAndLeavesSingleFileModeOff) {
+    TempDir dir;
+    CWorld world;
+    CWJObject* object = world.CreateNewWJObject();
+    ASSERT_NE(AddSquarePatch(world, object, 0.0f, 0.0f, 10.0f, 2), nullptr);
+    const struct {
+        const char* name;
+        std::string path;
+        int result;
+    } rows[] = {{"written", dir.File("scene.wjo"), 1}, {"folder missing", dir.File("no/such/scene.wjo"), 0}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(world.SaveWJOFile(row.path.c_str()), row.result) << row.name;
+        EXPECT_EQ(world.singleFileMode, 0) << row.name;
+    }
+    EXPECT_EQ(world.SaveWJOFile(nullptr), 0);
+    CWorld read;
+    read.skipTextureBindingOnOpen = 1;
+    EXPECT_EQ(read.OpenWJOFileWithCount(dir.File("scene.wjo").c_str(), 1), 1);
+}
+
 TEST(CWorldObjectInsertionTest, IsEmptyLooksPastLightsAndMarkers) {
     CWorld world;
     EXPECT_TRUE(world.IsEmpty());

@@ -1,0 +1,377 @@
+// The File menu of a document: open (into this or a new window), save, save
+// as one object file, import an environment, export a track or a car.
+//
+// Paths are full paths from the file dialogs; the working folder never
+// changes. Each failure the user caused is told once: a file that does not
+// load gets the "Cannot open" message and changes nothing; a save or export
+// the world refused without a message of its own gets the world's text.
+#include "WJEdit2/Shell/CWJEditDoc.h"
+
+#include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
+#include "WJEdit2/Dialogs/CDlgTextureManager.h"
+#include "WJEdit2/Shell/CChildFrame.h"
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CXFileDialog.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEngine2/2DEngine/C2DMEngine.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Tools/CLightCompiler.h"
+#include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/FileDialogFlags.h"
+#include "platform/win32/MessageBox.h"
+
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+int CWJEditDoc::s_nOpenFileType = 1;
+
+namespace {
+
+constexpr unsigned kDialogFlags = win32::OFN_HIDEREADONLY | win32::OFN_OVERWRITEPROMPT;
+constexpr const char* kOpenFilter = "World Projects (*.wld)|*.wld| WJ Objects(*.wjo)|*.wjo| All Files (*.*)|*.*||";
+constexpr const char* kSaveFilter = "WJObjects (*.wjo)|*.wjo| All Files (*.*)|*.*||";
+constexpr const char* kImportFilter = "WorldEnv (*.we)|*.we||";
+constexpr const char* kExportFilter = "WJ2 (*.trk)|*.trk| VIRor2 (*.car)|*.car||";
+constexpr const char* kSaveError = "There was an error, on saving file";
+constexpr const char* kExportError = "There was an error, on exporting file";
+
+CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
+
+const CWJEditDoc::WorldCalls kRealCalls = {
+    [](CWorld& world, std::uint8_t filter) { world.UpdateNormals(filter); },
+    [](CEngine& engine) { engine.GenerateAllCubMapEnv(); },
+    [](CEngine& engine) { engine.GenerateAllImposters(); },
+    [](CWorld& world, const char* path) { return world.ExportSceneToWJ2World(path); },
+    [](CWorld& world, const char* path) { return world.ExportCarToWJ2(path); },
+    [](CLightCompiler& compiler) { compiler.CompileShadowMaps(); },
+};
+CWJEditDoc::WorldCalls g_calls = kRealCalls;
+
+void SetFolder(char (&field)[260], const std::string& folder) { std::snprintf(field, sizeof field, "%s", folder.c_str()); }
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+CWorld* WorldOf(const CWJEditDoc& doc) { return doc.m_pEngine != nullptr ? doc.m_pEngine->world : nullptr; }
+
+// Cameras 1 to 6 into the world's slots 0 to 5.
+void StoreCamerasInWorld(CWJEditDoc& doc) {
+    CWorld* world = WorldOf(doc);
+    if (world == nullptr) return;
+    for (int n = 0; n < 6; ++n) world->SetCamera(n, doc.GetCamera(n + 1));
+}
+
+// The document's title, also on its tab and, for the active document, in
+// the main window's caption.
+void ShowTitle(CWJEditDoc& doc, const std::string& name) {
+    const wxString title = wxString::FromUTF8(name);
+    doc.SetTitle(title);
+    CMainFrame* main = MainFrame();
+    if (main == nullptr || main->GetDocumentNotebook() == nullptr) return;
+    wxAuiNotebook* book = main->GetDocumentNotebook();
+    for (wxView* view : doc.GetViewsVector()) {
+        const int page = view->GetFrame() != nullptr ? book->GetPageIndex(view->GetFrame()) : wxNOT_FOUND;
+        if (page != wxNOT_FOUND) book->SetPageText(static_cast<std::size_t>(page), title);
+    }
+    if (main->GetActiveDocument() == &doc) main->SetTitle("WJEdit 2 - " + title);
+}
+
+// 1 track, 2 car: a typed ".trk" or ".car" (any case) decides, else the filter.
+int ExportKindOf(const std::string& path, int filterIndex) {
+    const std::string name = FileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        std::string extension = name.substr(dot + 1);
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension == "trk") return 1;
+        if (extension == "car") return 2;
+    }
+    return filterIndex == 2 ? 2 : 1;
+}
+
+// The world refused and showed nothing: the text, once.
+void ReportUnlessShown(int result, int boxesBefore, const char* text) {
+    if (result == 0 && EngineBoxesShown() == boxesBefore) ui::MessageBox(text, "Error", win32::MB_OK);
+}
+
+// The file into a new engine of the document's driver table; null (the
+// engine deleted, the message shown) when it did not load.
+CEngine* LoadAside(const CWJEditDoc& doc, const std::string& path, const char* operation) {
+    auto* engine = new CEngine();
+    engine->driverTable = doc.m_pDriverTable;
+    engine->Init();
+    CWorld* world = engine->world;
+    const std::string folder = FolderOf(path);
+    bool opened = false;
+    if (world != nullptr) {
+        if (CWJEditDoc::FileKindOf(path) == 1) {
+            opened = world->OpenProject(path.c_str(), folder.c_str()) != 0;
+            if (opened) {
+                engine->UpdateSeaWater();
+                engine->LoadAllTools(folder.c_str());
+            }
+        } else if (CWorldProject* project = world->CreateNewWorldProject()) {
+            project->SetSingleFilePath(path.c_str());
+            project->m_state = CWorldProject::kStateSingleFile;
+            opened = world->OpenWJOFileWithCount(path.c_str(), -1) != 0;
+        }
+    }
+    if (opened) return engine;
+    delete engine;
+    const std::string line = std::string("Error: CWJEditDoc :: ") + operation + "() cannot open " + path;
+    WJ_LOG_FAILURE(line.c_str());
+    CWJEditDoc::ReportCannotOpen(path);
+    return nullptr;
+}
+
+}  // namespace
+
+void CWJEditDoc::SetWorldCalls(const WorldCalls* calls) { g_calls = calls != nullptr ? *calls : kRealCalls; }
+
+const CWJEditDoc::WorldCalls& CWJEditDoc::GetWorldCalls() { return g_calls; }
+
+void CWJEditDoc::ReportCannotOpen(const std::string& path) {
+    ui::MessageBox("Cannot open \"" + path + "\".\nThe reason is in wjedit2.log.", "Error",
+                   win32::MB_OK | win32::MB_ICONERROR);
+}
+
+int CWJEditDoc::AskSaveChanges() {
+    const std::string title = GetUserReadableName().utf8_string();
+    return ui::MessageBox("Save changes to \"" + title + "\"?", "Question",
+                          win32::MB_YESNOCANCEL | win32::MB_ICONQUESTION);
+}
+
+void CWJEditDoc::BindFileCommands() {
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpenInCurrent(); }, ID_FILE_OPEN_IN_CURRENT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, ID_FILE_OPEN);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileClose(); }, ID_FILE_CLOSE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileSave(); }, ID_FILE_SAVE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileSaveAs(); }, ID_FILE_SAVE_AS);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileImport(); }, ID_FILE_IMPORT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileExport(); }, ID_FILE_EXPORT);
+}
+
+void CWJEditDoc::OnFileOpenInCurrent() {
+    // The world is replaced: a modified one is asked about first.
+    if (IsModified()) {
+        const int answer = AskSaveChanges();
+        if (answer == win32::IDCANCEL) return;
+        if (answer == win32::IDYES && !OnFileSave()) return;
+    }
+    m_nOpenInCurrent = 1;
+    OnFileOpen();
+    m_nOpenInCurrent = 0;
+}
+
+void CWJEditDoc::OnFileOpen() {
+    CMainFrame* main = MainFrame();
+    if (main == nullptr) return;
+    CXFileDialog dialog(true, "wld", "", kDialogFlags, kOpenFilter, main, m_szLastFile);
+    dialog.SetFilterIndex(s_nOpenFileType);
+    if (dialog.DoModal() != win32::IDOK || m_pEngine == nullptr) {
+        SaveSettings();
+        return;
+    }
+    s_nOpenFileType = dialog.GetFilterIndex();
+    const std::string path = dialog.GetPathName();
+    SetFolder(m_szLastFile, dialog.GetFolderPath());
+    CWorld* world = WorldOf(*this);
+    if (m_nOpenInCurrent == 0 && world != nullptr && !world->IsEmpty()) {
+        // A world in work stays: the file opens in a window of its own.
+        if (wxDocManager* manager = GetDocumentManager()) manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
+        SaveSettings();
+        return;
+    }
+    CEngine* engine = LoadAside(*this, path, m_nOpenInCurrent != 0 ? "OnFileOpenInCurrent" : "OnFileOpen");
+    if (engine == nullptr) {
+        SaveSettings();
+        return;
+    }
+    // The loaded engine takes the place of the old engines, with new 2D engines.
+    DeleteEngines();
+    m_pEngine = engine;
+    m_p2DMEngine = new C2DMEngine();
+    m_p2DMEngine->Init();
+    m_pSecond2DMEngine = new C2DMEngine();
+    m_pSecond2DMEngine->Init();
+    // The options as stored, the folder just chosen kept.
+    LoadSettings();
+    SetFolder(m_szLastFile, dialog.GetFolderPath());
+    if (FileKindOf(path) == 1) {
+        m_nCarRendering = m_nCockpitRendering = 0;
+        m_pEngine->carMode = m_pEngine->cockpitMode = 0;
+    }
+    LoadCamerasFromWorld();
+    if (main->m_pTextureManager != nullptr) main->m_pTextureManager->RefreshPackList();
+    SetFilename(wxString::FromUTF8(path), false);
+    ShowTitle(*this, FileNameOf(path));
+    Modify(false);
+    InvalidateAllViews();
+    SaveSettings();
+}
+
+bool CWJEditDoc::OnFileSave() {
+    CWorld* world = WorldOf(*this);
+    bool attempted = false;
+    int saved = 0;
+    const int boxes = EngineBoxesShown();
+    if (world != nullptr) {
+        StoreCamerasInWorld(*this);
+        CWorldProject* project = world->project;
+        if (project != nullptr && project->m_state == CWorldProject::kStateProject) {
+            attempted = true;
+            saved = world->SaveProject();
+        } else if (project != nullptr && project->m_state == CWorldProject::kStateSingleFile) {
+            attempted = true;
+            saved = world->SaveWJOFile(project->GetSingleFilePath());
+        } else if (project == nullptr) {
+            // No project is made: the next Save asks again.
+            ui::FileDialog dialog(false, "WJ Objects", "", kDialogFlags, kSaveFilter, MainFrame(), m_szLastFile);
+            if (dialog.DoModal() == win32::IDOK) {
+                attempted = true;
+                const std::string path = dialog.GetPathName();
+                SetFolder(m_szLastFile, dialog.GetFolderPath());
+                saved = world->SaveWJOFile(path.c_str());
+                if (saved != 0) {
+                    if (CMainFrame* main = MainFrame()) main->AddRecentFile(path);
+                }
+            }
+        }
+    }
+    if (attempted) ReportUnlessShown(saved, boxes, kSaveError);
+    if (saved != 0) Modify(false);
+    SaveSettings();
+    return saved != 0;
+}
+
+bool CWJEditDoc::OnFileSaveAs() {
+    CWorld* world = WorldOf(*this);
+    if (world == nullptr) {
+        SaveSettings();
+        return false;
+    }
+    ui::FileDialog dialog(false, "WJ Objects", "", kDialogFlags, kSaveFilter, MainFrame(), m_szLastFile);
+    if (dialog.DoModal() != win32::IDOK) {
+        SaveSettings();
+        return false;
+    }
+    StoreCamerasInWorld(*this);
+    CWorldProject* project = world->project != nullptr ? world->project : world->CreateNewWorldProject();
+    if (project == nullptr) {
+        WJ_LOG_FAILURE("Error: CWJEditDoc::OnFileSaveAs()");
+        return false;
+    }
+    // From now on the world is the one object file (a project becomes one).
+    const std::string path = dialog.GetPathName();
+    project->SetSingleFilePath(path.c_str());
+    project->m_state = CWorldProject::kStateSingleFile;
+    const int boxes = EngineBoxesShown();
+    const int saved = world->SaveWJOFile(path.c_str());
+    ReportUnlessShown(saved, boxes, kSaveError);
+    SetFilename(wxString::FromUTF8(path), false);
+    ShowTitle(*this, FileNameOf(path));
+    SetFolder(m_szLastFile, dialog.GetFolderPath());
+    if (saved != 0) {
+        Modify(false);
+        if (CMainFrame* main = MainFrame()) main->AddRecentFile(path);
+    }
+    SaveSettings();
+    return saved != 0;
+}
+
+void CWJEditDoc::OnFileImport() {
+    CWorld* world = WorldOf(*this);
+    if (world == nullptr) return;
+    ui::FileDialog dialog(true, "Import", "", kDialogFlags, kImportFilter, MainFrame(), m_szLastExportPath);
+    if (dialog.DoModal() != win32::IDOK) return;
+    const std::string path = dialog.GetPathName();
+    SetFolder(m_szLastExportPath, dialog.GetFolderPath());
+    // A file that does not read whole leaves the world as it was.
+    if (world->OpenWorldEnvironment(path.c_str()) == 0) {
+        const std::string line = "Error: CWJEditDoc :: OnFileImport() cannot open " + path;
+        WJ_LOG_FAILURE(line.c_str());
+        ReportCannotOpen(path);
+        return;
+    }
+    Modify(true);
+    InvalidateAllViews();
+}
+
+void CWJEditDoc::OnFileExport() {
+    CWorld* world = WorldOf(*this);
+    if (world == nullptr) {
+        SaveSettings();
+        return;
+    }
+    CDlgExportSceneOptions options(MainFrame());
+    options.m_nCalcNormals = m_nExportWJ2CalcNormals;
+    options.m_nCalcShadowMaps = m_nExportWJ2CalcShadowMap;
+    options.m_nCalcEnvCubeMaps = m_nExportWJ2CalcEnvCubeMap;
+    options.m_nCalcImposters = m_nExportWJ2CalcImposters;
+    ui::FileDialog dialog(false, "WJ Objects", "", kDialogFlags, kExportFilter, MainFrame(), m_szLastExportPath);
+    if (dialog.DoModal() == win32::IDOK) {
+        const std::string path = dialog.GetPathName();
+        SetFolder(m_szLastExportPath, dialog.GetFolderPath());
+        const int boxes = EngineBoxesShown();
+        if (ExportKindOf(path, dialog.GetFilterIndex()) == 2) {
+            ReportUnlessShown(g_calls.exportCar(*world, path.c_str()), boxes, kExportError);
+        } else if (options.DoModal() == win32::IDOK) {
+            // The switches are kept before anything runs, also when the export fails.
+            m_nExportWJ2CalcNormals = static_cast<std::uint8_t>(options.m_nCalcNormals);
+            m_nExportWJ2CalcShadowMap = static_cast<std::uint8_t>(options.m_nCalcShadowMaps);
+            m_nExportWJ2CalcEnvCubeMap = static_cast<std::uint8_t>(options.m_nCalcEnvCubeMaps);
+            m_nExportWJ2CalcImposters = static_cast<std::uint8_t>(options.m_nCalcImposters);
+            SaveSettings();
+            bool computed = false;
+            if (options.m_nCalcNormals != 0) {
+                g_calls.updateNormals(*world, 1);
+                computed = true;
+            }
+            if (options.m_nCalcShadowMaps != 0) OnLightsCompileShadowMaps();
+            if (options.m_nCalcEnvCubeMaps != 0 && m_pEngine != nullptr) {
+                g_calls.generateCubeMaps(*m_pEngine);
+                computed = true;
+            }
+            if (options.m_nCalcImposters != 0 && m_pEngine != nullptr) {
+                g_calls.generateImposters(*m_pEngine);
+                computed = true;
+            }
+            if (computed) {
+                Modify(true);
+                InvalidateAllViews();
+            }
+            const int exportBoxes = EngineBoxesShown();
+            ReportUnlessShown(g_calls.exportTrack(*world, path.c_str()), exportBoxes, kExportError);
+        }
+    }
+    SaveSettings();
+}
+
+void CWJEditDoc::OnFileClose() {
+    // As the tab's close button: the manager closes the document (asking
+    // about changes) once this command has returned, so that nothing of the
+    // document is touched after it is gone.
+    wxDocManager* manager = GetDocumentManager();
+    if (manager == nullptr || wxTheApp == nullptr) return;
+    wxTheApp->CallAfter([manager, doc = this] {
+        const wxList& docs = manager->GetDocuments();
+        if (docs.Find(doc) != nullptr) manager->CloseDocument(doc);
+    });
+}

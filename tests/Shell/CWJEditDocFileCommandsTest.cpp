@@ -1,0 +1,587 @@
+// The File menu on the real main frame with the fake driver: commands posted
+// to the frame, file dialogs and boxes scripted, fixture worlds written by the
+// world's own writers into a temporary folder.
+#include "WJEdit2/Shell/CWJEditDoc.h"
+
+#include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
+#include "WJEdit2/Dialogs/CDlgShadowOptions.h"
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Tools/CLightCompiler.h"
+#include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/Shell/FakeDriverViews.h"
+#include "tests/support/WorldFixtures.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// What the recording world calls saw, in order.
+Log g_calls;
+
+std::string Stored(const char* name) {
+    char buffer[260] = {};
+    return CMainFrame::ReadSettingString(name, buffer) ? buffer : "<missing>";
+}
+
+const CWJEditDoc::WorldCalls kRecorders = {
+    [](CWorld&, std::uint8_t filter) {
+        // The switches are in the store before the first computation.
+        g_calls.push_back("normals " + std::to_string(filter) + " stored " + Stored("ExportWJ2CalcNormals") +
+                          Stored("ExportWJ2CalcShadowMap") + Stored("ExportWJ2CalcEnvCubeMap") +
+                          Stored("ExportWJ2CalcImposters"));
+    },
+    [](CEngine&) { g_calls.push_back("cube maps"); },
+    [](CEngine&) { g_calls.push_back("imposters"); },
+    [](CWorld&, const char* path) {
+        g_calls.push_back(std::string("track ") + std::filesystem::path(path).filename().string());
+        return 1;
+    },
+    [](CWorld&, const char* path) {
+        g_calls.push_back(std::string("car ") + std::filesystem::path(path).filename().string());
+        return 1;
+    },
+    [](CLightCompiler& compiler) {
+        g_calls.push_back("compile " + std::to_string(compiler.shadowMapWidth) + "x" +
+                          std::to_string(compiler.shadowMapHeight));
+    },
+};
+
+void Press(wxDialog& shown, int id) {
+    wxCommandEvent press(wxEVT_BUTTON, id);
+    press.SetEventObject(shown.FindWindow(id));
+    shown.FindWindow(id)->ProcessWindowEvent(press);
+}
+
+class FileCommandsTest : public FakeDriverFrameTest {
+protected:
+    void SetUp() override {
+        // Loading worlds makes and frees the views' resources.
+        // Drawing a world of objects with its sea and sky.
+        m_fake.Expect(&DriverTable::CreateTexture)
+            .Expect(&DriverTable::ReleaseTexture)
+            .Expect(&DriverTable::CreateMeshVIB)
+            .Expect(&DriverTable::ReleaseMeshVIB)
+            .Expect(&DriverTable::DrawPoint3DCurrentColour)
+            .Expect(&DriverTable::EnableLight)
+            .Expect(&DriverTable::EnableLighting)
+            .Expect(&DriverTable::EndDraw3D)
+            .Expect(&DriverTable::GetPixelShaderModel)
+            .Expect(&DriverTable::PopRenderTarget)
+            .Expect(&DriverTable::PushCubeRenderTarget)
+            .Expect(&DriverTable::ReadBackCubeRenderTarget)
+            .Expect(&DriverTable::ResetTextureCache)
+            .Expect(&DriverTable::SetDrawColour)
+            .Expect(&DriverTable::SetFillMode)
+            .Expect(&DriverTable::SetFog)
+            .Expect(&DriverTable::SetLight)
+            .Expect(&DriverTable::SetMaterial)
+            .Expect(&DriverTable::SetMaterialKindFVF)
+            .Expect(&DriverTable::SetMaterialKindStages)
+            .Expect(&DriverTable::SetPixelShader)
+            .Expect(&DriverTable::SetPixelShaderConstant)
+            .Expect(&DriverTable::SetShaderModelLimit)
+            .Expect(&DriverTable::SetTextureAddress)
+            .Expect(&DriverTable::SetTextureFilter)
+            .Expect(&DriverTable::SetVertexShader)
+            .Expect(&DriverTable::SetVertexShaderConstant);
+        m_nVIBPasses = CWorld::manageVIBCallCount;
+        m_nShowVIBProgress = CWorld::showVIBProgress;
+        FakeDriverFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        CWJEditDoc::s_nOpenFileType = 1;
+        g_calls.clear();
+    }
+    void TearDown() override {
+        CWJEditDoc::SetWorldCalls(nullptr);
+        // Closing asks nothing.
+        for (wxDocument* doc : m_manager->GetDocumentsVector()) doc->Modify(false);
+        FakeDriverFrameTest::TearDown();
+        // Opening and drawing the worlds changed the process's count of buffer
+        // passes and its progress switch, which decide what the first frames
+        // of a later test make: put back.
+        CWorld::manageVIBCallCount = m_nVIBPasses;
+        CWorld::showVIBProgress = m_nShowVIBProgress;
+    }
+
+    void Command(int id) {
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, id));
+        PumpPending();
+    }
+    // The next file dialog: the typed name (a full path) and, when not 0,
+    // the filter chosen; `seen` checks the dialog first.
+    void Choose(const std::string& typed, int filter = 0, std::function<void(wxDialog&)> seen = {}) {
+        m_driver.RunInNextModal([typed, filter, seen](wxDialog& shown) {
+            if (seen) seen(shown);
+            if (filter != 0) {
+                auto* types = static_cast<wxChoice*>(shown.FindWindow(ui::FileDialog::IDC_FILE_TYPE));
+                types->SetSelection(filter - 1);
+                wxCommandEvent chosen(wxEVT_CHOICE, ui::FileDialog::IDC_FILE_TYPE);
+                chosen.SetEventObject(types);
+                chosen.SetInt(filter - 1);
+                types->ProcessWindowEvent(chosen);
+            }
+            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(typed);
+            Press(shown, wxID_OK);
+        });
+    }
+    void CancelNext() {
+        m_driver.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_CANCEL); });
+    }
+
+    CWorld& World(CWJEditDoc* doc = nullptr) { return *(doc != nullptr ? doc : m_doc)->m_pEngine->world; }
+    std::string File(const std::string& name) const { return m_files.File(name); }
+
+    // An object file of `objects` flat objects named "o<i>".
+    std::string WriteObjectFile(const std::string& name, int objects) const {
+        CWorld world;
+        for (int i = 0; i < objects; ++i) {
+            CWJObject* object = AddFlatGridObject(world, 2, 10.0f * static_cast<float>(i), 0.0f, 0.0f);
+            EXPECT_NE(object, nullptr);
+            if (object != nullptr) object->SetName(("o" + std::to_string(i)).c_str());
+        }
+        const std::string path = File(name);
+        EXPECT_EQ(world.SaveWJOFile(path.c_str()), 1);
+        return path;
+    }
+    // A project "track.wld" with its environment file and one block file
+    // "Blocks/a.wjo" of two objects "p0", "p1", read at opening.
+    std::string WriteProject() const {
+        std::filesystem::create_directories(File("Blocks"));
+        CWorld source;
+        for (int i = 0; i < 2; ++i) {
+            CWJObject* object = AddFlatGridObject(source, 2, 10.0f * static_cast<float>(i), 0.0f, 0.0f);
+            EXPECT_NE(object, nullptr);
+            if (object == nullptr) continue;
+            object->SetName(("p" + std::to_string(i)).c_str());
+            object->m_blockNumber = 0;
+        }
+        EXPECT_EQ(source.SaveTo(File("Blocks/a.wjo").c_str(), 0), 1);
+        EXPECT_EQ(source.SaveWorldEnvironment(File("track.we").c_str()), 1);
+        CWorldProject project;
+        EXPECT_TRUE(project.SetProjectName("track"));
+        EXPECT_EQ(project.AddWJO("Blocks/a.wjo", 0), 1);
+        project.SetWJOLoadFlag(0, 1);
+        EXPECT_TRUE(project.SaveTo(File("track.wld").c_str()));
+        return File("track.wld");
+    }
+    // The object names of a file read back by a world of its own.
+    static Log NamesIn(const std::string& path) {
+        CWorld world;
+        world.skipTextureBindingOnOpen = 1;
+        EXPECT_EQ(world.OpenWJOFileWithCount(path.c_str(), -1), 1) << path;
+        Log names;
+        for (int i = 0; i < world.GetWJObjectNum(); ++i) names.push_back(world.GetWJObject(i)->GetName());
+        return names;
+    }
+    static Log NamesIn(CWorld& world) {
+        Log names;
+        for (int i = 0; i < world.GetWJObjectNum(); ++i) names.push_back(world.GetWJObject(i)->GetName());
+        return names;
+    }
+    std::size_t Documents() const { return m_manager->GetDocumentsVector().size(); }
+
+    int m_nVIBPasses = 0;
+    int m_nShowVIBProgress = 0;
+    TempDir m_files;
+    ModalDriver m_driver;
+    MessageBoxScript m_boxes;
+};
+
+TEST_F(FileCommandsTest, TheFileMenuIsAlwaysEnabledAndCloseClosesTheActiveDocument) {
+    wxMenu* file = m_frame->GetMenuBar129()->GetMenu(0);
+    const struct {
+        int id;
+        const char* text;
+    } items[] = {{ID_FILE_NEW, "&New\tCtrl+N"},          {ID_FILE_OPEN_IN_CURRENT, "Open in current..."},
+                 {ID_FILE_OPEN, "&Open...\tCtrl+O"},      {ID_FILE_CLOSE, "&Close"},
+                 {ID_FILE_SAVE, "&Save\tCtrl+S"},         {ID_FILE_SAVE_AS, "Save &As..."},
+                 {ID_FILE_IMPORT, "Import"},              {ID_FILE_EXPORT, "Export"},
+                 {ID_APP_EXIT, "E&xit"}};
+    int last = -1;
+    for (const auto& item : items) {
+        std::size_t position = 0;
+        ASSERT_NE(file->FindChildItem(item.id, &position), nullptr) << item.text;
+        EXPECT_EQ(file->FindItem(item.id)->GetItemLabel(), item.text);
+        EXPECT_GT(static_cast<int>(position), last) << item.text;
+        last = static_cast<int>(position);
+    }
+    // New is the application's.
+    wxEvtHandler app;
+    app.Bind(wxEVT_MENU, [](wxCommandEvent&) {}, ID_FILE_NEW);
+    m_frame->m_pAppCommands = &app;
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, file);
+    m_frame->ProcessWindowEvent(open);
+    for (const auto& item : items) EXPECT_TRUE(file->IsEnabled(item.id)) << item.text;
+    m_frame->m_pAppCommands = nullptr;
+
+    auto* second = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+    ASSERT_EQ(m_frame->GetActiveDocument(), second);
+    Command(ID_FILE_CLOSE);
+    ASSERT_TRUE(PumpUntil([&] { return Documents() == 1; }));
+    EXPECT_EQ(m_manager->GetDocumentsVector()[0], m_doc);
+    EXPECT_EQ(m_frame->GetActiveDocument(), m_doc);
+}
+
+TEST_F(FileCommandsTest, AnObjectFileOpensChangesSavesWithoutADialogAndReadsBackEqual) {
+    const std::string path = WriteObjectFile("scene.wjo", 2);
+    Choose(path, 0, [&](wxDialog& shown) {
+        // The Open dialog starts with the remembered type.
+        EXPECT_EQ(static_cast<wxChoice*>(shown.FindWindow(ui::FileDialog::IDC_FILE_TYPE))->GetSelection(), 0);
+    });
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(m_driver.Pending(), 0u);
+    EXPECT_EQ(NamesIn(World()), (Log{"o0", "o1"}));
+    EXPECT_EQ(m_doc->GetTitle(), "scene.wjo");
+    EXPECT_EQ(World().project->m_state, CWorldProject::kStateSingleFile);
+    EXPECT_EQ(Stored("LastFile"), m_files.Path());
+    EXPECT_EQ(CWJEditDoc::s_nOpenFileType, 1);
+
+    World().GetWJObject(1)->SetName("changed");
+    ASSERT_NE(AddFlatGridObject(World(), 2, 50.0f, 0.0f, 0.0f), nullptr);
+    World().GetWJObject(2)->SetName("added");
+    m_doc->Modify(true);
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(NamesIn(path), (Log{"o0", "changed", "added"}));
+}
+
+TEST_F(FileCommandsTest, AProjectOpensAndSavesAsAProjectThenSaveAsMakesItOneObjectFile) {
+    const std::string project = WriteProject();
+    ASSERT_TRUE(std::filesystem::exists(project));
+    Choose(project);
+    Command(ID_FILE_OPEN);
+    ASSERT_NE(World().project, nullptr);
+    ASSERT_EQ(World().project->m_state, CWorldProject::kStateProject);
+    EXPECT_EQ(m_doc->GetTitle(), "track.wld");
+    const int objects = World().GetWJObjectNum();
+    ASSERT_GT(objects, 0);
+    World().GetWJObject(0)->SetName("renamed");
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    {
+        CWorld reopened;
+        ASSERT_EQ(reopened.OpenProject(project.c_str(), m_files.Path().c_str()), 1);
+        ASSERT_EQ(reopened.GetWJObjectNum(), objects);
+        EXPECT_STREQ(reopened.GetWJObject(0)->GetName(), "renamed");
+    }
+
+    const std::string single = File("one.wjo");
+    Choose(single);
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(World().project->m_state, CWorldProject::kStateSingleFile);
+    EXPECT_STREQ(World().project->GetSingleFilePath(), single.c_str());
+    EXPECT_EQ(m_doc->GetTitle(), "one.wjo");
+    wxAuiNotebook* book = m_frame->GetDocumentNotebook();
+    EXPECT_EQ(book->GetPageText(book->GetSelection()), "one.wjo");
+    EXPECT_EQ(m_frame->GetRecentFiles().front(), single);
+    EXPECT_EQ(NamesIn(single).size(), static_cast<std::size_t>(objects));
+
+    // The next Save writes that file, not the project, and asks nothing.
+    const auto projectTime = std::filesystem::last_write_time(project);
+    World().GetWJObject(0)->SetName("again");
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(NamesIn(single).front(), "again");
+    EXPECT_EQ(std::filesystem::last_write_time(project), projectTime);
+    EXPECT_EQ(m_driver.Pending(), 0u);
+}
+
+TEST_F(FileCommandsTest, SaveOfANeverSavedWorldAsksEachTime) {
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    World().GetWJObject(0)->SetName("fresh");
+    m_doc->Modify(true);
+    for (const char* name : {"first", "second"}) {
+        // No extension typed: the filter's.
+        Choose(File(name));
+        Command(ID_FILE_SAVE);
+        EXPECT_EQ(m_driver.Pending(), 0u) << name;
+        EXPECT_EQ(NamesIn(File(std::string(name) + ".wjo")), (Log{"fresh"})) << name;
+        EXPECT_EQ(World().project, nullptr) << name;
+    }
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(m_frame->GetRecentFiles().front(), File("second.wjo"));
+    // Cancelled: nothing written, the flag stays.
+    m_doc->Modify(true);
+    CancelNext();
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(FileCommandsTest, AllFilesOpensAnObjectFileByItsNameAndTheChoiceIsRemembered) {
+    const std::string path = WriteObjectFile("CAPS.WJO", 1);
+    Choose(path, 3);
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(NamesIn(World()), (Log{"o0"}));
+    EXPECT_EQ(CWJEditDoc::s_nOpenFileType, 3);
+    // The next Open starts with "All Files"; cancelled, it changes nothing.
+    m_driver.RunInNextModal([](wxDialog& shown) {
+        EXPECT_EQ(static_cast<wxChoice*>(shown.FindWindow(ui::FileDialog::IDC_FILE_TYPE))->GetSelection(), 2);
+        Press(shown, wxID_CANCEL);
+    });
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(m_driver.Pending(), 0u);
+    EXPECT_EQ(NamesIn(World()), (Log{"o0"}));
+}
+
+TEST_F(FileCommandsTest, OpenWithAWorldInWorkOpensASecondWindowAndLeavesTheFirst) {
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    World().GetWJObject(0)->SetName("mine");
+    const std::string title = m_doc->GetTitle().utf8_string();
+    const std::string path = WriteObjectFile("other.wjo", 2);
+    Choose(path);
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(Documents(), 2u);
+    EXPECT_EQ(NamesIn(World()), (Log{"mine"}));
+    EXPECT_EQ(m_doc->GetTitle(), title);
+    auto* opened = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector()[1]);
+    EXPECT_EQ(NamesIn(World(opened)), (Log{"o0", "o1"}));
+    EXPECT_EQ(opened->GetTitle(), "other.wjo");
+    // Opening a file sets the type the next dialog starts with.
+    EXPECT_EQ(CWJEditDoc::s_nOpenFileType, 2);
+}
+
+TEST_F(FileCommandsTest, OpenInCurrentReplacesTheWorldOnlyWhenTheFileLoads) {
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    World().GetWJObject(0)->SetName("mine");
+    const std::string title = m_doc->GetTitle().utf8_string();
+    const std::string good = WriteObjectFile("good.wjo", 2);
+    std::string bytes = TempDir::Read(good);
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(m_files.Write("truncated.wjo", bytes));
+
+    // A truncated file: the message, and the world, engine and title kept.
+    CEngine* engine = m_doc->m_pEngine;
+    m_boxes.Answer(win32::IDOK);
+    Choose(File("truncated.wjo"));
+    Command(ID_FILE_OPEN_IN_CURRENT);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + File("truncated.wjo") + "\".\nThe reason is in wjedit2.log.");
+    EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
+    EXPECT_EQ(m_doc->m_pEngine, engine);
+    EXPECT_EQ(NamesIn(World()), (Log{"mine"}));
+    EXPECT_EQ(m_doc->GetTitle(), title);
+    EXPECT_EQ(Documents(), 1u);
+
+    // Modified: asked first; Cancel stops before the dialog.
+    m_boxes.Clear();
+    m_doc->Modify(true);
+    m_boxes.Answer(win32::IDCANCEL);
+    Command(ID_FILE_OPEN_IN_CURRENT);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "Save changes to \"" + title + "\"?");
+    EXPECT_EQ(NamesIn(World()), (Log{"mine"}));
+    EXPECT_TRUE(m_doc->IsModified());
+
+    // No: the file replaces the world in this window.
+    m_boxes.Answer(win32::IDNO);
+    Choose(good);
+    Command(ID_FILE_OPEN_IN_CURRENT);
+    EXPECT_EQ(m_driver.Pending(), 0u);
+    EXPECT_EQ(Documents(), 1u);
+    EXPECT_EQ(NamesIn(World()), (Log{"o0", "o1"}));
+    EXPECT_EQ(m_doc->GetTitle(), "good.wjo");
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(m_doc->m_nOpenInCurrent, 0);
+}
+
+TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {
+    const std::string path = WriteObjectFile("kept.wjo", 1);
+    Choose(path);
+    Command(ID_FILE_OPEN);
+    const std::string before = TempDir::Read(path);
+    const struct {
+        const char* name;
+        std::string target;
+        bool recordTooLong;
+    } rows[] = {
+        // The world only logs a file it cannot make: the document tells.
+        {"folder missing", File("missing/x.wjo"), false},
+        // The world tells of a record it cannot write itself: nothing more.
+        {"record refused", path, true},
+    };
+    for (const auto& row : rows) {
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        World().GetWJObject(0)->SetName(row.recordTooLong ? std::string(300, 'n').c_str() : "o0");
+        World().project->SetSingleFilePath(row.target.c_str());
+        m_doc->Modify(true);
+        Command(ID_FILE_SAVE);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u) << row.name;
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "There was an error, on saving file") << row.name;
+        EXPECT_TRUE(m_doc->IsModified()) << row.name;
+        EXPECT_EQ(TempDir::Read(path), before) << row.name;
+    }
+}
+
+TEST_F(FileCommandsTest, ClosingAModifiedDocumentAnsweredYesSavesItAndAFailedSaveKeepsItOpen) {
+    auto* second = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+    ASSERT_NE(AddFlatGridObject(World(second), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    World(second).GetWJObject(0)->SetName("kept");
+    second->Modify(true);
+
+    // Yes, and the save goes to a folder that is not there: still open.
+    m_boxes.Answer(win32::IDYES);
+    m_boxes.Answer(win32::IDOK);
+    Choose(File("missing/x.wjo"));
+    Command(ID_FILE_CLOSE);
+    PumpPending();
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    EXPECT_EQ(m_boxes.Boxes()[1].text, "There was an error, on saving file");
+    EXPECT_EQ(Documents(), 2u);
+    EXPECT_TRUE(second->IsModified());
+
+    // Yes, and the save is cancelled: still open.
+    m_boxes.Answer(win32::IDYES);
+    CancelNext();
+    Command(ID_FILE_CLOSE);
+    PumpPending();
+    EXPECT_EQ(Documents(), 2u);
+
+    // Yes, saved: closed.
+    m_boxes.Answer(win32::IDYES);
+    Choose(File("closed.wjo"));
+    Command(ID_FILE_CLOSE);
+    ASSERT_TRUE(PumpUntil([&] { return Documents() == 1; }));
+    EXPECT_EQ(NamesIn(File("closed.wjo")), (Log{"kept"}));
+    EXPECT_EQ(m_driver.Pending(), 0u);
+}
+
+TEST_F(FileCommandsTest, ATrackExportRunsTheChosenComputationsInOrderAfterStoringTheSwitches) {
+    CWJEditDoc::SetWorldCalls(&kRecorders);
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    Choose(File("race"), 1, [&](wxDialog&) { g_calls.push_back("export dialog"); });
+    m_driver.RunInNextModal([](wxDialog& shown) {
+        g_calls.push_back("options");
+        for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
+                       CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
+            static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(true);
+        Press(shown, wxID_OK);
+    });
+    m_driver.RunInNextModal([](wxDialog& shown) {
+        g_calls.push_back("shadow options");
+        dynamic_cast<wxRadioButton*>(shown.FindWindow(CDlgShadowOptions::IDC_RES_256))->SetValue(true);
+        Press(shown, wxID_OK);
+    });
+    Command(ID_FILE_EXPORT);
+    EXPECT_EQ(m_driver.Pending(), 0u);
+    EXPECT_EQ(g_calls, (Log{"export dialog", "options", "normals 1 stored 1111", "shadow options", "compile 256x256",
+                            "cube maps", "imposters", "track race.trk"}));
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(Stored("LastExportPath"), m_files.Path());
+    EXPECT_EQ(m_doc->m_nExportWJ2CalcImposters, 1);
+}
+
+TEST_F(FileCommandsTest, TheTypedExtensionOrElseTheFilterChoosesTrackOrCarAndACarNeverAsksForOptions) {
+    CWJEditDoc::SetWorldCalls(&kRecorders);
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    m_doc->m_nExportWJ2CalcNormals = 1;
+    const struct {
+        const char* typed;
+        int filter;
+        Log calls;
+    } rows[] = {
+        {"x.car", 1, {"car x.car"}},
+        {"X.CAR", 1, {"car X.CAR"}},
+        {"y", 2, {"car y.car"}},
+        {"z.trk", 2, {"options", "track z.trk"}},
+        {"w.old", 2, {"car w.old"}},
+    };
+    for (const auto& row : rows) {
+        g_calls.clear();
+        Choose(File(row.typed), row.filter);
+        if (row.calls.front() == "options") {
+            // Closed with its switches cleared.
+            m_driver.RunInNextModal([](wxDialog& shown) {
+                g_calls.push_back("options");
+                for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
+                               CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS,
+                               CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
+                    static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(false);
+                Press(shown, wxID_OK);
+            });
+        }
+        Command(ID_FILE_EXPORT);
+        EXPECT_EQ(g_calls, row.calls) << row.typed;
+        EXPECT_EQ(m_driver.Pending(), 0u) << row.typed;
+    }
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(FileCommandsTest, CancellingTheOptionsExportsNothingAndCancellingTheFileDialogRunsNothing) {
+    CWJEditDoc::SetWorldCalls(&kRecorders);
+    m_doc->m_nExportWJ2CalcNormals = 1;
+    m_doc->m_nExportWJ2CalcImposters = 0;
+    Choose(File("t.trk"));
+    m_driver.RunInNextModal([](wxDialog& shown) {
+        EXPECT_TRUE(static_cast<wxCheckBox*>(shown.FindWindow(CDlgExportSceneOptions::IDC_CALC_NORMALS))->GetValue());
+        static_cast<wxCheckBox*>(shown.FindWindow(CDlgExportSceneOptions::IDC_CALC_IMPOSTERS))->SetValue(true);
+        Press(shown, wxID_CANCEL);
+    });
+    Command(ID_FILE_EXPORT);
+    CancelNext();
+    Command(ID_FILE_EXPORT);
+    EXPECT_EQ(m_driver.Pending(), 0u);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(m_doc->m_nExportWJ2CalcImposters, 0);
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(FileCommandsTest, AFailedExportIsToldOnce) {
+    // The real writers on a folder that is not there: the world only logs it.
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    m_boxes.Answer(win32::IDOK);
+    Choose(File("missing/x.car"));
+    Command(ID_FILE_EXPORT);
+    std::size_t shown = 0;
+    for (const RecordedMessageBox& box : m_boxes.Boxes()) shown += box.text == "There was an error, on exporting file";
+    EXPECT_EQ(shown, 1u);
+}
+
+TEST_F(FileCommandsTest, ImportingAnEnvironmentChangesTheWorldAndABadFileChangesNothing) {
+    {
+        CWorld source;
+        CMarker* marker = source.CreateNewMarker();
+        ASSERT_NE(marker, nullptr);
+        marker->SetShortDescription("imported");
+        ASSERT_EQ(source.SaveWorldEnvironment(File("env.we").c_str()), 1);
+    }
+    std::string bytes = TempDir::Read(File("env.we"));
+    bytes.resize(bytes.size() / 3);
+    ASSERT_TRUE(m_files.Write("bad.we", bytes));
+
+    m_boxes.Answer(win32::IDOK);
+    Choose(File("bad"));
+    Command(ID_FILE_IMPORT);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + File("bad.we") + "\".\nThe reason is in wjedit2.log.");
+    EXPECT_EQ(World().GetMarkerList(), nullptr);
+    EXPECT_FALSE(m_doc->IsModified());
+
+    Choose(File("env"));
+    Command(ID_FILE_IMPORT);
+    ASSERT_NE(World().GetMarkerList(), nullptr);
+    EXPECT_STREQ(World().GetMarkerList()->GetShortDescription(), "imported");
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(m_doc->m_szLastExportPath, m_files.Path());
+}
+
+}  // namespace
