@@ -223,6 +223,8 @@ void CWJEditDoc::OnFileOpen() {
     SetFilename(wxString::FromUTF8(path), false);
     ShowTitle(*this, FileNameOf(path));
     Modify(false);
+    // The new world's textures and buffers are made on the views' devices.
+    MarkPerspectiveViewsForReset();
     InvalidateAllViews();
     SaveSettings();
 }
