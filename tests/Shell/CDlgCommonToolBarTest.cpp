@@ -13,6 +13,7 @@
 #include "tests/support/WorldFixtures.h"
 
 #include <wx/frame.h>
+#include <wx/utils.h>
 #include <wx/panel.h>
 
 #include <vector>
@@ -353,10 +354,16 @@ protected:
         return *app;
     }
     // A real click in the middle of a Common button.
+    // Moves the pointer and waits until the display has it there, so the
+    // next press lands where it was aimed even on a slow display.
+    void MoveTo(const wxPoint& point) {
+        m_sim.MouseMove(point);
+        PumpUntil([&] { return wxGetMousePosition() == point; });
+        PumpPending();
+    }
     void Click(int index) {
         const wxRect rect = m_common->GetButton(index)->GetScreenRect();
-        m_sim.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
-        PumpPending();
+        MoveTo(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
         m_sim.MouseClick();
         PumpUntil([&] { return m_common->IsButtonPressed(index); });
     }
@@ -393,15 +400,12 @@ TEST_F(CommonPageEndToEndTest, RectangleDragInATopViewSelectsTheGridPointsInside
 
     ui::RenderCanvas* canvas = m_view->GetCanvas();
     const wxPoint origin = canvas->GetScreenPosition();
-    m_sim.MouseMove(origin + wxPoint(50, 110));
-    PumpPending();
+    MoveTo(origin + wxPoint(50, 110));
     m_sim.MouseDown();
     ASSERT_TRUE(PumpUntil([&] { return m_doc->IsMouseCaptured() != 0; }));
     EXPECT_EQ(m_doc->m_nActiveViewport, 5);
-    m_sim.MouseMove(origin + wxPoint(70, 130));
-    PumpPending();
-    m_sim.MouseMove(origin + wxPoint(90, 150));
-    PumpPending();
+    MoveTo(origin + wxPoint(70, 130));
+    MoveTo(origin + wxPoint(90, 150));
     m_sim.MouseUp();
     ASSERT_TRUE(PumpUntil([&] { return m_doc->IsMouseCaptured() == 0; }));
     EXPECT_FALSE(canvas->HasCapture());
