@@ -222,6 +222,10 @@ CDlgLine::~CDlgLine() {
     if (m_pLine != nullptr) m_pLine->toolMark = 0;
 }
 
+void CDlgLine::Redraw() {
+    if (m_pDoc != nullptr) m_pDoc->InvalidateAllViews();
+}
+
 bool CDlgLine::Ready() const {
     CEngine* engine = Engine();
     return engine != nullptr && engine->world != nullptr;
@@ -418,14 +422,15 @@ void CDlgLine::OnCreate() {
 void CDlgLine::OnApply() {
     if (!Ready()) return;
     CEngine* engine = Engine();
-    if (m_nRunState == 2 || m_nRunState == 3) engine->SwitchAllToMode(3, 1);
+    const bool running = m_nRunState == 2 || m_nRunState == 3;
+    if (running) engine->SwitchAllToMode(3, 1);
     if (m_nRunState == 2) {
         m_nRunState = 1;
         EndRun(true);
     } else if (m_nRunState == 3) {
         EndRun(false);
     }
-    WorldChanged();
+    if (running) WorldChanged();
     UpdateFromLine();
     RefreshButtons();
 }
@@ -439,12 +444,13 @@ void CDlgLine::OnCancel() {
         Hold(nullptr);
         if (line != nullptr) World()->DeleteLine(line);
         EndRun(true);
+        WorldChanged();
     } else if (m_nRunState == 3) {
         engine->linePreview = 0;
         SetButtonStates({0, 2, 2, 0});
     }
     engine->SwitchAllToMode(3, 0);
-    WorldChanged();
+    Redraw();
     UpdateFromLine();
     RefreshButtons();
 }
@@ -695,7 +701,7 @@ void CDlgLine::OnViewLButtonDown(unsigned flags, int x, int y) {
     } else {
         SetButtonState(kDeleteLine, 0);
     }
-    WorldChanged();
+    Redraw();
     UpdateFromLine();
     RefreshButtons();
 }

@@ -77,6 +77,8 @@ protected:
 
 private:
     bool Ready() const;
+    // Views redrawn for a pick or a preview; the world itself unchanged.
+    void Redraw();
     // Holds the line (or none): the old one loses its mark, the new one gets it.
     void Hold(CLine* pLine);
     // The line the Common page's selection buttons pick at the pixel, or null.
