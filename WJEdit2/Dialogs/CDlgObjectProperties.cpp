@@ -1,5 +1,6 @@
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 
+#include "WJEdit2/Dialogs/CDlgObjectAdditionalPolygonPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectCommonPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectPatchesPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectPolygonsGridPage.h"
@@ -118,8 +119,13 @@ bool CDlgObjectProperties::OnInitDialog() {
         if (!MakePage(kPolygonsTab, page)) return false;
         m_pPolygonsPage = page;
     }
-    // Tabs 5 to 7 ("AdditionalPolygon", "LOD", "Physic") get their pages
-    // here, in tab order, once their classes exist.
+    if (m_pAdditionalPolygonPage == nullptr) {
+        auto* page = new CDlgObjectAdditionalPolygonPage();
+        page->SetWJObject(m_pObject);
+        page->SetDocument(m_pDoc);
+        if (!MakePage(kAdditionalPolygonTab, page)) return false;
+        m_pAdditionalPolygonPage = page;
+    }
 
     if (GetSizer() != nullptr) GetSizer()->SetSizeHints(this);
 
@@ -140,13 +146,13 @@ void CDlgObjectProperties::SetPolygonsGrid(CPolygonsGrid* pGrid) {
     if (pGrid == nullptr) return;
     m_pPolygonsGrid = pGrid;
     if (m_pPolygonsPage != nullptr) m_pPolygonsPage->SetPolygonsGrid(pGrid);
-    // The polygon options page takes it too, once it exists.
+    if (m_pAdditionalPolygonPage != nullptr) m_pAdditionalPolygonPage->SetPolygonsGrid(pGrid);
 }
 
 void CDlgObjectProperties::SetPolygon(CPolygon* pPolygon) {
     if (pPolygon == nullptr) return;
     m_pPolygon = pPolygon;
-    // The polygon options page takes it first, once it exists.
+    if (m_pAdditionalPolygonPage != nullptr) m_pAdditionalPolygonPage->SetPolygon(pPolygon);
     if (m_pPolygonsPage != nullptr) m_pPolygonsPage->SetPolygon(pPolygon);
 }
 
@@ -155,7 +161,10 @@ void CDlgObjectProperties::ForgetGridAndPolygon() {
     m_pPolygon = nullptr;
     if (m_pPolygonsGridPage != nullptr) m_pPolygonsGridPage->m_pSelectedGrid = nullptr;
     if (m_pPolygonsPage != nullptr) m_pPolygonsPage->ForgetGridAndPolygon();
-    // The polygon options page forgets its grid and polygon too, once it exists.
+    if (m_pAdditionalPolygonPage != nullptr) {
+        m_pAdditionalPolygonPage->SetPolygonsGrid(nullptr);
+        m_pAdditionalPolygonPage->SetPolygon(nullptr);
+    }
 }
 
 void CDlgObjectProperties::SelectPage(int nIndex) {
@@ -192,7 +201,7 @@ void CDlgObjectProperties::RefreshCurrentPage() {
             if (m_pPolygonsPage != nullptr) m_pPolygonsPage->UpdateControls();
             break;
         case kAdditionalPolygonTab:
-            // The polygon options page's refresh, once it exists.
+            if (m_pAdditionalPolygonPage != nullptr) m_pAdditionalPolygonPage->UpdateControls();
             break;
         case kLodTab:
             // The LOD page keeps what it showed.
@@ -226,6 +235,7 @@ void CDlgObjectProperties::OnOK() {
     if (m_pPatchesPage != nullptr) m_pPatchesPage->ApplyChanges();
     if (m_pPolygonsGridPage != nullptr) m_pPolygonsGridPage->ApplyChanges();
     if (m_pPolygonsPage != nullptr) m_pPolygonsPage->ApplyChanges();
+    if (m_pAdditionalPolygonPage != nullptr) m_pAdditionalPolygonPage->ApplyChanges();
     // The other pages' ApplyChanges, once they exist.
     EndDialog(win32::IDOK);
 }
