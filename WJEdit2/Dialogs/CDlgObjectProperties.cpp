@@ -7,6 +7,7 @@
 #include "WJEdit2/Dialogs/CDlgObjectPolygonsPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectSelectionSetPage.h"
 #include "WJEdit2/Dialogs/CDlgTabPageHost.h"
+#include "WJEdit2/Dialogs/CDlgWJObjectLod.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -126,6 +127,14 @@ bool CDlgObjectProperties::OnInitDialog() {
         if (!MakePage(kAdditionalPolygonTab, page)) return false;
         m_pAdditionalPolygonPage = page;
     }
+    if (m_pLodPage == nullptr) {
+        auto* page = new CDlgWJObjectLod();
+        page->m_pObject = m_pObject;
+        page->m_pDoc = m_pDoc;
+        page->m_pOwner = this;
+        if (!MakePage(kLodTab, page)) return false;
+        m_pLodPage = page;
+    }
 
     if (GetSizer() != nullptr) GetSizer()->SetSizeHints(this);
 
@@ -236,6 +245,7 @@ void CDlgObjectProperties::OnOK() {
     if (m_pPolygonsGridPage != nullptr) m_pPolygonsGridPage->ApplyChanges();
     if (m_pPolygonsPage != nullptr) m_pPolygonsPage->ApplyChanges();
     if (m_pAdditionalPolygonPage != nullptr) m_pAdditionalPolygonPage->ApplyChanges();
+    if (m_pLodPage != nullptr) m_pLodPage->ApplyChanges();
     // The other pages' ApplyChanges, once they exist.
     EndDialog(win32::IDOK);
 }
