@@ -3,6 +3,7 @@
 #include "WJEdit2/Dialogs/CDlgObjectAdditionalPolygonPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectCommonPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectPatchesPage.h"
+#include "WJEdit2/Dialogs/CDlgObjectPhysicPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectPolygonsGridPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectPolygonsPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectSelectionSetPage.h"
@@ -135,6 +136,13 @@ bool CDlgObjectProperties::OnInitDialog() {
         if (!MakePage(kLodTab, page)) return false;
         m_pLodPage = page;
     }
+    if (m_pPhysicPage == nullptr) {
+        auto* page = new CDlgObjectPhysicPage();
+        page->m_pObject = m_pObject;
+        page->m_pDoc = m_pDoc;
+        if (!MakePage(kPhysicTab, page)) return false;
+        m_pPhysicPage = page;
+    }
 
     if (GetSizer() != nullptr) GetSizer()->SetSizeHints(this);
 
@@ -216,7 +224,7 @@ void CDlgObjectProperties::RefreshCurrentPage() {
             // The LOD page keeps what it showed.
             break;
         case kPhysicTab:
-            // The physics page's refresh, once it exists.
+            if (m_pPhysicPage != nullptr) m_pPhysicPage->UpdateControls();
             break;
         default:
             break;
@@ -246,6 +254,6 @@ void CDlgObjectProperties::OnOK() {
     if (m_pPolygonsPage != nullptr) m_pPolygonsPage->ApplyChanges();
     if (m_pAdditionalPolygonPage != nullptr) m_pAdditionalPolygonPage->ApplyChanges();
     if (m_pLodPage != nullptr) m_pLodPage->ApplyChanges();
-    // The other pages' ApplyChanges, once they exist.
+    if (m_pPhysicPage != nullptr) m_pPhysicPage->ApplyChanges();
     EndDialog(win32::IDOK);
 }
