@@ -1,3 +1,188 @@
 #include "WJEdit2/Panels/CDlgHeightMap.h"
 
-CDlgHeightMap::CDlgHeightMap(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }
+#include "WJEdit2/2DModeller/CDlg2DModeller.h"
+#include "WJEdit2/Shell/CImagePreviewFileDialog.h"
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEngine2/2DEngine/C2DMEngine.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Modelling/CHeightMapTool.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/FileDialogFlags.h"
+#include "platform/win32/MessageBox.h"
+
+#include <wx/app.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+std::uint32_t CDlgHeightMap::s_nLastUpdate = 0;
+
+namespace {
+
+CMainFrame* MainFrame() {
+    return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+}
+
+}  // namespace
+
+CDlgHeightMap::CDlgHeightMap(wxWindow* pParent) : CToolPanel(pParent, 169, "HeightMap", wxSize(151, 160), nullptr) {
+    m_nRunState = 1;
+    CreateButtonRow({StartButton(kSelect, "select the heightmap", 283),
+                     StartButton(kShowModeller, "show 2D modeller for detailing", 313), ApplyButton(), CancelButton(),
+                     ConfigurationsButton(), QuickHelpButton()},
+                    2);
+    wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
+    Label("Function:");
+    auto* expression = new wxTextCtrl(box, 1278, wxString::FromUTF8(m_strExpression));
+    Body()->Add(expression, 0, wxEXPAND);
+    AddParameter(expression);
+    for (const char* text : {"r-red component [0..1]", "g-green component [0..1]", "b-blue component [0..1]"})
+        Label(text);
+    AddCheck(1279, "Bilinear Filtering");
+    AddCheck(1280, "Absolute Height Calc");
+    AddCheck(1281, "Realtime Calculation", [this] { UpdateData(true); });
+    FinishLayout();
+    UpdateData(false);
+    RefreshButtons();
+}
+
+void CDlgHeightMap::DoDataExchange(ui::DataExchange& dx) {
+    dx.Text(1278, m_strExpression);
+    dx.Check(1279, m_nBilinearFiltering);
+    dx.Check(1280, m_nAbsoluteHeight);
+    dx.Check(1281, m_nRealtime);
+}
+
+void CDlgHeightMap::RefreshButtons() {
+    CToolPanel::RefreshButtons();
+    UpdateData(false);
+}
+
+void CDlgHeightMap::SetToolState(int state) {
+    if (state >= 1 && state <= 4) {
+        if (state == 2 || state == 3) OnApply();
+        SetToolMode(state == 1 ? 2 : 1);
+        SetButtonStates({0, 2, 2, 2, 0, 0});
+        m_nRunState = 1;
+    }
+    UpdateData(false);
+    RefreshButtons();
+}
+
+void CDlgHeightMap::SetDocument(CWJEditDoc* pDoc) {
+    if (pDoc != m_pDoc) RefreshButtons();
+    CToolPanel::SetDocument(pDoc);
+    RefreshButtons();
+    Give2DWorld();
+}
+
+void CDlgHeightMap::Give2DWorld() {
+    CEngine* engine = Engine();
+    if (engine == nullptr || m_pDoc->m_p2DMEngine == nullptr || engine->heightMapTool == nullptr) return;
+    engine->heightMapTool->m_2DWorld = m_pDoc->m_p2DMEngine->m_2DWorld;
+}
+
+void CDlgHeightMap::OnButton(int control) {
+    switch (control) {
+        case kSelect: OnSelect(); break;
+        case kShowModeller: OnShowModeller(); break;
+        case kApply: OnApply(); break;
+        case kCancel: OnCancel(); break;
+        default: break;
+    }
+}
+
+void CDlgHeightMap::OnSelect() {
+    SetButtonState(kShowModeller, 2);
+    CImagePreviewFileDialog dialog(true, "tga", "", win32::OFN_HIDEREADONLY | win32::OFN_OVERWRITEPROMPT,
+                                   "TGA Graphic file (*.tga)|*.tga||", this);
+    dialog.AddFlags(win32::OFN_ALLOWMULTISELECT);
+    if (dialog.DoModal() == win32::IDOK) {
+        CEngine* engine = Engine();
+        // The full path of the first file: nothing changes the working directory.
+        if (engine != nullptr && engine->heightMapTool != nullptr &&
+            engine->heightMapTool->OpenHeightMap(dialog.GetPathName().c_str()))
+            SetButtonState(kShowModeller, 0);
+    }
+    RefreshButtons();
+}
+
+void CDlgHeightMap::OnShowModeller() {
+    UpdateData(true);
+    CEngine* engine = Engine();
+    CMainFrame* main = MainFrame();
+    if (engine == nullptr || m_pDoc->m_p2DMEngine == nullptr || engine->heightMapTool == nullptr || main == nullptr ||
+        main->m_p2DModeller == nullptr)
+        return;
+    engine->heightMapTool->SetExpression(m_strExpression.c_str());
+    CDlg2DModeller* modeller = main->m_p2DModeller;
+    if (!modeller->IsShown()) {
+        engine->SwitchAllToMode(2, 0);
+        engine->heightMapTool->OnCreate2DBackground();
+        m_pDoc->m_p2DMEngine->m_backgroundImageShown = 1;
+        modeller->m_nMode = 2;
+        modeller->ShowModeller(true);
+        SetButtonState(kApply, 0);
+        SetButtonState(kCancel, 0);
+    }
+    m_nRunState = 2;
+    RefreshButtons();
+}
+
+void CDlgHeightMap::HideModeller() {
+    CMainFrame* main = MainFrame();
+    if (main != nullptr && main->m_p2DModeller != nullptr && main->m_p2DModeller->IsShown())
+        main->m_p2DModeller->ShowModeller(false);
+}
+
+void CDlgHeightMap::OnApply() {
+    CEngine* engine = Engine();
+    if (engine == nullptr) return;
+    if (m_nRunState == 2) {
+        if (engine->heightMapTool != nullptr) engine->heightMapTool->OnApplyHeightMap();
+        engine->SwitchAllToMode(3, 1);
+        WorldChanged();
+    }
+    if (MainFrame() == nullptr) return;
+    HideModeller();
+    m_nRunState = 1;
+    SetButtonState(kShowModeller, 2);
+    SetButtonState(kApply, 2);
+    SetButtonState(kCancel, 2);
+    RefreshButtons();
+}
+
+void CDlgHeightMap::OnCancel() {
+    CEngine* engine = Engine();
+    if (engine == nullptr) return;
+    engine->SwitchAllToMode(3, 0);
+    WorldChanged();
+    m_nRunState = 1;
+    SetButtonState(kShowModeller, 2);
+    SetButtonState(kApply, 2);
+    SetButtonState(kCancel, 2);
+    RefreshButtons();
+    HideModeller();
+}
+
+void CDlgHeightMap::OnViewCmdMsg(unsigned, int, wxEvent*, void*) {
+    UpdateData(true, true);
+    CEngine* engine = Engine();
+    if (engine == nullptr || m_pDoc->m_p2DMEngine == nullptr || engine->heightMapTool == nullptr ||
+        MainFrame() == nullptr || m_nRunState != 2)
+        return;
+    const std::uint32_t now = win32::timeGetTime();
+    if (static_cast<std::uint32_t>(now - s_nLastUpdate) < 2000u) return;
+    s_nLastUpdate = now;
+    CHeightMapTool* tool = engine->heightMapTool;
+    tool->SetExpression(m_strExpression.c_str());
+    tool->filtering = m_nBilinearFiltering != 0 ? 1 : 0;
+    tool->absolute = m_nAbsoluteHeight != 0 ? 1 : 0;
+    if (m_nRealtime != 0) {
+        tool->OnApplyHeightMap();
+        m_pDoc->Modify(true);
+    }
+}

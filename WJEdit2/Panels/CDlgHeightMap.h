@@ -1,12 +1,49 @@
-// The HeightMap tool panel (tool 18 of the tool-panel container).
+// The HeightMap tool panel (tool 18): sets terrain heights from a TGA image.
+// The user selects the image, opens the 2D modeller with the selected
+// landscape over it, types the r, g, b expression and its options; apply
+// sets the heights and closes the modeller, cancel restores them. While the
+// modeller is open the idle beat hands the expression and options to the
+// tool at most once every 2000 ms and, with "Realtime Calculation", applies.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CToolPanel.h"
 
-#include <wx/panel.h>
+#include <cstdint>
+#include <string>
 
-class CDlgHeightMap : public wxPanel, public CToolPanelProtocol {
+class CDlgHeightMap : public CToolPanel {
 public:
+    static constexpr int kSelect = 1276;
+    static constexpr int kShowModeller = 1277;
+
     // Made hidden inside the container's panel area.
     explicit CDlgHeightMap(wxWindow* pParent);
+
+    void SetToolState(int state) override;
+    void SetDocument(CWJEditDoc* pDoc) override;
+    // The periodic update (the idle beat while the panel is shown in tool mode 2).
+    void OnViewCmdMsg(unsigned nID, int nCode, wxEvent* pEvent, void* pHandlerInfo) override;
+    void DoDataExchange(ui::DataExchange& dx) override;
+    void RefreshButtons() override;
+
+    void OnSelect();
+    void OnShowModeller();
+    void OnApply();
+    void OnCancel();
+
+    std::string m_strExpression = "-10*r+50*g+00*b";
+    int m_nBilinearFiltering = 0;
+    int m_nAbsoluteHeight = 0;
+    int m_nRealtime = 0;
+
+    // The time of the last parameter update (timeGetTime), one for the process.
+    static std::uint32_t s_nLastUpdate;
+
+protected:
+    void OnButton(int control) override;
+    void OnDocumentLeaving() override { OnApply(); }
+
+private:
+    void Give2DWorld();
+    void HideModeller();
 };

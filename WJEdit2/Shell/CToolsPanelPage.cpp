@@ -64,13 +64,9 @@ int CToolsPanelPage::FindButtonIndex(int control) const {
 }
 
 ui::BitmapButton* CToolsPanelPage::MakeButton(const ButtonLayout& layout) {
-    const std::string path = std::string(StartDirectory) + "/res/bitmap" + std::to_string(layout.bitmap) + ".xpm";
-    auto* button = new ui::BitmapButton(this, layout.control, path, layout.tooltip,
-                                        ConvertDialogToPixels(wxSize(layout.width, layout.height)));
-    button->SetPlain(layout.plain);
     const std::size_t index = m_pButtons.size();
+    auto* button = MakeLayoutButton(this, layout, index < m_nStates.size() ? m_nStates[index] : 0);
     m_pButtons.push_back(button);
-    if (index < m_nStates.size()) button->SetState(static_cast<unsigned>(m_nStates[index]));
     return button;
 }
 

@@ -9,6 +9,7 @@
 // RefreshButtons draws each button from its word, the events do nothing.
 #pragma once
 
+#include "WJEdit2/Shell/ButtonLayout.h"
 #include "WJEdit2/Shell/ButtonState.h"
 
 #include <wx/panel.h>
@@ -27,17 +28,8 @@ class BitmapButton;
 
 class CToolsPanelPage : public wxPanel {
 public:
-    // One picture button: its control number (its window id), its picture
-    // "bitmap<n>", its tooltip, its size in dialog units, and whether it is
-    // the plain form that looks pressed only while held.
-    struct ButtonLayout {
-        int control;
-        int bitmap;
-        const char* tooltip;
-        int width = 24;
-        int height = 24;
-        bool plain = false;
-    };
+    // One picture button (ButtonLayout.h).
+    using ButtonLayout = ::ButtonLayout;
 
     CToolsPanelPage(wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc);
 

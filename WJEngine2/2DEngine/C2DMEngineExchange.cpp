@@ -17,6 +17,7 @@
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/Foundation/WJMath3D.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -33,15 +34,6 @@ constexpr const char* kCreateError = "Error: C2DMEngine :: Create3DPolygonBy2D()
 
 constexpr float kSamePointSquared = 1e-6f;
 
-std::uint32_t Low(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
-std::uint32_t High(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
-std::uint64_t IdOf(const std::uint32_t words[2]) {
-    return static_cast<std::uint64_t>(words[0]) | (static_cast<std::uint64_t>(words[1]) << 32);
-}
-void SetIdWords(std::uint32_t words[2], std::uint64_t id) {
-    words[0] = Low(id);
-    words[1] = High(id);
-}
 
 // Objects that take part in an import: selected, with patches.
 bool QualifiesObject(const CWJObject* object) { return object->GetPatchList() != nullptr && object->IsSelected() != 0; }
@@ -317,7 +309,7 @@ void C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
             }
             const std::uint64_t lastGrid = world->lastPolygonsGridID;
             const std::uint64_t lastPolygon = world->GetLastPolygonID();
-            patch->CreateNewPolygonsGrid(0, 0, 0, Low(lastGrid), High(lastGrid), Low(lastPolygon), High(lastPolygon));
+            patch->CreateNewPolygonsGrid(0, 0, 0, IdLow(lastGrid), IdHigh(lastGrid), IdLow(lastPolygon), IdHigh(lastPolygon));
             CPolygonsGrid* grid3D = patch->GetPolygonsGrid();
             if (grid3D == nullptr) {
                 WJ_LOG_FAILURE(kExportError);
@@ -338,7 +330,7 @@ void C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
                 if (n >= 3 && n <= 4) {
                     for (int k = 0; k < n; ++k) points[k] = place(*polygon->GetVertex(k));
                     const std::uint64_t last = world->GetLastPolygonID();
-                    added = grid3D->AddPolygon(points, n, Low(last), High(last));
+                    added = grid3D->AddPolygon(points, n, IdLow(last), IdHigh(last));
                 }
                 if (added == nullptr) {
                     WJ_LOG_FAILURE(kExportError);
@@ -377,8 +369,8 @@ void C2DMEngine::Create3DPolygonBy2D(C2DPolygon* polygon, C2DPolygonsGrid* grid)
     CMatrix4 inverse = m_importRotation;
     inverse.Invert();
 
-    std::uint64_t gridId = IdOf(grid->m_3DGridID);
-    CPolygonsGrid* grid3D = world->FindPolygonsGridByID(Low(gridId), High(gridId));
+    std::uint64_t gridId = IdOfWords(grid->m_3DGridID);
+    CPolygonsGrid* grid3D = world->FindPolygonsGridByID(IdLow(gridId), IdHigh(gridId));
     if (grid3D == nullptr) {
         const int answer = ShellMessageBox(
             "CPolygonsGrid not found for this creation. Would you like to create WJObject", "Question",
@@ -394,7 +386,7 @@ void C2DMEngine::Create3DPolygonBy2D(C2DPolygon* polygon, C2DPolygonsGrid* grid)
         patch->SetName("noname");
         const std::uint64_t lastGrid = world->lastPolygonsGridID;
         const std::uint64_t lastPolygon = world->GetLastPolygonID();
-        patch->CreateNewPolygonsGrid(0, 0, 0, Low(lastGrid), High(lastGrid), Low(lastPolygon), High(lastPolygon));
+        patch->CreateNewPolygonsGrid(0, 0, 0, IdLow(lastGrid), IdHigh(lastGrid), IdLow(lastPolygon), IdHigh(lastPolygon));
         grid3D = patch->GetPolygonsGrid();
         if (grid3D == nullptr) {
             WJ_LOG_FAILURE(kCreateError);
@@ -428,10 +420,10 @@ void C2DMEngine::Create3DPolygonBy2D(C2DPolygon* polygon, C2DPolygonsGrid* grid)
             ProjectPointOntoPlane(&corners[k]);
         }
     }
-    CPatch* patch = world->FindPatchByPolygonsGridID(Low(gridId), High(gridId));
+    CPatch* patch = world->FindPatchByPolygonsGridID(IdLow(gridId), IdHigh(gridId));
     if (patch != nullptr) patch->ConvertToPolygonsGrid();
     const std::uint64_t last = world->GetLastPolygonID();
-    CPolygon* added = grid3D->AddPolygon(corners, n, Low(last), High(last));
+    CPolygon* added = grid3D->AddPolygon(corners, n, IdLow(last), IdHigh(last));
     if (added == nullptr) {
         WJ_LOG_FAILURE(kCreateError);
         return;
@@ -472,9 +464,9 @@ void C2DMEngine::Move3DVerticesByDelta(const C2DVertex* delta) {
         if (shape->m_hidden != 0 || shape->Get2DPolygonsGridList() == nullptr) continue;
         for (C2DPolygonsGrid* grid = shape->Get2DPolygonsGridList()->FindFirstNode(); grid != nullptr;
              grid = grid->GetNextNode()) {
-            const std::uint64_t gridId = IdOf(grid->m_3DGridID);
+            const std::uint64_t gridId = IdOfWords(grid->m_3DGridID);
             if (gridId == 0) continue;
-            CPolygonsGrid* grid3D = world->FindPolygonsGridByID(Low(gridId), High(gridId));
+            CPolygonsGrid* grid3D = world->FindPolygonsGridByID(IdLow(gridId), IdHigh(gridId));
             if (grid3D == nullptr) continue;
             bool moved = false;
             for (int i = 0; i < grid->GetVertexNum(); ++i) {

@@ -69,6 +69,16 @@ void ApplyPick(std::uint8_t* flag, bool taken, int selMode) {
     }
 }
 
+// The model-plane point under the screen point (x, y).
+C2DVertex PointUnderCursor(CCamera* camera, float x, float y) {
+    CSpaceVertex world;
+    camera->ScreenToWorld(x, y, &world);
+    C2DVertex point;
+    point.x = world.x;
+    point.y = world.y;
+    return point;
+}
+
 }  // namespace
 
 // ---- Picking ------------------------------------------------------------------
@@ -105,11 +115,7 @@ bool C2DMEngine::SelectAt(CCamera* camera, float x, float y, int selMode, int ki
 }
 
 bool C2DMEngine::PickShapeObjects(CCamera* camera, float x, float y, int selMode, int* hits) {
-    CSpaceVertex world;
-    camera->ScreenToWorld(x, y, &world);
-    C2DVertex point;
-    point.x = world.x;
-    point.y = world.y;
+    const C2DVertex point = PointUnderCursor(camera, x, y);
     bool any = false;
     for (C2DShapeObject* s = First(m_2DWorld->Get2DShapeObjectList()); s != nullptr; s = s->GetNextNode()) {
         if (s->m_hidden) continue;
@@ -134,11 +140,7 @@ bool C2DMEngine::PickShapeObjects(CCamera* camera, float x, float y, int selMode
 }
 
 bool C2DMEngine::PickGrids(CCamera* camera, float x, float y, int selMode, int* hits) {
-    CSpaceVertex world;
-    camera->ScreenToWorld(x, y, &world);
-    C2DVertex point;
-    point.x = world.x;
-    point.y = world.y;
+    const C2DVertex point = PointUnderCursor(camera, x, y);
     bool any = false;
     for (C2DShapeObject* s = First(m_2DWorld->Get2DShapeObjectList()); s != nullptr; s = s->GetNextNode()) {
         if (s->m_hidden) continue;
@@ -160,11 +162,7 @@ bool C2DMEngine::PickGrids(CCamera* camera, float x, float y, int selMode, int* 
 }
 
 bool C2DMEngine::PickPolygons(CCamera* camera, float x, float y, int selMode, int* hits) {
-    CSpaceVertex world;
-    camera->ScreenToWorld(x, y, &world);
-    C2DVertex point;
-    point.x = world.x;
-    point.y = world.y;
+    const C2DVertex point = PointUnderCursor(camera, x, y);
     bool any = false;
     for (C2DShapeObject* s = First(m_2DWorld->Get2DShapeObjectList()); s != nullptr; s = s->GetNextNode()) {
         if (s->m_hidden) continue;

@@ -11,6 +11,7 @@
 #include "WJEngine2/Foundation/CVoidPointerArray.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/WJMath3DContourUV.h"
+#include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Objects/CMeshBuilder.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -30,15 +31,6 @@ constexpr const char* kTexturingError = "Error: C2DPolygonEditorTool :: Texturin
 // Points closer than this (squared) count as one.
 constexpr float kSamePointSquared = 1e-6f;
 
-std::uint32_t Low(std::uint64_t id) { return static_cast<std::uint32_t>(id); }
-std::uint32_t High(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
-std::uint64_t IdOf(const std::uint32_t words[2]) {
-    return static_cast<std::uint64_t>(words[0]) | (static_cast<std::uint64_t>(words[1]) << 32);
-}
-void SetIdWords(std::uint32_t words[2], std::uint64_t id) {
-    words[0] = Low(id);
-    words[1] = High(id);
-}
 
 // Every polygon of every grid of every shape object of the world, in list
 // order; the walk reads the next node before calling, so fn may delete the
@@ -192,7 +184,7 @@ CPolygon* C2DPolygonEditorTool::Add3DPolygonBy2DPolygon(CPolygonsGrid* grid, C2D
         points[k].z += offset.z;
     }
     const std::uint64_t last = world->GetLastPolygonID();
-    CPolygon* added = grid->AddPolygon(points, n, Low(last), High(last));
+    CPolygon* added = grid->AddPolygon(points, n, IdLow(last), IdHigh(last));
     EngineFree(points);
     if (added == nullptr) {
         WJ_LOG_FAILURE(kAdd3DError);
@@ -336,9 +328,9 @@ void C2DPolygonEditorTool::HideReplacedSources(const char* error) {
     CWorld* world = WorldOf(m_engine);
     ForEachInSet(m_sourcePolygons, [&](C2DPolygon* source) {
         if (!IsDivisible(source)) return;
-        const std::uint64_t id = IdOf(source->m_3DPolygonID);
+        const std::uint64_t id = IdOfWords(source->m_3DPolygonID);
         if (id != 0 && world != nullptr) {
-            CPolygon* polygon = world->FindPolygonByID(Low(id), High(id));
+            CPolygon* polygon = world->FindPolygonByID(IdLow(id), IdHigh(id));
             if (polygon != nullptr) {
                 polygon->m_clipMark = 1;
                 polygon->m_hidden = 1;
@@ -354,7 +346,7 @@ void C2DPolygonEditorTool::DeleteCreated3D() {
     CWorld* world = WorldOf(m_engine);
     if (world != nullptr) {
         for (int i = 0; i < m_created3D.count; ++i) {
-            world->DeletePolygonById(Low(m_created3D.ids[i]), High(m_created3D.ids[i]));
+            world->DeletePolygonById(IdLow(m_created3D.ids[i]), IdHigh(m_created3D.ids[i]));
         }
     }
     ClearIds(&m_created3D);
@@ -364,7 +356,7 @@ void C2DPolygonEditorTool::ShowReplaced3D() {
     CWorld* world = WorldOf(m_engine);
     if (world != nullptr) {
         for (int i = 0; i < m_replaced3D.count; ++i) {
-            CPolygon* polygon = world->FindPolygonByID(Low(m_replaced3D.ids[i]), High(m_replaced3D.ids[i]));
+            CPolygon* polygon = world->FindPolygonByID(IdLow(m_replaced3D.ids[i]), IdHigh(m_replaced3D.ids[i]));
             if (polygon != nullptr) polygon->m_hidden = 0;
         }
     }
@@ -376,7 +368,7 @@ void C2DPolygonEditorTool::ClearBothMarks() {
     if (world != nullptr) {
         for (const IdList* list : {&m_replaced3D, &m_created3D}) {
             for (int i = 0; i < list->count; ++i) {
-                CPolygon* polygon = world->FindPolygonByID(Low(list->ids[i]), High(list->ids[i]));
+                CPolygon* polygon = world->FindPolygonByID(IdLow(list->ids[i]), IdHigh(list->ids[i]));
                 if (polygon != nullptr) polygon->m_clipMark = 0;
             }
         }
@@ -433,11 +425,11 @@ void C2DPolygonEditorTool::DividePolygons() {
                 m_resultPolygons->AddToVoidPointerArray(piece);
                 C2DPolygon* source = FindContainingPolygon(m_sourcePolygons, piece);
                 if (source == nullptr || world == nullptr) continue;
-                const std::uint64_t sourceId = IdOf(source->m_3DPolygonID);
-                CPolygonsGrid* grid = world->FindPolygonsGridByPolygonID(Low(sourceId), High(sourceId));
+                const std::uint64_t sourceId = IdOfWords(source->m_3DPolygonID);
+                CPolygonsGrid* grid = world->FindPolygonsGridByPolygonID(IdLow(sourceId), IdHigh(sourceId));
                 if (grid == nullptr) continue;
                 const std::uint64_t gridId = grid->m_gridID;
-                CPatch* patch = world->FindPatchByPolygonsGridID(Low(gridId), High(gridId));
+                CPatch* patch = world->FindPatchByPolygonsGridID(IdLow(gridId), IdHigh(gridId));
                 if (patch != nullptr) patch->ConvertToPolygonsGrid();
                 CPolygon* placed = Add3DPolygonBy2DPolygonInPlace(grid, piece, nullptr);
                 if (placed == nullptr) continue;
@@ -464,8 +456,8 @@ void C2DPolygonEditorTool::ApplyDivision() {
         for (std::uint32_t i = 0; i < m_clipPolygons->GetCount(); ++i) {
             auto* clip = static_cast<C2DPolygon*>(m_clipPolygons->GetAt(static_cast<int>(i)));
             if (clip == nullptr) continue;
-            const std::uint64_t id = IdOf(clip->m_3DPolygonID);
-            if (world != nullptr && id != 0) world->DeletePolygonById(Low(id), High(id));
+            const std::uint64_t id = IdOfWords(clip->m_3DPolygonID);
+            if (world != nullptr && id != 0) world->DeletePolygonById(IdLow(id), IdHigh(id));
             m_2DWorld->Delete2DPolygon(clip);
         }
     }
@@ -539,8 +531,8 @@ void C2DPolygonEditorTool::ExtrudePolygons() {
                 C2DPolygon* contour = FindContainingPolygon(m_clipPolygons, piece);
                 if (source == nullptr || world == nullptr) continue;
                 if (contour != nullptr && m_createContourPolygons == 0) continue;
-                const std::uint64_t sourceId = IdOf(source->m_3DPolygonID);
-                CPolygonsGrid* grid = world->FindPolygonsGridByPolygonID(Low(sourceId), High(sourceId));
+                const std::uint64_t sourceId = IdOfWords(source->m_3DPolygonID);
+                CPolygonsGrid* grid = world->FindPolygonsGridByPolygonID(IdLow(sourceId), IdHigh(sourceId));
                 if (grid == nullptr) continue;
                 lastGrid = grid;
                 CPolygon* placed = nullptr;
@@ -582,7 +574,7 @@ void C2DPolygonEditorTool::ExtrudePolygons() {
                     quad[2].Set(ends[1].x + s1 * step.x, ends[1].y + s1 * step.y, ends[1].z + s1 * step.z);
                     quad[3].Set(ends[0].x + s1 * step.x, ends[0].y + s1 * step.y, ends[0].z + s1 * step.z);
                     const std::uint64_t last = world->GetLastPolygonID();
-                    CPolygon* wall = lastGrid->AddPolygon(quad, 4, Low(last), High(last));
+                    CPolygon* wall = lastGrid->AddPolygon(quad, 4, IdLow(last), IdHigh(last));
                     if (wall == nullptr) {
                         // A grid that refuses one wall refuses the rest alike.
                         WJ_LOG_FAILURE(kExtrudeError);
@@ -606,7 +598,7 @@ void C2DPolygonEditorTool::ApplyExtrusion() {
     if (m_2DWorld == nullptr || WorldOf(m_engine) == nullptr || !m_extrusionPending) return;
     CWorld* world = WorldOf(m_engine);
     for (int i = 0; i < m_replaced3D.count; ++i) {
-        world->DeletePolygonById(Low(m_replaced3D.ids[i]), High(m_replaced3D.ids[i]));
+        world->DeletePolygonById(IdLow(m_replaced3D.ids[i]), IdHigh(m_replaced3D.ids[i]));
     }
     ClearIds(&m_replaced3D);
     // The replaced sources go; each deletion clears its own slot of the set.
@@ -687,8 +679,8 @@ void C2DPolygonEditorTool::TexturingPolygons(int layerIndex, int) {
                     }
                     source->SetTexture(0, templ->GetTexture(0));
                     source->m_layerFlags[0] = templ->m_layerFlags[0];
-                    const std::uint64_t id = IdOf(source->m_3DPolygonID);
-                    CPolygon* target = world != nullptr && id != 0 ? world->FindPolygonByID(Low(id), High(id)) : nullptr;
+                    const std::uint64_t id = IdOfWords(source->m_3DPolygonID);
+                    CPolygon* target = world != nullptr && id != 0 ? world->FindPolygonByID(IdLow(id), IdHigh(id)) : nullptr;
                     if (target != nullptr) CopyTextureLayersTo3D(source, target);
                 }
             }

@@ -107,8 +107,9 @@ public:
     // Replaces the set by the file's set; any fault leaves everything as it
     // was (logged). Another magic does nothing.
     void OpenObjectSet(const char* path);
-    // Writes the set (version 2) through a temporary file.
-    void SaveObjectSet(const char* path);
+    // Writes the set (version 2) through a temporary file; false (logged)
+    // when the file was not written, the old file then left as it was.
+    bool SaveObjectSet(const char* path);
 
     // ---- Fields -----------------------------------------------------------
 

@@ -137,12 +137,12 @@ void CObjectInsertionTool::OpenObjectSet(const char* path) {
     if (!ReadSetFile(path, bytes.Data(), bytes.Size())) WJ_LOG_FAILURE(kOpenError);
 }
 
-void CObjectInsertionTool::SaveObjectSet(const char* path) {
-    if (path == nullptr) return;
+bool CObjectInsertionTool::SaveObjectSet(const char* path) {
+    if (path == nullptr) return false;
     CReplacingFile file(path);
     if (file.File() == nullptr) {
         WJ_LOG_FAILURE(kSaveError);
-        return;
+        return false;
     }
     CBinaryWriter out(file.File());
     out.WriteBytes(kMagicV2, kMagicSize);
@@ -182,7 +182,9 @@ void CObjectInsertionTool::SaveObjectSet(const char* path) {
     out.Flush();
     if (out.Failed() || !file.Commit()) {
         WJ_LOG_FAILURE(kSaveError);
-        return;
+        return false;
     }
+    // The file is written even when the path cannot be kept for later saves.
     if (!KeepSetPath(m_libraryWorld, path, true)) WJ_LOG_FAILURE(kSaveError);
+    return true;
 }

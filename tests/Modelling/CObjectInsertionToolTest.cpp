@@ -454,7 +454,7 @@ std::string Read(const std::string& path) { return TempDir::Read(path); }
 TEST(CObjectInsertionToolSetFile, EmptySetAndOneEntryGoldenBytes) {
     ToolFixture f;
     const std::string ost = f.Start() + "/set.ost";
-    f.tool.SaveObjectSet(ost.c_str());
+    EXPECT_TRUE(f.tool.SaveObjectSet(ost.c_str()));
     EXPECT_EQ(Read(ost), Header(2, 0, 30.0f, 0));
 
     f.WriteObjectFile("objects/tree.wjo");
@@ -588,7 +588,8 @@ TEST(CObjectInsertionToolSetFile, ReadingIsAllOrNothing) {
 
 TEST(CObjectInsertionToolSetFile, ASaveThatCannotBeMadeIsLogged) {
     ToolFixture f;
-    f.tool.SaveObjectSet((f.Start() + "/no/such/folder/set.ost").c_str());
+    EXPECT_FALSE(f.tool.SaveObjectSet((f.Start() + "/no/such/folder/set.ost").c_str()));
+    EXPECT_FALSE(f.tool.SaveObjectSet(nullptr));
     EXPECT_EQ(f.log.Count(CObjectInsertionTool::kSaveError), 1);
     EXPECT_FALSE(std::filesystem::exists(f.Start() + "/no"));
 }

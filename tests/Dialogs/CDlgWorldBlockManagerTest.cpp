@@ -1,0 +1,157 @@
+// The world block manager on the real main frame with the fake driver: the
+// rows of a three-block project, the marks, the three buttons, a project
+// replaced in the same document.
+#include "WJEdit2/Dialogs/CDlgWorldBlockManager.h"
+
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
+#include "platform/ui/GridList.h"
+#include "tests/Objects/ObjectFixtures.h"
+#include "tests/Shell/FakeDriverViews.h"
+
+#include <wx/button.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+class BlockManagerTest : public FakeDriverFrameTest {
+protected:
+    void SetUp() override {
+        m_savedStart = StartDirectory;
+        ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
+        ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
+        FakeDriverFrameTest::SetUp();
+        m_frame->SetActiveDocument(m_doc);
+        m_dlg = m_frame->m_pWorldBlockManager;
+        ASSERT_NE(m_dlg, nullptr);
+        m_world = m_doc->m_pEngine->world;
+        // Three blocks (the second's path holds a percent sign), one object each.
+        std::filesystem::create_directories(m_dir.File("Blocks"));
+        const char* names[3] = {"a.wjo", "b%d.wjo", "c.wjo"};
+        for (int block = 0; block < 3; ++block) {
+            CWorld source;
+            CWJObject* object = source.CreateNewWJObject();
+            object->m_objectID = static_cast<std::uint64_t>(10 + block);
+            object->m_blockNumber = block;
+            AddQuadRowPatch(*object, 2, static_cast<float>(block));
+            source.CalcWJObjectNum();
+            ASSERT_EQ(source.SaveTo(m_dir.File(std::string("Blocks/") + names[block]).c_str(), block), 1);
+        }
+        WriteProject("track.wld", 3);
+        WriteProject("other.wld", 2);
+    }
+    void TearDown() override {
+        FakeDriverFrameTest::TearDown();
+        SetStartDirectory(m_savedStart.c_str());
+    }
+    void WriteProject(const char* name, int blocks) {
+        const char* paths[3] = {"Blocks\\a.wjo", "Blocks\\b%d.wjo", "Blocks\\c.wjo"};
+        CWorldProject project;
+        ASSERT_TRUE(project.SetProjectName("track"));
+        for (int i = 0; i < blocks; ++i) ASSERT_EQ(project.AddWJO(paths[i], i), 1);
+        ASSERT_TRUE(project.SaveTo(m_dir.File(name).c_str()));
+    }
+    void Open(const char* name) {
+        ASSERT_EQ(m_world->OpenProject(m_dir.File(name).c_str(), m_dir.Path().c_str()), 1);
+        m_dlg->ShowFloating(true);
+    }
+    void Press(int id) {
+        wxWindow* button = m_dlg->GetDlgItem(id);
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+    std::set<int> LoadedBlocks() {
+        m_world->CalcWJObjectNum();
+        std::set<int> blocks;
+        for (int i = 0; i < m_world->GetWJObjectNum(); ++i) blocks.insert(m_world->GetWJObject(i)->m_blockNumber);
+        return blocks;
+    }
+    std::vector<bool> Marks() {
+        std::vector<bool> marks;
+        for (int i = 0; i < m_dlg->GetBlockList()->GetRowCount(); ++i) marks.push_back(m_dlg->GetBlockList()->GetCheck(i));
+        return marks;
+    }
+
+    TempDir m_start;
+    std::string m_savedStart;
+    TempDir m_dir;
+    CDlgWorldBlockManager* m_dlg = nullptr;
+    CWorld* m_world = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BlockManagerTest, AWorldWithoutProjectListsNothingAndTheButtonsDoNothing) {
+    m_dlg->ShowFloating(true);
+    EXPECT_TRUE(m_dlg->IsShown());
+    EXPECT_EQ(m_dlg->GetBlockList()->GetRowCount(), 0);
+    for (int id : {CDlgWorldBlockManager::IDC_UPDATE_BLOCKS, CDlgWorldBlockManager::IDC_LOAD_ALL,
+                   CDlgWorldBlockManager::IDC_UNLOAD_ALL})
+        Press(id);
+    EXPECT_EQ(m_dlg->GetBlockList()->GetRowCount(), 0);
+    EXPECT_EQ(m_doc->m_pEngine->drawingSuspended, 0);
+}
+
+TEST_F(BlockManagerTest, MarksAndButtonsLoadUnloadAndSave) {
+    Open("track.wld");
+    ui::GridList* list = m_dlg->GetBlockList();
+    ASSERT_EQ(list->GetRowCount(), 3);
+    char stored[260] = {};
+    std::int32_t id = -1;
+    ASSERT_TRUE(m_world->project->GetWJO(1, stored, sizeof stored, &id));
+    EXPECT_NE(std::string(stored).find("b%d.wjo"), std::string::npos);
+    EXPECT_EQ(list->GetCell(1, 0), wxString::FromUTF8(stored)) << "shown as stored";
+    EXPECT_EQ(list->GetCell(2, 1), "2");
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(LoadedBlocks().empty());
+
+    // Ticking block 2 and "Update Blocks" loads exactly it and writes the project.
+    std::filesystem::remove(m_dir.File("track.wld"));
+    m_doc->Modify(false);
+    list->SetCheck(1, true);
+    EXPECT_EQ(m_world->project->GetWJOLoadFlag(1), 1);
+    EXPECT_EQ(m_world->project->GetWJOLoadFlag(0), 0);
+    EXPECT_TRUE(m_doc->IsModified());
+    Press(CDlgWorldBlockManager::IDC_UPDATE_BLOCKS);
+    EXPECT_EQ(LoadedBlocks(), (std::set<int>{1}));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("track.wld")));
+    EXPECT_EQ(m_doc->m_pEngine->drawingSuspended, 0);
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, true, false}));
+
+    // "Load All" loads everything without writing the project.
+    std::filesystem::remove(m_dir.File("track.wld"));
+    Press(CDlgWorldBlockManager::IDC_LOAD_ALL);
+    EXPECT_EQ(LoadedBlocks(), (std::set<int>{0, 1, 2}));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("track.wld")));
+    EXPECT_EQ(Marks(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(m_doc->m_pEngine->drawingSuspended, 0);
+
+    // "Unload All" unloads every block.
+    Press(CDlgWorldBlockManager::IDC_UNLOAD_ALL);
+    EXPECT_TRUE(LoadedBlocks().empty());
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(m_doc->m_pEngine->drawingSuspended, 0);
+    m_doc->Modify(false);
+}
+
+TEST_F(BlockManagerTest, AMarkAfterANewProjectRefillsInsteadOfWriting) {
+    Open("track.wld");
+    ASSERT_EQ(m_dlg->GetBlockList()->GetRowCount(), 3);
+    ASSERT_EQ(m_world->OpenProject(m_dir.File("other.wld").c_str(), m_dir.Path().c_str()), 1);
+    m_dlg->GetBlockList()->SetCheck(2, true);
+    EXPECT_EQ(m_world->project->GetWJOLoadFlag(0), 0);
+    EXPECT_EQ(m_world->project->GetWJOLoadFlag(1), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_dlg->GetBlockList()->GetRowCount() == 2; }));
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, false}));
+}

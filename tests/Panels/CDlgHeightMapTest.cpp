@@ -1,0 +1,158 @@
+// The HeightMap panel on the main frame: its protocol, choosing the image
+// through the file dialog, the 2D modeller, and the idle beat's 2000 ms rule
+// on a test clock.
+#include "WJEdit2/Panels/CDlgHeightMap.h"
+
+#include "WJEdit2/2DModeller/CDlg2DModeller.h"
+#include "WJEngine2/2DEngine/C2DMEngine.h"
+#include "WJEngine2/Modelling/CHeightMapTool.h"
+#include "WJEngine2/Textures/CTexture.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/FileDialogFlags.h"
+#include "tests/Panels/ToolPanelFixture.h"
+#include "tests/support/TextureFixtures.h"
+
+#include <unistd.h>
+
+namespace {
+
+using Words = std::vector<std::int32_t>;
+
+std::uint32_t g_now = 0;
+std::uint32_t TestClock() { return g_now; }
+
+class HeightMapPanelTest : public ToolPanelTest<CDlgHeightMap, 18> {
+protected:
+    void SetUp() override {
+        ToolPanelTest::SetUp();
+        win32::SetClockForTests(&TestClock);
+        STgaFixture tga;
+        tga.width = 1;
+        tga.height = 1;
+        tga.pixels = std::string("\x00\xff\x00", 3);  // green, blue first
+        ASSERT_TRUE(m_files.Write("one.tga", tga.Bytes()));
+        ASSERT_TRUE(m_files.Write("broken.tga", std::string(10, '\0')));
+    }
+    void TearDown() override {
+        win32::SetClockForTests(nullptr);
+        ToolPanelTest::TearDown();
+    }
+    // Select pressed; the dialog shows the fixture folder and the name is typed, then OK.
+    void Choose(const std::string& name) {
+        ModalDriver driver;
+        driver.RunInNextModal([&](wxDialog& shown) {
+            auto* dialog = dynamic_cast<ui::FileDialog*>(&shown);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_NE(dialog->GetFlags() & win32::OFN_ALLOWMULTISELECT, 0u);
+            dialog->SetFolder(m_files.Path());
+            dynamic_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->SetValue(name);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(shown.FindWindow(wxID_OK));
+            shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        });
+        Press(CDlgHeightMap::kSelect);
+        EXPECT_EQ(driver.Pending(), 0u);
+    }
+    void Beat(std::uint32_t now) {
+        g_now = now;
+        m_container->OnViewCmdMsg(0, -1, nullptr, nullptr);
+    }
+    CDlg2DModeller* Modeller() const { return m_main->m_p2DModeller; }
+
+    TempDir m_files;
+};
+
+TEST_F(HeightMapPanelTest, ToolStatesGiveTheButtonWordsAndRunState) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Words words;
+        int toolMode;
+    };
+    const Step steps[] = {
+        {"chosen", [&] { m_container->ShowPanel(18, 1); }, {0, 2, 2, 2, 0, 0}, 2},
+        {"chosen again", [&] { m_container->ShowPanel(18, 1); }, {0, 2, 2, 2, 0, 0}, 2},
+        {"released", [&] { m_panel->SetToolState(2); }, {0, 2, 2, 2, 0, 0}, 1},
+        {"hidden", [&] { m_panel->SetToolState(3); }, {0, 2, 2, 2, 0, 0}, 1},
+        {"no document", [&] { m_panel->SetToolState(4); }, {0, 2, 2, 2, 0, 0}, 1},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(ButtonWords(), step.words) << step.what;
+        EXPECT_EQ(m_panel->GetRunState(), 1) << step.what;
+        EXPECT_EQ(m_container->GetToolMode(), step.toolMode) << step.what;
+        EXPECT_FALSE(Control(1278)->IsEnabled()) << step.what;
+    }
+}
+
+TEST_F(HeightMapPanelTest, AChosenImageOpensByFullPathAndEnablesShowModeller) {
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    m_container->ShowPanel(18, 1);
+    Choose("broken.tga");
+    EXPECT_EQ(m_panel->GetButtonState(CDlgHeightMap::kShowModeller), 2) << "a bad file";
+    EXPECT_EQ(m_engine->heightMapTool->GetHeightImage(), nullptr);
+    Choose("one.tga");
+    ASSERT_NE(m_engine->heightMapTool->GetHeightImage(), nullptr);
+    EXPECT_STREQ(m_engine->heightMapTool->GetHeightImage()->GetName(), "one.tga");
+    EXPECT_EQ(m_panel->GetButtonState(CDlgHeightMap::kShowModeller), 0);
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, before) << "the working directory stays";
+}
+
+TEST_F(HeightMapPanelTest, ShowModellerOpensTheWindowInHeightMapModeAndApplyClosesIt) {
+    ASSERT_NE(m_doc->m_p2DMEngine, nullptr);
+    ASSERT_NE(Modeller(), nullptr);
+    EXPECT_EQ(m_engine->heightMapTool->m_2DWorld, m_doc->m_p2DMEngine->m_2DWorld) << "given at SetDocument";
+    AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+    m_container->ShowPanel(18, 1);
+    Choose("one.tga");
+    Control<wxTextCtrl>(1278)->ChangeValue("r");
+    Press(CDlgHeightMap::kShowModeller);
+    EXPECT_TRUE(Modeller()->IsShown());
+    EXPECT_EQ(Modeller()->m_nMode, 2);
+    EXPECT_EQ(m_doc->m_p2DMEngine->m_backgroundImageShown, 1);
+    EXPECT_STREQ(m_engine->heightMapTool->GetExpression(), "r");
+    EXPECT_EQ(m_panel->GetRunState(), 2);
+    EXPECT_EQ(ButtonWords(), (Words{0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(Control(1278)->IsEnabled());
+    Press(CToolPanel::kApply);
+    EXPECT_FALSE(Modeller()->IsShown());
+    EXPECT_EQ(m_panel->GetRunState(), 1);
+    EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 2, 0, 0}));
+}
+
+TEST_F(HeightMapPanelTest, TheBeatHandsOverAtMostOnceEvery2000Ms) {
+    m_container->ShowPanel(18, 1);
+    Choose("one.tga");
+    Press(CDlgHeightMap::kShowModeller);
+    CHeightMapTool* tool = m_engine->heightMapTool;
+    CDlgHeightMap::s_nLastUpdate = 0;
+    struct Case {
+        const char* what;
+        std::uint32_t now;
+        bool handed;
+    };
+    const Case cases[] = {
+        {"first beat", 10000u, true},       {"1999 ms later", 11999u, false},
+        {"2000 ms later", 12000u, true},    {"before the wrap", 0xFFFFFF00u, true},
+        {"across the wrap, 1999", 0x000006CFu, false}, {"across the wrap, 2000", 0x000006D0u, true},
+    };
+    for (const Case& c : cases) {
+        const std::uint8_t next = tool->filtering == 0 ? 1 : 0;
+        Check(1279, next != 0);
+        Beat(c.now);
+        EXPECT_EQ(tool->filtering == next, c.handed) << c.what;
+        if (!c.handed) Check(1279, next == 0);
+    }
+    Press(CToolPanel::kCancel);
+    const std::uint8_t held = tool->filtering;
+    Check(1279, held == 0);
+    Beat(0x00100000u);
+    EXPECT_EQ(tool->filtering, held) << "nothing while idle";
+}
+
+}  // namespace

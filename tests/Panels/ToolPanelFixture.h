@@ -1,0 +1,150 @@
+// The main frame of ToolsPagesFixture with the real panel of one tool in
+// place of its recording one, and the steps a user takes on a panel: its
+// picture buttons, its fields (text then focus loss), its trackbars, check
+// boxes and radio buttons, and the view events as the router hands them on.
+#pragma once
+
+#include "WJEdit2/Panels/CToolPanel.h"
+#include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "platform/ui/BitmapButton.h"
+#include "platform/ui/FieldCommit.h"
+#include "platform/ui/NumberField.h"
+#include "platform/ui/Trackbar.h"
+#include "platform/win32/InputCodes.h"
+#include "tests/Shell/ToolsPagesFixture.h"
+#include "tests/support/WorldFixtures.h"
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+
+#include <cstring>
+#include <vector>
+
+template <class Panel, int Tool>
+class ToolPanelTest : public ToolsPagesTest {
+protected:
+    // The frame is shown: the container hands view events to shown panels only.
+    void SetUp() override {
+        ToolsPagesTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_main->SetSize(1280, 1000);
+        m_main->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+    }
+    CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) override {
+        if (tool != Tool) return ToolsPagesTest::MakePanel(parent, tool);
+        m_panel = new Panel(parent);
+        return CToolPanelContainer::Panel{m_panel, m_panel};
+    }
+    template <class T = wxWindow>
+    T* Control(int id) const {
+        return dynamic_cast<T*>(ui::DataExchange::FindControl(*m_panel, id));
+    }
+    // A click on an enabled picture button, as the button sends it.
+    void Press(int control) {
+        ui::BitmapButton* button = m_panel->GetButton(control);
+        ASSERT_NE(button, nullptr) << control;
+        ASSERT_TRUE(button->IsEnabled()) << control;
+        wxCommandEvent click(wxEVT_BUTTON, control);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+    }
+    // Text typed into a field, then the field left.
+    void Type(int id, const char* text) {
+        auto* field = Control<ui::NumberField>(id);
+        ASSERT_NE(field, nullptr) << id;
+        field->ChangeValue(text);
+        ui::CommitField(*field);
+    }
+    std::string Text(int id) const { return Control<wxTextCtrl>(id)->GetValue().utf8_string(); }
+    // The trackbar moved to the position by the user.
+    void Scroll(int id, int position) {
+        auto* slider = Control<wxSlider>(id);
+        ASSERT_NE(slider, nullptr) << id;
+        slider->SetValue(position);
+        wxCommandEvent scroll(wxEVT_SLIDER, id);
+        scroll.SetEventObject(slider);
+        scroll.SetInt(position);
+        slider->ProcessWindowEvent(scroll);
+    }
+    int Position(int id) const { return Control<wxSlider>(id)->GetValue(); }
+    void Check(int id, bool on) {
+        auto* box = Control<wxCheckBox>(id);
+        ASSERT_NE(box, nullptr) << id;
+        box->SetValue(on);
+        wxCommandEvent click(wxEVT_CHECKBOX, id);
+        click.SetEventObject(box);
+        click.SetInt(on ? 1 : 0);
+        box->ProcessWindowEvent(click);
+    }
+    void ChooseRadio(int id) {
+        auto* radio = Control<wxRadioButton>(id);
+        ASSERT_NE(radio, nullptr) << id;
+        radio->SetValue(true);
+        wxCommandEvent click(wxEVT_RADIOBUTTON, id);
+        click.SetEventObject(radio);
+        radio->ProcessWindowEvent(click);
+    }
+    // A drag in the active (top) view from one pixel to another, then the
+    // release; the engine's picked point follows the cursor on the ground
+    // plane at m_fGround, as the views' own pick leaves it.
+    void Drag(wxPoint from, wxPoint to) {
+        Aim(from);
+        m_container->OnViewMouseMove(0, from.x, from.y, 0, 0);
+        m_container->OnViewLButtonDown(win32::MK_LBUTTON, from.x, from.y);
+        Aim(to);
+        m_container->OnViewMouseMove(win32::MK_LBUTTON, to.x, to.y, to.x - from.x, to.y - from.y);
+        m_container->OnViewLButtonUp(0, to.x, to.y);
+    }
+    void Aim(wxPoint pixel) {
+        m_engine->pickedWorldPoint =
+            WorldPoint(static_cast<float>(pixel.x - 400) / 20.0f, m_fGround, static_cast<float>(300 - pixel.y) / 20.0f);
+    }
+    // A grid object as the views leave it after drawing it: drawn and
+    // pickable, its average normal known.
+    static CWJObject* Shown(CWJObject* object) {
+        object->m_frameVisible = object->m_picked = object->m_secondView = 1;
+        for (int i = 0; i < object->GetPatchNum(); ++i)
+            if (CPolygonsGrid* grid = object->GetPatch(i)->GetPolygonsGrid()) grid->CalcAverageNormal();
+        return object;
+    }
+    float m_fGround = 0.0f;
+    // The top view's pixel of a world point on the ground plane.
+    static wxPoint Pixel(float x, float z) {
+        return wxPoint(static_cast<int>(400.0f + 20.0f * x), static_cast<int>(300.0f - 20.0f * z));
+    }
+    std::vector<std::int32_t> ButtonWords() const { return m_panel->GetButtonStates(); }
+
+    Panel* m_panel = nullptr;
+};
+
+// Every control point of every spline surface of the world, and every grid
+// vertex of every main grid, in list order: a bitwise picture of the terrain.
+inline std::vector<std::uint32_t> TerrainBits(CWorld& world) {
+    std::vector<std::uint32_t> bits;
+    const auto add = [&](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        bits.push_back(b);
+    };
+    for (CWJObject* object = world.GetWJObjectList(); object != nullptr; object = object->GetNextWJObject()) {
+        for (CPatch* patch = object->GetPatchList(); patch != nullptr; patch = patch->GetNextPatch()) {
+            if (CSplineSurface* surface = patch->GetSplineSurface()) {
+                for (int i = 0; i < surface->GetPointNum(); ++i) {
+                    const CSpaceVertex* p = surface->GetControlPointByIndex(i);
+                    add(p->x), add(p->y), add(p->z);
+                }
+            }
+            if (CPolygonsGrid* grid = patch->GetPolygonsGrid()) {
+                for (int i = 0; i < grid->GetVertexNum(); ++i) {
+                    const CSpaceVertex* v = grid->GetVertex(i);
+                    add(v->x), add(v->y), add(v->z);
+                }
+            }
+        }
+    }
+    return bits;
+}
