@@ -1,11 +1,14 @@
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 
+#include "WJEdit2/Dialogs/CDlgObjectAdditionalPolygonPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectCommonPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectPatchesPage.h"
+#include "WJEdit2/Dialogs/CDlgObjectPhysicPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectPolygonsGridPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectPolygonsPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectSelectionSetPage.h"
 #include "WJEdit2/Dialogs/CDlgTabPageHost.h"
+#include "WJEdit2/Dialogs/CDlgWJObjectLod.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -118,8 +121,28 @@ bool CDlgObjectProperties::OnInitDialog() {
         if (!MakePage(kPolygonsTab, page)) return false;
         m_pPolygonsPage = page;
     }
-    // Tabs 5 to 7 ("AdditionalPolygon", "LOD", "Physic") get their pages
-    // here, in tab order, once their classes exist.
+    if (m_pAdditionalPolygonPage == nullptr) {
+        auto* page = new CDlgObjectAdditionalPolygonPage();
+        page->SetWJObject(m_pObject);
+        page->SetDocument(m_pDoc);
+        if (!MakePage(kAdditionalPolygonTab, page)) return false;
+        m_pAdditionalPolygonPage = page;
+    }
+    if (m_pLodPage == nullptr) {
+        auto* page = new CDlgWJObjectLod();
+        page->m_pObject = m_pObject;
+        page->m_pDoc = m_pDoc;
+        page->m_pOwner = this;
+        if (!MakePage(kLodTab, page)) return false;
+        m_pLodPage = page;
+    }
+    if (m_pPhysicPage == nullptr) {
+        auto* page = new CDlgObjectPhysicPage();
+        page->m_pObject = m_pObject;
+        page->m_pDoc = m_pDoc;
+        if (!MakePage(kPhysicTab, page)) return false;
+        m_pPhysicPage = page;
+    }
 
     if (GetSizer() != nullptr) GetSizer()->SetSizeHints(this);
 
@@ -140,13 +163,13 @@ void CDlgObjectProperties::SetPolygonsGrid(CPolygonsGrid* pGrid) {
     if (pGrid == nullptr) return;
     m_pPolygonsGrid = pGrid;
     if (m_pPolygonsPage != nullptr) m_pPolygonsPage->SetPolygonsGrid(pGrid);
-    // The polygon options page takes it too, once it exists.
+    if (m_pAdditionalPolygonPage != nullptr) m_pAdditionalPolygonPage->SetPolygonsGrid(pGrid);
 }
 
 void CDlgObjectProperties::SetPolygon(CPolygon* pPolygon) {
     if (pPolygon == nullptr) return;
     m_pPolygon = pPolygon;
-    // The polygon options page takes it first, once it exists.
+    if (m_pAdditionalPolygonPage != nullptr) m_pAdditionalPolygonPage->SetPolygon(pPolygon);
     if (m_pPolygonsPage != nullptr) m_pPolygonsPage->SetPolygon(pPolygon);
 }
 
@@ -155,7 +178,10 @@ void CDlgObjectProperties::ForgetGridAndPolygon() {
     m_pPolygon = nullptr;
     if (m_pPolygonsGridPage != nullptr) m_pPolygonsGridPage->m_pSelectedGrid = nullptr;
     if (m_pPolygonsPage != nullptr) m_pPolygonsPage->ForgetGridAndPolygon();
-    // The polygon options page forgets its grid and polygon too, once it exists.
+    if (m_pAdditionalPolygonPage != nullptr) {
+        m_pAdditionalPolygonPage->SetPolygonsGrid(nullptr);
+        m_pAdditionalPolygonPage->SetPolygon(nullptr);
+    }
 }
 
 void CDlgObjectProperties::SelectPage(int nIndex) {
@@ -192,13 +218,13 @@ void CDlgObjectProperties::RefreshCurrentPage() {
             if (m_pPolygonsPage != nullptr) m_pPolygonsPage->UpdateControls();
             break;
         case kAdditionalPolygonTab:
-            // The polygon options page's refresh, once it exists.
+            if (m_pAdditionalPolygonPage != nullptr) m_pAdditionalPolygonPage->UpdateControls();
             break;
         case kLodTab:
             // The LOD page keeps what it showed.
             break;
         case kPhysicTab:
-            // The physics page's refresh, once it exists.
+            if (m_pPhysicPage != nullptr) m_pPhysicPage->UpdateControls();
             break;
         default:
             break;
@@ -226,6 +252,8 @@ void CDlgObjectProperties::OnOK() {
     if (m_pPatchesPage != nullptr) m_pPatchesPage->ApplyChanges();
     if (m_pPolygonsGridPage != nullptr) m_pPolygonsGridPage->ApplyChanges();
     if (m_pPolygonsPage != nullptr) m_pPolygonsPage->ApplyChanges();
-    // The other pages' ApplyChanges, once they exist.
+    if (m_pAdditionalPolygonPage != nullptr) m_pAdditionalPolygonPage->ApplyChanges();
+    if (m_pLodPage != nullptr) m_pLodPage->ApplyChanges();
+    if (m_pPhysicPage != nullptr) m_pPhysicPage->ApplyChanges();
     EndDialog(win32::IDOK);
 }

@@ -17,7 +17,10 @@
 
 #include "platform/ui/Dialog.h"
 
+class CDlgObjectAdditionalPolygonPage;
 class CDlgObjectCommonPage;
+class CDlgObjectPhysicPage;
+class CDlgWJObjectLod;
 class CDlgObjectPatchesPage;
 class CDlgObjectPolygonsGridPage;
 class CDlgObjectPolygonsPage;
@@ -85,6 +88,9 @@ public:
     CDlgObjectPatchesPage* m_pPatchesPage = nullptr;
     CDlgObjectPolygonsGridPage* m_pPolygonsGridPage = nullptr;
     CDlgObjectPolygonsPage* m_pPolygonsPage = nullptr;
+    CDlgObjectAdditionalPolygonPage* m_pAdditionalPolygonPage = nullptr;
+    CDlgWJObjectLod* m_pLodPage = nullptr;
+    CDlgObjectPhysicPage* m_pPhysicPage = nullptr;
 
 protected:
     void BuildLayout() override;

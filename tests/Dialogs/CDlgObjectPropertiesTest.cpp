@@ -211,9 +211,9 @@ TEST_F(DialogTest, EachTabSwitchRefreshesTheNewPageOnce) {
     Run(dialog, [&](CDlgObjectProperties& shown) {
         EXPECT_EQ(shown.GetCurrentPage(), 0);
         EXPECT_TRUE(shown.m_pCommonPage->IsShown());
-        // Pages 5 to 7 are not there yet: their tabs show an empty host.
+        // Every tab holds its page.
         for (int tab = 0; tab < CDlgObjectProperties::kTabCount; ++tab)
-            EXPECT_EQ(shown.GetPageOfTab(tab) == nullptr, tab >= 5) << tab;
+            EXPECT_NE(shown.GetPageOfTab(tab), nullptr) << tab;
 
         m_object->GetPatch(0)->SetName("renamed");
         for (int tab : {1, 2, 3, 4, 5, 6, 7, 0, 2}) {
