@@ -7,6 +7,7 @@
 #include <wx/eventfilter.h>
 #include <wx/tglbtn.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <unordered_map>
@@ -35,14 +36,25 @@ bool IsControlCommand(wxEventType type) {
            type == wxEVT_SCROLL_PAGEDOWN || type == wxEVT_SCROLL_TOP || type == wxEVT_SCROLL_BOTTOM;
 }
 
+// Cancel discards what the window holds: a bad field must not stop it.
+bool IsCancel(const wxWindow& control) { return control.GetId() == wxID_CANCEL; }
+
 class PendingFieldFilter : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override {
         // The toolkit filters an event once, before its first handler.
-        if (!IsControlCommand(event.GetEventType())) return Event_Skip;
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP) {
+            // A press reaches the button before the focus moves to it.
+            auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+            m_pPressedCancel = type == wxEVT_LEFT_DOWN && window != nullptr && IsCancel(*window) ? window : nullptr;
+            return Event_Skip;
+        }
+        if (!IsControlCommand(type)) return Event_Skip;
         auto* source = wxDynamicCast(event.GetEventObject(), wxWindow);
         wxWindow* focus = wxWindow::FindFocus();
         if (source == nullptr || focus == nullptr || focus == source) return Event_Skip;
+        if (type == wxEVT_BUTTON && IsCancel(*source)) return Event_Skip;
         if (Fields().find(focus) == Fields().end()) return Event_Skip;
         if (wxGetTopLevelParent(focus) != wxGetTopLevelParent(source)) return Event_Skip;
         const unsigned before = DataExchange::MessageCount();
@@ -55,6 +67,8 @@ public:
 
     // Inside a commit the filter runs: it stays installed.
     bool m_bFiltering = false;
+    // The Cancel button under the left button held down.
+    wxWeakRef<wxWindow> m_pPressedCancel;
 };
 
 PendingFieldFilter*& Filter() {
@@ -81,10 +95,20 @@ bool IsGoing(wxWindow* field) {
     return false;
 }
 
+// The field loses the focus because its window is closing (hidden) or because
+// the user presses its Cancel button, which takes the focus before its click:
+// nothing is committed.
+bool IsLeftForCancel(wxWindow* field) {
+    wxWindow* top = wxGetTopLevelParent(field);
+    if (top == nullptr || !top->IsShown()) return true;
+    wxWindow* pressed = Filter() != nullptr ? Filter()->m_pPressedCancel.get() : nullptr;
+    return pressed != nullptr && wxGetTopLevelParent(pressed) == top;
+}
+
 void OnFocusLost(wxFocusEvent& event) {
     event.Skip();
     auto* field = wxDynamicCast(event.GetEventObject(), wxWindow);
-    if (field == nullptr || IsGoing(field)) return;
+    if (field == nullptr || IsGoing(field) || IsLeftForCancel(field)) return;
     DataExchange::DeferMessages defer;
     CommitField(*field);
 }

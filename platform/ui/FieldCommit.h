@@ -13,6 +13,9 @@
 // holds the focus, once per command; when that commit shows a message, the
 // command is dropped (the user corrects the field first). Windows need no call
 // of their own for this: it holds for every field with a commit.
+//
+// Cancel (wxID_CANCEL) discards: neither its command, nor its press taking the
+// focus, nor the window hiding as it ends commits the field.
 #pragma once
 
 #include <functional>

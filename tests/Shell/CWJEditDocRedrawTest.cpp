@@ -4,6 +4,7 @@
 
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Foundation/ShellServices.h"
+#include "platform/ui/RenderCanvas.h"
 #include "tests/Shell/FakeDriverViews.h"
 
 #include <wx/aui/auibook.h>
@@ -45,10 +46,30 @@ protected:
             return quiet;
         });
     }
+    // Repaints the shown views until one repaint of each makes and resets no
+    // device. A view's first paint after a layout switch makes its device and
+    // the paint after a size event resets it (the perspective view making the
+    // world's resources in a scene of their own); on a loaded machine those
+    // paints may come after the driver was quiet for a while.
+    bool Settle(const Views& shown) {
+        return PumpUntil([&] {
+            PumpQuiet();
+            m_fake.ClearCalls();
+            for (const CWJEditSingleView* view : shown) view->GetCanvas()->Refresh(false);
+            const bool drawn = PumpUntil([&] {
+                for (const CWJEditSingleView* view : shown)
+                    if (Frames(view) == 0) return false;
+                return true;
+            });
+            PumpQuiet();
+            return drawn && m_fake.CallsOf(&DriverTable::CreateView).empty() &&
+                   m_fake.CallsOf(&DriverTable::ResetView).empty();
+        });
+    }
     // After the views settled: the redraw; once each shown view drew, the
     // frames of every view, shown or not.
     std::vector<int> FramesAfter(const std::function<void()>& redraw, const Views& shown, const Views& all) {
-        PumpQuiet();
+        EXPECT_TRUE(Settle(shown)) << "the shown views never settled";
         m_fake.ClearCalls();
         redraw();
         PumpUntil([&] {

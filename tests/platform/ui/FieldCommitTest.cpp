@@ -1,7 +1,8 @@
 // Field commits: a field typed into and left for a click is committed before
 // the click's handler acts; a message its commit causes comes after the
 // focus event, once, with the focus back in the field; Enter in a numeric
-// field commits it and presses nothing else.
+// field commits it and presses nothing else; Cancel and Escape commit no
+// field.
 #include "platform/ui/FieldCommit.h"
 
 #include "platform/ui/BitmapButton.h"
@@ -283,4 +284,73 @@ TEST_F(FieldCommitTest, EnterCommitsANumberFieldAndPressesNoDefaultButton) {
     }
     EXPECT_EQ(dialog.oks, 0) << "Enter went no further";
     dialog.Hide();
+}
+
+namespace {
+
+// A dialog whose count field checks its range when the user leaves it, with
+// OK and Cancel.
+class CountDialog : public ui::Dialog {
+public:
+    CountDialog() : ui::Dialog(302, nullptr, "Count") {}
+    wxTextCtrl* count = nullptr;
+    int m_count = 3;
+
+    void DoDataExchange(ui::DataExchange& dx) override {
+        dx.Text(kCount, m_count);
+        dx.MinMaxInt(m_count, 1, 10);
+    }
+
+protected:
+    void BuildLayout() override {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        count = new wxTextCtrl(this, kCount, "3", wxDefaultPosition, wxSize(120, -1));
+        column->Add(count);
+        column->Add(new wxButton(this, wxID_OK, "OK"));
+        column->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
+        SetSizer(column);
+        ui::SetFieldCommit(*count, [this] { UpdateData(true); });
+    }
+};
+
+}  // namespace
+
+TEST_F(FieldCommitTest, OKCommitsABadFieldAndCancelDiscardsIt) {
+    struct Case {
+        const char* name;
+        int button;      // clicked, or 0: Escape pressed in the field
+        bool message;    // the field's message shows and the dialog stays
+    };
+    const Case cases[] = {{"OK", wxID_OK, true}, {"Cancel", wxID_CANCEL, false}, {"Escape", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountDialog dialog;
+        ASSERT_TRUE(dialog.Create());
+        dialog.Move(400, 0);
+        dialog.Show();
+        ASSERT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }));
+        m_sim.MouseMove(dialog.GetScreenRect().GetPosition() + wxPoint(5, 5));
+        dialog.Raise();
+        ASSERT_TRUE(PumpUntil([&] { return dialog.IsActive(); }));
+        TypeInto(dialog.count, "11");
+
+        MessageBoxScript boxes;
+        if (c.message) boxes.Answer(win32::IDOK);
+        if (c.button != 0) ClickOn(dialog.FindWindow(c.button));
+        else m_sim.Char(WXK_ESCAPE);
+        if (c.message) {
+            ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+            EXPECT_EQ(boxes.Boxes()[0].text, "Enter an integer between 1 and 10.");
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return !dialog.IsShown(); }));
+        }
+        PumpPending();
+        EXPECT_EQ(boxes.Boxes().size(), c.message ? 1u : 0u);
+        EXPECT_EQ(dialog.IsShown(), c.message);
+        if (!c.message) {
+            EXPECT_EQ(dialog.m_count, 3) << "nothing committed";
+        }
+        dialog.Hide();
+        PumpPending();
+    }
 }
