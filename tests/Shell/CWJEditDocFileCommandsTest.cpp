@@ -76,6 +76,7 @@ protected:
         // Loading worlds makes and frees the views' resources.
         // Drawing a world of objects with its sea and sky.
         m_fake.Expect(&DriverTable::CreateTexture)
+            .Expect(&DriverTable::CreateCubeTexture)
             .Expect(&DriverTable::ReleaseTexture)
             .Expect(&DriverTable::CreateMeshVIB)
             .Expect(&DriverTable::ReleaseMeshVIB)

@@ -9,6 +9,8 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/MenuCommandsFixture.h"
@@ -294,8 +296,17 @@ TEST_F(ViewCommandsTest, FillCarTextureAsksForTheColourAndRecoloursTheAlphaBand)
         EXPECT_EQ(boxes.Boxes()[0].caption, "WJEdit 2");
     }
 
-    CTexture texture;
+    // The texture manager chooses among the world's textures.
+    CTexturePack* pack = m_doc->m_pEngine->world->CreateNewTexturePack();
+    ASSERT_NE(pack, nullptr);
+    pack->SetTexturePackName("car.trc");
+    pack->SetTexturePackPath("car.trc");
+    CTexture& texture = *pack->AddNewTexture();
+    texture.SetName("paint.tga");
+    manager->SetDocument(m_doc);
+    manager->RefreshPackList();
     manager->SelectTexture(&texture);
+    ASSERT_EQ(manager->GetSelTexxture(), &texture);
     struct Case {
         const char* red;
         const char* green;
@@ -407,7 +418,12 @@ TEST_F(FillColourOnTheDriverTest, RecoloursTheAlphaBandOfTheDriversCopyOfTheText
     // from x and y.
     constexpr int kW = 32;
     constexpr int kH = 8;
-    CTexture texture;
+    CTexturePack* pack = doc->m_pEngine->world->CreateNewTexturePack();
+    ASSERT_NE(pack, nullptr);
+    pack->SetTexturePackName("car.trc");
+    pack->SetTexturePackPath("car.trc");
+    CTexture& texture = *pack->AddNewTexture();
+    texture.SetName("paint.tga");
     texture.m_width = kW;
     texture.m_height = kH;
     texture.m_bitsPerPixel = 32;
@@ -420,7 +436,10 @@ TEST_F(FillColourOnTheDriverTest, RecoloursTheAlphaBandOfTheDriversCopyOfTheText
         for (int x = 0; x < kW; ++x)
             for (int k = 0; k < 4; ++k) pixels[(y * kW + x) * 4 + k] = static_cast<std::uint8_t>(original(x, y)[k]);
     ASSERT_EQ(table->CreateTexture(&texture, 1), 1);
+    frame->m_pTextureManager->SetDocument(doc);
+    frame->m_pTextureManager->RefreshPackList();
     frame->m_pTextureManager->SelectTexture(&texture);
+    ASSERT_EQ(frame->m_pTextureManager->GetSelTexxture(), &texture);
 
     {
         ModalDriver driver;
