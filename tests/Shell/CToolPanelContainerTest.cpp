@@ -212,8 +212,11 @@ TEST_F(ContainerTest, NullDocumentGivesStateFourInItsOrderThenNullToEveryPanel) 
 }
 
 TEST_F(ContainerTest, DirectlyWrittenPanelsAreToldThePreviousDocumentRightAfterTheWrite) {
-    auto* first = reinterpret_cast<CWJEditDoc*>(m_frame);  // never read
-    auto* second = reinterpret_cast<CWJEditDoc*>(m_bar);
+    // Real documents: the panels that hear of a switch read the document's engine.
+    CWJEditDoc firstDocument;
+    CWJEditDoc secondDocument;
+    CWJEditDoc* first = &firstDocument;
+    CWJEditDoc* second = &secondDocument;
     // In slot order, each after its own field holds the new document; the
     // panels told through SetDocument hear nothing of it.
     const auto expected = [](CWJEditDoc* previous, CWJEditDoc* now) {
@@ -232,6 +235,7 @@ TEST_F(ContainerTest, DirectlyWrittenPanelsAreToldThePreviousDocumentRightAfterT
         m_container->SetDocument(step.to);
         EXPECT_EQ(m_written, expected(step.from, step.to));
     }
+    m_container->SetDocument(nullptr);
 }
 
 TEST_F(ContainerTest, EventsReachVisiblePanelsOnly) {
