@@ -5,13 +5,13 @@ make-common-pictures.py: quick help (252), tool configurations set (253),
 show the 2D modeller (313) and the closed hand shown while a panel is
 dragged (cursor104). Run from the repository root; byte for byte the same
 each time."""
-import importlib.util
 import os
+import runpy
+import types
 
-spec = importlib.util.spec_from_file_location(
-    'common', os.path.join(os.path.dirname(__file__), 'make-common-pictures.py'))
-common = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(common)
+# The drawing helpers of the common pictures' script, loaded as a namespace.
+common = types.SimpleNamespace(
+    **runpy.run_path(os.path.join(os.path.dirname(__file__), 'make-common-pictures.py')))
 Picture = common.Picture
 
 
