@@ -1,3 +1,3 @@
 #include "WJEdit2/Panels/CDlgBox.h"
 
-CDlgBox::CDlgBox(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }
+CDlgBox::CDlgBox(wxWindow* pParent) : CStandardObjectPanel(pParent, Row(Primitive::Box)) {}

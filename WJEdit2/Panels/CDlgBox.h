@@ -1,12 +1,13 @@
-// The Box tool panel (tool 32 of the tool-panel container).
+// The box tool panel (tool 32): builds a box live from its values with the
+// engine's box generator; the standard object family's row.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CStandardObjectPanel.h"
 
-#include <wx/panel.h>
-
-class CDlgBox : public wxPanel, public CToolPanelProtocol {
+class CDlgBox : public CStandardObjectPanel {
 public:
+    static constexpr int kStart = 1208;
+
     // Made hidden inside the container's panel area.
     explicit CDlgBox(wxWindow* pParent);
 };

@@ -1,3 +1,3 @@
 #include "WJEdit2/Panels/CDlgCone.h"
 
-CDlgCone::CDlgCone(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }
+CDlgCone::CDlgCone(wxWindow* pParent) : CStandardObjectPanel(pParent, Row(Primitive::Cone)) {}

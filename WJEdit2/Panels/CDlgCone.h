@@ -1,12 +1,13 @@
-// The Cone tool panel (tool 35 of the tool-panel container).
+// The cone tool panel (tool 35): builds a cone live from its values with the
+// engine's cone generator; the standard object family's row.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CStandardObjectPanel.h"
 
-#include <wx/panel.h>
-
-class CDlgCone : public wxPanel, public CToolPanelProtocol {
+class CDlgCone : public CStandardObjectPanel {
 public:
+    static constexpr int kStart = 1216;
+
     // Made hidden inside the container's panel area.
     explicit CDlgCone(wxWindow* pParent);
 };

@@ -1,3 +1,3 @@
 #include "WJEdit2/Panels/CDlgCylinder.h"
 
-CDlgCylinder::CDlgCylinder(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }
+CDlgCylinder::CDlgCylinder(wxWindow* pParent) : CStandardObjectPanel(pParent, Row(Primitive::Cylinder)) {}

@@ -1,3 +1,3 @@
 #include "WJEdit2/Panels/CDlgPlane.h"
 
-CDlgPlane::CDlgPlane(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }
+CDlgPlane::CDlgPlane(wxWindow* pParent) : CStandardObjectPanel(pParent, Row(Primitive::Plane)) {}

@@ -1,12 +1,13 @@
-// The Plane tool panel (tool 36 of the tool-panel container).
+// The plane tool panel (tool 36): builds a plane live from its values with the
+// engine's plane generator; the standard object family's row.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CStandardObjectPanel.h"
 
-#include <wx/panel.h>
-
-class CDlgPlane : public wxPanel, public CToolPanelProtocol {
+class CDlgPlane : public CStandardObjectPanel {
 public:
+    static constexpr int kStart = 1221;
+
     // Made hidden inside the container's panel area.
     explicit CDlgPlane(wxWindow* pParent);
 };

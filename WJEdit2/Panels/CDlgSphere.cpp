@@ -1,3 +1,3 @@
 #include "WJEdit2/Panels/CDlgSphere.h"
 
-CDlgSphere::CDlgSphere(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }
+CDlgSphere::CDlgSphere(wxWindow* pParent) : CStandardObjectPanel(pParent, Row(Primitive::Sphere)) {}

@@ -1,12 +1,13 @@
-// The Sphere tool panel (tool 33 of the tool-panel container).
+// The sphere tool panel (tool 33): builds a sphere live from its values with the
+// engine's sphere generator; the standard object family's row.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CStandardObjectPanel.h"
 
-#include <wx/panel.h>
-
-class CDlgSphere : public wxPanel, public CToolPanelProtocol {
+class CDlgSphere : public CStandardObjectPanel {
 public:
+    static constexpr int kStart = 1211;
+
     // Made hidden inside the container's panel area.
     explicit CDlgSphere(wxWindow* pParent);
 };
