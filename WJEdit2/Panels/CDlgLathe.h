@@ -1,12 +1,54 @@
-// The Lathe tool panel (tool 37 of the tool-panel container).
+// The Lathe tool panel (tool 37): turns a picked world line around an axis
+// into a body of rotation. Get contour waits for a click on a line in a view
+// (mode 3); start (mode 2) builds the body at once and rebuilds it at every
+// change of a value; apply keeps it, cancel deletes it.
+//
+// The held contour carries the tool mark (CLine::toolMark 1) until the panel
+// lets go of it.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CStandardObjectPanel.h"
 
-#include <wx/panel.h>
-
-class CDlgLathe : public wxPanel, public CToolPanelProtocol {
+class CDlgLathe : public CStandardObjectPanel {
 public:
+    static constexpr int kStart = 1240;
+    static constexpr int kGetContour = 1241;
+
     // Made hidden inside the container's panel area.
     explicit CDlgLathe(wxWindow* pParent);
+    ~CDlgLathe() override;
+
+    void SetToolState(int state) override;
+    void SetDocument(CWJEditDoc* pDoc) override;
+    void OnViewLButtonDown(unsigned flags, int x, int y) override;
+    void DoDataExchange(ui::DataExchange& dx) override;
+
+    void OnStartLathe();
+    void OnGetContour();
+    void OnApply() override;
+    void OnCancel() override;
+    CLine* GetContour() const { return m_pContour; }
+
+    int m_nAxis = 0;        // 0 X, 1 Y, 2 Z
+    int m_nConnection = 1;  // 0 "No around connection", 1 "Around connection"
+    float m_fAngle = 270.0f;
+    float m_fAround = 16.0f;
+    float m_fAlong = 1.0f;
+    int m_nStartCloser = 0;
+    int m_nEndCloser = 0;
+
+    static DragOffset s_dragOffset;
+
+protected:
+    void OnButton(int control) override;
+    void BuildPreview() override;
+    void OnHeldItemsGone() override;
+    void OnElementDeleted(const void* element, CWorld::EElementKind kind) override;
+
+private:
+    // The panel's contour goes; it loses its mark.
+    void LetGoOfContour();
+    void EndRun(bool keep);
+
+    CLine* m_pContour = nullptr;
 };
