@@ -1,0 +1,89 @@
+// The Panel tool panel on the main frame: a line picked in the top view, the
+// panel object built from it as a preview, rebuilt, applied and cancelled.
+#include "WJEdit2/Panels/CDlgPanelTool.h"
+
+#include "WJEngine2/Modelling/CPanelTool.h"
+#include "tests/Panels/PickedLines.h"
+#include "platform/ui/DataExchange.h"
+#include "tests/Panels/ToolPanelFixture.h"
+
+namespace {
+
+using Words = std::vector<std::int32_t>;
+
+class PanelToolPanelTest : public ToolPanelTest<CDlgPanelTool, 19> {
+protected:
+    int Objects() const { return m_engine->world->GetWJObjectNum(); }
+    void Click(wxPoint pixel) {
+        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
+        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+    }
+    bool CreateEnabled() const { return m_panel->GetButton(CDlgPanelTool::kCreatePanel)->IsEnabled(); }
+};
+
+TEST_F(PanelToolPanelTest, CreateWaitsForALineThenBuildsOneTemporaryPanel) {
+    CLine* square = AddSquareLine(*m_engine->world);
+    m_container->ShowPanel(19, 1);
+    EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 2, 0, 0}));
+    EXPECT_EQ(m_container->GetToolMode(), 2);
+    EXPECT_FALSE(CreateEnabled());
+    Press(CDlgPanelTool::kSelectLine);
+    EXPECT_EQ(m_panel->GetRunState(), 2);
+    Click(Pixel(5.0f, 5.0f));
+    EXPECT_EQ(m_panel->GetLine(), nullptr);
+    EXPECT_FALSE(CreateEnabled()) << "a click beside every line finds nothing";
+    Click(Pixel(2.0f, -2.0f));
+    EXPECT_EQ(m_panel->GetLine(), square);
+    EXPECT_EQ(square->toolMark, 1);
+    EXPECT_TRUE(CreateEnabled());
+
+    Press(CDlgPanelTool::kCreatePanel);
+    EXPECT_EQ(m_panel->GetRunState(), 3);
+    EXPECT_EQ(ButtonWords(), (Words{0, 1, 0, 0, 0, 0}));
+    ASSERT_EQ(Objects(), 1);
+    CWJObject* first = m_panel->GetPreview();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->GetPatch(0)->m_temporary, 0);
+    EXPECT_TRUE(m_doc->IsModified());
+
+    Press(CDlgPanelTool::kCreatePanel);
+    EXPECT_EQ(Objects(), 1) << "a second create replaces the first panel";
+    CWJObject* panel = m_panel->GetPreview();
+    Press(CToolPanel::kApply);
+    EXPECT_EQ(panel->GetPatch(0)->m_temporary, 0);
+    EXPECT_EQ(m_panel->GetPreview(), nullptr);
+    EXPECT_FALSE(m_panel->GetButton(CToolPanel::kCancel)->IsEnabled());
+    EXPECT_EQ(square->toolMark, 1) << "the line stays held until another pick";
+    EXPECT_EQ(Objects(), 1);
+}
+
+TEST_F(PanelToolPanelTest, CancelDeletesThePanelAndADeletedLineIsDropped) {
+    CLine* square = AddSquareLine(*m_engine->world);
+    m_container->ShowPanel(19, 1);
+    Press(CDlgPanelTool::kSelectLine);
+    Click(Pixel(2.0f, -2.0f));
+    Press(CDlgPanelTool::kCreatePanel);
+    ASSERT_EQ(Objects(), 1);
+    Press(CToolPanel::kCancel);
+    EXPECT_EQ(Objects(), 0);
+    EXPECT_EQ(m_panel->GetRunState(), 1);
+
+    m_engine->world->DeleteLine(square);
+    EXPECT_EQ(m_panel->GetLine(), nullptr);
+    EXPECT_EQ(m_engine->panelTool->m_line, nullptr);
+}
+
+TEST_F(PanelToolPanelTest, AnotherLinePickedReleasesTheFirstMark) {
+    CLine* square = AddSquareLine(*m_engine->world);
+    CLine* other = AddTwoPointLine(*m_engine->world);
+    m_container->ShowPanel(19, 1);
+    Press(CDlgPanelTool::kSelectLine);
+    Click(Pixel(2.0f, -2.0f));
+    Press(CDlgPanelTool::kSelectLine);
+    Click(Pixel(5.0f, 5.0f));
+    EXPECT_EQ(m_panel->GetLine(), other);
+    EXPECT_EQ(square->toolMark, 0);
+    EXPECT_EQ(other->toolMark, 1);
+}
+
+}  // namespace
