@@ -1,3 +1,248 @@
 #include "WJEdit2/Panels/CDlgWater.h"
 
-CDlgWater::CDlgWater(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CSpaceVertex.h"
+#include "WJEngine2/Foundation/strutil.h"
+#include "WJEngine2/Modelling/CWaterTool.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/NumberField.h"
+#include "platform/win32/InputCodes.h"
+
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+CToolPanel::DragOffset CDlgWater::s_dragOffset;
+
+namespace {
+constexpr int kWaveControls[6] = {1132, 1129, 1133, 1130, 1134, 1135};
+}  // namespace
+
+CDlgWater::CDlgWater(wxWindow* pParent) : CToolPanel(pParent, 135, "", wxSize(151, 380), &s_dragOffset) {
+    CreateStandardButtons(kStart, "creating the water");
+    const auto store = [this] {
+        RefreshSliders();
+        StoreToolParameters();
+    };
+    const auto scrolled = [this] {
+        StoreToolParameters();
+        UpdateData(false);
+        RefreshSliders();
+    };
+    Label("Common");
+    AddNumber(1131, "Height Level:", &m_fHeightLevel, -100.0f, 100.0f, [this] {
+        CEngine* engine = Engine();
+        if (!Ready() || engine->waterTool == nullptr) return;
+        engine->waterTool->m_waterLevel = m_fHeightLevel;
+        RefreshSliders();
+        StoreToolParameters();
+    });
+    AddTrackbar(1128, trackbar::kWaterLevel, &m_fHeightLevel, scrolled);
+    Label("Surface");
+    AddWhole(1448, "Width Seg:", &m_fWidthSeg, store);
+    AddTrackbar(1136, trackbar::kWaterSegments, &m_fWidthSeg, scrolled);
+    AddNumber(1450, "Width TexU:", &m_fWidthTexU, 1.0f, 64.0f, store);
+    AddTrackbar(1138, trackbar::kWaterTexture, &m_fWidthTexU, scrolled);
+    AddWhole(1449, "Height Seg:", &m_fHeightSeg, store);
+    AddTrackbar(1137, trackbar::kWaterSegments, &m_fHeightSeg, scrolled);
+    AddNumber(1451, "Height TexV:", &m_fHeightTexV, 1.0f, 64.0f, store);
+    AddTrackbar(1139, trackbar::kWaterTexture, &m_fHeightTexV, scrolled);
+    Label("Waves");
+    AddCheck(1059, "Waves", [this] {
+        UpdateData(true, true);
+        RefreshButtons();
+        RefreshSliders();
+        StoreToolParameters();
+    });
+    // A typed wave value reaches the tool with the next rebuild.
+    const auto sliders = [this] { RefreshSliders(); };
+    AddNumber(1132, "Wave Length:", &m_fWaveLength, 0.0f, 10.0f, sliders);
+    AddTrackbar(1129, trackbar::kWaterWave, &m_fWaveLength, scrolled);
+    AddNumber(1133, "Wave Out Length:", &m_fWaveOutLength, 0.0f, 10.0f, sliders);
+    AddTrackbar(1130, trackbar::kWaterWave, &m_fWaveOutLength, scrolled);
+    AddNumber(1134, "Wave Height Offset:", &m_fWaveHeightOffset, 0.0f, 5.0f, sliders);
+    AddTrackbar(1135, trackbar::kWaterWaveOffset, &m_fWaveHeightOffset, scrolled);
+    for (int id : kWaveControls) SetEnablingRule(id, [this] { return m_nWaves != 0; });
+    FinishLayout();
+    UpdateData(false);
+    RefreshButtons();
+}
+
+ui::NumberField* CDlgWater::AddWhole(int id, const char* label, float* member, std::function<void()> onCommit) {
+    Label(label);
+    wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
+    // Checked as a real number, then truncated: 2.7 gives 2.
+    auto* field = new ui::NumberField(box, id, ui::NumberField::Kind::Integer, IsFloatString, 1.0f, 64.0f);
+    field->SetNumber(*member);
+    field->SetCommitHandler([member, onCommit = std::move(onCommit)](float value) {
+        *member = value;
+        if (onCommit) onCommit();
+    });
+    Body()->Add(field, 0, wxEXPAND);
+    AddParameter(field);
+    return field;
+}
+
+bool CDlgWater::Ready() const { return World() != nullptr; }
+
+void CDlgWater::DoDataExchange(ui::DataExchange& dx) {
+    // The numbers are stored by their fields' commits, clamped.
+    if (!dx.IsSaving()) {
+        ExchangeNumber(dx, 1131, m_fHeightLevel);
+        ExchangeNumber(dx, 1448, m_fWidthSeg);
+        ExchangeNumber(dx, 1450, m_fWidthTexU);
+        ExchangeNumber(dx, 1449, m_fHeightSeg);
+        ExchangeNumber(dx, 1451, m_fHeightTexV);
+        ExchangeNumber(dx, 1132, m_fWaveLength);
+        ExchangeNumber(dx, 1133, m_fWaveOutLength);
+        ExchangeNumber(dx, 1134, m_fWaveHeightOffset);
+    }
+    dx.Check(1059, m_nWaves);
+}
+
+void CDlgWater::RefreshButtons() {
+    CToolPanel::RefreshButtons();
+    UpdateData(false);
+}
+
+void CDlgWater::SetToolState(int state) {
+    if (state == 1) {
+        SetButtonStates({0, 2, 2, 0, 0});
+        SetToolMode(2);
+        m_nRunState = 1;
+        m_pWater = nullptr;
+        if (Ready()) m_fHeightLevel = World()->waterHeightLevel;
+    } else if (state == 2 || state == 3) {
+        OnApply();
+        SetToolMode(1);
+        SetButtonStates({0, 2, 2, 0, 0});
+        m_pWater = nullptr;
+    } else if (state == 4) {
+        SetButtonStates({2, 2, 2, 2, 2});
+        m_nRunState = 1;
+        SetToolMode(1);
+        m_pWater = nullptr;
+    }
+    UpdateData(false);
+    RefreshButtons();
+    RefreshSliders();
+}
+
+void CDlgWater::SetDocument(CWJEditDoc* pDoc) {
+    if (pDoc != m_pDoc) {
+        RefreshButtons();
+        RefreshSliders();
+    }
+    CToolPanel::SetDocument(pDoc);
+}
+
+void CDlgWater::OnButton(int control) {
+    switch (control) {
+        case kStart: OnCreateWater(); break;
+        case kApply: OnApply(); break;
+        case kCancel: OnCancel(); break;
+        default: break;
+    }
+}
+
+void CDlgWater::OnViewMouseMove(unsigned, int, int, int, int) { UpdateData(true, true); }
+
+void CDlgWater::OnViewLButtonDown(unsigned flags, int x, int y) {
+    UpdateData(true, true);
+    CEngine* engine = Engine();
+    CCamera* camera = ActiveCamera();
+    if (!Ready() || engine->waterTool == nullptr || camera == nullptr) return;
+    if (m_nRunState != 2 || (flags & win32::MK_LBUTTON) == 0) return;
+    CSpaceVertex point;
+    if (engine->GetSurfacePointAtCursor(camera, x, y, &point) == 0) return;
+    CWaterTool* tool = engine->waterTool;
+    tool->OnAddContourSegment(point);
+    if (tool->m_contour != nullptr && tool->m_contour->GetPointNum() == 1) UpdateData(false);
+    StoreToolParameters();
+}
+
+void CDlgWater::StoreToolParameters() {
+    CEngine* engine = Engine();
+    CWorld* world = World();
+    if (world == nullptr || engine->waterTool == nullptr) return;
+    CWaterTool* tool = engine->waterTool;
+    tool->m_waves = m_nWaves != 0 ? 1 : 0;
+    tool->m_waveLength = m_fWaveLength;
+    tool->m_waveOutLength = m_fWaveOutLength;
+    tool->m_waveHeightOffset = m_fWaveHeightOffset;
+    tool->m_waterLevel = m_fHeightLevel;
+    tool->m_widthSegments = static_cast<int>(m_fWidthSeg);
+    tool->m_heightSegments = static_cast<int>(m_fHeightSeg);
+    tool->m_texRepeatV = m_fHeightTexV;
+    tool->m_texRepeatU = m_fWidthTexU;
+    CWJObject* previous = m_pWater;
+    m_pWater = tool->OnCreateWater(m_pWater, world->GetWaterTextureName(), world->GetWaterNormalMapTech1Name());
+    world->waterHeightLevel = m_fHeightLevel;
+    if (m_pWater != nullptr || previous != nullptr) WorldChanged();
+    RefreshButtons();
+    RefreshSliders();
+}
+
+void CDlgWater::OnCreateWater() {
+    CEngine* engine = Engine();
+    CWorld* world = World();
+    if (world == nullptr || engine->waterTool == nullptr || ActiveCamera() == nullptr ||
+        world->GetWJObjectList() == nullptr)
+        return;
+    engine->waterTool->m_contourInput = 1;
+    SetButtonStates({1, 0, 0});
+    m_nRunState = 2;
+    RefreshButtons();
+    RefreshSliders();
+    m_pDoc->InvalidateAllViews();
+}
+
+void CDlgWater::OnApply() {
+    CEngine* engine = Engine();
+    CWorld* world = World();
+    if (world == nullptr || engine->waterTool == nullptr) return;
+    if (m_nRunState == 2) {
+        world->UnselectAll();
+        engine->waterTool->m_contourInput = 0;
+        engine->waterTool->DeleteContour();
+        engine->GenerateAllCubMapEnv();
+        world->waterHeightLevel = m_fHeightLevel;
+        // The object stays; the panel replaces it no more.
+        m_pWater = nullptr;
+        WorldChanged();
+    }
+    m_nRunState = 1;
+    SetButtonStates({0, 2, 2});
+    RefreshButtons();
+    RefreshSliders();
+}
+
+void CDlgWater::OnCancel() {
+    CEngine* engine = Engine();
+    CWorld* world = World();
+    if (world == nullptr) return;
+    if (CWaterTool* tool = engine->waterTool) {
+        if (m_pWater != nullptr) tool->DeleteWaterObject(m_pWater);
+        tool->m_contourInput = 0;
+        tool->DeleteContour();
+    }
+    m_pWater = nullptr;
+    world->UnselectAll();
+    m_nRunState = 1;
+    SetButtonStates({0, 2, 2});
+    RefreshButtons();
+    RefreshSliders();
+    WorldChanged();
+}
+
+void CDlgWater::OnHeldItemsGone() {
+    m_pWater = nullptr;
+    m_nRunState = 1;
+    SetButtonStates({0, 2, 2, 0, 0});
+    RefreshButtons();
+}
+
+void CDlgWater::OnElementDeleted(const void* element, CWorld::EElementKind kind) {
+    if (kind == CWorld::EElementKind::Object && element == m_pWater) m_pWater = nullptr;
+}

@@ -1,12 +1,61 @@
-// The Water tool panel (tool 12 of the tool-panel container).
+// The Water tool panel (tool 12): lake water from points clicked on the
+// terrain. Start sets the water tool creating (mode 2); each click adds a
+// point at the panel's height level to the tool's contour, and from the
+// third point on the tool builds (and at every further point or change
+// rebuilds) the water object, with a wave band when "Waves" is checked.
+// Apply keeps the object, rebuilds the environment cube maps and sets the
+// world's water level; cancel deletes the object.
+//
+// The world owns the water object; the panel only points at it and drops it
+// when it is deleted elsewhere or the world goes.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CToolPanel.h"
 
-#include <wx/panel.h>
+class CWJObject;
 
-class CDlgWater : public wxPanel, public CToolPanelProtocol {
+class CDlgWater : public CToolPanel {
 public:
+    static constexpr int kStart = 1126;
+
     // Made hidden inside the container's panel area.
     explicit CDlgWater(wxWindow* pParent);
+
+    void SetToolState(int state) override;
+    void SetDocument(CWJEditDoc* pDoc) override;
+    void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) override;
+    void OnViewLButtonDown(unsigned flags, int x, int y) override;
+    void DoDataExchange(ui::DataExchange& dx) override;
+    void RefreshButtons() override;
+
+    void OnCreateWater();
+    void OnApply();
+    void OnCancel();
+    CWJObject* GetWaterObject() const { return m_pWater; }
+
+    float m_fHeightLevel = 0.0f;
+    int m_nWaves = 0;
+    float m_fWaveHeightOffset = 0.25f;
+    float m_fWaveLength = 1.0f;
+    float m_fWaveOutLength = 0.25f;
+    float m_fHeightTexV = 4.0f;
+    float m_fWidthTexU = 4.0f;
+    float m_fWidthSeg = 8.0f;
+    float m_fHeightSeg = 8.0f;
+
+    static DragOffset s_dragOffset;
+
+protected:
+    void OnButton(int control) override;
+    void OnDocumentLeaving() override { OnApply(); }
+    void OnHeldItemsGone() override;
+    void OnElementDeleted(const void* element, CWorld::EElementKind kind) override;
+
+private:
+    bool Ready() const;
+    // The fields into the tool, then the tool's rebuild and the world's level.
+    void StoreToolParameters();
+    ui::NumberField* AddWhole(int id, const char* label, float* member, std::function<void()> onCommit);
+
+    CWJObject* m_pWater = nullptr;
 };
