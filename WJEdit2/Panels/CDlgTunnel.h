@@ -1,12 +1,73 @@
-// The Tunnel tool panel (tool 14 of the tool-panel container).
+// The Tunnel tool panel (tool 14): sweeps a picked first contour along a
+// picked path (towards a picked second contour of as many points) into a
+// tunnel that the tool cuts into the landscape. Each picking button waits
+// for a click on a world line (modes 2, 3, 4); once the first contour and
+// the path are held every change of a parameter rebuilds the tunnel; apply
+// accepts it, cancel removes it and shows the hidden landscape again.
+//
+// Held lines carry the tool mark (CLine::toolMark 1) until the panel lets go
+// of them.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CToolPanel.h"
 
-#include <wx/panel.h>
+class CLine;
 
-class CDlgTunnel : public wxPanel, public CToolPanelProtocol {
+class CDlgTunnel : public CToolPanel {
 public:
+    static constexpr int kFirstContour = 1176;
+    static constexpr int kPath = 1177;
+    static constexpr int kSecondContour = 1178;
+    static constexpr int kPathGeometry = 1010;
+
     // Made hidden inside the container's panel area.
     explicit CDlgTunnel(wxWindow* pParent);
+    ~CDlgTunnel() override;
+
+    void SetToolState(int state) override;
+    void SetDocument(CWJEditDoc* pDoc) override;
+    void OnViewLButtonDown(unsigned flags, int x, int y) override;
+    void DoDataExchange(ui::DataExchange& dx) override;
+    void RefreshButtons() override;
+
+    // index 0 first contour, 1 path, 2 second contour.
+    void OnPickingButton(int index);
+    void OnApply();
+    void OnCancel();
+    CLine* GetLine(int index) const { return m_pLines[index]; }
+
+    int m_nContourDivision = 0;  // 0 "Segment", 1 "Length"
+    int m_nFirstClosing = 0;     // 0 "First contour seg", 1 "Crossing"
+    int m_nEndClosing = 0;
+    float m_fContourSegments = 2.0f;
+    float m_fContourLength = 4.0f;
+    float m_fPathLength = 4.0f;
+    float m_fIntensity = 0.0f;
+    float m_fMaxOffset = 0.0f;
+    int m_nUsePathGeometry = 0;
+    float m_fEndClosingSegments = 3.0f;
+    float m_fFirstClosingSegments = 3.0f;
+    int m_nClipTunnelByWorld = 1;
+    int m_nClipWorldByTunnel = 1;
+
+    static DragOffset s_dragOffset;
+
+protected:
+    void OnButton(int control) override;
+    void OnDocumentLeaving() override { OnApply(); }
+    void OnHeldItemsGone() override;
+    void OnElementDeleted(const void* element, CWorld::EElementKind kind) override;
+
+private:
+    bool Ready() const;
+    // First contour and path held, and no second contour or one of as many points.
+    bool Matching() const;
+    bool CanRebuild() const;
+    void StoreToolParameters();
+    // The three lines lose their marks and go, from the panel and the tool.
+    void LetGoOfLines();
+    void EndRun();
+    ui::NumberField* AddWhole(int id, const char* label, float* member, std::function<void()> onCommit);
+
+    CLine* m_pLines[3] = {nullptr, nullptr, nullptr};
 };
