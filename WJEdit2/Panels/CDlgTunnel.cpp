@@ -28,7 +28,7 @@ CLine*& ToolLine(CTunnelTool& tool, int index) {
 
 }  // namespace
 
-CDlgTunnel::CDlgTunnel(wxWindow* pParent) : CToolPanel(pParent, 145, "", wxSize(151, 520), &s_dragOffset) {
+CDlgTunnel::CDlgTunnel(wxWindow* pParent) : CToolPanel(pParent, 145, "", wxSize(166, 520), &s_dragOffset) {
     CreateButtonRow({ButtonLayout{kFirstContour, 285, "get first contour of tunnel", 18, 18, false},
                      ButtonLayout{kPath, 286, "get path of tunnel", 18, 18, false},
                      ButtonLayout{kSecondContour, 287, "get second contour of tunnel", 18, 18, false},
