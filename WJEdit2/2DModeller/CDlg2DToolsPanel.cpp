@@ -59,6 +59,8 @@ CDlg2DToolsPanel::CDlg2DToolsPanel(wxWindow* pParent, CDlg2DModeller* pOwner)
     fastGrid->Add(new wxButton(fast->GetStaticBox(), 1171, wxString(), wxDefaultPosition,
                                ConvertDialogToPixels(wxSize(16, 16))));
     fast->Add(fastGrid, 0, wxALL, 2);
+    // Wide enough for its caption.
+    fast->SetMinSize(wxSize(fast->GetStaticBox()->GetTextExtent("Fast options:").x + 12, -1));
     column->Add(fast, 0, wxALL | wxEXPAND, 2);
     SetSizer(column);
     Fit();
