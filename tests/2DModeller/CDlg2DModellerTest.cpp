@@ -350,6 +350,46 @@ TEST_F(ModellerTest, ALostCaptureLeavesNoSelectionRectangle) {
     EXPECT_FALSE(grid->IsVertexSelected(0));
 }
 
+TEST_F(ModellerTest, EventsOfTheShownAreaReachTheToolsAndKeysGoToTheDocument) {
+    C2DPolygon* polygon = AddPolygon(MakeGrid(), {V(0, 0), V(4, 0), V(4, 4), V(0, 4)});
+    m_modeller->ShowModeller(true);
+    ui::RenderCanvas* area = m_modeller->GetDrawingArea();
+    ASSERT_TRUE(PumpUntil([&] { return area->IsShownOnScreen(); }));
+    Bar().OnButton(CDlg2DToolBar::IDC_SELECT);
+    Bar().OnButton(CDlg2DToolBar::IDC_POLYGON_MODE);
+    const wxPoint at = Pixel(2, 2);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.m_x = at.x;
+        event.m_y = at.y;
+        event.m_leftDown = type == wxEVT_LEFT_DOWN;
+        event.SetEventObject(area);
+        area->ProcessWindowEvent(event);
+        PumpPending();
+    }
+    EXPECT_NE(polygon->m_selected, 0);
+    EXPECT_FALSE(area->HasCapture());  // the release freed it
+
+    // Keys of the area reach the document's key handling; typing into the
+    // tool bar's lists goes nowhere else.
+    area->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == area; }));
+    EXPECT_FALSE(m_frame->FocusAllowsKeyRouting());  // not the main frame's routing
+    wxKeyEvent shift(wxEVT_KEY_DOWN);
+    shift.m_keyCode = WXK_SHIFT;
+    shift.SetEventObject(area);
+    area->ProcessWindowEvent(shift);
+    EXPECT_TRUE(m_doc->m_bShiftDown);
+    wxKeyEvent up(wxEVT_KEY_UP);
+    up.m_keyCode = WXK_SHIFT;
+    up.SetEventObject(area);
+    area->ProcessWindowEvent(up);
+    EXPECT_FALSE(m_doc->m_bShiftDown);
+    Bar().GetShapeObjectCombo()->SetFocus();
+    PumpPending();
+    EXPECT_FALSE(m_frame->FocusAllowsKeyRouting());
+}
+
 // ---- Menus ----
 
 // Runs the update pass of every menu of the bar.
