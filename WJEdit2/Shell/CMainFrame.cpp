@@ -491,6 +491,8 @@ CWJEditDoc* CMainFrame::GetActiveDocument() const {
 bool CMainFrame::FocusAllowsKeyRouting() const {
     wxWindow* focus = wxWindow::FindFocus();
     if (focus == nullptr) return false;
+    // The 2D modeller hands its drawing area's keys to its document itself.
+    if (m_p2DModeller != nullptr && wxGetTopLevelParent(focus) == m_p2DModeller) return false;
     // A modal dialog has its keys to itself.
     if (const auto* dialog = dynamic_cast<const wxDialog*>(wxGetTopLevelParent(focus)); dialog != nullptr &&
                                                                                        dialog->IsModal())

@@ -296,6 +296,12 @@ void CCamera::SetScreenOffset(float x, float y) {
     UpdateOrthoMatrices();
 }
 
+void CCamera::SetScaleAtCentre(float x, float y) {
+    scaleX = x;
+    scaleY = y;
+    UpdateOrthoMatrices();
+}
+
 void CCamera::Pan(float dx, float dy) {
     CSpaceVertex a;
     CSpaceVertex b;

@@ -123,6 +123,8 @@ public:
     // Doubles both scales (refused once either reaches 1000), about the
     // viewport's middle.
     void ZoomOut();
+    // Sets both scales and rebuilds the mappings; the screen offset stays.
+    void SetScaleAtCentre(float x, float y);
     // Pans the point to the viewport's middle; nothing for the perspective
     // view or a null point.
     void CentreOn(const CSpaceVertex* point);

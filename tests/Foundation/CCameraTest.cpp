@@ -270,6 +270,26 @@ TEST(CCamera, NewScalesAndRotationWaitForTheNextRebuild) {
     EXPECT_NEAR(y, 20.0f, 1e-4f);
 }
 
+TEST(CCamera, SetScaleAtCentreTakesEffectAtOnceAndKeepsTheOffset) {
+    CCamera c;
+    c.SetViewType(CCamera::kFront);
+    c.SetScreenOffset(64.0f, 32.0f);
+    c.SetScaleAtCentre(3.0f, 5.0f);
+    EXPECT_FLOAT_EQ(c.GetScaleX(), 3.0f);
+    EXPECT_FLOAT_EQ(c.GetScaleY(), 5.0f);
+    EXPECT_FLOAT_EQ(c.screenOffsetX, 64.0f);
+    EXPECT_FLOAT_EQ(c.screenOffsetY, 32.0f);
+    float x = 0;
+    float y = 0;
+    c.ProjectOrtho(P(2, 1, 0), &x, &y);
+    EXPECT_FLOAT_EQ(x, 70.0f);
+    EXPECT_FLOAT_EQ(y, 27.0f);
+    CSpaceVertex back;
+    c.ScreenToWorld(70.0f, 27.0f, &back);
+    EXPECT_FLOAT_EQ(back.x, 2.0f);
+    EXPECT_FLOAT_EQ(back.y, 1.0f);
+}
+
 TEST(CCamera, PanMovesThePictureAndThePositionFollows) {
     CCamera c;
     c.SetViewType(CCamera::kFront);

@@ -105,7 +105,6 @@ TEST_F(MainFrameTest, StartsWithItsPanesBarsAndHiddenFloatingWindows) {
         {m_frame->m_pSkyBoxSunManager, 204, "Skybox&Sun Manager"},
         {m_frame->m_pMaterialManager, 202, "Material Manager"},
         {m_frame->m_pTexCoordGenerator, 211, "Generate Texture Coordinate"},
-        {m_frame->m_p2DModeller, 137, "2D Modeller"},
         {m_frame->m_pProgressWnd, 161, "Progress, please wait"},
         {m_frame->m_pWorldBlockManager, 162, "World Block Manager"},
         {m_frame->m_pObjectManager, 195, "Object Manager"},
@@ -119,6 +118,13 @@ TEST_F(MainFrameTest, StartsWithItsPanesBarsAndHiddenFloatingWindows) {
         EXPECT_EQ(f.window->GetParent(), m_frame) << f.caption;  // above the main window, no taskbar entry
     }
     EXPECT_EQ(g_pProgressWnd, m_frame->m_pProgressWnd);
+    // The 2D modeller is a frame of its own (it has a menu bar).
+    ASSERT_NE(m_frame->m_p2DModeller, nullptr);
+    EXPECT_TRUE(m_frame->m_p2DModeller->IsCreated());
+    EXPECT_FALSE(m_frame->m_p2DModeller->IsShown());
+    EXPECT_EQ(m_frame->m_p2DModeller->GetId(), 137);
+    EXPECT_EQ(m_frame->m_p2DModeller->GetTitle(), "2D Modeller");
+    EXPECT_EQ(m_frame->m_p2DModeller->GetParent(), m_frame);
     EXPECT_EQ(m_frame->m_p2DModeller->m_nMode, 1);  // Default until a command sets it
 }
 

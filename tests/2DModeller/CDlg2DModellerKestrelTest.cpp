@@ -1,0 +1,129 @@
+// The 2D modeller's drawing area painted through the built driver: a fixture
+// polygon's edges appear in the edge colour where camera 6 puts them.
+#include "WJEdit2/2DModeller/CDlg2DModeller.h"
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEngine2/2DEngine/C2DMEngine.h"
+#include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
+#include "WJEngine2/2DEngine/C2DShapeObject.h"
+#include "WJEngine2/2DEngine/C2DWorld.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "platform/ui/OptionsStore.h"
+#include "platform/ui/RenderCanvas.h"
+#include "render-driver/DriverBinding.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ui/GuiTest.h"
+#include "tests/support/ui/ModalDriver.h"
+
+#include <dirent.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/image.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void LinkBinFolder(const std::string& into) {
+    DIR* dir = opendir(WJ_BIN_DIR);
+    ASSERT_NE(dir, nullptr);
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || name == "wjedit2.log") continue;
+        EXPECT_EQ(symlink((std::string(WJ_BIN_DIR) + "/" + name).c_str(), (into + "/" + name).c_str()), 0) << name;
+    }
+    closedir(dir);
+}
+
+class ModellerKestrelTest : public GuiTest {
+protected:
+    void SetUp() override {
+        LinkBinFolder(m_start.Path());
+        ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
+        m_savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        ui::OptionsStore::Open();
+        CMainFrame::SetDriverBinding(BindRenderDriver, UnbindRenderDriver);
+        m_manager = new wxDocManager();
+        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+        m_frame = new CMainFrame(m_manager);
+        ASSERT_EQ(m_frame->OnCreate(), 0);
+        ASSERT_NE(m_frame->m_pDriverTable, nullptr) << "the built driver did not bind";
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->SetSize(0, 0, 900, 700);
+        m_frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        if (m_frame != nullptr && m_frame->m_p2DModeller != nullptr) m_frame->m_p2DModeller->Close();
+        m_manager->CloseDocuments(true);
+        wxTheApp->SetTopWindow(nullptr);
+        m_frame->Destroy();
+        PumpPending();
+        delete m_manager;
+        CMainFrame::SetDriverBinding(nullptr, nullptr);
+        ui::OptionsStore::Close();
+        setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+        SetStartDirectory("");
+    }
+
+    TempDir m_start;
+    TempDir m_config;
+    std::string m_savedConfig;
+    wxDocManager* m_manager = nullptr;
+    CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(ModellerKestrelTest, APolygonsEdgesAppearInTheEdgeColour) {
+    auto* doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+    ASSERT_NE(doc, nullptr);
+    m_frame->SetActiveDocument(doc);
+    CDlg2DModeller* modeller = m_frame->m_p2DModeller;
+    C2DWorld* world = doc->m_p2DMEngine->m_2DWorld;
+    C2DPolygonsGrid* grid = world->CreateNew2DShapeObject()->CreateNew2DPolyognsGrid();
+    C2DVertex corners[3];
+    corners[0].x = 1.05f;
+    corners[0].y = 1.05f;
+    corners[1].x = 9.05f;
+    corners[1].y = 1.05f;
+    corners[2].x = 9.05f;
+    corners[2].y = 5.05f;
+    ASSERT_NE(grid->AddPolygon(corners, 3), nullptr);
+    CCamera* camera = doc->GetCamera(6);
+    camera->centreOrigin = 0;
+    camera->SetScaleAtCentre(10.0f, 10.0f);
+    camera->SetRotationAngle(0.0f);
+    camera->SetScreenOffset(20.0f, 150.0f);
+    modeller->ShowModeller(true);
+    ui::RenderCanvas* area = modeller->GetDrawingArea();
+    // Redrawn on every pass, as the application's idle pass does, until a
+    // frame of the area's settled size came.
+    ASSERT_TRUE(PumpUntil([&] {
+        modeller->RedrawIfVisible();
+        return area->IsShownOnScreen() && area->HasFrame() && area->LastFrame().GetWidth() == area->GetSize().x &&
+               area->LastFrame().GetHeight() == area->GetSize().y;
+    }));
+    const wxImage frame = area->LastFrame().ConvertToImage();
+    // The middle of the right edge (9.05, 1.05)-(9.05, 5.05): pixel x 110.5,
+    // y from 139.5 down to 99.5; look one column either side for the line.
+    CSpaceVertex middle;
+    middle.Set(9.05f, 3.05f, 0.0f);
+    float sx = 0.0f;
+    float sy = 0.0f;
+    camera->ProjectOrtho(middle, &sx, &sy);
+    bool found = false;
+    for (int dx = -1; dx <= 1 && !found; ++dx) {
+        const int x = static_cast<int>(sx) + dx;
+        const int y = static_cast<int>(sy);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < frame.GetWidth() && y < frame.GetHeight());
+        found = frame.GetRed(x, y) == 58 && frame.GetGreen(x, y) == 160 && frame.GetBlue(x, y) == 186;
+    }
+    EXPECT_TRUE(found) << "at " << sx << ", " << sy;
+}
+
+}  // namespace
