@@ -24,8 +24,11 @@ constexpr unsigned kEscape = 27;
 
 }  // namespace
 
+// Dragged like the other panels: its controls run below a small panel area.
+CToolPanel::DragOffset CDlgShadowingBrush::s_dragOffset;
+
 CDlgShadowingBrush::CDlgShadowingBrush(wxWindow* pParent)
-    : CToolPanel(pParent, 196, "Shadowing Brush", wxSize(151, 250), nullptr) {
+    : CToolPanel(pParent, 196, "Shadowing Brush", wxSize(151, 250), &s_dragOffset) {
     m_nRunState = 1;
     CreateButtonRow({StartButton(kStart, "start shadowing brush"), ApplyButton(), CancelButton(),
                      StartButton(kPick, "pick current normal by polygon picking", 258), ConfigurationsButton(),

@@ -47,6 +47,8 @@ public:
     int m_nFixedNormal = 0;
     int m_nMasking = 0;
 
+    static DragOffset s_dragOffset;
+
 protected:
     void OnButton(int control) override;
     void OnDocumentLeaving() override { OnApply(true); }
