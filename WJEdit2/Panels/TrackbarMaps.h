@@ -116,4 +116,10 @@ inline constexpr Rule kLatheAlong = Scaled(1.0f, 99.0f, 100.0f, true, 1.0, 1.010
 inline constexpr Rule kShiftBodySegments = kCount1To16;
 inline constexpr Rule kShiftBodyStep = Scaled(0.1f, 19.9f, 20.0f, true, 0.1, 5.0251255);
 
+// ---- Texture Brush and Shadowing Brush panels ----
+inline constexpr Rule kTextureBrushRadius = Scaled(1.0f, 99.0f, 100.0f, false, 1.0, 1.010101);
+inline constexpr Rule kTextureBrushHardness = kUnitFraction;
+inline constexpr Rule kShadowingBrushRadius = Scaled(0.1f, 249.9f, 250.0f, false, 0.1, 0.40016007);
+inline constexpr Rule kShadowingBrushHardness = kUnitFraction;
+
 }  // namespace trackbar

@@ -14,6 +14,7 @@
 #include "WJEdit2/Dialogs/CDlgWorldBlockManager.h"
 #include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
@@ -215,8 +216,11 @@ TEST_F(MainFrameTest, OnA1280x800ScreenTheStripAndThePanelsAreReachable) {
     m_frame->GetAuiManager().Update();
     PumpPending();
     const wxRect visible = m_frame->GetScreenRect().Intersect(wxRect(wxPoint(0, 0), wxSize(1280, 800)));
-    wxWindow* strip = m_frame->FindWindow(IDC_STRIP_AREA);
+    // The strip's own parent: the panels' controls may carry the strip area's id.
+    ASSERT_NE(m_frame->GetToolPanelContainer()->GetOptionsStrip(), nullptr);
+    wxWindow* strip = m_frame->GetToolPanelContainer()->GetOptionsStrip()->GetParent();
     ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->GetId(), IDC_STRIP_AREA);
     ASSERT_FALSE(strip->GetChildren().empty());
     for (wxWindow* child : strip->GetChildren().front()->GetChildren()) {
         EXPECT_TRUE(child->IsShownOnScreen()) << child->GetId();

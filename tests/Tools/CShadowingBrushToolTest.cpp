@@ -10,27 +10,6 @@
 
 namespace {
 
-// Every vertex of the grid gets base and shading normal (0, 1, 0) and a zero
-// offset, so that bent normals have hand values.
-void SetUpright(CPolygonsGrid& grid) {
-    ASSERT_NE(grid.m_normals, nullptr);
-    ASSERT_NE(grid.m_baseNormals, nullptr);
-    ASSERT_NE(grid.m_normalOffsets, nullptr);
-    for (int i = 0; i < grid.GetVertexNum(); ++i) {
-        grid.m_normals[i].Set(0.0f, 1.0f, 0.0f);
-        grid.m_baseNormals[i].Set(0.0f, 1.0f, 0.0f);
-        grid.m_normalOffsets[i].Set(0.0f, 0.0f, 0.0f);
-    }
-}
-
-int VertexAt(const CPolygonsGrid& grid, float x, float z) {
-    for (int i = 0; i < grid.GetVertexNum(); ++i) {
-        if (grid.GetVertex(i)->x == x && grid.GetVertex(i)->z == z) return i;
-    }
-    ADD_FAILURE() << "no vertex at " << x << ", " << z;
-    return 0;
-}
-
 #define EXPECT_VECTOR(actual, ex, ey, ez)   \
     do {                                    \
         const CVector3 got = (actual);      \
@@ -39,27 +18,22 @@ int VertexAt(const CPolygonsGrid& grid, float x, float z) {
         EXPECT_NEAR(got.z, (ez), 1e-5f);    \
     } while (false)
 
-// Two unit quads along x from the origin, the light at (3, 4, 0): from the
-// vertex at the origin the light lies along (0.6, 0.8, 0). The brush sits
-// on that vertex with radius 1 and strength 0.5.
+// The shadowing-brush world of WorldFixtures; the brush sits on the vertex
+// at the origin with radius 1 and strength 0.5.
 struct SScene {
     CWorld world;
     CWJObject* object = nullptr;
     CShadowingBrushTool tool;
 
     explicit SScene(std::uint8_t type = CWJObject::kLandscape) {
-        world.worldLight.Position[0] = 3.0f;
-        world.worldLight.Position[1] = 4.0f;
-        world.worldLight.Position[2] = 0.0f;
-        object = AddGridObject(world, FlatQuads(2, 1), type);
-        SetUpright(Grid());
+        object = AddShadowingBrushScene(world, type);
         tool.m_world = &world;
         tool.radius = 1.0f;
         tool.strength = 0.5f;
         tool.operation = CShadowingBrushTool::kBend;
     }
     CPolygonsGrid& Grid() { return *MainGrid(object); }
-    int At(float x, float z) { return VertexAt(Grid(), x, z); }
+    int At(float x, float z) { return GridVertexAt(Grid(), x, z); }
     CVector3 Normal(float x, float z) { return Grid().m_normals[At(x, z)]; }
     CVector3 Offset(float x, float z) { return Grid().m_normalOffsets[At(x, z)]; }
 };
@@ -177,13 +151,13 @@ TEST(CShadowingBrushToolTest, LevelOfDetailGridsAreBrushedWithTheirMainGrid) {
     ASSERT_NE(lod, nullptr);
     // Its own sphere lies far from the centre.
     FillFreeGrid(*lod, {GroundQuad(0, 0, 0.25f, 30.0f)});
-    SetUpright(*lod);
+    SetUprightNormals(*lod);
     scene.tool.towardsLight = 1;
     scene.tool.fixedNormalFlag = 1;
     scene.tool.fixedNormal = CVector3(1, 0, 0);
     scene.tool.radius = 31.0f;
     scene.tool.ApplyShadowing();
-    EXPECT_VECTOR(lod->m_normals[VertexAt(*lod, 0, 0)], 1, 0, 0);
+    EXPECT_VECTOR(lod->m_normals[GridVertexAt(*lod, 0, 0)], 1, 0, 0);
 }
 
 TEST(CShadowingBrushToolTest, CancelRestoresEveryNormalAndOffsetBitForBit) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint8_t kBrushColour[4] = {10, 20, 30, 40};
+const std::uint8_t* const kBrushColour = kTextureBrushColour;
 
 std::vector<std::uint8_t> Bytes(const CTexture& texture) {
     const std::size_t n = static_cast<std::size_t>(texture.m_width) * texture.m_height * texture.m_bitsPerPixel / 8;
@@ -29,31 +29,8 @@ std::uint8_t Blend(std::uint8_t base, std::uint8_t brush, std::uint8_t a) {
     return static_cast<std::uint8_t>((1.0f - l) * static_cast<float>(base) + l * static_cast<float>(brush));
 }
 
-// Gives every polygon of the object's grid a paint layer: the texture (or,
-// for null, only the name) with the paint function on the layer and the
-// corners of the texture as coordinates.
-void AddPaintLayer(CWJObject* object, int layer, CTexture* texture, const char* name) {
-    CPolygonsGrid* grid = MainGrid(object);
-    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
-        CPolygon* polygon = grid->GetPolygon(i);
-        polygon->m_impositionModes[layer] = CPolygon::kImposePaint;
-        if (texture != nullptr) {
-            polygon->SetTexture(layer, texture);
-        } else {
-            std::string copy = name;
-            polygon->SetTextureName(layer, copy.data());
-        }
-        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < polygon->GetVertexNum(); ++k) {
-            polygon->SetTextureVertexUV(uv[k][0], uv[k][1], static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(k));
-        }
-    }
-}
-
-// A landscape object of 2 x 2 quads of 10 units from the origin in block 3,
-// each showing the 8 x 8 paint texture "p1" of the block's paint pack on
-// layer 1; a brush material whose entry (0, 0) is the 4 x 4 main texture
-// "brush" of one colour. The anchor lies at the object's centre (10, 0, 10).
+// The texture-brush world of WorldFixtures with its tool; the anchor lies at
+// the object's centre (10, 0, 10).
 struct SBrushScene {
     LogCapture log;
     CWorld world;
@@ -65,23 +42,12 @@ struct SBrushScene {
     CTextureMaterialTool tool;
 
     SBrushScene() {
-        CWorldProject* project = world.CreateNewWorldProject();
-        EXPECT_EQ(project->AddWJO("b3.wjo", 3), 1);
-        paintPack = world.GetTexturePackPaintOfBlock(3);
-        EXPECT_NE(paintPack, nullptr);
-        paint = AddRaw(*paintPack, "p1", 8, 8, 32, 3);
-        CTexturePack* main = world.CreateNewTexturePack();
-        brush = AddRaw(*main, "brush", 4, 4, 32);
-        for (int i = 0; i < 16; ++i) std::memcpy(brush->m_pixels + i * 4, kBrushColour, 4);
-        material = world.CreateNewTextureMaterial();
-        material->m_type = CTextureMaterial::kBrush;
-        material->m_widthCount = 1;
-        material->m_heightCount = 1;
-        material->m_textureEntries = EngineAllocZeroed<STextureMaterialEntry>(1);
-        material->m_textureEntryCount = 1;
-        std::strcpy(material->m_textureEntries[0].textureName, "brush");
-        object = AddObject({GroundQuad(0, 0, 10), GroundQuad(10, 0, 10), GroundQuad(0, 10, 10), GroundQuad(10, 10, 10)});
-        AddPaintLayer(object, 1, paint, nullptr);
+        const STextureBrushScene scene = AddTextureBrushScene(world);
+        paintPack = scene.paintPack;
+        paint = scene.paint;
+        brush = scene.brush;
+        material = scene.material;
+        object = scene.object;
         tool.m_world = &world;
         tool.textureMaterial = material;
         tool.paintTextureWidth = tool.paintTextureHeight = 8;

@@ -6,8 +6,14 @@
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTextureMaterial.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextureFixtures.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -264,5 +270,77 @@ CWJObject* AddThreePatchObject(CWorld& world) {
     object->GetRefWJObject(1)->m_selected = 1;
     object->CalcGeometry();
     world.CalcWJObjectNum();
+    return object;
+}
+
+void AddPaintLayer(CWJObject* object, int layer, CTexture* texture, const char* name) {
+    CPolygonsGrid* grid = MainGrid(object);
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        CPolygon* polygon = grid->GetPolygon(i);
+        polygon->m_impositionModes[layer] = CPolygon::kImposePaint;
+        if (texture != nullptr) {
+            polygon->SetTexture(layer, texture);
+        } else {
+            std::string copy = name;
+            polygon->SetTextureName(layer, copy.data());
+        }
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+            polygon->SetTextureVertexUV(uv[k][0], uv[k][1], static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(k));
+        }
+    }
+}
+
+STextureBrushScene AddTextureBrushScene(CWorld& world) {
+    STextureBrushScene scene;
+    CWorldProject* project = world.project != nullptr ? world.project : world.CreateNewWorldProject();
+    EXPECT_EQ(project->AddWJO("b3.wjo", 3), 1);
+    scene.paintPack = world.GetTexturePackPaintOfBlock(3);
+    EXPECT_NE(scene.paintPack, nullptr);
+    if (scene.paintPack == nullptr) return scene;
+    scene.paint = AddRaw(*scene.paintPack, "p1", 8, 8, 32, 3);
+    CTexturePack* main = world.CreateNewTexturePack();
+    scene.brush = AddRaw(*main, "brush", 4, 4, 32);
+    for (int i = 0; i < 16; ++i) std::memcpy(scene.brush->m_pixels + i * 4, kTextureBrushColour, 4);
+    scene.material = world.CreateNewTextureMaterial();
+    scene.material->m_type = CTextureMaterial::kBrush;
+    scene.material->m_widthCount = 1;
+    scene.material->m_heightCount = 1;
+    scene.material->m_textureEntries = EngineAllocZeroed<STextureMaterialEntry>(1);
+    scene.material->m_textureEntryCount = 1;
+    std::strcpy(scene.material->m_textureEntries[0].textureName, "brush");
+    scene.object = AddGridObject(world, {GroundQuad(0, 0, 10), GroundQuad(10, 0, 10), GroundQuad(0, 10, 10),
+                                         GroundQuad(10, 10, 10)});
+    scene.object->m_blockNumber = 3;
+    scene.object->m_frameVisible = 1;
+    AddPaintLayer(scene.object, 1, scene.paint, nullptr);
+    return scene;
+}
+
+void SetUprightNormals(CPolygonsGrid& grid) {
+    ASSERT_NE(grid.m_normals, nullptr);
+    ASSERT_NE(grid.m_baseNormals, nullptr);
+    ASSERT_NE(grid.m_normalOffsets, nullptr);
+    for (int i = 0; i < grid.GetVertexNum(); ++i) {
+        grid.m_normals[i].Set(0.0f, 1.0f, 0.0f);
+        grid.m_baseNormals[i].Set(0.0f, 1.0f, 0.0f);
+        grid.m_normalOffsets[i].Set(0.0f, 0.0f, 0.0f);
+    }
+}
+
+int GridVertexAt(const CPolygonsGrid& grid, float x, float z) {
+    for (int i = 0; i < grid.GetVertexNum(); ++i) {
+        if (grid.GetVertex(i)->x == x && grid.GetVertex(i)->z == z) return i;
+    }
+    ADD_FAILURE() << "no vertex at " << x << ", " << z;
+    return 0;
+}
+
+CWJObject* AddShadowingBrushScene(CWorld& world, std::uint8_t type) {
+    world.worldLight.Position[0] = 3.0f;
+    world.worldLight.Position[1] = 4.0f;
+    world.worldLight.Position[2] = 0.0f;
+    CWJObject* object = AddGridObject(world, FlatQuads(2, 1), type);
+    if (object != nullptr) SetUprightNormals(*MainGrid(object));
     return object;
 }

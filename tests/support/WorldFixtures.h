@@ -60,6 +60,16 @@ inline CWJObject* AddGridObject(CWorld& world, const std::vector<PolygonCorners>
     return object;
 }
 
+// The object's patch count, bounds and the world's object index brought up
+// to date, as loading leaves them (the views' picking reads the bounds).
+inline CWJObject* WithGeometry(CWorld& world, CWJObject* object) {
+    if (object == nullptr) return nullptr;
+    object->CalcPatchNum();
+    object->CalcGeometry();
+    world.CalcWJObjectNum();
+    return object;
+}
+
 // A flat grid of columns x rows unit quads in the ground plane from (x, z).
 inline std::vector<PolygonCorners> FlatQuads(int columns, int rows, float x = 0.0f, float z = 0.0f) {
     std::vector<PolygonCorners> quads;
@@ -165,3 +175,37 @@ void LoadShadowShaderNames(CWorld& world, const TempDir& dir);
 // (vertex 1 of patch 1), and two references, the second selected. Nothing
 // is selected afterwards.
 CWJObject* AddThreePatchObject(CWorld& world);
+
+class CTexture;
+class CTextureMaterial;
+class CTexturePack;
+
+// Gives every polygon of the object's main grid a paint layer: the texture
+// (or, for null, only the name) with the paint function on the layer and the
+// corners of the texture as coordinates.
+void AddPaintLayer(CWJObject* object, int layer, CTexture* texture, const char* name);
+
+// The texture-brush world: a landscape object of 2 x 2 quads of 10 units
+// from the origin in block 3, each showing the 8 x 8 paint texture "p1" of
+// the block's paint pack on layer 1; a brush material (type 4) whose entry
+// (0, 0) is the 4 x 4 main texture "brush", every texel kTextureBrushColour.
+inline constexpr std::uint8_t kTextureBrushColour[4] = {10, 20, 30, 40};
+struct STextureBrushScene {
+    CTexturePack* paintPack = nullptr;
+    CTexture* paint = nullptr;
+    CTexture* brush = nullptr;
+    CTextureMaterial* material = nullptr;
+    CWJObject* object = nullptr;
+};
+STextureBrushScene AddTextureBrushScene(CWorld& world);
+
+// Gives every vertex of the grid base and shading normal (0, 1, 0) and a
+// zero offset, so that bent normals have hand values.
+void SetUprightNormals(CPolygonsGrid& grid);
+// The index of the grid's vertex at (x, z) (a failure and 0 when none).
+int GridVertexAt(const CPolygonsGrid& grid, float x, float z);
+
+// The shadowing-brush world: an object of two unit quads along x from the
+// origin with upright normals, the world light at (3, 4, 0), so that from
+// the vertex at the origin the light lies along (0.6, 0.8, 0).
+CWJObject* AddShadowingBrushScene(CWorld& world, std::uint8_t type = CWJObject::kLandscape);
