@@ -188,7 +188,10 @@ void CDlgSkyBoxSunManager::Refresh() {
     CWorld* world = WorldOf(m_pDocument);
     if (world == nullptr) return;
     for (int r = 0; r < kTextureNum; ++r) {
-        CTexture* texture = (world->*kTextures[r].get)();
+        // The member is copied out before the call: GCC's bounds check misreads
+        // a call through a member-function pointer read from an array.
+        const auto get = kTextures[r].get;
+        CTexture* texture = (world->*get)();
         m_strTexture[r] = texture != nullptr ? texture->GetName() : "";
     }
     m_nSunEnabled = world->sunEnabled != 0 ? 1 : 0;
@@ -218,7 +221,8 @@ void CDlgSkyBoxSunManager::OnGetCurrent(int row) {
     CWorld* world = WorldOf(m_pDocument);
     CTexture* texture = CurrentTexture();
     if (world == nullptr || texture == nullptr) return;
-    (world->*kTextures[row].set)(texture);
+    const auto set = kTextures[row].set;
+    (world->*set)(texture);
     m_strTexture[row] = texture->GetName();
     UpdateData(false);
     WorldChanged(m_pDocument);

@@ -178,10 +178,14 @@ TEST_F(SkyBoxSunManagerTest, GetCurrentPutsTheTextureOnEachFace) {
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         Press(*m_manager, rows[i].button);
-        EXPECT_EQ((m_world->*rows[i].get)(), m_other) << rows[i].button;
+        // Copied out: GCC's bounds check misreads a call through a
+        // member-function pointer read from an array.
+        const auto get = rows[i].get;
+        EXPECT_EQ((m_world->*get)(), m_other) << rows[i].button;
         EXPECT_EQ(Text(*m_manager, rows[i].field), "sky.tga") << rows[i].button;
         if (i + 1 < std::size(rows)) {
-            EXPECT_EQ((m_world->*rows[i + 1].get)(), nullptr) << "the next face is not touched";
+            const auto next = rows[i + 1].get;
+            EXPECT_EQ((m_world->*next)(), nullptr) << "the next face is not touched";
             EXPECT_EQ(Text(*m_manager, rows[i + 1].field), "");
         }
     }
