@@ -2,9 +2,10 @@
 # Builds everything and runs every test: the layering check; the check that the
 # built driver exports only its hook and needs no engine symbol; the program, the
 # driver and the platform tests in build/ (the "gui" ones under Xvfb); then the
-# engine and its tests built with AddressSanitizer and UndefinedBehaviorSanitizer
-# in build/asan. Leaks of system libraries' own allocations are suppressed by
-# scripts/lsan-libraries.supp, which names libraries only. Non-zero on any
+# engine, the editor and their tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/asan. Leaks and faults of system
+# libraries' own code are suppressed by scripts/lsan-libraries.supp and
+# scripts/asan-libraries.supp, which name libraries only. Non-zero on any
 # failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,15 +22,17 @@ scripts/check-driver-exports.sh build || status=1
 (cd build && ctest -LE gui --output-on-failure -j "$jobs") || status=1
 (cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure) || status=1
 
-# The editor's windows under the sanitizers (-DWJ_WINDOW_TESTS=ON, the gui
-# tests then run here one after another under Xvfb with the suppressions
-# file) are not part of the run yet.
+# The same under the sanitizers, with the editor's windows: the engine's tests
+# in parallel, then the gui ones one after another under Xvfb. Suppressed are
+# only the system libraries' own leaks and faults (the two .supp files name
+# libraries only); UBSan stays fatal.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_SANITIZE=ON -DWJ_ONLY_ENGINE=ON \
-  -DWJ_WINDOW_TESTS=OFF -DWJ_ENGINE_TESTS=ON
+  -DWJ_WINDOW_TESTS=ON -DWJ_ENGINE_TESTS=ON
 cmake --build build/asan -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+export ASAN_OPTIONS="detect_leaks=1:suppressions=$PWD/scripts/asan-libraries.supp" UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-libraries.supp:print_suppressions=0"
 (cd build/asan && ctest -LE gui --output-on-failure -j "$jobs") || status=1
+(cd build/asan && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure) || status=1
 
 if [ $status -ne 0 ]; then
   echo "Tests FAILED"
