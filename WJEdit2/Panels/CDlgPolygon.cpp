@@ -249,6 +249,8 @@ void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
     CEngine* engine = Engine();
     if (m_nRunState == 1 || m_nRunState == 2) {
         SetButtonState(kDelete, 2);
+        // A click that picks nothing (a region button pressed) lets go too.
+        m_pPolygon = nullptr;
         const CDlgCommonToolBar* common = CommonPage();
         using T = CDlgCommonToolBar;
         if (common != nullptr && common->IsButtonPressed(T::kSelectObject) &&

@@ -80,13 +80,13 @@ TEST_F(ManualAlignmentPanelTest, TheSameVertexTwiceMovesNothing) {
     EXPECT_EQ(TerrainBits(*m_engine->world), before);
 }
 
-TEST_F(ManualAlignmentPanelTest, SlideOverAPolygonOfAPlacedObject) {
+TEST_F(ManualAlignmentPanelTest, SlideOverAPickedPolygon) {
     const int a = At(2, 0);
     Press(M::kVertex);
     ClickAt(2.0f, 0.0f);
     EXPECT_EQ(m_panel->GetButtonState(M::kMove), 2);
     Press(M::kPolygon);
-    ClickAt(5.5f, 0.5f);  // the placed instance's quad (5..6, 0..1)
+    ClickAt(1.5f, 1.5f);  // the quad (1..2, 1..2)
     ASSERT_NE(m_panel->GetPolygon(), nullptr);
     EXPECT_EQ(m_panel->GetButtonState(M::kMove), 0) << "both known: the move button usable";
     Press(M::kMove);
@@ -97,9 +97,9 @@ TEST_F(ManualAlignmentPanelTest, SlideOverAPolygonOfAPlacedObject) {
         CSpaceVertex expected;
     };
     const Case cases[] = {
-        {"without the button nothing moves", 5.5f, 0.5f, false, P(2.0f, 0.0f, 0.0f)},
-        {"inside the polygon", 5.5f, 0.5f, true, P(5.5f, 0.0f, 0.5f)},
-        {"onto a corner within 3 pixels", 6.05f, 0.95f, true, P(6.0f, 0.0f, 1.0f)},
+        {"without the button nothing moves", 1.5f, 1.5f, false, P(2.0f, 0.0f, 0.0f)},
+        {"inside the polygon", 1.5f, 1.5f, true, P(1.5f, 0.0f, 1.5f)},
+        {"onto a corner within 3 pixels", 1.95f, 1.95f, true, P(2.0f, 0.0f, 2.0f)},
     };
     for (const Case& c : cases) {
         const wxPoint p = Pixel(c.x, c.z);
@@ -117,7 +117,7 @@ TEST_F(ManualAlignmentPanelTest, AGridRebuiltBetweenPickAndSlideIsNotWrittenThro
     ClickAt(0.0f, 0.0f);
     ASSERT_NE(m_panel->AlignedVertex(), nullptr);
     Press(M::kPolygon);
-    ClickAt(5.5f, 0.5f);
+    ClickAt(1.5f, 1.5f);
     ASSERT_NE(m_panel->GetPolygon(), nullptr);
     Press(M::kMove);
     // The grid is rebuilt (an empty one in place of the old): the held
@@ -125,7 +125,7 @@ TEST_F(ManualAlignmentPanelTest, AGridRebuiltBetweenPickAndSlideIsNotWrittenThro
     // through the old vertex is a use after free under the sanitizers).
     ASSERT_NE(m_grid->GetPatch(0)->CreateCleanPolygonsGrid(), nullptr);
     EXPECT_EQ(m_panel->AlignedVertex(), nullptr);
-    const wxPoint p = Pixel(5.5f, 0.5f);
+    const wxPoint p = Pixel(1.5f, 1.5f);
     m_container->OnViewMouseMove(win32::MK_LBUTTON, p.x, p.y, 1, 0);
     Press(M::kApplyAlignment);
     EXPECT_EQ(m_panel->GetMode(), 1);

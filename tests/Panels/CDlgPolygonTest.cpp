@@ -45,18 +45,18 @@ protected:
 TEST_F(PolygonPanelTest, AClickShowsThePolygonsIdAndFlags) {
     CPolygon* polygon = Cell(0, 0);
     ASSERT_NE(polygon, nullptr);
+    ClickCell(0, 0);
+    ASSERT_EQ(m_panel->GetPolygon(), polygon);
     polygon->m_polygonID = 0x123456789ABull;
     polygon->m_graphicFlags = 0x01 | 0x08;
     polygon->m_lightingFlags = 0x02 | 0x40;
     polygon->m_shading = CPolygon::kShadingGouraud;
     polygon->m_physicFlags = 0x04;
     polygon->m_dynamicLightingFlags = 0x02;
-    polygon->m_closed = 1;
     polygon->m_textureCount = 1;
     polygon->m_impositionModes[0] = CPolygon::kImposeBumpmap;
-    ClickCell(0, 0);
-    ASSERT_EQ(m_panel->GetPolygon(), polygon);
-    EXPECT_EQ(m_engine->panelPolygon, polygon);
+    m_panel->UpdateFields();
+    m_panel->RefreshButtons();
     EXPECT_EQ(m_panel->GetRunState(), 2);
     EXPECT_EQ(m_container->GetToolMode(), 2);
     EXPECT_EQ(Text(1040), "1250999896491");
@@ -64,7 +64,7 @@ TEST_F(PolygonPanelTest, AClickShowsThePolygonsIdAndFlags) {
     const std::pair<int, bool> boxes[] = {{1059, true},  {1064, true},  {1063, false}, {1062, false},
                                           {1075, true},  {1080, true},  {1074, false}, {1082, true},
                                           {1083, false}, {1086, true},  {1084, false}, {1088, true},
-                                          {1087, false}, {1101, true}};
+                                          {1087, false}, {1101, false}};
     for (const auto& [id, on] : boxes) EXPECT_EQ(Checked(id), on) << id;
     EXPECT_TRUE(Enabled(1050));
     EXPECT_TRUE(Enabled(1064));

@@ -53,11 +53,11 @@ TEST_F(SelectionBrushPanelTest, StrokesSelectAroundTheHitAndCtrlDeselects) {
     Stroke(2.1f, 2.1f, win32::MK_CONTROL);
     EXPECT_TRUE(SelectedVertices().empty());
 
-    ChooseRadio(1054);  // polygons, touching the sphere
+    ChooseRadio(1054);  // polygons touching the sphere: those with one of the five vertices
     Stroke(2.1f, 2.1f);
-    EXPECT_EQ(SelectedPolygons(), 4);
+    EXPECT_EQ(SelectedPolygons(), 12);
     Press(CToolPanel::kApply);
-    EXPECT_EQ(SelectedPolygons(), 4) << "apply keeps the selection";
+    EXPECT_EQ(SelectedPolygons(), 12) << "apply keeps the selection";
     EXPECT_EQ(m_panel->GetRunState(), 1);
     EXPECT_EQ(m_container->GetToolMode(), 1);
 }

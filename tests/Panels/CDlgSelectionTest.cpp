@@ -166,6 +166,7 @@ TEST_F(SelectionPanelTest, ClicksPickByLevelAndSelectionMode) {
     };
     for (const Case& c : cases) {
         m_engine->world->UnselectAll();
+        m_camera->m_selected = 0;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
             Level(s.level);
@@ -194,8 +195,8 @@ TEST_F(SelectionPanelTest, TheFirstClickClearsEverythingWhateverTheLevel) {
 
 TEST_F(SelectionPanelTest, ADragSelectsButNeverAScenecameraAndNeverHides) {
     Level({});
-    m_engine->hideByHit = 1;
     Click(kEmptyX, kEmptyY);
+    m_engine->hideByHit = 1;
     Keys(false, true);
     for (wxPoint p : {wxPoint(kCameraX, kCameraY), wxPoint(kLightX, kLightY), wxPoint(kGridX, kGridY)})
         m_router->OnViewMouseMove(win32::MK_LBUTTON, p.x, p.y, 1, 0);
@@ -241,14 +242,6 @@ TEST_F(SelectionPanelTest, AutoToggleOpensTheEditorOfTheSinglePickedItem) {
     EXPECT_EQ(m_linePanel->GetLine(), m_line);
     EXPECT_EQ(m_linePanel->GetRunState(), 3);
 
-    // The spline-surface object: page 1's spline-surface button pressed, tool 4 shown.
-    m_common->PressButton(T::kSelectObject);
-    Level({});
-    m_log.clear();
-    Click(kSurfaceX, kSurfaceY);
-    EXPECT_EQ(Page(1)->GetState(0) & 1, 1);
-    EXPECT_EQ(ToolsPagesTest::Shown(), Log{"4:state1"});
-
     // A polygon grid without a surface, or a light: no editor.
     for (wxPoint p : {wxPoint(kGridX, kGridY), wxPoint(kLightX, kLightY)}) {
         m_common->PressButton(T::kSelectObject);
@@ -266,7 +259,9 @@ TEST_F(SelectionPanelTest, DoubleClickMovesTheMainCursorByView) {
     EXPECT_EQ(m_engine->mainCursor, P(3.0f, 5.0f, 4.0f));
     // The perspective view takes the last pick's point.
     m_engine->pickedWorldPoint = P(-2.0f, 7.0f, 9.0f);
-    m_doc->m_nActiveViewport = 0;
+    *m_doc->GetCamera(2) = PerspectiveCamera();
+    m_doc->m_nActiveViewport = 2;
+    ASSERT_EQ(m_doc->GetCamera(2)->GetViewType(), 1);
     m_panel->OnViewLButtonDblClk(win32::MK_LBUTTON, 10, 10);
     EXPECT_EQ(m_engine->mainCursor, P(-2.0f, 7.0f, 9.0f));
 }

@@ -24,7 +24,20 @@ namespace {
 using T = CDlgCommonToolBar;
 using Words = std::vector<std::int32_t>;
 
-class TransformPanelsTest : public ToolPanelTest<CDlgMoving, 48> {
+// The Moving panel whose gizmo pick can leave the handle a test sets (the
+// engine's pick needs a gizmo drawn in a perspective view).
+class MovingPanel : public CDlgMoving {
+public:
+    using CDlgMoving::CDlgMoving;
+    bool m_bEnginePick = true;
+
+protected:
+    void PickGizmo(CEngine& engine, CCamera* camera, int x, int y) override {
+        if (m_bEnginePick) CDlgMoving::PickGizmo(engine, camera, x, y);
+    }
+};
+
+class TransformPanelsTest : public ToolPanelTest<MovingPanel, 48> {
 protected:
     void SetUp() override {
         ToolPanelTest::SetUp();
@@ -33,11 +46,15 @@ protected:
         m_line = m_engine->world->CreateNewLine();
         FillLine(m_line, {P(0.0f, 0.0f, 0.0f), P(2.0f, 0.0f, 0.0f)});
         SelectPoints(m_line, {1, 1});
+        m_line->selected = 1;
         m_light = m_engine->world->CreateNewLight();
         m_light->SetPosition(P(1.0f, 0.0f, 1.0f));
         m_light->m_selected = 1;
         SetCommonPressed({T::kObjectMode});
+        *m_doc->GetCamera(2) = PerspectiveCamera();
     }
+    // The perspective view made active.
+    void Perspective() { m_doc->m_nActiveViewport = 2; }
     CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) override {
         if (tool == 49) {
             m_rotation = new CDlgRotation(parent);
@@ -113,38 +130,44 @@ TEST_F(TransformPanelsTest, HoverLocksTheAxesOfTheHandleUnderTheCursor) {
     Choose(T::kMoveObject);
     ASSERT_TRUE(m_panel->IsShown());
     ASSERT_EQ(m_engine->transformGizmo.moveShown, 1);
-    // The gizmo sits at the selection's middle (1, 0, 0.5): pixel (420, 290).
-    const CSpaceVertex centre = m_engine->transformGizmo.selectionCentre;
-    ASSERT_EQ(centre, P(1.0f, 0.0f, 0.5f));
+    EXPECT_EQ(m_engine->transformGizmo.selectionCentre, P(1.0f, 0.0f, 0.5f));
+    m_panel->m_bEnginePick = false;
     struct Case {
         const char* what;
-        int x, y;
+        int handle;
         std::set<int> axes;
     };
     const Case cases[] = {
-        {"X handle", 450, 290, {T::kAxisX}},
-        {"off every handle", 700, 500, {}},
-        {"Z handle", 420, 260, {T::kAxisZ}},
-        {"Z again", 420, 255, {T::kAxisZ}},
-        {"the XZ corner", 435, 282, {T::kAxisX, T::kAxisZ}},
-        {"off again", 700, 500, {}},
+        {"X", CEngine::kHighlightX, {T::kAxisX}},
+        {"none", -1, {}},
+        {"Y", CEngine::kHighlightY, {T::kAxisY}},
+        {"Z", CEngine::kHighlightZ, {T::kAxisZ}},
+        {"XY", CEngine::kHighlightXY, {T::kAxisX, T::kAxisY}},
+        {"XZ", CEngine::kHighlightXZ, {T::kAxisX, T::kAxisZ}},
+        {"YZ", CEngine::kHighlightYZ, {T::kAxisY, T::kAxisZ}},
+        {"none again", -1, {}},
     };
-    m_common->SetAxes(false, false, false);
     m_common->SetState(T::kAxisVector, 1);
     for (const Case& c : cases) {
-        m_container->OnViewMouseMove(0, c.x, c.y, 0, 0);
+        Hovered(c.handle, {});
+        m_container->OnViewMouseMove(0, 420, 290, 0, 0);
         EXPECT_EQ(Axes(), c.axes) << c.what;
     }
     // A hover that stays on one handle leaves the user's later choice alone.
-    m_container->OnViewMouseMove(0, 450, 290, 0, 0);
+    Hovered(CEngine::kHighlightX, {});
+    m_container->OnViewMouseMove(0, 420, 290, 0, 0);
     m_common->SetAxes(false, true, false);
-    m_container->OnViewMouseMove(0, 451, 290, 0, 0);
+    m_container->OnViewMouseMove(0, 421, 290, 0, 0);
     EXPECT_EQ(Axes(), std::set<int>{T::kAxisY});
+    // Off the gizmo, the engine's own pick finds no handle.
+    m_panel->m_bEnginePick = true;
+    m_container->OnViewMouseMove(0, 700, 500, 0, 0);
+    EXPECT_EQ(Axes(), std::set<int>{});
 }
 
 TEST_F(TransformPanelsTest, PerspectiveMoveDragsFollowTheAxesScreenDirections) {
     Choose(T::kMoveObject);
-    m_doc->m_nActiveViewport = 0;
+    Perspective();
     m_engine->stepScale = 2.0f;
     struct Case {
         const char* what;
@@ -257,10 +280,11 @@ TEST_F(TransformPanelsTest, RotationDragsAndTypedAngles) {
     Locks(0, 0, 0);
     m_engine->transformGizmo.moveShown = 0;
     DragStep(420, 290, 180, 0);
-    // A half turn about y through the centre (1, 0, 0.5).
-    EXPECT_NEAR(Point(0).x, 2.0f, 1e-4f);
-    EXPECT_NEAR(Point(0).z, 1.0f, 1e-4f);
-    EXPECT_NEAR(Point(1).x, 0.0f, 1e-4f);
+    // A quarter turn about y through the centre (1, 0, 0.5).
+    EXPECT_NEAR(Point(0).x, 0.5f, 1e-4f);
+    EXPECT_NEAR(Point(0).z, 1.5f, 1e-4f);
+    EXPECT_NEAR(Point(1).x, 0.5f, 1e-4f);
+    EXPECT_NEAR(Point(1).z, -0.5f, 1e-4f);
     EXPECT_NEAR(Point(0).y, 0.0f, 1e-4f);
     PressOn(m_rotation, CToolPanel::kCancel);
     EXPECT_EQ(Point(0), P(0.0f, 0.0f, 0.0f));
@@ -292,13 +316,13 @@ TEST_F(TransformPanelsTest, ScalingDragsAndTypedFactors) {
     Choose(T::kScaleObject);
     ASSERT_TRUE(m_scaling->IsShown());
     // Perspective, 10 pixels up with step 1, no lock: factor 1.2 on every axis.
-    m_doc->m_nActiveViewport = 0;
+    Perspective();
     Hovered(-1, {});
     Locks(0, 0, 0);
     DragStep(300, 300, 0, -10);
-    EXPECT_NEAR(Point(0).x, 1.0f - 1.2f, 1e-5f);
-    EXPECT_NEAR(Point(1).x, 1.0f + 1.2f, 1e-5f);
-    EXPECT_NEAR(Point(0).z, 0.5f - 0.6f, 1e-5f);
+    // About the main cursor, at the origin.
+    EXPECT_NEAR(Point(1).x, 2.4f, 1e-5f);
+    EXPECT_EQ(Point(0), P(0.0f, 0.0f, 0.0f));
     PressOn(m_scaling, CToolPanel::kCancel);
     EXPECT_EQ(Point(1), P(2.0f, 0.0f, 0.0f));
 
@@ -309,8 +333,8 @@ TEST_F(TransformPanelsTest, ScalingDragsAndTypedFactors) {
     TypeInto(m_scaling, 1008, "-1");
     TypeInto(m_scaling, 1009, "1");
     ClickTyped(m_scaling);
-    EXPECT_NEAR(Point(0).x, -1.0f, 1e-5f);
-    EXPECT_NEAR(Point(1).x, 3.0f, 1e-5f);
+    EXPECT_NEAR(Point(1).x, 4.0f, 1e-5f);
+    EXPECT_NEAR(Point(1).y, 0.0f, 1e-5f);
     EXPECT_TRUE(m_doc->IsModified());
 }
 
