@@ -1,12 +1,64 @@
-// The Polygon tool panel (tool 3 of the tool-panel container).
+// The Polygon tool panel (tool 3): shows the polygon a click in polygon mode
+// picked (its full ID, "Closed", the kind of its current texture layer and
+// its graphic, lighting, shading, physics and dynamic-lighting flags). Only
+// "Closed" writes back into the polygon; the panel's picture buttons have no
+// action. The router shows it for a polygon pick, never a page button.
+//
+// The held polygon belongs to the document of the pick: it is dropped (and
+// the engine's highlighted polygon with it) when the document changes, when
+// the engine's world goes and when the polygon is deleted.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CToolPanel.h"
 
-#include <wx/panel.h>
+#include <cstdint>
+#include <string>
 
-class CDlgPolygon : public wxPanel, public CToolPanelProtocol {
+class CPolygon;
+
+class CDlgPolygon : public CToolPanel {
 public:
+    static constexpr int kAdvanced = 1089;
+    static constexpr int kDelete = 1005;
+    static constexpr int kClosed = 1101;
+
     // Made hidden inside the container's panel area.
     explicit CDlgPolygon(wxWindow* pParent);
+
+    void SetToolState(int state) override;
+    void DocumentWritten(CWJEditDoc* pPrevious) override;
+    void OnViewLButtonDown(unsigned flags, int x, int y) override;
+    void DoDataExchange(ui::DataExchange& dx) override;
+    void RefreshButtons() override;
+
+    // The held polygon's values into the fields and controls.
+    void UpdateFields();
+    void OnClosed();
+    CPolygon* GetPolygon() const { return m_pPolygon; }
+
+    float m_fU = 0.0f, m_fV = 0.0f, m_fX = 0.0f, m_fY = 0.0f, m_fZ = 0.0f;
+    int m_nTextureKind = 0;
+    int m_nAnim = 0;
+    int m_nLighting = 0, m_nShadow = 0, m_nChrome = 0, m_nEmission = 0, m_nMirror = 0, m_nNormal = 0,
+        m_nReflection = 0, m_nTranspMask = 0, m_nAmbient = 0, m_nBoolMap = 0, m_nLightingEnable = 0, m_nGlobal = 0,
+        m_nGouraud = 0, m_nLambert = 0, m_nLocal = 0, m_nPhong = 0, m_nRayTrace = 0, m_nRayTraceSrc = 0,
+        m_nDeformation = 0, m_nDestruction = 0, m_nPhysicEnable = 0;
+    int m_nClosed = 0;
+    std::uint64_t m_nID = 0;
+
+    static DragOffset s_dragOffset;
+
+protected:
+    void OnHeldItemsGone() override { Drop(false); }
+    void OnElementDeleted(const void* element, CWorld::EElementKind kind) override;
+
+private:
+    // Lets go of the held polygon; with touchEngine the engine's highlighted
+    // polygon is cleared too when it is that polygon.
+    void Drop(bool touchEngine);
+    bool HasLayers() const;
+    void ClearFlagFields();
+
+    CPolygon* m_pPolygon = nullptr;
+    std::uint8_t m_nCurrentLayer = 0;
 };

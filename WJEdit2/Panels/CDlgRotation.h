@@ -1,12 +1,29 @@
-// The Rotation tool panel (tool 49 of the tool-panel container).
+// The Rotation tool panel (tool 49): turns the selection by dragging a ring
+// of the rotation gizmo or by a typed angle about a checked axis, about the
+// selection's middle or, with "Middle Selection" off, the main cursor.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CTransformPanel.h"
 
-#include <wx/panel.h>
-
-class CDlgRotation : public wxPanel, public CToolPanelProtocol {
+class CDlgRotation : public CTransformPanel {
 public:
     // Made hidden inside the container's panel area.
     explicit CDlgRotation(wxWindow* pParent);
+
+    void DoDataExchange(ui::DataExchange& dx) override;
+
+    float m_fAngle = 0.0f;
+    int m_nZ = 0;
+    int m_nX = 0;
+    int m_nY = 0;
+
+    static DragOffset s_dragOffset;
+
+protected:
+    void PickGizmo(CEngine& engine, CCamera* camera, int x, int y) override;
+    void Drag(CEngine& engine, CCamera* camera, int x, int y, int dx, int dy, int level) override;
+    void Typed(CEngine& engine, CCamera* camera, int level) override;
+    void Recentre(CEngine& engine) override;
+    std::uint8_t& GizmoShown(CEngine& engine) override;
+    bool RecentresOnApply() const override { return true; }
 };

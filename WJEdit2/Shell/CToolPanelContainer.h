@@ -37,8 +37,9 @@ public:
     static const ToolEntry kTools[kDockedPanels];
     // The order CreatePanels makes the panels in.
     static const int kCreationOrder[kDockedPanels];
-    // The order of SetToolState(4) when the document goes (64 to 66 after).
-    static const int kNullDocumentOrder[kDockedPanels];
+    // The order of SetToolState(4) when the document goes (64 to 66 after);
+    // the polygon panel is left out (it lets go of its polygon itself).
+    static const int kNullDocumentOrder[kDockedPanels - 1];
 
     // pPanelArea: the area the panels live in; pStripArea: the strip's.
     CToolPanelContainer(wxWindow* pPanelArea, wxWindow* pStripArea);

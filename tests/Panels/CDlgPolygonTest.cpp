@@ -1,0 +1,147 @@
+// The Polygon panel on the main frame: a click in polygon mode shows the
+// picked polygon's ID and flags, "Closed" writes back and nothing else does,
+// and the held polygon is let go when it is deleted, when the click finds
+// nothing and when the document changes.
+#include "WJEdit2/Panels/CDlgPolygon.h"
+
+#include "WJEngine2/Objects/CPolygon.h"
+#include "platform/ui/DataExchange.h"
+#include "tests/Engine/EngineTestSupport.h"
+#include "tests/Panels/ToolPanelFixture.h"
+
+namespace {
+
+using T = CDlgCommonToolBar;
+
+class PolygonPanelTest : public ToolPanelTest<CDlgPolygon, 3> {
+protected:
+    void SetUp() override {
+        ToolPanelTest::SetUp();
+        if (HasFatalFailure()) return;
+        *m_doc->GetCamera(1) = ScaledTopCamera(20.0f);
+        m_grid = Shown(AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f));
+        ASSERT_NE(m_grid, nullptr);
+        SetCommonPressed({T::kSelectObject, T::kPolygonMode});
+        m_container->ShowPanel(3, 2);
+    }
+    // Clicks the polygon at the grid's cell (column, row).
+    void ClickCell(int column, int row) {
+        m_container->OnViewLButtonDown(win32::MK_LBUTTON, 410 + 20 * column, 290 - 20 * row);
+    }
+    CPolygon* Cell(int column, int row) const {
+        for (int i = 0; i < MainGrid(m_grid)->GetPolygonNum(); ++i) {
+            CPolygon* p = MainGrid(m_grid)->GetPolygon(i);
+            if (p->m_centre.x > column && p->m_centre.x < column + 1 && p->m_centre.z > row && p->m_centre.z < row + 1)
+                return p;
+        }
+        return nullptr;
+    }
+    bool Checked(int id) const { return Control<wxCheckBox>(id)->GetValue(); }
+    bool Enabled(int id) const { return Control(id)->IsEnabled(); }
+
+    CWJObject* m_grid = nullptr;
+};
+
+TEST_F(PolygonPanelTest, AClickShowsThePolygonsIdAndFlags) {
+    CPolygon* polygon = Cell(0, 0);
+    ASSERT_NE(polygon, nullptr);
+    ClickCell(0, 0);
+    ASSERT_EQ(m_panel->GetPolygon(), polygon);
+    polygon->m_polygonID = 0x123456789ABull;
+    polygon->m_graphicFlags = 0x01 | 0x08;
+    polygon->m_lightingFlags = 0x02 | 0x40;
+    polygon->m_shading = CPolygon::kShadingGouraud;
+    polygon->m_physicFlags = 0x04;
+    polygon->m_dynamicLightingFlags = 0x02;
+    polygon->m_textureCount = 1;
+    polygon->m_impositionModes[0] = CPolygon::kImposeBumpmap;
+    m_panel->UpdateFields();
+    m_panel->RefreshButtons();
+    EXPECT_EQ(m_panel->GetRunState(), 2);
+    EXPECT_EQ(m_container->GetToolMode(), 2);
+    EXPECT_EQ(Text(1040), "1250999896491");
+    EXPECT_EQ(m_panel->m_nTextureKind, 5) << "a bump-map layer";
+    const std::pair<int, bool> boxes[] = {{1059, true},  {1064, true},  {1063, false}, {1062, false},
+                                          {1075, true},  {1080, true},  {1074, false}, {1082, true},
+                                          {1083, false}, {1086, true},  {1084, false}, {1088, true},
+                                          {1087, false}, {1101, false}};
+    for (const auto& [id, on] : boxes) EXPECT_EQ(Checked(id), on) << id;
+    EXPECT_TRUE(Enabled(1050));
+    EXPECT_TRUE(Enabled(1064));
+    EXPECT_FALSE(Enabled(1058));
+    EXPECT_FALSE(Enabled(1070));
+
+    // A polygon without layers: kind and anim -1, no flags, texture controls greyed.
+    CPolygon* bare = Cell(1, 1);
+    ASSERT_NE(bare, nullptr);
+    bare->m_textureCount = 0;
+    ClickCell(1, 1);
+    ASSERT_EQ(m_panel->GetPolygon(), bare);
+    EXPECT_EQ(m_panel->m_nTextureKind, -1);
+    EXPECT_EQ(m_panel->m_nAnim, -1);
+    EXPECT_FALSE(Checked(1059));
+    EXPECT_FALSE(Enabled(1050));
+    EXPECT_FALSE(Enabled(1053));
+    EXPECT_TRUE(Enabled(1059));
+}
+
+TEST_F(PolygonPanelTest, OnlyClosedWritesThePolygon) {
+    CPolygon* polygon = Cell(0, 0);
+    ClickCell(0, 0);
+    ASSERT_EQ(m_panel->GetPolygon(), polygon);
+    const std::uint8_t graphic = polygon->m_graphicFlags, lighting = polygon->m_lightingFlags;
+    Check(1101, !Checked(1101));
+    EXPECT_EQ(polygon->m_closed, Checked(1101) ? 1 : 0);
+    EXPECT_TRUE(m_doc->IsModified());
+    Check(1063, true);
+    Check(1076, !Checked(1076));
+    EXPECT_EQ(polygon->m_graphicFlags, graphic);
+    EXPECT_EQ(polygon->m_lightingFlags, lighting);
+}
+
+TEST_F(PolygonPanelTest, AClickOnNothingOrWithARegionButtonLetsGo) {
+    ClickCell(0, 0);
+    ASSERT_NE(m_panel->GetPolygon(), nullptr);
+    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 700, 500);
+    EXPECT_EQ(m_panel->GetPolygon(), nullptr);
+    EXPECT_EQ(m_engine->panelPolygon, nullptr);
+    EXPECT_EQ(m_panel->GetRunState(), 1);
+    EXPECT_EQ(m_container->GetToolMode(), 1);
+    EXPECT_FALSE(Enabled(1059));
+    EXPECT_EQ(ButtonWords(), (std::vector<std::int32_t>{2, 2, 2}));
+
+    ClickCell(0, 0);
+    SetCommonPressed({T::kSelectObject, T::kPolygonMode, T::kSelectSquareRegion});
+    m_container->ShowPanel(3, 2);
+    ClickCell(0, 0);
+    EXPECT_EQ(m_panel->GetPolygon(), nullptr);
+}
+
+TEST_F(PolygonPanelTest, ADeletedPolygonIsLetGo) {
+    CPolygon* polygon = Cell(0, 0);
+    ClickCell(0, 0);
+    ASSERT_EQ(m_panel->GetPolygon(), polygon);
+    m_engine->world->NotifyElementDeleted(polygon, CWorld::EElementKind::Polygon);
+    EXPECT_EQ(m_panel->GetPolygon(), nullptr);
+    EXPECT_EQ(m_engine->panelPolygon, nullptr);
+    // A later refresh reads nothing of it.
+    m_panel->UpdateFields();
+    m_panel->SetToolState(1);
+}
+
+TEST_F(PolygonPanelTest, ClosingTheLastDocumentSkipsThePolygonPanelWhichLetsGo) {
+    ClickCell(0, 0);
+    ASSERT_NE(m_panel->GetPolygon(), nullptr);
+    const std::vector<std::int32_t> words = ButtonWords();
+    m_log.clear();
+    WithoutDocument();
+    EXPECT_EQ(m_panel->GetPolygon(), nullptr);
+    EXPECT_EQ(m_engine->panelPolygon, nullptr);
+    EXPECT_EQ(m_panel->m_pDoc, nullptr);
+    EXPECT_EQ(ButtonWords(), words) << "no state 4";
+    int fours = 0;
+    for (const std::string& call : m_log) fours += call.find(":state4") != std::string::npos;
+    EXPECT_EQ(fours, CToolPanelContainer::kDockedPanels - 1) << "every recording panel but the polygon panel";
+}
+
+}  // namespace
