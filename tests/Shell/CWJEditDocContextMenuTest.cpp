@@ -2,6 +2,7 @@
 // the popups seen through the document's hook before they would show, their
 // items' states from the selection, and their commands posted as the popup
 // routes them, with dialogs and boxes scripted.
+#include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
@@ -409,4 +410,38 @@ TEST_F(ContextMenuTest, AddCheckPointsAndNormalizeUseTheCursors) {
     top->WorldToScreen(&m_doc->m_pEngine->mainCursor, &x, &y);
     EXPECT_NEAR(x, 100.0f, 0.5f);
     EXPECT_NEAR(y, 50.0f, 0.5f);
+}
+
+TEST_F(ContextMenuTest, PropertiesInPolygonModeGivesTheDialogTheFirstSelectedPolygon) {
+    m_world->UnselectAll();
+    CPolygon* polygon = MainGrid(m_a)->GetPolygon(1);
+    polygon->m_selected = 1;
+    m_world->UpdateSelectionFlags();
+    ASSERT_EQ(m_world->GetSelectedWJObjectNum(), 1);
+    // The Tools Panel's pages, as the first idle pass makes them.
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+    ASSERT_NE(common, nullptr);
+    for (bool polygonMode : {false, true}) {
+        SCOPED_TRACE(polygonMode);
+        if (common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode) != polygonMode)
+            common->PressButton(CDlgCommonToolBar::kPolygonMode);
+        ASSERT_EQ(common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode), polygonMode);
+        const CPolygon* given = nullptr;
+        const CPolygonsGrid* grid = nullptr;
+        const CWJObject* object = nullptr;
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            auto& dialog = dynamic_cast<CDlgObjectProperties&>(shown);
+            given = dialog.GetPolygon();
+            grid = dialog.GetPolygonsGrid();
+            object = dialog.m_pObject;
+            shown.EndModal(wxID_CANCEL);
+        });
+        Command(ID_CONTEXT_PROPERTIES);
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        EXPECT_EQ(object, m_a);
+        EXPECT_EQ(given, polygonMode ? polygon : nullptr);
+        EXPECT_EQ(grid, polygonMode ? MainGrid(m_a) : nullptr);
+    }
 }
