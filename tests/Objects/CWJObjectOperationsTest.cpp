@@ -379,13 +379,18 @@ TEST(CWJObjectOperationsTest, AllocationFailuresAreLoggedAndLeaveWholeObjects) {
                 }
                 // Success is reported only for every patch copied whole: the
                 // object's two and the other's one, 2 + 1 + 3 polygons.
+                // (Counted along the list: the patch index is a cache that a
+                // lack of memory may have left empty.)
                 if (c == 1 && attached) {
+                    int listed = 0;
                     int polygons = 0;
-                    for (int k = 0; k < patches; ++k) {
-                        const CPolygonsGrid* grid = object->GetPatch(k)->GetPolygonsGrid();
+                    for (const CPatch* patch = object->m_patchList->FindFirstPatch(); patch != nullptr;
+                         patch = patch->GetNextPatch()) {
+                        ++listed;
+                        const CPolygonsGrid* grid = patch->GetPolygonsGrid();
                         polygons += grid != nullptr ? grid->GetPolygonNum() : 0;
                     }
-                    EXPECT_EQ(patches, 3) << pass;
+                    EXPECT_EQ(listed, 3) << pass;
                     EXPECT_EQ(polygons, 6) << pass;
                 }
                 if (c == 1 && log.Has(cases[c].message)) EXPECT_FALSE(attached) << pass;
