@@ -369,7 +369,13 @@ void CMainFrame::BuildMenus() {
     m_pMenu129->Append(EditMenu(), "&Edit");
     m_pMenu129->Append(viewMenu(true), "&View");
     m_pMenu129->Append(CameraMenu(), "&Camera");
+    m_pMenu129->Append(WorldMenu(), "&World");
+    m_pMenu129->Append(MaterialsMenu(), "&Materials");
+    m_pMenu129->Append(LightsMenu(), "&Lights");
+    m_pMenu129->Append(OperationsMenu(), "&Operations");
+    m_pMenu129->Append(ToolsMenu(), "&Tools");
     m_pMenu129->Append(helpMenu(), "&Help");
+    m_pMenu129->GetMenu(m_pMenu129->GetMenuCount() - 1)->Append(ID_HELP_TEST_FUNCTION, "Test Function");
     SetMenuBar(m_pMenu128);
     wxSetAssertHandler(previous);
     LoadRecentFiles();

@@ -199,3 +199,138 @@ wxMenu* CMainFrame::CameraMenu() {
                         "Replay Camera");
     return menu;
 }
+
+wxMenu* CMainFrame::WorldMenu() {
+    wxMenu* menu = MenuOf({
+        {ID_WORLD_NEW_BIG_WORLD, "New Big World", false},
+        kSeparator,
+        {ID_WORLD_BLOCK_MANAGER, "Block Manager", false},
+        {ID_WORLD_SKYBOX_SUN, "SkyBox/Sun", false},
+        {ID_WORLD_OBJECT_MANAGER, "Object Manager", false},
+        kSeparator,
+        {ID_WORLD_DELETE_ALL_SPLINE_SURFACES, "Delete All Spline Surface", false},
+        {ID_WORLD_DELETE_ALL_ROADS, "Delete All Road Set", false},
+        kSeparator,
+        {ID_WORLD_LANDSCAPE_TEXTURING, "Landscape Texturing", false},
+        {ID_WORLD_CLEAR_PAINT_TEXTURES, "Clear Paint Textures On Selected", false},
+        {ID_WORLD_UPDATE_TEXTURE_POINTERS, "Update All Textures Pointers", false},
+        {ID_WORLD_RESET_PAINT_SHADOWMAP_NAMES, "ReSet PaintShadowMap Texture Names", false},
+        kSeparator,
+    });
+    menu->AppendSubMenu(MenuOf({
+                            {ID_WORLD_TIRE_TRACE_WHEEL_SPRAY, "TireTrace&&WheelSpray", false},
+                            {ID_WORLD_GLOBAL_PARTICLES, "Global", false},
+                        }),
+                        "Particlies");
+    menu->AppendSeparator();
+    menu->Append(ID_WORLD_ADD_MARKER, "Add Marker");
+    return menu;
+}
+
+wxMenu* CMainFrame::MaterialsMenu() {
+    return MenuOf({
+        {ID_MATERIALS_MANAGER, "Add/Del  Manager", false},
+        kSeparator,
+        {ID_MATERIALS_GLOBAL_LIGHTING, "Materials && Global Lighting", false},
+        {ID_MATERIALS_OFFSET_LIGHTING, "GlbOffsetLighting", false},
+        kSeparator,
+        {ID_MATERIALS_WATER, "Water", false},
+    });
+}
+
+wxMenu* CMainFrame::LightsMenu() {
+    wxMenu* menu = MenuOf({
+        {ID_LIGHTS_ADD_LIGHT, "Add Light", false},
+        {ID_LIGHTS_GLOBAL_LIGHT, "Global Light", false},
+        kSeparator,
+    });
+    menu->AppendSubMenu(MenuOf({
+                            {ID_LIGHTS_UPDATE_NORMALS_ALL, "All", false},
+                            {ID_LIGHTS_UPDATE_NORMALS_LANDSCAPE, "Landscape", false},
+                            {ID_LIGHTS_UPDATE_NORMALS_INSERTED, "Inserted", false},
+                            {ID_LIGHTS_UPDATE_NORMALS_SELECTED, "Selected", false},
+                        }),
+                        "UpdateNormals");
+    menu->AppendSeparator();
+    menu->Append(ID_LIGHTS_DELETE_SHADOWS, "Delete Shadows");
+    menu->Append(ID_LIGHTS_COMPILE_SHADOW_MAPS, "Compile ShadowMaps");
+    // No handler anywhere: greyed from the start.
+    menu->Enable(ID_LIGHTS_GLOBAL_LIGHT, false);
+    return menu;
+}
+
+wxMenu* CMainFrame::OperationsMenu() {
+    wxMenu* menu = MenuOf({
+        {ID_OPERATIONS_RECREATE_DRIVER_TEXTURES, "ReCreateAllDriverTextures", false},
+        {ID_OPERATIONS_RELOAD_ALL_TOOLS, "Reload All Tools", false},
+        kSeparator,
+        {ID_OPERATIONS_COMBINE_OBJECTS, "Combine Objects", false},
+    });
+    menu->AppendSubMenu(MenuOf({
+                            {ID_OPERATIONS_COMBINE_ALL_ONE_PATCH, "All Make One Object&ONE Patch", false},
+                            {ID_OPERATIONS_COMBINE_ALL_MANY_PATCHES, "All MakeOneObjectMANY Patches", false},
+                            kSeparator,
+                            {ID_OPERATIONS_COMBINE_SELECTED_ONE_PATCH, "Selected Make One Object&ONE Patch", false},
+                            {ID_OPERATIONS_COMBINE_SELECTED_MANY_PATCHES, "Selected MakeOneObjectMANY Patches", false},
+                        }),
+                        "Combine");
+    menu->AppendSeparator();
+    menu->Append(ID_OPERATIONS_SET_POLYGONS_OPTIONS, "Set Polygons Options");
+    menu->Append(ID_OPERATIONS_SET_OBJECT_OPTIONS, "Set Object Options");
+    menu->AppendSeparator();
+    menu->Append(ID_OPERATIONS_GLOBAL_SCALE, "Global Scale");
+    menu->Append(ID_OPERATIONS_RESCALE_PAINT_TEXTURES, "ReScale PaintTextures");
+    menu->Append(ID_OPERATIONS_SET_XYZ_ON_SELECTED_VERTICES, "Set XYZ On Selected Vertices");
+    menu->AppendSeparator();
+    menu->AppendSubMenu(MenuOf({
+                            {ID_OPERATIONS_SELECTED_INVERT, "Invert", false},
+                            kSeparator,
+                            {ID_OPERATIONS_WELD_SELECTED_LINE_VERTICES, "Weld Selected Line Vertices", false},
+                            {ID_OPERATIONS_WELD_SELECTED_VERTICES, "Weld Selected Vertices", false},
+                            kSeparator,
+                            {ID_OPERATIONS_CLOSE_SEL_POLYGONS, "Close Sel Polygons", false},
+                            {ID_OPERATIONS_MASK_SELECTED, "Mask Selected", false},
+                        }),
+                        "Selected");
+    menu->AppendSubMenu(MenuOf({
+                            {ID_OPERATIONS_DEFAULT_MAIN_TEX_COORDS, "Set Default Main Texture Coordinates", false},
+                            {ID_OPERATIONS_DEFAULT_BUMPMAP_TEX_COORDS, "Set Default BumpMap Texture Coordinates",
+                             false},
+                            {ID_OPERATIONS_DEFAULT_PAINTMAP_TEX_COORDS, "Set Default PaintMap Texture Coordinates",
+                             false},
+                            {ID_OPERATIONS_DEFAULT_SHADOWMAP_TEX_COORDS, "Set Default ShadowMap Texture Coordinates",
+                             false},
+                        }),
+                        "Default Tex Coordinates");
+    menu->AppendSeparator();
+    menu->Append(ID_OPERATIONS_SELECT_OBJECT_WHERE_IS_CAMERA, "Select Object Where is Camera");
+    return menu;
+}
+
+wxMenu* CMainFrame::ToolsMenu() {
+    auto* menu = new wxMenu();
+    menu->AppendSubMenu(MenuOf({
+                            {ID_TOOLS_VISIBLE_SPLINE_SURFACE, "Spline Surface (Visible)", true},
+                            {ID_TOOLS_VISIBLE_POLYGONS_GRID, "Polygons Grid (Visible)", true},
+                            {ID_TOOLS_VISIBLE_PRE_WORLD, "Pre World Objects (Visible)", true},
+                            kSeparator,
+                            {ID_TOOLS_OPERATION_SPLINE_SURFACE, "Spline Surface (Op)", true},
+                            {ID_TOOLS_OPERATION_POLYGONS_GRID, "PolygonsGrid (Op)", true},
+                            {ID_TOOLS_OPERATION_PRE_WORLD, "Pre World Objects (Op)", true},
+                        }),
+                        "Visible&&Operation");
+    menu->AppendSeparator();
+    menu->Append(ID_TOOLS_TEXTURE_MANAGER, "Texture Manager");
+    menu->Append(ID_TOOLS_TEXTURE_PATH, "Texture Path");
+    menu->AppendSeparator();
+    menu->Append(ID_TOOLS_2D_MODELLER, "2D Modeller");
+    menu->Append(ID_TOOLS_OBJECT_INSERTION, "Object Insertion");
+    menu->AppendSeparator();
+    menu->Append(ID_TOOLS_IMPOSTER_GENERATOR, "Imposter Generator");
+    menu->Append(ID_TOOLS_CUBEMAP_GENERATOR, "CubMapEnv Generator");
+    menu->Append(ID_TOOLS_GENERATE_TEX_COORDS, "Generate Texture Coordianates");
+    menu->Append(ID_TOOLS_REDEFINE_OBJECTS_BLOCK, "ReDefine Objects Block");
+    menu->AppendSeparator();
+    menu->Append(ID_TOOLS_SCENE_STATISTICS, "Scene Statictics");
+    return menu;
+}

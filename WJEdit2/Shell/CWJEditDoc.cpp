@@ -20,6 +20,7 @@
 #include "platform/win32/Rand.h"
 
 #include <wx/app.h>
+#include <wx/menu.h>
 
 #include <cctype>
 #include <ctime>
@@ -51,9 +52,16 @@ CWJEditDoc::CWJEditDoc() {
     BindCameraCommands();
     BindEditCommands();
     BindFileCommands();
+    BindWorldCommands();
+    BindOperationsCommands();
+    BindToolsCommands();
+    BindContextCommands();
+    BuildContextMenus();
 }
 
 CWJEditDoc::~CWJEditDoc() {
+    delete m_pContextMenu3D;
+    delete m_pContextMenu2D;
     ReleaseMouse();
     SaveSettings();
     DeleteEngines();

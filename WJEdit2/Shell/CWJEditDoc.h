@@ -16,12 +16,14 @@
 #include <wx/window.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class C2DMEngine;
 class CEngine;
 class CLightCompiler;
 class CWorld;
+class wxMenu;
 
 class CWJEditDoc : public wxDocument {
 public:
@@ -148,6 +150,9 @@ public:
     static void ReportCannotOpen(const std::string& path);
     // "Save changes to "<title>"?" with Yes, No and Cancel; the answer.
     int AskSaveChanges();
+    // The document's title, also on its tab and, while it is active, in the
+    // main window's caption.
+    void ShowTitle(const std::string& name);
     // 1 only while Open in current runs.
     std::int32_t m_nOpenInCurrent = 0;
     // The Open dialog's file type for the whole process: 1 projects, 2
@@ -174,6 +179,104 @@ public:
     // "Compile" stores them in the world and the light compiler with the
     // coordinate switches and compiles. Needs engine, world and compiler.
     void OnLightsCompileShadowMaps();
+
+    // ---- World, Materials and Lights menus (CWJEditDocWorldCommands.cpp) ----
+    // Commands without an engine or a world do nothing and show nothing.
+    void BindWorldCommands();
+    // A modified document is asked "Save changes" first; then the "New Base
+    // World" dialog, and on "Create" the tiled world built and saved in the
+    // project folder, which becomes "LastFile". A name the build refuses
+    // changes nothing.
+    void OnWorldNewBigWorld();
+    // Yes/No, then every patch keeps only its sampled grid.
+    void OnWorldDeleteAllSplineSurfaces();
+    // Yes/No, then every road goes, the last first.
+    void OnWorldDeleteAllRoads();
+    // The texture manager's texture onto the landscape (selectedOnly 0) or
+    // the selected objects (1), through the "Texturing" dialog; each of the
+    // two keeps its own dialog values for the run.
+    void OnTexturing(int selectedOnly);
+    void OnWorldClearPaintTextures();
+    void OnWorldReSetPaintShadowMapTextureNames();
+    // A marker (light) at the engine's small cursor.
+    void OnWorldAddmarker();
+    void OnLightsAddlight();
+    // Filter 1 all, 2 landscape, 3 inserted, 4 selected.
+    void OnLightsUpdateNormals(int filter);
+    // An environment dialog of the document; OK marks the world changed.
+    void OnEnvironmentDialog(int nID);
+    // A floating window of the main frame shown when it is hidden; one that
+    // is shown stays as it is.
+    void ShowHiddenWindow(int nID);
+
+    // ---- Operations menu (CWJEditDocOperations.cpp) ----
+    void BindOperationsCommands();
+    // Merges the selected objects (every object first with selectAll) into a
+    // new one named and set like the first; "full" copies the render
+    // settings too; onePatch makes one patch of it. Every copy is made
+    // before any original goes: a copy that fails deletes the new object and
+    // keeps the originals.
+    void OnOperationsCombineobjects(bool full, bool selectAll, bool onePatch);
+    void OnOperationsSetPolygonsOptions();
+    void OnOperationsSetObjectOptions();
+    void OnOperationsGlobalScale();
+    void OnOperationsReScalePaintTextures();
+    void OnOperationsSetXYZOnSelectedVertices();
+    // The "Scale UV" dialog, then the main (bump-map) coordinates of every
+    // selected object; the main ones after a Yes to the shadow-map warning.
+    void OnOperationsDefaultTexCoords(bool main);
+    // Layer 1 (paint) or 2 (shadow map) from layer 0 on every selected object.
+    void OnOperationsCopyLayer0TexCoords(int layer);
+    void OnOperationsSelectObjectWhereIsCamera();
+    // The object flag word of "Set Object Options": bit 0 out of area, bits
+    // 1 to 8 the races, bits 9 to 11 the reduction distances.
+    static std::uint32_t PackObjectFlags(const int (&gameFlags)[9], const int (&reductionDistance)[3]);
+
+    // ---- Tools and Help menus (CWJEditDocToolsCommands.cpp) ----
+    void BindToolsCommands();
+    // A Visible&&Operation switch inverted in the document and the engine;
+    // saved only by a later save of the options.
+    void OnToolsSwitch(int nID);
+    // The 2D modeller window with the selected polygons, unless it is shown.
+    void OnTools2DModeller();
+    void OnToolsTexturePath();
+    void OnToolsReDefineObjectsBlock();
+    void OnToolsSceneStatistics();
+
+    // ---- Context menus (CWJEditDocContextMenu.cpp) ----
+    // The "Context Menu 3D" and "Context Menu 2D" popups (owned; made with
+    // the document). Their commands go through the main frame's routing.
+    wxMenu* m_pContextMenu3D = nullptr;
+    wxMenu* m_pContextMenu2D = nullptr;
+    void BuildContextMenus();
+    void BindContextCommands();
+    // The popup of the active camera's kind (3D for a perspective camera),
+    // its items enabled from the selection counts, at the screen point over
+    // the window. Nothing without an active camera, a window, an engine or a
+    // world.
+    void ShowContextMenu(const wxPoint& screenPoint, wxWindow* pWindow);
+    // Sets each guarded item of both popups from the selection counts.
+    void EnableContextItems();
+    // Tests see the popup in place of the toolkit's tracking (null: track).
+    using ContextMenuHook = std::function<void(wxMenu& popup, wxWindow* pWindow, const wxPoint& screenPoint)>;
+    static void SetContextMenuHook(ContextMenuHook hook);
+    // "Would you like to delete selected elements" (Yes/No), then the world
+    // deletes the selection.
+    void OnEditDelete();
+    // The properties window of the one selected object, else light, marker,
+    // scene camera.
+    void OnEditProperties();
+    // An object file's objects at the small cursor.
+    void OnInsertFromFile();
+    // Export or import of flags and joint vertices, markers, car-object
+    // flags or materials by a file dialog.
+    void OnContextFileExchange(int nID);
+    // Name (1), class (2) or block (3) of the one selected object selects
+    // every such object.
+    void OnContextSelectEqual(int what);
+    void OnContextSelectWithCurrentTexture(bool polygons);
+    void OnContextAddCheckPoints();
+    void OnContextNormalizeAtMainCursor();
 
     // ---- Cameras ----
     // Camera 1 to 6 (1 top, 2 front, 3 left, 4 perspective: the split views;
@@ -260,7 +363,6 @@ public:
     void CaptureMouse();
     void ReleaseMouse();
     int IsMouseCaptured() const { return m_nMouseCaptured; }
-    void ShowContextMenu() {}
 
     // ---- Selection mode ----
     // 1 new selection, 2 add (Ctrl), 3 remove (Shift); both or none give 1.

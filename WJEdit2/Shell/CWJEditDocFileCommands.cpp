@@ -152,6 +152,8 @@ void CWJEditDoc::ReportCannotOpen(const std::string& path) {
                    win32::MB_OK | win32::MB_ICONERROR);
 }
 
+void CWJEditDoc::ShowTitle(const std::string& name) { ::ShowTitle(*this, name); }
+
 int CWJEditDoc::AskSaveChanges() {
     const std::string title = GetUserReadableName().utf8_string();
     return ui::MessageBox("Save changes to \"" + title + "\"?", "Question",
@@ -221,7 +223,7 @@ void CWJEditDoc::OnFileOpen() {
     LoadCamerasFromWorld();
     if (main->m_pTextureManager != nullptr) main->m_pTextureManager->RefreshPackList();
     SetFilename(wxString::FromUTF8(path), false);
-    ShowTitle(*this, FileNameOf(path));
+    ShowTitle(FileNameOf(path));
     Modify(false);
     // The new world's textures and buffers are made on the views' devices.
     MarkPerspectiveViewsForReset();
@@ -288,7 +290,7 @@ bool CWJEditDoc::OnFileSaveAs() {
     const int saved = world->SaveWJOFile(path.c_str());
     ReportUnlessShown(saved, boxes, kSaveError);
     SetFilename(wxString::FromUTF8(path), false);
-    ShowTitle(*this, FileNameOf(path));
+    ShowTitle(FileNameOf(path));
     SetFolder(m_szLastFile, dialog.GetFolderPath());
     if (saved != 0) {
         Modify(false);

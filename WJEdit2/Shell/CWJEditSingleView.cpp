@@ -250,6 +250,11 @@ void CWJEditSingleView::RouteViewMouse(const ui::Win32Mouse& message) {
     }
     m_nLastMouseX = message.x;
     m_nLastMouseY = message.y;
+    // After the router: the document's right-click menu at the press.
+    if (message.message == ui::MouseMessage::RButtonDown && m_pCanvas != nullptr) {
+        if (CWJEditDoc* doc = GetDocument())
+            doc->ShowContextMenu(m_pCanvas->ClientToScreen(wxPoint(message.x, message.y)), m_pCanvas);
+    }
 }
 
 bool CWJEditSingleView::OnCmdMsg(int nCode, wxEvent& event) {

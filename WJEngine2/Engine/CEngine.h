@@ -895,9 +895,11 @@ public:
     // are deleted before the first tile, and no other file.
     // Nothing happens for a count or size below 1, without a world, folder
     // or name, or for a name that is not a plain file name (a separator or
-    // ".." in it). A tile that cannot be made or written is logged and ends
-    // the run: the project then lists the block files written so far.
-    void CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcross, int blocksAlong, int objectWidth,
+    // ".." in it): those refusals return false. A tile that cannot be made or
+    // written is logged and ends the run: the project then lists the block
+    // files written so far. True once the build started (the world's objects
+    // deleted), also when it ended early.
+    bool CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcross, int blocksAlong, int objectWidth,
                          int objectDepth, int polygonsAcross, int polygonsAlong, const char* projectName,
                          const char* projectFolder);
 

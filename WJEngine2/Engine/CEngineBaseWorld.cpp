@@ -316,15 +316,15 @@ struct SBaseWorldRun {
 
 }  // namespace
 
-void CEngine::CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcross, int blocksAlong, int objectWidth,
+bool CEngine::CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcross, int blocksAlong, int objectWidth,
                               int objectDepth, int polygonsAcross, int polygonsAlong, const char* projectName,
                               const char* projectFolder) {
     if (objectsAcross < 1 || objectsAlong < 1 || blocksAcross < 1 || blocksAlong < 1 || objectWidth < 1 ||
         objectDepth < 1 || polygonsAcross < 1 || polygonsAlong < 1) {
-        return;
+        return false;
     }
     if (world == nullptr || projectFolder == nullptr || projectFolder[0] == '\0' || !IsPlainFileName(projectName)) {
-        return;
+        return false;
     }
     const std::string name = projectName;
     const std::string folder = projectFolder;
@@ -340,7 +340,7 @@ void CEngine::CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcr
         !fits(projectFile, CWorldProject::kPathSize) ||
         !fits(win32::JoinPath(folder, BlockFileName(name, lastBlock, ".wjo")), CWorldProject::kPathSize) ||
         !win32::FolderExists(projectFolder)) {
-        return;
+        return false;
     }
 
     world->DeleteAllWJObjects();
@@ -349,7 +349,7 @@ void CEngine::CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcr
     if (project == nullptr) {
         LogLine("Error: CEngine :: CreateBaseWorld() = NULL");
         LogPlace(__FILE__, __LINE__);
-        return;
+        return true;
     }
     project->SetProjectDir(projectFolder);
     project->SetSingleFilePath(projectFile.c_str());
@@ -386,4 +386,5 @@ void CEngine::CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcr
     project->SaveTo(projectFile.c_str());
     world->SaveWorldEnvironment(environmentFile.c_str());
     ShowProgress(0);
+    return true;
 }

@@ -297,7 +297,9 @@ public:
     // packs or references.
     void DuplicateWJObject(CWJObject* target) const;
     // Adds a copy of every patch of the other object, with new patch IDs.
-    void Attach(const CWJObject* other);
+    // False when a patch could not be added or copied whole (logged); the
+    // copies made so far stay.
+    bool Attach(const CWJObject* other);
     // Replaces the patches by one free-grid patch named after the object.
     void MakeOnePatch();
     // LOD grid `level` of each patch = a copy of the other object's patch's

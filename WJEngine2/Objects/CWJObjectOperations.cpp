@@ -384,8 +384,29 @@ void CWJObject::DuplicateWJObject(CWJObject* target) const {
     }
 }
 
-void CWJObject::Attach(const CWJObject* other) {
-    if (other == nullptr) return;
+namespace {
+
+// Polygon count of a grid, -1 for none.
+int PolygonsOf(const CPolygonsGrid* grid) { return grid != nullptr ? grid->GetPolygonNum() : -1; }
+
+// The copy holds what the source holds: the surface, the main grid with as
+// many polygons and vertices, and each level-of-detail grid.
+bool IsWholeCopy(const CPatch& source, const CPatch& copy) {
+    if ((source.GetSplineSurface() == nullptr) != (copy.GetSplineSurface() == nullptr)) return false;
+    const CPolygonsGrid* grid = source.GetPolygonsGrid();
+    const CPolygonsGrid* copied = copy.GetPolygonsGrid();
+    if (PolygonsOf(grid) != PolygonsOf(copied)) return false;
+    if (grid != nullptr && grid->GetVertexNum() != copied->GetVertexNum()) return false;
+    for (int level = 0; level < CPatch::kLODLevels; ++level)
+        if (PolygonsOf(source.GetLODPolygonsGrid(level)) != PolygonsOf(copy.GetLODPolygonsGrid(level))) return false;
+    return true;
+}
+
+}  // namespace
+
+bool CWJObject::Attach(const CWJObject* other) {
+    if (other == nullptr) return true;
+    bool whole = true;
     const int count = other->GetPatchNum();
     for (int i = 0; i < count; ++i) {
         const CPatch* patch = other->GetPatch(i);
@@ -394,10 +415,14 @@ void CWJObject::Attach(const CWJObject* other) {
         if (copy == nullptr) {
             LogLine("Error: CWJObject :: Attach()");
             LogPlace(__FILE__, __LINE__);
+            whole = false;
             continue;
         }
+        // A part the copy could not make was logged by the copy.
         patch->DuplicatePatch(copy);
+        if (!IsWholeCopy(*patch, *copy)) whole = false;
     }
+    return whole;
 }
 
 void CWJObject::MakeOnePatch() {

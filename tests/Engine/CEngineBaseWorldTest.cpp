@@ -93,7 +93,7 @@ void ExpectCorners(const SBlockBounds* bounds, std::initializer_list<CSpaceVerte
 
 TEST_F(CEngineBaseWorld, TheDefaultsWriteOneBlockFileTheProjectAndTheEnvironmentAndLeaveTheWorldEmpty) {
     world->CreateNewWJObject();
-    engine.CreateBaseWorld(1, 1, 1, 1, 96, 96, 16, 16, "Track", folder.c_str());
+    EXPECT_TRUE(engine.CreateBaseWorld(1, 1, 1, 1, 96, 96, 16, 16, "Track", folder.c_str()));
 
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"Track.we", "Track.wld", "track0.wjo"}));
     EXPECT_EQ(world->GetWJObjectNum(), 0);
@@ -320,7 +320,7 @@ TEST_F(CEngineBaseWorld, RefusedRequestsTouchNothing) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name == nullptr ? "(null)" : c.name);
         const int* n = c.counts;
-        engine.CreateBaseWorld(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], c.name, c.folder);
+        EXPECT_FALSE(engine.CreateBaseWorld(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], c.name, c.folder));
         EXPECT_EQ(world->GetWJObjectNum(), 1);
         EXPECT_EQ(world->GetWJObject(0), kept);
         EXPECT_EQ(world->worldState, 1);

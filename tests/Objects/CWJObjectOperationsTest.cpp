@@ -99,7 +99,7 @@ TEST(CWJObjectOperationsTest, AttachCopiesPatchesWithNewIds) {
     AddQuadRowPatch(*object, 1)->m_patchID = 5;
     AddQuadRowPatch(*other, 2)->m_patchID = 9;
     AddQuadRowPatch(*other, 3)->m_patchID = 10;
-    object->Attach(other);
+    EXPECT_TRUE(object->Attach(other));
     ASSERT_EQ(object->GetPatchNum(), 3);
     EXPECT_EQ(object->GetPatch(1)->m_patchID, 11u);
     EXPECT_EQ(object->GetPatch(2)->m_patchID, 12u);
@@ -356,6 +356,7 @@ TEST(CWJObjectOperationsTest, AllocationFailuresAreLoggedAndLeaveWholeObjects) {
                 object->AddNewSelectionSet("sel");
                 object->AddNewJoinVertexSet("joint");
                 int patches = 0;
+                bool attached = true;
                 InjectAllocationFailure(pass);
                 switch (c) {
                     case 0:
@@ -364,7 +365,7 @@ TEST(CWJObjectOperationsTest, AllocationFailuresAreLoggedAndLeaveWholeObjects) {
                         patches = other->GetPatchNum();
                         break;
                     case 1:
-                        object->Attach(other);
+                        attached = object->Attach(other);
                         InjectAllocationFailure(-1);
                         patches = object->GetPatchNum();
                         break;
@@ -376,6 +377,23 @@ TEST(CWJObjectOperationsTest, AllocationFailuresAreLoggedAndLeaveWholeObjects) {
                         patches = object->CalcPatchNum();
                         break;
                 }
+                // Success is reported only for every patch copied whole: the
+                // object's two and the other's one, 2 + 1 + 3 polygons.
+                // (Counted along the list: the patch index is a cache that a
+                // lack of memory may have left empty.)
+                if (c == 1 && attached) {
+                    int listed = 0;
+                    int polygons = 0;
+                    for (const CPatch* patch = object->m_patchList->FindFirstPatch(); patch != nullptr;
+                         patch = patch->GetNextPatch()) {
+                        ++listed;
+                        const CPolygonsGrid* grid = patch->GetPolygonsGrid();
+                        polygons += grid != nullptr ? grid->GetPolygonNum() : 0;
+                    }
+                    EXPECT_EQ(listed, 3) << pass;
+                    EXPECT_EQ(polygons, 6) << pass;
+                }
+                if (c == 1 && log.Has(cases[c].message)) EXPECT_FALSE(attached) << pass;
                 if (log.Has(cases[c].message)) {
                     logged = true;
                     // A patch that could not be added is missing (no merged

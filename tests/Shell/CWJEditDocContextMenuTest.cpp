@@ -1,0 +1,447 @@
+// The views' right-click menus on the real main frame with the fake driver:
+// the popups seen through the document's hook before they would show, their
+// items' states from the selection, and their commands posted as the popup
+// routes them, with dialogs and boxes scripted.
+#include "WJEdit2/Dialogs/CDlgObjectProperties.h"
+#include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Shell/CDlgCommonToolBar.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/RenderCanvas.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/Shell/WorldCommandsFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WorldFixtures.h"
+
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ContextMenuTest : public WorldCommandsFixture {
+protected:
+    void SetUp() override {
+        WorldCommandsFixture::SetUp();
+        if (HasFatalFailure()) return;
+        m_a = AddGridObject(*m_world, FlatQuads(2, 1));
+        m_b = AddGridObject(*m_world, FlatQuads(2, 1, 5.f, 0.f));
+        ASSERT_NE(m_a, nullptr);
+        ASSERT_NE(m_b, nullptr);
+        m_a->SetName("Alpha");
+        m_b->SetName("Beta");
+        m_a->SetClassName("Rock");
+        m_b->SetClassName("Tree");
+        m_a->m_blockNumber = 2;
+        m_b->m_blockNumber = 2;
+        CWJEditDoc::SetContextMenuHook([this](wxMenu& popup, wxWindow* window, const wxPoint& point) {
+            // The update pass the toolkit runs while it tracks a popup.
+            popup.UpdateUI(window->GetEventHandler());
+            m_shown = &popup;
+            m_window = window;
+            m_point = point;
+        });
+    }
+    void TearDown() override {
+        CWJEditDoc::SetContextMenuHook(nullptr);
+        WorldCommandsFixture::TearDown();
+    }
+    // A right press in the single view at (x, y) as the toolkit delivers it.
+    void RightPress(int x, int y) {
+        wxMouseEvent press(wxEVT_RIGHT_DOWN);
+        press.m_x = x;
+        press.m_y = y;
+        press.m_rightDown = true;
+        press.SetEventObject(m_view->GetCanvas());
+        m_view->GetCanvas()->ProcessWindowEvent(press);
+    }
+    // The popup's item chosen: the command as the popup routes it.
+    void Choose(wxMenu& popup, int id) {
+        wxCommandEvent chosen(wxEVT_MENU, id);
+        chosen.SetEventObject(&popup);
+        popup.ProcessEvent(chosen);
+        PumpPending();
+    }
+    bool ItemEnabled(wxMenu* popup, int id) {
+        wxMenuItem* item = popup->FindItem(id);
+        EXPECT_NE(item, nullptr) << id;
+        return item != nullptr && item->IsEnabled();
+    }
+    // The next file dialog answered with the typed name.
+    void ChooseFile(const std::string& typed) {
+        m_driver.RunInNextModal([typed](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(typed);
+            Press(shown, wxID_OK);
+        });
+    }
+
+    CWJObject* m_a = nullptr;
+    CWJObject* m_b = nullptr;
+    wxMenu* m_shown = nullptr;
+    wxWindow* m_window = nullptr;
+    wxPoint m_point;
+    TempDir m_files;
+};
+
+}  // namespace
+
+TEST_F(ContextMenuTest, GuardedItemsFollowTheSelectionCountsInBothPopups) {
+    CLine* line = AddWorldLine(*m_world, {WorldPoint(0, 0, 0), WorldPoint(1, 0, 0)});
+    CLight* light = m_world->CreateNewLight();
+    CMarker* marker = m_world->CreateNewMarker();
+    CSceneCamera* camera = m_world->CreateNewSceneCamera();
+    ASSERT_TRUE(line && light && marker && camera);
+    struct Case {
+        int lines, objects, lights, markers, cameras;
+        bool autoDialog, properties3D, texturing, delete3D, flags, properties2D, delete2D;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, false, false, false, false, false, false, false},
+        {1, 0, 0, 0, 0, true, false, false, true, false, false, true},
+        {0, 1, 0, 0, 0, true, true, true, true, true, true, true},
+        {1, 1, 0, 0, 0, false, true, true, true, true, true, true},
+        {0, 2, 0, 0, 0, false, false, true, true, false, false, true},
+        {0, 0, 1, 0, 0, false, true, false, true, false, true, true},
+        {0, 0, 0, 1, 0, false, true, false, true, false, true, true},
+        {0, 0, 0, 0, 1, false, true, false, true, false, false, false},
+        {0, 1, 1, 0, 0, true, false, true, true, true, false, true},
+        {0, 0, 0, 1, 1, false, false, false, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines << c.objects << c.lights << c.markers << c.cameras);
+        SelectObjects({});
+        line->SelectAllPoints(static_cast<std::uint8_t>(c.lines));
+        if (c.objects >= 1) m_a->m_selectedOwn = 1;
+        if (c.objects >= 2) m_b->m_selectedOwn = 1;
+        m_world->UpdateSelectionFlags();
+        light->m_selected = static_cast<std::uint8_t>(c.lights);
+        marker->m_selected = static_cast<std::uint8_t>(c.markers);
+        camera->m_selected = static_cast<std::uint8_t>(c.cameras);
+        m_doc->EnableContextItems();
+        wxMenu* menu3D = m_doc->m_pContextMenu3D;
+        wxMenu* menu2D = m_doc->m_pContextMenu2D;
+        EXPECT_EQ(ItemEnabled(menu3D, ID_CONTEXT_AUTO_DIALOG), c.autoDialog);
+        EXPECT_EQ(ItemEnabled(menu3D, ID_CONTEXT_PROPERTIES), c.properties3D);
+        EXPECT_EQ(ItemEnabled(menu3D, ID_CONTEXT_TEXTURING), c.texturing);
+        EXPECT_EQ(ItemEnabled(menu3D, ID_CONTEXT_DELETE), c.delete3D);
+        EXPECT_EQ(ItemEnabled(menu3D, ID_CONTEXT_EXPORT_FLAGS_JVS), c.flags);
+        EXPECT_EQ(ItemEnabled(menu3D, ID_CONTEXT_IMPORT_FLAGS_JVS), c.flags);
+        EXPECT_EQ(ItemEnabled(menu2D, ID_CONTEXT_2D_PROPERTIES), c.properties2D);
+        EXPECT_EQ(ItemEnabled(menu2D, ID_CONTEXT_2D_DELETE), c.delete2D);
+        // Unguarded items stay enabled whatever is selected.
+        for (int id : {ID_CONTEXT_INSERT_FROM_FILE, ID_CONTEXT_EXPORT_MARKERS, ID_CONTEXT_IMPORT_MATERIALS,
+                       ID_CONTEXT_SELECT_EQUAL_NAME, ID_CONTEXT_ADD_CHECK_POINTS})
+            EXPECT_TRUE(ItemEnabled(menu3D, id)) << id;
+        EXPECT_TRUE(ItemEnabled(menu2D, ID_CONTEXT_NORMALIZE_AT_MAIN_CURSOR));
+    }
+}
+
+TEST_F(ContextMenuTest, ARightPressShowsThePopupOfTheActiveCamerasKindAtThePress) {
+    // No active camera before the first left press: no popup.
+    m_doc->m_nActiveViewport = -1;
+    RightPress(30, 40);
+    EXPECT_EQ(m_shown, nullptr);
+
+    // A top camera: the 2D popup, where a lone scene camera greys Properties.
+    CSceneCamera* camera = m_world->CreateNewSceneCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->m_selected = 1;
+    m_doc->m_nActiveViewport = 1;
+    RightPress(30, 40);
+    ASSERT_EQ(m_shown, m_doc->m_pContextMenu2D);
+    EXPECT_EQ(m_window, m_view->GetCanvas());
+    EXPECT_EQ(m_point, m_view->GetCanvas()->ClientToScreen(wxPoint(30, 40)));
+    EXPECT_FALSE(ItemEnabled(m_shown, ID_CONTEXT_2D_PROPERTIES));
+    EXPECT_FALSE(ItemEnabled(m_shown, ID_CONTEXT_2D_DELETE));
+
+    // One object and one light grey Properties in both popups (the update
+    // pass while the popup shows leaves the states).
+    camera->m_selected = 0;
+    SelectObjects({m_a});
+    ASSERT_NE(m_world->CreateNewLight(), nullptr);
+    m_world->GetLight(0)->m_selected = 1;
+    RightPress(5, 5);
+    ASSERT_EQ(m_shown, m_doc->m_pContextMenu2D);
+    EXPECT_FALSE(ItemEnabled(m_shown, ID_CONTEXT_2D_PROPERTIES));
+    m_doc->m_nActiveViewport = 5;
+    m_shown = nullptr;
+    RightPress(5, 5);
+    ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
+    EXPECT_FALSE(ItemEnabled(m_shown, ID_CONTEXT_PROPERTIES));
+
+    // Without a world nothing shows.
+    m_shown = nullptr;
+    m_doc->m_pEngine->world = nullptr;
+    RightPress(5, 5);
+    m_doc->m_pEngine->world = m_world;
+    EXPECT_EQ(m_shown, nullptr);
+}
+
+TEST_F(ContextMenuTest, DeleteAsksAndDeletesOnlyOnYes) {
+    SelectObjects({m_a});
+    m_doc->m_nActiveViewport = 5;
+    RightPress(5, 5);
+    ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
+    m_boxes.Answer(win32::IDNO);
+    Choose(*m_shown, ID_CONTEXT_DELETE);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "Would you like to delete selected elements");
+    EXPECT_EQ(m_world->GetWJObjectNum(), 2);
+    EXPECT_FALSE(m_doc->IsModified());
+    // The 2D popup's item does the same.
+    m_boxes.Answer(win32::IDYES);
+    Choose(*m_doc->m_pContextMenu2D, ID_CONTEXT_2D_DELETE);
+    EXPECT_EQ(m_world->GetWJObjectNum(), 1);
+    EXPECT_EQ(m_world->GetWJObject(0), m_b);
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
+TEST_F(ContextMenuTest, PropertiesOpensTheWindowOfTheFirstKindWithOneSelected) {
+    CLight* light = m_world->CreateNewLight();
+    CMarker* marker = m_world->CreateNewMarker();
+    CSceneCamera* camera = m_world->CreateNewSceneCamera();
+    ASSERT_TRUE(light && marker && camera);
+    // Object before light before marker before scene camera.
+    struct Case {
+        bool object, light, marker, camera;
+        const char* title;  // null: the scene camera window
+    };
+    const Case cases[] = {
+        {true, true, true, true, "Object Properties"},
+        {false, true, true, true, "Light Properties"},
+        {false, false, true, true, "Marker Properties"},
+        {false, false, false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title != nullptr ? c.title : "scene camera");
+        SelectObjects({});
+        if (c.object) SelectObjects({m_a});
+        light->m_selected = c.light;
+        marker->m_selected = c.marker;
+        camera->m_selected = c.camera;
+        std::string seen;
+        if (c.title != nullptr) {
+            m_driver.RunInNextModal([&seen](wxDialog& shown) {
+                seen = shown.GetTitle().utf8_string();
+                shown.EndModal(wxID_CANCEL);
+            });
+        }
+        Command(ID_CONTEXT_PROPERTIES);
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        if (c.title != nullptr) {
+            EXPECT_EQ(seen, c.title);
+        } else {
+            EXPECT_EQ(m_frame->m_pSceneCameraWnd->GetSceneCamera(), camera);
+            EXPECT_EQ(m_frame->m_pSceneCameraWnd->GetDocument(), m_doc);
+            EXPECT_TRUE(m_frame->m_pSceneCameraWnd->IsShown());
+        }
+        // The object loses its own selected flag; the dialogs closed with
+        // Cancel changed nothing.
+        EXPECT_EQ(m_a->m_selectedOwn, 0);
+        EXPECT_FALSE(m_doc->IsModified());
+    }
+    m_frame->m_pSceneCameraWnd->Hide();
+}
+
+TEST_F(ContextMenuTest, FilesRoundTripByFullPathAndANameWithoutExtensionGetsIt) {
+    CMarker* marker = m_world->CreateNewMarker();
+    ASSERT_NE(marker, nullptr);
+    marker->SetPosition(WorldPoint(1, 2, 3));
+    SelectObjects({m_a});
+    struct Case {
+        int exportId, importId;
+        const char* extension;
+        const char* folderOption;
+    };
+    const Case cases[] = {
+        {ID_CONTEXT_EXPORT_MARKERS, ID_CONTEXT_IMPORT_MARKERS, ".mss", "LastMarkerSetFile"},
+        {ID_CONTEXT_EXPORT_CAR_OBJECT_FLAGS, ID_CONTEXT_IMPORT_CAR_OBJECT_FLAGS, ".oms", "LastMarkerSetFile"},
+        {ID_CONTEXT_EXPORT_MATERIALS, ID_CONTEXT_IMPORT_MATERIALS, ".mtl", "LastMarkerSetFile"},
+        {ID_CONTEXT_EXPORT_FLAGS_JVS, ID_CONTEXT_IMPORT_FLAGS_JVS, ".fgs", "LastJointVertexSetFile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const std::string typed = m_files.File(std::string("set") + (c.extension + 1));
+        ChooseFile(typed);
+        Command(c.exportId);
+        const std::string written = typed + c.extension;
+        ASSERT_TRUE(std::filesystem::exists(written));
+        EXPECT_FALSE(std::filesystem::exists(typed));
+        EXPECT_EQ(Stored(c.folderOption), m_files.Path());
+        EXPECT_FALSE(m_doc->IsModified());
+        ChooseFile(written);
+        Command(c.importId);
+        EXPECT_TRUE(m_doc->IsModified());
+        m_doc->Modify(false);
+    }
+    // The imports added the files' markers as they were written.
+    ASSERT_NE(m_world->GetMarkerList(), nullptr);
+    EXPECT_GE(m_world->GetMarkerList()->CalcMarkerNum(), 2);
+    EXPECT_EQ(m_world->GetMarkerList()->FindLast()->m_position.y, 2.0f);
+
+    // The flags commands need exactly one object: no dialog with two.
+    SelectObjects({m_a, m_b});
+    Command(ID_CONTEXT_EXPORT_FLAGS_JVS);
+    EXPECT_EQ(m_driver.Pending(), 0u);
+}
+
+TEST_F(ContextMenuTest, ATruncatedMarkerFileLeavesTheMarkersAsTheyWere) {
+    CMarker* marker = m_world->CreateNewMarker();
+    ASSERT_NE(marker, nullptr);
+    marker->SetPosition(WorldPoint(4, 5, 6));
+    const std::string whole = m_files.File("whole.mss");
+    m_world->ExportMarkers(whole.c_str());
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 8u);
+    const std::string cut = m_files.File("cut.mss");
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 3);
+    marker->SetPosition(WorldPoint(7, 8, 9));
+    LogCapture log;
+    ChooseFile(cut);
+    Command(ID_CONTEXT_IMPORT_MARKERS);
+    EXPECT_FALSE(log.Lines().empty());
+    EXPECT_EQ(m_world->GetMarkerList(), marker);
+    EXPECT_EQ(marker->CalcMarkerNum(), 1);
+    EXPECT_EQ(marker->m_position.x, 7.0f);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(ContextMenuTest, InsertFromFilePlacesTheFilesObjectsAtTheSmallCursor) {
+    const std::string path = m_files.File("one.wjo");
+    {
+        CWorld source;
+        ASSERT_NE(AddGridObject(source, FlatQuads(1, 1)), nullptr);
+        ASSERT_TRUE(source.SaveWJOFile(path.c_str()));
+    }
+    m_doc->m_pEngine->pickedWorldPoint = WorldPoint(10, 0, 20);
+    ChooseFile(path);
+    Command(ID_CONTEXT_INSERT_FROM_FILE);
+    ASSERT_EQ(m_world->GetWJObjectNum(), 3);
+    const CWJObject* inserted = m_world->GetWJObject(2);
+    const CSpaceVertex* corner = MainGrid(inserted)->GetVertex(0);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_NEAR(corner->x, 10.0f, 1e-4);
+    EXPECT_NEAR(corner->z, 20.0f, 1e-4);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(Stored("LastInsertedFile"), m_files.Path());
+}
+
+TEST_F(ContextMenuTest, TheOthersSelectionSelectsLikeTheOneSelectedObject) {
+    CWJObject* c = AddGridObject(*m_world, FlatQuads(1, 1, 9.f, 0.f));
+    ASSERT_NE(c, nullptr);
+    c->SetName("alpha");
+    c->SetClassName("Tree");
+    c->m_blockNumber = 7;
+    struct Case {
+        int id;
+        bool selectsA, selectsB, selectsC;
+    };
+    // m_a "Alpha" "Rock" block 2, m_b "Beta" "Tree" 2, c "alpha" "Tree" 7.
+    const Case fromB[] = {
+        {ID_CONTEXT_SELECT_EQUAL_NAME, false, true, false},
+        {ID_CONTEXT_SELECT_EQUAL_CLASS, false, true, true},
+        {ID_CONTEXT_SELECT_EQUAL_BLOCK, true, true, false},
+    };
+    for (const Case& k : fromB) {
+        SCOPED_TRACE(k.id);
+        SelectObjects({m_b});
+        Command(k.id);
+        EXPECT_EQ(m_a->m_selectedOwn != 0, k.selectsA);
+        EXPECT_EQ(m_b->m_selectedOwn != 0, k.selectsB);
+        EXPECT_EQ(c->m_selectedOwn != 0, k.selectsC);
+    }
+    SelectObjects({m_a});
+    Command(ID_CONTEXT_SELECT_EQUAL_NAME);
+    EXPECT_TRUE(c->m_selectedOwn != 0);
+    // Two selected: nothing changes and nothing is shown.
+    SelectObjects({m_a, m_b});
+    for (int id : {ID_CONTEXT_SELECT_EQUAL_NAME, ID_CONTEXT_SELECT_EQUAL_CLASS, ID_CONTEXT_SELECT_EQUAL_BLOCK}) {
+        Command(id);
+        EXPECT_FALSE(c->m_selectedOwn != 0);
+    }
+    // The texture selections need one object, else the message.
+    m_boxes.Answer(win32::IDOK);
+    Command(ID_CONTEXT_SELECT_OBJECTS_WITH_TEXTURE);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "One object must be selected only");
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(ContextMenuTest, AddCheckPointsAndNormalizeUseTheCursors) {
+    m_doc->m_nCurrentRace = 3;
+    m_doc->m_pEngine->pickedWorldPoint = WorldPoint(4, 5, 6);
+    Command(ID_CONTEXT_ADD_CHECK_POINTS);
+    CMarker* point = m_world->GetMarkerList();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->m_raceNumber, 3);
+    EXPECT_EQ(point->m_position.x, 4.0f);
+    EXPECT_EQ(point->m_position.z, 6.0f);
+    EXPECT_TRUE(m_doc->IsModified());
+
+    // The top camera pans so that the main cursor lies at the view's centre.
+    m_doc->m_nActiveViewport = 1;
+    CCamera* top = m_doc->GetCamera(1);
+    top->SetViewportWidth(200);
+    top->SetViewportHeight(100);
+    // The view's mappings, as the view's sizing builds them.
+    top->SetScreenOffset(0, 0);
+    m_doc->m_pEngine->mainCursor = WorldPoint(30, 0, -40);
+    float x = 0;
+    float y = 0;
+    top->WorldToScreen(&m_doc->m_pEngine->mainCursor, &x, &y);
+    ASSERT_FALSE(std::fabs(x - 100.0f) < 1.0f && std::fabs(y - 50.0f) < 1.0f);
+    Command(ID_CONTEXT_NORMALIZE_AT_MAIN_CURSOR);
+    top->WorldToScreen(&m_doc->m_pEngine->mainCursor, &x, &y);
+    EXPECT_NEAR(x, 100.0f, 0.5f);
+    EXPECT_NEAR(y, 50.0f, 0.5f);
+}
+
+TEST_F(ContextMenuTest, PropertiesInPolygonModeGivesTheDialogTheFirstSelectedPolygon) {
+    m_world->UnselectAll();
+    CPolygon* polygon = MainGrid(m_a)->GetPolygon(1);
+    polygon->m_selected = 1;
+    m_world->UpdateSelectionFlags();
+    ASSERT_EQ(m_world->GetSelectedWJObjectNum(), 1);
+    // The Tools Panel's pages, as the first idle pass makes them.
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+    ASSERT_NE(common, nullptr);
+    for (bool polygonMode : {false, true}) {
+        SCOPED_TRACE(polygonMode);
+        if (common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode) != polygonMode)
+            common->PressButton(CDlgCommonToolBar::kPolygonMode);
+        ASSERT_EQ(common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode), polygonMode);
+        const CPolygon* given = nullptr;
+        const CPolygonsGrid* grid = nullptr;
+        const CWJObject* object = nullptr;
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            auto& dialog = dynamic_cast<CDlgObjectProperties&>(shown);
+            given = dialog.GetPolygon();
+            grid = dialog.GetPolygonsGrid();
+            object = dialog.m_pObject;
+            shown.EndModal(wxID_CANCEL);
+        });
+        Command(ID_CONTEXT_PROPERTIES);
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        EXPECT_EQ(object, m_a);
+        EXPECT_EQ(given, polygonMode ? polygon : nullptr);
+        EXPECT_EQ(grid, polygonMode ? MainGrid(m_a) : nullptr);
+    }
+}

@@ -1,0 +1,265 @@
+// The World, Materials and Lights menus through the real main frame on the
+// fake driver, and the enabled state of every new item of bar 129: commands
+// posted, boxes and dialogs scripted, fixture worlds built in the test.
+#include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
+#include "WJEdit2/Dialogs/CDlgTextureManager.h"
+#include "WJEdit2/Dialogs/CDlgTexturing.h"
+#include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CRoad.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/Shell/WorldCommandsFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WorldFixtures.h"
+
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using WorldCommandsTest = WorldCommandsFixture;
+
+// Every item the document handles, with or without a world, is enabled;
+// the guarded ones follow their rule.
+const int kAlwaysEnabled[] = {
+    ID_WORLD_NEW_BIG_WORLD, ID_WORLD_BLOCK_MANAGER, ID_WORLD_SKYBOX_SUN, ID_WORLD_OBJECT_MANAGER,
+    ID_WORLD_DELETE_ALL_SPLINE_SURFACES, ID_WORLD_DELETE_ALL_ROADS, ID_WORLD_LANDSCAPE_TEXTURING,
+    ID_WORLD_CLEAR_PAINT_TEXTURES, ID_WORLD_UPDATE_TEXTURE_POINTERS, ID_WORLD_RESET_PAINT_SHADOWMAP_NAMES,
+    ID_WORLD_TIRE_TRACE_WHEEL_SPRAY, ID_WORLD_GLOBAL_PARTICLES, ID_WORLD_ADD_MARKER, ID_MATERIALS_MANAGER,
+    ID_MATERIALS_GLOBAL_LIGHTING, ID_MATERIALS_OFFSET_LIGHTING, ID_MATERIALS_WATER, ID_LIGHTS_ADD_LIGHT,
+    ID_LIGHTS_UPDATE_NORMALS_ALL, ID_LIGHTS_UPDATE_NORMALS_LANDSCAPE, ID_LIGHTS_UPDATE_NORMALS_INSERTED,
+    ID_LIGHTS_UPDATE_NORMALS_SELECTED, ID_LIGHTS_DELETE_SHADOWS, ID_LIGHTS_COMPILE_SHADOW_MAPS,
+    ID_OPERATIONS_RECREATE_DRIVER_TEXTURES, ID_OPERATIONS_RELOAD_ALL_TOOLS, ID_OPERATIONS_COMBINE_OBJECTS,
+    ID_OPERATIONS_COMBINE_ALL_ONE_PATCH, ID_OPERATIONS_COMBINE_ALL_MANY_PATCHES,
+    ID_OPERATIONS_COMBINE_SELECTED_ONE_PATCH, ID_OPERATIONS_COMBINE_SELECTED_MANY_PATCHES,
+    ID_OPERATIONS_SET_POLYGONS_OPTIONS, ID_OPERATIONS_SET_OBJECT_OPTIONS, ID_OPERATIONS_GLOBAL_SCALE,
+    ID_OPERATIONS_RESCALE_PAINT_TEXTURES, ID_OPERATIONS_SET_XYZ_ON_SELECTED_VERTICES,
+    ID_OPERATIONS_WELD_SELECTED_LINE_VERTICES, ID_OPERATIONS_WELD_SELECTED_VERTICES, ID_OPERATIONS_MASK_SELECTED,
+    ID_OPERATIONS_DEFAULT_MAIN_TEX_COORDS, ID_OPERATIONS_DEFAULT_BUMPMAP_TEX_COORDS,
+    ID_OPERATIONS_DEFAULT_PAINTMAP_TEX_COORDS, ID_OPERATIONS_DEFAULT_SHADOWMAP_TEX_COORDS,
+    ID_TOOLS_VISIBLE_SPLINE_SURFACE, ID_TOOLS_VISIBLE_POLYGONS_GRID, ID_TOOLS_VISIBLE_PRE_WORLD,
+    ID_TOOLS_OPERATION_SPLINE_SURFACE, ID_TOOLS_OPERATION_POLYGONS_GRID, ID_TOOLS_OPERATION_PRE_WORLD,
+    ID_TOOLS_TEXTURE_MANAGER, ID_TOOLS_TEXTURE_PATH, ID_TOOLS_2D_MODELLER, ID_TOOLS_OBJECT_INSERTION,
+    ID_TOOLS_IMPOSTER_GENERATOR, ID_TOOLS_CUBEMAP_GENERATOR, ID_TOOLS_GENERATE_TEX_COORDS,
+    ID_TOOLS_REDEFINE_OBJECTS_BLOCK, ID_TOOLS_SCENE_STATISTICS, ID_HELP_TEST_FUNCTION,
+};
+
+}  // namespace
+
+TEST_F(WorldCommandsTest, EveryItemIsEnabledByItsRuleWithAndWithoutAWorld) {
+    CWJObject* object = AddGridObject(*m_world, FlatQuads(1, 1));
+    ASSERT_NE(object, nullptr);
+    struct Case {
+        bool world;
+        int selected;
+        bool cameraObject;
+        bool invert, closePolygons, whereIsCamera;
+    };
+    const Case cases[] = {
+        {true, 0, false, true, false, false},
+        {true, 1, false, false, true, false},
+        {true, 1, true, false, true, true},
+        {false, 0, false, true, false, false},
+        {false, 0, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "world " << c.world << " selected " << c.selected << " camera object "
+                                        << c.cameraObject);
+        SelectObjects({});
+        if (c.selected == 1) SelectObjects({object});
+        m_doc->m_pEngine->cameraObject = c.cameraObject ? object : nullptr;
+        m_doc->m_pEngine->world = c.world ? m_world : nullptr;
+        for (int id : kAlwaysEnabled) EXPECT_TRUE(Enabled(id)) << id;
+        EXPECT_FALSE(Enabled(ID_LIGHTS_GLOBAL_LIGHT));
+        EXPECT_EQ(Enabled(ID_OPERATIONS_SELECTED_INVERT), c.invert);
+        EXPECT_EQ(Enabled(ID_OPERATIONS_CLOSE_SEL_POLYGONS), c.closePolygons);
+        EXPECT_EQ(Enabled(ID_OPERATIONS_SELECT_OBJECT_WHERE_IS_CAMERA), c.whereIsCamera);
+        m_doc->m_pEngine->world = m_world;
+    }
+    m_doc->m_pEngine->cameraObject = nullptr;
+
+    // "Invert" and "Test Function" do nothing.
+    SelectObjects({});
+    Command(ID_OPERATIONS_SELECTED_INVERT);
+    Command(ID_HELP_TEST_FUNCTION);
+    EXPECT_FALSE(object->IsSelected());
+    EXPECT_FALSE(m_doc->IsModified());
+
+    // Without a world nothing happens and nothing is shown.
+    m_doc->m_pEngine->world = nullptr;
+    for (int id : {ID_WORLD_DELETE_ALL_SPLINE_SURFACES, ID_WORLD_DELETE_ALL_ROADS, ID_WORLD_LANDSCAPE_TEXTURING,
+                   ID_WORLD_ADD_MARKER, ID_LIGHTS_ADD_LIGHT, ID_LIGHTS_DELETE_SHADOWS, ID_OPERATIONS_COMBINE_OBJECTS,
+                   ID_OPERATIONS_SET_POLYGONS_OPTIONS, ID_OPERATIONS_GLOBAL_SCALE, ID_TOOLS_REDEFINE_OBJECTS_BLOCK,
+                   ID_MATERIALS_GLOBAL_LIGHTING, ID_CONTEXT_DELETE, ID_CONTEXT_PROPERTIES})
+        Command(id);
+    m_doc->m_pEngine->world = m_world;
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(WorldCommandsTest, DeleteAllSplineSurfaceKeepsEachObjectWithItsGridOnlyOnYes) {
+    CWJObject* object = AddSplinePatchObject(*m_world, 0, 0, 10, 0, 1);
+    ASSERT_NE(object, nullptr);
+    CPatch* patch = object->GetPatch(0);
+    ASSERT_NE(patch->GetSplineSurface(), nullptr);
+    const int polygons = patch->GetPolygonsGrid()->GetPolygonNum();
+    m_boxes.Answer(win32::IDNO);
+    Command(ID_WORLD_DELETE_ALL_SPLINE_SURFACES);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "Delete All Spline Surface");
+    EXPECT_EQ(m_boxes.Boxes()[0].caption, "WJEdit 2");
+    EXPECT_NE(patch->GetSplineSurface(), nullptr);
+    EXPECT_FALSE(m_doc->IsModified());
+    m_boxes.Answer(win32::IDYES);
+    Command(ID_WORLD_DELETE_ALL_SPLINE_SURFACES);
+    ASSERT_EQ(m_world->GetWJObjectNum(), 1);
+    ASSERT_EQ(object->GetPatchNum(), 1);
+    EXPECT_EQ(object->GetPatch(0)->GetSplineSurface(), nullptr);
+    ASSERT_NE(object->GetPatch(0)->GetPolygonsGrid(), nullptr);
+    EXPECT_EQ(object->GetPatch(0)->GetPolygonsGrid()->GetPolygonNum(), polygons);
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
+TEST_F(WorldCommandsTest, DeleteAllRoadSetLeavesNoRoads) {
+    for (int i = 0; i < 3; ++i) ASSERT_NE(m_world->CreateNewRoad(), nullptr);
+    m_boxes.Answer(win32::IDNO);
+    Command(ID_WORLD_DELETE_ALL_ROADS);
+    ASSERT_NE(m_world->GetRoadList(), nullptr);
+    EXPECT_EQ(m_world->GetRoadList()->CalcRoadNum(), 3);
+    m_boxes.Answer(win32::IDYES);
+    Command(ID_WORLD_DELETE_ALL_ROADS);
+    EXPECT_EQ(m_world->GetRoadList(), nullptr);
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
+TEST_F(WorldCommandsTest, AddLightAndAddMarkerGoExactlyToTheSmallCursor) {
+    m_doc->m_pEngine->pickedWorldPoint = WorldPoint(1.25f, -2.5f, 7.75f);
+    Command(ID_LIGHTS_ADD_LIGHT);
+    Command(ID_WORLD_ADD_MARKER);
+    ASSERT_EQ(m_world->GetLightNum(), 1);
+    const CSpaceVertex light = m_world->GetLight(0)->m_position;
+    EXPECT_EQ(light.x, 1.25f);
+    EXPECT_EQ(light.y, -2.5f);
+    EXPECT_EQ(light.z, 7.75f);
+    ASSERT_NE(m_world->GetMarkerList(), nullptr);
+    const CSpaceVertex marker = m_world->GetMarkerList()->m_position;
+    EXPECT_EQ(marker.x, 1.25f);
+    EXPECT_EQ(marker.y, -2.5f);
+    EXPECT_EQ(marker.z, 7.75f);
+    EXPECT_TRUE(m_doc->IsModified());
+    // Without a world: nothing, and nothing logged.
+    m_doc->m_pEngine->world = nullptr;
+    LogCapture log;
+    Command(ID_LIGHTS_ADD_LIGHT);
+    Command(ID_WORLD_ADD_MARKER);
+    m_doc->m_pEngine->world = m_world;
+    EXPECT_FALSE(log.Has("Error: CWJEditDoc::OnLightsAddlight()"));
+    EXPECT_FALSE(log.Has("Error: CWJEditDoc::OnWorldAddmarker()"));
+    EXPECT_EQ(m_world->GetLightNum(), 1);
+}
+
+TEST_F(WorldCommandsTest, NewBigWorldBuildsInTheProjectFolderAndRefusesNamesThatLeaveIt) {
+    TempDir location;
+    const std::string workingBefore = std::filesystem::current_path().string();
+    const std::string titleBefore = m_doc->GetTitle().utf8_string();
+    // A name that is no plain file name: the dialog says so, nothing is built.
+    for (const char* name : {"../x", "a/b"}) {
+        SCOPED_TRACE(name);
+        m_boxes.Answer(win32::IDOK);
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue(name);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))
+                ->ChangeValue(location.Path());
+            Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+            Press(shown, wxID_CANCEL);
+        });
+        Command(ID_WORLD_NEW_BIG_WORLD);
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        EXPECT_EQ(m_doc->GetTitle().utf8_string(), titleBefore);
+        EXPECT_TRUE(std::filesystem::is_empty(location.Path()));
+    }
+    m_boxes.Clear();
+
+    m_doc->m_nCarRendering = 1;
+    m_driver.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue("Track");
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(location.Path());
+        Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+    });
+    Command(ID_WORLD_NEW_BIG_WORLD);
+    const std::string folder = location.Path() + "/Track";
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Track.wld"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/track0.wjo"));
+    EXPECT_EQ(m_doc->GetTitle().utf8_string(), "Track");
+    EXPECT_EQ(std::string(m_doc->m_szLastFile), folder);
+    EXPECT_EQ(std::filesystem::current_path().string(), workingBefore);
+    EXPECT_EQ(m_world->seaEnabled, 1);
+    EXPECT_EQ(m_doc->m_nCarRendering, 0);
+    EXPECT_EQ(m_doc->m_pEngine->carMode, 0);
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {
+    CWJObject* object = AddGridObject(*m_world, FlatQuads(1, 1));
+    ASSERT_NE(object, nullptr);
+    SelectObjects({object});
+    CDlgTextureManager* manager = m_frame->m_pTextureManager;
+    // No current texture: the message, no dialog.
+    m_boxes.Answer(win32::IDOK);
+    Command(ID_WORLD_LANDSCAPE_TEXTURING);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "There are no current texture. Please select any texture in Texture manager");
+
+    CTexturePack* pack = m_world->CreateNewTexturePack();
+    ASSERT_NE(pack, nullptr);
+    pack->SetTexturePackName("land.trc");
+    pack->SetTexturePackPath("land.trc");
+    CTexture& texture = *pack->AddNewTexture();
+    texture.SetName("grass.tga");
+    manager->SetDocument(m_doc);
+    manager->RefreshPackList();
+    manager->SelectTexture(&texture);
+    ASSERT_EQ(manager->GetSelTexxture(), &texture);
+
+    // Each command's dialog shows what it was closed with last; OK applies.
+    struct Step {
+        int id;
+        int shownTiling;
+        int chosenTiling;
+        bool ok;
+    };
+    const Step steps[] = {
+        {ID_WORLD_LANDSCAPE_TEXTURING, 0, 3, true},
+        {ID_CONTEXT_TEXTURING, 0, 2, true},
+        {ID_WORLD_LANDSCAPE_TEXTURING, 3, 5, false},  // Cancel keeps 3
+        {ID_WORLD_LANDSCAPE_TEXTURING, 3, 3, true},
+        {ID_CONTEXT_TEXTURING, 2, 2, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.id << " " << step.shownTiling);
+        m_doc->Modify(false);
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            auto& dialog = dynamic_cast<CDlgTexturing&>(shown);
+            EXPECT_EQ(dialog.m_nTiling, step.shownTiling);
+            EXPECT_EQ(dialog.m_nReplaceTexture, 1);
+            EXPECT_EQ(dialog.m_nSkipNullTextures, 0);
+            static_cast<wxRadioButton*>(shown.FindWindow(CDlgTexturing::IDC_TILING_1X + step.chosenTiling))
+                ->SetValue(true);
+            Press(shown, step.ok ? int(CDlgTexturing::IDC_OK) : int(wxID_CANCEL));
+        });
+        Command(step.id);
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        EXPECT_EQ(m_doc->IsModified(), step.ok);
+    }
+    manager->SelectTexture(nullptr);
+}
