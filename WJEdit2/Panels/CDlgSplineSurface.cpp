@@ -125,9 +125,10 @@ void CDlgSplineSurface::UpdateFromSurface() {
     UpdateData(false);
 }
 
+// The fields first: the steepness field's state follows the type shown.
 void CDlgSplineSurface::Refresh() {
-    RefreshButtons();
     UpdateFromSurface();
+    RefreshButtons();
 }
 
 void CDlgSplineSurface::ForgetPatch() {
