@@ -15,6 +15,8 @@
 #include "platform/win32/MessageBox.h"
 
 #include <wx/app.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -45,7 +47,7 @@ CDlgCommonToolBar* CommonPage() {
 }  // namespace
 
 CDlgClosedSplineSurface::CDlgClosedSplineSurface(wxWindow* pParent)
-    : CToolPanel(pParent, 126, "Closed spline surface", wxSize(151, 330), &s_dragOffset) {
+    : CToolPanel(pParent, 126, "Closed spline surface", wxSize(151, 400), &s_dragOffset) {
     CreateButtonRow(
         {ButtonLayout{kStart, 201, "create the new closed spline surface", 18, 18, false},
          ButtonLayout{kLoftingStart, 220, "create the new closed spline surface by lofting", 18, 18, false},
@@ -54,8 +56,9 @@ CDlgClosedSplineSurface::CDlgClosedSplineSurface(wxWindow* pParent)
          ButtonLayout{kDelete, 204, "delete the current spline surface", 18, 18, true}, ConfigurationsButton(),
          QuickHelpButton()});
     wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
+    // Controls of a box are its children, so that the box places them.
     const auto field = [&](int id, const char* label, wxSizer* sizer, wxWindow* parent) {
-        Label(label, sizer);
+        sizer->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxTOP, 3);
         auto* text = new wxTextCtrl(parent, id, "");
         sizer->Add(text, 0, wxEXPAND);
         // The preview follows the typing; the exchange's message waits for
@@ -78,9 +81,13 @@ CDlgClosedSplineSurface::CDlgClosedSplineSurface(wxWindow* pParent)
     auto* common = new wxStaticBoxSizer(wxVERTICAL, box, "Common (not by lofting)");
     Body()->Add(common, 0, wxEXPAND | wxTOP, 3);
     field(kDepth, "Depth:", common, common->GetStaticBox());
-    // The radio buttons go into the same box as the depth.
-    AddRadioGroup(nullptr, {{kDirection[0], "Direction By Middle"}, {kDirection[1], "Direction By Vector"}}, changed,
-                  common);
+    for (int i = 0; i < 2; ++i) {
+        auto* radio = new wxRadioButton(common->GetStaticBox(), kDirection[i],
+                                        i == 0 ? "Direction By Middle" : "Direction By Vector", wxDefaultPosition,
+                                        wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnParameterChanged(); });
+        common->Add(radio, 0, wxTOP, 1);
+    }
     FinishLayout();
     m_nRunState = 1;
     m_bFilling = true;
