@@ -1,3 +1,205 @@
 #include "WJEdit2/Panels/CDlgDamRoad.h"
 
-CDlgDamRoad::CDlgDamRoad(wxWindow* pParent) : wxPanel(pParent, wxID_ANY) { Hide(); }
+#include "WJEdit2/Panels/TextureSetList.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/strutil.h"
+#include "WJEngine2/Modelling/CDamRoadTool.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/NumberField.h"
+#include "platform/win32/InputCodes.h"
+
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+CToolPanel::DragOffset CDlgDamRoad::s_dragOffset;
+
+namespace {
+
+constexpr int kRadius = 1197;
+constexpr int kDepth = 1198;
+constexpr int kDepthSegments = 1205;
+constexpr int kAlongSegments = 1204;
+constexpr int kSteepness = 1041;
+constexpr int kNarrowing = 1042;
+constexpr int kNarrowingSlider = 1208;
+constexpr int kAlwaysExtend = 1206;
+constexpr int kCombineAdjacent = 1207;
+constexpr int kAlwaysSingle = 1203;
+constexpr int kFastCreating = 1059;
+constexpr int kTextureSets = 1113;
+// The tool name of the texture sets the list offers.
+constexpr const char* kTextureSetTool = "plateau";
+
+}  // namespace
+
+CDlgDamRoad::CDlgDamRoad(wxWindow* pParent) : CToolPanel(pParent, 147, "Dam Road", wxSize(151, 380), &s_dragOffset) {
+    CreateStandardButtons(kStart, "creating the damroad", 2);
+    wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
+    auto* tool = new wxStaticBoxSizer(wxVERTICAL, box, "Tool");
+    Body()->Add(tool, 0, wxEXPAND | wxTOP, 2);
+    AddField(kRadius, "Radius (polygons):", &m_fRadius, 0.0f, 16.0f, true, 1195, trackbar::kDamRoadRadius, tool);
+    AddField(kDepth, "Depth (m.):", &m_fDepth, -5.0f, 5.0f, false, 1196, trackbar::kDamRoadDepth, tool);
+    AddField(kDepthSegments, "On Depth Seg (poly):", &m_fDepthSegments, 1.0f, 16.0f, true, 1200,
+             trackbar::kDamRoadSegments, tool);
+    AddField(kAlongSegments, "On Along Seg (poly):", &m_fAlongSegments, 1.0f, 16.0f, true, 1201,
+             trackbar::kDamRoadSegments, tool);
+    AddField(kSteepness, "Stepness:", &m_fSteepness, 0.0f, 10.0f, false, 1202, trackbar::kDamRoadSteepness, tool);
+    AddField(kNarrowing, "Narrowing:", &m_fNarrowing, 0.0f, 100.0f, true, kNarrowingSlider,
+             trackbar::kDamRoadNarrowing, tool);
+    AddCheck(kAlwaysExtend, "Always extend", {}, tool);
+    AddCheck(kCombineAdjacent, "Combine Adjacent Dam Road", {}, tool);
+    AddCheck(kAlwaysSingle, "Always Single Dam Road", {}, tool);
+    AddCheck(kFastCreating, "Fast Creating", {}, tool);
+    Label("Texture Set:", tool);
+    m_pTextureSets = new wxListBox(box, kTextureSets, wxDefaultPosition, wxSize(-1, 60));
+    tool->Add(m_pTextureSets, 0, wxEXPAND);
+    FinishLayout();
+    UpdateData(false);
+    RefreshSliders();
+    RefreshButtons();
+}
+
+// A numeric field of style B (integer or real) with its trackbar; a commit
+// or a scroll places the thumbs again.
+void CDlgDamRoad::AddField(int id, const char* label, float* member, float minimum, float maximum, bool whole,
+                           int slider, const trackbar::Rule& rule, wxSizer* sizer) {
+    const auto refresh = [this] {
+        UpdateData(false);
+        RefreshSliders();
+    };
+    if (!whole) {
+        AddNumber(id, label, member, minimum, maximum, [this] { RefreshSliders(); }, sizer);
+    } else {
+        Label(label, sizer);
+        auto* field = new ui::NumberField(static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox(), id,
+                                          ui::NumberField::Kind::Integer, IsIntegerString, minimum, maximum);
+        field->SetNumber(*member);
+        field->SetCommitHandler([this, member](float value) {
+            *member = value;
+            RefreshSliders();
+        });
+        sizer->Add(field, 0, wxEXPAND);
+        AddParameter(field);
+    }
+    AddTrackbar(slider, rule, member, refresh, sizer);
+}
+
+bool CDlgDamRoad::Ready() const { return World() != nullptr; }
+
+void CDlgDamRoad::DoDataExchange(ui::DataExchange& dx) {
+    ExchangeNumber(dx, kRadius, m_fRadius);
+    ExchangeNumber(dx, kDepth, m_fDepth);
+    ExchangeNumber(dx, kDepthSegments, m_fDepthSegments);
+    ExchangeNumber(dx, kAlongSegments, m_fAlongSegments);
+    ExchangeNumber(dx, kSteepness, m_fSteepness);
+    ExchangeNumber(dx, kNarrowing, m_fNarrowing);
+    dx.Check(kAlwaysExtend, m_nAlwaysExtend);
+    dx.Check(kCombineAdjacent, m_nCombineAdjacentDamRoad);
+    dx.Check(kAlwaysSingle, m_nAlwaysSingleDamRoad);
+    dx.Check(kFastCreating, m_nFastCreating);
+}
+
+void CDlgDamRoad::RefreshButtons() {
+    CToolPanel::RefreshButtons();
+    // The narrowing's trackbar and the list stay usable while idle.
+    if (wxWindow* slider = ui::DataExchange::FindControl(*this, kNarrowingSlider)) slider->Enable(true);
+}
+
+// ---- Protocol ----
+
+void CDlgDamRoad::SetToolState(int state) {
+    if (state == 2 || state == 3) {
+        OnApply();
+        SetToolMode(1);
+    }
+    if (state >= 1 && state <= 3) {
+        SetButtonStates({0, 2, 2, 0, 0});
+    } else if (state == 4) {
+        SetButtonStates({2, 2, 2, 2, 2});
+        m_nRunState = 1;
+    }
+    UpdateData(false);
+    RefreshButtons();
+}
+
+void CDlgDamRoad::SetDocument(CWJEditDoc* pDoc) {
+    if (pDoc == m_pDoc) return;
+    CToolPanel::SetDocument(pDoc);
+    RefreshButtons();
+    RefreshSliders();
+}
+
+void CDlgDamRoad::OnViewMouseMove(unsigned flags, int x, int y, int, int) {
+    UpdateData(true, true);
+    if (!Ready() || ActiveCamera() == nullptr) return;
+    if (m_nRunState == 2 && (flags & win32::MK_LBUTTON) != 0) BuildAtCursor(x, y);
+}
+
+void CDlgDamRoad::BuildAtCursor(int x, int y) {
+    CEngine* engine = Engine();
+    CDamRoadTool* tool = engine->damRoadTool;
+    if (m_pTextureSets == nullptr || tool == nullptr) return;
+    // Travels with the build; the tool does not read it.
+    const std::string textureSet = SelectedTextureSet(*m_pTextureSets);
+    (void)textureSet;
+    SetButtonState(kApply, 0);
+    SetButtonState(kCancel, 0);
+    UpdateData(true, true);
+    RefreshButtons();
+    tool->radius = static_cast<std::int32_t>(m_fRadius);
+    tool->depth = m_fDepth;
+    tool->alongSegments = static_cast<std::int32_t>(m_fAlongSegments);
+    tool->depthSegments = static_cast<std::int32_t>(m_fDepthSegments);
+    tool->narrowing = static_cast<std::int32_t>(m_fNarrowing);
+    tool->steepness = m_fSteepness;
+    tool->alwaysExtend = m_nAlwaysExtend != 0 ? 1 : 0;
+    tool->combineAdjacentDamRoad = m_nCombineAdjacentDamRoad != 0 ? 1 : 0;
+    tool->alwaysSingleDamRoad = m_nAlwaysSingleDamRoad != 0 ? 1 : 0;
+    tool->fastCreating = m_nFastCreating != 0 ? 1 : 0;
+    const SPolygonAtCursor pick = engine->GetPolygonAtCursor(ActiveCamera(), x, y);
+    tool->OnCreateDamRoad(&pick, m_nDamRoadNumber);
+    WorldChanged();
+}
+
+// ---- Buttons ----
+
+void CDlgDamRoad::OnButton(int control) {
+    switch (control) {
+        case kStart: OnStart(); break;
+        case kApply: OnApply(); break;
+        case kCancel: OnCancel(); break;
+        default: break;
+    }
+}
+
+void CDlgDamRoad::OnStart() {
+    CWorld* world = World();
+    if (world == nullptr || ActiveCamera() == nullptr || world->GetWJObjectList() == nullptr) return;
+    SetButtonStates({1, 2, 2});
+    m_nRunState = 2;
+    m_nDamRoadNumber = world->GetMaxDamRoadNum() + 1;
+    if (m_pTextureSets != nullptr) FillTextureSetList(*m_pTextureSets, world, kTextureSetTool);
+    UpdateData(false);
+    RefreshButtons();
+}
+
+void CDlgDamRoad::OnApply() {
+    if (!Ready()) return;
+    m_nRunState = 1;
+    SetButtonStates({0, 2, 2});
+    RefreshButtons();
+    RefreshSliders();
+}
+
+void CDlgDamRoad::OnCancel() {
+    CEngine* engine = Engine();
+    if (!Ready() || engine->damRoadTool == nullptr) return;
+    engine->damRoadTool->DeleteDamRoad(m_nDamRoadNumber);
+    m_nRunState = 1;
+    SetButtonStates({0, 2, 2});
+    WorldChanged();
+    RefreshButtons();
+    RefreshSliders();
+}

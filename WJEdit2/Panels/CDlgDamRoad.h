@@ -1,12 +1,57 @@
-// The Dam road tool panel (tool 16 of the tool-panel container).
+// The Dam Road tool panel (tool 16): while it runs, a drag with the left
+// button over the landscape builds a dam road from the polygon under the
+// cursor with the panel's parameters, every build of one run under the run's
+// number; cancel removes the dam roads of the run. Nothing in the editor
+// shows this panel; it answers the container like every other.
 #pragma once
 
-#include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Panels/CToolPanel.h"
 
-#include <wx/panel.h>
+class wxListBox;
 
-class CDlgDamRoad : public wxPanel, public CToolPanelProtocol {
+class CDlgDamRoad : public CToolPanel {
 public:
+    static constexpr int kStart = 1199;
+
     // Made hidden inside the container's panel area.
     explicit CDlgDamRoad(wxWindow* pParent);
+
+    void SetToolState(int state) override;
+    void SetDocument(CWJEditDoc* pDoc) override;
+    void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) override;
+    void DoDataExchange(ui::DataExchange& dx) override;
+    void RefreshButtons() override;
+
+    void OnStart();
+    void OnApply();
+    void OnCancel();
+
+    int GetDamRoadNumber() const { return m_nDamRoadNumber; }
+
+    // Whole numbers where the field is an integer one.
+    float m_fRadius = 1.0f;
+    float m_fSteepness = 2.0f;
+    float m_fAlongSegments = 2.0f;
+    float m_fDepthSegments = 2.0f;
+    float m_fDepth = 1.25f;
+    int m_nAlwaysExtend = 0;
+    int m_nAlwaysSingleDamRoad = 0;
+    int m_nCombineAdjacentDamRoad = 0;
+    float m_fNarrowing = 6.0f;
+    int m_nFastCreating = 1;
+
+    static DragOffset s_dragOffset;
+
+protected:
+    void OnButton(int control) override;
+    void OnDocumentLeaving() override { OnApply(); }
+
+private:
+    bool Ready() const;
+    void BuildAtCursor(int x, int y);
+    void AddField(int id, const char* label, float* member, float minimum, float maximum, bool whole, int slider,
+                  const trackbar::Rule& rule, wxSizer* sizer);
+
+    int m_nDamRoadNumber = 0;
+    wxListBox* m_pTextureSets = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "WJEdit2/Panels/CDlgLine.h"
 #include "WJEdit2/Panels/CDlgPatchToolBar.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
+#include "WJEdit2/Panels/CDlgSplineSurface.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
@@ -171,6 +172,7 @@ void CDlgSelection::OpenEditorForSelection() {
         if (patch == nullptr || patch->GetSplineSurface() == nullptr) return;
         if (auto* page = dynamic_cast<CDlgPatchToolBar*>(tabs->GetPage(CDlgPatchToolBar::kPageIndex)))
             page->OnButtonSplineSurface();
+        if (auto* panel = dynamic_cast<CDlgSplineSurface*>(m_pContainer->GetPanel(4))) panel->EditSplineSurface(object);
     }
 }
 

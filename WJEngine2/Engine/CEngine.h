@@ -539,6 +539,9 @@ public:
     // the corners (none when the corners coincide, cannot be resolved or are
     // more than 23 steps apart).
     void BuldSqrSelectEntireLines();
+    // Ends the square selection: its four edge lines are deleted and both
+    // corners cleared.
+    void EndSquareSelection();
     // The vertex `steps` steps from start (a vertex of the patch's main grid)
     // in direction 0 lower rows, 1 higher columns, 2 higher rows, 3 lower
     // columns, continued across patch borders (turning by at most 75

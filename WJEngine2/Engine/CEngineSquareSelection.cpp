@@ -301,3 +301,12 @@ void CEngine::BuldSqrSelectEntireLines() {
     WalkGridLine(secondPatch, second, matches[1].k, matches[1].m, kWalkLimit, squareSelectionEdges[3]);
     ClearVisitedPatches(world);
 }
+
+void CEngine::EndSquareSelection() {
+    for (CLine*& edge : squareSelectionEdges) {
+        delete edge;
+        edge = nullptr;
+    }
+    ClearCorner(&squareSelectionCorners[0]);
+    ClearCorner(&squareSelectionCorners[1]);
+}

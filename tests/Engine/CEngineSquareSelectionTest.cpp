@@ -177,3 +177,18 @@ TEST(CEngineSquareSelection, CornersOfARebuiltGridOrADeletedPatch) {
     EXPECT_EQ(f.LinePoints(), kNoLines);
     EXPECT_EQ(f.engine.squareSelectionCorners[0].set, 0);
 }
+
+TEST(CEngineSquareSelection, EndingTheSelectionDeletesItsLinesAndClearsBothCorners) {
+    SquareEngine f;
+    CPatch* patch = f.AddGrid(8, 0.0f, 1);
+    f.Drag(patch, 1, 1, patch, 4, 5);
+    ASSERT_EQ(f.LinePoints(), (std::vector<int>{5, 4, 4, 5}));
+    f.engine.EndSquareSelection();
+    EXPECT_EQ(f.LinePoints(), kNoLines);
+    EXPECT_EQ(f.engine.squareSelectionCorners[0].set, 0);
+    EXPECT_EQ(f.engine.squareSelectionCorners[1].set, 0);
+    // A second end and a rebuild without corners find nothing to do.
+    f.engine.EndSquareSelection();
+    f.engine.BuldSqrSelectEntireLines();
+    EXPECT_EQ(f.LinePoints(), kNoLines);
+}

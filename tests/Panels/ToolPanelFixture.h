@@ -52,9 +52,10 @@ protected:
         click.SetEventObject(button);
         button->ProcessWindowEvent(click);
     }
-    // Text typed into a field, then the field left.
+    // Text typed into a field (a numeric field or a plain one with a
+    // commit), then the field left.
     void Type(int id, const char* text) {
-        auto* field = Control<ui::NumberField>(id);
+        auto* field = Control<wxTextCtrl>(id);
         ASSERT_NE(field, nullptr) << id;
         field->ChangeValue(text);
         ui::CommitField(*field);

@@ -209,3 +209,27 @@ int GridVertexAt(const CPolygonsGrid& grid, float x, float z);
 // origin with upright normals, the world light at (3, 4, 0), so that from
 // the vertex at the origin the light lies along (0.6, 0.8, 0).
 CWJObject* AddShadowingBrushScene(CWorld& world, std::uint8_t type = CWJObject::kLandscape);
+
+class CEngine;
+class CPreWorldSpline;
+class CPreWorldClosedContour;
+class CPreWorldQuadStamp;
+class CQuickToolTextureSet;
+
+// Pre-world items of the engine on the ground plane (y = 0), each made as
+// the Pre-world panel leaves it, so that the pre-world builders can make
+// patches of them:
+// - a spline along +z from (x, z) for the length: a Bezier centre line and
+//   Bezier side lines 15 to either side, one block of the whole length with
+//   1 x 1 regions of 4 x 4 polygons;
+// - a closed contour: a ladder of seven points 10 wide and 25 long from the
+//   corner (x, z) towards +x and +z, closing onto its first point;
+// - a quad stamp at the corner, width along x and depth along z, with its
+//   polygon counts and its outline.
+CPreWorldSpline* AddPreWorldSpline(CEngine& engine, float x, float z, float length);
+CPreWorldClosedContour* AddPreWorldContour(CEngine& engine, float x, float z);
+CPreWorldQuadStamp* AddPreWorldQuadStamp(CEngine& engine, float x, float z, float width, float depth,
+                                         int polygonsWidth, int polygonsHeight);
+
+// A quick-tool texture set of the world with the name and tool name.
+CQuickToolTextureSet* AddQuickToolTextureSet(CWorld& world, const char* name, const char* tool);

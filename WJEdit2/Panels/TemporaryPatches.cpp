@@ -1,0 +1,26 @@
+#include "WJEdit2/Panels/TemporaryPatches.h"
+
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+
+bool DeleteTemporaryPatches(CWorld& world) {
+    bool any = false;
+    CWJObject* object = world.GetWJObjectList();
+    while (object != nullptr) {
+        CWJObject* next = object->GetNextWJObject();
+        bool deleted = false;
+        for (int i = 0; i < object->GetPatchNum();) {
+            CPatch* patch = object->GetPatch(i);
+            if (patch != nullptr && patch->m_temporary != 0 && object->DeletePatch(patch)) {
+                deleted = true;
+                continue;  // the following patches moved down
+            }
+            ++i;
+        }
+        if (deleted && object->GetPatchNum() == 0) world.DeleteWJObject(object);
+        any = any || deleted;
+        object = next;
+    }
+    return any;
+}

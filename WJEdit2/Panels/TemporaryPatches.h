@@ -1,0 +1,10 @@
+// The previews of the patch-building panels are temporary patches of the
+// world (CPatch::m_temporary). Removing a preview deletes every temporary
+// patch of every object, and the objects that the removal leaves without a
+// patch, so that no empty object stays in the world.
+#pragma once
+
+class CWorld;
+
+// True when something was deleted.
+bool DeleteTemporaryPatches(CWorld& world);
