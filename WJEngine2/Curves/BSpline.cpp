@@ -36,6 +36,43 @@ void BasisTriangle(float t, int first, int count, int k, const float* knots, flo
     }
 }
 
+// The triangle of BasisTriangle from first = 1, walking only the part that
+// can hold nonzero values: an order-r value is nonzero only where one of the
+// two order-(r - 1) values it is made of is, so the nonzero run widens by
+// one to the left per order and everything outside it is exactly zero. The
+// values inside the run are computed exactly as BasisTriangle computes them.
+void BasisTriangleRun(float t, int count, int k, const float* knots, float* values) {
+    const int width = count + k - 1;
+    int lo = width;
+    int hi = -1;
+    for (int j = 0; j < width; ++j) {
+        const int i = 1 + j;
+        values[j] = (Knot(knots, i) <= t && t <= Knot(knots, i + 1)) ? 1.0f : 0.0f;
+        if (values[j] != 0.0f) {
+            if (lo == width) lo = j;
+            hi = j;
+        }
+    }
+    if (hi < 0) return;
+    for (int r = 2; r <= k; ++r) {
+        const int rowWidth = count + k - r;
+        lo = lo > 0 ? lo - 1 : 0;
+        if (hi > rowWidth - 1) hi = rowWidth - 1;
+        for (int j = lo; j <= hi; ++j) {
+            const int i = 1 + j;
+            const float a = Knot(knots, i);
+            const float b = Knot(knots, i + 1);
+            const float e = Knot(knots, i + r - 1);
+            const float d = Knot(knots, i + r);
+            const float rising = e - a;
+            const float falling = d - b;
+            const float up = (rising == 0.0f) ? 0.0f : (t - a) * values[j] / rising;
+            const float down = (falling == 0.0f) ? 0.0f : (d - t) * values[j + 1] / falling;
+            values[j] = up + down;
+        }
+    }
+}
+
 // Directions of the Bezier tangent construction.
 CSpaceVertex Offset(const CSpaceVertex& p, const CVector3& direction, float scale) {
     CSpaceVertex out;
@@ -120,6 +157,12 @@ float CalcBSplineBasis(float t, int i, int k, const float* knots) {
 void CalcBSplineBasisAll(float t, int count, int k, const float* knots, float* out, float* scratch) {
     if (knots == nullptr || out == nullptr || scratch == nullptr || count < 1 || k < 1) return;
     BasisTriangle(t, 1, count, k, knots, scratch);
+    for (int j = 0; j < count; ++j) out[j] = scratch[j];
+}
+
+void CalcBSplineBasisRun(float t, int count, int k, const float* knots, float* out, float* scratch) {
+    if (knots == nullptr || out == nullptr || scratch == nullptr || count < 1 || k < 1) return;
+    BasisTriangleRun(t, count, k, knots, scratch);
     for (int j = 0; j < count; ++j) out[j] = scratch[j];
 }
 

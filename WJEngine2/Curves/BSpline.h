@@ -37,6 +37,12 @@ float CalcBSplineBasis(float t, int i, int k, const float* knots);
 // is written when knots, out or scratch is null, count < 1 or k < 1.
 void CalcBSplineBasisAll(float t, int count, int k, const float* knots, float* out, float* scratch);
 
+// CalcBSplineBasisAll walking only the part of the triangle of lower orders
+// that can be nonzero (about k (k + 1) / 2 steps where t lies inside one knot
+// span): every nonzero value is bit for bit the same; a zero may be +0 where
+// the full walk gives -0.
+void CalcBSplineBasisRun(float t, int count, int k, const float* knots, float* out, float* scratch);
+
 // The two inner control points of the Bezier segment (segment[0], segment[1]),
 // written to out[0] and out[1]. previous is (the point before segment[0],
 // segment[0]) and next is (segment[1], the point after it), either null at an

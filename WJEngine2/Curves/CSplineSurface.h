@@ -122,7 +122,8 @@ public:
     // at the lower basis-table sample. Nothing without tables.
     void CalcBezierPoint(float a, float b, CSpaceVertex* out) const;
     // The tensor-product point over all control points at the lower
-    // basis-table samples. Nothing without tables.
+    // basis-table samples, the two rows of basis values filled on first use.
+    // Nothing without tables.
     void CalcNURBSPoint(float a, float b, CSpaceVertex* out) const;
     // The inner Bezier control points of one edge with the surface's steepness.
     int CalcBezierControlPoints(const CSpaceVertex* segment, const CSpaceVertex* previous, const CSpaceVertex* next,
@@ -132,8 +133,10 @@ public:
     const float* GetKnotsU() const { return m_knotsU; }
     std::int32_t GetKnotCountV() const { return m_knotCountV; }
     std::int32_t GetKnotCountU() const { return m_knotCountU; }
-    const float* GetBasisTableV() const { return m_basisV; }
-    const float* GetBasisTableU() const { return m_basisU; }
+    // The whole basis table (a NURBS table's rows are filled as they are
+    // first read; these fill every row).
+    const float* GetBasisTableV() const;
+    const float* GetBasisTableU() const;
     std::int32_t GetTableSizeV() const { return m_tableSizeV; }
     std::int32_t GetTableSizeU() const { return m_tableSizeU; }
     std::int32_t GetTableStrideV() const { return m_tableStrideV; }
@@ -240,6 +243,8 @@ private:
     bool PrepareNURBSDirection(int samplesPerCell, int points, float** knots, std::int32_t* knotCount,
                                float* knotEnd, std::int32_t* stride, std::int32_t* tableSamples, float** table,
                                std::int32_t* tableSize);
+    // Both tables present and of the NURBS strides of nu and nv.
+    bool HasNURBSTables() const;
     void CopySettingsTo(CSplineSurface* other) const;
     // Gives other a copy of the control points and prepares it; false when
     // other cannot get its points (the caller logs).

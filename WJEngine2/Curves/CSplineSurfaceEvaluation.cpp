@@ -1,5 +1,6 @@
 // Evaluation of a spline surface: the knot vectors and sampled basis tables
 // of the Bezier and NURBS types, and the surface point of each type.
+#include <algorithm>
 #include <cstdint>
 
 #include "WJEngine2/Curves/BSpline.h"
@@ -36,6 +37,27 @@ int TableRow(float fraction, int samples) {
     if (row < 0) row = 0;
     if (row > samples) row = samples;
     return row;
+}
+
+// A NURBS table is filled row by row as its samples are first read:
+// preparing it only marks every row pending. The marks are the table's last
+// `samples` floats, past row `samples` (which a parameter beyond 1 reads and
+// which stays zero): 1 pending, 0 filled, so a filled table is the very
+// block an eager fill gives, and a copy of a table carries its marks.
+float* PendingRowMarks(float* table, int stride, int samples) {
+    return table + (static_cast<std::size_t>(samples) + 1) * static_cast<std::size_t>(stride) + 1;
+}
+
+// Fills row `row` of a NURBS table of `stride` points over the knots unless
+// it is filled already; rows outside 0 .. samples - 1 are left alone.
+void FillNURBSRow(float* table, int stride, int samples, const float* knots, int row) {
+    if (table == nullptr || knots == nullptr || row < 0 || row >= samples) return;
+    float* mark = PendingRowMarks(table, stride, samples) + row;
+    if (*mark == 0.0f) return;
+    float scratch[kScratchFloats];
+    CalcBSplineBasisRun(SampleParameter(row, samples), stride, stride, knots,
+                        &table[1 + static_cast<std::size_t>(stride) * row], scratch);
+    *mark = 0.0f;
 }
 
 // A product that must fit an allocation size; -1 when it does not.
@@ -84,9 +106,13 @@ bool CSplineSurface::PrepareNURBSDirection(int samplesPerCell, int points, float
                                            float* knotEnd, std::int32_t* stride, std::int32_t* tableSamples,
                                            float** table, std::int32_t* tableSize) {
     const int n = points;
+    // Blocks already there are of this direction's sizes
+    // (NURBSBlocksFit): they are written again in place.
+    const bool reuse = *knots != nullptr && *table != nullptr;
     *stride = n;
-    float* newKnots = EngineAllocZeroed<float>(3 * n);
+    float* newKnots = reuse ? *knots : EngineAllocZeroed<float>(3 * n);
     if (newKnots == nullptr) return false;
+    if (reuse) std::fill(newKnots, newKnots + 3 * n, 0.0f);
     *knotCount = 3 * n;
     // n zeros and n ones: one Bezier span of degree n - 1.
     const int written = MakeKnotVector(newKnots, newKnots, n - 1, n, 0);
@@ -95,27 +121,55 @@ bool CSplineSurface::PrepareNURBSDirection(int samplesPerCell, int points, float
     const std::int32_t samples = CheckedProduct(n - 1, samplesPerCell > 0 ? samplesPerCell : 0);
     *tableSamples = samples;
     const std::int32_t size = CheckedProduct(static_cast<std::int64_t>(samples) + 1, n + 1);
-    float* newTable = (samples >= 0 && size >= 0) ? EngineAllocZeroed<float>(size) : nullptr;
+    float* newTable = reuse ? *table
+                      : (samples >= 0 && size >= 0)
+                          ? static_cast<float*>(EngineAlloc(static_cast<std::size_t>(size) * sizeof(float)))
+                          : nullptr;
     if (newTable == nullptr) {
         EngineFree(newKnots);
         return false;
     }
-    // Every basis value of a sample in one pass over the triangle of lower
-    // orders: the values of the recursion, in (2n) n steps instead of 2^(n-1).
-    float scratch[kScratchFloats];
-    for (int j = 0; j < samples; ++j) {
-        CalcBSplineBasisAll(SampleParameter(j, samples), n, n, newKnots, &newTable[1 + n * j], scratch);
-    }
+    // The rows are filled when first read (FillNURBSRow): a surface
+    // sampled on a grid of 65 x 65 needs 65 of the 975 rows of a direction
+    // of 40 points, and the rows never read are never written nor zeroed.
+    // Zero: entry 0 and row `samples`, which are read but never filled.
+    const std::size_t rows = static_cast<std::size_t>(samples) * static_cast<std::size_t>(n);
+    newTable[0] = 0.0f;
+    for (int i = 0; i < n; ++i) newTable[rows + 1 + static_cast<std::size_t>(i)] = 0.0f;
+    float* marks = PendingRowMarks(newTable, n, samples);
+    for (int j = 0; j < samples; ++j) marks[j] = 1.0f;
     *knots = newKnots;
     *table = newTable;
     *tableSize = size;
     return true;
 }
 
+namespace {
+
+// The knot and table blocks of a direction are those a NURBS preparation of
+// `points` points and `samplesPerCell` samples makes.
+bool NURBSBlocksFit(int points, int samplesPerCell, const float* knots, std::int32_t knotCount, const float* table,
+                    std::int32_t tableSize) {
+    const std::int32_t samples = CheckedProduct(points - 1, samplesPerCell > 0 ? samplesPerCell : 0);
+    const std::int32_t size = CheckedProduct(static_cast<std::int64_t>(samples) + 1, points + 1);
+    return knots != nullptr && table != nullptr && knotCount == 3 * points && samples >= 0 && size >= 0 &&
+           tableSize == size;
+}
+
+}  // namespace
+
 bool CSplineSurface::PrepeareSplineSurfaceData_NURBS() {
     if (surfaceType != kBezier && surfaceType != kNURBS) return true;
-    FreeDerivedV();
-    FreeDerivedU();
+    // Preparing a NURBS surface again with the same counts (after its points
+    // moved) writes its blocks again in place rather than freeing and
+    // allocating them.
+    const bool reuse = surfaceType == kNURBS && nv >= 2 && nu >= 2 &&
+                       NURBSBlocksFit(nv, samplesPerCellV, m_knotsV, m_knotCountV, m_basisV, m_tableSizeV) &&
+                       NURBSBlocksFit(nu, samplesPerCellU, m_knotsU, m_knotCountU, m_basisU, m_tableSizeU);
+    if (!reuse) {
+        FreeDerivedV();
+        FreeDerivedU();
+    }
     bool prepared = true;
     if (surfaceType == kBezier) {
         prepared = PrepareBezierDirection(samplesPerCellV, nv, &m_knotsV, &m_knotCountV, &m_knotEndV,
@@ -244,18 +298,72 @@ void CSplineSurface::CalcBezierPoint(float a, float b, CSpaceVertex* out) const 
     *out = result;
 }
 
+bool CSplineSurface::HasNURBSTables() const {
+    return m_basisV != nullptr && m_basisU != nullptr && m_tableStrideV == nv && m_tableStrideU == nu;
+}
+
+const float* CSplineSurface::GetBasisTableV() const {
+    if (surfaceType == kNURBS && HasNURBSTables()) {
+        for (int row = 0; row < m_tableSamplesV; ++row) FillNURBSRow(m_basisV, nv, m_tableSamplesV, m_knotsV, row);
+    }
+    return m_basisV;
+}
+
+const float* CSplineSurface::GetBasisTableU() const {
+    if (surfaceType == kNURBS && HasNURBSTables()) {
+        for (int row = 0; row < m_tableSamplesU; ++row) FillNURBSRow(m_basisU, nu, m_tableSamplesU, m_knotsU, row);
+    }
+    return m_basisU;
+}
+
+namespace {
+
+// The tensor-product sum over the control points with the basis rows bu
+// (nu values) and bv (nv values), each product of the two basis values
+// weighting a point, added in the order u then v: the arithmetic of the
+// point-by-point evaluation, term for term. `points` holds nu x nv points.
+void NURBSSum(const CSpaceVertex* points, int nu, int nv, const float* bu, const float* bv, CSpaceVertex* out) {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    for (int i = 0; i < nu; ++i) {
+        const CSpaceVertex* row = points + static_cast<std::size_t>(i) * nv;
+        const float weightU = bu[i];
+        for (int j = 0; j < nv; ++j) {
+            const float w = weightU * bv[j];
+            x += w * row[j].x;
+            y += w * row[j].y;
+            z += w * row[j].z;
+        }
+    }
+    out->x = x;
+    out->y = y;
+    out->z = z;
+}
+
+}  // namespace
+
 void CSplineSurface::CalcNURBSPoint(float a, float b, CSpaceVertex* out) const {
     if (out == nullptr || m_basisV == nullptr || m_basisU == nullptr) return;
     // The tables must be the ones of these counts.
     if (m_tableStrideV != nv || m_tableStrideU != nu) return;
     const int iv = TableRow(a, m_tableSamplesV);
     const int iu = TableRow(b, m_tableSamplesU);
+    FillNURBSRow(m_basisV, nv, m_tableSamplesV, m_knotsV, iv);
+    FillNURBSRow(m_basisU, nu, m_tableSamplesU, m_knotsU, iu);
+    const float* bu = m_basisU + 1 + static_cast<std::size_t>(nu) * iu;
+    const float* bv = m_basisV + 1 + static_cast<std::size_t>(nv) * iv;
+    if (m_points != nullptr && m_pointNum >= nu * nv) {
+        NURBSSum(m_points, nu, nv, bu, bv, out);
+        return;
+    }
+    // Fewer points than the counts say: the missing ones add nothing.
     CSpaceVertex result;
     for (int i = 1; i <= nu; ++i) {
         for (int j = 1; j <= nv; ++j) {
             const CSpaceVertex* p = GetControlPoint(i - 1, j - 1);
             if (p == nullptr) continue;
-            result += (m_basisU[i + nu * iu] * m_basisV[j + nv * iv]) * *p;
+            result += (bu[i - 1] * bv[j - 1]) * *p;
         }
     }
     *out = result;

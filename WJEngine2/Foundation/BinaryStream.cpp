@@ -303,7 +303,9 @@ bool CByteBuffer::Reserve(std::size_t capacity) {
     if (capacity <= m_capacity) return true;
     auto* data = static_cast<unsigned char*>(EngineAlloc(capacity));
     if (data == nullptr) return false;
-    if (m_size > 0) std::memcpy(data, m_data, m_size);
+    // Callers fill Data() directly before they set the size (an inflater
+    // growing its output does), so the whole old block moves, not m_size.
+    if (m_capacity > 0) std::memcpy(data, m_data, m_capacity);
     EngineFree(m_data);
     m_data = data;
     m_capacity = capacity;

@@ -246,6 +246,8 @@ public:
     std::size_t Size() const { return m_size; }
 
     // Room for `capacity` bytes in all; false without memory (the bytes stay).
+    // Every byte of the old room moves into the new block, written through
+    // Data() or not, whatever Size() says.
     bool Reserve(std::size_t capacity);
     // Appends; false without memory (the bytes stay as they were).
     bool Append(const void* bytes, std::size_t count);

@@ -66,8 +66,18 @@ CVector3* CTextureMaterialTool::GetBrushNormal(CVector3* out) const {
 }
 
 bool CTextureMaterialTool::IsCollected(const CPolygon* polygon) const {
-    return std::any_of(polygonSet.begin(), polygonSet.end(),
-                       [polygon](const SCollected& node) { return node.polygon == polygon; });
+    return collectedAt.find(polygon) != collectedAt.end();
+}
+
+void CTextureMaterialTool::IndexPolygonSet() {
+    collectedAt.clear();
+    for (std::size_t s = 0; s < polygonSet.size(); ++s) collectedAt.emplace(polygonSet[s].polygon, s);
+}
+
+void CTextureMaterialTool::ClearPolygonSet() {
+    polygonSet.clear();
+    collectedAt.clear();
+    polygonSetExists = false;
 }
 
 void CTextureMaterialTool::ForgetElement(const void* element, bool isObject) {
@@ -78,6 +88,7 @@ void CTextureMaterialTool::ForgetElement(const void* element, bool isObject) {
     } else {
         std::erase_if(polygonSet, [element](const SCollected& node) { return node.polygon == element; });
     }
+    IndexPolygonSet();
 }
 
 void CTextureMaterialTool::ForgetPatch(const CPatch* patch) {
@@ -92,6 +103,7 @@ void CTextureMaterialTool::ForgetPatch(const CPatch* patch) {
         }
         return false;
     });
+    IndexPolygonSet();
 }
 
 void CTextureMaterialTool::SetCursorPosition(const STextureBrushPick& /*pick*/, const CSpaceVertex& position) {
@@ -137,13 +149,18 @@ void CTextureMaterialTool::AddBrushedWJObject(CWJObject* object) {
 }
 
 void CTextureMaterialTool::Collect(CPolygon* polygon, CWJObject* object) {
-    for (SCollected& node : polygonSet) {
-        if (node.polygon == polygon) {
-            node.state = 1;
-            return;
-        }
+    const auto found = collectedAt.find(polygon);
+    if (found != collectedAt.end()) {
+        polygonSet[found->second].state = 1;
+        return;
     }
     polygonSet.push_back(SCollected{polygon, object, 1, polygon->m_shaderCode});
+    try {
+        collectedAt.emplace(polygon, polygonSet.size() - 1);
+    } catch (...) {
+        polygonSet.pop_back();
+        throw;
+    }
 }
 
 void CTextureMaterialTool::MakePolygonsSet(const STextureBrushPick& pick, const CSpaceVertex& position) {
@@ -173,7 +190,7 @@ void CTextureMaterialTool::MakePolygonsSet(const STextureBrushPick& pick, const 
                     if (polygon == nullptr) continue;
                     if (maskedOnly != 0 && polygon->IsMasked() == 0) continue;
                     if (!polygon->IsPointNearBoundingSphere(&position, radius)) continue;
-                    AddBrushedWJObject(object);
+                    if (!touched) AddBrushedWJObject(object);
                     touched = true;
                     const bool known = IsCollected(polygon);
                     Collect(polygon, object);
@@ -491,8 +508,7 @@ void CTextureMaterialTool::UpdatePaintTextures() {
 }
 
 void CTextureMaterialTool::OnApplyPaint() {
-    polygonSet.clear();
-    polygonSetExists = false;
+    ClearPolygonSet();
     brushedObjects.clear();
     DeleteTransparencyMap();
     if (m_world == nullptr) return;
@@ -550,6 +566,5 @@ void CTextureMaterialTool::OnCancelPaint() {
     }
     DeleteTransparencyMap();
     brushedObjects.clear();
-    polygonSet.clear();
-    polygonSetExists = false;
+    ClearPolygonSet();
 }

@@ -18,7 +18,9 @@
 // never touches a polygon or object that is gone. Single-threaded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "WJEngine2/Foundation/CSpaceVertex.h"
@@ -130,6 +132,9 @@ private:
 
     void MakePolygonsSet(const STextureBrushPick& pick, const CSpaceVertex& position);
     void Collect(CPolygon* polygon, CWJObject* object);
+    // Rebuilds collectedAt after entries left polygonSet.
+    void IndexPolygonSet();
+    void ClearPolygonSet();
     void AddBrushedWJObject(CWJObject* object);
     bool ObjectTypeEnabled(const CWJObject& object) const;
     bool AtlasEnabled(const CWJObject& object) const;
@@ -153,6 +158,8 @@ private:
 
     CTexture* transparencyMap = nullptr;
     std::vector<SCollected> polygonSet;
+    // Where each collected polygon stands in polygonSet.
+    std::unordered_map<const CPolygon*, std::size_t> collectedAt;
     bool polygonSetExists = false;
     std::vector<CWJObject*> brushedObjects;
 };

@@ -3,8 +3,14 @@
 // objects and of every object (handed out by recent use while drawing),
 // smoothed vertex normals across patch and object seams, and clearing the
 // shading offsets the shadowing brush leaves.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CRoad.h"
@@ -199,6 +205,176 @@ void CWorld::ManageDynamicVIB(std::uint8_t mode) {
 
 // ---------------------------------------------------------------- normals
 
+namespace {
+
+// The polygons of a grid by the grid vertex they use (UsesGridVertex): for
+// vertex v, the indices of the polygons with a corner on it, ascending.
+// Made once per grid for a pass over all its vertices.
+class CVertexPolygons {
+public:
+    explicit CVertexPolygons(const CPolygonsGrid& grid) {
+        const int vertices = grid.m_vertexCount > 0 && grid.m_vertices != nullptr ? grid.m_vertexCount : 0;
+        m_start.assign(static_cast<std::size_t>(vertices) + 1, 0);
+        std::vector<std::pair<int, int>> uses;  // (vertex, polygon)
+        const auto base = reinterpret_cast<std::uintptr_t>(grid.m_vertices);
+        for (int k = 0; k < grid.GetPolygonNum(); ++k) {
+            const CPolygon* polygon = grid.GetPolygon(k);
+            if (polygon == nullptr || polygon->m_gridPositions == nullptr || polygon->m_vertexIndices == nullptr) continue;
+            int seen[256];
+            int seenCount = 0;
+            for (int i = 0; i < polygon->m_vertexCount; ++i) {
+                const auto at = reinterpret_cast<std::uintptr_t>(&polygon->m_gridPositions[polygon->m_vertexIndices[i]]);
+                if (at < base || (at - base) % sizeof(CSpaceVertex) != 0) continue;
+                const std::uintptr_t v = (at - base) / sizeof(CSpaceVertex);
+                if (v >= static_cast<std::uintptr_t>(vertices)) continue;
+                if (std::find(seen, seen + seenCount, static_cast<int>(v)) != seen + seenCount) continue;
+                seen[seenCount++] = static_cast<int>(v);
+                uses.emplace_back(static_cast<int>(v), k);
+            }
+        }
+        for (const auto& use : uses) ++m_start[static_cast<std::size_t>(use.first) + 1];
+        for (int v = 0; v < vertices; ++v) m_start[v + 1] += m_start[v];
+        m_polygons.resize(uses.size());
+        std::vector<int> next(m_start.begin(), m_start.end() - 1);
+        // uses is in polygon order, so every vertex's list comes out ascending.
+        for (const auto& use : uses) m_polygons[static_cast<std::size_t>(next[use.first]++)] = use.second;
+    }
+    const int* Begin(int v) const { return m_polygons.data() + m_start[v]; }
+    const int* End(int v) const { return m_polygons.data() + m_start[v + 1]; }
+
+private:
+    std::vector<int> m_start;
+    std::vector<int> m_polygons;
+};
+
+// The polygons of a grid by where their corners lie, to find those that
+// contain a position (ContainsSpaceVertex) without trying every polygon:
+// corners go into cubes wider than the coincidence distance, so a position
+// looks into its own cube and the 26 around it.
+class CCornerCells {
+public:
+    explicit CCornerCells(const CPolygonsGrid& grid) {
+        for (int k = 0; k < grid.GetPolygonNum(); ++k) {
+            const CPolygon* polygon = grid.GetPolygon(k);
+            if (polygon == nullptr) continue;
+            for (int i = 0; i < polygon->m_vertexCount; ++i) {
+                const CSpaceVertex* corner = polygon->GetSpaceVertex(i);
+                std::int64_t cell[3];
+                if (corner == nullptr || !CellOf(*corner, cell)) continue;
+                std::vector<int>& list = m_cells[Key(cell[0], cell[1], cell[2])];
+                if (list.empty() || list.back() != k) list.push_back(k);
+            }
+        }
+    }
+    // The indices, ascending, of the polygons that may contain the position.
+    void Candidates(const CSpaceVertex& position, std::vector<int>* out) const {
+        out->clear();
+        std::int64_t cell[3];
+        if (!CellOf(position, cell)) return;
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const auto found = m_cells.find(Key(cell[0] + dx, cell[1] + dy, cell[2] + dz));
+                    if (found != m_cells.end()) out->insert(out->end(), found->second.begin(), found->second.end());
+                }
+            }
+        }
+        std::sort(out->begin(), out->end());
+        out->erase(std::unique(out->begin(), out->end()), out->end());
+    }
+
+private:
+    // 1/64 of a unit, wider than the coincidence distance (0.001); far
+    // coordinates share the outermost cubes, which only costs tries.
+    static bool CellOf(const CSpaceVertex& p, std::int64_t* cell) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(c[k])) return false;
+            const double scaled = std::floor(static_cast<double>(c[k]) * 64.0);
+            cell[k] = static_cast<std::int64_t>(std::clamp(scaled, -1e15, 1e15));
+        }
+        return true;
+    }
+    static std::uint64_t Key(std::int64_t x, std::int64_t y, std::int64_t z) {
+        std::uint64_t h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        return h;
+    }
+    // Cubes that share a key only add tries.
+    std::unordered_map<std::uint64_t, std::vector<int>> m_cells;
+};
+
+// What a pass of UpdateNormals keeps between vertices: the index of the
+// grid whose vertices it walks and those of the neighbouring grids it met.
+struct SNormalsPass {
+    const CVertexPolygons* own = nullptr;
+    int vertex = -1;
+    std::unordered_map<const CPolygonsGrid*, std::unique_ptr<CCornerCells>>* neighbours = nullptr;
+    std::vector<int>* scratch = nullptr;
+};
+
+// The smoothed normal of a vertex of `grid`, taking the polygons of the
+// grids `other(patch)` names in the neighbouring objects. With a pass, the
+// polygons are found through its indexes: the same polygons in the same
+// order, so the same sum.
+template <class OtherGrid>
+bool SmoothedNormal(const CWorld& world, const CSpaceVertex* position, CVector3* out, const CPolygonsGrid* grid,
+                    std::uint8_t filter, std::uint8_t ownGridOnly, OtherGrid other,
+                    const SNormalsPass* pass = nullptr) {
+    if (position == nullptr || out == nullptr || grid == nullptr || world.GetWJObjectList() == nullptr ||
+        world.GetWJObjectNum() <= 0) {
+        return false;
+    }
+    CVector3 sum;
+    if (pass != nullptr && pass->own != nullptr) {
+        for (const int* k = pass->own->Begin(pass->vertex); k != pass->own->End(pass->vertex); ++k) {
+            AddPolygonNormal(grid->GetPolygon(*k), &sum);
+        }
+    } else {
+        for (int k = 0; k < grid->GetPolygonNum(); ++k) {
+            const CPolygon* polygon = grid->GetPolygon(k);
+            if (polygon != nullptr && polygon->UsesGridVertex(position)) AddPolygonNormal(polygon, &sum);
+        }
+    }
+    if (ownGridOnly == 0) {
+        for (std::int32_t i = 0; i < world.GetWJObjectNum(); ++i) {
+            const CWJObject* object = world.GetWJObject(i);
+            if (object == nullptr || object->GetPatchList() == nullptr || !KeptByNeighbourFilter(object, filter)) {
+                continue;
+            }
+            for (int p = 0; p < object->GetPatchNum(); ++p) {
+                const CPatch* patch = object->GetPatch(p);
+                if (patch == nullptr) break;
+                const CPolygonsGrid* near = other(patch);
+                if (near == nullptr || near == grid) continue;
+                const float reach = near->GetBoundingRadius() + 1.2f * grid->GetBoundingRadius();
+                if (near->m_centre.Distance(grid->m_centre) > reach) continue;
+                if (pass != nullptr && pass->neighbours != nullptr) {
+                    std::unique_ptr<CCornerCells>& cells = (*pass->neighbours)[near];
+                    if (cells == nullptr) cells = std::make_unique<CCornerCells>(*near);
+                    cells->Candidates(*position, pass->scratch);
+                    for (int k : *pass->scratch) {
+                        const CPolygon* polygon = near->GetPolygon(k);
+                        if (polygon != nullptr && polygon->ContainsSpaceVertex(position)) AddPolygonNormal(polygon, &sum);
+                    }
+                    continue;
+                }
+                for (int k = 0; k < near->GetPolygonNum(); ++k) {
+                    const CPolygon* polygon = near->GetPolygon(k);
+                    if (polygon != nullptr && polygon->ContainsSpaceVertex(position)) AddPolygonNormal(polygon, &sum);
+                }
+            }
+        }
+    }
+    NormalizeSafe(&sum);
+    *out = sum;
+    return true;
+}
+
+}  // namespace
+
+
 void CWorld::UpdateNormals(std::uint8_t filter) {
     const std::int32_t n = GetWJObjectNum();
     if (objectList == nullptr || n <= 0) return;
@@ -207,12 +383,24 @@ void CWorld::UpdateNormals(std::uint8_t filter) {
 
     // One vertex: smoothed normal, optional perturbation, then base normal
     // and drawn normal (base + offset).
+    // The polygons around each vertex come from indexes made once per grid
+    // (CalcVertexNormal's walks, without trying every polygon per vertex).
+    std::unordered_map<const CPolygonsGrid*, std::unique_ptr<CCornerCells>> neighbourCells[1 + CPatch::kLODLevels];
+    std::vector<int> scratch;
+    const CVertexPolygons* ownIndex = nullptr;
     auto updateVertex = [&](CPolygonsGrid* grid, int level, int v, std::uint8_t ownGridOnly) {
         CVector3 normal = grid->m_normals[v];
+        SNormalsPass pass;
+        pass.own = ownIndex;
+        pass.vertex = v;
+        pass.neighbours = &neighbourCells[level + 1];
+        pass.scratch = &scratch;
         if (level < 0) {
-            CalcVertexNormal(&grid->m_vertices[v], &normal, grid, filter, ownGridOnly);
+            SmoothedNormal(*this, &grid->m_vertices[v], &normal, grid, filter, ownGridOnly,
+                           [](const CPatch* patch) { return patch->GetPolygonsGrid(); }, &pass);
         } else {
-            CalcLODVertexNormal(level, &grid->m_vertices[v], &normal, grid, filter, ownGridOnly);
+            SmoothedNormal(*this, &grid->m_vertices[v], &normal, grid, filter, ownGridOnly,
+                           [level](const CPatch* patch) { return patch->GetLODPolygonsGrid(level); }, &pass);
         }
         if (randomizeNormals != 0 && (level < 0 || grid->CountPolygonsUsingVertex(v) > 2)) {
             const float x = RandomSign() * Random01() * normalRandomAmplitude;
@@ -228,6 +416,8 @@ void CWorld::UpdateNormals(std::uint8_t filter) {
     };
     auto updateGrid = [&](CPolygonsGrid* grid, int level, bool regular) {
         if (!HasNormalArrays(grid)) return;
+        const CVertexPolygons index(*grid);
+        ownIndex = &index;
         if (regular && grid->m_kind == CPolygonsGrid::kOrdered) {
             const int rows = grid->m_rows;
             const int columns = grid->m_columns;
@@ -266,48 +456,6 @@ void CWorld::UpdateNormals(std::uint8_t filter) {
     ShowProgress(0);
 }
 
-namespace {
-
-// The smoothed normal of a vertex of `grid`, taking the polygons of the
-// grids `other(patch)` names in the neighbouring objects.
-template <class OtherGrid>
-bool SmoothedNormal(const CWorld& world, const CSpaceVertex* position, CVector3* out, const CPolygonsGrid* grid,
-                    std::uint8_t filter, std::uint8_t ownGridOnly, OtherGrid other) {
-    if (position == nullptr || out == nullptr || grid == nullptr || world.GetWJObjectList() == nullptr ||
-        world.GetWJObjectNum() <= 0) {
-        return false;
-    }
-    CVector3 sum;
-    for (int k = 0; k < grid->GetPolygonNum(); ++k) {
-        const CPolygon* polygon = grid->GetPolygon(k);
-        if (polygon != nullptr && polygon->UsesGridVertex(position)) AddPolygonNormal(polygon, &sum);
-    }
-    if (ownGridOnly == 0) {
-        for (std::int32_t i = 0; i < world.GetWJObjectNum(); ++i) {
-            const CWJObject* object = world.GetWJObject(i);
-            if (object == nullptr || object->GetPatchList() == nullptr || !KeptByNeighbourFilter(object, filter)) {
-                continue;
-            }
-            for (int p = 0; p < object->GetPatchNum(); ++p) {
-                const CPatch* patch = object->GetPatch(p);
-                if (patch == nullptr) break;
-                const CPolygonsGrid* near = other(patch);
-                if (near == nullptr || near == grid) continue;
-                const float reach = near->GetBoundingRadius() + 1.2f * grid->GetBoundingRadius();
-                if (near->m_centre.Distance(grid->m_centre) > reach) continue;
-                for (int k = 0; k < near->GetPolygonNum(); ++k) {
-                    const CPolygon* polygon = near->GetPolygon(k);
-                    if (polygon != nullptr && polygon->ContainsSpaceVertex(position)) AddPolygonNormal(polygon, &sum);
-                }
-            }
-        }
-    }
-    NormalizeSafe(&sum);
-    *out = sum;
-    return true;
-}
-
-}  // namespace
 
 bool CWorld::CalcVertexNormal(const CSpaceVertex* position, CVector3* out, const CPolygonsGrid* grid,
                               std::uint8_t filter, std::uint8_t ownGridOnly) const {

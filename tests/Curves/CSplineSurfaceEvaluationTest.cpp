@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -257,4 +258,95 @@ TEST_F(LoggedTest, FailedPreparationKeepsAPreparedDirection) {
     EXPECT_EQ(surface.GetBasisTableU(), nullptr);
     EXPECT_EQ(surface.GetKnotsU(), nullptr);
     EXPECT_TRUE(Same(At(surface, 0.5f, 0.5f), V(-999, -999, -999)));
+}
+
+namespace {
+
+// The point as the tensor-product sum over every control point, each weight
+// the product of the two basis values computed alone by the recursion at the
+// parameter of the table row the surface reads (the lower row of 1/samples
+// steps): the surface's definition, evaluated the slow way.
+CSpaceVertex SlowNURBSPoint(const CSplineSurface& s, float a, float b) {
+    auto rowParameter = [](float fraction, int samples) {
+        const int row = static_cast<int>(fraction * static_cast<float>(samples - 1));
+        return static_cast<float>(row) / static_cast<float>(samples - 1);
+    };
+    const float tv = rowParameter(a, s.GetTableSamplesV());
+    const float tu = rowParameter(b, s.GetTableSamplesU());
+    CSpaceVertex result;
+    for (int i = 1; i <= s.nu; ++i) {
+        for (int j = 1; j <= s.nv; ++j) {
+            const float weight = CalcBSplineBasis(tu, i, s.nu, s.GetKnotsU()) * CalcBSplineBasis(tv, j, s.nv, s.GetKnotsV());
+            result += weight * *s.GetControlPoint(i - 1, j - 1);
+        }
+    }
+    return result;
+}
+
+::testing::AssertionResult WithinRelative(const CSpaceVertex& p, const CSpaceVertex& q, float relative) {
+    const float scale = std::max({std::fabs(q.x), std::fabs(q.y), std::fabs(q.z), 1e-6f});
+    return Near(p, q, relative * scale);
+}
+
+}  // namespace
+
+// The basis rows a NURBS surface fills as it samples give every point of the
+// slow sum, on small and large nets, regular and random, at the corners, the
+// edges and inside; a table read after sampling holds every row in full.
+TEST(CSplineSurfaceEvaluation, NURBSPointsAreTheSlowTensorProductSum) {
+    std::uint32_t seed = 99;
+    auto random = [&seed](float range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f) * 2.0f * range;
+    };
+    const struct {
+        int nu;
+        int nv;
+        bool noisy;
+    } nets[] = {{2, 2, false}, {3, 5, false}, {7, 4, true}, {12, 12, true}, {40, 40, true}, {40, 9, false}};
+    for (const auto& net : nets) {
+        CSplineSurface surface;
+        FillSurface(surface, CSplineSurface::kNURBS, net.nu, net.nv, [&](int u, int v) {
+            CSpaceVertex p = Hilly(u, v);
+            if (net.noisy) p = V(p.x + random(5.0f), random(200.0f), p.z + random(5.0f));
+            return p;
+        });
+        std::vector<float> parameters = {0.0f, 1.0f, 0.5f, 1.0f / 64.0f, 63.0f / 64.0f};
+        for (int k = 0; k < 12; ++k) parameters.push_back(std::fabs(random(0.5f)) * 2.0f);
+        for (float a : parameters) {
+            for (float b : parameters) {
+                ASSERT_TRUE(WithinRelative(At(surface, a, b), SlowNURBSPoint(surface, a, b), 1e-5f))
+                    << net.nu << " x " << net.nv << " at " << a << ", " << b;
+            }
+        }
+        const float* table = surface.GetBasisTableU();
+        const int samples = surface.GetTableSamplesU();
+        for (int j = 0; j < samples; j += samples / 7 + 1) {
+            const float t = static_cast<float>(j) / static_cast<float>(samples - 1);
+            for (int i = 1; i <= net.nu; ++i) {
+                ASSERT_EQ(table[i + net.nu * j], CalcBSplineBasis(t, i, net.nu, surface.GetKnotsU())) << j << " " << i;
+            }
+        }
+    }
+}
+
+// A table copied for editing while only some of its rows were filled, and
+// put back on cancel, still samples and reads in full.
+TEST(CSplineSurfaceEvaluation, ANURBSTablePartlyFilledSurvivesEditingAndItsCancel) {
+    CSplineSurface surface;
+    FillSurface(surface, CSplineSurface::kNURBS, 6, 5, Hilly);
+    const CSpaceVertex early = At(surface, 0.25f, 0.75f);
+    surface.SwitchToMode(2, 0);
+    ASSERT_EQ(surface.GetMode(), 2);
+    EXPECT_TRUE(Same(At(surface, 0.25f, 0.75f), early));
+    const CSpaceVertex inEdit = At(surface, 0.6f, 0.1f);
+    surface.SwitchToMode(1, 0);
+    EXPECT_TRUE(Same(At(surface, 0.6f, 0.1f), inEdit));
+    EXPECT_TRUE(WithinRelative(At(surface, 0.9f, 0.3f), SlowNURBSPoint(surface, 0.9f, 0.3f), 1e-5f));
+    const float* table = surface.GetBasisTableV();
+    const int samples = surface.GetTableSamplesV();
+    for (int j = 0; j < samples; ++j) {
+        const float t = static_cast<float>(j) / static_cast<float>(samples - 1);
+        for (int i = 1; i <= 5; ++i) ASSERT_EQ(table[i + 5 * j], CalcBSplineBasis(t, i, 5, surface.GetKnotsV())) << j;
+    }
 }

@@ -653,6 +653,24 @@ TEST(BinaryStream, AByteBufferComposesAndKeepsItsBytesWithoutMemory) {
     EXPECT_EQ(buffer.Data(), nullptr);
 }
 
+// A caller may fill the reserved room through Data() before it sets the
+// size (an inflater grows its output that way): growing the room keeps
+// those bytes too, both from an empty size and beyond the size.
+TEST(BinaryStream, AByteBufferGrownKeepsEveryByteWrittenIntoItsRoom) {
+    CByteBuffer buffer;
+    ASSERT_TRUE(buffer.Reserve(1000));
+    for (int i = 0; i < 1000; ++i) buffer.Data()[i] = static_cast<unsigned char>(i * 7 + 1);
+    ASSERT_TRUE(buffer.Reserve(5000));
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(buffer.Data()[i], static_cast<unsigned char>(i * 7 + 1)) << i;
+
+    ASSERT_TRUE(buffer.Resize(10));
+    for (int i = 1000; i < 5000; ++i) buffer.Data()[i] = static_cast<unsigned char>(i % 251);
+    ASSERT_TRUE(buffer.Reserve(20000));
+    EXPECT_EQ(buffer.Size(), 10u);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(buffer.Data()[i], static_cast<unsigned char>(i * 7 + 1)) << i;
+    for (int i = 1000; i < 5000; ++i) ASSERT_EQ(buffer.Data()[i], static_cast<unsigned char>(i % 251)) << i;
+}
+
 TEST(BinaryStream, ReadFileBytesTakesTheWholeFileOrNothing) {
     char folder[] = "/tmp/wj-binarystream-XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);

@@ -303,3 +303,46 @@ TEST(CWorldSceneUpdate, RoadsFollowTheirEditedCentreLineOnly) {
     EXPECT_FLOAT_EQ(firstSidePoint(roads[1]).x, 11.0f);
     EXPECT_FLOAT_EQ(firstSidePoint(roads[0]).x, -2.0f);
 }
+
+// The normals of a pass over the world are those each vertex gets alone
+// (CalcVertexNormal walks every polygon of its grid and of the grids near
+// it), bit for bit: on bumpy patches, across exact seams and across a seam
+// whose vertices lie apart by less than the coincidence distance.
+TEST(CWorldSceneUpdate, APassGivesEveryVertexTheNormalItGetsAlone) {
+    CWorld world;
+    std::vector<CPolygonsGrid*> grids;
+    const float starts[] = {0.0f, 5.0f, 10.0004f, 15.0f};
+    for (int o = 0; o < 4; ++o) {
+        CWJObject* object = world.CreateNewWJObject();
+        object->m_objectType = CWJObject::kLandscape;
+        CPolygonsGrid* grid = AddSlopedPatch(object, 6, 5, starts[o], 0.25f * static_cast<float>(o));
+        ASSERT_NE(grid, nullptr);
+        for (int v = 0; v < grid->m_vertexCount; ++v) {
+            grid->m_vertices[v].y += 0.3f * std::sin(static_cast<float>(v * 7 + o));
+        }
+        // The seams stay where the next patch starts.
+        for (int r = 0; r < 5; ++r) grid->m_vertices[r * 6].y = grid->m_vertices[r * 6 + 5].y = 0.5f;
+        object->CalcGeometry();
+        grids.push_back(grid);
+    }
+    world.CalcWJObjectNum();
+    // The base normal is then the smoothed one as it is.
+    world.randomizeNormals = 0;
+    world.UpdateNormals(1);
+    for (std::size_t g = 0; g < grids.size(); ++g) {
+        CPolygonsGrid* grid = grids[g];
+        for (int v = 0; v < grid->m_vertexCount; ++v) {
+            CVector3 alone;
+            ASSERT_TRUE(world.CalcVertexNormal(&grid->m_vertices[v], &alone, grid, 1, 0));
+            EXPECT_EQ(grid->m_baseNormals[v].x, alone.x) << g << " " << v;
+            EXPECT_EQ(grid->m_baseNormals[v].y, alone.y) << g << " " << v;
+            EXPECT_EQ(grid->m_baseNormals[v].z, alone.z) << g << " " << v;
+        }
+    }
+    // The seams were smoothed over both sides.
+    CVector3 ownOnly;
+    world.CalcVertexNormal(&grids[1]->m_vertices[5], &ownOnly, grids[1], 1, 1);
+    EXPECT_FALSE(Near(grids[1]->m_baseNormals[5], ownOnly));
+    world.CalcVertexNormal(&grids[2]->m_vertices[0], &ownOnly, grids[2], 1, 1);
+    EXPECT_FALSE(Near(grids[2]->m_baseNormals[0], ownOnly));
+}

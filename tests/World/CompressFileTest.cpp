@@ -209,6 +209,58 @@ bool WritePacked(const std::string& path, const std::string& raw, std::size_t ch
 
 }  // namespace
 
+namespace {
+
+// `size` bytes of which about one in `spread` is noise and the rest runs of
+// one byte: deflate packs them by roughly that ratio.
+std::string PacksBy(std::size_t size, std::size_t spread) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 777;
+    for (std::size_t i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = i % spread == 0 ? static_cast<char>(state >> 24) : static_cast<char>((i / spread) % 7);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// Files that pack far better than the unpacker's first guess of the output
+// grow its buffer several times while inflating: every byte survives each
+// growth, and a stream that breaks after the growth still writes nothing.
+TEST_F(CompressFileTest, LargeFilesThatPackWellRoundTripByteForByte) {
+    const struct {
+        std::size_t size;
+        std::size_t spread;
+        std::size_t leastRatio;
+    } payloads[] = {{1232000, 10, 4}, {2u << 20, 25, 9}, {3u << 20, 1000, 100}};
+    for (const auto& p : payloads) {
+        const std::string raw = PacksBy(p.size, p.spread);
+        const std::string path = Write("big.wjo", raw);
+        ASSERT_EQ(CompressFile(path.c_str(), path.c_str()), 1) << p.size;
+        const std::string packed = TempDir::Read(path);
+        ASSERT_GE(raw.size() / packed.size(), p.leastRatio) << p.size;
+        ASSERT_EQ(UncompressFile(path.c_str(), path.c_str()), 1) << p.size;
+        const std::string back = TempDir::Read(path);
+        ASSERT_EQ(back.size(), raw.size()) << p.size;
+        const auto differ = std::mismatch(back.begin(), back.end(), raw.begin());
+        EXPECT_EQ(differ.first - back.begin(), static_cast<std::ptrdiff_t>(raw.size())) << p.size;
+
+        std::string cut = packed.substr(0, 12 + (packed.size() - 12) * 3 / 4);
+        PutU32(cut, 8, static_cast<std::uint32_t>(cut.size() - 12));
+        std::string corrupt = packed;
+        corrupt[packed.size() - 100] = static_cast<char>(corrupt[packed.size() - 100] ^ 0x21);
+        for (const std::string& bad : {cut, corrupt}) {
+            const std::string in = Write("bad.wjo", bad);
+            const std::string out = m_dir.File("never.wjo");
+            EXPECT_EQ(UncompressFile(in.c_str(), out.c_str()), 0) << p.size;
+            EXPECT_EQ(UncompressFile(in.c_str(), in.c_str()), 0) << p.size;
+            EXPECT_EQ(TempDir::Read(in), bad) << p.size;
+            EXPECT_EQ(TempDir::Read(out), "") << p.size;
+        }
+    }
+}
+
 // The writer deflates as the bytes come, in whatever chunks, and gives the
 // container that compress() of the whole file gives.
 TEST_F(CompressFileTest, APackedWriterGivesTheBytesOfOneCompressOfTheWholeFile) {

@@ -3,17 +3,27 @@
 // each against its bound measured on the same bytes in the same run: for
 // saving, zlib's compress() of the plain bytes plus one write of them; for
 // opening, one read of the packed file plus uncompress(). Best of three.
-// Prints the times, the bounds, the two ratios and the peak memory per
-// million polygons. Built with the tests, run by hand (scripts/bench.sh).
+// Prints the times, the bounds and the two ratios. Built with the tests, run
+// by hand (scripts/bench.sh).
+//
+// Then the first open in a fresh process (FreshProcess.h), in alternating
+// rounds against its bound measured the same way (a fresh process that reads
+// the file and inflates it into a buffer it allocates), best of the rounds,
+// each round printed; and that process's memory per million polygons:
+// resident after the open, and its peak while opening, both less what the
+// process held before. (The benchmark process's own peak, which the earlier
+// counter read, holds the built source world, a second world opened from
+// the file and the file's buffers at once; it measured the benchmark, not
+// the open.)
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +31,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "tests/bench/BenchWorldBuilder.h"
+#include "tests/bench/FreshProcess.h"
 
 namespace {
 
@@ -34,11 +45,94 @@ std::string ScratchFolder() {
     return made == nullptr ? std::string("/tmp") : std::string(made);
 }
 
-double PeakMegabytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+constexpr int kFreshRounds = 5;
+
+// The child's work (FreshProcess.h); its exit status.
+int ChildMain(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const std::string mode = argv[0];
+    const double before = wjbench::ResidentMB();
+    if (mode == "open-file" || mode == "open-project") {
+        CWorld* world = new CWorld;
+        int opened = 0;
+        const double seconds = SecondsOf([&] {
+            if (mode == "open-file") {
+                world->singleFileMode = 1;
+                opened = world->OpenFrom(argv[1]);
+            } else if (argc >= 3) {
+                opened = world->OpenProject(argv[1], argv[2]);
+            }
+        });
+        if (opened != 1) return 1;
+        wjbench::PrintChildFigures(seconds, static_cast<double>(CountPolygons(*world)), before);
+        std::fflush(stdout);
+        // The world's memory goes with the process.
+        std::_Exit(0);
+    }
+    if (mode == "bound") {
+        const double seconds = SecondsOf([&] {
+            for (int i = 1; i < argc; ++i) {
+                std::FILE* file = std::fopen(argv[i], "rb");
+                if (file == nullptr) std::exit(1);
+                std::fseek(file, 0, SEEK_END);
+                const long size = std::ftell(file);
+                std::fseek(file, 0, SEEK_SET);
+                auto* packed = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
+                const std::size_t got = std::fread(packed, 1, static_cast<std::size_t>(size), file);
+                std::fclose(file);
+                if (got < 12) std::exit(1);
+                const uLong rawSize = packed[4] | packed[5] << 8 | packed[6] << 16 | static_cast<uLong>(packed[7]) << 24;
+                auto* raw = static_cast<unsigned char*>(std::malloc(rawSize));
+                uLongf length = rawSize;
+                if (uncompress(raw, &length, packed + 12, static_cast<uLong>(got - 12)) != Z_OK) std::exit(1);
+                std::free(raw);
+                std::free(packed);
+            }
+        });
+        wjbench::PrintChildFigures(seconds, 0.0, before);
+        return 0;
+    }
+    return 2;
 }
+
+}  // namespace
+
+namespace wjbench {
+
+// Rounds of a first open and its bound, alternating; prints each round and
+// sets the counters: the best of each side, their ratio, and the open's
+// resident and peak memory per million polygons (the smallest of the
+// rounds).
+void MeasureFreshOpens(benchmark::State& state, const char* what, const std::vector<std::string>& open,
+                       const std::vector<std::string>& bound) {
+    double best = 1e30, bestBound = 1e30, resident = 1e30, peak = 1e30;
+    for (int round = 0; round < kFreshRounds; ++round) {
+        const SChildFigures o = RunChild(open);
+        const SChildFigures b = RunChild(bound);
+        if (!o.ok || !b.ok || o.polygons <= 0.0) {
+            state.SkipWithError("a fresh process failed");
+            return;
+        }
+        const double millions = o.polygons / 1e6;
+        std::printf("%s first open, round %d: open %.3f s, bound %.3f s, ratio %.2f; resident %.0f MB, peak %.0f MB "
+                    "per million polygons\n",
+                    what, round + 1, o.seconds, b.seconds, o.seconds / b.seconds, (o.afterMB - o.beforeMB) / millions,
+                    (o.peakMB - o.beforeMB) / millions);
+        best = std::min(best, o.seconds);
+        bestBound = std::min(bestBound, b.seconds);
+        resident = std::min(resident, (o.afterMB - o.beforeMB) / millions);
+        peak = std::min(peak, (o.peakMB - o.beforeMB) / millions);
+    }
+    state.counters["first_open_s"] = best;
+    state.counters["first_open_bound_s"] = bestBound;
+    state.counters["first_open_ratio"] = best / bestBound;
+    state.counters["resident_MB_per_Mpoly"] = resident;
+    state.counters["peak_MB_per_Mpoly"] = peak;
+}
+
+}  // namespace wjbench
+
+namespace {
 
 void BM_SingleFileSaveAndOpen(benchmark::State& state) {
     CEngine engine;
@@ -97,7 +191,7 @@ void BM_SingleFileSaveAndOpen(benchmark::State& state) {
         state.counters["open_s"] = open;
         state.counters["open_bound_s"] = openBound;
         state.counters["open_ratio"] = open / openBound;
-        state.counters["peak_MB_per_Mpoly"] = PeakMegabytes() / (polygons / 1e6);
+        wjbench::MeasureFreshOpens(state, "single file", {"open-file", path}, {"bound", path});
     }
     std::remove(path.c_str());
     std::remove(plainPath.c_str());
@@ -106,3 +200,12 @@ void BM_SingleFileSaveAndOpen(benchmark::State& state) {
 BENCHMARK(BM_SingleFileSaveAndOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--wj-child") == 0) return ChildMain(argc - 2, argv + 2);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

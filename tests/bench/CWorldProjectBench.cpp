@@ -4,7 +4,10 @@
 // bytes in the same run: for saving, zlib's compress() of each block's plain
 // bytes plus one write of them; for opening, one read of each packed block
 // file plus uncompress(). Best of three. Prints the times, the bounds and
-// the two ratios (goal: 1.5). Built with the tests, run by hand.
+// the two ratios (goal: 1.5). Then the first open of the project in a fresh
+// process against its bound, each a fresh process reading and inflating
+// every block file, with that process's memory (FreshProcess.h,
+// CWorldObjectFileBench.cpp). Built with the tests, run by hand.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "tests/bench/BenchWorldBuilder.h"
+#include "tests/bench/FreshProcess.h"
 
 namespace {
 
@@ -126,6 +130,9 @@ void BM_ProjectSaveAndOpen(benchmark::State& state) {
         state.counters["open_s"] = open;
         state.counters["open_bound_s"] = openBound;
         state.counters["open_ratio"] = open / openBound;
+        std::vector<std::string> bound = {"bound"};
+        for (int i = 0; i < kBlocks; ++i) bound.push_back(folder + "/" + BlockName(i));
+        wjbench::MeasureFreshOpens(state, "64-block project", {"open-project", project, folder}, bound);
     }
     std::filesystem::remove_all(folder);
 }

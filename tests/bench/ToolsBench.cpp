@@ -1,7 +1,10 @@
 // The construction tools' costs against their bounds, each measured on a
 // smaller and a larger world; the ratio of the two times is printed with its
-// bound (the medians of three runs of each). Built with the tests, run by
-// hand (scripts/bench.sh).
+// bound. The two compilers take the best of five alternating rounds of each
+// side (a busy spell of the machine then falls on both sides alike, and the
+// best round of each is the one least disturbed); the brush step the median
+// of three runs of each. Built with the tests, run by hand
+// (scripts/bench.sh).
 //
 // - CompileShadowMaps through a driver table whose slots do nothing, on flat
 //   terrains of 65,536 and 262,144 receiver polygons (16 and 64 tiles of
@@ -16,6 +19,7 @@
 //   linear in the objects, within 4.4.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,14 +180,39 @@ double ShadowMapSeconds(int tiles) {
     return seconds;
 }
 
-void BM_ShadowMapsSmall(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(ShadowMapSeconds(16));
+constexpr int kRounds = 5;
+
+// Alternating rounds of the smaller and the larger case: the best of each,
+// as counters, and the ratio line with its bound.
+template <class Fn>
+void AlternatingRounds(benchmark::State& state, const char* label, double bound, Fn&& seconds) {
+    double small = 0.0, large = 0.0;
+    for (int round = 0; round < kRounds; ++round) {
+        const double s = seconds(false);
+        const double l = seconds(true);
+        if (s <= 0.0 || l <= 0.0) {
+            state.SkipWithError("the world could not be built");
+            return;
+        }
+        if (round == 0 || s < small) small = s;
+        if (round == 0 || l < large) large = l;
+    }
+    state.SetIterationTime(large);
+    state.counters["small_ms"] = small * 1000.0;
+    state.counters["large_ms"] = large * 1000.0;
+    const double ratio = large / small;
+    std::printf("ratio %s: best of %d alternating rounds = %.2f (bound %.2f) %s\n", label, kRounds, ratio, bound,
+                ratio <= bound ? "ok" : "OVER");
+    std::fflush(stdout);
 }
-void BM_ShadowMapsLarge(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(ShadowMapSeconds(64));
+
+void BM_ShadowMapsRounds(benchmark::State& state) {
+    for (auto _ : state) {
+        AlternatingRounds(state, "shadow maps, 262,144 / 65,536 receiver polygons", 4.4,
+                          [](bool large) { return ShadowMapSeconds(large ? 64 : 16); });
+    }
 }
-BENCHMARK(BM_ShadowMapsSmall)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShadowMapsLarge)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShadowMapsRounds)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- Light maps -----------------------------------------------------------------
 
@@ -210,14 +239,13 @@ double LightMapSeconds(int tiles) {
     return seconds;
 }
 
-void BM_LightMapsSmall(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(LightMapSeconds(1));
+void BM_LightMapsRounds(benchmark::State& state) {
+    for (auto _ : state) {
+        AlternatingRounds(state, "light maps, 10,000 / 2,500 lit polygons", 4.4,
+                          [](bool large) { return LightMapSeconds(large ? 4 : 1); });
+    }
 }
-void BM_LightMapsLarge(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(LightMapSeconds(4));
-}
-BENCHMARK(BM_LightMapsSmall)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LightMapsLarge)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightMapsRounds)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- One texture-brush step -------------------------------------------------------
 
@@ -283,10 +311,6 @@ BENCHMARK(BM_PaintStepLarge)->Iterations(1)->Repetitions(3)->UseManualTime()->Un
 int main(int argc, char** argv) {
     return wjbench::RunWithRatios(argc, argv,
                                   {
-                                      {"shadow maps, 262,144 / 65,536 receiver polygons", "BM_ShadowMapsLarge",
-                                       "BM_ShadowMapsSmall", 4.4},
-                                      {"light maps, 10,000 / 2,500 lit polygons", "BM_LightMapsLarge",
-                                       "BM_LightMapsSmall", 4.4},
                                       {"texture-brush step, 128 / 32 terrain objects", "BM_PaintStepLarge",
                                        "BM_PaintStepQuarter", 4.4},
                                   });
