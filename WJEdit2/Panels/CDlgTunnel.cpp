@@ -2,9 +2,12 @@
 
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CTunnel.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Modelling/CTunnelTool.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberField.h"
@@ -267,6 +270,11 @@ void CDlgTunnel::StoreToolParameters() {
     if (m_pLines[0] != nullptr && m_pLines[1] != nullptr) {
         const bool second = m_pLines[2] != nullptr && m_pLines[2]->GetPointNum() == m_pLines[0]->GetPointNum();
         tool->OnCreateTunnel(second ? 1 : 0);
+        // The new tunnel object has no render set yet and would never reach
+        // the draw passes without one.
+        CWorld* world = World();
+        CTunnel* element = world != nullptr && tool->tunnelNum != 0 ? world->FindTunnelByNum(tool->tunnelNum) : nullptr;
+        if (element != nullptr && element->m_object != nullptr) element->m_object->PrepeareRenderSet();
         WorldChanged();
     }
 }

@@ -189,7 +189,14 @@ void CStandardObjectPanel::BuildPreview() {
 
 void CStandardObjectPanel::KeepPreview(CWJObject* pObject) {
     m_pPreview = pObject;
-    if (m_pPreview != nullptr) m_pPreview->SetTemporary(1);
+    if (m_pPreview != nullptr) {
+        m_pPreview->SetTemporary(1);
+        // A generated object has no render set, and the engine's buffer
+        // management only keeps sets for objects it has seen drawn: without
+        // one the object would never reach the draw passes, before or after
+        // apply.
+        m_pPreview->PrepeareRenderSet();
+    }
     WorldChanged();
     if (m_pDoc != nullptr) m_pDoc->InvalidateActiveCameraViews();
 }

@@ -89,8 +89,8 @@ protected:
     // Rebuilds the preview with the family row's tool; panels with their own
     // tool override it.
     virtual void BuildPreview();
-    // The tool's result becomes the preview: marked temporary, the document
-    // modified and its views redrawn.
+    // The tool's result becomes the preview: marked temporary, its render
+    // set built, the document modified and its views redrawn.
     void KeepPreview(CWJObject* pObject);
     // The preview stays as a finished object (no longer temporary); the
     // panel lets go of it.

@@ -98,6 +98,10 @@ TEST_F(TunnelPanelTest, PicksHoldTheLinesAndEveryChangeRebuildsTheTunnel) {
         EXPECT_NE(m_engine->tunnelTool->tunnelNum, 0);
         EXPECT_TRUE(m_doc->IsModified());
     }
+    CTunnel* tunnel = m_engine->world->GetTunnelList();
+    ASSERT_NE(tunnel, nullptr);
+    ASSERT_NE(tunnel->m_object, nullptr);
+    EXPECT_EQ(tunnel->m_object->m_renderSetPrepared, 1) << "the rebuilt tunnel is ready for the draw passes";
     EXPECT_EQ(m_engine->tunnelTool->m_contourSegmentNum, 3);
     EXPECT_EQ(m_engine->tunnelTool->m_firstClosingMode, 2);
     EXPECT_EQ(m_engine->tunnelTool->clipWorldByTunnel, 0);

@@ -9,6 +9,7 @@
 #include "WJEdit2/Panels/CDlgSphere.h"
 
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/MaterialKindCodes.h"
 #include "WJEngine2/Modelling/CBoxTool.h"
 #include "WJEngine2/Modelling/CCylinderTool.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -161,6 +162,31 @@ TYPED_TEST(StandardObjectPanelTest, EveryChangeReplacesTheOnePreviewUntilApplyOr
     EXPECT_EQ(this->Objects(), 2);
     EXPECT_FALSE(this->Temporary(released));
     EXPECT_EQ(this->m_panel->GetPreview(), nullptr);
+}
+
+// The draw passes take an object only for the shaders its render set uses;
+// the engine's buffer management never builds a set for an object it has not
+// seen drawn.
+TYPED_TEST(StandardObjectPanelTest, EveryObjectBuiltIsReadyForTheDrawPasses) {
+    const auto drawable = [](CWJObject* object) {
+        if (object == nullptr || object->m_renderSetPrepared == 0) return false;
+        for (int i = 0; i < kShaderCodeCount; ++i)
+            if (object->IsShaderUsed(i) != 0) return true;
+        return false;
+    };
+    this->Start();
+    EXPECT_TRUE(drawable(this->m_panel->GetPreview())) << "first preview";
+    this->Type(TypeParam::kCount, "5");
+    CWJObject* applied = this->m_panel->GetPreview();
+    EXPECT_TRUE(drawable(applied)) << "rebuilt preview";
+    this->Press(CToolPanel::kApply);
+    EXPECT_TRUE(drawable(applied)) << "applied";
+
+    this->Press(TypeParam::Panel::kStart);
+    this->Scroll(TypeParam::kSizeBar, 30);
+    CWJObject* released = this->m_panel->GetPreview();
+    this->m_container->ShowPanel(10, 1);
+    EXPECT_TRUE(drawable(released)) << "applied by the release";
 }
 
 TYPED_TEST(StandardObjectPanelTest, TypedValuesAndTrackbarsFollowTheRules) {
