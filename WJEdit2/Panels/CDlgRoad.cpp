@@ -9,6 +9,7 @@
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Textures/CRoadTextureSet.h"
+#include "platform/ui/BitmapButton.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberField.h"
@@ -63,6 +64,15 @@ CDlgRoad::CDlgRoad(wxWindow* pParent) : CToolPanel(pParent, 163, "Road", wxSize(
                      ButtonLayout{kFinishing, 310, "Finishing", 18, 18, true}, ConfigurationsButton(),
                      QuickHelpButton()},
                     2);
+    // The stage buttons and the two small ones form a second row: eleven
+    // buttons do not fit the panel's width.
+    auto* stages = new wxBoxSizer(wxHORIZONTAL);
+    for (int control : {kFirstStage, kSecondStage, kThirdStage, kFinishing, kConfigurations, kQuickHelp}) {
+        ui::BitmapButton* button = GetButton(control);
+        if (button->GetContainingSizer() != nullptr) button->GetContainingSizer()->Detach(button);
+        stages->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
+    }
+    Body()->Add(stages, 0, wxBOTTOM, 4);
     const auto changed = [this] { AfterFieldChange(false); };
     const auto scrolled = [this] { AfterFieldChange(true); };
     AddNumber(1210, "Width (m):", &m_fWidth, 1.0f, 50.0f, changed);
