@@ -407,7 +407,8 @@ void CDlgRoad::OnButtonFinishing() {
 void CDlgRoad::OnButtonApply() {
     CRoadTool* tool = Tool();
     if (tool == nullptr) return;
-    if (m_nRunState == 3) {
+    const bool editing = m_nRunState == 3;
+    if (editing) {
         Engine()->SwitchAllToMode(3, 1);
         SwitchCutPatchesBack(*World(), 1);
     }
@@ -418,7 +419,8 @@ void CDlgRoad::OnButtonApply() {
     // The road stays in the world at its stage; picking one of its lines
     // resumes it.
     tool->m_roadNum = 0;
-    WorldChanged();
+    // Only a road being edited can have changed the world.
+    if (editing) WorldChanged();
 }
 
 void CDlgRoad::OnButtonCancel() {
@@ -426,6 +428,7 @@ void CDlgRoad::OnButtonCancel() {
     if (tool == nullptr) return;
     CRoad* road = tool->GetRoad();
     const int stage = road != nullptr ? road->m_stage : -1;
+    const bool changes = road != nullptr || tool->m_lastRoadObjectIDs != nullptr;
     if (stage == 1) {
         // The road's lines go with it; the deletion listener drops the
         // panel's line when it is one of them.
@@ -443,7 +446,11 @@ void CDlgRoad::OnButtonCancel() {
     RefreshButtons();
     UpdateSliders();
     tool->m_roadNum = 0;
-    WorldChanged();
+    if (changes) {
+        WorldChanged();
+    } else if (m_pDoc != nullptr) {
+        m_pDoc->InvalidateAllViews();
+    }
 }
 
 void CDlgRoad::OnButtonDeleteRoad() {

@@ -87,7 +87,11 @@ TEST_F(MainFrameTest, StartsWithItsPanesBarsAndHiddenFloatingWindows) {
     EXPECT_FALSE(dialogs.IsTopDockable());
     // The panel area lies above the strip area.
     wxWindow* area = dialogs.window->FindWindow(IDC_PANEL_AREA);
-    wxWindow* strip = dialogs.window->FindWindow(IDC_STRIP_AREA);
+    // A direct child: the tool panels inside the area hold controls of the
+    // same number.
+    wxWindow* strip = nullptr;
+    for (wxWindow* child : dialogs.window->GetChildren())
+        if (child->GetId() == IDC_STRIP_AREA) strip = child;
     ASSERT_NE(area, nullptr);
     ASSERT_NE(strip, nullptr);
     EXPECT_LT(area->GetPosition().y + area->GetSize().y, strip->GetPosition().y + 1);
@@ -209,7 +213,11 @@ TEST_F(MainFrameTest, OnA1280x800ScreenTheStripAndThePanelsAreReachable) {
     m_frame->GetAuiManager().Update();
     PumpPending();
     const wxRect visible = m_frame->GetScreenRect().Intersect(wxRect(wxPoint(0, 0), wxSize(1280, 800)));
-    wxWindow* strip = m_frame->FindWindow(IDC_STRIP_AREA);
+    // A sibling of the panel area (the tool panels inside the area hold
+    // controls of the same number).
+    wxWindow* strip = nullptr;
+    for (wxWindow* child : m_frame->FindWindow(IDC_PANEL_AREA)->GetParent()->GetChildren())
+        if (child->GetId() == IDC_STRIP_AREA) strip = child;
     ASSERT_NE(strip, nullptr);
     ASSERT_FALSE(strip->GetChildren().empty());
     for (wxWindow* child : strip->GetChildren().front()->GetChildren()) {
