@@ -88,7 +88,11 @@ TEST_F(MainFrameTest, StartsWithItsPanesBarsAndHiddenFloatingWindows) {
     EXPECT_FALSE(dialogs.IsTopDockable());
     // The panel area lies above the strip area.
     wxWindow* area = dialogs.window->FindWindow(IDC_PANEL_AREA);
-    wxWindow* strip = dialogs.window->FindWindow(IDC_STRIP_AREA);
+    // A direct child: the tool panels inside the area hold controls of the
+    // same number.
+    wxWindow* strip = nullptr;
+    for (wxWindow* child : dialogs.window->GetChildren())
+        if (child->GetId() == IDC_STRIP_AREA) strip = child;
     ASSERT_NE(area, nullptr);
     ASSERT_NE(strip, nullptr);
     EXPECT_LT(area->GetPosition().y + area->GetSize().y, strip->GetPosition().y + 1);

@@ -8,6 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CPreWorld.h"
+#include "WJEngine2/Curves/CPreWorldClosedContour.h"
+#include "WJEngine2/Curves/CPreWorldQuadStamp.h"
+#include "WJEngine2/Curves/CPreWorldSpline.h"
+#include "WJEngine2/Curves/CPreWorldSplineBlock.h"
+#include "WJEngine2/Curves/CRoad.h"
+#include "WJEngine2/Modelling/CRoadTool.h"
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -233,3 +240,83 @@ CPreWorldQuadStamp* AddPreWorldQuadStamp(CEngine& engine, float x, float z, floa
 
 // A quick-tool texture set of the world with the name and tool name.
 CQuickToolTextureSet* AddQuickToolTextureSet(CWorld& world, const char* name, const char* tool);
+// ---- Pre-world items ----
+
+// A spline of the pre-world whose Bezier line runs through the points, with
+// `blocks` blocks of the given counts (regions along, regions across,
+// polygons width, polygons height); prepared. Null when it cannot be made.
+inline CPreWorldSpline* AddPreWorldSpline(CPreWorld& preWorld, const std::vector<CSpaceVertex>& points, int blocks = 0,
+                                          int regionsAlong = 4, int regionsAcross = 1, int polygonsWidth = 8,
+                                          int polygonsHeight = 8) {
+    CPreWorldSpline* spline = preWorld.CreateNewSpline();
+    EXPECT_NE(spline, nullptr);
+    if (spline == nullptr) return nullptr;
+    CLine* line = spline->CreateNewLine();
+    EXPECT_NE(line, nullptr);
+    if (line == nullptr) return spline;
+    line->curveType = CLine::kBezier;
+    for (const CSpaceVertex& p : points) EXPECT_NE(line->AddNewPointFromVector(p), nullptr);
+    line->PrepeareSplineData();
+    for (int i = 0; i < blocks; ++i) {
+        CPreWorldSplineBlock* block = spline->CreateNewSplBlock();
+        EXPECT_NE(block, nullptr);
+        if (block == nullptr) break;
+        block->regionsAlong = regionsAlong;
+        block->regionsAcross = regionsAcross;
+        block->polygonsWidth = polygonsWidth;
+        block->polygonsHeight = polygonsHeight;
+    }
+    return spline;
+}
+
+// A closed contour of the pre-world whose polyline runs through the points
+// as given (not closed by the fixture); prepared.
+inline CPreWorldClosedContour* AddPreWorldContour(CPreWorld& preWorld, const std::vector<CSpaceVertex>& points) {
+    CPreWorldClosedContour* contour = preWorld.CreateNewClosedContour();
+    EXPECT_NE(contour, nullptr);
+    if (contour == nullptr) return nullptr;
+    CLine* line = contour->CreateNewLine();
+    EXPECT_NE(line, nullptr);
+    if (line == nullptr) return contour;
+    for (const CSpaceVertex& p : points) EXPECT_NE(line->AddNewPointFromVector(p), nullptr);
+    line->PrepeareSplineData();
+    return contour;
+}
+
+// A quad stamp of the pre-world: corner, width along x and depth along z,
+// with its five-point outline.
+inline CPreWorldQuadStamp* AddPreWorldStamp(CPreWorld& preWorld, const CSpaceVertex& corner, float width,
+                                            float depth) {
+    CPreWorldQuadStamp* stamp = preWorld.CreateNewQuadStamp();
+    EXPECT_NE(stamp, nullptr);
+    if (stamp == nullptr) return nullptr;
+    stamp->corner = corner;
+    stamp->width = width;
+    stamp->depth = depth;
+    CLine* outline = stamp->CreateNewLine();
+    EXPECT_NE(outline, nullptr);
+    if (outline == nullptr) return stamp;
+    EXPECT_TRUE(stamp->AddOutlinePoints(outline));
+    outline->PrepeareSplineData();
+    return stamp;
+}
+
+// ---- Roads ----
+
+// A road record of the tool's world along the line, brought to the stage by
+// the tool's own steps with its current parameters (1 side lines, 2 road
+// polygons, 3 cut into the landscape); the tool forgets it afterwards, as
+// after its panel's apply. Null when the first step fails.
+inline CRoad* AddRoadAtStage(CRoadTool& tool, CLine* line, int stage) {
+    tool.m_line = line;
+    CRoad* road = tool.OnCreateSideLines();
+    EXPECT_NE(road, nullptr);
+    if (road == nullptr) return nullptr;
+    if (stage >= 2) tool.OnUpdateSideLines();
+    if (stage >= 3) {
+        EXPECT_EQ(tool.OnCreateRoad(), 1);
+    }
+    EXPECT_EQ(road->m_stage, stage);
+    tool.m_roadNum = 0;
+    return road;
+}
