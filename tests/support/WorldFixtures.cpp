@@ -352,6 +352,7 @@ CWJObject* AddShadowingBrushScene(CWorld& world, std::uint8_t type) {
     CWJObject* object = AddGridObject(world, FlatQuads(2, 1), type);
     if (object != nullptr) SetUprightNormals(*MainGrid(object));
     return object;
+}
 
 // ---- Pre-world items and quick-tool texture sets -------------------------------
 
