@@ -130,6 +130,7 @@ public:
     void CreateRectanglePolygon();
     void AddTrianglePointByClick(int x, int y);
     void AddQuadPointByClick(int x, int y);
+    void AddCornerByClick(int x, int y, int corners);
     void BeginEllipse(int x, int y);
     void DragEllipse(int x, int y);
     void EndEllipse(int x, int y);

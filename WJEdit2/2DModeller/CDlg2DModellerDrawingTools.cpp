@@ -200,45 +200,12 @@ void CDlg2DModeller::CreateRectanglePolygon() {
     world->m_currentPolygon = nullptr;
 }
 
-void CDlg2DModeller::AddTrianglePointByClick(int x, int y) {
-    C2DMEngine* engine = Engine();
-    C2DWorld* world = World();
-    if (engine == nullptr || world == nullptr || Camera() == nullptr) return;
-    if (world->m_currentShapeObject == nullptr || world->m_currentPolygonsGrid == nullptr) AskForCurrentObjects();
-    C2DPolygonsGrid* grid = world->m_currentPolygonsGrid;
-    if (grid == nullptr) return;
-    C2DVertex point;
-    ToolPoint(x, y, &point.x, &point.y);
-    int index = grid->GetVertexIndex(point);
-    if (index < 0) {
-        if (grid->AddVertex(&point, false) == 0) return;
-        index = grid->GetVertexNum() - 1;
-    }
-    engine->m_rubberLineStart = point;
-    engine->m_rubberLineEnd = point;
-    engine->m_rubberLineShown = 1;
-    C2DPolygon* polygon = ConstructionPolygon();
-    if (polygon == nullptr) {
-        polygon = grid->CreateNew2DPolygon();
-        if (polygon == nullptr) return;
-        polygon->m_underConstruction = 1;
-        m_pConstructionPolygon = polygon;
-        world->m_currentPolygon = polygon;
-    }
-    AddIndexAsking(polygon, index);
-    if (polygon->m_indexCount >= 3) {
-        ClosePolygon(polygon);
-        world->m_currentPolygon = nullptr;
-        if (m_nMode == 3) {
-            engine->Create3DPolygonBy2D(polygon, grid);
-            WorldChanged();
-        }
-        m_pConstructionPolygon = nullptr;
-        engine->m_rubberLineShown = 0;
-    }
-}
+void CDlg2DModeller::AddTrianglePointByClick(int x, int y) { AddCornerByClick(x, y, 3); }
 
-void CDlg2DModeller::AddQuadPointByClick(int x, int y) {
+void CDlg2DModeller::AddQuadPointByClick(int x, int y) { AddCornerByClick(x, y, 4); }
+
+// One corner of a triangle or quad: the polygon closes at its last corner.
+void CDlg2DModeller::AddCornerByClick(int x, int y, int corners) {
     C2DMEngine* engine = Engine();
     C2DWorld* world = World();
     if (engine == nullptr || world == nullptr || Camera() == nullptr) return;
@@ -264,7 +231,7 @@ void CDlg2DModeller::AddQuadPointByClick(int x, int y) {
         world->m_currentPolygon = polygon;
     }
     AddIndexAsking(polygon, index);
-    if (polygon->m_indexCount >= 4) {
+    if (polygon->m_indexCount >= corners) {
         ClosePolygon(polygon);
         world->m_currentPolygon = nullptr;
         if (m_nMode == 3) {

@@ -408,7 +408,7 @@ public:
     // The main cursor's glyph, then the picked world point's.
     void DrawCursors();
 
-    // ---- Perspective overlays (CEnginePerspectiveOverlays.cpp) ------------
+    // ---- 3D view overlays (CEngine3DViewOverlays.cpp) ------------
 
     // Each needs a world and a driver table. Depth test stays off after each
     // but the masked items (on, no write, less-or-equal).
@@ -1992,7 +1992,7 @@ private:
     // The main cursor (pivot mode 1) or the surface's bounding-box centre.
     CSpaceVertex SurfacePivot(const CSplineSurface* surface) const;
 
-    // ---- Perspective overlay helpers (CEnginePerspectiveOverlays.cpp) ----
+    // ---- 3D view overlay helpers (CEngine3DViewOverlays.cpp) ----
 
     bool PassesMonopolisticTest(const CWJObject* object) const;
     // Types 1, 2, 3 by "DrawLandscape", "DrawRoad", "DrawInserted".

@@ -76,14 +76,14 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 
 }  // namespace
 
-TEST(CEnginePerspectiveOverlays, FixtureQuadsHaveTheirDrawnPositions) {
+TEST(CEngine3DViewOverlays, FixtureQuadsHaveTheirDrawnPositions) {
     OverlayScene s;
     ASSERT_EQ(s.grid->GetPolygonNum(), 2);
     ASSERT_NE(s.Polygon(0)->GetSpaceVertexCopy(0), nullptr);
     EXPECT_EQ(*s.Polygon(1)->GetSpaceVertexCopy(2), P(2, 0, 1));
 }
 
-TEST(CEnginePerspectiveOverlays, ObjectAndPatchFiltersPerOverlay) {
+TEST(CEngine3DViewOverlays, ObjectAndPatchFiltersPerOverlay) {
     enum { kWire, kMasked, kSelected, kPolygonNormals, kVertexNormals, kOverlays };
     struct Row {
         const char* name;
@@ -134,7 +134,7 @@ TEST(CEnginePerspectiveOverlays, ObjectAndPatchFiltersPerOverlay) {
     }
 }
 
-TEST(CEnginePerspectiveOverlays, SelectedPolygonIsRedAndLeftOutOfTheWireFrame) {
+TEST(CEngine3DViewOverlays, SelectedPolygonIsRedAndLeftOutOfTheWireFrame) {
     OverlayScene s;
     s.engine.polygonMode = 4 | 0x10;
     s.Polygon(0)->m_selected = 1;
@@ -158,7 +158,7 @@ TEST(CEnginePerspectiveOverlays, SelectedPolygonIsRedAndLeftOutOfTheWireFrame) {
     EXPECT_EQ(s.grid->m_culled, 0);
 }
 
-TEST(CEnginePerspectiveOverlays, HiddenPolygonsAreOutlinedOnlyAsSelectedItemsWhileClosedPolygonsAreOperated) {
+TEST(CEngine3DViewOverlays, HiddenPolygonsAreOutlinedOnlyAsSelectedItemsWhileClosedPolygonsAreOperated) {
     // The first quad is hidden; the object is selected, masked and holds the
     // camera.
     enum { kSelected, kWire, kMasked, kCameraObject };
@@ -195,7 +195,7 @@ TEST(CEnginePerspectiveOverlays, HiddenPolygonsAreOutlinedOnlyAsSelectedItemsWhi
     }
 }
 
-TEST(CEnginePerspectiveOverlays, WireFrameOffLeavesDepthOffAndTheIdentity) {
+TEST(CEngine3DViewOverlays, WireFrameOffLeavesDepthOffAndTheIdentity) {
     OverlayScene s;
     s.engine.polygonMode = 4;
     s.engine.DrawAddedWireFrame();
@@ -211,7 +211,7 @@ TEST(CEnginePerspectiveOverlays, WireFrameOffLeavesDepthOffAndTheIdentity) {
     EXPECT_EQ(s.Dumps(), expected);
 }
 
-TEST(CEnginePerspectiveOverlays, TrianglesIncludeTheDiagonalBeforeTheOutline) {
+TEST(CEngine3DViewOverlays, TrianglesIncludeTheDiagonalBeforeTheOutline) {
     OverlayScene s;
     s.engine.renderAsTriangles = 1;
     s.object->m_selectionFlag = 1;
@@ -231,7 +231,7 @@ TEST(CEnginePerspectiveOverlays, TrianglesIncludeTheDiagonalBeforeTheOutline) {
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 10), kSecondQuad);
 }
 
-TEST(CEnginePerspectiveOverlays, MaskedGridIsDrawnWholeAndMaskedVerticesAsPoints) {
+TEST(CEngine3DViewOverlays, MaskedGridIsDrawnWholeAndMaskedVerticesAsPoints) {
     struct Row {
         const char* name;
         std::uint8_t gridMasked;
@@ -260,7 +260,7 @@ TEST(CEnginePerspectiveOverlays, MaskedGridIsDrawnWholeAndMaskedVerticesAsPoints
     }
 }
 
-TEST(CEnginePerspectiveOverlays, ReferenceVertexPointsOnlyForASelectedReference) {
+TEST(CEngine3DViewOverlays, ReferenceVertexPointsOnlyForASelectedReference) {
     for (std::uint8_t referenceSelected : {0, 1}) {
         OverlayScene s;
         s.object->m_selectionFlag = 1;
@@ -280,7 +280,7 @@ TEST(CEnginePerspectiveOverlays, ReferenceVertexPointsOnlyForASelectedReference)
     }
 }
 
-TEST(CEnginePerspectiveOverlays, BoundingBoxAboutTheCentreWithTheExtentsAsEdges) {
+TEST(CEngine3DViewOverlays, BoundingBoxAboutTheCentreWithTheExtentsAsEdges) {
     for (std::uint8_t option : {0, 1}) {
         OverlayScene s;
         s.engine.renderBoundingBoxes = option;
@@ -308,7 +308,7 @@ TEST(CEnginePerspectiveOverlays, BoundingBoxAboutTheCentreWithTheExtentsAsEdges)
     }
 }
 
-TEST(CEnginePerspectiveOverlays, EditedPolygonEdgesAndLastVertex) {
+TEST(CEngine3DViewOverlays, EditedPolygonEdgesAndLastVertex) {
     OverlayScene s;
     s.fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
     CPolygon polygon;
@@ -327,7 +327,7 @@ TEST(CEnginePerspectiveOverlays, EditedPolygonEdgesAndLastVertex) {
     s.engine.panelPolygon = nullptr;
 }
 
-TEST(CEnginePerspectiveOverlays, TemporaryPatchesInTheirColour) {
+TEST(CEngine3DViewOverlays, TemporaryPatchesInTheirColour) {
     OverlayScene s;
     s.fake.Expect(&DriverTable::DrawLine3D);
     s.patch->m_temporary = 1;
@@ -338,7 +338,7 @@ TEST(CEnginePerspectiveOverlays, TemporaryPatchesInTheirColour) {
     for (const Line3D& line : lines) EXPECT_EQ(line.colour, (Rgb{252, 254, 43}));
 }
 
-TEST(CEnginePerspectiveOverlays, VertexNormalsFromEveryGridVertex) {
+TEST(CEngine3DViewOverlays, VertexNormalsFromEveryGridVertex) {
     OverlayScene s;
     s.engine.vertexNormalsVisible = 1;
     for (int v = 0; v < s.grid->GetVertexNum(); ++v) s.grid->GetVertexNormal(v)->Set(0, 2, 0);
@@ -353,7 +353,7 @@ TEST(CEnginePerspectiveOverlays, VertexNormalsFromEveryGridVertex) {
     EXPECT_EQ(s.Dumps()[0], "BeginDraw3D(ptr, 1) {255, 255, 0}");
 }
 
-TEST(CEnginePerspectiveOverlays, SelectedObjectShowingALevelOfDetailIsOutlinedOnBothGrids) {
+TEST(CEngine3DViewOverlays, SelectedObjectShowingALevelOfDetailIsOutlinedOnBothGrids) {
     OverlayScene s;
     s.patch->CreateLODPolygonsGrid();
     CPolygonsGrid* lod = s.patch->GetLODPolygonsGrid(0);
@@ -371,7 +371,7 @@ TEST(CEnginePerspectiveOverlays, SelectedObjectShowingALevelOfDetailIsOutlinedOn
     EXPECT_EQ(s.Lines(), Join(lodOutline, Join(kFirstQuad, kSecondQuad)));
 }
 
-TEST(CEnginePerspectiveOverlays, AddedWireFrameMovesTheSeaWaterToTheCamera) {
+TEST(CEngine3DViewOverlays, AddedWireFrameMovesTheSeaWaterToTheCamera) {
     OverlayScene s;
     s.engine.polygonMode = 4 | 0x10;
     s.camera.position = P(5, 7, 9);

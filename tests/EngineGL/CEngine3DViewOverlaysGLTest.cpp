@@ -42,7 +42,7 @@ CWJObject* AddQuadObject(CWorld& world, float x0, float x1) {
     return object;
 }
 
-class CEnginePerspectiveOverlaysGL : public wjtest::DriverTest {
+class CEngine3DViewOverlaysGL : public wjtest::DriverTest {
 protected:
     void SetUp() override {
         wjtest::DriverTest::SetUp();
@@ -92,7 +92,7 @@ protected:
     CPolygon nearPolygon;
 };
 
-TEST_F(CEnginePerspectiveOverlaysGL, SelectedOutlineShowsThroughMaskedOneStaysBehind) {
+TEST_F(CEngine3DViewOverlaysGL, SelectedOutlineShowsThroughMaskedOneStaysBehind) {
     ASSERT_EQ(MakeView(&window, 1), 0);
     CWJObject* selected = AddQuadObject(*engine.world, -40, -10);
     CWJObject* masked = AddQuadObject(*engine.world, 10, 40);
