@@ -104,34 +104,36 @@ TEST_F(ToolsCommandsTest, WindowCommandsActOnlyOnAHiddenWindow) {
     }
 }
 
-TEST_F(ToolsCommandsTest, TwoDModellerOpensInTheModeOfWhatWasImported) {
+// Each case on a frame of its own: a window hidden right after it was shown
+// may be marked shown again by the toolkit's late map notice, which would
+// turn the next command away.
+class TwoDModellerCommandTest : public ToolsCommandsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TwoDModellerCommandTest, OpensInTheModeOfWhatWasImported) {
+    const bool selectQuad = GetParam();
+    const int mode = selectQuad ? 3 : 1;
     CDlg2DModeller* modeller = m_frame->m_p2DModeller;
     ASSERT_NE(modeller, nullptr);
     CWJObject* object = AddGridObject(*m_world, FlatQuads(2, 1));
     ASSERT_NE(object, nullptr);
-    struct Case {
-        bool selectQuad;
-        int mode;
-    };
-    for (const Case& c : {Case{false, 1}, Case{true, 3}}) {
-        SCOPED_TRACE(c.selectQuad);
-        m_world->UnselectAll();
-        if (c.selectQuad) MainGrid(object)->GetPolygon(0)->m_selected = 1;
-        m_world->UpdateSelectionFlags();
-        modeller->m_nMode = 2;
-        Command(ID_TOOLS_2D_MODELLER);
-        EXPECT_TRUE(modeller->IsShown());
-        EXPECT_EQ(modeller->m_nMode, c.mode);
-        C2DWorld* world2D = m_doc->m_p2DMEngine->m_2DWorld;
-        ASSERT_NE(world2D, nullptr);
-        EXPECT_EQ(world2D->Get2DShapeObjectList() == nullptr, !c.selectQuad);
-        // Shown: nothing happens.
-        modeller->m_nMode = 2;
-        Command(ID_TOOLS_2D_MODELLER);
-        EXPECT_EQ(modeller->m_nMode, 2);
-        modeller->ShowModeller(false);
-    }
+    m_world->UnselectAll();
+    if (selectQuad) MainGrid(object)->GetPolygon(0)->m_selected = 1;
+    m_world->UpdateSelectionFlags();
+    modeller->m_nMode = 2;
+    Command(ID_TOOLS_2D_MODELLER);
+    EXPECT_TRUE(modeller->IsShown());
+    EXPECT_EQ(modeller->m_nMode, mode);
+    C2DWorld* world2D = m_doc->m_p2DMEngine->m_2DWorld;
+    ASSERT_NE(world2D, nullptr);
+    EXPECT_EQ(world2D->Get2DShapeObjectList() == nullptr, !selectQuad);
+    // Shown: nothing happens.
+    modeller->m_nMode = 2;
+    Command(ID_TOOLS_2D_MODELLER);
+    EXPECT_EQ(modeller->m_nMode, 2);
+    modeller->ShowModeller(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(NothingOrAQuadSelected, TwoDModellerCommandTest, ::testing::Bool());
 
 TEST_F(ToolsCommandsTest, SceneStatisticsShowsEachCountInItsField) {
     // 3 quads and 2 triangles in two grids.
