@@ -414,6 +414,28 @@ void CPolygon::FreeTextureVertices() {
     m_textureVertexCount = 0;
 }
 
+void CPolygon::RestoreTextureVertices(const CPolygon& backup) {
+    const int count = backup.m_textureVertices != nullptr ? backup.m_textureVertexCount : 0;
+    if (count == 0) {
+        FreeTextureVertices();
+        return;
+    }
+    if (m_textureVertices == nullptr || m_textureVertexCount != count) {
+        // Room of the backup's size first, so that a failure keeps the
+        // coordinates in use rather than none.
+        CTextureVertex* fresh = NewTextureVertices(count, false);
+        if (fresh == nullptr) {
+            LogLine("Error: CPolygon :: SwitchToMode() = NULL");
+            LogPlace(__FILE__, __LINE__);
+            return;
+        }
+        if (fresh != m_textureVertices) FreeTextureVertices();
+        m_textureVertices = fresh;
+        m_textureVertexCount = static_cast<std::uint16_t>(count);
+    }
+    std::copy_n(backup.m_textureVertices, count, m_textureVertices);
+}
+
 CTextureVertex* CPolygon::NewTextureVertices(int count, bool zeroInline) {
     if (count > kInlineTextureVertices) return new CTextureVertex[count];
     if (!AllocationPassesHook()) return nullptr;
@@ -522,9 +544,26 @@ void CPolygon::SwitchToMode(int mode, std::uint8_t keep) {
             LogPlace(__FILE__, __LINE__);
             return;
         }
+        // The backup keeps a copy of the coordinates of its own, so that a
+        // switch back without keep gives back what an edit wrote into them.
+        // Without room for that copy the polygon stays in mode 1.
+        CopyStateTo(backup);
+        backup->m_textureVertices = nullptr;
+        backup->m_textureVertexCount = 0;
+        if (m_textureVertices != nullptr && m_textureVertexCount > 0) {
+            CTextureVertex* copy = backup->NewTextureVertices(m_textureVertexCount, false);
+            if (copy == nullptr) {
+                delete backup;
+                LogLine("Error: CPolygon :: SwitchToMode() = NULL");
+                LogPlace(__FILE__, __LINE__);
+                return;
+            }
+            std::copy_n(m_textureVertices, m_textureVertexCount, copy);
+            backup->m_textureVertices = copy;
+            backup->m_textureVertexCount = m_textureVertexCount;
+        }
         delete m_backup;
         m_backup = backup;
-        CopyStateTo(m_backup);
         m_gridPositions = nullptr;
         m_gridPositionCopy = nullptr;
         m_vertexIndices = nullptr;
@@ -534,17 +573,15 @@ void CPolygon::SwitchToMode(int mode, std::uint8_t keep) {
     }
     if (mode != 1 || m_mode == 1 || m_backup == nullptr) return;
     if (keep == 0) {
-        // The coordinate array is shared with the backup and never restored;
-        // the one in use stays, even when it was replaced in mode 2 (the
-        // backup's pointer would then name a freed array).
+        // The coordinates come back by value into the polygon's own array
+        // (the backup's, which may be its inline room, goes with it).
         CTextureVertex* coords = m_textureVertices;
         const std::uint16_t coordCount = m_textureVertexCount;
         m_backup->CopyStateTo(this);
         m_textureVertices = coords;
         m_textureVertexCount = coordCount;
+        RestoreTextureVertices(*m_backup);
     }
-    m_backup->m_textureVertices = nullptr;
-    m_backup->m_textureVertexCount = 0;
     delete m_backup;
     m_backup = nullptr;
     m_mode = 1;

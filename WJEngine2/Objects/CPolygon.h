@@ -17,8 +17,8 @@
 // case on the engine heap with a 32-bit hash; textures belong to their packs.
 //
 // Edit mode: mode 2 holds a backup copy (CopyStateTo) that a switch back to
-// mode 1 without keep restores. The backup shares the texture-coordinate
-// array, so coordinate edits made in mode 2 are never undone.
+// mode 1 without keep restores. The backup keeps its own copy of the texture
+// coordinates, which that switch writes back by value.
 //
 // Polygons are nodes of a doubly linked list owned by their grid; the list's
 // count and first node are cached in every node and refreshed by the grid.
@@ -342,7 +342,7 @@ public:
     CTextureVertex* m_textureVertices = nullptr;
     // Room for the coordinates of four layers of a quad, the usual case:
     // m_textureVertices points here when they fit, and only larger sets take
-    // a block of their own. Shared with the backup like any coordinate array.
+    // a block of their own.
     static constexpr int kInlineTextureVertices = 16;
     CTextureVertex m_inlineTextureVertices[kInlineTextureVertices];
 
@@ -350,6 +350,9 @@ private:
     // Corner i reduced to 0 .. vertex count - 1; -1 without corners.
     int Corner(int i) const;
     void FreeTextureVertices();
+    // The backup's coordinates by value into this polygon's own array,
+    // resized to the backup's count (none when the backup had none).
+    void RestoreTextureVertices(const CPolygon& backup);
     // count zeroed coordinates: the inline room when they fit (counted
     // against the allocation test hook like a block), else a new block; null
     // when that fails. Does not install them.

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "WJEngine2/Textures/CTexture.h"
@@ -382,7 +383,7 @@ TEST(CPolygonTest, ModeTwoThenBackWithoutKeepRestoresTheBackedUpState) {
     polygon.m_shaderCode = 0x1003;
     polygon.m_physicSurface = 7;
     polygon.m_lightMaterialIndex = 4;
-    // A fresh coordinate array in mode 2 stays (coordinates are never undone).
+    // A fresh coordinate array in mode 2 goes back to the backed-up one.
     ASSERT_TRUE(polygon.AllocateMemForTextureVertex(2));
     polygon.SetTextureVertexUV(0.5f, 0.5f, 1, 0);
 
@@ -399,8 +400,8 @@ TEST(CPolygonTest, ModeTwoThenBackWithoutKeepRestoresTheBackedUpState) {
     EXPECT_EQ(polygon.m_shaderCode, 0x1003u);
     EXPECT_EQ(polygon.m_physicSurface, 7);
     EXPECT_EQ(polygon.m_lightMaterialIndex, 4);
-    EXPECT_EQ(polygon.m_textureVertexCount, 8);
-    EXPECT_EQ(polygon.GetTextureVertex(1, 0)->u, 0.5f);
+    EXPECT_EQ(polygon.m_textureVertexCount, 4);
+    EXPECT_EQ(polygon.GetTextureVertex(1, 0), nullptr);
     EXPECT_EQ(polygon.m_backup, nullptr);
 
     polygon.SwitchToMode(2, 0);
@@ -408,6 +409,59 @@ TEST(CPolygonTest, ModeTwoThenBackWithoutKeepRestoresTheBackedUpState) {
     polygon.SwitchToMode(1, 1);
     EXPECT_EQ(polygon.m_polygonID, 9u);
     EXPECT_EQ(polygon.m_backup, nullptr);
+}
+
+// Coordinates written in mode 2 come back on a switch without keep and stay
+// with keep, whether the edit wrote in place or replaced the array (inline
+// room or a block of its own on either side).
+TEST(CPolygonTest, ModeTwoCoordinateEditsAreUndoneOnlyWithoutKeep) {
+    const struct {
+        const char* edit;
+        int layersBefore;  // 0: no coordinates
+        int layersAfter;   // the edit's array; equal to before: written in place
+        int vertexCount;
+    } cases[] = {
+        {"in place, inline", 4, 4, 4},
+        {"in place, own block", 4, 4, 8},
+        {"grown out of the inline room", 1, 4, 5},
+        {"shrunk into the inline room", 4, 1, 5},
+        {"made where there were none", 0, 2, 4},
+    };
+    for (const auto& c : cases) {
+        for (std::uint8_t keep : {0, 1}) {
+            SCOPED_TRACE(std::string(c.edit) + (keep != 0 ? ", kept" : ", cancelled"));
+            CPolygon polygon;
+            polygon.m_vertexCount = static_cast<std::uint8_t>(c.vertexCount);
+            std::vector<float> before;
+            if (c.layersBefore > 0) {
+                ASSERT_TRUE(polygon.AllocateMemForTextureVertex(static_cast<std::uint8_t>(c.layersBefore)));
+                for (int i = 0; i < polygon.m_textureVertexCount; ++i) {
+                    polygon.m_textureVertices[i].u = 0.25f * static_cast<float>(i);
+                    polygon.m_textureVertices[i].v = -1.0f - static_cast<float>(i);
+                }
+            }
+            const auto coords = [&] {
+                std::vector<float> values;
+                for (int i = 0; i < polygon.m_textureVertexCount; ++i) {
+                    values.push_back(polygon.m_textureVertices[i].u);
+                    values.push_back(polygon.m_textureVertices[i].v);
+                }
+                return values;
+            };
+            before = coords();
+
+            polygon.SwitchToMode(2, 0);
+            ASSERT_EQ(polygon.GetMode(), 2);
+            if (c.layersAfter != c.layersBefore)
+                ASSERT_TRUE(polygon.AllocateMemForTextureVertex(static_cast<std::uint8_t>(c.layersAfter)));
+            for (int i = 0; i < polygon.m_textureVertexCount; ++i) polygon.m_textureVertices[i].u = 9.0f;
+            const std::vector<float> edited = coords();
+            polygon.SwitchToMode(1, keep);
+
+            EXPECT_EQ(coords(), keep != 0 ? edited : before);
+            EXPECT_EQ(polygon.m_backup, nullptr);
+        }
+    }
 }
 
 TEST(CPolygonTest, DuplicateCopiesDrawingStateCornersAndLayersButNoIdentity) {

@@ -102,19 +102,17 @@ TEST_F(GeneratorWindowTest, ApplyWritesThePlanarCoordinatesAndCancelEndsTheEdit)
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(MainGrid(m_object)->GetMode(), 2) << "the selected items keep a backup";
 
-    // Cancel takes every item back to its backup (a polygon's backup shares
-    // its coordinate array, so the coordinates themselves stay).
+    // Cancel takes every item back to its backup, the coordinates with it,
+    // also after a second apply.
+    Click(Gen::IDC_APPLY);
     Click(Gen::IDC_CANCEL);
     EXPECT_EQ(MainGrid(m_object)->GetMode(), 1);
     EXPECT_EQ(m_object->m_mode, 1);
+    EXPECT_EQ(Coordinates(), before);
     EXPECT_TRUE(m_window->IsShown()) << "cancel keeps the window";
 
     // Without a selection the button writes nothing.
     m_engine->world->UnselectAll();
-    for (int p = 0; p < 2; ++p)
-        for (int c = 0; c < 4; ++c)
-            MainGrid(m_object)->GetPolygon(p)->SetTextureVertexUV(0.0f, 0.0f, 2, static_cast<std::uint8_t>(c));
-    ASSERT_EQ(Coordinates(), before);
     Click(Gen::IDC_APPLY);
     EXPECT_EQ(Coordinates(), before);
 }
