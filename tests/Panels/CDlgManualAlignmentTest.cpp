@@ -112,6 +112,49 @@ TEST_F(ManualAlignmentPanelTest, SlideOverAPickedPolygon) {
     EXPECT_EQ(Vertex(a), P(2.0f, 0.0f, 0.0f));
 }
 
+TEST_F(ManualAlignmentPanelTest, SlideOverAPolygonOfAPlacedObject) {
+    // The placed object's placement matrix moves its quad (0..1, 0..1) to
+    // (3..4, 1..2): the slide lands where the quad is placed.
+    m_placed->m_objectMatrix.SetIdentity();
+    m_placed->m_objectMatrix.SetTranslation(P(3.0f, 0.0f, 1.0f));
+    m_placed->CalcGeometry();
+    // The polygon picked first, then the vertex: the vertex's grid object,
+    // first in the world, is then the selected one, not the polygon's.
+    const int a = At(2, 0);
+    Press(M::kPolygon);
+    ClickAt(3.5f, 1.5f);
+    ASSERT_EQ(m_panel->GetPolygon(), MainGrid(m_placed)->GetPolygon(0));
+    Press(M::kVertex);
+    ClickAt(2.0f, 0.0f);
+    ASSERT_EQ(m_panel->AlignedVertex(), MainGrid(m_grid)->GetVertex(a));
+    EXPECT_EQ(m_engine->world->GetSelectedWJObject(0), m_grid);
+    Press(M::kMove);
+    struct Case {
+        const char* what;
+        float x, z;
+        CSpaceVertex expected;
+    };
+    const Case cases[] = {
+        {"inside the polygon", 3.5f, 1.5f, P(3.5f, 0.0f, 1.5f)},
+        {"onto a corner within 3 pixels", 3.9f, 1.9f, P(4.0f, 0.0f, 2.0f)},
+        {"onto an edge", 3.25f, 1.0f, P(3.25f, 0.0f, 1.0f)},
+        {"onto the opposite corner", 3.05f, 1.05f, P(3.0f, 0.0f, 1.0f)},
+        {"where the quad lies before its placement: nothing moves", 0.5f, 0.5f, P(3.0f, 0.0f, 1.0f)},
+        {"off the polygon: nothing moves", 5.5f, 1.5f, P(3.0f, 0.0f, 1.0f)},
+    };
+    for (const Case& c : cases) {
+        const wxPoint p = Pixel(c.x, c.z);
+        m_container->OnViewMouseMove(win32::MK_LBUTTON, p.x, p.y, 1, 0);
+        EXPECT_NEAR(Vertex(a).x, c.expected.x, 1e-4f) << c.what;
+        EXPECT_NEAR(Vertex(a).y, c.expected.y, 1e-4f) << c.what;
+        EXPECT_NEAR(Vertex(a).z, c.expected.z, 1e-4f) << c.what;
+    }
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(*MainGrid(m_placed)->GetVertex(0), P(0.0f, 0.0f, 0.0f)) << "the placed quad itself stays";
+    Press(CToolPanel::kCancel);
+    EXPECT_EQ(Vertex(a), P(2.0f, 0.0f, 0.0f));
+}
+
 TEST_F(ManualAlignmentPanelTest, AGridRebuiltBetweenPickAndSlideIsNotWrittenThroughTheOldVertex) {
     Press(M::kVertex);
     ClickAt(0.0f, 0.0f);

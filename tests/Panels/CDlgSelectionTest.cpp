@@ -8,6 +8,7 @@
 #include "WJEdit2/Panels/CDlgLine.h"
 #include "WJEdit2/Panels/CDlgPatchToolBar.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
+#include "WJEdit2/Panels/CDlgSplineSurface.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CLine.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/DataExchange.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Panels/ToolPanelFixture.h"
+
+#include <functional>
 
 namespace {
 
@@ -40,7 +43,9 @@ constexpr int kMarkerX = 250, kMarkerY = 200;
 constexpr int kCameraX = 300, kCameraY = 200;  // a scene camera
 constexpr int kGridX = 410, kGridY = 290;      // inside a polygon of a flat grid
 constexpr int kVertexX = 400, kVertexY = 300;  // the grid's corner vertex
-constexpr int kSurfaceX = 610, kSurfaceY = 290;
+// Inside a cell of the spline patch's control net, more than 4 pixels from
+// its segments: within 4 pixels the pick finds the net rather than a polygon.
+constexpr int kSurfaceX = 607, kSurfaceY = 293;
 constexpr int kEmptyX = 700, kEmptyY = 500;
 
 class SelectionPanelTest : public ToolPanelTest<CDlgSelection, 51> {
@@ -79,12 +84,25 @@ protected:
             m_linePanel = new CDlgLine(parent);
             return CToolPanelContainer::Panel{m_linePanel, m_linePanel};
         }
+        if (tool == 4) {
+            m_surfacePanel = new CDlgSplineSurface(parent);
+            return CToolPanelContainer::Panel{m_surfacePanel, m_surfacePanel};
+        }
         return ToolPanelTest::MakePanel(parent, tool);
     }
     // Exactly these Common buttons pressed besides "select object".
     void Level(std::set<int> pressed) {
         pressed.insert(T::kSelectObject);
         SetCommonPressed(pressed);
+    }
+    // The panel shown afresh by a press of "select object" alone, at object
+    // level: an editor opened by the auto toggle may have left the button
+    // pressed, and a second press would release it.
+    void ShowSelectionPanel() {
+        SetCommonPressed({});
+        m_common->PressButton(T::kSelectObject);
+        ASSERT_TRUE(m_panel->IsShown());
+        ASSERT_EQ(m_container->GetToolMode(), 2);
     }
     void Keys(bool shift, bool ctrl) {
         m_doc->m_bShiftDown = shift;
@@ -119,6 +137,7 @@ protected:
     CViewInputRouter* m_router = nullptr;
     RoadEditorProbe* m_roadPanel = nullptr;
     CDlgLine* m_linePanel = nullptr;
+    CDlgSplineSurface* m_surfacePanel = nullptr;
     CLine* m_line = nullptr;
     CRoad* m_road = nullptr;
     CLight* m_light = nullptr;
@@ -242,14 +261,42 @@ TEST_F(SelectionPanelTest, AutoToggleOpensTheEditorOfTheSinglePickedItem) {
     EXPECT_EQ(m_linePanel->GetLine(), m_line);
     EXPECT_EQ(m_linePanel->GetRunState(), 3);
 
-    // A polygon grid without a surface, or a light: no editor.
-    for (wxPoint p : {wxPoint(kGridX, kGridY), wxPoint(kLightX, kLightY)}) {
-        m_common->PressButton(T::kSelectObject);
-        Level({});
+    // The spline-surface object alone: page 1's spline surface button
+    // pressed and the Spline surface panel editing that object.
+    ShowSelectionPanel();
+    Click(kSurfaceX, kSurfaceY);
+    EXPECT_EQ(Selected(), Items{"surface"});
+    auto* patches = dynamic_cast<CDlgPatchToolBar*>(Page(1));
+    ASSERT_NE(patches, nullptr);
+    EXPECT_TRUE(CToolsPanelPage::IsPressed(patches->GetState(0)));
+    EXPECT_TRUE(m_surfacePanel->IsShown());
+    EXPECT_FALSE(m_panel->IsShown());
+    EXPECT_EQ(m_surfacePanel->GetObject(), m_surface);
+    EXPECT_EQ(m_surfacePanel->GetPatch(), m_surface->GetPatch(0));
+
+    // A polygon grid without a surface, or a light: picked, but no editor.
+    CWorld& world = *m_engine->world;
+    CWJObject* bare = Shown(WithGeometry(world, AddGridObject(world, {GroundQuad(5.0f, 10.0f)})));
+    ASSERT_NE(bare, nullptr);
+    struct Case {
+        const char* what;
+        wxPoint at;
+        std::function<bool()> picked;
+        int objects;  // selected objects afterwards
+    };
+    const Case cases[] = {
+        {"bare grid", Pixel(5.5f, 10.5f), [&] { return bare->IsSelected() != 0; }, 1},
+        {"light", wxPoint(kLightX, kLightY), [&] { return m_light->m_selected != 0; }, 0},
+    };
+    for (const Case& c : cases) {
+        ShowSelectionPanel();
         m_log.clear();
-        Click(p.x, p.y);
-        EXPECT_TRUE(m_panel->IsShown());
-        EXPECT_EQ(ToolsPagesTest::Shown(), Log{});
+        Click(c.at.x, c.at.y);
+        world.UpdateSelectionFlags();
+        EXPECT_TRUE(c.picked()) << c.what;
+        EXPECT_EQ(world.GetSelectedWJObjectNum(), c.objects) << c.what;
+        EXPECT_TRUE(m_panel->IsShown()) << c.what;
+        EXPECT_EQ(ToolsPagesTest::Shown(), Log{}) << c.what;
     }
 }
 

@@ -14,10 +14,12 @@
 #include "platform/ui/DataExchange.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Panels/ToolPanelFixture.h"
+#include "tests/support/FakeDriver.h"
 
 #include <wx/button.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -36,6 +38,22 @@ protected:
         if (m_bEnginePick) CDlgMoving::PickGizmo(engine, camera, x, y);
     }
 };
+
+// A perspective camera of an 800 x 600 view at the eye looking at the
+// target, its side axis level.
+CCamera LookingAt(const CSpaceVertex& eye, const CSpaceVertex& target) {
+    CCamera camera;
+    camera.SetViewType(CCamera::kPerspective);
+    camera.position = eye;
+    const CVector3 direction(target.x - eye.x, target.y - eye.y, target.z - eye.z);
+    const CVector3 side(direction.z, 0.0f, -direction.x);
+    camera.SetOrientation(&direction, &side);
+    camera.UpdateViewMatrix();
+    camera.UpdateProjectionMatrix();
+    camera.SetViewportWidth(800);
+    camera.SetViewportHeight(600);
+    return camera;
+}
 
 class TransformPanelsTest : public ToolPanelTest<MovingPanel, 48> {
 protected:
@@ -111,6 +129,48 @@ protected:
             ++a;
         }
     }
+    // The perspective view made active, looking down at the gizmo from
+    // behind its left: every axis and plane of the gizmo shows apart on the
+    // screen (X to the right, Y up, Z to the upper left).
+    CCamera* ObliquePerspective() {
+        const CSpaceVertex& c = m_engine->transformGizmo.selectionCentre;
+        *m_doc->GetCamera(2) = LookingAt(P(c.x - 12.0f, c.y + 10.0f, c.z - 16.0f), c);
+        Perspective();
+        return m_doc->GetCamera(2);
+    }
+    // The shown gizmo drawn in the camera through a recording driver, as the
+    // perspective view draws it before the mouse moves over it: the engine
+    // leaves the axes' screen offsets and the rings' first points.
+    void DrawGizmo(CCamera* camera, const std::function<void(CEngine&)>& draw) {
+        FakeDriver fake;
+        fake.Expect(&DriverTable::BeginDraw3D).Expect(&DriverTable::DrawLine3DCurrentColour);
+        m_engine->driverTable = fake.Table();
+        m_engine->currentCamera = camera;
+        draw(*m_engine);
+        m_engine->driverTable = nullptr;
+        m_engine->currentCamera = nullptr;
+        EXPECT_FALSE(fake.Calls().empty());
+    }
+    // The screen pixel of a world point in the camera.
+    static wxRealPoint Screen(const CCamera* camera, const CSpaceVertex& p) {
+        CSpaceVertex s = p;
+        EXPECT_EQ(camera->ProjectToScreen(&s), 1);
+        return wxRealPoint(s.x, s.y);
+    }
+    // The unit screen direction of an axis, from its drawn screen offset.
+    wxRealPoint AxisDirection(int axis) const {
+        const float h = m_engine->transformGizmo.axisScreenOffset[axis][0];
+        const float v = m_engine->transformGizmo.axisScreenOffset[axis][1];
+        const float length = std::sqrt(h * h + v * v);
+        return wxRealPoint(h / length, v / length);
+    }
+    // The pixel `pixels` along axis a from the gizmo's centre, then `more`
+    // along axis b.
+    wxPoint AlongAxes(const wxRealPoint& centre, int a, float pixels, int b = 0, float more = 0.0f) const {
+        const wxRealPoint da = AxisDirection(a), db = AxisDirection(b);
+        return wxPoint(static_cast<int>(std::lround(centre.x + da.x * pixels + db.x * more)),
+                       static_cast<int>(std::lround(centre.y + da.y * pixels + db.y * more)));
+    }
     void Locks(int x, int y, int z) { m_engine->SetAxisLocks(x, y, z, 0); }
     CSpaceVertex Point(int i) const { return *m_line->GetPoint(i); }
     std::set<int> Axes() const {
@@ -163,6 +223,83 @@ TEST_F(TransformPanelsTest, HoverLocksTheAxesOfTheHandleUnderTheCursor) {
     m_panel->m_bEnginePick = true;
     m_container->OnViewMouseMove(0, 700, 500, 0, 0);
     EXPECT_EQ(Axes(), std::set<int>{});
+}
+
+TEST_F(TransformPanelsTest, HoverOverTheDrawnGizmoLocksTheAxesOfEachHandle) {
+    struct Hover {
+        const char* what;
+        wxPoint at;
+        int handle;  // the engine's flag lit, -1 for none
+        std::set<int> axes;
+    };
+    const auto hoverAll = [&](const char* panel, const std::vector<Hover>& hovers) {
+        for (const Hover& h : hovers) {
+            m_container->OnViewMouseMove(0, h.at.x, h.at.y, 0, 0);
+            int lit = -1;
+            for (int i = 0; i < 7; ++i)
+                if (m_engine->transformGizmo.highlight[i] != 0) lit = i;
+            EXPECT_EQ(lit, h.handle) << panel << ", " << h.what << " at " << h.at.x << ", " << h.at.y;
+            EXPECT_EQ(Axes(), h.axes) << panel << ", " << h.what;
+        }
+    };
+    const std::set<int> x{T::kAxisX}, y{T::kAxisY}, z{T::kAxisZ}, none{};
+    const std::set<int> xy{T::kAxisX, T::kAxisY}, xz{T::kAxisX, T::kAxisZ}, yz{T::kAxisY, T::kAxisZ};
+
+    // Moving: the axes from 7.5 to 45 pixels, the plane corners at 15
+    // pixels with their edges towards the other axis.
+    Choose(T::kMoveObject);
+    CCamera* camera = ObliquePerspective();
+    DrawGizmo(camera, [](CEngine& e) { e.DrawMoveGizmo(); });
+    wxRealPoint c = Screen(camera, m_engine->transformGizmo.selectionCentre);
+    m_common->SetState(T::kAxisVector, 1);
+    hoverAll("moving", {
+                           {"X", AlongAxes(c, 0, 30.0f), CEngine::kHighlightX, x},
+                           {"Y", AlongAxes(c, 1, 30.0f), CEngine::kHighlightY, y},
+                           {"Z", AlongAxes(c, 2, 30.0f), CEngine::kHighlightZ, z},
+                           {"XY", AlongAxes(c, 0, 15.0f, 1, 8.0f), CEngine::kHighlightXY, xy},
+                           {"XZ", AlongAxes(c, 0, 15.0f, 2, 8.0f), CEngine::kHighlightXZ, xz},
+                           {"YZ", AlongAxes(c, 1, 15.0f, 2, 8.0f), CEngine::kHighlightYZ, yz},
+                           {"the centre, inside the handles", AlongAxes(c, 0, 0.0f), -1, none},
+                           {"Y again", AlongAxes(c, 1, 40.0f), CEngine::kHighlightY, y},
+                           {"beyond the tip of Y", AlongAxes(c, 1, 60.0f), -1, none},
+                       });
+
+    // Rotation: a point of each ring, half way between two axes, the ring's
+    // radius that of its first point.
+    Choose(T::kRotateObject);
+    camera = ObliquePerspective();
+    DrawGizmo(camera, [](CEngine& e) { e.DrawRotationGizmo(); });
+    const CSpaceVertex& centre = m_engine->transformGizmo.selectionCentre;
+    const float r = centre.Distance(m_engine->transformGizmo.ringStart[0]) * std::sqrt(0.5f);
+    c = Screen(camera, centre);
+    const auto onRing = [&](float dx, float dy, float dz) {
+        const wxRealPoint p = Screen(camera, P(centre.x + dx, centre.y + dy, centre.z + dz));
+        return wxPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    };
+    hoverAll("rotation", {
+                             {"X ring", onRing(0.0f, r, r), CEngine::kHighlightX, x},
+                             {"Y ring", onRing(r, 0.0f, r), CEngine::kHighlightY, y},
+                             {"Z ring", onRing(r, r, 0.0f), CEngine::kHighlightZ, z},
+                             {"the centre", AlongAxes(c, 0, 0.0f), -1, none},
+                         });
+
+    // Scaling: the axes from 22.5 to 45 pixels, the plane bars between the
+    // axes at 22.5 pixels, the uniform triangle inside them (no axes).
+    Choose(T::kScaleObject);
+    camera = ObliquePerspective();
+    DrawGizmo(camera, [](CEngine& e) { e.DrawScalingGizmo(); });
+    c = Screen(camera, m_engine->transformGizmo.selectionCentre);
+    hoverAll("scaling", {
+                            {"X", AlongAxes(c, 0, 34.0f), CEngine::kHighlightX, x},
+                            {"Y", AlongAxes(c, 1, 34.0f), CEngine::kHighlightY, y},
+                            {"Z", AlongAxes(c, 2, 34.0f), CEngine::kHighlightZ, z},
+                            {"XY", AlongAxes(c, 0, 11.25f, 1, 11.25f), CEngine::kHighlightXY, xy},
+                            {"XZ", AlongAxes(c, 0, 11.25f, 2, 11.25f), CEngine::kHighlightXZ, xz},
+                            {"YZ", AlongAxes(c, 1, 11.25f, 2, 11.25f), CEngine::kHighlightYZ, yz},
+                            {"uniform", AlongAxes(c, 0, 7.0f), CEngine::kHighlightUniform, none},
+                            {"Z again", AlongAxes(c, 2, 40.0f), CEngine::kHighlightZ, z},
+                            {"far off", AlongAxes(c, 0, 150.0f), -1, none},
+                        });
 }
 
 TEST_F(TransformPanelsTest, PerspectiveMoveDragsFollowTheAxesScreenDirections) {
