@@ -5,7 +5,6 @@
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Modelling/CDamRoadTool.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/NumberField.h"
 
 #include <wx/listbox.h>
 #include <wx/sizer.h>
@@ -66,20 +65,11 @@ void CDlgDamRoad::AddField(int id, const char* label, float* member, float minim
         UpdateData(false);
         RefreshSliders();
     };
-    if (!whole) {
-        AddNumber(id, label, member, minimum, maximum, [this] { RefreshSliders(); }, sizer);
-    } else {
-        Label(label, sizer);
-        auto* field = new ui::NumberField(static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox(), id,
-                                          ui::NumberField::Kind::Integer, IsIntegerString, minimum, maximum);
-        field->SetNumber(*member);
-        field->SetCommitHandler([this, member](float value) {
-            *member = value;
-            RefreshSliders();
-        });
-        sizer->Add(field, 0, wxEXPAND);
-        AddParameter(field);
-    }
+    const auto sliders = [this] { RefreshSliders(); };
+    if (whole)
+        AddWholeNumber(id, label, member, minimum, maximum, IsIntegerString, sliders, sizer);
+    else
+        AddNumber(id, label, member, minimum, maximum, sliders, sizer);
     AddTrackbar(slider, rule, member, refresh, sizer);
 }
 
