@@ -120,6 +120,16 @@ protected:
         return wxPoint(static_cast<int>(400.0f + 20.0f * x), static_cast<int>(300.0f - 20.0f * z));
     }
     std::vector<std::int32_t> ButtonWords() const { return m_panel->GetButtonStates(); }
+    // The hidden flag of every polygon of the main grids of the object's
+    // patches, in patch order.
+    static std::vector<int> HiddenFlags(const CWJObject* object) {
+        std::vector<int> flags;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) flags.push_back(grid->GetPolygon(i)->m_hidden);
+        }
+        return flags;
+    }
     // One row of a table of tool states: the act, then the button words, run
     // state and tool mode it leaves.
     struct ToolStateStep {
