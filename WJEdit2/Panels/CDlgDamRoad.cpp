@@ -1,13 +1,10 @@
 #include "WJEdit2/Panels/CDlgDamRoad.h"
 
-#include "WJEdit2/Panels/TextureSetList.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Modelling/CDamRoadTool.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/NumberField.h"
-#include "platform/win32/InputCodes.h"
 
 #include <wx/listbox.h>
 #include <wx/sizer.h>
@@ -29,12 +26,11 @@ constexpr int kCombineAdjacent = 1207;
 constexpr int kAlwaysSingle = 1203;
 constexpr int kFastCreating = 1059;
 constexpr int kTextureSets = 1113;
-// The tool name of the texture sets the list offers.
-constexpr const char* kTextureSetTool = "plateau";
 
 }  // namespace
 
-CDlgDamRoad::CDlgDamRoad(wxWindow* pParent) : CToolPanel(pParent, 147, "Dam Road", wxSize(151, 380), &s_dragOffset) {
+CDlgDamRoad::CDlgDamRoad(wxWindow* pParent)
+    : CNumberedBuildPanel(pParent, 147, "Dam Road", wxSize(151, 380), &s_dragOffset, kStart) {
     CreateStandardButtons(kStart, "creating the damroad", 2);
     wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
     auto* tool = new wxStaticBoxSizer(wxVERTICAL, box, "Tool");
@@ -69,24 +65,13 @@ void CDlgDamRoad::AddField(int id, const char* label, float* member, float minim
         UpdateData(false);
         RefreshSliders();
     };
-    if (!whole) {
-        AddNumber(id, label, member, minimum, maximum, [this] { RefreshSliders(); }, sizer);
-    } else {
-        Label(label, sizer);
-        auto* field = new ui::NumberField(static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox(), id,
-                                          ui::NumberField::Kind::Integer, IsIntegerString, minimum, maximum);
-        field->SetNumber(*member);
-        field->SetCommitHandler([this, member](float value) {
-            *member = value;
-            RefreshSliders();
-        });
-        sizer->Add(field, 0, wxEXPAND);
-        AddParameter(field);
-    }
+    const auto sliders = [this] { RefreshSliders(); };
+    if (whole)
+        AddWholeNumber(id, label, member, minimum, maximum, IsIntegerString, sliders, sizer);
+    else
+        AddNumber(id, label, member, minimum, maximum, sliders, sizer);
     AddTrackbar(slider, rule, member, refresh, sizer);
 }
-
-bool CDlgDamRoad::Ready() const { return World() != nullptr; }
 
 void CDlgDamRoad::DoDataExchange(ui::DataExchange& dx) {
     ExchangeNumber(dx, kRadius, m_fRadius);
@@ -107,47 +92,14 @@ void CDlgDamRoad::RefreshButtons() {
     if (wxWindow* slider = ui::DataExchange::FindControl(*this, kNarrowingSlider)) slider->Enable(true);
 }
 
-// ---- Protocol ----
+// ---- Building ----
 
-void CDlgDamRoad::SetToolState(int state) {
-    if (state == 2 || state == 3) {
-        OnApply();
-        SetToolMode(1);
-    }
-    if (state >= 1 && state <= 3) {
-        SetButtonStates({0, 2, 2, 0, 0});
-    } else if (state == 4) {
-        SetButtonStates({2, 2, 2, 2, 2});
-        m_nRunState = 1;
-    }
-    UpdateData(false);
-    RefreshButtons();
-}
+bool CDlgDamRoad::CanBuild() const { return Engine()->damRoadTool != nullptr; }
 
-void CDlgDamRoad::SetDocument(CWJEditDoc* pDoc) {
-    if (pDoc == m_pDoc) return;
-    CToolPanel::SetDocument(pDoc);
-    RefreshButtons();
-    RefreshSliders();
-}
-
-void CDlgDamRoad::OnViewMouseMove(unsigned flags, int x, int y, int, int) {
-    UpdateData(true, true);
-    if (!Ready() || ActiveCamera() == nullptr) return;
-    if (m_nRunState == 2 && (flags & win32::MK_LBUTTON) != 0) BuildAtCursor(x, y);
-}
-
-void CDlgDamRoad::BuildAtCursor(int x, int y) {
+// The texture set travels with the build; the tool does not read it.
+void CDlgDamRoad::Build(int x, int y, const std::string&) {
     CEngine* engine = Engine();
     CDamRoadTool* tool = engine->damRoadTool;
-    if (m_pTextureSets == nullptr || tool == nullptr) return;
-    // Travels with the build; the tool does not read it.
-    const std::string textureSet = SelectedTextureSet(*m_pTextureSets);
-    (void)textureSet;
-    SetButtonState(kApply, 0);
-    SetButtonState(kCancel, 0);
-    UpdateData(true, true);
-    RefreshButtons();
     tool->radius = static_cast<std::int32_t>(m_fRadius);
     tool->depth = m_fDepth;
     tool->alongSegments = static_cast<std::int32_t>(m_fAlongSegments);
@@ -159,47 +111,12 @@ void CDlgDamRoad::BuildAtCursor(int x, int y) {
     tool->alwaysSingleDamRoad = m_nAlwaysSingleDamRoad != 0 ? 1 : 0;
     tool->fastCreating = m_nFastCreating != 0 ? 1 : 0;
     const SPolygonAtCursor pick = engine->GetPolygonAtCursor(ActiveCamera(), x, y);
-    tool->OnCreateDamRoad(&pick, m_nDamRoadNumber);
-    WorldChanged();
+    tool->OnCreateDamRoad(&pick, GetRunNumber());
 }
 
-// ---- Buttons ----
-
-void CDlgDamRoad::OnButton(int control) {
-    switch (control) {
-        case kStart: OnStart(); break;
-        case kApply: OnApply(); break;
-        case kCancel: OnCancel(); break;
-        default: break;
-    }
-}
-
-void CDlgDamRoad::OnStart() {
-    CWorld* world = World();
-    if (world == nullptr || ActiveCamera() == nullptr || world->GetWJObjectList() == nullptr) return;
-    SetButtonStates({1, 2, 2});
-    m_nRunState = 2;
-    m_nDamRoadNumber = world->GetMaxDamRoadNum() + 1;
-    if (m_pTextureSets != nullptr) FillTextureSetList(*m_pTextureSets, world, kTextureSetTool);
-    UpdateData(false);
-    RefreshButtons();
-}
-
-void CDlgDamRoad::OnApply() {
-    if (!Ready()) return;
-    m_nRunState = 1;
-    SetButtonStates({0, 2, 2});
-    RefreshButtons();
-    RefreshSliders();
-}
-
-void CDlgDamRoad::OnCancel() {
-    CEngine* engine = Engine();
-    if (!Ready() || engine->damRoadTool == nullptr) return;
-    engine->damRoadTool->DeleteDamRoad(m_nDamRoadNumber);
-    m_nRunState = 1;
-    SetButtonStates({0, 2, 2});
-    WorldChanged();
-    RefreshButtons();
-    RefreshSliders();
+bool CDlgDamRoad::DeleteRun(int number) {
+    CDamRoadTool* tool = Engine()->damRoadTool;
+    if (tool == nullptr) return false;
+    tool->DeleteDamRoad(number);
+    return true;
 }

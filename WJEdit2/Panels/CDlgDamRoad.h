@@ -5,28 +5,19 @@
 // shows this panel; it answers the container like every other.
 #pragma once
 
-#include "WJEdit2/Panels/CToolPanel.h"
+#include "WJEdit2/Panels/CNumberedBuildPanel.h"
 
-class wxListBox;
-
-class CDlgDamRoad : public CToolPanel {
+class CDlgDamRoad : public CNumberedBuildPanel {
 public:
     static constexpr int kStart = 1199;
 
     // Made hidden inside the container's panel area.
     explicit CDlgDamRoad(wxWindow* pParent);
 
-    void SetToolState(int state) override;
-    void SetDocument(CWJEditDoc* pDoc) override;
-    void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) override;
     void DoDataExchange(ui::DataExchange& dx) override;
     void RefreshButtons() override;
 
-    void OnStart();
-    void OnApply();
-    void OnCancel();
-
-    int GetDamRoadNumber() const { return m_nDamRoadNumber; }
+    int GetDamRoadNumber() const { return GetRunNumber(); }
 
     // Whole numbers where the field is an integer one.
     float m_fRadius = 1.0f;
@@ -43,15 +34,12 @@ public:
     static DragOffset s_dragOffset;
 
 protected:
-    void OnButton(int control) override;
-    void OnDocumentLeaving() override { OnApply(); }
+    int NextRunNumber(CWorld& world) const override { return world.GetMaxDamRoadNum() + 1; }
+    bool CanBuild() const override;
+    void Build(int x, int y, const std::string& textureSet) override;
+    bool DeleteRun(int number) override;
 
 private:
-    bool Ready() const;
-    void BuildAtCursor(int x, int y);
     void AddField(int id, const char* label, float* member, float minimum, float maximum, bool whole, int slider,
                   const trackbar::Rule& rule, wxSizer* sizer);
-
-    int m_nDamRoadNumber = 0;
-    wxListBox* m_pTextureSets = nullptr;
 };

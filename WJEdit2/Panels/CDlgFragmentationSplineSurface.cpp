@@ -1,21 +1,19 @@
 #include "WJEdit2/Panels/CDlgFragmentationSplineSurface.h"
 
 #include "WJEdit2/Panels/TemporaryPatches.h"
+#include "WJEdit2/Panels/WidthHeightGroup.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/FieldCommit.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/InputCodes.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 CToolPanel::DragOffset CDlgFragmentationSplineSurface::s_dragOffset;
 
@@ -36,21 +34,9 @@ CDlgFragmentationSplineSurface::CDlgFragmentationSplineSurface(wxWindow* pParent
                      ButtonLayout{kCancelSurface, 203, "cancel the creating or editing", 18, 18, true},
                      ConfigurationsButton(), QuickHelpButton()});
     wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
-    const auto pair = [&](const char* title, int widthId, int heightId) {
-        auto* group = new wxStaticBoxSizer(wxVERTICAL, box, title);
-        Body()->Add(group, 0, wxEXPAND | wxTOP, 2);
-        auto* grid = new wxFlexGridSizer(2, 2, 2);
-        grid->AddGrowableCol(1);
-        group->Add(grid, 0, wxEXPAND);
-        for (auto [id, text] : {std::pair{widthId, "Width"}, std::pair{heightId, "Height"}}) {
-            grid->Add(new wxStaticText(group->GetStaticBox(), wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
-            auto* field = new wxTextCtrl(group->GetStaticBox(), id, "");
-            grid->Add(field, 0, wxEXPAND);
-            ui::SetFieldCommit(*field, [this] { OnFieldCommit(); });
-        }
-    };
-    pair("Polygons ", kPolygonsWidth, kPolygonsHeight);
-    pair("Points of control", kPointsWidth, kPointsHeight);
+    const auto commit = [this] { OnFieldCommit(); };
+    AddWidthHeightGroup(box, Body(), "Polygons ", kPolygonsWidth, kPolygonsHeight, commit);
+    AddWidthHeightGroup(box, Body(), "Points of control", kPointsWidth, kPointsHeight, commit);
     FinishLayout();
     UpdateData(false);
     RefreshButtons();

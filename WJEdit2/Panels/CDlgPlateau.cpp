@@ -1,7 +1,6 @@
 #include "WJEdit2/Panels/CDlgPlateau.h"
 
 #include "WJEdit2/Dialogs/CDlgToolConfigurationSet.h"
-#include "WJEdit2/Panels/TextureSetList.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "platform/ui/DataExchange.h"
@@ -33,11 +32,11 @@ constexpr int kCombineAdjacent = 1060;
 constexpr int kAlwaysSingle = 1061;
 constexpr int kRelativeNormal = 1062;
 constexpr int kTextureSets = 1113;
-constexpr const char* kTextureSetTool = "plateau";
 
 }  // namespace
 
-CDlgPlateau::CDlgPlateau(wxWindow* pParent) : CToolPanel(pParent, 130, "Plateau", wxSize(151, 400), &s_dragOffset) {
+CDlgPlateau::CDlgPlateau(wxWindow* pParent)
+    : CNumberedBuildPanel(pParent, 130, "Plateau", wxSize(151, 400), &s_dragOffset, kStart) {
     CreateButtonRow({StartButton(kStart, "creating the plateau"), ApplyButton(), CancelButton(),
                      ConfigurationsButton(), QuickHelpButton()});
     wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
@@ -79,8 +78,6 @@ CDlgPlateau::CDlgPlateau(wxWindow* pParent) : CToolPanel(pParent, 130, "Plateau"
     RefreshButtons();
 }
 
-bool CDlgPlateau::Ready() const { return World() != nullptr; }
-
 void CDlgPlateau::DoDataExchange(ui::DataExchange& dx) {
     dx.Check(kAlwaysExtend, m_nAlwaysExtend);
     dx.Text(kDepth, m_fDepth);
@@ -112,39 +109,9 @@ void CDlgPlateau::RefreshButtons() {
     UpdateData(false);
 }
 
-void CDlgPlateau::FillTextureSetList() {
-    if (m_pTextureSets != nullptr) ::FillTextureSetList(*m_pTextureSets, World(), kTextureSetTool);
-}
+void CDlgPlateau::DocumentTaken() { FillTextureSets(); }
 
-// ---- Protocol ----
-
-void CDlgPlateau::SetToolState(int state) {
-    if (state == 2 || state == 3) {
-        OnButtonApply();
-        SetToolMode(1);
-    }
-    if (state >= 1 && state <= 3) {
-        SetButtonStates({0, 2, 2, 0, 0});
-    } else if (state == 4) {
-        SetButtonStates({2, 2, 2, 2, 2});
-        m_nRunState = 1;
-    }
-    UpdateData(false);
-    RefreshButtons();
-}
-
-void CDlgPlateau::SetDocument(CWJEditDoc* pDoc) {
-    if (pDoc == m_pDoc) return;
-    CToolPanel::SetDocument(pDoc);
-    FillTextureSetList();
-    RefreshButtons();
-}
-
-void CDlgPlateau::OnViewMouseMove(unsigned flags, int x, int y, int, int) {
-    UpdateData(true, true);
-    if (!Ready() || ActiveCamera() == nullptr) return;
-    if (m_nRunState == 2 && (flags & win32::MK_LBUTTON) != 0) BuildAtCursor(x, y);
-}
+// ---- Building ----
 
 void CDlgPlateau::OnViewLButtonDown(unsigned flags, int x, int y) {
     UpdateData(true, true);
@@ -154,57 +121,25 @@ void CDlgPlateau::OnViewLButtonDown(unsigned flags, int x, int y) {
     if (m_nRunState == 2 && (flags & win32::MK_LBUTTON) != 0) BuildAtCursor(x, y);
 }
 
-void CDlgPlateau::BuildAtCursor(int x, int y) {
-    if (m_pTextureSets == nullptr) return;
-    const std::string textureSet = SelectedTextureSet(*m_pTextureSets);
-    SetButtonState(kApply, 0);
-    SetButtonState(kCancel, 0);
-    UpdateData(true, true);
-    RefreshButtons();
+void CDlgPlateau::Build(int x, int y, const std::string& textureSet) {
     Engine()->OnCreatePlateau(ActiveCamera(), x, y, m_fDepth, m_nOnDepthSeg, m_nOnAlongSeg, m_fNoise, m_fSlope,
                               m_fHeight, m_fBaseLifting, m_fBaseBias, m_fCornerBias, m_nRadius, m_nAlwaysExtend != 0,
-                              m_nCombineAdjacentPlateaues != 0, m_nAlwaysSinglePlateau != 0, m_nPlateauNumber,
+                              m_nCombineAdjacentPlateaues != 0, m_nAlwaysSinglePlateau != 0, GetRunNumber(),
                               textureSet.c_str(), m_nUseRelativeNormal != 0);
-    WorldChanged();
+}
+
+bool CDlgPlateau::DeleteRun(int number) {
+    Engine()->DeletePlateau(number);
+    return true;
 }
 
 // ---- Buttons ----
 
 void CDlgPlateau::OnButton(int control) {
-    switch (control) {
-        case kStart: OnButtonCreatePlateau(); break;
-        case kApply: OnButtonApply(); break;
-        case kCancel: OnButtonCancel(); break;
-        case kConfigurations: OnButtonConfigurationSet(); break;
-        default: break;
-    }
-}
-
-void CDlgPlateau::OnButtonCreatePlateau() {
-    CWorld* world = World();
-    if (world == nullptr || ActiveCamera() == nullptr || world->GetWJObjectList() == nullptr) return;
-    SetButtonStates({1, 2, 2});
-    m_nRunState = 2;
-    m_nPlateauNumber = world->GetMaxPlateauNum() + 1;
-    FillTextureSetList();
-    UpdateData(false);
-    RefreshButtons();
-}
-
-void CDlgPlateau::OnButtonApply() {
-    if (!Ready()) return;
-    m_nRunState = 1;
-    SetButtonStates({0, 2, 2});
-    RefreshButtons();
-}
-
-void CDlgPlateau::OnButtonCancel() {
-    if (!Ready()) return;
-    Engine()->DeletePlateau(m_nPlateauNumber);
-    m_nRunState = 1;
-    SetButtonStates({0, 2, 2});
-    WorldChanged();
-    RefreshButtons();
+    if (control == kConfigurations)
+        OnButtonConfigurationSet();
+    else
+        CNumberedBuildPanel::OnButton(control);
 }
 
 void CDlgPlateau::OnButtonConfigurationSet() {

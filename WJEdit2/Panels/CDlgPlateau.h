@@ -6,30 +6,22 @@
 // area, it speaks the tool-panel protocol like every other.
 #pragma once
 
-#include "WJEdit2/Panels/CToolPanel.h"
+#include "WJEdit2/Panels/CNumberedBuildPanel.h"
 
-class wxListBox;
-
-class CDlgPlateau : public CToolPanel {
+class CDlgPlateau : public CNumberedBuildPanel {
 public:
     static constexpr int kStart = 1105;
 
     // Made hidden inside the panel area.
     explicit CDlgPlateau(wxWindow* pParent);
 
-    void SetToolState(int state) override;
-    void SetDocument(CWJEditDoc* pDoc) override;
-    void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) override;
     void OnViewLButtonDown(unsigned flags, int x, int y) override;
     void DoDataExchange(ui::DataExchange& dx) override;
     void RefreshButtons() override;
 
-    void OnButtonCreatePlateau();
-    void OnButtonApply();
-    void OnButtonCancel();
     void OnButtonConfigurationSet();
 
-    int GetPlateauNumber() const { return m_nPlateauNumber; }
+    int GetPlateauNumber() const { return GetRunNumber(); }
 
     int m_nAlwaysExtend = 0;
     float m_fDepth = 6.0f;
@@ -50,13 +42,8 @@ public:
 
 protected:
     void OnButton(int control) override;
-    void OnDocumentLeaving() override { OnButtonApply(); }
-
-private:
-    bool Ready() const;
-    void FillTextureSetList();
-    void BuildAtCursor(int x, int y);
-
-    int m_nPlateauNumber = 0;
-    wxListBox* m_pTextureSets = nullptr;
+    int NextRunNumber(CWorld& world) const override { return world.GetMaxPlateauNum() + 1; }
+    void Build(int x, int y, const std::string& textureSet) override;
+    bool DeleteRun(int number) override;
+    void DocumentTaken() override;
 };

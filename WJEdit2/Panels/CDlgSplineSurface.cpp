@@ -1,5 +1,6 @@
 #include "WJEdit2/Panels/CDlgSplineSurface.h"
 
+#include "WJEdit2/Panels/WidthHeightGroup.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Engine/CEngine.h"
@@ -7,14 +8,12 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/FieldCommit.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 CToolPanel::DragOffset CDlgSplineSurface::s_dragOffset;
@@ -55,21 +54,8 @@ CDlgSplineSurface::CDlgSplineSurface(wxWindow* pParent)
     auto* steepness = new wxTextCtrl(box, kSteepness, "");
     Body()->Add(steepness, 0, wxEXPAND);
 
-    const auto pair = [&](const char* title, int widthId, int heightId, std::function<void()> commit) {
-        auto* group = new wxStaticBoxSizer(wxVERTICAL, box, title);
-        Body()->Add(group, 0, wxEXPAND | wxTOP, 2);
-        auto* grid = new wxFlexGridSizer(2, 2, 2);
-        grid->AddGrowableCol(1);
-        group->Add(grid, 0, wxEXPAND);
-        for (auto [id, text] : {std::pair{widthId, "Width"}, std::pair{heightId, "Height"}}) {
-            grid->Add(new wxStaticText(group->GetStaticBox(), wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
-            auto* field = new wxTextCtrl(group->GetStaticBox(), id, "0");
-            grid->Add(field, 0, wxEXPAND);
-            ui::SetFieldCommit(*field, commit);
-        }
-    };
-    pair("Polygons ", kPolygonsWidth, kPolygonsHeight, [this] { OnPolygonsCommit(); });
-    pair("Points of control", kPointsWidth, kPointsHeight, [this] { OnPointsCommit(); });
+    AddWidthHeightGroup(box, Body(), "Polygons ", kPolygonsWidth, kPolygonsHeight, [this] { OnPolygonsCommit(); });
+    AddWidthHeightGroup(box, Body(), "Points of control", kPointsWidth, kPointsHeight, [this] { OnPointsCommit(); });
     FinishLayout();
     m_nRunState = 1;
     UpdateData(false);

@@ -10,11 +10,8 @@
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/NumberField.h"
 #include "platform/win32/MessageBox.h"
 
-#include <wx/sizer.h>
-#include <wx/statbox.h>
 
 CToolPanel::DragOffset CDlgTunnel::s_dragOffset;
 
@@ -55,7 +52,7 @@ CDlgTunnel::CDlgTunnel(wxWindow* pParent) : CToolPanel(pParent, 145, "", wxSize(
     };
     Label("First && end contour");
     AddRadioGroup(nullptr, {{1053, "Segment"}, {1054, "Length"}}, chosen);
-    AddWhole(1188, nullptr, &m_fContourSegments, store);
+    AddWholeNumber(1188, nullptr, &m_fContourSegments, 1.0f, 16.0f, IsIntegerString, store);
     AddTrackbar(1179, trackbar::kTunnelSegments, &m_fContourSegments, scrolled);
     AddNumber(1008, nullptr, &m_fContourLength, 0.2f, 20.0f, store);
     AddTrackbar(1180, trackbar::kTunnelLength, &m_fContourLength, scrolled);
@@ -65,10 +62,10 @@ CDlgTunnel::CDlgTunnel(wxWindow* pParent) : CToolPanel(pParent, 145, "", wxSize(
     Label("Path Geometry");
     AddCheck(1059, "Use path geometry", chosen);
     AddRadioGroup("First closing part", {{1055, "First contour seg"}, {1056, "Crossing"}}, chosen);
-    AddWhole(1039, nullptr, &m_fFirstClosingSegments, store);
+    AddWholeNumber(1039, nullptr, &m_fFirstClosingSegments, 1.0f, 16.0f, IsIntegerString, store);
     AddTrackbar(1182, trackbar::kTunnelSegments, &m_fFirstClosingSegments, scrolled);
     AddRadioGroup("End closing part", {{1058, "First contour seg"}, {1060, "Crossing"}}, chosen);
-    AddWhole(1040, nullptr, &m_fEndClosingSegments, store);
+    AddWholeNumber(1040, nullptr, &m_fEndClosingSegments, 1.0f, 16.0f, IsIntegerString, store);
     AddTrackbar(1183, trackbar::kTunnelSegments, &m_fEndClosingSegments, scrolled);
     Label("Clipping");
     AddCheck(1189, "Clip tunnel by world", chosen);
@@ -86,20 +83,6 @@ CDlgTunnel::CDlgTunnel(wxWindow* pParent) : CToolPanel(pParent, 145, "", wxSize(
 }
 
 CDlgTunnel::~CDlgTunnel() { LetGoOfLines(); }
-
-ui::NumberField* CDlgTunnel::AddWhole(int id, const char* label, float* member, std::function<void()> onCommit) {
-    if (label != nullptr) Label(label);
-    wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
-    auto* field = new ui::NumberField(box, id, ui::NumberField::Kind::Integer, IsIntegerString, 1.0f, 16.0f);
-    field->SetNumber(*member);
-    field->SetCommitHandler([member, onCommit = std::move(onCommit)](float value) {
-        *member = value;
-        if (onCommit) onCommit();
-    });
-    Body()->Add(field, 0, wxEXPAND);
-    AddParameter(field);
-    return field;
-}
 
 bool CDlgTunnel::Ready() const { return World() != nullptr; }
 

@@ -67,7 +67,6 @@ private:
     // The three lines lose their marks and go, from the panel and the tool.
     void LetGoOfLines();
     void EndRun();
-    ui::NumberField* AddWhole(int id, const char* label, float* member, std::function<void()> onCommit);
 
     CLine* m_pLines[3] = {nullptr, nullptr, nullptr};
 };

@@ -7,11 +7,8 @@
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Modelling/CWaterTool.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/NumberField.h"
 #include "platform/win32/InputCodes.h"
 
-#include <wx/sizer.h>
-#include <wx/statbox.h>
 
 CToolPanel::DragOffset CDlgWater::s_dragOffset;
 
@@ -40,11 +37,12 @@ CDlgWater::CDlgWater(wxWindow* pParent) : CToolPanel(pParent, 135, "", wxSize(15
     });
     AddTrackbar(1128, trackbar::kWaterLevel, &m_fHeightLevel, scrolled);
     Label("Surface");
-    AddWhole(1448, "Width Seg:", &m_fWidthSeg, store);
+    // The segment counts are checked as real numbers, then truncated: 2.7 gives 2.
+    AddWholeNumber(1448, "Width Seg:", &m_fWidthSeg, 1.0f, 64.0f, IsFloatString, store);
     AddTrackbar(1136, trackbar::kWaterSegments, &m_fWidthSeg, scrolled);
     AddNumber(1450, "Width TexU:", &m_fWidthTexU, 1.0f, 64.0f, store);
     AddTrackbar(1138, trackbar::kWaterTexture, &m_fWidthTexU, scrolled);
-    AddWhole(1449, "Height Seg:", &m_fHeightSeg, store);
+    AddWholeNumber(1449, "Height Seg:", &m_fHeightSeg, 1.0f, 64.0f, IsFloatString, store);
     AddTrackbar(1137, trackbar::kWaterSegments, &m_fHeightSeg, scrolled);
     AddNumber(1451, "Height TexV:", &m_fHeightTexV, 1.0f, 64.0f, store);
     AddTrackbar(1139, trackbar::kWaterTexture, &m_fHeightTexV, scrolled);
@@ -67,21 +65,6 @@ CDlgWater::CDlgWater(wxWindow* pParent) : CToolPanel(pParent, 135, "", wxSize(15
     FinishLayout();
     UpdateData(false);
     RefreshButtons();
-}
-
-ui::NumberField* CDlgWater::AddWhole(int id, const char* label, float* member, std::function<void()> onCommit) {
-    Label(label);
-    wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
-    // Checked as a real number, then truncated: 2.7 gives 2.
-    auto* field = new ui::NumberField(box, id, ui::NumberField::Kind::Integer, IsFloatString, 1.0f, 64.0f);
-    field->SetNumber(*member);
-    field->SetCommitHandler([member, onCommit = std::move(onCommit)](float value) {
-        *member = value;
-        if (onCommit) onCommit();
-    });
-    Body()->Add(field, 0, wxEXPAND);
-    AddParameter(field);
-    return field;
 }
 
 bool CDlgWater::Ready() const { return World() != nullptr; }

@@ -55,7 +55,6 @@ private:
     bool Ready() const;
     // The fields into the tool, then the tool's rebuild and the world's level.
     void StoreToolParameters();
-    ui::NumberField* AddWhole(int id, const char* label, float* member, std::function<void()> onCommit);
 
     CWJObject* m_pWater = nullptr;
 };

@@ -11,11 +11,8 @@
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/NumberField.h"
 
 #include <wx/checkbox.h>
-#include <wx/sizer.h>
-#include <wx/statbox.h>
 
 #include <limits>
 
@@ -86,17 +83,7 @@ CStandardObjectPanel::CStandardObjectPanel(wxWindow* pParent, int dialogId, cons
 
 ui::NumberField* CStandardObjectPanel::AddCount(int id, const char* label, float* member, float minimum,
                                                 float maximum, std::function<void()> onCommit) {
-    if (label != nullptr) Label(label);
-    wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
-    auto* field = new ui::NumberField(box, id, ui::NumberField::Kind::Integer, IsFloatString, minimum, maximum);
-    field->SetNumber(*member);
-    field->SetCommitHandler([member, onCommit = std::move(onCommit)](float value) {
-        *member = value;
-        if (onCommit) onCommit();
-    });
-    Body()->Add(field, 0, wxEXPAND);
-    AddParameter(field);
-    return field;
+    return AddWholeNumber(id, label, member, minimum, maximum, IsFloatString, std::move(onCommit));
 }
 
 bool CStandardObjectPanel::Ready() const { return World() != nullptr; }

@@ -106,9 +106,21 @@ wxWindow* CToolPanel::Label(const char* text, wxSizer* sizer) {
 
 ui::NumberField* CToolPanel::AddNumber(int id, const char* label, float* member, float minimum, float maximum,
                                        std::function<void()> onCommit, wxSizer* sizer) {
+    return AddNumberField(false, IsFloatString, id, label, member, minimum, maximum, std::move(onCommit), sizer);
+}
+
+ui::NumberField* CToolPanel::AddWholeNumber(int id, const char* label, float* member, float minimum, float maximum,
+                                            bool (*accepts)(const char*), std::function<void()> onCommit,
+                                            wxSizer* sizer) {
+    return AddNumberField(true, accepts, id, label, member, minimum, maximum, std::move(onCommit), sizer);
+}
+
+ui::NumberField* CToolPanel::AddNumberField(bool whole, bool (*accepts)(const char*), int id, const char* label,
+                                            float* member, float minimum, float maximum,
+                                            std::function<void()> onCommit, wxSizer* sizer) {
     if (label != nullptr) Label(label, sizer);
-    auto* field = new ui::NumberField(m_pGroup->GetStaticBox(), id, ui::NumberField::Kind::Float, IsFloatString,
-                                      minimum, maximum);
+    const auto kind = whole ? ui::NumberField::Kind::Integer : ui::NumberField::Kind::Float;
+    auto* field = new ui::NumberField(m_pGroup->GetStaticBox(), id, kind, accepts, minimum, maximum);
     field->SetNumber(*member);
     field->SetCommitHandler([member, onCommit = std::move(onCommit)](float value) {
         *member = value;

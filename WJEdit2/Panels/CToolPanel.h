@@ -152,6 +152,12 @@ protected:
     void SetEnablingRule(int id, std::function<bool()> alsoEnabled);
     // Ends the layout: the sizers laid out in the dialog's size.
     void FinishLayout();
+    // A whole-number field of style B bound to *member, as AddNumber; accepts
+    // is the text check (IsIntegerString; IsFloatString where 1.9 must read
+    // as 1.9 before the clamp and the truncation). Parameter control.
+    ui::NumberField* AddWholeNumber(int id, const char* label, float* member, float minimum, float maximum,
+                                    bool (*accepts)(const char*), std::function<void()> onCommit = {},
+                                    wxSizer* sizer = nullptr);
 
     // ---- Buttons ----
     // The words in button order (missing ones keep theirs).
@@ -210,6 +216,8 @@ private:
     void OnMouseUp(wxMouseEvent& event);
     void OnMouseMove(wxMouseEvent& event);
     void OnButtonEvent(wxCommandEvent& event);
+    ui::NumberField* AddNumberField(bool whole, bool (*accepts)(const char*), int id, const char* label, float* member,
+                                    float minimum, float maximum, std::function<void()> onCommit, wxSizer* sizer);
 
     int m_nDialogId;
     wxSize m_dialogUnits;

@@ -40,12 +40,6 @@ protected:
             numbers.push_back(road->m_damRoadNum);
         return numbers;
     }
-    std::vector<int> HiddenFlags() const {
-        std::vector<int> flags;
-        CPolygonsGrid* grid = MainGrid(m_terrain);
-        for (int i = 0; i < grid->GetPolygonNum(); ++i) flags.push_back(grid->GetPolygon(i)->m_hidden);
-        return flags;
-    }
 
     CWJObject* m_terrain = nullptr;
 };
@@ -53,7 +47,7 @@ protected:
 TEST_F(DamRoadPanelTest, AHeldDragBuildsUnderTheRunsNumberAndCancelRemovesIt) {
     EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 0, 0}));
     const std::vector<std::uint32_t> terrain = TerrainBits(*m_engine->world);
-    const std::vector<int> hidden = HiddenFlags();
+    const std::vector<int> hidden = HiddenFlags(m_terrain);
     Start();
     EXPECT_EQ(m_panel->GetDamRoadNumber(), 1);
     EXPECT_EQ(m_container->GetToolMode(), 1) << "the start leaves the tool mode alone";
@@ -71,7 +65,7 @@ TEST_F(DamRoadPanelTest, AHeldDragBuildsUnderTheRunsNumberAndCancelRemovesIt) {
     EXPECT_TRUE(DamRoadNumbers().empty());
     EXPECT_EQ(m_engine->world->GetWJObjectNum(), 1);
     EXPECT_EQ(TerrainBits(*m_engine->world), terrain);
-    EXPECT_EQ(HiddenFlags(), hidden);
+    EXPECT_EQ(HiddenFlags(m_terrain), hidden);
     EXPECT_EQ(m_panel->GetRunState(), 1);
     EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 0, 0}));
 }

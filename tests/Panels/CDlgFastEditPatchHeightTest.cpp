@@ -32,28 +32,14 @@ protected:
 
 TEST_F(HeightPanelTest, ToolStatesGiveTheButtonWordsAndRunState) {
     AddTerrain();
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        Words words;
-        int runState;
-        int toolMode;
-    };
-    const Step steps[] = {
+    CheckToolStates({
         {"chosen", [&] { m_container->ShowPanel(11, 1); }, {0, 2, 2, 0, 0}, 0, 1},
         {"started", [&] { Press(CDlgFastEditPatchHeight::kStart); }, {1, 0, 0, 0, 0}, 2, 2},
         {"released", [&] { m_panel->SetToolState(2); }, {0, 2, 2, 0, 0}, 1, 1},
         {"hidden twice", [&] { m_panel->SetToolState(3), m_panel->SetToolState(3); }, {0, 2, 2, 0, 0}, 1, 1},
         {"restarted", [&] { m_panel->SetToolState(1), Press(CDlgFastEditPatchHeight::kStart); }, {1, 0, 0, 0, 0}, 2, 2},
         {"no document", [&] { m_panel->SetToolState(4); }, {2, 2, 2, 2, 2}, 1, 1},
-    };
-    for (const Step& step : steps) {
-        step.act();
-        EXPECT_EQ(ButtonWords(), step.words) << step.what;
-        EXPECT_EQ(m_panel->GetRunState(), step.runState) << step.what;
-        EXPECT_EQ(m_container->GetToolMode(), step.toolMode) << step.what;
-        EXPECT_EQ(Control(1039)->IsEnabled(), step.runState == 2) << step.what;
-    }
+    }, {1039});
 }
 
 TEST_F(HeightPanelTest, CubicOnALinearProfileMovesHalfTheRadiusBySevenEighths) {

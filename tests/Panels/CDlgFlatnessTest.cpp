@@ -25,14 +25,7 @@ protected:
 
 TEST_F(FlatnessPanelTest, ToolStatesGiveTheButtonWordsAndRunState) {
     AddTerrain();
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        Words words;
-        int runState;
-        int toolMode;
-    };
-    const Step steps[] = {
+    CheckToolStates({
         {"chosen", [&] { m_container->ShowPanel(15, 1); }, {0, 2, 2, 0, 0, 0}, 1, 2},
         {"started", [&] { Press(CDlgFlatness::kStart); }, {1, 0, 0, 0, 0, 0}, 2, 2},
         {"picking", [&] { Press(CDlgFlatness::kPick); }, {0, 2, 2, 1, 2, 2}, 3, 2},
@@ -40,13 +33,7 @@ TEST_F(FlatnessPanelTest, ToolStatesGiveTheButtonWordsAndRunState) {
         {"hidden again", [&] { m_panel->SetToolState(3); }, {0, 2, 2, 0, 0, 0}, 1, 1},
         {"restarted", [&] { m_panel->SetToolState(1), Press(CDlgFlatness::kStart); }, {1, 0, 0, 0, 0, 0}, 2, 2},
         {"no document", [&] { m_panel->SetToolState(4); }, {2, 2, 2, 0, 2, 2}, 1, 1},
-    };
-    for (const Step& step : steps) {
-        step.act();
-        EXPECT_EQ(ButtonWords(), step.words) << step.what;
-        EXPECT_EQ(m_panel->GetRunState(), step.runState) << step.what;
-        EXPECT_EQ(m_container->GetToolMode(), step.toolMode) << step.what;
-    }
+    });
 }
 
 TEST_F(FlatnessPanelTest, TheAnchorIsTheFirstPressOfTheRun) {

@@ -60,14 +60,6 @@ protected:
             if (edge != nullptr) return false;
         return m_engine->squareSelectionCorners[0].set == 0 && m_engine->squareSelectionCorners[1].set == 0;
     }
-    std::vector<int> HiddenFlags() const {
-        std::vector<int> flags;
-        for (int p = 0; p < m_terrain->GetPatchNum(); ++p) {
-            CPolygonsGrid* grid = m_terrain->GetPatch(p)->GetPolygonsGrid();
-            for (int i = 0; i < grid->GetPolygonNum(); ++i) flags.push_back(grid->GetPolygon(i)->m_hidden);
-        }
-        return flags;
-    }
 
     CWJObject* m_terrain = nullptr;
 };
@@ -147,7 +139,7 @@ TEST_F(FragmentationPanelTest, HidingThePanelWhilePreviewingApplies) {
 
 TEST_F(FragmentationPanelTest, CancelRestoresTheNeighbours) {
     const std::vector<std::uint32_t> terrain = TerrainBits(*m_engine->world);
-    const std::vector<int> hidden = HiddenFlags();
+    const std::vector<int> hidden = HiddenFlags(m_terrain);
     Preview();
     // A coarse side pulls the neighbours' border vertices onto it.
     Type(1007, "2");
@@ -155,7 +147,7 @@ TEST_F(FragmentationPanelTest, CancelRestoresTheNeighbours) {
     Press(CDlgFragmentationSplineSurface::kCancelSurface);
     EXPECT_EQ(m_engine->world->GetWJObjectNum(), 1);
     EXPECT_EQ(TerrainBits(*m_engine->world), terrain);
-    EXPECT_EQ(HiddenFlags(), hidden);
+    EXPECT_EQ(HiddenFlags(m_terrain), hidden);
     EXPECT_TRUE(SquareSelectionGone());
     EXPECT_EQ(m_panel->GetRunState(), 1);
     EXPECT_EQ(m_container->GetToolMode(), 1);

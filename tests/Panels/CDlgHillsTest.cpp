@@ -23,14 +23,7 @@ using Words = std::vector<std::int32_t>;
 
 TEST_F(HillsPanelTest, ToolStatesGiveTheButtonWordsAndRunState) {
     AddTerrain();
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        Words words;
-        int runState;
-        int toolMode;
-    };
-    const Step steps[] = {
+    CheckToolStates({
         {"chosen", [&] { m_container->ShowPanel(8, 1); }, {0, 2, 2, 0, 0}, 0, 1},
         {"started", [&] { Press(CDlgHills::kStart); }, {1, 0, 0, 0, 0}, 2, 2},
         {"released applies", [&] { m_panel->SetToolState(2); }, {0, 2, 2, 0, 0}, 1, 1},
@@ -38,14 +31,7 @@ TEST_F(HillsPanelTest, ToolStatesGiveTheButtonWordsAndRunState) {
         {"hidden again", [&] { m_panel->SetToolState(3); }, {0, 2, 2, 0, 0}, 1, 1},
         {"restarted", [&] { m_panel->SetToolState(1), Press(CDlgHills::kStart); }, {1, 0, 0, 0, 0}, 2, 2},
         {"no document ends the run", [&] { m_panel->SetToolState(4); }, {2, 2, 2, 2, 2}, 1, 1},
-    };
-    for (const Step& step : steps) {
-        step.act();
-        EXPECT_EQ(ButtonWords(), step.words) << step.what;
-        EXPECT_EQ(m_panel->GetRunState(), step.runState) << step.what;
-        EXPECT_EQ(m_container->GetToolMode(), step.toolMode) << step.what;
-        for (int id : {1007, 1212, 1104, 1518, 1058}) EXPECT_EQ(Control(id)->IsEnabled(), step.runState == 2) << id;
-    }
+    }, {1007, 1212, 1104, 1518, 1058});
 }
 
 TEST_F(HillsPanelTest, StartInAnEmptyWorldDoesNothing) {

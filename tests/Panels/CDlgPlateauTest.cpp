@@ -50,12 +50,6 @@ protected:
             numbers.push_back(plateau->m_plateauNum);
         return numbers;
     }
-    std::vector<int> HiddenFlags() const {
-        std::vector<int> flags;
-        CPolygonsGrid* grid = MainGrid(m_terrain);
-        for (int i = 0; i < grid->GetPolygonNum(); ++i) flags.push_back(grid->GetPolygon(i)->m_hidden);
-        return flags;
-    }
 
     CWJObject* m_terrain = nullptr;
     CDlgPlateau* m_plateau = nullptr;
@@ -64,7 +58,7 @@ protected:
 TEST_F(PlateauPanelTest, PressesAndHeldDragsBuildUnderOneNumberAndCancelRemovesThem) {
     EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 0, 0}));
     const std::vector<std::uint32_t> terrain = TerrainBits(*m_engine->world);
-    const std::vector<int> hidden = HiddenFlags();
+    const std::vector<int> hidden = HiddenFlags(m_terrain);
     Start();
     EXPECT_EQ(m_plateau->GetPlateauNumber(), 1);
     m_engine->plateauLevel = 7;
@@ -83,7 +77,7 @@ TEST_F(PlateauPanelTest, PressesAndHeldDragsBuildUnderOneNumberAndCancelRemovesT
     EXPECT_TRUE(PlateauNumbers().empty());
     EXPECT_EQ(m_engine->world->GetWJObjectNum(), 1);
     EXPECT_EQ(TerrainBits(*m_engine->world), terrain);
-    EXPECT_EQ(HiddenFlags(), hidden);
+    EXPECT_EQ(HiddenFlags(m_terrain), hidden);
     EXPECT_EQ(m_plateau->GetRunState(), 1);
 }
 

@@ -44,14 +44,7 @@ protected:
 };
 
 TEST_F(ShadowingBrushPanelTest, ToolStatesGiveTheButtonWordsAndRunState) {
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        Words words;
-        int runState;
-        int toolMode;
-    };
-    const Step steps[] = {
+    CheckToolStates({
         {"made", [] {}, {2, 2, 2, 2, 2, 2}, 1, 1},
         {"chosen", [&] { m_container->ShowPanel(42, 1); }, {0, 2, 2, 0, 0, 0}, 1, 1},
         {"started", [&] { Press(Panel::kStart); }, {1, 0, 0, 0, 0, 0}, 2, 2},
@@ -60,13 +53,7 @@ TEST_F(ShadowingBrushPanelTest, ToolStatesGiveTheButtonWordsAndRunState) {
         {"restarted", [&] { Press(Panel::kStart); }, {1, 0, 0, 0, 0, 0}, 2, 2},
         {"cancelled", [&] { Press(CToolPanel::kCancel); }, {0, 2, 2, 0, 0, 0}, 1, 2},
         {"no document", [&] { m_panel->SetToolState(4); }, {2, 2, 2, 2, 2, 2}, 1, 1},
-    };
-    for (const Step& step : steps) {
-        step.act();
-        EXPECT_EQ(ButtonWords(), step.words) << step.what;
-        EXPECT_EQ(m_panel->GetRunState(), step.runState) << step.what;
-        EXPECT_EQ(m_container->GetToolMode(), step.toolMode) << step.what;
-    }
+    });
 }
 
 TEST_F(ShadowingBrushPanelTest, StrokesTowardsTheLightBendCancelRestoresApplyKeeps) {

@@ -19,6 +19,21 @@ protected:
         ToolPanelTest::SetUp();
         if (HasFatalFailure()) return;
         m_container->ShowPanel(4, 1);
+        ASSERT_NE(m_engine->GetPreWorld(), nullptr);
+    }
+    CPreWorld& PreWorld() const { return *m_engine->GetPreWorld(); }
+    // A stamp on the ground plane from the corner (x, z).
+    CPreWorldQuadStamp* AddStamp(float x, float z, float size, int polygons) {
+        return AddPreWorldStamp(PreWorld(), WorldPoint(x, 0.0f, z), size, size, polygons, polygons);
+    }
+    // A closed contour on the ground plane as the Pre-world panel leaves it: a
+    // ladder of seven points 10 wide and 25 long from the corner (x, z)
+    // towards +x and +z, closing onto its first point.
+    CPreWorldClosedContour* AddLadderContour(float x, float z) {
+        const float ladder[8][2] = {{0, 0}, {0, 10}, {0, 20}, {5, 25}, {10, 20}, {10, 10}, {10, 0}, {0, 0}};
+        std::vector<CSpaceVertex> points;
+        for (const auto& p : ladder) points.push_back(WorldPoint(x + p[0], 0.0f, z + p[1]));
+        return AddPreWorldContour(PreWorld(), points);
     }
     void Start() {
         Press(CDlgSplineSurface::kStart);
@@ -42,7 +57,7 @@ protected:
 
 TEST_F(SplineSurfacePanelTest, ApplyIsEnabledOnlyWhileThePickListHoldsAPreWorldItem) {
     // A stamp over (-5..5, -5..5): its left edge runs through x = -5.
-    ASSERT_NE(AddPreWorldQuadStamp(*m_engine, -5.0f, -5.0f, 10.0f, 10.0f, 4, 4), nullptr);
+    ASSERT_NE(AddStamp(-5.0f, -5.0f, 10.0f, 4), nullptr);
     Start();
     EXPECT_EQ(ApplyWord(), 2);
     const struct {
@@ -66,9 +81,9 @@ TEST_F(SplineSurfacePanelTest, ApplyIsEnabledOnlyWhileThePickListHoldsAPreWorldI
 TEST_F(SplineSurfacePanelTest, ApplyBuildsEveryItemOfTheLastPick) {
     // The contour's left side runs along x = -10, its right side along x = 0,
     // where the stamp's left edge runs too; a far stamp is never hit.
-    ASSERT_NE(AddPreWorldContour(*m_engine, -10.0f, 0.0f), nullptr);
-    ASSERT_NE(AddPreWorldQuadStamp(*m_engine, 0.0f, 0.0f, 10.0f, 10.0f, 4, 4), nullptr);
-    ASSERT_NE(AddPreWorldQuadStamp(*m_engine, 30.0f, 30.0f, 4.0f, 4.0f, 2, 2), nullptr);
+    ASSERT_NE(AddLadderContour(-10.0f, 0.0f), nullptr);
+    ASSERT_NE(AddStamp(0.0f, 0.0f, 10.0f, 4), nullptr);
+    ASSERT_NE(AddStamp(30.0f, 30.0f, 4.0f, 2), nullptr);
     Start();
     Click(Pixel(-10.0f, 5.0f));
     ASSERT_EQ(ApplyWord(), 0);
@@ -86,7 +101,7 @@ TEST_F(SplineSurfacePanelTest, ApplyBuildsEveryItemOfTheLastPick) {
 
 TEST_F(SplineSurfacePanelTest, HidingOrReleasingWhileCreatingCommitsThePicks) {
     for (int state : {2, 3}) {
-        ASSERT_NE(AddPreWorldQuadStamp(*m_engine, -5.0f, -5.0f, 10.0f, 10.0f, 4, 4), nullptr);
+        ASSERT_NE(AddStamp(-5.0f, -5.0f, 10.0f, 4), nullptr);
         const int before = ObjectCount();
         m_container->ShowPanel(4, 1);
         Start();
@@ -202,7 +217,7 @@ TEST_F(SplineSurfacePanelTest, AnObjectDeletedElsewhereIsDropped) {
 }
 
 TEST_F(SplineSurfacePanelTest, NoDocumentCommitsThePicksAndDisablesEverything) {
-    ASSERT_NE(AddPreWorldQuadStamp(*m_engine, -5.0f, -5.0f, 10.0f, 10.0f, 4, 4), nullptr);
+    ASSERT_NE(AddStamp(-5.0f, -5.0f, 10.0f, 4), nullptr);
     Start();
     Click(Pixel(-5.0f, 0.0f));
     m_panel->SetToolState(4);

@@ -21,6 +21,8 @@
 #include <wx/radiobut.h>
 
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 template <class Panel, int Tool>
@@ -118,6 +120,37 @@ protected:
         return wxPoint(static_cast<int>(400.0f + 20.0f * x), static_cast<int>(300.0f - 20.0f * z));
     }
     std::vector<std::int32_t> ButtonWords() const { return m_panel->GetButtonStates(); }
+    // The hidden flag of every polygon of the main grids of the object's
+    // patches, in patch order.
+    static std::vector<int> HiddenFlags(const CWJObject* object) {
+        std::vector<int> flags;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) flags.push_back(grid->GetPolygon(i)->m_hidden);
+        }
+        return flags;
+    }
+    // One row of a table of tool states: the act, then the button words, run
+    // state and tool mode it leaves.
+    struct ToolStateStep {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::int32_t> words;
+        int runState;
+        int toolMode;
+    };
+    // Takes the steps in order; each of the run controls is enabled only
+    // while the run state is 2.
+    void CheckToolStates(std::initializer_list<ToolStateStep> steps, std::initializer_list<int> runControls = {}) {
+        for (const ToolStateStep& step : steps) {
+            step.act();
+            EXPECT_EQ(ButtonWords(), step.words) << step.what;
+            EXPECT_EQ(m_panel->GetRunState(), step.runState) << step.what;
+            EXPECT_EQ(m_container->GetToolMode(), step.toolMode) << step.what;
+            for (int id : runControls)
+                EXPECT_EQ(Control(id)->IsEnabled(), step.runState == 2) << step.what << ", control " << id;
+        }
+    }
 
     Panel* m_panel = nullptr;
 };

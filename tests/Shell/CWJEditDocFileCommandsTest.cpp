@@ -73,36 +73,9 @@ void Press(wxDialog& shown, int id) {
 class FileCommandsTest : public FakeDriverFrameTest {
 protected:
     void SetUp() override {
-        // Loading worlds makes and frees the views' resources.
-        // Drawing a world of objects with its sea and sky.
-        m_fake.Expect(&DriverTable::CreateTexture)
-            .Expect(&DriverTable::CreateCubeTexture)
-            .Expect(&DriverTable::ReleaseTexture)
-            .Expect(&DriverTable::CreateMeshVIB)
-            .Expect(&DriverTable::ReleaseMeshVIB)
-            .Expect(&DriverTable::DrawPoint3DCurrentColour)
-            .Expect(&DriverTable::EnableLight)
-            .Expect(&DriverTable::EnableLighting)
-            .Expect(&DriverTable::EndDraw3D)
-            .Expect(&DriverTable::GetPixelShaderModel)
-            .Expect(&DriverTable::PopRenderTarget)
-            .Expect(&DriverTable::PushCubeRenderTarget)
-            .Expect(&DriverTable::ReadBackCubeRenderTarget)
-            .Expect(&DriverTable::ResetTextureCache)
-            .Expect(&DriverTable::SetDrawColour)
-            .Expect(&DriverTable::SetFillMode)
-            .Expect(&DriverTable::SetFog)
-            .Expect(&DriverTable::SetLight)
-            .Expect(&DriverTable::SetMaterial)
-            .Expect(&DriverTable::SetMaterialKindFVF)
-            .Expect(&DriverTable::SetMaterialKindStages)
-            .Expect(&DriverTable::SetPixelShader)
-            .Expect(&DriverTable::SetPixelShaderConstant)
-            .Expect(&DriverTable::SetShaderModelLimit)
-            .Expect(&DriverTable::SetTextureAddress)
-            .Expect(&DriverTable::SetTextureFilter)
-            .Expect(&DriverTable::SetVertexShader)
-            .Expect(&DriverTable::SetVertexShaderConstant);
+        // Loading worlds makes and frees the views' resources; drawing a
+        // world of objects with its sea and sky.
+        ExpectWorldOfObjectsViews(m_fake);
         m_nVIBPasses = CWorld::manageVIBCallCount;
         m_nShowVIBProgress = CWorld::showVIBProgress;
         FakeDriverFrameTest::SetUp();

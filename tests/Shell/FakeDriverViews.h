@@ -77,6 +77,39 @@ inline void ExpectEmptyWorldViews(FakeDriver& fake) {
         .Expect(&DriverTable::GetPixelShaderModel);
 }
 
+// What building, loading and drawing a world of objects adds to the views'
+// calls: textures and meshes, lights, materials and shaders, the sea and sky
+// and the environment cube maps.
+inline void ExpectWorldOfObjectsViews(FakeDriver& fake) {
+    fake.Expect(&DriverTable::CreateTexture)
+        .Expect(&DriverTable::CreateCubeTexture)
+        .Expect(&DriverTable::ReleaseTexture)
+        .Expect(&DriverTable::CreateMeshVIB)
+        .Expect(&DriverTable::ReleaseMeshVIB)
+        .Expect(&DriverTable::DrawPoint3DCurrentColour)
+        .Expect(&DriverTable::EnableLight)
+        .Expect(&DriverTable::EnableLighting)
+        .Expect(&DriverTable::EndDraw3D)
+        .Expect(&DriverTable::PopRenderTarget)
+        .Expect(&DriverTable::PushCubeRenderTarget)
+        .Expect(&DriverTable::ReadBackCubeRenderTarget)
+        .Expect(&DriverTable::ResetTextureCache)
+        .Expect(&DriverTable::SetDrawColour)
+        .Expect(&DriverTable::SetFillMode)
+        .Expect(&DriverTable::SetFog)
+        .Expect(&DriverTable::SetLight)
+        .Expect(&DriverTable::SetMaterial)
+        .Expect(&DriverTable::SetMaterialKindFVF)
+        .Expect(&DriverTable::SetMaterialKindStages)
+        .Expect(&DriverTable::SetPixelShader)
+        .Expect(&DriverTable::SetPixelShaderConstant)
+        .Expect(&DriverTable::SetShaderModelLimit)
+        .Expect(&DriverTable::SetTextureAddress)
+        .Expect(&DriverTable::SetTextureFilter)
+        .Expect(&DriverTable::SetVertexShader)
+        .Expect(&DriverTable::SetVertexShaderConstant);
+}
+
 // The main frame bound to the fake (the views' calls above allowed, a test's
 // constructor may allow more), with the program's document template, shown
 // at m_frameSize, and a new document in its single view, painted once.

@@ -16,33 +16,7 @@ class WorldCommandsFixture : public MenuCommandsTest {
 protected:
     void SetUp() override {
         // Building, loading and drawing worlds of objects.
-        m_fake.Expect(&DriverTable::CreateTexture)
-            .Expect(&DriverTable::CreateCubeTexture)
-            .Expect(&DriverTable::ReleaseTexture)
-            .Expect(&DriverTable::CreateMeshVIB)
-            .Expect(&DriverTable::ReleaseMeshVIB)
-            .Expect(&DriverTable::DrawPoint3DCurrentColour)
-            .Expect(&DriverTable::EnableLight)
-            .Expect(&DriverTable::EnableLighting)
-            .Expect(&DriverTable::EndDraw3D)
-            .Expect(&DriverTable::PopRenderTarget)
-            .Expect(&DriverTable::PushCubeRenderTarget)
-            .Expect(&DriverTable::ReadBackCubeRenderTarget)
-            .Expect(&DriverTable::ResetTextureCache)
-            .Expect(&DriverTable::SetDrawColour)
-            .Expect(&DriverTable::SetFillMode)
-            .Expect(&DriverTable::SetFog)
-            .Expect(&DriverTable::SetLight)
-            .Expect(&DriverTable::SetMaterial)
-            .Expect(&DriverTable::SetMaterialKindFVF)
-            .Expect(&DriverTable::SetMaterialKindStages)
-            .Expect(&DriverTable::SetPixelShader)
-            .Expect(&DriverTable::SetPixelShaderConstant)
-            .Expect(&DriverTable::SetShaderModelLimit)
-            .Expect(&DriverTable::SetTextureAddress)
-            .Expect(&DriverTable::SetTextureFilter)
-            .Expect(&DriverTable::SetVertexShader)
-            .Expect(&DriverTable::SetVertexShaderConstant);
+        ExpectWorldOfObjectsViews(m_fake);
         MenuCommandsTest::SetUp();
         if (HasFatalFailure()) return;
         m_world = m_doc->m_pEngine->world;

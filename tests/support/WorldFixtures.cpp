@@ -7,7 +7,6 @@
 #include "WJEngine2/Curves/CPreWorldSpline.h"
 #include "WJEngine2/Curves/CPreWorldSplineBlock.h"
 #include "WJEngine2/Curves/CSplineSurface.h"
-#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
@@ -354,61 +353,7 @@ CWJObject* AddShadowingBrushScene(CWorld& world, std::uint8_t type) {
     return object;
 }
 
-// ---- Pre-world items and quick-tool texture sets -------------------------------
-
-CPreWorldSpline* AddPreWorldSpline(CEngine& engine, float x, float z, float length) {
-    CPreWorld* preWorld = engine.GetPreWorld();
-    CPreWorldSpline* spline = preWorld != nullptr ? preWorld->CreateNewSpline() : nullptr;
-    if (spline == nullptr) return nullptr;
-    CLine* centre = spline->CreateNewLine();
-    spline->sideLine1 = new CLine;
-    spline->sideLine2 = new CLine;
-    if (centre == nullptr || spline->sideLine1 == nullptr || spline->sideLine2 == nullptr) return nullptr;
-    for (float along : {0.0f, length}) {
-        centre->AddNewPointFromVector(WorldPoint(x, 0.0f, z + along));
-        spline->sideLine1->AddNewPointFromVector(WorldPoint(x - 15.0f, 0.0f, z + along));
-        spline->sideLine2->AddNewPointFromVector(WorldPoint(x + 15.0f, 0.0f, z + along));
-    }
-    for (CLine* line : {centre, spline->sideLine1, spline->sideLine2}) {
-        line->curveType = CLine::kBezier;
-        line->PrepeareSplineData();
-    }
-    CPreWorldSplineBlock* block = spline->CreateNewSplBlock();
-    if (block == nullptr) return nullptr;
-    block->length = length;
-    block->regionsAcross = 1;
-    block->regionsAlong = 1;
-    block->polygonsWidth = 4;
-    block->polygonsHeight = 4;
-    return spline;
-}
-
-CPreWorldClosedContour* AddPreWorldContour(CEngine& engine, float x, float z) {
-    CPreWorld* preWorld = engine.GetPreWorld();
-    CPreWorldClosedContour* contour = preWorld != nullptr ? preWorld->CreateNewClosedContour() : nullptr;
-    CLine* line = contour != nullptr ? contour->CreateNewLine() : nullptr;
-    if (line == nullptr) return nullptr;
-    const float ladder[8][2] = {{0, 0}, {0, 10}, {0, 20}, {5, 25}, {10, 20}, {10, 10}, {10, 0}, {0, 0}};
-    for (const auto& p : ladder) line->AddNewPointFromVector(WorldPoint(x + p[0], 0.0f, z + p[1]));
-    line->PrepeareSplineData();
-    return contour;
-}
-
-CPreWorldQuadStamp* AddPreWorldQuadStamp(CEngine& engine, float x, float z, float width, float depth,
-                                         int polygonsWidth, int polygonsHeight) {
-    CPreWorld* preWorld = engine.GetPreWorld();
-    CPreWorldQuadStamp* stamp = preWorld != nullptr ? preWorld->CreateNewQuadStamp() : nullptr;
-    if (stamp == nullptr) return nullptr;
-    stamp->corner = WorldPoint(x, 0.0f, z);
-    stamp->width = width;
-    stamp->depth = depth;
-    stamp->polygonsWidth = polygonsWidth;
-    stamp->polygonsHeight = polygonsHeight;
-    CLine* outline = stamp->CreateNewLine();
-    if (outline == nullptr || !stamp->AddOutlinePoints(outline)) return nullptr;
-    outline->PrepeareSplineData();
-    return stamp;
-}
+// ---- Quick-tool texture sets -------------------------------
 
 CQuickToolTextureSet* AddQuickToolTextureSet(CWorld& world, const char* name, const char* tool) {
     CQuickToolTextureSet* set = world.CreateNewQuickToolTextureSet();

@@ -217,26 +217,7 @@ int GridVertexAt(const CPolygonsGrid& grid, float x, float z);
 // the vertex at the origin the light lies along (0.6, 0.8, 0).
 CWJObject* AddShadowingBrushScene(CWorld& world, std::uint8_t type = CWJObject::kLandscape);
 
-class CEngine;
-class CPreWorldSpline;
-class CPreWorldClosedContour;
-class CPreWorldQuadStamp;
 class CQuickToolTextureSet;
-
-// Pre-world items of the engine on the ground plane (y = 0), each made as
-// the Pre-world panel leaves it, so that the pre-world builders can make
-// patches of them:
-// - a spline along +z from (x, z) for the length: a Bezier centre line and
-//   Bezier side lines 15 to either side, one block of the whole length with
-//   1 x 1 regions of 4 x 4 polygons;
-// - a closed contour: a ladder of seven points 10 wide and 25 long from the
-//   corner (x, z) towards +x and +z, closing onto its first point;
-// - a quad stamp at the corner, width along x and depth along z, with its
-//   polygon counts and its outline.
-CPreWorldSpline* AddPreWorldSpline(CEngine& engine, float x, float z, float length);
-CPreWorldClosedContour* AddPreWorldContour(CEngine& engine, float x, float z);
-CPreWorldQuadStamp* AddPreWorldQuadStamp(CEngine& engine, float x, float z, float width, float depth,
-                                         int polygonsWidth, int polygonsHeight);
 
 // A quick-tool texture set of the world with the name and tool name.
 CQuickToolTextureSet* AddQuickToolTextureSet(CWorld& world, const char* name, const char* tool);
@@ -284,15 +265,18 @@ inline CPreWorldClosedContour* AddPreWorldContour(CPreWorld& preWorld, const std
 }
 
 // A quad stamp of the pre-world: corner, width along x and depth along z,
-// with its five-point outline.
+// its polygon counts (by default the stamp's own), with its five-point
+// outline.
 inline CPreWorldQuadStamp* AddPreWorldStamp(CPreWorld& preWorld, const CSpaceVertex& corner, float width,
-                                            float depth) {
+                                            float depth, int polygonsWidth = 8, int polygonsHeight = 8) {
     CPreWorldQuadStamp* stamp = preWorld.CreateNewQuadStamp();
     EXPECT_NE(stamp, nullptr);
     if (stamp == nullptr) return nullptr;
     stamp->corner = corner;
     stamp->width = width;
     stamp->depth = depth;
+    stamp->polygonsWidth = polygonsWidth;
+    stamp->polygonsHeight = polygonsHeight;
     CLine* outline = stamp->CreateNewLine();
     EXPECT_NE(outline, nullptr);
     if (outline == nullptr) return stamp;
