@@ -3,8 +3,8 @@
 #include <new>
 
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/LargePages.h"
 #include "WJEngine2/Objects/CPolygon.h"
-#include "WJEngine2/Objects/PopulatePages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -30,10 +30,10 @@ struct alignas(std::max_align_t) SSlotHead {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kBodyBytes = (sizeof(CPolygon) + kAlign - 1) / kAlign * kAlign;
 constexpr std::size_t kSlotBytes = sizeof(SSlotHead) + kBodyBytes;
-// Slabs of 64 KiB from the C heap. (Larger slabs on large pages fault less
-// but stall the first touch while the system compacts memory; measured
-// slower and far less even.)
-constexpr std::size_t kSlabBytes = 64u << 10;
+// Slabs of one large page each, straight from the system: a world opens its
+// polygons by the million, and a fault per small page of them cost more than
+// making the polygons.
+constexpr std::size_t kSlabBytes = kLargePageBytes;
 
 // A slab: its links in the list of slabs with a free slot, the freed slots,
 // the slots handed out at least once (the rest lie after them untouched) and
@@ -81,16 +81,13 @@ void ReleaseSlab(SSlab* slab) {
     if (slab->listed) Unlink(slab);
     WJ_UNPOISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
     slab->~SSlab();
-    std::free(slab);
+    FreeLargeRun(slab, kSlabBytes);
     --g_slabs;
 }
 
 SSlab* NewSlab() {
-    void* memory = std::malloc(kSlabBytes);
+    void* memory = AllocateLargeRun(kSlabBytes);
     if (memory == nullptr) return nullptr;
-    // Its polygons are made one after another right away (by the million
-    // when a world opens).
-    PopulatePages(memory, kSlabBytes);
     SSlab* slab = new (memory) SSlab{};
     WJ_POISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
     ++g_slabs;

@@ -513,7 +513,7 @@ TEST(CPolygonTest, AllocationFailuresAreLoggedAndLeaveAUsablePolygon) {
 // like any block.
 TEST(CPolygonTest, PooledPolygonsAreMadeAndDeletedOneByOne) {
     ASSERT_EQ(CClassHeap<CPolygon>::LiveBlocks(), 0);
-    constexpr int kCount = 1000;  // several slabs
+    constexpr int kCount = 12000;  // several slabs
     std::vector<CPolygon*> polygons;
     for (int i = 0; i < kCount; ++i) {
         polygons.push_back(new CPolygon);
