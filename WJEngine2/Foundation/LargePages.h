@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -32,36 +31,5 @@ inline void PreferLargePages(void* memory, std::size_t bytes) {
 #else
     (void)memory;
     (void)bytes;
-#endif
-}
-
-// A run of `bytes` (a multiple of kLargePageBytes) aligned to a large page,
-// straight from the system and on large pages where it has them; null
-// without memory. Freed with FreeLargeRun and the same size.
-inline void* AllocateLargeRun(std::size_t bytes) {
-#if defined(__linux__)
-    // Mapped with a large page to spare, then trimmed to the aligned run.
-    const std::size_t mapped = bytes + kLargePageBytes;
-    void* map = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED) return nullptr;
-    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(map);
-    const std::uintptr_t start = (base + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-    if (start > base) ::munmap(map, start - base);
-    const std::uintptr_t end = base + mapped;
-    if (end > start + bytes) ::munmap(reinterpret_cast<void*>(start + bytes), end - (start + bytes));
-    PreferLargePages(reinterpret_cast<void*>(start), bytes);
-    return reinterpret_cast<void*>(start);
-#else
-    return std::aligned_alloc(kLargePageBytes, bytes);
-#endif
-}
-
-inline void FreeLargeRun(void* run, std::size_t bytes) {
-    if (run == nullptr) return;
-#if defined(__linux__)
-    ::munmap(run, bytes);
-#else
-    (void)bytes;
-    std::free(run);
 #endif
 }

@@ -30,9 +30,10 @@ struct alignas(std::max_align_t) SSlotHead {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kBodyBytes = (sizeof(CPolygon) + kAlign - 1) / kAlign * kAlign;
 constexpr std::size_t kSlotBytes = sizeof(SSlotHead) + kBodyBytes;
-// Slabs of one large page each, straight from the system: a world opens its
-// polygons by the million, and a fault per small page of them cost more than
-// making the polygons.
+// Slabs of one large page each, aligned to it, from the C heap: a world
+// opens its polygons by the million, and a fault per small page of them cost
+// more than making the polygons. (The C heap keeps what a deleted world gave
+// back, so the next world opened in the process finds its pages there.)
 constexpr std::size_t kSlabBytes = kLargePageBytes;
 
 // A slab: its links in the list of slabs with a free slot, the freed slots,
@@ -81,13 +82,14 @@ void ReleaseSlab(SSlab* slab) {
     if (slab->listed) Unlink(slab);
     WJ_UNPOISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
     slab->~SSlab();
-    FreeLargeRun(slab, kSlabBytes);
+    std::free(slab);
     --g_slabs;
 }
 
 SSlab* NewSlab() {
-    void* memory = AllocateLargeRun(kSlabBytes);
+    void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
     if (memory == nullptr) return nullptr;
+    PreferLargePages(memory, kSlabBytes);
     SSlab* slab = new (memory) SSlab{};
     WJ_POISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
     ++g_slabs;
