@@ -30,11 +30,10 @@ struct alignas(std::max_align_t) SSlotHead {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kBodyBytes = (sizeof(CPolygon) + kAlign - 1) / kAlign * kAlign;
 constexpr std::size_t kSlotBytes = sizeof(SSlotHead) + kBodyBytes;
-// Slabs of one large page each, aligned to it, from the C heap: a world
-// opens its polygons by the million, and a fault per small page of them cost
-// more than making the polygons. (The C heap keeps what a deleted world gave
-// back, so the next world opened in the process finds its pages there.)
-constexpr std::size_t kSlabBytes = kLargePageBytes;
+// Slabs of 64 KiB from the C heap. (Larger slabs on large pages fault less
+// but stall the first touch while the system compacts memory; measured
+// slower and far less even.)
+constexpr std::size_t kSlabBytes = 64u << 10;
 
 // A slab: its links in the list of slabs with a free slot, the freed slots,
 // the slots handed out at least once (the rest lie after them untouched) and
@@ -87,9 +86,11 @@ void ReleaseSlab(SSlab* slab) {
 }
 
 SSlab* NewSlab() {
-    void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
+    void* memory = std::malloc(kSlabBytes);
     if (memory == nullptr) return nullptr;
-    PreferLargePages(memory, kSlabBytes);
+    // Its polygons are made one after another right away (by the million
+    // when a world opens).
+    PopulatePages(memory, kSlabBytes);
     SSlab* slab = new (memory) SSlab{};
     WJ_POISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
     ++g_slabs;
