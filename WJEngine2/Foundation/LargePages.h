@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -52,49 +51,5 @@ inline void PreferLargePages(void* memory, std::size_t bytes) {
 #else
     (void)memory;
     (void)bytes;
-#endif
-}
-
-// A run of `bytes` (a multiple of kLargePageBytes) aligned to a large page,
-// straight from the system and on large pages where it has them; null
-// without memory. Freed with FreeLargeRun and the same size.
-inline void* AllocateLargeRun(std::size_t bytes) {
-#if defined(__linux__)
-    // Mapped with a large page to spare, then trimmed to the aligned run.
-    const std::size_t mapped = bytes + kLargePageBytes;
-    void* map = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED) return nullptr;
-    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(map);
-    const std::uintptr_t start = (base + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-    if (start > base) ::munmap(map, start - base);
-    const std::uintptr_t end = base + mapped;
-    if (end > start + bytes) ::munmap(reinterpret_cast<void*>(start + bytes), end - (start + bytes));
-    PreferLargePages(reinterpret_cast<void*>(start), bytes);
-    return reinterpret_cast<void*>(start);
-#else
-    return std::aligned_alloc(kLargePageBytes, bytes);
-#endif
-}
-
-// Hands the pages of a range (small-page aligned) back to the system, which
-// takes them only when it needs memory; until then the next use finds them
-// in place (their content is then undefined). Where the system cannot,
-// nothing happens.
-inline void OfferLargeRun(void* run, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_FREE)
-    ::madvise(run, bytes, MADV_FREE);
-#else
-    (void)run;
-    (void)bytes;
-#endif
-}
-
-inline void FreeLargeRun(void* run, std::size_t bytes) {
-    if (run == nullptr) return;
-#if defined(__linux__)
-    ::munmap(run, bytes);
-#else
-    (void)bytes;
-    std::free(run);
 #endif
 }

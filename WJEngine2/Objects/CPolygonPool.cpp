@@ -30,10 +30,11 @@ struct alignas(std::max_align_t) SSlotHead {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kBodyBytes = (sizeof(CPolygon) + kAlign - 1) / kAlign * kAlign;
 constexpr std::size_t kSlotBytes = sizeof(SSlotHead) + kBodyBytes;
-// Slabs of one large page each, straight from the system: a world opens its
-// polygons by the million, and a fault per small page of them cost more than
-// making the polygons.
-constexpr std::size_t kSlabBytes = kLargePageBytes;
+// Slabs of 64 KiB from the C heap. (Slabs of a large page each fault less
+// in a fresh process, but a world opened again in the same process then
+// finds no pages the deleted one gave back: measured two to three times
+// slower there.)
+constexpr std::size_t kSlabBytes = 64u << 10;
 
 // A slab: its links in the list of slabs with a free slot, the freed slots,
 // the slots handed out at least once (the rest lie after them untouched) and
@@ -77,52 +78,20 @@ static_assert(kSlotsPerSlab >= 16, "a slab holds a useful number of polygons");
 
 bool Full(const SSlab* slab) { return slab->freeSlots == nullptr && slab->used == kSlotsPerSlab; }
 
-// An emptied slab's pages go back to the system at once (offered: taken when
-// the system needs them), but its run is kept for the next polygons while
-// any block lives, so a world deleted beside another and opened again finds
-// its pages still in place; the runs are unmapped with the last block.
-struct SSpareSlab {
-    SSpareSlab* next;
-};
-SSpareSlab* g_spares = nullptr;
-std::int32_t g_spareCount = 0;
-
-void FreeSpares() {
-    while (g_spares != nullptr) {
-        SSpareSlab* spare = g_spares;
-        g_spares = spare->next;
-        spare->~SSpareSlab();
-        FreeLargeRun(spare, kSlabBytes);
-        --g_spareCount;
-    }
-}
-
 void ReleaseSlab(SSlab* slab) {
     if (slab->listed) Unlink(slab);
     WJ_UNPOISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
     slab->~SSlab();
+    std::free(slab);
     --g_slabs;
-    if (g_live == 0) {
-        FreeLargeRun(slab, kSlabBytes);
-        FreeSpares();
-        return;
-    }
-    g_spares = new (static_cast<void*>(slab)) SSpareSlab{g_spares};
-    ++g_spareCount;
 }
 
 SSlab* NewSlab() {
-    void* memory = nullptr;
-    if (g_spares != nullptr) {
-        SSpareSlab* spare = g_spares;
-        g_spares = spare->next;
-        spare->~SSpareSlab();
-        --g_spareCount;
-        memory = spare;
-    } else {
-        memory = AllocateLargeRun(kSlabBytes);
-        if (memory == nullptr) return nullptr;
-    }
+    void* memory = std::malloc(kSlabBytes);
+    if (memory == nullptr) return nullptr;
+    // Its polygons are made one after another right away (by the million
+    // when a world opens).
+    PopulatePages(memory, kSlabBytes);
     SSlab* slab = new (memory) SSlab{};
     WJ_POISON(slab->SlotAt(0), kSlotBytes * kSlotsPerSlab);
     ++g_slabs;
@@ -167,7 +136,6 @@ void CClassHeap<CPolygon>::Free(void* block) {
     --g_live;
     if (slab == nullptr) {
         HeapStateFree(g_otherSizes, slot);
-        if (g_live == 0) FreeSpares();
         return;
     }
     WJ_POISON(block, kBodyBytes);
@@ -182,4 +150,4 @@ void CClassHeap<CPolygon>::Free(void* block) {
 
 std::int32_t CClassHeap<CPolygon>::LiveBlocks() { return g_live; }
 
-bool CClassHeap<CPolygon>::HasHeap() { return g_slabs > 0 || g_spareCount > 0 || g_otherSizes.heap != nullptr; }
+bool CClassHeap<CPolygon>::HasHeap() { return g_slabs > 0 || g_otherSizes.heap != nullptr; }
