@@ -1,6 +1,7 @@
 #include "WJEngine2/Foundation/BinaryStream.h"
 
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/LargePages.h"
 
 #include <sys/types.h>
 
@@ -354,7 +355,11 @@ bool ReadFileBytes(const char* path, CByteBuffer* bytes, bool* noMemory) {
         if (noMemory != nullptr) *noMemory = true;
         read = false;
     }
-    if (read && size > 0) read = std::fread(bytes->Data(), 1, static_cast<std::size_t>(size), file) == size;
+    if (read && size > 0) {
+        // A large file fills its block at once.
+        PreferLargePages(bytes->Data(), static_cast<std::size_t>(size));
+        read = std::fread(bytes->Data(), 1, static_cast<std::size_t>(size), file) == size;
+    }
     std::fclose(file);
     if (!read) {
         bytes->Clear();

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/LargePages.h"
 #include "WJEngine2/Objects/CPolygon.h"
-#include "WJEngine2/Objects/PopulatePages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -30,9 +30,10 @@ struct alignas(std::max_align_t) SSlotHead {
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kBodyBytes = (sizeof(CPolygon) + kAlign - 1) / kAlign * kAlign;
 constexpr std::size_t kSlotBytes = sizeof(SSlotHead) + kBodyBytes;
-// Slabs of 64 KiB from the C heap. (Larger slabs on large pages fault less
-// but stall the first touch while the system compacts memory; measured
-// slower and far less even.)
+// Slabs of 64 KiB from the C heap. (Slabs of a large page each fault less
+// in a fresh process, but a world opened again in the same process then
+// finds no pages the deleted one gave back: measured two to three times
+// slower there.)
 constexpr std::size_t kSlabBytes = 64u << 10;
 
 // A slab: its links in the list of slabs with a free slot, the freed slots,

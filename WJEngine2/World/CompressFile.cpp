@@ -16,6 +16,7 @@
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
+#include "WJEngine2/Foundation/LargePages.h"
 
 namespace {
 
@@ -187,6 +188,8 @@ CUnpackedBytes::CUnpackedBytes(const void* data, std::size_t size, bool overlap)
     if (overlap && rawSize >= kOverlapFrom) {
         SJob* job = new (std::nothrow) SJob;
         if (job != nullptr && m_raw.Reserve(rawSize)) {
+            // Written whole, page after page, by the worker.
+            PreferLargePages(m_raw.Data(), rawSize);
             job->packed = bytes + kHeadBytes;
             job->packedSize = packedSize;
             job->out = m_raw.Data();

@@ -567,7 +567,7 @@ TEST(CPolygonTest, AllocationFailuresAreLoggedAndLeaveAUsablePolygon) {
 // like any block.
 TEST(CPolygonTest, PooledPolygonsAreMadeAndDeletedOneByOne) {
     ASSERT_EQ(CClassHeap<CPolygon>::LiveBlocks(), 0);
-    constexpr int kCount = 1000;  // several slabs
+    constexpr int kCount = 12000;  // several slabs
     std::vector<CPolygon*> polygons;
     for (int i = 0; i < kCount; ++i) {
         polygons.push_back(new CPolygon);
@@ -604,6 +604,38 @@ TEST(CPolygonTest, PooledPolygonsAreMadeAndDeletedOneByOne) {
     EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), 1);
     EXPECT_TRUE(CClassHeap<CPolygon>::HasHeap());
     delete[] array;
+    EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), 0);
+    EXPECT_FALSE(CClassHeap<CPolygon>::HasHeap());
+}
+
+// Slabs emptied while another polygon lives are kept and handed out again:
+// the polygons made in them start as new ones, the survivor keeps its state,
+// and everything goes with the last polygon.
+TEST(CPolygonTest, EmptiedSlabsServeTheNextPolygonsAndGoWithTheLast) {
+    ASSERT_EQ(CClassHeap<CPolygon>::LiveBlocks(), 0);
+    CPolygon* survivor = new CPolygon;
+    ASSERT_NE(survivor, nullptr);
+    survivor->m_polygonID = 7;
+    constexpr int kCount = 10000;  // several slabs
+    std::vector<CPolygon*> polygons(kCount);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < kCount; ++i) {
+            polygons[static_cast<std::size_t>(i)] = new CPolygon;
+            ASSERT_NE(polygons[static_cast<std::size_t>(i)], nullptr);
+            EXPECT_EQ(polygons[static_cast<std::size_t>(i)]->m_polygonID, 0u);
+            EXPECT_EQ(polygons[static_cast<std::size_t>(i)]->GetVertexNum(), 0);
+            polygons[static_cast<std::size_t>(i)]->m_polygonID = static_cast<std::uint64_t>(1000 + i);
+        }
+        EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), kCount + 1);
+        for (int i = 0; i < kCount; ++i) {
+            EXPECT_EQ(polygons[static_cast<std::size_t>(i)]->m_polygonID, static_cast<std::uint64_t>(1000 + i));
+        }
+        for (CPolygon* polygon : polygons) delete polygon;
+        EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), 1);
+        EXPECT_TRUE(CClassHeap<CPolygon>::HasHeap());
+        EXPECT_EQ(survivor->m_polygonID, 7u);
+    }
+    delete survivor;
     EXPECT_EQ(CClassHeap<CPolygon>::LiveBlocks(), 0);
     EXPECT_FALSE(CClassHeap<CPolygon>::HasHeap());
 }

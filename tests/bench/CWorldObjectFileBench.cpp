@@ -45,7 +45,11 @@ std::string ScratchFolder() {
     return made == nullptr ? std::string("/tmp") : std::string(made);
 }
 
-constexpr int kFreshRounds = 5;
+// First opens are far noisier than repeated ones (the system's page supply
+// varies with what ran before): more rounds, and each side goes first in
+// every other round, so neither always inherits the memory the other just
+// gave back.
+constexpr int kFreshRounds = 9;
 
 // The child's work (FreshProcess.h); its exit status.
 int ChildMain(int argc, char** argv) {
@@ -99,16 +103,22 @@ int ChildMain(int argc, char** argv) {
 
 namespace wjbench {
 
-// Rounds of a first open and its bound, alternating; prints each round and
-// sets the counters: the best of each side, their ratio, and the open's
-// resident and peak memory per million polygons (the smallest of the
-// rounds).
+// Rounds of a first open and its bound, alternating, each side first in
+// every other round; prints each round and sets the counters: the best of
+// each side, their ratio, and the open's resident and peak memory per
+// million polygons (the smallest of the rounds).
 void MeasureFreshOpens(benchmark::State& state, const char* what, const std::vector<std::string>& open,
                        const std::vector<std::string>& bound) {
     double best = 1e30, bestBound = 1e30, resident = 1e30, peak = 1e30;
     for (int round = 0; round < kFreshRounds; ++round) {
-        const SChildFigures o = RunChild(open);
-        const SChildFigures b = RunChild(bound);
+        SChildFigures o, b;
+        if (round % 2 == 0) {
+            o = RunChild(open);
+            b = RunChild(bound);
+        } else {
+            b = RunChild(bound);
+            o = RunChild(open);
+        }
         if (!o.ok || !b.ok || o.polygons <= 0.0) {
             state.SkipWithError("a fresh process failed");
             return;
