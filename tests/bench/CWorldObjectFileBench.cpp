@@ -74,6 +74,11 @@ int ChildMain(int argc, char** argv) {
         std::_Exit(0);
     }
     if (mode == "bound") {
+        // Every file's inflated bytes stay until the last is read, so that
+        // each lands on pages of its own, as the one buffer of a single file
+        // does: freed one by one, the allocator would hand the next file the
+        // pages of the last, and a project's bound would fault almost none.
+        std::vector<unsigned char*> inflated;
         const double seconds = SecondsOf([&] {
             for (int i = 1; i < argc; ++i) {
                 std::FILE* file = std::fopen(argv[i], "rb");
@@ -89,10 +94,11 @@ int ChildMain(int argc, char** argv) {
                 auto* raw = static_cast<unsigned char*>(std::malloc(rawSize));
                 uLongf length = rawSize;
                 if (uncompress(raw, &length, packed + 12, static_cast<uLong>(got - 12)) != Z_OK) std::exit(1);
-                std::free(raw);
+                inflated.push_back(raw);
                 std::free(packed);
             }
         });
+        for (unsigned char* raw : inflated) std::free(raw);
         wjbench::PrintChildFigures(seconds, 0.0, before);
         return 0;
     }

@@ -9,8 +9,9 @@
 //   --wj-child open-project <wld> <folder> CWorld::OpenProject
 //   --wj-child bound <file>...             each file read into a buffer of its
 //                                          own and inflated into another it
-//                                          allocates: the disk and zlib bound
-//                                          of the same bytes, faults included
+//                                          allocates and keeps to the end: the
+//                                          disk and zlib bound of the same
+//                                          bytes, their faults included
 //
 // The line: "seconds <s> polygons <n> before <MB> after <MB> peak <MB>":
 // resident memory before the open, after it (the world open, the file's
