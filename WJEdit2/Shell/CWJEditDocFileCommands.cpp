@@ -277,27 +277,31 @@ bool CWJEditDoc::OnFileSaveAs() {
         return false;
     }
     StoreCamerasInWorld(*this);
+    const std::string path = dialog.GetPathName();
+    const int boxes = EngineBoxesShown();
+    const int saved = world->SaveWJOFile(path.c_str());
+    ReportUnlessShown(saved, boxes, kSaveError);
+    SetFolder(m_szLastFile, dialog.GetFolderPath());
+    // A failed write leaves the document on its file: path, kind, title and
+    // flag as they were, so the next Save writes what it wrote before.
+    if (saved == 0) {
+        SaveSettings();
+        return false;
+    }
     CWorldProject* project = world->project != nullptr ? world->project : world->CreateNewWorldProject();
     if (project == nullptr) {
         WJ_LOG_FAILURE("Error: CWJEditDoc::OnFileSaveAs()");
         return false;
     }
     // From now on the world is the one object file (a project becomes one).
-    const std::string path = dialog.GetPathName();
     project->SetSingleFilePath(path.c_str());
     project->m_state = CWorldProject::kStateSingleFile;
-    const int boxes = EngineBoxesShown();
-    const int saved = world->SaveWJOFile(path.c_str());
-    ReportUnlessShown(saved, boxes, kSaveError);
     SetFilename(wxString::FromUTF8(path), false);
     ShowTitle(FileNameOf(path));
-    SetFolder(m_szLastFile, dialog.GetFolderPath());
-    if (saved != 0) {
-        Modify(false);
-        if (CMainFrame* main = MainFrame()) main->AddRecentFile(path);
-    }
+    Modify(false);
+    if (CMainFrame* main = MainFrame()) main->AddRecentFile(path);
     SaveSettings();
-    return saved != 0;
+    return true;
 }
 
 void CWJEditDoc::OnFileImport() {

@@ -406,6 +406,54 @@ TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {
     }
 }
 
+// A Save As that cannot write leaves the document on its file: a project
+// stays a project (the next Save writes it), a never-saved world stays
+// without one (the next Save asks); title, file name and flag are kept.
+TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheDocumentOnItsFile) {
+    const auto failSaveAs = [&](const std::string& what) {
+        const wxString filename = m_doc->GetFilename();
+        const wxString title = m_doc->GetTitle();
+        const wxString caption = m_frame->GetTitle();
+        wxAuiNotebook* book = m_frame->GetDocumentNotebook();
+        const wxString page = book->GetPageText(book->GetSelection());
+        const auto recent = m_frame->GetRecentFiles();
+        m_doc->Modify(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        Choose(File("missing/one.wjo"));
+        Command(ID_FILE_SAVE_AS);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u) << what;
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "There was an error, on saving file") << what;
+        EXPECT_EQ(m_doc->GetFilename(), filename) << what;
+        EXPECT_EQ(m_doc->GetTitle(), title) << what;
+        EXPECT_EQ(m_frame->GetTitle(), caption) << what;
+        EXPECT_EQ(book->GetPageText(book->GetSelection()), page) << what;
+        EXPECT_EQ(m_frame->GetRecentFiles(), recent) << what;
+        EXPECT_TRUE(m_doc->IsModified()) << what;
+    };
+
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    failSaveAs("never saved");
+    EXPECT_EQ(World().project, nullptr);
+    Choose(File("asked.wjo"));
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(m_driver.Pending(), 0u) << "the next Save asks";
+
+    const std::string project = WriteProject();
+    Choose(project);
+    Command(ID_FILE_OPEN_IN_CURRENT);
+    ASSERT_NE(World().project, nullptr);
+    failSaveAs("a project");
+    ASSERT_NE(World().project, nullptr);
+    EXPECT_EQ(World().project->m_state, CWorldProject::kStateProject);
+    World().GetWJObject(0)->SetName("renamed");
+    Command(ID_FILE_SAVE);
+    EXPECT_FALSE(m_doc->IsModified());
+    CWorld reopened;
+    ASSERT_EQ(reopened.OpenProject(project.c_str(), m_files.Path().c_str()), 1);
+    EXPECT_STREQ(reopened.GetWJObject(0)->GetName(), "renamed");
+}
+
 TEST_F(FileCommandsTest, ClosingAModifiedDocumentAnsweredYesSavesItAndAFailedSaveKeepsItOpen) {
     auto* second = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
     ASSERT_NE(AddFlatGridObject(World(second), 2, 0.0f, 0.0f, 0.0f), nullptr);
