@@ -116,25 +116,18 @@ int MountainCount(const CWorld& world) {
 // Cancel removes only what its own run built: never a mountain applied
 // before, nor one the world already held (a loaded one may be numbered 0).
 TEST_F(MountainPanelTest, CancelRemovesOnlyWhatItsRunBuilt) {
+    const auto applied = [&] {
+        Contour();
+        Press(CDlgMountain::kFractal);
+        Press(CToolPanel::kApply);
+    };
     const struct {
         const char* what;
         std::function<void()> before;  // what the world holds before the cancelled run
         bool build;                    // the cancelled run builds a fractal
     } cases[] = {
-        {"an applied fractal, then one contour click",
-         [&] {
-             Contour();
-             Press(CDlgMountain::kFractal);
-             Press(CToolPanel::kApply);
-         },
-         false},
-        {"an applied fractal, then a fractal of its own",
-         [&] {
-             Contour();
-             Press(CDlgMountain::kFractal);
-             Press(CToolPanel::kApply);
-         },
-         true},
+        {"an applied fractal, then one contour click", applied, false},
+        {"an applied fractal, then a fractal of its own", applied, true},
         {"a loaded mountain numbered 0",
          [&] {
              CMountain* loaded = m_engine->world->CreateNewMountain();
@@ -145,9 +138,7 @@ TEST_F(MountainPanelTest, CancelRemovesOnlyWhatItsRunBuilt) {
          false},
         {"an applied fractal, then the document left and came back",
          [&] {
-             Contour();
-             Press(CDlgMountain::kFractal);
-             Press(CToolPanel::kApply);
+             applied();
              m_container->SetDocument(nullptr);
              m_container->SetDocument(m_doc.get());
              m_container->ShowPanel(13, 1);
