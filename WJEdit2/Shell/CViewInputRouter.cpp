@@ -131,7 +131,12 @@ void CViewInputRouter::OnFrameKeyDown(unsigned nChar) {
     CEngine* engine = m_pDoc->m_pEngine;
     CWorld* world = engine != nullptr ? engine->world : nullptr;
     if (nChar == 'Z' && world != nullptr) world->UnselectAll();
-    if (nChar == 'M' && world != nullptr) world->MaskSelected();
+    if (nChar == 'M' && world != nullptr) {
+        // The mask is saved with the world: marked as Operations > Mask does.
+        world->MaskSelected();
+        m_pDoc->Modify(true);
+        m_pDoc->InvalidateAllViews();
+    }
     if (nChar == 'C' && engine != nullptr) {
         engine->mainCursor.x = engine->pickedWorldPoint.x;
         engine->mainCursor.y = engine->pickedWorldPoint.y;

@@ -204,6 +204,9 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     // The next Open dialog starts with this file's type.
     s_nOpenFileType = FileKindOf(path);
+    // The options before the load: the world looks for missing textures in
+    // the Texture Path folders while it opens.
+    LoadSettings();
     bool opened = false;
     if (m_pEngine != nullptr && m_pEngine->world != nullptr) {
         if (FileKindOf(path) == 1) {

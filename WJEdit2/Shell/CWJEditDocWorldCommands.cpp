@@ -196,7 +196,9 @@ void CWJEditDoc::OnTexturing(int selectedOnly) {
     dialog.m_nTextureFunction = values.textureFunction;
     dialog.m_nDefaultCoordinates = values.defaultCoordinates;
     dialog.m_nTiling = values.tiling;
-    dialog.m_nSkipNullTextures = 0;
+    // Ticked each time: a layer the user never textured stays as it is
+    // unless the user unticks it for this run.
+    dialog.m_nSkipNullTextures = 1;
     if (dialog.DoModal() != win32::IDOK) return;
     values.replaceTexture = dialog.m_nReplaceTexture;
     values.textureIndex = dialog.m_nTextureIndex;

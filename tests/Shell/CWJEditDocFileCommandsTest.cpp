@@ -8,13 +8,18 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Tools/CLightCompiler.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/FakeDriverViews.h"
+#include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
 #include <wx/aui/auibook.h>
@@ -136,8 +141,9 @@ protected:
         return path;
     }
     // A project "track.wld" with its environment file and one block file
-    // "Blocks/a.wjo" of two objects "p0", "p1", read at opening.
-    std::string WriteProject() const {
+    // "Blocks/a.wjo" of two objects "p0", "p1", read at opening; with a
+    // texture name, the first polygon of "p0" wears it.
+    std::string WriteProject(std::string texture = "") const {
         std::filesystem::create_directories(File("Blocks"));
         CWorld source;
         for (int i = 0; i < 2; ++i) {
@@ -146,6 +152,11 @@ protected:
             if (object == nullptr) continue;
             object->SetName(("p" + std::to_string(i)).c_str());
             object->m_blockNumber = 0;
+        }
+        if (!texture.empty()) {
+            CPolygon* polygon = FirstPolygon(source);
+            polygon->SetTextureName(0, texture.data());
+            polygon->m_impositionModes[0] = 1;
         }
         EXPECT_EQ(source.SaveTo(File("Blocks/a.wjo").c_str(), 0), 1);
         EXPECT_EQ(source.SaveWorldEnvironment(File("track.we").c_str()), 1);
@@ -171,6 +182,9 @@ protected:
         return names;
     }
     std::size_t Documents() const { return m_manager->GetDocumentsVector().size(); }
+    static CPolygon* FirstPolygon(CWorld& world) {
+        return world.GetWJObject(0)->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0);
+    }
 
     int m_nVIBPasses = 0;
     int m_nShowVIBProgress = 0;
@@ -377,6 +391,54 @@ TEST_F(FileCommandsTest, OpenInCurrentReplacesTheWorldOnlyWhenTheFileLoads) {
     EXPECT_EQ(m_doc->m_nOpenInCurrent, 0);
 }
 
+// A texture found only in a Tools > Texture Path folder is bound by every
+// road that opens a project: the world looks there while it loads.
+TEST_F(FileCommandsTest, EveryOpenFindsTexturesInTheTexturePathFolders) {
+    const std::string project = WriteProject("far.tga");
+    STgaFixture tga;
+    tga.width = tga.height = 2;
+    tga.pixels = PatternPixels(2, 2, 3);
+    ASSERT_TRUE(m_files.Write("far/far.tga", tga.Bytes()));
+    // As the Texture Path dialog leaves it.
+    World().environmentTexturePaths.AddPath(File("far").c_str());
+    m_doc->SaveSettings();
+    // A file open in a window is only brought forward: copies for the roads
+    // that open a window of their own.
+    for (const char* copy : {"beside.wld", "recent.wld"})
+        std::filesystem::copy_file(project, File(copy));
+    const auto last = [&] { return static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back()); };
+    const struct {
+        const char* road;
+        std::function<CWJEditDoc*()> open;
+        std::size_t documents;
+    } roads[] = {
+        {"Open into an empty world", [&] { Choose(project); Command(ID_FILE_OPEN); return m_doc; }, 1},
+        {"Open in current", [&] { Choose(project); Command(ID_FILE_OPEN_IN_CURRENT); return m_doc; }, 1},
+        {"Open beside a world in work",
+         [&] {
+             Choose(File("beside.wld"));
+             Command(ID_FILE_OPEN);
+             return last();
+         },
+         2},
+        {"the recent list",
+         [&] {
+             m_frame->AddRecentFile(File("recent.wld"));
+             Command(ID_FILE_MRU_FILE1);
+             return last();
+         },
+         3},
+    };
+    for (const auto& road : roads) {
+        CWJEditDoc* doc = road.open();
+        ASSERT_EQ(Documents(), road.documents) << road.road;
+        EXPECT_EQ(m_driver.Pending(), 0u) << road.road;
+        const CTexture* texture = FirstPolygon(World(doc))->GetTexture(0);
+        ASSERT_NE(texture, nullptr) << road.road;
+        EXPECT_STREQ(texture->GetName(), "far.tga") << road.road;
+    }
+}
+
 TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {
     const std::string path = WriteObjectFile("kept.wjo", 1);
     Choose(path);
@@ -404,6 +466,54 @@ TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {
         EXPECT_TRUE(m_doc->IsModified()) << row.name;
         EXPECT_EQ(TempDir::Read(path), before) << row.name;
     }
+}
+
+// A Save As that cannot write leaves the document on its file: a project
+// stays a project (the next Save writes it), a never-saved world stays
+// without one (the next Save asks); title, file name and flag are kept.
+TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheDocumentOnItsFile) {
+    const auto failSaveAs = [&](const std::string& what) {
+        const wxString filename = m_doc->GetFilename();
+        const wxString title = m_doc->GetTitle();
+        const wxString caption = m_frame->GetTitle();
+        wxAuiNotebook* book = m_frame->GetDocumentNotebook();
+        const wxString page = book->GetPageText(book->GetSelection());
+        const auto recent = m_frame->GetRecentFiles();
+        m_doc->Modify(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        Choose(File("missing/one.wjo"));
+        Command(ID_FILE_SAVE_AS);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u) << what;
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "There was an error, on saving file") << what;
+        EXPECT_EQ(m_doc->GetFilename(), filename) << what;
+        EXPECT_EQ(m_doc->GetTitle(), title) << what;
+        EXPECT_EQ(m_frame->GetTitle(), caption) << what;
+        EXPECT_EQ(book->GetPageText(book->GetSelection()), page) << what;
+        EXPECT_EQ(m_frame->GetRecentFiles(), recent) << what;
+        EXPECT_TRUE(m_doc->IsModified()) << what;
+    };
+
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    failSaveAs("never saved");
+    EXPECT_EQ(World().project, nullptr);
+    Choose(File("asked.wjo"));
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(m_driver.Pending(), 0u) << "the next Save asks";
+
+    const std::string project = WriteProject();
+    Choose(project);
+    Command(ID_FILE_OPEN_IN_CURRENT);
+    ASSERT_NE(World().project, nullptr);
+    failSaveAs("a project");
+    ASSERT_NE(World().project, nullptr);
+    EXPECT_EQ(World().project->m_state, CWorldProject::kStateProject);
+    World().GetWJObject(0)->SetName("renamed");
+    Command(ID_FILE_SAVE);
+    EXPECT_FALSE(m_doc->IsModified());
+    CWorld reopened;
+    ASSERT_EQ(reopened.OpenProject(project.c_str(), m_files.Path().c_str()), 1);
+    EXPECT_STREQ(reopened.GetWJObject(0)->GetName(), "renamed");
 }
 
 TEST_F(FileCommandsTest, ClosingAModifiedDocumentAnsweredYesSavesItAndAFailedSaveKeepsItOpen) {

@@ -19,6 +19,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -232,18 +233,22 @@ TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {
     ASSERT_EQ(manager->GetSelTexxture(), &texture);
 
     // Each command's dialog shows what it was closed with last; OK applies.
+    // "Skip null Textures" opens ticked each time: ticked, the selected
+    // object's untextured polygon keeps no texture; unticked, it takes one.
     struct Step {
         int id;
         int shownTiling;
         int chosenTiling;
         bool ok;
+        bool untick;
+        const CTexture* polygonTexture;
     };
     const Step steps[] = {
-        {ID_WORLD_LANDSCAPE_TEXTURING, 0, 3, true},
-        {ID_CONTEXT_TEXTURING, 0, 2, true},
-        {ID_WORLD_LANDSCAPE_TEXTURING, 3, 5, false},  // Cancel keeps 3
-        {ID_WORLD_LANDSCAPE_TEXTURING, 3, 3, true},
-        {ID_CONTEXT_TEXTURING, 2, 2, true},
+        {ID_WORLD_LANDSCAPE_TEXTURING, 0, 3, true, false, nullptr},
+        {ID_CONTEXT_TEXTURING, 0, 2, true, false, nullptr},
+        {ID_WORLD_LANDSCAPE_TEXTURING, 3, 5, false, true, nullptr},  // Cancel keeps 3
+        {ID_WORLD_LANDSCAPE_TEXTURING, 3, 3, true, false, nullptr},
+        {ID_CONTEXT_TEXTURING, 2, 2, true, true, &texture},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << step.id << " " << step.shownTiling);
@@ -252,7 +257,9 @@ TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {
             auto& dialog = dynamic_cast<CDlgTexturing&>(shown);
             EXPECT_EQ(dialog.m_nTiling, step.shownTiling);
             EXPECT_EQ(dialog.m_nReplaceTexture, 1);
-            EXPECT_EQ(dialog.m_nSkipNullTextures, 0);
+            auto* skip = static_cast<wxCheckBox*>(shown.FindWindow(CDlgTexturing::IDC_SKIP_NULL_TEXTURES));
+            EXPECT_TRUE(skip->GetValue());
+            if (step.untick) skip->SetValue(false);
             static_cast<wxRadioButton*>(shown.FindWindow(CDlgTexturing::IDC_TILING_1X + step.chosenTiling))
                 ->SetValue(true);
             Press(shown, step.ok ? int(CDlgTexturing::IDC_OK) : int(wxID_CANCEL));
@@ -260,6 +267,7 @@ TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {
         Command(step.id);
         EXPECT_EQ(m_driver.Pending(), 0u);
         EXPECT_EQ(m_doc->IsModified(), step.ok);
+        EXPECT_EQ(MainGrid(object)->GetPolygon(0)->GetTexture(0), step.polygonTexture);
     }
     manager->SelectTexture(nullptr);
 }
