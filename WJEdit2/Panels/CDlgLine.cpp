@@ -183,6 +183,9 @@ CDlgLine::CDlgLine(wxWindow* pParent) : CToolPanel(pParent, 118, "Line", wxSize(
             }
         });
     }
+    // The current point's AI flags have a group of their own.
+    auto* aiGroup = new wxStaticBoxSizer(wxVERTICAL, box, "AI Path:");
+    Body()->Add(aiGroup, 0, wxEXPAND | wxTOP, 3);
     AddCheck(1408, "Curved Trajectory", [this] {
         ReadChecks();
         CAIPathPoint* p = m_pLine != nullptr && m_pLine->aiPath != 0 ? m_pLine->GetAIPathPoint(m_pLine->currentPoint)
@@ -190,14 +193,14 @@ CDlgLine::CDlgLine(wxWindow* pParent) : CToolPanel(pParent, 118, "Line", wxSize(
         if (p != nullptr)
             p->flags = m_nCurvedTrajectory != 0 ? p->flags | CAIPathPoint::kCurvedTrajectory
                                                 : p->flags & ~CAIPathPoint::kCurvedTrajectory;
-    });
+    }, aiGroup);
     AddCheck(1409, "Road Fork", [this] {
         ReadChecks();
         CAIPathPoint* p = m_pLine != nullptr && m_pLine->aiPath != 0 ? m_pLine->GetAIPathPoint(m_pLine->currentPoint)
                                                                       : nullptr;
         if (p != nullptr)
             p->flags = m_nRoadFork != 0 ? p->flags | CAIPathPoint::kRoadFork : p->flags & ~CAIPathPoint::kRoadFork;
-    });
+    }, aiGroup);
     Label("Recom. Vel. km/h:");
     m_pVelocity = new wxTextCtrl(box, 1410, "0");
     Body()->Add(m_pVelocity, 0, wxEXPAND);

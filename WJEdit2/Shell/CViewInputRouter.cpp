@@ -28,7 +28,9 @@ void CViewInputRouter::OnViewMouseMove(unsigned flags, int x, int y, int dx, int
 void CViewInputRouter::OnViewLButtonDown(unsigned flags, int x, int y) {
     if (!IsReady()) return;
     m_pToolsPanelTab->OnViewLButtonDown(flags, x, y);
-    if (ToolRunning()) {
+    // A panel waiting for a pick gets the press whatever the editing
+    // options say, and no other panel comes up in its place.
+    if (ToolRunning() || m_pToolPanelContainer->VisiblePanelWaitsForPick()) {
         m_pToolPanelContainer->OnViewLButtonDown(flags, x, y);
         return;
     }

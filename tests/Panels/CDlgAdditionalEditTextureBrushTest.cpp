@@ -118,9 +118,9 @@ TEST_F(TextureBrushPanelTest, TheReleaseUploadsThePaintedTextures) {
     m_scene.paintPack->SetDriverTable(fake.Table());
     Start(LineOf(m_scene.material));
     Aim(Pixel(5.0f, 5.0f));
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, Pixel(5.0f, 5.0f).x, Pixel(5.0f, 5.0f).y);
+    ViewPress(win32::MK_LBUTTON, Pixel(5.0f, 5.0f).x, Pixel(5.0f, 5.0f).y);
     EXPECT_TRUE(fake.CallsOf(&DriverTable::CreateTexture).empty()) << "nothing before the release";
-    m_container->OnViewLButtonUp(0, Pixel(5.0f, 5.0f).x, Pixel(5.0f, 5.0f).y);
+    ViewRelease(0, Pixel(5.0f, 5.0f).x, Pixel(5.0f, 5.0f).y);
     const std::vector<FakeDriverCall> created = fake.CallsOf(&DriverTable::CreateTexture);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].args[0].pointer, m_scene.paint);
@@ -163,7 +163,7 @@ TEST_F(TextureBrushPanelTest, APressOverEmptySpacePaintsNothingAndClearsTheHitFl
     ASSERT_EQ(m_engine->textureBrushCursor, 1);
     Press(CToolPanel::kCancel);
     Press(Panel::kStart);
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 20, 500);
+    ViewPress(win32::MK_LBUTTON, 20, 500);
     EXPECT_EQ(m_engine->textureBrushCursor, 0);
     EXPECT_EQ(m_engine->cursorPlaced, 0);
     EXPECT_EQ(Bytes(*m_scene.paint), before);

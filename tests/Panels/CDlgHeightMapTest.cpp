@@ -57,7 +57,7 @@ protected:
     }
     void Beat(std::uint32_t now) {
         g_now = now;
-        m_container->OnViewCmdMsg(0, -1, nullptr, nullptr);
+        ViewCommand(0, -1);
     }
     CDlg2DModeller* Modeller() const { return m_main->m_p2DModeller; }
 

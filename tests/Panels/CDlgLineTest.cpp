@@ -13,6 +13,7 @@
 
 #include <wx/button.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -29,8 +30,8 @@ protected:
         ASSERT_NE(m_panel->GetLine(), nullptr);
     }
     void Click(wxPoint pixel) {
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        ViewRelease(0, pixel.x, pixel.y);
     }
     int LineCount() const {
         int count = 0;
@@ -56,6 +57,19 @@ protected:
         button->ProcessWindowEvent(click);
     }
 };
+
+TEST_F(LinePanelTest, ThePointsAIFlagsHaveTheirGroupBox) {
+    const std::vector<std::string> boxes = GroupBoxes();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "AI Path:"), 1);
+    m_container->ShowPanel(1, 2);
+    const wxStaticBox* group = nullptr;
+    for (const wxWindow* child : Control(1408)->GetParent()->GetChildren())
+        if (const auto* box = dynamic_cast<const wxStaticBox*>(child); box != nullptr && box->GetLabel() == "AI Path:")
+            group = box;
+    ASSERT_NE(group, nullptr);
+    for (int id : {1408, 1409})
+        EXPECT_TRUE(group->GetScreenRect().Contains(Control(id)->GetScreenRect())) << id;
+}
 
 TEST_F(LinePanelTest, CreateClickApplyAndCreateCancel) {
     Start();
