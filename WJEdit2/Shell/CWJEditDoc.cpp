@@ -209,6 +209,8 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
         if (FileKindOf(path) == 1) {
             opened = m_pEngine->world->OpenProject(path.c_str(), folder.c_str()) != 0;
             if (opened) {
+                // As File > Open in a window: the sea of the opened world is built.
+                m_pEngine->UpdateSeaWater();
                 m_pEngine->LoadAllTools(folder.c_str());
                 LoadCamerasFromWorld();
             }
