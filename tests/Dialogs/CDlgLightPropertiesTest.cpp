@@ -62,6 +62,17 @@ protected:
         });
         EXPECT_EQ(dialog.DoModal(), win32::IDOK);
     }
+    // A texture of one of the world's main packs, as the texture manager
+    // offers them; null when it cannot be made.
+    CTexture* OfferedTexture(const char* name) {
+        CTexturePack* pack = m_world->CreateNewTexturePack();
+        CTexture* texture = pack != nullptr ? pack->AddNewTexture() : nullptr;
+        if (texture == nullptr) return nullptr;
+        texture->SetName(name);
+        m_frame->SetActiveDocument(m_doc);
+        m_frame->m_pTextureManager->RefreshPackList();
+        return texture;
+    }
     CWorld* m_world = nullptr;
     CLight* m_light = nullptr;
 };
@@ -233,16 +244,9 @@ TEST_F(LightPropertiesTest, ColourChannelsAreClampedAndDefineTakesTheChosenColou
 }
 
 TEST_F(LightPropertiesTest, CoronaRadiiUsingAndTexture) {
-    // A texture of one of the world's main packs, as the texture manager
-    // offers them.
-    CTexturePack* pack = m_world->CreateNewTexturePack();
-    ASSERT_NE(pack, nullptr);
-    CTexture* flare = pack->AddNewTexture();
+    CTexture* flare = OfferedTexture("flare.tga");
     ASSERT_NE(flare, nullptr);
-    flare->SetName("flare.tga");
-    m_frame->SetActiveDocument(m_doc);
     CDlgTextureManager* textures = m_frame->m_pTextureManager;
-    textures->RefreshPackList();
     MessageBoxScript boxes;
     boxes.Answer(win32::IDOK);
     Run([&](CDlgLightProperties& dialog) {
@@ -342,15 +346,9 @@ TEST_F(LightPropertiesTest, ANameTypedThenTabThenEscapeIsKept) {
 // it. (The file keeps no light names: a light reads back with the name its
 // creation gives it.)
 TEST_F(LightPropertiesTest, EveryFieldOfThePagesSurvivesSaveAndReopen) {
-    CTexturePack* pack = m_world->CreateNewTexturePack();
-    ASSERT_NE(pack, nullptr);
-    CTexture* flare = pack->AddNewTexture();
+    CTexture* flare = OfferedTexture("flare.tga");
     ASSERT_NE(flare, nullptr);
-    flare->SetName("flare.tga");
-    m_frame->SetActiveDocument(m_doc);
-    CDlgTextureManager* textures = m_frame->m_pTextureManager;
-    textures->RefreshPackList();
-    textures->SelectTexture(flare);
+    m_frame->m_pTextureManager->SelectTexture(flare);
 
     enum Page { kCommon, kColor, kCorona };
     struct Row {

@@ -27,6 +27,7 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +81,7 @@ protected:
         ExpectWorldOfObjectsViews(m_fake);
         m_nVIBPasses = CWorld::manageVIBCallCount;
         m_nShowVIBProgress = CWorld::showVIBProgress;
+        m_nEngineCounters = {CEngine::levelOfDetailCalls, CEngine::dispatchCounter, CEngine::sceneCounter};
         FakeDriverFrameTest::SetUp();
         if (HasFatalFailure()) return;
         CWJEditDoc::s_nOpenFileType = 1;
@@ -95,6 +97,10 @@ protected:
         // of a later test make: put back.
         CWorld::manageVIBCallCount = m_nVIBPasses;
         CWorld::showVIBProgress = m_nShowVIBProgress;
+        // So do the engine's frame counters.
+        CEngine::levelOfDetailCalls = m_nEngineCounters[0];
+        CEngine::dispatchCounter = m_nEngineCounters[1];
+        CEngine::sceneCounter = m_nEngineCounters[2];
     }
 
     void Command(int id) {
@@ -176,6 +182,7 @@ protected:
 
     int m_nVIBPasses = 0;
     int m_nShowVIBProgress = 0;
+    std::array<std::int32_t, 3> m_nEngineCounters{};
     TempDir m_files;
     ModalDriver m_driver;
     MessageBoxScript m_boxes;
@@ -629,6 +636,7 @@ TEST_F(FileCommandsTest, ASavedSeaComesBackBuiltByEveryOpenAndTheTrackExports) {
         EXPECT_EQ(world.waterHeightLevel, 1.0f);
         ASSERT_NE(world.underWaterObject, nullptr);
         for (int i = 0; i < world.seaWaterObjectCount; ++i) EXPECT_NE(world.seaWaterObjects[i], nullptr) << i;
+        EXPECT_FALSE(log.Has("Error: CEngine :: GenerateCubMapEnvForSeaWater()")) << log.Lines();
 
         const std::string track = File(std::string("Sea/") + (doc == m_doc ? "current" : "recent") + ".trk");
         Choose(track);
