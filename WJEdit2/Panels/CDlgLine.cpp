@@ -1,4 +1,5 @@
 #include "WJEdit2/Panels/CDlgLine.h"
+#include "WJEdit2/Panels/PressFeedback.h"
 
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
@@ -627,6 +628,12 @@ CLine* CDlgLine::PickByRule(CCamera* camera, int x, int y) {
     return engine->PickWorldLine(camera, x, y, mode);
 }
 
+namespace {
+const char kOnSpaceIn3D[] =
+    "Line: \"On Space\" adds points in the Top, Front and Left views; in the 3D view choose \"On Vertex\" or "
+    "\"On Poly\", or click a point of a line";
+}  // namespace
+
 bool CDlgLine::AddPointAt(CCamera* camera, int x, int y) {
     CEngine* engine = Engine();
     CSpaceVertex p;
@@ -655,7 +662,11 @@ bool CDlgLine::AddPointAt(CCamera* camera, int x, int y) {
             have = true;
         }
     }
-    if (!have) return true;
+    if (!have) {
+        if (m_nCreateMode == 0) ShowWhyPressDidNothing(kOnSpaceIn3D);
+        return true;
+    }
+    ClearWhyPressDidNothing(kOnSpaceIn3D);
     if (m_pLine->AddNewPoint(p.x, p.y, p.z) == nullptr) {
         MemoryError("CLine::AddNewPoint(...) = NULL");
         return false;

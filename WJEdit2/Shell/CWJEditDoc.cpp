@@ -212,6 +212,10 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
         if (FileKindOf(path) == 1) {
             opened = m_pEngine->world->OpenProject(path.c_str(), folder.c_str()) != 0;
             if (opened) {
+                // As File > Open in a window, the opened world's sea, when
+                // on, is built; its cube map is made on the view's device
+                // when the view first paints (this document has none yet).
+                if (m_pEngine->world->seaEnabled != 0) m_pEngine->world->CreateSeaWater();
                 m_pEngine->LoadAllTools(folder.c_str());
                 LoadCamerasFromWorld();
             }

@@ -192,7 +192,10 @@ public:
     // and Materials folders of StartDirectory loaded.
     void ReloadToolSets();
     // The three folders under the folder, added to the sets already loaded,
-    // behind the progress window. Nothing for a null folder.
+    // behind the progress window. Nothing for a null folder. A project
+    // without a folder of its own uses the sets of the editor's start-up
+    // folder: they are in the world already (Init, ReloadToolSets), and are
+    // loaded from there only when the world holds none of that kind.
     void LoadAllTools(const char* folder);
     // Every "*.mtr", "*.rd" or "*.mat" file of the folder (letter case
     // ignored; folders skipped) into a new set of the world. A missing

@@ -17,6 +17,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
+#include <wx/statusbr.h>
 
 #include <cstring>
 
@@ -270,6 +271,29 @@ TEST_F(TextureBrushPanelTest, AnotherDocumentDropsThePreview) {
     EXPECT_EQ(m_panel->GetCurrentMaterial(), nullptr);
     m_panel->OnMaterialDoubleClicked();
     m_panel->OnViewLButtonDown(win32::MK_LBUTTON, 500, 200);
+}
+
+// A press of a run that paints nothing by the panel's rule says why on the
+// status line; a press with the brush material gives it back "Ready".
+TEST_F(TextureBrushPanelTest, APressThatPaintsNothingSaysWhyOnTheStatusLine) {
+    m_container->ShowPanel(40, 1);
+    Press(Panel::kStart);
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        const char* said;
+    } cases[] = {
+        {"no material", [] {}, "Texture Brush: choose a texture material of type brush in the list to paint"},
+        {"type 1", [&] { Choose(LineOfType(CTextureMaterial::kNormal)); },
+         "Texture Brush: \"type 1\" is no material of type brush and paints nothing; choose one of type brush"},
+        {"the brush material", [&] { Choose(LineOf(m_scene.material)); }, "Ready"},
+    };
+    for (const auto& c : cases) {
+        c.choose();
+        Stroke();
+        EXPECT_EQ(m_main->GetStatusBar()->GetStatusText(0).utf8_string(), c.said) << c.what;
+    }
+    Press(CToolPanel::kCancel);
 }
 
 }  // namespace

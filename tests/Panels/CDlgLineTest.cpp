@@ -12,6 +12,7 @@
 #include "tests/support/ui/ModalDriver.h"
 
 #include <wx/button.h>
+#include <wx/statusbr.h>
 
 #include <algorithm>
 #include <cstring>
@@ -269,6 +270,27 @@ TEST_F(LinePanelTest, LineDeletedElsewhereIsDropped) {
     Click(Pixel(1.0f, 0.0f));
     Press(CDlgLine::kCreate);
     EXPECT_NE(m_panel->GetLine(), nullptr);
+}
+
+// "On Space" adds no point from the perspective view: the press says why on
+// the status line, and the next press that adds a point gives it back
+// "Ready".
+TEST_F(LinePanelTest, OnSpaceInThePerspectiveViewSaysWhyNoPointIsAdded) {
+    Start();
+    CLine* line = m_panel->GetLine();
+    const auto said = [&] { return m_main->GetStatusBar()->GetStatusText(0).utf8_string(); };
+    // Camera 4, the perspective view.
+    ASSERT_EQ(m_doc->GetCamera(4)->GetViewType(), CCamera::kPerspective);
+    m_doc->m_nActiveViewport = 4;
+    Click(wxPoint(100, 100));
+    EXPECT_EQ(line->GetPointNum(), 0);
+    EXPECT_EQ(said(),
+              "Line: \"On Space\" adds points in the Top, Front and Left views; in the 3D view choose \"On Vertex\" "
+              "or \"On Poly\", or click a point of a line");
+    m_doc->m_nActiveViewport = 1;
+    Click(Pixel(1.0f, 1.0f));
+    EXPECT_EQ(line->GetPointNum(), 1);
+    EXPECT_EQ(said(), "Ready");
 }
 
 }  // namespace

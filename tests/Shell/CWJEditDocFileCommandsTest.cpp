@@ -4,6 +4,7 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
+#include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEngine2/Curves/CMarker.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/FakeDriverViews.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -30,6 +32,7 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,6 +86,7 @@ protected:
         ExpectWorldOfObjectsViews(m_fake);
         m_nVIBPasses = CWorld::manageVIBCallCount;
         m_nShowVIBProgress = CWorld::showVIBProgress;
+        m_nEngineCounters = {CEngine::levelOfDetailCalls, CEngine::dispatchCounter, CEngine::sceneCounter};
         FakeDriverFrameTest::SetUp();
         if (HasFatalFailure()) return;
         CWJEditDoc::s_nOpenFileType = 1;
@@ -98,6 +102,10 @@ protected:
         // of a later test make: put back.
         CWorld::manageVIBCallCount = m_nVIBPasses;
         CWorld::showVIBProgress = m_nShowVIBProgress;
+        // So do the engine's frame counters.
+        CEngine::levelOfDetailCalls = m_nEngineCounters[0];
+        CEngine::dispatchCounter = m_nEngineCounters[1];
+        CEngine::sceneCounter = m_nEngineCounters[2];
     }
 
     void Command(int id) {
@@ -188,6 +196,7 @@ protected:
 
     int m_nVIBPasses = 0;
     int m_nShowVIBProgress = 0;
+    std::array<std::int32_t, 3> m_nEngineCounters{};
     TempDir m_files;
     ModalDriver m_driver;
     MessageBoxScript m_boxes;
@@ -669,3 +678,90 @@ TEST_F(FileCommandsTest, ImportingAnEnvironmentChangesTheWorldAndABadFileChanges
 }
 
 }  // namespace
+
+// New Big World with the sea and the water at level 1, saved, then opened
+// again by each road: from the recent list in a window of its own and into
+// the current window. Each time the levels come back, the sea that is on is
+// built, and the track exports with its header and no message.
+TEST_F(FileCommandsTest, ASavedSeaComesBackBuiltByEveryOpenAndTheTrackExports) {
+    // The ground and the sea are drawn; the export writes its textures.
+    m_fake.Expect(&DriverTable::DrawPolygon3D)
+        .Expect(&DriverTable::DrawVIBByMaterialKind)
+        .Expect(&DriverTable::DrawVIBByMaterialKindShader)
+        .Expect(&DriverTable::UpdateMeshVIB)
+        .Expect(&DriverTable::SaveTextureDDS);
+    LogCapture log;
+    m_driver.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue("Sea");
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(m_files.Path());
+        Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+    });
+    Command(ID_WORLD_NEW_BIG_WORLD);
+    const std::string project = File("Sea/Sea.wld");
+    ASSERT_TRUE(std::filesystem::exists(project));
+    ASSERT_EQ(World().seaEnabled, 1);
+    // The ground loaded, as World > Block Manager > Load All does.
+    ASSERT_EQ(World().project->GetWJONum(), 1);
+    World().project->SetWJOLoadFlag(0, 1);
+    World().ManageLoadedBlocks();
+    ASSERT_GT(World().GetWJObjectNum(), 0);
+    // As the Water Manager's "Sea Level" and "Apply" and the water panel's
+    // "Height Level:" leave them.
+    World().seaLevel = 1.0f;
+    World().waterHeightLevel = 1.0f;
+    m_doc->m_pEngine->UpdateSeaWater();
+    Command(ID_FILE_SAVE);
+    ASSERT_TRUE(m_boxes.Boxes().empty());
+
+    struct Road {
+        const char* name;
+        std::function<CWJEditDoc*()> open;
+    };
+    const Road roads[] = {
+        {"the recent list",
+         [&] {
+             m_frame->AddRecentFile(project);
+             const std::size_t before = Documents();
+             Command(ID_FILE_MRU_FILE1);
+             return Documents() == before + 1 ? static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back())
+                                              : nullptr;
+         }},
+        {"File > Open in current",
+         [&] {
+             m_doc->Modify(false);
+             Choose(project);
+             Command(ID_FILE_OPEN_IN_CURRENT);
+             return m_doc;
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        CWJEditDoc* doc = road.open();
+        ASSERT_NE(doc, nullptr);
+        CWorld& world = World(doc);
+        ASSERT_NE(world.project, nullptr);
+        EXPECT_GT(world.GetWJObjectNum(), 0);
+        EXPECT_EQ(world.seaEnabled, 1);
+        EXPECT_EQ(world.seaLevel, 1.0f);
+        EXPECT_EQ(world.waterHeightLevel, 1.0f);
+        ASSERT_NE(world.underWaterObject, nullptr);
+        for (int i = 0; i < world.seaWaterObjectCount; ++i) EXPECT_NE(world.seaWaterObjects[i], nullptr) << i;
+        EXPECT_FALSE(log.Has("Error: CEngine :: GenerateCubMapEnvForSeaWater()")) << log.Lines();
+
+        const std::string track = File(std::string("Sea/") + (doc == m_doc ? "current" : "recent") + ".trk");
+        Choose(track);
+        m_driver.RunInNextModal([](wxDialog& shown) {
+            for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
+                           CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
+                static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(false);
+            Press(shown, wxID_OK);
+        });
+        doc->OnFileExport();
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        EXPECT_TRUE(m_boxes.Boxes().empty()) << log.Lines();
+        EXPECT_EQ(TempDir::Read(track).substr(0, 15), std::string("WJ2!V0.03.Full", 15));
+        std::string header = track;
+        header.replace(header.size() - 3, 3, "hdr");
+        EXPECT_EQ(TempDir::Read(header).substr(0, 17), std::string("WJ2HDR!0.12.Full", 17));
+    }
+}
