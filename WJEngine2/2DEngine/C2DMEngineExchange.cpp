@@ -13,6 +13,7 @@
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
+#include "WJEngine2/2DEngine/Each2DPolygon.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
@@ -285,19 +286,6 @@ bool IsClosed(const C2DPolygon* polygon) {
            polygon->m_indices[0] == polygon->m_indices[polygon->m_indexCount - 1];
 }
 
-// Polygons of the 2D world, in list order.
-template <class Fn>
-void ForEach2DPolygon(const C2DWorld* world, Fn&& fn) {
-    if (world == nullptr || world->Get2DShapeObjectList() == nullptr) return;
-    world->Get2DShapeObjectList()->ForEachNode([&](C2DShapeObject* shape) {
-        if (shape->Get2DPolygonsGridList() == nullptr) return;
-        shape->Get2DPolygonsGridList()->ForEachNode([&](C2DPolygonsGrid* grid) {
-            if (grid->Get2DPolygonList() == nullptr) return;
-            grid->Get2DPolygonList()->ForEachNode([&](C2DPolygon* polygon) { fn(shape, polygon); });
-        });
-    });
-}
-
 // FNV-1a, 64 bits.
 void Mix(std::uint64_t* digest, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -313,7 +301,7 @@ int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
     // The shapes this export is asked to send; those it sends are taken off.
     int unsent = 0;
     bool everyShape = true;
-    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject* shape, C2DPolygon* polygon) {
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject* shape, C2DPolygonsGrid*, C2DPolygon* polygon) {
         if (polygon->m_indexCount == 0) return;
         if (selectedOnly && (!shape->HasSelectedPolygon() || polygon->m_selected == 0)) {
             everyShape = false;
@@ -399,7 +387,7 @@ int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
 std::uint64_t C2DMEngine::UnsentShapesDigest(int* count) const {
     std::uint64_t digest = 0xcbf29ce484222325ull;
     int shapes = 0;
-    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygon* polygon) {
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
         if (polygon->m_indexCount == 0 || IdOfWords(polygon->m_3DPolygonID) != 0) return;
         ++shapes;
         Mix(&digest, &polygon->m_indexCount, sizeof polygon->m_indexCount);

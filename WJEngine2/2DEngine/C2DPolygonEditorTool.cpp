@@ -7,6 +7,7 @@
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
+#include "WJEngine2/2DEngine/Each2DPolygon.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CVoidPointerArray.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -36,21 +37,6 @@ constexpr const char* kExtrudeRefused =
 // Points closer than this (squared) count as one.
 constexpr float kSamePointSquared = 1e-6f;
 
-
-// Every polygon of every grid of every shape object of the world, in list
-// order; the walk reads the next node before calling, so fn may delete the
-// polygon it is given.
-template <class Fn>
-void ForEach2DPolygon(C2DWorld* world, Fn&& fn) {
-    if (world == nullptr || world->Get2DShapeObjectList() == nullptr) return;
-    world->Get2DShapeObjectList()->ForEachNode([&](C2DShapeObject* shape) {
-        if (shape->Get2DPolygonsGridList() == nullptr) return;
-        shape->Get2DPolygonsGridList()->ForEachNode([&](C2DPolygonsGrid* grid) {
-            if (grid->Get2DPolygonList() == nullptr) return;
-            grid->Get2DPolygonList()->ForEachNode([&](C2DPolygon* polygon) { fn(shape, grid, polygon); });
-        });
-    });
-}
 
 // The polygons of a set; entries cleared by ForgetPolygon are skipped.
 template <class Fn>
