@@ -55,6 +55,17 @@ protected:
         EXPECT_EQ(table->CreateTexture(texture, 1), 1);
         return texture;
     }
+    // One perspective scene of the camera into the window (visibility is
+    // updated on the first dispatch).
+    void DrawScene(CCamera* camera) {
+        engine.currentCamera = camera;
+        CEngine::dispatchCounter = 0;
+        ASSERT_EQ(Begin(&window), 1);
+        table->ClearDefault();
+        engine.SetupPerspectiveView();
+        engine.RenderPerspectiveScene();
+        EndAndPresent();
+    }
     // The engine started as the editor starts it, on a start folder holding
     // the default pack (the log's folder).
     void InitOnTheDefaultPack(LogCapture& log) {
@@ -110,13 +121,7 @@ TEST_F(CEngineSceneGL, SkyGroundAndBoxOfASmallWorld) {
     CVector3 direction(0.0f, -0.2f, 1.0f);
     CVector3 side(1.0f, 0.0f, 0.0f);
     camera.SetOrientation(&direction, &side);
-    engine.currentCamera = &camera;
-    CEngine::dispatchCounter = 0;  // visibility is updated on the first dispatch
-    ASSERT_EQ(Begin(&window), 1);
-    table->ClearDefault();
-    engine.SetupPerspectiveView();
-    engine.RenderPerspectiveScene();
-    EndAndPresent();
+    DrawScene(&camera);
     ASSERT_EQ(window.frameWidth, kWidth);
     EXPECT_EQ(engine.objectsDrawn, 2);
 
@@ -296,14 +301,8 @@ TEST_F(CEngineSceneGL, ObjectsWithoutTheirMainTextureShowTheDefaultPacksPlacehol
     world.materials[0] = SWorldMaterial{};
     SetRGBA(world.materials[0].Emissive, 1, 1, 1, 1);
     SceneShot shot(WorldPoint(0, 0, -30), CVector3(0.0f, 0.0f, 1.0f));
-    engine.currentCamera = &shot.camera;
     auto frame = [&] {
-        CEngine::dispatchCounter = 0;  // visibility is updated on the first dispatch
-        EXPECT_EQ(Begin(&window), 1);
-        table->ClearDefault();
-        engine.SetupPerspectiveView();
-        engine.RenderPerspectiveScene();
-        EndAndPresent();
+        DrawScene(&shot.camera);
         return window.Pixel(kWidth / 2, kHeight / 2);
     };
     ASSERT_NE(engine.boxTool, nullptr);
@@ -376,14 +375,7 @@ TEST_F(CEngineSceneGL, ANewWorldsGroundIsDrawnWithTheDefaultPacksGrass) {
     world.materials[0] = SWorldMaterial{};
     SetRGBA(world.materials[0].Emissive, 1, 1, 1, 1);
     SceneShot shot(WorldPoint(48, 30, 20), CVector3(0.0f, -1.0f, 0.3f));
-    engine.currentCamera = &shot.camera;
-    CEngine::dispatchCounter = 0;
-    ASSERT_EQ(Begin(&window), 1);
-    table->ClearDefault();
-    engine.SetupPerspectiveView();
-    engine.UpdateLevelsOfDetail();
-    engine.RenderPerspectiveScene();
-    EndAndPresent();
+    DrawScene(&shot.camera);
     EXPECT_GT(engine.polygonsDrawn, 0);
     // Grass green (not the placeholder's grey) over most of the frame; the
     // polygon outlines of the scene's overlays cross it.
