@@ -63,6 +63,7 @@ class CShiftBodyTool;
 class CSphereTool;
 class CSplineHeightTool;
 class CTexCoordGeneratorTool;
+class CTexture;
 class CTextureMaterialTool;
 class CTunnelTool;
 class CVertexAttractTool;
@@ -686,7 +687,8 @@ public:
     // frame that drew water, the car cube map every 12th scene, the frame's
     // shader-model limit and fog, the HDR wrap (only with initialised HDR
     // resources), the material dispatch and the overlays. Nothing without a
-    // world with objects or with the polygons-grid display off.
+    // world with objects or with the polygons-grid display off. A grid whose
+    // main texture is missing is drawn with the default pack's placeholder.
     void RenderPerspectiveScene();
     // Sky box and every material kind once in fixed order, into whatever
     // target is current; the polygon mode "None" stops after the world
@@ -1662,6 +1664,11 @@ public:
     // What the last perspective scene drew.
     std::int32_t objectsDrawn = 0;
     std::int32_t polygonsDrawn = 0;
+    // The default pack's placeholder while the perspective scene is drawn
+    // (null otherwise): a grid whose main texture is missing is drawn with it
+    // there, and nowhere else, so that nothing read back into a stored
+    // picture (cube maps, imposters) ever shows it.
+    CTexture* missingTexturePlaceholder = nullptr;
     // The frame-rate window: frames drawn since it started, its start
     // (timeGetTime) and the last rate measured.
     std::uint32_t framesInWindow = 0;
