@@ -21,7 +21,6 @@
 #include "WJEdit2/Panels/CDlgRoad.h"
 #include "WJEdit2/Panels/CToolPanel.h"
 #include "WJEdit2/Shell/CDlgString.h"
-#include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelPage.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
@@ -37,7 +36,6 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
-#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -49,17 +47,13 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/ui/Win32Input.h"
-#include "platform/win32/Clock.h"
 #include "platform/win32/InputCodes.h"
 #include "platform/win32/MessageBox.h"
-#include "render-driver/DriverBinding.h"
+#include "tests/Shell/KestrelFrameFixture.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
-#include "tests/support/ui/StartFolder.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -82,7 +76,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint32_t FixedClock() { return 100000; }
+// A cap, not a timing: the views draw through the software renderer, also
+// in the sanitizer build.
+constexpr int kFrameCapMs = 60000;
 
 // What the perspective views showed in their last frames: the counts the
 // view prints ("Objects: n", "Polygons: n") and how many frames there were.
@@ -131,51 +127,28 @@ int PolygonsOf(const CWJObject* object) {
     return count;
 }
 
-class TrackBuilderJourneyTest : public GuiTest {
+// The main frame on the built driver (KestrelFrameFixture.h) at 1280 x 800,
+// with the application's File commands and idle beat, as the program runs it.
+class TrackBuilderJourneyTest : public KestrelFrameTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(LinkFolderEntries(WJ_BIN_DIR, m_start.Path(), {"wjedit2.log"}));
-        ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
-        m_savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
-        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-        ui::OptionsStore::Open();
-        win32::SetClockForTests(FixedClock);
-        s_fixture = this;
-        CMainFrame::SetDriverBinding(BindCounting, UnbindRenderDriver);
-        m_manager = new wxDocManager();
-        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
-                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
-        m_frame = new CMainFrame(m_manager);
-        ASSERT_EQ(m_frame->OnCreate(), 0);
-        ASSERT_NE(m_frame->m_pDriverTable, nullptr) << "the built driver did not bind";
-        wxTheApp->SetTopWindow(m_frame);
-        // The application's part: its File commands and its idle beat.
+        m_frameSize = wxSize(1280, 800);
+        KestrelFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         App().m_pMainFrame = m_frame;
         App().m_pDocManager = m_manager;
         App().m_pActiveDoc = nullptr;
         App().BindFrameCommands();
         m_frame->Bind(wxEVT_IDLE, &TrackBuilderJourneyTest::OnIdle);
-        m_frame->SetSize(0, 0, 1280, 800);
-        m_frame->Show();
-        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
     }
     void TearDown() override {
         m_frame->Unbind(wxEVT_IDLE, &TrackBuilderJourneyTest::OnIdle);
+        // What the journey left unsaved is dropped without a question.
         for (wxDocument* doc : m_manager->GetDocumentsVector()) doc->Modify(false);
-        m_manager->CloseDocuments(true);
         App().m_pMainFrame = nullptr;
         App().m_pDocManager = nullptr;
         App().m_pActiveDoc = nullptr;
-        wxTheApp->SetTopWindow(nullptr);
-        m_frame->Destroy();
-        PumpPending();
-        delete m_manager;
-        CMainFrame::SetDriverBinding(nullptr, nullptr);
-        s_fixture = nullptr;
-        win32::SetClockForTests(nullptr);
-        ui::OptionsStore::Close();
-        setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        SetStartDirectory("");
+        KestrelFrameTest::TearDown();
     }
 
     // Kept for the program: an application object takes toolkit state with it.
@@ -188,35 +161,16 @@ protected:
         event.Skip();
     }
 
-    // The driver's table with Present noting what the perspective views
-    // showed; the view drawing is the one whose scene began last.
-    static bool BindCounting(const char* libraryPath, DriverBinding* binding) {
-        BindRenderDriver(libraryPath, binding);
-        if (binding->table == nullptr) return true;
-        s_fixture->m_counting = *binding->table;
-        s_fixture->m_present = binding->table->Present;
-        s_fixture->m_beginScene = binding->table->BeginScene;
-        s_fixture->m_counting.Present = &CountPresent;
-        s_fixture->m_counting.BeginScene = &NoteScene;
-        binding->table = &s_fixture->m_counting;
-        return true;
-    }
-    static int NoteScene(int a, DriverWindowKey key, int b) {
-        s_fixture->m_sceneKey = key;
-        return s_fixture->m_beginScene(a, key, b);
-    }
-    static int CountPresent() {
-        const int result = s_fixture->m_present();
-        const CWJEditSingleView* view = s_fixture->ViewOfKey(s_fixture->m_sceneKey);
+    // What the perspective views showed: the counts their frames print.
+    void OnPresent(DriverWindowKey key) override {
+        const CWJEditSingleView* view = ViewOfKey(key);
         CWJEditDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
         CCamera* camera = doc != nullptr ? doc->GetCamera(view->m_nViewNumber) : nullptr;
         if (camera != nullptr && camera->GetViewType() == CCamera::kPerspective && doc->m_pEngine != nullptr) {
-            Shown& shown = s_fixture->m_shown;
-            ++shown.frames;
-            shown.objects = doc->m_pEngine->objectsDrawn;
-            shown.polygons = doc->m_pEngine->polygonsDrawn;
+            ++m_shown.frames;
+            m_shown.objects = doc->m_pEngine->objectsDrawn;
+            m_shown.polygons = doc->m_pEngine->polygonsDrawn;
         }
-        return result;
     }
     // The document view whose driver key it is; null for other windows (the
     // 2D modeller draws through the driver too).
@@ -232,7 +186,7 @@ protected:
     // Whether a perspective view drew since WatchFrames, with no input; what
     // waited to be drawn is drawn before the counts are read.
     bool FrameDrawn() {
-        const bool drawn = PumpUntil([&] { return m_shown.frames > 0; });
+        const bool drawn = PumpUntil([&] { return m_shown.frames > 0; }, kFrameCapMs);
         PumpPending();
         return drawn;
     }
@@ -384,17 +338,7 @@ protected:
     int ObjectCount() const { return World() != nullptr ? World()->GetWJObjectNum() : 0; }
     CWJObject* Landscape() const { return World() != nullptr ? World()->GetWJObject(0) : nullptr; }
 
-    static inline TrackBuilderJourneyTest* s_fixture = nullptr;
-    TempDir m_start;
-    TempDir m_config;
     TempDir m_location;
-    std::string m_savedConfig;
-    wxDocManager* m_manager = nullptr;
-    CMainFrame* m_frame = nullptr;
-    DriverTable m_counting{};
-    int (*m_present)() = nullptr;
-    int (*m_beginScene)(int, DriverWindowKey, int) = nullptr;
-    DriverWindowKey m_sceneKey = 0;
     Shown m_shown;
     std::size_t m_logRead = 0;
     ModalDriver m_modal;
