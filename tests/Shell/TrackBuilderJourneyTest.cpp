@@ -540,7 +540,6 @@ TEST_F(TrackBuilderJourneyTest, FromNewBigWorldToTheExportedTrack) {
         Command(ID_CONTEXT_PROPERTIES);
         EXPECT_EQ(m_modal.Pending(), 0u);
         EXPECT_STREQ(World()->GetLight(0)->GetName(), "Lamp 1");
-        World()->UnselectAll();
         EXPECT_EQ(NewErrors(), "") << "the log";
     }
 
@@ -609,6 +608,7 @@ TEST_F(TrackBuilderJourneyTest, FromNewBigWorldToTheExportedTrack) {
         ASSERT_EQ(saved.count("Track.wld"), 1u);
         EXPECT_GT(saved["Track.wld"], 0u);
         ASSERT_EQ(saved.count("track0.wjo"), 1u);
+        ASSERT_EQ(created.count("track0.wjo"), 1u);
         EXPECT_GT(saved["track0.wjo"], created.at("track0.wjo")) << "the block holds the road, box and quad";
         EXPECT_EQ(NewErrors(), "") << "the log";
     }
