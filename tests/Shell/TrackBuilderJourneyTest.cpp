@@ -97,7 +97,7 @@ std::map<std::string, std::uintmax_t> FilesOf(const std::string& folder) {
     return files;
 }
 
-// The lowest and highest corner of the landscape object's main grid.
+// The ground plan of an object's grids and their highest point.
 struct Extent {
     float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX, maxY = -FLT_MAX;
     float CentreX() const { return 0.5f * (minX + maxX); }
