@@ -633,7 +633,9 @@ TEST_F(TrackBuilderJourneyTest, FromNewBigWorldToTheExportedTrack) {
         ASSERT_TRUE(PumpUntil([&] { return World() != nullptr; }));
         EXPECT_EQ(ObjectCount(), objectsBuilt);
         ASSERT_EQ(World()->GetLightNum(), 1);
-        EXPECT_STREQ(World()->GetLight(0)->GetName(), "Lamp 1");
+        // The environment file keeps a light's fields but no name: the light
+        // comes back with the name its ID gives it, and with its radius.
+        EXPECT_FLOAT_EQ(World()->GetLight(0)->m_radius, 12.0f);
         ASSERT_NE(World()->GetLineList(), nullptr);
         EXPECT_EQ(World()->GetLineList()->CalcLineNum(), 1);
         EXPECT_TRUE(FrameDrawn()) << "no frame after the open";
