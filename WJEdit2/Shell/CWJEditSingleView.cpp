@@ -102,10 +102,17 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
     if ((main != nullptr && main->m_bSwitchingLayout) || IsInsideLongOperation()) return;
     DriverTable* table = doc->m_pDriverTable;
     CCamera* camera = doc->GetCamera(m_nViewNumber);
-    if (table != nullptr && camera != nullptr) {
-        const int perspective = camera->GetViewType() == 1 ? 1 : 0;
+    // A window without area (a layout on its way, a window manager's
+    // maximise passing through nothing) can hold no device: its first device
+    // and its reset wait for a paint with area, so the world's shaders, HDR
+    // targets, textures and buffers are only ever made on a device.
+    const wxSize size = m_pCanvas->GetSize();
+    bool drawing = table != nullptr && camera != nullptr && size.x > 0 && size.y > 0;
+    const int perspective = drawing && camera->GetViewType() == 1 ? 1 : 0;
+    // A device that could not be made is tried again at the next paint.
+    if (drawing && m_bFirstPaint && table->CreateView(kDrawDC, Key(), m_pCanvas, perspective) < 0) drawing = false;
+    if (drawing) {
         if (m_bFirstPaint) {
-            table->CreateView(kDrawDC, Key(), m_pCanvas, perspective);
             m_bFirstPaint = false;
             // A new device is one at its first size: the reset below makes
             // the world's textures (the default pack's among them), shaders
@@ -127,7 +134,6 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
                 world->ReleaseDriverVertexShaders();
                 world->ReleaseDriverPixelShaders();
             }
-            const wxSize size = m_pCanvas->GetSize();
             table->ResetView(kDrawDC, Key(), m_pCanvas, size.x, size.y);
             if (resources) {
                 table->BeginScene(kDrawDC, Key(), 0);
@@ -140,6 +146,9 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
                 table->EndScene();
             }
             m_bResized = false;
+            // The new back buffer holds nothing: this frame is drawn whatever
+            // the redraw throttle of an inactive view says.
+            camera->lastFrameTime = 0;
         }
         table->BeginScene(kDrawDC, Key(), 0);
         BeforeRender();
@@ -151,7 +160,6 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
         table->Present();
     }
     if (doc->m_nActiveViewport == m_nViewNumber) {
-        const wxSize size = m_pCanvas->GetSize();
         dc.SetPen(wxPen(wxColour(223, 20, 20), 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(0, 0, size.x, size.y);

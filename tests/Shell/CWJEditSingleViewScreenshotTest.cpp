@@ -21,7 +21,6 @@
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 
-#include <dirent.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -43,19 +42,6 @@ constexpr int kHeight = 240;
 constexpr int kTolerance = 8;
 
 std::uint32_t FixedClock() { return 100000; }
-
-// The start folder: every entry of the build's bin folder (Drivers/, the data
-// folders) linked into a temporary folder, so the log and settings land there.
-void LinkBinFolder(const std::string& into) {
-    DIR* dir = opendir(WJ_BIN_DIR);
-    ASSERT_NE(dir, nullptr);
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == ".." || name == "wjedit2.log") continue;
-        EXPECT_EQ(symlink((std::string(WJ_BIN_DIR) + "/" + name).c_str(), (into + "/" + name).c_str()), 0) << name;
-    }
-    closedir(dir);
-}
 
 bool ReadPpm(const std::string& path, std::vector<unsigned char>* rgb) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -87,7 +73,8 @@ void WritePpm(const std::string& path, const unsigned char* rgb) {
 class SingleViewScreenshotTest : public GuiTest {
 protected:
     void SetUp() override {
-        LinkBinFolder(m_start.Path());
+        // The start folder: the build's bin folder (Drivers/, the data folders).
+        ASSERT_TRUE(m_start.LinkEntriesOf(WJ_BIN_DIR, "wjedit2.log"));
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         m_savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
