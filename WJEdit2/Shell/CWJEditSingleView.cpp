@@ -10,6 +10,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/InputCodes.h"
@@ -28,6 +29,16 @@ CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>
 // The value the driver's device-context arguments get while the canvas exists
 // (the driver refuses a 0).
 constexpr int kDrawDC = 1;
+
+// Objects of the world whose buffers are made.
+int PreparedRenderSets(CWorld* world) {
+    int prepared = 0;
+    const int objects = world != nullptr && world->GetWJObjectList() != nullptr ? world->GetWJObjectNum() : 0;
+    for (int i = 0; i < objects; ++i)
+        if (const CWJObject* object = world->GetWJObject(i); object != nullptr && object->m_renderSetPrepared != 0)
+            ++prepared;
+    return prepared;
+}
 
 }  // namespace
 
@@ -147,14 +158,24 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
             }
             m_bResized = false;
             // The new back buffer holds nothing: this frame is drawn whatever
-            // the redraw throttle of an inactive view says.
+            // the redraw throttle of an inactive view says, and the objects'
+            // buffers, given up with the device, are made at its end.
             camera->lastFrameTime = 0;
+            if (resources) CEngine::RefreshSceneAtNextFrame();
         }
         table->BeginScene(kDrawDC, Key(), 0);
         BeforeRender();
         if (CEngine* engine = doc->m_pEngine) {
             if (engine->driverTable == nullptr) engine->driverTable = table;
+            const int prepared = PreparedRenderSets(engine->world);
             engine->RenderFrame(camera);
+            // The frame's end made the buffers of objects it met without
+            // them (a world just opened, blocks just loaded, a device just
+            // reset): the next frame, at once, draws them.
+            if (PreparedRenderSets(engine->world) > prepared) {
+                camera->lastFrameTime = 0;
+                m_pCanvas->Refresh(false);
+            }
         }
         table->EndScene();
         table->Present();

@@ -17,8 +17,11 @@
 #include <wx/docview.h>
 #include <wx/gdicmn.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 // The fake the frames bind while a test sets it (CMainFrame::SetDriverBinding
 // with BindFake and UnbindFake); Initialize and Shutdown as the loader calls them.
@@ -87,6 +90,8 @@ inline void ExpectWorldOfObjectsViews(FakeDriver& fake) {
         .Expect(&DriverTable::CreateMeshVIB)
         .Expect(&DriverTable::ReleaseMeshVIB)
         .Expect(&DriverTable::DrawPoint3DCurrentColour)
+        .Expect(&DriverTable::DrawVIBByMaterialKind)
+        .Expect(&DriverTable::DrawVIBByMaterialKindShader)
         .Expect(&DriverTable::EnableLight)
         .Expect(&DriverTable::EnableLighting)
         .Expect(&DriverTable::EndDraw3D)
@@ -146,6 +151,37 @@ protected:
         g_fake = nullptr;
         ui::OptionsStore::Close();
         setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+    }
+
+    // Pumps until the driver sees no more calls.
+    void PumpQuiet() {
+        std::size_t calls = static_cast<std::size_t>(-1);
+        PumpUntil([&] {
+            for (int i = 0; i < 5; ++i) PumpPending();
+            const bool quiet = m_fake.Calls().size() == calls;
+            calls = m_fake.Calls().size();
+            return quiet;
+        });
+    }
+    // The texts the last frame a view presented (since the calls were last
+    // cleared) drew, for each view key: what the user sees of the world
+    // ("Objects: 2", "Polygons: 8").
+    std::map<std::int64_t, std::vector<std::string>> LastFrameTexts() const {
+        std::map<std::int64_t, std::vector<std::string>> last;
+        std::int64_t key = 0;
+        std::vector<std::string> texts;
+        for (const FakeDriverCall& call : m_fake.Calls()) {
+            const std::string name = call.name;
+            if (name == "BeginScene") {
+                key = call.Int(1);
+                texts.clear();
+            } else if (name == "DrawText") {
+                texts.push_back(call.Text(2));
+            } else if (name == "Present") {
+                last[key] = texts;
+            }
+        }
+        return last;
     }
 
     wxSize m_frameSize{900, 700};
