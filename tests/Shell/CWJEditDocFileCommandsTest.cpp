@@ -433,11 +433,8 @@ TEST_F(FileCommandsTest, EveryWayOfOpeningShowsTheOpenedWorldWithoutInput) {
         ASSERT_EQ(NamesIn(World(opened)), (Log{"o0", "o1"}));
         const auto* view = static_cast<CWJEditSingleView*>(opened->GetFirstView());
         std::vector<std::string> seen;
-        EXPECT_TRUE(PumpUntil([&] {
-            const auto texts = LastFrameTexts();
-            if (texts.count(view->Key()) != 0) seen = texts.at(view->Key());
-            return std::find(seen.begin(), seen.end(), "Objects: 2") != seen.end();
-        })) << "the view's last frame: " << ::testing::PrintToString(seen);
+        EXPECT_TRUE(PumpUntilViewShows(view, "Objects: 2", &seen))
+            << "the view's last frame: " << ::testing::PrintToString(seen);
     }
     win32::SetClockForTests(nullptr);
 }

@@ -254,11 +254,8 @@ TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShow
 
     // The view shows them without input.
     std::vector<std::string> seen;
-    EXPECT_TRUE(PumpUntil([&] {
-        const auto texts = LastFrameTexts();
-        if (texts.count(m_view->Key()) != 0) seen = texts.at(m_view->Key());
-        return std::find(seen.begin(), seen.end(), "Objects: 2") != seen.end();
-    })) << "the view's last frame: " << ::testing::PrintToString(seen);
+    EXPECT_TRUE(PumpUntilViewShows(m_view, "Objects: 2", &seen))
+        << "the view's last frame: " << ::testing::PrintToString(seen);
     win32::SetClockForTests(nullptr);
 }
 

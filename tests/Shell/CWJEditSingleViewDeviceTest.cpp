@@ -14,6 +14,7 @@
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
 #include "render-driver/DriverBinding.h"
+#include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
@@ -54,13 +55,8 @@ protected:
     // A new main window with the program's document template, not shown yet.
     void MakeFrame() {
         m_manager = new wxDocManager();
-        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
-                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
-        m_frame = new CMainFrame(m_manager);
-        ASSERT_EQ(m_frame->OnCreate(), 0);
-        ASSERT_NE(m_frame->m_pDriverTable, nullptr) << "the built driver did not bind";
-        wxTheApp->SetTopWindow(m_frame);
-        m_frame->SetSize(0, 0, 900, 700);
+        m_frame = MakeDriverFrame(m_manager);
+        ASSERT_NE(m_frame, nullptr);
     }
     void CloseFrame() {
         if (m_frame == nullptr) return;

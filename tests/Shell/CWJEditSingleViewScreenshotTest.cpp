@@ -16,6 +16,7 @@
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
 #include "render-driver/DriverBinding.h"
+#include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
@@ -83,20 +84,15 @@ protected:
         s_fixture = this;
         CMainFrame::SetDriverBinding(BindCounting, UnbindRenderDriver);
         m_manager = new wxDocManager();
-        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
-                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
-        m_frame = new CMainFrame(m_manager);
-        ASSERT_EQ(m_frame->OnCreate(), 0);
-        ASSERT_NE(m_frame->m_pDriverTable, nullptr) << "the built driver did not bind";
-        wxTheApp->SetTopWindow(m_frame);
-        m_frame->SetSize(0, 0, 900, 700);
+        m_frame = MakeDriverFrame(m_manager);
+        ASSERT_NE(m_frame, nullptr);
         m_frame->Show();
         ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
     }
     void TearDown() override {
         m_manager->CloseDocuments(true);
         wxTheApp->SetTopWindow(nullptr);
-        m_frame->Destroy();
+        if (m_frame != nullptr) m_frame->Destroy();
         PumpPending();
         delete m_manager;
         CMainFrame::SetDriverBinding(nullptr, nullptr);

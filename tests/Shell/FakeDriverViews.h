@@ -17,6 +17,7 @@
 #include <wx/docview.h>
 #include <wx/gdicmn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -115,6 +116,23 @@ inline void ExpectWorldOfObjectsViews(FakeDriver& fake) {
         .Expect(&DriverTable::SetVertexShaderConstant);
 }
 
+// A new main window with the program's document template and the driver its
+// binding gives, at 900 x 700, not shown yet; null (the failure recorded)
+// when it cannot be made or no driver was bound.
+inline CMainFrame* MakeDriverFrame(wxDocManager* manager) {
+    new wxDocTemplate(manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                      CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+    auto* frame = new CMainFrame(manager);
+    if (frame->OnCreate() != 0 || frame->m_pDriverTable == nullptr) {
+        ADD_FAILURE() << "the main frame or its driver could not be made";
+        frame->Destroy();
+        return nullptr;
+    }
+    wxTheApp->SetTopWindow(frame);
+    frame->SetSize(0, 0, 900, 700);
+    return frame;
+}
+
 // The main frame bound to the fake (the views' calls above allowed, a test's
 // constructor may allow more), with the program's document template, shown
 // at m_frameSize, and a new document in its single view, painted once.
@@ -182,6 +200,16 @@ protected:
             }
         }
         return last;
+    }
+
+    // Pumps until the last frame the view presented shows the text; false
+    // when it never does. `seen` gets that frame's texts.
+    bool PumpUntilViewShows(const CWJEditSingleView* view, const std::string& text, std::vector<std::string>* seen) {
+        return PumpUntil([&] {
+            const auto texts = LastFrameTexts();
+            if (texts.count(view->Key()) != 0) *seen = texts.at(view->Key());
+            return std::find(seen->begin(), seen->end(), text) != seen->end();
+        });
     }
 
     wxSize m_frameSize{900, 700};
