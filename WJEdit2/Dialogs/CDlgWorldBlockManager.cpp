@@ -118,7 +118,7 @@ void CDlgWorldBlockManager::Manage(bool save) {
     engine->drawingSuspended = 0;
     // The marks show the flags the world kept.
     RefreshBlockList();
-    m_pDocument->InvalidateAllViews();
+    m_pDocument->RedrawAllViewsNow();
 }
 
 void CDlgWorldBlockManager::SetAllAndManage(int flag) {

@@ -124,6 +124,12 @@ void CWJEditDoc::InvalidateAllViews() {
     }
 }
 
+void CWJEditDoc::RedrawAllViewsNow() {
+    for (CCamera& camera : m_cameras) camera.lastFrameTime = 0;
+    CEngine::RefreshSceneAtNextFrame();
+    InvalidateAllViews();
+}
+
 void CWJEditDoc::InvalidateActiveCameraViews() {
     for (wxView* view : GetViewsVector()) {
         auto* single = dynamic_cast<CWJEditSingleView*>(view);
@@ -244,6 +250,7 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
     LoadSettings();
     UpdateAllViews();
+    RedrawAllViewsNow();
     if (main->m_pTextureManager != nullptr) main->m_pTextureManager->RefreshPackList();
     return true;
 }

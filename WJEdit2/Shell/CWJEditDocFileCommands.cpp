@@ -243,7 +243,7 @@ void CWJEditDoc::OnFileOpen() {
     Modify(false);
     // The new world's textures and buffers are made on the views' devices.
     MarkPerspectiveViewsForReset();
-    InvalidateAllViews();
+    RedrawAllViewsNow();
     SaveSettings();
 }
 

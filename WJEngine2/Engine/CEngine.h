@@ -278,6 +278,12 @@ public:
     // table. A camera that is not redrawn continuously is drawn at most once
     // every 2000 ms (timeGetTime); it becomes the current camera either way.
     void RenderFrame(CCamera* camera);
+    // The next frame takes in the whole scene anew: the objects' visibility,
+    // their levels of detail and the pass that makes the buffers of the
+    // objects drawn run in it, whatever their intervals, so that a world
+    // just opened or loaded, or a device just reset, is drawn whole at once
+    // rather than some frames later.
+    static void RefreshSceneAtNextFrame();
     // View and projection for drawing in pixels of the current camera's
     // viewport (x right, y down, origin top left).
     void SetupScreenView();

@@ -18,6 +18,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/LogCapture.h"
@@ -33,7 +34,9 @@
 #include <wx/textctrl.h>
 
 #include <array>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -446,6 +449,63 @@ TEST_F(FileCommandsTest, EveryOpenFindsTexturesInTheTexturePathFolders) {
         ASSERT_NE(texture, nullptr) << road.road;
         EXPECT_STREQ(texture->GetName(), "far.tga") << road.road;
     }
+TEST_F(FileCommandsTest, EveryWayOfOpeningShowsTheOpenedWorldWithoutInput) {
+    // Time stands still: a view is drawn again only when something asks for
+    // it past the redraw throttle of a view never clicked.
+    win32::SetClockForTests([]() -> std::uint32_t { return 500000; });
+    // Two grounds a metre below camera 5 (at the origin, looking along +z),
+    // ahead of it.
+    const std::string path = File("ground.wjo");
+    {
+        CWorld source;
+        for (int i = 0; i < 2; ++i) {
+            CWJObject* object = AddFlatGridObject(source, 10, -5.0f, 5.0f + 15.0f * static_cast<float>(i), -1.0f);
+            ASSERT_NE(object, nullptr);
+            object->SetName(("o" + std::to_string(i)).c_str());
+        }
+        ASSERT_EQ(source.SaveWJOFile(path.c_str()), 1);
+    }
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"File > Open into the empty document", [&] {
+             Choose(path);
+             Command(ID_FILE_OPEN);
+         }},
+        {"File > Open in current", [&] {
+             Choose(path);
+             Command(ID_FILE_OPEN_IN_CURRENT);
+         }},
+        {"a recent file", [&] {
+             m_frame->AddRecentFile(path);
+             Command(ID_FILE_MRU_FILE1);
+         }},
+        {"File > Open with a world in work (a new window)", [&] {
+             ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+             Choose(path);
+             Command(ID_FILE_OPEN);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // A fresh empty document, drawn and settled.
+        m_manager->CloseDocuments(true);
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        ASSERT_NE(m_doc, nullptr);
+        PumpQuiet();
+        m_fake.ClearCalls();
+        way.open();
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        auto* opened = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back());
+        ASSERT_EQ(NamesIn(World(opened)), (Log{"o0", "o1"}));
+        const auto* view = static_cast<CWJEditSingleView*>(opened->GetFirstView());
+        std::vector<std::string> seen;
+        EXPECT_TRUE(PumpUntilViewShows(view, "Objects: 2", &seen))
+            << "the view's last frame: " << ::testing::PrintToString(seen);
+    }
+    win32::SetClockForTests(nullptr);
 }
 
 TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {

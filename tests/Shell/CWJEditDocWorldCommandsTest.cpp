@@ -13,6 +13,8 @@
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/WorldCommandsFixture.h"
 #include "tests/support/LogCapture.h"
@@ -23,8 +25,11 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -208,6 +213,51 @@ TEST_F(WorldCommandsTest, NewBigWorldBuildsInTheProjectFolderAndRefusesNamesThat
     EXPECT_EQ(m_doc->m_nCarRendering, 0);
     EXPECT_EQ(m_doc->m_pEngine->carMode, 0);
     EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShowsThem) {
+    // Time stands still: the view is drawn again only when something asks
+    // for it past the redraw throttle of a view never clicked.
+    win32::SetClockForTests([]() -> std::uint32_t { return 700000; });
+    TempDir location;
+    // Two tiles across, each its own block.
+    m_driver.RunInNextModal([&](wxDialog& shown) {
+        const auto set = [&](int id, const char* text) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(id))->ChangeValue(text);
+        };
+        set(CDlgNewBaseWorld::IDC_PROJECT_NAME, "Track");
+        set(CDlgNewBaseWorld::IDC_PROJECT_LOCATION, location.Path().c_str());
+        set(CDlgNewBaseWorld::IDC_WIDTH_OBJECT_NUM, "2");
+        set(CDlgNewBaseWorld::IDC_WIDTH_BLOCK_NUM, "2");
+        set(CDlgNewBaseWorld::IDC_WORLD_WIDTH, "192");
+        Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+    });
+    PumpQuiet();
+    m_fake.ClearCalls();
+    Command(ID_WORLD_NEW_BIG_WORLD);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+
+    // Every block is loaded, and the project file says so.
+    const auto names = [](CWorld& world) {
+        std::vector<std::string> found;
+        for (int i = 0; i < world.GetWJObjectNum(); ++i) found.push_back(world.GetWJObject(i)->GetName());
+        return found;
+    };
+    ASSERT_NE(m_world->project, nullptr);
+    ASSERT_EQ(m_world->project->GetWJONum(), 2);
+    EXPECT_EQ(names(*m_world), (std::vector<std::string>{"track0", "track1"}));
+    const std::string folder = location.Path() + "/Track";
+    CWorld reopened;
+    reopened.skipTextureBindingOnOpen = 1;
+    ASSERT_EQ(reopened.OpenProject((folder + "/Track.wld").c_str(), folder.c_str()), 1);
+    EXPECT_EQ(names(reopened), names(*m_world));
+    EXPECT_FALSE(m_doc->IsModified());
+
+    // The view shows them without input.
+    std::vector<std::string> seen;
+    EXPECT_TRUE(PumpUntilViewShows(m_view, "Objects: 2", &seen))
+        << "the view's last frame: " << ::testing::PrintToString(seen);
+    win32::SetClockForTests(nullptr);
 }
 
 TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {
