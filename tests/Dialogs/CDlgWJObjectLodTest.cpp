@@ -18,6 +18,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/listbox.h>
 
 #include <cmath>
 
@@ -101,6 +102,22 @@ TEST_F(LodPageTest, PolygonsNumCountsTheLevelOutsideTemporaryPatches) {
         for (int i = 0; i < 3; ++i) m_object->GetPatch(i)->DeleteLODPolygonsGrid(0);
         SelectLine(page.GetDlgItem(1300), 1);
         EXPECT_EQ(Text(page.GetDlgItem(1009)), "0");
+    });
+}
+
+TEST_F(LodPageTest, OpensOnTheMainLevelCountedAndPreviewed) {
+    m_object->CalcGeometry();
+    RunOnPage([&](CDlgWJObjectLod& page, ModalDriver&) {
+        // No line picked by the user: line "-1" is picked, its count shown
+        // and its preview turning.
+        EXPECT_EQ(static_cast<wxListBox*>(page.GetDlgItem(1300))->GetSelection(), 0);
+        EXPECT_EQ(Text(page.GetDlgItem(1009)), "7");
+        ASSERT_NE(page.m_pCamera, nullptr);
+        EXPECT_FALSE(page.CollectSegments().empty());
+        const CSpaceVertex placed = page.m_pCamera->position;
+        g_now = 2000;
+        page.OnTimer();
+        EXPECT_NE(page.m_pCamera->position.x, placed.x);
     });
 }
 
