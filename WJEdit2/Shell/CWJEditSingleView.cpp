@@ -235,6 +235,13 @@ void CWJEditSingleView::OnViewMouse(const ui::Win32Mouse& message) {
     RouteViewMouse(message);
 }
 
+void CWJEditSingleView::RedrawNavigated(CCamera& camera) {
+    // Drawn now, not at the next beat of a view that is not redrawn
+    // continuously: the picture follows the hand.
+    camera.lastFrameTime = 0;
+    m_pCanvas->Refresh(false);
+}
+
 void CWJEditSingleView::NavigateOrthographic(const ui::Win32Mouse& message) {
     CWJEditDoc* doc = GetDocument();
     CCamera* camera = doc->GetCamera(m_nViewNumber);
@@ -254,7 +261,7 @@ void CWJEditSingleView::NavigateOrthographic(const ui::Win32Mouse& message) {
             const wxPoint moved = wxPoint(message.x, message.y) - m_ptRightPress;
             // A hand's tremor in a click is no drag.
             if (std::abs(moved.x) > kClickSlop || std::abs(moved.y) > kClickSlop) m_bRightDragged = true;
-            m_pCanvas->Refresh(false);
+            RedrawNavigated(*camera);
             break;
         }
         case ui::MouseMessage::MouseWheel: {
@@ -267,7 +274,7 @@ void CWJEditSingleView::NavigateOrthographic(const ui::Win32Mouse& message) {
             if ((message.flags & win32::MK_LBUTTON) != 0) step *= 0.2f;
             const wxPoint point = m_pCanvas->ScreenToClient(wxPoint(message.x, message.y));
             camera->OnWheel(step, static_cast<float>(point.x), static_cast<float>(point.y));
-            m_pCanvas->Refresh(false);
+            RedrawNavigated(*camera);
             break;
         }
         default: break;

@@ -79,6 +79,7 @@ protected:
     // run takes the views' input: the wheel is the tool's then). The context
     // menu of a right click comes at the release, and not after a drag.
     void NavigateOrthographic(const ui::Win32Mouse& message);
+    void RedrawNavigated(class CCamera& camera);
 
     CChildFrame* m_pChildFrame = nullptr;
     ui::RenderCanvas* m_pCanvas = nullptr;

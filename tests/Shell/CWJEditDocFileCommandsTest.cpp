@@ -25,6 +25,7 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -331,6 +332,31 @@ TEST_F(FileCommandsTest, OpenWithAWorldInWorkOpensASecondWindowAndLeavesTheFirst
     EXPECT_EQ(opened->GetTitle(), "other.wjo");
     // Opening a file sets the type the next dialog starts with.
     EXPECT_EQ(CWJEditDoc::s_nOpenFileType, 2);
+}
+
+TEST_F(FileCommandsTest, OpenStartsInTheProjectsFolderElseInTheFolderOfTheFileOpenedLast) {
+    const std::string project = WriteProject();
+    const TempDir other;
+    // The folder the next Open dialog shows; the dialog is cancelled.
+    auto startFolder = [&](CWJEditDoc& doc) {
+        std::string folder;
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            folder = dynamic_cast<ui::FileDialog&>(shown).GetCurrentFolder();
+            Press(shown, wxID_CANCEL);
+        });
+        doc.OnFileOpen();
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        return folder;
+    };
+    // A document without a file: the folder of the file opened last.
+    std::snprintf(m_doc->m_szLastFile, sizeof m_doc->m_szLastFile, "%s", other.Path().c_str());
+    EXPECT_EQ(startFolder(*m_doc), other.Path());
+    // A project opened from the recent-file list or the command line: its folder.
+    auto* opened = static_cast<CWJEditDoc*>(m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(std::string(opened->m_szLastFile), m_files.Path());
+    std::snprintf(opened->m_szLastFile, sizeof opened->m_szLastFile, "%s", other.Path().c_str());
+    EXPECT_EQ(startFolder(*opened), m_files.Path());
 }
 
 TEST_F(FileCommandsTest, OpenInCurrentReplacesTheWorldOnlyWhenTheFileLoads) {
