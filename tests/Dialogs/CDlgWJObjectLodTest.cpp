@@ -113,6 +113,10 @@ TEST_F(LodPageTest, OpensOnTheMainLevelCountedAndPreviewed) {
         EXPECT_EQ(static_cast<wxListBox*>(page.GetDlgItem(1300))->GetSelection(), 0);
         EXPECT_EQ(Text(page.GetDlgItem(1009)), "7");
         ASSERT_NE(page.m_pCamera, nullptr);
+        wxBitmap bitmap(200, 150, 24);
+        wxMemoryDC dc(bitmap);
+        page.PaintPreview(dc, wxSize(200, 150));
+        dc.SelectObject(wxNullBitmap);
         EXPECT_FALSE(page.CollectSegments().empty());
         const CSpaceVertex placed = page.m_pCamera->position;
         g_now = 2000;

@@ -76,7 +76,7 @@ protected:
     Names Repaint() {
         m_fake.ClearCalls();
         m_view->GetCanvas()->Refresh();
-        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }, 2000);
+        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); });
         return ViewCalls();
     }
     // The calls of the view slots among all recorded ones.
@@ -261,7 +261,7 @@ TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
         const double before = heading();
         if (modifiers != wxMOD_NONE) sim.Char(WXK_RIGHT, modifiers);
         sim.Char(WXK_RIGHT);
-        return PumpUntil([&] { return heading() != before; }, 3000);
+        return PumpUntil([&] { return heading() != before; });
     };
 
     click(m_view->GetCanvas());
@@ -563,15 +563,17 @@ TEST_F(SingleViewTest, IdlePassHandsTheDocumentOverAndRefreshesOtherViews8000msA
 
     // The single view is not the active one (no click yet): it is refreshed
     // on the first pass, then 8000 ms apart.
-    // Paints after a pass: waits for one (generous cap), then a quarter second
-    // more (far longer than a display frame) for any further one.
+    // Paints a pass causes: a pass only marks views for painting, and a
+    // view's Update paints it at once when it is marked, so nothing is waited
+    // for (a paint marked before the pass is made first, out of the count).
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
     auto paintsAfterPassAt = [&](std::uint32_t now) {
         g_now = now;
-        PumpUntil([] { return false; }, 100);
+        canvas->Update();
+        PumpPending();
         m_fake.ClearCalls();
         app->OnIdlePass();
-        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::BeginScene).empty(); }, 3000);
-        PumpUntil([] { return false; }, 250);
+        canvas->Update();
         return m_fake.CallsOf(&DriverTable::BeginScene).size();
     };
     EXPECT_EQ(paintsAfterPassAt(10000), 1u);

@@ -17,6 +17,7 @@
 
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
@@ -220,16 +221,22 @@ TEST_F(WJObjectPreviewFileDialogTest, ASecondDrawingOneSecondLaterTurnsTheCamera
     });
 }
 
-TEST_F(WJObjectPreviewFileDialogTest, EnterOpensTheFileWhereverTheFocusIsAndKeepsPreviewTicked) {
+TEST_F(WJObjectPreviewFileDialogTest, EnterOpensTheFileWhereverTheFocusIsAndPreviewKeepsItsTick) {
     WriteObjectFile("a.wjo", 1);
     // Opened from a floating window of the editor, as the insertion manager does.
     ui::Dialog owner(999, nullptr, "owner");
     ASSERT_TRUE(owner.Create());
     owner.Show();
     ASSERT_TRUE(PumpUntil([&] { return owner.IsShownOnScreen(); }));
-    const int controls[] = {ui::FileDialog::IDC_FILE_NAME, CPreviewFileDialog::IDC_PREVIEW_CHECK,
-                            ui::FileDialog::IDC_FILE_TYPE, ui::FileDialog::IDC_LIST};
-    for (int control : controls) {
+    const struct {
+        int control;
+        bool typed;  // the name typed key by key, else picked in the list
+    } cases[] = {{ui::FileDialog::IDC_FILE_NAME, true},
+                 {ui::FileDialog::IDC_FILE_NAME, false},
+                 {CPreviewFileDialog::IDC_PREVIEW_CHECK, false},
+                 {ui::FileDialog::IDC_FILE_TYPE, false},
+                 {ui::FileDialog::IDC_LIST, false}};
+    for (const auto& [control, typed] : cases) {
         CWJObjectPreviewFileDialog dialog(true, "wjo", "", win32::OFN_HIDEREADONLY | win32::OFN_FILEMUSTEXIST, kFilter,
                                           &owner, m_files.Path());
         ModalDriver driver;
@@ -238,19 +245,25 @@ TEST_F(WJObjectPreviewFileDialogTest, EnterOpensTheFileWhereverTheFocusIsAndKeep
             wxUIActionSimulator sim;
             sim.MouseMove(shown.GetScreenRect().GetPosition() + wxPoint(5, 5));
             ASSERT_TRUE(PumpUntil([&] { return shown.IsActive(); }));
-            Select(shown, "a.wjo");
             wxWindow* focus = shown.FindWindow(control);
             focus->SetFocus();
             ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == focus; })) << control;
+            auto* name = dynamic_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME));
+            if (typed) {
+                sim.Text("a.wjo");
+                ASSERT_TRUE(PumpUntil([&] { return name->GetValue() == "a.wjo"; }));
+            } else {
+                Select(shown, "a.wjo");
+            }
             sim.Char(WXK_RETURN);
             if (!PumpUntil([&] { return !shown.IsModal(); })) {
                 ADD_FAILURE() << "Enter left the dialog open, focus on " << control;
                 dialog.EndDialog(win32::IDCANCEL);
             }
         });
-        EXPECT_EQ(dialog.DoModal(), win32::IDOK) << control;
-        EXPECT_EQ(dialog.GetPathName(), m_files.File("a.wjo")) << control;
-        EXPECT_EQ(dialog.m_bPreview, 1) << "Enter toggled Preview, focus on " << control;
+        EXPECT_EQ(dialog.DoModal(), win32::IDOK) << control << " typed " << typed;
+        EXPECT_EQ(dialog.GetPathName(), m_files.File("a.wjo")) << control << " typed " << typed;
+        EXPECT_EQ(dialog.m_bPreview, 1) << "Preview unticked, focus on " << control << " typed " << typed;
     }
     owner.Destroy();
 }
