@@ -163,6 +163,15 @@ int CMainFrame::OnCreate() {
         SavePlacement();
         event.Skip();
     });
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || m_placeOnShow == wxDefaultPosition) return;
+        const wxPoint place = m_placeOnShow;
+        m_placeOnShow = wxDefaultPosition;
+        CallAfter([this, place] {
+            if (!IsMaximized()) Move(place);
+        });
+    });
     WJ_CREATE_STEP(CreateStatusBarPanes(), "status bar");
     WJ_CREATE_STEP(CreateToolsPanel(), "Tools Panel");
     WJ_CREATE_STEP(CreateDialogsPanel(), "Dialogs Panel");
@@ -228,6 +237,9 @@ void CMainFrame::RestorePlacement() {
         SetSize(placed);
         m_normalRect = placed;
         ReadPlacement("maximized", maximised);
+        // A window manager may put a new window where its own rule says:
+        // the place is given again once the frame is on the screen.
+        m_placeOnShow = placed.GetPosition();
     } else {
         // A window manager that does not maximise still leaves the frame
         // over the whole work area.
