@@ -165,11 +165,15 @@ int CMainFrame::OnCreate() {
     });
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
-        if (!event.IsShown() || m_placeOnShow == wxDefaultPosition) return;
-        const wxPoint place = m_placeOnShow;
-        m_placeOnShow = wxDefaultPosition;
+        if (!event.IsShown() || m_placeOnShow.IsEmpty()) return;
+        const wxRect place = m_placeOnShow;
+        m_placeOnShow = wxRect();
         CallAfter([this, place] {
-            if (!IsMaximized()) Move(place);
+            // The toolkit skips a move or a size it believes the frame has,
+            // which the window manager may have changed: off and back.
+            SetSize(place.x + 1, place.y, place.width - 1, place.height);
+            SetSize(place);
+            if (m_bMaximiseOnShow) Maximize(true);
         });
     });
     WJ_CREATE_STEP(CreateStatusBarPanes(), "status bar");
@@ -237,16 +241,18 @@ void CMainFrame::RestorePlacement() {
         SetSize(placed);
         m_normalRect = placed;
         ReadPlacement("maximized", maximised);
-        // A window manager may put a new window where its own rule says:
-        // the place is given again once the frame is on the screen.
-        m_placeOnShow = placed.GetPosition();
     } else {
         // A window manager that does not maximise still leaves the frame
         // over the whole work area.
         SetSize(work);
         m_normalRect = work;
     }
-    Maximize(maximised != 0);
+    // Shown at its normal place and size first, then maximised: a window
+    // manager that puts a new window where its own rule says gets the place
+    // again once the frame is shown.
+    Maximize(false);
+    m_bMaximiseOnShow = maximised != 0;
+    m_placeOnShow = m_normalRect;
 }
 
 void CMainFrame::SavePlacement() {

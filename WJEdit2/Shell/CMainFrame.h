@@ -421,6 +421,7 @@ private:
     // The last place and size of the frame while it was neither maximised
     // nor iconised: what a maximised frame comes back to.
     wxRect m_normalRect;
-    // The stored place still to be given once the frame is shown.
-    wxPoint m_placeOnShow = wxDefaultPosition;
+    // What RestorePlacement leaves for the frame's first show.
+    wxRect m_placeOnShow;
+    bool m_bMaximiseOnShow = false;
 };
