@@ -25,7 +25,6 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -348,14 +347,18 @@ TEST_F(FileCommandsTest, OpenStartsInTheProjectsFolderElseInTheFolderOfTheFileOp
         EXPECT_EQ(m_driver.Pending(), 0u);
         return folder;
     };
+    // The document's folder of the file opened last.
+    auto setLastFile = [](CWJEditDoc& doc, const std::string& folder) {
+        doc.m_szLastFile[folder.copy(doc.m_szLastFile, sizeof doc.m_szLastFile - 1)] = '\0';
+    };
     // A document without a file: the folder of the file opened last.
-    std::snprintf(m_doc->m_szLastFile, sizeof m_doc->m_szLastFile, "%s", other.Path().c_str());
+    setLastFile(*m_doc, other.Path());
     EXPECT_EQ(startFolder(*m_doc), other.Path());
     // A project opened from the recent-file list or the command line: its folder.
     auto* opened = static_cast<CWJEditDoc*>(m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT));
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(std::string(opened->m_szLastFile), m_files.Path());
-    std::snprintf(opened->m_szLastFile, sizeof opened->m_szLastFile, "%s", other.Path().c_str());
+    setLastFile(*opened, other.Path());
     EXPECT_EQ(startFolder(*opened), m_files.Path());
 }
 
