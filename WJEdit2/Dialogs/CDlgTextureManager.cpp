@@ -3,6 +3,7 @@
 #include "WJEdit2/Dialogs/CDlgTexturePreview.h"
 #include "WJEdit2/Shell/CDibImage.h"
 #include "WJEdit2/Shell/CImagePreviewFileDialog.h"
+#include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -20,11 +21,13 @@
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -266,8 +269,25 @@ void CDlgTextureManager::SetDocument(CWJEditDoc* pDoc) {
 }
 
 void CDlgTextureManager::ShowFloating(bool bShow) {
+    if (bShow && !m_bPlaced) PlaceBesideViews();
     Show(bShow);
     if (bShow) DrawPreview();
+}
+
+void CDlgTextureManager::PlaceBesideViews() {
+    auto* main = dynamic_cast<CMainFrame*>(GetParent());
+    if (main == nullptr || !main->IsShown()) return;
+    m_bPlaced = true;
+    wxWindow* notebook = main->GetDocumentNotebook();
+    const wxRect views = notebook != nullptr && notebook->IsShown() ? notebook->GetScreenRect() : main->GetScreenRect();
+    const int display = wxDisplay::GetFromWindow(main);
+    const wxRect work = wxDisplay(display != wxNOT_FOUND ? display : 0).GetClientArea();
+    const wxSize size = GetSize();
+    int x = work.GetRight() + 1 - size.x;
+    if (work.GetRight() - views.GetRight() >= size.x) x = views.GetRight() + 1;
+    else if (views.x - work.x >= size.x) x = views.x - size.x;
+    const int y = std::max(work.y, std::min(views.y, work.GetBottom() + 1 - size.y));
+    Move(std::max(work.x, x), y);
 }
 
 void CDlgTextureManager::RefreshPackList() {

@@ -75,7 +75,11 @@ public:
     // and texture, another one starts from its first pack.
     void SetDocument(CWJEditDoc* pDoc);
     CWJEditDoc* GetDocument() const { return m_pDocument; }
-    // Shows the window and redraws the preview, or hides it.
+    // Shows the window and redraws the preview, or hides it. The first show
+    // places it beside the main frame's document views where the screen has
+    // room, else at the screen's right edge, level with the views' top, so
+    // that the middle of the views stays in sight; later shows keep the place
+    // the user gave it.
     void ShowFloating(bool bShow);
     // Refills the pack list from the world (the selection kept when still
     // valid, else the first pack) and the texture list.
@@ -111,6 +115,7 @@ protected:
 
 private:
     CWorld* World() const;
+    void PlaceBesideViews();
     void UpdateButtons();
     // The texture list of the current mode filled again.
     void FillCurrentList();
@@ -161,6 +166,7 @@ private:
     // Set while the lists are filled or selected by code: their events are
     // no user's choice.
     bool m_bFilling = false;
+    bool m_bPlaced = false;
 
     wxChoice* m_pPackList = nullptr;
     wxListBox* m_pTextureList = nullptr;

@@ -81,6 +81,10 @@ bool CDlgWJObjectLod::OnInitDialog() {
     CDlgTabPage::OnInitDialog();
     auto* list = static_cast<wxListBox*>(GetDlgItem(IDC_LEVEL));
     for (const char* line : {"-1", "0", "1", "2"}) list->Append(line);
+    // The page opens on the main grids' level, counted and previewed: the
+    // toolkit would show line 0 as picked without telling the page.
+    list->SetSelection(0);
+    OnSelchangeLevel();
     return true;
 }
 

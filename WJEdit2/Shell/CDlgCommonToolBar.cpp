@@ -189,7 +189,9 @@ void CDlgCommonToolBar::OnViewMouseMove(unsigned flags, int x, int y, int dx, in
     CCamera* camera = ActiveCamera();
     if (camera == nullptr) return;
     const bool left = (flags & win32::MK_LBUTTON) != 0;
-    if (camera->GetViewType() != 1 && ((flags & win32::MK_RBUTTON) != 0 || (Pressed(kMoveEye) && left))) {
+    // "move eye" with the left button pans the active orthographic camera; a
+    // right drag pans the view it happens in, which does that itself.
+    if (camera->GetViewType() != 1 && Pressed(kMoveEye) && left) {
         camera->Pan(static_cast<float>(dx), static_cast<float>(dy));
         return;
     }
@@ -263,16 +265,4 @@ void CDlgCommonToolBar::OnViewRButtonDblClk(unsigned, int, int) {
     CEngine* engine = Engine();
     if (engine == nullptr || !Pressed(kSelectObject) || !Pressed(kSelectPolygonalRegion)) return;
     engine->RemoveLastLassoPoint();
-}
-
-void CDlgCommonToolBar::OnViewMouseWheel(unsigned flags, int delta, int x, int y) {
-    CCamera* camera = ActiveCamera();
-    if (Engine() == nullptr || camera == nullptr || camera->GetViewType() == 1 || !Pressed(kMoveEye)) return;
-    float step = static_cast<float>(delta) * 0.125f;
-    if ((flags & win32::MK_LBUTTON) != 0) step *= 0.2f;
-    // The wheel's point comes in screen coordinates; the camera zooms about
-    // it in the pixels of its view, the view pressed last.
-    wxPoint point(x, y);
-    if (wxWindow* view = m_pDoc->m_pCaptureWindow.get()) point = view->ScreenToClient(point);
-    camera->OnWheel(step, static_cast<float>(point.x), static_cast<float>(point.y));
 }

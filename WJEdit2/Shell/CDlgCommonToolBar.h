@@ -39,9 +39,6 @@ public:
     void OnViewLButtonDblClk(unsigned flags, int x, int y) override;
     void OnViewRButtonUp(unsigned flags, int x, int y) override;
     void OnViewRButtonDblClk(unsigned flags, int x, int y) override;
-    // "move eye" with an orthographic active camera: the wheel's step goes to
-    // the camera's wheel zoom (which leaves it unchanged).
-    void OnViewMouseWheel(unsigned flags, int delta, int x, int y) override;
 
     // Presses exactly the given axes (releasing "current vector axis"),
     // refreshes and passes the four axis words to the engine.

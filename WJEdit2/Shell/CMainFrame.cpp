@@ -30,6 +30,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/textentry.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -43,7 +44,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -59,6 +62,23 @@ constexpr int kStatusPanes = 7;
 constexpr int kStatusPaneMargin = 16;
 constexpr int kRecentFiles = 4;
 constexpr const char* kRecentGroup = "Recent File List";
+constexpr const char* kPlacementGroup = "Main Window";
+
+// The frame's placement values in the options store; false when one is
+// missing or is no number.
+bool ReadPlacement(const char* name, int& value) {
+    std::string text;
+    if (!ui::OptionsStore::Read(kPlacementGroup, name, text)) return false;
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || number < INT_MIN || number > INT_MAX) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+void WritePlacement(const char* name, int value) {
+    ui::OptionsStore::Write(kPlacementGroup, name, std::to_string(value));
+}
 
 // A start-up step that failed: the log line, the place, and stderr.
 void ReportCreateFailure(const char* step, const char* file, int line) {
@@ -130,6 +150,32 @@ int CMainFrame::OnCreate() {
         }
         event.Skip();
     });
+    // The normal place follows the user's moves and resizes; the placement
+    // is stored when the frame closes, whether or not the close goes on.
+    m_normalRect = GetRect();
+    auto keepNormalRect = [this](wxEvent& event) {
+        if (IsShown() && !IsMaximized() && !IsIconized() && !IsFullScreen()) m_normalRect = GetRect();
+        event.Skip();
+    };
+    Bind(wxEVT_SIZE, keepNormalRect);
+    Bind(wxEVT_MOVE, keepNormalRect);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        SavePlacement();
+        event.Skip();
+    });
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || m_placeOnShow.IsEmpty()) return;
+        const wxRect place = m_placeOnShow;
+        m_placeOnShow = wxRect();
+        CallAfter([this, place] {
+            // The toolkit skips a move or a size it believes the frame has,
+            // which the window manager may have changed: off and back.
+            SetSize(place.x + 1, place.y, place.width - 1, place.height);
+            SetSize(place);
+            if (m_bMaximiseOnShow) Maximize(true);
+        });
+    });
     WJ_CREATE_STEP(CreateStatusBarPanes(), "status bar");
     WJ_CREATE_STEP(CreateToolsPanel(), "Tools Panel");
     WJ_CREATE_STEP(CreateDialogsPanel(), "Dialogs Panel");
@@ -174,6 +220,50 @@ int CMainFrame::OnCreate() {
     std::snprintf(m_szStartFolder, sizeof m_szStartFolder, "%s", StartDirectory);
     LoadRenderDriver();
     return 0;
+}
+
+void CMainFrame::RestorePlacement() {
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect work = wxDisplay(display != wxNOT_FOUND ? display : 0).GetClientArea();
+    int x = 0, y = 0, width = 0, height = 0, maximised = 1;
+    const bool stored = ReadPlacement("x", x) && ReadPlacement("y", y) && ReadPlacement("w", width) &&
+                        ReadPlacement("h", height) && width > 0 && height > 0;
+    const wxRect rect(x, y, width, height);
+    const int on = stored ? wxDisplay::GetFromPoint(rect.GetTopLeft() + wxPoint(std::min(width, 40) / 2, 8))
+                          : wxNOT_FOUND;
+    if (on != wxNOT_FOUND) {
+        // Within the work area of the screen it lies on.
+        const wxRect area = wxDisplay(on).GetClientArea();
+        wxRect placed = rect;
+        placed.SetSize(wxSize(std::min(width, area.width), std::min(height, area.height)));
+        placed.SetPosition(wxPoint(std::clamp(rect.x, area.x, area.GetRight() - placed.width + 1),
+                                   std::clamp(rect.y, area.y, area.GetBottom() - placed.height + 1)));
+        SetSize(placed);
+        m_normalRect = placed;
+        ReadPlacement("maximized", maximised);
+    } else {
+        // A window manager that does not maximise still leaves the frame
+        // over the whole work area.
+        SetSize(work);
+        m_normalRect = work;
+    }
+    // Shown at its normal place and size first, then maximised: a window
+    // manager that puts a new window where its own rule says gets the place
+    // again once the frame is shown.
+    Maximize(false);
+    m_bMaximiseOnShow = maximised != 0;
+    m_placeOnShow = m_normalRect;
+}
+
+void CMainFrame::SavePlacement() {
+    if (!ui::OptionsStore::GroupExists(kPlacementGroup)) ui::OptionsStore::CreateGroup(kPlacementGroup);
+    if (!IsMaximized() && !IsIconized() && !IsFullScreen()) m_normalRect = GetRect();
+    WritePlacement("x", m_normalRect.x);
+    WritePlacement("y", m_normalRect.y);
+    WritePlacement("w", m_normalRect.width);
+    WritePlacement("h", m_normalRect.height);
+    WritePlacement("maximized", IsMaximized() ? 1 : 0);
+    ui::OptionsStore::Save();
 }
 
 bool CMainFrame::CreateStatusBarPanes() {

@@ -286,6 +286,14 @@ public:
     // never stops the camera keys.
     bool FocusAllowsKeyRouting() const;
 
+    // The frame's place on the screen, kept in the options store across
+    // runs: RestorePlacement (before the frame is first shown) gives it the
+    // size and place the user left it with, maximised when it was, and with
+    // nothing stored (or a place on no screen any more) the screen's work
+    // area, maximised. The placement is stored when the frame closes.
+    void RestorePlacement();
+    void SavePlacement();
+
     // Sets a pane's text and repaints it; a null text is ignored.
     void SetStatusText(int nPane, const char* text);
     void SetStatusText(int nPane, const std::string& text) { SetStatusText(nPane, text.c_str()); }
@@ -410,4 +418,10 @@ private:
     wxMenuBar* m_pMenu128 = nullptr;
     wxMenuBar* m_pMenu129 = nullptr;
     std::vector<std::string> m_recentFiles;
+    // The last place and size of the frame while it was neither maximised
+    // nor iconised: what a maximised frame comes back to.
+    wxRect m_normalRect;
+    // What RestorePlacement leaves for the frame's first show.
+    wxRect m_placeOnShow;
+    bool m_bMaximiseOnShow = false;
 };

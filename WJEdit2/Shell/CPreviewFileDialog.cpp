@@ -71,7 +71,8 @@ void CPreviewFileDialog::OnSelectionChanged() {
     struct stat info {};
     wxWindow* check = FindWindow(IDC_PREVIEW_CHECK);
     if (!path.empty() && ::stat(path.c_str(), &info) != 0) {
-        m_bPreview = 0;
+        // A name being typed names nothing yet: no preview, and the box
+        // keeps the user's tick for the name the typing ends with.
         check->Enable(false);
         m_strPreviewPath.clear();
     } else {

@@ -1,7 +1,8 @@
 // An open dialog with a preview beside the file list: a "&Preview" check box
 // and an area in which the derived dialog draws the file chosen or typed.
-// The area is hidden until a preview is shown; a typed name that is neither a
-// file nor a folder unchecks and disables the box.
+// The area is hidden until a preview is shown; while the name typed is
+// neither a file nor a folder the area is hidden and the box disabled, its
+// tick kept.
 #pragma once
 
 #include "platform/ui/FileDialog.h"

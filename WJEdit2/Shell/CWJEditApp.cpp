@@ -50,7 +50,7 @@ bool CWJEditApp::OnInit() {
     new wxDocTemplate(m_pDocManager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
                       CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
 
-    m_pMainFrame->Maximize(true);
+    m_pMainFrame->RestorePlacement();
     m_pMainFrame->Show(true);
 
     // No argument: a new document. One: that file, relative to the start

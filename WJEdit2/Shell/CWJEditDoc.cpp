@@ -249,6 +249,9 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     main->m_nLayout = 1;
     if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
     LoadSettings();
+    // The file's folder is the one opened last, wherever the file came from
+    // (the command line, the recent-file list).
+    std::snprintf(m_szLastFile, sizeof m_szLastFile, "%s", folder.c_str());
     UpdateAllViews();
     RedrawAllViewsNow();
     if (main->m_pTextureManager != nullptr) main->m_pTextureManager->RefreshPackList();

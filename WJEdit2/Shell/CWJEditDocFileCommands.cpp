@@ -199,7 +199,12 @@ void CWJEditDoc::OnFileOpenInCurrent() {
 void CWJEditDoc::OnFileOpen() {
     CMainFrame* main = MainFrame();
     if (main == nullptr) return;
-    CXFileDialog dialog(true, "wld", "", kDialogFlags, kOpenFilter, main, m_szLastFile);
+    // The dialog starts in the folder of this document's own file, else in
+    // the folder of the file opened last.
+    const std::string own = GetFilename().utf8_string();
+    const std::string::size_type slash = own.find_last_of('/');
+    const std::string start = slash != std::string::npos ? own.substr(0, std::max<std::size_t>(slash, 1)) : m_szLastFile;
+    CXFileDialog dialog(true, "wld", "", kDialogFlags, kOpenFilter, main, start);
     dialog.SetFilterIndex(s_nOpenFileType);
     if (dialog.DoModal() != win32::IDOK || m_pEngine == nullptr) {
         SaveSettings();

@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Shell/CChildFrame.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
 
 #include <wx/aui/auibook.h>
@@ -16,6 +17,7 @@
 #include "platform/win32/InputCodes.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <wx/app.h>
 #include <wx/dc.h>
@@ -23,6 +25,10 @@
 wxIMPLEMENT_DYNAMIC_CLASS(CWJEditSingleView, wxView);
 
 namespace {
+
+// Pixels the pointer may move between a right press and its release that
+// still make a click.
+constexpr int kClickSlop = 3;
 
 CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
 
@@ -254,7 +260,54 @@ void CWJEditSingleView::OnViewMouse(const ui::Win32Mouse& message) {
         UpdateStatusCoordinates(message.x, message.y);
         if (changed) doc->UpdateAllViews();
     }
+    NavigateOrthographic(message);
     RouteViewMouse(message);
+}
+
+void CWJEditSingleView::RedrawNavigated(CCamera& camera) {
+    // Drawn now, not at the next beat of a view that is not redrawn
+    // continuously: the picture follows the hand.
+    camera.lastFrameTime = 0;
+    m_pCanvas->Refresh(false);
+}
+
+void CWJEditSingleView::NavigateOrthographic(const ui::Win32Mouse& message) {
+    CWJEditDoc* doc = GetDocument();
+    CCamera* camera = doc->GetCamera(m_nViewNumber);
+    if (camera == nullptr || m_pCanvas == nullptr) return;
+    const bool orthographic = camera->GetViewType() != CCamera::kPerspective;
+    switch (message.message) {
+        case ui::MouseMessage::RButtonDown:
+            m_bRightPress = orthographic;
+            m_bRightDragged = false;
+            m_ptRightPress = wxPoint(message.x, message.y);
+            break;
+        case ui::MouseMessage::MouseMove: {
+            if (!m_bRightPress || (message.flags & win32::MK_RBUTTON) == 0 || !orthographic) break;
+            const int dx = message.x - m_nLastMouseX, dy = message.y - m_nLastMouseY;
+            if (dx == 0 && dy == 0) break;
+            camera->Pan(static_cast<float>(dx), static_cast<float>(dy));
+            const wxPoint moved = wxPoint(message.x, message.y) - m_ptRightPress;
+            // A hand's tremor in a click is no drag.
+            if (std::abs(moved.x) > kClickSlop || std::abs(moved.y) > kClickSlop) m_bRightDragged = true;
+            RedrawNavigated(*camera);
+            break;
+        }
+        case ui::MouseMessage::MouseWheel: {
+            CMainFrame* main = MainFrame();
+            CToolPanelContainer* container = main != nullptr ? main->GetToolPanelContainer() : nullptr;
+            if (!orthographic || (container != nullptr && container->GetToolMode() == 2)) break;
+            // The wheel's point comes in screen coordinates; one notch
+            // (delta 120) is a step of 15, a fifth of it with the left button down.
+            float step = static_cast<float>(message.wheelDelta) * 0.125f;
+            if ((message.flags & win32::MK_LBUTTON) != 0) step *= 0.2f;
+            const wxPoint point = m_pCanvas->ScreenToClient(wxPoint(message.x, message.y));
+            camera->OnWheel(step, static_cast<float>(point.x), static_cast<float>(point.y));
+            RedrawNavigated(*camera);
+            break;
+        }
+        default: break;
+    }
 }
 
 void CWJEditSingleView::RouteViewMouse(const ui::Win32Mouse& message) {
@@ -279,8 +332,13 @@ void CWJEditSingleView::RouteViewMouse(const ui::Win32Mouse& message) {
     }
     m_nLastMouseX = message.x;
     m_nLastMouseY = message.y;
-    // After the router: the document's right-click menu at the press.
-    if (message.message == ui::MouseMessage::RButtonDown && m_pCanvas != nullptr) {
+    // After the router: the document's right-click menu at the press, in an
+    // orthographic view at the release of a click that was no drag.
+    const bool menu = message.message == ui::MouseMessage::RButtonDown
+                          ? !m_bRightPress
+                          : message.message == ui::MouseMessage::RButtonUp && m_bRightPress && !m_bRightDragged;
+    if (message.message == ui::MouseMessage::RButtonUp) m_bRightPress = false;
+    if (menu && m_pCanvas != nullptr) {
         if (CWJEditDoc* doc = GetDocument())
             doc->ShowContextMenu(m_pCanvas->ClientToScreen(wxPoint(message.x, message.y)), m_pCanvas);
     }

@@ -74,12 +74,23 @@ protected:
     // A double click moves the engine's small cursor to the point under the
     // mouse in the active orthographic view (the two axes the view shows).
     void PlaceSmallCursor(int x, int y);
+    // An orthographic view moves its own camera: a right drag pans it, the
+    // wheel zooms it about the point under the pointer (not while a tool's
+    // run takes the views' input: the wheel is the tool's then). The context
+    // menu of a right click comes at the release, and not after a drag.
+    void NavigateOrthographic(const ui::Win32Mouse& message);
+    void RedrawNavigated(class CCamera& camera);
 
     CChildFrame* m_pChildFrame = nullptr;
     ui::RenderCanvas* m_pCanvas = nullptr;
     bool m_bFirstPaint = true;
     bool m_bResized = false;
     bool m_bClosing = false;
+    // A right press in an orthographic view, until its release: where it
+    // was, and whether the pointer has gone beyond a click since.
+    bool m_bRightPress = false;
+    bool m_bRightDragged = false;
+    wxPoint m_ptRightPress;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(CWJEditSingleView);

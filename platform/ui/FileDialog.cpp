@@ -167,7 +167,9 @@ void FileDialog::BuildLayout() {
     column->Add(grid, 0, wxALL | wxEXPAND, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, m_bOpen ? "&Open" : "&Save"), 0, wxRIGHT, 6);
+    auto* confirm = new wxButton(this, wxID_OK, m_bOpen ? "&Open" : "&Save");
+    confirm->SetDefault();
+    buttons->Add(confirm, 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
     column->Add(buttons, 0, wxALL | wxEXPAND, 6);
     SetSizer(column);
@@ -175,6 +177,21 @@ void FileDialog::BuildLayout() {
     m_pList->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnListActivated(); });
     m_pList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnListSelected(); });
     m_pType->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTypeChosen(); });
+    // Enter confirms the dialog wherever the focus is: in the list it opens
+    // the entry picked there, on a push button that button acts, anywhere
+    // else (the name, the type, a check box a derived dialog adds) it is
+    // Open or Save, and a check box never toggles on it.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        wxWindow* focus = wxWindow::FindFocus();
+        if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers() ||
+            dynamic_cast<wxButton*>(focus) != nullptr) {
+            event.Skip();
+            return;
+        }
+        if (focus == m_pList) OnListActivated();
+        else OnOK();
+    });
 }
 
 bool FileDialog::OnInitDialog() {
@@ -234,8 +251,15 @@ void FileDialog::SetFolder(const std::string& path) {
 }
 
 void FileDialog::OnListActivated() {
-    const int index = m_pList->GetSelection();
-    if (index == wxNOT_FOUND || index >= static_cast<int>(m_entries.size())) return;
+    // One entry picked (a list of several files leaves them in the name field).
+    wxArrayInt picked;
+    m_pList->GetSelections(picked);
+    if (picked.size() != 1) {
+        OnOK();
+        return;
+    }
+    const int index = picked[0];
+    if (index >= static_cast<int>(m_entries.size())) return;
     const std::string& entry = m_entries[index];
     if (!entry.empty() && entry.back() == '/') SetFolder(Join(m_strFolder, entry.substr(0, entry.size() - 1)));
     else OnOK();

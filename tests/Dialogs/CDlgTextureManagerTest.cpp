@@ -23,10 +23,12 @@
 #include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/PickerScripts.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -207,6 +209,12 @@ protected:
     TempDir m_dir;
     Mgr* m_mgr = nullptr;
     CWorld* m_world = nullptr;
+};
+
+// The main frame over the whole work area: no room beside the views.
+class TextureManagerOnAFullScreenFrameTest : public TextureManagerTest {
+protected:
+    TextureManagerOnAFullScreenFrameTest() { m_frameSize = wxDisplay(0u).GetClientArea().GetSize(); }
 };
 
 // ---- Conversion ----
@@ -781,3 +789,29 @@ TEST_F(TextureManagerTest, DoubleClickOpensTheRealSizePreviewOfTheCurrentFrame) 
 }
 
 }  // namespace
+
+// ---- Placement ----
+
+TEST_F(TextureManagerTest, OpensBesideTheViewsWhereTheScreenHasRoom) {
+    // The frame leaves room on its right: the window lies there, off the views.
+    const wxRect views = m_frame->GetDocumentNotebook()->GetScreenRect();
+    const wxRect placed = m_mgr->GetScreenRect();
+    EXPECT_FALSE(placed.Intersects(views)) << placed.x << "," << placed.y << " over " << views.GetRight();
+    EXPECT_EQ(placed.y, views.y);
+    // Moved by the user, hidden and shown again: it stays where the user put it.
+    m_mgr->Move(placed.GetPosition() + wxPoint(-30, 20));
+    m_mgr->ShowFloating(false);
+    m_mgr->ShowFloating(true);
+    ASSERT_TRUE(PumpUntil([&] { return m_mgr->IsShownOnScreen(); }));
+    EXPECT_EQ(m_mgr->GetPosition(), placed.GetPosition() + wxPoint(-30, 20));
+}
+
+TEST_F(TextureManagerOnAFullScreenFrameTest, OpensAtTheScreensRightEdgeClearOfTheViewsMiddle) {
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    const wxRect views = m_frame->GetDocumentNotebook()->GetScreenRect();
+    const wxRect placed = m_mgr->GetScreenRect();
+    EXPECT_EQ(placed.GetRight(), work.GetRight());
+    EXPECT_EQ(placed.y, views.y);
+    EXPECT_TRUE(work.Contains(placed));
+    EXPECT_FALSE(placed.Contains(wxPoint(views.x + views.width / 2, views.y + views.height / 2)));
+}

@@ -18,6 +18,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/listbox.h>
 
 #include <cmath>
 
@@ -102,6 +103,39 @@ TEST_F(LodPageTest, PolygonsNumCountsTheLevelOutsideTemporaryPatches) {
         SelectLine(page.GetDlgItem(1300), 1);
         EXPECT_EQ(Text(page.GetDlgItem(1009)), "0");
     });
+}
+
+TEST_F(LodPageTest, OpensOnTheMainLevelCountedAndPreviewed) {
+    m_object->CalcGeometry();
+    CDlgObjectProperties dialog;
+    dialog.m_pDoc = m_doc.get();
+    dialog.m_pObject = m_object;
+    ModalDriver modal;
+    modal.RunInNextModal([&](wxDialog&) {
+        // As made, before any focus or pick reaches its list (the toolkit may
+        // show line 0 as picked without telling the page): line "-1" is
+        // picked, its count shown and its preview turning.
+        CDlgWJObjectLod* page = dialog.m_pLodPage;
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(static_cast<wxListBox*>(page->GetDlgItem(1300))->GetSelection(), 0);
+        EXPECT_EQ(Text(page->GetDlgItem(1009)), "7");
+        ASSERT_NE(page->m_pCamera, nullptr);
+        wxBitmap bitmap(200, 150, 24);
+        wxMemoryDC dc(bitmap);
+        page->PaintPreview(dc, wxSize(200, 150));
+        dc.SelectObject(wxNullBitmap);
+        EXPECT_FALSE(page->CollectSegments().empty());
+        const CSpaceVertex placed = page->m_pCamera->position;
+        g_now = 2000;
+        page->OnTimer();
+        EXPECT_NE(page->m_pCamera->position.x, placed.x);
+        // The page brought to the front shows the same.
+        Activate(dialog);
+        SwitchTab(dialog, CDlgObjectProperties::kLodTab);
+        EXPECT_EQ(Text(page->GetDlgItem(1009)), "7");
+        dialog.EndDialog(win32::IDCANCEL);
+    });
+    dialog.DoModal();
 }
 
 TEST_F(LodPageTest, CameraIsPlacedFromTheBoxAndCirclesTheCentre) {

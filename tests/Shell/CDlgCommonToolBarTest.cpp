@@ -278,7 +278,7 @@ TEST_F(CommonPageTest, CaptureHeldFromPressToRelease) {
     PumpPending();
 }
 
-TEST_F(CommonPageTest, PanningMovesOnlyTheActiveOrthographicCamera) {
+TEST_F(CommonPageTest, MoveEyePansOnlyTheActiveOrthographicCamera) {
     CViewInputRouter* router = m_main->GetViewInputRouter();
     struct Case {
         const char* what;
@@ -288,7 +288,9 @@ TEST_F(CommonPageTest, PanningMovesOnlyTheActiveOrthographicCamera) {
         bool pans;
     };
     const Case cases[] = {
-        {"right drag, top view", 1, win32::MK_RBUTTON, {B::kSelectObject, B::kSelectSquareRegion}, true},
+        // A right drag pans the view it happens in, by the view itself: the
+        // page leaves it alone, or the active view would pan twice.
+        {"right drag, top view", 1, win32::MK_RBUTTON, {B::kSelectObject, B::kSelectSquareRegion}, false},
         {"right drag, perspective view", 4, win32::MK_RBUTTON, {}, false},
         {"move eye, left drag", 1, win32::MK_LBUTTON, {B::kMoveEye}, true},
         {"move eye, perspective view", 4, win32::MK_LBUTTON, {B::kMoveEye}, false},

@@ -153,24 +153,24 @@ TEST_F(ImagePreviewFileDialogTest, UncheckingFreesTheImageAndCheckingLoadsItAgai
     });
 }
 
-TEST_F(ImagePreviewFileDialogTest, NameThatDoesNotExistUnchecksAndDisablesTheBox) {
+TEST_F(ImagePreviewFileDialogTest, NameThatDoesNotExistHidesThePreviewAndKeepsTheTick) {
     WriteImage("a.tga");
     WriteImage("A.tga");
     Run([&](CImagePreviewFileDialog& dialog, wxDialog& shown) {
         Select(shown, "a.tga");
         ASSERT_NE(dialog.m_pDib, nullptr);
-        Type(shown, "missing.tga");
-        EXPECT_FALSE(Box(shown)->IsChecked());
+        // A name on its way ("A.t" of "A.tga") names nothing yet.
+        Type(shown, "A.t");
+        EXPECT_TRUE(Box(shown)->IsChecked());
         EXPECT_FALSE(Box(shown)->IsEnabled());
         EXPECT_EQ(dialog.m_pDib, nullptr);
         EXPECT_FALSE(dialog.m_wndPreview->IsShown());
-        // The next valid name enables the box without checking it.
-        Select(shown, "A.tga");
+        // The whole name shows its preview, the box still ticked.
+        Type(shown, "A.tga");
         EXPECT_TRUE(Box(shown)->IsEnabled());
-        EXPECT_FALSE(Box(shown)->IsChecked());
-        EXPECT_EQ(dialog.m_pDib, nullptr);
-        Click(shown, true);
+        EXPECT_TRUE(Box(shown)->IsChecked());
         EXPECT_NE(dialog.m_pDib, nullptr);
+        EXPECT_TRUE(dialog.m_wndPreview->IsShown());
         EXPECT_EQ(dialog.m_strLastPath, m_files.File("A.tga"));
     });
 }

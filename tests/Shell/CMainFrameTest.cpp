@@ -26,6 +26,7 @@
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/statusbr.h>
@@ -35,6 +36,7 @@
 
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -401,4 +403,57 @@ TEST_F(SettingsTest, FourRecentFilesNewestFirstSurviveARestart) {
     EXPECT_EQ(frame->GetMenuBar128()->FindItem(57619), nullptr);
     frame->Destroy();
     PumpPending();
+}
+
+TEST_F(SettingsTest, TheFrameKeepsItsPlaceAcrossRunsAndElseFillsTheWorkArea) {
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    // Opens the frame as the application does and gives its rectangle once shown.
+    auto open = [](const std::function<void(CMainFrame&)>& use) {
+        wxDocManager manager;
+        auto* frame = new CMainFrame(&manager);
+        EXPECT_EQ(frame->OnCreate(), 0);
+        frame->RestorePlacement();
+        frame->Show();
+        EXPECT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+        PumpPending();
+        use(*frame);
+        frame->Destroy();
+        PumpPending();
+    };
+    // Nothing stored: the whole work area (maximised where a window manager does it).
+    open([&](CMainFrame& frame) {
+        EXPECT_TRUE(PumpUntil([&] { return frame.GetRect() == work; })) << frame.GetRect().width;
+    });
+    // A place a run left (not maximised) is taken; the user's new one is
+    // stored when the frame closes, and the next run opens there.
+    ASSERT_TRUE(ui::OptionsStore::CreateGroup("Main Window"));
+    for (const auto& [name, value] : {std::pair{"x", "37"}, {"y", "41"}, {"w", "640"}, {"h", "480"}, {"maximized", "0"}})
+        ui::OptionsStore::Write("Main Window", name, value);
+    open([&](CMainFrame& frame) {
+        EXPECT_TRUE(PumpUntil([&] { return frame.GetRect() == wxRect(37, 41, 640, 480); }));
+        frame.SetSize(50, 60, 700, 500);
+        EXPECT_TRUE(PumpUntil([&] { return frame.GetRect() == wxRect(50, 60, 700, 500); }));
+        EXPECT_TRUE(frame.Close());
+    });
+    ui::OptionsStore::Close();
+    ui::OptionsStore::Open();
+    open([&](CMainFrame& frame) {
+        EXPECT_TRUE(PumpUntil([&] { return frame.GetRect() == wxRect(50, 60, 700, 500); }))
+            << frame.GetRect().x << "," << frame.GetRect().y << " " << frame.GetRect().width << "x"
+            << frame.GetRect().height;
+    });
+    // A stored place that lies on no screen any more, or a damaged one, is not taken.
+    const struct {
+        const char* name;
+        const char* value;
+    } damaged[] = {{"x", "99999"}, {"w", "0"}, {"h", "tall"}};
+    for (const auto& c : damaged) {
+        ui::OptionsStore::Write("Main Window", "x", "37");
+        ui::OptionsStore::Write("Main Window", "w", "640");
+        ui::OptionsStore::Write("Main Window", "h", "480");
+        ui::OptionsStore::Write("Main Window", c.name, c.value);
+        open([&](CMainFrame& frame) {
+            EXPECT_TRUE(PumpUntil([&] { return frame.GetRect() == work; })) << c.name << "=" << c.value;
+        });
+    }
 }

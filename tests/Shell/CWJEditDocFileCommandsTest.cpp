@@ -359,6 +359,35 @@ TEST_F(FileCommandsTest, OpenWithAWorldInWorkOpensASecondWindowAndLeavesTheFirst
     EXPECT_EQ(CWJEditDoc::s_nOpenFileType, 2);
 }
 
+TEST_F(FileCommandsTest, OpenStartsInTheProjectsFolderElseInTheFolderOfTheFileOpenedLast) {
+    const std::string project = WriteProject();
+    const TempDir other;
+    // The folder the next Open dialog shows; the dialog is cancelled.
+    auto startFolder = [&](CWJEditDoc& doc) {
+        std::string folder;
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            folder = dynamic_cast<ui::FileDialog&>(shown).GetCurrentFolder();
+            Press(shown, wxID_CANCEL);
+        });
+        doc.OnFileOpen();
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        return folder;
+    };
+    // The document's folder of the file opened last.
+    auto setLastFile = [](CWJEditDoc& doc, const std::string& folder) {
+        doc.m_szLastFile[folder.copy(doc.m_szLastFile, sizeof doc.m_szLastFile - 1)] = '\0';
+    };
+    // A document without a file: the folder of the file opened last.
+    setLastFile(*m_doc, other.Path());
+    EXPECT_EQ(startFolder(*m_doc), other.Path());
+    // A project opened from the recent-file list or the command line: its folder.
+    auto* opened = static_cast<CWJEditDoc*>(m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(std::string(opened->m_szLastFile), m_files.Path());
+    setLastFile(*opened, other.Path());
+    EXPECT_EQ(startFolder(*opened), m_files.Path());
+}
+
 TEST_F(FileCommandsTest, OpenInCurrentReplacesTheWorldOnlyWhenTheFileLoads) {
     ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
     World().GetWJObject(0)->SetName("mine");

@@ -4,6 +4,7 @@
 
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
@@ -36,6 +37,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <set>
@@ -74,7 +76,7 @@ protected:
     Names Repaint() {
         m_fake.ClearCalls();
         m_view->GetCanvas()->Refresh();
-        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }, 2000);
+        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); });
         return ViewCalls();
     }
     // The calls of the view slots among all recorded ones.
@@ -259,7 +261,7 @@ TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
         const double before = heading();
         if (modifiers != wxMOD_NONE) sim.Char(WXK_RIGHT, modifiers);
         sim.Char(WXK_RIGHT);
-        return PumpUntil([&] { return heading() != before; }, 3000);
+        return PumpUntil([&] { return heading() != before; });
     };
 
     click(m_view->GetCanvas());
@@ -303,7 +305,7 @@ TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
     field->Destroy();
 }
 
-TEST_F(SingleViewTest, WheelWithMoveEyeZoomsAnOrthographicViewAboutThePointer) {
+TEST_F(SingleViewTest, WheelZoomsAnOrthographicViewAboutThePointerUnlessAToolRuns) {
     m_frame->GetToolsPanelTab()->CreatePages(m_doc);
     m_frame->SetActiveDocument(m_doc);
     CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
@@ -322,23 +324,122 @@ TEST_F(SingleViewTest, WheelWithMoveEyeZoomsAnOrthographicViewAboutThePointer) {
     CSpaceVertex under;
     camera->ScreenToWorld(60.0f, 50.0f, &under);
 
-    // Without "move eye" the wheel zooms nothing.
+    // While a tool's run takes the views' input the wheel is the tool's: the
+    // notch zooms nothing, as the next notch's single step shows.
+    int notches = 0;
+    canvas->Bind(wxEVT_MOUSEWHEEL, [&](wxMouseEvent& event) {
+        ++notches;
+        event.Skip();
+    });
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    container->SetToolMode(2);
     ASSERT_TRUE(WheelNotch(true));
-    PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(PumpUntil([&] { return notches == 1; }));
     EXPECT_EQ(camera->GetScaleX(), 10.0f);
+    container->SetToolMode(1);
+    // With "move eye" released and pressed alike: one notch in, one out.
+    for (bool moveEye : {false, true}) {
+        common->SetState(CDlgCommonToolBar::kMoveEye, moveEye ? 1 : 0);
+        ASSERT_TRUE(WheelNotch(true));
+        ASSERT_TRUE(PumpUntil([&] { return camera->GetScaleX() != 10.0f; })) << moveEye;
+        EXPECT_NEAR(camera->GetScaleX(), 11.0f, 1e-3f) << moveEye;
+        float x = 0;
+        float y = 0;
+        camera->ProjectOrtho(under, &x, &y);
+        EXPECT_NEAR(x, 60.0f, 0.5f) << moveEye;
+        EXPECT_NEAR(y, 50.0f, 0.5f) << moveEye;
+        ASSERT_TRUE(WheelNotch(false));
+        ASSERT_TRUE(PumpUntil([&] { return camera->GetScaleX() < 10.5f; })) << moveEye;
+        EXPECT_NEAR(camera->GetScaleX(), 10.0f, 1e-3f) << moveEye;
+    }
+}
 
-    common->SetState(CDlgCommonToolBar::kMoveEye, 1);
-    ASSERT_TRUE(WheelNotch(true));
-    ASSERT_TRUE(PumpUntil([&] { return camera->GetScaleX() != 10.0f; }));
-    EXPECT_NEAR(camera->GetScaleX(), 11.0f, 1e-3f);
-    float x = 0;
-    float y = 0;
-    camera->ProjectOrtho(under, &x, &y);
-    EXPECT_NEAR(x, 60.0f, 0.5f);
-    EXPECT_NEAR(y, 50.0f, 0.5f);
-    ASSERT_TRUE(WheelNotch(false));
-    ASSERT_TRUE(PumpUntil([&] { return camera->GetScaleX() < 10.5f; }));
-    EXPECT_NEAR(camera->GetScaleX(), 10.0f, 1e-3f);
+TEST_F(SingleViewTest, RightDragPansAnOrthographicViewAndARightClickOpensTheMenu) {
+    std::vector<wxPoint> menus;
+    CWJEditDoc::SetContextMenuHook([&](wxMenu&, wxWindow*, const wxPoint& point) { menus.push_back(point); });
+    struct Unhook {
+        ~Unhook() { CWJEditDoc::SetContextMenuHook(nullptr); }
+    } unhook;
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    CCamera* camera = m_doc->GetCamera(5);
+    camera->SetViewType(CCamera::kTop);
+    camera->SetScreenOffset(100.0f, 80.0f);
+    m_doc->m_nActiveViewport = 5;
+
+    wxUIActionSimulator sim;
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    const wxPoint from(60, 50);
+    const wxPoint to(100, 75);
+    CSpaceVertex grabbed;
+    camera->ScreenToWorld(static_cast<float>(from.x), static_cast<float>(from.y), &grabbed);
+    sim.MouseMove(canvas->ClientToScreen(from));
+    PumpPending();
+    sim.MouseDown(wxMOUSE_BTN_RIGHT);
+    for (int step = 1; step <= 4; ++step) {
+        sim.MouseMove(canvas->ClientToScreen(from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4)));
+        PumpPending();
+    }
+    sim.MouseUp(wxMOUSE_BTN_RIGHT);
+    // The point grabbed follows the pointer.
+    auto grabbedAt = [&] {
+        float x = 0;
+        float y = 0;
+        camera->ProjectOrtho(grabbed, &x, &y);
+        return wxPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    };
+    EXPECT_TRUE(PumpUntil([&] { return grabbedAt() == to; })) << grabbedAt().x << "," << grabbedAt().y;
+
+    // A click opens the menu, at the release; the drag opened none.
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return !menus.empty(); }));
+    PumpPending();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0], canvas->ClientToScreen(to));
+    EXPECT_EQ(grabbedAt(), to) << "a click pans nothing";
+}
+
+TEST_F(SingleViewTest, ARightDragPansThePaneItHappensInOnly) {
+    std::vector<int> menus;
+    CWJEditDoc::SetContextMenuHook([&](wxMenu&, wxWindow*, const wxPoint&) { menus.push_back(m_doc->m_nActiveViewport); });
+    struct Unhook {
+        ~Unhook() { CWJEditDoc::SetContextMenuHook(nullptr); }
+    } unhook;
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    wxCommandEvent split(wxEVT_MENU, ID_SPLIT_VIEW);
+    m_frame->ProcessWindowEvent(split);
+    ASSERT_TRUE(PumpUntil([&] { return m_fake.CallsOf(&DriverTable::CreateView).size() >= 4; }));
+    auto place = [&](int n) {
+        const CCamera* c = m_doc->GetCamera(n);
+        return std::vector<float>{c->screenOffsetX, c->screenOffsetY, c->position.x, c->position.y, c->position.z};
+    };
+    auto mouse = [](wxWindow* canvas, wxEventType type, int x, int y, bool right) {
+        wxMouseEvent event(type);
+        event.m_x = x;
+        event.m_y = y;
+        event.m_rightDown = right;
+        event.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(event);
+    };
+    // Pane 1 is the active view throughout; panes 1 to 3 are orthographic,
+    // pane 4 the perspective one.
+    m_doc->m_nActiveViewport = 1;
+    for (int pane = 1; pane <= 4; ++pane) {
+        menus.clear();
+        std::vector<std::vector<float>> before;
+        for (int n = 1; n <= 4; ++n) before.push_back(place(n));
+        wxWindow* canvas = m_doc->m_pSplitViews[pane - 1]->GetCanvas();
+        mouse(canvas, wxEVT_MOTION, 40, 40, false);
+        mouse(canvas, wxEVT_RIGHT_DOWN, 40, 40, true);
+        mouse(canvas, wxEVT_MOTION, 55, 48, true);
+        mouse(canvas, wxEVT_MOTION, 70, 60, true);
+        mouse(canvas, wxEVT_RIGHT_UP, 70, 60, false);
+        const bool orthographic = pane != 4;
+        for (int n = 1; n <= 4; ++n) EXPECT_EQ(place(n) != before[n - 1], orthographic && n == pane) << pane << ": " << n;
+        // The perspective pane shows its menu at the press, as before.
+        EXPECT_EQ(menus.size(), orthographic ? 0u : 1u) << pane;
+    }
 }
 
 TEST_F(SingleViewTest, SplitAndSingleLayouts) {
@@ -462,15 +563,17 @@ TEST_F(SingleViewTest, IdlePassHandsTheDocumentOverAndRefreshesOtherViews8000msA
 
     // The single view is not the active one (no click yet): it is refreshed
     // on the first pass, then 8000 ms apart.
-    // Paints after a pass: waits for one (generous cap), then a quarter second
-    // more (far longer than a display frame) for any further one.
+    // Paints a pass causes: a pass only marks views for painting, and a
+    // view's Update paints it at once when it is marked, so nothing is waited
+    // for (a paint marked before the pass is made first, out of the count).
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
     auto paintsAfterPassAt = [&](std::uint32_t now) {
         g_now = now;
-        PumpUntil([] { return false; }, 100);
+        canvas->Update();
+        PumpPending();
         m_fake.ClearCalls();
         app->OnIdlePass();
-        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::BeginScene).empty(); }, 3000);
-        PumpUntil([] { return false; }, 250);
+        canvas->Update();
         return m_fake.CallsOf(&DriverTable::BeginScene).size();
     };
     EXPECT_EQ(paintsAfterPassAt(10000), 1u);

@@ -5,6 +5,7 @@
 #include "WJEdit2/Shell/CPreviewButton.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/World/CWorld.h"
+#include "platform/ui/Dialog.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/FileDialogFlags.h"
 #include "platform/win32/MessageBox.h"
@@ -16,6 +17,8 @@
 
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <functional>
@@ -216,4 +219,51 @@ TEST_F(WJObjectPreviewFileDialogTest, ASecondDrawingOneSecondLaterTurnsTheCamera
         const double turn = degrees(heading(forwardAfter.x, forwardAfter.z) - heading(forwardBefore.x, forwardBefore.z));
         EXPECT_NEAR(std::fabs(turn), 15.0, 0.01);
     });
+}
+
+TEST_F(WJObjectPreviewFileDialogTest, EnterOpensTheFileWhereverTheFocusIsAndPreviewKeepsItsTick) {
+    WriteObjectFile("a.wjo", 1);
+    // Opened from a floating window of the editor, as the insertion manager does.
+    ui::Dialog owner(999, nullptr, "owner");
+    ASSERT_TRUE(owner.Create());
+    owner.Show();
+    ASSERT_TRUE(PumpUntil([&] { return owner.IsShownOnScreen(); }));
+    const struct {
+        int control;
+        bool typed;  // the name typed key by key, else picked in the list
+    } cases[] = {{ui::FileDialog::IDC_FILE_NAME, true},
+                 {ui::FileDialog::IDC_FILE_NAME, false},
+                 {CPreviewFileDialog::IDC_PREVIEW_CHECK, false},
+                 {ui::FileDialog::IDC_FILE_TYPE, false},
+                 {ui::FileDialog::IDC_LIST, false}};
+    for (const auto& [control, typed] : cases) {
+        CWJObjectPreviewFileDialog dialog(true, "wjo", "", win32::OFN_HIDEREADONLY | win32::OFN_FILEMUSTEXIST, kFilter,
+                                          &owner, m_files.Path());
+        ModalDriver driver;
+        driver.RunInNextModal([&](wxDialog& shown) {
+            // Without a window manager the keyboard follows the pointer.
+            wxUIActionSimulator sim;
+            sim.MouseMove(shown.GetScreenRect().GetPosition() + wxPoint(5, 5));
+            ASSERT_TRUE(PumpUntil([&] { return shown.IsActive(); }));
+            wxWindow* focus = shown.FindWindow(control);
+            focus->SetFocus();
+            ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == focus; })) << control;
+            auto* name = dynamic_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME));
+            if (typed) {
+                sim.Text("a.wjo");
+                ASSERT_TRUE(PumpUntil([&] { return name->GetValue() == "a.wjo"; }));
+            } else {
+                Select(shown, "a.wjo");
+            }
+            sim.Char(WXK_RETURN);
+            if (!PumpUntil([&] { return !shown.IsModal(); })) {
+                ADD_FAILURE() << "Enter left the dialog open, focus on " << control;
+                dialog.EndDialog(win32::IDCANCEL);
+            }
+        });
+        EXPECT_EQ(dialog.DoModal(), win32::IDOK) << control << " typed " << typed;
+        EXPECT_EQ(dialog.GetPathName(), m_files.File("a.wjo")) << control << " typed " << typed;
+        EXPECT_EQ(dialog.m_bPreview, 1) << "Preview unticked, focus on " << control << " typed " << typed;
+    }
+    owner.Destroy();
 }

@@ -10,7 +10,6 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
-#include <wx/utils.h>
 
 #include <cmath>
 #include <limits>
@@ -110,10 +109,9 @@ TEST_F(ProgressTest, PumpDropsInputButPaints) {
     wxPostEvent(window, click);
     wxPostEvent(top, close);
     window->Refresh();
-    for (int i = 0; i < 200 && paints == 0; ++i) {
-        PumpWaitingMessage();
-        wxMilliSleep(1);
-    }
+    // Pumps until the paint came and the posted input was dispatched: a pump
+    // takes a waiting display event first, so the paint may come before them.
+    EXPECT_TRUE(PumpUntil([&] { return paints > 0 && !wxTheApp->HasPendingEvents(); }, PumpWaitingMessage));
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(closes, 0);
     EXPECT_GT(paints, 0);

@@ -78,11 +78,13 @@ void PumpPending() {
     wxTheApp->ProcessIdle();
 }
 
-bool PumpUntil(const std::function<bool()>& condition, int capMs) {
+bool PumpUntil(const std::function<bool()>& condition, int capMs) { return PumpUntil(condition, PumpPending, capMs); }
+
+bool PumpUntil(const std::function<bool()>& condition, const std::function<void()>& pump, int capMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return condition();
-        PumpPending();
+        pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;

@@ -67,5 +67,8 @@ private:
 // Runs the toolkit's event loop until the condition holds or the cap (in
 // milliseconds) passes; returns the condition's last value.
 bool PumpUntil(const std::function<bool()>& condition, int capMs = 10000);
+// The same with a pump of the caller's (one step of the engine's message
+// pump, say) in place of the toolkit's loop.
+bool PumpUntil(const std::function<bool()>& condition, const std::function<void()>& pump, int capMs = 10000);
 // Handles the events waiting now, and the idle passes they cause.
 void PumpPending();
