@@ -25,6 +25,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OptionsStore.h"
+#include "platform/ui/ScrolledArea.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/aui/auibook.h>
@@ -42,6 +43,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <wx/settings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +60,8 @@ constexpr const char* kSettingsGroup = "Settings";
 constexpr int kStatusPanes = 7;
 // Room around a pane's text: the pane's border and the toolkit's padding.
 constexpr int kStatusPaneMargin = 16;
+// The height of a line of controls in a docked panel, in dialog units.
+constexpr int kPanelLineUnits = 12;
 constexpr int kRecentFiles = 4;
 constexpr const char* kRecentGroup = "Recent File List";
 
@@ -217,10 +222,15 @@ bool CMainFrame::CreateDialogsPanel() {
     // The tool panels' area scrolls where the bar is shorter than it; the
     // editing-options strip keeps its place below it, always in view.
     const wxSize full = bar->ConvertDialogToPixels(wxSize(155, 327));
-    auto* area = new wxScrolled<wxPanel>(bar, IDC_PANEL_AREA);
+    auto* area = new ui::ScrolledArea(bar, IDC_PANEL_AREA);
     area->SetVirtualSize(full);
-    area->SetScrollRate(8, 8);
-    area->SetMinSize(wxSize(full.x, bar->ConvertDialogToPixels(wxSize(0, 40)).y));
+    // A wheel notch scrolls by one line of controls: a field and the gap
+    // below it.
+    const int line = bar->ConvertDialogToPixels(wxSize(0, kPanelLineUnits)).y;
+    area->SetScrollRate(line, line);
+    // As wide as a panel beside its scroll bar.
+    area->SetMinSize(wxSize(full.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area),
+                            bar->ConvertDialogToPixels(wxSize(0, 40)).y));
     auto* strip = new wxPanel(bar, IDC_STRIP_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 40)));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const wxSize margin = bar->ConvertDialogToPixels(wxSize(7, 2));
