@@ -59,7 +59,7 @@ std::function<CToolPanelContainer::Panel(wxWindow*, int)>& PanelFactory() {
 constexpr const char* kSettingsGroup = "Settings";
 constexpr int kStatusPanes = 7;
 // Room around a pane's text: the pane's border and the toolkit's padding.
-constexpr int kStatusPaneMargin = 16;
+constexpr int kStatusPaneMargin = 8;
 // The height of a line of controls in a docked panel, in dialog units.
 constexpr int kPanelLineUnits = 12;
 constexpr int kRecentFiles = 4;
@@ -160,6 +160,8 @@ int CMainFrame::OnCreate() {
                                                  .Name("Dialogs Panel")
                                                  .Caption("Dialogs Panel")
                                                  .Left()
+                                                 .MinSize(wxSize(m_pDialogsPanelBar->GetMinSize().x, -1))
+                                                 .BestSize(m_pDialogsPanelBar->GetMinSize())
                                                  .LeftDockable(true)
                                                  .RightDockable(true)
                                                  .TopDockable(false)
@@ -228,9 +230,7 @@ bool CMainFrame::CreateDialogsPanel() {
     // below it.
     const int line = bar->ConvertDialogToPixels(wxSize(0, kPanelLineUnits)).y;
     area->SetScrollRate(line, line);
-    // As wide as a panel beside its scroll bar.
-    area->SetMinSize(wxSize(full.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area),
-                            bar->ConvertDialogToPixels(wxSize(0, 40)).y));
+    area->SetMinSize(wxSize(full.x, bar->ConvertDialogToPixels(wxSize(0, 40)).y));
     auto* strip = new wxPanel(bar, IDC_STRIP_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 40)));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const wxSize margin = bar->ConvertDialogToPixels(wxSize(7, 2));
@@ -245,6 +245,9 @@ bool CMainFrame::CreateDialogsPanel() {
     wxSize content = full;
     for (wxWindow* panel : area->GetChildren()) content.IncTo(panel->GetSize());
     area->SetVirtualSize(content);
+    // As wide as the widest panel beside the scroll bar.
+    area->SetMinSize(wxSize(content.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area), area->GetMinSize().y));
+    bar->GetSizer()->SetSizeHints(bar);
     return true;
 }
 

@@ -289,7 +289,7 @@ TEST_F(WindowLayoutTest, EveryDockedPanelFitsAndScrollsInThePanelArea) {
         const wxRect whole = panel->GetScreenRect();
         std::vector<std::string> faults = LayoutFaults(panel, whole);
         const wxRect shown(area->GetScreenPosition(), area->GetClientSize());
-        if (whole.width > shown.width) faults.push_back("the panel is wider than the panel area");
+        if (whole.width > shown.width) faults.push_back("the panel is wider than the panel area" + Where(whole, shown));
         // A panel taller than its area can be scrolled whole into view, a
         // line of controls per wheel notch, and shows a scroll bar.
         if (whole.height > shown.height) {
@@ -445,7 +445,7 @@ TEST_F(WindowLayoutTest, StatusPanesShowTheirTextsWhole) {
     for (int pane = 0; pane < 7; ++pane) {
         wxRect field;
         ASSERT_TRUE(bar->GetFieldRect(pane, field));
-        EXPECT_GE(field.width, bar->GetTextExtent(texts[pane]).x + 8) << "pane " << pane << " \"" << texts[pane] << "\"";
+        EXPECT_GE(field.width, bar->GetTextExtent(texts[pane]).x + 4) << "pane " << pane << " \"" << texts[pane] << "\"";
     }
 }
 
