@@ -194,7 +194,8 @@ void CDlgWJObjectInsertionManager::BuildLayout() {
         {"Random Rotation Z", IDC_ROTATION_Z, ui::NumberField::Kind::Float, 0.0f, 6},
         {"Y Offset", IDC_Y_OFFSET, ui::NumberField::Kind::Float, -10.0f, 7},
     };
-    auto* grid = new wxFlexGridSizer(3, 2, 4);
+    // Two rows side by side: the window keeps within a 1280 x 800 screen.
+    auto* grid = new wxFlexGridSizer(6, 2, 4);
     for (const EditRow& row : edits) {
         grid->Add(new wxStaticText(this, wxID_ANY, row.label), 0, wxALIGN_CENTER_VERTICAL);
         auto* field = new ui::NumberField(this, row.edit, row.kind,

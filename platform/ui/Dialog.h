@@ -54,6 +54,8 @@ protected:
 
 private:
     bool MakeWindow();
+    // Widens the window so that its title bar shows the whole caption.
+    void FitTitle();
     void HandleInitDialog(wxInitDialogEvent& event);
     void HandleButton(wxCommandEvent& event);
     void HandleClose(wxCloseEvent& event);
