@@ -168,7 +168,7 @@ void CToolPanel::AddRadioGroup(const char* title, std::initializer_list<std::pai
     wxSizer* group = into;
     if (title != nullptr) {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, wxString::FromUTF8(title));
-        into->Add(box, 0, wxEXPAND | wxTOP, 2);
+        into->Add(box, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
         group = box;
         parent = box->GetStaticBox();
     }

@@ -52,10 +52,12 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
+    // Widens the window so that its title bar shows the whole caption (a
+    // window that sizes itself calls it after).
+    void FitTitle();
+
 private:
     bool MakeWindow();
-    // Widens the window so that its title bar shows the whole caption.
-    void FitTitle();
     void HandleInitDialog(wxInitDialogEvent& event);
     void HandleButton(wxCommandEvent& event);
     void HandleClose(wxCloseEvent& event);

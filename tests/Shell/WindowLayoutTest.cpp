@@ -184,7 +184,8 @@ std::vector<std::string> LayoutFaults(wxWindow* window, const wxRect& area) {
     for (std::size_t i = 0; i < controls.size(); ++i)
         for (std::size_t j = i + 1; j < controls.size(); ++j)
             if (rectOf(controls[i]).Intersects(rectOf(controls[j])))
-                faults.push_back(Describe(controls[i]) + " overlaps " + Describe(controls[j]));
+                faults.push_back(Describe(controls[i]) + " overlaps " + Describe(controls[j]) +
+                                 Where(rectOf(controls[i]), rectOf(controls[j])));
     return faults;
 }
 
