@@ -17,7 +17,6 @@
 #include "platform/win32/MessageBox.h"
 
 #include <wx/cmdline.h>
-#include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
 
@@ -51,9 +50,6 @@ bool CWJEditApp::OnInit() {
     new wxDocTemplate(m_pDocManager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
                       CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
 
-    // Laid out at the screen's size from the start: the toolkit is never
-    // asked to fit the window's bars into less than they need.
-    m_pMainFrame->SetSize(wxDisplay(m_pMainFrame).GetClientArea());
     m_pMainFrame->Maximize(true);
     m_pMainFrame->Show(true);
 
