@@ -2,9 +2,9 @@
 
 #include "WJEdit2/Shell/CDibImage.h"
 
-#include <wx/display.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/panel.h>
 
 #include <algorithm>

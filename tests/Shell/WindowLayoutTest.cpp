@@ -60,11 +60,10 @@
 
 #include <cstdlib>
 #include <functional>
-#include <typeinfo>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -77,11 +76,6 @@ constexpr int kTitleBar = 32;
 // The width a title bar takes besides the title: its icon and its buttons.
 constexpr int kTitleButtons = 100;
 const wxRect kWorkArea(0, 0, kScreenWidth, kScreenHeight);
-
-// Windows whose layout is not fixed yet; each is still walked (a crash or a
-// critical message fails the test) but its layout faults are not counted.
-const std::set<std::string> kLayoutStillOpen = {
-};
 
 // The class of the window as the code names it.
 std::string ClassOf(wxWindow* w) {
@@ -109,26 +103,25 @@ std::string Where(const wxRect& r, const wxRect& area) {
 
 bool IsTopLevel(wxWindow* w) { return w->IsTopLevel(); }
 
-// The controls a user sees in the window, and the group boxes.
-void Collect(wxWindow* parent, std::vector<wxWindow*>& controls, std::vector<wxWindow*>& boxes) {
+// The controls a user sees in the window; a group box or a tab control may
+// surround others and is no control of its own here.
+void Collect(wxWindow* parent, std::vector<wxWindow*>& controls) {
     for (wxWindow* child : parent->GetChildren()) {
         if (IsTopLevel(child) || !child->IsShown()) continue;
         if (auto* book = dynamic_cast<wxBookCtrlBase*>(child)) {
-            // Like a group box around its pages; only the selected page is seen.
-            boxes.push_back(book);
-            if (wxWindow* page = book->GetCurrentPage()) Collect(page, controls, boxes);
+            // Only the selected page is seen.
+            if (wxWindow* page = book->GetCurrentPage()) Collect(page, controls);
             continue;
         }
         if (dynamic_cast<wxStaticBox*>(child) != nullptr) {
-            boxes.push_back(child);
-            Collect(child, controls, boxes);
+            Collect(child, controls);
             continue;
         }
         if (dynamic_cast<wxControl*>(child) != nullptr || child->GetChildren().empty()) {
             controls.push_back(child);
             continue;
         }
-        Collect(child, controls, boxes);
+        Collect(child, controls);
     }
 }
 
@@ -163,8 +156,7 @@ wxSize TextNeeds(wxWindow* w) {
 std::vector<std::string> LayoutFaults(wxWindow* window, const wxRect& area) {
     std::vector<std::string> faults;
     std::vector<wxWindow*> controls;
-    std::vector<wxWindow*> boxes;
-    Collect(window, controls, boxes);
+    Collect(window, controls);
     auto rectOf = [](wxWindow* w) { return w->GetScreenRect(); };
     for (wxWindow* w : controls) {
         const wxRect r = rectOf(w);
@@ -246,7 +238,6 @@ protected:
         for (int i = 0; i < 5; ++i) PumpPending();
     }
     void Expect(const std::string& name, const std::vector<std::string>& faults) {
-        if (kLayoutStillOpen.count(name) != 0) return;
         EXPECT_TRUE(faults.empty()) << name << ":" << Join(faults);
     }
     // Each tab page of every notebook of the window in turn, then the first again.
@@ -328,9 +319,16 @@ TEST_F(WindowLayoutTest, EveryDockedPanelFitsAndScrollsInThePanelArea) {
 }
 
 TEST_F(WindowLayoutTest, EveryFloatingWindowFitsTheScreen) {
+    // The frame's windows and theirs (the 2D modeller's tool windows).
     std::vector<wxTopLevelWindow*> windows;
-    for (wxWindow* child : m_main->GetChildren())
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(child)) windows.push_back(top);
+    std::function<void(wxWindow*)> find = [&](wxWindow* owner) {
+        for (wxWindow* child : owner->GetChildren())
+            if (auto* top = dynamic_cast<wxTopLevelWindow*>(child)) {
+                windows.push_back(top);
+                find(top);
+            }
+    };
+    find(m_main);
     ASSERT_GE(windows.size(), 11u);
     for (wxTopLevelWindow* window : windows) {
         const std::string name = ClassOf(window) + " \"" +
