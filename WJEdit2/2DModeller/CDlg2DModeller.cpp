@@ -116,6 +116,9 @@ bool CDlg2DModeller::BuildWindow() {
     SetClientSize(ConvertDialogToPixels(wxSize(504, 247)));
     Layout();
 
+    // The window's commands and their menu updates end here: the main
+    // frame's command routing knows none of them and would grey them all.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     Bind(wxEVT_CLOSE_WINDOW, &CDlg2DModeller::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CDlg2DModeller::OnCharHook, this);
     BindCommands();
@@ -185,7 +188,7 @@ void CDlg2DModeller::CreateShapeObject(const char* name) {
     if (world == nullptr) return;
     C2DShapeObject* shape = world->CreateNew2DShapeObject();
     if (shape == nullptr) {
-        ui::MessageBox("return NULL pointer", "memory error", win32::MB_OK);
+        ui::MessageBox(this, "return NULL pointer", "memory error", win32::MB_OK);
         return;
     }
     shape->SetName(name);
@@ -197,7 +200,7 @@ void CDlg2DModeller::CreatePolygonsGrid(const char* name) {
     if (world == nullptr || world->m_currentShapeObject == nullptr) return;
     C2DPolygonsGrid* grid = world->m_currentShapeObject->CreateNew2DPolyognsGrid();
     if (grid == nullptr) {
-        ui::MessageBox("return NULL pointer", "memory error", win32::MB_OK);
+        ui::MessageBox(this, "return NULL pointer", "memory error", win32::MB_OK);
         return;
     }
     grid->SetName(name);
@@ -232,14 +235,16 @@ void CDlg2DModeller::AskForCurrentObjects() {
     if (world == nullptr) return;
     ReleaseAreaCapture();
     if (world->m_currentShapeObject == nullptr) {
-        if (ui::MessageBox("You have not got a current 2DShapeObject, you must create new one or select one from "
+        if (ui::MessageBox(this,
+                           "You have not got a current 2DShapeObject, you must create new one or select one from "
                            "combo box in the status bar. Would you like to create new one",
                            "Error", win32::MB_YESNO | win32::MB_ICONWARNING) != win32::IDYES)
             return;
         if (m_pToolBar != nullptr) m_pToolBar->OnCreateShapeObject();
     }
     if (world->m_currentShapeObject != nullptr && world->m_currentPolygonsGrid == nullptr) {
-        if (ui::MessageBox("You have not got a current 2DPolygonsGrid, you must create new one or select one from "
+        if (ui::MessageBox(this,
+                           "You have not got a current 2DPolygonsGrid, you must create new one or select one from "
                            "combo box in the status bar. Would you like to create new one",
                            "Error", win32::MB_YESNO | win32::MB_ICONWARNING) != win32::IDYES)
             return;
@@ -255,6 +260,8 @@ void CDlg2DModeller::EndConstruction() {
         world->m_currentPolygon->m_underConstruction = 0;
         world->m_currentPolygon = nullptr;
     }
+    // The next click of the triangle or quad tool starts a new polygon.
+    m_pConstructionPolygon = nullptr;
     engine->m_rubberLineShown = 0;
     engine->m_rubberRectShown = 0;
     engine->m_rubberEllipseShown = 0;
@@ -332,8 +339,10 @@ void CDlg2DModeller::OnClose(wxCloseEvent& event) {
 
 void CDlg2DModeller::OnCharHook(wxKeyEvent& event) {
     const int code = event.GetKeyCode();
+    // Escape ends what is being drawn and nothing more: the window and its
+    // drawing stay (an open menu takes its own Escape).
     if (code == WXK_ESCAPE) {
-        HideWindow();
+        EndConstruction();
         return;
     }
     if (code == WXK_RETURN || code == WXK_NUMPAD_ENTER) {
@@ -455,7 +464,12 @@ void CDlg2DModeller::OnMouseMove(const ui::Win32Mouse& message) {
     std::snprintf(text, sizeof text, "  y=%4.2f", wy);
     field += text;
     m_pStatusBar->SetField(3, field);
-    if (engine->m_backgroundFrameShown != 0) {
+    // Texture coordinates need a background to measure against: without
+    // one the field stays empty rather than showing inf or nan.
+    if (engine->m_backgroundFrameShown != 0 &&
+        (engine->m_backgroundWidth <= 0 || engine->m_backgroundHeight <= 0)) {
+        m_pStatusBar->SetField(2, std::string());
+    } else if (engine->m_backgroundFrameShown != 0) {
         const float u = (wx - engine->m_backgroundOrigin.x) / static_cast<float>(engine->m_backgroundWidth);
         const float v = 1.0f - (wy - engine->m_backgroundOrigin.y) / static_cast<float>(engine->m_backgroundHeight);
         std::snprintf(text, sizeof text, "u=%4.2f", u);

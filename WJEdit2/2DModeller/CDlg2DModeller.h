@@ -8,8 +8,8 @@
 // Made hidden by the main frame (CreateModeless), handed each document
 // (SetDocument), redrawn on every idle pass while shown (RedrawIfVisible);
 // the mode (m_nMode) is set from outside before ShowModeller(true).
-// Closing it, Escape or "Exit" release the driver view and hide it; the next
-// paint makes the view again.
+// Closing it or "Exit" release the driver view and hide it; the next paint
+// makes the view again. Escape only ends the construction under way.
 //
 // Every handler returns silently without a document, its first 2D engine,
 // that engine's world or camera 6. Changes the window makes in the 3D world
@@ -184,8 +184,8 @@ private:
     void OnClose(wxCloseEvent& event);
     // The frame's paint: the driver view's steps (paint steps 1 to 5).
     void DrawArea(wxDC& dc);
-    // Releases the driver view (close, Escape, Exit); the next paint makes
-    // it again.
+    // Releases the driver view (close, Exit); the next paint makes it
+    // again.
     void ReleaseDriverView();
     void HideWindow();
 

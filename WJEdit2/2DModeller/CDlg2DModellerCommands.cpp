@@ -30,6 +30,8 @@
 #include <wx/app.h>
 #include <wx/menu.h>
 
+#include <cstdio>
+
 namespace {
 
 CMainFrame* MainFrame() {
@@ -135,8 +137,18 @@ void CDlg2DModeller::OnFileExit() {
     if (m_nMode == 1 && engine != nullptr && world != nullptr && world->Get2DShapeObjectList() != nullptr) {
         CDlgConvert2DTo3D dialog(this);
         if (dialog.DoModal() == win32::IDOK) {
-            engine->Export2DDataTo3DEngine(dialog.m_nProjection + 1, dialog.m_nOnlySelected != 0);
+            const int unsent = engine->Export2DDataTo3DEngine(dialog.m_nProjection + 1, dialog.m_nOnlySelected != 0);
             WorldChanged();
+            // One message for all of them: the 3D world shows only part of
+            // the drawing, and the rest waits here.
+            if (unsent > 0) {
+                char text[200];
+                std::snprintf(text, sizeof text,
+                              "%d %s could not be sent to the 3D world (only closed triangles and quads can be "
+                              "sent). %s in the 2D Modeller.",
+                              unsent, unsent == 1 ? "shape" : "shapes", unsent == 1 ? "It stays" : "They stay");
+                ui::MessageBox(this, text, "2D Modeller", win32::MB_OK | win32::MB_ICONWARNING);
+            }
         }
     }
     ReleaseDriverView();
@@ -173,8 +185,8 @@ void CDlg2DModeller::OnUvBackgroundInsertfromfile() {
     const int height = static_cast<int>(texture->m_height);
     if (engine->m_backgroundWidth > 0 && engine->m_backgroundHeight > 0 && width != engine->m_backgroundWidth &&
         height != engine->m_backgroundHeight) {
-        if (ui::MessageBox("Would you like to auto scale all vertexes, according to new size of texture", "Question",
-                           win32::MB_OKCANCEL) == win32::IDOK)
+        if (ui::MessageBox(this, "Would you like to auto scale all vertexes, according to new size of texture",
+                           "Question", win32::MB_OKCANCEL) == win32::IDOK)
             engine->ScaleAll(static_cast<float>(width) / static_cast<float>(engine->m_backgroundWidth),
                              static_cast<float>(height) / static_cast<float>(engine->m_backgroundHeight));
     }
@@ -262,7 +274,7 @@ void CDlg2DModeller::OnSubmenu1Applycurtexture() {
         return;
     CTexture* texture = manager->GetSelTexxture();
     if (texture == nullptr) {
-        ui::MessageBox("There are no current texture. Please select any texture in Texture manager", "Error",
+        ui::MessageBox(this, "There are no current texture. Please select any texture in Texture manager", "Error",
                        win32::MB_OK);
         return;
     }
@@ -273,7 +285,7 @@ void CDlg2DModeller::OnSubmenu1Applycurtexture() {
 void CDlg2DModeller::OnSubmenu1Deleteselpolygons() {
     C2DMEngine* engine = Engine();
     if (engine == nullptr || World() == nullptr) return;
-    if (ui::MessageBox("Do you really want to delete selected polygons", "Message", win32::MB_OKCANCEL) !=
+    if (ui::MessageBox(this, "Do you really want to delete selected polygons", "Message", win32::MB_OKCANCEL) !=
         win32::IDOK)
         return;
     engine->DeleteSelectedPolygons();

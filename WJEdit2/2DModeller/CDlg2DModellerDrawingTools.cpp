@@ -48,7 +48,7 @@ void CDlg2DModeller::ToolPoint(int x, int y, float* wx, float* wy) {
 bool CDlg2DModeller::AddIndexAsking(C2DPolygon* polygon, int index) {
     if (polygon->HasVertexIndex(index)) ReleaseAreaCapture();
     if (polygon->HasVertexIndex(index) &&
-        ui::MessageBox("Vertex with such index is already include. Would you like to include this one", "Warning",
+        ui::MessageBox(this, "Vertex with such index is already include. Would you like to include this one", "Warning",
                        win32::MB_YESNO) != win32::IDYES)
         return false;
     return polygon->AddIndex(index) != 0;

@@ -44,6 +44,9 @@ void CDlg2DPolygonEditorTools::RefreshButtons() {
 void CDlg2DPolygonEditorTools::OnButton(int control) {
     if (control != IDC_DIVIDE && control != IDC_EXTRUDE) return;
     if (m_pDivider == nullptr || m_pExtrude == nullptr) return;
+    // An extrusion still pending is cancelled before its palette is reset,
+    // so its Apply and Cancel never go disabled over a live extrusion.
+    m_pExtrude->CancelPending();
     if (control == IDC_DIVIDE) {
         m_pExtrude->Show(false);
         m_nDivideState = m_nDivideState == 0 ? 1 : 0;

@@ -177,13 +177,13 @@ void CDlg2DToolBar::OnButton(int control) {
     case IDC_CREATE_GRID: OnCreatePolygonsGrid(); break;
     case IDC_DELETE_SHAPE_OBJECT:
         if (World() != nullptr &&
-            ui::MessageBox("Doy you really want to delete 2DShapeObject", "", win32::MB_YESNO) == win32::IDYES &&
+            ui::MessageBox(this, "Doy you really want to delete 2DShapeObject", "", win32::MB_YESNO) == win32::IDYES &&
             m_pOwner != nullptr)
             m_pOwner->DeleteCurrentShapeObject();
         break;
     case IDC_DELETE_GRID:
         if (World() != nullptr &&
-            ui::MessageBox("Doy you really want to delete 2DPolygonsGrid", "", win32::MB_YESNO) == win32::IDYES &&
+            ui::MessageBox(this, "Doy you really want to delete 2DPolygonsGrid", "", win32::MB_YESNO) == win32::IDYES &&
             m_pOwner != nullptr)
             m_pOwner->DeleteCurrentPolygonsGrid();
         break;
@@ -204,7 +204,7 @@ void CDlg2DToolBar::OnCreatePolygonsGrid() {
     C2DWorld* world = World();
     if (world == nullptr || m_pOwner == nullptr) return;
     if (world->m_currentShapeObject == nullptr) {
-        ui::MessageBox("there is no current 2DShapeObject, you must select one or create new one", "Error",
+        ui::MessageBox(this, "there is no current 2DShapeObject, you must select one or create new one", "Error",
                        win32::MB_OK);
         return;
     }

@@ -71,6 +71,12 @@ void CDlgPolygonExtrude::BuildLayout() {
     depthSlider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { OnSliderScroll(IDC_DEPTH_SLIDER); });
     segmentSlider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { OnSliderScroll(IDC_SIDE_SEGMENTS_SLIDER); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { OnCheck(event.GetId()); });
+    // Hidden or closed (a close hides) while an extrusion is pending: it is
+    // cancelled, never left for a later run or a save.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown()) CancelPending();
+    });
 }
 
 void CDlgPolygonExtrude::DoDataExchange(ui::DataExchange& exchange) {
@@ -98,6 +104,14 @@ void CDlgPolygonExtrude::ResetPalette() {
     RefreshPalette();
 }
 
+void CDlgPolygonExtrude::CancelPending() {
+    C2DPolygonEditorTool* tool = palette::EditorTool(m_pDocument);
+    if (tool == nullptr || !tool->IsExtrusionPending()) return;
+    tool->CancelExtrusion();
+    ResetPalette();
+    palette::WorldChanged(m_pDocument);
+}
+
 void CDlgPolygonExtrude::RunExtrusion() {
     C2DPolygonEditorTool* tool = palette::EditorTool(m_pDocument);
     if (tool == nullptr) return;
@@ -105,7 +119,12 @@ void CDlgPolygonExtrude::RunExtrusion() {
     tool->m_sideSegments = m_nSideSegments;
     tool->m_createContourPolygons = m_nCreateContourPolygons != 0 ? 1 : 0;
     tool->m_createSidePolygons = m_nCreateSidePolygons != 0 ? 1 : 0;
-    tool->ExtrudePolygons();
+    if (!tool->ExtrudePolygons()) {
+        // Refused (the user was told) and nothing changed: Apply and Cancel
+        // stay only for an earlier extrusion still pending.
+        if (!tool->IsExtrusionPending()) ResetPalette();
+        return;
+    }
     palette::WorldChanged(m_pDocument);
 }
 

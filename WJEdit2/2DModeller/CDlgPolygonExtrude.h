@@ -32,6 +32,11 @@ public:
     void SetDocument(CWJEditDoc* pDoc) { m_pDocument = pDoc; }
     // Mode 1, both buttons disabled, refreshed.
     void ResetPalette();
+    // A pending extrusion is cancelled (its sources shown again, its pieces
+    // and walls gone) and the palette reset; nothing when none is pending.
+    // Hiding the palette and switching to the other palette call it, so no
+    // extrusion outlives the palette that shows its Apply and Cancel.
+    void CancelPending();
     // The buttons, the parameter controls (enabled in mode 2 only) and the
     // trackbars' positions.
     void RefreshPalette();

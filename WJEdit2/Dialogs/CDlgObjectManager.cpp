@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Dialogs/ElementEdited.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
@@ -113,6 +114,11 @@ void CDlgObjectManager::BuildLayout() {
     column->Add(new wxButton(this, wxID_OK, "Close"), 0, wxALL | wxALIGN_RIGHT, 4);
     row->Add(column, 0, wxEXPAND);
     SetSizer(row);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        // Inside a long operation the world may be half made.
+        if (IsShown() && !IsInsideLongOperation()) RefreshIfWorldChanged();
+    });
 }
 
 void CDlgObjectManager::DoDataExchange(ui::DataExchange& dx) {
@@ -172,6 +178,7 @@ void CDlgObjectManager::FillRows(const std::vector<std::uint64_t>& keepSelected)
         m_nObjectNum = static_cast<int>(m_rowIds.size());
     }
     UpdateData(false);
+    NoteWorldShown();
 }
 
 void CDlgObjectManager::OnSelectionChange(int nClickedRow) {
@@ -183,7 +190,23 @@ void CDlgObjectManager::OnSelectionChange(int nClickedRow) {
     // first selected one.
     if (nClickedRow >= 0 && m_pList->IsSelected(nClickedRow)) m_nCurrentRow = nClickedRow;
     else if (m_nCurrentRow < 0 || !m_pList->IsSelected(m_nCurrentRow)) m_nCurrentRow = rows.empty() ? -1 : rows[0];
+    if (m_nOnClickSelecting != 0) {
+        world->UnselectAll();
+        for (int row : rows) {
+            if (CWJObject* object = RowObject(row)) {
+                object->m_selectedOwn = 1;
+                object->UpdateSelectionFlag();
+            }
+        }
+    }
+    ShowCounts();
+    if (m_pDocument != nullptr) m_pDocument->InvalidateAllViews();
+}
 
+void CDlgObjectManager::ShowCounts() {
+    if (m_pList == nullptr) return;
+    wxArrayInt rows;
+    m_pList->GetSelections(rows);
     m_strClassName.clear();
     std::fill(std::begin(m_nCounts), std::end(m_nCounts), 0);
     std::fill(std::begin(m_nSelectedCounts), std::end(m_nSelectedCounts), 0);
@@ -198,10 +221,9 @@ void CDlgObjectManager::OnSelectionChange(int nClickedRow) {
     } else if (m_nCurrentRow >= 0) {
         gone = true;
     }
-    if (m_nOnClickSelecting != 0) world->UnselectAll();
     std::vector<std::uint64_t> kept;
     for (int row : rows) {
-        CWJObject* object = RowObject(row);
+        const CWJObject* object = RowObject(row);
         if (object == nullptr) {
             gone = true;
             continue;
@@ -210,10 +232,6 @@ void CDlgObjectManager::OnSelectionChange(int nClickedRow) {
         int counts[5];
         CountsOf(object, counts);
         for (int i = 0; i < 5; ++i) m_nSelectedCounts[i] += counts[i];
-        if (m_nOnClickSelecting != 0) {
-            object->m_selectedOwn = 1;
-            object->UpdateSelectionFlag();
-        }
     }
     if (gone) {
         const int current = m_nIndex >= 0 ? m_nCurrentRow : -1;
@@ -225,7 +243,76 @@ void CDlgObjectManager::OnSelectionChange(int nClickedRow) {
         }
     }
     UpdateData(false);
-    if (m_pDocument != nullptr) m_pDocument->InvalidateAllViews();
+    NoteWorldShown();
+}
+
+std::string CDlgObjectManager::WorldState() const {
+    std::string state;
+    CWorld* world = World();
+    if (world == nullptr) return state;
+    const auto put = [&state](const void* bytes, std::size_t size) {
+        state.append(static_cast<const char*>(bytes), size);
+    };
+    const CWorld* address = world;
+    put(&address, sizeof address);
+    for (int i = 0; i < world->GetWJObjectNum(); ++i) {
+        const CWJObject* object = world->GetWJObject(i);
+        if (object == nullptr) continue;
+        const int patches = object->GetPatchNum();
+        put(&object->m_objectID, sizeof object->m_objectID);
+        put(&object->m_hidden, sizeof object->m_hidden);
+        put(&patches, sizeof patches);
+        // Both names end in their zero, so no two lists of names run together.
+        for (const char* name : {object->GetName(), object->GetClassName()}) {
+            if (name != nullptr) state += name;
+            state += '\0';
+        }
+    }
+    return state;
+}
+
+std::vector<std::uint64_t> CDlgObjectManager::WorldSelection() const {
+    std::vector<std::uint64_t> selected;
+    CWorld* world = World();
+    for (int i = 0; world != nullptr && i < world->GetWJObjectNum(); ++i) {
+        const CWJObject* object = world->GetWJObject(i);
+        if (object != nullptr && object->IsSelected() != 0) selected.push_back(object->m_objectID);
+    }
+    return selected;
+}
+
+void CDlgObjectManager::NoteWorldShown() {
+    m_strShownState = WorldState();
+    m_shownSelection = WorldSelection();
+}
+
+void CDlgObjectManager::RefreshIfWorldChanged() {
+    if (m_pList == nullptr) return;
+    const std::vector<std::uint64_t> selection = WorldSelection();
+    const bool selectionChanged = selection != m_shownSelection;
+    if (!selectionChanged && WorldState() == m_strShownState) return;
+    // A new selection in the world becomes the rows'; otherwise the rows
+    // chosen here stay chosen.
+    std::vector<std::uint64_t> chosen = selection;
+    if (!selectionChanged) {
+        chosen.clear();
+        wxArrayInt rows;
+        m_pList->GetSelections(rows);
+        for (int row : rows) chosen.push_back(m_rowIds[static_cast<std::size_t>(row)]);
+    }
+    const std::uint64_t currentId =
+        m_nCurrentRow >= 0 && m_nCurrentRow < static_cast<int>(m_rowIds.size())
+            ? m_rowIds[static_cast<std::size_t>(m_nCurrentRow)]
+            : 0;
+    FillRows(chosen);
+    // The current object stays current while it is chosen; else the first
+    // chosen row becomes current.
+    wxArrayInt rows;
+    m_pList->GetSelections(rows);
+    for (int row : rows) {
+        if (m_nCurrentRow < 0 || m_rowIds[static_cast<std::size_t>(row)] == currentId) m_nCurrentRow = row;
+    }
+    ShowCounts();
 }
 
 void CDlgObjectManager::OnHidden() {
@@ -240,6 +327,7 @@ void CDlgObjectManager::OnHidden() {
             changed = true;
         }
     }
+    NoteWorldShown();
     if (changed) NoteElementEdited(m_pDocument);
 }
 
@@ -249,6 +337,7 @@ void CDlgObjectManager::OnWorldCommand(int nId) {
     if (nId == IDC_HIDE_SELECTED) world->HideSelected();
     else if (nId == IDC_HIDE_UNSELECTED) world->HideUnselected();
     else world->UnhideAll();
+    NoteWorldShown();
     NoteElementEdited(m_pDocument);
 }
 

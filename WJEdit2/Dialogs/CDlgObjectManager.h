@@ -6,6 +6,13 @@
 //
 // Rows hold object IDs, never pointers: a row whose object is gone is passed
 // over and the list refilled.
+//
+// While shown, the window follows the world: when objects are selected
+// elsewhere (the views), the next idle pass chooses their rows; when objects
+// are renamed, hidden, added or deleted, it refills the rows, keeping those
+// chosen. Either way the counts of the current object are shown again. Its
+// own edits are no such change, so rows chosen without "OnClick Selecting"
+// stay chosen.
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -59,6 +66,9 @@ public:
     // One row per object of the world, in world order, none selected; the
     // counts shown again.
     void RefreshObjectList();
+    // Refills the rows, selected as the world's objects are, when the world
+    // changed since the window last showed it; what the idle pass runs.
+    void RefreshIfWorldChanged();
 
     void DoDataExchange(ui::DataExchange& dx) override;
 
@@ -82,6 +92,16 @@ private:
     CWJObject* RowObject(int row) const;
     void FillRows(const std::vector<std::uint64_t>& keepSelected);
     void OnSelectionChange(int nClickedRow);
+    // The counts of the current row and the sums of the selected rows; a
+    // row whose object is gone refills the list.
+    void ShowCounts();
+    // What the window shows of the world, as one string: per object its ID,
+    // hidden flag, patch count, name and class name.
+    std::string WorldState() const;
+    // The IDs of the world's selected objects, in world order.
+    std::vector<std::uint64_t> WorldSelection() const;
+    // The world as shown now: what the next idle pass compares with.
+    void NoteWorldShown();
     void OnHidden();
     void OnWorldCommand(int nId);
     void OnMove(bool bUp);
@@ -90,4 +110,6 @@ private:
     wxListBox* m_pList = nullptr;
     std::vector<std::uint64_t> m_rowIds;
     int m_nCurrentRow = -1;
+    std::string m_strShownState;
+    std::vector<std::uint64_t> m_shownSelection;
 };

@@ -85,17 +85,14 @@ void CDlgWorldBlockManager::OnRowChanged(int row) {
         CallAfter([this] { RefreshBlockList(); });
         return;
     }
-    const std::int32_t id = static_cast<std::int32_t>(m_pBlockList->GetRowData(row));
+    // The rows mirror the table entry by entry (IsListed), so the row's own
+    // entry is the one at its index: two blocks may share an ID in a
+    // hand-edited or merged project.
+    if (row < 0 || row >= project->GetWJONum()) return;
     const std::uint8_t flag = m_pBlockList->GetCheck(row) ? 1 : 0;
-    for (int i = 0; i < project->GetWJONum(); ++i) {
-        char path[260] = {};
-        std::int32_t blockId = 0;
-        if (!project->GetWJO(i, path, sizeof path, &blockId) || blockId != id) continue;
-        if (project->GetWJOLoadFlag(i) != flag) {
-            project->SetWJOLoadFlag(i, flag);
-            m_pDocument->Modify(true);
-        }
-        return;
+    if (project->GetWJOLoadFlag(row) != flag) {
+        project->SetWJOLoadFlag(row, flag);
+        m_pDocument->Modify(true);
     }
 }
 
@@ -121,7 +118,7 @@ void CDlgWorldBlockManager::Manage(bool save) {
     engine->drawingSuspended = 0;
     // The marks show the flags the world kept.
     RefreshBlockList();
-    m_pDocument->InvalidateAllViews();
+    m_pDocument->RedrawAllViewsNow();
 }
 
 void CDlgWorldBlockManager::SetAllAndManage(int flag) {

@@ -1,4 +1,5 @@
 #include "WJEdit2/Panels/CDlgAdditionalEditTextureBrush.h"
+#include "WJEdit2/Panels/PressFeedback.h"
 
 #include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Dialogs/CDlgTexturePreview.h"
@@ -167,6 +168,18 @@ void CDlgAdditionalEditTextureBrush::OnViewMouseMove(unsigned flags, int x, int 
 
 void CDlgAdditionalEditTextureBrush::OnViewLButtonDown(unsigned flags, int x, int y) {
     if (m_nRunState != 2) return;
+    // Only a material of type "brush" paints; a stroke with another one
+    // collects polygons and paints nothing.
+    const char kWhy[] = "Texture Brush: ";
+    const CTextureMaterial* material = World() != nullptr ? SelectedMaterial() : nullptr;
+    if (material == nullptr) {
+        ShowWhyPressDidNothing(std::string(kWhy) + "choose a texture material of type brush in the list to paint");
+    } else if (material->m_type != CTextureMaterial::kBrush) {
+        ShowWhyPressDidNothing(std::string(kWhy) + "\"" + (material->GetName() != nullptr ? material->GetName() : "") +
+                               "\" is no material of type brush and paints nothing; choose one of type brush");
+    } else {
+        ClearWhyPressDidNothing(kWhy);
+    }
     PaintAtCursor(flags, x, y);
 }
 

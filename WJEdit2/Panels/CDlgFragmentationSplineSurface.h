@@ -23,6 +23,8 @@ public:
     void SetToolState(int state) override;
     void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) override;
     void OnViewLButtonDown(unsigned flags, int x, int y) override;
+    // While the picking button is pressed.
+    bool WaitsForViewPick() const override { return button_state::IsPressed(GetButtonState(kSelect)) != 0; }
     void DoDataExchange(ui::DataExchange& dx) override;
     void RefreshButtons() override;
 

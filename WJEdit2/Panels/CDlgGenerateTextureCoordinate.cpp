@@ -139,8 +139,12 @@ void CDlgGenerateTextureCoordinate::ShowFloating(bool bShow) {
 
 void CDlgGenerateTextureCoordinate::SetToolState(int state) {
     if (m_pContainer != nullptr) {
-        if (state == 1) m_pContainer->SetToolMode(2);
-        else if (state == 2 || state == 3) m_pContainer->SetToolMode(1);
+        if (state == 1) {
+            m_nToolModeTicket = m_pContainer->TakeToolMode();
+        } else if (state == 2 || state == 3) {
+            m_pContainer->SetToolMode(1);
+            m_nToolModeTicket = 0;
+        }
     }
     UpdateData(false);
     UpdateControls(true);
@@ -216,4 +220,7 @@ void CDlgGenerateTextureCoordinate::OnClose() {
         m_pDocument->InvalidateAllViews();
     }
     ShowFloating(false);
+    // Closed by its user: the views' clicks go back to the other tools.
+    if (m_pContainer != nullptr) m_pContainer->GiveBackToolMode(m_nToolModeTicket);
+    m_nToolModeTicket = 0;
 }

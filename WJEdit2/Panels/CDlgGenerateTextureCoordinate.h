@@ -52,6 +52,8 @@ public:
 
     void OnApply(bool quiet = false);
     void OnCancelGenerating();
+    // Keeps the generated coordinates and hides the window; the tool mode it
+    // set goes back to idle.
     void OnClose();
 
     CWJEditDoc* m_pDocument = nullptr;
@@ -74,4 +76,7 @@ private:
     // copies the fields (not the layer) into the tool.
     void UpdateControls(bool quiet = false);
     CEngine* Engine() const;
+
+    // The container's ticket for the tool mode SetToolState(1) set.
+    unsigned m_nToolModeTicket = 0;
 };

@@ -125,6 +125,7 @@ void CDlgHeightMap::OnShowModeller() {
         m_pDoc->m_p2DMEngine->m_backgroundImageShown = 1;
         modeller->m_nMode = 2;
         modeller->ShowModeller(true);
+        m_bShowedModeller = true;
         SetButtonState(kApply, 0);
         SetButtonState(kCancel, 0);
     }
@@ -133,6 +134,8 @@ void CDlgHeightMap::OnShowModeller() {
 }
 
 void CDlgHeightMap::HideModeller() {
+    if (!m_bShowedModeller) return;
+    m_bShowedModeller = false;
     CMainFrame* main = MainFrame();
     if (main != nullptr && main->m_p2DModeller != nullptr && main->m_p2DModeller->IsShown())
         main->m_p2DModeller->ShowModeller(false);

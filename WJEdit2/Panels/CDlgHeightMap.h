@@ -4,6 +4,8 @@
 // sets the heights and closes the modeller, cancel restores them. While the
 // modeller is open the idle beat hands the expression and options to the
 // tool at most once every 2000 ms and, with "Realtime Calculation", applies.
+// Apply and cancel hide the modeller only when the panel's own run showed
+// it: one the user opened from the Tools menu stays open.
 #pragma once
 
 #include "WJEdit2/Panels/CToolPanel.h"
@@ -46,4 +48,6 @@ protected:
 private:
     void Give2DWorld();
     void HideModeller();
+
+    bool m_bShowedModeller = false;
 };

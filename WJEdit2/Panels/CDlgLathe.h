@@ -21,6 +21,8 @@ public:
     void SetToolState(int state) override;
     void SetDocument(CWJEditDoc* pDoc) override;
     void OnViewLButtonDown(unsigned flags, int x, int y) override;
+    // While the picking button is pressed.
+    bool WaitsForViewPick() const override { return button_state::IsPressed(GetButtonState(kGetContour)) != 0; }
     void DoDataExchange(ui::DataExchange& dx) override;
 
     void OnStartLathe();

@@ -1,4 +1,5 @@
 #include "WJEdit2/Panels/CDlgLine.h"
+#include "WJEdit2/Panels/PressFeedback.h"
 
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
@@ -187,6 +188,9 @@ CDlgLine::CDlgLine(wxWindow* pParent) : CToolPanel(pParent, 118, "Line", wxSize(
             }
         });
     }
+    // The current point's AI flags have a group of their own.
+    auto* aiGroup = new wxStaticBoxSizer(wxVERTICAL, box, "AI Path:");
+    Body()->Add(aiGroup, 0, wxEXPAND | wxTOP, 3);
     AddCheck(1408, "Curved Trajectory", [this] {
         ReadChecks();
         CAIPathPoint* p = m_pLine != nullptr && m_pLine->aiPath != 0 ? m_pLine->GetAIPathPoint(m_pLine->currentPoint)
@@ -194,14 +198,14 @@ CDlgLine::CDlgLine(wxWindow* pParent) : CToolPanel(pParent, 118, "Line", wxSize(
         if (p != nullptr)
             p->flags = m_nCurvedTrajectory != 0 ? p->flags | CAIPathPoint::kCurvedTrajectory
                                                 : p->flags & ~CAIPathPoint::kCurvedTrajectory;
-    });
+    }, aiGroup);
     AddCheck(1409, "Road Fork", [this] {
         ReadChecks();
         CAIPathPoint* p = m_pLine != nullptr && m_pLine->aiPath != 0 ? m_pLine->GetAIPathPoint(m_pLine->currentPoint)
                                                                       : nullptr;
         if (p != nullptr)
             p->flags = m_nRoadFork != 0 ? p->flags | CAIPathPoint::kRoadFork : p->flags & ~CAIPathPoint::kRoadFork;
-    });
+    }, aiGroup);
     Label("Recom. Vel. km/h:");
     m_pVelocity = new wxTextCtrl(box, 1410, "0");
     Body()->Add(m_pVelocity, 0, wxEXPAND);
@@ -628,6 +632,12 @@ CLine* CDlgLine::PickByRule(CCamera* camera, int x, int y) {
     return engine->PickWorldLine(camera, x, y, mode);
 }
 
+namespace {
+const char kOnSpaceIn3D[] =
+    "Line: \"On Space\" adds points in the Top, Front and Left views; in the 3D view choose \"On Vertex\" or "
+    "\"On Poly\", or click a point of a line";
+}  // namespace
+
 bool CDlgLine::AddPointAt(CCamera* camera, int x, int y) {
     CEngine* engine = Engine();
     CSpaceVertex p;
@@ -656,7 +666,11 @@ bool CDlgLine::AddPointAt(CCamera* camera, int x, int y) {
             have = true;
         }
     }
-    if (!have) return true;
+    if (!have) {
+        if (m_nCreateMode == 0) ShowWhyPressDidNothing(kOnSpaceIn3D);
+        return true;
+    }
+    ClearWhyPressDidNothing(kOnSpaceIn3D);
     if (m_pLine->AddNewPoint(p.x, p.y, p.z) == nullptr) {
         MemoryError("CLine::AddNewPoint(...) = NULL");
         return false;

@@ -146,9 +146,15 @@ void CDlgMountain::DeleteContour() {
     if (contour != nullptr && World() != nullptr) World()->DeleteLine(contour);
 }
 
+void CDlgMountain::ForgetRun() {
+    m_nMountainKey = 0;
+    m_bBuilt = false;
+    m_bShowedModeller = false;
+}
+
 void CDlgMountain::OnHeldItemsGone() {
     m_pContour = nullptr;
-    m_nMountainKey = 0;
+    ForgetRun();
     m_nRunState = 1;
     SetButtonStates({0, 2, 2, 2, 2});
     RefreshButtons();
@@ -166,7 +172,7 @@ void CDlgMountain::SetDocument(CWJEditDoc* pDoc) {
     CToolPanel::SetDocument(pDoc);
     // What the panel held belongs to the document it left.
     m_pContour = nullptr;
-    m_nMountainKey = 0;
+    ForgetRun();
     if (m_nRunState != 1) {
         m_nRunState = 1;
         SetButtonStates({0, 2, 2, 2, 2});
@@ -265,6 +271,7 @@ void CDlgMountain::UpdateMountain() {
         if (CDlg2DModeller* window = ModellerWindow(); window != nullptr && !window->IsShown()) {
             window->m_nMode = 2;
             window->ShowModeller(true);
+            m_bShowedModeller = true;
         }
         modeller->m_backgroundFrameShown = 1;
     } else if (m_nRunState == 5) {
@@ -274,6 +281,7 @@ void CDlgMountain::UpdateMountain() {
     } else {
         return;
     }
+    m_bBuilt = true;
     WorldChanged();
 }
 
@@ -320,15 +328,22 @@ void CDlgMountain::OnMountain(bool fractal) {
     UpdateMountain();
 }
 
+// A modeller the user opened stays open.
+void CDlgMountain::HideModeller(CDlg2DModeller* window) {
+    if (m_nRunState == 4 && m_bShowedModeller && window->IsShown()) {
+        window->m_nMode = 1;
+        window->ShowModeller(false);
+    }
+}
+
 void CDlgMountain::OnApply() {
     CEngine* engine = Engine();
     C2DMEngine* modeller = ModellerEngine();
     CDlg2DModeller* window = ModellerWindow();
     if (!Ready() || modeller == nullptr || window == nullptr) return;
-    if (m_nRunState == 4 && window->IsShown()) {
-        window->m_nMode = 1;
-        window->ShowModeller(false);
-    }
+    HideModeller(window);
+    // The mountain is the world's now: a later cancel leaves it.
+    ForgetRun();
     if (m_nRunState != 1) {
         DeleteContour();
         engine->ResetMountainEdit(modeller->m_2DWorld);
@@ -344,13 +359,11 @@ void CDlgMountain::OnCancel() {
     C2DMEngine* modeller = ModellerEngine();
     CDlg2DModeller* window = ModellerWindow();
     if (!Ready() || modeller == nullptr || window == nullptr) return;
-    if (m_nRunState == 4 && window->IsShown()) {
-        window->m_nMode = 1;
-        window->ShowModeller(false);
-    }
+    HideModeller(window);
     m_nRunState = 1;
     SetButtonStates({0, 2, 2, 2, 2, 0, 0});
-    engine->DeleteMountain(m_nMountainKey);
+    if (m_bBuilt) engine->DeleteMountain(m_nMountainKey);
+    ForgetRun();
     DeleteContour();
     engine->ResetMountainEdit(modeller->m_2DWorld);
     WorldChanged();

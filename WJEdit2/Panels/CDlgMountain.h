@@ -7,7 +7,10 @@
 // mountain, 5 fractal mountain. The contour is a line of the world; the
 // panel marks it (CLine::toolMark) while it holds it and drops it, with the
 // mountain key, when the document changes; a contour deleted elsewhere is
-// dropped.
+// dropped. Cancel deletes only the mountain its own run built: once applied
+// (or the document changed) the key is forgotten, so a mountain kept before,
+// or one loaded under the same number, stays. The 2D modeller is hidden only
+// when the run showed it.
 #pragma once
 
 #include "WJEdit2/Panels/CToolPanel.h"
@@ -70,7 +73,12 @@ private:
     void DeleteContour();
     void AddCount(int id, const char* label, float* member, int slider, wxSizer* sizer);
     void Changed();
+    void HideModeller(CDlg2DModeller* window);
+    // The run's mountain and modeller are no longer the panel's.
+    void ForgetRun();
 
     CLine* m_pContour = nullptr;
     int m_nMountainKey = 0;
+    bool m_bBuilt = false;
+    bool m_bShowedModeller = false;
 };

@@ -131,7 +131,7 @@ void CDlgPolygon::DoDataExchange(ui::DataExchange& dx) {
     dx.Text(1008, m_fY);
     dx.Text(1009, m_fZ);
     dx.Check(kClosed, m_nClosed);
-    // The full 64-bit ID, shown only.
+    // Shown only: the low half of the polygon's ID.
     if (!dx.IsSaving()) {
         if (auto* id = dynamic_cast<wxTextCtrl*>(ui::DataExchange::FindControl(*this, 1040)))
             id->ChangeValue(std::to_string(m_nID));
@@ -168,6 +168,9 @@ bool CDlgPolygon::HasLayers() const { return m_pPolygon != nullptr && m_pPolygon
 void CDlgPolygon::RefreshButtons() {
     // The controls follow the held polygon; the kit enables them in run state 2.
     CToolPanel::RefreshButtons();
+    // "Closed" stays usable while there is a document to edit.
+    if (wxWindow* closed = ui::DataExchange::FindControl(*this, kClosed))
+        closed->Enable(m_pDoc != nullptr && !m_bDocumentGone);
 }
 
 void CDlgPolygon::ClearFlagFields() {
@@ -181,7 +184,14 @@ void CDlgPolygon::ClearFlagFields() {
         *field = 0;
 }
 
-void CDlgPolygon::SetToolState(int) {
+void CDlgPolygon::SetToolState(int state) {
+    m_bDocumentGone = state == 4;
+    if (state == 4) {
+        // The document goes: nothing of it is held or shown any more.
+        Drop(true);
+        m_nID = 0;
+        m_nClosed = 0;
+    }
     ClearFlagFields();
     SetButtonStates({2, 2, 2});
     UpdateData(false);
@@ -193,7 +203,7 @@ void CDlgPolygon::UpdateFields() {
     if (World() == nullptr || polygon == nullptr) return;
     if (m_nCurrentLayer >= polygon->m_textureCount) m_nCurrentLayer = 0;
     ClearFlagFields();
-    m_nID = polygon->m_polygonID;
+    m_nID = static_cast<std::uint32_t>(polygon->m_polygonID);
     m_nClosed = polygon->m_closed;
     if (polygon->m_textureCount == 0) {
         m_nTextureKind = -1;
@@ -271,7 +281,8 @@ void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
     }
     engine->SwitchAllToMode(2, 0);
     engine->SwitchAllToMode(1, 1);
-    engine->panelPolygon = engine->pickedItem == nullptr ? m_pPolygon : nullptr;
+    // The held polygon is drawn highlighted while the panel holds it.
+    engine->panelPolygon = m_pPolygon;
     if (m_pPolygon != nullptr) {
         SetButtonState(kAdvanced, 0);
         SetButtonState(kDelete, 0);
@@ -306,6 +317,7 @@ void CDlgPolygon::OnElementDeleted(const void* element, CWorld::EElementKind kin
 }
 
 void CDlgPolygon::DocumentWritten(CWJEditDoc* pPrevious) {
+    if (m_pDoc != nullptr) m_bDocumentGone = false;
     if (m_pDoc != pPrevious && m_pPolygon != nullptr) {
         // Still held: the previous document's world has not gone (its World
         // notice drops the polygon first), so its engine is alive and its

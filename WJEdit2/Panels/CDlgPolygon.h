@@ -1,12 +1,13 @@
 // The Polygon tool panel (tool 3): shows the polygon a click in polygon mode
-// picked (its full ID, "Closed", the kind of its current texture layer and
+// picked (the low half of its ID, "Closed", the kind of its current texture layer and
 // its graphic, lighting, shading, physics and dynamic-lighting flags). Only
 // "Closed" writes back into the polygon; the panel's picture buttons have no
 // action. The router shows it for a polygon pick, never a page button.
 //
-// The held polygon belongs to the document of the pick: it is dropped (and
-// the engine's highlighted polygon with it) when the document changes, when
-// the engine's world goes and when the polygon is deleted.
+// The held polygon is the engine's highlighted polygon. It belongs to the
+// document of the pick: it is dropped (and the highlight with it) when the
+// document changes or closes, when the engine's world goes and when the
+// polygon is deleted.
 #pragma once
 
 #include "WJEdit2/Panels/CToolPanel.h"
@@ -44,7 +45,8 @@ public:
         m_nGouraud = 0, m_nLambert = 0, m_nLocal = 0, m_nPhong = 0, m_nRayTrace = 0, m_nRayTraceSrc = 0,
         m_nDeformation = 0, m_nDestruction = 0, m_nPhysicEnable = 0;
     int m_nClosed = 0;
-    std::uint64_t m_nID = 0;
+    // The low 32 bits of the held polygon's ID.
+    std::uint32_t m_nID = 0;
 
     static DragOffset s_dragOffset;
 
@@ -61,4 +63,6 @@ private:
 
     CPolygon* m_pPolygon = nullptr;
     std::uint8_t m_nCurrentLayer = 0;
+    // State 4 came and no document since: every control is off.
+    bool m_bDocumentGone = false;
 };

@@ -172,9 +172,10 @@ void CDlgSceneCamera::ShowFloating(bool bShow) {
 
 void CDlgSceneCamera::SetToolState(int state) {
     if (state == 1) {
-        if (m_pContainer != nullptr) m_pContainer->SetToolMode(2);
+        if (m_pContainer != nullptr) m_nToolModeTicket = m_pContainer->TakeToolMode();
     } else if (state == 2 || state == 3) {
         if (m_pContainer != nullptr) m_pContainer->SetToolMode(1);
+        m_nToolModeTicket = 0;
     }
     // The pick ends with every state: a click in a view after the window
     // comes back must not silently replace the camera's line.
@@ -182,6 +183,23 @@ void CDlgSceneCamera::SetToolState(int state) {
     m_nSelectLineState = 0;
     UpdateData(false);
     RefreshControls();
+}
+
+void CDlgSceneCamera::OnOK() {
+    ui::Dialog::OnOK();
+    ClosedByUser();
+}
+
+void CDlgSceneCamera::OnCancel() {
+    ui::Dialog::OnCancel();
+    ClosedByUser();
+}
+
+void CDlgSceneCamera::ClosedByUser() {
+    // A refused field keeps the window open, and the tool with it.
+    if (IsShown()) return;
+    if (m_pContainer != nullptr) m_pContainer->GiveBackToolMode(m_nToolModeTicket);
+    m_nToolModeTicket = 0;
 }
 
 void CDlgSceneCamera::LoadFromCamera() {

@@ -90,6 +90,10 @@ public:
 
 protected:
     void BuildLayout() override;
+    // "Ok" and the close box hide the window; the tool mode it set goes back
+    // to idle.
+    void OnOK() override;
+    void OnCancel() override;
 
 private:
     static void OnEngineElementDeleted(void* context, const void* element, CWorld::EElementKind kind);
@@ -107,10 +111,13 @@ private:
     void OnSelectLine();
     // The camera was changed: the document is modified and redrawn.
     void CameraChanged();
+    void ClosedByUser();
 
     CWJEditDoc* m_pDocument = nullptr;
     CSceneCamera* m_pSceneCamera = nullptr;
     CEngine* m_pListened = nullptr;
     int m_nPickLine = 0;
     std::int32_t m_nSelectLineState = 0;
+    // The container's ticket for the tool mode SetToolState(1) set.
+    unsigned m_nToolModeTicket = 0;
 };

@@ -32,7 +32,7 @@ CToolsPanelTabCtrl* ToolsPanel() {
 }  // namespace
 
 CDlgSelection::CDlgSelection(wxWindow* pParent)
-    : CToolPanel(pParent, 168, "", wxSize(151, 83), &s_dragOffset) {
+    : CToolPanel(pParent, 168, "Selection", wxSize(151, 83), &s_dragOffset) {
     CreateButtonRow({ApplyButton(), CancelButton(), ButtonLayout{kZeroSelection, 309, "zero all selection", 18, 18, true}},
                     2);
     FinishLayout();

@@ -23,6 +23,11 @@ public:
     void SetToolState(int state) override;
     void SetDocument(CWJEditDoc* pDoc) override;
     void OnViewLButtonDown(unsigned flags, int x, int y) override;
+    // While the picking button is pressed and no contour has been picked
+    // since (the button stays down after a pick).
+    bool WaitsForViewPick() const override {
+        return m_nRunState == 2 && button_state::IsPressed(GetButtonState(kGetFirstContour)) != 0;
+    }
     void DoDataExchange(ui::DataExchange& dx) override;
     void RefreshButtons() override;
 

@@ -192,6 +192,12 @@ void CDlgTunnel::OnPickingButton(int index) {
     }
 }
 
+bool CDlgTunnel::WaitsForViewPick() const {
+    for (int id : kPickingButtons)
+        if (button_state::IsPressed(GetButtonState(id)) != 0) return true;
+    return false;
+}
+
 void CDlgTunnel::OnViewLButtonDown(unsigned, int x, int y) {
     CEngine* engine = Engine();
     CCamera* camera = ActiveCamera();

@@ -27,6 +27,8 @@ public:
     void SetToolState(int state) override;
     void SetDocument(CWJEditDoc* pDoc) override;
     void OnViewLButtonDown(unsigned flags, int x, int y) override;
+    // While one of the three picking buttons is pressed.
+    bool WaitsForViewPick() const override;
     void DoDataExchange(ui::DataExchange& dx) override;
     void RefreshButtons() override;
 

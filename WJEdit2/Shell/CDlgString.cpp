@@ -20,7 +20,10 @@ void CDlgString::BuildLayout() {
     column->Add(group, 1, wxALL | wxEXPAND, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "Ok"), 0, wxRIGHT, 6);
+    // Enter in the text takes it, as in any one-line prompt.
+    auto* ok = new wxButton(this, wxID_OK, "Ok");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
     column->Add(buttons, 0, wxALL | wxEXPAND, 6);
     SetSizer(column);

@@ -98,8 +98,8 @@ const int CToolPanelContainer::kCreationOrder[kDockedPanels] = {
     1, 2, 4, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 18, 19, 17,
     32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 48, 49, 50, 51};
 
-const int CToolPanelContainer::kNullDocumentOrder[kDockedPanels - 1] = {
-    1, 2, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 17, 18, 19,
+const int CToolPanelContainer::kNullDocumentOrder[kDockedPanels] = {
+    1, 2, 4, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 17, 18, 19,
     32, 33, 34, 35, 36, 37, 38, 39, 15, 40, 41, 42, 43, 48, 49, 50, 51};
 
 CToolPanelContainer::CToolPanelContainer(wxWindow* pPanelArea, wxWindow* pStripArea)
@@ -266,6 +266,11 @@ CToolPanelProtocol* CToolPanelContainer::FirstVisible() const {
         if (IsVisible(panel)) return panel.protocol;
     }
     return nullptr;
+}
+
+bool CToolPanelContainer::VisiblePanelWaitsForPick() const {
+    const CToolPanelProtocol* panel = FirstVisible();
+    return panel != nullptr && panel->WaitsForViewPick();
 }
 
 void CToolPanelContainer::OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) {

@@ -37,9 +37,8 @@ public:
     static const ToolEntry kTools[kDockedPanels];
     // The order CreatePanels makes the panels in.
     static const int kCreationOrder[kDockedPanels];
-    // The order of SetToolState(4) when the document goes (64 to 66 after);
-    // the polygon panel is left out (it lets go of its polygon itself).
-    static const int kNullDocumentOrder[kDockedPanels - 1];
+    // The order of SetToolState(4) when the document goes (64 to 66 after).
+    static const int kNullDocumentOrder[kDockedPanels];
 
     // pPanelArea: the area the panels live in; pStripArea: the strip's.
     CToolPanelContainer(wxWindow* pPanelArea, wxWindow* pStripArea);
@@ -73,7 +72,24 @@ public:
     wxWindow* GetPlaceholder() const { return m_pPanelArea; }
     // 1 idle, 2 a tool is running; the panels write it.
     int GetToolMode() const { return m_nToolMode; }
-    void SetToolMode(int mode) { m_nToolMode = mode; }
+    void SetToolMode(int mode) {
+        m_nToolMode = mode;
+        ++m_nToolModeWrites;
+    }
+    // For the floating windows, which their user can close beside a docked
+    // tool: TakeToolMode sets 2 and returns a ticket; GiveBackToolMode with
+    // it sets 1 again, unless the mode was written since (its writer, a
+    // docked tool, owns it then).
+    unsigned TakeToolMode() {
+        SetToolMode(2);
+        return m_nToolModeWrites;
+    }
+    void GiveBackToolMode(unsigned ticket) {
+        if (ticket != 0 && ticket == m_nToolModeWrites) SetToolMode(1);
+    }
+    // Whether the panel that gets a left press (the first visible one) waits
+    // for a pick in the views.
+    bool VisiblePanelWaitsForPick() const;
 
     // The panel of a tool number (docked or linked), or null.
     CToolPanelProtocol* GetPanel(int tool) const;
@@ -105,6 +121,7 @@ private:
     int SlotOfTool(int tool) const;
 
     int m_nToolMode = 1;
+    unsigned m_nToolModeWrites = 0;
     wxWindow* m_pPanelArea;
     wxWindow* m_pStripArea;
     CWJEditDoc* m_pDocument = nullptr;

@@ -41,6 +41,10 @@ public:
     }
     // The floating windows show or hide themselves.
     virtual void ShowFloating(bool bShow) { (void)bShow; }
+    // True while the panel waits for a pick in the views (its pick button
+    // pressed): a left press in a view then reaches it whatever the tool
+    // mode and the editing options say.
+    virtual bool WaitsForViewPick() const { return false; }
 
     // Set by the container right after the panel is made.
     CToolPanelContainer* m_pContainer = nullptr;

@@ -28,7 +28,9 @@ void CViewInputRouter::OnViewMouseMove(unsigned flags, int x, int y, int dx, int
 void CViewInputRouter::OnViewLButtonDown(unsigned flags, int x, int y) {
     if (!IsReady()) return;
     m_pToolsPanelTab->OnViewLButtonDown(flags, x, y);
-    if (ToolRunning()) {
+    // A panel waiting for a pick gets the press whatever the editing
+    // options say, and no other panel comes up in its place.
+    if (ToolRunning() || m_pToolPanelContainer->VisiblePanelWaitsForPick()) {
         m_pToolPanelContainer->OnViewLButtonDown(flags, x, y);
         return;
     }
@@ -131,7 +133,12 @@ void CViewInputRouter::OnFrameKeyDown(unsigned nChar) {
     CEngine* engine = m_pDoc->m_pEngine;
     CWorld* world = engine != nullptr ? engine->world : nullptr;
     if (nChar == 'Z' && world != nullptr) world->UnselectAll();
-    if (nChar == 'M' && world != nullptr) world->MaskSelected();
+    if (nChar == 'M' && world != nullptr) {
+        // The mask is saved with the world: marked as Operations > Mask does.
+        world->MaskSelected();
+        m_pDoc->Modify(true);
+        m_pDoc->InvalidateAllViews();
+    }
     if (nChar == 'C' && engine != nullptr) {
         engine->mainCursor.x = engine->pickedWorldPoint.x;
         engine->mainCursor.y = engine->pickedWorldPoint.y;

@@ -124,6 +124,12 @@ void CWJEditDoc::InvalidateAllViews() {
     }
 }
 
+void CWJEditDoc::RedrawAllViewsNow() {
+    for (CCamera& camera : m_cameras) camera.lastFrameTime = 0;
+    CEngine::RefreshSceneAtNextFrame();
+    InvalidateAllViews();
+}
+
 void CWJEditDoc::InvalidateActiveCameraViews() {
     for (wxView* view : GetViewsVector()) {
         auto* single = dynamic_cast<CWJEditSingleView*>(view);
@@ -204,11 +210,18 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     // The next Open dialog starts with this file's type.
     s_nOpenFileType = FileKindOf(path);
+    // The options before the load: the world looks for missing textures in
+    // the Texture Path folders while it opens.
+    LoadSettings();
     bool opened = false;
     if (m_pEngine != nullptr && m_pEngine->world != nullptr) {
         if (FileKindOf(path) == 1) {
             opened = m_pEngine->world->OpenProject(path.c_str(), folder.c_str()) != 0;
             if (opened) {
+                // As File > Open in a window, the opened world's sea, when
+                // on, is built; its cube map is made on the view's device
+                // when the view first paints (this document has none yet).
+                if (m_pEngine->world->seaEnabled != 0) m_pEngine->world->CreateSeaWater();
                 m_pEngine->LoadAllTools(folder.c_str());
                 LoadCamerasFromWorld();
             }
@@ -237,6 +250,7 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
     LoadSettings();
     UpdateAllViews();
+    RedrawAllViewsNow();
     if (main->m_pTextureManager != nullptr) main->m_pTextureManager->RefreshPackList();
     return true;
 }

@@ -305,6 +305,10 @@ public:
     void InvalidateActiveCameraViews();
     // Repaints the other shown views (the idle pass, 8000 ms apart).
     void InvalidateInactiveViews();
+    // After the world was replaced or took in whole blocks: every shown view
+    // draws its next frame whatever the redraw throttle of an inactive view
+    // says, so none keeps the former world's picture until it is clicked.
+    void RedrawAllViewsNow();
 
     // ---- Keys (CWJEditDocCameraKeys.cpp) ----
     // Shift and Ctrl set and clear their flags; without them the letters and

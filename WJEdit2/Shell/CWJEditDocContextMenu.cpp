@@ -16,6 +16,8 @@
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/FileDialog.h"
@@ -312,31 +314,47 @@ void CWJEditDoc::OnContextFileExchange(int nID) {
     if (world == nullptr) return;
     const std::string path = dialog.GetPathName();
     std::snprintf(folder, sizeof folder, "%s", dialog.GetFolderPath().c_str());
+    // The imports check a file whole before they change anything.
+    const auto import = [&path](auto&& take) {
+        CByteBuffer bytes;
+        return ReadFileBytes(path.c_str(), &bytes) && take(bytes.Data(), bytes.Size());
+    };
+    bool imported = false;
     switch (command->what) {
         case Exchange::Flags: {
             CWJObject* object = world->GetSelectedWJObjectNum() == 1 ? world->GetSelectedWJObject(0) : nullptr;
-            if (object == nullptr) break;
+            if (object == nullptr) {
+                SaveSettings();
+                return;
+            }
             if (command->exporting) object->SaveFlagsJVS(path.c_str());
-            else object->OpenFlagsJVS(path.c_str());
+            else imported = object->OpenFlagsJVS(path.c_str());
             break;
         }
         case Exchange::Markers:
             if (command->exporting) world->ExportMarkers(path.c_str());
-            else world->ImportMarkers(path.c_str());
+            else imported = import([world](const void* d, std::size_t n) { return world->ImportMarkersFromBytes(d, n); });
             break;
         case Exchange::CarObjects:
             if (command->exporting) world->ExportCarObjectsMarkers(path.c_str());
-            else world->ImportCarObjectsMarkers(path.c_str());
+            else
+                imported =
+                    import([world](const void* d, std::size_t n) { return world->ImportCarObjectsMarkersFromBytes(d, n); });
             break;
         case Exchange::Materials:
             if (command->exporting) world->ExportMaterials(path.c_str());
-            else world->ImportMaterials(path.c_str());
+            else
+                imported = import([world](const void* d, std::size_t n) { return world->ImportMaterialsFromBytes(d, n); });
             break;
     }
-    if (!command->exporting) {
-        // A refused file left the world as it was; the world tells only its log.
+    if (imported) {
         Modify(true);
         InvalidateAllViews();
+    } else if (!command->exporting) {
+        // A refused file left the world as it was: told as File > Import tells.
+        const std::string line = "Error: CWJEditDoc :: OnContextFileExchange() cannot open " + path;
+        WJ_LOG_FAILURE(line.c_str());
+        ReportCannotOpen(path);
     }
     SaveSettings();
 }

@@ -111,13 +111,27 @@ void ReportUnlessShown(int result, int boxesBefore, const char* text) {
     if (result == 0 && EngineBoxesShown() == boxesBefore) ui::MessageBox(text, "Error", win32::MB_OK);
 }
 
-// The file into a new engine of the document's driver table; null (the
-// engine deleted, the message shown) when it did not load.
+// The document's options on a world before it opens: the world looks for
+// missing textures in the Texture Path folders, and takes the keep-objects
+// options over, while it opens.
+void GiveOptions(const CWJEditDoc& doc, CWorld& world) {
+    const CWorld* from = WorldOf(doc);
+    if (from == nullptr) return;
+    for (int i = 0; i < CEnvironmentTexturePathList::kSlots; ++i)
+        if (const char* folder = from->environmentTexturePaths.GetPath(i)) world.environmentTexturePaths.AddPath(folder);
+    world.optionDontDeleteLandscapeObjects = from->optionDontDeleteLandscapeObjects;
+    world.optionDontDeleteRoadObjects = from->optionDontDeleteRoadObjects;
+}
+
+// The file into a new engine of the document's driver table, with the
+// document's options; null (the engine deleted, the message shown) when it
+// did not load.
 CEngine* LoadAside(const CWJEditDoc& doc, const std::string& path, const char* operation) {
     auto* engine = new CEngine();
     engine->driverTable = doc.m_pDriverTable;
     engine->Init();
     CWorld* world = engine->world;
+    if (world != nullptr) GiveOptions(doc, *world);
     const std::string folder = FolderOf(path);
     bool opened = false;
     if (world != nullptr) {
@@ -193,6 +207,8 @@ void CWJEditDoc::OnFileOpen() {
     }
     s_nOpenFileType = dialog.GetFilterIndex();
     const std::string path = dialog.GetPathName();
+    // The options as stored come before the load, as for a new document.
+    LoadSettings();
     SetFolder(m_szLastFile, dialog.GetFolderPath());
     CWorld* world = WorldOf(*this);
     if (m_nOpenInCurrent == 0 && world != nullptr && !world->IsEmpty()) {
@@ -227,7 +243,7 @@ void CWJEditDoc::OnFileOpen() {
     Modify(false);
     // The new world's textures and buffers are made on the views' devices.
     MarkPerspectiveViewsForReset();
-    InvalidateAllViews();
+    RedrawAllViewsNow();
     SaveSettings();
 }
 
@@ -277,27 +293,31 @@ bool CWJEditDoc::OnFileSaveAs() {
         return false;
     }
     StoreCamerasInWorld(*this);
+    const std::string path = dialog.GetPathName();
+    const int boxes = EngineBoxesShown();
+    const int saved = world->SaveWJOFile(path.c_str());
+    ReportUnlessShown(saved, boxes, kSaveError);
+    SetFolder(m_szLastFile, dialog.GetFolderPath());
+    // A failed write leaves the document on its file: path, kind, title and
+    // flag as they were, so the next Save writes what it wrote before.
+    if (saved == 0) {
+        SaveSettings();
+        return false;
+    }
     CWorldProject* project = world->project != nullptr ? world->project : world->CreateNewWorldProject();
     if (project == nullptr) {
         WJ_LOG_FAILURE("Error: CWJEditDoc::OnFileSaveAs()");
         return false;
     }
     // From now on the world is the one object file (a project becomes one).
-    const std::string path = dialog.GetPathName();
     project->SetSingleFilePath(path.c_str());
     project->m_state = CWorldProject::kStateSingleFile;
-    const int boxes = EngineBoxesShown();
-    const int saved = world->SaveWJOFile(path.c_str());
-    ReportUnlessShown(saved, boxes, kSaveError);
     SetFilename(wxString::FromUTF8(path), false);
     ShowTitle(FileNameOf(path));
-    SetFolder(m_szLastFile, dialog.GetFolderPath());
-    if (saved != 0) {
-        Modify(false);
-        if (CMainFrame* main = MainFrame()) main->AddRecentFile(path);
-    }
+    Modify(false);
+    if (CMainFrame* main = MainFrame()) main->AddRecentFile(path);
     SaveSettings();
-    return saved != 0;
+    return true;
 }
 
 void CWJEditDoc::OnFileImport() {

@@ -16,6 +16,7 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/app.h>
@@ -115,6 +116,15 @@ void CWJEditDoc::OnTools2DModeller() {
     CMainFrame* main = MainFrame();
     CDlg2DModeller* modeller = main != nullptr ? main->m_p2DModeller : nullptr;
     if (modeller == nullptr || modeller->IsShown()) return;
+    // The import replaces the whole 2D world: a drawing not yet sent to 3D
+    // is kept unless the user gives it up; kept, it shows as it was.
+    if (m_p2DMEngine != nullptr && m_p2DMEngine->HasUnsentShapes() &&
+        ui::MessageBox("The 2D Modeller holds shapes not yet sent to the 3D world (its File > Exit sends them). "
+                       "Replace them with the polygons selected in 3D?",
+                       "2D Modeller", win32::MB_YESNO | win32::MB_ICONQUESTION) != win32::IDYES) {
+        modeller->ShowModeller(true);
+        return;
+    }
     int imported = 0;
     if (m_p2DMEngine != nullptr && m_pEngine != nullptr) imported = m_p2DMEngine->ImportSelectedPolygonsFrom3D(m_pEngine);
     modeller->m_nMode = imported != 0 ? 3 : 1;

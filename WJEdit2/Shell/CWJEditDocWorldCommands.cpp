@@ -28,6 +28,7 @@
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
 
@@ -114,7 +115,18 @@ void CWJEditDoc::OnWorldNewBigWorld() {
                                     dialog.m_nWidthPolygonNum, dialog.m_nHeightPolygonNum,
                                     dialog.m_strProjectName.c_str(), folder.c_str()))
         return;
-    if (CWorld* world = WorldOf(*this)) world->seaEnabled = 1;
+    if (CWorld* world = WorldOf(*this)) {
+        // The new world is shown as opening its project shows it: every
+        // block loaded, and the project file says so.
+        if (CWorldProject* project = world->project) {
+            for (int i = 0; i < project->GetWJONum(); ++i) project->SetWJOLoadFlag(i, 1);
+            m_pEngine->drawingSuspended = 1;
+            world->ManageLoadedBlocks();
+            m_pEngine->drawingSuspended = 0;
+            project->SaveTo(project->GetSingleFilePath());
+        }
+        world->seaEnabled = 1;
+    }
     m_pEngine->UpdateSeaWater();
     ShowTitle(dialog.m_strProjectName);
     // The next file dialog opens in the project folder; the working
@@ -124,7 +136,7 @@ void CWJEditDoc::OnWorldNewBigWorld() {
     m_pEngine->carMode = m_pEngine->cockpitMode = 0;
     // The build saved the world.
     Modify(false);
-    InvalidateAllViews();
+    RedrawAllViewsNow();
 }
 
 void CWJEditDoc::ShowHiddenWindow(int nID) {
@@ -196,7 +208,9 @@ void CWJEditDoc::OnTexturing(int selectedOnly) {
     dialog.m_nTextureFunction = values.textureFunction;
     dialog.m_nDefaultCoordinates = values.defaultCoordinates;
     dialog.m_nTiling = values.tiling;
-    dialog.m_nSkipNullTextures = 0;
+    // Ticked each time: a layer the user never textured stays as it is
+    // unless the user unticks it for this run.
+    dialog.m_nSkipNullTextures = 1;
     if (dialog.DoModal() != win32::IDOK) return;
     values.replaceTexture = dialog.m_nReplaceTexture;
     values.textureIndex = dialog.m_nTextureIndex;

@@ -10,6 +10,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/InputCodes.h"
@@ -28,6 +29,16 @@ CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>
 // The value the driver's device-context arguments get while the canvas exists
 // (the driver refuses a 0).
 constexpr int kDrawDC = 1;
+
+// Objects of the world whose buffers are made.
+int PreparedRenderSets(CWorld* world) {
+    int prepared = 0;
+    const int objects = world != nullptr && world->GetWJObjectList() != nullptr ? world->GetWJObjectNum() : 0;
+    for (int i = 0; i < objects; ++i)
+        if (const CWJObject* object = world->GetWJObject(i); object != nullptr && object->m_renderSetPrepared != 0)
+            ++prepared;
+    return prepared;
+}
 
 }  // namespace
 
@@ -102,10 +113,17 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
     if ((main != nullptr && main->m_bSwitchingLayout) || IsInsideLongOperation()) return;
     DriverTable* table = doc->m_pDriverTable;
     CCamera* camera = doc->GetCamera(m_nViewNumber);
-    if (table != nullptr && camera != nullptr) {
-        const int perspective = camera->GetViewType() == 1 ? 1 : 0;
+    // A window without area (a layout on its way, a window manager's
+    // maximise passing through nothing) can hold no device: its first device
+    // and its reset wait for a paint with area, so the world's shaders, HDR
+    // targets, textures and buffers are only ever made on a device.
+    const wxSize size = m_pCanvas->GetSize();
+    bool drawing = table != nullptr && camera != nullptr && size.x > 0 && size.y > 0;
+    const int perspective = drawing && camera->GetViewType() == 1 ? 1 : 0;
+    // A device that could not be made is tried again at the next paint.
+    if (drawing && m_bFirstPaint && table->CreateView(kDrawDC, Key(), m_pCanvas, perspective) < 0) drawing = false;
+    if (drawing) {
         if (m_bFirstPaint) {
-            table->CreateView(kDrawDC, Key(), m_pCanvas, perspective);
             m_bFirstPaint = false;
             // A new device is one at its first size: the reset below makes
             // the world's textures (the default pack's among them), shaders
@@ -127,7 +145,6 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
                 world->ReleaseDriverVertexShaders();
                 world->ReleaseDriverPixelShaders();
             }
-            const wxSize size = m_pCanvas->GetSize();
             table->ResetView(kDrawDC, Key(), m_pCanvas, size.x, size.y);
             if (resources) {
                 table->BeginScene(kDrawDC, Key(), 0);
@@ -140,18 +157,30 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
                 table->EndScene();
             }
             m_bResized = false;
+            // The new back buffer holds nothing: this frame is drawn whatever
+            // the redraw throttle of an inactive view says, and the objects'
+            // buffers, given up with the device, are made at its end.
+            camera->lastFrameTime = 0;
+            if (resources) CEngine::RefreshSceneAtNextFrame();
         }
         table->BeginScene(kDrawDC, Key(), 0);
         BeforeRender();
         if (CEngine* engine = doc->m_pEngine) {
             if (engine->driverTable == nullptr) engine->driverTable = table;
+            const int prepared = PreparedRenderSets(engine->world);
             engine->RenderFrame(camera);
+            // The frame's end made the buffers of objects it met without
+            // them (a world just opened, blocks just loaded, a device just
+            // reset): the next frame, at once, draws them.
+            if (PreparedRenderSets(engine->world) > prepared) {
+                camera->lastFrameTime = 0;
+                m_pCanvas->Refresh(false);
+            }
         }
         table->EndScene();
         table->Present();
     }
     if (doc->m_nActiveViewport == m_nViewNumber) {
-        const wxSize size = m_pCanvas->GetSize();
         dc.SetPen(wxPen(wxColour(223, 20, 20), 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(0, 0, size.x, size.y);

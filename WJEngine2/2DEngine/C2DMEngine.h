@@ -166,8 +166,11 @@ public:
     // The same for the polygons facing view 1 to 6 (front, right, back,
     // left, top, bottom).
     int ImportSelectedPolygonsFrom3DByView(CEngine* engine, int view);
-    // New 3D objects from the 2D model; projection 1 XZ, 2 XY, 3 ZY.
-    void Export2DDataTo3DEngine(int projection, bool selectedOnly);
+    // New 3D objects from the 2D model; projection 1 XZ, 2 XY, 3 ZY. Only
+    // closed triangles and quads become 3D polygons; the result is the
+    // number of other shapes (polygons with corners, of those the export
+    // took) it could not send, each logged. Nothing leaves the 2D world.
+    int Export2DDataTo3DEngine(int projection, bool selectedOnly);
     // Adds a closed triangle or quad of the 2D grid to its 3D grid.
     void Create3DPolygonBy2D(C2DPolygon* polygon, C2DPolygonsGrid* grid);
     // Moves the 3D vertices linked to selected 2D vertices by the delta
@@ -176,6 +179,11 @@ public:
     // Moves the position onto the import plane when it lies farther than
     // 0.001 from it.
     void ProjectPointOntoPlane(CSpaceVertex* position);
+    // The 2D world holds shapes the 3D world has not got: polygons with
+    // corners and no 3D polygon of their own (drawn, not imported or
+    // created in 3D) that changed since the last import or since an export
+    // that sent every shape. An import would lose them.
+    bool HasUnsentShapes() const;
 
     // ---- Fields the panels and the window set --------------------------------
     // Owned; made by Init.
@@ -208,6 +216,13 @@ private:
     // ---- Deletion notices (C2DMEngine.cpp) --------------------------------------
     static void OnWorldDeletion(void* context, int kind, const void* element);
     void ForgetElement(int kind, const void* element);
+
+    // ---- Unsent shapes (C2DMEngineExchange.cpp) ---------------------------------
+    // A digest of the polygons HasUnsentShapes looks at (corner count and
+    // positions, in list order) and how many there are.
+    std::uint64_t UnsentShapesDigest(int* count) const;
+    // What is in the 2D world now counts as sent.
+    void MarkShapesSent() { m_sentDigest = UnsentShapesDigest(nullptr); }
 
     // ---- Picking helpers (C2DMEnginePick.cpp) ----------------------------------
     // Whether the hit with this ordinal is the one this pick takes.
@@ -245,4 +260,6 @@ private:
     std::uint8_t m_polylineRubberShown = 0;
     std::int32_t m_polylinePointCount = 0;
     CCamera* m_pCurrentCamera = nullptr;
+    // UnsentShapesDigest when the shapes were last imported or all sent.
+    std::uint64_t m_sentDigest = 0;
 };

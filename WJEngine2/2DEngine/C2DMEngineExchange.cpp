@@ -13,6 +13,7 @@
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
+#include "WJEngine2/2DEngine/Each2DPolygon.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
@@ -111,6 +112,7 @@ int C2DMEngine::ImportSelectedPolygonsFrom3D(CEngine* engine) {
         found = ImportPolygons(engine, 0, m_2DWorld, m_importRotation, m_importPlane);
     }
     if (m_pEditorTool != nullptr) m_pEditorTool->SetImport(engine, m_importRotation, m_importPlane);
+    MarkShapesSent();
     return found;
 }
 
@@ -128,6 +130,7 @@ int C2DMEngine::ImportSelectedPolygonsFrom3DByView(CEngine* engine, int view) {
         found = ImportPolygons(engine, view, m_2DWorld, m_importRotation, m_importPlane);
     }
     if (m_pEditorTool != nullptr) m_pEditorTool->SetImport(engine, m_importRotation, m_importPlane);
+    MarkShapesSent();
     return found;
 }
 
@@ -275,10 +278,40 @@ int ImportPolygons(CEngine* engine, int view, C2DWorld* world2D, CMatrix4& impor
 
 // ---- Export ----------------------------------------------------------------------------
 
-void C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
+namespace {
+
+// A polygon whose last corner is its first again.
+bool IsClosed(const C2DPolygon* polygon) {
+    return polygon->m_indexCount >= 2 && polygon->m_indices != nullptr &&
+           polygon->m_indices[0] == polygon->m_indices[polygon->m_indexCount - 1];
+}
+
+// FNV-1a, 64 bits.
+void Mix(std::uint64_t* digest, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        *digest ^= bytes[i];
+        *digest *= 0x100000001b3ull;
+    }
+}
+
+}  // namespace
+
+int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
+    // The shapes this export is asked to send; those it sends are taken off.
+    int unsent = 0;
+    bool everyShape = true;
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject* shape, C2DPolygonsGrid*, C2DPolygon* polygon) {
+        if (polygon->m_indexCount == 0) return;
+        if (selectedOnly && (!shape->HasSelectedPolygon() || polygon->m_selected == 0)) {
+            everyShape = false;
+            return;
+        }
+        ++unsent;
+    });
     CWorld* world = m_pEngine != nullptr ? m_pEngine->world : nullptr;
-    if (world == nullptr || m_pEditorTool == nullptr || m_2DWorld == nullptr) return;
-    if (projection < 1 || projection > 3 || m_2DWorld->Get2DShapeObjectList() == nullptr) return;
+    if (world == nullptr || m_pEditorTool == nullptr || m_2DWorld == nullptr) return unsent;
+    if (projection < 1 || projection > 3 || m_2DWorld->Get2DShapeObjectList() == nullptr) return unsent;
     auto place = [projection](const C2DVertex& p) {
         CSpaceVertex out;
         if (projection == 1) {
@@ -296,7 +329,7 @@ void C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
         CWJObject* object = world->CreateNewWJObject();
         if (object == nullptr) {
             WJ_LOG_FAILURE(kExportError);
-            return;
+            return unsent;
         }
         object->SetName(shape->GetName());
         C2DPolygonsGrid* grids = shape->Get2DPolygonsGridList();
@@ -305,7 +338,7 @@ void C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
             CPatch* patch = object->AddNewPatch();
             if (patch == nullptr) {
                 WJ_LOG_FAILURE(kExportError);
-                return;
+                return unsent;
             }
             const std::uint64_t lastGrid = world->lastPolygonsGridID;
             const std::uint64_t lastPolygon = world->GetLastPolygonID();
@@ -313,7 +346,7 @@ void C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
             CPolygonsGrid* grid3D = patch->GetPolygonsGrid();
             if (grid3D == nullptr) {
                 WJ_LOG_FAILURE(kExportError);
-                return;
+                return unsent;
             }
             patch->SetName(grid->GetName());
             grid3D->SetName(grid->GetName());
@@ -327,7 +360,9 @@ void C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
                 const int n = polygon->m_indexCount - 1;
                 CSpaceVertex points[4];
                 CPolygon* added = nullptr;
-                if (n >= 3 && n <= 4) {
+                // An open polyline of four or five points is no triangle or
+                // quad: its first corners would make a shape never drawn.
+                if (n >= 3 && n <= 4 && IsClosed(polygon)) {
                     for (int k = 0; k < n; ++k) points[k] = place(*polygon->GetVertex(k));
                     const std::uint64_t last = world->GetLastPolygonID();
                     added = grid3D->AddPolygon(points, n, IdLow(last), IdHigh(last));
@@ -336,6 +371,7 @@ void C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
                     WJ_LOG_FAILURE(kExportError);
                     continue;
                 }
+                --unsent;
                 added->SetSelected(polygon->m_selected);
                 world->lastPolygonID = grid3D->GetMaxPolygonId();
                 m_pEditorTool->CopyTextureLayersTo3D(polygon, added);
@@ -344,6 +380,32 @@ void C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
         }
         object->CalcGeometry();
     }
+    if (unsent == 0 && everyShape) MarkShapesSent();
+    return unsent;
+}
+
+std::uint64_t C2DMEngine::UnsentShapesDigest(int* count) const {
+    std::uint64_t digest = 0xcbf29ce484222325ull;
+    int shapes = 0;
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
+        if (polygon->m_indexCount == 0 || IdOfWords(polygon->m_3DPolygonID) != 0) return;
+        ++shapes;
+        Mix(&digest, &polygon->m_indexCount, sizeof polygon->m_indexCount);
+        for (int k = 0; k < polygon->m_indexCount; ++k) {
+            const C2DVertex* v = polygon->GetVertex(k);
+            if (v == nullptr) continue;
+            Mix(&digest, &v->x, sizeof v->x);
+            Mix(&digest, &v->y, sizeof v->y);
+        }
+    });
+    if (count != nullptr) *count = shapes;
+    return digest;
+}
+
+bool C2DMEngine::HasUnsentShapes() const {
+    int count = 0;
+    const std::uint64_t digest = UnsentShapesDigest(&count);
+    return count > 0 && digest != m_sentDigest;
 }
 
 // ---- Single polygons ---------------------------------------------------------------

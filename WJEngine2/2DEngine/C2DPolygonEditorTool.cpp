@@ -7,9 +7,11 @@
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
+#include "WJEngine2/2DEngine/Each2DPolygon.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CVoidPointerArray.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/Foundation/WJMath3DContourUV.h"
 #include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Objects/CMeshBuilder.h"
@@ -18,6 +20,7 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Tools/CDivider.h"
 #include "WJEngine2/World/CWorld.h"
+#include "platform/win32/MessageBox.h"
 
 namespace {
 
@@ -27,25 +30,13 @@ constexpr const char* kDivideError = "Error: C2DPolygonEditorTool :: DividePolyg
 constexpr const char* kAdd3DError = "Error: C2DPolygonEditorTool :: Add3DPolygonBy2DPolygon()";
 constexpr const char* kExtrudeError = "Error: C2DPolygonEditorTool :: ExtrudePolygons()";
 constexpr const char* kTexturingError = "Error: C2DPolygonEditorTool :: TexturingPolygons()";
+constexpr const char* kExtrudeRefused =
+    "The source polygons lie on a spline surface (or another ordered grid), which takes no new polygons. "
+    "Nothing was extruded.";
 
 // Points closer than this (squared) count as one.
 constexpr float kSamePointSquared = 1e-6f;
 
-
-// Every polygon of every grid of every shape object of the world, in list
-// order; the walk reads the next node before calling, so fn may delete the
-// polygon it is given.
-template <class Fn>
-void ForEach2DPolygon(C2DWorld* world, Fn&& fn) {
-    if (world == nullptr || world->Get2DShapeObjectList() == nullptr) return;
-    world->Get2DShapeObjectList()->ForEachNode([&](C2DShapeObject* shape) {
-        if (shape->Get2DPolygonsGridList() == nullptr) return;
-        shape->Get2DPolygonsGridList()->ForEachNode([&](C2DPolygonsGrid* grid) {
-            if (grid->Get2DPolygonList() == nullptr) return;
-            grid->Get2DPolygonList()->ForEachNode([&](C2DPolygon* polygon) { fn(shape, grid, polygon); });
-        });
-    });
-}
 
 // The polygons of a set; entries cleared by ForgetPolygon are skipped.
 template <class Fn>
@@ -480,14 +471,34 @@ void C2DPolygonEditorTool::CancelDivision() {
     ClearBothMarks();
 }
 
-void C2DPolygonEditorTool::ExtrudePolygons() {
+bool C2DPolygonEditorTool::SourceInOrderedGrid() const {
+    CWorld* world = WorldOf(m_engine);
+    if (world == nullptr) return false;
+    bool ordered = false;
+    ForEachInSet(m_sourcePolygons, [&](C2DPolygon* source) {
+        const std::uint64_t id = IdOfWords(source->m_3DPolygonID);
+        if (ordered || !IsDivisible(source) || id == 0) return;
+        const CPolygonsGrid* grid = world->FindPolygonsGridByPolygonID(IdLow(id), IdHigh(id));
+        ordered = grid != nullptr && grid->m_kind != CPolygonsGrid::kUnordered;
+    });
+    return ordered;
+}
+
+bool C2DPolygonEditorTool::ExtrudePolygons() {
     if (m_sourcePolygons == nullptr || m_clipPolygons == nullptr || m_2DWorld == nullptr || m_engine == nullptr) {
-        return;
+        return true;
+    }
+    // Such a grid would refuse every cap and wall while the sources were
+    // hidden and recorded for deletion: an Apply would leave a hole.
+    if (SourceInOrderedGrid()) {
+        LogLine(kExtrudeRefused);
+        ShellMessageBox(kExtrudeRefused, "Polygon Extrude", win32::MB_OK | win32::MB_ICONWARNING);
+        return false;
     }
     if (m_extrusionPending) CancelExtrusion();
     if (m_2DWorld->m_currentPolygonsGrid == nullptr) {
         WJ_LOG_FAILURE(kExtrudeError);
-        return;
+        return true;
     }
     const CVector3 n = UnitNormal(m_importPlane);
     const CVector3 extrusion(n.x * m_depth, n.y * m_depth, n.z * m_depth);
@@ -505,7 +516,7 @@ void C2DPolygonEditorTool::ExtrudePolygons() {
         delete divider;
         delete input;
         delete clip;
-        return;
+        return true;
     }
     AddSourcesToBuilder(m_sourcePolygons, input);
     AddClipWallsToBuilder(m_clipPolygons, clip);
@@ -592,6 +603,7 @@ void C2DPolygonEditorTool::ExtrudePolygons() {
     delete clip;
     delete input;
     delete divider;
+    return true;
 }
 
 void C2DPolygonEditorTool::ApplyExtrusion() {

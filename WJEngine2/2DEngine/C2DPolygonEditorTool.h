@@ -81,7 +81,11 @@ public:
     // placed on the cap plane (the import plane moved by normal x depth),
     // the others in place; walls of side-segments quads join each contour
     // edge to the cap. A pending extrusion is cancelled first.
-    void ExtrudePolygons();
+    // Sources whose 3D polygons lie in an ordered grid (a spline surface's
+    // or a landscape's, which take no new polygons) are refused: the user
+    // is told, nothing changes (a pending extrusion stays) and the result
+    // is false; true otherwise.
+    bool ExtrudePolygons();
     // Deletes the replaced sources in both worlds and keeps the rest;
     // nothing unless an extrusion is pending.
     void ApplyExtrusion();
@@ -161,6 +165,9 @@ private:
     void ClearBothMarks();
     // A closed triangle or quad: the polygons division and extrusion cut.
     static bool IsDivisible(const C2DPolygon* polygon);
+    // Some source that the extrusion would replace has its 3D polygon in a
+    // grid that refuses new polygons.
+    bool SourceInOrderedGrid() const;
 
     IdList m_replaced3D;
     IdList m_created3D;

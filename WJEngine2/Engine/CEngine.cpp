@@ -31,6 +31,7 @@
 #include "WJEngine2/Tools/CShadowingBrushTool.h"
 #include "WJEngine2/Tools/CTexCoordGeneratorTool.h"
 #include "WJEngine2/Tools/CTextureMaterialTool.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 
 namespace {
@@ -105,7 +106,11 @@ void CEngine::Init() {
     world->driver = driverTable;
     world->SetElementDeletedHook(&CEngine::OnElementDeleted, this);
     const std::string start = StartDirectory;
-    world->OpenTexturePack((start + "/Textures/DefPack.trc").c_str());
+    // The default pack's textures (the ground's grass, the sky, the water,
+    // the missing-texture placeholder) are made on the driver at once when it
+    // has a view; without one the first device reset makes them.
+    if (CTexturePack* pack = world->OpenTexturePack((start + "/Textures/DefPack.trc").c_str()))
+        pack->CreateDriverTextures(driverTable);
     ReloadToolSets();
     LoadShaders((start + "/Shaders").c_str());
 

@@ -63,6 +63,7 @@ class CShiftBodyTool;
 class CSphereTool;
 class CSplineHeightTool;
 class CTexCoordGeneratorTool;
+class CTexture;
 class CTextureMaterialTool;
 class CTunnelTool;
 class CVertexAttractTool;
@@ -192,7 +193,10 @@ public:
     // and Materials folders of StartDirectory loaded.
     void ReloadToolSets();
     // The three folders under the folder, added to the sets already loaded,
-    // behind the progress window. Nothing for a null folder.
+    // behind the progress window. Nothing for a null folder. A project
+    // without a folder of its own uses the sets of the editor's start-up
+    // folder: they are in the world already (Init, ReloadToolSets), and are
+    // loaded from there only when the world holds none of that kind.
     void LoadAllTools(const char* folder);
     // Every "*.mtr", "*.rd" or "*.mat" file of the folder (letter case
     // ignored; folders skipped) into a new set of the world. A missing
@@ -274,6 +278,12 @@ public:
     // table. A camera that is not redrawn continuously is drawn at most once
     // every 2000 ms (timeGetTime); it becomes the current camera either way.
     void RenderFrame(CCamera* camera);
+    // The next frame takes in the whole scene anew: the objects' visibility,
+    // their levels of detail and the pass that makes the buffers of the
+    // objects drawn run in it, whatever their intervals, so that a world
+    // just opened or loaded, or a device just reset, is drawn whole at once
+    // rather than some frames later.
+    static void RefreshSceneAtNextFrame();
     // View and projection for drawing in pixels of the current camera's
     // viewport (x right, y down, origin top left).
     void SetupScreenView();
@@ -683,7 +693,8 @@ public:
     // frame that drew water, the car cube map every 12th scene, the frame's
     // shader-model limit and fog, the HDR wrap (only with initialised HDR
     // resources), the material dispatch and the overlays. Nothing without a
-    // world with objects or with the polygons-grid display off.
+    // world with objects or with the polygons-grid display off. A grid whose
+    // main texture is missing is drawn with the default pack's placeholder.
     void RenderPerspectiveScene();
     // Sky box and every material kind once in fixed order, into whatever
     // target is current; the polygon mode "None" stops after the world
@@ -1659,6 +1670,11 @@ public:
     // What the last perspective scene drew.
     std::int32_t objectsDrawn = 0;
     std::int32_t polygonsDrawn = 0;
+    // The default pack's placeholder while the perspective scene is drawn
+    // (null otherwise): a grid whose main texture is missing is drawn with it
+    // there, and nowhere else, so that nothing read back into a stored
+    // picture (cube maps, imposters) ever shows it.
+    CTexture* missingTexturePlaceholder = nullptr;
     // The frame-rate window: frames drawn since it started, its start
     // (timeGetTime) and the last rate measured.
     std::uint32_t framesInWindow = 0;

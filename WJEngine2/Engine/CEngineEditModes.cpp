@@ -103,6 +103,13 @@ int CEngine::SwitchAllToMode(int rule, int keep) {
                 if (CPatch* patch = object->GetPatch(p)) patch->SwitchToMode(patchMode, keepOrZero);
         }
         if (calcGeometry) object->CalcGeometry();
+        // An object back from an edit holds the grids the edit accepted or
+        // restored: buffers made before it no longer draw them (flat and
+        // untextured after a brush's Apply), so they are made anew.
+        if ((rule == 1 || rule == 3) && object->m_mode2Mark != 0 && object->m_renderSetPrepared != 0) {
+            object->ReleaseRenderSet();
+            object->PrepeareRenderSet();
+        }
     }
     return 0;
 }

@@ -62,6 +62,12 @@ void CEngine::RenderFrame(CCamera* camera) {
     windowStart = now;
 }
 
+void CEngine::RefreshSceneAtNextFrame() {
+    dispatchCounter = 0;
+    levelOfDetailCalls = 0;
+    CWorld::manageVIBCallCount = 0;
+}
+
 void CEngine::SetupScreenView() {
     if (currentCamera == nullptr || driverTable == nullptr) return;
     const float w = static_cast<float>(currentCamera->GetViewportWidth());

@@ -9,6 +9,7 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
+#include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/Clock.h"
@@ -102,13 +103,18 @@ void DrawGrid(CEngine& e, const CMatrix4* matrix, CPolygonsGrid* grid, int kind,
     if (set == nullptr) return;
     if (kind == kRippleWater || kind == kSeaWater) e.waterDrawn = 1;
     DriverTable* d = e.driverTable;
+    // A main texture no pack holds (or the driver could not make) would
+    // leave the grid undrawn: the perspective scene shows the placeholder.
+    CTexture* main = grid->m_mainTexture;
+    if ((main == nullptr || main->m_driverResource == nullptr) && e.missingTexturePlaceholder != nullptr)
+        main = e.missingTexturePlaceholder;
     if (shader == nullptr) {
-        e.polygonsDrawn += d->DrawVIBByMaterialKind(set, static_cast<std::uint32_t>(kind), grid->m_mainTexture,
+        e.polygonsDrawn += d->DrawVIBByMaterialKind(set, static_cast<std::uint32_t>(kind), main,
                                                     grid->m_paintTexture, grid->m_bumpMapTexture,
                                                     grid->m_shadowMapTexture, 0, 1, 2, 3);
     } else {
         e.polygonsDrawn += d->DrawVIBByMaterialKindShader(
-            set, static_cast<std::uint32_t>(kind), grid->m_mainTexture, grid->m_paintTexture, grid->m_bumpMapTexture,
+            set, static_cast<std::uint32_t>(kind), main, grid->m_paintTexture, grid->m_bumpMapTexture,
             grid->m_shadowMapTexture, shader->environment, shader->second, shader->pass[0], shader->pass[1],
             shader->pass[2], shader->pass[3], shader->pass[4], shader->pass[5]);
     }

@@ -9,6 +9,8 @@
 #include "WJEngine2/Foundation/CGeomPlane.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/Textures/PlaceholderTexture.h"
 #include "WJEngine2/World/CWorld.h"
 #include "render-driver/DriverTable.h"
 
@@ -77,6 +79,9 @@ void CEngine::RenderPerspectiveScene() {
     if (world == nullptr || world->GetWJObjectNum() <= 0 || driverTable == nullptr) return;
     if (displayClasses[kSplSurfPolygonsGrid].visible == 0) return;
     DriverTable& d = *driverTable;
+    // Looked up for each scene: the packs may have changed since the last.
+    const CTexturePack* packs = world->GetTexturePackList();
+    missingTexturePlaceholder = packs != nullptr ? packs->FindTextureInAllPacks(kPlaceholderTextureName) : nullptr;
 
     const bool cameraShowsWater =
         cameraObject == nullptr || (cameraObject->m_objectFlags & kFlagNoVisibleWater) == 0;
@@ -151,6 +156,7 @@ void CEngine::RenderPerspectiveScene() {
     DrawSelectedItems3D();
     DrawEditOverlays3D();
     DrawPhysicGeometry();
+    missingTexturePlaceholder = nullptr;
 }
 
 void CEngine::RenderReflectionTexture() { RenderWaterTexture(*this, true); }

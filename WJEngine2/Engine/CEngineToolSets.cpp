@@ -67,9 +67,19 @@ void CEngine::LoadAllTools(const char* folder) {
     SetProgressPos(0.5f);
     SetProgressText("Progress, please wait...LoadAllTools");
     const std::string base = folder;
-    LoadAllQuickToolTextureSet((base + "/QuickTools").c_str());
-    LoadAllRoadTextureSet((base + "/RoadTools").c_str());
-    LoadAllTextureMaterialsSet((base + "/Materials").c_str());
+    const std::string start = StartDirectory;
+    // The project's own folder of a kind, else the start-up folder's sets.
+    const auto load = [&](const char* name, void (CEngine::*loadFolder)(const char*), bool worldHasSets) {
+        const std::string own = base + "/" + name;
+        if (win32::FolderExists(own.c_str())) (this->*loadFolder)(own.c_str());
+        else if (!worldHasSets) (this->*loadFolder)((start + "/" + name).c_str());
+    };
+    const bool quick = world != nullptr && world->GetQuickToolTextureSetList() != nullptr;
+    const bool road = world != nullptr && world->GetRoadTextureSetList() != nullptr;
+    const bool materials = world != nullptr && world->GetTextureMaterialList() != nullptr;
+    load("QuickTools", &CEngine::LoadAllQuickToolTextureSet, quick);
+    load("RoadTools", &CEngine::LoadAllRoadTextureSet, road);
+    load("Materials", &CEngine::LoadAllTextureMaterialsSet, materials);
     ShowProgress(0);
 }
 

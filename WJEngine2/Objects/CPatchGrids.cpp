@@ -237,6 +237,22 @@ bool CPatch::SampleSplineSurfaceToGrid(CPolygonsGrid* grid, int columns, int row
     return LayOutGrid(grid, columns, rows, MakeId(lastPolygonLow, lastPolygonHigh), true);
 }
 
+namespace {
+
+// True when the surfaces have the same control points but for their heights.
+bool MovedInHeightOnly(const CSplineSurface& surface, const CSplineSurface& reference) {
+    if (surface.GetPointNum() != reference.GetPointNum()) return false;
+    for (int i = 0; i < surface.GetPointNum(); ++i) {
+        const CSpaceVertex* now = surface.GetControlPointByIndex(i);
+        const CSpaceVertex* before = reference.GetControlPointByIndex(i);
+        if (now == nullptr || before == nullptr) return false;
+        if (now->x != before->x || now->z != before->z) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Calls apply(k, delta) for every vertex k of an ordered main grid with the
 // difference between the patch's surface and the reference at the vertex's
 // column and row fractions.
@@ -268,8 +284,18 @@ void CPatch::DeformPolygonsGridBySplineSurface(CSplineSurface* reference) {
         return;
     }
     if (m_mainGrid->m_columns < 2 || m_mainGrid->m_rows < 2) return;
+    // A surface whose control points only changed height keeps its grid's
+    // ground plan: the Bezier surface's tangents follow the chord lengths, so
+    // raising a point also slides the surface's samples sideways, which
+    // would bulge the grid out of its tile and open seams at its edges.
+    const bool heightOnly = MovedInHeightOnly(*m_splineSurface, *reference);
     ForEachSurfaceDelta(m_splineSurface, reference, m_mainGrid, [&](int k, const CSpaceVertex& delta) {
-        m_mainGrid->m_vertices[k] = backup->m_vertices[k] + delta;
+        CSpaceVertex moved = backup->m_vertices[k] + delta;
+        if (heightOnly) {
+            moved.x = backup->m_vertices[k].x;
+            moved.z = backup->m_vertices[k].z;
+        }
+        m_mainGrid->m_vertices[k] = moved;
     });
     CalcGeometry();
 }

@@ -16,6 +16,11 @@ MessageBoxHandler& Handler() {
     return handler;
 }
 
+wxWindow*& AskingParent() {
+    static wxWindow* parent = nullptr;
+    return parent;
+}
+
 wxWindow* ActiveTopLevel() {
     for (wxWindow* window : wxTopLevelWindows) {
         auto* top = dynamic_cast<wxTopLevelWindow*>(window);
@@ -31,7 +36,19 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 }
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned type) {
-    if (Handler()) return Handler()(text, caption, type);
+    return MessageBox(nullptr, text, caption, type);
+}
+
+wxWindow* MessageBoxParent() { return AskingParent(); }
+
+int MessageBox(wxWindow* parent, const std::string& text, const std::string& caption, unsigned type) {
+    if (parent == nullptr) parent = ActiveTopLevel();
+    if (Handler()) {
+        wxWindow* outer = std::exchange(AskingParent(), parent);
+        const int answer = Handler()(text, caption, type);
+        AskingParent() = outer;
+        return answer;
+    }
 
     const unsigned buttons = type & 0x0F;
     const unsigned icon = type & 0xF0;
@@ -49,7 +66,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned typ
         case win32::MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
         default: style |= wxICON_NONE; break;
     }
-    wxMessageDialog box(ActiveTopLevel(), wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
+    wxMessageDialog box(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption), style);
     switch (box.ShowModal()) {
         case wxID_OK: return win32::IDOK;
         case wxID_YES: return win32::IDYES;

@@ -78,15 +78,20 @@ struct ToolWorld {
     C2DPolygonsGrid* grid = nullptr;
     C2DPolygon* source = nullptr;
 
-    ToolWorld() {
+    // onSplineSurface: the object is a flat spline-surface patch over the
+    // same ground (its main grid ordered, cells of 0.5) and the source is
+    // its first cell (ID 1001).
+    explicit ToolWorld(bool onSplineSurface = false) {
         delete engine.world;
         engine.world = world = new CWorld;
         EXPECT_TRUE(modeller.Init());
         tool = modeller.GetEditorTool();
-        object = AddGridObject(*world, {GroundQuad(0, 0, 4.0f)});
+        object = onSplineSurface ? AddSplinePatchObject(*world, 0, 0, 4.0f, 0.0f, 0.0f)
+                                 : AddGridObject(*world, {GroundQuad(0, 0, 4.0f)});
         object->SetName("default");
         MainGrid(object)->SetName("default");
         MainGrid(object)->m_gridID = 7;
+        MainGrid(object)->GetPolygon(0)->m_polygonID = 1001;
         world->lastPolygonsGridID = 7;
         world->lastPolygonID = 2000;
         MainGrid(object)->GetPolygon(0)->SetSelected(1);
@@ -398,6 +403,32 @@ TEST(C2DPolygonEditorTool, ExtrusionRunsAgainAppliesAndCancelsByItsOwnRecords) {
     EXPECT_EQ(t.world->FindPolygonByID(3000, 0)->m_clipMark, 1);
     EXPECT_EQ(t.Polygons3DWithMark(2).size(), 0u);
     EXPECT_EQ(t.grid->Contains2DPolygon(t.source), nullptr);
+}
+
+TEST(C2DPolygonEditorTool, ExtrusionRefusesPolygonsOfASplineSurfaceAndChangesNothing) {
+    ToolWorld t(true);
+    ASSERT_NE(MainGrid(t.object)->m_kind, CPolygonsGrid::kUnordered);
+    ASSERT_NE(t.source, nullptr);
+    ASSERT_EQ(t.Find3D(t.source), MainGrid(t.object)->GetPolygon(0));
+    // A contour inside the first cell (0..0.5 x 0..0.5).
+    C2DPolygon* contour = t.AddOutline({t.G(0.1f, 0.1f), t.G(0.4f, 0.1f), t.G(0.4f, 0.4f), t.G(0.1f, 0.4f)});
+    t.DefineSets({t.source}, {contour});
+    const std::string before = DumpPolygons(*t.world);
+    const int polygons2D = t.modeller.m_2DWorld->Count2DPolygons();
+    t.shell.Clear();
+
+    EXPECT_FALSE(t.tool->ExtrudePolygons());
+    EXPECT_FALSE(t.tool->IsExtrusionPending());
+    EXPECT_EQ(t.shell.Entries("box:").size(), 1u);
+    EXPECT_EQ(DumpPolygons(*t.world), before);
+    EXPECT_EQ(t.modeller.m_2DWorld->Count2DPolygons(), polygons2D);
+    EXPECT_EQ(t.source->m_hidden, 0);
+    EXPECT_EQ(t.source->m_mark, 0);
+
+    // Nothing was recorded for an apply to delete: no hole.
+    t.tool->ApplyExtrusion();
+    EXPECT_EQ(DumpPolygons(*t.world), before);
+    EXPECT_NE(t.grid->Contains2DPolygon(t.source), nullptr);
 }
 
 TEST(C2DPolygonEditorTool, CancellingAnExtrusionRemovesAlsoThePiecesLeftWithout3DPolygons) {

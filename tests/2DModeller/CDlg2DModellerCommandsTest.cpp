@@ -12,13 +12,18 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
+#include "tests/support/ui/ModalDriver.h"
 
 #include <wx/radiobut.h>
 #include <wx/checkbox.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
+#include <vector>
+#include <string>
+#include <functional>
 
 namespace {
 
@@ -112,6 +117,184 @@ TEST_F(CommandsTest, ExitInDefaultModeAsksTheProjectionAndWritesTheShapesInto3D)
             found = found || grid->GetVertex(i)->Distance(WorldPoint(c.x, c.y, c.z)) < 1e-4f;
         EXPECT_TRUE(found);
     }
+}
+
+// A polygon of the points in order, left open (no closing corner).
+C2DPolygon* AddOpenLine(C2DPolygonsGrid* grid, const std::vector<C2DVertex>& points) {
+    C2DPolygon* line = grid->CreateNew2DPolygon();
+    for (const C2DVertex& p : points) {
+        grid->AddVertex(&p, false);
+        line->AddIndex(grid->GetVertexNum() - 1);
+    }
+    return line;
+}
+
+TEST_F(CommandsTest, ExitSendsClosedTrianglesAndQuadsAndSaysHowManyShapesStay) {
+    struct Case {
+        const char* name;
+        int sent;
+        const char* message;  // empty: no message
+    };
+    const Case cases[] = {
+        {"triangle and quad", 2, ""},
+        {"and an ellipse", 2, "1 shape could not be sent to the 3D world (only closed triangles and quads can be "
+                              "sent). It stays in the 2D Modeller."},
+        {"and open lines of four and five points", 2,
+         "3 shapes could not be sent to the 3D world (only closed triangles and quads can be sent). They stay in "
+         "the 2D Modeller."},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        m_world->DeleteAll2DShapeObjects();
+        C2DPolygonsGrid* grid = MakeGrid();
+        AddPolygon(grid, {V(0, 0), V(1, 0), V(1, 1)});
+        AddPolygon(grid, {V(2, 0), V(3, 0), V(3, 1), V(2, 1)});
+        grid->CreateNew2DPolygon();  // begun and never given a corner: no shape
+        if (i >= 1) {
+            std::vector<C2DVertex> ellipse;
+            for (int k = 0; k < 8; ++k)
+                ellipse.push_back(V(6 + std::cos(k * 0.785398f), std::sin(k * 0.785398f)));
+            AddPolygon(grid, ellipse);
+        }
+        if (i >= 2) {
+            AddOpenLine(grid, {V(0, 5), V(1, 5), V(1, 6), V(0, 7)});
+            AddOpenLine(grid, {V(3, 5), V(4, 5), V(4, 6), V(3, 7), V(3, 8)});
+        }
+        const int polygons2D = m_world->Count2DPolygons();
+        m_modeller->m_nMode = 1;
+        m_modeller->ShowModeller(true);
+        MessageBoxScript boxes;
+        if (*c.message != 0) boxes.Answer(win32::IDOK);
+        ModalDriver driver;
+        driver.RunInNextModal([&](wxDialog& shown) { PressButton(shown, wxID_OK); });
+        m_modeller->OnFileExit();
+        CPolygonsGrid* grid3D = MainGrid(LastObject());
+        ASSERT_NE(grid3D, nullptr);
+        EXPECT_EQ(grid3D->GetPolygonNum(), c.sent);
+        if (*c.message == 0) {
+            EXPECT_TRUE(boxes.Boxes().empty());
+            EXPECT_FALSE(m_engine->HasUnsentShapes());
+        } else {
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].text, c.message);
+            EXPECT_EQ(boxes.Boxes()[0].caption, "2D Modeller");
+            EXPECT_EQ(boxes.Boxes()[0].type, win32::MB_OK | win32::MB_ICONWARNING);
+            EXPECT_EQ(boxes.Boxes()[0].parent, m_modeller);
+            EXPECT_TRUE(m_engine->HasUnsentShapes());
+        }
+        // Nothing leaves the 2D world.
+        EXPECT_EQ(m_world->Count2DPolygons(), polygons2D);
+    }
+}
+
+TEST_F(CommandsTest, TheToolsCommandAsksBeforeAnImportReplacesShapesNotSentTo3D) {
+    // A selected 3D quad that every import brings in.
+    CWorld* world3D = m_doc->m_pEngine->world;
+    CWJObject* ground = AddGridObject(*world3D, {GroundQuad(0, 0, 2.0f)});
+    MainGrid(ground)->GetPolygon(0)->SetSelected(1);
+    ground->UpdateSelectionFlag();
+    auto drawQuad = [&] { AddPolygon(MakeGrid("drawn", "drawn"), {V(10, 0), V(11, 0), V(11, 1), V(10, 1)}); };
+    auto exitWith = [&](int button) {
+        ModalDriver driver;
+        driver.RunInNextModal([&](wxDialog& shown) { PressButton(shown, button); });
+        m_modeller->OnFileExit();
+    };
+    auto drawnKept = [&] {
+        for (C2DShapeObject* s = m_world->Get2DShapeObjectList(); s != nullptr; s = s->GetNextNode())
+            if (std::string(s->GetName()) == "drawn") return true;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // with the modeller open in mode 1
+        bool asks;
+        int answer;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing drawn", [&] { m_modeller->Close(); }, false, 0, false},
+        {"a quad drawn, closed with the close box: No", [&] { drawQuad(); m_modeller->Close(); }, true, win32::IDNO,
+         true},
+        {"a quad drawn, Exit cancelled: Yes", [&] { drawQuad(); exitWith(wxID_CANCEL); }, true, win32::IDYES, false},
+        {"a quad drawn and sent by Exit", [&] { drawQuad(); exitWith(wxID_OK); }, false, 0, false},
+        {"a quad sent, then moved", [&] {
+             drawQuad();
+             exitWith(wxID_OK);
+             m_modeller->ShowModeller(true);
+             m_world->Get2DShapeObjectList()->Get2DPolygonsGridList()->Get2DPolygon(0)->GetVertex(0)->x = 9.0f;
+             m_modeller->Close();
+         }, true, win32::IDNO, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An empty 2D world of the document's engine, in mode 1.
+        m_modeller->ShowModeller(false);
+        MainGrid(ground)->GetPolygon(0)->SetSelected(0);
+        ground->UpdateSelectionFlag();
+        ASSERT_EQ(m_engine->ImportSelectedPolygonsFrom3D(m_doc->m_pEngine), 0);
+        MainGrid(ground)->GetPolygon(0)->SetSelected(1);
+        ground->UpdateSelectionFlag();
+        m_modeller->m_nMode = 1;
+        m_modeller->ShowModeller(true);
+        c.before();
+        ASSERT_FALSE(m_modeller->IsShown());
+        MessageBoxScript boxes;
+        if (c.asks) boxes.Answer(c.answer);
+        m_doc->OnTools2DModeller();
+        ASSERT_EQ(boxes.Boxes().size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(boxes.Boxes()[0].caption, "2D Modeller");
+            EXPECT_EQ(boxes.Boxes()[0].type, win32::MB_YESNO | win32::MB_ICONQUESTION);
+        }
+        EXPECT_TRUE(m_modeller->IsShown());
+        EXPECT_EQ(drawnKept(), c.kept);
+        // Kept, the drawing shows in its own mode; replaced, the selected
+        // quad came in.
+        EXPECT_EQ(m_modeller->m_nMode, c.kept ? 1 : 3);
+    }
+}
+
+TEST_F(CommandsTest, TheQuestionsForAShapeObjectAndAGridStandInFrontOfTheModellerAndTakeEnter) {
+    m_modeller->ShowModeller(true);
+    ASSERT_TRUE(PumpUntil([&] { return m_modeller->IsShownOnScreen(); }));
+    Tools().OnButton(CDlg2DToolsPanel::IDC_QUAD);
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDYES);
+    boxes.Answer(win32::IDYES);
+    ModalDriver driver;
+    // Each name prompt: in front of the modeller, the name typed, Enter.
+    wxUIActionSimulator sim;
+    std::vector<wxWindow*> promptParents;
+    for (const char* name : {"hull", "deck"}) {
+        driver.RunInNextModal([&, name](wxDialog& shown) {
+            promptParents.push_back(shown.GetParent());
+            auto* field = dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDlgString::IDC_STRING));
+            ASSERT_NE(field, nullptr);
+            field->ChangeValue(name);
+            sim.MouseMove(field->GetScreenRect().GetPosition() + wxPoint(4, 4));
+            shown.Raise();
+            ASSERT_TRUE(PumpUntil([&] { return shown.IsActive(); }));
+            field->SetFocus();
+            ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+            sim.Char(WXK_RETURN);
+            EXPECT_TRUE(PumpUntil([&] { return !shown.IsModal(); })) << "Enter took no prompt";
+        });
+    }
+    const wxPoint at = Pixel(1, 1);
+    Click(at.x, at.y);
+    EXPECT_EQ(driver.Pending(), 0u);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind("You have not got a current 2DShapeObject", 0), 0u);
+    EXPECT_EQ(boxes.Boxes()[1].text.rfind("You have not got a current 2DPolygonsGrid", 0), 0u);
+    for (const RecordedMessageBox& box : boxes.Boxes()) EXPECT_EQ(box.parent, m_modeller) << box.text;
+    EXPECT_EQ(promptParents, (std::vector<wxWindow*>{m_modeller, m_modeller}));
+    ASSERT_NE(m_world->m_currentShapeObject, nullptr);
+    EXPECT_STREQ(m_world->m_currentShapeObject->GetName(), "hull");
+    ASSERT_NE(m_world->m_currentPolygonsGrid, nullptr);
+    EXPECT_STREQ(m_world->m_currentPolygonsGrid->GetName(), "deck");
+    // The click that asked goes on to the first corner.
+    EXPECT_EQ(m_world->m_currentPolygonsGrid->GetVertexNum(), 1);
 }
 
 TEST_F(CommandsTest, ExitWithoutAQuestionInOtherModesAnEmptyWorldOrOnCancel) {

@@ -9,16 +9,9 @@
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
 #include "WJEngine2/Foundation/CCamera.h"
-#include "WJEngine2/Foundation/ErrorLog.h"
-#include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
-#include "render-driver/DriverBinding.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/ui/GuiTest.h"
-#include "tests/support/ui/ModalDriver.h"
+#include "tests/Shell/KestrelFrameFixture.h"
 
-#include <dirent.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/image.h>
@@ -28,55 +21,14 @@
 
 namespace {
 
-void LinkBinFolder(const std::string& into) {
-    DIR* dir = opendir(WJ_BIN_DIR);
-    ASSERT_NE(dir, nullptr);
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == ".." || name == "wjedit2.log") continue;
-        EXPECT_EQ(symlink((std::string(WJ_BIN_DIR) + "/" + name).c_str(), (into + "/" + name).c_str()), 0) << name;
-    }
-    closedir(dir);
-}
-
-class ModellerKestrelTest : public GuiTest {
+// The main frame on the built driver (KestrelFrameFixture.h).
+class ModellerKestrelTest : public KestrelFrameTest {
 protected:
-    void SetUp() override {
-        LinkBinFolder(m_start.Path());
-        ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
-        m_savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
-        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-        ui::OptionsStore::Open();
-        CMainFrame::SetDriverBinding(BindRenderDriver, UnbindRenderDriver);
-        m_manager = new wxDocManager();
-        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
-                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
-        m_frame = new CMainFrame(m_manager);
-        ASSERT_EQ(m_frame->OnCreate(), 0);
-        ASSERT_NE(m_frame->m_pDriverTable, nullptr) << "the built driver did not bind";
-        wxTheApp->SetTopWindow(m_frame);
-        m_frame->SetSize(0, 0, 900, 700);
-        m_frame->Show();
-        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
-    }
     void TearDown() override {
         if (m_frame != nullptr && m_frame->m_p2DModeller != nullptr) m_frame->m_p2DModeller->Close();
-        m_manager->CloseDocuments(true);
-        wxTheApp->SetTopWindow(nullptr);
-        m_frame->Destroy();
-        PumpPending();
-        delete m_manager;
-        CMainFrame::SetDriverBinding(nullptr, nullptr);
-        ui::OptionsStore::Close();
-        setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        SetStartDirectory("");
+        KestrelFrameTest::TearDown();
     }
-
-    TempDir m_start;
-    TempDir m_config;
-    std::string m_savedConfig;
-    wxDocManager* m_manager = nullptr;
-    CMainFrame* m_frame = nullptr;
+    void OnPresent(DriverWindowKey) override {}
 };
 
 TEST_F(ModellerKestrelTest, APolygonsEdgesAppearInTheEdgeColour) {

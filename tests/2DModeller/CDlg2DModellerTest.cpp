@@ -8,11 +8,14 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/MathConstants.h"
 #include "tests/support/WorldFixtures.h"
+#include "tests/support/ui/ModalDriver.h"
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -289,13 +292,22 @@ TEST_F(ModellerTest, TheStatusBarShowsThePositionAndInUvModeTheTextureCoordinate
     Move(at.x, at.y, 0);
     EXPECT_EQ(m_modeller->Get2DStatusBar()->GetField(3), "x=1.50  y=-2.00");
     EXPECT_EQ(m_modeller->Get2DStatusBar()->GetField(2), "");
-    m_engine->m_backgroundWidth = 4;
-    m_engine->m_backgroundHeight = 8;
     m_engine->m_backgroundOrigin = V(-0.5f, -4.0f);
     Tools().OnButton(CDlg2DToolsPanel::IDC_UV_MODE);
     EXPECT_EQ(m_engine->m_backgroundFrameShown, 1);
-    Move(at.x, at.y, 0);
-    EXPECT_EQ(m_modeller->Get2DStatusBar()->GetField(2), "u=0.50  v=0.75");
+    // Without a background (either side 0) there is nothing to measure
+    // against: the field is empty, also after it showing coordinates.
+    const struct {
+        int width, height;
+        const char* field;
+    } cases[] = {{4, 8, "u=0.50  v=0.75"}, {0, 0, ""}, {4, 8, "u=0.50  v=0.75"}, {0, 8, ""}, {4, 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        m_engine->m_backgroundWidth = c.width;
+        m_engine->m_backgroundHeight = c.height;
+        Move(at.x, at.y, 0);
+        EXPECT_EQ(m_modeller->Get2DStatusBar()->GetField(2), c.field);
+    }
     Tools().OnButton(CDlg2DToolsPanel::IDC_UV_MODE);
     EXPECT_EQ(m_engine->m_backgroundFrameShown, 0);
 }
@@ -471,32 +483,136 @@ TEST_F(ModellerTest, DeleteSelPolygonsAsksAndDeletesOnOkOnly) {
     EXPECT_EQ(boxes.Boxes()[0].type, win32::MB_OKCANCEL);
 }
 
-TEST_F(ModellerTest, EnterInTheAreaEndsTheConstructionAndEscapeHides) {
+TEST_F(ModellerTest, EnterInTheAreaOrEscapeEndsTheConstructionAndKeepsTheWindow) {
     C2DPolygonsGrid* grid = MakeGrid();
     Tools().OnButton(CDlg2DToolsPanel::IDC_POLYLINE);
     m_modeller->ShowModeller(true);
-    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {3.0f, 0.0f}, {3.0f, 3.0f}}) {
-        const wxPoint at = Pixel(x, y);
-        Click(at.x, at.y);
-    }
-    C2DPolygon* line = m_world->m_currentPolygon;
-    ASSERT_NE(line, nullptr);
     m_modeller->GetDrawingArea()->SetFocus();
-    wxKeyEvent enter(wxEVT_CHAR_HOOK);
-    enter.m_keyCode = WXK_RETURN;
-    enter.SetEventObject(m_modeller->GetDrawingArea());
-    m_modeller->ProcessWindowEvent(enter);
-    EXPECT_EQ(m_world->m_currentPolygon, nullptr);
-    EXPECT_EQ(line->m_underConstruction, 0);
-    EXPECT_EQ(line->m_indexCount, 3);  // open: the last index is not the first
-    EXPECT_NE(line->GetVertexIndex(2), line->GetVertexIndex(0));
-    EXPECT_EQ(m_engine->m_rubberLineShown, 0);
-    EXPECT_EQ(grid->Get2DPolygonNum(), 1);
-
+    int lines = 0;
+    for (int key : {WXK_RETURN, WXK_ESCAPE, WXK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        for (auto [x, y] : {std::pair{0.0f, 0.0f}, {3.0f, 0.0f}, {3.0f, 3.0f}}) {
+            const wxPoint at = Pixel(x + 5.0f * lines, y);
+            Click(at.x, at.y);
+        }
+        ++lines;
+        C2DPolygon* line = m_world->m_currentPolygon;
+        ASSERT_NE(line, nullptr);
+        wxKeyEvent press(wxEVT_CHAR_HOOK);
+        press.m_keyCode = key;
+        press.SetEventObject(m_modeller->GetDrawingArea());
+        m_modeller->ProcessWindowEvent(press);
+        EXPECT_EQ(m_world->m_currentPolygon, nullptr);
+        EXPECT_EQ(line->m_underConstruction, 0);
+        EXPECT_EQ(line->m_indexCount, 3);  // open: the last index is not the first
+        EXPECT_NE(line->GetVertexIndex(2), line->GetVertexIndex(0));
+        EXPECT_EQ(m_engine->m_rubberLineShown, 0);
+        EXPECT_EQ(grid->Get2DPolygonNum(), lines);
+        EXPECT_TRUE(m_modeller->IsShown());
+    }
+    // With nothing under construction Escape changes nothing either.
     wxKeyEvent escape(wxEVT_CHAR_HOOK);
     escape.m_keyCode = WXK_ESCAPE;
     m_modeller->ProcessWindowEvent(escape);
+    EXPECT_TRUE(m_modeller->IsShown());
+    EXPECT_EQ(grid->Get2DPolygonNum(), lines);
+}
+
+// Counts the Escape presses the toolkit hands to any window.
+class EscapeCounter : public wxEventFilter {
+public:
+    EscapeCounter() { wxEvtHandler::AddFilter(this); }
+    ~EscapeCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_CHAR_HOOK && static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE)
+            ++count;
+        return Event_Skip;
+    }
+    int count = 0;
+};
+
+TEST_F(ModellerTest, AQuadDrawnWithRealInputOutlivesEscapeAndExitSendsItTo3D) {
+    // As Tools > 2D Modeller leaves it with nothing selected in 3D.
+    m_engine->ImportSelectedPolygonsFrom3D(m_doc->m_pEngine);
+    C2DPolygonsGrid* grid = MakeGrid("hull", "deck");
+    m_modeller->m_nSnapToGrid = 0;
+    m_modeller->m_nSnapToVertex = 0;
+    Tools().OnButton(CDlg2DToolsPanel::IDC_QUAD);
+    m_modeller->ShowModeller(true);
+    ui::RenderCanvas* area = m_modeller->GetDrawingArea();
+    ASSERT_TRUE(PumpUntil([&] { return area->IsShownOnScreen(); }));
+    wxUIActionSimulator sim;
+    sim.MouseMove(area->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    m_modeller->Raise();
+    ASSERT_TRUE(PumpUntil([&] { return m_modeller->IsActive(); }));
+    auto clickAt = [&](float x, float y) {
+        sim.MouseMove(area->ClientToScreen(Pixel(x, y)));
+        PumpPending();
+        sim.MouseClick();
+    };
+    const C2DVertex corners[] = {V(0, 0), V(4, 0), V(4, 4), V(0, 4)};
+    for (int k = 0; k < 4; ++k) {
+        clickAt(corners[k].x, corners[k].y);
+        ASSERT_TRUE(PumpUntil([&] { return grid->GetVertexNum() == k + 1; })) << "corner " << k;
+    }
+    ASSERT_EQ(grid->Get2DPolygonNum(), 1);
+    C2DPolygon* quad = grid->Get2DPolygon(0);
+    ASSERT_EQ(quad->m_indexCount, 5);
+    EXPECT_EQ(m_world->m_currentPolygon, nullptr);
+
+    // The first Escape ends a quad begun by one click; the second finds
+    // nothing to end. The window and the drawing stay.
+    EscapeCounter escapes;
+    clickAt(7, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_world->m_currentPolygon != nullptr; }));
+    for (int n = 1; n <= 2; ++n) {
+        sim.Char(WXK_ESCAPE);
+        ASSERT_TRUE(PumpUntil([&] { return escapes.count == n; })) << "Escape " << n;
+        PumpPending();
+        EXPECT_EQ(m_world->m_currentPolygon, nullptr);
+        EXPECT_TRUE(m_modeller->IsShown()) << "Escape " << n;
+    }
+    EXPECT_EQ(grid->Contains2DPolygon(quad), quad);
+    EXPECT_EQ(quad->m_indexCount, 5);
+    // The quad tool starts anew after the Escape.
+    clickAt(7, 4);
+    ASSERT_TRUE(PumpUntil([&] { return m_world->m_currentPolygon != nullptr; }));
+    EXPECT_EQ(m_world->m_currentPolygon->m_indexCount, 1);
+    m_modeller->EndConstruction();
+    m_world->Delete2DPolygon(grid->Get2DPolygon(2));
+    m_world->Delete2DPolygon(grid->Get2DPolygon(1));
+
+    // File > Exit is enabled (and so is every command without a mode rule),
+    // and sends the quad into the 3D world.
+    UpdateMenus(*m_modeller);
+    wxMenuBar* bar = m_modeller->GetMenuBar();
+    for (int id : {CDlg2DModeller::ID_FILE_EXIT, CDlg2DModeller::ID_UV_BACKGROUND_INSERTFROMFILE,
+                   CDlg2DModeller::ID_UV_BACKGROUND_GETCURRENT, CDlg2DModeller::ID_TOOLS_POLYGONDIVIDER,
+                   CDlg2DModeller::ID_TOOLS_TEXTURING, CDlg2DModeller::ID_TOOLS_POLYGONEDITTOOLS,
+                   CDlg2DModeller::ID_OPTIONS_GRID})
+        EXPECT_TRUE(bar->IsEnabled(id)) << id;
+    CWorld* world3D = m_doc->m_pEngine->world;
+    auto objects = [&] {
+        std::vector<CWJObject*> all;
+        for (CWJObject* o = world3D->GetWJObjectList(); o != nullptr; o = o->GetNextNode()) all.push_back(o);
+        return all;
+    };
+    const std::size_t before = objects().size();
+    ModalDriver driver;
+    driver.RunInNextModal([](wxDialog& shown) { shown.EndModal(wxID_OK); });
+    wxCommandEvent exit(wxEVT_MENU, CDlg2DModeller::ID_FILE_EXIT);
+    m_modeller->ProcessWindowEvent(exit);
+    EXPECT_EQ(driver.Pending(), 0u);
     EXPECT_FALSE(m_modeller->IsShown());
+    ASSERT_EQ(objects().size(), before + 1);
+    CWJObject* object = objects().back();
+    EXPECT_STREQ(object->GetName(), "hull");
+    const CPolygonsGrid* grid3D = MainGrid(object);
+    ASSERT_EQ(grid3D->GetPolygonNum(), 1);
+    const CPolygon* polygon = grid3D->GetPolygon(0);
+    ASSERT_EQ(polygon->GetVertexNum(), 4);
+    for (int k = 0; k < 4; ++k)  // the XZ plane: (x, y) becomes (x, 0, y)
+        EXPECT_LT(polygon->GetSpaceVertex(k)->Distance(WorldPoint(corners[k].x, 0, corners[k].y)), 1e-3f) << k;
 }
 
 }  // namespace

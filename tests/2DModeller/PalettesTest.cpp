@@ -8,11 +8,19 @@
 #include "WJEngine2/2DEngine/C2DPolygonEditorTool.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "tests/support/WorldFixtures.h"
+#include "tests/support/ui/ModalDriver.h"
+#include "WJEngine2/Foundation/ElementId.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/win32/MessageBox.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -196,6 +204,85 @@ TEST_F(PalettesTest, ExtrudeFieldsTrackbarsAndCheckBoxes) {
     EXPECT_EQ(extrude.m_nMode, 1);
     EXPECT_FALSE(Tool().IsExtrusionPending());
     EXPECT_FALSE(extrude.FindWindow(CDlgPolygonExtrude::IDC_DEPTH)->IsEnabled());
+}
+
+TEST_F(PalettesTest, SwitchingOrClosingThePaletteCancelsAPendingExtrusion) {
+    ImportWithClip();
+    CDlgPolygonExtrude& extrude = *Editor().GetExtrude();
+    auto polygons3D = [&] {
+        int count = 0;
+        int hidden = 0;
+        for (CWJObject* o = m_doc->m_pEngine->world->GetWJObjectList(); o != nullptr; o = o->GetNextNode())
+            for (int p = 0; p < o->GetPatchNum(); ++p)
+                if (const CPolygonsGrid* g = o->GetPatch(p)->GetPolygonsGrid())
+                    for (int i = 0; i < g->GetPolygonNum(); ++i, ++count) hidden += g->GetPolygon(i)->m_hidden;
+        return std::pair{count, hidden};
+    };
+    const auto before = polygons3D();
+    const int polygons2D = m_world->Count2DPolygons();
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"the extrude button again", [&] { Editor().OnButton(CDlg2DPolygonEditorTools::IDC_EXTRUDE); }},
+        {"the divide button", [&] { Editor().OnButton(CDlg2DPolygonEditorTools::IDC_DIVIDE); }},
+        {"the palette's close box", [&] { extrude.Close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!extrude.IsShown()) Editor().OnButton(CDlg2DPolygonEditorTools::IDC_EXTRUDE);
+        ASSERT_TRUE(extrude.IsShown());
+        m_source->m_selected = 1;
+        extrude.OnButton(CDlgPolygonExtrude::IDC_DEFINE_SRC);
+        m_source->m_selected = 0;
+        m_clip->m_selected = 1;
+        extrude.OnButton(CDlgPolygonExtrude::IDC_DEFINE_CONTOUR);
+        m_clip->m_selected = 0;
+        extrude.OnButton(CDlgPolygonExtrude::IDC_EXTRUDE);
+        ASSERT_TRUE(Tool().IsExtrusionPending());
+        ASSERT_NE(polygons3D(), before);
+        m_doc->Modify(false);
+
+        c.act();
+        EXPECT_FALSE(extrude.IsShown());
+        EXPECT_FALSE(Tool().IsExtrusionPending());
+        EXPECT_EQ(extrude.m_nMode, 1);
+        EXPECT_EQ(extrude.m_nApplyState, 2);
+        EXPECT_EQ(polygons3D(), before);
+        EXPECT_EQ(m_world->Count2DPolygons(), polygons2D);
+        EXPECT_EQ(m_source->m_hidden, 0);
+        EXPECT_TRUE(m_doc->IsModified());  // the views show the world back
+    }
+}
+
+TEST_F(PalettesTest, AnExtrusionOfSplineSurfacePolygonsIsRefusedAndLeavesThePaletteIdle) {
+    // The imported quad's grid becomes an ordered grid, as a spline
+    // surface's is.
+    ImportWithClip();
+    CWorld* world3D = m_doc->m_pEngine->world;
+    const std::uint64_t id = IdOfWords(m_source->m_3DPolygonID);
+    CPolygonsGrid* grid3D = world3D->FindPolygonsGridByPolygonID(IdLow(id), IdHigh(id));
+    ASSERT_NE(grid3D, nullptr);
+    grid3D->m_kind = CPolygonsGrid::kOrdered;
+    CDlgPolygonExtrude& extrude = *Editor().GetExtrude();
+    Editor().OnButton(CDlg2DPolygonEditorTools::IDC_EXTRUDE);
+    m_source->m_selected = 1;
+    extrude.OnButton(CDlgPolygonExtrude::IDC_DEFINE_SRC);
+    m_source->m_selected = 0;
+    m_clip->m_selected = 1;
+    extrude.OnButton(CDlgPolygonExtrude::IDC_DEFINE_CONTOUR);
+    const int polygons = grid3D->GetPolygonNum();
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
+    extrude.OnButton(CDlgPolygonExtrude::IDC_EXTRUDE);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Polygon Extrude");
+    EXPECT_FALSE(Tool().IsExtrusionPending());
+    EXPECT_EQ(grid3D->GetPolygonNum(), polygons);
+    EXPECT_EQ(m_source->m_hidden, 0);
+    EXPECT_EQ(extrude.m_nMode, 1);
+    EXPECT_EQ(extrude.m_nApplyState, 2);
+    EXPECT_EQ(extrude.m_nCancelState, 2);
 }
 
 TEST_F(PalettesTest, TexturerFunctionCodes) {

@@ -18,11 +18,13 @@
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/Dialogs/ControlEvents.h"
 #include "tests/support/ui/PickerScripts.h"
+#include "tests/support/TempDir.h"
 
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <string>
@@ -59,6 +61,17 @@ protected:
             Click(dialog.FindWindow(wxID_OK));
         });
         EXPECT_EQ(dialog.DoModal(), win32::IDOK);
+    }
+    // A texture of one of the world's main packs, as the texture manager
+    // offers them; null when it cannot be made.
+    CTexture* OfferedTexture(const char* name) {
+        CTexturePack* pack = m_world->CreateNewTexturePack();
+        CTexture* texture = pack != nullptr ? pack->AddNewTexture() : nullptr;
+        if (texture == nullptr) return nullptr;
+        texture->SetName(name);
+        m_frame->SetActiveDocument(m_doc);
+        m_frame->m_pTextureManager->RefreshPackList();
+        return texture;
     }
     CWorld* m_world = nullptr;
     CLight* m_light = nullptr;
@@ -231,16 +244,9 @@ TEST_F(LightPropertiesTest, ColourChannelsAreClampedAndDefineTakesTheChosenColou
 }
 
 TEST_F(LightPropertiesTest, CoronaRadiiUsingAndTexture) {
-    // A texture of one of the world's main packs, as the texture manager
-    // offers them.
-    CTexturePack* pack = m_world->CreateNewTexturePack();
-    ASSERT_NE(pack, nullptr);
-    CTexture* flare = pack->AddNewTexture();
+    CTexture* flare = OfferedTexture("flare.tga");
     ASSERT_NE(flare, nullptr);
-    flare->SetName("flare.tga");
-    m_frame->SetActiveDocument(m_doc);
     CDlgTextureManager* textures = m_frame->m_pTextureManager;
-    textures->RefreshPackList();
     MessageBoxScript boxes;
     boxes.Answer(win32::IDOK);
     Run([&](CDlgLightProperties& dialog) {
@@ -300,6 +306,110 @@ TEST_F(LightPropertiesTest, SwitchingTabsRefreshesCommonAndColourButNotCorona) {
         EXPECT_EQ(TextOf(dialog.GetColorPage()->GetDlgItem(CDlgLightColorPage::IDC_DIFFUSE_RED)), "9");
         EXPECT_EQ(TextOf(dialog.GetCoronaPage()->GetDlgItem(CDlgLightCoronaPage::IDC_MIN_RADIUS)), "10.0000");
     });
+}
+
+// With real keys: a new name typed, Tab, then Escape (the window's only
+// button, "Close") keeps the name as it keeps a typed radius.
+TEST_F(LightPropertiesTest, ANameTypedThenTabThenEscapeIsKept) {
+    m_light->SetName("lamp");
+    CDlgLightProperties dialog;
+    dialog.SetDocument(m_doc);
+    dialog.SetLight(m_light);
+    ModalDriver modal;
+    modal.RunInNextModal([&](wxDialog& shown) {
+        CDlgLightCommonPage* page = dialog.GetCommonPage();
+        wxUIActionSimulator keys;
+        for (const auto& [id, text] : {std::pair<int, const char*>{CDlgLightCommonPage::IDC_RADIUS, "12.5"},
+                                       {CDlgLightCommonPage::IDC_NAME, "street lamp"}}) {
+            auto* field = dynamic_cast<wxTextCtrl*>(page->GetDlgItem(id));
+            ASSERT_NE(field, nullptr);
+            field->SetFocus();
+            ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+            field->SelectAll();
+            keys.Text(text);
+            ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == text; }));
+            keys.Char(WXK_TAB);
+            ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != field; }));
+        }
+        keys.Char(WXK_ESCAPE);
+        EXPECT_TRUE(PumpUntil([&] { return !shown.IsModal(); })) << "Escape closes the window";
+    });
+    EXPECT_EQ(dialog.DoModal(), win32::IDOK);
+    EXPECT_EQ(modal.Pending(), 0u);
+    EXPECT_EQ(m_light->m_radius, 12.5f);
+    EXPECT_STREQ(m_light->GetName(), "street lamp");
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
+// Every field of the three pages, set through its control, is in the light
+// and in the world environment file the project saves, and comes back from
+// it. (The file keeps no light names: a light reads back with the name its
+// creation gives it.)
+TEST_F(LightPropertiesTest, EveryFieldOfThePagesSurvivesSaveAndReopen) {
+    CTexture* flare = OfferedTexture("flare.tga");
+    ASSERT_NE(flare, nullptr);
+    m_frame->m_pTextureManager->SelectTexture(flare);
+
+    enum Page { kCommon, kColor, kCorona };
+    struct Row {
+        Page page;
+        int id;
+        const char* typed;  // null: a check box, ticked
+        std::function<float(const CLight&)> field;
+        float expected;
+    };
+    using L = CLight;
+    using C = CDlgLightColorPage;
+    const Row rows[] = {
+        {kCommon, CDlgLightCommonPage::IDC_DISABLE_LIGHT, nullptr, [](const L& l) { return l.m_disabled; }, 1},
+        {kCommon, CDlgLightCommonPage::IDC_GLOBAL_LIGHT, nullptr, [](const L& l) { return l.m_globalLight; }, 1},
+        {kCommon, CDlgLightCommonPage::IDC_RAY_TRACE, nullptr, [](const L& l) { return l.m_rayTrace; }, 1},
+        {kCommon, CDlgLightCommonPage::IDC_REAL_TIME_LIGHTING, nullptr,
+         [](const L& l) { return l.m_realTimeLighting; }, 1},
+        {kCommon, CDlgLightCommonPage::IDC_SPOT_LIGHT, nullptr, [](const L& l) { return l.m_spotLight; }, 1},
+        {kCommon, CDlgLightCommonPage::IDC_RADIUS, "12.5", [](const L& l) { return l.m_radius; }, 12.5f},
+        {kCommon, CDlgLightCommonPage::IDC_SPOT_ANGLE, "30", [](const L& l) { return l.m_spotAngle; }, 30.f},
+        {kCommon, CDlgLightCommonPage::IDC_X, "1.5", [](const L& l) { return l.m_position.x; }, 1.5f},
+        {kCommon, CDlgLightCommonPage::IDC_Y, "-2", [](const L& l) { return l.m_position.y; }, -2.f},
+        {kCommon, CDlgLightCommonPage::IDC_Z, "7.25", [](const L& l) { return l.m_position.z; }, 7.25f},
+        {kColor, C::IDC_AMBIENT_RED, "11", [](const L& l) { return l.m_ambient.r; }, 11},
+        {kColor, C::IDC_AMBIENT_GREEN, "12", [](const L& l) { return l.m_ambient.g; }, 12},
+        {kColor, C::IDC_AMBIENT_BLUE, "13", [](const L& l) { return l.m_ambient.b; }, 13},
+        {kColor, C::IDC_DIFFUSE_RED, "21", [](const L& l) { return l.m_diffuse.r; }, 21},
+        {kColor, C::IDC_DIFFUSE_GREEN, "22", [](const L& l) { return l.m_diffuse.g; }, 22},
+        {kColor, C::IDC_DIFFUSE_BLUE, "23", [](const L& l) { return l.m_diffuse.b; }, 23},
+        {kColor, C::IDC_SPECULAR_RED, "31", [](const L& l) { return l.m_specular.r; }, 31},
+        {kColor, C::IDC_SPECULAR_GREEN, "32", [](const L& l) { return l.m_specular.g; }, 32},
+        {kColor, C::IDC_SPECULAR_BLUE, "33", [](const L& l) { return l.m_specular.b; }, 33},
+        {kCorona, CDlgLightCoronaPage::IDC_USING_CORONA, nullptr, [](const L& l) { return l.m_corona; }, 1},
+        {kCorona, CDlgLightCoronaPage::IDC_MIN_RADIUS, "3", [](const L& l) { return l.m_coronaMinRadius; }, 3.f},
+        {kCorona, CDlgLightCoronaPage::IDC_MAX_RADIUS, "40", [](const L& l) { return l.m_coronaMaxRadius; }, 40.f},
+    };
+    Run([&](CDlgLightProperties& dialog) {
+        CDlgTabPage* pages[] = {dialog.GetCommonPage(), dialog.GetColorPage(), dialog.GetCoronaPage()};
+        for (const Row& row : rows) {
+            wxWindow* control = pages[row.page]->GetDlgItem(row.id);
+            if (row.typed != nullptr) Type(control, row.typed);
+            else Tick(control, true);
+            EXPECT_EQ(row.field(*m_light), row.expected) << row.id;
+        }
+        Type(pages[kCommon]->GetDlgItem(CDlgLightCommonPage::IDC_NAME), "street lamp");
+        Click(pages[kCorona]->GetDlgItem(CDlgLightCoronaPage::IDC_DEFINE_CORONA));
+    });
+    EXPECT_STREQ(m_light->GetName(), "street lamp");
+    EXPECT_STREQ(m_light->GetTextureName(), "flare.tga");
+
+    TempDir folder;
+    const std::string file = folder.File("track.we");
+    ASSERT_EQ(m_world->SaveWorldEnvironment(file.c_str()), 1);
+    CWorld reopened;
+    ASSERT_EQ(reopened.OpenWorldEnvironment(file.c_str()), 1);
+    ASSERT_EQ(reopened.GetLightNum(), 1);
+    const CLight* light = reopened.GetLight(0);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->m_lightID, m_light->m_lightID);
+    for (const Row& row : rows) EXPECT_EQ(row.field(*light), row.expected) << row.id;
+    EXPECT_STREQ(light->GetTextureName(), "flare.tga");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <wx/listbox.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,57 @@ TEST_F(ObjectManagerTest, CloseHidesTheWindow) {
     EXPECT_FALSE(m_manager->IsShown());
     m_manager->ShowFloating(true);
     EXPECT_TRUE(m_manager->IsShown());
+}
+
+// Shown, the window follows what happens elsewhere at the next idle pass: a
+// selection in the views chooses its rows and makes its object current, a
+// rename shows the new name and keeps the rows chosen here, and rows chosen
+// here without "OnClick Selecting" stay while the world does not change.
+TEST_F(ObjectManagerTest, SelectionsAndRenamesElsewhereAreShownAtTheNextIdlePass) {
+    SelectRows(m_list, {1});
+    ASSERT_EQ(TextOf(Item(CDlgObjectManager::IDC_INDEX)), "1");
+    PumpPending();
+    wxArrayInt rows;
+    ASSERT_EQ(m_list->GetSelections(rows), 1);
+    EXPECT_EQ(rows[0], 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> chosen;
+        const char* index;
+        const char* className;
+    };
+    const Step steps[] = {
+        {"a selection in the views", [&] { SelectInWorld({4}); }, {4}, "4", "tree"},
+        {"a rename in the properties",
+         [&] {
+             m_objects[4]->SetName("tower");
+             m_objects[4]->SetClassName("house");
+         },
+         {4}, "4", "house"},
+        {"another selection", [&] { SelectInWorld({2, 3}); }, {2, 3}, "2", "tree"},
+        {"a rename of an object not chosen", [&] { m_objects[0]->SetName("gate"); }, {2, 3}, "2", "tree"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const auto chosen = [&] {
+            wxArrayInt now;
+            m_list->GetSelections(now);
+            return std::vector<int>(now.begin(), now.end());
+        };
+        EXPECT_TRUE(PumpUntil([&] {
+            return Rows() == WorldOrder() && chosen() == step.chosen &&
+                   TextOf(Item(CDlgObjectManager::IDC_CLASS_NAME)) == step.className;
+        }));
+        EXPECT_EQ(chosen(), step.chosen);
+        EXPECT_EQ(TextOf(Item(CDlgObjectManager::IDC_INDEX)), step.index);
+        EXPECT_EQ(TextOf(Item(CDlgObjectManager::IDC_CLASS_NAME)), step.className);
+    }
+    EXPECT_EQ(Rows()[0], "gate");
+    EXPECT_EQ(Rows()[4], "tower");
+    EXPECT_EQ(TextOf(Item(CDlgObjectManager::IDC_SEL_POLYGON_NUM)), "25");  // 9 + 16
 }
 
 }  // namespace

@@ -54,11 +54,13 @@ protected:
         FakeDriverFrameTest::TearDown();
         SetStartDirectory(m_savedStart.c_str());
     }
-    void WriteProject(const char* name, int blocks) {
+    // Block i has ID ids[i] (its index unless given).
+    void WriteProject(const char* name, int blocks, std::vector<int> ids = {}) {
         const char* paths[3] = {"Blocks\\a.wjo", "Blocks\\b%d.wjo", "Blocks\\c.wjo"};
         CWorldProject project;
         ASSERT_TRUE(project.SetProjectName("track"));
-        for (int i = 0; i < blocks; ++i) ASSERT_EQ(project.AddWJO(paths[i], i), 1);
+        for (int i = 0; i < blocks; ++i)
+            ASSERT_EQ(project.AddWJO(paths[i], ids.empty() ? i : ids[static_cast<std::size_t>(i)]), 1);
         ASSERT_TRUE(project.SaveTo(m_dir.File(name).c_str()));
     }
     void Open(const char* name) {
@@ -154,4 +156,41 @@ TEST_F(BlockManagerTest, AMarkAfterANewProjectRefillsInsteadOfWriting) {
     EXPECT_EQ(m_world->project->GetWJOLoadFlag(1), 0);
     ASSERT_TRUE(PumpUntil([&] { return m_dlg->GetBlockList()->GetRowCount() == 2; }));
     EXPECT_EQ(Marks(), (std::vector<bool>{false, false}));
+}
+
+// Two blocks with one ID (a hand-edited or merged project): each row's mark
+// goes to its own block.
+TEST_F(BlockManagerTest, EachRowMarksItsOwnBlockWhenTwoShareAnId) {
+    WriteProject("twin.wld", 3, {0, 1, 1});
+    Open("twin.wld");
+    ui::GridList* list = m_dlg->GetBlockList();
+    ASSERT_EQ(list->GetRowCount(), 3);
+    const auto flags = [&] {
+        std::vector<int> values;
+        for (int i = 0; i < m_world->project->GetWJONum(); ++i) values.push_back(m_world->project->GetWJOLoadFlag(i));
+        return values;
+    };
+    const struct {
+        int row;
+        bool tick;
+        std::vector<int> flags;
+    } steps[] = {
+        {2, true, {0, 0, 1}},
+        {1, true, {0, 1, 1}},
+        {2, false, {0, 1, 0}},
+        {1, false, {0, 0, 0}},
+    };
+    for (const auto& step : steps) {
+        list->SetCheck(step.row, step.tick);
+        EXPECT_EQ(flags(), step.flags) << "row " << step.row << (step.tick ? " ticked" : " unticked");
+    }
+    // "Update Blocks" then loads the third block's object, not the second's.
+    list->SetCheck(2, true);
+    Press(CDlgWorldBlockManager::IDC_UPDATE_BLOCKS);
+    m_world->CalcWJObjectNum();
+    std::set<std::uint64_t> objects;
+    for (int i = 0; i < m_world->GetWJObjectNum(); ++i) objects.insert(m_world->GetWJObject(i)->m_objectID);
+    EXPECT_EQ(objects, (std::set<std::uint64_t>{12}));
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, false, true}));
+    m_doc->Modify(false);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,15 +8,18 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Modelling/CHillsTool.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Engine/EngineWorldSupport.h"
 #include "tests/support/FakeDriver.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
 namespace {
@@ -201,4 +205,72 @@ TEST(CEngineObjects2D, ThePanelPolygonIsDrawnInBothViewsUntilItsObjectIsDeleted)
     EXPECT_EQ(engine.panelPolygon, nullptr);
     frame(lines2D, lines3D, points);  // reads no freed polygon
     EXPECT_EQ(lines2D + lines3D + points, 0);
+}
+
+// A new world's tile (96 x 96 m, 16 x 16 polygons on a 4 x 4 spline surface)
+// raised by the Hills brush as the Hills panel runs it (the brush at a knot,
+// the release, the apply), at an inner and at an edge knot: the front view
+// sees the hill within the tile, the top view the tile's ground plan as it
+// was, since the brush moved the knots straight up.
+TEST(CEngineObjects2D, AHillsRunChangesOnlyTheHeightsTheViewsShow) {
+    constexpr float kScale = 4.0f;
+    for (const CSpaceVertex& knot : {P(32, 0, 32), P(96, 0, 64)}) {
+        const std::string run = "hill at " + std::to_string(knot.x) + ", " + std::to_string(knot.z);
+        LogCapture log;
+        TempDir folder;
+        CEngine engine;
+        engine.Init();
+        ASSERT_NE(engine.hillsTool, nullptr);
+        ASSERT_TRUE(engine.CreateBaseWorld(1, 1, 1, 1, 96, 96, 16, 16, "Hills", folder.Path().c_str()));
+        CWorld* world = engine.world;
+        world->project->SetWJOLoadFlag(0, 1);
+        ASSERT_EQ(world->ManageLoadedBlocks(), 1);
+        ASSERT_EQ(world->GetWJObjectNum(), 1);
+        CPolygonsGrid* grid = MainGrid(world->GetWJObject(0));
+
+        FakeDriver fake;
+        ExpectFrameSlots(fake);
+        ExpectDrawing(fake);
+        engine.driverTable = fake.Table();
+        CCamera top = ScaledTopCamera(kScale);
+        CCamera front = top;
+        front.SetViewType(CCamera::kFront);
+        // The outline ends the view hands the driver, sorted.
+        auto outlines = [&](CCamera& camera) {
+            engine.currentCamera = &camera;
+            fake.ClearCalls();
+            engine.DrawObjects2D();
+            std::vector<std::vector<int>> ends;
+            for (const FakeDriverCall& c : fake.CallsOf(&DriverTable::DrawLine2DCurrentColour)) {
+                ends.push_back({static_cast<int>(c.Int(0)), static_cast<int>(c.Int(1))});
+                ends.push_back({static_cast<int>(c.Int(2)), static_cast<int>(c.Int(3))});
+            }
+            std::sort(ends.begin(), ends.end());
+            return ends;
+        };
+        const auto plan = outlines(top);
+        ASSERT_EQ(plan.size(), 2u * 4u * 256u) << run;
+
+        engine.currentCamera = &top;
+        world->ClearSourceFlags();
+        engine.hillsTool->ClearWeights();
+        engine.hillsTool->radius = 40.0f;
+        engine.hillsTool->depth = 50.0f;
+        engine.ApplyHillsBrush(&top, 400 + static_cast<int>(kScale * knot.x), 300 - static_cast<int>(kScale * knot.z),
+                               40.0f, true);
+        engine.hillsTool->MoveKnotPoints();
+        world->DeleteAllChildPatches();
+        engine.SwitchAllToMode(3, 1);
+        ASSERT_GT(grid->m_boxMax.y, 10.0f) << run;
+
+        EXPECT_EQ(outlines(top), plan) << run;
+        const int highest = 300 - static_cast<int>(kScale * grid->m_boxMax.y) - 1;
+        const int lowest = 300 - static_cast<int>(kScale * grid->m_boxMin.y) + 1;
+        for (const std::vector<int>& end : outlines(front)) {
+            ASSERT_GE(end[0], 400) << run;
+            ASSERT_LE(end[0], 400 + static_cast<int>(kScale * 96.0f)) << run;
+            ASSERT_GE(end[1], highest) << run;
+            ASSERT_LE(end[1], lowest) << run;
+        }
+    }
 }

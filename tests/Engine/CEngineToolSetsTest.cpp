@@ -175,3 +175,49 @@ TEST(CEngineToolSets, InitOnTheShippedDataLogsNoError) {
     for (int count : SetCounts(*engine.world)) EXPECT_GT(count, 0);
     EXPECT_EQ(WorkingDirectory(), before);
 }
+
+// A project folder holds a set folder of its own or not; the world then has
+// the start folder's sets and those of the project's own folders, and the
+// log has no line for a folder the project does not have.
+TEST(CEngineToolSets, AProjectWithoutFoldersOfItsOwnKeepsTheStartFoldersSets) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> projectFiles;  // under the project folder
+        std::vector<int> sets;                   // quick-tool, road, material
+    };
+    const Row rows[] = {
+        {"no folders of its own", {}, {1, 2, 1}},
+        {"its own road sets", {"RoadTools/mine.rd"}, {1, 3, 1}},
+        {"all of its own", {"QuickTools/mine.mtr", "RoadTools/mine.rd", "Materials/mine.mat"}, {2, 3, 2}},
+    };
+    for (const Row& row : rows) {
+        LogCapture log;
+        for (const char* file : {"QuickTools/a.mtr", "RoadTools/a.rd", "RoadTools/b.rd", "Materials/a.mat"}) {
+            ASSERT_TRUE(log.Dir().Write(file, "name, set\n"));
+        }
+        TempDir project;
+        for (const char* file : row.projectFiles) ASSERT_TRUE(project.Write(file, "name, own\n"));
+        CEngine engine;
+        engine.Init();
+        ASSERT_NE(engine.world, nullptr);
+        engine.LoadAllTools(project.Path().c_str());
+        EXPECT_EQ(SetCounts(*engine.world), row.sets) << row.name;
+        EXPECT_EQ(log.Count(kQuick) + log.Count(kRoad) + log.Count(kMaterials), 0) << row.name << log.Lines();
+    }
+}
+
+// A world that has lost its sets (none loaded at start) takes them from the
+// start folder when the project has no folder of its own.
+TEST(CEngineToolSets, AWorldWithoutSetsTakesTheStartFoldersForAProjectWithoutItsOwn) {
+    LogCapture log;
+    CEngine engine;
+    engine.Init();
+    ASSERT_NE(engine.world, nullptr);
+    ASSERT_EQ(SetCounts(*engine.world), (std::vector<int>{0, 0, 0}));
+    for (const char* file : {"QuickTools/a.mtr", "RoadTools/a.rd", "Materials/a.mat"}) {
+        ASSERT_TRUE(log.Dir().Write(file, "name, set\n"));
+    }
+    TempDir project;
+    engine.LoadAllTools(project.Path().c_str());
+    EXPECT_EQ(SetCounts(*engine.world), (std::vector<int>{1, 1, 1}));
+}

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,16 +17,20 @@
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Modelling/CBoxTool.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/SWorldLight.h"
 #include "WJEngine2/World/SWorldMaterial.h"
 #include "tests/EngineGL/TexturedObjectsFixture.h"
 #include "tests/support/DriverFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
 namespace {
@@ -49,6 +54,27 @@ protected:
             for (int k = 0; k < 4; ++k) pixels[4 * i + k] = static_cast<std::uint8_t>(argb >> (8 * k));
         EXPECT_EQ(table->CreateTexture(texture, 1), 1);
         return texture;
+    }
+    // One perspective scene of the camera into the window (visibility is
+    // updated on the first dispatch).
+    void DrawScene(CCamera* camera) {
+        engine.currentCamera = camera;
+        CEngine::dispatchCounter = 0;
+        ASSERT_EQ(Begin(&window), 1);
+        table->ClearDefault();
+        engine.SetupPerspectiveView();
+        engine.RenderPerspectiveScene();
+        EndAndPresent();
+    }
+    // The engine started as the editor starts it, on a start folder holding
+    // the default pack (the log's folder).
+    void InitOnTheDefaultPack(LogCapture& log) {
+        std::error_code error;
+        std::filesystem::create_directories(log.Dir().File("Textures"));
+        ASSERT_TRUE(std::filesystem::copy_file(WJ_DEFPACK_PATH, log.Dir().File("Textures/DefPack.trc"), error))
+            << error.message();
+        engine.Init();
+        ASSERT_NE(engine.world, nullptr);
     }
     // An object of quads (corners counter-clockwise seen from outside) with
     // the texture stretched over each quad, its render sets in the driver.
@@ -95,13 +121,7 @@ TEST_F(CEngineSceneGL, SkyGroundAndBoxOfASmallWorld) {
     CVector3 direction(0.0f, -0.2f, 1.0f);
     CVector3 side(1.0f, 0.0f, 0.0f);
     camera.SetOrientation(&direction, &side);
-    engine.currentCamera = &camera;
-    CEngine::dispatchCounter = 0;  // visibility is updated on the first dispatch
-    ASSERT_EQ(Begin(&window), 1);
-    table->ClearDefault();
-    engine.SetupPerspectiveView();
-    engine.RenderPerspectiveScene();
-    EndAndPresent();
+    DrawScene(&camera);
     ASSERT_EQ(window.frameWidth, kWidth);
     EXPECT_EQ(engine.objectsDrawn, 2);
 
@@ -251,6 +271,123 @@ TEST_F(CEngineSceneGL, ReflectionTextureShowsTheMirroredUpperObjectOnly) {
     EXPECT_NEAR(lowestRow, texel(-5, -6, 20).second, 2);
     EXPECT_NEAR(highestRow, texel(-5, -2, 20).second, 2);
     EXPECT_GT(highestRow, static_cast<int>(texture.m_height / 2));
+}
+
+// The frame of a perspective camera at the point looking along the
+// direction, the scene only (no sky, no overlays).
+struct SceneShot {
+    CCamera camera;
+    SceneShot(const CSpaceVertex& at, CVector3 direction) {
+        camera.SetViewType(CCamera::kPerspective);
+        camera.SetViewportWidth(kWidth);
+        camera.SetViewportHeight(kHeight);
+        camera.redrawAlways = 1;
+        camera.position = at;
+        camera.farDistance = 1000.0f;
+        CVector3 side(1.0f, 0.0f, 0.0f);
+        camera.SetOrientation(&direction, &side);
+    }
+};
+
+std::uint32_t Channel(std::uint32_t rgb, int c) { return rgb >> (16 - 8 * c) & 0xFF; }
+
+// A standard object and an inserted object whose texture no pack holds have
+// no main texture; the perspective view draws them with the default pack's
+// checker and leaves their polygons as they were.
+TEST_F(CEngineSceneGL, ObjectsWithoutTheirMainTextureShowTheDefaultPacksPlaceholder) {
+    LogCapture log;
+    InitOnTheDefaultPack(log);
+    CWorld& world = *engine.world;
+    world.materials[0] = SWorldMaterial{};
+    SetRGBA(world.materials[0].Emissive, 1, 1, 1, 1);
+    SceneShot shot(WorldPoint(0, 0, -30), CVector3(0.0f, 0.0f, 1.0f));
+    auto frame = [&] {
+        DrawScene(&shot.camera);
+        return window.Pixel(kWidth / 2, kHeight / 2);
+    };
+    ASSERT_NE(engine.boxTool, nullptr);
+    CBoxTool& boxTool = *engine.boxTool;
+    boxTool.m_width = boxTool.m_height = boxTool.m_depth = 8.0f;
+    const struct Case {
+        const char* what;
+        std::function<CWJObject*()> make;
+    } cases[] = {
+        {"a box of the box tool",
+         [&] {
+             CWJObject* box = boxTool.OnCreateBox(nullptr);
+             box->m_driver = table;
+             box->PrepeareRenderSet();
+             return box;
+         }},
+        {"an inserted object whose texture no pack holds",
+         [&] {
+             CWJObject* object = Quads({{WorldPoint(-4, -4, 0), WorldPoint(-4, 4, 0), WorldPoint(4, 4, 0),
+                                         WorldPoint(4, -4, 0)}},
+                                       nullptr, CWJObject::kInserted);
+             char name[] = "nosuch.tga";
+             MainGrid(object)->GetPolygon(0)->SetTextureName(0, name);
+             return object;
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t background = frame();
+        CWJObject* object = c.make();
+        ASSERT_NE(object, nullptr) << c.what;
+        world.CalcWJObjectNum();
+        CPolygonsGrid* grid = MainGrid(object);
+        ASSERT_EQ(grid->m_mainTexture, nullptr) << c.what;
+
+        const std::uint32_t drawn = frame();
+        EXPECT_NE(drawn, background) << c.what;
+        EXPECT_GT(engine.polygonsDrawn, 0) << c.what;
+        // The checker's neutral grey.
+        EXPECT_GT(Channel(drawn, 0), 100u) << c.what;
+        for (int k = 1; k < 3; ++k) EXPECT_NEAR(Channel(drawn, k), Channel(drawn, 0), 3) << c.what;
+        // The polygons and the grid name no texture of the drawing.
+        EXPECT_EQ(grid->m_mainTexture, nullptr) << c.what;
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) EXPECT_EQ(grid->GetPolygon(i)->m_textures[0], nullptr);
+        EXPECT_EQ(engine.missingTexturePlaceholder, nullptr) << c.what;
+
+        object->ReleaseRenderSet();
+        ASSERT_TRUE(world.DeleteWJObject(object)) << c.what;
+        world.CalcWJObjectNum();
+    }
+}
+
+// A new world's ground gets the default pack's grass and is drawn with it.
+TEST_F(CEngineSceneGL, ANewWorldsGroundIsDrawnWithTheDefaultPacksGrass) {
+    LogCapture log;
+    InitOnTheDefaultPack(log);
+    TempDir folder;
+    ASSERT_TRUE(engine.CreateBaseWorld(1, 1, 1, 1, 96, 96, 16, 16, "Ground", folder.Path().c_str()));
+    CWorld& world = *engine.world;
+    world.project->SetWJOLoadFlag(0, 1);
+    ASSERT_EQ(world.ManageLoadedBlocks(), 1);
+    ASSERT_EQ(world.GetWJObjectNum(), 1);
+    const CPolygonsGrid* grid = MainGrid(world.GetWJObject(0));
+    ASSERT_STREQ(grid->GetPolygon(0)->GetTextureName(0), "grass.tga");
+    ASSERT_NE(grid->m_mainTexture, nullptr);
+    EXPECT_NE(grid->m_mainTexture->m_driverResource, nullptr);
+
+    // Its render sets, as the frame's buffer management makes them for an
+    // object in view.
+    world.GetWJObject(0)->PrepeareRenderSet();
+    world.materials[0] = SWorldMaterial{};
+    SetRGBA(world.materials[0].Emissive, 1, 1, 1, 1);
+    SceneShot shot(WorldPoint(48, 30, 20), CVector3(0.0f, -1.0f, 0.3f));
+    DrawScene(&shot.camera);
+    EXPECT_GT(engine.polygonsDrawn, 0);
+    // Grass green (not the placeholder's grey) over most of the frame; the
+    // polygon outlines of the scene's overlays cross it.
+    int green = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint32_t pixel = window.Pixel(x, y);
+            if (Channel(pixel, 1) > Channel(pixel, 0) + 20 && Channel(pixel, 1) > Channel(pixel, 2) + 20) ++green;
+        }
+    }
+    EXPECT_GT(green, kWidth * kHeight / 2);
+    for (int i = 0; i < world.GetWJObjectNum(); ++i) world.GetWJObject(i)->ReleaseRenderSet();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
+#include <wx/statusbr.h>
 
 #include <cstring>
 
@@ -118,9 +119,9 @@ TEST_F(TextureBrushPanelTest, TheReleaseUploadsThePaintedTextures) {
     m_scene.paintPack->SetDriverTable(fake.Table());
     Start(LineOf(m_scene.material));
     Aim(Pixel(5.0f, 5.0f));
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, Pixel(5.0f, 5.0f).x, Pixel(5.0f, 5.0f).y);
+    ViewPress(win32::MK_LBUTTON, Pixel(5.0f, 5.0f).x, Pixel(5.0f, 5.0f).y);
     EXPECT_TRUE(fake.CallsOf(&DriverTable::CreateTexture).empty()) << "nothing before the release";
-    m_container->OnViewLButtonUp(0, Pixel(5.0f, 5.0f).x, Pixel(5.0f, 5.0f).y);
+    ViewRelease(0, Pixel(5.0f, 5.0f).x, Pixel(5.0f, 5.0f).y);
     const std::vector<FakeDriverCall> created = fake.CallsOf(&DriverTable::CreateTexture);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].args[0].pointer, m_scene.paint);
@@ -163,7 +164,7 @@ TEST_F(TextureBrushPanelTest, APressOverEmptySpacePaintsNothingAndClearsTheHitFl
     ASSERT_EQ(m_engine->textureBrushCursor, 1);
     Press(CToolPanel::kCancel);
     Press(Panel::kStart);
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 20, 500);
+    ViewPress(win32::MK_LBUTTON, 20, 500);
     EXPECT_EQ(m_engine->textureBrushCursor, 0);
     EXPECT_EQ(m_engine->cursorPlaced, 0);
     EXPECT_EQ(Bytes(*m_scene.paint), before);
@@ -270,6 +271,29 @@ TEST_F(TextureBrushPanelTest, AnotherDocumentDropsThePreview) {
     EXPECT_EQ(m_panel->GetCurrentMaterial(), nullptr);
     m_panel->OnMaterialDoubleClicked();
     m_panel->OnViewLButtonDown(win32::MK_LBUTTON, 500, 200);
+}
+
+// A press of a run that paints nothing by the panel's rule says why on the
+// status line; a press with the brush material gives it back "Ready".
+TEST_F(TextureBrushPanelTest, APressThatPaintsNothingSaysWhyOnTheStatusLine) {
+    m_container->ShowPanel(40, 1);
+    Press(Panel::kStart);
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        const char* said;
+    } cases[] = {
+        {"no material", [] {}, "Texture Brush: choose a texture material of type brush in the list to paint"},
+        {"type 1", [&] { Choose(LineOfType(CTextureMaterial::kNormal)); },
+         "Texture Brush: \"type 1\" is no material of type brush and paints nothing; choose one of type brush"},
+        {"the brush material", [&] { Choose(LineOf(m_scene.material)); }, "Ready"},
+    };
+    for (const auto& c : cases) {
+        c.choose();
+        Stroke();
+        EXPECT_EQ(m_main->GetStatusBar()->GetStatusText(0).utf8_string(), c.said) << c.what;
+    }
+    Press(CToolPanel::kCancel);
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ protected:
         return Pixel((a->x + b->x) / 2, (a->z + b->z) / 2);
     }
     void Click(wxPoint pixel) {
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        ViewRelease(0, pixel.x, pixel.y);
     }
     void PickRing(int count) {
         for (int i = 0; i < count; ++i) Click(On(i));

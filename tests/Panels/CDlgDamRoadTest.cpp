@@ -32,7 +32,7 @@ protected:
     }
     // Moves with the left button held, as the container hands them on.
     void HeldMoves(std::initializer_list<wxPoint> points) {
-        for (wxPoint p : points) m_container->OnViewMouseMove(win32::MK_LBUTTON, p.x, p.y, 0, 0);
+        for (wxPoint p : points) ViewMove(win32::MK_LBUTTON, p.x, p.y, 0, 0);
     }
     std::vector<int> DamRoadNumbers() const {
         std::vector<int> numbers;
@@ -52,7 +52,7 @@ TEST_F(DamRoadPanelTest, AHeldDragBuildsUnderTheRunsNumberAndCancelRemovesIt) {
     EXPECT_EQ(m_panel->GetDamRoadNumber(), 1);
     EXPECT_EQ(m_container->GetToolMode(), 1) << "the start leaves the tool mode alone";
     // Without the button, nothing is built.
-    m_container->OnViewMouseMove(0, Pixel(4.5f, 4.5f).x, Pixel(4.5f, 4.5f).y, 0, 0);
+    ViewMove(0, Pixel(4.5f, 4.5f).x, Pixel(4.5f, 4.5f).y, 0, 0);
     EXPECT_TRUE(DamRoadNumbers().empty());
     HeldMoves({Pixel(3.5f, 3.5f), Pixel(4.5f, 3.5f), Pixel(5.5f, 3.5f)});
     const std::vector<int> numbers = DamRoadNumbers();

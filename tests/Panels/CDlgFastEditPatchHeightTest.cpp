@@ -63,7 +63,7 @@ TEST_F(HeightPanelTest, ApplyKeepsCancelRestoresAndDoubleClickKeepsAndRestarts) 
     Drag(Pixel(4.0f, 4.0f), Pixel(4.0f, 4.0f));
     const std::vector<std::uint32_t> raised = TerrainBits(*m_engine->world);
     ASSERT_NE(raised, flat);
-    m_container->OnViewLButtonDblClk(0, Pixel(4.0f, 4.0f).x, Pixel(4.0f, 4.0f).y);
+    ViewDoubleClick(0, Pixel(4.0f, 4.0f).x, Pixel(4.0f, 4.0f).y);
     EXPECT_EQ(m_panel->GetRunState(), 2) << "a new run";
     EXPECT_EQ(ButtonWords(), (Words{1, 0, 0, 0, 0}));
     Drag(Pixel(1.0f, 1.0f), Pixel(1.0f, 1.0f));
@@ -84,7 +84,7 @@ TEST_F(HeightPanelTest, TheWheelActsOnlyAfterAHit) {
     m_panel->OnViewMouseWheel(0, 120, 0, 0);
     EXPECT_EQ(m_engine->brushAngle, 0.0f);
     Aim(Pixel(4.0f, 4.0f));
-    m_container->OnViewMouseMove(0, Pixel(4.0f, 4.0f).x, Pixel(4.0f, 4.0f).y, 0, 0);
+    ViewMove(0, Pixel(4.0f, 4.0f).x, Pixel(4.0f, 4.0f).y, 0, 0);
     m_panel->OnViewMouseWheel(0, 120, 0, 0);
     EXPECT_EQ(m_engine->brushAngle, 15.0f);
 }

@@ -58,9 +58,9 @@ TEST_F(FlatnessPanelTest, PickingSetsBothHeightsFromTheHitPoint) {
     m_container->ShowPanel(15, 1);
     Press(CDlgFlatness::kPick);
     m_fGround = 3.0f;
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 20, 20);  // nothing under the cursor
+    ViewPress(win32::MK_LBUTTON, 20, 20);  // nothing under the cursor
     EXPECT_EQ(m_panel->m_fHeight, 0.0f);
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, Pixel(4.0f, 4.0f).x, Pixel(4.0f, 4.0f).y);
+    ViewPress(win32::MK_LBUTTON, Pixel(4.0f, 4.0f).x, Pixel(4.0f, 4.0f).y);
     EXPECT_NEAR(m_panel->m_fHeight, 3.0f, 1e-3f);
     EXPECT_EQ(m_panel->m_fHeight2, m_panel->m_fHeight);
     EXPECT_EQ(Text(1195).substr(0, 5), "3.000");

@@ -65,7 +65,7 @@ protected:
     void PlacePlanarY() {
         ChooseRadio(1054);
         ChooseRadio(1058);
-        m_container->OnViewMouseMove(0, 410, 290, 0, 0);
+        ViewMove(0, 410, 290, 0, 0);
     }
     CTexCoordGeneratorTool* Tool() const { return m_engine->texCoordGeneratorTool; }
 
@@ -91,7 +91,7 @@ TEST_F(GeneratorWindowTest, ApplyWritesThePlanarCoordinatesAndCancelEndsTheEdit)
     PlacePlanarY();
     ASSERT_EQ(m_engine->texCoordCursor, 1) << "the cursor is over the quads";
     m_doc->Modify(false);
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 410, 290);
+    ViewPress(win32::MK_LBUTTON, 410, 290);
     // u runs along x over 0..2, v along z over 0..1; corners go (0,0),
     // (1,0), (1,1), (0,1) of each quad.
     const std::vector<float> planar = {0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 1.0f, 0.0f, 1.0f,
@@ -121,9 +121,9 @@ TEST_F(GeneratorWindowTest, APressOffTheSurfaceGeneratesNothing) {
     m_container->ShowPanel(65, 1);
     const std::vector<float> before = Coordinates();
     PlacePlanarY();
-    m_container->OnViewMouseMove(0, 100, 100, 0, 0);
+    ViewMove(0, 100, 100, 0, 0);
     EXPECT_EQ(m_engine->texCoordCursor, 0);
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 100, 100);
+    ViewPress(win32::MK_LBUTTON, 100, 100);
     EXPECT_EQ(Coordinates(), before);
 }
 
@@ -155,12 +155,12 @@ TEST_F(GeneratorWindowTest, CloseAndTheCloseBoxKeepTheCoordinatesAndClearTheFlag
 
 TEST_F(GeneratorWindowTest, TheWheelTurnsTheProjectionAndADoubleClickTurnsItBack) {
     m_container->ShowPanel(65, 1);
-    m_container->OnViewMouseWheel(0, 120, 410, 290);
+    ViewWheel(0, 120, 410, 290);
     EXPECT_FLOAT_EQ(Tool()->planarAngle, 2.5f);
     EXPECT_FLOAT_EQ(Tool()->boxAngle, 2.5f);
-    m_container->OnViewMouseWheel(0, -360, 410, 290);
+    ViewWheel(0, -360, 410, 290);
     EXPECT_FLOAT_EQ(Tool()->planarAngle, -5.0f);
-    m_container->OnViewLButtonDblClk(win32::MK_LBUTTON, 410, 290);
+    ViewDoubleClick(win32::MK_LBUTTON, 410, 290);
     EXPECT_EQ(Tool()->planarAngle, 0.0f);
     EXPECT_EQ(Tool()->boxAngle, 0.0f);
 }
@@ -196,9 +196,10 @@ TEST_F(GeneratorWindowTest, AVisibleDockedPanelTakesTheViewPress) {
     const std::vector<float> before = Coordinates();
     m_container->ShowPanel(10, 1);
     ASSERT_TRUE(m_window->IsShown()) << "the window stays open beside another tool";
+    m_container->SetToolMode(2);  // the docked tool starts its run
     m_log.clear();
-    m_container->OnViewMouseMove(0, 410, 290, 0, 0);
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 410, 290);
+    ViewMove(0, 410, 290, 0, 0);
+    ViewPress(win32::MK_LBUTTON, 410, 290);
     EXPECT_EQ(m_log, (Log{"10:move", "10:press"}));
     EXPECT_EQ(Coordinates(), before);
     EXPECT_EQ(m_engine->texCoordCursor, 1) << "moves reach every visible window";

@@ -57,7 +57,7 @@ protected:
     }
     void Beat(std::uint32_t now) {
         g_now = now;
-        m_container->OnViewCmdMsg(0, -1, nullptr, nullptr);
+        ViewCommand(0, -1);
     }
     CDlg2DModeller* Modeller() const { return m_main->m_p2DModeller; }
 
@@ -123,6 +123,43 @@ TEST_F(HeightMapPanelTest, ShowModellerOpensTheWindowInHeightMapModeAndApplyClos
     EXPECT_FALSE(Modeller()->IsShown());
     EXPECT_EQ(m_panel->GetRunState(), 1);
     EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 2, 0, 0}));
+}
+
+// A 2D modeller the user opened from the Tools menu is not the panel's:
+// neither another tool's button nor the panel's own apply or cancel closes it.
+TEST_F(HeightMapPanelTest, AModellerTheUserOpenedStaysOpen) {
+    AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"another tool chosen", [&] { m_container->ShowPanel(13, 1); }},
+        {"the panel chosen and released",
+         [&] {
+             m_container->ShowPanel(18, 1);
+             m_panel->SetToolState(2);
+         }},
+        // Over an open modeller the run leaves apply and cancel disabled:
+        // another tool ends it.
+        {"a run over it, then another tool",
+         [&] {
+             m_container->ShowPanel(18, 1);
+             Choose("one.tga");
+             Press(CDlgHeightMap::kShowModeller);
+             EXPECT_EQ(m_panel->GetRunState(), 2);
+             m_container->ShowPanel(13, 1);
+             EXPECT_EQ(m_panel->GetRunState(), 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        m_doc->OnTools2DModeller();
+        ASSERT_TRUE(Modeller()->IsShown()) << c.what;
+        const int mode = Modeller()->m_nMode;
+        c.act();
+        EXPECT_TRUE(Modeller()->IsShown()) << c.what;
+        EXPECT_EQ(Modeller()->m_nMode, mode) << c.what;
+        Modeller()->ShowModeller(false);
+    }
 }
 
 TEST_F(HeightMapPanelTest, TheBeatHandsOverAtMostOnceEvery2000Ms) {

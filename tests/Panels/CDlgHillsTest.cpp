@@ -39,7 +39,7 @@ TEST_F(HillsPanelTest, StartInAnEmptyWorldDoesNothing) {
     Press(CDlgHills::kStart);
     EXPECT_EQ(m_panel->GetRunState(), 0);
     EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 0, 0}));
-    m_container->OnViewLButtonUp(0, 400, 300);
+    ViewRelease(0, 400, 300);
     EXPECT_FALSE(m_doc->IsModified());
 }
 
@@ -141,8 +141,8 @@ TEST_F(HillsPanelTest, AnOutOfRangeTextAndAViewMoveShowNoBox) {
     AddTerrain();
     Start();
     Control<wxTextCtrl>(1007)->ChangeValue("9000");
-    m_container->OnViewMouseMove(0, 440, 260, 1, 1);
-    m_container->OnViewMouseMove(0, 441, 260, 1, 0);
+    ViewMove(0, 440, 260, 1, 1);
+    ViewMove(0, 441, 260, 1, 0);
     EXPECT_EQ(m_panel->m_fRadius, 150.0f) << "the field keeps its value until the box is left";
     EXPECT_EQ(m_engine->hillsTool->radius, 150.0f);
 }
@@ -181,7 +181,7 @@ TEST_F(HillsPanelTest, ClosingTheRunningDocumentDropsTheRunAndLeavesTheOtherAlon
     EXPECT_EQ(TerrainBits(*m_engine->world), before);
     EXPECT_FALSE(m_doc->IsModified());
     (void)kept;
-    m_container->OnViewLButtonUp(0, 400, 300);
+    ViewRelease(0, 400, 300);
     EXPECT_EQ(TerrainBits(*m_engine->world), before);
 }
 
@@ -196,7 +196,7 @@ TEST_F(HillsPanelTest, ClosingTheLastDocumentEndsTheRunUntouched) {
     EXPECT_EQ(ButtonWords(), (Words{2, 2, 2, 2, 2}));
     EXPECT_EQ(m_panel->m_pDoc, nullptr);
     EXPECT_EQ(TerrainBits(*m_engine->world), drawn);
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 440, 260);
+    ViewPress(win32::MK_LBUTTON, 440, 260);
 }
 
 // The Hills dialog (338 units) is taller than the panel area (327): a drag

@@ -21,8 +21,8 @@ protected:
     int Objects() const { return this->m_engine->world->GetWJObjectNum(); }
     static bool Temporary(CWJObject* object) { return object->GetPatch(0)->m_temporary != 0; }
     void Click(wxPoint pixel) {
-        this->m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        this->m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        this->ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        this->ViewRelease(0, pixel.x, pixel.y);
     }
     bool Enabled(int id) const { return this->Control(id)->IsEnabled(); }
 };

@@ -12,7 +12,9 @@
 #include "tests/support/ui/ModalDriver.h"
 
 #include <wx/button.h>
+#include <wx/statusbr.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -29,8 +31,8 @@ protected:
         ASSERT_NE(m_panel->GetLine(), nullptr);
     }
     void Click(wxPoint pixel) {
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        ViewRelease(0, pixel.x, pixel.y);
     }
     int LineCount() const {
         int count = 0;
@@ -56,6 +58,19 @@ protected:
         button->ProcessWindowEvent(click);
     }
 };
+
+TEST_F(LinePanelTest, ThePointsAIFlagsHaveTheirGroupBox) {
+    const std::vector<std::string> boxes = GroupBoxes();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "AI Path:"), 1);
+    m_container->ShowPanel(1, 2);
+    const wxStaticBox* group = nullptr;
+    for (const wxWindow* child : Control(1408)->GetParent()->GetChildren())
+        if (const auto* box = dynamic_cast<const wxStaticBox*>(child); box != nullptr && box->GetLabel() == "AI Path:")
+            group = box;
+    ASSERT_NE(group, nullptr);
+    for (int id : {1408, 1409})
+        EXPECT_TRUE(group->GetScreenRect().Contains(Control(id)->GetScreenRect())) << id;
+}
 
 TEST_F(LinePanelTest, CreateClickApplyAndCreateCancel) {
     Start();
@@ -255,6 +270,27 @@ TEST_F(LinePanelTest, LineDeletedElsewhereIsDropped) {
     Click(Pixel(1.0f, 0.0f));
     Press(CDlgLine::kCreate);
     EXPECT_NE(m_panel->GetLine(), nullptr);
+}
+
+// "On Space" adds no point from the perspective view: the press says why on
+// the status line, and the next press that adds a point gives it back
+// "Ready".
+TEST_F(LinePanelTest, OnSpaceInThePerspectiveViewSaysWhyNoPointIsAdded) {
+    Start();
+    CLine* line = m_panel->GetLine();
+    const auto said = [&] { return m_main->GetStatusBar()->GetStatusText(0).utf8_string(); };
+    // Camera 4, the perspective view.
+    ASSERT_EQ(m_doc->GetCamera(4)->GetViewType(), CCamera::kPerspective);
+    m_doc->m_nActiveViewport = 4;
+    Click(wxPoint(100, 100));
+    EXPECT_EQ(line->GetPointNum(), 0);
+    EXPECT_EQ(said(),
+              "Line: \"On Space\" adds points in the Top, Front and Left views; in the 3D view choose \"On Vertex\" "
+              "or \"On Poly\", or click a point of a line");
+    m_doc->m_nActiveViewport = 1;
+    Click(Pixel(1.0f, 1.0f));
+    EXPECT_EQ(line->GetPointNum(), 1);
+    EXPECT_EQ(said(), "Ready");
 }
 
 }  // namespace

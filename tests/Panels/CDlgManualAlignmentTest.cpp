@@ -28,7 +28,7 @@ protected:
     }
     void ClickAt(float x, float z) {
         const wxPoint p = Pixel(x, z);
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, p.x, p.y);
+        ViewPress(win32::MK_LBUTTON, p.x, p.y);
     }
     CSpaceVertex Vertex(int i) const { return *MainGrid(m_grid)->GetVertex(i); }
     // The grid's vertex at the corner (x, z) of its unit lattice.
@@ -103,7 +103,7 @@ TEST_F(ManualAlignmentPanelTest, SlideOverAPickedPolygon) {
     };
     for (const Case& c : cases) {
         const wxPoint p = Pixel(c.x, c.z);
-        m_container->OnViewMouseMove(c.button ? win32::MK_LBUTTON : 0, p.x, p.y, 1, 0);
+        ViewMove(c.button ? win32::MK_LBUTTON : 0, p.x, p.y, 1, 0);
         EXPECT_NEAR(Vertex(a).x, c.expected.x, 1e-4f) << c.what;
         EXPECT_NEAR(Vertex(a).y, c.expected.y, 1e-4f) << c.what;
         EXPECT_NEAR(Vertex(a).z, c.expected.z, 1e-4f) << c.what;
@@ -144,7 +144,7 @@ TEST_F(ManualAlignmentPanelTest, SlideOverAPolygonOfAPlacedObject) {
     };
     for (const Case& c : cases) {
         const wxPoint p = Pixel(c.x, c.z);
-        m_container->OnViewMouseMove(win32::MK_LBUTTON, p.x, p.y, 1, 0);
+        ViewMove(win32::MK_LBUTTON, p.x, p.y, 1, 0);
         EXPECT_NEAR(Vertex(a).x, c.expected.x, 1e-4f) << c.what;
         EXPECT_NEAR(Vertex(a).y, c.expected.y, 1e-4f) << c.what;
         EXPECT_NEAR(Vertex(a).z, c.expected.z, 1e-4f) << c.what;
@@ -169,7 +169,7 @@ TEST_F(ManualAlignmentPanelTest, AGridRebuiltBetweenPickAndSlideIsNotWrittenThro
     ASSERT_NE(m_grid->GetPatch(0)->CreateCleanPolygonsGrid(), nullptr);
     EXPECT_EQ(m_panel->AlignedVertex(), nullptr);
     const wxPoint p = Pixel(1.5f, 1.5f);
-    m_container->OnViewMouseMove(win32::MK_LBUTTON, p.x, p.y, 1, 0);
+    ViewMove(win32::MK_LBUTTON, p.x, p.y, 1, 0);
     Press(M::kApplyAlignment);
     EXPECT_EQ(m_panel->GetMode(), 1);
 }

@@ -26,8 +26,8 @@ protected:
         m_container->ShowPanel(13, 1);
     }
     void Click(wxPoint pixel) {
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        ViewRelease(0, pixel.x, pixel.y);
     }
     void Contour() {
         Press(CDlgMountain::kContour);
@@ -108,6 +108,89 @@ TEST_F(MountainPanelTest, ApplyKeepsTheMountainAndDropsTheContour) {
     EXPECT_TRUE(m_doc->IsModified());
 }
 
+int MountainCount(const CWorld& world) {
+    CMountain* list = world.GetMountainList();
+    return list != nullptr ? list->CalcMountainNum() : 0;
+}
+
+// Cancel removes only what its own run built: never a mountain applied
+// before, nor one the world already held (a loaded one may be numbered 0).
+TEST_F(MountainPanelTest, CancelRemovesOnlyWhatItsRunBuilt) {
+    const auto applied = [&] {
+        Contour();
+        Press(CDlgMountain::kFractal);
+        Press(CToolPanel::kApply);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before;  // what the world holds before the cancelled run
+        bool build;                    // the cancelled run builds a fractal
+    } cases[] = {
+        {"an applied fractal, then one contour click", applied, false},
+        {"an applied fractal, then a fractal of its own", applied, true},
+        {"a loaded mountain numbered 0",
+         [&] {
+             CMountain* loaded = m_engine->world->CreateNewMountain();
+             ASSERT_NE(loaded, nullptr);
+             loaded->m_mountainNum = 0;
+             loaded->m_object = m_engine->world->CreateNewWJObject();
+         },
+         false},
+        {"an applied fractal, then the document left and came back",
+         [&] {
+             applied();
+             m_container->SetDocument(nullptr);
+             m_container->SetDocument(m_doc.get());
+             m_container->ShowPanel(13, 1);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CMountain* list = m_engine->world->GetMountainList();
+             list != nullptr && m_engine->DeleteMountain(list->m_mountainNum);
+             list = m_engine->world->GetMountainList()) {
+        }
+        m_terrain->GetPatch(0)->SetSelected(1);
+        c.before();
+        CMountain* kept = m_engine->world->GetMountainList();
+        ASSERT_NE(kept, nullptr);
+        CWJObject* keptObject = kept->m_object;
+        const int objects = Objects();
+
+        Press(CDlgMountain::kContour);
+        Click(Pixel(2, 2));
+        if (c.build) {
+            for (wxPoint p : {Pixel(6, 2), Pixel(6, 6), Pixel(2, 6)}) Click(p);
+            m_terrain->GetPatch(0)->SetSelected(1);
+            Press(CDlgMountain::kFractal);
+            EXPECT_EQ(MountainCount(*m_engine->world), 2);
+        }
+        Press(CToolPanel::kCancel);
+        ASSERT_EQ(MountainCount(*m_engine->world), 1);
+        EXPECT_EQ(m_engine->world->GetMountainList(), kept);
+        EXPECT_EQ(kept->m_object, keptObject);
+        EXPECT_EQ(Objects(), objects);
+        EXPECT_EQ(Lines(), 0);
+    }
+}
+
+// Switching between the fractal and the colour map within one run rebuilds
+// the run's one mountain; cancel then leaves the terrain as it was.
+TEST_F(MountainPanelTest, SwitchingTheKindReplacesTheRunsMountain) {
+    Contour();
+    for (int kind : {CDlgMountain::kFractal, CDlgMountain::kColorMap, CDlgMountain::kFractal}) {
+        Press(kind);
+        EXPECT_EQ(MountainCount(*m_engine->world), 1) << kind;
+        EXPECT_EQ(Objects(), 2) << kind;
+    }
+    Press(CToolPanel::kCancel);
+    EXPECT_EQ(MountainCount(*m_engine->world), 0);
+    EXPECT_EQ(Objects(), 1);
+    for (int i = 0; i < m_terrain->GetPatch(0)->GetPolygonsGrid()->GetPolygonNum(); ++i)
+        EXPECT_EQ(m_terrain->GetPatch(0)->GetPolygonsGrid()->GetPolygon(i)->m_closed, 0) << i;
+}
+
 TEST_F(MountainPanelTest, TheColourMapShowsTheModellerOnAQuarterSizedBackground) {
     ASSERT_NE(Modeller(), nullptr);
     C2DMEngine* engine2D = m_doc->m_p2DMEngine;
@@ -126,6 +209,21 @@ TEST_F(MountainPanelTest, TheColourMapShowsTheModellerOnAQuarterSizedBackground)
     Press(CToolPanel::kApply);
     EXPECT_FALSE(Modeller()->IsShown());
     EXPECT_EQ(Modeller()->m_nMode, 1);
+}
+
+// A 2D modeller the user opened from the Tools menu stays open after a
+// colour-map run, applied or cancelled.
+TEST_F(MountainPanelTest, AModellerTheUserOpenedStaysOpen) {
+    for (int end : {CToolPanel::kApply, CToolPanel::kCancel}) {
+        m_doc->OnTools2DModeller();
+        ASSERT_TRUE(Modeller()->IsShown()) << end;
+        m_terrain->GetPatch(0)->SetSelected(1);
+        Contour();
+        Press(CDlgMountain::kColorMap);
+        Press(end);
+        EXPECT_TRUE(Modeller()->IsShown()) << end;
+        Modeller()->ShowModeller(false);
+    }
 }
 
 // Without a contour nothing is built: only the fields' own rules show.

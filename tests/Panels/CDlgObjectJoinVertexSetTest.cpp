@@ -72,7 +72,7 @@ protected:
     }
     void ClickVertex(float x, float z) {
         const wxPoint p = Pixel(x, z);
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, p.x + 1, p.y - 1);
+        ViewPress(win32::MK_LBUTTON, p.x + 1, p.y - 1);
     }
     // The file dialog answered with the path.
     void AnswerFile(ModalDriver& driver, const std::string& path) {
@@ -115,7 +115,7 @@ TEST_F(JoinVertexSetPanelTest, WithoutASelectedObjectOnlySelectingIsPossible) {
     Press(Panel::kSelectObject);
     EXPECT_EQ(m_panel->GetMode(), 3);
     EXPECT_EQ(ButtonWords(), (Words{1, 2, 2, 2, 2, 2, 2}));
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 100, 500);
+    ViewPress(win32::MK_LBUTTON, 100, 500);
     EXPECT_EQ(m_panel->GetMode(), 3) << "nothing under the cursor";
     ClickVertex(0.5f, 0.5f);
     EXPECT_EQ(m_panel->GetObject(), m_object);
@@ -266,7 +266,7 @@ TEST_F(JoinVertexSetPanelTest, ADeletedObjectOrAnotherDocumentEmptiesThePanel) {
     EXPECT_EQ(Joints(), Lines{});
     EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 2, 2, 2, 2}));
     // What reaches the panel afterwards touches nothing.
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 420, 280);
+    ViewPress(win32::MK_LBUTTON, 420, 280);
     ui::CommitField(*Control(Panel::kSetName));
 
     CWJObject* other = Shown(AddFlatGridObject(*m_engine->world, 1, 5.0f, 5.0f, 0.0f));

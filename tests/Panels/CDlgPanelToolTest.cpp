@@ -15,8 +15,8 @@ class PanelToolPanelTest : public ToolPanelTest<CDlgPanelTool, 19> {
 protected:
     int Objects() const { return m_engine->world->GetWJObjectNum(); }
     void Click(wxPoint pixel) {
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        ViewRelease(0, pixel.x, pixel.y);
     }
     bool CreateEnabled() const { return m_panel->GetButton(CDlgPanelTool::kCreatePanel)->IsEnabled(); }
 };

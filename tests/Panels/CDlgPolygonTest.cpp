@@ -22,11 +22,13 @@ protected:
         m_grid = Shown(AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f));
         ASSERT_NE(m_grid, nullptr);
         SetCommonPressed({T::kSelectObject, T::kPolygonMode});
-        m_container->ShowPanel(3, 2);
+        // The panel comes up only through the pick of "auto toggle
+        // necessary dialog", which then hands it the press.
+        m_doc->m_nAutoToggleDialog = 1;
     }
     // Clicks the polygon at the grid's cell (column, row).
     void ClickCell(int column, int row) {
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, 410 + 20 * column, 290 - 20 * row);
+        ViewPress(win32::MK_LBUTTON, 410 + 20 * column, 290 - 20 * row);
     }
     CPolygon* Cell(int column, int row) const {
         for (int i = 0; i < MainGrid(m_grid)->GetPolygonNum(); ++i) {
@@ -46,7 +48,9 @@ TEST_F(PolygonPanelTest, AClickShowsThePolygonsIdAndFlags) {
     CPolygon* polygon = Cell(0, 0);
     ASSERT_NE(polygon, nullptr);
     ClickCell(0, 0);
+    ASSERT_TRUE(m_panel->IsShown());
     ASSERT_EQ(m_panel->GetPolygon(), polygon);
+    EXPECT_EQ(m_engine->panelPolygon, polygon) << "the held polygon is drawn highlighted";
     polygon->m_polygonID = 0x123456789ABull;
     polygon->m_graphicFlags = 0x01 | 0x08;
     polygon->m_lightingFlags = 0x02 | 0x40;
@@ -59,7 +63,7 @@ TEST_F(PolygonPanelTest, AClickShowsThePolygonsIdAndFlags) {
     m_panel->RefreshButtons();
     EXPECT_EQ(m_panel->GetRunState(), 2);
     EXPECT_EQ(m_container->GetToolMode(), 2);
-    EXPECT_EQ(Text(1040), "1250999896491");
+    EXPECT_EQ(Text(1040), "1164413355") << "the low 32 bits of the ID";
     EXPECT_EQ(m_panel->m_nTextureKind, 5) << "a bump-map layer";
     const std::pair<int, bool> boxes[] = {{1059, true},  {1064, true},  {1063, false}, {1062, false},
                                           {1075, true},  {1080, true},  {1074, false}, {1082, true},
@@ -77,6 +81,7 @@ TEST_F(PolygonPanelTest, AClickShowsThePolygonsIdAndFlags) {
     bare->m_textureCount = 0;
     ClickCell(1, 1);
     ASSERT_EQ(m_panel->GetPolygon(), bare);
+    EXPECT_EQ(m_engine->panelPolygon, bare);
     EXPECT_EQ(m_panel->m_nTextureKind, -1);
     EXPECT_EQ(m_panel->m_nAnim, -1);
     EXPECT_FALSE(Checked(1059));
@@ -102,7 +107,7 @@ TEST_F(PolygonPanelTest, OnlyClosedWritesThePolygon) {
 TEST_F(PolygonPanelTest, AClickOnNothingOrWithARegionButtonLetsGo) {
     ClickCell(0, 0);
     ASSERT_NE(m_panel->GetPolygon(), nullptr);
-    m_container->OnViewLButtonDown(win32::MK_LBUTTON, 700, 500);
+    ViewPress(win32::MK_LBUTTON, 700, 500);
     EXPECT_EQ(m_panel->GetPolygon(), nullptr);
     EXPECT_EQ(m_engine->panelPolygon, nullptr);
     EXPECT_EQ(m_panel->GetRunState(), 1);
@@ -111,8 +116,8 @@ TEST_F(PolygonPanelTest, AClickOnNothingOrWithARegionButtonLetsGo) {
     EXPECT_EQ(ButtonWords(), (std::vector<std::int32_t>{2, 2, 2}));
 
     ClickCell(0, 0);
+    ASSERT_EQ(m_container->GetToolMode(), 2);
     SetCommonPressed({T::kSelectObject, T::kPolygonMode, T::kSelectSquareRegion});
-    m_container->ShowPanel(3, 2);
     ClickCell(0, 0);
     EXPECT_EQ(m_panel->GetPolygon(), nullptr);
 }
@@ -129,19 +134,28 @@ TEST_F(PolygonPanelTest, ADeletedPolygonIsLetGo) {
     m_panel->SetToolState(1);
 }
 
-TEST_F(PolygonPanelTest, ClosingTheLastDocumentSkipsThePolygonPanelWhichLetsGo) {
-    ClickCell(0, 0);
-    ASSERT_NE(m_panel->GetPolygon(), nullptr);
-    const std::vector<std::int32_t> words = ButtonWords();
-    m_log.clear();
+TEST_F(PolygonPanelTest, ClosingTheLastDocumentEmptiesAndDisablesThePanel) {
+    CPolygon* polygon = Cell(1, 0);
+    ClickCell(1, 0);
+    ASSERT_EQ(m_panel->GetPolygon(), polygon);
+    polygon->m_closed = 1;
+    m_panel->UpdateFields();
+    m_panel->RefreshButtons();
+    ASSERT_NE(Text(1040), "0");
+    ASSERT_TRUE(Checked(1101));
     WithoutDocument();
     EXPECT_EQ(m_panel->GetPolygon(), nullptr);
     EXPECT_EQ(m_engine->panelPolygon, nullptr);
     EXPECT_EQ(m_panel->m_pDoc, nullptr);
-    EXPECT_EQ(ButtonWords(), words) << "no state 4";
-    int fours = 0;
-    for (const std::string& call : m_log) fours += call.find(":state4") != std::string::npos;
-    EXPECT_EQ(fours, CToolPanelContainer::kDockedPanels - 1) << "every recording panel but the polygon panel";
+    EXPECT_EQ(ButtonWords(), (std::vector<std::int32_t>{2, 2, 2}));
+    EXPECT_EQ(Text(1040), "0");
+    EXPECT_FALSE(Checked(1101));
+    for (int id : {1101, 1040, 1059, 1074, 1084, 1087, 1007, 1050})
+        EXPECT_FALSE(Enabled(id)) << id;
+
+    // The next document makes "Closed" usable again.
+    m_main->SetActiveDocument(m_doc.get());
+    EXPECT_TRUE(Enabled(1101));
 }
 
 }  // namespace

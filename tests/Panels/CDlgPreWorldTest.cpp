@@ -38,10 +38,13 @@ protected:
         front->SetScaleY(20.0f);
         front->SetScreenOffset(400.0f, 300.0f);
         m_container->ShowPanel(2, 1);
+        // Outside a drawing run the panel gets its clicks as a user brings it
+        // up on an item: through "auto toggle necessary dialog".
+        m_doc->m_nAutoToggleDialog = 1;
     }
     void Click(wxPoint pixel) {
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        ViewRelease(0, pixel.x, pixel.y);
     }
     wxTextCtrl* Box(int id) const { return Control<wxTextCtrl>(id); }
     static std::vector<CSpaceVertex> AlongX(float from, float to, float z, int points) {
@@ -149,7 +152,7 @@ TEST_F(PreWorldPanelTest, WheelNotchTurnsAStampFifteenDegreesAboutItsCornerAndTh
     const CSpaceVertex corner = stamp->corner;
     std::vector<CSpaceVertex> before;
     for (int i = 0; i < 5; ++i) before.push_back(*outline->GetPoint(i));
-    m_container->OnViewMouseWheel(0, 120, 400, 300);
+    ViewWheel(0, 120, 400, 300);
     for (int i = 0; i < 5; ++i) {
         const CSpaceVertex& was = before[static_cast<std::size_t>(i)];
         const CSpaceVertex& now = *outline->GetPoint(i);
@@ -172,13 +175,13 @@ TEST_F(PreWorldPanelTest, StampDraggedInTheFrontViewTurnsAboutItsMovedCorner) {
     ASSERT_NE(outline, nullptr);
     const CSpaceVertex start = stamp->corner;
     // 40 pixels right and 20 up: two units along x and one along y.
-    m_container->OnViewMouseMove(win32::MK_LBUTTON, 400, 300, 40, -20);
+    ViewMove(win32::MK_LBUTTON, 400, 300, 40, -20);
     EXPECT_NEAR(stamp->corner.x - start.x, 2.0f, 1e-4f);
     EXPECT_NEAR(stamp->corner.y - start.y, 1.0f, 1e-4f);
     EXPECT_NEAR(outline->GetPoint(0)->x, stamp->corner.x, 1e-4f);
     EXPECT_NEAR(outline->GetPoint(0)->y, stamp->corner.y, 1e-4f);
     const CSpaceVertex far = *outline->GetPoint(2);
-    m_container->OnViewMouseWheel(0, 120, 400, 300);
+    ViewWheel(0, 120, 400, 300);
     EXPECT_NEAR(outline->GetPoint(0)->x, stamp->corner.x, 1e-4f);
     EXPECT_NEAR(outline->GetPoint(0)->y, stamp->corner.y, 1e-4f);
     EXPECT_NEAR(outline->GetPoint(0)->z, stamp->corner.z, 1e-4f);
@@ -296,8 +299,8 @@ TEST_F(PreWorldPanelTest, ItemsDeletedElsewhereOrWithTheDocumentAreDropped) {
     m_preWorld->DeleteQuadStamp(stamp);
     EXPECT_EQ(m_panel->GetStamp(), nullptr);
     EXPECT_EQ(m_panel->GetStampOutline(), nullptr);
-    m_container->OnViewMouseWheel(0, 120, 400, 300);
-    m_container->OnViewMouseMove(win32::MK_LBUTTON, 400, 300, 10, 10);
+    ViewWheel(0, 120, 400, 300);
+    ViewMove(win32::MK_LBUTTON, 400, 300, 10, 10);
     Click(Pixel(1.0f, 1.0f));
     Press(CDlgPreWorld::kNewContour);
     Click(Pixel(1.0f, 1.0f));

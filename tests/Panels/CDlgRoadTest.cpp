@@ -41,8 +41,8 @@ protected:
     }
     CLine* Line(float z) { return AddWorldLine(*m_world, {WorldPoint(3.5f, 0.0f, z), WorldPoint(16.5f, 0.0f, z)}); }
     void Click(wxPoint pixel) {
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        ViewRelease(0, pixel.x, pixel.y);
     }
     // Select line, a click on the line at z, create the road.
     void StartOn(float z) {

@@ -97,7 +97,7 @@ protected:
         if (line != nullptr) line->lineID = id;
         return line;
     }
-    void ClickView(int x, int y) { m_container->OnViewLButtonDown(win32::MK_LBUTTON, x, y); }
+    void ClickView(int x, int y) { ViewPress(win32::MK_LBUTTON, x, y); }
 
     CDlgSceneCamera* m_window = nullptr;
     CSceneCamera* m_camera = nullptr;

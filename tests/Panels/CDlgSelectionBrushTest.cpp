@@ -27,7 +27,7 @@ protected:
     }
     void Stroke(float x, float z, unsigned keys = 0) {
         const wxPoint p = Pixel(x, z);
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON | keys, p.x, p.y);
+        ViewPress(win32::MK_LBUTTON | keys, p.x, p.y);
     }
     std::vector<int> SelectedVertices() const {
         std::vector<int> out;

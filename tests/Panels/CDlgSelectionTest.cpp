@@ -149,6 +149,10 @@ protected:
 
 using Items = std::set<std::string>;
 
+TEST_F(SelectionPanelTest, ItsGroupBox) {
+    EXPECT_EQ(GroupBoxes(), std::vector<std::string>{"Selection"});
+}
+
 TEST_F(SelectionPanelTest, ClicksPickByLevelAndSelectionMode) {
     struct Step {
         std::set<int> level;

@@ -38,7 +38,7 @@ protected:
         return bits;
     }
     bool Ticked(int id) const { return Control<wxCheckBox>(id)->GetValue(); }
-    void Click(wxPoint pixel) { m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y); }
+    void Click(wxPoint pixel) { ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y); }
 
     CWJObject* m_object = nullptr;
 };
@@ -94,11 +94,11 @@ TEST_F(ShadowingBrushPanelTest, MovesWithTheButtonUpAndStrokesOverEmptySpaceChan
     Start();
     Check(1257, true);
     Type(1231, "10");
-    m_container->OnViewMouseMove(0, Pixel(0.5f, 0.5f).x, Pixel(0.5f, 0.5f).y, 0, 0);
+    ViewMove(0, Pixel(0.5f, 0.5f).x, Pixel(0.5f, 0.5f).y, 0, 0);
     EXPECT_EQ(m_engine->shadowingBrushCursor, 1) << "the brush follows the cursor";
     EXPECT_EQ(NormalBits(), upright);
     Click(wxPoint(100, 500));
-    m_container->OnViewMouseMove(win32::MK_LBUTTON, 120, 500, 20, 0);
+    ViewMove(win32::MK_LBUTTON, 120, 500, 20, 0);
     EXPECT_EQ(m_engine->shadowingBrushCursor, 0);
     EXPECT_EQ(NormalBits(), upright);
 }

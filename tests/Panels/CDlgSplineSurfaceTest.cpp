@@ -41,14 +41,17 @@ protected:
         ASSERT_EQ(m_container->GetToolMode(), 2);
     }
     void Click(wxPoint pixel) {
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        ViewRelease(0, pixel.x, pixel.y);
     }
     int ApplyWord() const { return m_panel->GetButtonState(CDlgSplineSurface::kApplySurface); }
     int ObjectCount() const { return m_engine->world->GetWJObjectNum(); }
     // The spline-surface fixture (8 x 8 polygons, 4 x 4 knots) being edited.
+    // The edit starts no tool run: its clicks reach the panel while "fixed
+    // current dialog" keeps it.
     CWJObject* Edit() {
         CWJObject* object = Shown(AddSplinePatchObject(*m_engine->world, 0.0f, 0.0f, 6.0f, 0.0f, 1.0f));
+        m_doc->m_nFixedCurrentDialog = 1;
         m_panel->EditSplineSurface(object);
         return object;
     }

@@ -35,8 +35,8 @@ protected:
         m_container->ShowPanel(14, 1);
     }
     void Click(wxPoint pixel) {
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        ViewRelease(0, pixel.x, pixel.y);
     }
     // First contour and path picked; both picking buttons released again.
     void PickFirstAndPath() {

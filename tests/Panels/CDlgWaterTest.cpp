@@ -25,8 +25,8 @@ protected:
     void Click(float x, float z) {
         const wxPoint pixel = Pixel(x, z);
         Aim(pixel);
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, pixel.x, pixel.y);
-        m_container->OnViewLButtonUp(0, pixel.x, pixel.y);
+        ViewPress(win32::MK_LBUTTON, pixel.x, pixel.y);
+        ViewRelease(0, pixel.x, pixel.y);
     }
     int Objects() const { return m_engine->world->GetWJObjectNum(); }
     int ContourPoints() const {

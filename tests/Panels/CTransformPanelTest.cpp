@@ -116,7 +116,7 @@ protected:
         box->ProcessWindowEvent(click);
     }
     // One drag step with the left button through the container.
-    void DragStep(int x, int y, int dx, int dy) { m_container->OnViewMouseMove(win32::MK_LBUTTON, x, y, dx, dy); }
+    void DragStep(int x, int y, int dx, int dy) { ViewMove(win32::MK_LBUTTON, x, y, dx, dy); }
     // The gizmo's hovered handle and screen directions, as the engine leaves
     // them after drawing in the perspective view.
     void Hovered(int handle, std::initializer_list<std::pair<float, float>> screen) {
@@ -210,18 +210,18 @@ TEST_F(TransformPanelsTest, HoverLocksTheAxesOfTheHandleUnderTheCursor) {
     m_common->SetState(T::kAxisVector, 1);
     for (const Case& c : cases) {
         Hovered(c.handle, {});
-        m_container->OnViewMouseMove(0, 420, 290, 0, 0);
+        ViewMove(0, 420, 290, 0, 0);
         EXPECT_EQ(Axes(), c.axes) << c.what;
     }
     // A hover that stays on one handle leaves the user's later choice alone.
     Hovered(CEngine::kHighlightX, {});
-    m_container->OnViewMouseMove(0, 420, 290, 0, 0);
+    ViewMove(0, 420, 290, 0, 0);
     m_common->SetAxes(false, true, false);
-    m_container->OnViewMouseMove(0, 421, 290, 0, 0);
+    ViewMove(0, 421, 290, 0, 0);
     EXPECT_EQ(Axes(), std::set<int>{T::kAxisY});
     // Off the gizmo, the engine's own pick finds no handle.
     m_panel->m_bEnginePick = true;
-    m_container->OnViewMouseMove(0, 700, 500, 0, 0);
+    ViewMove(0, 700, 500, 0, 0);
     EXPECT_EQ(Axes(), std::set<int>{});
 }
 
@@ -234,7 +234,7 @@ TEST_F(TransformPanelsTest, HoverOverTheDrawnGizmoLocksTheAxesOfEachHandle) {
     };
     const auto hoverAll = [&](const char* panel, const std::vector<Hover>& hovers) {
         for (const Hover& h : hovers) {
-            m_container->OnViewMouseMove(0, h.at.x, h.at.y, 0, 0);
+            ViewMove(0, h.at.x, h.at.y, 0, 0);
             int lit = -1;
             for (int i = 0; i < 7; ++i)
                 if (m_engine->transformGizmo.highlight[i] != 0) lit = i;
@@ -349,7 +349,7 @@ TEST_F(TransformPanelsTest, TopViewMoveFollowsTheCursorAndCancelRestoresBeforeTh
     const CSpaceVertex p1 = Point(1);
     DragStep(420, 290, 20, 0);
     DragStep(440, 290, 0, -40);
-    m_container->OnViewLButtonUp(0, 440, 250);
+    ViewRelease(0, 440, 250);
     EXPECT_EQ((*m_light->GetPosition()), P(2.0f, 0.0f, 3.0f));
     EXPECT_EQ(m_engine->transformGizmo.selectionCentre, P(2.0f, 0.0f, 2.5f)) << "the gizmo follows";
     PressOn(m_panel, CToolPanel::kCancel);

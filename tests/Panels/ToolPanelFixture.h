@@ -1,7 +1,8 @@
 // The main frame of ToolsPagesFixture with the real panel of one tool in
 // place of its recording one, and the steps a user takes on a panel: its
 // picture buttons, its fields (text then focus loss), its trackbars, check
-// boxes and radio buttons, and the view events as the router hands them on.
+// boxes and radio buttons, and the view events as the views hand them to
+// the router.
 #pragma once
 
 #include "WJEdit2/Panels/CToolPanel.h"
@@ -10,6 +11,7 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "platform/ui/BitmapButton.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/NumberField.h"
 #include "platform/ui/Trackbar.h"
@@ -19,10 +21,12 @@
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 template <class Panel, int Tool>
@@ -96,11 +100,11 @@ protected:
     // plane at m_fGround, as the views' own pick leaves it.
     void Drag(wxPoint from, wxPoint to) {
         Aim(from);
-        m_container->OnViewMouseMove(0, from.x, from.y, 0, 0);
-        m_container->OnViewLButtonDown(win32::MK_LBUTTON, from.x, from.y);
+        ViewMove(0, from.x, from.y, 0, 0);
+        ViewPress(win32::MK_LBUTTON, from.x, from.y);
         Aim(to);
-        m_container->OnViewMouseMove(win32::MK_LBUTTON, to.x, to.y, to.x - from.x, to.y - from.y);
-        m_container->OnViewLButtonUp(0, to.x, to.y);
+        ViewMove(win32::MK_LBUTTON, to.x, to.y, to.x - from.x, to.y - from.y);
+        ViewRelease(0, to.x, to.y);
     }
     void Aim(wxPoint pixel) {
         m_engine->pickedWorldPoint =
@@ -120,6 +124,19 @@ protected:
         return wxPoint(static_cast<int>(400.0f + 20.0f * x), static_cast<int>(300.0f - 20.0f * z));
     }
     std::vector<std::int32_t> ButtonWords() const { return m_panel->GetButtonStates(); }
+    // The captions of the panel's group boxes, in window order.
+    std::vector<std::string> GroupBoxes() const {
+        std::vector<std::string> captions;
+        const std::function<void(const wxWindow&)> walk = [&](const wxWindow& window) {
+            for (const wxWindow* child : window.GetChildren()) {
+                if (const auto* box = dynamic_cast<const wxStaticBox*>(child))
+                    captions.push_back(box->GetLabel().utf8_string());
+                walk(*child);
+            }
+        };
+        walk(*m_panel);
+        return captions;
+    }
     // The hidden flag of every polygon of the main grids of the object's
     // patches, in patch order.
     static std::vector<int> HiddenFlags(const CWJObject* object) {

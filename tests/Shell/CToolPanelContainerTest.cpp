@@ -185,8 +185,11 @@ TEST_F(ContainerTest, ShowPanelHidesTheOthersAndShowsOne) {
 
 TEST_F(ContainerTest, NullDocumentGivesStateFourInItsOrderThenNullToEveryPanel) {
     m_container->SetDocument(nullptr);
-    const std::vector<int> order(std::begin(CToolPanelContainer::kNullDocumentOrder),
-                                 std::end(CToolPanelContainer::kNullDocumentOrder));
+    // Every docked panel in this order, the Polygon panel among them.
+    const std::vector<int> order = {1,  2,  4,  3,  5,  6,  7,  8,  10, 11, 12, 13, 14, 16, 17, 18, 19, 32,
+                                    33, 34, 35, 36, 37, 38, 39, 15, 40, 41, 42, 43, 48, 49, 50, 51};
+    EXPECT_TRUE(std::equal(order.begin(), order.end(), std::begin(CToolPanelContainer::kNullDocumentOrder),
+                           std::end(CToolPanelContainer::kNullDocumentOrder)));
     Log expected = Each(order, "state4");
     // Tools 1 to 8 only get their field written; the others SetDocument.
     std::vector<int> told;
@@ -196,7 +199,6 @@ TEST_F(ContainerTest, NullDocumentGivesStateFourInItsOrderThenNullToEveryPanel) 
     EXPECT_EQ(m_log, expected);
     const auto at = [&](int tool) { return std::find(order.begin(), order.end(), tool) - order.begin(); };
     EXPECT_EQ(at(15), at(39) + 1);
-    EXPECT_EQ(at(3), static_cast<std::ptrdiff_t>(order.size()));  // the Polygon panel is left out
 
     CWJEditDoc document;  // the options strip reads the document's switches
     CWJEditDoc* fake = &document;

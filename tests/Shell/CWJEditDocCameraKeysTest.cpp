@@ -242,6 +242,23 @@ TEST_F(CameraKeysTest, HotKeyCCopiesTheSmallCursorIntoTheMainCursor) {
     EXPECT_FLOAT_EQ(main.z, 7.0f);
 }
 
+// A hot key that changes the saved world marks the document as its menu
+// command does, so closing asks before the change is lost; the selection,
+// the cursors and the cameras are not saved with the world.
+TEST_F(CameraKeysTest, HotKeysMarkTheDocumentOnlyWhenTheyChangeTheWorld) {
+    const struct {
+        unsigned vk;
+        bool modifies;
+    } cases[] = {{'Z', false}, {'M', true}, {'C', false}, {'1', false}, {'2', false},
+                 {'3', false}, {'4', false}, {'5', false}, {'6', false}};
+    SmallCursor(10, 0, 0);
+    for (const auto& c : cases) {
+        m_doc->Modify(false);
+        Key(c.vk);
+        EXPECT_EQ(m_doc->IsModified(), c.modifies) << "key " << char(c.vk);
+    }
+}
+
 TEST_F(CameraKeysTest, RouterWithoutADocumentDropsTheHotKeys) {
     m_frame->SetActiveDocument(nullptr);
     SmallCursor(1.5f, -2.0f, 7.0f);

@@ -300,26 +300,46 @@ TEST_F(ContextMenuTest, FilesRoundTripByFullPathAndANameWithoutExtensionGetsIt) 
     EXPECT_EQ(m_driver.Pending(), 0u);
 }
 
-TEST_F(ContextMenuTest, ATruncatedMarkerFileLeavesTheMarkersAsTheyWere) {
+// A file an import refuses (here cut short) is told, naming the file, as
+// File > Import tells; the world and the modified flag stay as they were.
+TEST_F(ContextMenuTest, ARefusedImportIsToldAndChangesNothing) {
     CMarker* marker = m_world->CreateNewMarker();
     ASSERT_NE(marker, nullptr);
     marker->SetPosition(WorldPoint(4, 5, 6));
-    const std::string whole = m_files.File("whole.mss");
-    m_world->ExportMarkers(whole.c_str());
-    std::ifstream in(whole, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 8u);
-    const std::string cut = m_files.File("cut.mss");
-    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 3);
-    marker->SetPosition(WorldPoint(7, 8, 9));
-    LogCapture log;
-    ChooseFile(cut);
-    Command(ID_CONTEXT_IMPORT_MARKERS);
-    EXPECT_FALSE(log.Lines().empty());
-    EXPECT_EQ(m_world->GetMarkerList(), marker);
-    EXPECT_EQ(marker->CalcMarkerNum(), 1);
-    EXPECT_EQ(marker->m_position.x, 7.0f);
-    EXPECT_TRUE(m_boxes.Boxes().empty());
+    SelectObjects({m_a});
+    const struct {
+        int exportId, importId;
+        const char* extension;
+    } cases[] = {
+        {ID_CONTEXT_EXPORT_MARKERS, ID_CONTEXT_IMPORT_MARKERS, ".mss"},
+        {ID_CONTEXT_EXPORT_CAR_OBJECT_FLAGS, ID_CONTEXT_IMPORT_CAR_OBJECT_FLAGS, ".oms"},
+        {ID_CONTEXT_EXPORT_MATERIALS, ID_CONTEXT_IMPORT_MATERIALS, ".mtl"},
+        {ID_CONTEXT_EXPORT_FLAGS_JVS, ID_CONTEXT_IMPORT_FLAGS_JVS, ".fgs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const std::string whole = m_files.File(std::string("whole") + c.extension);
+        ChooseFile(whole);
+        Command(c.exportId);
+        const std::string bytes = TempDir::Read(whole);
+        ASSERT_GT(bytes.size(), 8u);
+        const std::string cut = m_files.File(std::string("cut") + c.extension);
+        ASSERT_TRUE(m_files.Write(std::string("cut") + c.extension, bytes.substr(0, bytes.size() - 3)));
+        marker->SetPosition(WorldPoint(7, 8, 9));
+        m_doc->Modify(false);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        LogCapture log;
+        ChooseFile(cut);
+        Command(c.importId);
+        EXPECT_FALSE(log.Lines().empty());
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + cut + "\".\nThe reason is in wjedit2.log.");
+        EXPECT_FALSE(m_doc->IsModified());
+        EXPECT_EQ(m_world->GetMarkerList(), marker);
+        EXPECT_EQ(marker->CalcMarkerNum(), 1);
+        EXPECT_EQ(marker->m_position.x, 7.0f);
+    }
 }
 
 TEST_F(ContextMenuTest, InsertFromFilePlacesTheFilesObjectsAtTheSmallCursor) {

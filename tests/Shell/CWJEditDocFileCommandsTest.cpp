@@ -4,17 +4,25 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
+#include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Tools/CLightCompiler.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/FakeDriverViews.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
 #include <wx/aui/auibook.h>
@@ -25,7 +33,10 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <array>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +89,7 @@ protected:
         ExpectWorldOfObjectsViews(m_fake);
         m_nVIBPasses = CWorld::manageVIBCallCount;
         m_nShowVIBProgress = CWorld::showVIBProgress;
+        m_nEngineCounters = {CEngine::levelOfDetailCalls, CEngine::dispatchCounter, CEngine::sceneCounter};
         FakeDriverFrameTest::SetUp();
         if (HasFatalFailure()) return;
         CWJEditDoc::s_nOpenFileType = 1;
@@ -93,6 +105,10 @@ protected:
         // of a later test make: put back.
         CWorld::manageVIBCallCount = m_nVIBPasses;
         CWorld::showVIBProgress = m_nShowVIBProgress;
+        // So do the engine's frame counters.
+        CEngine::levelOfDetailCalls = m_nEngineCounters[0];
+        CEngine::dispatchCounter = m_nEngineCounters[1];
+        CEngine::sceneCounter = m_nEngineCounters[2];
     }
 
     void Command(int id) {
@@ -136,8 +152,9 @@ protected:
         return path;
     }
     // A project "track.wld" with its environment file and one block file
-    // "Blocks/a.wjo" of two objects "p0", "p1", read at opening.
-    std::string WriteProject() const {
+    // "Blocks/a.wjo" of two objects "p0", "p1", read at opening; with a
+    // texture name, the first polygon of "p0" wears it.
+    std::string WriteProject(std::string texture = "") const {
         std::filesystem::create_directories(File("Blocks"));
         CWorld source;
         for (int i = 0; i < 2; ++i) {
@@ -146,6 +163,11 @@ protected:
             if (object == nullptr) continue;
             object->SetName(("p" + std::to_string(i)).c_str());
             object->m_blockNumber = 0;
+        }
+        if (!texture.empty()) {
+            CPolygon* polygon = FirstPolygon(source);
+            polygon->SetTextureName(0, texture.data());
+            polygon->m_impositionModes[0] = 1;
         }
         EXPECT_EQ(source.SaveTo(File("Blocks/a.wjo").c_str(), 0), 1);
         EXPECT_EQ(source.SaveWorldEnvironment(File("track.we").c_str()), 1);
@@ -171,9 +193,13 @@ protected:
         return names;
     }
     std::size_t Documents() const { return m_manager->GetDocumentsVector().size(); }
+    static CPolygon* FirstPolygon(CWorld& world) {
+        return world.GetWJObject(0)->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0);
+    }
 
     int m_nVIBPasses = 0;
     int m_nShowVIBProgress = 0;
+    std::array<std::int32_t, 3> m_nEngineCounters{};
     TempDir m_files;
     ModalDriver m_driver;
     MessageBoxScript m_boxes;
@@ -377,6 +403,111 @@ TEST_F(FileCommandsTest, OpenInCurrentReplacesTheWorldOnlyWhenTheFileLoads) {
     EXPECT_EQ(m_doc->m_nOpenInCurrent, 0);
 }
 
+// A texture found only in a Tools > Texture Path folder is bound by every
+// road that opens a project: the world looks there while it loads.
+TEST_F(FileCommandsTest, EveryOpenFindsTexturesInTheTexturePathFolders) {
+    const std::string project = WriteProject("far.tga");
+    STgaFixture tga;
+    tga.width = tga.height = 2;
+    tga.pixels = PatternPixels(2, 2, 3);
+    ASSERT_TRUE(m_files.Write("far/far.tga", tga.Bytes()));
+    // As the Texture Path dialog leaves it.
+    World().environmentTexturePaths.AddPath(File("far").c_str());
+    m_doc->SaveSettings();
+    // A file open in a window is only brought forward: copies for the roads
+    // that open a window of their own.
+    for (const char* copy : {"beside.wld", "recent.wld"})
+        std::filesystem::copy_file(project, File(copy));
+    const auto last = [&] { return static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back()); };
+    const struct {
+        const char* road;
+        std::function<CWJEditDoc*()> open;
+        std::size_t documents;
+    } roads[] = {
+        {"Open into an empty world", [&] { Choose(project); Command(ID_FILE_OPEN); return m_doc; }, 1},
+        {"Open in current", [&] { Choose(project); Command(ID_FILE_OPEN_IN_CURRENT); return m_doc; }, 1},
+        {"Open beside a world in work",
+         [&] {
+             Choose(File("beside.wld"));
+             Command(ID_FILE_OPEN);
+             return last();
+         },
+         2},
+        {"the recent list",
+         [&] {
+             m_frame->AddRecentFile(File("recent.wld"));
+             Command(ID_FILE_MRU_FILE1);
+             return last();
+         },
+         3},
+    };
+    for (const auto& road : roads) {
+        CWJEditDoc* doc = road.open();
+        ASSERT_EQ(Documents(), road.documents) << road.road;
+        EXPECT_EQ(m_driver.Pending(), 0u) << road.road;
+        const CTexture* texture = FirstPolygon(World(doc))->GetTexture(0);
+        ASSERT_NE(texture, nullptr) << road.road;
+        EXPECT_STREQ(texture->GetName(), "far.tga") << road.road;
+    }
+TEST_F(FileCommandsTest, EveryWayOfOpeningShowsTheOpenedWorldWithoutInput) {
+    // Time stands still: a view is drawn again only when something asks for
+    // it past the redraw throttle of a view never clicked.
+    win32::SetClockForTests([]() -> std::uint32_t { return 500000; });
+    // Two grounds a metre below camera 5 (at the origin, looking along +z),
+    // ahead of it.
+    const std::string path = File("ground.wjo");
+    {
+        CWorld source;
+        for (int i = 0; i < 2; ++i) {
+            CWJObject* object = AddFlatGridObject(source, 10, -5.0f, 5.0f + 15.0f * static_cast<float>(i), -1.0f);
+            ASSERT_NE(object, nullptr);
+            object->SetName(("o" + std::to_string(i)).c_str());
+        }
+        ASSERT_EQ(source.SaveWJOFile(path.c_str()), 1);
+    }
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"File > Open into the empty document", [&] {
+             Choose(path);
+             Command(ID_FILE_OPEN);
+         }},
+        {"File > Open in current", [&] {
+             Choose(path);
+             Command(ID_FILE_OPEN_IN_CURRENT);
+         }},
+        {"a recent file", [&] {
+             m_frame->AddRecentFile(path);
+             Command(ID_FILE_MRU_FILE1);
+         }},
+        {"File > Open with a world in work (a new window)", [&] {
+             ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+             Choose(path);
+             Command(ID_FILE_OPEN);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // A fresh empty document, drawn and settled.
+        m_manager->CloseDocuments(true);
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        ASSERT_NE(m_doc, nullptr);
+        PumpQuiet();
+        m_fake.ClearCalls();
+        way.open();
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        auto* opened = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back());
+        ASSERT_EQ(NamesIn(World(opened)), (Log{"o0", "o1"}));
+        const auto* view = static_cast<CWJEditSingleView*>(opened->GetFirstView());
+        std::vector<std::string> seen;
+        EXPECT_TRUE(PumpUntilViewShows(view, "Objects: 2", &seen))
+            << "the view's last frame: " << ::testing::PrintToString(seen);
+    }
+    win32::SetClockForTests(nullptr);
+}
+
 TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {
     const std::string path = WriteObjectFile("kept.wjo", 1);
     Choose(path);
@@ -404,6 +535,54 @@ TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {
         EXPECT_TRUE(m_doc->IsModified()) << row.name;
         EXPECT_EQ(TempDir::Read(path), before) << row.name;
     }
+}
+
+// A Save As that cannot write leaves the document on its file: a project
+// stays a project (the next Save writes it), a never-saved world stays
+// without one (the next Save asks); title, file name and flag are kept.
+TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheDocumentOnItsFile) {
+    const auto failSaveAs = [&](const std::string& what) {
+        const wxString filename = m_doc->GetFilename();
+        const wxString title = m_doc->GetTitle();
+        const wxString caption = m_frame->GetTitle();
+        wxAuiNotebook* book = m_frame->GetDocumentNotebook();
+        const wxString page = book->GetPageText(book->GetSelection());
+        const auto recent = m_frame->GetRecentFiles();
+        m_doc->Modify(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        Choose(File("missing/one.wjo"));
+        Command(ID_FILE_SAVE_AS);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u) << what;
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "There was an error, on saving file") << what;
+        EXPECT_EQ(m_doc->GetFilename(), filename) << what;
+        EXPECT_EQ(m_doc->GetTitle(), title) << what;
+        EXPECT_EQ(m_frame->GetTitle(), caption) << what;
+        EXPECT_EQ(book->GetPageText(book->GetSelection()), page) << what;
+        EXPECT_EQ(m_frame->GetRecentFiles(), recent) << what;
+        EXPECT_TRUE(m_doc->IsModified()) << what;
+    };
+
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    failSaveAs("never saved");
+    EXPECT_EQ(World().project, nullptr);
+    Choose(File("asked.wjo"));
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(m_driver.Pending(), 0u) << "the next Save asks";
+
+    const std::string project = WriteProject();
+    Choose(project);
+    Command(ID_FILE_OPEN_IN_CURRENT);
+    ASSERT_NE(World().project, nullptr);
+    failSaveAs("a project");
+    ASSERT_NE(World().project, nullptr);
+    EXPECT_EQ(World().project->m_state, CWorldProject::kStateProject);
+    World().GetWJObject(0)->SetName("renamed");
+    Command(ID_FILE_SAVE);
+    EXPECT_FALSE(m_doc->IsModified());
+    CWorld reopened;
+    ASSERT_EQ(reopened.OpenProject(project.c_str(), m_files.Path().c_str()), 1);
+    EXPECT_STREQ(reopened.GetWJObject(0)->GetName(), "renamed");
 }
 
 TEST_F(FileCommandsTest, ClosingAModifiedDocumentAnsweredYesSavesItAndAFailedSaveKeepsItOpen) {
@@ -559,3 +738,90 @@ TEST_F(FileCommandsTest, ImportingAnEnvironmentChangesTheWorldAndABadFileChanges
 }
 
 }  // namespace
+
+// New Big World with the sea and the water at level 1, saved, then opened
+// again by each road: from the recent list in a window of its own and into
+// the current window. Each time the levels come back, the sea that is on is
+// built, and the track exports with its header and no message.
+TEST_F(FileCommandsTest, ASavedSeaComesBackBuiltByEveryOpenAndTheTrackExports) {
+    // The ground and the sea are drawn; the export writes its textures.
+    m_fake.Expect(&DriverTable::DrawPolygon3D)
+        .Expect(&DriverTable::DrawVIBByMaterialKind)
+        .Expect(&DriverTable::DrawVIBByMaterialKindShader)
+        .Expect(&DriverTable::UpdateMeshVIB)
+        .Expect(&DriverTable::SaveTextureDDS);
+    LogCapture log;
+    m_driver.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue("Sea");
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(m_files.Path());
+        Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+    });
+    Command(ID_WORLD_NEW_BIG_WORLD);
+    const std::string project = File("Sea/Sea.wld");
+    ASSERT_TRUE(std::filesystem::exists(project));
+    ASSERT_EQ(World().seaEnabled, 1);
+    // The ground loaded, as World > Block Manager > Load All does.
+    ASSERT_EQ(World().project->GetWJONum(), 1);
+    World().project->SetWJOLoadFlag(0, 1);
+    World().ManageLoadedBlocks();
+    ASSERT_GT(World().GetWJObjectNum(), 0);
+    // As the Water Manager's "Sea Level" and "Apply" and the water panel's
+    // "Height Level:" leave them.
+    World().seaLevel = 1.0f;
+    World().waterHeightLevel = 1.0f;
+    m_doc->m_pEngine->UpdateSeaWater();
+    Command(ID_FILE_SAVE);
+    ASSERT_TRUE(m_boxes.Boxes().empty());
+
+    struct Road {
+        const char* name;
+        std::function<CWJEditDoc*()> open;
+    };
+    const Road roads[] = {
+        {"the recent list",
+         [&] {
+             m_frame->AddRecentFile(project);
+             const std::size_t before = Documents();
+             Command(ID_FILE_MRU_FILE1);
+             return Documents() == before + 1 ? static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back())
+                                              : nullptr;
+         }},
+        {"File > Open in current",
+         [&] {
+             m_doc->Modify(false);
+             Choose(project);
+             Command(ID_FILE_OPEN_IN_CURRENT);
+             return m_doc;
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        CWJEditDoc* doc = road.open();
+        ASSERT_NE(doc, nullptr);
+        CWorld& world = World(doc);
+        ASSERT_NE(world.project, nullptr);
+        EXPECT_GT(world.GetWJObjectNum(), 0);
+        EXPECT_EQ(world.seaEnabled, 1);
+        EXPECT_EQ(world.seaLevel, 1.0f);
+        EXPECT_EQ(world.waterHeightLevel, 1.0f);
+        ASSERT_NE(world.underWaterObject, nullptr);
+        for (int i = 0; i < world.seaWaterObjectCount; ++i) EXPECT_NE(world.seaWaterObjects[i], nullptr) << i;
+        EXPECT_FALSE(log.Has("Error: CEngine :: GenerateCubMapEnvForSeaWater()")) << log.Lines();
+
+        const std::string track = File(std::string("Sea/") + (doc == m_doc ? "current" : "recent") + ".trk");
+        Choose(track);
+        m_driver.RunInNextModal([](wxDialog& shown) {
+            for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
+                           CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
+                static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(false);
+            Press(shown, wxID_OK);
+        });
+        doc->OnFileExport();
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        EXPECT_TRUE(m_boxes.Boxes().empty()) << log.Lines();
+        EXPECT_EQ(TempDir::Read(track).substr(0, 15), std::string("WJ2!V0.03.Full", 15));
+        std::string header = track;
+        header.replace(header.size() - 3, 3, "hdr");
+        EXPECT_EQ(TempDir::Read(header).substr(0, 17), std::string("WJ2HDR!0.12.Full", 17));
+    }
+}

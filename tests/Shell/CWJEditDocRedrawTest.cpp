@@ -36,16 +36,6 @@ protected:
             if (call.Int(1) == view->Key()) ++frames;
         return frames;
     }
-    // Pumps until the driver sees no more calls.
-    void PumpQuiet() {
-        std::size_t calls = static_cast<std::size_t>(-1);
-        PumpUntil([&] {
-            for (int i = 0; i < 5; ++i) PumpPending();
-            const bool quiet = m_fake.Calls().size() == calls;
-            calls = m_fake.Calls().size();
-            return quiet;
-        });
-    }
     // Repaints the shown views until one repaint of each makes and resets no
     // device. A view's first paint after a layout switch makes its device and
     // the paint after a size event resets it (the perspective view making the

@@ -13,17 +13,23 @@
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/WorldCommandsFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -209,6 +215,51 @@ TEST_F(WorldCommandsTest, NewBigWorldBuildsInTheProjectFolderAndRefusesNamesThat
     EXPECT_FALSE(m_doc->IsModified());
 }
 
+TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShowsThem) {
+    // Time stands still: the view is drawn again only when something asks
+    // for it past the redraw throttle of a view never clicked.
+    win32::SetClockForTests([]() -> std::uint32_t { return 700000; });
+    TempDir location;
+    // Two tiles across, each its own block.
+    m_driver.RunInNextModal([&](wxDialog& shown) {
+        const auto set = [&](int id, const char* text) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(id))->ChangeValue(text);
+        };
+        set(CDlgNewBaseWorld::IDC_PROJECT_NAME, "Track");
+        set(CDlgNewBaseWorld::IDC_PROJECT_LOCATION, location.Path().c_str());
+        set(CDlgNewBaseWorld::IDC_WIDTH_OBJECT_NUM, "2");
+        set(CDlgNewBaseWorld::IDC_WIDTH_BLOCK_NUM, "2");
+        set(CDlgNewBaseWorld::IDC_WORLD_WIDTH, "192");
+        Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+    });
+    PumpQuiet();
+    m_fake.ClearCalls();
+    Command(ID_WORLD_NEW_BIG_WORLD);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+
+    // Every block is loaded, and the project file says so.
+    const auto names = [](CWorld& world) {
+        std::vector<std::string> found;
+        for (int i = 0; i < world.GetWJObjectNum(); ++i) found.push_back(world.GetWJObject(i)->GetName());
+        return found;
+    };
+    ASSERT_NE(m_world->project, nullptr);
+    ASSERT_EQ(m_world->project->GetWJONum(), 2);
+    EXPECT_EQ(names(*m_world), (std::vector<std::string>{"track0", "track1"}));
+    const std::string folder = location.Path() + "/Track";
+    CWorld reopened;
+    reopened.skipTextureBindingOnOpen = 1;
+    ASSERT_EQ(reopened.OpenProject((folder + "/Track.wld").c_str(), folder.c_str()), 1);
+    EXPECT_EQ(names(reopened), names(*m_world));
+    EXPECT_FALSE(m_doc->IsModified());
+
+    // The view shows them without input.
+    std::vector<std::string> seen;
+    EXPECT_TRUE(PumpUntilViewShows(m_view, "Objects: 2", &seen))
+        << "the view's last frame: " << ::testing::PrintToString(seen);
+    win32::SetClockForTests(nullptr);
+}
+
 TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {
     CWJObject* object = AddGridObject(*m_world, FlatQuads(1, 1));
     ASSERT_NE(object, nullptr);
@@ -232,18 +283,22 @@ TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {
     ASSERT_EQ(manager->GetSelTexxture(), &texture);
 
     // Each command's dialog shows what it was closed with last; OK applies.
+    // "Skip null Textures" opens ticked each time: ticked, the selected
+    // object's untextured polygon keeps no texture; unticked, it takes one.
     struct Step {
         int id;
         int shownTiling;
         int chosenTiling;
         bool ok;
+        bool untick;
+        const CTexture* polygonTexture;
     };
     const Step steps[] = {
-        {ID_WORLD_LANDSCAPE_TEXTURING, 0, 3, true},
-        {ID_CONTEXT_TEXTURING, 0, 2, true},
-        {ID_WORLD_LANDSCAPE_TEXTURING, 3, 5, false},  // Cancel keeps 3
-        {ID_WORLD_LANDSCAPE_TEXTURING, 3, 3, true},
-        {ID_CONTEXT_TEXTURING, 2, 2, true},
+        {ID_WORLD_LANDSCAPE_TEXTURING, 0, 3, true, false, nullptr},
+        {ID_CONTEXT_TEXTURING, 0, 2, true, false, nullptr},
+        {ID_WORLD_LANDSCAPE_TEXTURING, 3, 5, false, true, nullptr},  // Cancel keeps 3
+        {ID_WORLD_LANDSCAPE_TEXTURING, 3, 3, true, false, nullptr},
+        {ID_CONTEXT_TEXTURING, 2, 2, true, true, &texture},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << step.id << " " << step.shownTiling);
@@ -252,7 +307,9 @@ TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {
             auto& dialog = dynamic_cast<CDlgTexturing&>(shown);
             EXPECT_EQ(dialog.m_nTiling, step.shownTiling);
             EXPECT_EQ(dialog.m_nReplaceTexture, 1);
-            EXPECT_EQ(dialog.m_nSkipNullTextures, 0);
+            auto* skip = static_cast<wxCheckBox*>(shown.FindWindow(CDlgTexturing::IDC_SKIP_NULL_TEXTURES));
+            EXPECT_TRUE(skip->GetValue());
+            if (step.untick) skip->SetValue(false);
             static_cast<wxRadioButton*>(shown.FindWindow(CDlgTexturing::IDC_TILING_1X + step.chosenTiling))
                 ->SetValue(true);
             Press(shown, step.ok ? int(CDlgTexturing::IDC_OK) : int(wxID_CANCEL));
@@ -260,6 +317,7 @@ TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {
         Command(step.id);
         EXPECT_EQ(m_driver.Pending(), 0u);
         EXPECT_EQ(m_doc->IsModified(), step.ok);
+        EXPECT_EQ(MainGrid(object)->GetPolygon(0)->GetTexture(0), step.polygonTexture);
     }
     manager->SelectTexture(nullptr);
 }

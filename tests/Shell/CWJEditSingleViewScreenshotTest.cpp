@@ -12,17 +12,11 @@
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/World/CWorld.h"
-#include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
-#include "platform/win32/Clock.h"
-#include "render-driver/DriverBinding.h"
+#include "tests/Shell/KestrelFrameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
-#include "tests/support/ui/GuiTest.h"
-#include "tests/support/ui/ModalDriver.h"
 
-#include <dirent.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -41,21 +35,6 @@ constexpr int kHeight = 240;
 // Per channel: absorbs the software renderer's rounding, far below what a
 // missing object or frame changes.
 constexpr int kTolerance = 8;
-
-std::uint32_t FixedClock() { return 100000; }
-
-// The start folder: every entry of the build's bin folder (Drivers/, the data
-// folders) linked into a temporary folder, so the log and settings land there.
-void LinkBinFolder(const std::string& into) {
-    DIR* dir = opendir(WJ_BIN_DIR);
-    ASSERT_NE(dir, nullptr);
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == ".." || name == "wjedit2.log") continue;
-        EXPECT_EQ(symlink((std::string(WJ_BIN_DIR) + "/" + name).c_str(), (into + "/" + name).c_str()), 0) << name;
-    }
-    closedir(dir);
-}
 
 bool ReadPpm(const std::string& path, std::vector<unsigned char>* rgb) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -79,47 +58,11 @@ void WritePpm(const std::string& path, const unsigned char* rgb) {
     }
 }
 
-// The main frame bound to the built driver from a start folder linked to the
-// build's bin folder (its default pack gives the views their sky), with a
-// fixed clock and its own options store, shown at 900 x 700. The frames the
-// driver presents to the document's single view are counted, and the first
-// one is kept as it was taken.
-class SingleViewScreenshotTest : public GuiTest {
+// The main frame on the built driver (KestrelFrameFixture.h). The frames
+// the driver presents to the document's single view are counted, and the
+// first one is kept as it was taken.
+class SingleViewScreenshotTest : public KestrelFrameTest {
 protected:
-    void SetUp() override {
-        LinkBinFolder(m_start.Path());
-        ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
-        m_savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
-        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-        ui::OptionsStore::Open();
-        win32::SetClockForTests(FixedClock);
-        s_fixture = this;
-        CMainFrame::SetDriverBinding(BindCounting, UnbindRenderDriver);
-        m_manager = new wxDocManager();
-        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
-                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
-        m_frame = new CMainFrame(m_manager);
-        ASSERT_EQ(m_frame->OnCreate(), 0);
-        ASSERT_NE(m_frame->m_pDriverTable, nullptr) << "the built driver did not bind";
-        wxTheApp->SetTopWindow(m_frame);
-        m_frame->SetSize(0, 0, 900, 700);
-        m_frame->Show();
-        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
-    }
-    void TearDown() override {
-        m_manager->CloseDocuments(true);
-        wxTheApp->SetTopWindow(nullptr);
-        m_frame->Destroy();
-        PumpPending();
-        delete m_manager;
-        CMainFrame::SetDriverBinding(nullptr, nullptr);
-        s_fixture = nullptr;
-        win32::SetClockForTests(nullptr);
-        ui::OptionsStore::Close();
-        setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        SetStartDirectory("");
-    }
-
     // Opens the object file in a new document whose single view is not
     // painted yet; camera 5 a few units above the ground, looking down ahead.
     CWJEditSingleView* OpenInSingleView(const std::string& path) {
@@ -134,35 +77,14 @@ protected:
         return m_view;
     }
 
-    // The driver's table with Present counting the view's frames.
-    static bool BindCounting(const char* libraryPath, DriverBinding* binding) {
-        BindRenderDriver(libraryPath, binding);
-        if (binding->table == nullptr) return true;
-        s_fixture->m_counting = *binding->table;
-        s_fixture->m_present = binding->table->Present;
-        s_fixture->m_counting.Present = &CountPresent;
-        binding->table = &s_fixture->m_counting;
-        return true;
-    }
-    static int CountPresent() {
-        const int result = s_fixture->m_present();
-        CWJEditSingleView* view = s_fixture->m_view;
-        if (view != nullptr && view->GetCanvas() != nullptr && view->GetCanvas()->HasFrame()) {
-            if (s_fixture->m_nFrames++ == 0) s_fixture->m_firstFrame = view->GetCanvas()->LastFrame().ConvertToImage();
+    void OnPresent(DriverWindowKey) override {
+        if (m_view != nullptr && m_view->GetCanvas() != nullptr && m_view->GetCanvas()->HasFrame()) {
+            if (m_nFrames++ == 0) m_firstFrame = m_view->GetCanvas()->LastFrame().ConvertToImage();
         }
-        return result;
     }
 
-    static inline SingleViewScreenshotTest* s_fixture = nullptr;
-    TempDir m_start;
-    TempDir m_config;
     TempDir m_worlds;
-    std::string m_savedConfig;
-    wxDocManager* m_manager = nullptr;
-    CMainFrame* m_frame = nullptr;
     CWJEditSingleView* m_view = nullptr;
-    DriverTable m_counting{};
-    int (*m_present)() = nullptr;
     int m_nFrames = 0;
     wxImage m_firstFrame;
 };

@@ -17,8 +17,12 @@
 #include <wx/docview.h>
 #include <wx/gdicmn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 // The fake the frames bind while a test sets it (CMainFrame::SetDriverBinding
 // with BindFake and UnbindFake); Initialize and Shutdown as the loader calls them.
@@ -87,6 +91,8 @@ inline void ExpectWorldOfObjectsViews(FakeDriver& fake) {
         .Expect(&DriverTable::CreateMeshVIB)
         .Expect(&DriverTable::ReleaseMeshVIB)
         .Expect(&DriverTable::DrawPoint3DCurrentColour)
+        .Expect(&DriverTable::DrawVIBByMaterialKind)
+        .Expect(&DriverTable::DrawVIBByMaterialKindShader)
         .Expect(&DriverTable::EnableLight)
         .Expect(&DriverTable::EnableLighting)
         .Expect(&DriverTable::EndDraw3D)
@@ -108,6 +114,23 @@ inline void ExpectWorldOfObjectsViews(FakeDriver& fake) {
         .Expect(&DriverTable::SetTextureFilter)
         .Expect(&DriverTable::SetVertexShader)
         .Expect(&DriverTable::SetVertexShaderConstant);
+}
+
+// A new main window with the program's document template and the driver its
+// binding gives, at 900 x 700, not shown yet; null (the failure recorded)
+// when it cannot be made or no driver was bound.
+inline CMainFrame* MakeDriverFrame(wxDocManager* manager) {
+    new wxDocTemplate(manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                      CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+    auto* frame = new CMainFrame(manager);
+    if (frame->OnCreate() != 0 || frame->m_pDriverTable == nullptr) {
+        ADD_FAILURE() << "the main frame or its driver could not be made";
+        frame->Destroy();
+        return nullptr;
+    }
+    wxTheApp->SetTopWindow(frame);
+    frame->SetSize(0, 0, 900, 700);
+    return frame;
 }
 
 // The main frame bound to the fake (the views' calls above allowed, a test's
@@ -146,6 +169,47 @@ protected:
         g_fake = nullptr;
         ui::OptionsStore::Close();
         setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+    }
+
+    // Pumps until the driver sees no more calls.
+    void PumpQuiet() {
+        std::size_t calls = static_cast<std::size_t>(-1);
+        PumpUntil([&] {
+            for (int i = 0; i < 5; ++i) PumpPending();
+            const bool quiet = m_fake.Calls().size() == calls;
+            calls = m_fake.Calls().size();
+            return quiet;
+        });
+    }
+    // The texts the last frame a view presented (since the calls were last
+    // cleared) drew, for each view key: what the user sees of the world
+    // ("Objects: 2", "Polygons: 8").
+    std::map<std::int64_t, std::vector<std::string>> LastFrameTexts() const {
+        std::map<std::int64_t, std::vector<std::string>> last;
+        std::int64_t key = 0;
+        std::vector<std::string> texts;
+        for (const FakeDriverCall& call : m_fake.Calls()) {
+            const std::string name = call.name;
+            if (name == "BeginScene") {
+                key = call.Int(1);
+                texts.clear();
+            } else if (name == "DrawText") {
+                texts.push_back(call.Text(2));
+            } else if (name == "Present") {
+                last[key] = texts;
+            }
+        }
+        return last;
+    }
+
+    // Pumps until the last frame the view presented shows the text; false
+    // when it never does. `seen` gets that frame's texts.
+    bool PumpUntilViewShows(const CWJEditSingleView* view, const std::string& text, std::vector<std::string>* seen) {
+        return PumpUntil([&] {
+            const auto texts = LastFrameTexts();
+            if (texts.count(view->Key()) != 0) *seen = texts.at(view->Key());
+            return std::find(seen->begin(), seen->end(), text) != seen->end();
+        });
     }
 
     wxSize m_frameSize{900, 700};

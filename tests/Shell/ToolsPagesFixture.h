@@ -11,6 +11,7 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelPage.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEdit2/Shell/CViewInputRouter.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -187,6 +188,17 @@ protected:
     // The document goes away from the frame and the pages (as when the last
     // window closes); the pages keep it as null.
     void WithoutDocument() { m_main->SetActiveDocument(nullptr); }
+
+    // The active view's events as the view hands them to the main frame's
+    // router, which decides with the tool mode and the document's editing
+    // options what reaches the pages and the panels.
+    CViewInputRouter& Router() const { return *m_main->GetViewInputRouter(); }
+    void ViewMove(unsigned flags, int x, int y, int dx = 0, int dy = 0) { Router().OnViewMouseMove(flags, x, y, dx, dy); }
+    void ViewPress(unsigned flags, int x, int y) { Router().OnViewLButtonDown(flags, x, y); }
+    void ViewRelease(unsigned flags, int x, int y) { Router().OnViewLButtonUp(flags, x, y); }
+    void ViewDoubleClick(unsigned flags, int x, int y) { Router().OnViewLButtonDblClk(flags, x, y); }
+    void ViewWheel(unsigned flags, int delta, int x, int y) { Router().OnViewMouseWheel(flags, delta, x, y); }
+    void ViewCommand(unsigned id, int code) { Router().OnViewCmdMsg(id, code, nullptr, nullptr); }
 
     TempDir m_config;
     TempDir m_start;

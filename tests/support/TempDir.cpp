@@ -33,3 +33,14 @@ std::string TempDir::Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+bool TempDir::LinkEntriesOf(const std::string& folder, const std::string& except) const {
+    std::error_code error;
+    bool linked = true;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name == except) continue;
+        linked = symlink(entry.path().c_str(), File(name).c_str()) == 0 && linked;
+    }
+    return linked && !error;
+}

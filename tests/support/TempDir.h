@@ -16,6 +16,10 @@ public:
     std::string File(const std::string& name) const;
     // Writes bytes to Path()/name (creating the folders on the way); false on failure.
     bool Write(const std::string& name, const std::string& bytes) const;
+    // Links every entry of the folder (but the one named except) into this
+    // one, each under its own name: a start folder made of the build's bin
+    // folder whose log and settings land here. False when one cannot be linked.
+    bool LinkEntriesOf(const std::string& folder, const std::string& except = "") const;
     // The whole content of a file; empty when it cannot be read.
     static std::string Read(const std::string& path);
 

@@ -1,7 +1,9 @@
 // Writes the editor's default texture pack ("TexturePack4") with our own
 // procedural images: the six sky-box faces, the water textures, the particle
-// and tyre-trace textures under the world's default names, and the ground
-// textures the tool sets in data/ name.
+// and tyre-trace textures under the world's default names, the ground
+// textures the tool sets in data/ name (and "grass.tga", which new ground
+// gets), and the plain checker the perspective view draws in place of a
+// missing texture.
 //
 //   defpack_gen <output path>
 //
@@ -17,11 +19,12 @@
 
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/Textures/PlaceholderTexture.h"
 #include "WJEngine2/World/CWorld.h"
 
 namespace {
 
-enum class Look { Sky, Ground, Water, NormalMap, Particle, Trace };
+enum class Look { Sky, Ground, Water, NormalMap, Particle, Trace, Checker };
 
 struct SImage {
     std::string name;
@@ -101,6 +104,7 @@ void Texel(const SImage& image, int x, int y, std::uint32_t seed, std::uint8_t* 
             shade = 0.8;
             break;
         }
+        case Look::Checker: shade = ((x / 8 + y / 8) % 2 == 0) ? 1.0 : 0.7; break;
     }
     out[0] = Clamp(image.base[2] * shade);
     out[1] = Clamp(image.base[1] * shade);
@@ -161,6 +165,8 @@ std::vector<SImage> Images() {
                   {"dirt.tga", {115, 85, 55}},     {"asphalt.tga", {70, 70, 72}},    {"roadside.tga", {140, 130, 100}},
                   {"cliff.tga", {105, 100, 95}}};
     for (const auto& g : ground) images.push_back({g.name, Look::Ground, 64, {g.rgb[0], g.rgb[1], g.rgb[2]}});
+    // Neutral greys, so that a missing texture reads as such and not as ground.
+    images.push_back({kPlaceholderTextureName, Look::Checker, 64, {190, 190, 190}});
     return images;
 }
 

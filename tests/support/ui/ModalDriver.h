@@ -19,6 +19,7 @@
 #include <vector>
 
 class wxDialog;
+class wxWindow;
 
 class ModalDriver {
 public:
@@ -41,6 +42,8 @@ struct RecordedMessageBox {
     std::string text;
     std::string caption;
     unsigned type = 0;
+    // The window the box stood in front of.
+    wxWindow* parent = nullptr;
 };
 
 class MessageBoxScript {

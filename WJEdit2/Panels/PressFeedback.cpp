@@ -1,0 +1,29 @@
+#include "WJEdit2/Panels/PressFeedback.h"
+
+#include "WJEdit2/Shell/CMainFrame.h"
+
+#include <wx/app.h>
+#include <wx/statusbr.h>
+
+namespace {
+
+constexpr int kMessagePane = 0;
+
+CMainFrame* Frame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
+
+}  // namespace
+
+void ShowWhyPressDidNothing(const std::string& text) {
+    if (CMainFrame* main = Frame()) main->SetStatusText(kMessagePane, text);
+}
+
+void ClearWhyPressDidNothing(const std::string& prefix) {
+    CMainFrame* main = Frame();
+    if (main != nullptr && PressFeedbackText().rfind(prefix, 0) == 0) main->SetStatusText(kMessagePane, "Ready");
+}
+
+std::string PressFeedbackText() {
+    CMainFrame* main = Frame();
+    wxStatusBar* bar = main != nullptr ? main->GetStatusBar() : nullptr;
+    return bar != nullptr ? bar->GetStatusText(kMessagePane).utf8_string() : std::string();
+}

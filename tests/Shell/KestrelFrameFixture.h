@@ -1,0 +1,103 @@
+// The main frame bound to the built driver from a start folder linked to the
+// build's bin folder (its default pack gives the views their sky, its data
+// folders the shaders and tool sets; the log lands in the start folder), with
+// a fixed clock, its own options store and the program's document template,
+// shown at m_frameSize. Every frame the driver presents is handed to
+// OnPresent with the driver key of the window whose scene began last.
+#pragma once
+
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "platform/ui/OptionsStore.h"
+#include "platform/win32/Clock.h"
+#include "render-driver/DriverBinding.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ui/GuiTest.h"
+#include "tests/support/ui/ModalDriver.h"
+#include "tests/support/ui/StartFolder.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+class KestrelFrameTest : public GuiTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(LinkFolderEntries(WJ_BIN_DIR, m_start.Path(), {"wjedit2.log"}));
+        ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
+        m_savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
+        ui::OptionsStore::Open();
+        win32::SetClockForTests(FixedClock);
+        s_fixture = this;
+        CMainFrame::SetDriverBinding(BindNoting, UnbindRenderDriver);
+        m_manager = new wxDocManager();
+        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+        m_frame = new CMainFrame(m_manager);
+        ASSERT_EQ(m_frame->OnCreate(), 0);
+        ASSERT_NE(m_frame->m_pDriverTable, nullptr) << "the built driver did not bind";
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->SetSize(0, 0, m_frameSize.x, m_frameSize.y);
+        m_frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        m_manager->CloseDocuments(true);
+        wxTheApp->SetTopWindow(nullptr);
+        m_frame->Destroy();
+        PumpPending();
+        delete m_manager;
+        CMainFrame::SetDriverBinding(nullptr, nullptr);
+        s_fixture = nullptr;
+        win32::SetClockForTests(nullptr);
+        ui::OptionsStore::Close();
+        setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+        SetStartDirectory("");
+    }
+
+    // A frame was presented; the scene of the window with the key began last.
+    virtual void OnPresent(DriverWindowKey key) = 0;
+
+    wxSize m_frameSize{900, 700};
+    TempDir m_start;
+    TempDir m_config;
+    std::string m_savedConfig;
+    wxDocManager* m_manager = nullptr;
+    CMainFrame* m_frame = nullptr;
+
+private:
+    static std::uint32_t FixedClock() { return 100000; }
+    // The driver's table with BeginScene and Present noted.
+    static bool BindNoting(const char* libraryPath, DriverBinding* binding) {
+        BindRenderDriver(libraryPath, binding);
+        if (binding->table == nullptr) return true;
+        s_fixture->m_noting = *binding->table;
+        s_fixture->m_present = binding->table->Present;
+        s_fixture->m_beginScene = binding->table->BeginScene;
+        s_fixture->m_noting.Present = &NotePresent;
+        s_fixture->m_noting.BeginScene = &NoteScene;
+        binding->table = &s_fixture->m_noting;
+        return true;
+    }
+    static int NoteScene(int a, DriverWindowKey key, int b) {
+        s_fixture->m_sceneKey = key;
+        return s_fixture->m_beginScene(a, key, b);
+    }
+    static int NotePresent() {
+        const int result = s_fixture->m_present();
+        s_fixture->OnPresent(s_fixture->m_sceneKey);
+        return result;
+    }
+
+    static inline KestrelFrameTest* s_fixture = nullptr;
+    DriverTable m_noting{};
+    int (*m_present)() = nullptr;
+    int (*m_beginScene)(int, DriverWindowKey, int) = nullptr;
+    DriverWindowKey m_sceneKey = 0;
+};
