@@ -449,6 +449,8 @@ TEST_F(FileCommandsTest, EveryOpenFindsTexturesInTheTexturePathFolders) {
         ASSERT_NE(texture, nullptr) << road.road;
         EXPECT_STREQ(texture->GetName(), "far.tga") << road.road;
     }
+}
+
 TEST_F(FileCommandsTest, EveryWayOfOpeningShowsTheOpenedWorldWithoutInput) {
     // Time stands still: a view is drawn again only when something asks for
     // it past the redraw throttle of a view never clicked.

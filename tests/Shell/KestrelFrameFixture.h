@@ -13,10 +13,10 @@
 #include "platform/ui/OptionsStore.h"
 #include "platform/win32/Clock.h"
 #include "render-driver/DriverBinding.h"
+#include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
-#include "tests/support/ui/StartFolder.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -28,7 +28,7 @@
 class KestrelFrameTest : public GuiTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(LinkFolderEntries(WJ_BIN_DIR, m_start.Path(), {"wjedit2.log"}));
+        ASSERT_TRUE(m_start.LinkEntriesOf(WJ_BIN_DIR, "wjedit2.log"));
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         m_savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
@@ -37,12 +37,8 @@ protected:
         s_fixture = this;
         CMainFrame::SetDriverBinding(BindNoting, UnbindRenderDriver);
         m_manager = new wxDocManager();
-        new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
-                          CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
-        m_frame = new CMainFrame(m_manager);
-        ASSERT_EQ(m_frame->OnCreate(), 0);
-        ASSERT_NE(m_frame->m_pDriverTable, nullptr) << "the built driver did not bind";
-        wxTheApp->SetTopWindow(m_frame);
+        m_frame = MakeDriverFrame(m_manager);
+        ASSERT_NE(m_frame, nullptr) << "the built driver did not bind";
         m_frame->SetSize(0, 0, m_frameSize.x, m_frameSize.y);
         m_frame->Show();
         ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
@@ -50,7 +46,7 @@ protected:
     void TearDown() override {
         m_manager->CloseDocuments(true);
         wxTheApp->SetTopWindow(nullptr);
-        m_frame->Destroy();
+        if (m_frame != nullptr) m_frame->Destroy();
         PumpPending();
         delete m_manager;
         CMainFrame::SetDriverBinding(nullptr, nullptr);
