@@ -83,7 +83,7 @@ void CDlgNewBaseWorld::BuildLayout() {
     project->Add(new wxTextCtrl(this, IDC_PROJECT_LOCATION, wxString(), wxDefaultPosition,
                                 ConvertDialogToPixels(wxSize(120, 12))),
                  1, wxEXPAND);
-    auto* browse = new wxButton(this, IDC_BROWSE, "...", wxDefaultPosition, ConvertDialogToPixels(wxSize(16, 12)));
+    auto* browse = new wxButton(this, IDC_BROWSE, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
     project->Add(browse);
     column->Add(project, 0, wxALL | wxEXPAND, 6);

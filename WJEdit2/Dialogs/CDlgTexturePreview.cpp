@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/panel.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@ namespace {
 // The picture's place in the client area; the OK button lies at width / 2,
 // height + 30.
 constexpr int kMargin = 12;
+// What a window manager's title bar takes of the screen's height.
+constexpr int kTitleBar = 32;
 
 }  // namespace
 
@@ -31,12 +34,15 @@ void CDlgTexturePreview::BuildLayout() {
 }
 
 bool CDlgTexturePreview::OnInitDialog() {
-    const int width = std::max(m_nWidth, 1);
-    const int height = std::max(m_nHeight, 1);
+    // A picture larger than the screen shows its top left corner.
+    const wxRect screen = wxDisplay(this).GetClientArea();
+    const int width = std::min(std::max(m_nWidth, 1), screen.width - 2 * kMargin);
+    const int height = std::min(std::max(m_nHeight, 1), screen.height - kTitleBar - 30 - 20 - kMargin);
     // A narrow image still leaves room for the whole button.
     SetClientSize(std::max(width + 2 * kMargin, width / 2 + 40 + kMargin), height + 30 + 20 + kMargin);
     m_pPicture->SetSize(kMargin, kMargin, width, height);
     if (wxWindow* ok = FindWindow(wxID_OK)) ok->SetSize(width / 2, height + 30, 40, 20);
+    FitTitle();
     m_pPicture->Refresh(false);
     return ui::Dialog::OnInitDialog();
 }

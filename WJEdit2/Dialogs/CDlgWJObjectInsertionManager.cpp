@@ -34,6 +34,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
@@ -194,7 +195,8 @@ void CDlgWJObjectInsertionManager::BuildLayout() {
         {"Random Rotation Z", IDC_ROTATION_Z, ui::NumberField::Kind::Float, 0.0f, 6},
         {"Y Offset", IDC_Y_OFFSET, ui::NumberField::Kind::Float, -10.0f, 7},
     };
-    auto* grid = new wxFlexGridSizer(3, 2, 4);
+    // Two rows side by side: the window keeps within a 1280 x 800 screen.
+    auto* grid = new wxFlexGridSizer(6, 2, 4);
     for (const EditRow& row : edits) {
         grid->Add(new wxStaticText(this, wxID_ANY, row.label), 0, wxALIGN_CENTER_VERTICAL);
         auto* field = new ui::NumberField(this, row.edit, row.kind,
@@ -258,17 +260,21 @@ void CDlgWJObjectInsertionManager::BuildLayout() {
                                        -kNoBound, kNoBound, editSize);
     number->SetCommitHandler([this](float value) { OnEditCommitted(IDC_DESTINATION_NUMBER, value); });
     manual->Add(number);
-    manual->Add(new wxScrollBar(this, IDC_DESTINATION_SCROLL, wxDefaultPosition, wxSize(-1, 2 * editSize.GetHeight()),
-                                wxSB_VERTICAL));
+    auto* spin = new wxScrollBar(this, IDC_DESTINATION_SCROLL, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    // Two fields high, or the least height the toolkit draws it in.
+    spin->SetMinSize(wxSize(-1, std::max(2 * editSize.GetHeight(), spin->GetBestSize().y)));
+    manual->Add(spin);
     destination->Add(manual);
-    lists->Add(destination);
-    column->Add(lists, 0, wxALL, 4);
+    lists->Add(destination, 0, wxRIGHT, 4);
 
-    auto* coefficient = new wxBoxSizer(wxHORIZONTAL);
-    coefficient->Add(new wxStaticText(this, wxID_ANY, "Obj Rotation Coeff:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    // Beside the lists: the window keeps within a 1280 x 800 screen.
+    auto* coefficient = new wxBoxSizer(wxVERTICAL);
+    coefficient->Add(new wxStaticText(this, wxID_ANY, "Obj Rotation Coeff:"));
+    // Tall enough for the toolkit to draw the list's scroll bar.
     coefficient->Add(new wxListBox(this, IDC_ROTATION_COEFFICIENT, wxDefaultPosition,
-                                   ConvertDialogToPixels(wxSize(50, 30))));
-    column->Add(coefficient, 0, wxALL, 4);
+                                   ConvertDialogToPixels(wxSize(50, 45))));
+    lists->Add(coefficient);
+    column->Add(lists, 0, wxALL, 4);
     SetSizer(column);
 
     for (int id : {IDC_BOUNDING_CONTROL, IDC_PLANE_ALIGNMENT, IDC_VERTEX_ALIGNMENT, IDC_AUTO_JOIN,

@@ -49,7 +49,7 @@ CDlgDamRoad::CDlgDamRoad(wxWindow* pParent)
     AddCheck(kAlwaysSingle, "Always Single Dam Road", {}, tool);
     AddCheck(kFastCreating, "Fast Creating", {}, tool);
     Label("Texture Set:", tool);
-    m_pTextureSets = new wxListBox(box, kTextureSets, wxDefaultPosition, wxSize(-1, 60));
+    m_pTextureSets = new wxListBox(ParentFor(tool), kTextureSets, wxDefaultPosition, wxSize(-1, 60));
     tool->Add(m_pTextureSets, 0, wxEXPAND);
     FinishLayout();
     UpdateData(false);

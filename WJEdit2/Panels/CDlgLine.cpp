@@ -173,7 +173,11 @@ CDlgLine::CDlgLine(wxWindow* pParent) : CToolPanel(pParent, 118, "Line", wxSize(
     for (auto [id, text] : {std::pair{1001, "<<"}, {1002, ">>"}, {1005, "Add Vertex"}, {1003, "Del Vertex"},
                             {1011, "Divide Line"}}) {
         auto* button = new wxButton(box, id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        (id <= 1002 ? steps : Body())->Add(button, 0, wxTOP, 2);
+        // Room around the text: the step buttons are not squashed to it.
+        wxSize size = button->GetBestSize();
+        size.IncTo(ConvertDialogToPixels(wxSize(id <= 1002 ? 24 : 50, 14)));
+        button->SetMinSize(size);
+        (id <= 1002 ? steps : Body())->Add(button, 0, wxTOP | wxRIGHT, 2);
         button->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
             switch (id) {
             case 1001: OnPrevious(); break;

@@ -79,7 +79,7 @@ CDlgMountain::CDlgMountain(wxWindow* pParent) : CToolPanel(pParent, 144, "Mounta
 // An integer field of style B with its trackbar, both bound to *member.
 void CDlgMountain::AddCount(int id, const char* label, float* member, int slider, wxSizer* sizer) {
     Label(label, sizer);
-    auto* field = new ui::NumberField(static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox(), id,
+    auto* field = new ui::NumberField(ParentFor(sizer), id,
                                       ui::NumberField::Kind::Integer, IsIntegerString, 1.0f, 64.0f);
     field->SetNumber(*member);
     field->SetCommitHandler([this, member](float value) {

@@ -69,7 +69,7 @@ CDlgPolygon::CDlgPolygon(wxWindow* pParent) : CToolPanel(pParent, 125, "Polygon"
         AddParameter(text(vertex, id, label), held);
     auto* steps = new wxBoxSizer(wxHORIZONTAL);
     for (const auto& [id, label] : {std::pair{1070, "<<"}, std::pair{1071, ">>"}}) {
-        auto* button = new wxButton(Inside(vertex), id, label, wxDefaultPosition, wxSize(30, -1));
+        auto* button = new wxButton(Inside(vertex), id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         never(button);
         steps->Add(button, 0, wxRIGHT, 2);
     }
@@ -100,7 +100,7 @@ CDlgPolygon::CDlgPolygon(wxWindow* pParent) : CToolPanel(pParent, 125, "Polygon"
         AddParameter(text(textures, id, label), layers);
     auto* layerSteps = new wxBoxSizer(wxHORIZONTAL);
     for (const auto& [id, label] : {std::pair{1072, "<<"}, std::pair{1073, ">>"}}) {
-        auto* button = new wxButton(Inside(textures), id, label, wxDefaultPosition, wxSize(30, -1));
+        auto* button = new wxButton(Inside(textures), id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         never(button);
         layerSteps->Add(button, 0, wxRIGHT, 2);
     }

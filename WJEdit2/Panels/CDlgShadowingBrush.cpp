@@ -50,7 +50,7 @@ CDlgShadowingBrush::CDlgShadowingBrush(wxWindow* pParent)
     AddCheck(1349, "Road", [this] { WriteFilters(); }, inner);
     AddCheck(1348, "Inserted", [this] { WriteFilters(); }, inner);
     Label("Normal (x, y, z):", inner);
-    inner->Add(new wxTextCtrl(box, 1040, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 0, wxEXPAND);
+    inner->Add(new wxTextCtrl(ParentFor(inner), 1040, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY), 0, wxEXPAND);
     FinishLayout();
     UpdateData(false);
     RefreshButtons();

@@ -79,6 +79,13 @@ CToolPanel::~CToolPanel() { Listen(nullptr); }
 
 wxSizer* CToolPanel::Body() const { return m_pGroup; }
 
+wxWindow* CToolPanel::ParentFor(wxSizer* sizer) const {
+    // A group box places the controls it holds relative to itself: the
+    // controls of a nested group are its children, not the panel box's.
+    if (auto* group = dynamic_cast<wxStaticBoxSizer*>(sizer)) return group->GetStaticBox();
+    return m_pGroup->GetStaticBox();
+}
+
 void CToolPanel::CreateButtonRow(std::initializer_list<ButtonLayout> layouts, std::int32_t state) {
     if (m_pRow == nullptr) {
         m_pRow = new wxBoxSizer(wxHORIZONTAL);
@@ -99,7 +106,7 @@ void CToolPanel::CreateStandardButtons(int startControl, const char* startToolti
 }
 
 wxWindow* CToolPanel::Label(const char* text, wxSizer* sizer) {
-    auto* label = new wxStaticText(m_pGroup->GetStaticBox(), wxID_ANY, wxString::FromUTF8(text));
+    auto* label = new wxStaticText(ParentFor(sizer), wxID_ANY, wxString::FromUTF8(text));
     (sizer != nullptr ? sizer : m_pGroup)->Add(label, 0, wxTOP, 3);
     return label;
 }
@@ -120,7 +127,7 @@ ui::NumberField* CToolPanel::AddNumberField(bool whole, bool (*accepts)(const ch
                                             std::function<void()> onCommit, wxSizer* sizer) {
     if (label != nullptr) Label(label, sizer);
     const auto kind = whole ? ui::NumberField::Kind::Integer : ui::NumberField::Kind::Float;
-    auto* field = new ui::NumberField(m_pGroup->GetStaticBox(), id, kind, accepts, minimum, maximum);
+    auto* field = new ui::NumberField(ParentFor(sizer), id, kind, accepts, minimum, maximum);
     field->SetNumber(*member);
     field->SetCommitHandler([member, onCommit = std::move(onCommit)](float value) {
         *member = value;
@@ -133,7 +140,7 @@ ui::NumberField* CToolPanel::AddNumberField(bool whole, bool (*accepts)(const ch
 
 ui::Trackbar* CToolPanel::AddTrackbar(int id, const trackbar::Rule& rule, float* member,
                                       std::function<void()> onScroll, wxSizer* sizer) {
-    auto* slider = new ui::Trackbar(m_pGroup->GetStaticBox(), id, rule.base, rule.top);
+    auto* slider = new ui::Trackbar(ParentFor(sizer), id, rule.base, rule.top);
     slider->SetValue(trackbar::PositionOf(rule, *member));
     slider->SetScrollHandler([this, slider, rule, member, onScroll = std::move(onScroll)](float) {
         *member = trackbar::ValueAt(rule, slider->GetValue());
@@ -147,7 +154,7 @@ ui::Trackbar* CToolPanel::AddTrackbar(int id, const trackbar::Rule& rule, float*
 }
 
 wxCheckBox* CToolPanel::AddCheck(int id, const char* label, std::function<void()> onClick, wxSizer* sizer) {
-    auto* box = new wxCheckBox(m_pGroup->GetStaticBox(), id, wxString::FromUTF8(label));
+    auto* box = new wxCheckBox(ParentFor(sizer), id, wxString::FromUTF8(label));
     if (onClick) box->Bind(wxEVT_CHECKBOX, [onClick](wxCommandEvent&) { onClick(); });
     (sizer != nullptr ? sizer : m_pGroup)->Add(box, 0, wxTOP, 2);
     AddParameter(box);
@@ -156,12 +163,12 @@ wxCheckBox* CToolPanel::AddCheck(int id, const char* label, std::function<void()
 
 void CToolPanel::AddRadioGroup(const char* title, std::initializer_list<std::pair<int, const char*>> buttons,
                                std::function<void()> onClick, wxSizer* sizer) {
-    wxWindow* parent = m_pGroup->GetStaticBox();
+    wxWindow* parent = ParentFor(sizer);
     wxSizer* into = sizer != nullptr ? sizer : m_pGroup;
     wxSizer* group = into;
     if (title != nullptr) {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, wxString::FromUTF8(title));
-        into->Add(box, 0, wxEXPAND | wxTOP, 2);
+        into->Add(box, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
         group = box;
         parent = box->GetStaticBox();
     }
@@ -186,7 +193,11 @@ void CToolPanel::SetEnablingRule(int id, std::function<bool()> alsoEnabled) {
 }
 
 void CToolPanel::FinishLayout() {
-    const wxSize size = ConvertDialogToPixels(m_dialogUnits);
+    // The dialog's width; its height, or the controls' where they need more
+    // (the panel area scrolls over a tall panel).
+    wxSize size = ConvertDialogToPixels(m_dialogUnits);
+    const wxSize needed = GetSizer() != nullptr ? GetSizer()->GetMinSize() : wxSize();
+    size.IncTo(wxSize(std::min(size.x, needed.x), needed.y));
     SetMinSize(size);
     SetSize(size);
     Layout();

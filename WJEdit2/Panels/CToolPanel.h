@@ -130,6 +130,9 @@ protected:
     void CreateStandardButtons(int startControl, const char* startTooltip, std::int32_t state = 0);
     // The group box's sizer, where controls go by default.
     wxSizer* Body() const;
+    // The window the controls of a sizer are made in: the group box of a
+    // group's sizer, else the panel's group box.
+    wxWindow* ParentFor(wxSizer* sizer) const;
     wxWindow* Label(const char* text, wxSizer* sizer = nullptr);
     // A numeric field of style B bound to *member: at a commit the member
     // takes the clamped value, then onCommit runs. Parameter control.

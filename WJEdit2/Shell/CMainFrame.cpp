@@ -25,6 +25,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OptionsStore.h"
+#include "platform/ui/ScrolledArea.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/aui/auibook.h>
@@ -43,6 +44,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <wx/settings.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -59,7 +62,9 @@ std::function<CToolPanelContainer::Panel(wxWindow*, int)>& PanelFactory() {
 constexpr const char* kSettingsGroup = "Settings";
 constexpr int kStatusPanes = 7;
 // Room around a pane's text: the pane's border and the toolkit's padding.
-constexpr int kStatusPaneMargin = 16;
+constexpr int kStatusPaneMargin = 8;
+// The height of a line of controls in a docked panel, in dialog units.
+constexpr int kPanelLineUnits = 12;
 constexpr int kRecentFiles = 4;
 constexpr const char* kRecentGroup = "Recent File List";
 constexpr const char* kPlacementGroup = "Main Window";
@@ -201,6 +206,8 @@ int CMainFrame::OnCreate() {
                                                  .Name("Dialogs Panel")
                                                  .Caption("Dialogs Panel")
                                                  .Left()
+                                                 .MinSize(wxSize(m_pDialogsPanelBar->GetMinSize().x, -1))
+                                                 .BestSize(m_pDialogsPanelBar->GetMinSize())
                                                  .LeftDockable(true)
                                                  .RightDockable(true)
                                                  .TopDockable(false)
@@ -307,9 +314,12 @@ bool CMainFrame::CreateDialogsPanel() {
     // The tool panels' area scrolls where the bar is shorter than it; the
     // editing-options strip keeps its place below it, always in view.
     const wxSize full = bar->ConvertDialogToPixels(wxSize(155, 327));
-    auto* area = new wxScrolled<wxPanel>(bar, IDC_PANEL_AREA);
+    auto* area = new ui::ScrolledArea(bar, IDC_PANEL_AREA);
     area->SetVirtualSize(full);
-    area->SetScrollRate(8, 8);
+    // A wheel notch scrolls by one line of controls: a field and the gap
+    // below it.
+    const int line = bar->ConvertDialogToPixels(wxSize(0, kPanelLineUnits)).y;
+    area->SetScrollRate(line, line);
     area->SetMinSize(wxSize(full.x, bar->ConvertDialogToPixels(wxSize(0, 40)).y));
     auto* strip = new wxPanel(bar, IDC_STRIP_AREA, wxDefaultPosition, bar->ConvertDialogToPixels(wxSize(155, 40)));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -325,6 +335,9 @@ bool CMainFrame::CreateDialogsPanel() {
     wxSize content = full;
     for (wxWindow* panel : area->GetChildren()) content.IncTo(panel->GetSize());
     area->SetVirtualSize(content);
+    // As wide as the widest panel beside the scroll bar.
+    area->SetMinSize(wxSize(content.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area), area->GetMinSize().y));
+    bar->GetSizer()->SetSizeHints(bar);
     return true;
 }
 

@@ -40,6 +40,9 @@
 #include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
 
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+
 #include <new>
 
 namespace {
@@ -207,8 +210,13 @@ void CToolPanelContainer::ShowPanel(int tool, int state) {
     const int slot = SlotOfTool(tool);
     const Panel panel = SlotPanel(slot);
     if (panel.window != nullptr && panel.protocol != nullptr) {
-        if (slot < kDockedPanels) panel.window->Show();
-        else panel.protocol->ShowFloating(true);
+        if (slot < kDockedPanels) {
+            // The area scrolls over the shown panel, and no further, from
+            // its top.
+            if (auto* area = dynamic_cast<wxScrolled<wxPanel>*>(m_pPanelArea)) area->Scroll(0, 0);
+            panel.window->Show();
+            if (m_pPanelArea != nullptr) m_pPanelArea->SetVirtualSize(panel.window->GetSize());
+        } else panel.protocol->ShowFloating(true);
         panel.protocol->SetToolState(state);
     }
     if (m_pPanelArea != nullptr) {

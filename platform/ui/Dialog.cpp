@@ -22,7 +22,25 @@ bool Dialog::MakeWindow() {
     Bind(wxEVT_CLOSE_WINDOW, &Dialog::HandleClose, this);
     BuildLayout();
     if (GetSizer() != nullptr && m_bFitToLayout) GetSizer()->SetSizeHints(this);
+    FitTitle();
     return true;
+}
+
+void Dialog::FitTitle() {
+    // The title bar shows the caption (in its bold face) beside the window
+    // manager's icon and buttons.
+    constexpr int kTitleBarButtons = 100;
+    if (m_strCaption.empty()) return;
+    wxFont bold = GetFont();
+    bold.MakeBold();
+    int width = 0;
+    GetTextExtent(m_strCaption, &width, nullptr, nullptr, nullptr, &bold);
+    width += kTitleBarButtons;
+    if (GetSize().x >= width) return;
+    const int extra = width - GetSize().x;
+    if (GetMinSize().x > 0) SetMinSize(wxSize(GetMinSize().x + extra, GetMinSize().y));
+    SetSize(wxSize(width, GetSize().y));
+    Layout();
 }
 
 int Dialog::DoModal() {

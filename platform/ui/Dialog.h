@@ -52,6 +52,10 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
+    // Widens the window so that its title bar shows the whole caption (a
+    // window that sizes itself calls it after).
+    void FitTitle();
+
 private:
     bool MakeWindow();
     void HandleInitDialog(wxInitDialogEvent& event);

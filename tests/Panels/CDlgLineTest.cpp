@@ -63,8 +63,12 @@ TEST_F(LinePanelTest, ThePointsAIFlagsHaveTheirGroupBox) {
     const std::vector<std::string> boxes = GroupBoxes();
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "AI Path:"), 1);
     m_container->ShowPanel(1, 2);
+    // The group box holds the checks (their parent) or lies beside them.
     const wxStaticBox* group = nullptr;
-    for (const wxWindow* child : Control(1408)->GetParent()->GetChildren())
+    const wxWindow* parent = Control(1408)->GetParent();
+    if (const auto* box = dynamic_cast<const wxStaticBox*>(parent); box != nullptr && box->GetLabel() == "AI Path:")
+        group = box;
+    for (const wxWindow* child : parent->GetChildren())
         if (const auto* box = dynamic_cast<const wxStaticBox*>(child); box != nullptr && box->GetLabel() == "AI Path:")
             group = box;
     ASSERT_NE(group, nullptr);

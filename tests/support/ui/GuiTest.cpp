@@ -13,6 +13,8 @@
 #include <wx/image.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -28,6 +30,10 @@ struct Toolkit {
         setenv("LANG", "C", 1);
         setenv("LC_ALL", "C", 1);
         setenv("NO_AT_BRIDGE", "1", 1);
+        // The font of every control, whatever the machine's default: the
+        // sizes of texts and of the controls around them depend on it.
+        std::filesystem::create_directories(config.Path() + "/gtk-3.0");
+        std::ofstream(config.Path() + "/gtk-3.0/settings.ini") << "[Settings]\ngtk-font-name = DejaVu Sans 10\n";
         static int argc = 1;
         static char name[] = "test";
         static char* argv[] = {name, nullptr};
