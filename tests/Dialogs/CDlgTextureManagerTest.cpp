@@ -806,11 +806,16 @@ TEST_F(TextureManagerTest, OpensBesideTheViewsWhereTheScreenHasRoom) {
     EXPECT_EQ(m_mgr->GetPosition(), placed.GetPosition() + wxPoint(-30, 20));
 }
 
-TEST_F(TextureManagerOnAFullScreenFrameTest, OpensAtTheScreensRightEdgeClearOfTheViewsMiddle) {
+TEST_F(TextureManagerOnAFullScreenFrameTest, OpensBesideTheViewsOnTheLeftElseAtTheScreensRightEdge) {
     const wxRect work = wxDisplay(0u).GetClientArea();
     const wxRect views = m_frame->GetDocumentNotebook()->GetScreenRect();
     const wxRect placed = m_mgr->GetScreenRect();
-    EXPECT_EQ(placed.GetRight(), work.GetRight());
+    // No room on the right of a frame that fills the screen: the panes on the
+    // left of the views leave room there, or the screen's right edge takes it.
+    if (views.x - work.x >= placed.width)
+        EXPECT_EQ(placed.GetRight(), views.x - 1);
+    else
+        EXPECT_EQ(placed.GetRight(), work.GetRight());
     EXPECT_EQ(placed.y, views.y);
     EXPECT_TRUE(work.Contains(placed));
     EXPECT_FALSE(placed.Contains(wxPoint(views.x + views.width / 2, views.y + views.height / 2)));
