@@ -219,6 +219,7 @@ protected:
     // view draws no new scene within its redraw interval).
     bool Look() {
         CEngine::dispatchCounter = 0;
+        CEngine::levelOfDetailCalls = 0;
         for (int n = 1; n <= 4; ++n)
             if (CCamera* camera = Doc()->GetCamera(n)) camera->lastFrameTime = 0;
         WatchFrames();
@@ -692,10 +693,11 @@ TEST_F(TrackBuilderJourneyTest, FromNewBigWorldToTheExportedTrack) {
 }
 
 // What a perspective frame handed the driver of the ground's mesh buffers:
-// how many it drew with a main texture the driver holds and how many
-// without, and how many of their vertices lie elsewhere than the grid vertex
+// their triangles, how many of them the driver drew with a main texture it
+// holds and how many without, and how many of their vertices lie elsewhere than the grid vertex
 // they were made from.
 struct DrawnGround {
+    int handed = 0;
     int textured = 0;
     int untextured = 0;
     int vertices = 0;
@@ -717,19 +719,38 @@ const float* PositionOf(const SRenderSet& set, int i) {
 // textured, at the heights its grid holds.
 class BrushRunGroundTest : public TrackBuilderJourneyTest {
 protected:
-    void OnDrawSet(DriverWindowKey key, const SRenderSet* set, const CTexture* texture) override {
+    void OnDrawSet(DriverWindowKey key, const SRenderSet* set, const CTexture* texture, int polygons) override {
         if (set == nullptr || PerspectiveEngine(key) == nullptr) return;
-        const CPolygonsGrid* grid = GroundGridOf(set);
+        int level = -1;
+        const CPatch* patch = nullptr;
+        const CPolygonsGrid* grid = GroundGridOf(set, &patch, &level);
         if (grid == nullptr) return;
-        (texture != nullptr && texture->m_driverResource != nullptr ? m_drawing.textured : m_drawing.untextured) += 1;
+        (texture != nullptr && texture->m_driverResource != nullptr ? m_drawing.textured : m_drawing.untextured) += polygons;
+        m_drawing.handed += set->m_indexCount / 3;
+        const CPolygonsGrid* main = patch->GetPolygonsGrid();
+        const int step = level < 0 ? 1 : 2 << level;
         for (int i = 0; i < set->m_vertexCount; ++i) {
             const float* p = PositionOf(*set, i);
             const int source = set->m_gridVertexMap != nullptr ? set->m_gridVertexMap[i] : -1;
             const CSpaceVertex* v = source >= 0 ? grid->GetVertexCopy(source) : nullptr;
             ++m_drawing.vertices;
             if (p == nullptr || v == nullptr || std::fabs(p[0] - v->x) > 1e-3f || std::fabs(p[1] - v->y) > 1e-3f ||
-                std::fabs(p[2] - v->z) > 1e-3f)
+                std::fabs(p[2] - v->z) > 1e-3f) {
                 ++m_drawing.misplaced;
+                continue;
+            }
+            // A coarser grid's vertex stands for the main grid's around it:
+            // it lies within their heights.
+            const int r = source / grid->m_columns * step;
+            const int c = source % grid->m_columns * step;
+            float low = FLT_MAX, high = -FLT_MAX;
+            for (int wr = std::max(r - step, 0); wr <= std::min(r + step, main->m_rows - 1); ++wr) {
+                for (int wc = std::max(c - step, 0); wc <= std::min(c + step, main->m_columns - 1); ++wc) {
+                    low = std::min(low, main->GetVertexCopyAt(wr, wc)->y);
+                    high = std::max(high, main->GetVertexCopyAt(wr, wc)->y);
+                }
+            }
+            if (p[1] < low - 1e-3f || p[1] > high + 1e-3f) ++m_drawing.misplaced;
         }
     }
     void OnPresent(DriverWindowKey key) override {
@@ -740,15 +761,33 @@ protected:
         TrackBuilderJourneyTest::OnPresent(key);
     }
 
+    // The perspective views look at the tile from beyond its corner, near
+    // enough to draw the ground's main grid, or stepped back until they draw
+    // a coarser one.
+    void StandBack(const Extent& tile, bool far) {
+        float distance = tile.maxX - tile.minX;
+        for (int step = 0; step < 16; ++step) {
+            for (int n : {4, 5})
+                Doc()->GetCamera(n)->position.Set(tile.CentreX() - 0.6f * distance, 0.45f * distance,
+                                                  tile.CentreZ() - 0.6f * distance);
+            ASSERT_TRUE(Look());
+            if (!far || Landscape()->m_levelOfDetail >= 0) return;
+            distance *= 1.5f;
+        }
+    }
     // The ground's grid (at any level) whose buffer it is; null for others.
-    const CPolygonsGrid* GroundGridOf(const SRenderSet* set) const {
+    const CPolygonsGrid* GroundGridOf(const SRenderSet* set, const CPatch** owner, int* at) const {
         const CWJObject* ground = Landscape();
         for (int p = 0; ground != nullptr && p < ground->GetPatchNum(); ++p) {
             const CPatch* patch = ground->GetPatch(p);
             for (int level = -1; level < CPatch::kLODLevels; ++level) {
                 const CPolygonsGrid* grid = level < 0 ? patch->GetPolygonsGrid() : patch->GetLODPolygonsGrid(level);
                 for (int slot = 0; grid != nullptr && slot < kShaderCodeCount; ++slot)
-                    if (grid->GetRenderSet(slot) == set) return grid;
+                    if (grid->GetRenderSet(slot) == set) {
+                        *owner = patch;
+                        *at = level;
+                        return grid;
+                    }
             }
         }
         return nullptr;
@@ -777,8 +816,8 @@ TEST_F(BrushRunGroundTest, ApplyAndCancelDrawTheGroundTexturedAtOnce) {
     Mouse(Canvas(1), wxEVT_LEFT_DOWN, wxPoint(2, 2), true);
     Mouse(Canvas(1), wxEVT_LEFT_UP, wxPoint(2, 2), false);
     ASSERT_TRUE(Look());
-    ASSERT_GT(m_drawn.textured, 0) << "the new world's ground is drawn textured";
-    ASSERT_EQ(m_drawn.untextured, 0);
+    ASSERT_GT(m_drawn.handed, 0) << "the new world's ground is drawn";
+    ASSERT_EQ(m_drawn.textured, m_drawn.handed) << "the new world's ground is drawn textured";
     const float cx = tile.CentreX();
     const float cz = tile.CentreZ();
     const float span = tile.maxX - tile.minX;
@@ -800,31 +839,47 @@ TEST_F(BrushRunGroundTest, ApplyAndCancelDrawTheGroundTexturedAtOnce) {
         {"Height", 1047, 11, CDlgFastEditPatchHeight::kStart, 1007, 1008, "10"},
         {"Flatness", 1051, 15, CDlgFlatness::kStart, 1191, 1195, "10"},
     };
-    // Each run strokes a place of its own (a brush may set heights that do
-    // not depend on the ones before).
-    float across = -0.35f;
-    for (const bool apply : {true, false}) {
-        for (const Brush& brush : brushes) {
-            across += 0.08f;
-            SCOPED_TRACE(std::string(brush.name) + (apply ? ", Apply" : ", Cancel"));
-            PageButton(2, brush.pageButton);
-            CToolPanel* panel = Panel(brush.tool);
-            ASSERT_NE(panel, nullptr);
-            ASSERT_TRUE(panel->IsShown());
-            PressPanel(panel, brush.start);
-            TypeIn(panel, brush.radiusField, std::to_string(static_cast<int>(span / 4)));
-            TypeIn(panel, brush.strengthField, brush.strength);
-            const std::vector<float> before = HeightsOf(Landscape());
-            StrokeTop(cx + across * span, cz - 0.25f * span, cx + (across + 0.05f) * span, cz + 0.25f * span);
-            const std::vector<float> stroked = HeightsOf(Landscape());
-            ASSERT_NE(stroked, before) << "the stroke changed no height";
-            PressPanel(panel, apply ? CToolPanel::kApply : CToolPanel::kCancel);
-            EXPECT_EQ(HeightsOf(Landscape()), apply ? stroked : before);
-            ASSERT_TRUE(Look());
-            EXPECT_GT(m_drawn.textured, 0) << "no textured ground";
-            EXPECT_EQ(m_drawn.untextured, 0);
-            EXPECT_GT(m_drawn.vertices, 0);
-            EXPECT_EQ(m_drawn.misplaced, 0) << "of " << m_drawn.vertices << " ground vertices drawn";
+    // The perspective views look from near (the ground's main grid drawn)
+    // and from far (its coarser grids drawn); each run strokes a place of
+    // its own (a brush may set heights that do not depend on the ones
+    // before).
+    for (const bool far : {false, true}) {
+        SCOPED_TRACE(far ? "from far" : "from near");
+        StandBack(tile, far);
+        ASSERT_EQ(Landscape()->m_levelOfDetail >= 0, far) << "the grid drawn";
+        float across = -0.35f;
+        for (const bool apply : {true, false}) {
+            for (const Brush& brush : brushes) {
+                across += 0.08f;
+                SCOPED_TRACE(std::string(brush.name) + (apply ? ", Apply" : ", Cancel"));
+                PageButton(2, brush.pageButton);
+                CToolPanel* panel = Panel(brush.tool);
+                ASSERT_NE(panel, nullptr);
+                ASSERT_TRUE(panel->IsShown());
+                PressPanel(panel, brush.start);
+                TypeIn(panel, brush.radiusField, std::to_string(static_cast<int>(span / 4)));
+                TypeIn(panel, brush.strengthField, brush.strength);
+                const std::vector<float> before = HeightsOf(Landscape());
+                StrokeTop(cx + across * span, cz - 0.25f * span, cx + (across + 0.05f) * span, cz + 0.25f * span);
+                const std::vector<float> stroked = HeightsOf(Landscape());
+                ASSERT_NE(stroked, before) << "the stroke changed no height";
+                // The user looks at the stroke a while before deciding.
+                m_now += 25000;
+                ASSERT_TRUE(Look());
+                m_now += 1000;
+                ASSERT_TRUE(Look());
+                // The top view, where the stroke was made, drew last.
+                Doc()->GetCamera(1)->lastFrameTime = 0;
+                Canvas(1)->Refresh(false);
+                Canvas(1)->Update();
+                PressPanel(panel, apply ? CToolPanel::kApply : CToolPanel::kCancel);
+                m_now += 1000;
+                EXPECT_EQ(HeightsOf(Landscape()), apply ? stroked : before);
+                ASSERT_TRUE(Look());
+                EXPECT_GT(m_drawn.handed, 0) << "no ground handed to the driver";
+                EXPECT_EQ(m_drawn.textured, m_drawn.handed) << "ground triangles drawn textured";
+                EXPECT_EQ(m_drawn.misplaced, 0) << "of " << m_drawn.vertices << " ground vertices drawn";
+            }
         }
     }
 }
