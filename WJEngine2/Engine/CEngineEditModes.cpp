@@ -105,10 +105,14 @@ int CEngine::SwitchAllToMode(int rule, int keep) {
         if (calcGeometry) object->CalcGeometry();
         // An object back from an edit holds the grids the edit accepted or
         // restored: buffers made before it no longer draw them (flat and
-        // untextured after a brush's Apply), so they are made anew.
+        // untextured after a brush's Apply), so they go now and are made
+        // anew at the end of the next perspective frame, on that view's
+        // device. Made here, outside any scene, they would land on the
+        // device of whichever view drew last (the top view a stroke was
+        // made in), and the perspective view would draw no ground at all.
         if ((rule == 1 || rule == 3) && object->m_mode2Mark != 0 && object->m_renderSetPrepared != 0) {
             object->ReleaseRenderSet();
-            object->PrepeareRenderSet();
+            RefreshSceneAtNextFrame();
         }
     }
     return 0;

@@ -3,7 +3,9 @@
 // folders the shaders and tool sets; the log lands in the start folder), with
 // a fixed clock, its own options store and the program's document template,
 // shown at m_frameSize. Every frame the driver presents is handed to
-// OnPresent with the driver key of the window whose scene began last.
+// OnPresent with the driver key of the window whose scene began last; every
+// mesh buffer drawn by material kind is handed to OnDrawSet with that key,
+// the main texture it is drawn with and the polygons the driver drew of it.
 #pragma once
 
 #include "WJEdit2/Shell/CMainFrame.h"
@@ -59,8 +61,18 @@ protected:
 
     // A frame was presented; the scene of the window with the key began last.
     virtual void OnPresent(DriverWindowKey key) = 0;
+    // A mesh buffer was drawn in the scene of the window with the key, with
+    // the main texture (null: none); the driver drew `polygons` of it.
+    virtual void OnDrawSet(DriverWindowKey key, const SRenderSet* set, const CTexture* texture, int polygons) {
+        (void)key;
+        (void)set;
+        (void)texture;
+        (void)polygons;
+    }
 
     wxSize m_frameSize{900, 700};
+    // The program's clock in milliseconds.
+    std::uint32_t m_now = kStartTime;
     TempDir m_start;
     TempDir m_config;
     std::string m_savedConfig;
@@ -68,7 +80,8 @@ protected:
     CMainFrame* m_frame = nullptr;
 
 private:
-    static std::uint32_t FixedClock() { return 100000; }
+    static constexpr std::uint32_t kStartTime = 100000;
+    static std::uint32_t FixedClock() { return s_fixture != nullptr ? s_fixture->m_now : kStartTime; }
     // The driver's table with BeginScene and Present noted.
     static bool BindNoting(const char* libraryPath, DriverBinding* binding) {
         BindRenderDriver(libraryPath, binding);
@@ -78,12 +91,29 @@ private:
         s_fixture->m_beginScene = binding->table->BeginScene;
         s_fixture->m_noting.Present = &NotePresent;
         s_fixture->m_noting.BeginScene = &NoteScene;
+        s_fixture->m_drawByKind = binding->table->DrawVIBByMaterialKind;
+        s_fixture->m_drawByKindShader = binding->table->DrawVIBByMaterialKindShader;
+        s_fixture->m_noting.DrawVIBByMaterialKind = &NoteDrawByKind;
+        s_fixture->m_noting.DrawVIBByMaterialKindShader = &NoteDrawByKindShader;
         binding->table = &s_fixture->m_noting;
         return true;
     }
     static int NoteScene(int a, DriverWindowKey key, int b) {
         s_fixture->m_sceneKey = key;
         return s_fixture->m_beginScene(a, key, b);
+    }
+    static int NoteDrawByKind(SRenderSet* set, std::uint32_t kind, CTexture* t0, CTexture* t1, CTexture* t2,
+                              CTexture* t3, int i0, int i1, int i2, int i3) {
+        const int polygons = s_fixture->m_drawByKind(set, kind, t0, t1, t2, t3, i0, i1, i2, i3);
+        s_fixture->OnDrawSet(s_fixture->m_sceneKey, set, t0, polygons);
+        return polygons;
+    }
+    static int NoteDrawByKindShader(SRenderSet* set, std::uint32_t kind, CTexture* t0, CTexture* t1, CTexture* t2,
+                                    CTexture* t3, CTexture* e0, CTexture* e1, int s1, int s2, int s3, int s4, int s5,
+                                    int s6) {
+        const int polygons = s_fixture->m_drawByKindShader(set, kind, t0, t1, t2, t3, e0, e1, s1, s2, s3, s4, s5, s6);
+        s_fixture->OnDrawSet(s_fixture->m_sceneKey, set, t0, polygons);
+        return polygons;
     }
     static int NotePresent() {
         const int result = s_fixture->m_present();
@@ -95,5 +125,7 @@ private:
     DriverTable m_noting{};
     int (*m_present)() = nullptr;
     int (*m_beginScene)(int, DriverWindowKey, int) = nullptr;
+    decltype(DriverTable::DrawVIBByMaterialKind) m_drawByKind = nullptr;
+    decltype(DriverTable::DrawVIBByMaterialKindShader) m_drawByKindShader = nullptr;
     DriverWindowKey m_sceneKey = 0;
 };

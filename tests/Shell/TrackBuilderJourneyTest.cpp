@@ -16,8 +16,11 @@
 #include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Dialogs/CDlgTexturing.h"
 #include "WJEdit2/Panels/CDlgBox.h"
+#include "WJEdit2/Panels/CDlgFastEditPatchHeight.h"
+#include "WJEdit2/Panels/CDlgFlatness.h"
 #include "WJEdit2/Panels/CDlgHills.h"
 #include "WJEdit2/Panels/CDlgLine.h"
+#include "WJEdit2/Panels/CDlgNoise.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
 #include "WJEdit2/Panels/CToolPanel.h"
 #include "WJEdit2/Shell/CDlgString.h"
@@ -36,10 +39,12 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/MaterialKindCodes.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
@@ -66,11 +71,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +127,16 @@ Extent ExtentOf(const CWJObject* object) {
     return e;
 }
 
+// The heights of an object's grid vertices, grid by grid.
+std::vector<float> HeightsOf(const CWJObject* object) {
+    std::vector<float> heights;
+    for (int p = 0; object != nullptr && p < object->GetPatchNum(); ++p) {
+        const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
+        for (int i = 0; grid != nullptr && i < grid->GetVertexNum(); ++i) heights.push_back(grid->GetVertex(i)->y);
+    }
+    return heights;
+}
+
 int PolygonsOf(const CWJObject* object) {
     int count = 0;
     for (int p = 0; object != nullptr && p < object->GetPatchNum(); ++p)
@@ -163,14 +180,19 @@ protected:
 
     // What the perspective views showed: the counts their frames print.
     void OnPresent(DriverWindowKey key) override {
+        const CEngine* engine = PerspectiveEngine(key);
+        if (engine == nullptr) return;
+        ++m_shown.frames;
+        m_shown.objects = engine->objectsDrawn;
+        m_shown.polygons = engine->polygonsDrawn;
+    }
+    // The engine of the document whose perspective view has the driver key;
+    // null for every other window.
+    const CEngine* PerspectiveEngine(DriverWindowKey key) const {
         const CWJEditSingleView* view = ViewOfKey(key);
         CWJEditDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
         CCamera* camera = doc != nullptr ? doc->GetCamera(view->m_nViewNumber) : nullptr;
-        if (camera != nullptr && camera->GetViewType() == CCamera::kPerspective && doc->m_pEngine != nullptr) {
-            ++m_shown.frames;
-            m_shown.objects = doc->m_pEngine->objectsDrawn;
-            m_shown.polygons = doc->m_pEngine->polygonsDrawn;
-        }
+        return camera != nullptr && camera->GetViewType() == CCamera::kPerspective ? doc->m_pEngine : nullptr;
     }
     // The document view whose driver key it is; null for other windows (the
     // 2D modeller draws through the driver too).
@@ -192,9 +214,14 @@ protected:
     }
 
     // The user looks at the views again: they redraw, the objects' visibility
-    // found afresh (the engine refreshes it every fifth frame of the program).
+    // found afresh (the engine refreshes it every fifth frame of the program)
+    // and the scene drawn anew (the clock stands still here, and an inactive
+    // view draws no new scene within its redraw interval).
     bool Look() {
         CEngine::dispatchCounter = 0;
+        CEngine::levelOfDetailCalls = 0;
+        for (int n = 1; n <= 4; ++n)
+            if (CCamera* camera = Doc()->GetCamera(n)) camera->lastFrameTime = 0;
         WatchFrames();
         Doc()->InvalidateAllViews();
         return FrameDrawn();
@@ -662,6 +689,198 @@ TEST_F(TrackBuilderJourneyTest, FromNewBigWorldToTheExportedTrack) {
         std::memcpy(&objects, bytes.data() + 15, sizeof objects);
         EXPECT_EQ(objects, objectsBuilt) << "objects in the track";
         EXPECT_EQ(NewErrors(), "") << "the log";
+    }
+}
+
+// What a perspective frame handed the driver of the ground's mesh buffers:
+// their triangles, how many of them the driver drew with a main texture it
+// holds and how many without, and how many of their vertices lie elsewhere than the grid vertex
+// they were made from.
+struct DrawnGround {
+    int handed = 0;
+    int textured = 0;
+    int untextured = 0;
+    int vertices = 0;
+    int misplaced = 0;
+};
+
+// The position of a mesh buffer's vertex, whatever its layout.
+const float* PositionOf(const SRenderSet& set, int i) {
+    if (set.m_vertices32 != nullptr) return set.m_vertices32[i].position;
+    if (set.m_vertices40 != nullptr) return set.m_vertices40[i].position;
+    if (set.m_vertices48 != nullptr) return set.m_vertices48[i].position;
+    if (set.m_vertices56 != nullptr) return set.m_vertices56[i].position;
+    return nullptr;
+}
+
+// The new big world's ground worked on by the terrain brushes through their
+// panels, as the journey does it, with what the perspective views hand the
+// driver noted: after a run's Apply or Cancel the ground is drawn at once,
+// textured, at the heights its grid holds.
+class BrushRunGroundTest : public TrackBuilderJourneyTest {
+protected:
+    void OnDrawSet(DriverWindowKey key, const SRenderSet* set, const CTexture* texture, int polygons) override {
+        if (set == nullptr || PerspectiveEngine(key) == nullptr) return;
+        int level = -1;
+        const CPatch* patch = nullptr;
+        const CPolygonsGrid* grid = GroundGridOf(set, &patch, &level);
+        if (grid == nullptr) return;
+        (texture != nullptr && texture->m_driverResource != nullptr ? m_drawing.textured : m_drawing.untextured) += polygons;
+        m_drawing.handed += set->m_indexCount / 3;
+        const CPolygonsGrid* main = patch->GetPolygonsGrid();
+        const int step = level < 0 ? 1 : 2 << level;
+        for (int i = 0; i < set->m_vertexCount; ++i) {
+            const float* p = PositionOf(*set, i);
+            const int source = set->m_gridVertexMap != nullptr ? set->m_gridVertexMap[i] : -1;
+            const CSpaceVertex* v = source >= 0 ? grid->GetVertexCopy(source) : nullptr;
+            ++m_drawing.vertices;
+            if (p == nullptr || v == nullptr || std::fabs(p[0] - v->x) > 1e-3f || std::fabs(p[1] - v->y) > 1e-3f ||
+                std::fabs(p[2] - v->z) > 1e-3f) {
+                ++m_drawing.misplaced;
+                continue;
+            }
+            // A coarser grid's vertex stands for the main grid's around it:
+            // it lies within their heights.
+            const int r = source / grid->m_columns * step;
+            const int c = source % grid->m_columns * step;
+            float low = FLT_MAX, high = -FLT_MAX;
+            for (int wr = std::max(r - step, 0); wr <= std::min(r + step, main->m_rows - 1); ++wr) {
+                for (int wc = std::max(c - step, 0); wc <= std::min(c + step, main->m_columns - 1); ++wc) {
+                    low = std::min(low, main->GetVertexCopyAt(wr, wc)->y);
+                    high = std::max(high, main->GetVertexCopyAt(wr, wc)->y);
+                }
+            }
+            if (p[1] < low - 1e-3f || p[1] > high + 1e-3f) ++m_drawing.misplaced;
+        }
+    }
+    void OnPresent(DriverWindowKey key) override {
+        if (PerspectiveEngine(key) != nullptr) {
+            m_drawn = m_drawing;
+            m_drawing = DrawnGround{};
+        }
+        TrackBuilderJourneyTest::OnPresent(key);
+    }
+
+    // The perspective views look at the tile from beyond its corner, near
+    // enough to draw the ground's main grid, or stepped back until they draw
+    // a coarser one.
+    void StandBack(const Extent& tile, bool far) {
+        float distance = tile.maxX - tile.minX;
+        for (int step = 0; step < 16; ++step) {
+            for (int n : {4, 5})
+                Doc()->GetCamera(n)->position.Set(tile.CentreX() - 0.6f * distance, 0.45f * distance,
+                                                  tile.CentreZ() - 0.6f * distance);
+            ASSERT_TRUE(Look());
+            if (!far || Landscape()->m_levelOfDetail >= 0) return;
+            distance *= 1.5f;
+        }
+    }
+    // The ground's grid (at any level) whose buffer it is; null for others.
+    const CPolygonsGrid* GroundGridOf(const SRenderSet* set, const CPatch** owner, int* at) const {
+        const CWJObject* ground = Landscape();
+        for (int p = 0; ground != nullptr && p < ground->GetPatchNum(); ++p) {
+            const CPatch* patch = ground->GetPatch(p);
+            for (int level = -1; level < CPatch::kLODLevels; ++level) {
+                const CPolygonsGrid* grid = level < 0 ? patch->GetPolygonsGrid() : patch->GetLODPolygonsGrid(level);
+                for (int slot = 0; grid != nullptr && slot < kShaderCodeCount; ++slot)
+                    if (grid->GetRenderSet(slot) == set) {
+                        *owner = patch;
+                        *at = level;
+                        return grid;
+                    }
+            }
+        }
+        return nullptr;
+    }
+
+    DrawnGround m_drawing;
+    DrawnGround m_drawn;
+};
+
+TEST_F(BrushRunGroundTest, ApplyAndCancelDrawTheGroundTexturedAtOnce) {
+    Command(ID_FILE_NEW);
+    ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
+    m_modal.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue("Ground");
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(m_location.Path());
+        PressIn(&shown, CDlgNewBaseWorld::IDC_CREATE);
+    });
+    Command(ID_WORLD_NEW_BIG_WORLD);
+    ASSERT_EQ(m_modal.Pending(), 0u);
+    ASSERT_EQ(ObjectCount(), 1);
+    Command(ID_SPLIT_VIEW);
+    ASSERT_NE(Canvas(1), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Doc()->GetCamera(1)->GetViewportWidth() > 0; }));
+    const Extent tile = ExtentOf(Landscape());
+    LookAtTile(tile);
+    Mouse(Canvas(1), wxEVT_LEFT_DOWN, wxPoint(2, 2), true);
+    Mouse(Canvas(1), wxEVT_LEFT_UP, wxPoint(2, 2), false);
+    ASSERT_TRUE(Look());
+    ASSERT_GT(m_drawn.handed, 0) << "the new world's ground is drawn";
+    ASSERT_EQ(m_drawn.textured, m_drawn.handed) << "the new world's ground is drawn textured";
+    const float cx = tile.CentreX();
+    const float cz = tile.CentreZ();
+    const float span = tile.maxX - tile.minX;
+
+    // Each brush's button on the terrain page, its panel, its start button
+    // and the fields of its radius and strength.
+    struct Brush {
+        const char* name;
+        int pageButton;
+        int tool;
+        int start;
+        int radiusField;
+        int strengthField;
+        const char* strength;
+    };
+    const Brush brushes[] = {
+        {"Hills", 1044, 8, CDlgHills::kStart, 1007, 1039, "10"},
+        {"Noise", 1046, 10, CDlgNoise::kStart, 1007, 1008, "10"},
+        {"Height", 1047, 11, CDlgFastEditPatchHeight::kStart, 1007, 1008, "10"},
+        {"Flatness", 1051, 15, CDlgFlatness::kStart, 1191, 1195, "10"},
+    };
+    // The perspective views look from near (the ground's main grid drawn)
+    // and from far (its coarser grids drawn); each run strokes a place of
+    // its own (a brush may set heights that do not depend on the ones
+    // before).
+    for (const bool far : {false, true}) {
+        SCOPED_TRACE(far ? "from far" : "from near");
+        StandBack(tile, far);
+        ASSERT_EQ(Landscape()->m_levelOfDetail >= 0, far) << "the grid drawn";
+        float across = -0.35f;
+        for (const bool apply : {true, false}) {
+            for (const Brush& brush : brushes) {
+                across += 0.08f;
+                SCOPED_TRACE(std::string(brush.name) + (apply ? ", Apply" : ", Cancel"));
+                PageButton(2, brush.pageButton);
+                CToolPanel* panel = Panel(brush.tool);
+                ASSERT_NE(panel, nullptr);
+                ASSERT_TRUE(panel->IsShown());
+                PressPanel(panel, brush.start);
+                TypeIn(panel, brush.radiusField, std::to_string(static_cast<int>(span / 4)));
+                TypeIn(panel, brush.strengthField, brush.strength);
+                const std::vector<float> before = HeightsOf(Landscape());
+                StrokeTop(cx + across * span, cz - 0.25f * span, cx + (across + 0.05f) * span, cz + 0.25f * span);
+                const std::vector<float> stroked = HeightsOf(Landscape());
+                ASSERT_NE(stroked, before) << "the stroke changed no height";
+                // The user looks at the stroke a while before deciding.
+                m_now += 25000;
+                ASSERT_TRUE(Look());
+                m_now += 1000;
+                ASSERT_TRUE(Look());
+                // The top view, where the stroke was made, drew last.
+                Doc()->GetCamera(1)->lastFrameTime = 0;
+                Canvas(1)->Refresh(false);
+                Canvas(1)->Update();
+                PressPanel(panel, apply ? CToolPanel::kApply : CToolPanel::kCancel);
+                m_now += 1000;
+                EXPECT_EQ(HeightsOf(Landscape()), apply ? stroked : before);
+                ASSERT_TRUE(Look());
+                EXPECT_GT(m_drawn.handed, 0) << "no ground handed to the driver";
+                EXPECT_EQ(m_drawn.textured, m_drawn.handed) << "ground triangles drawn textured";
+                EXPECT_EQ(m_drawn.misplaced, 0) << "of " << m_drawn.vertices << " ground vertices drawn";
+            }
+        }
     }
 }
 
