@@ -106,7 +106,7 @@ void DrawGrid(CEngine& e, const CMatrix4* matrix, CPolygonsGrid* grid, int kind,
     // A main texture no pack holds (or the driver could not make) would
     // leave the grid undrawn: the perspective scene shows the placeholder.
     CTexture* main = grid->m_mainTexture;
-    if ((main == nullptr || main->m_driverResource == nullptr) && e.missingTexturePlaceholder != nullptr)
+    if (e.missingTexturePlaceholder != nullptr && (main == nullptr || main->m_driverResource == nullptr))
         main = e.missingTexturePlaceholder;
     if (shader == nullptr) {
         e.polygonsDrawn += d->DrawVIBByMaterialKind(set, static_cast<std::uint32_t>(kind), main,

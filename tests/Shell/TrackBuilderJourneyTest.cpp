@@ -535,7 +535,6 @@ TEST_F(TrackBuilderJourneyTest, FromNewBigWorldToTheExportedTrack) {
         PressPanel(box, CToolPanel::kApply);
         ASSERT_EQ(ObjectCount(), before + 1);
         EXPECT_GE(PolygonsOf(World()->GetWJObject(ObjectCount() - 1)), 6) << "the box's faces";
-        for (int v = 1; v <= 4; ++v) if (Canvas(v) && Canvas(v)->HasFrame()) Canvas(v)->LastFrame().ConvertToImage().SaveFile(wxString::Format("/tmp/journey-view%d.bmp", v), wxBITMAP_TYPE_BMP);
         EXPECT_EQ(NewErrors(), "") << "the log";
     }
 
