@@ -11,7 +11,8 @@ namespace ui {
 // Registers the toolkit's XPM reader and writer (once).
 void EnsurePictureHandlers();
 // The picture with its transparent colour; an invalid bitmap when the file
-// is missing or unreadable.
+// is missing or unreadable. A file is decoded once while its size and
+// modification time stay the same; the bitmaps handed out share it.
 wxBitmap LoadMaskedPicture(const std::string& path);
 
 }  // namespace ui

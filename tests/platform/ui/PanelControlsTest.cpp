@@ -7,6 +7,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <cstdio>
 
 #include <wx/frame.h>
 #include <wx/dcmemory.h>
@@ -268,4 +271,39 @@ TEST_F(PanelControlsTest, PlainBitmapButtonLooksPressedOnlyWhileHeld) {
     // Its word never draws it down.
     button->SetState(BitmapButton::kPressed);
     EXPECT_EQ(At(Drawn(*button), 8, 8), red);
+}
+
+// The panels load the same few pictures over and over: a file is decoded
+// once while it stays as it was, and again once it changes.
+TEST_F(PanelControlsTest, PicturesAreDecodedAgainOnlyWhenTheirFileChanges) {
+    TempDir folder;
+    const std::string path = folder.File("bitmap201.xpm");
+    auto write = [&](int red, int blue) {
+        wxImage picture(16, 16);
+        picture.SetRGB(wxRect(0, 0, 16, 16), 214, 211, 206);
+        picture.SetRGB(wxRect(4, 4, 8, 8), red, 20, blue);
+        ASSERT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_XPM));
+    };
+    auto centre = [&] {
+        const wxImage image = ui::LoadMaskedPicture(path).ConvertToImage();
+        return wxColour(image.GetRed(8, 8), image.GetGreen(8, 8), image.GetBlue(8, 8));
+    };
+    auto setTime = [&](time_t seconds) {
+        const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    ui::EnsurePictureHandlers();
+    write(200, 20);
+    setTime(1000000);
+    EXPECT_EQ(centre(), wxColour(200, 20, 20));
+    // Same size and time: the decoded picture stands.
+    write(20, 200);
+    setTime(1000000);
+    EXPECT_EQ(centre(), wxColour(200, 20, 20));
+    // A new time: read again.
+    setTime(2000000);
+    EXPECT_EQ(centre(), wxColour(20, 20, 200));
+    // Gone: no picture, whatever was decoded before.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_FALSE(ui::LoadMaskedPicture(path).IsOk());
 }
