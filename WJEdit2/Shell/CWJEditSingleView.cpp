@@ -129,13 +129,15 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
     // A device that could not be made is tried again at the next paint.
     if (drawing && m_bFirstPaint && table->CreateView(kDrawDC, Key(), m_pCanvas, perspective) < 0) drawing = false;
     if (drawing) {
+        bool madeNow = false;
         if (m_bFirstPaint) {
+            madeNow = true;
             m_bFirstPaint = false;
-            // A new device is one at its first size: the reset below makes
+            // A new device is one at its first size: it needs no reset, but
             // the world's textures (the default pack's among them), shaders
-            // and buffers on it, as after any resize. Without it a world
-            // opened before the view's first paint draws nothing until the
-            // window is resized.
+            // and buffers are made on it below, as after any resize. Without
+            // them a world opened before the view's first paint draws nothing
+            // until the window is resized.
             m_bResized = true;
         }
         if (m_bResized) {
@@ -151,7 +153,7 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
                 world->ReleaseDriverVertexShaders();
                 world->ReleaseDriverPixelShaders();
             }
-            table->ResetView(kDrawDC, Key(), m_pCanvas, size.x, size.y);
+            if (!madeNow) table->ResetView(kDrawDC, Key(), m_pCanvas, size.x, size.y);
             if (resources) {
                 table->BeginScene(kDrawDC, Key(), 0);
                 world->ReCreateAllDriverTexturesForDriver(engine->driverTable);

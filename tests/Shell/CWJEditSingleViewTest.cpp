@@ -150,6 +150,20 @@ TEST_F(SingleViewTest, PaintsDrawThroughTheDriver) {
     m_frame->m_bSwitchingLayout = false;
 }
 
+TEST_F(SingleViewTest, TheFirstFrameDrawsOnTheDeviceItsPaintMadeWithoutAReset) {
+    // The calls up to the first frame: one device, made at the window's
+    // size, and the world's device resources made on it.
+    const Names all = m_fake.CallNames();
+    const auto present = std::find(all.begin(), all.end(), "Present");
+    ASSERT_NE(present, all.end());
+    const auto created = std::find(all.begin(), present, "CreateView");
+    ASSERT_NE(created, present);
+    EXPECT_EQ(std::count(all.begin(), present, "CreateView"), 1);
+    EXPECT_EQ(std::count(all.begin(), present, "ResetView"), 0);
+    EXPECT_NE(std::find(created, present, "CreateRenderTargetTexture"), present);  // the HDR resources
+    EXPECT_NE(std::find(created, present, "CreateMeshVIB"), present);
+}
+
 TEST_F(SingleViewTest, LeftPressMakesTheViewActive) {
     for (int n = 1; n <= 6; ++n) m_doc->GetCamera(n)->redrawAlways = 1;
     wxMouseEvent press(wxEVT_LEFT_DOWN);
