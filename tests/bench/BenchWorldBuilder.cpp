@@ -9,6 +9,9 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -135,4 +138,25 @@ std::int64_t CountPolygons(const CWorld& world) {
         }
     }
     return polygons;
+}
+
+std::string BenchBlockName(int i) { return "Blocks/b" + std::to_string(i) + ".wjo"; }
+
+bool MakeBenchProject(CWorld& world, const std::string& folder) {
+    CWorldProject* project = world.CreateNewWorldProject();
+    if (project == nullptr || !project->SetProjectName("bench") || !project->SetProjectDir(folder.c_str()) ||
+        !project->SetSingleFilePath((folder + "/bench.wld").c_str())) {
+        return false;
+    }
+    world.CalcWJObjectNum();
+    for (int i = 0; i < kBenchProjectBlocks; ++i) {
+        world.GetWJObject(i)->m_blockNumber = i;
+        std::string stored = BenchBlockName(i);
+        stored[6] = '\\';
+        if (project->AddWJO(stored.c_str(), i) != 1) return false;
+        project->SetWJOLoadFlag(i, 1);
+        project->m_readBlocks.push_back({i, false});
+    }
+    std::filesystem::create_directories(folder + "/Blocks");
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 class CEngine;
 class CWorld;
@@ -27,6 +28,21 @@ bool BuildFlatTileWorld(CEngine& engine, int tiles, int quads);
 
 // The polygons of every grid of every object, levels of detail included.
 std::int64_t CountPolygons(const CWorld& world);
+
+// The million-polygon world the file benchmarks write and open: one object
+// file of this many tiles of this many quads (1,006,400 polygons), and a
+// project of this many blocks of one tile each (1,066,240 polygons).
+constexpr int kBenchWorldTiles = 185;
+constexpr int kBenchWorldQuads = 64;
+constexpr int kBenchProjectBlocks = 64;
+constexpr int kBenchProjectQuads = 112;  // 16,660 polygons a block with its levels of detail
+
+// The project's block file of block i, relative to its folder.
+std::string BenchBlockName(int i);
+// Makes the world (kBenchProjectBlocks tiles, built) a project "bench" of
+// <folder>/bench.wld with one tile per block, every block flagged and
+// counted as read, and the folder's "Blocks"; SaveProject then writes it.
+bool MakeBenchProject(CWorld& world, const std::string& folder);
 
 // Seconds a call takes.
 template <class Fn>

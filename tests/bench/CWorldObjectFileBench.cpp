@@ -35,8 +35,8 @@
 
 namespace {
 
-constexpr int kTiles = 185;
-constexpr int kQuads = 64;
+constexpr int kTiles = kBenchWorldTiles;
+constexpr int kQuads = kBenchWorldQuads;
 constexpr int kRuns = 3;
 
 std::string ScratchFolder() {
@@ -73,35 +73,7 @@ int ChildMain(int argc, char** argv) {
         // The world's memory goes with the process.
         std::_Exit(0);
     }
-    if (mode == "bound") {
-        // Every file's inflated bytes stay until the last is read, so that
-        // each lands on pages of its own, as the one buffer of a single file
-        // does: freed one by one, the allocator would hand the next file the
-        // pages of the last, and a project's bound would fault almost none.
-        std::vector<unsigned char*> inflated;
-        const double seconds = SecondsOf([&] {
-            for (int i = 1; i < argc; ++i) {
-                std::FILE* file = std::fopen(argv[i], "rb");
-                if (file == nullptr) std::exit(1);
-                std::fseek(file, 0, SEEK_END);
-                const long size = std::ftell(file);
-                std::fseek(file, 0, SEEK_SET);
-                auto* packed = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
-                const std::size_t got = std::fread(packed, 1, static_cast<std::size_t>(size), file);
-                std::fclose(file);
-                if (got < 12) std::exit(1);
-                const uLong rawSize = packed[4] | packed[5] << 8 | packed[6] << 16 | static_cast<uLong>(packed[7]) << 24;
-                auto* raw = static_cast<unsigned char*>(std::malloc(rawSize));
-                uLongf length = rawSize;
-                if (uncompress(raw, &length, packed + 12, static_cast<uLong>(got - 12)) != Z_OK) std::exit(1);
-                inflated.push_back(raw);
-                std::free(packed);
-            }
-        });
-        for (unsigned char* raw : inflated) std::free(raw);
-        wjbench::PrintChildFigures(seconds, 0.0, before);
-        return 0;
-    }
+    if (mode == "bound") return wjbench::ReadAndInflateChild(argc - 1, argv + 1);
     return 2;
 }
 

@@ -20,17 +20,15 @@
 #include <vector>
 
 #include "WJEngine2/Engine/CEngine.h"
-#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
-#include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "tests/bench/BenchWorldBuilder.h"
 #include "tests/bench/FreshProcess.h"
 
 namespace {
 
-constexpr int kBlocks = 64;
-constexpr int kQuads = 112;  // 16,660 polygons a block with its levels of detail
+constexpr int kBlocks = kBenchProjectBlocks;
+constexpr int kQuads = kBenchProjectQuads;
 constexpr int kRuns = 3;
 
 std::string ScratchFolder() {
@@ -39,33 +37,11 @@ std::string ScratchFolder() {
     return made == nullptr ? std::string("/tmp") : std::string(made);
 }
 
-std::string BlockName(int i) { return "Blocks/b" + std::to_string(i) + ".wjo"; }
-
-// One tile per block, every block flagged and counted as read.
-bool MakeProject(CWorld& world, const std::string& folder) {
-    CWorldProject* project = world.CreateNewWorldProject();
-    if (project == nullptr || !project->SetProjectName("bench") || !project->SetProjectDir(folder.c_str()) ||
-        !project->SetSingleFilePath((folder + "/bench.wld").c_str())) {
-        return false;
-    }
-    world.CalcWJObjectNum();
-    for (int i = 0; i < kBlocks; ++i) {
-        world.GetWJObject(i)->m_blockNumber = i;
-        std::string stored = BlockName(i);
-        stored[6] = '\\';
-        if (project->AddWJO(stored.c_str(), i) != 1) return false;
-        project->SetWJOLoadFlag(i, 1);
-        project->m_readBlocks.push_back({i, false});
-    }
-    std::filesystem::create_directories(folder + "/Blocks");
-    return true;
-}
-
 void BM_ProjectSaveAndOpen(benchmark::State& state) {
     CEngine engine;
     engine.world = new CWorld;
     const std::string folder = ScratchFolder();
-    if (!BuildTerrainWorld(engine, kBlocks, kQuads) || !MakeProject(*engine.world, folder)) {
+    if (!BuildTerrainWorld(engine, kBlocks, kQuads) || !MakeBenchProject(*engine.world, folder)) {
         state.SkipWithError("the world could not be built");
         return;
     }
@@ -92,7 +68,7 @@ void BM_ProjectSaveAndOpen(benchmark::State& state) {
         std::vector<CByteBuffer> packed(kBlocks);
         std::vector<std::vector<unsigned char>> plain(kBlocks);
         for (int i = 0; i < kBlocks; ++i) {
-            ReadFileBytes((folder + "/" + BlockName(i)).c_str(), &packed[static_cast<std::size_t>(i)]);
+            ReadFileBytes((folder + "/" + BenchBlockName(i)).c_str(), &packed[static_cast<std::size_t>(i)]);
             const CUnpackedBytes bytes(packed[static_cast<std::size_t>(i)].Data(),
                                        packed[static_cast<std::size_t>(i)].Size());
             plain[static_cast<std::size_t>(i)].assign(bytes.Data(), bytes.Data() + bytes.Size());
@@ -111,7 +87,7 @@ void BM_ProjectSaveAndOpen(benchmark::State& state) {
             }));
             openBound = std::min(openBound, SecondsOf([&] {
                 for (int i = 0; i < kBlocks; ++i) {
-                    const std::string path = folder + "/" + BlockName(i);
+                    const std::string path = folder + "/" + BenchBlockName(i);
                     std::FILE* file = std::fopen(path.c_str(), "rb");
                     std::vector<unsigned char> bytes(packed[static_cast<std::size_t>(i)].Size());
                     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
@@ -131,7 +107,7 @@ void BM_ProjectSaveAndOpen(benchmark::State& state) {
         state.counters["open_bound_s"] = openBound;
         state.counters["open_ratio"] = open / openBound;
         std::vector<std::string> bound = {"bound"};
-        for (int i = 0; i < kBlocks; ++i) bound.push_back(folder + "/" + BlockName(i));
+        for (int i = 0; i < kBlocks; ++i) bound.push_back(folder + "/" + BenchBlockName(i));
         wjbench::MeasureFreshOpens(state, "64-block project", {"open-project", project, folder}, bound);
     }
     std::filesystem::remove_all(folder);

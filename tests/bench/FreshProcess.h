@@ -16,11 +16,17 @@
 // The line: "seconds <s> polygons <n> before <MB> after <MB> peak <MB>":
 // resident memory before the open, after it (the world open, the file's
 // buffers released), and the process's peak resident memory (VmHWM).
+//
+// A child that measures its whole life (its process start included) takes
+// SecondsSinceSpawn(): RunChild puts the monotonic clock's reading taken just
+// before it starts the child into the child's environment.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,24 +74,94 @@ inline void PrintChildFigures(double seconds, double polygons, double before) {
                 ResidentMB(), PeakResidentMB());
 }
 
-// Runs this program as a child with the arguments and reads its line.
-inline SChildFigures RunChild(const std::vector<std::string>& args) {
+inline double MonotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr const char* kSpawnClockVariable = "WJ_BENCH_SPAWNED_AT";
+
+// Seconds since the parent started this process (RunChild); 0 when this
+// process was not started by RunChild.
+inline double SecondsSinceSpawn() {
+    const char* spawned = std::getenv(kSpawnClockVariable);
+    return spawned != nullptr ? MonotonicSeconds() - std::strtod(spawned, nullptr) : 0.0;
+}
+
+// The program in the build's benchmark folder beside this one.
+inline std::string SiblingProgram(const char* name) {
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return name;
+    std::string path(self, static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+// Runs this program as a child with "--wj-child" and the arguments (or
+// `program` with the arguments alone) and reads its line; lines before it
+// that are not the figures are skipped.
+inline SChildFigures RunChild(const std::vector<std::string>& args, const std::string& program = {}) {
     SChildFigures figures;
-    if (length <= 0) return figures;
-    self[length] = '\0';
-    std::string command = std::string("'") + self + "' --wj-child";
+    std::string command;
+    if (program.empty()) {
+        char self[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0) return figures;
+        self[length] = '\0';
+        command = std::string("'") + self + "' --wj-child";
+    } else {
+        command = "'" + program + "'";
+    }
     for (const std::string& arg : args) command += " '" + arg + "'";
+    char clock[64];
+    std::snprintf(clock, sizeof clock, "%.9f", MonotonicSeconds());
+    ::setenv(kSpawnClockVariable, clock, 1);
     std::FILE* pipe = ::popen(command.c_str(), "r");
+    ::unsetenv(kSpawnClockVariable);
     if (pipe == nullptr) return figures;
     char line[512] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    bool read = false;
+    while (!read && std::fgets(line, sizeof line, pipe) != nullptr)
+        read = std::sscanf(line, "seconds %lf polygons %lf before %lf after %lf peak %lf", &figures.seconds,
+                           &figures.polygons, &figures.beforeMB, &figures.afterMB, &figures.peakMB) == 5;
+    while (read && std::fgets(line, sizeof line, pipe) != nullptr) {
+    }
     const int status = ::pclose(pipe);
-    if (!read || status != 0) return figures;
-    figures.ok = std::sscanf(line, "seconds %lf polygons %lf before %lf after %lf peak %lf", &figures.seconds,
-                             &figures.polygons, &figures.beforeMB, &figures.afterMB, &figures.peakMB) == 5;
+    figures.ok = read && status == 0;
     return figures;
+}
+
+// The child "bound <file>...": each packed file read into a buffer of its
+// own and inflated into another it allocates and keeps to the end: the disk
+// and zlib bound of opening the same bytes, its faults included.
+inline int ReadAndInflateChild(int fileCount, char** files) {
+    const double before = ResidentMB();
+    // Every file's inflated bytes stay until the last is read, so that
+    // each lands on pages of its own, as the one buffer of a single file
+    // does: freed one by one, the allocator would hand the next file the
+    // pages of the last, and a project's bound would fault almost none.
+    std::vector<unsigned char*> inflated;
+    const double start = MonotonicSeconds();
+    for (int i = 0; i < fileCount; ++i) {
+        std::FILE* file = std::fopen(files[i], "rb");
+        if (file == nullptr) return 1;
+        std::fseek(file, 0, SEEK_END);
+        const long size = std::ftell(file);
+        std::fseek(file, 0, SEEK_SET);
+        auto* packed = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
+        const std::size_t got = std::fread(packed, 1, static_cast<std::size_t>(size), file);
+        std::fclose(file);
+        if (got < 12) return 1;
+        const uLong rawSize = packed[4] | packed[5] << 8 | packed[6] << 16 | static_cast<uLong>(packed[7]) << 24;
+        auto* raw = static_cast<unsigned char*>(std::malloc(rawSize));
+        uLongf length = rawSize;
+        if (uncompress(raw, &length, packed + 12, static_cast<uLong>(got - 12)) != Z_OK) return 1;
+        inflated.push_back(raw);
+        std::free(packed);
+    }
+    const double seconds = MonotonicSeconds() - start;
+    for (unsigned char* raw : inflated) std::free(raw);
+    PrintChildFigures(seconds, 0.0, before);
+    return 0;
 }
 
 // Alternating rounds of a fresh process running `open` and one running

@@ -1,0 +1,373 @@
+// The track builder's wait, each side a fresh process (FreshProcess.h) timed
+// from just before the parent starts it, so that process start, dynamic
+// loading and the toolkit's start are in every figure:
+//
+// - A world to its first drawn frame: the editor's own application started
+//   as "WJEdit2 world.wjo" is (a start folder of links to the build's bin
+//   folder, so the default pack there gives the textures; a configuration
+//   folder of its own) on the million-polygon world the file benchmarks
+//   write (BenchWorldBuilder), and on their 64-block project. Its bound is
+//   the sum of (a) the reading and inflating of the same files in a fresh
+//   process (ReadAndInflateChild, the file benchmarks' first-open bound; its
+//   time inside the process) and (b) a bare OpenGL program
+//   (bare_gl_first_draw) from its start to the end of drawing the same
+//   triangles once with a texture (glFinish), their data read untimed.
+//
+//   The first frame that draws the world's polygons: the single view's
+//   frames are watched (each of its paints that ends with a frame in the
+//   view, the engine's count of the polygons its perspective scene drew read
+//   at once after the paint), and more are asked for, until the count has
+//   been the same, and not zero, on kSettledFrames frames in a row: the
+//   count it settles at. The figure is the end of the first frame whose
+//   count reached that count.
+//
+// - The editor up: the same application without a file to the end of the
+//   first paint that leaves a frame in its empty document's single view,
+//   against a bare wx program (bare_wx_first_frame) that shows a frame with
+//   one GL canvas and draws one frame (clear, swap, glFinish). Absolute
+//   target 0.5 s.
+//
+// Each case takes the best of alternating rounds of each side (the figure
+// first in every other round), prints each round and sets its counters,
+// "..._ratio" among them (target: within 1.5). Run under Xvfb
+// (scripts/bench.sh does).
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/SRenderSet.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/ui/RenderCanvas.h"
+#include "tests/bench/BenchWorldBuilder.h"
+#include "tests/bench/FreshProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <wx/app.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSettledFrames = 3;
+// A frame count past which a world that never settles fails the child.
+constexpr int kMostFrames = 200;
+constexpr int kWorldRounds = 5;
+constexpr int kEmptyRounds = 9;
+// The bare programs' frame, the size of the screen scripts/bench.sh gives.
+constexpr int kBareWidth = 1280;
+constexpr int kBareHeight = 1024;
+
+// ---- The editor child ------------------------------------------------------
+
+// The editor's application watching its single view's frames; prints the
+// figures' line and ends the process at the first frame (no file) or at the
+// first frame of the settled count (a file).
+class CFirstFrameWatch : public CWJEditApp {
+public:
+    explicit CFirstFrameWatch(bool world) : m_bWorld(world) {}
+
+    bool OnInit() override {
+        if (!CWJEditApp::OnInit()) return false;
+        Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            Attach();
+            event.Skip();
+        });
+        Attach();
+        return true;
+    }
+
+private:
+    struct SFrame {
+        double seconds;
+        int polygons;
+    };
+
+    CWJEditDoc* Document() const { return m_pMainFrame != nullptr ? m_pMainFrame->GetActiveDocument() : nullptr; }
+
+    void Attach() {
+        if (m_pCanvas != nullptr) return;
+        CWJEditDoc* doc = Document();
+        auto* view = doc != nullptr ? dynamic_cast<CWJEditSingleView*>(doc->GetFirstView()) : nullptr;
+        if (view == nullptr || view->GetCanvas() == nullptr) return;
+        m_pCanvas = view->GetCanvas();
+        // Bound after the canvas's own handler, so called before it; the
+        // look at the frame comes once the paint is over.
+        m_pCanvas->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            event.Skip();
+            CallAfter([this] { AfterPaint(); });
+        });
+        if (m_pCanvas->HasFrame()) AfterPaint();
+    }
+
+    void AfterPaint() {
+        if (m_pCanvas == nullptr || !m_pCanvas->HasFrame()) return;
+        const double seconds = wjbench::SecondsSinceSpawn();
+        if (!m_bWorld) Finish(seconds, 0);
+        CWJEditDoc* doc = Document();
+        const int polygons = doc != nullptr && doc->m_pEngine != nullptr ? doc->m_pEngine->polygonsDrawn : 0;
+        m_frames.push_back({seconds, polygons});
+        const std::size_t n = m_frames.size();
+        bool settled = polygons > 0 && n >= static_cast<std::size_t>(kSettledFrames);
+        for (std::size_t i = n - std::min<std::size_t>(n, kSettledFrames); settled && i < n; ++i)
+            settled = m_frames[i].polygons == polygons;
+        if (settled) {
+            for (const SFrame& frame : m_frames)
+                if (frame.polygons >= polygons) Finish(frame.seconds, polygons);
+        }
+        if (n >= static_cast<std::size_t>(kMostFrames)) std::_Exit(3);
+        m_pCanvas->Refresh(false);
+    }
+
+    [[noreturn]] static void Finish(double seconds, int polygons) {
+        wjbench::PrintChildFigures(seconds, polygons, 0.0);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+    bool m_bWorld;
+    ui::RenderCanvas* m_pCanvas = nullptr;
+    std::vector<SFrame> m_frames;
+};
+
+// "editor <start folder> [<file>]": the editor started in the folder, with
+// the file on its command line, its options in the folder's "config" (the
+// same for every child; none is written, the child ends at once), its
+// standard error in the folder's "editor-stderr.log".
+int EditorChild(int argc, char** argv) {
+    if (argc < 1 || ::chdir(argv[0]) != 0) return 2;
+    ::setenv("XDG_CONFIG_HOME", (std::string(argv[0]) + "/config").c_str(), 1);
+    // The editor's warnings stay out of the benchmark's output.
+    if (std::freopen("editor-stderr.log", "w", stderr) == nullptr) return 2;
+    // A child that never gets its frame does not hold the benchmark forever.
+    ::alarm(600);
+    static char name[] = "WJEdit2";
+    char* args[] = {name, argc >= 2 ? argv[1] : nullptr, nullptr};
+    int count = argc >= 2 ? 2 : 1;
+    wxApp::SetInstance(new CFirstFrameWatch(argc >= 2));
+    return wxEntry(count, args);
+}
+
+int ChildMain(int argc, char** argv) {
+    if (argc < 1) return 2;
+    const std::string mode = argv[0];
+    if (mode == "editor") return EditorChild(argc - 1, argv + 1);
+    if (mode == "bound") return wjbench::ReadAndInflateChild(argc - 1, argv + 1);
+    return 2;
+}
+
+// ---- The parent ------------------------------------------------------------
+
+// The triangles of every full-detail grid of the world's objects, as the
+// bare program reads them: vertex count, index count (uint32), the bounds
+// of x and z (4 floats: min x, min z, max x, max z), the vertices
+// (SRenderVertex32), the indices (uint32). The grids' render sets are made
+// here, on the world after it was saved.
+bool WriteTriangles(CWorld& world, const std::string& path) {
+    std::vector<SRenderVertex32> vertices;
+    std::vector<std::uint32_t> indices;
+    float bounds[4] = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (int i = 0; i < world.GetWJObjectNum(); ++i) {
+        CWJObject* object = world.GetWJObject(i);
+        for (int k = 0; k < object->GetPatchNum(); ++k)
+            if (CPolygonsGrid* grid = object->GetPatch(k)->GetPolygonsGrid()) grid->CalcGeometry();
+        object->UpdateVertexNormals();
+        object->PrepeareRenderSet();
+        for (int k = 0; k < object->GetPatchNum(); ++k) {
+            CPolygonsGrid* grid = object->GetPatch(k)->GetPolygonsGrid();
+            if (grid == nullptr) continue;
+            for (SRenderSet* set : grid->m_renderSets) {
+                if (set == nullptr || set->m_vertices32 == nullptr || set->m_indices == nullptr) continue;
+                const auto first = static_cast<std::uint32_t>(vertices.size());
+                for (int v = 0; v < set->m_vertexCount; ++v) {
+                    const SRenderVertex32& vertex = set->m_vertices32[v];
+                    vertices.push_back(vertex);
+                    bounds[0] = std::min(bounds[0], vertex.position[0]);
+                    bounds[1] = std::min(bounds[1], vertex.position[2]);
+                    bounds[2] = std::max(bounds[2], vertex.position[0]);
+                    bounds[3] = std::max(bounds[3], vertex.position[2]);
+                }
+                for (int n = 0; n < set->m_indexCount; ++n) indices.push_back(first + set->m_indices[n]);
+            }
+        }
+        object->ReleaseRenderSet();
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || vertices.empty()) {
+        if (file != nullptr) std::fclose(file);
+        return false;
+    }
+    const std::uint32_t counts[2] = {static_cast<std::uint32_t>(vertices.size()),
+                                     static_cast<std::uint32_t>(indices.size())};
+    bool ok = std::fwrite(counts, sizeof counts, 1, file) == 1 && std::fwrite(bounds, sizeof bounds, 1, file) == 1 &&
+              std::fwrite(vertices.data(), sizeof(SRenderVertex32), vertices.size(), file) == vertices.size() &&
+              std::fwrite(indices.data(), sizeof(std::uint32_t), indices.size(), file) == indices.size();
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+// One side of a case: a fresh process, this program's child mode or a
+// program of its own.
+struct SSide {
+    std::string name;
+    std::vector<std::string> args;
+    std::string program;
+};
+
+// Alternating rounds of the figure's process and its bound's processes
+// (their figures summed); prints each round and sets the counters
+// <prefix>_s, <prefix>_bound_s, <prefix>_<bound side>_s, <prefix>_polygons
+// and <prefix>_ratio, each time the best of the rounds.
+void MeasureAgainstBound(benchmark::State& state, const std::string& what, const std::string& prefix,
+                         const SSide& figure, const std::vector<SSide>& bounds, int rounds) {
+    double best = 1e30, polygons = 0.0;
+    std::vector<double> bestBounds(bounds.size(), 1e30);
+    for (int round = 0; round < rounds; ++round) {
+        wjbench::SChildFigures f;
+        std::vector<double> b(bounds.size(), 0.0);
+        bool ok = true;
+        auto runBounds = [&] {
+            for (std::size_t i = 0; i < bounds.size(); ++i) {
+                const wjbench::SChildFigures got = wjbench::RunChild(bounds[i].args, bounds[i].program);
+                ok = ok && got.ok;
+                b[i] = got.seconds;
+            }
+        };
+        if (round % 2 == 1) runBounds();
+        f = wjbench::RunChild(figure.args, figure.program);
+        if (round % 2 == 0) runBounds();
+        if (!ok || !f.ok) {
+            state.SkipWithError((what + ": a fresh process failed").c_str());
+            return;
+        }
+        double sum = 0.0;
+        std::string parts;
+        for (std::size_t i = 0; i < bounds.size(); ++i) {
+            sum += b[i];
+            bestBounds[i] = std::min(bestBounds[i], b[i]);
+            char part[96];
+            std::snprintf(part, sizeof part, "%s%s %.3f s", i == 0 ? "" : " + ", bounds[i].name.c_str(), b[i]);
+            parts += part;
+        }
+        std::printf("%s, round %d: %.3f s (%.0f polygons drawn), bound %.3f s (%s), ratio %.2f\n", what.c_str(),
+                    round + 1, f.seconds, f.polygons, sum, parts.c_str(), f.seconds / sum);
+        std::fflush(stdout);
+        best = std::min(best, f.seconds);
+        polygons = f.polygons;
+    }
+    double bound = 0.0;
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        bound += bestBounds[i];
+        state.counters[prefix + "_" + bounds[i].name + "_s"] = bestBounds[i];
+    }
+    state.counters[prefix + "_s"] = best;
+    state.counters[prefix + "_bound_s"] = bound;
+    state.counters[prefix + "_polygons"] = polygons;
+    state.counters[prefix + "_ratio"] = best / bound;
+    state.SetIterationTime(best);
+}
+
+// The start folder every editor child starts in.
+struct SStartFolders {
+    SStartFolders() { ok = start.LinkEntriesOf(WJ_BIN_DIR, "wjedit2.log"); }
+    TempDir start;
+    bool ok = false;
+};
+
+SStartFolders& StartFolders() {
+    static SStartFolders folders;
+    return folders;
+}
+
+SSide EditorSide(const std::string& file) {
+    SSide side{"editor", {"editor", StartFolders().start.Path()}, {}};
+    if (!file.empty()) side.args.push_back(file);
+    return side;
+}
+
+SSide BareDrawSide(const std::string& triangles) {
+    return {"draw", {triangles, std::to_string(kBareWidth), std::to_string(kBareHeight)},
+            wjbench::SiblingProgram("bare_gl_first_draw")};
+}
+
+void BM_WorldFileToFirstFrame(benchmark::State& state) {
+    SStartFolders& folders = StartFolders();
+    const std::string file = folders.start.File("world.wjo");
+    const std::string triangles = folders.start.File("world-triangles.bin");
+    {
+        CEngine engine;
+        engine.world = new CWorld;
+        engine.world->singleFileMode = 1;
+        if (!folders.ok || !BuildTerrainWorld(engine, kBenchWorldTiles, kBenchWorldQuads) ||
+            engine.world->SaveTo(file.c_str(), -2) != 1 || !WriteTriangles(*engine.world, triangles)) {
+            state.SkipWithError("the world could not be written");
+            return;
+        }
+    }
+    for (auto _ : state)
+        MeasureAgainstBound(state, "world file to first frame", "world", EditorSide("world.wjo"),
+                            {{"read", {"bound", file}, {}}, BareDrawSide(triangles)}, kWorldRounds);
+    std::remove(triangles.c_str());
+    std::remove(file.c_str());
+}
+BENCHMARK(BM_WorldFileToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_ProjectToFirstFrame(benchmark::State& state) {
+    SStartFolders& folders = StartFolders();
+    const std::string folder = folders.start.File("project");
+    const std::string triangles = folders.start.File("project-triangles.bin");
+    {
+        CEngine engine;
+        engine.world = new CWorld;
+        if (!folders.ok || !BuildTerrainWorld(engine, kBenchProjectBlocks, kBenchProjectQuads) ||
+            !MakeBenchProject(*engine.world, folder) || engine.world->SaveProject() != 1 ||
+            !WriteTriangles(*engine.world, triangles)) {
+            state.SkipWithError("the project could not be written");
+            return;
+        }
+    }
+    SSide read{"read", {"bound"}, {}};
+    for (int i = 0; i < kBenchProjectBlocks; ++i) read.args.push_back(folder + "/" + BenchBlockName(i));
+    for (auto _ : state)
+        MeasureAgainstBound(state, "64-block project to first frame", "project", EditorSide("project/bench.wld"),
+                            {read, BareDrawSide(triangles)}, kWorldRounds);
+    std::remove(triangles.c_str());
+}
+BENCHMARK(BM_ProjectToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_EditorUp(benchmark::State& state) {
+    if (!StartFolders().ok) {
+        state.SkipWithError("no start folder");
+        return;
+    }
+    for (auto _ : state) {
+        MeasureAgainstBound(state, "editor up (target 0.5 s)", "empty", EditorSide(""),
+                            {{"wx", {}, wjbench::SiblingProgram("bare_wx_first_frame")}}, kEmptyRounds);
+        state.counters["empty_target_s"] = 0.5;
+    }
+}
+BENCHMARK(BM_EditorUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--wj-child") == 0) return ChildMain(argc - 2, argv + 2);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
