@@ -37,6 +37,25 @@ protected:
         D3d9Test::TearDown();
         wjd3d::SetShaderTranslator(nullptr);
     }
+    // Binds the stages and clears the target black, depth test and culling off.
+    void UseStages(IDirect3DVertexShader9* vs, IDirect3DPixelShader9* ps) {
+        device->SetVertexShader(vs);
+        device->SetPixelShader(ps);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    }
+    // A quad of the colour over clip-space x from left to right, the whole height.
+    void DrawQuad(float left, float right, D3DCOLOR colour) {
+        struct V {
+            float x, y, z;
+            D3DCOLOR c;
+        };
+        const V quad[4] = {{left, 1, 0.5f, colour}, {right, 1, 0.5f, colour}, {left, -1, 0.5f, colour},
+                           {right, -1, 0.5f, colour}};
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    }
 };
 
 TEST_F(D3d9ShaderContractTest, TranslatedStagesReadTheirInputsConstantsAndSamplers) {
@@ -59,19 +78,9 @@ TEST_F(D3d9ShaderContractTest, TranslatedStagesReadTheirInputsConstantsAndSample
     device->SetVertexShaderConstantF(4, scale, 1);
     const float add[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     device->SetPixelShaderConstantF(2, add, 1);
-    device->SetVertexShader(vs);
-    device->SetPixelShader(ps);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    struct V {
-        float x, y, z;
-        D3DCOLOR c;
-    };
+    UseStages(vs, ps);
     // Clip space straight from the shader: the left half of the target.
-    const V quad[4] = {{-1, 1, 0.5f, 0xFFFF8000}, {0, 1, 0.5f, 0xFFFF8000}, {-1, -1, 0.5f, 0xFFFF8000}, {0, -1, 0.5f, 0xFFFF8000}};
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    DrawQuad(-1, 0, 0xFFFF8000);
     std::vector<std::uint32_t> pixels = ReadTarget(device);
     // (1, 0.5, 0) x (0.5, 1, 0, 1) + texel (0, 0, 0.25, 1)
     EXPECT_TRUE(ColourNear(pixels[10 * 64 + 0], 0xFF808040u, 1));
@@ -105,26 +114,16 @@ TEST_F(D3d9ShaderContractTest, StagesAreCompiledAtTheirFirstDrawNotAtCreation) {
 
     IDirect3DTexture9* black = MakeTexture(device, 1, 1, {0xFF000000});
     device->SetTexture(1, black);
-    device->SetVertexShader(vs);
-    device->SetPixelShader(ps);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     const float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     device->SetVertexShaderConstantF(4, scale, 1);
     const float add[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     device->SetPixelShaderConstantF(2, add, 1);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    struct V {
-        float x, y, z;
-        D3DCOLOR c;
-    };
-    const V quad[4] = {{-1, 1, 0.5f, 0xFF00FF00}, {1, 1, 0.5f, 0xFF00FF00}, {-1, -1, 0.5f, 0xFF00FF00}, {1, -1, 0.5f, 0xFF00FF00}};
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    UseStages(vs, ps);
+    DrawQuad(-1, 1, 0xFF00FF00);
     EXPECT_EQ(d3d9impl::glsl::g_stagesCompiled, before + 2);
     // Green from the vertex colour, nothing else: the stages drew.
     EXPECT_TRUE(ColourNear(PixelAt(device, 5, 5), 0xFF00FF00u, 1));
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    DrawQuad(-1, 1, 0xFF00FF00);
     EXPECT_EQ(d3d9impl::glsl::g_stagesCompiled, before + 2);
 
     device->SetVertexShader(nullptr);
