@@ -37,6 +37,17 @@ protected:
         D3d9Test::TearDown();
         wjd3d::SetShaderTranslator(nullptr);
     }
+    // The stand-in stages' inputs: a 1 x 1 texture of the texel on stage 1
+    // (released by the caller), c4 of the vertex stage, c2 of the pixel
+    // stage 0.
+    IDirect3DTexture9* BindInputs(D3DCOLOR texel, const float (&scale)[4]) {
+        IDirect3DTexture9* texture = MakeTexture(device, 1, 1, {texel});
+        device->SetTexture(1, texture);
+        device->SetVertexShaderConstantF(4, scale, 1);
+        const float add[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        device->SetPixelShaderConstantF(2, add, 1);
+        return texture;
+    }
     // Binds the stages and clears the target black, depth test and culling off.
     void UseStages(IDirect3DVertexShader9* vs, IDirect3DPixelShader9* ps) {
         device->SetVertexShader(vs);
@@ -72,12 +83,7 @@ TEST_F(D3d9ShaderContractTest, TranslatedStagesReadTheirInputsConstantsAndSample
     vs->GetFunction(nullptr, &size);
     EXPECT_EQ(size, 8u);
 
-    IDirect3DTexture9* texture = MakeTexture(device, 1, 1, {0xFF000040});
-    device->SetTexture(1, texture);
-    const float scale[4] = {0.5f, 1.0f, 0.0f, 1.0f};
-    device->SetVertexShaderConstantF(4, scale, 1);
-    const float add[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    device->SetPixelShaderConstantF(2, add, 1);
+    IDirect3DTexture9* texture = BindInputs(0xFF000040, {0.5f, 1.0f, 0.0f, 1.0f});
     UseStages(vs, ps);
     // Clip space straight from the shader: the left half of the target.
     DrawQuad(-1, 0, 0xFFFF8000);
@@ -112,12 +118,7 @@ TEST_F(D3d9ShaderContractTest, StagesAreCompiledAtTheirFirstDrawNotAtCreation) {
     ASSERT_EQ(device->CreatePixelShader(psTokens, &ps), D3D_OK);
     EXPECT_EQ(d3d9impl::glsl::g_stagesCompiled, before);
 
-    IDirect3DTexture9* black = MakeTexture(device, 1, 1, {0xFF000000});
-    device->SetTexture(1, black);
-    const float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    device->SetVertexShaderConstantF(4, scale, 1);
-    const float add[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    device->SetPixelShaderConstantF(2, add, 1);
+    IDirect3DTexture9* black = BindInputs(0xFF000000, {1.0f, 1.0f, 1.0f, 1.0f});
     UseStages(vs, ps);
     DrawQuad(-1, 1, 0xFF00FF00);
     EXPECT_EQ(d3d9impl::glsl::g_stagesCompiled, before + 2);
