@@ -1131,7 +1131,7 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
         return D3DERR_INVALIDCALL;
     glcontext::MakeCurrent();
     auto* created = new VertexShader(this, std::vector<DWORD>(function, function + bytes / 4));
-    if (!created->Translate()) {
+    if (created->GlShader(0) == 0) {
         created->Release();
         return D3DERR_INVALIDCALL;
     }
@@ -1200,7 +1200,7 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
         return D3DERR_INVALIDCALL;
     glcontext::MakeCurrent();
     auto* created = new PixelShader(this, std::vector<DWORD>(function, function + bytes / 4));
-    if (!created->Translate()) {
+    if (created->GlShader(0) == 0) {
         created->Release();
         return D3DERR_INVALIDCALL;
     }

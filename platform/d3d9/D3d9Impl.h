@@ -397,11 +397,6 @@ public:
     ShaderCommon(Device* device, wjd3d::ShaderStage stage, std::vector<DWORD> tokens);
     ~ShaderCommon() override;
     HRESULT Function(void* data, UINT* size) const;
-    // Translates the tokens as a draw without cube textures would (the
-    // check a creation makes); false when they cannot be translated. The GL
-    // stage itself is compiled at the first draw that uses it: a world's
-    // shader folder is created whole while a frame uses a few of its shaders.
-    bool Translate();
     // The compiled GL stage: of a pixel shader for a cube mask, of a vertex
     // shader with (variant 1) or without (0) the clip distances; 0 when
     // translation or compilation failed.
@@ -412,10 +407,6 @@ private:
     wjd3d::ShaderStage m_stage;
     std::vector<DWORD> m_tokens;
     std::map<DWORD, GLuint> m_compiled;
-    // The body Translate made (cube mask 0; a vertex shader's for both of
-    // its variants), kept for the compilations that use it.
-    std::string m_translated;
-    bool m_bTranslated = false;
 };
 
 class VertexShader final : public IDirect3DVertexShader9, public ShaderCommon {

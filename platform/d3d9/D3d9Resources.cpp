@@ -712,32 +712,18 @@ HRESULT ShaderCommon::Function(void* data, UINT* size) const {
     return D3D_OK;
 }
 
-bool ShaderCommon::Translate() {
-    wjd3d::ShaderTranslator translator = wjd3d::GetShaderTranslator();
-    std::string error;
-    m_translated.clear();
-    m_bTranslated = translator != nullptr && translator(m_stage, m_tokens.data(), 0, &m_translated, &error);
-    return m_bTranslated;
-}
-
 GLuint ShaderCommon::GlShader(DWORD variant) {
     const bool vertex = m_stage == wjd3d::ShaderStage::Vertex;
     if (vertex) variant = variant != 0 ? 1 : 0;
     auto found = m_compiled.find(variant);
     if (found != m_compiled.end()) return found->second;
     GLuint shader = 0;
-    const DWORD cubeMask = vertex ? 0 : variant;
+    wjd3d::ShaderTranslator translator = wjd3d::GetShaderTranslator();
     std::string body;
-    bool translated = cubeMask == 0 && m_bTranslated;
-    if (translated) {
-        body = m_translated;
-    } else {
-        wjd3d::ShaderTranslator translator = wjd3d::GetShaderTranslator();
-        std::string error;
-        translated = translator != nullptr && translator(m_stage, m_tokens.data(), cubeMask, &body, &error);
-    }
-    if (translated)
+    std::string error;
+    if (translator != nullptr && translator(m_stage, m_tokens.data(), vertex ? 0 : variant, &body, &error)) {
         shader = vertex ? glsl::CompileTranslatedVertex(body, variant != 0) : glsl::CompileTranslatedPixel(body);
+    }
     m_compiled[variant] = shader;
     return shader;
 }

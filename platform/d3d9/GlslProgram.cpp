@@ -150,18 +150,11 @@ std::string PixelEpilogue(bool alphaTest, bool fog) {
     return s + kPixelEpilogueEnd;
 }
 
-}  // namespace
-
-std::uint64_t g_stagesCompiled = 0;
-
-namespace {
-
 std::map<std::string, GLuint> g_vertexStages;
 std::map<std::string, GLuint> g_pixelStages;
 std::map<std::pair<GLuint, GLuint>, GLuint> g_programs;
 
 GLuint Compile(GLenum type, const std::string& source) {
-    ++g_stagesCompiled;
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);

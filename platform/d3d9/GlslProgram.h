@@ -137,8 +137,6 @@ void ForgetShader(GLuint shader);
 // Counts ForgetShader calls: a stage or program name seen before may since
 // stand for another.
 extern std::uint64_t g_shadersForgotten;
-// Counts the GL stages compiled (fixed-function and translated).
-extern std::uint64_t g_stagesCompiled;
 
 }  // namespace glsl
 }  // namespace d3d9impl

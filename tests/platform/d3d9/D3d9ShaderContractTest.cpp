@@ -3,8 +3,6 @@
 // translator that returns fixed GLSL.
 #include "D3d9TestSupport.h"
 
-#include "platform/d3d9/GlslProgram.h"
-
 #include <string>
 
 using namespace d3d9test;
@@ -101,36 +99,6 @@ TEST_F(D3d9ShaderContractTest, TranslatedStagesReadTheirInputsConstantsAndSample
     device->SetPixelShader(nullptr);
     device->SetTexture(1, nullptr);
     texture->Release();
-    vs->Release();
-    ps->Release();
-}
-
-// A world creates every shader of its folder before its first frame, which
-// uses a few: a creation translates (a shader that cannot be translated is
-// refused then), the first draw that uses a stage compiles it, once.
-TEST_F(D3d9ShaderContractTest, StagesAreCompiledAtTheirFirstDrawNotAtCreation) {
-    const DWORD vsTokens[] = {0xFFFE0101u, 0x0000FFFFu};
-    const DWORD psTokens[] = {0xFFFF0200u, 0x0000FFFFu};
-    const std::uint64_t before = d3d9impl::glsl::g_stagesCompiled;
-    IDirect3DVertexShader9* vs = nullptr;
-    IDirect3DPixelShader9* ps = nullptr;
-    ASSERT_EQ(device->CreateVertexShader(vsTokens, &vs), D3D_OK);
-    ASSERT_EQ(device->CreatePixelShader(psTokens, &ps), D3D_OK);
-    EXPECT_EQ(d3d9impl::glsl::g_stagesCompiled, before);
-
-    IDirect3DTexture9* black = BindInputs(0xFF000000, {1.0f, 1.0f, 1.0f, 1.0f});
-    UseStages(vs, ps);
-    DrawQuad(-1, 1, 0xFF00FF00);
-    EXPECT_EQ(d3d9impl::glsl::g_stagesCompiled, before + 2);
-    // Green from the vertex colour, nothing else: the stages drew.
-    EXPECT_TRUE(ColourNear(PixelAt(device, 5, 5), 0xFF00FF00u, 1));
-    DrawQuad(-1, 1, 0xFF00FF00);
-    EXPECT_EQ(d3d9impl::glsl::g_stagesCompiled, before + 2);
-
-    device->SetVertexShader(nullptr);
-    device->SetPixelShader(nullptr);
-    device->SetTexture(1, nullptr);
-    black->Release();
     vs->Release();
     ps->Release();
 }
