@@ -777,10 +777,15 @@ void Device::UploadUniforms(bool pretransformed, bool points) {
     }
     // Only what changed goes to GL: a buffer written between draws costs
     // the renderer far more than the comparison.
-    if (!m_deviceBlockUploaded || (transforms && std::memcmp(&block, &m_uploadedDeviceBlock, sizeof block) != 0)) {
+    static_assert(offsetof(glsl::DeviceBlock, projection) == glsl::kWorldDependentBytes,
+                  "the matrices made from the world transform lead the block");
+    if (!m_deviceBlockUploaded || (inputs && std::memcmp(&block, &m_uploadedDeviceBlock, sizeof block) != 0)) {
         glNamedBufferSubData(m_uniformBuffers[2], 0, sizeof block, &block);
         m_uploadedDeviceBlock = block;
         m_deviceBlockUploaded = true;
+    } else if (transforms && std::memcmp(&block, &m_uploadedDeviceBlock, glsl::kWorldDependentBytes) != 0) {
+        glNamedBufferSubData(m_uniformBuffers[2], 0, glsl::kWorldDependentBytes, &block);
+        std::memcpy(&m_uploadedDeviceBlock, &block, glsl::kWorldDependentBytes);
     }
     if (!m_pixelDeviceBlockUploaded ||
         (inputs && std::memcmp(&m_pixelDeviceBlock, &m_uploadedPixelDeviceBlock, sizeof m_pixelDeviceBlock) != 0)) {
