@@ -917,13 +917,7 @@ TEST_F(D3d9DrawTest, EachWayOfChangingStateReachesTheNextDraw) {
     };
     IDirect3DTexture9* redGreen = MakeTexture(device, 2, 1, {0xFFFF0000, 0xFF00FF00});
     ASSERT_NE(redGreen, nullptr);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = &window;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    D3DPRESENT_PARAMETERS pp = PresentParameters(&window);
     struct Case {
         const char* what;
         std::function<void(D3DCOLOR)> draw;
