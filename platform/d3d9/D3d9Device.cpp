@@ -231,6 +231,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
     glcontext::MakeCurrent();
     // Unbind everything the old state held before the surfaces change.
     m_state = DeviceState();
+    MarkChanged(kChangedAll);
     m_renderTarget.Set(nullptr);
     m_depthStencil.Set(nullptr);
     m_attachedColour[0] = m_attachedDepth = 0;
@@ -335,6 +336,7 @@ void Device::SetDefaultStates() {
     m_depthStencil.Set(m_autoDepth);
     for (bool& applied : m_samplerApplied) applied = false;
     m_vsConstantsDirty = m_psConstantsDirty = true;
+    MarkChanged(kChangedAll);
 }
 
 HRESULT Device::GetDirect3D(IDirect3D9** direct3D) {
@@ -680,6 +682,7 @@ HRESULT Device::SetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9* rend
     m_renderTarget.Set(surface);
     m_state.viewport = {0, 0, surface->Width(), surface->Height(), 0.0f, 1.0f};
     m_state.scissor = {0, 0, static_cast<LONG>(surface->Width()), static_cast<LONG>(surface->Height())};
+    MarkChanged(kChangedFixedGl | kChangedBlockInputs);
     return D3D_OK;
 }
 
@@ -697,6 +700,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* newZStencil) {
     auto* surface = static_cast<Surface*>(newZStencil);
     if (surface != nullptr && (surface->Usage() & D3DUSAGE_DEPTHSTENCIL) == 0) return D3DERR_INVALIDCALL;
     m_depthStencil.Set(surface);
+    MarkChanged(kChangedFixedGl);
     return D3D_OK;
 }
 
@@ -825,6 +829,8 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
         return D3D_OK;
     }
     m_state.transforms[slot] = *matrix;
+    // The view and projection also place the lights and choose the fog depth.
+    MarkChanged(state == D3DTS_WORLD ? kChangedTransforms : kChangedTransforms | kChangedBlockInputs);
     return D3D_OK;
 }
 
@@ -855,6 +861,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
         return D3D_OK;
     }
     m_state.viewport = *viewport;
+    MarkChanged(kChangedFixedGl | kChangedBlockInputs);
     return D3D_OK;
 }
 
@@ -872,6 +879,7 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material) {
         return D3D_OK;
     }
     m_state.material = *material;
+    MarkChanged(kChangedBlockInputs);
     return D3D_OK;
 }
 
@@ -890,6 +898,7 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light) {
         return D3D_OK;
     }
     m_state.lights[index].light = *light;
+    MarkChanged(kChangedBlockInputs);
     return D3D_OK;
 }
 
@@ -915,7 +924,10 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
         if (m_recording != nullptr) m_recording->mask.lights[index] |= 1;
     }
     found->second.enabled = enable != FALSE;
-    if (m_recording != nullptr) m_recording->mask.lights[index] |= 2;
+    if (m_recording != nullptr)
+        m_recording->mask.lights[index] |= 2;
+    else
+        MarkChanged(kChangedBlockInputs);
     return D3D_OK;
 }
 
@@ -935,6 +947,7 @@ HRESULT Device::SetClipPlane(DWORD index, const float* plane) {
         return D3D_OK;
     }
     std::memcpy(m_state.clipPlanes[index], plane, 4 * sizeof(float));
+    MarkChanged(kChangedBlockInputs);
     return D3D_OK;
 }
 
@@ -953,6 +966,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
         return D3D_OK;
     }
     m_state.renderStates[state] = value;
+    MarkChanged(kChangedFixedGl | kChangedBlockInputs);
     return D3D_OK;
 }
 
@@ -1029,6 +1043,7 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
         return D3D_OK;
     }
     m_state.stageStates[stage][type] = value;
+    MarkChanged(kChangedBlockInputs);
     return D3D_OK;
 }
 
@@ -1058,6 +1073,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
         return D3D_OK;
     }
     m_state.samplerStates[sampler][type] = value;
+    m_samplersChanged |= 1u << sampler;
     return D3D_OK;
 }
 
@@ -1069,6 +1085,7 @@ HRESULT Device::SetScissorRect(const RECT* rect) {
         return D3D_OK;
     }
     m_state.scissor = *rect;
+    MarkChanged(kChangedFixedGl);
     return D3D_OK;
 }
 

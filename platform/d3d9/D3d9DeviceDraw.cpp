@@ -318,19 +318,25 @@ HRESULT Device::Draw(const DrawCall& call) {
 
 bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std::uint32_t* inputMask,
                                 std::uint8_t texCoordSizes[8], std::uint8_t* positionSize) {
+    if (!m_state.declaration && (m_fvfElements == nullptr || m_fvfElementsOf != m_state.fvf)) {
+        m_fvfElements = &FvfElements(m_state.fvf);
+        m_fvfElementsOf = m_state.fvf;
+    }
     const std::vector<D3DVERTEXELEMENT9>& elements =
-        m_state.declaration ? m_state.declaration->Elements() : FvfElements(m_state.fvf);
-    // Where each element's stream comes from.
-    std::vector<GLuint> streams;
-    streams.reserve(elements.size() * 3);
-    for (const D3DVERTEXELEMENT9& element : elements) {
+        m_state.declaration ? m_state.declaration->Elements() : *m_fvfElements;
+    // Where an element's stream comes from: buffer, offset, stride.
+    auto streamOf = [&](const D3DVERTEXELEMENT9& element, GLuint out[3]) {
         if (call.upBuffer != 0 && element.Stream == 0) {
-            streams.insert(streams.end(), {call.upBuffer, 0u, call.upStride});
+            out[0] = call.upBuffer;
+            out[1] = 0;
+            out[2] = call.upStride;
         } else {
             const StreamSource& stream = m_state.streams[element.Stream];
-            streams.insert(streams.end(), {stream.buffer ? stream.buffer->GlBuffer() : 0u, stream.offset, stream.stride});
+            out[0] = stream.buffer ? stream.buffer->GlBuffer() : 0u;
+            out[1] = stream.offset;
+            out[2] = stream.stride;
         }
-    }
+    };
     GLuint indexBuffer = 0;
     if (call.indexed) {
         if (call.indexBuffer != 0)
@@ -341,10 +347,17 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
             return false;
     }
     VertexInput& in = m_vertexInput;
-    const bool same = in.valid && in.buffersDeleted == g_buffersDeleted && in.indexBuffer == indexBuffer &&
-                      in.streams == streams && in.elements.size() == elements.size() &&
-                      std::memcmp(in.elements.data(), elements.data(), elements.size() * sizeof elements[0]) == 0;
+    bool same = in.valid && in.buffersDeleted == g_buffersDeleted && in.indexBuffer == indexBuffer &&
+                in.elements.size() == elements.size() &&
+                std::memcmp(in.elements.data(), elements.data(), elements.size() * sizeof elements[0]) == 0;
+    for (size_t e = 0; same && e < elements.size(); ++e) {
+        GLuint stream[3];
+        streamOf(elements[e], stream);
+        same = std::memcmp(stream, &in.streams[e * 3], sizeof stream) == 0;
+    }
     if (!same) {
+        std::vector<GLuint> streams(elements.size() * 3);
+        for (size_t e = 0; e < elements.size(); ++e) streamOf(elements[e], &streams[e * 3]);
         std::uint32_t mask = 0;
         bool pre = false;
         std::uint8_t sizes[8] = {};
@@ -383,7 +396,10 @@ bool Device::PrepareVertexInput(const DrawCall& call, bool* pretransformed, std:
         in.positionSize = position;
         in.valid = true;
     }
-    glBindVertexArray(m_vertexArray);
+    if (!BindingsHeld() || !m_bound.vertexArray) {
+        glBindVertexArray(m_vertexArray);
+        m_bound.vertexArray = true;
+    }
     if ((in.mask & 1u) == 0) return false;
     *pretransformed = in.pretransformed;
     *inputMask = in.mask;
@@ -405,7 +421,8 @@ void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
         const DWORD* s = m_state.samplerStates[unit];
         const DWORD lod = name != 0 ? texture->m_lod : 0;
         if (!m_samplerApplied[unit] || m_appliedLod[unit] != lod ||
-            std::memcmp(s, m_appliedSampler[unit], sizeof m_appliedSampler[unit]) != 0) {
+            (((m_samplersChanged >> unit) & 1u) != 0 &&
+             std::memcmp(s, m_appliedSampler[unit], sizeof m_appliedSampler[unit]) != 0)) {
             const GLuint sampler = m_samplers[unit];
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(s[D3DSAMP_ADDRESSU]));
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(s[D3DSAMP_ADDRESSV]));
@@ -437,6 +454,7 @@ void Device::BindTexturesAndSamplers(DWORD* cubeMask) {
     }
     m_bound.texturesBound = true;
     m_bound.samplers = true;
+    m_samplersChanged &= ~((1u << kStages) - 1u);
 }
 
 bool Device::BindingsHeld() {
@@ -665,97 +683,114 @@ void Device::PositionFixup(float pointSize, float out[8]) const {
 }
 
 void Device::UploadUniforms(bool pretransformed, bool points) {
+    (void)pretransformed;
+    (void)points;
+    // The blocks are rebuilt in the parts whose state changed: a draw that
+    // only moved the world rebuilds its four matrices, one that changed
+    // nothing rebuilds and compares nothing.
+    const bool inputs = (m_changed & kChangedBlockInputs) != 0;
+    const bool transforms = inputs || (m_changed & kChangedTransforms) != 0;
+    m_changed &= ~(kChangedBlockInputs | kChangedTransforms);
     const DWORD* rs = m_state.renderStates;
-    glsl::DeviceBlock block;
-    std::memset(&block, 0, sizeof block);
+    glsl::DeviceBlock& block = m_deviceBlock;
     const D3DMATRIX& world = m_state.transforms[0];
     const D3DMATRIX& view = m_state.transforms[1];
     const D3DMATRIX& projection = m_state.transforms[2];
-    const D3DMATRIX worldView = Multiply(world, view);
-    std::memcpy(block.world, &world, sizeof block.world);
-    std::memcpy(block.worldView, &worldView, sizeof block.worldView);
-    std::memcpy(block.projection, &projection, sizeof block.projection);
-    const D3DMATRIX worldViewProjection = Multiply(worldView, projection);
-    std::memcpy(block.worldViewProjection, &worldViewProjection, sizeof block.worldViewProjection);
-    // Normals go through the inverse transpose of the world-view 3x3.
-    float upper[3][3];
-    float inverse[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) upper[r][c] = worldView.m[r][c];
-    if (!Invert3(upper, inverse)) std::memcpy(inverse, upper, sizeof inverse);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) block.normalMatrix[r * 4 + c] = inverse[c][r];
-    block.normalMatrix[15] = 1.0f;
-    float fixup[8];
-    PositionFixup(AsFloat(rs[D3DRS_POINTSIZE]), fixup);
-    std::memcpy(block.posFixup, fixup, sizeof block.posFixup);
-    std::memcpy(block.viewportXform, fixup + 4, sizeof block.viewportXform);
-    block.pointLimits[0] = AsFloat(rs[D3DRS_POINTSIZE_MIN]);
-    block.pointLimits[1] = AsFloat(rs[D3DRS_POINTSIZE_MAX]);
-    std::memcpy(block.clipPlanes, m_state.clipPlanes, sizeof block.clipPlanes);
-    ColourFloats(rs[D3DRS_AMBIENT], block.ambient);
-    CopyColour(m_state.material.Diffuse, block.matDiffuse);
-    CopyColour(m_state.material.Ambient, block.matAmbient);
-    CopyColour(m_state.material.Specular, block.matSpecular);
-    CopyColour(m_state.material.Emissive, block.matEmissive);
-    block.matPower[0] = m_state.material.Power;
-    const std::vector<const D3DLIGHT9*> lights = ActiveLights(m_state);
-    for (size_t i = 0; i < lights.size(); ++i) {
-        const D3DLIGHT9& light = *lights[i];
-        CopyColour(light.Diffuse, block.lightDiffuse[i]);
-        CopyColour(light.Specular, block.lightSpecular[i]);
-        CopyColour(light.Ambient, block.lightAmbient[i]);
-        const float p[3] = {light.Position.x, light.Position.y, light.Position.z};
-        for (int c = 0; c < 3; ++c)
-            block.lightPosition[i][c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
-        block.lightPosition[i][3] = light.Range;
-        const float sign = light.Type == D3DLIGHT_DIRECTIONAL ? -1.0f : 1.0f;
-        const float d[3] = {sign * light.Direction.x, sign * light.Direction.y, sign * light.Direction.z};
-        for (int c = 0; c < 3; ++c)
-            block.lightDirection[i][c] = d[0] * view.m[0][c] + d[1] * view.m[1][c] + d[2] * view.m[2][c];
-        Normalise3(block.lightDirection[i]);
-        block.lightDirection[i][3] = light.Falloff;
-        block.lightAtten[i][0] = light.Attenuation0;
-        block.lightAtten[i][1] = light.Attenuation1;
-        block.lightAtten[i][2] = light.Attenuation2;
-        block.lightSpot[i][0] = std::cos(light.Theta * 0.5f);
-        block.lightSpot[i][1] = std::cos(light.Phi * 0.5f);
+    if (inputs) std::memset(&block, 0, sizeof block);
+    if (transforms) {
+        const D3DMATRIX worldView = Multiply(world, view);
+        std::memcpy(block.world, &world, sizeof block.world);
+        std::memcpy(block.worldView, &worldView, sizeof block.worldView);
+        std::memcpy(block.projection, &projection, sizeof block.projection);
+        const D3DMATRIX worldViewProjection = Multiply(worldView, projection);
+        std::memcpy(block.worldViewProjection, &worldViewProjection, sizeof block.worldViewProjection);
+        // Normals go through the inverse transpose of the world-view 3x3.
+        float upper[3][3];
+        float inverse[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) upper[r][c] = worldView.m[r][c];
+        if (!Invert3(upper, inverse)) std::memcpy(inverse, upper, sizeof inverse);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) block.normalMatrix[r * 4 + c] = inverse[c][r];
+        block.normalMatrix[15] = 1.0f;
     }
-    const bool perspective = !(projection._14 == 0.0f && projection._24 == 0.0f && projection._34 == 0.0f &&
-                               projection._44 == 1.0f);
-    block.fogParams[0] = AsFloat(rs[D3DRS_FOGSTART]);
-    block.fogParams[1] = AsFloat(rs[D3DRS_FOGEND]);
-    block.fogParams[2] = AsFloat(rs[D3DRS_FOGDENSITY]);
-    block.fogParams[3] = perspective ? 1.0f : 0.0f;
-    glsl::PixelDeviceBlock pixel;
-    std::memset(&pixel, 0, sizeof pixel);
-    std::memcpy(pixel.fogParams, block.fogParams, sizeof pixel.fogParams);
-    ColourFloats(rs[D3DRS_FOGCOLOR], pixel.fogColor);
-    ColourFloats(rs[D3DRS_TEXTUREFACTOR], pixel.textureFactor);
-    if (rs[D3DRS_ALPHATESTENABLE] != FALSE) {
-        pixel.alphaTest[0] = static_cast<std::int32_t>(rs[D3DRS_ALPHAFUNC] >= 1 && rs[D3DRS_ALPHAFUNC] <= 8 ? rs[D3DRS_ALPHAFUNC] : 8);
-        pixel.alphaTest[1] = static_cast<std::int32_t>(rs[D3DRS_ALPHAREF] & 0xFF);
-    }
-    if (rs[D3DRS_FOGENABLE] != FALSE) {
-        switch (rs[D3DRS_FOGTABLEMODE]) {
-            case D3DFOG_LINEAR: pixel.fogMode[0] = 2; break;
-            case D3DFOG_EXP: pixel.fogMode[0] = 3; break;
-            case D3DFOG_EXP2: pixel.fogMode[0] = 4; break;
-            default: pixel.fogMode[0] = 1; break;
+    if (inputs) {
+        float fixup[8];
+        PositionFixup(AsFloat(rs[D3DRS_POINTSIZE]), fixup);
+        std::memcpy(block.posFixup, fixup, sizeof block.posFixup);
+        std::memcpy(block.viewportXform, fixup + 4, sizeof block.viewportXform);
+        block.pointLimits[0] = AsFloat(rs[D3DRS_POINTSIZE_MIN]);
+        block.pointLimits[1] = AsFloat(rs[D3DRS_POINTSIZE_MAX]);
+        std::memcpy(block.clipPlanes, m_state.clipPlanes, sizeof block.clipPlanes);
+        ColourFloats(rs[D3DRS_AMBIENT], block.ambient);
+        CopyColour(m_state.material.Diffuse, block.matDiffuse);
+        CopyColour(m_state.material.Ambient, block.matAmbient);
+        CopyColour(m_state.material.Specular, block.matSpecular);
+        CopyColour(m_state.material.Emissive, block.matEmissive);
+        block.matPower[0] = m_state.material.Power;
+        const std::vector<const D3DLIGHT9*> lights = ActiveLights(m_state);
+        for (size_t i = 0; i < lights.size(); ++i) {
+            const D3DLIGHT9& light = *lights[i];
+            CopyColour(light.Diffuse, block.lightDiffuse[i]);
+            CopyColour(light.Specular, block.lightSpecular[i]);
+            CopyColour(light.Ambient, block.lightAmbient[i]);
+            const float p[3] = {light.Position.x, light.Position.y, light.Position.z};
+            for (int c = 0; c < 3; ++c)
+                block.lightPosition[i][c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
+            block.lightPosition[i][3] = light.Range;
+            const float sign = light.Type == D3DLIGHT_DIRECTIONAL ? -1.0f : 1.0f;
+            const float d[3] = {sign * light.Direction.x, sign * light.Direction.y, sign * light.Direction.z};
+            for (int c = 0; c < 3; ++c)
+                block.lightDirection[i][c] = d[0] * view.m[0][c] + d[1] * view.m[1][c] + d[2] * view.m[2][c];
+            Normalise3(block.lightDirection[i]);
+            block.lightDirection[i][3] = light.Falloff;
+            block.lightAtten[i][0] = light.Attenuation0;
+            block.lightAtten[i][1] = light.Attenuation1;
+            block.lightAtten[i][2] = light.Attenuation2;
+            block.lightSpot[i][0] = std::cos(light.Theta * 0.5f);
+            block.lightSpot[i][1] = std::cos(light.Phi * 0.5f);
         }
+        const bool perspective = !(projection._14 == 0.0f && projection._24 == 0.0f && projection._34 == 0.0f &&
+                                   projection._44 == 1.0f);
+        block.fogParams[0] = AsFloat(rs[D3DRS_FOGSTART]);
+        block.fogParams[1] = AsFloat(rs[D3DRS_FOGEND]);
+        block.fogParams[2] = AsFloat(rs[D3DRS_FOGDENSITY]);
+        block.fogParams[3] = perspective ? 1.0f : 0.0f;
+        glsl::PixelDeviceBlock& pixel = m_pixelDeviceBlock;
+        std::memset(&pixel, 0, sizeof pixel);
+        std::memcpy(pixel.fogParams, block.fogParams, sizeof pixel.fogParams);
+        ColourFloats(rs[D3DRS_FOGCOLOR], pixel.fogColor);
+        ColourFloats(rs[D3DRS_TEXTUREFACTOR], pixel.textureFactor);
+        if (rs[D3DRS_ALPHATESTENABLE] != FALSE) {
+            pixel.alphaTest[0] = static_cast<std::int32_t>(rs[D3DRS_ALPHAFUNC] >= 1 && rs[D3DRS_ALPHAFUNC] <= 8 ? rs[D3DRS_ALPHAFUNC] : 8);
+            pixel.alphaTest[1] = static_cast<std::int32_t>(rs[D3DRS_ALPHAREF] & 0xFF);
+        }
+        if (rs[D3DRS_FOGENABLE] != FALSE) {
+            switch (rs[D3DRS_FOGTABLEMODE]) {
+                case D3DFOG_LINEAR: pixel.fogMode[0] = 2; break;
+                case D3DFOG_EXP: pixel.fogMode[0] = 3; break;
+                case D3DFOG_EXP2: pixel.fogMode[0] = 4; break;
+                default: pixel.fogMode[0] = 1; break;
+            }
+        }
+        for (int s = 0; s < kStages; ++s) ColourFloats(m_state.stageStates[s][D3DTSS_CONSTANT], pixel.stageConstant[s]);
     }
-    (void)pretransformed;
-    for (int s = 0; s < kStages; ++s) ColourFloats(m_state.stageStates[s][D3DTSS_CONSTANT], pixel.stageConstant[s]);
     // Only what changed goes to GL: a buffer written between draws costs
     // the renderer far more than the comparison.
-    if (!m_deviceBlockUploaded || std::memcmp(&block, &m_uploadedDeviceBlock, sizeof block) != 0) {
+    static_assert(offsetof(glsl::DeviceBlock, projection) == glsl::kWorldDependentBytes,
+                  "the matrices made from the world transform lead the block");
+    if (!m_deviceBlockUploaded || (inputs && std::memcmp(&block, &m_uploadedDeviceBlock, sizeof block) != 0)) {
         glNamedBufferSubData(m_uniformBuffers[2], 0, sizeof block, &block);
         m_uploadedDeviceBlock = block;
         m_deviceBlockUploaded = true;
+    } else if (transforms && std::memcmp(&block, &m_uploadedDeviceBlock, glsl::kWorldDependentBytes) != 0) {
+        glNamedBufferSubData(m_uniformBuffers[2], 0, glsl::kWorldDependentBytes, &block);
+        std::memcpy(&m_uploadedDeviceBlock, &block, glsl::kWorldDependentBytes);
     }
-    if (!m_pixelDeviceBlockUploaded || std::memcmp(&pixel, &m_uploadedPixelDeviceBlock, sizeof pixel) != 0) {
-        glNamedBufferSubData(m_uniformBuffers[3], 0, sizeof pixel, &pixel);
-        m_uploadedPixelDeviceBlock = pixel;
+    if (!m_pixelDeviceBlockUploaded ||
+        (inputs && std::memcmp(&m_pixelDeviceBlock, &m_uploadedPixelDeviceBlock, sizeof m_pixelDeviceBlock) != 0)) {
+        glNamedBufferSubData(m_uniformBuffers[3], 0, sizeof m_pixelDeviceBlock, &m_pixelDeviceBlock);
+        m_uploadedPixelDeviceBlock = m_pixelDeviceBlock;
         m_pixelDeviceBlockUploaded = true;
     }
     if (m_vsConstantsDirty) {
@@ -790,6 +825,15 @@ void Device::UploadUniforms(bool pretransformed, bool points) {
 }
 
 void Device::ApplyFixedGlState(bool pretransformed, bool points) {
+    // With the render states, viewport and scissor as last given, only what
+    // the draw itself decides or another surface brings can differ.
+    Surface* depthStencil = m_depthStencil.Get();
+    if ((m_changed & kChangedFixedGl) == 0 && m_appliedFixedValid && BindingsHeld() &&
+        m_appliedFixedChanges == g_glStateChanges && m_appliedFixed.pretransformed == pretransformed &&
+        m_appliedFixed.points == points &&
+        m_appliedFixed.depthTexture == (depthStencil != nullptr ? depthStencil->GlTexture() : 0u) &&
+        m_appliedFixed.stencil == (depthStencil != nullptr && depthStencil->Format().stencil))
+        return;
     FixedGlState wanted;
     std::memset(&wanted, 0, sizeof wanted);
     std::memcpy(wanted.renderStates, m_state.renderStates, sizeof wanted.renderStates);
@@ -800,8 +844,11 @@ void Device::ApplyFixedGlState(bool pretransformed, bool points) {
     wanted.pretransformed = pretransformed;
     wanted.points = points;
     if (m_appliedFixedValid && BindingsHeld() && m_appliedFixedChanges == g_glStateChanges &&
-        std::memcmp(&wanted, &m_appliedFixed, sizeof wanted) == 0)
+        std::memcmp(&wanted, &m_appliedFixed, sizeof wanted) == 0) {
+        m_changed &= ~kChangedFixedGl;
         return;
+    }
+    m_changed &= ~kChangedFixedGl;
     std::memcpy(&m_appliedFixed, &wanted, sizeof wanted);
     m_appliedFixedValid = true;
     m_appliedFixedChanges = g_glStateChanges;

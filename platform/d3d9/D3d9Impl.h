@@ -777,6 +777,22 @@ private:
     bool m_samplerApplied[kStages] = {};
     bool m_vsConstantsDirty = true;
     bool m_psConstantsDirty = true;
+    // What of m_state changed since a draw last looked at it (kChanged*
+    // bits; per sampler for the sampler states): a draw rebuilds only what
+    // depends on parts that changed. Every write to m_state outside a
+    // recording marks its part; MarkChanged(kChangedAll) where many change.
+    enum : std::uint32_t {
+        kChangedFixedGl = 1,      // render states, viewport, scissor: what ApplyFixedGlState gives GL
+        kChangedBlockInputs = 2,  // what the uniform blocks hold besides the world transform
+        kChangedTransforms = 4,
+        kChangedAll = ~0u,
+    };
+    std::uint32_t m_changed = kChangedAll;
+    std::uint32_t m_samplersChanged = ~0u;
+    void MarkChanged(std::uint32_t parts) {
+        m_changed |= parts;
+        if (parts == kChangedAll) m_samplersChanged = ~0u;
+    }
     GLuint m_vertexArray = 0;
     GLuint m_upBuffer = 0;
     GLuint m_upIndexBuffer = 0;
@@ -821,6 +837,7 @@ private:
         bool texturesBound = false;
         bool samplers = false;
         bool uniformBuffers = false;
+        bool vertexArray = false;
     } m_bound;
     bool BindingsHeld();
     // The program ChooseProgram last chose and the keys it chose it by.
@@ -837,6 +854,13 @@ private:
     // What the device blocks hold now (valid when the flag is set).
     glsl::DeviceBlock m_uploadedDeviceBlock;
     glsl::PixelDeviceBlock m_uploadedPixelDeviceBlock;
+    // The blocks as the device state makes them, rebuilt in the parts the
+    // state changed in (see m_changed).
+    glsl::DeviceBlock m_deviceBlock{};
+    glsl::PixelDeviceBlock m_pixelDeviceBlock{};
+    // FvfElements of m_fvfElementsOf (valid when non-null).
+    const std::vector<D3DVERTEXELEMENT9>* m_fvfElements = nullptr;
+    DWORD m_fvfElementsOf = 0;
     bool m_deviceBlockUploaded = false;
     bool m_pixelDeviceBlockUploaded = false;
     GLuint m_samplers[kStages] = {};

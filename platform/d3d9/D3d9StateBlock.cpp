@@ -145,6 +145,7 @@ void Device::CaptureBlock(DeviceState* state, const StateMask& mask) { CopyMaske
 void Device::ApplyBlock(const DeviceState& state, const StateMask& mask) {
     CopyMasked(m_recording != nullptr ? &m_recording->state : &m_state, state, mask);
     m_vsConstantsDirty = m_psConstantsDirty = true;
+    if (m_recording == nullptr) MarkChanged(kChangedAll);
 }
 
 }  // namespace d3d9impl

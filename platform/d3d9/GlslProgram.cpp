@@ -17,8 +17,9 @@ namespace {
 const char* const kDeviceBlock = R"(layout(std140, binding = 2) uniform WjDevice {
     mat4 wj_World;
     mat4 wj_WorldView;
-    mat4 wj_Projection;
+    mat4 wj_WorldViewProjection;
     mat4 wj_NormalMatrix;
+    mat4 wj_Projection;
     vec4 wj_PosFixup;
     vec4 wj_ViewportXform;
     vec4 wj_PointLimits;
@@ -37,7 +38,6 @@ const char* const kDeviceBlock = R"(layout(std140, binding = 2) uniform WjDevice
     vec4 wj_LightAtten[8];
     vec4 wj_LightSpot[8];
     vec4 wj_FogParams;
-    mat4 wj_WorldViewProjection;
 };
 )";
 

@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,12 +24,15 @@ constexpr GLuint kPixelDeviceBinding = 3;
 // C++ mirror of the WjDevice block (std140), the device state the vertex
 // stage reads. Matrices are Direct3D
 // row-vector matrices stored row by row, which GLSL reads as the transposed
-// column-major matrix: M * v in GLSL is v x M in Direct3D.
+// column-major matrix: M * v in GLSL is v x M in Direct3D. The four
+// matrices that follow the world transform come first, so that a draw that
+// only moved the world sends one range (kWorldDependentBytes).
 struct DeviceBlock {
     float world[16];
     float worldView[16];
-    float projection[16];
+    float worldViewProjection[16];
     float normalMatrix[16];
+    float projection[16];
     float posFixup[4];       // 0, 0, depth bias, point size
     float viewportXform[4];  // viewport X, Y, 2/width, 2/height
     float pointLimits[4];    // POINTSIZE_MIN, POINTSIZE_MAX
@@ -47,8 +51,8 @@ struct DeviceBlock {
     float lightAtten[8][4];
     float lightSpot[8][4];  // cos(theta / 2), cos(phi / 2)
     float fogParams[4];     // start, end, density, 1 when the depth is w
-    float worldViewProjection[16];
 };
+constexpr size_t kWorldDependentBytes = 4 * 16 * sizeof(float);
 
 // C++ mirror of the WjPixelDevice block (std140), the device state the pixel
 // stage reads. A block of its own, so that a draw that changes only

@@ -878,6 +878,131 @@ TEST_F(D3d9DrawTest, RememberedSetUpFollowsClearsBuffersAndOtherDevices) {
     other->Release();
 }
 
+// A draw rebuilds only what depends on state changed since the one before:
+// a change made by any of the device's ways (setter, state block, render
+// target, reset), with nothing else changed, reaches the next draw. Each case
+// draws, changes one thing, draws again in another colour and reads a pixel.
+TEST_F(D3d9DrawTest, EachWayOfChangingStateReachesTheNextDraw) {
+    struct ColourVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    // Transformed: the left half of the target in clip space (identity view
+    // and projection), moved by the world transform.
+    auto leftHalf = [&](D3DCOLOR colour) {
+        const ColourVertex quad[4] = {{-1, 1, 0.5f, colour}, {0, 1, 0.5f, colour}, {-1, -1, 0.5f, colour}, {0, -1, 0.5f, colour}};
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    };
+    // Pre-transformed over the whole target, u running 0..2 across it.
+    auto texturedQuad = [&](D3DCOLOR colour) {
+        const ScreenTexVertex quad[4] = {{-0.5f, -0.5f, 0, 1, colour, 0, 0}, {63.5f, -0.5f, 0, 1, colour, 2, 0},
+                                         {-0.5f, 63.5f, 0, 1, colour, 0, 1}, {63.5f, 63.5f, 0, 1, colour, 2, 1}};
+        device->SetFVF(kScreenTexFvf);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    };
+    auto wholeTarget = [&](D3DCOLOR colour) { FillRect(device, 0, 0, 64, 64, colour); };
+    // A state block of what `record` sets, applied by `change`.
+    IDirect3DStateBlock9* block = nullptr;
+    auto record = [&](const std::function<void()>& set) {
+        ASSERT_EQ(device->BeginStateBlock(), D3D_OK);
+        set();
+        ASSERT_EQ(device->EndStateBlock(&block), D3D_OK);
+    };
+    auto applyBlock = [&] {
+        ASSERT_NE(block, nullptr);
+        block->Apply();
+        block->Release();
+        block = nullptr;
+    };
+    IDirect3DTexture9* redGreen = MakeTexture(device, 2, 1, {0xFFFF0000, 0xFF00FF00});
+    ASSERT_NE(redGreen, nullptr);
+    D3DPRESENT_PARAMETERS pp = PresentParameters(&window);
+    struct Case {
+        const char* what;
+        std::function<void(D3DCOLOR)> draw;
+        std::function<void()> prepare;  // before the first draw
+        std::function<void()> change;   // between the draws
+        int x, y;
+        std::uint32_t first, second;  // the pixel after each draw
+    };
+    const Case cases[] = {
+        {"world moved by MultiplyTransform", leftHalf, [] {},
+         [&] {
+             D3DMATRIX move{};
+             move._11 = move._22 = move._33 = move._44 = 1.0f;
+             move._41 = 1.0f;
+             device->MultiplyTransform(D3DTS_WORLD, &move);
+         },
+         48, 32, 0xFF000000, 0xFF0000FF},
+        {"texture factor from a state block", wholeTarget,
+         [&] {
+             device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFF0000);
+             record([&] { device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00); });
+         },
+         applyBlock, 32, 32, 0xFFFF0000, 0xFF00FF00},
+        {"scissor from a state block", wholeTarget,
+         [&] {
+             record([&] {
+                 const RECT corner{0, 0, 8, 8};
+                 device->SetScissorRect(&corner);
+                 device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+             });
+         },
+         applyBlock, 32, 32, 0xFFFFFFFF, 0xFFFFFFFF},
+        {"sampler address mode from a state block", texturedQuad,
+         [&] {
+             device->SetTexture(0, redGreen);
+             device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+             device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF0000FF);
+             record([&] { device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER); });
+         },
+         applyBlock, 40, 32, 0xFFFF0000, 0xFF0000FF},
+        {"viewport of a render target set again", wholeTarget,
+         [&] {
+             const D3DVIEWPORT9 corner{0, 0, 32, 32, 0.0f, 1.0f};
+             device->SetViewport(&corner);
+         },
+         [&] {
+             IDirect3DSurface9* backBuffer = nullptr;
+             ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+             device->SetRenderTarget(0, backBuffer);
+             backBuffer->Release();
+         },
+         48, 48, 0xFF000000, 0xFF0000FF},
+        // The smaller back buffer's viewport places the pre-transformed quad;
+        // dropping the depth surface touches no uniform.
+        {"viewport of a reset to a smaller back buffer", [&](D3DCOLOR colour) { FillRect(device, 0, 0, 32, 32, colour); },
+         [] {},
+         [&] {
+             pp.BackBufferWidth = pp.BackBufferHeight = 32;
+             ASSERT_EQ(device->Reset(&pp), D3D_OK);
+             device->SetDepthStencilSurface(nullptr);
+         },
+         24, 24, 0xFFFFFFFF, 0xFF0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pp.BackBufferWidth = pp.BackBufferHeight = 64;
+        ASSERT_EQ(device->Reset(&pp), D3D_OK);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        c.prepare();
+        c.draw(0xFFFFFFFF);
+        EXPECT_EQ(PixelAt(device, c.x, c.y), c.first);
+        c.change();
+        c.draw(0xFF0000FF);
+        EXPECT_EQ(PixelAt(device, c.x, c.y), c.second);
+    }
+    device->SetTexture(0, nullptr);
+    redGreen->Release();
+}
+
 TEST_F(D3d9DrawTest, IndexedDrawFromTwoStreamsWithDiscardLocks) {
     const D3DVERTEXELEMENT9 elements[] = {
         {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},

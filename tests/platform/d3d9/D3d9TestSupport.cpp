@@ -48,16 +48,21 @@ bool OwnDeviceTest::MakeOwnDevice(win32::IWindowHandle* window, UINT width, UINT
     return hr == D3D_OK;
 }
 
-IDirect3DDevice9* D3d9Test::MakeDevice(TestWindow* target, D3DFORMAT depth) {
+D3DPRESENT_PARAMETERS PresentParameters(win32::IWindowHandle* window, D3DFORMAT depth) {
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferFormat = D3DFMT_A8R8G8B8;
     pp.BackBufferCount = 1;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = target;
+    pp.hDeviceWindow = window;
     pp.Windowed = TRUE;
     pp.EnableAutoDepthStencil = depth != D3DFMT_UNKNOWN;
     pp.AutoDepthStencilFormat = depth;
     pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return pp;
+}
+
+IDirect3DDevice9* D3d9Test::MakeDevice(TestWindow* target, D3DFORMAT depth) {
+    D3DPRESENT_PARAMETERS pp = PresentParameters(target, depth);
     IDirect3DDevice9* created = nullptr;
     const HRESULT hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, target, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &created);
     EXPECT_EQ(hr, D3D_OK) << "last OpenGL context failure: " << glcontext::LastError();

@@ -29,6 +29,11 @@ struct ScreenTexVertex {
 };
 constexpr DWORD kScreenTexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
+// Windowed parameters of a device drawing into the window, its back buffer
+// A8R8G8B8 at the window's size, with a depth surface of the format unless
+// D3DFMT_UNKNOWN.
+D3DPRESENT_PARAMETERS PresentParameters(win32::IWindowHandle* window, D3DFORMAT depth = D3DFMT_D24S8);
+
 class D3d9Test : public ::testing::Test {
 public:
     void SetUp() override;
