@@ -153,17 +153,20 @@ void CPolygonsGrid::PrepeareAllRenderSets(DriverTable* table) {
     // One pass sizes the sets of every code the polygons carry (a grid uses
     // a few of the codes): a slot whose code no polygon has is only emptied.
     std::vector<std::pair<std::uint32_t, SRenderSetSize>> sizes;
+    auto entryOf = [&sizes](std::uint32_t code) {
+        return std::find_if(sizes.begin(), sizes.end(), [code](const auto& entry) { return entry.first == code; });
+    };
     for (int k = 0; k < GetPolygonNum(); ++k) {
         const CPolygon* polygon = m_polygonIndex.GetAt(k);
         const std::uint32_t code = polygon->m_shaderCode;
         if (!IsMember(polygon, code)) continue;
-        auto found = std::find_if(sizes.begin(), sizes.end(), [code](const auto& entry) { return entry.first == code; });
+        auto found = entryOf(code);
         if (found == sizes.end()) found = sizes.insert(sizes.end(), {code, SRenderSetSize{}});
         AddToSize(found->second, polygon);
     }
     for (int slot = 0; slot < kShaderCodeCount; ++slot) {
         const auto code = static_cast<std::uint32_t>(m_materialKindCodes[slot]);
-        const auto found = std::find_if(sizes.begin(), sizes.end(), [code](const auto& entry) { return entry.first == code; });
+        const auto found = entryOf(code);
         MakeRenderSet(table, slot, code, found != sizes.end() ? found->second : SRenderSetSize{});
         if (m_renderSets[slot] != nullptr) m_renderSets[slot]->m_materialKindCode = code;
     }
