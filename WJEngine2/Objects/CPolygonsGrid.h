@@ -235,6 +235,13 @@ public:
 
     void PrepeareAllRenderSets(DriverTable* table);
     void PrepeareRenderSet(DriverTable* table, int slot, std::uint32_t code);
+    // The corners and triangle indices of one code's render set.
+    struct SRenderSetSize {
+        int vertices = 0;
+        int indices = 0;
+    };
+    // Makes the slot's set of the code's polygons, sized beforehand.
+    void MakeRenderSet(DriverTable* table, int slot, std::uint32_t code, const SRenderSetSize& size);
     void FillRenderSet(SRenderSet* set, std::uint32_t code);
     void ReleaseRenderSet(DriverTable* table);
     SRenderSet* GetRenderSet(int i) const;

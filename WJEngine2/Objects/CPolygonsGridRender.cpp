@@ -3,7 +3,10 @@
 // vertices move and released before the grid goes; and the grid's four
 // representative textures.
 #include <cmath>
+#include <algorithm>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/MathConstants.h"
@@ -60,6 +63,12 @@ float* VertexRecord(const SRenderSet* set, int i) {
 bool IsMember(const CPolygon* polygon, std::uint32_t code) {
     return (polygon->m_vertexCount == 3 || polygon->m_vertexCount == 4) && polygon->m_shaderCode == code &&
            polygon->m_closed == 0;
+}
+
+// Adds a member polygon's corners and triangle indices to a set's size.
+void AddToSize(CPolygonsGrid::SRenderSetSize& size, const CPolygon* polygon) {
+    size.vertices += polygon->m_vertexCount;
+    size.indices += polygon->m_vertexCount == 3 ? 3 : 6;
 }
 
 // The angle between two vectors in degrees, the cosine clamped to -1..1; 0
@@ -141,29 +150,46 @@ void FreeRenderSetMemory(SRenderSet*& set) {
 void CPolygonsGrid::PrepeareAllRenderSets(DriverTable* table) {
     m_driverTable = table;
     ReleaseRenderSet(table);
+    // One pass sizes the sets of every code the polygons carry (a grid uses
+    // a few of the codes): a slot whose code no polygon has is only emptied.
+    std::vector<std::pair<std::uint32_t, SRenderSetSize>> sizes;
+    auto entryOf = [&sizes](std::uint32_t code) {
+        return std::find_if(sizes.begin(), sizes.end(), [code](const auto& entry) { return entry.first == code; });
+    };
+    for (int k = 0; k < GetPolygonNum(); ++k) {
+        const CPolygon* polygon = m_polygonIndex.GetAt(k);
+        const std::uint32_t code = polygon->m_shaderCode;
+        if (!IsMember(polygon, code)) continue;
+        auto found = entryOf(code);
+        if (found == sizes.end()) found = sizes.insert(sizes.end(), {code, SRenderSetSize{}});
+        AddToSize(found->second, polygon);
+    }
     for (int slot = 0; slot < kShaderCodeCount; ++slot) {
-        PrepeareRenderSet(table, slot, static_cast<std::uint32_t>(m_materialKindCodes[slot]));
-        if (m_renderSets[slot] != nullptr) {
-            m_renderSets[slot]->m_materialKindCode = static_cast<std::uint32_t>(m_materialKindCodes[slot]);
-        }
+        const auto code = static_cast<std::uint32_t>(m_materialKindCodes[slot]);
+        const auto found = entryOf(code);
+        MakeRenderSet(table, slot, code, found != sizes.end() ? found->second : SRenderSetSize{});
+        if (m_renderSets[slot] != nullptr) m_renderSets[slot]->m_materialKindCode = code;
     }
     DefineGridTextures();
 }
 
 void CPolygonsGrid::PrepeareRenderSet(DriverTable* table, int slot, std::uint32_t code) {
     if (slot < 0 || slot >= kShaderCodeCount) return;
+    SRenderSetSize size;
+    for (int k = 0; k < GetPolygonNum(); ++k) {
+        const CPolygon* polygon = m_polygonIndex.GetAt(k);
+        if (IsMember(polygon, code)) AddToSize(size, polygon);
+    }
+    MakeRenderSet(table, slot, code, size);
+}
+
+void CPolygonsGrid::MakeRenderSet(DriverTable* table, int slot, std::uint32_t code, const SRenderSetSize& size) {
     // A set already in the slot goes first, through the table that made it.
     ReleaseOneRenderSet(m_driverTable != nullptr ? m_driverTable : table, slot);
     if (table != nullptr) m_driverTable = table;
 
-    int vertexCount = 0;
-    int indexCount = 0;
-    for (int k = 0; k < GetPolygonNum(); ++k) {
-        const CPolygon* polygon = m_polygonIndex.GetAt(k);
-        if (!IsMember(polygon, code)) continue;
-        vertexCount += polygon->m_vertexCount;
-        indexCount += polygon->m_vertexCount == 3 ? 3 : 6;
-    }
+    const int vertexCount = size.vertices;
+    const int indexCount = size.indices;
     if (vertexCount < 3 || indexCount < 3) return;
     // One vertex per corner must stay addressable by 16-bit indices; a set
     // that would not is refused rather than drawn with wrapped indices.

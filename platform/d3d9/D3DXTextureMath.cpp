@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace texfmt {
 
@@ -107,11 +109,10 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : (v != v ? 0.
 
 const float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-// Block by block on this thread (squish's whole-image calls start a thread
-// team for every image, which costs more than small textures take).
-void CompressBlocks(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, std::uint8_t* out, int flags,
-                    int blockBytes) {
-    for (std::uint32_t by = 0; by < height; by += 4) {
+// The blocks of rows [firstRow, endRow) of blocks, in order, on this thread.
+void CompressBlockRows(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, std::uint8_t* out,
+                       int flags, int blockBytes, std::uint32_t firstRow, std::uint32_t endRow) {
+    for (std::uint32_t by = firstRow * 4; by < endRow * 4 && by < height; by += 4) {
         for (std::uint32_t bx = 0; bx < width; bx += 4) {
             std::uint8_t block[64] = {};
             int mask = 0;
@@ -125,6 +126,42 @@ void CompressBlocks(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t
             out += blockBytes;
         }
     }
+}
+
+// Every block is encoded on its own, so bands of block rows go to threads
+// of their own and the bytes are those of one thread. A band holds at least
+// kBlocksPerThread blocks (the cluster fit costs some 15 us a block, a
+// thread's start some 30 us), so small images stay on this thread; squish's
+// whole-image calls, which start a thread team for every image, are not used
+// for the same reason.
+void CompressBlocks(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, std::uint8_t* out, int flags,
+                    int blockBytes) {
+    constexpr std::uint32_t kBlocksPerThread = 64;
+    constexpr std::uint32_t kMaxThreads = 8;
+    const std::uint32_t rows = (height + 3) / 4;
+    const std::uint32_t blocksPerRow = (width + 3) / 4;
+    const std::uint32_t byWork = rows * blocksPerRow / kBlocksPerThread;
+    const std::uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::uint32_t bands = std::min({byWork, cores, kMaxThreads, rows});
+    if (bands < 2) {
+        CompressBlockRows(rgba, width, height, out, flags, blockBytes, 0, rows);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    helpers.reserve(bands - 1);
+    auto bandStart = [&](std::uint32_t band) { return static_cast<std::uint32_t>(std::uint64_t{rows} * band / bands); };
+    for (std::uint32_t band = 1; band < bands; ++band) {
+        const std::uint32_t first = bandStart(band), end = bandStart(band + 1);
+        std::uint8_t* at = out + static_cast<std::size_t>(first) * blocksPerRow * blockBytes;
+        try {
+            helpers.emplace_back(CompressBlockRows, rgba, width, height, at, flags, blockBytes, first, end);
+        } catch (...) {
+            // No thread to be had: this band is done here.
+            CompressBlockRows(rgba, width, height, at, flags, blockBytes, first, end);
+        }
+    }
+    CompressBlockRows(rgba, width, height, out, flags, blockBytes, 0, bandStart(1));
+    for (std::thread& helper : helpers) helper.join();
 }
 
 void DecompressBlocks(std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, const std::uint8_t* in, int flags,

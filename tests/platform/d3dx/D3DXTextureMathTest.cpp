@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -175,6 +176,44 @@ TEST(D3DXTextureMath, DxtKeepsASmoothPictureWithinTheCodecsTolerance) {
                 EXPECT_EQ(back[i] >= 0.5f, p[i] >= 0.5f) << i;  // DXT1: alpha below a half is cut away
             } else if (format == texfmt::DXT5 || p[i - i % 4 + 3] >= 0.5f) {
                 EXPECT_NEAR(back[i], p[i], 0.1f) << format << " " << i;
+            }
+        }
+    }
+}
+
+// Large pictures are encoded in bands of block rows at once: every block,
+// the partial ones at the right and bottom edges included, must come out as
+// that block encoded alone, in its place.
+TEST(D3DXTextureMath, DxtOfALargePictureIsEachBlockEncodedAlone) {
+    struct Case {
+        std::uint32_t format, width, height;
+    };
+    for (const Case c : {Case{texfmt::DXT1, 256, 256}, Case{texfmt::DXT5, 130, 70}, Case{texfmt::DXT1, 6, 1030},
+                         Case{texfmt::DXT5, 1030, 5}}) {
+        Pixels p(static_cast<std::size_t>(c.width) * c.height * 4);
+        std::uint32_t seed = 12345;
+        for (float& v : p) {
+            seed = seed * 1103515245u + 12345u;
+            v = static_cast<float>(seed >> 24) / 255.0f;
+        }
+        std::vector<std::uint8_t> whole;
+        ASSERT_TRUE(texmath::Encode(c.format, c.width, c.height, p, whole));
+        const std::size_t blockBytes = c.format == texfmt::DXT1 ? 8 : 16;
+        const std::uint32_t across = (c.width + 3) / 4, down = (c.height + 3) / 4;
+        ASSERT_EQ(whole.size(), blockBytes * across * down);
+        for (std::uint32_t by = 0; by < down; ++by) {
+            for (std::uint32_t bx = 0; bx < across; ++bx) {
+                const std::uint32_t w = std::min(4u, c.width - bx * 4), h = std::min(4u, c.height - by * 4);
+                Pixels block;
+                for (std::uint32_t y = 0; y < h; ++y) {
+                    const auto row = p.begin() + ((by * 4 + y) * static_cast<std::size_t>(c.width) + bx * 4) * 4;
+                    block.insert(block.end(), row, row + w * 4);
+                }
+                std::vector<std::uint8_t> alone;
+                ASSERT_TRUE(texmath::Encode(c.format, w, h, block, alone));
+                const auto at = whole.begin() + static_cast<std::ptrdiff_t>((by * across + bx) * blockBytes);
+                ASSERT_TRUE(std::equal(alone.begin(), alone.end(), at))
+                    << c.width << "x" << c.height << " block " << bx << "," << by;
             }
         }
     }
