@@ -6,6 +6,8 @@
 // inside the window, every text fits its control, and the window fits the
 // screen's work area. The toolkit reports no critical message and no warning
 // meanwhile (a control given a size it cannot be drawn in).
+#include "WJEdit2/2DModeller/CDlg2DModeller.h"
+#include "WJEdit2/2DModeller/CDlg2DPolygonEditorTools.h"
 #include "WJEdit2/2DModeller/CDlgConvert2DTo3D.h"
 #include "WJEdit2/2DModeller/CDlgGridOptions.h"
 #include "WJEdit2/2DModeller/CDlgPolygonDivider.h"
@@ -42,6 +44,7 @@
 #include "WJEdit2/Dialogs/CDlgWorldLightEnvironment.h"
 #include "WJEdit2/Shell/CDlgString.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/ui/ToolkitDiagnostics.h"
 #include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
@@ -64,6 +67,7 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -342,6 +346,53 @@ TEST_F(WindowLayoutTest, EveryFloatingWindowFitsTheScreen) {
         else window->Hide();
         Settle();
     }
+}
+
+// The 2D modeller's palettes open over the top right corner of its drawing
+// area, one below the other: never over the modeller's menu, tool bar or
+// tools panel, nor over each other; one the user moved opens again where he
+// left it.
+TEST_F(WindowLayoutTest, TheModellersPalettesOpenOverItsDrawingAreaApart) {
+    CDlg2DModeller* modeller = nullptr;
+    for (wxWindow* child : m_main->GetChildren())
+        if (auto* found = dynamic_cast<CDlg2DModeller*>(child)) modeller = found;
+    ASSERT_NE(modeller, nullptr);
+    m_current = "the 2D modeller";
+    modeller->Show();
+    ASSERT_TRUE(PumpUntil([modeller] { return modeller->IsShownOnScreen(); }));
+    Settle();
+    CDlg2DPolygonEditorTools* tools = modeller->GetPolygonEditorTools();
+    ASSERT_NE(tools, nullptr);
+    modeller->OnToolsPolygonedittools();
+    tools->OnButton(CDlg2DPolygonEditorTools::IDC_DIVIDE);
+    modeller->OnToolsTexturing();
+    const std::pair<const char*, wxTopLevelWindow*> palettes[] = {
+        {"the polygon editor tools", tools}, {"the divider", tools->GetDivider()}, {"the texturer", modeller->GetTexturer()}};
+    for (const auto& [name, palette] : palettes)
+        EXPECT_TRUE(PumpUntil([palette] { return palette->IsShownOnScreen(); })) << name;
+    Settle();
+    const wxRect area = modeller->GetDrawingArea()->GetScreenRect();
+    for (std::size_t i = 0; i < std::size(palettes); ++i) {
+        const auto& [name, palette] = palettes[i];
+        const wxRect r = palette->GetScreenRect();
+        EXPECT_TRUE(r.y >= area.y && r.x >= area.x && r.GetRight() <= area.GetRight())
+            << name << " lies outside the drawing area's columns or above it" << Where(r, area);
+        EXPECT_TRUE(kWorkArea.Contains(r)) << name << Where(r, kWorkArea);
+        for (std::size_t j = i + 1; j < std::size(palettes); ++j)
+            EXPECT_FALSE(r.Intersects(palettes[j].second->GetScreenRect())) << name << " covers " << palettes[j].first << Where(r, palettes[j].second->GetScreenRect());
+    }
+    wxTopLevelWindow* divider = tools->GetDivider();
+    const wxPoint left(area.x + 10, area.y + 10);
+    divider->Move(left);
+    ASSERT_TRUE(PumpUntil([divider, left] { return divider->GetPosition() == left; }));
+    tools->OnButton(CDlg2DPolygonEditorTools::IDC_DIVIDE);
+    tools->OnButton(CDlg2DPolygonEditorTools::IDC_DIVIDE);
+    ASSERT_TRUE(PumpUntil([divider] { return divider->IsShownOnScreen(); }));
+    Settle();
+    EXPECT_EQ(divider->GetPosition(), left);
+    for (const auto& [name, palette] : palettes) palette->Hide();
+    modeller->Hide();
+    Settle();
 }
 
 // A modal dialog of the editor: its name and how to make it (over the
