@@ -15,6 +15,7 @@
 #include "WJEdit2/2DModeller/CDlgSpriteGenerator.h"
 #include "WJEdit2/2DModeller/CDlgTexturer.h"
 #include "WJEdit2/Dialogs/CDlgAbout.h"
+#include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
 #include "WJEdit2/Dialogs/CDlgCameraOptions.h"
 #include "WJEdit2/Dialogs/CDlgChangingLighting.h"
 #include "WJEdit2/Dialogs/CDlgEditOptions.h"
@@ -49,6 +50,7 @@
 #include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -392,6 +394,24 @@ TEST_F(WindowLayoutTest, TheModellersPalettesOpenOverItsDrawingAreaApart) {
     EXPECT_EQ(divider->GetPosition(), left);
     for (const auto& [name, palette] : palettes) palette->Hide();
     modeller->Hide();
+    Settle();
+}
+
+// The texture coordinate generator opens over the views' top right corner,
+// not where the window manager puts it (over the frame's menu and panels).
+TEST_F(WindowLayoutTest, TheTextureCoordinateGeneratorOpensOverTheViews) {
+    CDlgGenerateTextureCoordinate* generator = nullptr;
+    for (wxWindow* child : m_main->GetChildren())
+        if (auto* found = dynamic_cast<CDlgGenerateTextureCoordinate*>(child)) generator = found;
+    ASSERT_NE(generator, nullptr);
+    m_current = "the texture coordinate generator";
+    generator->ShowFloating(true);
+    ASSERT_TRUE(PumpUntil([generator] { return generator->IsShownOnScreen(); }));
+    Settle();
+    const wxRect views = m_main->GetDocumentNotebook()->GetScreenRect();
+    const wxRect r = generator->GetScreenRect();
+    EXPECT_TRUE(r.y >= views.y && r.x >= views.x && r.GetRight() <= views.GetRight()) << Where(r, views);
+    generator->ShowFloating(false);
     Settle();
 }
 
