@@ -21,6 +21,7 @@ struct Requisition {
 };
 using IsRealized = int (*)(void* widget);
 using Measure = void (*)(void* widget, Requisition* minimum, Requisition* natural);
+using Realize = void (*)(void* widget);
 using Allocate = void (*)(void* widget, Allocation* allocation);
 
 }  // namespace
@@ -40,6 +41,10 @@ void SizeBeforeFirstShow(wxTopLevelWindow& window) {
     measure(widget, &minimum, &natural);
     Allocation allocation{0, 0, size.x, size.y};
     allocate(widget, &allocation);
+    // Made now, the window is not held back at its first show: wx lays it
+    // out again when the border is known instead of shrinking it unlaid.
+    static const auto realize = reinterpret_cast<Realize>(dlsym(RTLD_DEFAULT, "gtk_widget_realize"));
+    if (realize != nullptr) realize(widget);
 }
 
 }  // namespace ui

@@ -5,9 +5,11 @@
 // manager keeps waiting between being made and being shown (while it learns
 // the border) is made at the size of its contents at that moment, then laid
 // out once more at that size when shown, whatever was added meanwhile: a
-// menu bar filled in between gets less width than its items need and the
-// toolkit reports it. Giving the window its placed size before it is first
-// shown makes the surface that size from the start.
+// menu bar filled in between gets less width than its items need, and a
+// dialog whose border proves taller than guessed is shrunk before it is laid
+// out again (its bottom buttons get no height); the toolkit reports both.
+// Giving the window its placed size and making its surface before it is first
+// shown avoids both.
 #pragma once
 
 class wxTopLevelWindow;
