@@ -45,6 +45,7 @@
 #include "WJEdit2/Dialogs/CDlgWorldLightEnvironment.h"
 #include "WJEdit2/Shell/CDlgString.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "platform/ui/FirstShowSize.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/ui/ToolkitDiagnostics.h"
 #include "tests/Shell/ToolsPagesFixture.h"
@@ -224,6 +225,7 @@ protected:
         if (HasFatalFailure()) return;
         // The main frame as a window manager gives it on a 1280 x 800 screen.
         m_main->SetSize(0, 0, kScreenWidth, kScreenHeight - kTitleBar);
+        ui::SizeBeforeFirstShow(*m_main);
         m_main->Show();
         PumpUntil([this] { return m_main->IsShownOnScreen(); });
         Settle();
@@ -268,6 +270,14 @@ protected:
             }
             if (first >= 0) book->SetSelection(static_cast<std::size_t>(first));
         }
+    }
+
+    // The main frame's floating window of the class; null when it has none.
+    template <class T>
+    T* WindowOf() const {
+        for (wxWindow* child : m_main->GetChildren())
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+        return nullptr;
     }
 
     std::unique_ptr<ui::ToolkitDiagnostics> m_diagnostics;
@@ -355,9 +365,7 @@ TEST_F(WindowLayoutTest, EveryFloatingWindowFitsTheScreen) {
 // tools panel, nor over each other; one the user moved opens again where he
 // left it.
 TEST_F(WindowLayoutTest, TheModellersPalettesOpenOverItsDrawingAreaApart) {
-    CDlg2DModeller* modeller = nullptr;
-    for (wxWindow* child : m_main->GetChildren())
-        if (auto* found = dynamic_cast<CDlg2DModeller*>(child)) modeller = found;
+    auto* modeller = WindowOf<CDlg2DModeller>();
     ASSERT_NE(modeller, nullptr);
     m_current = "the 2D modeller";
     modeller->Show();
@@ -400,9 +408,7 @@ TEST_F(WindowLayoutTest, TheModellersPalettesOpenOverItsDrawingAreaApart) {
 // The texture coordinate generator opens over the views' top right corner,
 // not where the window manager puts it (over the frame's menu and panels).
 TEST_F(WindowLayoutTest, TheTextureCoordinateGeneratorOpensOverTheViews) {
-    CDlgGenerateTextureCoordinate* generator = nullptr;
-    for (wxWindow* child : m_main->GetChildren())
-        if (auto* found = dynamic_cast<CDlgGenerateTextureCoordinate*>(child)) generator = found;
+    auto* generator = WindowOf<CDlgGenerateTextureCoordinate>();
     ASSERT_NE(generator, nullptr);
     m_current = "the texture coordinate generator";
     generator->ShowFloating(true);
