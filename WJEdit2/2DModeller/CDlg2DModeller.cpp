@@ -15,6 +15,7 @@
 #include "WJEngine2/2DEngine/C2DWorld.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PalettePlacement.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/InputCodes.h"
 #include "platform/win32/MessageBox.h"
@@ -49,6 +50,10 @@ public:
 };
 
 }  // namespace
+
+void CDlg2DModeller::PlacePalette(wxTopLevelWindow& palette) {
+    if (m_pDrawingArea != nullptr) ui::PlaceOnFirstShow(palette, *m_pDrawingArea, *this);
+}
 
 C2DVertex Point2D(float x, float y) {
     C2DVertex point;

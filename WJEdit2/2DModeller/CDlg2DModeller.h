@@ -150,6 +150,9 @@ public:
     CDlgPolygonDivider* GetPolygonDivider() const { return m_pPolygonDivider; }
     CDlgTexturer* GetTexturer() const { return m_pTexturer; }
     ui::RenderCanvas* GetDrawingArea() const { return m_pDrawingArea; }
+    // Puts a palette of the window, the first time it is shown, over the
+    // drawing area's top right corner (call before showing it).
+    void PlacePalette(wxTopLevelWindow& palette);
     wxMenu* GetContextMenu() const { return m_pContextMenu; }
     // The driver view's key: the window's address.
     std::intptr_t Key() const { return reinterpret_cast<std::intptr_t>(this); }

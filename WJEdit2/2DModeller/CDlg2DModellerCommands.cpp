@@ -224,6 +224,7 @@ void CDlg2DModeller::OnUvBackgroundGetcurrentfromtexturemanager() {
 void CDlg2DModeller::OnToolsPolygondivider() {
     if (m_pPolygonDivider == nullptr) return;
     m_pPolygonDivider->ResetButtons();
+    PlacePalette(*m_pPolygonDivider);
     if (!m_pPolygonDivider->IsShown()) m_pPolygonDivider->Show(true);
     if (m_pToolsPanel != nullptr) m_pToolsPanel->ReleaseDrawingTools();
 }
@@ -231,12 +232,14 @@ void CDlg2DModeller::OnToolsPolygondivider() {
 void CDlg2DModeller::OnToolsTexturing() {
     if (m_pTexturer == nullptr) return;
     m_pTexturer->ResetButtons();
+    PlacePalette(*m_pTexturer);
     if (!m_pTexturer->IsShown()) m_pTexturer->Show(true);
     if (m_pToolsPanel != nullptr) m_pToolsPanel->ReleaseDrawingTools();
 }
 
 void CDlg2DModeller::OnToolsPolygonedittools() {
     if (m_pPolygonEditorTools == nullptr) return;
+    if (!m_pPolygonEditorTools->IsShown()) PlacePalette(*m_pPolygonEditorTools);
     m_pPolygonEditorTools->ShowPalette(!m_pPolygonEditorTools->IsShown());
 }
 

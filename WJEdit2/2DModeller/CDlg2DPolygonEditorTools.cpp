@@ -51,12 +51,14 @@ void CDlg2DPolygonEditorTools::OnButton(int control) {
         m_pExtrude->Show(false);
         m_nDivideState = m_nDivideState == 0 ? 1 : 0;
         m_pDivider->ResetButtons();
+        if (m_nDivideState == 1 && m_pOwner != nullptr) m_pOwner->PlacePalette(*m_pDivider);
         m_pDivider->Show(m_nDivideState == 1);
         m_nExtrudeState = 0;
     } else {
         m_pDivider->Show(false);
         m_nExtrudeState = m_nExtrudeState == 0 ? 1 : 0;
         m_pExtrude->ResetPalette();
+        if (m_nExtrudeState == 1 && m_pOwner != nullptr) m_pOwner->PlacePalette(*m_pExtrude);
         m_pExtrude->Show(m_nExtrudeState == 1);
         m_nDivideState = 0;
     }

@@ -1,11 +1,14 @@
 #include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
 
+#include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Tools/CTexCoordGeneratorTool.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/PalettePlacement.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
@@ -129,6 +132,10 @@ void CDlgGenerateTextureCoordinate::ShowFloating(bool bShow) {
         if (engine != nullptr) engine->cursorPlaced = engine->texCoordCursor = 0;
         return;
     }
+    // Over the views' top right corner, clear of the menu, the panels and
+    // the other floating windows.
+    if (auto* main = dynamic_cast<CMainFrame*>(GetParent()); main != nullptr && main->GetDocumentNotebook() != nullptr)
+        ui::PlaceOnFirstShow(*this, *main->GetDocumentNotebook(), *main);
     Show();
     UpdateData(false);
     UpdateControls(true);

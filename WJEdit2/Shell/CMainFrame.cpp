@@ -23,6 +23,7 @@
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/FirstShowSize.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/ScrolledArea.h"
@@ -260,6 +261,8 @@ void CMainFrame::RestorePlacement() {
     Maximize(false);
     m_bMaximiseOnShow = maximised != 0;
     m_placeOnShow = m_normalRect;
+    // Drawn at that size from the start, whatever menu bar it has by then.
+    ui::SizeBeforeFirstShow(*this);
 }
 
 void CMainFrame::SavePlacement() {

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FirstShowSize.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/sizer.h>
@@ -24,6 +25,11 @@ bool Dialog::MakeWindow() {
     if (GetSizer() != nullptr && m_bFitToLayout) GetSizer()->SetSizeHints(this);
     FitTitle();
     return true;
+}
+
+bool Dialog::Show(bool show) {
+    if (show) SizeBeforeFirstShow(*this);
+    return wxDialog::Show(show);
 }
 
 void Dialog::FitTitle() {

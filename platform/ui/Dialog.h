@@ -39,6 +39,9 @@ public:
     // (DataExchange::FindControl); null when absent.
     wxWindow* GetDlgItem(int id) const;
 
+    // Gives the window its size before it is first shown (FirstShowSize.h).
+    bool Show(bool show = true) override;
+
     int GetDialogId() const { return m_nDialogId; }
     bool IsCreated() const { return m_bCreated; }
 

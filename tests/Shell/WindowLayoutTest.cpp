@@ -6,6 +6,8 @@
 // inside the window, every text fits its control, and the window fits the
 // screen's work area. The toolkit reports no critical message and no warning
 // meanwhile (a control given a size it cannot be drawn in).
+#include "WJEdit2/2DModeller/CDlg2DModeller.h"
+#include "WJEdit2/2DModeller/CDlg2DPolygonEditorTools.h"
 #include "WJEdit2/2DModeller/CDlgConvert2DTo3D.h"
 #include "WJEdit2/2DModeller/CDlgGridOptions.h"
 #include "WJEdit2/2DModeller/CDlgPolygonDivider.h"
@@ -13,6 +15,7 @@
 #include "WJEdit2/2DModeller/CDlgSpriteGenerator.h"
 #include "WJEdit2/2DModeller/CDlgTexturer.h"
 #include "WJEdit2/Dialogs/CDlgAbout.h"
+#include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
 #include "WJEdit2/Dialogs/CDlgCameraOptions.h"
 #include "WJEdit2/Dialogs/CDlgChangingLighting.h"
 #include "WJEdit2/Dialogs/CDlgEditOptions.h"
@@ -42,10 +45,13 @@
 #include "WJEdit2/Dialogs/CDlgWorldLightEnvironment.h"
 #include "WJEdit2/Shell/CDlgString.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "platform/ui/FirstShowSize.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/ui/ToolkitDiagnostics.h"
 #include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -64,6 +70,7 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,6 +225,7 @@ protected:
         if (HasFatalFailure()) return;
         // The main frame as a window manager gives it on a 1280 x 800 screen.
         m_main->SetSize(0, 0, kScreenWidth, kScreenHeight - kTitleBar);
+        ui::SizeBeforeFirstShow(*m_main);
         m_main->Show();
         PumpUntil([this] { return m_main->IsShownOnScreen(); });
         Settle();
@@ -262,6 +270,14 @@ protected:
             }
             if (first >= 0) book->SetSelection(static_cast<std::size_t>(first));
         }
+    }
+
+    // The main frame's floating window of the class; null when it has none.
+    template <class T>
+    T* WindowOf() const {
+        for (wxWindow* child : m_main->GetChildren())
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+        return nullptr;
     }
 
     std::unique_ptr<ui::ToolkitDiagnostics> m_diagnostics;
@@ -342,6 +358,67 @@ TEST_F(WindowLayoutTest, EveryFloatingWindowFitsTheScreen) {
         else window->Hide();
         Settle();
     }
+}
+
+// The 2D modeller's palettes open over the top right corner of its drawing
+// area, one below the other: never over the modeller's menu, tool bar or
+// tools panel, nor over each other; one the user moved opens again where he
+// left it.
+TEST_F(WindowLayoutTest, TheModellersPalettesOpenOverItsDrawingAreaApart) {
+    auto* modeller = WindowOf<CDlg2DModeller>();
+    ASSERT_NE(modeller, nullptr);
+    m_current = "the 2D modeller";
+    modeller->Show();
+    ASSERT_TRUE(PumpUntil([modeller] { return modeller->IsShownOnScreen(); }));
+    Settle();
+    CDlg2DPolygonEditorTools* tools = modeller->GetPolygonEditorTools();
+    ASSERT_NE(tools, nullptr);
+    modeller->OnToolsPolygonedittools();
+    tools->OnButton(CDlg2DPolygonEditorTools::IDC_DIVIDE);
+    modeller->OnToolsTexturing();
+    const std::pair<const char*, wxTopLevelWindow*> palettes[] = {
+        {"the polygon editor tools", tools}, {"the divider", tools->GetDivider()}, {"the texturer", modeller->GetTexturer()}};
+    for (const auto& [name, palette] : palettes)
+        EXPECT_TRUE(PumpUntil([palette] { return palette->IsShownOnScreen(); })) << name;
+    Settle();
+    const wxRect area = modeller->GetDrawingArea()->GetScreenRect();
+    for (std::size_t i = 0; i < std::size(palettes); ++i) {
+        const auto& [name, palette] = palettes[i];
+        const wxRect r = palette->GetScreenRect();
+        EXPECT_TRUE(r.y >= area.y && r.x >= area.x && r.GetRight() <= area.GetRight())
+            << name << " lies outside the drawing area's columns or above it" << Where(r, area);
+        EXPECT_TRUE(kWorkArea.Contains(r)) << name << Where(r, kWorkArea);
+        for (std::size_t j = i + 1; j < std::size(palettes); ++j)
+            EXPECT_FALSE(r.Intersects(palettes[j].second->GetScreenRect())) << name << " covers " << palettes[j].first << Where(r, palettes[j].second->GetScreenRect());
+    }
+    wxTopLevelWindow* divider = tools->GetDivider();
+    const wxPoint left(area.x + 10, area.y + 10);
+    divider->Move(left);
+    ASSERT_TRUE(PumpUntil([divider, left] { return divider->GetPosition() == left; }));
+    tools->OnButton(CDlg2DPolygonEditorTools::IDC_DIVIDE);
+    tools->OnButton(CDlg2DPolygonEditorTools::IDC_DIVIDE);
+    ASSERT_TRUE(PumpUntil([divider] { return divider->IsShownOnScreen(); }));
+    Settle();
+    EXPECT_EQ(divider->GetPosition(), left);
+    for (const auto& [name, palette] : palettes) palette->Hide();
+    modeller->Hide();
+    Settle();
+}
+
+// The texture coordinate generator opens over the views' top right corner,
+// not where the window manager puts it (over the frame's menu and panels).
+TEST_F(WindowLayoutTest, TheTextureCoordinateGeneratorOpensOverTheViews) {
+    auto* generator = WindowOf<CDlgGenerateTextureCoordinate>();
+    ASSERT_NE(generator, nullptr);
+    m_current = "the texture coordinate generator";
+    generator->ShowFloating(true);
+    ASSERT_TRUE(PumpUntil([generator] { return generator->IsShownOnScreen(); }));
+    Settle();
+    const wxRect views = m_main->GetDocumentNotebook()->GetScreenRect();
+    const wxRect r = generator->GetScreenRect();
+    EXPECT_TRUE(r.y >= views.y && r.x >= views.x && r.GetRight() <= views.GetRight()) << Where(r, views);
+    generator->ShowFloating(false);
+    Settle();
 }
 
 // A modal dialog of the editor: its name and how to make it (over the
