@@ -26,13 +26,13 @@
 // - The editor up: the same application without a file to the end of the
 //   first paint that leaves a frame in its new document's single view,
 //   against a bare wx program (bare_wx_first_frame) that shows a frame with
-//   one GL canvas and draws one frame (clear, swap, glFinish). Absolute
-//   target 0.5 s.
+//   one GL canvas and draws one frame (clear, swap, glFinish); and against
+//   the absolute target, 0.5 s (empty_target_ratio).
 //
 // Each case takes the best of alternating rounds of each side (the figure
 // first in every other round), prints each round and sets its counters,
-// "..._ratio" among them (target: within 1.5). Run under Xvfb
-// (scripts/bench.sh does).
+// "..._ratio" among them (target: within 1.5; empty_target_ratio within
+// 1). Run under Xvfb (scripts/bench.sh does).
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
@@ -292,7 +292,8 @@ void MeasureAgainstBound(benchmark::State& state, const std::string& what, const
     state.SetIterationTime(best);
 }
 
-// The start folder every editor child starts in.
+// The start folder every editor child starts in; the worlds' files are
+// written there and go with it at the program's end.
 struct SStartFolders {
     SStartFolders() { ok = start.LinkEntriesOf(WJ_BIN_DIR, "wjedit2.log"); }
     TempDir start;
@@ -323,24 +324,15 @@ void BM_WorldFileToFirstFrame(benchmark::State& state) {
         CEngine engine;
         engine.world = new CWorld;
         engine.world->singleFileMode = 1;
-        if (!folders.ok || !BuildTerrainWorld(engine, kBenchWorldTiles, kBenchWorldQuads)) {
-            state.SkipWithError("the world could not be built");
-            return;
-        }
-        if (engine.world->SaveTo(file.c_str(), -2) != 1) {
-            state.SkipWithError("the world could not be saved");
-            return;
-        }
-        if (!WriteTriangles(*engine.world, triangles)) {
-            state.SkipWithError("the triangles could not be written");
+        if (!folders.ok || !BuildTerrainWorld(engine, kBenchWorldTiles, kBenchWorldQuads) ||
+            engine.world->SaveTo(file.c_str(), -2) != 1 || !WriteTriangles(*engine.world, triangles)) {
+            state.SkipWithError("the world could not be written");
             return;
         }
     }
     for (auto _ : state)
         MeasureAgainstBound(state, "world file to first frame", "world", EditorSide("world.wjo"),
                             {{"read", {"bound", file}, {}}, BareDrawSide(triangles)}, kWorldRounds);
-    std::remove(triangles.c_str());
-    std::remove(file.c_str());
 }
 BENCHMARK(BM_WorldFileToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -363,7 +355,6 @@ void BM_ProjectToFirstFrame(benchmark::State& state) {
     for (auto _ : state)
         MeasureAgainstBound(state, "64-block project to first frame", "project", EditorSide("project/bench.wld"),
                             {read, BareDrawSide(triangles)}, kWorldRounds);
-    std::remove(triangles.c_str());
 }
 BENCHMARK(BM_ProjectToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -375,18 +366,12 @@ void BM_EditorUp(benchmark::State& state) {
     for (auto _ : state) {
         MeasureAgainstBound(state, "editor up (target 0.5 s)", "empty", EditorSide(""),
                             {{"wx", {}, wjbench::SiblingProgram("bare_wx_first_frame")}}, kEmptyRounds);
-        state.counters["empty_target_s"] = 0.5;
+        // Against the absolute target, 0.5 s.
+        state.counters["empty_target_ratio"] = state.counters["empty_s"] / 0.5;
     }
 }
 BENCHMARK(BM_EditorUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--wj-child") == 0) return ChildMain(argc - 2, argv + 2);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return wjbench::BenchmarkMain(argc, argv, ChildMain); }
