@@ -8,6 +8,7 @@
 #include "tests/bench/FreshProcess.h"
 
 #include <GL/glext.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +47,8 @@ static_assert(sizeof(SVertex) == 32);
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
+    // A program that never ends its draw does not hold the benchmark forever.
+    ::alarm(600);
     // Untimed: the data as the editor has it after reading the world file.
     const double readStart = wjbench::MonotonicSeconds();
     std::FILE* file = std::fopen(argv[1], "rb");

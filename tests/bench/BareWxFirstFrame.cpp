@@ -10,6 +10,7 @@
 #include <wx/wx.h>
 
 #include <GL/gl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@ namespace {
 class CBareApp : public wxApp {
 public:
     bool OnInit() override {
+        // A frame that is never painted does not hold the benchmark forever.
+        ::alarm(600);
         auto* frame = new wxFrame(nullptr, wxID_ANY, "bare");
         wxGLAttributes attributes;
         attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();

@@ -189,11 +189,4 @@ BENCHMARK(BM_SingleFileSaveAndOpen)->Iterations(1)->UseManualTime()->Unit(benchm
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--wj-child") == 0) return ChildMain(argc - 2, argv + 2);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return wjbench::BenchmarkMain(argc, argv, ChildMain); }

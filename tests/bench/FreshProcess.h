@@ -7,11 +7,9 @@
 //
 //   --wj-child open-file <path>            CWorld::OpenFrom, single-file mode
 //   --wj-child open-project <wld> <folder> CWorld::OpenProject
-//   --wj-child bound <file>...             each file read into a buffer of its
-//                                          own and inflated into another it
-//                                          allocates and keeps to the end: the
-//                                          disk and zlib bound of the same
-//                                          bytes, their faults included
+//   --wj-child bound <file>...             ReadAndInflateChild: the disk and
+//                                          zlib bound of the same bytes, their
+//                                          faults included
 //
 // The line: "seconds <s> polygons <n> before <MB> after <MB> peak <MB>":
 // resident memory before the open, after it (the world open, the file's
@@ -161,6 +159,18 @@ inline int ReadAndInflateChild(int fileCount, char** files) {
     const double seconds = MonotonicSeconds() - start;
     for (unsigned char* raw : inflated) std::free(raw);
     PrintChildFigures(seconds, 0.0, before);
+    return 0;
+}
+
+// The main of a benchmark program whose children RunChild starts: with
+// "--wj-child", `child` gets the arguments after it; otherwise the
+// benchmarks run.
+inline int BenchmarkMain(int argc, char** argv, int (*child)(int, char**)) {
+    if (argc >= 2 && std::strcmp(argv[1], "--wj-child") == 0) return child(argc - 2, argv + 2);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }
 

@@ -13,24 +13,26 @@
 //   (bare_gl_first_draw) from its start to the end of drawing the same
 //   triangles once with a texture (glFinish), their data read untimed.
 //
-//   The first frame that draws the world's polygons: the single view's
-//   frames are watched (each of its paints that ends with a frame in the
-//   view, the engine's count of the polygons its perspective scene drew read
-//   at once after the paint), and more are asked for, until the count has
-//   been the same, and not zero, on kSettledFrames frames in a row: the
-//   count it settles at. The figure is the end of the first frame whose
-//   count reached that count.
+//   The first frame that draws the world's polygons: every paint of the
+//   document's single view that leaves a frame in it is a frame; right
+//   after each, the engine's count of the polygons its last perspective
+//   scene drew is read, and another paint is asked for, until that count
+//   has been the same, and not zero, after kSettledFrames frames in a row:
+//   the count the view settles at (a frame that made render sets the view
+//   had not drawn yet is followed at once by one that draws them, so a
+//   count settles only once the world's buffers are all made). The figure
+//   ends with the paint of the first frame whose count reached it.
 //
 // - The editor up: the same application without a file to the end of the
-//   first paint that leaves a frame in its empty document's single view,
+//   first paint that leaves a frame in its new document's single view,
 //   against a bare wx program (bare_wx_first_frame) that shows a frame with
-//   one GL canvas and draws one frame (clear, swap, glFinish). Absolute
-//   target 0.5 s.
+//   one GL canvas and draws one frame (clear, swap, glFinish); and against
+//   the absolute target, 0.5 s (empty_target_ratio).
 //
 // Each case takes the best of alternating rounds of each side (the figure
 // first in every other round), prints each round and sets its counters,
-// "..._ratio" among them (target: within 1.5). Run under Xvfb
-// (scripts/bench.sh does).
+// "..._ratio" among them (target: within 1.5; empty_target_ratio within
+// 1). Run under Xvfb (scripts/bench.sh does).
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
@@ -49,6 +51,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/docview.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -80,14 +83,18 @@ class CFirstFrameWatch : public CWJEditApp {
 public:
     explicit CFirstFrameWatch(bool world) : m_bWorld(world) {}
 
-    bool OnInit() override {
-        if (!CWJEditApp::OnInit()) return false;
-        Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-            Attach();
-            event.Skip();
-        });
-        Attach();
-        return true;
+    // Every paint of a view's canvas is handled here and looked at as soon
+    // as it is over (a look queued after it would come only after the next
+    // paints).
+    int FilterEvent(wxEvent& event) override {
+        auto* canvas = dynamic_cast<ui::RenderCanvas*>(event.GetEventObject());
+        if (event.GetEventType() != wxEVT_PAINT || canvas == nullptr || m_bInPaint)
+            return CWJEditApp::FilterEvent(event);
+        m_bInPaint = true;
+        canvas->ProcessWindowEvent(event);
+        m_bInPaint = false;
+        AfterPaint(canvas);
+        return Event_Processed;
     }
 
 private:
@@ -96,29 +103,19 @@ private:
         int polygons;
     };
 
-    CWJEditDoc* Document() const { return m_pMainFrame != nullptr ? m_pMainFrame->GetActiveDocument() : nullptr; }
-
-    void Attach() {
-        if (m_pCanvas != nullptr) return;
-        CWJEditDoc* doc = Document();
-        auto* view = doc != nullptr ? dynamic_cast<CWJEditSingleView*>(doc->GetFirstView()) : nullptr;
-        if (view == nullptr || view->GetCanvas() == nullptr) return;
-        m_pCanvas = view->GetCanvas();
-        // Bound after the canvas's own handler, so called before it; the
-        // look at the frame comes once the paint is over.
-        m_pCanvas->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-            event.Skip();
-            CallAfter([this] { AfterPaint(); });
-        });
-        if (m_pCanvas->HasFrame()) AfterPaint();
+    // The one document (the command line's or the new one).
+    CWJEditDoc* Document() const {
+        if (m_pDocManager == nullptr || m_pDocManager->GetDocuments().IsEmpty()) return nullptr;
+        return dynamic_cast<CWJEditDoc*>(m_pDocManager->GetDocuments().GetFirst()->GetData());
     }
 
-    void AfterPaint() {
-        if (m_pCanvas == nullptr || !m_pCanvas->HasFrame()) return;
+    void AfterPaint(ui::RenderCanvas* canvas) {
         const double seconds = wjbench::SecondsSinceSpawn();
-        if (!m_bWorld) Finish(seconds, 0);
         CWJEditDoc* doc = Document();
-        const int polygons = doc != nullptr && doc->m_pEngine != nullptr ? doc->m_pEngine->polygonsDrawn : 0;
+        auto* view = doc != nullptr ? dynamic_cast<CWJEditSingleView*>(doc->GetFirstView()) : nullptr;
+        if (view == nullptr || view->GetCanvas() != canvas || !canvas->HasFrame()) return;
+        if (!m_bWorld) Finish(seconds, 0);
+        const int polygons = doc->m_pEngine != nullptr ? doc->m_pEngine->polygonsDrawn : 0;
         m_frames.push_back({seconds, polygons});
         const std::size_t n = m_frames.size();
         bool settled = polygons > 0 && n >= static_cast<std::size_t>(kSettledFrames);
@@ -129,7 +126,12 @@ private:
                 if (frame.polygons >= polygons) Finish(frame.seconds, polygons);
         }
         if (n >= static_cast<std::size_t>(kMostFrames)) std::_Exit(3);
-        m_pCanvas->Refresh(false);
+        // The next frame, asked for once this paint is over.
+        CallAfter([this] {
+            CWJEditDoc* doc = Document();
+            auto* view = doc != nullptr ? dynamic_cast<CWJEditSingleView*>(doc->GetFirstView()) : nullptr;
+            if (view != nullptr && view->GetCanvas() != nullptr) view->GetCanvas()->Refresh(false);
+        });
     }
 
     [[noreturn]] static void Finish(double seconds, int polygons) {
@@ -139,7 +141,7 @@ private:
     }
 
     bool m_bWorld;
-    ui::RenderCanvas* m_pCanvas = nullptr;
+    bool m_bInPaint = false;
     std::vector<SFrame> m_frames;
 };
 
@@ -152,6 +154,8 @@ int EditorChild(int argc, char** argv) {
     ::setenv("XDG_CONFIG_HOME", (std::string(argv[0]) + "/config").c_str(), 1);
     // The editor's warnings stay out of the benchmark's output.
     if (std::freopen("editor-stderr.log", "w", stderr) == nullptr) return 2;
+    // Line by line: the child ends with _Exit, which flushes nothing.
+    std::setvbuf(stderr, nullptr, _IOLBF, 0);
     // A child that never gets its frame does not hold the benchmark forever.
     ::alarm(600);
     static char name[] = "WJEdit2";
@@ -174,8 +178,9 @@ int ChildMain(int argc, char** argv) {
 // The triangles of every full-detail grid of the world's objects, as the
 // bare program reads them: vertex count, index count (uint32), the bounds
 // of x and z (4 floats: min x, min z, max x, max z), the vertices
-// (SRenderVertex32), the indices (uint32). The grids' render sets are made
-// here, on the world after it was saved.
+// (SRenderVertex32), the indices (uint32): two triangles a quad, as the
+// engine's sets draw them. The grids' render sets are made here, on the
+// world after it was saved.
 bool WriteTriangles(CWorld& world, const std::string& path) {
     std::vector<SRenderVertex32> vertices;
     std::vector<std::uint32_t> indices;
@@ -190,7 +195,12 @@ bool WriteTriangles(CWorld& world, const std::string& path) {
             CPolygonsGrid* grid = object->GetPatch(k)->GetPolygonsGrid();
             if (grid == nullptr) continue;
             for (SRenderSet* set : grid->m_renderSets) {
-                if (set == nullptr || set->m_vertices32 == nullptr || set->m_indices == nullptr) continue;
+                // The set's own indices are gone once made; its vertices
+                // are the polygons' corners in order, all quads (two
+                // triangles each) or all triangles.
+                if (set == nullptr || set->m_vertices32 == nullptr) continue;
+                const bool quads = set->m_indexCount == set->m_vertexCount / 4 * 6 && set->m_vertexCount % 4 == 0;
+                if (!quads && set->m_indexCount != set->m_vertexCount) continue;
                 const auto first = static_cast<std::uint32_t>(vertices.size());
                 for (int v = 0; v < set->m_vertexCount; ++v) {
                     const SRenderVertex32& vertex = set->m_vertices32[v];
@@ -200,7 +210,9 @@ bool WriteTriangles(CWorld& world, const std::string& path) {
                     bounds[2] = std::max(bounds[2], vertex.position[0]);
                     bounds[3] = std::max(bounds[3], vertex.position[2]);
                 }
-                for (int n = 0; n < set->m_indexCount; ++n) indices.push_back(first + set->m_indices[n]);
+                for (int v = 0; quads && v < set->m_vertexCount; v += 4)
+                    for (int corner : {0, 1, 2, 0, 2, 3}) indices.push_back(first + static_cast<std::uint32_t>(v + corner));
+                for (int v = 0; !quads && v < set->m_vertexCount; ++v) indices.push_back(first + static_cast<std::uint32_t>(v));
             }
         }
         object->ReleaseRenderSet();
@@ -280,7 +292,8 @@ void MeasureAgainstBound(benchmark::State& state, const std::string& what, const
     state.SetIterationTime(best);
 }
 
-// The start folder every editor child starts in.
+// The start folder every editor child starts in; the worlds' files are
+// written there and go with it at the program's end.
 struct SStartFolders {
     SStartFolders() { ok = start.LinkEntriesOf(WJ_BIN_DIR, "wjedit2.log"); }
     TempDir start;
@@ -320,8 +333,6 @@ void BM_WorldFileToFirstFrame(benchmark::State& state) {
     for (auto _ : state)
         MeasureAgainstBound(state, "world file to first frame", "world", EditorSide("world.wjo"),
                             {{"read", {"bound", file}, {}}, BareDrawSide(triangles)}, kWorldRounds);
-    std::remove(triangles.c_str());
-    std::remove(file.c_str());
 }
 BENCHMARK(BM_WorldFileToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -344,7 +355,6 @@ void BM_ProjectToFirstFrame(benchmark::State& state) {
     for (auto _ : state)
         MeasureAgainstBound(state, "64-block project to first frame", "project", EditorSide("project/bench.wld"),
                             {read, BareDrawSide(triangles)}, kWorldRounds);
-    std::remove(triangles.c_str());
 }
 BENCHMARK(BM_ProjectToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -356,18 +366,12 @@ void BM_EditorUp(benchmark::State& state) {
     for (auto _ : state) {
         MeasureAgainstBound(state, "editor up (target 0.5 s)", "empty", EditorSide(""),
                             {{"wx", {}, wjbench::SiblingProgram("bare_wx_first_frame")}}, kEmptyRounds);
-        state.counters["empty_target_s"] = 0.5;
+        // Against the absolute target, 0.5 s.
+        state.counters["empty_target_ratio"] = state.counters["empty_s"] / 0.5;
     }
 }
 BENCHMARK(BM_EditorUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--wj-child") == 0) return ChildMain(argc - 2, argv + 2);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return wjbench::BenchmarkMain(argc, argv, ChildMain); }
