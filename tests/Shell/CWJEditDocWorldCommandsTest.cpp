@@ -270,7 +270,7 @@ TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShow
     std::vector<std::string> seen;
     EXPECT_TRUE(PumpUntilViewShows(m_view, "Objects: 2", &seen))
         << "the view's last frame: " << ::testing::PrintToString(seen);
-    win32::SetClockForTests(nullptr);
+    win32::SetClockForTests(SteppingClock);
 }
 
 TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {

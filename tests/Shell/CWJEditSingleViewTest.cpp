@@ -607,7 +607,7 @@ TEST_F(SingleViewTest, IdlePassHandsTheDocumentOverAndRefreshesOtherViews8000msA
     EXPECT_EQ(paintsAfterPassAt(18001), 1u);
     EXPECT_EQ(paintsAfterPassAt(18002), 1u);
 
-    win32::SetClockForTests(nullptr);
+    win32::SetClockForTests(SteppingClock);
     app->m_pMainFrame = nullptr;
     app->m_pActiveDoc = nullptr;
 }
