@@ -72,6 +72,7 @@ void CWJEditSingleView::CreateCanvas(wxWindow* pParent) {
     m_pCanvas->SetPaintHandler([this](wxDC& dc) { DrawFrame(dc); });
     m_pCanvas->SetMouseHandler([this](const ui::Win32Mouse& message) { OnViewMouse(message); });
     m_pCanvas->Bind(wxEVT_SIZE, &CWJEditSingleView::OnCanvasSize, this);
+    m_pCanvas->Bind(wxEVT_IDLE, &CWJEditSingleView::OnCanvasIdle, this);
     m_pCanvas->SetCaptureLostHandler([this] {
         CWJEditDoc* doc = GetDocument();
         if (doc != nullptr && doc->m_pCaptureWindow.get() == m_pCanvas) doc->m_nMouseCaptured = 0;
@@ -90,6 +91,18 @@ void CWJEditSingleView::OnCanvasSize(wxSizeEvent& event) {
     event.Skip();
 }
 
+void CWJEditSingleView::OnCanvasIdle(wxIdleEvent& event) {
+    event.Skip();
+    CMainFrame* main = MainFrame();
+    if (!m_bFrameDeferred || m_pCanvas == nullptr || (main != nullptr && main->m_bSwitchingLayout) ||
+        IsInsideLongOperation())
+        return;
+    // The paint taken inside the operation was the view's last call for the
+    // frame the world now needs.
+    m_bFrameDeferred = false;
+    m_pCanvas->Refresh(false);
+}
+
 void CWJEditSingleView::DetachCanvas() {
     if (m_pCanvas == nullptr) return;
     // The window may outlive the view for a moment: it calls back no more.
@@ -101,6 +114,7 @@ void CWJEditSingleView::DetachCanvas() {
         doc->m_pCaptureWindow = nullptr;
     }
     m_pCanvas->Unbind(wxEVT_SIZE, &CWJEditSingleView::OnCanvasSize, this);
+    m_pCanvas->Unbind(wxEVT_IDLE, &CWJEditSingleView::OnCanvasIdle, this);
     m_pCanvas = nullptr;
 }
 
@@ -116,7 +130,10 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
     if (doc == nullptr || m_bClosing) return;
     // Inside a layout switch, a long operation or an engine's message box the
     // world may be half-way through a change: the last frame stays.
-    if ((main != nullptr && main->m_bSwitchingLayout) || IsInsideLongOperation()) return;
+    if ((main != nullptr && main->m_bSwitchingLayout) || IsInsideLongOperation()) {
+        m_bFrameDeferred = true;
+        return;
+    }
     DriverTable* table = doc->m_pDriverTable;
     CCamera* camera = doc->GetCamera(m_nViewNumber);
     // A window without area (a layout on its way, a window manager's

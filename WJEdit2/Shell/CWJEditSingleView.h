@@ -62,6 +62,9 @@ protected:
     // Hands the event on to the main frame's view input router.
     void RouteViewMouse(const ui::Win32Mouse& message);
     void OnCanvasSize(wxSizeEvent& event);
+    // A paint that could not draw (inside a layout switch or a long
+    // operation) asks again once that is over.
+    void OnCanvasIdle(wxIdleEvent& event);
     // Before the frame of a split view: its pending centring.
     virtual void BeforeRender() {}
     // Decimals of the front view's status text (the split views show two).
@@ -86,6 +89,8 @@ protected:
     bool m_bFirstPaint = true;
     bool m_bResized = false;
     bool m_bClosing = false;
+    // A paint showed the last frame where a new one was due.
+    bool m_bFrameDeferred = false;
     // A right press in an orthographic view, until its release: where it
     // was, and whether the pointer has gone beyond a click since.
     bool m_bRightPress = false;

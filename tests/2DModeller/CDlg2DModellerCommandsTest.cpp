@@ -35,6 +35,8 @@ void PressButton(wxDialog& dialog, int id) {
 
 class CommandsTest : public ModellerTest {
 protected:
+    // Shapes sent to 3D become objects of the world: a paint draws them.
+    CommandsTest() { ExpectWorldOfObjectsViews(m_fake); }
     void SetUp() override {
         ModellerTest::SetUp();
         if (HasFatalFailure()) return;

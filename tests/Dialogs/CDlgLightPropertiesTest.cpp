@@ -34,6 +34,8 @@ namespace {
 class LightPropertiesTest : public FakeDriverFrameTest {
 protected:
     void SetUp() override {
+        // Its world is drawn at any paint.
+        ExpectWorldOfObjectsViews(m_fake);
         FakeDriverFrameTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_NE(m_doc->m_pEngine, nullptr);

@@ -21,6 +21,8 @@ namespace {
 class ObjectManagerTest : public FakeDriverFrameTest {
 protected:
     void SetUp() override {
+        // Its world is drawn at any paint.
+        ExpectWorldOfObjectsViews(m_fake);
         FakeDriverFrameTest::SetUp();
         if (HasFatalFailure()) return;
         m_world = m_doc->m_pEngine->world;

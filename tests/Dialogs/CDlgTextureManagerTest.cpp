@@ -92,6 +92,8 @@ std::function<void(wxDialog&)> CancelDialog() {
 class TextureManagerTest : public FakeDriverFrameTest {
 protected:
     TextureManagerTest() {
+        // Its world is drawn at any paint.
+        ExpectWorldOfObjectsViews(m_fake);
         m_fake.Expect(&DriverTable::CreateTexture).Expect(&DriverTable::MakeNormalMap);
     }
     void SetUp() override {

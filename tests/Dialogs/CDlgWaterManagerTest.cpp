@@ -15,6 +15,12 @@ using D = CDlgWaterManager;
 class WaterManagerTest : public EnvironmentTest {
 protected:
     void SetUp() override {
+        // A frame of the sea drawn with a real-time technique.
+        m_fake.Expect(&DriverTable::EnableClipPlane)
+            .Expect(&DriverTable::SetClipPlane)
+            .Expect(&DriverTable::PushRenderTarget)
+            .Expect(&DriverTable::PushDepthStencil)
+            .Expect(&DriverTable::PopDepthStencil);
         EnvironmentTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         m_manager = m_frame->m_pWaterManager;

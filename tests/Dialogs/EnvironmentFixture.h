@@ -26,33 +26,10 @@
 class EnvironmentTest : public FakeDriverFrameTest {
 protected:
     void SetUp() override {
-        // What the views draw of the world's objects and sea.
-        m_fake
-            .Expect(&DriverTable::EnableLight)
-            .Expect(&DriverTable::EnableLighting)
-            .Expect(&DriverTable::EndDraw3D)
-            .Expect(&DriverTable::ResetTextureCache)
-            .Expect(&DriverTable::SetFillMode)
-            .Expect(&DriverTable::SetFog)
-            .Expect(&DriverTable::SetLight)
-            .Expect(&DriverTable::SetMaterial)
-            .Expect(&DriverTable::SetMaterialKindFVF)
-            .Expect(&DriverTable::SetMaterialKindStages)
-            .Expect(&DriverTable::SetPixelShader)
-            .Expect(&DriverTable::SetPixelShaderConstant)
-            .Expect(&DriverTable::SetShaderModelLimit)
-            .Expect(&DriverTable::SetTextureAddress)
-            .Expect(&DriverTable::SetTextureFilter)
-            .Expect(&DriverTable::SetVertexShader)
-            .Expect(&DriverTable::SetVertexShaderConstant)
-            // and the sea's cube map when the sea is rebuilt.
-            .Expect(&DriverTable::PushCubeRenderTarget)
-            .Expect(&DriverTable::PopRenderTarget)
-            .Expect(&DriverTable::ReadBackCubeRenderTarget)
-            .Expect(&DriverTable::DrawVIBByMaterialKind)
-            .Expect(&DriverTable::DrawVIBByMaterialKindShader)
-            .Expect(&DriverTable::DrawIndexedVIB)
-            .Expect(&DriverTable::DrawIndexedVIBTextured);
+        // What the views draw of the world's objects and sea, and the sea's
+        // cube map when the sea is rebuilt.
+        ExpectWorldOfObjectsViews(m_fake);
+        m_fake.Expect(&DriverTable::DrawIndexedVIB).Expect(&DriverTable::DrawIndexedVIBTextured);
         FakeDriverFrameTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         m_engine = m_doc->m_pEngine;

@@ -17,6 +17,8 @@ namespace {
 
 class CameraCommandsTest : public MenuCommandsTest {
 protected:
+    // Its world gets replay cameras: a paint draws them.
+    CameraCommandsTest() { ExpectWorldOfObjectsViews(m_fake); }
     struct Value {
         int id;
         float CCamera::*field;  // null: a mode below

@@ -19,6 +19,8 @@ namespace {
 class EditCommandsTest : public MenuCommandsTest {
 protected:
     void SetUp() override {
+        // Its world holds objects: a paint may draw them.
+        ExpectWorldOfObjectsViews(m_fake);
         MenuCommandsTest::SetUp();
         if (HasFatalFailure()) return;
         m_world = m_doc->m_pEngine->world;

@@ -536,7 +536,7 @@ TEST_F(FileCommandsTest, EveryWayOfOpeningShowsTheOpenedWorldWithoutInput) {
         EXPECT_TRUE(PumpUntilViewShows(view, "Objects: 2", &seen))
             << "the view's last frame: " << ::testing::PrintToString(seen);
     }
-    win32::SetClockForTests(nullptr);
+    win32::SetClockForTests(SteppingClock);
 }
 
 TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {

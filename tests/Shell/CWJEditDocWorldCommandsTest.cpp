@@ -8,12 +8,14 @@
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/WorldCommandsFixture.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,8 +237,18 @@ TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShow
     });
     PumpQuiet();
     m_fake.ClearCalls();
-    Command(ID_WORLD_NEW_BIG_WORLD);
+    auto paints = std::make_shared<int>(0);
+    m_view->GetCanvas()->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
+        ++*paints;
+        event.Skip();
+    });
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_WORLD_NEW_BIG_WORLD));
+    wxTheApp->ProcessPendingEvents();
     ASSERT_EQ(m_driver.Pending(), 0u);
+    // The view's paint for the new world comes while a long operation pumps
+    // (as the reopening below does when the machine is busy).
+    *paints = 0;
+    ASSERT_TRUE(PumpUntil([&] { return *paints > 0; }, PumpWaitingMessage));
 
     // Every block is loaded, and the project file says so.
     const auto names = [](CWorld& world) {
@@ -257,7 +270,7 @@ TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShow
     std::vector<std::string> seen;
     EXPECT_TRUE(PumpUntilViewShows(m_view, "Objects: 2", &seen))
         << "the view's last frame: " << ::testing::PrintToString(seen);
-    win32::SetClockForTests(nullptr);
+    win32::SetClockForTests(SteppingClock);
 }
 
 TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {

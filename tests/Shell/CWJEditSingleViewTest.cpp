@@ -12,6 +12,7 @@
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/BitmapButton.h"
@@ -40,6 +41,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -567,6 +569,24 @@ std::uint32_t TestClock() { return g_now; }
 
 }  // namespace
 
+// A frame asked for while a long operation pumps is not drawn then (the
+// world may be half-way through a change: the paint shows the last frame),
+// but once the operation is over, without input: the view never stays
+// behind its world.
+TEST_F(SingleViewTest, AFrameAskedForInsideALongOperationIsDrawnAfterIt) {
+    auto paints = std::make_shared<int>(0);
+    m_view->GetCanvas()->Bind(wxEVT_PAINT, [paints](wxPaintEvent& event) {
+        ++*paints;
+        event.Skip();
+    });
+    PumpQuiet();
+    m_fake.ClearCalls();
+    m_doc->RedrawAllViewsNow();
+    ASSERT_TRUE(PumpUntil([&] { return *paints > 0; }, PumpWaitingMessage));
+    EXPECT_TRUE(m_fake.CallsOf(&DriverTable::BeginScene).empty());
+    EXPECT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
+}
+
 TEST_F(SingleViewTest, IdlePassHandsTheDocumentOverAndRefreshesOtherViews8000msApart) {
     static CWJEditApp* app = new CWJEditApp();  // kept: an application object takes toolkit state with it
     app->m_pMainFrame = m_frame;
@@ -601,7 +621,7 @@ TEST_F(SingleViewTest, IdlePassHandsTheDocumentOverAndRefreshesOtherViews8000msA
     EXPECT_EQ(paintsAfterPassAt(18001), 1u);
     EXPECT_EQ(paintsAfterPassAt(18002), 1u);
 
-    win32::SetClockForTests(nullptr);
+    win32::SetClockForTests(SteppingClock);
     app->m_pMainFrame = nullptr;
     app->m_pActiveDoc = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "platform/ui/OptionsStore.h"
+#include "platform/win32/Clock.h"
 #include "render-driver/DriverBinding.h"
 #include "tests/support/FakeDriver.h"
 #include "tests/support/TempDir.h"
@@ -83,7 +84,11 @@ inline void ExpectEmptyWorldViews(FakeDriver& fake) {
 
 // What building, loading and drawing a world of objects adds to the views'
 // calls: textures and meshes, lights, materials and shaders, the sea and sky
-// and the environment cube maps.
+// box and the environment cube maps, and the points and lines drawn over the
+// picture (markers' labels, lights and lines in the orthographic views).
+// Every paint draws a frame of the world as it is then (SteppingClock), so a
+// test that puts objects, lights, markers or lines into its world allows
+// them all.
 inline void ExpectWorldOfObjectsViews(FakeDriver& fake) {
     fake.Expect(&DriverTable::CreateTexture)
         .Expect(&DriverTable::CreateCubeTexture)
@@ -91,6 +96,9 @@ inline void ExpectWorldOfObjectsViews(FakeDriver& fake) {
         .Expect(&DriverTable::CreateMeshVIB)
         .Expect(&DriverTable::ReleaseMeshVIB)
         .Expect(&DriverTable::DrawPoint3DCurrentColour)
+        .Expect(&DriverTable::DrawPoint2DCurrentColour)
+        .Expect(&DriverTable::DrawLine2DCurrentColour)
+        .Expect(&DriverTable::DrawTexturedTriangle)
         .Expect(&DriverTable::DrawVIBByMaterialKind)
         .Expect(&DriverTable::DrawVIBByMaterialKindShader)
         .Expect(&DriverTable::EnableLight)
@@ -114,6 +122,17 @@ inline void ExpectWorldOfObjectsViews(FakeDriver& fake) {
         .Expect(&DriverTable::SetTextureFilter)
         .Expect(&DriverTable::SetVertexShader)
         .Expect(&DriverTable::SetVertexShaderConstant);
+}
+
+// The clock of the views' tests: each reading is ten seconds after the one
+// before, past every redraw throttle and refresh beat, so every paint draws
+// a frame whatever the machine's speed; never whether a paint draws depends
+// on how long the test took. A test that wants time to stand still sets a
+// clock of its own.
+inline std::uint32_t SteppingClock() {
+    static std::uint32_t now = 100000;
+    now += 10000;
+    return now;
 }
 
 // A new main window with the program's document template and the driver its
@@ -142,6 +161,7 @@ protected:
         m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         ui::OptionsStore::Open();
+        win32::SetClockForTests(SteppingClock);
         ExpectEmptyWorldViews(m_fake);
         g_fake = &m_fake;
         CMainFrame::SetDriverBinding(BindFake, UnbindFake);
@@ -169,6 +189,7 @@ protected:
         g_fake = nullptr;
         ui::OptionsStore::Close();
         setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+        win32::SetClockForTests(nullptr);
     }
 
     // Pumps until the driver sees no more calls.
