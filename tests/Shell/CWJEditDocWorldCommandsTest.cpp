@@ -15,6 +15,7 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
@@ -266,10 +267,28 @@ TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShow
     EXPECT_EQ(names(reopened), names(*m_world));
     EXPECT_FALSE(m_doc->IsModified());
 
-    // The view shows them without input.
+    // The view shows them without input. The world has its sea: each block
+    // is drawn by the ground's pass and again by the sea's. The first frame
+    // makes the buffers and draws fewer; the frame it asks for draws them.
     std::vector<std::string> seen;
-    EXPECT_TRUE(PumpUntilViewShows(m_view, "Objects: 2", &seen))
+    EXPECT_TRUE(PumpUntilViewShows(m_view, "Objects: 4", &seen))
         << "the view's last frame: " << ::testing::PrintToString(seen);
+    const std::vector<std::string> built = seen;
+
+    // Opening the project (its sea on, as the build turns it on) shows the same.
+    m_driver.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(folder + "/Track.wld");
+        Press(shown, wxID_OK);
+    });
+    Command(ID_FILE_OPEN_IN_CURRENT);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+    ASSERT_EQ(names(*m_doc->m_pEngine->world), (std::vector<std::string>{"track0", "track1"}));
+    m_doc->m_pEngine->world->seaEnabled = 1;
+    m_doc->m_pEngine->UpdateSeaWater();
+    m_doc->RedrawAllViewsNow();
+    EXPECT_TRUE(PumpUntilViewShows(m_view, "Objects: 4", &seen))
+        << "the view's last frame: " << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen, built);
     win32::SetClockForTests(SteppingClock);
 }
 
