@@ -56,6 +56,14 @@ int main(int argc, char** argv) {
     std::uint32_t counts[2] = {};
     float bounds[4] = {};
     if (std::fread(counts, sizeof counts, 1, file) != 1 || std::fread(bounds, sizeof bounds, 1, file) != 1) return 1;
+    // The counts must account for the file's bytes exactly.
+    const long header = std::ftell(file);
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, header, SEEK_SET);
+    if (static_cast<std::uint64_t>(size - header) !=
+        std::uint64_t{counts[0]} * sizeof(SVertex) + std::uint64_t{counts[1]} * sizeof(std::uint32_t))
+        return 1;
     std::vector<SVertex> vertices(counts[0]);
     std::vector<std::uint32_t> indices(counts[1]);
     if (std::fread(vertices.data(), sizeof(SVertex), vertices.size(), file) != vertices.size() ||

@@ -85,12 +85,17 @@ inline double SecondsSinceSpawn() {
     return spawned != nullptr ? MonotonicSeconds() - std::strtod(spawned, nullptr) : 0.0;
 }
 
-// The program in the build's benchmark folder beside this one.
-inline std::string SiblingProgram(const char* name) {
+// This program's full path; empty when it cannot be read.
+inline std::string SelfPath() {
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return name;
-    std::string path(self, static_cast<std::size_t>(length));
+    return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
+}
+
+// The program in the build's benchmark folder beside this one.
+inline std::string SiblingProgram(const char* name) {
+    const std::string path = SelfPath();
+    if (path.empty()) return name;
     return path.substr(0, path.rfind('/') + 1) + name;
 }
 
@@ -101,11 +106,9 @@ inline SChildFigures RunChild(const std::vector<std::string>& args, const std::s
     SChildFigures figures;
     std::string command;
     if (program.empty()) {
-        char self[4096];
-        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        if (length <= 0) return figures;
-        self[length] = '\0';
-        command = std::string("'") + self + "' --wj-child";
+        const std::string self = SelfPath();
+        if (self.empty()) return figures;
+        command = "'" + self + "' --wj-child";
     } else {
         command = "'" + program + "'";
     }
@@ -145,12 +148,15 @@ inline int ReadAndInflateChild(int fileCount, char** files) {
         std::fseek(file, 0, SEEK_END);
         const long size = std::ftell(file);
         std::fseek(file, 0, SEEK_SET);
-        auto* packed = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
-        const std::size_t got = std::fread(packed, 1, static_cast<std::size_t>(size), file);
+        auto* packed = size >= 12 ? static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size))) : nullptr;
+        const std::size_t got = packed != nullptr ? std::fread(packed, 1, static_cast<std::size_t>(size), file) : 0;
         std::fclose(file);
         if (got < 12) return 1;
+        // The header's inflated size is checked by zlib: a wrong one fails
+        // the inflate instead of overrunning the buffer.
         const uLong rawSize = packed[4] | packed[5] << 8 | packed[6] << 16 | static_cast<uLong>(packed[7]) << 24;
-        auto* raw = static_cast<unsigned char*>(std::malloc(rawSize));
+        auto* raw = static_cast<unsigned char*>(std::malloc(rawSize != 0 ? rawSize : 1));
+        if (raw == nullptr) return 1;
         uLongf length = rawSize;
         if (uncompress(raw, &length, packed + 12, static_cast<uLong>(got - 12)) != Z_OK) return 1;
         inflated.push_back(raw);
