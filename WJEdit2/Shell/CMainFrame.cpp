@@ -169,6 +169,13 @@ int CMainFrame::OnCreate() {
         SavePlacement();
         event.Skip();
     });
+    // The docked tool panels come once the views have drawn: the user sees
+    // the world a third of a second sooner.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (m_bViewFrameSettled && m_pToolPanelContainer != nullptr && !IsInsideLongOperation())
+            m_pToolPanelContainer->MakeDeferredPanels();
+    });
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (!event.IsShown() || m_placeOnShow.IsEmpty()) return;
@@ -333,15 +340,31 @@ bool CMainFrame::CreateDialogsPanel() {
     m_pDialogsPanelBar = bar;
     m_pToolPanelContainer = new CToolPanelContainer(area, strip);
     if (PanelFactory()) m_pToolPanelContainer->SetPanelFactory(PanelFactory());
+    m_pToolPanelContainer->DeferPanels([this] { FitPanelArea(); });
     m_pToolPanelContainer->CreatePanels();
-    // Every panel can be scrolled into view whole.
-    wxSize content = full;
+    FitPanelArea();
+    return true;
+}
+
+void CMainFrame::FitPanelArea() {
+    wxWindow* bar = m_pDialogsPanelBar;
+    wxWindow* area = m_pToolPanelContainer != nullptr ? m_pToolPanelContainer->GetPlaceholder() : nullptr;
+    if (bar == nullptr || area == nullptr) return;
+    // Every panel can be scrolled into view whole. The widest is known before
+    // the panels are made, so their coming moves nothing on the screen.
+    wxSize content = bar->ConvertDialogToPixels(wxSize(155, 327));
+    content.IncTo(wxSize(bar->ConvertDialogToPixels(wxSize(CToolPanelContainer::kWidestPanelUnits, 0)).x, 0));
     for (wxWindow* panel : area->GetChildren()) content.IncTo(panel->GetSize());
     area->SetVirtualSize(content);
     // As wide as the widest panel beside the scroll bar.
-    area->SetMinSize(wxSize(content.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area), area->GetMinSize().y));
+    const int width = content.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area);
+    if (width == area->GetMinSize().x) return;
+    area->SetMinSize(wxSize(width, area->GetMinSize().y));
     bar->GetSizer()->SetSizeHints(bar);
-    return true;
+    wxAuiPaneInfo& pane = m_auiManager.GetPane(bar);
+    if (!pane.IsOk()) return;
+    pane.MinSize(wxSize(bar->GetMinSize().x, -1)).BestSize(bar->GetMinSize());
+    m_auiManager.Update();
 }
 
 bool CMainFrame::CreateViewInputRouter() {

@@ -263,6 +263,9 @@ public:
     CViewInputRouter* GetViewInputRouter() const { return m_pViewInputRouter; }
     CToolsPanelTabCtrl* GetToolsPanelTab() const { return m_pToolsPanelTab; }
     CToolPanelContainer* GetToolPanelContainer() const { return m_pToolPanelContainer; }
+    // A view drew a frame that asked for no other (or can never draw): the
+    // docked tool panels, not needed for it, are made at the next idle pass.
+    void ViewFrameSettled() { m_bViewFrameSettled = true; }
     // Key routing of the frame: the tab control, the container, the router and
     // the active document, in this order. keyDown: key-down, else key-up.
     void RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc);
@@ -388,6 +391,9 @@ private:
     bool CreateStatusBarPanes();
     bool CreateToolsPanel();
     bool CreateDialogsPanel();
+    // The panel area as wide as the widest panel made and tall enough to
+    // scroll each into view; the docked pane follows a new width.
+    void FitPanelArea();
     bool CreateViewInputRouter();
     bool CreateFloatingWindows();
     void LoadRenderDriver();
@@ -424,4 +430,5 @@ private:
     // What RestorePlacement leaves for the frame's first show.
     wxRect m_placeOnShow;
     bool m_bMaximiseOnShow = false;
+    bool m_bViewFrameSettled = false;
 };

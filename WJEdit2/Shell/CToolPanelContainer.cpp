@@ -135,8 +135,14 @@ CToolPanelContainer::Panel CToolPanelContainer::SlotPanel(int slot) const {
     }
 }
 
-CToolPanelProtocol* CToolPanelContainer::GetPanel(int tool) const { return SlotPanel(SlotOfTool(tool)).protocol; }
-wxWindow* CToolPanelContainer::GetPanelWindow(int tool) const { return SlotPanel(SlotOfTool(tool)).window; }
+CToolPanelProtocol* CToolPanelContainer::GetPanel(int tool) const {
+    MakeDeferredPanels();
+    return SlotPanel(SlotOfTool(tool)).protocol;
+}
+wxWindow* CToolPanelContainer::GetPanelWindow(int tool) const {
+    MakeDeferredPanels();
+    return SlotPanel(SlotOfTool(tool)).window;
+}
 
 bool CToolPanelContainer::IsVisible(const Panel& panel) {
     // Shown on screen: the panel and every parent, so a hidden "Dialogs
@@ -144,17 +150,39 @@ bool CToolPanelContainer::IsVisible(const Panel& panel) {
     return panel.window != nullptr && panel.protocol != nullptr && panel.window->IsShownOnScreen();
 }
 
-bool CToolPanelContainer::CreatePanels() {
-    if (m_pPanelArea == nullptr) return false;
+bool CToolPanelContainer::MakeDockedPanels() const {
+    auto* self = const_cast<CToolPanelContainer*>(this);
     for (int tool : kCreationOrder) {
         const int slot = SlotOfTool(tool);
         if (m_panels[slot].window != nullptr) continue;
         const Panel panel = m_panelFactory ? m_panelFactory(m_pPanelArea, tool) : kTools[slot].factory(m_pPanelArea);
         if (panel.window == nullptr || panel.protocol == nullptr) return false;
         m_panels[slot] = panel;
-        panel.protocol->m_pContainer = this;
+        panel.protocol->m_pContainer = self;
         panel.window->Hide();
     }
+    m_bPanelsMade = true;
+    return true;
+}
+
+void CToolPanelContainer::MakeDeferredPanels() const {
+    if (m_bPanelsMade || !m_bDeferPanels || m_pPanelArea == nullptr) return;
+    // Once, even if a panel could not be made: the others keep their place.
+    m_bPanelsMade = true;
+    MakeDockedPanels();
+    if (m_bNullDocumentGiven) {
+        for (int tool : kNullDocumentOrder)
+            if (CToolPanelProtocol* panel = SlotPanel(SlotOfTool(tool)).protocol) panel->SetToolState(4);
+        for (int slot = 0; slot < kDockedPanels; ++slot) GiveDocument(slot, nullptr);
+    }
+    if (m_pDocument != nullptr)
+        for (int slot = 0; slot < kDockedPanels; ++slot) GiveDocument(slot, m_pDocument);
+    if (m_panelsMade) m_panelsMade();
+}
+
+bool CToolPanelContainer::CreatePanels() {
+    if (m_pPanelArea == nullptr) return false;
+    if (!m_bDeferPanels && !MakeDockedPanels()) return false;
     if (m_pOptionsStrip == nullptr && m_pStripArea != nullptr) {
         m_pOptionsStrip = new (std::nothrow) CDlgEditingOptionsBar(m_pStripArea);
         if (m_pOptionsStrip == nullptr) return false;
@@ -184,6 +212,7 @@ void CToolPanelContainer::LinkSceneCameraWindow(CDlgSceneCamera* pWnd) {
 }
 
 void CToolPanelContainer::HideAllPanelsExcept(int tool) {
+    MakeDeferredPanels();
     for (int slot = 0; slot < kDockedPanels; ++slot) {
         if (kTools[slot].tool == tool || m_panels[slot].window == nullptr) continue;
         m_panels[slot].window->Hide();
@@ -234,29 +263,35 @@ int CToolPanelContainer::GetVisiblePanelPickKind() const {
 
 void CToolPanelContainer::SetDocument(CWJEditDoc* pDoc) {
     m_pDocument = pDoc;
+    // Panels not made yet get it when they are made.
+    if (pDoc == nullptr && !m_bPanelsMade) m_bNullDocumentGiven = true;
     if (pDoc == nullptr) {
         for (int tool : kNullDocumentOrder)
-            if (CToolPanelProtocol* panel = GetPanel(tool)) panel->SetToolState(4);
+            if (CToolPanelProtocol* panel = SlotPanel(SlotOfTool(tool)).protocol) panel->SetToolState(4);
         for (int tool : {64, 65, 66})
-            if (CToolPanelProtocol* panel = GetPanel(tool)) panel->SetToolState(4);
+            if (CToolPanelProtocol* panel = SlotPanel(SlotOfTool(tool)).protocol) panel->SetToolState(4);
     }
     for (int slot = 0; slot < kSlots; ++slot) {
-        const int tool = SlotTool(slot);
         // The strip gets it after the last docked panel.
         if (slot == kDockedPanels && m_pOptionsStrip != nullptr) m_pOptionsStrip->SetDocument(pDoc);
-        CToolPanelProtocol* panel = SlotPanel(slot).protocol;
-        if (panel == nullptr) continue;
-        if (tool <= 8) {
-            CWJEditDoc* previous = panel->m_pDoc;
-            panel->m_pDoc = pDoc;
-            panel->DocumentWritten(previous);
-        } else if (tool == 65) {
-            CWJEditDoc* previous = m_pTexCoordGenerator->m_pDocument;
-            m_pTexCoordGenerator->m_pDocument = pDoc;
-            panel->DocumentWritten(previous);
-        } else {
-            panel->SetDocument(pDoc);
-        }
+        GiveDocument(slot, pDoc);
+    }
+}
+
+void CToolPanelContainer::GiveDocument(int slot, CWJEditDoc* pDoc) const {
+    const int tool = SlotTool(slot);
+    CToolPanelProtocol* panel = SlotPanel(slot).protocol;
+    if (panel == nullptr) return;
+    if (tool <= 8) {
+        CWJEditDoc* previous = panel->m_pDoc;
+        panel->m_pDoc = pDoc;
+        panel->DocumentWritten(previous);
+    } else if (tool == 65) {
+        CWJEditDoc* previous = m_pTexCoordGenerator->m_pDocument;
+        m_pTexCoordGenerator->m_pDocument = pDoc;
+        panel->DocumentWritten(previous);
+    } else {
+        panel->SetDocument(pDoc);
     }
 }
 

@@ -39,14 +39,33 @@ public:
     static const int kCreationOrder[kDockedPanels];
     // The order of SetToolState(4) when the document goes (64 to 66 after).
     static const int kNullDocumentOrder[kDockedPanels];
+    // The widest docked panel's width in dialog units (the Tunnel panel's;
+    // a panel is as wide as its dialog): the panel area takes it before the
+    // panels are made.
+    static constexpr int kWidestPanelUnits = 166;
 
     // pPanelArea: the area the panels live in; pStripArea: the strip's.
     CToolPanelContainer(wxWindow* pPanelArea, wxWindow* pStripArea);
     virtual ~CToolPanelContainer();
 
     // Makes the missing panels hidden and the strip shown; false without a
-    // panel area. Without a strip area there is no strip, still true.
+    // panel area. Without a strip area there is no strip, still true. After
+    // DeferPanels it makes the strip only.
     bool CreatePanels();
+    // The main frame's start: the hidden docked panels cost a third of a
+    // second that the first drawn frame does not need. They are made at
+    // MakeDeferredPanels, or at once by the first call that reaches one
+    // (GetPanel, GetPanelWindow, ShowPanel, HideAllPanelsExcept). A panel
+    // made late gets the document messages it missed, in their order: the
+    // null document's if one was given, then the current document. made is
+    // called once they exist (the frame fits the area to them).
+    void DeferPanels(std::function<void()> made) {
+        m_bDeferPanels = true;
+        m_panelsMade = std::move(made);
+    }
+    void MakeDeferredPanels() const;
+    // Whether the docked panels exist (always, once CreatePanels ran undeferred).
+    bool ArePanelsMade() const { return m_bPanelsMade; }
     // Replaces every table factory (tests record what the panels receive);
     // null restores the table's.
     void SetPanelFactory(std::function<Panel(wxWindow* pParent, int tool)> factory) {
@@ -119,13 +138,21 @@ private:
     // The first visible panel in slot order, or null.
     CToolPanelProtocol* FirstVisible() const;
     int SlotOfTool(int tool) const;
+    bool MakeDockedPanels() const;
+    // A docked or linked panel's share of SetDocument.
+    void GiveDocument(int slot, CWJEditDoc* pDoc) const;
 
     int m_nToolMode = 1;
     unsigned m_nToolModeWrites = 0;
     wxWindow* m_pPanelArea;
     wxWindow* m_pStripArea;
     CWJEditDoc* m_pDocument = nullptr;
-    Panel m_panels[kDockedPanels];
+    // Made on demand after DeferPanels, from const lookups too.
+    mutable Panel m_panels[kDockedPanels];
+    bool m_bDeferPanels = false;
+    mutable bool m_bPanelsMade = false;
+    bool m_bNullDocumentGiven = false;
+    std::function<void()> m_panelsMade;
     CDlgEditingOptionsBar* m_pOptionsStrip = nullptr;
     CDlgWJObjectInsertionManager* m_pInsertionManager = nullptr;
     CDlgGenerateTextureCoordinate* m_pTexCoordGenerator = nullptr;

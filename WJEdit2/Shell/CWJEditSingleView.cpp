@@ -145,6 +145,7 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
     const int perspective = drawing && camera->GetViewType() == 1 ? 1 : 0;
     // A device that could not be made is tried again at the next paint.
     if (drawing && m_bFirstPaint && table->CreateView(kDrawDC, Key(), m_pCanvas, perspective) < 0) drawing = false;
+    bool askedAgain = false;
     if (drawing) {
         bool madeNow = false;
         if (m_bFirstPaint) {
@@ -200,11 +201,14 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
             if (PreparedRenderSets(engine->world) > prepared) {
                 camera->lastFrameTime = 0;
                 m_pCanvas->Refresh(false);
+                askedAgain = true;
             }
         }
         table->EndScene();
         table->Present();
     }
+    // The frame the view settles on, or none ever to come.
+    if (main != nullptr && !askedAgain && (drawing || table == nullptr || camera == nullptr)) main->ViewFrameSettled();
     if (doc->m_nActiveViewport == m_nViewNumber) {
         dc.SetPen(wxPen(wxColour(223, 20, 20), 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);

@@ -2,9 +2,14 @@
 
 #include <squish.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -128,40 +133,109 @@ void CompressBlockRows(const std::uint8_t* rgba, std::uint32_t width, std::uint3
     }
 }
 
-// Every block is encoded on its own, so bands of block rows go to threads
-// of their own and the bytes are those of one thread. A band holds at least
-// kBlocksPerThread blocks (the cluster fit costs some 15 us a block, a
-// thread's start some 30 us), so small images stay on this thread; squish's
-// whole-image calls, which start a thread team for every image, are not used
-// for the same reason.
-void CompressBlocks(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, std::uint8_t* out, int flags,
-                    int blockBytes) {
-    constexpr std::uint32_t kBlocksPerThread = 64;
-    constexpr std::uint32_t kMaxThreads = 8;
-    const std::uint32_t rows = (height + 3) / 4;
-    const std::uint32_t blocksPerRow = (width + 3) / 4;
-    const std::uint32_t byWork = rows * blocksPerRow / kBlocksPerThread;
-    const std::uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::uint32_t bands = std::min({byWork, cores, kMaxThreads, rows});
-    if (bands < 2) {
-        CompressBlockRows(rgba, width, height, out, flags, blockBytes, 0, rows);
-        return;
+// Helpers that outlive one picture: starting a thread costs about as much as
+// encoding two blocks, and most pictures of a world are small (a default
+// pack is some sixty pictures of 32 to 128 texels a side). One picture at a
+// time uses the helpers; a caller that finds them busy (another thread is
+// encoding) or finds itself in a forked copy of the process, which has none
+// of them, encodes its picture alone.
+class BandHelpers {
+public:
+    static constexpr std::uint32_t kMaxThreads = 8;
+
+    // Never destroyed: the helpers wait in it until the process ends.
+    static BandHelpers& Instance() {
+        static BandHelpers* helpers = new BandHelpers();
+        return *helpers;
     }
-    std::vector<std::thread> helpers;
-    helpers.reserve(bands - 1);
-    auto bandStart = [&](std::uint32_t band) { return static_cast<std::uint32_t>(std::uint64_t{rows} * band / bands); };
-    for (std::uint32_t band = 1; band < bands; ++band) {
-        const std::uint32_t first = bandStart(band), end = bandStart(band + 1);
-        std::uint8_t* at = out + static_cast<std::size_t>(first) * blocksPerRow * blockBytes;
-        try {
-            helpers.emplace_back(CompressBlockRows, rgba, width, height, at, flags, blockBytes, first, end);
-        } catch (...) {
-            // No thread to be had: this band is done here.
-            CompressBlockRows(rgba, width, height, at, flags, blockBytes, first, end);
+    // Threads a picture can use, this one included.
+    std::uint32_t Threads() const { return static_cast<std::uint32_t>(m_threads.size()) + 1; }
+    // Runs work(band) for every band in [0, bands) on this thread and the
+    // helpers, and returns once all are done; false (nothing run) when the
+    // helpers cannot be had.
+    bool Run(std::uint32_t bands, const std::function<void(std::uint32_t)>& work) {
+        if (::getpid() != m_owner || m_threads.empty()) return false;
+        std::unique_lock<std::mutex> picture(m_picture, std::try_to_lock);
+        if (!picture.owns_lock()) return false;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_work = &work;
+        m_next = 0;
+        m_bands = bands;
+        m_finished = 0;
+        lock.unlock();
+        m_wake.notify_all();
+        lock.lock();
+        while (m_next < m_bands) {
+            const std::uint32_t band = m_next++;
+            lock.unlock();
+            work(band);
+            lock.lock();
+            ++m_finished;
+        }
+        m_done.wait(lock, [this] { return m_finished == m_bands; });
+        m_work = nullptr;
+        return true;
+    }
+
+private:
+    BandHelpers() : m_owner(::getpid()) {
+        const std::uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::uint32_t helpers = std::min(cores, kMaxThreads) - 1;
+        for (std::uint32_t i = 0; i < helpers; ++i) {
+            try {
+                m_threads.emplace_back([this] { Serve(); });
+            } catch (...) {
+                break;  // fewer helpers
+            }
         }
     }
-    CompressBlockRows(rgba, width, height, out, flags, blockBytes, 0, bandStart(1));
-    for (std::thread& helper : helpers) helper.join();
+    void Serve() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_work != nullptr && m_next < m_bands; });
+            const std::function<void(std::uint32_t)>* work = m_work;
+            const std::uint32_t band = m_next++;
+            lock.unlock();
+            (*work)(band);
+            lock.lock();
+            if (++m_finished == m_bands) m_done.notify_all();
+        }
+    }
+
+    const pid_t m_owner;
+    std::vector<std::thread> m_threads;
+    std::mutex m_picture;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    const std::function<void(std::uint32_t)>* m_work = nullptr;
+    std::uint32_t m_next = 0;
+    std::uint32_t m_bands = 0;
+    std::uint32_t m_finished = 0;
+};
+
+// Every block is encoded on its own, so bands of block rows go to helper
+// threads and the bytes are those of one thread. A band holds at least
+// kBlocksPerBand blocks (the cluster fit costs some 15 us a block, handing a
+// band to a waiting helper a few us), so the smallest pictures stay on this
+// thread; squish's whole-image calls, which start a thread team for every
+// image, are not used for the same reason.
+void CompressBlocks(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, std::uint8_t* out, int flags,
+                    int blockBytes) {
+    constexpr std::uint32_t kBlocksPerBand = 8;
+    const std::uint32_t rows = (height + 3) / 4;
+    const std::uint32_t blocksPerRow = (width + 3) / 4;
+    const std::uint32_t byWork = rows * blocksPerRow / kBlocksPerBand;
+    const std::uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::uint32_t bands = std::min({byWork, cores, BandHelpers::kMaxThreads, rows});
+    const auto band = [&](std::uint32_t index) {
+        const auto start = [&](std::uint32_t b) { return static_cast<std::uint32_t>(std::uint64_t{rows} * b / bands); };
+        const std::uint32_t first = start(index), end = start(index + 1);
+        CompressBlockRows(rgba, width, height, out + static_cast<std::size_t>(first) * blocksPerRow * blockBytes,
+                          flags, blockBytes, first, end);
+    };
+    if (bands >= 2 && BandHelpers::Instance().Run(bands, band)) return;
+    CompressBlockRows(rgba, width, height, out, flags, blockBytes, 0, rows);
 }
 
 void DecompressBlocks(std::uint8_t* rgba, std::uint32_t width, std::uint32_t height, const std::uint8_t* in, int flags,

@@ -17,6 +17,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,9 +80,10 @@ protected:
         m_frame->Destroy();
         PumpPending();
     }
-    void Make(wxWindow* strip) {
+    void Make(wxWindow* strip, bool deferred = false) {
         m_container.reset();
         m_container = std::make_unique<CToolPanelContainer>(m_area, strip);
+        if (deferred) m_container->DeferPanels([this] { ++m_madeCalls; });
         m_container->SetPanelFactory([this](wxWindow* parent, int tool) {
             m_created.push_back(tool);
             auto* panel = new WrittenPanel(parent, tool, &m_log, &m_destroyed, &m_written);
@@ -122,6 +124,7 @@ protected:
     WrittenLog m_written;
     std::vector<int> m_created;
     int m_destroyed = 0;
+    int m_madeCalls = 0;
 };
 
 TEST_F(ContainerTest, CreatesInItsOrderHiddenWithTheStripShownAndDeletesOnlyItsOwn) {
@@ -273,3 +276,94 @@ TEST_F(ContainerTest, PickKindOfTheVisiblePanel) {
 }
 
 }  // namespace
+
+TEST_F(ContainerTest, DeferredPanelsAreMadeLateWithTheDocumentMessagesTheyMissed) {
+    CWJEditDoc document;
+    // The documents given before the panels exist, and what the panels hear
+    // when made: the null document's messages, then the current document's.
+    struct Case {
+        const char* name;
+        std::vector<CWJEditDoc*> given;
+        bool nullHeard;
+        bool documentHeard;
+    };
+    const Case cases[] = {
+        {"nothing given", {}, false, false},
+        {"a document", {&document}, false, true},
+        {"null", {nullptr}, true, false},
+        {"null, then a document", {nullptr, &document}, true, true},
+        {"a document, then null", {&document, nullptr}, true, false},
+    };
+    std::vector<int> told;
+    for (int tool : SlotTools())
+        if (tool > 8) told.push_back(tool);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_created.clear();
+        m_madeCalls = 0;
+        Make(m_strip, true);
+        m_container->LinkInsertionManager(m_insertion);
+        EXPECT_TRUE(m_created.empty());
+        EXPECT_FALSE(m_container->ArePanelsMade());
+        ASSERT_NE(m_container->GetOptionsStrip(), nullptr);
+        for (CWJEditDoc* doc : c.given) m_container->SetDocument(doc);
+        // The floating windows and the strip hear at once.
+        EXPECT_EQ(m_insertion->GetDocument(), c.given.empty() ? nullptr : c.given.back());
+        EXPECT_TRUE(m_log.empty());
+        EXPECT_EQ(m_madeCalls, 0);
+
+        m_written.clear();
+        m_container->MakeDeferredPanels();
+        EXPECT_EQ(m_created, std::vector<int>(std::begin(CToolPanelContainer::kCreationOrder),
+                                              std::end(CToolPanelContainer::kCreationOrder)));
+        EXPECT_EQ(m_madeCalls, 1);
+        EXPECT_EQ(ShownDocked(), 0);
+        Log expected;
+        if (c.nullHeard) {
+            expected = Each(std::vector<int>(std::begin(CToolPanelContainer::kNullDocumentOrder),
+                                             std::end(CToolPanelContainer::kNullDocumentOrder)),
+                            "state4");
+            for (const std::string& call : Each(told, "doc(null)")) expected.push_back(call);
+        }
+        if (c.documentHeard)
+            for (const std::string& call : Each(told, "doc")) expected.push_back(call);
+        EXPECT_EQ(m_log, expected);
+        CWJEditDoc* now = c.documentHeard ? &document : nullptr;
+        for (int tool : {1, 3, 8}) EXPECT_EQ(m_container->GetPanel(tool)->m_pDoc, now);
+        EXPECT_EQ(m_container->GetPanel(64)->m_pContainer, m_container.get());
+
+        // Made once.
+        m_container->MakeDeferredPanels();
+        EXPECT_EQ(m_created.size(), size_t(CToolPanelContainer::kDockedPanels));
+        EXPECT_EQ(m_madeCalls, 1);
+        m_container->SetDocument(nullptr);
+        m_log.clear();
+    }
+}
+
+TEST_F(ContainerTest, EveryCallThatReachesADeferredPanelMakesThemFirst) {
+    const struct {
+        const char* name;
+        std::function<void(CToolPanelContainer&)> call;
+        bool shows;
+    } calls[] = {
+        {"GetPanel", [](CToolPanelContainer& c) { EXPECT_NE(c.GetPanel(17), nullptr); }, false},
+        {"GetPanelWindow", [](CToolPanelContainer& c) { EXPECT_NE(c.GetPanelWindow(48), nullptr); }, false},
+        {"ShowPanel", [](CToolPanelContainer& c) { c.ShowPanel(48, 1); }, true},
+        {"HideAllPanelsExcept", [](CToolPanelContainer& c) { c.HideAllPanelsExcept(48); }, false},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.name);
+        m_created.clear();
+        m_madeCalls = 0;
+        Make(m_strip, true);
+        // Events look only for visible panels, and make none.
+        m_container->OnViewMouseMove(0, 1, 1, 0, 0);
+        m_container->OnViewLButtonDown(0, 1, 1);
+        EXPECT_FALSE(m_container->ArePanelsMade());
+        c.call(*m_container);
+        EXPECT_EQ(m_created.size(), size_t(CToolPanelContainer::kDockedPanels));
+        EXPECT_EQ(m_madeCalls, 1);
+        EXPECT_EQ(ShownDocked(), c.shows ? 1 : 0);
+    }
+}

@@ -33,6 +33,7 @@
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/regex.h>
+#include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -164,6 +165,23 @@ TEST_F(SingleViewTest, TheFirstFrameDrawsOnTheDeviceItsPaintMadeWithoutAReset) {
     EXPECT_EQ(std::count(all.begin(), present, "ResetView"), 0);
     EXPECT_NE(std::find(created, present, "CreateRenderTargetTexture"), present);  // the HDR resources
     EXPECT_NE(std::find(created, present, "CreateMeshVIB"), present);
+}
+
+TEST_F(SingleViewTest, TheDockedPanelsComeUnaskedOnceTheViewHasDrawnAndTheAreaFitsThem) {
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    wxWindow* area = container->GetPlaceholder();
+    const int before = area->GetMinSize().x;
+    ASSERT_TRUE(PumpUntil([&] { return container->ArePanelsMade(); }));
+    // The area had the widest panel's width before the panels came.
+    int widest = 0;
+    for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools)
+        widest = std::max(widest, container->GetPanelWindow(entry.tool)->GetSize().x);
+    EXPECT_EQ(widest, area->ConvertDialogToPixels(wxSize(CToolPanelContainer::kWidestPanelUnits, 0)).x);
+    EXPECT_EQ(area->GetMinSize().x, widest + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area));
+    EXPECT_EQ(area->GetMinSize().x, before);
+    wxAuiPaneInfo& pane = m_frame->GetAuiManager().GetPane("Dialogs Panel");
+    EXPECT_EQ(pane.min_size.x, pane.window->GetMinSize().x);
+    EXPECT_GE(pane.window->GetSize().x, pane.window->GetMinSize().x);
 }
 
 TEST_F(SingleViewTest, LeftPressMakesTheViewActive) {

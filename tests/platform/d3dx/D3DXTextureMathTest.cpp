@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -189,7 +191,7 @@ TEST(D3DXTextureMath, DxtOfALargePictureIsEachBlockEncodedAlone) {
         std::uint32_t format, width, height;
     };
     for (const Case c : {Case{texfmt::DXT1, 256, 256}, Case{texfmt::DXT5, 130, 70}, Case{texfmt::DXT1, 6, 1030},
-                         Case{texfmt::DXT5, 1030, 5}}) {
+                         Case{texfmt::DXT5, 1030, 5}, Case{texfmt::DXT1, 32, 32}, Case{texfmt::DXT5, 36, 20}}) {
         Pixels p(static_cast<std::size_t>(c.width) * c.height * 4);
         std::uint32_t seed = 12345;
         for (float& v : p) {
@@ -217,6 +219,32 @@ TEST(D3DXTextureMath, DxtOfALargePictureIsEachBlockEncodedAlone) {
             }
         }
     }
+}
+
+// Pictures encoded on several threads at once share the helpers: each must
+// come out as it does encoded on its own.
+TEST(D3DXTextureMath, DxtOfPicturesEncodedAtOnceOnSeveralThreads) {
+    constexpr int kPictures = 6;
+    std::vector<Pixels> pictures;
+    std::vector<std::vector<std::uint8_t>> alone(kPictures);
+    std::uint32_t seed = 777;
+    for (int i = 0; i < kPictures; ++i) {
+        Pixels p(64 * 64 * 4);
+        for (float& v : p) {
+            seed = seed * 1103515245u + 12345u;
+            v = static_cast<float>(seed >> 24) / 255.0f;
+        }
+        pictures.push_back(std::move(p));
+        ASSERT_TRUE(texmath::Encode(texfmt::DXT5, 64, 64, pictures.back(), alone[i]));
+    }
+    std::vector<std::vector<std::uint8_t>> together(kPictures);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPictures; ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 20; ++round) texmath::Encode(texfmt::DXT5, 64, 64, pictures[i], together[i]);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int i = 0; i < kPictures; ++i) EXPECT_EQ(together[i], alone[i]) << i;
 }
 
 }  // namespace
