@@ -36,6 +36,12 @@ bool CWJEditApp::OnInit() {
     }
     LogStart();
 
+    // The command line's file, relative to the start folder.
+    wxString path = m_strFileArgument;
+    if (!path.empty() && !path.StartsWith("/")) path = wxString::FromUTF8(StartDirectory) + "/" + path;
+    // Unpacked while the main window is made.
+    if (!path.empty()) CWJEditDoc::ReadFileAhead(path.utf8_string());
+
     m_pDocManager = new wxDocManager();
     m_pMainFrame = new CMainFrame(m_pDocManager);
     SetTopWindow(m_pMainFrame);
@@ -56,11 +62,7 @@ bool CWJEditApp::OnInit() {
     // No argument: a new document. One: that file, relative to the start
     // folder; when it cannot be opened (the message was shown), a new one.
     wxDocument* doc = nullptr;
-    if (!m_strFileArgument.empty()) {
-        wxString path = m_strFileArgument;
-        if (!path.StartsWith("/")) path = wxString::FromUTF8(StartDirectory) + "/" + path;
-        doc = m_pDocManager->CreateDocument(path, wxDOC_SILENT);
-    }
+    if (!path.empty()) doc = m_pDocManager->CreateDocument(path, wxDOC_SILENT);
     if (doc == nullptr) m_pDocManager->CreateNewDocument();
     return true;
 }

@@ -15,6 +15,7 @@
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/World/ObjectFileReadAhead.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Rand.h"
@@ -198,6 +199,20 @@ int CWJEditDoc::FileKindOf(const std::string& path) {
     return tail == "wjo" ? 2 : 1;
 }
 
+namespace {
+
+std::unique_ptr<SObjectFileReadAhead>& FileReadAhead() {
+    static std::unique_ptr<SObjectFileReadAhead> ahead;
+    return ahead;
+}
+
+}  // namespace
+
+void CWJEditDoc::ReadFileAhead(const std::string& path) {
+    FileReadAhead().reset();
+    if (FileKindOf(path) != 1) FileReadAhead() = CWorld::ReadObjectFileAhead(path.c_str());
+}
+
 bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     CMainFrame* main = MainFrame();
     if (main == nullptr) return false;
@@ -229,7 +244,8 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
             // A single object file: a new project of it, state 3.
             project->SetSingleFilePath(path.c_str());
             project->m_state = CWorldProject::kStateSingleFile;
-            opened = m_pEngine->world->OpenWJOFileWithCount(path.c_str(), -1) != 0;
+            const std::unique_ptr<SObjectFileReadAhead> ahead = std::move(FileReadAhead());
+            opened = m_pEngine->world->OpenWJOFileWithCount(path.c_str(), -1, ahead.get()) != 0;
             if (opened) LoadCamerasFromWorld();
         }
     }

@@ -834,6 +834,8 @@ public:
     // null path.
     void OpenWJOFile(const char* path);
     int OpenWJOFileWithCount(const char* path, std::int32_t expectedCount);
+    // The same from the file read ahead (OpenFromReadAhead); null reads the path.
+    int OpenWJOFileWithCount(const char* path, std::int32_t expectedCount, SObjectFileReadAhead* ahead);
     // Reads the file's objects, gives them fresh IDs, moves them by the
     // position and gives them the block found there. Null does nothing.
     void InsertFromFile(const char* path, const CSpaceVertex* position);

@@ -79,6 +79,10 @@ int CWorld::SaveWJOFile(const char* path) {
 void CWorld::OpenWJOFile(const char* path) { OpenWJOFileWithCount(path, -1); }
 
 int CWorld::OpenWJOFileWithCount(const char* path, std::int32_t expectedCount) {
+    return OpenWJOFileWithCount(path, expectedCount, nullptr);
+}
+
+int CWorld::OpenWJOFileWithCount(const char* path, std::int32_t expectedCount, SObjectFileReadAhead* ahead) {
     if (path == nullptr) return 0;
     for (CCamera& camera : cameras) {
         if (camera.GetViewType() != CCamera::kPerspective) continue;
@@ -89,7 +93,7 @@ int CWorld::OpenWJOFileWithCount(const char* path, std::int32_t expectedCount) {
     }
     ClearNewWJObjectFlags();
     singleFileMode = 1;
-    const int result = OpenFrom(path, expectedCount);
+    const int result = ahead != nullptr ? OpenFromReadAhead(*ahead, path, expectedCount) : OpenFrom(path, expectedCount);
     singleFileMode = 0;
     // No environment file comes with the objects to set the counters: new
     // items must not reuse a loaded ID.

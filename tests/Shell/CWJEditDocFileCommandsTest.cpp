@@ -359,6 +359,46 @@ TEST_F(FileCommandsTest, OpenWithAWorldInWorkOpensASecondWindowAndLeavesTheFirst
     EXPECT_EQ(CWJEditDoc::s_nOpenFileType, 2);
 }
 
+// The command line's file is read ahead while the main window is made: the
+// open it was read for gives the world reading the file gives, any other
+// open reads its own file, and a read-ahead serves one open only.
+TEST_F(FileCommandsTest, AFileReadAheadOpensAsItsPathDoesAndOnlyOnce) {
+    const std::string path = WriteObjectFile("ahead.wjo", 2);
+    const std::string other = WriteObjectFile("other.wjo", 3);
+    const std::string project = WriteProject();
+    const struct {
+        const char* name;
+        std::string ahead;
+    } cases[] = {
+        {"the file opened", path},
+        {"another file", other},
+        {"a project", project},
+        {"a missing file", File("missing.wjo")},
+    };
+    auto open = [&](const std::string& file) {
+        auto* doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(wxString::FromUTF8(file), wxDOC_SILENT));
+        EXPECT_NE(doc, nullptr) << file;
+        Log names;
+        if (doc != nullptr) {
+            names = NamesIn(World(doc));
+            m_manager->CloseDocument(doc, true);
+        }
+        return names;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWJEditDoc::ReadFileAhead(c.ahead);
+        EXPECT_EQ(open(path), (Log{"o0", "o1"}));
+    }
+    // Written again after it was read ahead and opened once: the next open
+    // reads the new file.
+    CWJEditDoc::ReadFileAhead(path);
+    EXPECT_EQ(open(path), (Log{"o0", "o1"}));
+    ASSERT_EQ(WriteObjectFile("ahead.wjo", 4), path);
+    EXPECT_EQ(open(path), (Log{"o0", "o1", "o2", "o3"}));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
 TEST_F(FileCommandsTest, OpenStartsInTheProjectsFolderElseInTheFolderOfTheFileOpenedLast) {
     const std::string project = WriteProject();
     const TempDir other;
