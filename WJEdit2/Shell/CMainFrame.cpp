@@ -339,8 +339,10 @@ bool CMainFrame::CreateDialogsPanel() {
     bar->SetSizerAndFit(sizer);
     m_pDialogsPanelBar = bar;
     m_pToolPanelContainer = new CToolPanelContainer(area, strip);
+    // The table's panels wait for the views' first frame; panels of a given
+    // factory, whose maker follows them from their start, are made at once.
     if (PanelFactory()) m_pToolPanelContainer->SetPanelFactory(PanelFactory());
-    m_pToolPanelContainer->DeferPanels([this] { FitPanelArea(); });
+    else m_pToolPanelContainer->DeferPanels([this] { FitPanelArea(); });
     m_pToolPanelContainer->CreatePanels();
     FitPanelArea();
     return true;
