@@ -354,8 +354,7 @@ void CMainFrame::FitPanelArea() {
     if (bar == nullptr || area == nullptr) return;
     // Every panel can be scrolled into view whole. The widest is known before
     // the panels are made, so their coming moves nothing on the screen.
-    wxSize content = bar->ConvertDialogToPixels(wxSize(155, 327));
-    content.IncTo(wxSize(bar->ConvertDialogToPixels(wxSize(CToolPanelContainer::kWidestPanelUnits, 0)).x, 0));
+    wxSize content = bar->ConvertDialogToPixels(wxSize(std::max(155, CToolPanelContainer::kWidestPanelUnits), 327));
     for (wxWindow* panel : area->GetChildren()) content.IncTo(panel->GetSize());
     area->SetVirtualSize(content);
     // As wide as the widest panel beside the scroll bar.

@@ -167,7 +167,8 @@ bool CToolPanelContainer::MakeDockedPanels() const {
 
 void CToolPanelContainer::MakeDeferredPanels() const {
     if (m_bPanelsMade || !m_bDeferPanels || m_pPanelArea == nullptr) return;
-    // Once, even if a panel could not be made: the others keep their place.
+    // Once, even if a panel could not be made (the others keep their place),
+    // and not again from a panel's own constructor.
     m_bPanelsMade = true;
     MakeDockedPanels();
     if (m_bNullDocumentGiven) {

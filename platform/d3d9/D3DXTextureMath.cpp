@@ -148,8 +148,6 @@ public:
         static BandHelpers* helpers = new BandHelpers();
         return *helpers;
     }
-    // Threads a picture can use, this one included.
-    std::uint32_t Threads() const { return static_cast<std::uint32_t>(m_threads.size()) + 1; }
     // Runs work(band) for every band in [0, bands) on this thread and the
     // helpers, and returns once all are done; false (nothing run) when the
     // helpers cannot be had.
