@@ -2,6 +2,7 @@
 
 #include <squish.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -139,77 +141,103 @@ void CompressBlockRows(const std::uint8_t* rgba, std::uint32_t width, std::uint3
 // time uses the helpers; a caller that finds them busy (another thread is
 // encoding) or finds itself in a forked copy of the process, which has none
 // of them, encodes its picture alone.
+//
+// The helpers run this library's code, and the render driver that holds it
+// is loaded and unloaded at run time: the pool is a static of the library,
+// so it stops and joins its helpers when the library is unloaded (and at
+// exit), before its code goes. A forked copy leaves the copied state alone:
+// its threads, mutexes and waits are the parent's.
 class BandHelpers {
 public:
     static constexpr std::uint32_t kMaxThreads = 8;
 
-    // Never destroyed: the helpers wait in it until the process ends.
     static BandHelpers& Instance() {
-        static BandHelpers* helpers = new BandHelpers();
-        return *helpers;
+        static BandHelpers helpers;
+        return helpers;
+    }
+    ~BandHelpers() {
+        if (::getpid() != m_owner) {
+            static_cast<void>(m_pool.release());
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> picture(m_pool->picture);
+            std::lock_guard<std::mutex> lock(m_pool->mutex);
+            m_pool->stop = true;
+        }
+        m_pool->wake.notify_all();
+        for (std::thread& thread : m_pool->threads) thread.join();
     }
     // Runs work(band) for every band in [0, bands) on this thread and the
     // helpers, and returns once all are done; false (nothing run) when the
     // helpers cannot be had.
     bool Run(std::uint32_t bands, const std::function<void(std::uint32_t)>& work) {
-        if (::getpid() != m_owner || m_threads.empty()) return false;
-        std::unique_lock<std::mutex> picture(m_picture, std::try_to_lock);
+        Pool& pool = *m_pool;
+        if (::getpid() != m_owner || pool.threads.empty()) return false;
+        std::unique_lock<std::mutex> picture(pool.picture, std::try_to_lock);
         if (!picture.owns_lock()) return false;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_work = &work;
-        m_next = 0;
-        m_bands = bands;
-        m_finished = 0;
+        std::unique_lock<std::mutex> lock(pool.mutex);
+        pool.work = &work;
+        pool.next = 0;
+        pool.bands = bands;
+        pool.finished = 0;
         lock.unlock();
-        m_wake.notify_all();
+        pool.wake.notify_all();
         lock.lock();
-        while (m_next < m_bands) {
-            const std::uint32_t band = m_next++;
+        while (pool.next < pool.bands) {
+            const std::uint32_t band = pool.next++;
             lock.unlock();
             work(band);
             lock.lock();
-            ++m_finished;
+            ++pool.finished;
         }
-        m_done.wait(lock, [this] { return m_finished == m_bands; });
-        m_work = nullptr;
+        pool.done.wait(lock, [&pool] { return pool.finished == pool.bands; });
+        pool.work = nullptr;
         return true;
     }
 
 private:
-    BandHelpers() : m_owner(::getpid()) {
+    struct Pool {
+        std::vector<std::thread> threads;
+        std::mutex picture;
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable done;
+        const std::function<void(std::uint32_t)>* work = nullptr;
+        std::uint32_t next = 0;
+        std::uint32_t bands = 0;
+        std::uint32_t finished = 0;
+        bool stop = false;
+    };
+
+    BandHelpers() : m_owner(::getpid()), m_pool(new Pool) {
         const std::uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
         const std::uint32_t helpers = std::min(cores, kMaxThreads) - 1;
         for (std::uint32_t i = 0; i < helpers; ++i) {
             try {
-                m_threads.emplace_back([this] { Serve(); });
+                m_pool->threads.emplace_back([pool = m_pool.get()] { Serve(*pool); });
             } catch (...) {
                 break;  // fewer helpers
             }
         }
     }
-    void Serve() {
-        std::unique_lock<std::mutex> lock(m_mutex);
+    static void Serve(Pool& pool) {
+        ::pthread_setname_np(::pthread_self(), "dxt helper");
+        std::unique_lock<std::mutex> lock(pool.mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_work != nullptr && m_next < m_bands; });
-            const std::function<void(std::uint32_t)>* work = m_work;
-            const std::uint32_t band = m_next++;
+            pool.wake.wait(lock, [&pool] { return pool.stop || (pool.work != nullptr && pool.next < pool.bands); });
+            if (pool.stop) return;
+            const std::function<void(std::uint32_t)>* work = pool.work;
+            const std::uint32_t band = pool.next++;
             lock.unlock();
             (*work)(band);
             lock.lock();
-            if (++m_finished == m_bands) m_done.notify_all();
+            if (++pool.finished == pool.bands) pool.done.notify_all();
         }
     }
 
     const pid_t m_owner;
-    std::vector<std::thread> m_threads;
-    std::mutex m_picture;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    const std::function<void(std::uint32_t)>* m_work = nullptr;
-    std::uint32_t m_next = 0;
-    std::uint32_t m_bands = 0;
-    std::uint32_t m_finished = 0;
+    std::unique_ptr<Pool> m_pool;
 };
 
 // Every block is encoded on its own, so bands of block rows go to helper

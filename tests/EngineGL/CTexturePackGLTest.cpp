@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
@@ -39,6 +42,17 @@ struct SEntry {
     std::string name;
     std::uint32_t width = 0, height = 0, offset = 0, length = 0;
 };
+
+// The threads of this process with the given name.
+int ThreadsNamed(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) ++count;
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -135,4 +149,37 @@ TEST_F(CTexturePackGLTest, ATrcWrittenThroughTheDriverHoldsDdsImagesOurReaderTak
     ASSERT_TRUE(dds::Decode(reinterpret_cast<const std::uint8_t*>(file.data()) + entries[1].offset,
                             entries[1].length, grass, error));
     EXPECT_EQ(grass.format, FourCC("DXT5"));  // compressed, with its alpha
+}
+
+// The driver compresses on helper threads that outlive a picture; they run
+// the driver's code, so unloading the driver must stop them first (a helper
+// left behind crashed the process once the library was gone).
+TEST(CTexturePackGLUnloadTest, UnloadingTheDriverLeavesNoCompressionHelperBehind) {
+    DriverBinding binding;
+    BindRenderDriver(wjtest::DriverTest::kLibraryPath, &binding);
+    ASSERT_NE(binding.table, nullptr);
+    wjtest::CaptureWindow window{32, 32};
+    const auto key = reinterpret_cast<DriverWindowKey>(&window);
+    ASSERT_EQ(binding.table->CreateView(0, key, &window, 1), 0);
+    TempDir dir;
+    {
+        CTexturePack pack;
+        CTexture* texture = pack.AddNewTexture();
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(texture->SetName("grass.tga"));
+        texture->m_width = texture->m_height = 64;
+        texture->m_bitsPerPixel = 32;
+        texture->m_format = CTexture::kRaw;
+        texture->m_dontGenerateMipMaps = 1;
+        const std::size_t bytes = 64 * 64 * 4;
+        std::uint8_t* pixels = texture->AllocatePixels(bytes);
+        ASSERT_NE(pixels, nullptr);
+        for (std::size_t i = 0; i < bytes; ++i) pixels[i] = static_cast<std::uint8_t>(i * 13 + 5);
+        pack.SetDriverTable(binding.table);
+        ASSERT_TRUE(pack.SaveDDSTexturePackToFile(dir.File("track.trc").c_str()));
+    }
+    if (std::thread::hardware_concurrency() > 1) EXPECT_GT(ThreadsNamed("dxt helper"), 0);
+    binding.table->DestroyView(0, key);
+    UnbindRenderDriver(&binding);
+    EXPECT_EQ(ThreadsNamed("dxt helper"), 0);
 }
