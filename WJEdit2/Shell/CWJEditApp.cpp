@@ -63,6 +63,9 @@ bool CWJEditApp::OnInit() {
     // folder; when it cannot be opened (the message was shown), a new one.
     wxDocument* doc = nullptr;
     if (!path.empty()) doc = m_pDocManager->CreateDocument(path, wxDOC_SILENT);
+    // An open that stopped before the file's objects leaves the unpacked
+    // file unused: it is not held for the session.
+    CWJEditDoc::ReadFileAhead({});
     if (doc == nullptr) m_pDocManager->CreateNewDocument();
     return true;
 }

@@ -210,7 +210,7 @@ std::unique_ptr<SObjectFileReadAhead>& FileReadAhead() {
 
 void CWJEditDoc::ReadFileAhead(const std::string& path) {
     FileReadAhead().reset();
-    if (FileKindOf(path) != 1) FileReadAhead() = CWorld::ReadObjectFileAhead(path.c_str());
+    if (!path.empty() && FileKindOf(path) != 1) FileReadAhead() = CWorld::ReadObjectFileAhead(path.c_str());
 }
 
 bool CWJEditDoc::OnOpenDocument(const wxString& filename) {

@@ -161,7 +161,8 @@ public:
     // The command line's object file, read and unpacking on a worker while
     // the main window is made; the next object file opened takes it (and
     // reads its own path again when it is another file). A project or a file
-    // that cannot be read now is left to the open.
+    // that cannot be read now is left to the open; an empty path drops what
+    // was read ahead.
     static void ReadFileAhead(const std::string& path);
 
     // The world and engine calls of the File and shadow-map commands, one

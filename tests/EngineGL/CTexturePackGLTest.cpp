@@ -155,6 +155,8 @@ TEST_F(CTexturePackGLTest, ATrcWrittenThroughTheDriverHoldsDdsImagesOurReaderTak
 // the driver's code, so unloading the driver must stop them first (a helper
 // left behind crashed the process once the library was gone).
 TEST(CTexturePackGLUnloadTest, UnloadingTheDriverLeavesNoCompressionHelperBehind) {
+    // Helpers of this program's own copy of the compression, if any, stay.
+    const int before = ThreadsNamed("dxt helper");
     DriverBinding binding;
     BindRenderDriver(wjtest::DriverTest::kLibraryPath, &binding);
     ASSERT_NE(binding.table, nullptr);
@@ -178,8 +180,8 @@ TEST(CTexturePackGLUnloadTest, UnloadingTheDriverLeavesNoCompressionHelperBehind
         pack.SetDriverTable(binding.table);
         ASSERT_TRUE(pack.SaveDDSTexturePackToFile(dir.File("track.trc").c_str()));
     }
-    if (std::thread::hardware_concurrency() > 1) EXPECT_GT(ThreadsNamed("dxt helper"), 0);
+    if (std::thread::hardware_concurrency() > 1) EXPECT_GT(ThreadsNamed("dxt helper"), before);
     binding.table->DestroyView(0, key);
     UnbindRenderDriver(&binding);
-    EXPECT_EQ(ThreadsNamed("dxt helper"), 0);
+    EXPECT_EQ(ThreadsNamed("dxt helper"), before);
 }

@@ -396,6 +396,12 @@ TEST_F(FileCommandsTest, AFileReadAheadOpensAsItsPathDoesAndOnlyOnce) {
     EXPECT_EQ(open(path), (Log{"o0", "o1"}));
     ASSERT_EQ(WriteObjectFile("ahead.wjo", 4), path);
     EXPECT_EQ(open(path), (Log{"o0", "o1", "o2", "o3"}));
+    // Read ahead, then dropped (an empty path): the open reads the file as
+    // it is now.
+    CWJEditDoc::ReadFileAhead(path);
+    CWJEditDoc::ReadFileAhead({});
+    ASSERT_EQ(WriteObjectFile("ahead.wjo", 1), path);
+    EXPECT_EQ(open(path), (Log{"o0"}));
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
