@@ -126,6 +126,7 @@ Device::Device(Direct3D9* direct3D, HWND focusWindow, DWORD behaviorFlags)
 }
 
 Device::~Device() {
+    DrawWaitingWork();
     glcontext::MakeCurrent();
     if (m_recording != nullptr) {
         StateBlock* recording = m_recording;
@@ -143,6 +144,7 @@ Device::~Device() {
     glDeleteVertexArrays(1, &m_vertexArray);
     glDeleteBuffers(1, &m_upBuffer);
     glDeleteBuffers(1, &m_upIndexBuffer);
+    glDeleteBuffers(1, &m_keptEndsBuffer);
     glDeleteBuffers(4, m_uniformBuffers);
     glDeleteSamplers(kStages, m_samplers);
     ++g_glObjectsDeleted;
@@ -166,6 +168,7 @@ void Device::ChildGone(bool countsForReset) {
 }
 
 HRESULT Device::Initialise(D3DPRESENT_PARAMETERS* parameters) {
+    DrawWaitingWork();
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glCreateFramebuffers(1, &m_framebuffer);
     glCreateFramebuffers(1, &m_scratchFramebuffer);
@@ -173,6 +176,7 @@ HRESULT Device::Initialise(D3DPRESENT_PARAMETERS* parameters) {
     glCreateVertexArrays(1, &m_vertexArray);
     glCreateBuffers(1, &m_upBuffer);
     glCreateBuffers(1, &m_upIndexBuffer);
+    glCreateBuffers(1, &m_keptEndsBuffer);
     glCreateBuffers(4, m_uniformBuffers);
     glNamedBufferData(m_uniformBuffers[0], sizeof(glsl::VertexConstantsBlock), nullptr, GL_DYNAMIC_DRAW);
     glNamedBufferData(m_uniformBuffers[1], sizeof(glsl::PixelConstantsBlock), nullptr, GL_DYNAMIC_DRAW);
@@ -209,6 +213,7 @@ bool Device::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& parameters) {
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
+    DrawWaitingWork();
     if (parameters == nullptr) return D3DERR_INVALIDCALL;
     if (m_liveDefaultPool != 0 || m_recording != nullptr) return D3DERR_INVALIDCALL;
     D3DPRESENT_PARAMETERS p = *parameters;
@@ -364,6 +369,7 @@ HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters)
 }
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND destWindowOverride, const void*) {
+    DrawWaitingWork();
     HWND window = destWindowOverride != nullptr        ? destWindowOverride
                   : m_parameters.hDeviceWindow != nullptr ? m_parameters.hDeviceWindow
                                                           : m_focusWindow;
@@ -395,6 +401,7 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYP
 // --------------------------------------------------------------------------
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture9** texture, void*) {
+    DrawWaitingWork();
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     const FormatInfo* info = FindFormat(format);
@@ -420,6 +427,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
 
 HRESULT Device::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DCubeTexture9** cubeTexture, void*) {
+    DrawWaitingWork();
     if (cubeTexture == nullptr) return D3DERR_INVALIDCALL;
     *cubeTexture = nullptr;
     const FormatInfo* info = FindFormat(format);
@@ -442,6 +450,7 @@ HRESULT Device::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3D
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                    IDirect3DVertexBuffer9** vertexBuffer, void*) {
+    DrawWaitingWork();
     if (vertexBuffer == nullptr) return D3DERR_INVALIDCALL;
     *vertexBuffer = nullptr;
     if (length == 0 || pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
@@ -457,6 +466,7 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer9** indexBuffer, void*) {
+    DrawWaitingWork();
     if (indexBuffer == nullptr) return D3DERR_INVALIDCALL;
     *indexBuffer = nullptr;
     if (length == 0 || pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
@@ -473,6 +483,7 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
 
 HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD,
                                    BOOL lockable, IDirect3DSurface9** surface, void*) {
+    DrawWaitingWork();
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
@@ -490,6 +501,7 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3
 
 HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
                                           DWORD, BOOL, IDirect3DSurface9** surface, void*) {
+    DrawWaitingWork();
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
@@ -506,6 +518,7 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
 
 HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                             IDirect3DSurface9** surface, void*) {
+    DrawWaitingWork();
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
@@ -525,6 +538,7 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
 
 HRESULT Device::UpdateSurface(IDirect3DSurface9* sourceSurface, const RECT* sourceRect,
                               IDirect3DSurface9* destinationSurface, const POINT* destPoint) {
+    DrawWaitingWork();
     if (sourceSurface == nullptr || destinationSurface == nullptr) return D3DERR_INVALIDCALL;
     auto* source = static_cast<Surface*>(sourceSurface);
     auto* destination = static_cast<Surface*>(destinationSurface);
@@ -553,6 +567,7 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* sourceSurface, const RECT* sour
 }
 
 HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* sourceTexture, IDirect3DBaseTexture9* destinationTexture) {
+    DrawWaitingWork();
     TextureCommon* source = AsTexture(sourceTexture);
     TextureCommon* destination = AsTexture(destinationTexture);
     if (source == nullptr || destination == nullptr || source->IsCube() != destination->IsCube())
@@ -580,6 +595,7 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* sourceTexture, IDirect3DBas
 }
 
 HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) {
+    DrawWaitingWork();
     if (renderTarget == nullptr || destSurface == nullptr) return D3DERR_INVALIDCALL;
     auto* source = static_cast<Surface*>(renderTarget);
     auto* destination = static_cast<Surface*>(destSurface);
@@ -596,6 +612,7 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSu
 
 HRESULT Device::StretchRect(IDirect3DSurface9* sourceSurface, const RECT* sourceRect, IDirect3DSurface9* destSurface,
                             const RECT* destRect, D3DTEXTUREFILTERTYPE filter) {
+    DrawWaitingWork();
     if (sourceSurface == nullptr || destSurface == nullptr) return D3DERR_INVALIDCALL;
     auto* source = static_cast<Surface*>(sourceSurface);
     auto* destination = static_cast<Surface*>(destSurface);
@@ -641,6 +658,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* sourceSurface, const RECT* source
 }
 
 HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) {
+    DrawWaitingWork();
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     auto* target = static_cast<Surface*>(surface);
     if (target->Pool() != D3DPOOL_DEFAULT || target->GlTexture() == 0 || target->Format().block ||
@@ -676,6 +694,7 @@ GLuint Device::ScratchFramebuffer(Surface* colour) {
 // Targets, scenes, clears
 // --------------------------------------------------------------------------
 HRESULT Device::SetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9* renderTarget) {
+    NoteStateWrite();
     if (renderTargetIndex != 0 || renderTarget == nullptr) return D3DERR_INVALIDCALL;
     auto* surface = static_cast<Surface*>(renderTarget);
     if ((surface->Usage() & D3DUSAGE_RENDERTARGET) == 0 || surface->GlTexture() == 0) return D3DERR_INVALIDCALL;
@@ -697,6 +716,7 @@ HRESULT Device::GetRenderTarget(DWORD renderTargetIndex, IDirect3DSurface9** ren
 }
 
 HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* newZStencil) {
+    NoteStateWrite();
     auto* surface = static_cast<Surface*>(newZStencil);
     if (surface != nullptr && (surface->Usage() & D3DUSAGE_DEPTHSTENCIL) == 0) return D3DERR_INVALIDCALL;
     m_depthStencil.Set(surface);
@@ -750,6 +770,7 @@ HRESULT Device::BeginScene() {
 }
 
 HRESULT Device::EndScene() {
+    DrawWaitingWork();
     if (!m_inScene) return D3DERR_INVALIDCALL;
     m_inScene = false;
     glFlush();
@@ -757,6 +778,7 @@ HRESULT Device::EndScene() {
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+    DrawWaitingWork();
     if (count != 0 && rects == nullptr) return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && !m_depthStencil) return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_STENCIL) != 0 && !m_depthStencil->Format().stencil) return D3DERR_INVALIDCALL;
@@ -820,6 +842,7 @@ int TransformSlot(D3DTRANSFORMSTATETYPE state) {
 }
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    NoteStateWrite();
     if (matrix == nullptr) return D3DERR_INVALIDCALL;
     const int slot = TransformSlot(state);
     if (slot < 0) return D3D_OK;
@@ -842,6 +865,7 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
 }
 
 HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    NoteStateWrite();
     if (matrix == nullptr) return D3DERR_INVALIDCALL;
     const int slot = TransformSlot(state);
     if (slot < 0) return D3D_OK;
@@ -850,6 +874,7 @@ HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* 
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
+    NoteStateWrite();
     if (viewport == nullptr) return D3DERR_INVALIDCALL;
     if (m_recording == nullptr && m_renderTarget &&
         (viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > m_renderTarget->Width() ||
@@ -872,6 +897,7 @@ HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) {
 }
 
 HRESULT Device::SetMaterial(const D3DMATERIAL9* material) {
+    NoteStateWrite();
     if (material == nullptr) return D3DERR_INVALIDCALL;
     if (m_recording != nullptr) {
         m_recording->state.material = *material;
@@ -890,6 +916,7 @@ HRESULT Device::GetMaterial(D3DMATERIAL9* material) {
 }
 
 HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light) {
+    NoteStateWrite();
     if (light == nullptr) return D3DERR_INVALIDCALL;
     if (light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
     if (m_recording != nullptr) {
@@ -911,6 +938,7 @@ HRESULT Device::GetLight(DWORD index, D3DLIGHT9* light) {
 }
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable) {
+    NoteStateWrite();
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     auto found = target.lights.find(index);
     if (found == target.lights.end()) {
@@ -940,6 +968,7 @@ HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
 }
 
 HRESULT Device::SetClipPlane(DWORD index, const float* plane) {
+    NoteStateWrite();
     if (plane == nullptr || index >= static_cast<DWORD>(kClipPlanes)) return D3DERR_INVALIDCALL;
     if (m_recording != nullptr) {
         std::memcpy(m_recording->state.clipPlanes[index], plane, 4 * sizeof(float));
@@ -958,6 +987,7 @@ HRESULT Device::GetClipPlane(DWORD index, float* plane) {
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    NoteStateWrite();
     if (state >= static_cast<DWORD>(kRenderStates)) return D3DERR_INVALIDCALL;
     if (const char* name = UnimplementedRenderState(state, value)) ReportUnimplemented(name, ~0u, value);
     if (m_recording != nullptr) {
@@ -1013,6 +1043,7 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+    NoteStateWrite();
     TextureCommon* common = AsTexture(texture);
     if (texture != nullptr && common == nullptr) return D3DERR_INVALIDCALL;
     if (common != nullptr && common->Pool() != D3DPOOL_DEFAULT && common->Pool() != D3DPOOL_MANAGED)
@@ -1035,6 +1066,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    NoteStateWrite();
     if (stage >= static_cast<DWORD>(kStages) || type >= static_cast<DWORD>(kStageStates)) return D3DERR_INVALIDCALL;
     if (const char* name = UnimplementedStageState(type, value)) ReportUnimplemented(name, stage, value);
     if (m_recording != nullptr) {
@@ -1065,6 +1097,7 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    NoteStateWrite();
     if (sampler >= static_cast<DWORD>(kSamplers) || type >= static_cast<DWORD>(kSamplerStates))
         return D3DERR_INVALIDCALL;
     if (m_recording != nullptr) {
@@ -1078,6 +1111,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 }
 
 HRESULT Device::SetScissorRect(const RECT* rect) {
+    NoteStateWrite();
     if (rect == nullptr) return D3DERR_INVALIDCALL;
     if (m_recording != nullptr) {
         m_recording->state.scissor = *rect;
@@ -1111,6 +1145,7 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexElements,
 }
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
+    NoteStateWrite();
     auto* decl = static_cast<VertexDeclaration*>(declaration);
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     target.declaration.Set(decl);
@@ -1127,6 +1162,7 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) 
 }
 
 HRESULT Device::SetFVF(DWORD fvf) {
+    NoteStateWrite();
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     target.fvf = fvf;
     target.declaration.Set(nullptr);
@@ -1141,6 +1177,7 @@ HRESULT Device::GetFVF(DWORD* fvf) {
 }
 
 HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
+    DrawWaitingWork();
     if (function == nullptr || shader == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     const UINT bytes = wjd3d::ShaderTokenBytes(function);
@@ -1157,6 +1194,7 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
 }
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
+    NoteStateWrite();
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     target.vertexShader.Set(static_cast<VertexShader*>(shader));
     if (m_recording != nullptr) m_recording->mask.vertexShader = true;
@@ -1171,6 +1209,7 @@ HRESULT Device::GetVertexShader(IDirect3DVertexShader9** shader) {
 }
 
 HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) {
+    NoteStateWrite();
     if (constantData == nullptr || startRegister + vector4fCount > static_cast<UINT>(kVsConstants))
         return D3DERR_INVALIDCALL;
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
@@ -1189,6 +1228,7 @@ HRESULT Device::GetVertexShaderConstantF(UINT startRegister, float* constantData
 }
 
 HRESULT Device::SetVertexShaderConstantI(UINT startRegister, const int* constantData, UINT vector4iCount) {
+    NoteStateWrite();
     if (constantData == nullptr || startRegister + vector4iCount > 16) return D3DERR_INVALIDCALL;
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     std::memcpy(target.vsConstI[startRegister], constantData, vector4iCount * 4 * sizeof(int));
@@ -1199,6 +1239,7 @@ HRESULT Device::SetVertexShaderConstantI(UINT startRegister, const int* constant
 }
 
 HRESULT Device::SetVertexShaderConstantB(UINT startRegister, const BOOL* constantData, UINT boolCount) {
+    NoteStateWrite();
     if (constantData == nullptr || startRegister + boolCount > 16) return D3DERR_INVALIDCALL;
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     for (UINT i = 0; i < boolCount; ++i) {
@@ -1210,6 +1251,7 @@ HRESULT Device::SetVertexShaderConstantB(UINT startRegister, const BOOL* constan
 }
 
 HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
+    DrawWaitingWork();
     if (function == nullptr || shader == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     const UINT bytes = wjd3d::ShaderTokenBytes(function);
@@ -1226,6 +1268,7 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
 }
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
+    NoteStateWrite();
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     target.pixelShader.Set(static_cast<PixelShader*>(shader));
     if (m_recording != nullptr) m_recording->mask.pixelShader = true;
@@ -1240,6 +1283,7 @@ HRESULT Device::GetPixelShader(IDirect3DPixelShader9** shader) {
 }
 
 HRESULT Device::SetPixelShaderConstantF(UINT startRegister, const float* constantData, UINT vector4fCount) {
+    NoteStateWrite();
     if (constantData == nullptr || startRegister + vector4fCount > static_cast<UINT>(kPsConstants))
         return D3DERR_INVALIDCALL;
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
@@ -1258,6 +1302,7 @@ HRESULT Device::GetPixelShaderConstantF(UINT startRegister, float* constantData,
 }
 
 HRESULT Device::SetPixelShaderConstantI(UINT startRegister, const int* constantData, UINT vector4iCount) {
+    NoteStateWrite();
     if (constantData == nullptr || startRegister + vector4iCount > 16) return D3DERR_INVALIDCALL;
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     std::memcpy(target.psConstI[startRegister], constantData, vector4iCount * 4 * sizeof(int));
@@ -1268,6 +1313,7 @@ HRESULT Device::SetPixelShaderConstantI(UINT startRegister, const int* constantD
 }
 
 HRESULT Device::SetPixelShaderConstantB(UINT startRegister, const BOOL* constantData, UINT boolCount) {
+    NoteStateWrite();
     if (constantData == nullptr || startRegister + boolCount > 16) return D3DERR_INVALIDCALL;
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     for (UINT i = 0; i < boolCount; ++i) {
@@ -1280,6 +1326,7 @@ HRESULT Device::SetPixelShaderConstantB(UINT startRegister, const BOOL* constant
 
 HRESULT Device::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* streamData, UINT offsetInBytes,
                                 UINT stride) {
+    NoteStateWrite();
     if (streamNumber >= static_cast<UINT>(kStreams)) return D3DERR_INVALIDCALL;
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     StreamSource& stream = target.streams[streamNumber];
@@ -1302,6 +1349,7 @@ HRESULT Device::GetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9** stre
 }
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indexData) {
+    NoteStateWrite();
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     target.indices.Set(static_cast<IndexBuffer*>(indexData));
     if (m_recording != nullptr) m_recording->mask.indices = true;

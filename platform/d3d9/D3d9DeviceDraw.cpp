@@ -243,7 +243,8 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCo
     glcontext::MakeCurrent();
     const size_t bytes = static_cast<size_t>(VertexCount(primitiveType, primitiveCount)) * vertexStreamZeroStride;
     glNamedBufferData(m_upBuffer, static_cast<GLsizeiptr>(bytes), vertexStreamZeroData, GL_STREAM_DRAW);
-    DrawCall call{primitiveType, primitiveCount, 0, false, 0, 0, 0, 0, m_upBuffer, vertexStreamZeroStride};
+    DrawCall call{primitiveType, primitiveCount, 0, false, 0, 0, 0, 0, m_upBuffer, vertexStreamZeroStride,
+                  static_cast<const std::uint8_t*>(vertexStreamZeroData)};
     return Draw(call);
 }
 
@@ -281,6 +282,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minV
 // --------------------------------------------------------------------------
 HRESULT Device::Draw(const DrawCall& call) {
     glcontext::MakeCurrent();
+    if (!ContinuesLastPixels(call)) DrawWaitingWork();
     if (!m_renderTarget) return D3DERR_INVALIDCALL;
     BindTargets();
     bool pretransformed = false;
@@ -309,7 +311,8 @@ HRESULT Device::Draw(const DrawCall& call) {
     } else {
         glDrawArrays(Mode(call.type), static_cast<GLint>(call.startVertex), count);
     }
-    if ((call.type == D3DPT_LINELIST || call.type == D3DPT_LINESTRIP) && m_state.renderStates[D3DRS_LASTPIXEL] != FALSE)
+    if ((call.type == D3DPT_LINELIST || call.type == D3DPT_LINESTRIP) && m_state.renderStates[D3DRS_LASTPIXEL] != FALSE &&
+        !DeferLastPixels(call))
         DrawLastPixels(call);
     CheckGl();
     if (m_renderTarget->HasMemory()) m_renderTarget->Download();
@@ -650,6 +653,106 @@ void Device::DrawLastPixels(const DrawCall& call) {
     SetGlViewport(m_appliedFixed.points);
 }
 
+namespace {
+
+// The device whose end pixels wait, if any (see DeferLastPixels).
+Device* g_keptLastPixels = nullptr;
+// Beyond this many waiting end pixels they are drawn at once.
+constexpr size_t kMostKeptEnds = 65536;
+constexpr DWORD kWorldColourFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+constexpr DWORD kScreenColourFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+// Where the colour of a vertex of the user-pointer line list lies, when its
+// layout is one whose last pixels may wait; 0 when not.
+UINT KeptColourOffset(DWORD fvf, UINT stride) {
+    if (fvf == kWorldColourFvf && stride == 16) return 12;
+    if (fvf == kScreenColourFvf && stride == 20) return 16;
+    return 0;
+}
+
+// The colour every vertex of the draw shares; false when two differ.
+bool OneColour(const std::uint8_t* vertices, UINT count, UINT stride, UINT offset, D3DCOLOR* colour) {
+    std::memcpy(colour, vertices + offset, sizeof *colour);
+    for (UINT v = 1; v < count; ++v) {
+        if (std::memcmp(vertices + static_cast<size_t>(v) * stride + offset, colour, sizeof *colour) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void DrawWaitingWork() {
+    if (g_keptLastPixels != nullptr) g_keptLastPixels->DrawKeptLastPixels();
+}
+
+bool Device::ContinuesLastPixels(const DrawCall& call) const {
+    if (g_keptLastPixels != this || m_stateWrites != m_keptAtWrites || call.type != D3DPT_LINELIST || call.indexed ||
+        call.upVertices == nullptr || call.upStride != m_keptStride || m_keptEnds.size() >= kMostKeptEnds * m_keptStride)
+        return false;
+    D3DCOLOR colour = 0;
+    const UINT offset = KeptColourOffset(m_state.fvf, call.upStride);
+    return offset != 0 && OneColour(call.upVertices, 2 * call.primitiveCount, call.upStride, offset, &colour) &&
+           colour == m_keptColour;
+}
+
+bool Device::DeferLastPixels(const DrawCall& call) {
+    if (call.type != D3DPT_LINELIST || call.indexed || call.upVertices == nullptr || m_recording != nullptr) return false;
+    const DWORD* rs = m_state.renderStates;
+    const DWORD* stage0 = m_state.stageStates[0];
+    const UINT offset = m_state.declaration ? 0u : KeptColourOffset(m_state.fvf, call.upStride);
+    Surface* depth = m_depthStencil.Get();
+    // Every fragment of such a draw has the vertices' one colour, whatever
+    // its place, and meets no test that depends on what came first.
+    const bool sameFragments =
+        offset != 0 && !m_state.vertexShader && !m_state.pixelShader &&
+        (m_state.fvf == kScreenColourFvf || rs[D3DRS_LIGHTING] == FALSE) && rs[D3DRS_FOGENABLE] == FALSE &&
+        (depth == nullptr || rs[D3DRS_ZENABLE] == D3DZB_FALSE) &&
+        (depth == nullptr || !depth->Format().stencil || rs[D3DRS_STENCILENABLE] == FALSE) &&
+        rs[D3DRS_ANTIALIASEDLINEENABLE] == FALSE && rs[D3DRS_FILLMODE] != D3DFILL_POINT &&
+        stage0[D3DTSS_COLOROP] == D3DTOP_SELECTARG1 && stage0[D3DTSS_COLORARG1] == D3DTA_DIFFUSE &&
+        stage0[D3DTSS_ALPHAOP] == D3DTOP_SELECTARG1 && stage0[D3DTSS_ALPHAARG1] == D3DTA_DIFFUSE &&
+        m_state.stageStates[1][D3DTSS_COLOROP] == D3DTOP_DISABLE && !m_renderTarget->HasMemory();
+    D3DCOLOR colour = 0;
+    if (!sameFragments || !OneColour(call.upVertices, 2 * call.primitiveCount, call.upStride, offset, &colour))
+        return false;
+    if (g_keptLastPixels != this) {
+        // The draw's entry drew any other device's (ContinuesLastPixels).
+        m_keptEnds.clear();
+        m_keptStride = call.upStride;
+        m_keptColour = colour;
+        g_keptLastPixels = this;
+    }
+    m_keptAtWrites = m_stateWrites;
+    // Every second vertex of the list ends a line.
+    for (UINT line = 0; line < call.primitiveCount; ++line) {
+        const std::uint8_t* end = call.upVertices + (2 * static_cast<size_t>(line) + 1) * call.upStride;
+        m_keptEnds.insert(m_keptEnds.end(), end, end + call.upStride);
+    }
+    if (m_keptEnds.size() >= kMostKeptEnds * m_keptStride) DrawKeptLastPixels();
+    return true;
+}
+
+// GL holds the state of the lines the kept pixels end (nothing reached GL
+// since without drawing them first), so only the points' own differences
+// are set: their vertices, the point size and the viewport's point offset.
+void Device::DrawKeptLastPixels() {
+    if (g_keptLastPixels == this) g_keptLastPixels = nullptr;
+    if (m_keptEnds.empty()) return;
+    glcontext::MakeCurrent();
+    const GLsizei count = static_cast<GLsizei>(m_keptEnds.size() / m_keptStride);
+    glNamedBufferData(m_keptEndsBuffer, static_cast<GLsizeiptr>(m_keptEnds.size()), m_keptEnds.data(), GL_STREAM_DRAW);
+    m_keptEnds.clear();
+    glVertexArrayVertexBuffer(m_vertexArray, 0, m_keptEndsBuffer, 0, static_cast<GLsizei>(m_keptStride));
+    m_vertexInput.valid = false;
+    SetGlViewport(m_appliedFixed.viewport, true);
+    glDisable(GL_PROGRAM_POINT_SIZE);
+    glPointSize(1.0f);
+    glDrawArrays(GL_POINTS, 0, count);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    SetGlViewport(m_appliedFixed.viewport, m_appliedFixed.points);
+    CheckGl();
+}
+
 // Pixel centres: Direct3D's at integers, GL's at +0.5, hence the half-pixel
 // move, made by the GL viewport (placed at fractional positions): moving the
 // positions in clip space instead put the right and bottom rows of a
@@ -660,9 +763,10 @@ void Device::DrawLastPixels(const DrawCall& call) {
 // way; moved, the top and left edges lie just outside the centres they touch
 // and the bottom and right ones just inside, which is Direct3D's top-left
 // rule.
-void Device::SetGlViewport(bool points) {
+void Device::SetGlViewport(bool points) { SetGlViewport(m_state.viewport, points); }
+
+void Device::SetGlViewport(const D3DVIEWPORT9& vp, bool points) {
     constexpr float kPointNudge = 1.0f / 64.0f;
-    const D3DVIEWPORT9& vp = m_state.viewport;
     const float half = points ? 0.5f - kPointNudge : 0.5f;
     glViewportIndexedf(0, static_cast<float>(vp.X) + half, static_cast<float>(vp.Y) + half, static_cast<float>(vp.Width),
                        static_cast<float>(vp.Height));

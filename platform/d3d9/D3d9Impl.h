@@ -468,6 +468,10 @@ extern std::uint64_t g_glObjectsDeleted;
 // The device whose draw set-up GL holds now; null when none does.
 class Device;
 extern const Device* g_lastGlDevice;
+// Draws what a device has left waiting (see Device::DeferLastPixels) before
+// anything else reaches GL: every path that changes GL's state, writes or
+// reads an image or buffer, or deletes a GL object calls it first.
+void DrawWaitingWork();
 
 struct StreamSource {
     BindRef<VertexBuffer> buffer;
@@ -706,6 +710,9 @@ public:
     void CaptureBlock(DeviceState* state, const StateMask& mask);
     // Binds a framebuffer with the surface as colour attachment (scratch).
     GLuint ScratchFramebuffer(Surface* colour);
+    // Draws the end pixels kept (see DeferLastPixels) with the GL state of
+    // the lines they end; DrawWaitingWork calls it.
+    void DrawKeptLastPixels();
 
 private:
     void SetDefaultStates();
@@ -725,6 +732,7 @@ private:
         GLuint indexBuffer;  // 0: the bound index buffer
         GLuint upBuffer;     // non-zero: stream 0 comes from this buffer
         UINT upStride;
+        const std::uint8_t* upVertices = nullptr;  // the caller's vertices of a non-indexed user-pointer draw
     };
     HRESULT Draw(const DrawCall& call);
     // positionSize: components the position element feeds (GL gives the
@@ -740,8 +748,21 @@ private:
     // The GL viewport of the device's, moved onto GL's pixel centres (for
     // points a little less, see the definition).
     void SetGlViewport(bool points);
+    void SetGlViewport(const D3DVIEWPORT9& viewport, bool points);
     // The end pixels of the lines of a draw, when D3DRS_LASTPIXEL asks for them.
     void DrawLastPixels(const DrawCall& call);
+    // Keeps the end pixels of a user-pointer line list for one draw of
+    // points with those of the line lists that follow it: on a software
+    // renderer the switch between lines and points costs far more than
+    // either draw, and a net of a thousand single lines paid it twice a
+    // line. Only where the order of the fragments cannot show: one colour
+    // for every vertex, no depth or stencil test, fog, lighting, texture,
+    // shader or target read back after each draw. False: nothing kept,
+    // the caller draws them now.
+    bool DeferLastPixels(const DrawCall& call);
+    // True when the draw is a line list that adds to the end pixels kept
+    // with nothing of the device's state written since.
+    bool ContinuesLastPixels(const DrawCall& call) const;
     void ApplyFixedGlState(bool pretransformed, bool points);
     void BindTexturesAndSamplers(DWORD* cubeMask);
 
@@ -792,7 +813,20 @@ private:
     void MarkChanged(std::uint32_t parts) {
         m_changed |= parts;
         if (parts == kChangedAll) m_samplersChanged = ~0u;
+        ++m_stateWrites;
     }
+    // Every write of the device's state counts here, marked or not: kept end
+    // pixels (see DeferLastPixels) are joined only while it stands still.
+    std::uint64_t m_stateWrites = 0;
+    void NoteStateWrite() { ++m_stateWrites; }
+    // The end vertices of the lines drawn whose last pixels wait, with the
+    // vertex stride, the one colour of them all and the write count they
+    // were drawn at.
+    std::vector<std::uint8_t> m_keptEnds;
+    UINT m_keptStride = 0;
+    D3DCOLOR m_keptColour = 0;
+    std::uint64_t m_keptAtWrites = 0;
+    GLuint m_keptEndsBuffer = 0;
     GLuint m_vertexArray = 0;
     GLuint m_upBuffer = 0;
     GLuint m_upIndexBuffer = 0;

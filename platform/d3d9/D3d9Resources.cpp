@@ -75,6 +75,7 @@ Surface::Surface(Device* device, Owner owner, TextureCommon* container, const Fo
 }
 
 Surface::~Surface() {
+    DrawWaitingWork();
     if (m_ownGl && m_glTexture != 0) {
         glDeleteTextures(1, &m_glTexture);
         ++g_glObjectsDeleted;
@@ -203,6 +204,7 @@ void Surface::Upload(const RECT* rect) {
 }
 
 void Surface::WriteGl(const void* source, UINT pitch, UINT x, UINT y, UINT width, UINT height) {
+    DrawWaitingWork();
     if (m_glTexture == 0 || width == 0 || height == 0) return;
     const bool cube = m_glTarget == GL_TEXTURE_CUBE_MAP;
     const auto* bytes = static_cast<const std::uint8_t*>(source);
@@ -252,6 +254,7 @@ void Surface::WriteGl(const void* source, UINT pitch, UINT x, UINT y, UINT width
 }
 
 bool Surface::ReadGl(void* destination, UINT pitch, UINT x, UINT y, UINT width, UINT height) {
+    DrawWaitingWork();
     if (m_glTexture == 0) return false;
     const GLint z = m_glTarget == GL_TEXTURE_CUBE_MAP ? static_cast<GLint>(m_face) : 0;
     const GLint level = static_cast<GLint>(m_level);
@@ -286,6 +289,7 @@ bool Surface::Download() {
 }
 
 void Surface::Reshape(UINT width, UINT height, GLuint glTexture) {
+    DrawWaitingWork();
     if (m_ownGl && m_glTexture != 0 && m_glTexture != glTexture) {
         glDeleteTextures(1, &m_glTexture);
         ++g_glObjectsDeleted;
@@ -326,6 +330,7 @@ TextureCommon::TextureCommon(Device* device, bool cube, const FormatInfo* format
       m_pool(pool) {}
 
 TextureCommon::~TextureCommon() {
+    DrawWaitingWork();
     for (Surface* surface : m_surfaces) delete surface;
     if (m_glTexture != 0) {
         glDeleteTextures(1, &m_glTexture);
@@ -334,6 +339,7 @@ TextureCommon::~TextureCommon() {
 }
 
 bool TextureCommon::Create() {
+    DrawWaitingWork();
     const UINT chain = FullChain(m_width, m_height);
     if (m_levels == 0 || m_levels > chain) m_levels = m_levels == 0 ? chain : 0;
     if (m_levels == 0) return false;
@@ -377,6 +383,7 @@ Surface* TextureCommon::SurfaceAt(UINT face, UINT level) const {
 }
 
 void TextureCommon::AfterUpload(UINT level) {
+    DrawWaitingWork();
     if (level == 0 && (m_usage & D3DUSAGE_AUTOGENMIPMAP) != 0 && m_glTexture != 0) {
         // GL generates from the base level; the levels come from level 0.
         if (m_lod != 0) glTextureParameteri(m_glTexture, GL_TEXTURE_BASE_LEVEL, 0);
@@ -387,6 +394,7 @@ void TextureCommon::AfterUpload(UINT level) {
 }
 
 DWORD TextureCommon::SetMostDetailedLevel(DWORD lod) {
+    DrawWaitingWork();
     const DWORD old = m_lod;
     if (m_pool != D3DPOOL_MANAGED) return old;
     m_lod = std::min<DWORD>(lod, m_levels - 1);
@@ -515,6 +523,7 @@ BufferCommon::BufferCommon(Device* device, UINT length, DWORD usage, D3DPOOL poo
     : Child(device, true, pool == D3DPOOL_DEFAULT), m_length(length), m_usage(usage), m_pool(pool) {}
 
 BufferCommon::~BufferCommon() {
+    DrawWaitingWork();
     if (m_glBuffer != 0) {
         glDeleteBuffers(1, &m_glBuffer);
         ++g_buffersDeleted;
@@ -523,6 +532,7 @@ BufferCommon::~BufferCommon() {
 }
 
 bool BufferCommon::Create() {
+    DrawWaitingWork();
     m_memory.assign(m_length, 0);
     glCreateBuffers(1, &m_glBuffer);
     glNamedBufferData(m_glBuffer, static_cast<GLsizeiptr>(m_length), m_memory.data(), GL_DYNAMIC_DRAW);
@@ -551,6 +561,7 @@ HRESULT BufferCommon::LockBytes(UINT offset, UINT size, void** data, DWORD flags
 }
 
 HRESULT BufferCommon::UnlockBytes() {
+    DrawWaitingWork();
     if (m_locks == 0) return D3DERR_INVALIDCALL;
     if (--m_locks == 0 && m_dirtyEnd > m_dirtyBegin) {
         glNamedBufferSubData(m_glBuffer, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_memory.data() + m_dirtyBegin);
@@ -696,6 +707,7 @@ ShaderCommon::ShaderCommon(Device* device, wjd3d::ShaderStage stage, std::vector
     : Child(device, true, false), m_stage(stage), m_tokens(std::move(tokens)) {}
 
 ShaderCommon::~ShaderCommon() {
+    DrawWaitingWork();
     for (const auto& entry : m_compiled) {
         if (entry.second != 0) glsl::ForgetShader(entry.second);
     }
@@ -717,6 +729,7 @@ GLuint ShaderCommon::GlShader(DWORD variant) {
     if (vertex) variant = variant != 0 ? 1 : 0;
     auto found = m_compiled.find(variant);
     if (found != m_compiled.end()) return found->second;
+    DrawWaitingWork();
     GLuint shader = 0;
     wjd3d::ShaderTranslator translator = wjd3d::GetShaderTranslator();
     std::string body;

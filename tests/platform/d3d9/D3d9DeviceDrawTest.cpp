@@ -809,6 +809,198 @@ TEST_F(D3d9RasterTest, LastPixelStateDrawsOrOmitsTheEndOfALine) {
     }
 }
 
+// Line lists of one colour drawn one call at a time, as the editor draws its
+// nets, with no depth test, fog, lighting or texture: each line's end pixel
+// is there as if it had been drawn with its line, whatever comes next.
+class D3d9LineEndsTest : public D3d9RasterTest {
+protected:
+    struct WorldVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    void SetUp() override {
+        D3d9RasterTest::SetUp();
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        // World units are pixels: x right, y down, on the whole 64 x 64 target.
+        D3DMATRIX pixels{};
+        pixels._11 = 1.0f / 32.0f;
+        pixels._22 = -1.0f / 32.0f;
+        pixels._33 = pixels._44 = 1.0f;
+        pixels._41 = -1.0f;
+        pixels._42 = 1.0f;
+        SetProjection(pixels);
+    }
+    void UseFvf(bool world) { device->SetFVF(world ? D3DFVF_XYZ | D3DFVF_DIFFUSE : kScreenFvf); }
+    // One line per call, pre-transformed or through the transforms, with
+    // nothing set between the calls (UseFvf first).
+    void Line(bool world, float x0, float y0, float x1, float y1, D3DCOLOR colour) {
+        if (world) {
+            const WorldVertex line[2] = {{x0, y0, 0.5f, colour}, {x1, y1, 0.5f, colour}};
+            device->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof line[0]);
+        } else {
+            const ScreenVertex line[2] = {{x0, y0, 0, 1, colour}, {x1, y1, 0, 1, colour}};
+            device->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof line[0]);
+        }
+    }
+    // The same line with its end pixel drawn by hand: the line without its
+    // last pixel, then a one-pixel point on its end.
+    void LineThenEnd(bool world, float x0, float y0, float x1, float y1, D3DCOLOR colour) {
+        device->SetRenderState(D3DRS_LASTPIXEL, FALSE);
+        Line(world, x0, y0, x1, y1, colour);
+        device->SetRenderState(D3DRS_LASTPIXEL, TRUE);
+        if (world) {
+            const WorldVertex end{x1, y1, 0.5f, colour};
+            device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &end, sizeof end);
+        } else {
+            const ScreenVertex end{x1, y1, 0, 1, colour};
+            device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &end, sizeof end);
+        }
+    }
+    // Lines crossing each other and ending on each other, some ends on
+    // pixel edges, then lines through many of those ends.
+    // With two colours the second takes every other line.
+    void Net(D3DCOLOR colour, D3DCOLOR second, const std::function<void(float, float, float, float, D3DCOLOR)>& line) {
+        for (int i = 0; i < 40; ++i) {
+            const float half = i % 3 == 0 ? 0.5f : 0.0f;
+            line(2.0f + i, 4.0f, 60.0f - i + half, 56.0f + half, i % 2 == 0 ? colour : second);
+        }
+        for (int y = 52; y < 60; y += 2)
+            line(0.0f, static_cast<float>(y), 63.0f, static_cast<float>(y) + 0.5f, y % 4 == 0 ? colour : second);
+    }
+};
+
+TEST_F(D3d9LineEndsTest, LinesDrawnOneByOneGiveTheirLinesWithTheirEndsInTurn) {
+    struct Case {
+        const char* what;
+        bool world;
+        D3DCOLOR colour;  // half-transparent ones blend, so every fragment counts
+        D3DCOLOR second;
+    };
+    const Case cases[] = {{"screen, opaque", false, 0xFFFFFFFF, 0xFFFFFFFF},
+                          {"screen, blended", false, 0x80FFC040, 0x80FFC040},
+                          {"screen, two colours", false, 0xFFFFFFFF, 0xFF20A0FF},
+                          {"world, opaque", true, 0xFFFFFFFF, 0xFFFFFFFF},
+                          {"world, blended", true, 0x80FFC040, 0x80FFC040},
+                          {"world, two colours blended", true, 0x80FFC040, 0x8020A0FF}};
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, (c.colour >> 24) != 0xFF || (c.second >> 24) != 0xFF);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        UseFvf(c.world);
+        Net(c.colour, c.second,
+            [&](float x0, float y0, float x1, float y1, D3DCOLOR colour) { LineThenEnd(c.world, x0, y0, x1, y1, colour); });
+        const std::vector<std::uint32_t> expected = ReadTarget(device);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        UseFvf(c.world);
+        Net(c.colour, c.second,
+            [&](float x0, float y0, float x1, float y1, D3DCOLOR colour) { Line(c.world, x0, y0, x1, y1, colour); });
+        const std::vector<std::uint32_t> drawn = ReadTarget(device);
+        ASSERT_EQ(drawn.size(), expected.size());
+        int wrong = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            if (drawn[i] != expected[i] && ++wrong <= 4)
+                ADD_FAILURE() << c.what << ": pixel " << i % 64 << "," << i / 64 << " is " << std::hex << drawn[i]
+                              << ", not " << expected[i];
+        }
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+}
+
+// Whatever follows the lines sees their end pixels drawn before it: what it
+// draws or copies over an end covers it, what reads the target finds it, and
+// it lands on the target and viewport of its line.
+TEST_F(D3d9LineEndsTest, EndPixelsAreDrawnBeforeWhateverComesNext) {
+    constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
+    constexpr D3DCOLOR kBlack = 0xFF000000;
+    const RECT overEnd{28, 18, 33, 23};  // around the first line's end, (30, 20)
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    TestWindow otherWindow{16, 16};
+    IDirect3DSurface9* yellow = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &yellow, nullptr), D3D_OK);
+    ASSERT_EQ(device->ColorFill(yellow, nullptr, 0xFFFFFF00), D3D_OK);
+    struct Case {
+        const char* what;
+        std::function<void()> next;
+        D3DCOLOR atEnd;  // the first line's end pixel after next()
+    };
+    const Case cases[] = {
+        {"read back", [] {}, kWhite},
+        {"quad over the end", [&] { FillRect(device, 28, 18, 33, 23, 0xFFFF0000); }, 0xFFFF0000},
+        {"clear over the end",
+         [&] {
+             const D3DRECT rect{overEnd.left, overEnd.top, overEnd.right, overEnd.bottom};
+             device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+         },
+         0xFF0000FF},
+        {"colour fill over the end", [&] { EXPECT_EQ(device->ColorFill(backBuffer, &overEnd, 0xFF00FF00), D3D_OK); },
+         0xFF00FF00},
+        {"copy over the end",
+         [&] { EXPECT_EQ(device->StretchRect(yellow, nullptr, backBuffer, &overEnd, D3DTEXF_POINT), D3D_OK); },
+         0xFFFFFF00},
+        {"another device draws",
+         [&] {
+             IDirect3DDevice9* other = MakeDevice(&otherWindow);
+             ASSERT_NE(other, nullptr);
+             other->SetRenderState(D3DRS_LIGHTING, FALSE);
+             FillRect(other, 0, 0, 16, 16, 0xFFFF00FF);
+             other->Release();
+         },
+         kWhite},
+        {"a texture written",
+         [&] {
+             IDirect3DTexture9* texture = MakeTexture(device, 2, 2, {0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030});
+             ASSERT_NE(texture, nullptr);
+             texture->Release();
+         },
+         kWhite},
+        {"another target drawn",
+         [&] {
+             IDirect3DSurface9* target = nullptr;
+             ASSERT_EQ(device->CreateRenderTarget(64, 64, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr),
+                       D3D_OK);
+             device->SetRenderTarget(0, target);
+             device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+             FillRect(device, 0, 0, 4, 4, 0xFFFF0000);
+             EXPECT_EQ(PixelAt(device, 30, 20), kBlack) << "an end pixel on the target drawn next";
+             device->SetRenderTarget(0, backBuffer);
+             target->Release();
+         },
+         kWhite},
+        {"another viewport drawn",
+         [&] {
+             const D3DVIEWPORT9 quarter{32, 32, 32, 32, 0.0f, 1.0f};
+             device->SetViewport(&quarter);
+             Line(true, 2, 2, 6, 2, kWhite);
+             const D3DVIEWPORT9 whole{0, 0, 64, 64, 0.0f, 1.0f};
+             device->SetViewport(&whole);
+         },
+         kWhite},
+    };
+    for (const Case& c : cases) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+        UseFvf(true);
+        Line(true, 10, 20, 30, 20, kWhite);
+        Line(true, 40, 10, 40, 30, kWhite);
+        c.next();
+        EXPECT_EQ(PixelAt(device, 30, 20), c.atEnd) << c.what;
+        EXPECT_EQ(PixelAt(device, 40, 30), kWhite) << c.what;
+    }
+    // Presented: the window's frame has them.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+    UseFvf(false);
+    Line(false, 10, 20, 30, 20, kWhite);
+    Line(false, 40, 10, 40, 30, kWhite);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(window.Pixel(30, 20), kWhite);
+    EXPECT_EQ(window.Pixel(40, 30), kWhite);
+    EXPECT_EQ(window.Pixel(31, 20), kBlack);
+    yellow->Release();
+    backBuffer->Release();
+}
+
 // The device leaves GL alone while a draw needs what it last set up; what
 // changes behind a draw (a clear's scissor, a buffer or texture replaced
 // under the same GL name, another device) must still reach GL.
