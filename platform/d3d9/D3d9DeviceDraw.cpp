@@ -687,7 +687,7 @@ void DrawWaitingWork() {
 
 bool Device::ContinuesLastPixels(const DrawCall& call) const {
     if (g_keptLastPixels != this || m_stateWrites != m_keptAtWrites || call.type != D3DPT_LINELIST || call.indexed ||
-        call.upVertices == nullptr || call.upStride != m_keptStride || m_keptEnds.size() >= kMostKeptEnds * m_keptStride)
+        call.upVertices == nullptr || call.upStride != m_keptStride)
         return false;
     D3DCOLOR colour = 0;
     const UINT offset = KeptColourOffset(m_state.fvf, call.upStride);
@@ -696,6 +696,19 @@ bool Device::ContinuesLastPixels(const DrawCall& call) const {
 }
 
 bool Device::DeferLastPixels(const DrawCall& call) {
+    // Kept pixels of this device at this point mean the draw's entry found it
+    // continues them (ContinuesLastPixels); any other device's were drawn there.
+    if (g_keptLastPixels != this && !StartsKeptLastPixels(call)) return false;
+    // Every second vertex of the list ends a line.
+    for (UINT line = 0; line < call.primitiveCount; ++line) {
+        const std::uint8_t* end = call.upVertices + (2 * static_cast<size_t>(line) + 1) * call.upStride;
+        m_keptEnds.insert(m_keptEnds.end(), end, end + call.upStride);
+    }
+    if (m_keptEnds.size() >= kMostKeptEnds * m_keptStride) DrawKeptLastPixels();
+    return true;
+}
+
+bool Device::StartsKeptLastPixels(const DrawCall& call) {
     if (call.type != D3DPT_LINELIST || call.indexed || call.upVertices == nullptr || m_recording != nullptr) return false;
     const DWORD* rs = m_state.renderStates;
     const DWORD* stage0 = m_state.stageStates[0];
@@ -715,20 +728,11 @@ bool Device::DeferLastPixels(const DrawCall& call) {
     D3DCOLOR colour = 0;
     if (!sameFragments || !OneColour(call.upVertices, 2 * call.primitiveCount, call.upStride, offset, &colour))
         return false;
-    if (g_keptLastPixels != this) {
-        // The draw's entry drew any other device's (ContinuesLastPixels).
-        m_keptEnds.clear();
-        m_keptStride = call.upStride;
-        m_keptColour = colour;
-        g_keptLastPixels = this;
-    }
+    m_keptEnds.clear();
+    m_keptStride = call.upStride;
+    m_keptColour = colour;
     m_keptAtWrites = m_stateWrites;
-    // Every second vertex of the list ends a line.
-    for (UINT line = 0; line < call.primitiveCount; ++line) {
-        const std::uint8_t* end = call.upVertices + (2 * static_cast<size_t>(line) + 1) * call.upStride;
-        m_keptEnds.insert(m_keptEnds.end(), end, end + call.upStride);
-    }
-    if (m_keptEnds.size() >= kMostKeptEnds * m_keptStride) DrawKeptLastPixels();
+    g_keptLastPixels = this;
     return true;
 }
 

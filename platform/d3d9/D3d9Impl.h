@@ -760,6 +760,9 @@ private:
     // shader or target read back after each draw. False: nothing kept,
     // the caller draws them now.
     bool DeferLastPixels(const DrawCall& call);
+    // Makes this device the one whose end pixels wait, with none yet, when
+    // the draw may keep its end pixels; false when it may not.
+    bool StartsKeptLastPixels(const DrawCall& call);
     // True when the draw is a line list that adds to the end pixels kept
     // with nothing of the device's state written since.
     bool ContinuesLastPixels(const DrawCall& call) const;
