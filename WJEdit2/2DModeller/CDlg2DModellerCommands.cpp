@@ -40,7 +40,7 @@ CMainFrame* MainFrame() {
 
 CDlgTextureManager* TextureManager() {
     CMainFrame* main = MainFrame();
-    return main != nullptr ? main->m_pTextureManager : nullptr;
+    return main != nullptr ? main->m_pTextureManager.Get() : nullptr;
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ C2DMEngine* CDlgMountain::ModellerEngine() const { return m_pDoc != nullptr ? m_
 
 CDlg2DModeller* CDlgMountain::ModellerWindow() {
     auto* main = wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
-    return main != nullptr ? main->m_p2DModeller : nullptr;
+    return main != nullptr ? main->m_p2DModeller.Get() : nullptr;
 }
 
 void CDlgMountain::DoDataExchange(ui::DataExchange& dx) {

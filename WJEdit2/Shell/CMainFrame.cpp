@@ -115,6 +115,8 @@ CMainFrame::CMainFrame(wxDocManager* pManager)
                        wxDEFAULT_FRAME_STYLE | wxMAXIMIZE) {}
 
 CMainFrame::~CMainFrame() {
+    // No floating window is made for a frame that is going.
+    m_bFloatingWindowsMade = true;
     // The application's idle pass and key filter stop reaching this window.
     if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp); app != nullptr && app->m_pMainFrame == this)
         app->m_pMainFrame = nullptr;
@@ -193,7 +195,13 @@ int CMainFrame::OnCreate() {
     WJ_CREATE_STEP(CreateToolsPanel(), "Tools Panel");
     WJ_CREATE_STEP(CreateDialogsPanel(), "Dialogs Panel");
     WJ_CREATE_STEP(CreateViewInputRouter(), "view input router");
-    WJ_CREATE_STEP(CreateFloatingWindows(), "floating windows");
+    WJ_CREATE_STEP(CreateProgressWindow(), "floating windows");
+    // With the docked panels of a given factory the floating windows are
+    // made at once too; else with the table's panels, after the first frame.
+    if (PanelFactory()) {
+        m_bFloatingWindowsMade = true;
+        WJ_CREATE_STEP(CreateFloatingWindows(), "floating windows");
+    }
 
     m_pNotebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
@@ -342,7 +350,11 @@ bool CMainFrame::CreateDialogsPanel() {
     // The table's panels wait for the views' first frame; panels of a given
     // factory, whose maker follows them from their start, are made at once.
     if (PanelFactory()) m_pToolPanelContainer->SetPanelFactory(PanelFactory());
-    else m_pToolPanelContainer->DeferPanels([this] { FitPanelArea(); });
+    else
+        m_pToolPanelContainer->DeferPanels([this] {
+            FitPanelArea();
+            MakeFloatingWindows();
+        });
     m_pToolPanelContainer->CreatePanels();
     FitPanelArea();
     return true;
@@ -373,6 +385,34 @@ bool CMainFrame::CreateViewInputRouter() {
     return true;
 }
 
+bool CMainFrame::CreateProgressWindow() {
+    m_pProgressWnd = new CDlgProgress(this);
+    if (!m_pProgressWnd->Create()) return false;
+    g_pProgressWnd = m_pProgressWnd;
+    InstallShellServices(&EditorShellServices());
+    return true;
+}
+
+void MakeFloatingWindowsOf(CMainFrame* pFrame) {
+    if (pFrame != nullptr) pFrame->MakeFloatingWindows();
+}
+
+void CMainFrame::MakeFloatingWindows() {
+    if (m_bFloatingWindowsMade) return;
+    // Once, even if a window cannot be made, and not again from a window's
+    // own making.
+    m_bFloatingWindowsMade = true;
+    if (!CreateFloatingWindows()) ReportCreateFailure("floating windows", __FILE__, __LINE__);
+    CWJEditDoc* const current = m_pFloatingDocument;
+    m_pFloatingDocument = nullptr;
+    auto hand = [this](CWJEditDoc* pDoc) {
+        if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->GiveFloatingPanelsDocument(pDoc);
+        HandFloatingWindowsDocument(pDoc);
+    };
+    if (m_bNullDocumentGiven) hand(nullptr);
+    if (current != nullptr) hand(current);
+}
+
 bool CMainFrame::CreateFloatingWindows() {
     m_pInsertionManager = new CDlgWJObjectInsertionManager(this);
     if (!m_pInsertionManager->CreateFloating()) return false;
@@ -397,10 +437,6 @@ bool CMainFrame::CreateFloatingWindows() {
 
     m_p2DModeller = new CDlg2DModeller(this);
     if (!m_p2DModeller->CreateModeless()) return false;
-    m_pProgressWnd = new CDlgProgress(this);
-    if (!m_pProgressWnd->Create()) return false;
-    g_pProgressWnd = m_pProgressWnd;
-    InstallShellServices(&EditorShellServices());
     m_pWorldBlockManager = new CDlgWorldBlockManager(this);
     if (!m_pWorldBlockManager->Create()) return false;
     m_pObjectManager = new CDlgObjectManager(this);
@@ -628,7 +664,7 @@ bool CMainFrame::FocusAllowsKeyRouting() const {
     wxWindow* focus = wxWindow::FindFocus();
     if (focus == nullptr) return false;
     // The 2D modeller hands its drawing area's keys to its document itself.
-    if (m_p2DModeller != nullptr && wxGetTopLevelParent(focus) == m_p2DModeller) return false;
+    if (m_p2DModeller.IfMade() != nullptr && wxGetTopLevelParent(focus) == m_p2DModeller.IfMade()) return false;
     // A modal dialog has its keys to itself.
     if (const auto* dialog = dynamic_cast<const wxDialog*>(wxGetTopLevelParent(focus)); dialog != nullptr &&
                                                                                        dialog->IsModal())
@@ -746,16 +782,25 @@ void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {
     if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
-    if (m_p2DModeller != nullptr) m_p2DModeller->SetDocument(pDoc);
-    if (m_pTextureManager != nullptr) m_pTextureManager->SetDocument(pDoc);
-    if (m_pSceneCameraWnd != nullptr) m_pSceneCameraWnd->SetDocument(pDoc);
-    if (m_pMaterialManager != nullptr) m_pMaterialManager->SetDocument(pDoc);
-    if (m_pWaterManager != nullptr) m_pWaterManager->SetDocument(pDoc);
-    if (m_pInsertionManager != nullptr) m_pInsertionManager->SetDocument(pDoc);
-    if (m_pTexCoordGenerator != nullptr) m_pTexCoordGenerator->m_pDocument = pDoc;
-    if (m_pWorldBlockManager != nullptr) m_pWorldBlockManager->SetDocument(pDoc);
-    if (m_pObjectManager != nullptr) m_pObjectManager->SetDocument(pDoc);
-    if (m_pSkyBoxSunManager != nullptr) m_pSkyBoxSunManager->SetDocument(pDoc);
+    // Floating windows not made yet get it when they are made.
+    if (!m_bFloatingWindowsMade) {
+        if (pDoc == nullptr) m_bNullDocumentGiven = true;
+        m_pFloatingDocument = pDoc;
+    }
+    HandFloatingWindowsDocument(pDoc);
+}
+
+void CMainFrame::HandFloatingWindowsDocument(CWJEditDoc* pDoc) {
+    if (auto* wnd = m_p2DModeller.IfMade()) wnd->SetDocument(pDoc);
+    if (auto* wnd = m_pTextureManager.IfMade()) wnd->SetDocument(pDoc);
+    if (auto* wnd = m_pSceneCameraWnd.IfMade()) wnd->SetDocument(pDoc);
+    if (auto* wnd = m_pMaterialManager.IfMade()) wnd->SetDocument(pDoc);
+    if (auto* wnd = m_pWaterManager.IfMade()) wnd->SetDocument(pDoc);
+    if (auto* wnd = m_pInsertionManager.IfMade()) wnd->SetDocument(pDoc);
+    if (auto* wnd = m_pTexCoordGenerator.IfMade()) wnd->m_pDocument = pDoc;
+    if (auto* wnd = m_pWorldBlockManager.IfMade()) wnd->SetDocument(pDoc);
+    if (auto* wnd = m_pObjectManager.IfMade()) wnd->SetDocument(pDoc);
+    if (auto* wnd = m_pSkyBoxSunManager.IfMade()) wnd->SetDocument(pDoc);
 }
 
 void CMainFrame::RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc) {

@@ -38,6 +38,7 @@ class CToolPanelContainer;
 class CToolsPanelTabCtrl;
 class CViewInputRouter;
 class CWJEditDoc;
+class CMainFrame;
 
 // Command and window ids of the frame.
 enum : int {
@@ -250,6 +251,40 @@ enum : int {
     IDC_STRIP_AREA = 1066,
 };
 
+// Makes the frame's floating windows now if they wait for the views' first
+// frame (CMainFrame::MakeFloatingWindows).
+void MakeFloatingWindowsOf(CMainFrame* pFrame);
+
+// The frame's pointer to one of its floating windows. They are made after
+// the views' first frame, which does not need them; reaching one through the
+// pointer (->, *, or as a plain pointer) makes them all at once, so a caller
+// sees the window as if it had always been there. IfMade() looks without
+// making: for messages a window made later gets anyway, and for questions
+// (is it shown, has it the focus) that a window not made answers no to.
+template <class T>
+class FloatingWindowPtr {
+public:
+    explicit FloatingWindowPtr(CMainFrame* pFrame) : m_pFrame(pFrame) {}
+    FloatingWindowPtr(const FloatingWindowPtr&) = delete;
+    FloatingWindowPtr& operator=(const FloatingWindowPtr&) = delete;
+    FloatingWindowPtr& operator=(T* pWnd) {
+        m_pWnd = pWnd;
+        return *this;
+    }
+    T* Get() const {
+        if (m_pWnd == nullptr) MakeFloatingWindowsOf(m_pFrame);
+        return m_pWnd;
+    }
+    operator T*() const { return Get(); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    T* IfMade() const { return m_pWnd; }
+
+private:
+    CMainFrame* m_pFrame;
+    T* m_pWnd = nullptr;
+};
+
 class CMainFrame : public wxDocParentFrame {
 public:
     explicit CMainFrame(wxDocManager* pManager);
@@ -266,6 +301,13 @@ public:
     // A view drew a frame that asked for no other (or can never draw): the
     // docked tool panels, not needed for it, are made at the next idle pass.
     void ViewFrameSettled() { m_bViewFrameSettled = true; }
+    // Makes the floating windows if they are not made yet, and hands them the
+    // document messages they missed, in their order: the null document's if
+    // one was handed, then the current document. Made with the docked panels
+    // at the idle pass after the views' first frame, or at once by the first
+    // use of a FloatingWindowPtr. A window that cannot be made is reported as
+    // a start-up step is, and stays null.
+    void MakeFloatingWindows();
     // Key routing of the frame: the tab control, the container, the router and
     // the active document, in this order. keyDown: key-down, else key-up.
     void RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc);
@@ -362,17 +404,19 @@ public:
     CToolsPanelTabCtrl* m_pToolsPanelTab = nullptr;
     CToolPanelContainer* m_pToolPanelContainer = nullptr;
     CViewInputRouter* m_pViewInputRouter = nullptr;
-    CDlgTextureManager* m_pTextureManager = nullptr;
-    CDlgMaterialManager* m_pMaterialManager = nullptr;
-    CDlgWaterManager* m_pWaterManager = nullptr;
-    CDlgWJObjectInsertionManager* m_pInsertionManager = nullptr;
-    CDlgGenerateTextureCoordinate* m_pTexCoordGenerator = nullptr;
-    CDlg2DModeller* m_p2DModeller = nullptr;
+    // The progress window is made at once: a long operation may come before
+    // the first frame. The floating windows are made by MakeFloatingWindows.
+    FloatingWindowPtr<CDlgTextureManager> m_pTextureManager{this};
+    FloatingWindowPtr<CDlgMaterialManager> m_pMaterialManager{this};
+    FloatingWindowPtr<CDlgWaterManager> m_pWaterManager{this};
+    FloatingWindowPtr<CDlgWJObjectInsertionManager> m_pInsertionManager{this};
+    FloatingWindowPtr<CDlgGenerateTextureCoordinate> m_pTexCoordGenerator{this};
+    FloatingWindowPtr<CDlg2DModeller> m_p2DModeller{this};
     CDlgProgress* m_pProgressWnd = nullptr;
-    CDlgWorldBlockManager* m_pWorldBlockManager = nullptr;
-    CDlgObjectManager* m_pObjectManager = nullptr;
-    CDlgSkyBoxSunManager* m_pSkyBoxSunManager = nullptr;
-    CDlgSceneCamera* m_pSceneCameraWnd = nullptr;
+    FloatingWindowPtr<CDlgWorldBlockManager> m_pWorldBlockManager{this};
+    FloatingWindowPtr<CDlgObjectManager> m_pObjectManager{this};
+    FloatingWindowPtr<CDlgSkyBoxSunManager> m_pSkyBoxSunManager{this};
+    FloatingWindowPtr<CDlgSceneCamera> m_pSceneCameraWnd{this};
     char m_szStartFolder[260] = {};
     int m_nLayout = 1;
     DriverHookFunction m_pfnDriverHook = nullptr;
@@ -395,7 +439,10 @@ private:
     // scroll each into view; the docked pane follows a new width.
     void FitPanelArea();
     bool CreateViewInputRouter();
+    bool CreateProgressWindow();
     bool CreateFloatingWindows();
+    // The floating windows' share of SetActiveDocument.
+    void HandFloatingWindowsDocument(CWJEditDoc* pDoc);
     void LoadRenderDriver();
     void UnloadRenderDriver();
     void BuildMenus();
@@ -431,4 +478,9 @@ private:
     wxRect m_placeOnShow;
     bool m_bMaximiseOnShow = false;
     bool m_bViewFrameSettled = false;
+    // Set once the floating windows are made or can no longer be (the frame
+    // is going); until then the document handed to them is kept.
+    bool m_bFloatingWindowsMade = false;
+    bool m_bNullDocumentGiven = false;
+    CWJEditDoc* m_pFloatingDocument = nullptr;
 };

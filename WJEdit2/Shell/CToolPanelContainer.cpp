@@ -212,6 +212,13 @@ void CToolPanelContainer::LinkSceneCameraWindow(CDlgSceneCamera* pWnd) {
     pWnd->m_pContainer = this;
 }
 
+void CToolPanelContainer::GiveFloatingPanelsDocument(CWJEditDoc* pDoc) const {
+    if (pDoc == nullptr)
+        for (int tool : {64, 65, 66})
+            if (CToolPanelProtocol* panel = SlotPanel(SlotOfTool(tool)).protocol) panel->SetToolState(4);
+    for (int slot = kDockedPanels; slot < kSlots; ++slot) GiveDocument(slot, pDoc);
+}
+
 void CToolPanelContainer::HideAllPanelsExcept(int tool) {
     MakeDeferredPanels();
     for (int slot = 0; slot < kDockedPanels; ++slot) {

@@ -74,6 +74,10 @@ public:
     void LinkInsertionManager(CDlgWJObjectInsertionManager* pWnd);
     void LinkTextureCoordinateGenerator(CDlgGenerateTextureCoordinate* pWnd);
     void LinkSceneCameraWindow(CDlgSceneCamera* pWnd);
+    // What SetDocument hands the floating panels (64 to 66), for windows
+    // linked after it: SetToolState(4) for the null document, then the
+    // document itself.
+    void GiveFloatingPanelsDocument(CWJEditDoc* pDoc) const;
 
     // Hides the other panels and shows the tool's with SetToolState(state);
     // a number without a panel shows nothing.

@@ -93,7 +93,7 @@ int CWJEditApp::FilterEvent(wxEvent& event) {
     if ((type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) && m_pMainFrame != nullptr) {
         const unsigned vk = ui::Win32Input::KeyCode(static_cast<wxKeyEvent&>(event));
         if (vk != 0) {
-            if (m_pMainFrame->m_p2DModeller != nullptr) m_pMainFrame->m_p2DModeller->ProcessKey(vk);
+            if (CDlg2DModeller* modeller = m_pMainFrame->m_p2DModeller.IfMade()) modeller->ProcessKey(vk);
             if (m_pMainFrame->FocusAllowsKeyRouting())
                 m_pMainFrame->RouteKeyMessage(type == wxEVT_KEY_DOWN, vk, m_pActiveDoc);
         }
@@ -128,7 +128,7 @@ void CWJEditApp::OnIdlePass() {
         tabs->CreatePages(doc);
         tabs->OnIdleUpdate();
     }
-    if (m_pMainFrame->m_p2DModeller != nullptr) m_pMainFrame->m_p2DModeller->RedrawIfVisible();
+    if (CDlg2DModeller* modeller = m_pMainFrame->m_p2DModeller.IfMade()) modeller->RedrawIfVisible();
     doc->InvalidateActiveCameraViews();
     const std::uint32_t now = win32::timeGetTime();
     if (now - m_dwLastInactiveRefresh >= 8000u) {

@@ -270,7 +270,7 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     std::snprintf(m_szLastFile, sizeof m_szLastFile, "%s", folder.c_str());
     UpdateAllViews();
     RedrawAllViewsNow();
-    if (main->m_pTextureManager != nullptr) main->m_pTextureManager->RefreshPackList();
+    if (CDlgTextureManager* textures = main->m_pTextureManager.IfMade()) textures->RefreshPackList();
     return true;
 }
 

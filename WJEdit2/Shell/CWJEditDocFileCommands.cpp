@@ -242,7 +242,7 @@ void CWJEditDoc::OnFileOpen() {
         m_pEngine->carMode = m_pEngine->cockpitMode = 0;
     }
     LoadCamerasFromWorld();
-    if (main->m_pTextureManager != nullptr) main->m_pTextureManager->RefreshPackList();
+    if (CDlgTextureManager* textures = main->m_pTextureManager.IfMade()) textures->RefreshPackList();
     SetFilename(wxString::FromUTF8(path), false);
     ShowTitle(FileNameOf(path));
     Modify(false);

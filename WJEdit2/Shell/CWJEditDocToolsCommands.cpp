@@ -114,7 +114,7 @@ void CWJEditDoc::OnToolsTexturePath() {
 
 void CWJEditDoc::OnTools2DModeller() {
     CMainFrame* main = MainFrame();
-    CDlg2DModeller* modeller = main != nullptr ? main->m_p2DModeller : nullptr;
+    CDlg2DModeller* modeller = main != nullptr ? main->m_p2DModeller.Get() : nullptr;
     if (modeller == nullptr || modeller->IsShown()) return;
     // The import replaces the whole 2D world: a drawing not yet sent to 3D
     // is kept unless the user gives it up; kept, it shows as it was.

@@ -180,6 +180,40 @@ TEST_F(MainFrameTest, ActiveDocumentReachesEveryHolderAndNullClearsThem) {
     }
 }
 
+TEST_F(MainFrameTest, FloatingWindowsWaitForTheirFirstUseAndGetTheDocumentsHandedMeanwhile) {
+    auto topLevelChildren = [this] {
+        int count = 0;
+        for (wxWindow* child : m_frame->GetChildren()) count += child->IsTopLevel() ? 1 : 0;
+        return count;
+    };
+    CWJEditDoc document;
+    CWJEditDoc* const none = nullptr;
+    const struct {
+        std::vector<CWJEditDoc*> handed;
+        CWJEditDoc* expected;
+    } cases[] = {{{&document}, &document}, {{none, &document}, &document}, {{&document, none}, none}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        const int atStart = topLevelChildren();
+        for (CWJEditDoc* handed : c.handed) m_frame->SetActiveDocument(handed);
+        PumpPending();
+        EXPECT_EQ(topLevelChildren(), atStart);
+        EXPECT_EQ(m_frame->m_pTextureManager.IfMade(), nullptr);
+        // Reached through the container first, as the Tools Panel does.
+        wxWindow* insertion = m_frame->m_pToolPanelContainer->GetPanelWindow(64);
+        ASSERT_NE(insertion, nullptr);
+        EXPECT_EQ(insertion, m_frame->m_pInsertionManager.IfMade());
+        EXPECT_EQ(topLevelChildren(), atStart + 10);
+        EXPECT_EQ(m_frame->m_pInsertionManager->GetDocument(), c.expected);
+        EXPECT_EQ(m_frame->m_pTexCoordGenerator->m_pDocument, c.expected);
+        EXPECT_EQ(m_frame->m_pSceneCameraWnd->GetDocument(), c.expected);
+        EXPECT_EQ(m_frame->m_pTextureManager->GetDocument(), c.expected);
+        EXPECT_EQ(m_frame->m_p2DModeller->GetDocument(), c.expected);
+        EXPECT_EQ(m_frame->m_pSkyBoxSunManager->GetDocument(), c.expected);
+    }
+}
+
 TEST_F(MainFrameTest, LayoutCommandsWithoutADocumentFail) {
     for (int id : {ID_SINGLE_VIEW, ID_SPLIT_VIEW}) {
         MessageBoxScript boxes;

@@ -172,6 +172,9 @@ TEST_F(SingleViewTest, TheDockedPanelsComeUnaskedOnceTheViewHasDrawnAndTheAreaFi
     wxWindow* area = container->GetPlaceholder();
     const int before = area->GetMinSize().x;
     ASSERT_TRUE(PumpUntil([&] { return container->ArePanelsMade(); }));
+    // The floating windows come with them.
+    EXPECT_NE(m_frame->m_pTextureManager.IfMade(), nullptr);
+    EXPECT_NE(m_frame->m_p2DModeller.IfMade(), nullptr);
     // The area had the widest panel's width before the panels came.
     int widest = 0;
     for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools)
