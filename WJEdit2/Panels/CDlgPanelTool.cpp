@@ -9,11 +9,11 @@ CToolPanel::DragOffset CDlgPanelTool::s_dragOffset;
 
 CDlgPanelTool::CDlgPanelTool(wxWindow* pParent)
     : CStandardObjectPanel(pParent, 174, "Static", wxSize(151, 40), &s_dragOffset) {
-    // The last two have neither picture nor tooltip.
+    // The last two are every panel's configurations and quick help buttons,
+    // with their pictures and tooltips.
     CreateButtonRow({ButtonLayout{kSelectLine, 286, "select line", 18, 18, false},
                      ButtonLayout{kCreatePanel, 201, "create the panel", 18, 18, false}, ApplyButton(),
-                     CancelButton(), ButtonLayout{kConfigurations, 0, "", 14, 14, true},
-                     ButtonLayout{kQuickHelp, 0, "", 14, 14, true}});
+                     CancelButton(), ConfigurationsButton(), QuickHelpButton()});
     SetButtonStates({2, 2, 2, 2, 2, 2});
     FinishLayout();
     RefreshButtons();

@@ -7,6 +7,8 @@
 #include "platform/ui/DataExchange.h"
 #include "tests/Panels/ToolPanelFixture.h"
 
+#include <wx/log.h>
+
 namespace {
 
 using Words = std::vector<std::int32_t>;
@@ -84,6 +86,43 @@ TEST_F(PanelToolPanelTest, AnotherLinePickedReleasesTheFirstMark) {
     EXPECT_EQ(m_panel->GetLine(), other);
     EXPECT_EQ(square->toolMark, 0);
     EXPECT_EQ(other->toolMark, 1);
+}
+
+// The toolkit's messages while the object lives, kept for the test.
+class LogRecorder : public wxLog {
+public:
+    LogRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogRecorder() override { wxLog::SetActiveTarget(m_previous); }
+    std::vector<std::string> lines;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text.utf8_string()); }
+
+private:
+    wxLog* m_previous;
+};
+
+// The configurations and quick help buttons are those of every other panel:
+// their pictures load (a panel made logs no warning) and they have their
+// tooltips.
+TEST_F(PanelToolPanelTest, TheConfigurationsAndQuickHelpButtonsHaveTheirPicturesAndTooltips) {
+    std::vector<std::string> logged;
+    CDlgPanelTool* made = nullptr;
+    {
+        LogRecorder recorder;
+        made = new CDlgPanelTool(m_main);
+        logged = recorder.lines;
+    }
+    EXPECT_EQ(logged, std::vector<std::string>{});
+    for (CDlgPanelTool* panel : {made, m_panel}) {
+        for (const ButtonLayout& standard : {CToolPanel::ConfigurationsButton(), CToolPanel::QuickHelpButton()}) {
+            const ui::BitmapButton* button = panel->GetButton(standard.control);
+            ASSERT_NE(button, nullptr) << standard.control;
+            EXPECT_TRUE(button->HasPicture()) << standard.control;
+            EXPECT_EQ(button->GetToolTipText().utf8_string(), standard.tooltip) << standard.control;
+        }
+    }
+    made->Destroy();
 }
 
 }  // namespace
