@@ -1,8 +1,8 @@
 // Writes the editor's default texture pack ("TexturePack4") with our own
 // procedural images: the six sky-box faces, the water textures, the particle
 // and tyre-trace textures under the world's default names, the ground
-// textures the tool sets in data/ name (and "grass.tga", which new ground
-// gets), and the plain checker the perspective view draws in place of a
+// textures the tool sets and materials in data/ name (and "grass.tga",
+// which new ground gets), and the plain checker the perspective view draws in place of a
 // missing texture.
 //
 //   defpack_gen <output path>
@@ -24,7 +24,7 @@
 
 namespace {
 
-enum class Look { Sky, Ground, Water, NormalMap, Particle, Trace, Checker };
+enum class Look { Sky, Ground, Meadow, Water, NormalMap, Particle, Trace, Checker };
 
 struct SImage {
     std::string name;
@@ -79,6 +79,24 @@ void Texel(const SImage& image, int x, int y, std::uint32_t seed, std::uint8_t* 
     switch (image.look) {
         case Look::Sky: shade = 0.75 + 0.35 * (1.0 - static_cast<double>(y) / n) + 0.15 * (detail - 0.5); break;
         case Look::Ground: shade = 0.7 + 0.6 * detail; break;
+        case Look::Meadow: {
+            // Grass strewn with small yellow and white flowers, so that a
+            // brush stroke of it reads on plain grass.
+            shade = 0.75 + 0.5 * detail;
+            const std::uint32_t cellX = static_cast<std::uint32_t>(x / 4);
+            const std::uint32_t cellY = static_cast<std::uint32_t>(y / 4);
+            const std::uint32_t h = Hash(cellX, cellY, seed + 7);
+            const int fx = static_cast<int>(cellX) * 4 + static_cast<int>(h % 3);
+            const int fy = static_cast<int>(cellY) * 4 + static_cast<int>((h >> 2) % 3);
+            if ((h >> 8) % 3 == 0 && (x == fx || x == fx + 1) && (y == fy || y == fy + 1)) {
+                const bool white = ((h >> 12) & 1) != 0;
+                out[0] = white ? 235 : 40;
+                out[1] = white ? 240 : 215;
+                out[2] = white ? 240 : 245;
+                return;
+            }
+            break;
+        }
         case Look::Water: shade = 0.8 + 0.3 * std::sin(6.2831853 * (x + 4 * detail * n / 8) / n * 4); break;
         case Look::NormalMap: {
             // Gentle waves: a tangent-space normal stored as 128 + 127 * n.
@@ -165,6 +183,8 @@ std::vector<SImage> Images() {
                   {"dirt.tga", {115, 85, 55}},     {"asphalt.tga", {70, 70, 72}},    {"roadside.tga", {140, 130, 100}},
                   {"cliff.tga", {105, 100, 95}}};
     for (const auto& g : ground) images.push_back({g.name, Look::Ground, 64, {g.rgb[0], g.rgb[1], g.rgb[2]}});
+    // The texture brush's meadow: lighter than the ground's grass, with flowers.
+    images.push_back({"meadow.tga", Look::Meadow, 64, {95, 150, 55}});
     // Neutral greys, so that a missing texture reads as such and not as ground.
     images.push_back({kPlaceholderTextureName, Look::Checker, 64, {190, 190, 190}});
     return images;
