@@ -2,8 +2,8 @@
 // procedural images: the six sky-box faces, the water textures, the particle
 // and tyre-trace textures under the world's default names, the ground
 // textures the tool sets and materials in data/ name (and "grass.tga",
-// which new ground gets), and the plain checker the perspective view draws in place of a
-// missing texture.
+// which new ground gets), and the plain checker the perspective view draws
+// in place of a missing texture.
 //
 //   defpack_gen <output path>
 //
