@@ -1886,6 +1886,11 @@ public:
     std::int32_t frameRateCount = 0;
     // The landscape or road object that holds the camera (FindCameraObject).
     CWJObject* cameraObject = nullptr;
+    // The camera the objects' in-view marks and the camera object were last
+    // found for. The picture generators draw the world from cameras of their
+    // own; a dispatch for any other camera finds them afresh. Only compared,
+    // never followed: a generator's camera is gone once it returns.
+    const CCamera* visibilityCamera = nullptr;
     // "RenderingSceneDetail": 1 "Low", 2 "Medium", 3 "High", 4 "All Objects".
     std::uint8_t sceneDetail = 4;
 

@@ -185,9 +185,13 @@ void CEngine::RenderSceneMaterials() {
     d.SetTextureAddress(3, 2, 2);
 
     ++dispatchCounter;
-    if (dispatchCounter % 5 == 0 || dispatchCounter == 1 || exclusion != 0) {
+    // Marks found for another camera (a picture generator's, whose far
+    // distance and place are not the view's) would hide, or show, objects
+    // for up to four dispatches: they are found again for this camera.
+    if (dispatchCounter % 5 == 0 || dispatchCounter == 1 || exclusion != 0 || currentCamera != visibilityCamera) {
         for (int i = 0; i < world->GetWJObjectNum(); ++i) UpdateObjectVisibility(currentCamera, world->GetWJObject(i));
         FindCameraObject();
+        visibilityCamera = currentCamera;
     }
     if (lighting != 0) {
         const SWorldMaterial material = world->materials[0];

@@ -32,6 +32,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
+#include "platform/win32/Clock.h"
 
 namespace {
 
@@ -301,6 +302,12 @@ TEST_F(CEngineSceneGL, ObjectsWithoutTheirMainTextureShowTheDefaultPacksPlacehol
     world.materials[0] = SWorldMaterial{};
     SetRGBA(world.materials[0].Emissive, 1, 1, 1, 1);
     SceneShot shot(WorldPoint(0, 0, -30), CVector3(0.0f, 0.0f, 1.0f));
+    // Which objects the frame found in view.
+    auto inView = [&] {
+        std::vector<int> marks;
+        for (int i = 0; i < world.GetWJObjectNum(); ++i) marks.push_back(world.GetWJObject(i)->m_frameVisible);
+        return marks;
+    };
     auto frame = [&] {
         DrawScene(&shot.camera);
         return window.Pixel(kWidth / 2, kHeight / 2);
@@ -387,6 +394,91 @@ TEST_F(CEngineSceneGL, ANewWorldsGroundIsDrawnWithTheDefaultPacksGrass) {
         }
     }
     EXPECT_GT(green, kWidth * kHeight / 2);
+    for (int i = 0; i < world.GetWJObjectNum(); ++i) world.GetWJObject(i)->ReleaseRenderSet();
+}
+
+// File > Export runs the picture generators before it writes the track: with
+// the export's default options the environment cube maps (of the world, of
+// every object marked for one and of the sea) and the imposters. They draw
+// the world from cameras of their own, far 1250; the objects the view sees
+// beyond their reach must still be drawn in the view's next frame, which
+// need not be one where the engine renews the objects' visibility anyway.
+TEST_F(CEngineSceneGL, TheFrameAfterAnExportDrawsWhatTheFrameBeforeDrew) {
+    struct FixedClock {
+        static std::uint32_t Now() { return 250000; }
+        FixedClock() { win32::SetClockForTests(&Now); }
+        ~FixedClock() { win32::SetClockForTests(nullptr); }
+    } clock;
+    CWorld& world = *engine.world;
+    CTexture* texture = Flat(0xFF80C080);
+    // In view: an object with its own cube map near the camera and, 800
+    // ahead, an inserted object within the view's reach (0.5 x 3000) but
+    // beyond the cube maps' (0.5 x 1250). Behind the camera, out of view, an
+    // object with imposters (a front and a top face, so that it has a box to
+    // picture).
+    CWJObject* cubeMapped = Quads({{WorldPoint(10, 0, 100), WorldPoint(10, 10, 100), WorldPoint(20, 10, 100),
+                                    WorldPoint(20, 0, 100)}},
+                                  texture, CWJObject::kInserted);
+    cubeMapped->m_objectFlags = 0x02;
+    Quads({{WorldPoint(-60, 0, 800), WorldPoint(-60, 40, 800), WorldPoint(-20, 40, 800), WorldPoint(-20, 0, 800)},
+           {WorldPoint(-20, 0, 800), WorldPoint(-20, 40, 800), WorldPoint(20, 40, 800), WorldPoint(20, 0, 800)},
+           {WorldPoint(20, 0, 800), WorldPoint(20, 40, 800), WorldPoint(60, 40, 800), WorldPoint(60, 0, 800)}},
+          texture, CWJObject::kInserted);
+    CWJObject* imposters = Quads({{WorldPoint(-20, 0, -900), WorldPoint(-20, 10, -900), WorldPoint(-10, 10, -900),
+                                   WorldPoint(-10, 0, -900)},
+                                  {WorldPoint(-20, 10, -900), WorldPoint(-20, 10, -890), WorldPoint(-10, 10, -890),
+                                   WorldPoint(-10, 10, -900)}},
+                                 texture, CWJObject::kInserted);
+    imposters->m_objectFlags = 0x01;
+    world.OnUpdateSpace();
+    for (int i = 0; i < world.GetWJObjectNum(); ++i) world.GetWJObject(i)->PrepeareRenderSet();
+
+    CCamera camera;
+    camera.SetViewType(CCamera::kPerspective);
+    camera.SetViewportWidth(kWidth);
+    camera.SetViewportHeight(kHeight);
+    camera.redrawAlways = 1;
+    camera.position.Set(0.0f, 5.0f, 0.0f);
+    CVector3 direction(0.0f, 0.0f, 1.0f);
+    CVector3 side(1.0f, 0.0f, 0.0f);
+    camera.SetOrientation(&direction, &side);
+    // Which objects the frame found in view.
+    auto inView = [&] {
+        std::vector<int> marks;
+        for (int i = 0; i < world.GetWJObjectNum(); ++i) marks.push_back(world.GetWJObject(i)->m_frameVisible);
+        return marks;
+    };
+    auto frame = [&] {
+        ASSERT_EQ(Begin(&window), 1);
+        engine.RenderFrame(&camera);
+        EndAndPresent();
+    };
+    CEngine::dispatchCounter = 0;
+    CEngine::levelOfDetailCalls = 0;
+    frame();
+    const int polygons = engine.polygonsDrawn;
+    const int objects = engine.objectsDrawn;
+    ASSERT_EQ(objects, 2);
+    ASSERT_EQ(polygons, 8);  // four quads of two triangles
+    const std::vector<int> seen = inView();
+    ASSERT_EQ(seen, (std::vector<int>{1, 1, 0}));
+
+    // The export with every option that draws, as the document runs it.
+    world.UpdateNormals(1);
+    engine.GenerateAllCubMapEnv();
+    engine.GenerateAllImposters();
+    ASSERT_NE(imposters->GetTexturePack(), nullptr);
+    ASSERT_NE(cubeMapped->GetCubMapEnvTextures(), nullptr);
+    TempDir dir;
+    ASSERT_EQ(world.ExportSceneToWJ2World(dir.File("track.trk").c_str()), 1);
+
+    // A frame between two of the engine's periodic renewals, as most are.
+    CEngine::dispatchCounter = 5;
+    frame();
+    EXPECT_EQ(inView(), seen);
+    EXPECT_EQ(engine.objectsDrawn, objects);
+    EXPECT_EQ(engine.polygonsDrawn, polygons);
+    EXPECT_EQ(engine.currentCamera, &camera);
     for (int i = 0; i < world.GetWJObjectNum(); ++i) world.GetWJObject(i)->ReleaseRenderSet();
 }
 
