@@ -260,15 +260,19 @@ bool CDlgMountain::UpdateMountain() {
     const int width = static_cast<int>(m_fWidth);
     const int height = static_cast<int>(m_fHeight);
     if (m_nRunState == 4) {
-        if (modeller->m_backgroundWidth == 0 && modeller->m_backgroundHeight == 0) {
+        // The modeller's background takes its default size only with a
+        // mountain on it: a refused build leaves the modeller as it was.
+        const bool unsized = modeller->m_backgroundWidth == 0 && modeller->m_backgroundHeight == 0;
+        const float width2D = unsized ? 25.0f : static_cast<float>(modeller->m_backgroundWidth);
+        const float height2D = unsized ? 25.0f : static_cast<float>(modeller->m_backgroundHeight);
+        if (!engine->CreateMountain(m_pContour, modeller->m_2DWorld, width, height, false, m_fVerticalHeight,
+                                    m_fVerticalIntensity, m_fHorizonHeight, m_fHorizonIntensity, width2D, height2D,
+                                    m_nMountainKey))
+            return false;
+        if (unsized) {
             modeller->m_backgroundWidth = 25;
             modeller->m_backgroundHeight = 25;
         }
-        if (!engine->CreateMountain(m_pContour, modeller->m_2DWorld, width, height, false, m_fVerticalHeight,
-                                    m_fVerticalIntensity, m_fHorizonHeight, m_fHorizonIntensity,
-                                    static_cast<float>(modeller->m_backgroundWidth),
-                                    static_cast<float>(modeller->m_backgroundHeight), m_nMountainKey))
-            return false;
         if (CDlg2DModeller* window = ModellerWindow(); window != nullptr && !window->IsShown()) {
             window->m_nMode = 2;
             window->ShowModeller(true);

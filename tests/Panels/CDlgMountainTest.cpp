@@ -106,6 +106,9 @@ TEST_F(MountainPanelTest, WithoutASelectedQuadTheBuildIsRefusedAndTheContourKept
     m_terrain->GetPatch(0)->SetSelected(0);
     Contour();
     const std::vector<int> hidden = HiddenFlags(m_terrain);
+    C2DMEngine* modeller = m_doc->m_p2DMEngine;
+    ASSERT_NE(modeller, nullptr);
+    const std::int32_t background[2] = {modeller->m_backgroundWidth, modeller->m_backgroundHeight};
     for (int button : {CDlgMountain::kFractal, CDlgMountain::kColorMap}) {
         m_doc->Modify(false);
         MessageBoxScript boxes;
@@ -119,6 +122,8 @@ TEST_F(MountainPanelTest, WithoutASelectedQuadTheBuildIsRefusedAndTheContourKept
         EXPECT_EQ(HiddenFlags(m_terrain), hidden) << button;
         EXPECT_FALSE(m_doc->IsModified()) << button;
         EXPECT_FALSE(Modeller()->IsShown()) << button;
+        EXPECT_EQ(modeller->m_backgroundWidth, background[0]) << button;
+        EXPECT_EQ(modeller->m_backgroundHeight, background[1]) << button;
         EXPECT_EQ(m_panel->GetRunState(), 3) << button;
         EXPECT_EQ(ButtonWords(), (Words{0, 0, 0, 2, 0, 0, 0})) << button;
         EXPECT_EQ(Lines(), 1) << button;
