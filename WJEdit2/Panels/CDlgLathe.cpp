@@ -180,7 +180,7 @@ void CDlgLathe::BuildPreview() {
     tool->m_closeStart = m_nStartCloser != 0 ? 1 : 0;
     tool->m_closeEnd = m_nEndCloser != 0 ? 1 : 0;
     tool->m_line = m_pContour;
-    KeepPreview(tool->OnCreateLathe(m_pPreview));
+    KeepPreview(tool->OnCreateLathe(m_pPreview), kNoBaseMessage);
 }
 
 void CDlgLathe::OnHeldItemsGone() {

@@ -13,6 +13,8 @@ class CDlgLathe : public CStandardObjectPanel {
 public:
     static constexpr int kStart = 1240;
     static constexpr int kGetContour = 1241;
+    // Shown when the picked contour makes no polygon.
+    static constexpr const char* kNoBaseMessage = "Pick a line of two points or more as the contour of the body.";
 
     // Made hidden inside the container's panel area.
     explicit CDlgLathe(wxWindow* pParent);

@@ -253,21 +253,26 @@ void CDlgMountain::OnViewLButtonDown(unsigned, int x, int y) {
 
 // ---- Building ----
 
-void CDlgMountain::UpdateMountain() {
+bool CDlgMountain::UpdateMountain() {
     CEngine* engine = Engine();
     C2DMEngine* modeller = ModellerEngine();
-    if (!Ready() || modeller == nullptr || m_pContour == nullptr) return;
+    if (!Ready() || modeller == nullptr || m_pContour == nullptr) return false;
     const int width = static_cast<int>(m_fWidth);
     const int height = static_cast<int>(m_fHeight);
     if (m_nRunState == 4) {
-        if (modeller->m_backgroundWidth == 0 && modeller->m_backgroundHeight == 0) {
+        // The modeller's background takes its default size only with a
+        // mountain on it: a refused build leaves the modeller as it was.
+        const bool unsized = modeller->m_backgroundWidth == 0 && modeller->m_backgroundHeight == 0;
+        const float width2D = unsized ? 25.0f : static_cast<float>(modeller->m_backgroundWidth);
+        const float height2D = unsized ? 25.0f : static_cast<float>(modeller->m_backgroundHeight);
+        if (!engine->CreateMountain(m_pContour, modeller->m_2DWorld, width, height, false, m_fVerticalHeight,
+                                    m_fVerticalIntensity, m_fHorizonHeight, m_fHorizonIntensity, width2D, height2D,
+                                    m_nMountainKey))
+            return false;
+        if (unsized) {
             modeller->m_backgroundWidth = 25;
             modeller->m_backgroundHeight = 25;
         }
-        engine->CreateMountain(m_pContour, modeller->m_2DWorld, width, height, false, m_fVerticalHeight,
-                               m_fVerticalIntensity, m_fHorizonHeight, m_fHorizonIntensity,
-                               static_cast<float>(modeller->m_backgroundWidth),
-                               static_cast<float>(modeller->m_backgroundHeight), m_nMountainKey);
         if (CDlg2DModeller* window = ModellerWindow(); window != nullptr && !window->IsShown()) {
             window->m_nMode = 2;
             window->ShowModeller(true);
@@ -275,14 +280,16 @@ void CDlgMountain::UpdateMountain() {
         }
         modeller->m_backgroundFrameShown = 1;
     } else if (m_nRunState == 5) {
-        engine->CreateMountain(m_pContour, modeller->m_2DWorld, width, height, true, m_fVerticalHeight,
-                               m_fVerticalIntensity, m_fHorizonHeight, m_fHorizonIntensity, 0.0f, 0.0f,
-                               m_nMountainKey);
+        if (!engine->CreateMountain(m_pContour, modeller->m_2DWorld, width, height, true, m_fVerticalHeight,
+                                    m_fVerticalIntensity, m_fHorizonHeight, m_fHorizonIntensity, 0.0f, 0.0f,
+                                    m_nMountainKey))
+            return false;
     } else {
-        return;
+        return false;
     }
     m_bBuilt = true;
     WorldChanged();
+    return true;
 }
 
 // ---- Buttons ----
@@ -325,7 +332,15 @@ void CDlgMountain::OnMountain(bool fractal) {
     RefreshButtons();
     RefreshSliders();
     m_nMountainKey = world->GetMaxMountainNum() + 1;
-    UpdateMountain();
+    if (UpdateMountain() || m_bBuilt) return;
+    // No selected quad to stand on: nothing was made. The closed contour
+    // stays for the next try.
+    m_nMountainKey = 0;
+    m_nRunState = 3;
+    SetButtonStates({0, 0, 0, 2, 0});
+    RefreshButtons();
+    RefreshSliders();
+    ui::MessageBox(kNoBaseMessage, "Warning", win32::MB_OK);
 }
 
 // A modeller the user opened stays open.

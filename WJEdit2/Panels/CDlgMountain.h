@@ -24,6 +24,9 @@ public:
     static constexpr int kContour = 1106;
     static constexpr int kColorMap = 1169;
     static constexpr int kFractal = 1170;
+    // Shown when a mountain is asked for with no terrain quad selected.
+    static constexpr const char* kNoBaseMessage =
+        "Select the terrain polygons (quads) the mountain is to stand on first.";
 
     // Made hidden inside the container's panel area.
     explicit CDlgMountain(wxWindow* pParent);
@@ -36,8 +39,9 @@ public:
     void DoDataExchange(ui::DataExchange& dx) override;
     void RefreshButtons() override;
 
-    // Rebuilds the mountain of run state 4 or 5.
-    void UpdateMountain();
+    // Rebuilds the mountain of run state 4 or 5; false when nothing was
+    // built (no selected quad to stand on, or no mountain state).
+    bool UpdateMountain();
 
     void OnContour();
     void OnMountain(bool fractal);

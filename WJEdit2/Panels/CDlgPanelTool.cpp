@@ -97,7 +97,7 @@ void CDlgPanelTool::BuildPreview() {
     if (engine == nullptr || engine->world == nullptr || engine->panelTool == nullptr) return;
     CPanelTool* tool = engine->panelTool;
     tool->m_line = m_pLine;
-    KeepPreview(tool->OnCreatePanel(m_pPreview));
+    KeepPreview(tool->OnCreatePanel(m_pPreview), kNoBaseMessage);
 }
 
 void CDlgPanelTool::OnApply() {

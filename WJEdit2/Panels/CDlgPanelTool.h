@@ -13,6 +13,8 @@ class CDlgPanelTool : public CStandardObjectPanel {
 public:
     static constexpr int kSelectLine = 1284;
     static constexpr int kCreatePanel = 1262;
+    // Shown when the picked line encloses no polygon.
+    static constexpr const char* kNoBaseMessage = "Pick a line of three points or more around the panel.";
 
     // Made hidden inside the container's panel area.
     explicit CDlgPanelTool(wxWindow* pParent);

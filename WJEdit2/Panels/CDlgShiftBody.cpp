@@ -212,7 +212,7 @@ void CDlgShiftBody::BuildPreview() {
     tool->m_frontCap = m_nStartPolygons != 0 ? 1 : 0;
     tool->m_backCap = m_nEndPolygons != 0 ? 1 : 0;
     tool->m_sides = m_nSidePolygons != 0 ? 1 : 0;
-    KeepPreview(tool->OnCreateShiftBody(m_pPreview));
+    KeepPreview(tool->OnCreateShiftBody(m_pPreview), kNoBaseMessage);
 }
 
 void CDlgShiftBody::OnHeldItemsGone() {

@@ -14,6 +14,9 @@ class CDlgShiftBody : public CStandardObjectPanel {
 public:
     static constexpr int kGetFirstContour = 1176;
     static constexpr int kCreate = 1249;
+    // Shown when the picked contour and the checked polygons make no polygon.
+    static constexpr const char* kNoBaseMessage =
+        "Pick a line of three points or more as the contour, and check the polygons to create.";
     static constexpr int kAlongIds[3] = {1244, 1246, 1248};
 
     // Made hidden inside the container's panel area.

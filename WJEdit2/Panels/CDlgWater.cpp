@@ -7,6 +7,8 @@
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Modelling/CWaterTool.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/InputCodes.h"
 
 
@@ -123,7 +125,14 @@ void CDlgWater::SetDocument(CWJEditDoc* pDoc) {
 void CDlgWater::OnButton(int control) {
     switch (control) {
         case kStart: OnCreateWater(); break;
-        case kApply: OnApply(); break;
+        case kApply:
+            // Nothing to keep yet: the run goes on until an outline is there.
+            if (m_nRunState == 2 && m_pWater == nullptr && World() != nullptr) {
+                ui::MessageBox(kNoBaseMessage, "Warning", win32::MB_OK);
+                break;
+            }
+            OnApply();
+            break;
         case kCancel: OnCancel(); break;
         default: break;
     }
@@ -189,11 +198,16 @@ void CDlgWater::OnApply() {
         world->UnselectAll();
         engine->waterTool->m_contourInput = 0;
         engine->waterTool->DeleteContour();
-        engine->GenerateAllCubMapEnv();
-        world->waterHeightLevel = m_fHeightLevel;
-        // The object stays; the panel replaces it no more.
-        m_pWater = nullptr;
-        WorldChanged();
+        if (m_pWater != nullptr) {
+            engine->GenerateAllCubMapEnv();
+            world->waterHeightLevel = m_fHeightLevel;
+            // The object stays; the panel replaces it no more.
+            m_pWater = nullptr;
+            WorldChanged();
+        } else if (m_pDoc != nullptr) {
+            // No water was made: the run ends with the world as it was.
+            m_pDoc->InvalidateAllViews();
+        }
     }
     m_nRunState = 1;
     SetButtonStates({0, 2, 2});

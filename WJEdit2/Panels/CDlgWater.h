@@ -16,6 +16,8 @@ class CWJObject;
 
 class CDlgWater : public CToolPanel {
 public:
+    // Shown when apply is pressed before the outline makes a water.
+    static constexpr const char* kNoBaseMessage = "Click three points or more on the ground to outline the water.";
     static constexpr int kStart = 1126;
 
     // Made hidden inside the container's panel area.

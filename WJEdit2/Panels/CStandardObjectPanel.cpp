@@ -11,6 +11,8 @@
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/MessageBox.h"
 
 #include <wx/checkbox.h>
 
@@ -174,7 +176,8 @@ void CStandardObjectPanel::BuildPreview() {
     KeepPreview(preview);
 }
 
-void CStandardObjectPanel::KeepPreview(CWJObject* pObject) {
+void CStandardObjectPanel::KeepPreview(CWJObject* pObject, const char* emptyMessage) {
+    const bool hadPreview = m_pPreview != nullptr;
     m_pPreview = pObject;
     if (m_pPreview != nullptr) {
         m_pPreview->SetTemporary(1);
@@ -184,8 +187,14 @@ void CStandardObjectPanel::KeepPreview(CWJObject* pObject) {
         // apply.
         m_pPreview->PrepeareRenderSet();
     }
+    if (pObject == nullptr && !hadPreview) {
+        // Nothing made and nothing taken away: the world is as it was.
+        if (emptyMessage != nullptr) ui::MessageBox(emptyMessage, "Warning", win32::MB_OK);
+        return;
+    }
     WorldChanged();
     if (m_pDoc != nullptr) m_pDoc->InvalidateActiveCameraViews();
+    if (pObject == nullptr && emptyMessage != nullptr) ui::MessageBox(emptyMessage, "Warning", win32::MB_OK);
 }
 
 void CStandardObjectPanel::ApplyPreview() {

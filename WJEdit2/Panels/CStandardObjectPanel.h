@@ -90,8 +90,12 @@ protected:
     // tool override it.
     virtual void BuildPreview();
     // The tool's result becomes the preview: marked temporary, its render
-    // set built, the document modified and its views redrawn.
-    void KeepPreview(CWJObject* pObject);
+    // set built, the document modified and its views redrawn. A build that
+    // made nothing leaves the modified flag alone unless it took a preview
+    // away; with a message, the user is told what the build lacks (a
+    // "Warning" box), as a build from a picked line refuses a line that
+    // makes no polygon.
+    void KeepPreview(CWJObject* pObject, const char* emptyMessage = nullptr);
     // The preview stays as a finished object (no longer temporary); the
     // panel lets go of it.
     void ApplyPreview();

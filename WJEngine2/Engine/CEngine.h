@@ -1092,8 +1092,11 @@ public:
     // rows cells each, then shapes it: at random (fractal) or as a shape of
     // the 2D world. The new object is complete before the element's previous
     // object is deleted, so a failed rebuild keeps the last mountain.
-    // Nothing without an object list or a 2D world.
-    void CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, int rows, bool fractal,
+    // Refused (false, the world as it was, a mountain being edited kept)
+    // without an object list or a 2D world, without a selected quad or with
+    // fewer than one column or row: no mountain is an object without
+    // polygons. True when the mountain was built.
+    bool CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, int rows, bool fractal,
                         float verticalHeight, float verticalIntensity, float horizonHeight, float horizonIntensity,
                         float width2D, float height2D, int number);
     // Ends the edit: the builder goes, the element and base line are
@@ -1115,6 +1118,9 @@ public:
     // Clip flags on the selected polygons (and those of selected grids and
     // patches), their grids and patches; every other clip mark cleared.
     void MarkSelectedForClip();
+    // The clip-flagged quads the subdivision would read (after
+    // MarkSelectedForClip: the quads a mountain would stand on).
+    int CountMountainBaseQuads() const;
 
     // ---- Plateau top (CEnginePlateauTop.cpp) ---------------------------------
 

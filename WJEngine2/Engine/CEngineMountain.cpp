@@ -92,10 +92,16 @@ void ShowRecordedPolygons(CWorld* world, const CPaintTool* element) {
 
 }  // namespace
 
-void CEngine::CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, int rows, bool fractal,
+bool CEngine::CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, int rows, bool fractal,
                              float verticalHeight, float verticalIntensity, float horizonHeight,
                              float horizonIntensity, float width2D, float height2D, int number) {
-    if (world == nullptr || world->GetWJObjectList() == nullptr || world2D == nullptr) return;
+    if (world == nullptr || world->GetWJObjectList() == nullptr || world2D == nullptr) return false;
+
+    // A mountain needs a base: without a selected quad, or without a cell to
+    // cut one into, it would be an object without polygons. Refused before
+    // anything is made or hidden; a mountain being edited stays as it is.
+    MarkSelectedForClip();
+    if (columns < 1 || rows < 1 || CountMountainBaseQuads() == 0) return false;
 
     CMountain* element = mountainElement;
     const bool newElement = element == nullptr;
@@ -113,7 +119,7 @@ void CEngine::CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, in
         mountainMeshBuilder = nullptr;
         if (object != nullptr) world->DeleteWJObject(object);
         if (newElement && element != nullptr) world->DeleteMountain(element);
-        return;
+        return false;
     }
     element->m_mountainNum = number;
     mountainElement = element;
@@ -121,7 +127,6 @@ void CEngine::CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, in
     CWJObject* previous = element->m_object;
     element->m_object = object;
 
-    MarkSelectedForClip();
     CreateMountainPolygons(element, builder, columns, rows);
     CPatch* patch = object->GetPatch(0);
     if (patch == nullptr || patch->GetPolygonsGrid() == nullptr) {
@@ -134,7 +139,7 @@ void CEngine::CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, in
             world->DeleteMountain(element);
             mountainElement = nullptr;
         }
-        return;
+        return false;
     }
     if (previous != nullptr) world->DeleteWJObject(previous);
 
@@ -146,6 +151,20 @@ void CEngine::CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, in
     object->CalcGeometry();
     LinkAdjacentPatches();
     MarkAdjacentVertices();
+    return true;
+}
+
+int CEngine::CountMountainBaseQuads() const {
+    if (world == nullptr) return 0;
+    int count = 0;
+    world_scene::ForEachPatch(*world, [&count](CWJObject*, CPatch* patch) {
+        if (!IsClipSource(patch)) return false;
+        const CPolygonsGrid* grid = patch->GetPolygonsGrid();
+        for (int i = 0; i < grid->GetPolygonNum(); ++i)
+            if (IsClipQuad(grid->GetPolygon(i))) ++count;
+        return false;
+    });
+    return count;
 }
 
 void CEngine::MarkSelectedForClip() {

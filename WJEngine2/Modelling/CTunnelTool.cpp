@@ -246,6 +246,9 @@ void CTunnelTool::OnCreateTunnel(int useEndContour) {
         if (worldMesh == nullptr) return failBuild(__LINE__);
     }
 
+    // A tube that the clipping took away wholly makes no tunnel: no object
+    // without polygons enters the world.
+    if (tunnelMesh->GetTriangleNum() + tunnelMesh->GetQuadNum() == 0) return failBuild(__LINE__);
     CTunnel* element = Element();
     CWJObject* object = m_world->CreateNewWJObject();
     if (object == nullptr || element == nullptr) {

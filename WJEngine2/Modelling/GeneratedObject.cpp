@@ -26,6 +26,14 @@ CWJObject* CreateGeneratedObject(CWorld* world, CWJObject* previous, SGeneratedO
     if (world == nullptr) return nullptr;
     DeleteTrackedObject(world, previous, track);
 
+    // The mesh first: a generator that makes no polygon adds no object, and
+    // takes no object ID, to the world.
+    std::unique_ptr<CMeshBuilder> mesh(build());
+    if (mesh == nullptr || mesh->GetVertexNum() == 0 || mesh->GetTriangleNum() + mesh->GetQuadNum() == 0) {
+        LogLine(errorLine);
+        LogPlace(__FILE__, __LINE__);
+        return nullptr;
+    }
     CWJObject* object = world->CreateNewWJObject();
     if (object == nullptr) {
         LogLine(errorLine);
@@ -39,10 +47,6 @@ CWJObject* CreateGeneratedObject(CWorld* world, CWJObject* previous, SGeneratedO
         return nullptr;
     };
 
-    std::unique_ptr<CMeshBuilder> mesh(build());
-    if (mesh == nullptr || mesh->GetVertexNum() == 0 || mesh->GetTriangleNum() + mesh->GetQuadNum() == 0) {
-        return fail(__LINE__);
-    }
     CPatch* patch = object->AddNewPatch();
     if (patch == nullptr) return fail(__LINE__);
     const std::uint64_t lastGrid = world->GetLastPolygonsGridID();

@@ -23,10 +23,11 @@ struct SGeneratedObjectTrack {
 // left alone); then a new object gets one patch whose grid is numbered after
 // the world's last grid and polygon IDs (both counters raised to the largest
 // made) and filled from the mesh `build` returns; `finish`, when given, then
-// sees the filled grid; the object is recomputed and returned. When the
-// object, the mesh (null or empty), the patch or the grid cannot be had,
-// `errorLine` is logged, the new object is deleted again and the result is
-// null. The mesh is destroyed in every case.
+// sees the filled grid; the object is recomputed and returned. A mesh that
+// is null or holds no polygon is refused before any object is made (no
+// object without polygons enters the world). When the mesh, the object, the
+// patch or the grid cannot be had, `errorLine` is logged, a new object is
+// deleted again and the result is null. The mesh is destroyed in every case.
 CWJObject* CreateGeneratedObject(CWorld* world, CWJObject* previous, SGeneratedObjectTrack& track,
                                  const char* errorLine, const std::function<CMeshBuilder*()>& build,
                                  const std::function<void(CPolygonsGrid*)>& finish = {});

@@ -98,32 +98,54 @@ TEST(CEngineMountain, SelectedQuadsAreSubdividedAndHiddenSharingTheirEdges) {
     EXPECT_LT(grid->GetVertexNum(), 24);
 }
 
-TEST(CEngineMountain, TrianglesAreIgnoredAndEmptyOrZeroSizedBuildsReplaceNothing) {
+TEST(CEngineMountain, TrianglesAreIgnoredAndABuildWithoutABaseIsRefused) {
     MountainEngine m;
     CWJObject* mixed = AddGridObject(*m.engine.world, {GroundQuad(10, 0), {WorldPoint(12, 0, 0), WorldPoint(13, 0, 0),
                                                                           WorldPoint(12, 0, 1)}});
     for (int i = 0; i < 2; ++i) MainGrid(mixed)->GetPolygon(i)->SetSelected(1);
-    m.Build(1, 1);
+    EXPECT_TRUE(m.engine.CreateMountain(m.base, &m.world2D, 1, 1, true, 0, 0, 0, 0, 0, 0, 1));
     EXPECT_EQ(MainGrid(mixed)->GetPolygon(0)->m_closed, 1);
     EXPECT_EQ(MainGrid(mixed)->GetPolygon(1)->m_closed, 0);
     ASSERT_NE(m.MountainGrid(), nullptr);
     EXPECT_EQ(m.MountainGrid()->GetPolygonNum(), 1);
 
-    // Nothing selected: an empty grid.
-    MountainEngine none;
-    none.Build(4, 4);
-    ASSERT_NE(none.MountainGrid(), nullptr);
-    EXPECT_EQ(none.MountainGrid()->GetVertexNum(), 0);
-    EXPECT_EQ(none.MountainGrid()->GetPolygonNum(), 0);
+    // No mountain is an object without polygons: with no selected quad (a
+    // selected triangle is no base), or with no cell to cut a quad into,
+    // nothing is made, hidden or counted.
+    const struct {
+        const char* what;
+        std::initializer_list<int> selected;
+        int columns, rows;
+    } refused[] = {{"nothing selected", {}, 4, 4}, {"0 columns", {3}, 0, 4}, {"0 rows", {3}, 4, 0}};
+    for (const auto& c : refused) {
+        MountainEngine none;
+        AddGridObject(*none.engine.world, {{WorldPoint(12, 0, 0), WorldPoint(13, 0, 0), WorldPoint(12, 0, 1)}})
+            ->GetPatch(0)->SetSelected(1);
+        none.Select(c.selected);
+        const std::uint64_t lastObject = none.engine.world->lastWJObjectID;
+        const std::uint64_t lastPolygon = none.engine.world->lastPolygonID;
+        EXPECT_FALSE(none.engine.CreateMountain(none.base, &none.world2D, c.columns, c.rows, true, 0, 0, 0, 0, 0, 0,
+                                                1))
+            << c.what;
+        EXPECT_EQ(none.engine.world->GetWJObjectNum(), 2) << c.what;
+        EXPECT_EQ(none.engine.world->GetMountainList(), nullptr) << c.what;
+        EXPECT_EQ(none.Element(), nullptr) << c.what;
+        EXPECT_EQ(none.engine.world->lastWJObjectID, lastObject) << c.what;
+        EXPECT_EQ(none.engine.world->lastPolygonID, lastPolygon) << c.what;
+        EXPECT_EQ(none.Hidden(), std::vector<std::uint8_t>(25, 0)) << c.what;
+    }
 
-    // 0 columns: hidden and recorded, nothing in its place.
-    MountainEngine zero;
-    zero.Select({3});
-    zero.Build(0, 4);
-    EXPECT_EQ(zero.TerrainGrid()->GetPolygon(3)->m_closed, 1);
-    EXPECT_EQ(zero.Element()->m_polygonFill, 1);
-    ASSERT_NE(zero.MountainGrid(), nullptr);
-    EXPECT_EQ(zero.MountainGrid()->GetPolygonNum(), 0);
+    // A rebuild that finds no base keeps the mountain being edited.
+    MountainEngine edited;
+    edited.Select({3});
+    ASSERT_TRUE(edited.engine.CreateMountain(edited.base, &edited.world2D, 2, 2, true, 0, 0, 0, 0, 0, 0, 1));
+    CWJObject* built = edited.Element()->m_object;
+    edited.TerrainGrid()->GetPolygon(3)->SetSelected(0);
+    EXPECT_FALSE(edited.engine.CreateMountain(edited.base, &edited.world2D, 3, 3, true, 0, 0, 0, 0, 0, 0, 1));
+    ASSERT_NE(edited.Element(), nullptr);
+    EXPECT_EQ(edited.Element()->m_object, built);
+    EXPECT_EQ(edited.MountainGrid()->GetPolygonNum(), 4);
+    EXPECT_EQ(edited.engine.world->GetWJObjectNum(), 2);
 }
 
 TEST(CEngineMountain, FractalRaisesInnerVerticesByTheSeededDrawsAndKeepsTheBorder) {

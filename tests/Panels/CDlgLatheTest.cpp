@@ -10,6 +10,8 @@
 #include "tests/Panels/PickedLines.h"
 #include "platform/ui/DataExchange.h"
 #include "tests/Panels/ToolPanelFixture.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/support/ui/ModalDriver.h"
 
 namespace {
 
@@ -132,7 +134,11 @@ TEST_F(LathePanelTest, AContourDeletedBeforeStartBuildsNothing) {
     ASSERT_EQ(m_panel->GetContour(), square);
     m_engine->world->DeleteLine(square);
     EXPECT_EQ(m_panel->GetContour(), nullptr);
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
     Press(CDlgLathe::kStart);
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "the user is told what to pick";
+    EXPECT_EQ(boxes.Boxes()[0].text, CDlgLathe::kNoBaseMessage);
     EXPECT_EQ(Objects(), 0);
     EXPECT_EQ(m_panel->GetPreview(), nullptr);
     EXPECT_EQ(m_engine->latheTool->m_line, nullptr);
@@ -231,7 +237,11 @@ TEST_F(ShiftBodyPanelTest, CancelDeletesTheBodyAndAContourDeletedWhileHeldIsDrop
     m_engine->world->DeleteLine(square);
     EXPECT_EQ(m_panel->GetContour(), nullptr);
     EXPECT_EQ(m_engine->shiftBodyTool->m_line, nullptr);
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
     Press(CDlgShiftBody::kCreate);
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "the user is told what to pick";
+    EXPECT_EQ(boxes.Boxes()[0].text, CDlgShiftBody::kNoBaseMessage);
     EXPECT_EQ(Objects(), 0);
     EXPECT_EQ(m_panel->GetPreview(), nullptr);
 }

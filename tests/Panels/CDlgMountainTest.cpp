@@ -8,6 +8,8 @@
 #include "WJEngine2/Curves/CMountain.h"
 #include "platform/ui/DataExchange.h"
 #include "tests/Panels/ToolPanelFixture.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/support/ui/ModalDriver.h"
 
 namespace {
 
@@ -95,6 +97,47 @@ TEST_F(MountainPanelTest, AFractalIsRebuiltInPlaceAndCancelRemovesItWithTheConto
     EXPECT_EQ(m_panel->GetContour(), nullptr);
     EXPECT_EQ(m_panel->GetRunState(), 1);
     EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 2, 2, 0, 0}));
+}
+
+// With nothing selected the mountain has no base: the build is refused with
+// a message, nothing is added, hidden or shown, and the closed contour stays
+// so that the user selects the quads and builds again.
+TEST_F(MountainPanelTest, WithoutASelectedQuadTheBuildIsRefusedAndTheContourKept) {
+    m_terrain->GetPatch(0)->SetSelected(0);
+    Contour();
+    const std::vector<int> hidden = HiddenFlags(m_terrain);
+    C2DMEngine* modeller = m_doc->m_p2DMEngine;
+    ASSERT_NE(modeller, nullptr);
+    const std::int32_t background[2] = {modeller->m_backgroundWidth, modeller->m_backgroundHeight};
+    for (int button : {CDlgMountain::kFractal, CDlgMountain::kColorMap}) {
+        m_doc->Modify(false);
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        Press(button);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << button;
+        EXPECT_EQ(boxes.Boxes()[0].text, CDlgMountain::kNoBaseMessage);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Warning");
+        EXPECT_EQ(Objects(), 1) << button;
+        EXPECT_EQ(Mountain(), nullptr) << button;
+        EXPECT_EQ(HiddenFlags(m_terrain), hidden) << button;
+        EXPECT_FALSE(m_doc->IsModified()) << button;
+        EXPECT_FALSE(Modeller()->IsShown()) << button;
+        EXPECT_EQ(modeller->m_backgroundWidth, background[0]) << button;
+        EXPECT_EQ(modeller->m_backgroundHeight, background[1]) << button;
+        EXPECT_EQ(m_panel->GetRunState(), 3) << button;
+        EXPECT_EQ(ButtonWords(), (Words{0, 0, 0, 2, 0, 0, 0})) << button;
+        EXPECT_EQ(Lines(), 1) << button;
+    }
+
+    // Selected now, the same contour builds the mountain.
+    m_terrain->GetPatch(0)->SetSelected(1);
+    Press(CDlgMountain::kFractal);
+    ASSERT_NE(Mountain(), nullptr);
+    EXPECT_GT(Mountain()->m_object->GetPatch(0)->GetPolygonsGrid()->GetPolygonNum(), 0);
+    EXPECT_EQ(m_panel->GetRunState(), 5);
+    Press(CToolPanel::kApply);
+    EXPECT_EQ(Objects(), 2);
+    EXPECT_TRUE(m_doc->IsModified());
 }
 
 TEST_F(MountainPanelTest, ApplyKeepsTheMountainAndDropsTheContour) {
