@@ -4,8 +4,10 @@
 // modal dialogs with each of their tab pages. Per window: no two visible
 // controls overlap (a group box may surround others), every control lies
 // inside the window, every text fits its control, and the window fits the
-// screen's work area. The toolkit reports no critical message and no warning
-// meanwhile (a control given a size it cannot be drawn in).
+// screen's work area. The status bar shows what the tools say whole, and on a
+// maximised frame every window the editor opens by itself lies in the work
+// area. The toolkit reports no critical message and no warning meanwhile (a
+// control given a size it cannot be drawn in).
 #include "WJEdit2/2DModeller/CDlg2DModeller.h"
 #include "WJEdit2/2DModeller/CDlg2DPolygonEditorTools.h"
 #include "WJEdit2/2DModeller/CDlgConvert2DTo3D.h"
