@@ -17,6 +17,7 @@
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WorkArea.h"
 #include "platform/win32/FileDialogFlags.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
@@ -27,7 +28,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -280,14 +280,14 @@ void CDlgTextureManager::PlaceBesideViews() {
     m_bPlaced = true;
     wxWindow* notebook = main->GetDocumentNotebook();
     const wxRect views = notebook != nullptr && notebook->IsShown() ? notebook->GetScreenRect() : main->GetScreenRect();
-    const int display = wxDisplay::GetFromWindow(main);
-    const wxRect work = wxDisplay(display != wxNOT_FOUND ? display : 0).GetClientArea();
-    const wxSize size = GetSize();
+    const wxRect work = ui::WorkAreaOf(*main);
+    // With its title bar, which the window manager adds when it shows the
+    // window and may not have told yet.
+    const wxSize size = ui::OuterSizeOf(*this);
     int x = work.GetRight() + 1 - size.x;
     if (work.GetRight() - views.GetRight() >= size.x) x = views.GetRight() + 1;
     else if (views.x - work.x >= size.x) x = views.x - size.x;
-    const int y = std::max(work.y, std::min(views.y, work.GetBottom() + 1 - size.y));
-    Move(std::max(work.x, x), y);
+    Move(ui::InsideArea(*this, wxPoint(x, views.y), work));
 }
 
 void CDlgTextureManager::RefreshPackList() {

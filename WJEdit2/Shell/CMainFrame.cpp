@@ -25,6 +25,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FirstShowSize.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageStatusBar.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/ScrolledArea.h"
 #include "platform/win32/MessageBox.h"
@@ -291,12 +292,21 @@ void CMainFrame::SavePlacement() {
     ui::OptionsStore::Save();
 }
 
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) {
+    auto* bar = new ui::MessageStatusBar(this, id, style);
+    bar->SetName(name);
+    bar->SetFieldsCount(number);
+    return bar;
+}
+
 bool CMainFrame::CreateStatusBarPanes() {
     wxStatusBar* bar = CreateStatusBar(kStatusPanes, wxSTB_DEFAULT_STYLE, wxID_ANY);
     if (bar == nullptr) return false;
     // Each pane as wide as its longest text: the cursors and the point under
     // the mouse at three decimals for coordinates up to 99,999.999 either
-    // side of 0, and the lock indicators.
+    // side of 0, and the lock indicators. Together they leave a bar of one
+    // row too little room for what the tools write on the message pane, so
+    // that pane has a row of its own.
     const char* const longest[kStatusPanes] = {
         nullptr,
         "Small Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
@@ -402,7 +412,8 @@ void CMainFrame::MakeFloatingWindows() {
     // Once, even if a window cannot be made, and not again from a window's
     // own making.
     m_bFloatingWindowsMade = true;
-    if (!CreateFloatingWindows()) ReportCreateFailure("floating windows", __FILE__, __LINE__);
+    // Each window that cannot be made is reported on its own.
+    CreateFloatingWindows();
     CWJEditDoc* const current = m_pFloatingDocument;
     m_pFloatingDocument = nullptr;
     auto hand = [this](CWJEditDoc* pDoc) {
@@ -413,35 +424,70 @@ void CMainFrame::MakeFloatingWindows() {
     if (current != nullptr) hand(current);
 }
 
-bool CMainFrame::CreateFloatingWindows() {
-    m_pInsertionManager = new CDlgWJObjectInsertionManager(this);
-    if (!m_pInsertionManager->CreateFloating()) return false;
-    if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->LinkInsertionManager(m_pInsertionManager);
+namespace {
 
-    m_pTextureManager = new CDlgTextureManager(this);
-    if (!m_pTextureManager->CreateFloating()) return false;
-    m_pSceneCameraWnd = new CDlgSceneCamera(this);
-    if (!m_pSceneCameraWnd->CreateFloating()) return false;
-    m_pWaterManager = new CDlgWaterManager(this);
-    if (!m_pWaterManager->CreateFloating()) return false;
-    m_pSkyBoxSunManager = new CDlgSkyBoxSunManager(this);
-    if (!m_pSkyBoxSunManager->CreateFloating()) return false;
-    m_pMaterialManager = new CDlgMaterialManager(this);
-    if (!m_pMaterialManager->CreateFloating()) return false;
-    m_pTexCoordGenerator = new CDlgGenerateTextureCoordinate(this);
-    if (!m_pTexCoordGenerator->CreateFloating()) return false;
+std::function<bool(const wxWindow&)>& FloatingWindowCheck() {
+    static std::function<bool(const wxWindow&)> check;
+    return check;
+}
+
+// One floating window made and created; null when its creation fails, and
+// then nothing of it is kept (a window made only in part goes with it).
+template <class T>
+T* MakeFloatingWindow(CMainFrame* pFrame, bool (T::*create)(), const char* name) {
+    auto* window = new T(pFrame);
+    const bool allowed = !FloatingWindowCheck() || FloatingWindowCheck()(*window);
+    if (allowed && (window->*create)()) return window;
+    if (window->GetHandle() != nullptr) {
+        window->Hide();
+        window->Destroy();
+    } else {
+        delete window;
+    }
+    ReportCreateFailure(name, __FILE__, __LINE__);
+    return nullptr;
+}
+
+}  // namespace
+
+void CMainFrame::SetFloatingWindowCheck(std::function<bool(const wxWindow& window)> check) {
+    FloatingWindowCheck() = std::move(check);
+}
+
+bool CMainFrame::CreateFloatingWindows() {
+    // Each window is kept only once it is created: one that cannot be made
+    // stays null, and the ones after it are made all the same.
+    m_pInsertionManager = MakeFloatingWindow(this, &CDlgWJObjectInsertionManager::CreateFloating,
+                                             "floating window Object Insertion Manager");
+    if (m_pToolPanelContainer != nullptr && m_pInsertionManager.IfMade() != nullptr)
+        m_pToolPanelContainer->LinkInsertionManager(m_pInsertionManager.IfMade());
+
+    m_pTextureManager =
+        MakeFloatingWindow(this, &CDlgTextureManager::CreateFloating, "floating window Texture Manager");
+    m_pSceneCameraWnd = MakeFloatingWindow(this, &CDlgSceneCamera::CreateFloating, "floating window Scene Camera");
+    m_pWaterManager = MakeFloatingWindow(this, &CDlgWaterManager::CreateFloating, "floating window Water Manager");
+    m_pSkyBoxSunManager =
+        MakeFloatingWindow(this, &CDlgSkyBoxSunManager::CreateFloating, "floating window Skybox&Sun Manager");
+    m_pMaterialManager =
+        MakeFloatingWindow(this, &CDlgMaterialManager::CreateFloating, "floating window Material Manager");
+    m_pTexCoordGenerator = MakeFloatingWindow(this, &CDlgGenerateTextureCoordinate::CreateFloating,
+                                              "floating window Generate Texture Coordinate");
     if (m_pToolPanelContainer != nullptr) {
-        m_pToolPanelContainer->LinkTextureCoordinateGenerator(m_pTexCoordGenerator);
-        m_pToolPanelContainer->LinkSceneCameraWindow(m_pSceneCameraWnd);
+        if (m_pTexCoordGenerator.IfMade() != nullptr)
+            m_pToolPanelContainer->LinkTextureCoordinateGenerator(m_pTexCoordGenerator.IfMade());
+        if (m_pSceneCameraWnd.IfMade() != nullptr)
+            m_pToolPanelContainer->LinkSceneCameraWindow(m_pSceneCameraWnd.IfMade());
     }
 
-    m_p2DModeller = new CDlg2DModeller(this);
-    if (!m_p2DModeller->CreateModeless()) return false;
-    m_pWorldBlockManager = new CDlgWorldBlockManager(this);
-    if (!m_pWorldBlockManager->Create()) return false;
-    m_pObjectManager = new CDlgObjectManager(this);
-    if (!m_pObjectManager->CreateFloating()) return false;
-    return true;
+    m_p2DModeller = MakeFloatingWindow(this, &CDlg2DModeller::CreateModeless, "floating window 2D Modeller");
+    m_pWorldBlockManager =
+        MakeFloatingWindow(this, &CDlgWorldBlockManager::CreateFloating, "floating window World Block Manager");
+    m_pObjectManager = MakeFloatingWindow(this, &CDlgObjectManager::CreateFloating, "floating window Object Manager");
+    return m_pInsertionManager.IfMade() != nullptr && m_pTextureManager.IfMade() != nullptr &&
+           m_pSceneCameraWnd.IfMade() != nullptr && m_pWaterManager.IfMade() != nullptr &&
+           m_pSkyBoxSunManager.IfMade() != nullptr && m_pMaterialManager.IfMade() != nullptr &&
+           m_pTexCoordGenerator.IfMade() != nullptr && m_p2DModeller.IfMade() != nullptr &&
+           m_pWorldBlockManager.IfMade() != nullptr && m_pObjectManager.IfMade() != nullptr;
 }
 
 namespace {

@@ -372,6 +372,10 @@ public:
     // The panel factory the next frames' containers make their panels with
     // (tests record what the panels receive); null keeps the table's.
     static void SetPanelFactory(std::function<CToolPanelContainer::Panel(wxWindow* pParent, int tool)> factory);
+    // Asked before each floating window of the next frames is created (tests
+    // make a creation fail): false fails that window's creation. Null: every
+    // window is created.
+    static void SetFloatingWindowCheck(std::function<bool(const wxWindow& window)> check);
 
     // Docks a pane in the other's dock, one place after it.
     void DockControlBarLeftOf(wxWindow* pBar, wxWindow* pLeftOf);
@@ -428,6 +432,9 @@ protected:
     // Menu commands and menu updates take RouteCommand, in place of the
     // document manager's forwarding to the view activated last.
     bool TryBefore(wxEvent& event) override;
+    // The frame's status bar: the message pane (pane 0) on a row of its own
+    // above the other panes (ui::MessageStatusBar).
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
 private:
     // The selected notebook page; null without one.
@@ -440,6 +447,9 @@ private:
     void FitPanelArea();
     bool CreateViewInputRouter();
     bool CreateProgressWindow();
+    // Makes the floating windows in their order; a window that cannot be
+    // made is reported and stays null, the others are made all the same.
+    // False when one could not be made.
     bool CreateFloatingWindows();
     // The floating windows' share of SetActiveDocument.
     void HandFloatingWindowsDocument(CWJEditDoc* pDoc);

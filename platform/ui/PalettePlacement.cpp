@@ -1,7 +1,8 @@
 #include "platform/ui/PalettePlacement.h"
 
+#include "platform/ui/WorkArea.h"
+
 #include <wx/clntdata.h>
-#include <wx/display.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -19,14 +20,6 @@ struct PlacedMark : wxClientData {
     bool pending = true;
 };
 
-// The window's outer size; before a window manager has told the border, the
-// title bar's height is guessed.
-wxSize OuterSize(const wxTopLevelWindow& window) {
-    wxSize size = window.GetSize();
-    if (size == window.GetClientSize()) size.y += window.FromDIP(28);
-    return size;
-}
-
 // The rectangles of the shown top-level windows under the owner, the
 // palette excepted: where each was placed if it is not there yet.
 void ShownPalettes(wxWindow& owner, const wxWindow& palette, std::vector<wxRect>& rects) {
@@ -34,7 +27,7 @@ void ShownPalettes(wxWindow& owner, const wxWindow& palette, std::vector<wxRect>
         auto* top = dynamic_cast<wxTopLevelWindow*>(child);
         if (top == nullptr) continue;
         if (top != &palette && top->IsShown()) {
-            wxRect rect(top->GetScreenPosition(), OuterSize(*top));
+            wxRect rect(top->GetScreenPosition(), OuterSizeOf(*top));
             if (const auto* mark = dynamic_cast<const PlacedMark*>(top->GetClientObject()); mark && mark->pending)
                 rect.SetPosition(mark->at);
             rects.push_back(rect);
@@ -47,15 +40,14 @@ void ShownPalettes(wxWindow& owner, const wxWindow& palette, std::vector<wxRect>
 
 void PlaceOnFirstShow(wxTopLevelWindow& palette, wxWindow& area, wxWindow& owner) {
     if (palette.IsShown() || palette.GetClientObject() != nullptr || !area.IsShownOnScreen()) return;
-    const int display = wxDisplay::GetFromWindow(&area);
-    const wxRect work = wxDisplay(display != wxNOT_FOUND ? display : 0).GetClientArea();
+    const wxRect work = WorkAreaOf(area);
     const wxRect target = area.GetScreenRect();
     const int gap = palette.FromDIP(4);
     std::vector<wxRect> others;
     ShownPalettes(owner, palette, others);
     // Down the right edge of the area below each palette it would cover;
     // where the column is full, a column further left.
-    const wxSize size = OuterSize(palette);
+    const wxSize size = OuterSizeOf(palette);
     wxRect place(wxPoint(target.GetRight() + 1 - gap - size.x, target.y + gap), size);
     for (int tries = 0; tries < 64; ++tries) {
         const auto covered = std::find_if(others.begin(), others.end(),

@@ -38,6 +38,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,6 +213,69 @@ TEST_F(MainFrameTest, FloatingWindowsWaitForTheirFirstUseAndGetTheDocumentsHande
         EXPECT_EQ(m_frame->m_pTextureManager->GetDocument(), c.expected);
         EXPECT_EQ(m_frame->m_p2DModeller->GetDocument(), c.expected);
         EXPECT_EQ(m_frame->m_pSkyBoxSunManager->GetDocument(), c.expected);
+    }
+}
+
+// A floating window whose creation fails is not kept: its pointer stays null,
+// no part of it is handed a document or shown, and the windows after it are
+// made and get the document all the same.
+TEST_F(MainFrameTest, AFloatingWindowThatCannotBeMadeStaysNullAndTheOthersAreMade) {
+    struct Window {
+        const char* name;
+        std::function<wxWindow*(CMainFrame&)> made;
+        std::function<bool(const wxWindow&)> is;
+        std::function<CWJEditDoc*(CMainFrame&)> document;
+        int tool;  // its tool number in the container, 0 for none
+    };
+    auto window = [](const char* name, auto member, int tool = 0) {
+        using T = std::remove_pointer_t<decltype((std::declval<CMainFrame&>().*member).IfMade())>;
+        return Window{name, [member](CMainFrame& f) -> wxWindow* { return (f.*member).IfMade(); },
+                      [](const wxWindow& w) { return dynamic_cast<const T*>(&w) != nullptr; },
+                      [member](CMainFrame& f) -> CWJEditDoc* {
+                          if constexpr (std::is_same_v<T, CDlgGenerateTextureCoordinate>)
+                              return (f.*member).IfMade()->m_pDocument;
+                          else
+                              return (f.*member).IfMade()->GetDocument();
+                      },
+                      tool};
+    };
+    const Window windows[] = {
+        window("insertion manager", &CMainFrame::m_pInsertionManager, 64),
+        window("texture manager", &CMainFrame::m_pTextureManager),
+        window("scene camera", &CMainFrame::m_pSceneCameraWnd, 66),
+        window("water manager", &CMainFrame::m_pWaterManager),
+        window("sky box and sun manager", &CMainFrame::m_pSkyBoxSunManager),
+        window("material manager", &CMainFrame::m_pMaterialManager),
+        window("texture coordinate generator", &CMainFrame::m_pTexCoordGenerator, 65),
+        window("2D modeller", &CMainFrame::m_p2DModeller),
+        window("world block manager", &CMainFrame::m_pWorldBlockManager),
+        window("object manager", &CMainFrame::m_pObjectManager),
+    };
+    CWJEditDoc document;
+    for (const Window& failing : windows) {
+        TearDown();
+        CMainFrame::SetFloatingWindowCheck([&failing](const wxWindow& w) { return !failing.is(w); });
+        SetUp();
+        m_frame->SetActiveDocument(&document);
+        m_frame->MakeFloatingWindows();
+        CMainFrame::SetFloatingWindowCheck(nullptr);
+        PumpPending();
+        EXPECT_EQ(failing.made(*m_frame), nullptr) << failing.name;
+        for (wxWindow* child : m_frame->GetChildren())
+            EXPECT_FALSE(failing.is(*child)) << failing.name << " is kept half made";
+        for (const Window& other : windows) {
+            if (&other == &failing) continue;
+            wxWindow* made = other.made(*m_frame);
+            ASSERT_NE(made, nullptr) << other.name << " after " << failing.name << " failed";
+            EXPECT_FALSE(made->IsShown()) << other.name;
+            EXPECT_EQ(other.document(*m_frame), &document) << other.name;
+        }
+        // The container holds the floating tool windows that were made.
+        for (const Window& w : windows) {
+            if (w.tool == 0) continue;
+            EXPECT_EQ(m_frame->m_pToolPanelContainer->GetPanelWindow(w.tool), w.made(*m_frame))
+                << w.name << " when " << failing.name << " failed";
+        }
     }
 }
 

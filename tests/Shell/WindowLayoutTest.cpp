@@ -4,8 +4,10 @@
 // modal dialogs with each of their tab pages. Per window: no two visible
 // controls overlap (a group box may surround others), every control lies
 // inside the window, every text fits its control, and the window fits the
-// screen's work area. The toolkit reports no critical message and no warning
-// meanwhile (a control given a size it cannot be drawn in).
+// screen's work area. The status bar shows what the tools say whole, and on a
+// maximised frame every window the editor opens by itself lies in the work
+// area. The toolkit reports no critical message and no warning meanwhile (a
+// control given a size it cannot be drawn in).
 #include "WJEdit2/2DModeller/CDlg2DModeller.h"
 #include "WJEdit2/2DModeller/CDlg2DPolygonEditorTools.h"
 #include "WJEdit2/2DModeller/CDlgConvert2DTo3D.h"
@@ -15,7 +17,9 @@
 #include "WJEdit2/2DModeller/CDlgSpriteGenerator.h"
 #include "WJEdit2/2DModeller/CDlgTexturer.h"
 #include "WJEdit2/Dialogs/CDlgAbout.h"
+#include "WJEdit2/Panels/CDlgAdditionalEditTextureBrush.h"
 #include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
+#include "WJEdit2/Panels/CDlgLine.h"
 #include "WJEdit2/Dialogs/CDlgCameraOptions.h"
 #include "WJEdit2/Dialogs/CDlgChangingLighting.h"
 #include "WJEdit2/Dialogs/CDlgEditOptions.h"
@@ -45,9 +49,14 @@
 #include "WJEdit2/Dialogs/CDlgWorldLightEnvironment.h"
 #include "WJEdit2/Shell/CDlgString.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEngine2/Textures/CTextureMaterial.h"
+#include "platform/ui/BitmapButton.h"
+#include "platform/win32/InputCodes.h"
 #include "platform/ui/FirstShowSize.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/ui/ToolkitDiagnostics.h"
+#include "platform/ui/WorkArea.h"
+#include "WJEngine2/Foundation/ShellServices.h"
 #include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -55,6 +64,7 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
@@ -64,6 +74,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -278,6 +289,25 @@ protected:
         for (wxWindow* child : m_main->GetChildren())
             if (auto* found = dynamic_cast<T*>(child)) return found;
         return nullptr;
+    }
+
+    // A menu command of the fixture's document.
+    void Command(int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        m_doc->ProcessEvent(command);
+    }
+    // The shown top-level windows of the frame and theirs.
+    std::vector<wxTopLevelWindow*> ShownWindows() const {
+        std::vector<wxTopLevelWindow*> shown;
+        std::function<void(wxWindow*)> find = [&](wxWindow* owner) {
+            for (wxWindow* child : owner->GetChildren())
+                if (auto* top = dynamic_cast<wxTopLevelWindow*>(child)) {
+                    if (top->IsShown()) shown.push_back(top);
+                    find(top);
+                }
+        };
+        find(m_main);
+        return shown;
     }
 
     std::unique_ptr<ui::ToolkitDiagnostics> m_diagnostics;
@@ -523,6 +553,141 @@ TEST_F(WindowLayoutTest, StatusPanesShowTheirTextsWhole) {
         ASSERT_TRUE(bar->GetFieldRect(pane, field));
         EXPECT_GE(field.width, bar->GetTextExtent(texts[pane]).x + 4) << "pane " << pane << " \"" << texts[pane] << "\"";
     }
+}
+
+// What the tools write on the status bar's message pane (pane 0) about a
+// press is read whole on a frame filling a 1280 x 800 screen, while the
+// cursors' panes show their widest texts whole beside it: the Texture
+// Brush's and the Line panel's messages, made by presses in the views.
+TEST_F(WindowLayoutTest, TheMessagePaneShowsWhatTheToolsSayWhole) {
+    wxStatusBar* bar = m_main->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    const char* const widest[] = {"Small Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
+                                  "Cursor: x=-99999.999  y=-99999.999  z=-99999.999",
+                                  "Front: x=-99999.999  y=-99999.999  z=-99999.999", "CAP", "NUM", "SCRL"};
+    const wxRect inside(wxPoint(0, 0), bar->GetClientSize());
+    auto expectWhole = [&](const std::string& what) {
+        const wxString said = bar->GetStatusText(0);
+        EXPECT_NE(said, "Ready") << what << " said nothing";
+        // The mouse moves on: the views write the cursors.
+        for (int pane = 1; pane < 7; ++pane) m_main->SetStatusText(pane, widest[pane - 1]);
+        bar->Refresh();
+        bar->Update();
+        PumpPending();
+        for (int pane = 0; pane < 7; ++pane) {
+            wxRect field;
+            ASSERT_TRUE(bar->GetFieldRect(pane, field));
+            const wxString text = bar->GetStatusText(pane);
+            EXPECT_GE(field.width, bar->GetTextExtent(text).x + 4)
+                << what << ", pane " << pane << ": \"" << text.utf8_string() << "\"";
+            EXPECT_GE(field.height, bar->GetTextExtent(text).y) << what << ", pane " << pane;
+            EXPECT_FALSE(bar->GetField(pane).IsEllipsized()) << what << ", pane " << pane;
+            EXPECT_TRUE(inside.Contains(field)) << what << ", pane " << pane << Where(field, inside);
+            for (int other = 0; other < pane; ++other) {
+                wxRect before;
+                bar->GetFieldRect(other, before);
+                EXPECT_FALSE(field.Intersects(before)) << "pane " << pane << " overlaps pane " << other;
+            }
+        }
+    };
+    auto press = [](wxWindow* panel, int control) {
+        auto* button = dynamic_cast<ui::BitmapButton*>(panel->FindWindow(control));
+        ASSERT_NE(button, nullptr) << control;
+        wxCommandEvent click(wxEVT_BUTTON, control);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+    };
+
+    // The Texture Brush started without a material, then with the shipped
+    // "Meadow", of type normal: a press in the Top view paints nothing.
+    CTextureMaterial* meadow = m_engine->world->CreateNewTextureMaterial();
+    ASSERT_NE(meadow, nullptr);
+    meadow->SetName("Meadow");
+    meadow->m_type = CTextureMaterial::kNormal;
+    m_container->ShowPanel(40, 1);
+    wxWindow* brush = m_container->GetPanelWindow(40);
+    ASSERT_NE(brush, nullptr);
+    press(brush, CDlgAdditionalEditTextureBrush::kStart);
+    ViewPress(win32::MK_LBUTTON, 400, 300);
+    ViewRelease(0, 400, 300);
+    expectWhole("the Texture Brush without a material");
+    auto* list = dynamic_cast<wxListBox*>(brush->FindWindow(1234));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 1u);
+    list->SetSelection(0);
+    wxCommandEvent change(wxEVT_LISTBOX, 1234);
+    change.SetEventObject(list);
+    change.SetInt(0);
+    list->ProcessWindowEvent(change);
+    ViewPress(win32::MK_LBUTTON, 400, 300);
+    ViewRelease(0, 400, 300);
+    EXPECT_NE(bar->GetStatusText(0).Find("Meadow"), wxNOT_FOUND);
+    expectWhole("the Texture Brush with \"Meadow\"");
+    m_container->HideAllPanelsExcept(0);
+
+    // The Line panel creating "On Space": a press in the perspective view.
+    m_container->ShowPanel(1, 1);
+    wxWindow* line = m_container->GetPanelWindow(1);
+    ASSERT_NE(line, nullptr);
+    press(line, CDlgLine::kCreate);
+    ASSERT_EQ(m_doc->GetCamera(4)->GetViewType(), CCamera::kPerspective);
+    m_doc->m_nActiveViewport = 4;
+    ViewPress(win32::MK_LBUTTON, 100, 100);
+    ViewRelease(0, 100, 100);
+    expectWhole("the Line panel");
+    m_container->HideAllPanelsExcept(0);
+}
+
+// The frame maximised on a 1280 x 800 screen: every window the editor opens
+// by itself, through the commands that open them, lies in the screen's work
+// area with the title bar a window manager gives it.
+TEST_F(WindowLayoutTest, EveryWindowTheEditorOpensLiesInTheWorkAreaOfAMaximisedFrame) {
+    struct Pin {
+        Pin() { ui::PinWorkArea(kWorkArea); }
+        ~Pin() { ui::PinWorkArea(wxRect()); }
+    } pin;
+    // Maximised: the frame and its title bar over the whole work area.
+    m_main->SetSize(kWorkArea.x, kWorkArea.y + kTitleBar, kWorkArea.width, kWorkArea.height - kTitleBar);
+    Settle();
+    m_current = "the windows the editor opens";
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } commands[] = {
+        {"Tools > Texture Manager", [&] { Command(ID_TOOLS_TEXTURE_MANAGER); }},
+        {"Tools > Object Insertion", [&] { Command(ID_TOOLS_OBJECT_INSERTION); }},
+        {"Tools > Generate Texture Coordinates", [&] { Command(ID_TOOLS_GENERATE_TEX_COORDS); }},
+        {"Tools > 2D Modeller", [&] { Command(ID_TOOLS_2D_MODELLER); }},
+        {"World > Block Manager", [&] { Command(ID_WORLD_BLOCK_MANAGER); }},
+        {"World > SkyBox/Sun", [&] { Command(ID_WORLD_SKYBOX_SUN); }},
+        {"World > Object Manager", [&] { Command(ID_WORLD_OBJECT_MANAGER); }},
+        {"Materials > Manager", [&] { Command(ID_MATERIALS_MANAGER); }},
+        {"Materials > Water", [&] { Command(ID_MATERIALS_WATER); }},
+        {"the scene camera window", [&] { m_container->ShowPanel(66, 1); }},
+        {"the progress window", [] { ShowProgress(1); }},
+    };
+    for (const auto& command : commands) {
+        std::vector<wxTopLevelWindow*> before = ShownWindows();
+        command.open();
+        Settle();
+        std::vector<wxTopLevelWindow*> opened;
+        for (wxTopLevelWindow* window : ShownWindows())
+            if (std::find(before.begin(), before.end(), window) == before.end()) opened.push_back(window);
+        EXPECT_FALSE(opened.empty()) << command.what << " opened no window";
+        for (wxTopLevelWindow* window : opened) {
+            // Placed by its outer top left corner; without a window manager
+            // the title bar is not drawn but is counted.
+            wxSize outer = window->GetSize();
+            if (outer == window->GetClientSize()) outer.y += kTitleBar;
+            const wxRect r(window->GetPosition(), outer);
+            EXPECT_TRUE(kWorkArea.Contains(r)) << command.what << ": " << ClassOf(window) << " \""
+                                               << window->GetTitle().utf8_string() << "\"" << Where(r, kWorkArea);
+        }
+    }
+    ShowProgress(0);
+    m_container->HideAllPanelsExcept(0);
+    for (wxTopLevelWindow* window : ShownWindows()) window->Hide();
+    Settle();
 }
 
 }  // namespace
