@@ -204,8 +204,8 @@ void CDlgTunnel::OnViewLButtonDown(unsigned, int x, int y) {
     if (!Ready()) return;
     if (m_nRunState >= 2 && m_nRunState <= 4 && camera != nullptr) {
         const int index = m_nRunState - 2;
-        engine->PickAtCursor(camera, x, y, 1);
-        CLine* line = engine->PickWorldLine(camera, x, y, m_pDoc->GetSelectionMode());
+        // Only lines take part: a road lying on the line would take the click.
+        CLine* line = engine->PickWorldLineForTool(camera, x, y, m_pDoc->GetSelectionMode());
         if (m_pLines[index] != nullptr && m_pLines[index] != line) m_pLines[index]->toolMark = 0;
         m_pLines[index] = line;
         if (index != 1 && m_pLines[0] != nullptr && m_pLines[2] != nullptr &&

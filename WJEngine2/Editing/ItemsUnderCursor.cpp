@@ -4,6 +4,7 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Editing/LightMarker.h"
 #include "WJEngine2/Engine/EngineLineSupport.h"
 #include "WJEngine2/Foundation/CCamera.h"
 
@@ -70,9 +71,13 @@ int IsLineUnderCursor(CLine* line, CCamera* camera, int x, int y, CVector3* scre
     return 0;
 }
 
+// A light is hit on the whole marker that shows it, not only at its centre:
+// the marker is drawn over the scene, so a click on it means the light.
 int IsLightUnderCursor(CLight* light, CCamera* camera, int x, int y, CVector3*, CSpaceVertex* world, int level) {
-    if (light == nullptr) return 0;
-    return IsPositionUnderCursor(light->GetPosition(), camera, x, y, world, level);
+    if (light == nullptr || camera == nullptr || level < 1 || level > 3) return 0;
+    if (!IsCursorOnLightMarker(light, camera, x, y)) return 0;
+    if (world != nullptr) *world = *light->GetPosition();
+    return 1;
 }
 
 int IsMarkerUnderCursor(CMarker* marker, CCamera* camera, int x, int y, CVector3*, CSpaceVertex* world, int level) {

@@ -18,8 +18,9 @@ class CSceneCamera;
 // first stretch of the curve within 4 pixels; world gets the stretch's
 // start and screen its screen x, y and depth.
 int IsLineUnderCursor(CLine* line, CCamera* camera, int x, int y, CVector3* screen, CVector3* world, int level);
-// Levels 1 to 3 only: the item's position within the 3-pixel window goes to
-// world. screen is not written.
+// Levels 1 to 3 only: a light is hit anywhere on its marker as the view
+// draws it (LightMarker.h), the other items within the 3-pixel window of
+// their position; the position goes to world. screen is not written.
 int IsLightUnderCursor(CLight* light, CCamera* camera, int x, int y, CVector3* screen, CSpaceVertex* world,
                        int level);
 int IsMarkerUnderCursor(CMarker* marker, CCamera* camera, int x, int y, CVector3* screen, CSpaceVertex* world,

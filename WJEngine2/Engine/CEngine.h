@@ -1441,6 +1441,12 @@ public:
     // PickLine on the picked item (or every line); in mode 1 another line
     // loses its whole-line flag. The first line hit.
     CLine* PickWorldLine(CCamera* camera, int x, int y, int mode);
+    // The world line a tool panel waiting for a line gets from a click:
+    // PickAtCursor (type 1) with the world lines alone taking part, so that
+    // a road, the ground or a light lying over the line cannot take the
+    // click from it, then PickWorldLine. Every pick filter is as it was
+    // afterwards.
+    CLine* PickWorldLineForTool(CCamera* camera, int x, int y, int mode);
     // The point test (level 3) and the mode on each light, marker or scene
     // camera; another item than the picked one is unselected in mode 1.
     // Always 0.
@@ -1940,9 +1946,10 @@ private:
     // The objects' part of a pick: the filters, then the spline surfaces and
     // polygons of every member patch (and of the reference instances).
     void PickObjects(CCamera* camera, int x, int y, int type, CSpaceVertex* screen, CSpaceVertex* hitPoint);
-    // Ascending depth by exchange (entries i < j swapped when j is strictly
-    // nearer).
+    // Lights first, then ascending depth, by exchange (entries i < j swapped
+    // when j comes strictly before i).
     void SortPickList();
+    bool IsPickedBefore(int a, int b) const;
     // The reported entry by the pick mode; sets the picked item, point, kind
     // and the current polygon, and returns the kind (0 for an empty list).
     int ChoosePickResult();

@@ -71,12 +71,17 @@ struct CEngine::SCollect {
 struct CEngine::SStrokeFilters {
     std::uint8_t kinds[3] = {0, 0, 0};
     std::uint8_t references = 0;
+    std::int32_t additions = 0;
 };
 
 void CEngine::BeginStrokePick(CCamera* camera, int x, int y, SStrokeFilters* saved) {
     SavePickFilters();
     SetPickFilters(0);
     displayClasses[kSplSurfPolygonsGrid].operation = 1;
+    // A stroke paints polygons: a light marker under the brush, which a
+    // pick puts ahead of the ground, must not take the stroke's pick.
+    saved->additions = displayClasses[kAdditionObjects].operation;
+    displayClasses[kAdditionObjects].operation = 0;
     camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
     for (int k = 0; k < 3; ++k) saved->kinds[k] = objectTypeOperation[k];
     saved->references = referenceInstancesPickable;
@@ -84,6 +89,7 @@ void CEngine::BeginStrokePick(CCamera* camera, int x, int y, SStrokeFilters* sav
 
 void CEngine::EndStrokePick(const SStrokeFilters& saved) {
     RestorePickFilters();
+    displayClasses[kAdditionObjects].operation = saved.additions;
     for (int k = 0; k < 3; ++k) objectTypeOperation[k] = saved.kinds[k];
     referenceInstancesPickable = saved.references;
 }

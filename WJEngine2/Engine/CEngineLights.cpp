@@ -1,11 +1,13 @@
 // The lights' wire markers: a small pyramid at each light, in the
 // orthographic views unturned and projected, in the perspective view turned
 // to the light's direction, with the selected lights' radius circles and
-// spot cones.
+// spot cones. The markers' shape and size on the screen are the ones the
+// light picks test (LightMarker.h).
 #include <cmath>
 #include <cstdint>
 
 #include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Editing/LightMarker.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Engine/EngineLineSupport.h"
 #include "WJEngine2/Foundation/CCamera.h"
@@ -22,11 +24,6 @@ const std::uint8_t kEnabledColour[3] = {234, 252, 107};
 const std::uint8_t kDisabledColour[3] = {170, 170, 170};
 const std::uint8_t kSelectedColour[3] = {255, 10, 10};
 
-// The marker in light space: base triangle, then the apex.
-const CVector3 kMarker[4] = {CVector3(0.0f, -0.5f, 0.5f), CVector3(0.5f, -0.5f, -0.5f),
-                             CVector3(-0.5f, -0.5f, -0.5f), CVector3(0.0f, 0.5f, 0.0f)};
-const int kMarkerEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 1}, {3, 2}};
-
 bool InRange(const CCamera* camera, const CSpaceVertex& at) {
     const float far = camera->farDistance;
     return SquaredDistance(at, camera->position) < far * far;
@@ -36,26 +33,6 @@ CSpaceVertex Offset(const CSpaceVertex& at, const CVector3& v) {
     CSpaceVertex p;
     p.Set(at.x + v.x, at.y + v.y, at.z + v.z);
     return p;
-}
-
-// The rotation that turns (0, -1, 0) onto the light's direction.
-struct LightFrame {
-    CVector3 axis;
-    float degrees = 0.0f;
-    CVector3 Turn(CVector3 v) const {
-        axis.RotateVector(&v, degrees);
-        return v;
-    }
-};
-
-LightFrame FrameOf(const CLight* light) {
-    LightFrame frame;
-    const CVector3 down(0.0f, -1.0f, 0.0f);
-    CVector3 direction = light->m_direction;
-    direction.Normalize();
-    GetRotationAxisAndAngle(&down, &direction, &frame.axis, &frame.degrees);
-    frame.axis.Normalize();
-    return frame;
 }
 
 }  // namespace
@@ -81,10 +58,12 @@ void CEngine::DrawLights2D() {
             if (light == nullptr) break;
             const CSpaceVertex at = *light->GetPosition();
             if (!InRange(currentCamera, at) || (light->m_selected != 0) != selected) continue;
-            for (const auto& edge : kMarkerEdges) {
+            CSpaceVertex corners[4];
+            GetLightMarkerCorners(light, currentCamera, corners);
+            for (const auto& edge : kLightMarkerEdges) {
                 int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-                project(Offset(at, kMarker[edge[0]]), &x1, &y1);
-                project(Offset(at, kMarker[edge[1]]), &x2, &y2);
+                project(corners[edge[0]], &x1, &y1);
+                project(corners[edge[1]], &x2, &y2);
                 if (d.DrawLine2DCurrentColour != nullptr) d.DrawLine2DCurrentColour(x1, y1, x2, y2);
             }
             int x = 0, y = 0;
@@ -105,10 +84,11 @@ void CEngine::DrawLights3D() {
     auto line = [&d](const CSpaceVertex& a, const CSpaceVertex& b) {
         if (d.DrawLine3DCurrentColour != nullptr) d.DrawLine3DCurrentColour(a.x, a.y, a.z, b.x, b.y, b.z);
     };
-    auto marker = [&](const CLight* light, const LightFrame& frame) {
-        const CSpaceVertex at = *const_cast<CLight*>(light)->GetPosition();
-        for (const auto& edge : kMarkerEdges)
-            line(Offset(at, frame.Turn(kMarker[edge[0]])), Offset(at, frame.Turn(kMarker[edge[1]])));
+    auto marker = [&](const CLight* light) {
+        const CSpaceVertex at = light->m_position;
+        CSpaceVertex corners[4];
+        GetLightMarkerCorners(light, currentCamera, corners);
+        for (const auto& edge : kLightMarkerEdges) line(corners[edge[0]], corners[edge[1]]);
         if (d.DrawPoint3DCurrentColour != nullptr) d.DrawPoint3DCurrentColour(at.x, at.y, at.z);
     };
     auto directionEnd = [](const CLight* light) {
@@ -131,8 +111,8 @@ void CEngine::DrawLights3D() {
             if ((kind == 0 && (selected || disabled)) || (kind == 1 && (selected || !disabled)) ||
                 (kind == 2 && !selected))
                 continue;
-            const LightFrame frame = FrameOf(light);
-            marker(light, frame);
+            const LightTurn frame = LightTurnOf(light);
+            marker(light);
             if (kind == 1) continue;
             if (light->m_spotLight != 0) {
                 const CSpaceVertex end = directionEnd(light);

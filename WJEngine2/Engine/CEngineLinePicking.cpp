@@ -93,6 +93,18 @@ CLine* CEngine::PickWorldLine(CCamera* camera, int x, int y, int mode) {
     });
 }
 
+CLine* CEngine::PickWorldLineForTool(CCamera* camera, int x, int y, int mode) {
+    if (camera == nullptr) return nullptr;
+    std::int32_t saved[kDisplayClassCount];
+    for (int c = 0; c < kDisplayClassCount; ++c) {
+        saved[c] = displayClasses[c].operation;
+        displayClasses[c].operation = c == kWorldLines ? 1 : 0;
+    }
+    PickAtCursor(camera, x, y, 1);
+    for (int c = 0; c < kDisplayClassCount; ++c) displayClasses[c].operation = saved[c];
+    return PickWorldLine(camera, x, y, mode);
+}
+
 int CEngine::PickLight(CCamera* camera, int x, int y, int mode) {
     if (camera == nullptr || world == nullptr || world->GetLightList() == nullptr) return 0;
     PickItems<CLight>(pickedItem, world->GetLightNum(), [](CWorld* w, int i) { return w->GetLight(i); }, world,

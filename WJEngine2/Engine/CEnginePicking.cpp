@@ -70,8 +70,14 @@ int CEngine::PickAtCursor(CCamera* camera, int x, int y, int type) {
             CLight* light = world->GetLight(i);
             if (light == nullptr || (monopolistic && light->m_monopolistic == 0)) continue;
             CVector3 unused;
-            if (IsLightUnderCursor(light, camera, x, y, &unused, &hitPoint, type) != 0)
-                AddPickCandidate(light, 7, &screen, &hitPoint);
+            if (IsLightUnderCursor(light, camera, x, y, &unused, &hitPoint, type) != 0) {
+                // The light's own screen position and depth, which order it
+                // among the lights; the shared record is left to the tests
+                // after it.
+                CSpaceVertex lightScreen;
+                camera->ProjectWithDepth(&hitPoint, &lightScreen.x, &lightScreen.y, &lightScreen.z);
+                AddPickCandidate(light, 7, &lightScreen, &hitPoint);
+            }
         }
     }
     if (world->GetMarkerList() != nullptr && additions) {
@@ -181,10 +187,21 @@ void CEngine::PickObjects(CCamera* camera, int x, int y, int type, CSpaceVertex*
     }
 }
 
+// Whether entry a comes before entry b in the sorted list. The light
+// markers are drawn over the scene, so a light under the cursor comes ahead
+// of whatever lies under its marker (terrain, water, a marker at the same
+// place); among the lights, and among the other entries, the nearer first.
+bool CEngine::IsPickedBefore(int a, int b) const {
+    const bool lightA = pickKinds[a] == 7;
+    const bool lightB = pickKinds[b] == 7;
+    if (lightA != lightB) return lightA;
+    return pickScreen[a].z < pickScreen[b].z;
+}
+
 void CEngine::SortPickList() {
     for (int i = 0; i + 1 < pickCount; ++i) {
         for (int j = i + 1; j < pickCount; ++j) {
-            if (pickScreen[j].z < pickScreen[i].z) {
+            if (IsPickedBefore(j, i)) {
                 std::swap(pickItems[i], pickItems[j]);
                 std::swap(pickKinds[i], pickKinds[j]);
                 std::swap(pickScreen[i], pickScreen[j]);
@@ -200,12 +217,9 @@ int CEngine::ChoosePickResult() {
     if (pickCount > 0) {
         int chosen = 0;
         if (pickMode == 1) {
-            // The nearest entry below depth 2.0; after the sort that is
-            // entry 0 whenever there is one.
-            int best = -1;
-            for (int i = 0; i < pickCount; ++i)
-                if (pickScreen[i].z < 2.0f && (best < 0 || pickScreen[i].z < pickScreen[best].z)) best = i;
-            if (best >= 0) chosen = best;
+            // The first entry of the sorted list: the nearest one, or a
+            // light ahead of everything under its marker.
+            chosen = 0;
         } else if (pickMode == 2) {
             if (cycleIndex < 0 || cycleIndex >= pickCount) cycleIndex = pickCount - 1;
             if (pickKinds[cycleIndex] >= 1 && pickKinds[cycleIndex] <= 6) chosen = cycleIndex;

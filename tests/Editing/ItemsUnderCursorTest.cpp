@@ -101,23 +101,32 @@ TEST_F(ItemsUnderCursor, SceneItemsAreTestedAtLevelsOneToThreeByTheirPosition) {
     CLight* l = &light;
     CMarker* m = &marker;
     CSceneCamera* s = &sceneCamera;
+    // Markers and scene cameras are hit within the 3-pixel window of their
+    // position; a light anywhere on its marker, which this camera (one pixel
+    // a unit) shows 20 pixels high: 10 pixels each side of the position.
     struct Kind {
         const char* name;
+        int inside, beyond;  // pixels from the position that hit, and the nearest that miss
         std::function<int(CCamera*, int, int, CSpaceVertex*, int)> test;
     } kinds[] = {
-        {"light", [&](CCamera* c, int x, int y, CSpaceVertex* w, int lv) { return IsLightUnderCursor(l, c, x, y, nullptr, w, lv); }},
-        {"marker", [&](CCamera* c, int x, int y, CSpaceVertex* w, int lv) { return IsMarkerUnderCursor(m, c, x, y, nullptr, w, lv); }},
-        {"scene camera",
+        {"light", 10, 11,
+         [&](CCamera* c, int x, int y, CSpaceVertex* w, int lv) { return IsLightUnderCursor(l, c, x, y, nullptr, w, lv); }},
+        {"marker", 2, 3,
+         [&](CCamera* c, int x, int y, CSpaceVertex* w, int lv) { return IsMarkerUnderCursor(m, c, x, y, nullptr, w, lv); }},
+        {"scene camera", 2, 3,
          [&](CCamera* c, int x, int y, CSpaceVertex* w, int lv) { return IsSceneCameraUnderCursor(s, c, x, y, nullptr, w, lv); }},
     };
+    // Offsets in units of the kind's inside (i) or beyond (b) distance.
     struct Case {
-        int level, x, y, hit;
-    } cases[] = {{1, 200, 200, 1}, {2, 202, 198, 1}, {3, 198, 202, 1}, {3, 203, 200, 0},
-                 {3, 200, 197, 0}, {0, 200, 200, 0}, {4, 200, 200, 0}};
+        int level, ix, iy, bx, by, hit;
+    } cases[] = {{1, 0, 0, 0, 0, 1}, {2, 1, -1, 0, 0, 1}, {3, -1, 1, 0, 0, 1}, {3, 0, 0, 1, 0, 0},
+                 {3, 0, 0, 0, -1, 0}, {0, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0}};
     for (const Kind& k : kinds) {
         for (const Case& c : cases) {
+            const int x = 200 + c.ix * k.inside + c.bx * k.beyond;
+            const int y = 200 + c.iy * k.inside + c.by * k.beyond;
             CSpaceVertex hit = P(-1, -1, -1);
-            EXPECT_EQ(k.test(&top, c.x, c.y, &hit, c.level), c.hit) << k.name << " level " << c.level;
+            EXPECT_EQ(k.test(&top, x, y, &hit, c.level), c.hit) << k.name << " level " << c.level << " at " << x << ", " << y;
             const CSpaceVertex expected = c.hit ? at : P(-1, -1, -1);
             EXPECT_EQ(hit.x, expected.x) << k.name;
             EXPECT_EQ(hit.y, expected.y) << k.name;

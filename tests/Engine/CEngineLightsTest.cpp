@@ -55,6 +55,8 @@ struct LightEngine {
 
 }  // namespace
 
+// At 10 pixels a unit the one-unit marker is drawn twice as large: 20
+// pixels high, clear of the small cursor's glyph.
 TEST(CEngineLights, OrthographicMarkersInTwoGroups) {
     LightEngine f;
     CCamera top = ScaledTopCamera(10.0f);
@@ -67,21 +69,21 @@ TEST(CEngineLights, OrthographicMarkersInTwoGroups) {
     const std::vector<std::string> expected = {
         "BeginDraw3D(ptr, 2) {234, 252, 107}",
         "SetDrawColourAndSize(ptr, 4) {234, 252, 107}",
-        "DrawLine2DCurrentColour(400, 295, 405, 305)",
-        "DrawLine2DCurrentColour(405, 305, 395, 305)",
-        "DrawLine2DCurrentColour(395, 305, 400, 295)",
-        "DrawLine2DCurrentColour(400, 300, 400, 295)",
-        "DrawLine2DCurrentColour(400, 300, 405, 305)",
-        "DrawLine2DCurrentColour(400, 300, 395, 305)",
+        "DrawLine2DCurrentColour(400, 290, 410, 310)",
+        "DrawLine2DCurrentColour(410, 310, 390, 310)",
+        "DrawLine2DCurrentColour(390, 310, 400, 290)",
+        "DrawLine2DCurrentColour(400, 300, 400, 290)",
+        "DrawLine2DCurrentColour(400, 300, 410, 310)",
+        "DrawLine2DCurrentColour(400, 300, 390, 310)",
         "DrawPoint2DCurrentColour(400, 300)",
         "BeginDraw3D(ptr, 3) {255, 10, 10}",
         "SetDrawColourAndSize(ptr, 6) {255, 10, 10}",
-        "DrawLine2DCurrentColour(500, 295, 505, 305)",
-        "DrawLine2DCurrentColour(505, 305, 495, 305)",
-        "DrawLine2DCurrentColour(495, 305, 500, 295)",
-        "DrawLine2DCurrentColour(500, 300, 500, 295)",
-        "DrawLine2DCurrentColour(500, 300, 505, 305)",
-        "DrawLine2DCurrentColour(500, 300, 495, 305)",
+        "DrawLine2DCurrentColour(500, 290, 510, 310)",
+        "DrawLine2DCurrentColour(510, 310, 490, 310)",
+        "DrawLine2DCurrentColour(490, 310, 500, 290)",
+        "DrawLine2DCurrentColour(500, 300, 500, 290)",
+        "DrawLine2DCurrentColour(500, 300, 510, 310)",
+        "DrawLine2DCurrentColour(500, 300, 490, 310)",
         "DrawPoint2DCurrentColour(500, 300)",
         "EndDraw3D()",
     };

@@ -187,8 +187,11 @@ TEST_F(CEngineLinePicking, MissingCameraWorldOrListsGiveNothing) {
 
 TEST_F(CEngineLinePicking, SceneItemPicksApplyTheModeByThePointTest) {
     // Per kind: two items at pixels (100, 100) and (300, 300), both selected.
+    // Markers and scene cameras are hit within the 3-pixel window of their
+    // position, a light on its marker: 10 pixels each side at this scale.
     struct Kind {
         const char* name;
+        int reach;                               // the farthest offset that hits
         std::function<std::uint8_t*(int)> make;  // makes item i, gives its byte
         std::function<int(int, int, int)> pick;
     };
@@ -200,25 +203,32 @@ TEST_F(CEngineLinePicking, SceneItemPicksApplyTheModeByThePointTest) {
         return &item->m_selected;
     };
     Kind kinds[] = {
-        {"light", [&](int i) { return place(engine.world->CreateNewLight(), i); },
+        {"light", 10, [&](int i) { return place(engine.world->CreateNewLight(), i); },
          [&](int x, int y, int mode) { return engine.PickLight(&top, x, y, mode); }},
-        {"marker", [&](int i) { return place(engine.world->CreateNewMarker(), i); },
+        {"marker", 2, [&](int i) { return place(engine.world->CreateNewMarker(), i); },
          [&](int x, int y, int mode) { return engine.PickMarker(&top, x, y, mode); }},
-        {"scene camera", [&](int i) { return place(engine.world->CreateNewSceneCamera(), i); },
+        {"scene camera", 2, [&](int i) { return place(engine.world->CreateNewSceneCamera(), i); },
          [&](int x, int y, int mode) { return engine.PickSceneCamera(&top, x, y, mode); }},
     };
+    // x and y beside the first item move by the kind's reach: -1 and 1 to
+    // its edge, 2 just beyond it (one pixel past the reach).
     struct Case {
         int x, y, mode, pickedIndex;  // -1 no pick result
         int first, second;            // selection before: 1, 1
     } cases[] = {
-        {102, 98, 1, -1, 1, 0}, {103, 100, 1, -1, 0, 0}, {102, 98, 3, -1, 0, 1}, {500, 500, 2, -1, 1, 1},
+        {1, -1, 1, -1, 1, 0}, {2, 0, 1, -1, 0, 0}, {1, -1, 3, -1, 0, 1}, {500, 500, 2, -1, 1, 1},
         {300, 300, 1, 0, 0, 0}, {300, 300, 2, 1, 1, 1},  {100, 100, 1, 1, 0, 0}, {100, 100, 7, -1, 1, 1},
     };
+    auto at = [](int offset, int reach) { return offset == 2 ? 100 + reach + 1 : 100 + offset * reach; };
     for (Kind& kind : kinds) {
         items.clear();
         std::uint8_t* first = kind.make(0);
         std::uint8_t* second = kind.make(1);
-        for (const Case& k : cases) {
+        for (Case k : cases) {
+            if (k.x <= 2) {
+                k.x = at(k.x, kind.reach);
+                k.y = at(k.y, kind.reach);
+            }
             *first = *second = 1;
             engine.pickedItem = k.pickedIndex < 0 ? nullptr : items[static_cast<std::size_t>(k.pickedIndex)];
             EXPECT_EQ(kind.pick(k.x, k.y, k.mode), 0);

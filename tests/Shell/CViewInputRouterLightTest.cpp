@@ -1,0 +1,296 @@
+// A light added where the ground and a marker lie, seen in the split views
+// of the main frame on the built driver: its marker drawn in the lights'
+// colour beyond the small cursor's glyph at the light's place, and a real
+// click on the marker (not on its centre) in the top view and in the
+// perspective view selecting the light ahead of the ground and the marker
+// under it, so that the context menu's Properties opens Light Properties on
+// that light.
+#include "WJEdit2/Dialogs/CDlgLightCommonPage.h"
+#include "WJEdit2/Dialogs/CDlgLightProperties.h"
+#include "WJEdit2/Panels/CDlgTunnel.h"
+#include "WJEdit2/Shell/CDlgCommonToolBar.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/ui/BitmapButton.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/RenderCanvas.h"
+#include "tests/Engine/EngineTestSupport.h"
+#include "tests/Shell/KestrelFrameFixture.h"
+#include "tests/support/WorldFixtures.h"
+
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+// Where the light stands: on the ground, with a marker of the world at the
+// same place (both added at the small cursor).
+constexpr float kLightX = 2.0f, kLightZ = 3.0f;
+// The top view's pixels per unit: the one-unit marker would stay within the
+// small cursor's glyph (6 pixels each side).
+constexpr float kTopScale = 8.0f;
+// The glyph's reach from its centre, in pixels.
+constexpr int kGlyphReach = 6;
+
+class LightPickTest : public KestrelFrameTest {
+protected:
+    void SetUp() override {
+        m_frameSize = wxSize(1280, 800);
+        KestrelFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(wxEmptyString, wxDOC_NEW));
+        ASSERT_NE(m_doc, nullptr);
+        // The document made active, as the application's idle pass does.
+        m_frame->SetActiveDocument(m_doc);
+        m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+        m_engine = m_doc->m_pEngine;
+        CWorld& world = *m_engine->world;
+        // The ground: 20 x 20 unit quads about the origin.
+        m_ground = WithGeometry(world, AddGridObject(world, FlatQuads(20, 20, -10.0f, -10.0f)));
+        ASSERT_NE(m_ground, nullptr);
+        m_ground->m_secondView = 1;
+
+        // The four views, as View > Split View shows them.
+        ASSERT_TRUE(m_doc->ShowSplitViews());
+        m_doc->UpdateAllViews();
+        ASSERT_TRUE(PumpUntil([&] { return Canvas(1) != nullptr && Canvas(4) != nullptr; })) << "no split views";
+        ASSERT_TRUE(PumpUntil([&] {
+            return m_doc->GetCamera(1)->GetViewportWidth() > 100 && m_doc->GetCamera(4)->GetViewportWidth() > 100;
+        }));
+        // The top view centred on the light's place.
+        CCamera* top = m_doc->GetCamera(1);
+        ASSERT_EQ(top->GetViewType(), CCamera::kTop);
+        top->SetScaleX(kTopScale);
+        top->SetScaleY(kTopScale);
+        top->centreOrigin = 0;
+        top->SetScreenOffset(0.0f, 0.0f);
+        const wxPoint shift = wxPoint(top->GetViewportWidth() / 2, top->GetViewportHeight() / 2) -
+                              Pixel(1, P(kLightX, 0.0f, kLightZ));
+        top->SetScreenOffset(static_cast<float>(shift.x), static_cast<float>(shift.y));
+        // The perspective view from above and behind, some 50 units away.
+        CCamera* eye = m_doc->GetCamera(4);
+        ASSERT_EQ(eye->GetViewType(), CCamera::kPerspective);
+        eye->position.Set(kLightX, 40.0f, kLightZ - 28.0f);
+        CVector3 direction(0.0f, -40.0f, 28.0f);
+        CVector3 side(1.0f, 0.0f, 0.0f);
+        eye->SetOrientation(&direction, &side);
+        eye->UpdateViewMatrix();
+
+        // A marker of the world where the light goes; the small cursor
+        // there, and Lights > Add Light.
+        CMarker* marker = world.CreateNewMarker();
+        ASSERT_NE(marker, nullptr);
+        marker->SetPosition(P(kLightX, 0.0f, kLightZ));
+        m_engine->pickedWorldPoint = P(kLightX, 0.0f, kLightZ);
+        m_doc->OnLightsAddlight();
+        ASSERT_EQ(world.GetLightNum(), 1);
+        m_light = world.GetLight(0);
+
+        CWJEditDoc::SetContextMenuHook([this](wxMenu& popup, wxWindow*, const wxPoint&) { m_popup = &popup; });
+    }
+    void TearDown() override {
+        CWJEditDoc::SetContextMenuHook(nullptr);
+        if (m_doc != nullptr) m_doc->Modify(false);
+        KestrelFrameTest::TearDown();
+    }
+
+    void OnPresent(DriverWindowKey key) override { m_presented.insert(key); }
+
+    void Command(int id) {
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, id));
+        PumpPending();
+    }
+    CWJEditView* View(int n) const { return m_doc->m_pSplitViews[n - 1]; }
+    ui::RenderCanvas* Canvas(int n) const { return View(n) != nullptr ? View(n)->GetCanvas() : nullptr; }
+    // The view's pixel of a world point.
+    wxPoint Pixel(int n, const CSpaceVertex& p) const {
+        float sx = 0.0f, sy = 0.0f;
+        m_doc->GetCamera(n)->WorldToScreen(&p, &sx, &sy);
+        return wxPoint(static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)));
+    }
+    // A new frame of the view, drawn now (a view that was drawn lately
+    // waits its interval otherwise).
+    wxImage Frame(int n) {
+        m_doc->GetCamera(n)->lastFrameTime = 0;
+        CEngine::dispatchCounter = 0;
+        m_presented.clear();
+        Canvas(n)->Refresh();
+        EXPECT_TRUE(PumpUntil([&] { return m_presented.count(View(n)->Key()) != 0; })) << "view " << n;
+        PumpPending();
+        return Canvas(n)->LastFrame().ConvertToImage();
+    }
+    // Pixels of the colour within `reach` of the point but beyond the small
+    // cursor's glyph (more than kGlyphReach + 1 away on either axis).
+    static int ColourBeyondGlyph(const wxImage& image, wxPoint at, int reach, int r, int g, int b) {
+        int found = 0;
+        for (int y = at.y - reach; y <= at.y + reach; ++y) {
+            for (int x = at.x - reach; x <= at.x + reach; ++x) {
+                if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) continue;
+                if (std::max(std::abs(x - at.x), std::abs(y - at.y)) <= kGlyphReach + 1) continue;
+                if (std::abs(image.GetRed(x, y) - r) <= 8 && std::abs(image.GetGreen(x, y) - g) <= 8 &&
+                    std::abs(image.GetBlue(x, y) - b) <= 8)
+                    ++found;
+            }
+        }
+        return found;
+    }
+    // The first pixel of the colour beyond the glyph: a point on the marker
+    // away from its centre.
+    static bool FindOnMarker(const wxImage& image, wxPoint at, int reach, wxPoint* out) {
+        for (int d = kGlyphReach + 2; d <= reach; ++d) {
+            for (int y = at.y - d; y <= at.y + d; ++y) {
+                for (int x = at.x - d; x <= at.x + d; ++x) {
+                    if (std::max(std::abs(x - at.x), std::abs(y - at.y)) != d) continue;
+                    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) continue;
+                    if (std::abs(image.GetRed(x, y) - 234) <= 8 && std::abs(image.GetGreen(x, y) - 252) <= 8 &&
+                        std::abs(image.GetBlue(x, y) - 107) <= 8) {
+                        *out = wxPoint(x, y);
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+    // A real click of the button in the window at its client point.
+    void ClickAt(wxWindow* window, wxPoint client, int button = wxMOUSE_BTN_LEFT) {
+        m_sim.MouseMove(window->ClientToScreen(client));
+        PumpPending();
+        m_sim.MouseClick(button);
+    }
+    // A real left click in view n; true once the view has handed the press on.
+    bool ClickView(int n, wxPoint client) {
+        CCamera* camera = m_doc->GetCamera(n);
+        camera->redrawAlways = 0;
+        ClickAt(Canvas(n), client);
+        return PumpUntil([&] { return camera->redrawAlways == 1; });
+    }
+    // A real right click in view n, then the popup's "Properties" chosen;
+    // the name the Light Properties dialog shows, "" when none showed.
+    std::string PropertiesFromTheContextMenu(int n, wxPoint client, int propertiesId) {
+        m_popup = nullptr;
+        ClickAt(Canvas(n), client, wxMOUSE_BTN_RIGHT);
+        if (!PumpUntil([&] { return m_popup != nullptr; })) return "";
+        wxMenuItem* item = m_popup->FindItem(propertiesId);
+        if (item == nullptr) return "";
+        m_popup->UpdateUI(Canvas(n)->GetEventHandler());
+        if (!item->IsEnabled()) return "";
+        std::string shown;
+        m_modal.RunInNextModal([&shown](wxDialog& dialog) {
+            auto* light = dynamic_cast<CDlgLightProperties*>(&dialog);
+            if (light != nullptr && light->GetCommonPage() != nullptr) {
+                auto* name = dynamic_cast<wxTextCtrl*>(
+                    ui::DataExchange::FindControl(*light->GetCommonPage(), CDlgLightCommonPage::IDC_NAME));
+                shown = name != nullptr ? name->GetValue().utf8_string() : "?";
+            }
+            dialog.EndModal(wxID_OK);
+        });
+        wxCommandEvent chosen(wxEVT_MENU, propertiesId);
+        chosen.SetEventObject(m_popup);
+        m_popup->ProcessEvent(chosen);
+        PumpPending();
+        EXPECT_EQ(m_modal.Pending(), 0u) << "no dialog";
+        return shown;
+    }
+
+    CWJEditDoc* m_doc = nullptr;
+    CEngine* m_engine = nullptr;
+    CWJObject* m_ground = nullptr;
+    CLight* m_light = nullptr;
+    wxMenu* m_popup = nullptr;
+    std::set<DriverWindowKey> m_presented;
+    wxUIActionSimulator m_sim;
+    ModalDriver m_modal;
+};
+
+TEST_F(LightPickTest, TheMarkerIsSeenAndAClickOnItOpensTheLightsProperties) {
+    // The "select object" button of the Common page pressed by a click.
+    CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+    ASSERT_NE(common, nullptr);
+    wxWindow* select = common->GetButton(CDlgCommonToolBar::kSelectObject);
+    ASSERT_NE(select, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return select->IsShownOnScreen(); }));
+    ClickAt(select, wxPoint(select->GetClientSize().x / 2, select->GetClientSize().y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return common->IsButtonPressed(CDlgCommonToolBar::kSelectObject); }));
+
+    const struct {
+        const char* name;
+        int view;
+        int properties;
+    } views[] = {{"top", 1, ID_CONTEXT_2D_PROPERTIES}, {"perspective", 4, ID_CONTEXT_PROPERTIES}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        m_engine->world->UnselectAll();
+        // The marker in the lights' colour, beyond the small cursor's glyph
+        // drawn at the same place.
+        const wxPoint at = Pixel(v.view, P(kLightX, 0.0f, kLightZ));
+        const wxImage before = Frame(v.view);
+        ASSERT_TRUE(before.IsOk());
+        EXPECT_GT(ColourBeyondGlyph(before, at, 16, 234, 252, 107), 0) << "no marker to be told apart";
+        wxPoint onMarker;
+        ASSERT_TRUE(FindOnMarker(before, at, 16, &onMarker));
+
+        // A click on the marker, away from its centre, selects the light
+        // alone: neither the ground nor the marker of the world under it.
+        ASSERT_TRUE(ClickView(v.view, onMarker));
+        EXPECT_EQ(m_engine->world->GetSelectedLightNum(), 1);
+        EXPECT_EQ(m_engine->world->GetSelectedWJObjectNum(), 0);
+        EXPECT_EQ(m_engine->world->GetSelectedMarkerNum(), 0);
+        EXPECT_EQ(m_light->m_selected, 1);
+        // Drawn selected.
+        EXPECT_GT(ColourBeyondGlyph(Frame(v.view), at, 16, 255, 10, 10), 0) << "the selected marker";
+
+        EXPECT_EQ(PropertiesFromTheContextMenu(v.view, onMarker, v.properties), m_light->GetName());
+    }
+}
+
+// The Tunnel panel's path picked in the perspective view on a line that a
+// road lies on: the road's deck, a little above the line, is the nearest
+// item under the cursor, yet the panel gets the line.
+TEST_F(LightPickTest, TheTunnelsPathIsPickedOnALineUnderARoad) {
+    CWorld& world = *m_engine->world;
+    CLine* centre = world.CreateNewLine();
+    FillLine(centre, {P(-4.0f, 0.0f, 8.0f), P(8.0f, 0.0f, 8.0f)});
+    std::vector<PolygonCorners> deck;
+    for (int x = -4; x < 8; ++x) deck.push_back(GroundQuad(static_cast<float>(x), 7.0f, 1.0f, 0.05f));
+    CWJObject* road = WithGeometry(world, AddGridObject(world, deck, CWJObject::kRoad));
+    ASSERT_NE(road, nullptr);
+    road->m_secondView = 1;  // drawn once: it takes part in picks
+    Frame(4);
+    const wxPoint onTheLine = Pixel(4, P(2.0f, 0.0f, 8.0f));
+    ASSERT_EQ(m_engine->PickAtCursor(m_doc->GetCamera(4), onTheLine.x, onTheLine.y, 1), 6)
+        << "the road's deck is the nearest item under the cursor";
+
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    container->ShowPanel(14, 1);  // as its page's button shows it
+    auto* panel = dynamic_cast<CDlgTunnel*>(container->GetPanel(14));
+    ASSERT_NE(panel, nullptr);
+    wxWindow* path = panel->GetButton(CDlgTunnel::kPath);
+    ASSERT_TRUE(PumpUntil([&] { return path->IsShownOnScreen(); }));
+    ClickAt(path, wxPoint(path->GetClientSize().x / 2, path->GetClientSize().y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return panel->WaitsForViewPick(); }));
+    std::vector<int> filters;
+    for (const CEngine::SDisplayClass& d : m_engine->displayClasses) filters.push_back(d.operation);
+
+    ASSERT_TRUE(ClickView(4, onTheLine));
+    EXPECT_EQ(panel->GetLine(1), centre);
+    std::vector<int> after;
+    for (const CEngine::SDisplayClass& d : m_engine->displayClasses) after.push_back(d.operation);
+    EXPECT_EQ(after, filters) << "the pick filters as they were";
+    centre->toolMark = 0;
+}
+
+}  // namespace
