@@ -45,11 +45,13 @@ void CPolygonsGrid::DiscardPolygon(CPolygon* polygon) {
     polygon->SetPrevPolygon(nullptr);
     polygon->SetNextPolygon(nullptr);
     if (m_mode == 2 && m_editBackup != nullptr && polygon->GetMode() == 2) {
-        if (m_editDeletedPolygons == nullptr) {
-            m_editDeletedPolygons = polygon;
-        } else {
-            m_editDeletedPolygons->AppendNode(polygon);
-        }
+        // Put in front: the list's order means nothing (it is restored from
+        // the edit's start order or destroyed whole), and appending walked
+        // the whole list, so a re-laid grid of n polygons took n * n / 2
+        // steps to set its old polygons aside.
+        polygon->SetNextPolygon(m_editDeletedPolygons);
+        if (m_editDeletedPolygons != nullptr) m_editDeletedPolygons->SetPrevPolygon(polygon);
+        m_editDeletedPolygons = polygon;
         return;
     }
     delete polygon;

@@ -7,11 +7,18 @@
 // height-map apply with every grid and surface selected. The cost is linear
 // in the vertices, so the full world takes at most 2.2 times the half
 // ("ratio" against "bound"). Every run is cancelled afterwards, so each case
-// starts from the same world. Built with the tests, run by hand.
+// starts from the same world. Each size runs three times: the first run is
+// not measured, and the memory it took stays with the process (see main), as
+// a run's first touch of fresh pages costs, on some machines, more than the
+// run's work, and which of the two sizes paid it depended only on where its
+// blocks fell in the heap; the faster of the two others is the size's time,
+// so that a spell of load from other programs weighs little. Built with the
+// tests, run by scripts/bench.sh.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -202,7 +209,10 @@ double HeightMapSeconds(CWorld* world) {
     return seconds;
 }
 
-// Half, then full; the run cancelled after each.
+// Half, then full; each size run three times (the first not measured, the
+// faster of the others taken), every run cancelled after it.
+constexpr int kRuns = 3;
+
 template <class Fn>
 void RunHalfAndFull(benchmark::State& state, Fn&& run) {
     for (auto _ : state) {
@@ -213,9 +223,12 @@ void RunHalfAndFull(benchmark::State& state, Fn&& run) {
                 state.SkipWithError("the world could not be built");
                 return;
             }
-            BeginRun(world);
-            seconds[k] = run(world);
-            CancelRun(world);
+            for (int pass = 0; pass < kRuns; ++pass) {
+                BeginRun(world);
+                const double taken = run(world);
+                CancelRun(world);
+                if (pass == 1 || (pass > 1 && taken < seconds[k])) seconds[k] = taken;
+            }
         }
         if (seconds[0] <= 0.0 || seconds[1] <= 0.0) {
             state.SkipWithError("the run could not be set up");
@@ -247,4 +260,17 @@ BENCHMARK(BM_HeightMapApplyHalfAndFull)->Iterations(1)->UseManualTime()->Unit(be
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Freed memory stays with the process, as a long editing session keeps
+    // it: without this the C library gave the top of the heap back to the
+    // system after every cancel, and the full world's run, whose new grids
+    // lie on that top while the half world's lie below the full world, took
+    // every page fresh again.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
