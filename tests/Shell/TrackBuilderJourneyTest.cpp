@@ -152,6 +152,11 @@ protected:
         m_frameSize = wxSize(1280, 800);
         KestrelFrameTest::SetUp();
         if (HasFatalFailure()) return;
+        // The editor's application object is the toolkit's application while
+        // the test runs, as in the program; the test program's comes back at
+        // the end.
+        m_pToolkitApp = wxAppConsole::GetInstance();
+        wxAppConsole::SetInstance(&App());
         App().m_pMainFrame = m_frame;
         App().m_pDocManager = m_manager;
         App().m_pActiveDoc = nullptr;
@@ -166,11 +171,20 @@ protected:
         App().m_pDocManager = nullptr;
         App().m_pActiveDoc = nullptr;
         KestrelFrameTest::TearDown();
+        if (m_pToolkitApp != nullptr) wxAppConsole::SetInstance(m_pToolkitApp);
     }
 
-    // Kept for the program: an application object takes toolkit state with it.
+    // Kept for the program: an application object takes toolkit state with
+    // it. Making it makes it the toolkit's application: the test program's
+    // is put back at once, and the tests make it the application only while
+    // they run.
     static CWJEditApp& App() {
-        static CWJEditApp* app = new CWJEditApp();
+        static CWJEditApp* app = [] {
+            wxAppConsole* toolkit = wxAppConsole::GetInstance();
+            auto* made = new CWJEditApp();
+            wxAppConsole::SetInstance(toolkit);
+            return made;
+        }();
         return *app;
     }
     static void OnIdle(wxIdleEvent& event) {
@@ -231,9 +245,14 @@ protected:
     CEngine* Engine() const { return Doc() != nullptr ? Doc()->m_pEngine : nullptr; }
     CWorld* World() const { return Engine() != nullptr ? Engine()->world : nullptr; }
 
-    // A menu command as the menu sends it, and what it leads to handled.
+    // A menu command as the menu sends it (at once, to the frame), and what
+    // it leads to handled. Never queued: a view's paint that the pump draws
+    // first may run a long operation, whose pump drops the input that
+    // reaches it, a queued command too.
     void Command(int id) {
-        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, id));
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(command);
         PumpPending();
     }
     // A press of a button found by its id in the window.
@@ -369,6 +388,7 @@ protected:
     Shown m_shown;
     std::size_t m_logRead = 0;
     ModalDriver m_modal;
+    wxAppConsole* m_pToolkitApp = nullptr;
 };
 
 TEST_F(TrackBuilderJourneyTest, FromNewBigWorldToTheExportedTrack) {
