@@ -31,7 +31,6 @@ class KestrelFrameTest : public GuiTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_start.LinkEntriesOf(WJ_BIN_DIR, "wjedit2.log"));
-        m_savedStart = StartDirectory;
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         m_savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
@@ -57,9 +56,7 @@ protected:
         win32::SetClockForTests(nullptr);
         ui::OptionsStore::Close();
         setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        // The program's start folder again, as the tests after this one
-        // expect it (an empty one would send them to "/res" for pictures).
-        SetStartDirectory(m_savedStart.c_str());
+        SetStartDirectory("");
     }
 
     // A frame was presented; the scene of the window with the key began last.
@@ -79,7 +76,6 @@ protected:
     TempDir m_start;
     TempDir m_config;
     std::string m_savedConfig;
-    std::string m_savedStart;
     wxDocManager* m_manager = nullptr;
     CMainFrame* m_frame = nullptr;
 

@@ -152,11 +152,6 @@ protected:
         m_frameSize = wxSize(1280, 800);
         KestrelFrameTest::SetUp();
         if (HasFatalFailure()) return;
-        // The editor's application object is the toolkit's application while
-        // the test runs, as in the program; the test program's comes back at
-        // the end.
-        m_pToolkitApp = wxAppConsole::GetInstance();
-        wxAppConsole::SetInstance(&App());
         App().m_pMainFrame = m_frame;
         App().m_pDocManager = m_manager;
         App().m_pActiveDoc = nullptr;
@@ -171,20 +166,11 @@ protected:
         App().m_pDocManager = nullptr;
         App().m_pActiveDoc = nullptr;
         KestrelFrameTest::TearDown();
-        if (m_pToolkitApp != nullptr) wxAppConsole::SetInstance(m_pToolkitApp);
     }
 
-    // Kept for the program: an application object takes toolkit state with
-    // it. Making it makes it the toolkit's application: the test program's
-    // is put back at once, and the tests make it the application only while
-    // they run.
+    // Kept for the program: an application object takes toolkit state with it.
     static CWJEditApp& App() {
-        static CWJEditApp* app = [] {
-            wxAppConsole* toolkit = wxAppConsole::GetInstance();
-            auto* made = new CWJEditApp();
-            wxAppConsole::SetInstance(toolkit);
-            return made;
-        }();
+        static CWJEditApp* app = new CWJEditApp();
         return *app;
     }
     static void OnIdle(wxIdleEvent& event) {
@@ -388,7 +374,6 @@ protected:
     Shown m_shown;
     std::size_t m_logRead = 0;
     ModalDriver m_modal;
-    wxAppConsole* m_pToolkitApp = nullptr;
 };
 
 TEST_F(TrackBuilderJourneyTest, FromNewBigWorldToTheExportedTrack) {
