@@ -150,6 +150,11 @@ void CDlg2DModeller::ShowModeller(bool bShow) {
     if (m_pToolBar != nullptr) m_pToolBar->RefillShapeObjectList();
 }
 
+bool CDlg2DModeller::Show(bool show) {
+    if (show && !IsShown()) ++m_nShowing;
+    return wxFrame::Show(show);
+}
+
 void CDlg2DModeller::InvalidateIfVisible() {
     if (!IsShown()) return;
     Refresh(false);

@@ -85,6 +85,11 @@ public:
     CWJEditDoc* GetDocument() const { return m_pDocument; }
     // true: shows the window and refills the tool bar's lists; false hides.
     void ShowModeller(bool bShow);
+    // Counts the times the window went from hidden to shown (however it was
+    // shown): who showed it can tell whether it is still that showing, or
+    // whether its user closed it since.
+    bool Show(bool show = true) override;
+    unsigned GetShowing() const { return m_nShowing; }
     void InvalidateIfVisible();
     void RedrawIfVisible();
     // Key hooks of the application; nothing to do with them.
@@ -178,6 +183,7 @@ public:
     C2DPolygon* m_pConstructionPolygon = nullptr;
 
 private:
+    unsigned m_nShowing = 0;
     bool BuildWindow();
     wxMenu* BuildContextMenu();
     void BuildMenuBar();

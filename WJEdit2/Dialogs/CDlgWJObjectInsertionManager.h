@@ -119,6 +119,8 @@ public:
     void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) override;
     void OnViewLButtonDown(unsigned flags, int x, int y) override;
     void OnViewMouseWheel(unsigned flags, int delta, int x, int y) override;
+    // The wheel turns the objects to insert while the insertion runs.
+    bool UsesViewWheel() const override { return m_nMode == 2; }
 
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& exchange) override;

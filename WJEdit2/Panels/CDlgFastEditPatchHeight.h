@@ -21,6 +21,8 @@ public:
     void OnViewLButtonUp(unsigned flags, int x, int y) override;
     void OnViewLButtonDblClk(unsigned flags, int x, int y) override;
     void OnViewMouseWheel(unsigned flags, int delta, int x, int y) override;
+    // The wheel tilts the brush while the tool runs.
+    bool UsesViewWheel() const override { return m_nRunState == 2; }
     void DoDataExchange(ui::DataExchange& dx) override;
 
     void OnStart();

@@ -46,6 +46,8 @@ public:
     void OnViewLButtonDown(unsigned flags, int x, int y) override;
     void OnViewLButtonDblClk(unsigned flags, int x, int y) override;
     void OnViewMouseWheel(unsigned flags, int delta, int x, int y) override;
+    // The wheel turns the projection.
+    bool UsesViewWheel() const override { return true; }
 
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& dx) override;

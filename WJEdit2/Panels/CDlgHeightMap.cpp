@@ -73,8 +73,11 @@ void CDlgHeightMap::SetToolState(int state) {
 }
 
 void CDlgHeightMap::SetDocument(CWJEditDoc* pDoc) {
-    if (pDoc != m_pDoc) RefreshButtons();
+    const bool changed = pDoc != m_pDoc;
+    if (changed) RefreshButtons();
     CToolPanel::SetDocument(pDoc);
+    // A run the old document dropped without its apply is over too.
+    if (changed) EndModellerRun(false);
     RefreshButtons();
     Give2DWorld();
 }
@@ -125,7 +128,7 @@ void CDlgHeightMap::OnShowModeller() {
         m_pDoc->m_p2DMEngine->m_backgroundImageShown = 1;
         modeller->m_nMode = 2;
         modeller->ShowModeller(true);
-        m_bShowedModeller = true;
+        m_nModellerShowing = modeller->GetShowing();
         SetButtonState(kApply, 0);
         SetButtonState(kCancel, 0);
     }
@@ -133,12 +136,16 @@ void CDlgHeightMap::OnShowModeller() {
     RefreshButtons();
 }
 
-void CDlgHeightMap::HideModeller() {
-    if (!m_bShowedModeller) return;
-    m_bShowedModeller = false;
-    CMainFrame* main = MainFrame();
-    if (main != nullptr && main->m_p2DModeller != nullptr && main->m_p2DModeller->IsShown())
-        main->m_p2DModeller->ShowModeller(false);
+void CDlgHeightMap::EndModellerRun(bool hide) {
+    const unsigned showing = m_nModellerShowing;
+    m_nModellerShowing = 0;
+    CMainFrame* main = showing != 0 ? MainFrame() : nullptr;
+    CDlg2DModeller* modeller = main != nullptr ? main->m_p2DModeller.Get() : nullptr;
+    if (modeller == nullptr) return;
+    // Left in the height-map mode, the modeller would keep its File > Exit
+    // from sending a drawing to the 3D world.
+    if (modeller->m_nMode == 2) modeller->m_nMode = 1;
+    if (hide && modeller->IsShown() && modeller->GetShowing() == showing) modeller->ShowModeller(false);
 }
 
 void CDlgHeightMap::OnApply() {
@@ -150,7 +157,7 @@ void CDlgHeightMap::OnApply() {
         WorldChanged();
     }
     if (MainFrame() == nullptr) return;
-    HideModeller();
+    EndModellerRun(true);
     m_nRunState = 1;
     SetButtonState(kShowModeller, 2);
     SetButtonState(kApply, 2);
@@ -168,7 +175,7 @@ void CDlgHeightMap::OnCancel() {
     SetButtonState(kApply, 2);
     SetButtonState(kCancel, 2);
     RefreshButtons();
-    HideModeller();
+    EndModellerRun(true);
 }
 
 void CDlgHeightMap::OnViewCmdMsg(unsigned, int, wxEvent*, void*) {

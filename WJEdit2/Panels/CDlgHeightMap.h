@@ -5,7 +5,10 @@
 // modeller is open the idle beat hands the expression and options to the
 // tool at most once every 2000 ms and, with "Realtime Calculation", applies.
 // Apply and cancel hide the modeller only when the panel's own run showed
-// it: one the user opened from the Tools menu stays open.
+// it and it is still that showing: one the user closed and opened again, or
+// opened from the Tools menu, stays open. The run's height-map mode of the
+// modeller ends with the run (back to the default mode), and a run the
+// document dropped (its world gone, another document) lets go of both.
 #pragma once
 
 #include "WJEdit2/Panels/CToolPanel.h"
@@ -44,10 +47,14 @@ public:
 protected:
     void OnButton(int control) override;
     void OnDocumentLeaving() override { OnApply(); }
+    void OnHeldItemsGone() override { EndModellerRun(false); }
 
 private:
     void Give2DWorld();
-    void HideModeller();
+    // The run is over: the modeller leaves the height-map mode and, with
+    // hide, is hidden when it is still the showing the run made.
+    void EndModellerRun(bool hide);
 
-    bool m_bShowedModeller = false;
+    // The modeller's showing this panel's run made (CDlg2DModeller::GetShowing), 0 for none.
+    unsigned m_nModellerShowing = 0;
 };

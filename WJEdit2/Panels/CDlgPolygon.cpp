@@ -273,7 +273,7 @@ void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
             if (m_pPolygon != nullptr) {
                 m_nRunState = 2;
                 SetButtonState(kDelete, 0);
-                SetToolMode(2);
+                if (m_pContainer != nullptr) m_nToolModeTicket = m_pContainer->TakeToolMode();
             } else {
                 SetButtonState(kCancel, 2);
             }
@@ -290,6 +290,7 @@ void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
         m_nRunState = 1;
         SetButtonStates({2, 2, 2});
         SetToolMode(1);
+        m_nToolModeTicket = 0;
     }
     RefreshButtons();
     UpdateFields();
@@ -308,12 +309,32 @@ void CDlgPolygon::Drop(bool touchEngine) {
     }
     m_pPolygon = nullptr;
     m_nRunState = 1;
+    // The views' clicks go back to idle, unless another tool took them since.
+    if (m_pContainer != nullptr) m_pContainer->GiveBackToolMode(m_nToolModeTicket);
+    m_nToolModeTicket = 0;
     RefreshButtons();
 }
 
 void CDlgPolygon::OnElementDeleted(const void* element, CWorld::EElementKind kind) {
-    if (kind != CWorld::EElementKind::Polygon || element != m_pPolygon) return;
-    Drop(true);
+    if (m_pPolygon == nullptr) return;
+    bool gone = false;
+    switch (kind) {
+        case CWorld::EElementKind::Polygon: gone = element == m_pPolygon; break;
+        // The held polygon goes with its object or patch (it lies in the
+        // patch's main grid).
+        case CWorld::EElementKind::Object: {
+            CWorld* world = World();
+            gone = world != nullptr && world->FindWJObjectByPolygon(m_pPolygon) == element;
+            break;
+        }
+        case CWorld::EElementKind::Patch: {
+            const CPolygonsGrid* grid = static_cast<const CPatch*>(element)->GetPolygonsGrid();
+            gone = grid != nullptr && grid->ContainsPolygon(m_pPolygon) != 0;
+            break;
+        }
+        default: break;
+    }
+    if (gone) Drop(true);
 }
 
 void CDlgPolygon::DocumentWritten(CWJEditDoc* pPrevious) {

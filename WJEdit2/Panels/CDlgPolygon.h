@@ -7,7 +7,8 @@
 // The held polygon is the engine's highlighted polygon. It belongs to the
 // document of the pick: it is dropped (and the highlight with it) when the
 // document changes or closes, when the engine's world goes and when the
-// polygon is deleted.
+// polygon, its patch or its object is deleted. Holding one takes the
+// container's tool mode; dropping it gives the mode back.
 #pragma once
 
 #include "WJEdit2/Panels/CToolPanel.h"
@@ -62,6 +63,8 @@ private:
     void ClearFlagFields();
 
     CPolygon* m_pPolygon = nullptr;
+    // The container's ticket for the tool mode a held polygon took.
+    unsigned m_nToolModeTicket = 0;
     std::uint8_t m_nCurrentLayer = 0;
     // State 4 came and no document since: every control is off.
     bool m_bDocumentGone = false;

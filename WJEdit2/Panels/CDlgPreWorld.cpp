@@ -943,6 +943,10 @@ void CDlgPreWorld::OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy)
     Redraw();
 }
 
+bool CDlgPreWorld::UsesViewWheel() const {
+    return (m_nRunState == 4 || m_nRunState == 8) && m_pStamp != nullptr && m_pStampOutline != nullptr;
+}
+
 void CDlgPreWorld::OnViewMouseWheel(unsigned flags, int zDelta, int x, int y) {
     (void)flags, (void)x, (void)y;
     CEngine* engine = Engine();

@@ -43,6 +43,8 @@ public:
     void OnViewLButtonUp(unsigned flags, int x, int y) override;
     void OnViewLButtonDblClk(unsigned flags, int x, int y) override;
     void OnViewMouseWheel(unsigned flags, int zDelta, int x, int y) override;
+    // The wheel turns a held quad stamp.
+    bool UsesViewWheel() const override;
     void DocumentWritten(CWJEditDoc* pPrevious) override;
     void DoDataExchange(ui::DataExchange& dx) override;
     void RefreshButtons() override;

@@ -341,6 +341,12 @@ void CToolPanelContainer::OnViewLButtonDblClk(unsigned flags, int x, int y) {
 void CToolPanelContainer::OnViewRButtonDblClk(unsigned flags, int x, int y) {
     if (CToolPanelProtocol* panel = FirstVisible()) panel->OnViewRButtonDblClk(flags, x, y);
 }
+bool CToolPanelContainer::RunningToolUsesWheel() const {
+    if (m_nToolMode != 2) return false;
+    const CToolPanelProtocol* panel = FirstVisible();
+    return panel != nullptr && panel->UsesViewWheel();
+}
+
 void CToolPanelContainer::OnViewMouseWheel(unsigned flags, int delta, int x, int y) {
     if (CToolPanelProtocol* panel = FirstVisible()) panel->OnViewMouseWheel(flags, delta, x, y);
 }

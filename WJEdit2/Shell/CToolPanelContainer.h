@@ -113,6 +113,9 @@ public:
     // Whether the panel that gets a left press (the first visible one) waits
     // for a pick in the views.
     bool VisiblePanelWaitsForPick() const;
+    // Whether a tool runs (tool mode 2) and the panel that gets the wheel
+    // (the first visible one) uses it: the views then leave the wheel to it.
+    bool RunningToolUsesWheel() const;
 
     // The panel of a tool number (docked or linked), or null.
     CToolPanelProtocol* GetPanel(int tool) const;

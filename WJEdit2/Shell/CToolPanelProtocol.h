@@ -45,6 +45,10 @@ public:
     // pressed): a left press in a view then reaches it whatever the tool
     // mode and the editing options say.
     virtual bool WaitsForViewPick() const { return false; }
+    // True while the wheel acts on the panel's running tool (it turns a
+    // brush, a stamp, a projection or an insertion): the wheel is the
+    // tool's then, and an orthographic view does not zoom with it.
+    virtual bool UsesViewWheel() const { return false; }
 
     // Set by the container right after the panel is made.
     CToolPanelContainer* m_pContainer = nullptr;

@@ -319,7 +319,7 @@ void CWJEditSingleView::NavigateOrthographic(const ui::Win32Mouse& message) {
         case ui::MouseMessage::MouseWheel: {
             CMainFrame* main = MainFrame();
             CToolPanelContainer* container = main != nullptr ? main->GetToolPanelContainer() : nullptr;
-            if (!orthographic || (container != nullptr && container->GetToolMode() == 2)) break;
+            if (!orthographic || (container != nullptr && container->RunningToolUsesWheel())) break;
             // The wheel's point comes in screen coordinates; one notch
             // (delta 120) is a step of 15, a fifth of it with the left button down.
             float step = static_cast<float>(message.wheelDelta) * 0.125f;

@@ -78,8 +78,8 @@ protected:
     // mouse in the active orthographic view (the two axes the view shows).
     void PlaceSmallCursor(int x, int y);
     // An orthographic view moves its own camera: a right drag pans it, the
-    // wheel zooms it about the point under the pointer (not while a tool's
-    // run takes the views' input: the wheel is the tool's then). The context
+    // wheel zooms it about the point under the pointer (not while a running
+    // tool turns something with the wheel: the wheel is the tool's then). The context
     // menu of a right click comes at the release, and not after a drag.
     void NavigateOrthographic(const ui::Win32Mouse& message);
     void RedrawNavigated(class CCamera& camera);

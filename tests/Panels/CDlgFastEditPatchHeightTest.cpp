@@ -81,11 +81,11 @@ TEST_F(HeightPanelTest, ApplyKeepsCancelRestoresAndDoubleClickKeepsAndRestarts) 
 TEST_F(HeightPanelTest, TheWheelActsOnlyAfterAHit) {
     AddTerrain();
     Start();
-    m_panel->OnViewMouseWheel(0, 120, 0, 0);
+    ViewWheel(0, 120, Pixel(4.0f, 4.0f).x, Pixel(4.0f, 4.0f).y);
     EXPECT_EQ(m_engine->brushAngle, 0.0f);
     Aim(Pixel(4.0f, 4.0f));
     ViewMove(0, Pixel(4.0f, 4.0f).x, Pixel(4.0f, 4.0f).y, 0, 0);
-    m_panel->OnViewMouseWheel(0, 120, 0, 0);
+    ViewWheel(0, 120, Pixel(4.0f, 4.0f).x, Pixel(4.0f, 4.0f).y);
     EXPECT_EQ(m_engine->brushAngle, 15.0f);
 }
 

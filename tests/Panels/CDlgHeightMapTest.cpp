@@ -5,14 +5,19 @@
 
 #include "WJEdit2/2DModeller/CDlg2DModeller.h"
 #include "WJEngine2/2DEngine/C2DMEngine.h"
+#include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
+#include "WJEngine2/2DEngine/C2DShapeObject.h"
+#include "WJEngine2/2DEngine/C2DWorld.h"
 #include "WJEngine2/Modelling/CHeightMapTool.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/FileDialogFlags.h"
+#include "platform/win32/MessageBox.h"
 #include "tests/Panels/ToolPanelFixture.h"
 #include "tests/support/TextureFixtures.h"
+#include "tests/support/ui/ModalDriver.h"
 
 #include <unistd.h>
 
@@ -160,6 +165,94 @@ TEST_F(HeightMapPanelTest, AModellerTheUserOpenedStaysOpen) {
         EXPECT_EQ(Modeller()->m_nMode, mode) << c.what;
         Modeller()->ShowModeller(false);
     }
+}
+
+// A modeller the panel's run showed stops being the run's once its user
+// closed it or the document went: the run's end neither closes it nor
+// leaves it in the height-map mode.
+class HeightMapModellerTest : public HeightMapPanelTest {
+protected:
+    void RunThen(const std::function<void()>& act) {
+        AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+        m_container->ShowPanel(18, 1);
+        Choose("one.tga");
+        Press(CDlgHeightMap::kShowModeller);
+        ASSERT_TRUE(PumpUntil([&] { return Modeller()->IsShownOnScreen(); }));
+        ASSERT_EQ(Modeller()->m_nMode, 2);
+        act();
+        ASSERT_TRUE(Modeller()->IsShown());
+        // The panel released: its apply.
+        m_container->ShowPanel(18, 1);
+        m_panel->SetToolState(2);
+        EXPECT_TRUE(Modeller()->IsShown());
+        EXPECT_NE(Modeller()->m_nMode, 2);
+    }
+};
+
+TEST_F(HeightMapModellerTest, AModellerItsUserClosedAndOpenedAgainStaysOpen) {
+    RunThen([&] {
+        Modeller()->Close();
+        ASSERT_FALSE(Modeller()->IsShown());
+        m_doc->OnTools2DModeller();
+        ASSERT_TRUE(PumpUntil([&] { return Modeller()->IsShownOnScreen(); }));
+    });
+}
+
+TEST_F(HeightMapModellerTest, AModellerOfARunTheDocumentDroppedStaysOpen) {
+    RunThen([&] {
+        WithoutDocument();
+        m_main->SetActiveDocument(m_doc.get());
+    });
+}
+
+// After a run the modeller is in its default mode again: a drawing the user
+// keeps at the "2D Modeller" command's question goes to the 3D world with
+// File > Exit.
+TEST_F(HeightMapPanelTest, AfterARunADrawingKeptAtTheModellersQuestionIsSentByExit) {
+    AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+    // The modeller was opened from the Tools menu before (nothing selected):
+    // its engine knows the 3D world it sends to.
+    C2DMEngine* engine2D = m_doc->m_p2DMEngine;
+    engine2D->ImportSelectedPolygonsFrom3D(m_engine);
+    m_container->ShowPanel(18, 1);
+    Choose("one.tga");
+    Press(CDlgHeightMap::kShowModeller);
+    ASSERT_TRUE(Modeller()->IsShown());
+    // The user draws a quad in the modeller, then applies.
+    C2DShapeObject* shape = engine2D->m_2DWorld->CreateNew2DShapeObject();
+    ASSERT_NE(shape, nullptr);
+    shape->SetName("drawn");
+    C2DPolygonsGrid* grid = shape->CreateNew2DPolyognsGrid();
+    ASSERT_NE(grid, nullptr);
+    grid->SetName("drawn");
+    C2DVertex quad[4];
+    const float corners[4][2] = {{10, 0}, {11, 0}, {11, 1}, {10, 1}};
+    for (int i = 0; i < 4; ++i) quad[i].x = corners[i][0], quad[i].y = corners[i][1];
+    ASSERT_NE(grid->AddPolygon(quad, 4), nullptr);
+    ASSERT_TRUE(engine2D->HasUnsentShapes());
+    Press(CToolPanel::kApply);
+    ASSERT_FALSE(Modeller()->IsShown());
+
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDNO);
+    m_doc->OnTools2DModeller();
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "the question";
+    ASSERT_TRUE(Modeller()->IsShown());
+    EXPECT_EQ(Modeller()->m_nMode, 1);
+    // Exit asks for the projection and sends the quad.
+    ModalDriver projection;
+    projection.RunInNextModal([&](wxDialog& shown) {
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(shown.FindWindow(wxID_OK));
+        shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+    });
+    Modeller()->OnFileExit();
+    EXPECT_EQ(projection.Pending(), 0u) << "Exit asked for the projection";
+    bool sent = false;
+    for (CWJObject* o = m_engine->world->GetWJObjectList(); o != nullptr; o = o->GetNextNode())
+        sent = sent || (std::string(o->GetName()) == "drawn" && MainGrid(o) != nullptr && MainGrid(o)->GetPolygonNum() == 1);
+    EXPECT_TRUE(sent) << "the quad went to the 3D world";
+    EXPECT_FALSE(Modeller()->IsShown());
 }
 
 TEST_F(HeightMapPanelTest, TheBeatHandsOverAtMostOnceEvery2000Ms) {

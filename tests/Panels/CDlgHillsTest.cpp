@@ -100,12 +100,18 @@ TEST_F(HillsPanelTest, ShowingAnotherPanelDuringARunKeepsTheHills) {
 TEST_F(HillsPanelTest, WheelTurnsTheBrushOnlyWhileRunning) {
     AddTerrain();
     m_container->ShowPanel(8, 1);
-    m_panel->OnViewMouseWheel(0, 120, 0, 0);
+    ViewWheel(0, 120, 400, 300);
     EXPECT_EQ(m_engine->brushAngle, 0.0f);
+    // Another tool holding the views' input hands the wheel to the shown
+    // panel, which has not started: still no turn.
+    const unsigned ticket = m_container->TakeToolMode();
+    ViewWheel(0, 120, 400, 300);
+    EXPECT_EQ(m_engine->brushAngle, 0.0f);
+    m_container->GiveBackToolMode(ticket);
     Press(CDlgHills::kStart);
-    m_panel->OnViewMouseWheel(0, 120, 0, 0);
-    m_panel->OnViewMouseWheel(0, 0xFF88, 0, 0);  // a notch back, as a 16-bit delta
-    m_panel->OnViewMouseWheel(0, 240, 0, 0);
+    ViewWheel(0, 120, 400, 300);
+    ViewWheel(0, 0xFF88, 400, 300);  // a notch back, as a 16-bit delta
+    ViewWheel(0, 240, 400, 300);
     EXPECT_EQ(m_engine->brushAngle, 30.0f);
 }
 

@@ -9,6 +9,9 @@
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Panels/ToolPanelFixture.h"
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 using T = CDlgCommonToolBar;
@@ -132,6 +135,52 @@ TEST_F(PolygonPanelTest, ADeletedPolygonIsLetGo) {
     // A later refresh reads nothing of it.
     m_panel->UpdateFields();
     m_panel->SetToolState(1);
+}
+
+// However the held polygon is let go, the views' clicks go back to idle:
+// the next click (in the next document, too) is no longer the panel's run.
+TEST_F(PolygonPanelTest, LettingGoOfTheHeldPolygonGivesTheToolModeBack) {
+    std::unique_ptr<CWJEditDoc> other;
+    const auto otherDocument = [&] {
+        if (!other) other = std::make_unique<CWJEditDoc>();
+        return other.get();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> letGo;
+    } cases[] = {
+        {"another document made active", [&] { m_main->SetActiveDocument(otherDocument()); }},
+        {"the last document closed", [&] { WithoutDocument(); }},
+        {"its object deleted", [&] { ASSERT_TRUE(m_engine->world->DeleteWJObject(m_grid)); }},
+        {"its patch deleted", [&] { ASSERT_TRUE(m_grid->DeletePatch(m_grid->GetPatch(0))); }},
+        {"the polygon deleted", [&] { ASSERT_TRUE(m_engine->world->DeletePolygon(m_panel->GetPolygon())); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_main->SetActiveDocument(m_doc.get());
+        SetCommonPressed({T::kSelectObject, T::kPolygonMode});
+        if (m_engine->world->GetWJObjectNum() == 0 || m_grid->GetPatchNum() == 0)
+            m_grid = Shown(AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f));
+        ClickCell(1, 0);
+        ASSERT_NE(m_panel->GetPolygon(), nullptr);
+        ASSERT_EQ(m_container->GetToolMode(), 2);
+        c.letGo();
+        EXPECT_EQ(m_panel->GetPolygon(), nullptr);
+        EXPECT_EQ(m_engine->panelPolygon, nullptr);
+        EXPECT_EQ(m_panel->GetRunState(), 1);
+        EXPECT_EQ(m_container->GetToolMode(), 1);
+    }
+    // A tool that took the mode since keeps it.
+    m_main->SetActiveDocument(m_doc.get());
+    SetCommonPressed({T::kSelectObject, T::kPolygonMode});
+    m_grid = Shown(AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f));
+    ClickCell(1, 0);
+    ASSERT_NE(m_panel->GetPolygon(), nullptr);
+    m_container->SetToolMode(2);
+    m_main->SetActiveDocument(otherDocument());
+    EXPECT_EQ(m_panel->GetPolygon(), nullptr);
+    EXPECT_EQ(m_container->GetToolMode(), 2);
+    m_main->SetActiveDocument(m_doc.get());
 }
 
 TEST_F(PolygonPanelTest, ClosingTheLastDocumentEmptiesAndDisablesThePanel) {

@@ -238,7 +238,7 @@ TEST_F(SelectionPanelTest, HideByHitHidesTheSelectedObjectsAtAnyLevel) {
     m_engine->hideByHit = 1;
     // Also with a region button pressed and nothing picked.
     Level({T::kSelectSquareRegion});
-    m_panel->OnViewLButtonDown(win32::MK_LBUTTON, kEmptyX, kEmptyY);
+    m_router->OnViewLButtonDown(win32::MK_LBUTTON, kEmptyX, kEmptyY);
     EXPECT_EQ(m_grid->m_hidden, 1);
     EXPECT_EQ(m_surface->m_hidden, 0);
     EXPECT_TRUE(m_doc->IsModified());

@@ -2,6 +2,7 @@
 // of its paints, a click making it the active view, and its close.
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 
+#include "WJEdit2/Panels/CDlgHills.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/Engine/EngineTestSupport.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/FakeDriver.h"
 #include "tests/support/TempDir.h"
@@ -342,7 +344,7 @@ TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
     field->Destroy();
 }
 
-TEST_F(SingleViewTest, WheelZoomsAnOrthographicViewAboutThePointerUnlessAToolRuns) {
+TEST_F(SingleViewTest, WheelZoomsAnOrthographicViewAboutThePointer) {
     m_frame->GetToolsPanelTab()->CreatePages(m_doc);
     m_frame->SetActiveDocument(m_doc);
     CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
@@ -361,19 +363,6 @@ TEST_F(SingleViewTest, WheelZoomsAnOrthographicViewAboutThePointerUnlessAToolRun
     CSpaceVertex under;
     camera->ScreenToWorld(60.0f, 50.0f, &under);
 
-    // While a tool's run takes the views' input the wheel is the tool's: the
-    // notch zooms nothing, as the next notch's single step shows.
-    int notches = 0;
-    canvas->Bind(wxEVT_MOUSEWHEEL, [&](wxMouseEvent& event) {
-        ++notches;
-        event.Skip();
-    });
-    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
-    container->SetToolMode(2);
-    ASSERT_TRUE(WheelNotch(true));
-    ASSERT_TRUE(PumpUntil([&] { return notches == 1; }));
-    EXPECT_EQ(camera->GetScaleX(), 10.0f);
-    container->SetToolMode(1);
     // With "move eye" released and pressed alike: one notch in, one out.
     for (bool moveEye : {false, true}) {
         common->SetState(CDlgCommonToolBar::kMoveEye, moveEye ? 1 : 0);
@@ -389,6 +378,110 @@ TEST_F(SingleViewTest, WheelZoomsAnOrthographicViewAboutThePointerUnlessAToolRun
         ASSERT_TRUE(PumpUntil([&] { return camera->GetScaleX() < 10.5f; })) << moveEye;
         EXPECT_NEAR(camera->GetScaleX(), 10.0f, 1e-3f) << moveEye;
     }
+}
+
+// The single view over a world of objects, seen from the top at 20 pixels
+// a unit with the world's origin in the view's centre.
+class SingleViewWorldTest : public SingleViewTest {
+protected:
+    SingleViewWorldTest() { ExpectWorldOfObjectsViews(m_fake); }
+    void SetUp() override {
+        SingleViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_frame->SetActiveDocument(m_doc);
+        m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+        m_container = m_frame->GetToolPanelContainer();
+        m_common = m_frame->GetToolsPanelTab()->GetCommonPage();
+        ASSERT_NE(m_common, nullptr);
+        m_canvas = m_view->GetCanvas();
+        m_camera = m_doc->GetCamera(5);
+        *m_camera = ScaledTopCamera(20.0f);
+        Frame();
+    }
+    // The view settled (a panel shown may have moved it), the camera's
+    // origin in its centre.
+    void Frame() {
+        PumpQuiet();
+        const wxSize size = m_canvas->GetClientSize();
+        ASSERT_GT(size.x, 200);
+        ASSERT_GT(size.y, 200);
+        m_camera->SetViewportWidth(size.x);
+        m_camera->SetViewportHeight(size.y);
+        m_camera->SetScreenOffset(static_cast<float>(size.x / 2), static_cast<float>(size.y / 2));
+        m_centre = wxPoint(size.x / 2, size.y / 2);
+    }
+    // A real click in the view; true once the view has handed the press on.
+    bool ClickView(wxPoint client) {
+        m_camera->redrawAlways = 0;
+        m_sim.MouseMove(m_canvas->ClientToScreen(client));
+        PumpPending();
+        m_sim.MouseClick();
+        return PumpUntil([&] { return m_camera->redrawAlways == 1; });
+    }
+    // One notch forward at the pointer; true once the view has had it.
+    bool Wheel() {
+        const int before = m_notches;
+        return WheelNotch(true) && PumpUntil([&] { return m_notches > before; });
+    }
+    void CountNotches() {
+        m_canvas->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+            ++m_notches;
+            event.Skip();
+        });
+    }
+
+    wxUIActionSimulator m_sim;
+    CToolPanelContainer* m_container = nullptr;
+    CDlgCommonToolBar* m_common = nullptr;
+    ui::RenderCanvas* m_canvas = nullptr;
+    CCamera* m_camera = nullptr;
+    wxPoint m_centre;
+    int m_notches = 0;
+};
+
+TEST_F(SingleViewWorldTest, AfterAClickSelectedAnObjectTheWheelZoomsTheTopViewUnlessARunningBrushTurnsWithIt) {
+    CWorld& world = *m_doc->m_pEngine->world;
+    CWJObject* ground = AddFlatGridObject(world, 2, 0.0f, 0.0f, 0.0f);
+    ASSERT_NE(ground, nullptr);
+    Repaint();
+    CountNotches();
+
+    // "select object": the Selection panel runs (it holds the tool mode) and
+    // a click in a cell of the ground selects it.
+    m_common->PressButton(CDlgCommonToolBar::kSelectObject);
+    ASSERT_TRUE(m_container->GetPanelWindow(51)->IsShown());
+    ASSERT_EQ(m_container->GetToolMode(), 2);
+    Frame();
+    // Drawn and pickable, as the views leave an object they show.
+    ground->m_frameVisible = ground->m_picked = ground->m_secondView = 1;
+    MainGrid(ground)->CalcAverageNormal();
+    const wxPoint cell = m_centre + wxPoint(10, -10);
+    ASSERT_TRUE(ClickView(cell));
+    ASSERT_TRUE(PumpUntil([&] {
+        world.UpdateSelectionFlags();
+        return ground->IsSelected() != 0;
+    })) << "the click selected the ground";
+    ASSERT_EQ(m_container->GetToolMode(), 2);
+    // The wheel zooms the top view about the pointer.
+    m_sim.MouseMove(m_canvas->ClientToScreen(cell));
+    PumpPending();
+    ASSERT_TRUE(Wheel());
+    ASSERT_TRUE(PumpUntil([&] { return m_camera->GetScaleX() != 20.0f; })) << "the wheel zoomed nothing";
+    EXPECT_NEAR(m_camera->GetScaleX(), 22.0f, 1e-3f);
+
+    // A running Hills brush turns with the wheel: the view keeps its scale.
+    m_container->ShowPanel(8, 1);
+    auto* hills = dynamic_cast<CDlgHills*>(m_container->GetPanel(8));
+    ASSERT_NE(hills, nullptr);
+    wxCommandEvent start(wxEVT_BUTTON, CDlgHills::kStart);
+    start.SetEventObject(hills->GetButton(CDlgHills::kStart));
+    hills->GetButton(CDlgHills::kStart)->ProcessWindowEvent(start);
+    ASSERT_EQ(hills->GetRunState(), 2);
+    const float scale = m_camera->GetScaleX();
+    const float angle = m_doc->m_pEngine->brushAngle;
+    ASSERT_TRUE(Wheel());
+    EXPECT_EQ(m_doc->m_pEngine->brushAngle, angle + 15.0f) << "the wheel reached the brush";
+    EXPECT_EQ(m_camera->GetScaleX(), scale) << "the view kept its scale";
 }
 
 TEST_F(SingleViewTest, RightDragPansAnOrthographicViewAndARightClickOpensTheMenu) {

@@ -231,9 +231,14 @@ protected:
     CEngine* Engine() const { return Doc() != nullptr ? Doc()->m_pEngine : nullptr; }
     CWorld* World() const { return Engine() != nullptr ? Engine()->world : nullptr; }
 
-    // A menu command as the menu sends it, and what it leads to handled.
+    // A menu command as the menu sends it (at once, to the frame), and what
+    // it leads to handled. Never queued: a view's paint that the pump draws
+    // first may run a long operation, whose pump drops the input that
+    // reaches it, a queued command too.
     void Command(int id) {
-        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, id));
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(command);
         PumpPending();
     }
     // A press of a button found by its id in the window.
