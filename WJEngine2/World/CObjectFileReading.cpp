@@ -28,20 +28,6 @@ std::unique_ptr<CObjectFileReading> CObjectFileReading::Start(const std::string&
     reading->m_data = reading->m_ahead->bytes.Data();
     // Written whole by the worker.
     PreferLargePages(reading->m_data, static_cast<std::size_t>(reading->m_size));
-    // A container's head tells the size it unpacks to: its block is had
-    // here too. Without memory for it the open unpacks it.
-    unsigned char head[16] = {};
-    const std::size_t headBytes = std::fread(head, 1, sizeof head, file);
-    if (::fseeko(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return nullptr;
-    }
-    const std::uint32_t rawSize = PackedRawSize(head, headBytes, reading->m_size);
-    if (rawSize != 0 && reading->m_ahead->unpacked.Reserve(rawSize)) {
-        reading->m_rawSize = rawSize;
-        reading->m_out = reading->m_ahead->unpacked.Data();
-        PreferLargePages(reading->m_out, rawSize);
-    }
     CObjectFileReading* running = reading.get();
     reading->m_worker = std::thread([running] { running->Run(); });
     return reading;
@@ -61,14 +47,10 @@ void CObjectFileReading::Run() {
     }
     std::fclose(m_file);
     m_file = nullptr;
-    const bool ok = read == m_size;
-    const bool unpacked = ok && m_out != nullptr &&
-                          UnpackInto(m_data, static_cast<std::size_t>(m_size), m_out, m_rawSize, &m_unpacked, &m_cancel);
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_finished = true;
-        m_ok = ok;
-        m_unpackedOk = unpacked;
+        m_ok = read == m_size;
     }
     m_ended.notify_all();
 }
@@ -79,11 +61,9 @@ CObjectFileReading::~CObjectFileReading() {
 }
 
 float CObjectFileReading::Fraction() const {
-    const double all = static_cast<double>(m_size) + static_cast<double>(m_rawSize);
-    if (all <= 0.0) return 1.0f;
-    const double done = static_cast<double>(m_read.load(std::memory_order_relaxed)) +
-                        static_cast<double>(m_unpacked.load(std::memory_order_relaxed));
-    return static_cast<float>(done / all);
+    if (m_size == 0) return 1.0f;
+    return static_cast<float>(static_cast<double>(m_read.load(std::memory_order_relaxed)) /
+                              static_cast<double>(m_size));
 }
 
 bool CObjectFileReading::WaitFor(int milliseconds) {
@@ -100,16 +80,7 @@ std::unique_ptr<SObjectFileReadAhead> CObjectFileReading::Take() {
     m_ok = false;
     std::unique_ptr<SObjectFileReadAhead> ahead = std::move(m_ahead);
     if (!ahead->bytes.Resize(static_cast<std::size_t>(m_size))) return nullptr;
-    // Unpacked bytes that look packed again would be unpacked twice: the
-    // container is then unpacked by the open, as any other.
-    if (m_unpackedOk && ahead->unpacked.Resize(static_cast<std::size_t>(m_rawSize)) &&
-        !IsPackedFile(ahead->unpacked.Data(), ahead->unpacked.Size())) {
-        ahead->bytes.Clear();
-        ahead->file.reset(new (std::nothrow) CUnpackedBytes(ahead->unpacked.Data(), ahead->unpacked.Size()));
-    } else {
-        ahead->unpacked.Clear();
-        ahead->file.reset(new (std::nothrow) CUnpackedBytes(ahead->bytes.Data(), ahead->bytes.Size(), true));
-    }
+    ahead->file.reset(new (std::nothrow) CUnpackedBytes(ahead->bytes.Data(), ahead->bytes.Size(), true));
     if (ahead->file == nullptr) return nullptr;
     return ahead;
 }

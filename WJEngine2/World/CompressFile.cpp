@@ -117,40 +117,6 @@ bool IsPackedFile(const void* data, std::size_t size) {
     return size >= sizeof kTag && std::memcmp(data, kTag, sizeof kTag) == 0;
 }
 
-std::uint32_t PackedRawSize(const void* head, std::size_t headBytes, std::uint64_t fileSize) {
-    if (!IsPackedFile(head, headBytes) || headBytes < kHeadBytes || fileSize < kHeadBytes) return 0;
-    const auto* bytes = static_cast<const unsigned char*>(head);
-    const std::uint32_t rawSize = U32At(bytes + 4);
-    const std::uint32_t packedSize = U32At(bytes + 8);
-    if (packedSize != fileSize - kHeadBytes || rawSize == 0 || rawSize > kMaxRawSize ||
-        rawSize > static_cast<std::uint64_t>(packedSize) * kMaxInflateRatio) {
-        return 0;
-    }
-    return rawSize;
-}
-
-bool UnpackInto(const void* file, std::size_t size, unsigned char* out, std::uint64_t rawSize,
-                std::atomic<std::uint64_t>* produced, const std::atomic<bool>* cancel) {
-    if (rawSize == 0 || PackedRawSize(file, size, size) != rawSize) return false;
-    // zlib's own allocator: the engine heap belongs to another thread.
-    z_stream stream{};
-    stream.next_in = const_cast<unsigned char*>(static_cast<const unsigned char*>(file) + kHeadBytes);
-    stream.avail_in = static_cast<uInt>(size - kHeadBytes);
-    if (inflateInit(&stream) != Z_OK) return false;
-    constexpr std::uint64_t kRun = 1u << 20;
-    int result = Z_OK;
-    while (result == Z_OK && (cancel == nullptr || !cancel->load(std::memory_order_relaxed))) {
-        const std::uint64_t room = rawSize - stream.total_out;
-        stream.next_out = out + stream.total_out;
-        stream.avail_out = static_cast<uInt>(room < kRun ? room : kRun);
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (produced != nullptr) produced->store(stream.total_out, std::memory_order_relaxed);
-    }
-    const bool ok = result == Z_STREAM_END && stream.total_out == rawSize;
-    inflateEnd(&stream);
-    return ok;
-}
-
 // The worker that inflates a large container while it is read: the packed
 // bytes in, the raw buffer out, the bytes made so far published under the
 // lock. zlib's own allocator (not the engine heap, which belongs to the
@@ -210,9 +176,13 @@ CUnpackedBytes::CUnpackedBytes(const void* data, std::size_t size, bool overlap)
     m_packed = true;
     m_failed = true;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    const std::uint32_t rawSize = PackedRawSize(data, size, size);
-    if (rawSize == 0) return;
-    const std::uint32_t packedSize = static_cast<std::uint32_t>(size - kHeadBytes);
+    if (size < kHeadBytes) return;
+    const std::uint32_t rawSize = U32At(bytes + 4);
+    const std::uint32_t packedSize = U32At(bytes + 8);
+    if (packedSize != size - kHeadBytes || rawSize == 0 || rawSize > kMaxRawSize ||
+        rawSize > static_cast<std::uint64_t>(packedSize) * kMaxInflateRatio) {
+        return;
+    }
     // Worth a thread only where inflating takes long.
     constexpr std::uint32_t kOverlapFrom = 4u << 20;
     if (overlap && rawSize >= kOverlapFrom) {

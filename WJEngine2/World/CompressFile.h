@@ -23,7 +23,6 @@
 // Nothing here logs or shows anything; callers decide.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,19 +43,6 @@ int UncompressFile(const char* source, const char* target);
 
 // True when the bytes begin with the container's tag.
 bool IsPackedFile(const void* data, std::size_t size);
-
-// The size the file unpacks to when its first `headBytes` bytes are a whole
-// container head that agrees with a file of `fileSize` bytes (the checks
-// CUnpackedBytes makes); 0 otherwise.
-std::uint32_t PackedRawSize(const void* head, std::size_t headBytes, std::uint64_t fileSize);
-
-// Inflates the container in `file` into `out`, a block of exactly `rawSize`
-// bytes (PackedRawSize of the file), counting the bytes made so far in
-// `produced` and stopping early when `cancel` is set (both may be null).
-// True when the stream ends at the raw size. Uses zlib's own allocator, not
-// the engine heap, so it may run on any thread.
-bool UnpackInto(const void* file, std::size_t size, unsigned char* out, std::uint64_t rawSize,
-                std::atomic<std::uint64_t>* produced, const std::atomic<bool>* cancel);
 
 // The bytes a reader parses from a file's bytes in memory.
 class CUnpackedBytes {

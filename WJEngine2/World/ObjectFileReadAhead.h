@@ -16,8 +16,5 @@ struct SObjectFileReadAhead {
     // The file as OpenFrom resolves the path.
     std::string source;
     CByteBuffer bytes;
-    // A container's bytes unpacked ahead too (CObjectFileReading); empty
-    // when `file` unpacks `bytes` itself.
-    CByteBuffer unpacked;
     std::unique_ptr<CUnpackedBytes> file;
 };
