@@ -39,7 +39,7 @@ bool CWJEditApp::OnInit() {
     // The command line's file, relative to the start folder.
     wxString path = m_strFileArgument;
     if (!path.empty() && !path.StartsWith("/")) path = wxString::FromUTF8(StartDirectory) + "/" + path;
-    // Unpacked while the main window is made.
+    // Read on a worker while the main window is made.
     if (!path.empty()) CWJEditDoc::ReadFileAhead(path.utf8_string());
 
     m_pDocManager = new wxDocManager();
@@ -58,16 +58,29 @@ bool CWJEditApp::OnInit() {
 
     m_pMainFrame->RestorePlacement();
     m_pMainFrame->Show(true);
-
-    // No argument: a new document. One: that file, relative to the start
-    // folder; when it cannot be opened (the message was shown), a new one.
-    wxDocument* doc = nullptr;
-    if (!path.empty()) doc = m_pDocManager->CreateDocument(path, wxDOC_SILENT);
-    // An open that stopped before the file's objects leaves the unpacked
-    // file unused: it is not held for the session.
-    CWJEditDoc::ReadFileAhead({});
-    if (doc == nullptr) m_pDocManager->CreateNewDocument();
+    StartDocument(path);
     return true;
+}
+
+void CWJEditApp::StartDocument(const wxString& path) {
+    if (m_pDocManager == nullptr) return;
+    // No argument: a new document.
+    if (path.empty()) {
+        m_pDocManager->CreateNewDocument();
+        return;
+    }
+    // A file: the window shows first, and the file opens from the event
+    // loop, its progress in the progress window; when it cannot be opened
+    // (the message was shown), a new document.
+    CallAfter([this, path] {
+        if (m_pDocManager == nullptr) return;
+        if (m_pMainFrame != nullptr) m_pMainFrame->Update();
+        wxDocument* doc = m_pDocManager->CreateDocument(path, wxDOC_SILENT);
+        // An open that stopped before the file's objects leaves the file
+        // read ahead unused: it is not held for the session.
+        CWJEditDoc::ReadFileAhead({});
+        if (doc == nullptr) m_pDocManager->CreateNewDocument();
+    });
 }
 
 int CWJEditApp::OnExit() {

@@ -27,6 +27,11 @@ public:
     // File > Open while no document handles it: the open dialog, then the
     // document manager opens the chosen file.
     void OnFileOpen();
+    // The start's document once the main window is shown: a new one without
+    // a path; with one, that file opened from the event loop (the window
+    // paints first, the open shows its progress), a new document when it
+    // cannot be opened.
+    void StartDocument(const wxString& path);
     // Binds the application's commands (About, New, Open) on the application
     // and makes it the last step of the main frame's command routing.
     void BindFrameCommands();

@@ -15,6 +15,8 @@
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/World/CObjectFileReading.h"
 #include "WJEngine2/World/ObjectFileReadAhead.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
@@ -201,16 +203,31 @@ int CWJEditDoc::FileKindOf(const std::string& path) {
 
 namespace {
 
-std::unique_ptr<SObjectFileReadAhead>& FileReadAhead() {
-    static std::unique_ptr<SObjectFileReadAhead> ahead;
-    return ahead;
+std::unique_ptr<CObjectFileReading>& FileReadAhead() {
+    static std::unique_ptr<CObjectFileReading> reading;
+    return reading;
+}
+
+// The file read ahead, once its read has ended: while it goes on, the
+// progress window (shown by the caller) tells how far it is and the windows
+// keep painting. Null when nothing was read ahead or the read failed.
+std::unique_ptr<SObjectFileReadAhead> TakeFileReadAhead() {
+    const std::unique_ptr<CObjectFileReading> reading = std::move(FileReadAhead());
+    if (reading == nullptr) return nullptr;
+    while (!reading->WaitFor(0)) {
+        SetProgressPos(reading->Fraction());
+        // Nothing waiting: the read is given a moment before the next look.
+        if (PumpWaitingMessage() == 0) reading->WaitFor(10);
+    }
+    SetProgressPos(1.0f);
+    return reading->Take();
 }
 
 }  // namespace
 
 void CWJEditDoc::ReadFileAhead(const std::string& path) {
     FileReadAhead().reset();
-    if (!path.empty() && FileKindOf(path) != 1) FileReadAhead() = CWorld::ReadObjectFileAhead(path.c_str());
+    if (!path.empty() && FileKindOf(path) != 1) FileReadAhead() = CWorld::StartObjectFileReading(path.c_str());
 }
 
 bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
@@ -244,8 +261,17 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
             // A single object file: a new project of it, state 3.
             project->SetSingleFilePath(path.c_str());
             project->m_state = CWorldProject::kStateSingleFile;
-            const std::unique_ptr<SObjectFileReadAhead> ahead = std::move(FileReadAhead());
+            // A file read ahead (the command line's) shows its progress
+            // until its objects are in.
+            const bool readAhead = FileReadAhead() != nullptr;
+            if (readAhead) {
+                ShowProgress(1);
+                SetProgressPos(0.0f);
+                SetProgressText("Progress, please wait...OnOpenDocument");
+            }
+            const std::unique_ptr<SObjectFileReadAhead> ahead = TakeFileReadAhead();
             opened = m_pEngine->world->OpenWJOFileWithCount(path.c_str(), -1, ahead.get()) != 0;
+            if (readAhead) ShowProgress(0);
             if (opened) LoadCamerasFromWorld();
         }
     }

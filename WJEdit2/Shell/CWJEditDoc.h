@@ -158,11 +158,12 @@ public:
     // The Open dialog's file type for the whole process: 1 projects, 2
     // object files, 3 all files; set by each Open and by every opened file.
     static int s_nOpenFileType;
-    // The command line's object file, read and unpacking on a worker while
-    // the main window is made; the next object file opened takes it (and
-    // reads its own path again when it is another file). A project or a file
-    // that cannot be read now is left to the open; an empty path drops what
-    // was read ahead.
+    // The command line's object file, read on a worker while the main
+    // window is made and shown; the next object file opened takes it (and
+    // reads its own path again when it is another file), showing the read's
+    // progress while it waits for its end, then unpacks it while it reads
+    // the objects. A project or a file that cannot be read now is left to
+    // the open; an empty path drops what was read ahead.
     static void ReadFileAhead(const std::string& path);
 
     // The world and engine calls of the File and shadow-map commands, one

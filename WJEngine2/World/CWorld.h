@@ -35,6 +35,7 @@
 class CBinaryWriter;
 class CUnpackedBytes;
 struct SObjectFileReadAhead;
+class CObjectFileReading;
 class CDamRoad;
 class CLight;
 class CLine;
@@ -495,6 +496,9 @@ public:
     // OpenFromReadAhead (ObjectFileReadAhead.h); null, nothing logged, when
     // it is missing or cannot be read now.
     static std::unique_ptr<SObjectFileReadAhead> ReadObjectFileAhead(const char* path);
+    // The same read on a worker thread (CObjectFileReading.h), the file as
+    // OpenFrom resolves the path; null when it cannot be opened now.
+    static std::unique_ptr<CObjectFileReading> StartObjectFileReading(const char* path);
     // OpenFrom(path, expectedCount) from a file read ahead of it; the path
     // read again (OpenFrom) when it no longer resolves to the file read.
     int OpenFromReadAhead(SObjectFileReadAhead& ahead, const char* path, std::int32_t expectedCount);

@@ -33,6 +33,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CObjectFileReading.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "WJEngine2/World/ObjectFileReadAhead.h"
 #include "platform/win32/Files.h"
@@ -498,6 +499,13 @@ std::unique_ptr<SObjectFileReadAhead> CWorld::ReadObjectFileAhead(const char* pa
     ahead->file.reset(new (std::nothrow) CUnpackedBytes(ahead->bytes.Data(), ahead->bytes.Size(), true));
     if (ahead->file == nullptr) return nullptr;
     return ahead;
+}
+
+std::unique_ptr<CObjectFileReading> CWorld::StartObjectFileReading(const char* path) {
+    if (path == nullptr) return nullptr;
+    const std::string source = ResolvePath(path);
+    if (!win32::FileExists(source.c_str())) return nullptr;
+    return CObjectFileReading::Start(source);
 }
 
 int CWorld::OpenFromReadAhead(SObjectFileReadAhead& ahead, const char* path, std::int32_t expectedCount) {

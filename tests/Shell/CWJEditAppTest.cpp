@@ -5,13 +5,24 @@
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/World/CWorld.h"
+#include "tests/support/FakeShell.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 #include "platform/ui/FileDialog.h"
 
 #include <wx/choice.h>
+#include <wx/docview.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,4 +98,55 @@ TEST_F(AppTest, FileOpenShowsTheOpenDialogWithTheWorldFilters) {
     EXPECT_EQ(title, "Open");
     EXPECT_EQ(types, 3);
     m_app.m_pDocManager = nullptr;
+}
+
+TEST_F(AppTest, ACommandLineFileOpensOnceTheWindowIsUpAndShowsTheProgressOfItsRead) {
+    TempDir files;
+    const std::string path = files.Path() + "/Start.wjo";
+    {
+        CWorld source;
+        ASSERT_NE(AddFlatGridObject(source, 4, 0.0f, 0.0f, 0.0f), nullptr);
+        ASSERT_NE(AddFlatGridObject(source, 2, 10.0f, 0.0f, 0.0f), nullptr);
+        ASSERT_EQ(source.SaveTo(path.c_str(), -2), 1);
+    }
+    new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                      CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+    wxTheApp->SetTopWindow(m_frame);
+    m_app.m_pDocManager = m_manager;
+    auto shell = std::make_unique<FakeShell>();
+
+    // As the start does: the read begins, the window is made and shown, then
+    // the document is asked for. No file is opened before the event loop
+    // runs: the window paints first.
+    CWJEditDoc::ReadFileAhead(path);
+    m_app.StartDocument(wxString::FromUTF8(path));
+    EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
+    ASSERT_TRUE(PumpUntil([&] { return !m_manager->GetDocumentsVector().empty(); }));
+    auto* doc = dynamic_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->m_pEngine, nullptr);
+    EXPECT_EQ(doc->m_pEngine->world->GetWJObjectNum(), 2);
+    EXPECT_EQ(doc->GetTitle(), "Start.wjo");
+
+    // The open showed its progress: the window up with the open's name, the
+    // read's share up to the whole before the objects are read (their own
+    // steps show theirs), the window down at the end.
+    // Whether the read was over before the open looked depends on the
+    // machine: the shares it saw in between, with the pumps, may be many.
+    const std::vector<std::string>& log = shell->Log();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+              (std::vector<std::string>{"show1", "pos:0.000", "text:Progress, please wait...OnOpenDocument"}));
+    std::size_t at = 3;
+    while (at < log.size() && log[at] != "pos:1.000" && (log[at].rfind("pos:", 0) == 0 || log[at] == "pump")) ++at;
+    ASSERT_LT(at, log.size());
+    EXPECT_EQ(log[at], "pos:1.000");
+    EXPECT_EQ(log.back(), "show0");
+
+    m_manager->CloseDocuments(true);
+    PumpPending();
+    m_app.m_pDocManager = nullptr;
+    wxTheApp->SetTopWindow(nullptr);
+    shell.reset();
+    InstallShellServices(&EditorShellServices());
 }

@@ -4,6 +4,7 @@
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Dialogs/CDlgTexturing.h"
+#include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CRoad.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/Shell/KestrelFrameFixture.h"
 #include "tests/Shell/WorldCommandsFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -182,7 +184,10 @@ TEST_F(WorldCommandsTest, NewBigWorldBuildsInTheProjectFolderAndRefusesNamesThat
     TempDir location;
     const std::string workingBefore = std::filesystem::current_path().string();
     const std::string titleBefore = m_doc->GetTitle().utf8_string();
-    // A name that is no plain file name: the dialog says so, nothing is built.
+    const CSpaceVertex cameraBefore = m_doc->GetCamera(5)->position;
+    const std::uint8_t seaBefore = m_world->seaEnabled;
+    // A name that is no plain file name: the dialog says so, nothing is built
+    // and the views and the sea stay as they were.
     for (const char* name : {"../x", "a/b"}) {
         SCOPED_TRACE(name);
         m_boxes.Answer(win32::IDOK);
@@ -197,6 +202,10 @@ TEST_F(WorldCommandsTest, NewBigWorldBuildsInTheProjectFolderAndRefusesNamesThat
         EXPECT_EQ(m_driver.Pending(), 0u);
         EXPECT_EQ(m_doc->GetTitle().utf8_string(), titleBefore);
         EXPECT_TRUE(std::filesystem::is_empty(location.Path()));
+        EXPECT_EQ(m_doc->GetCamera(5)->position.x, cameraBefore.x);
+        EXPECT_EQ(m_doc->GetCamera(5)->position.y, cameraBefore.y);
+        EXPECT_EQ(m_doc->GetCamera(5)->position.z, cameraBefore.z);
+        EXPECT_EQ(m_world->seaEnabled, seaBefore);
     }
     m_boxes.Clear();
 
@@ -265,7 +274,10 @@ TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShow
     reopened.skipTextureBindingOnOpen = 1;
     ASSERT_EQ(reopened.OpenProject((folder + "/Track.wld").c_str(), folder.c_str()), 1);
     EXPECT_EQ(names(reopened), names(*m_world));
+    // Nothing is left unsaved: the files hold the sea the view shows.
     EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(m_world->seaEnabled, 1);
+    EXPECT_EQ(reopened.seaEnabled, 1);
 
     // The view shows them without input. The world has its sea: each block
     // is drawn by the ground's pass and again by the sea's. The first frame
@@ -275,7 +287,7 @@ TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShow
         << "the view's last frame: " << ::testing::PrintToString(seen);
     const std::vector<std::string> built = seen;
 
-    // Opening the project (its sea on, as the build turns it on) shows the same.
+    // Opening the project, as its files hold it, shows the same.
     m_driver.RunInNextModal([&](wxDialog& shown) {
         static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(folder + "/Track.wld");
         Press(shown, wxID_OK);
@@ -283,9 +295,6 @@ TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShow
     Command(ID_FILE_OPEN_IN_CURRENT);
     ASSERT_EQ(m_driver.Pending(), 0u);
     ASSERT_EQ(names(*m_doc->m_pEngine->world), (std::vector<std::string>{"track0", "track1"}));
-    m_doc->m_pEngine->world->seaEnabled = 1;
-    m_doc->m_pEngine->UpdateSeaWater();
-    m_doc->RedrawAllViewsNow();
     EXPECT_TRUE(PumpUntilViewShows(m_view, "Objects: 4", &seen))
         << "the view's last frame: " << ::testing::PrintToString(seen);
     EXPECT_EQ(seen, built);
@@ -352,4 +361,186 @@ TEST_F(WorldCommandsTest, LandscapeAndContextTexturingRememberTheirOwnValues) {
         EXPECT_EQ(MainGrid(object)->GetPolygon(0)->GetTexture(0), step.polygonTexture);
     }
     manager->SelectTexture(nullptr);
+}
+
+namespace {
+
+// The main frame on the built driver at the size a new user's screen gives
+// it, a new document in its single view.
+class NewWorldViewTest : public KestrelFrameTest {
+protected:
+    void SetUp() override {
+        m_frameSize = wxSize(1280, 800);
+        KestrelFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        ASSERT_NE(m_doc, nullptr);
+        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return m_view->GetCanvas()->HasFrame(); }));
+    }
+    void TearDown() override {
+        if (m_manager != nullptr)
+            for (wxDocument* doc : m_manager->GetDocumentsVector()) doc->Modify(false);
+        KestrelFrameTest::TearDown();
+    }
+    void OnPresent(DriverWindowKey) override { ++m_frames; }
+    // A frame of the document's views drawn anew from now on, whatever the
+    // redraw throttle of the still clock says.
+    bool NextFrame() {
+        const int before = m_frames;
+        for (int n = 1; n <= 6; ++n) m_doc->GetCamera(n)->lastFrameTime = 0;
+        m_doc->InvalidateAllViews();
+        const bool drawn = PumpUntil([&] { return m_frames > before; });
+        PumpPending();
+        return drawn;
+    }
+    // The share of the single view's last frame drawn in the ground's grass:
+    // green above red and blue, which neither the sky, the sea nor the
+    // views' background is.
+    double GroundShare() const {
+        const wxImage frame = m_view->GetCanvas()->LastFrame().ConvertToImage();
+        const unsigned char* rgb = frame.GetData();
+        const long pixels = static_cast<long>(frame.GetWidth()) * frame.GetHeight();
+        long ground = 0;
+        for (long i = 0; i < pixels; ++i) {
+            const int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+            if (g > r + 16 && g > b + 16) ++ground;
+        }
+        return pixels > 0 ? static_cast<double>(ground) / static_cast<double>(pixels) : 0.0;
+    }
+    static void ExpectSameCamera(const CCamera& shown, const CCamera& stored, int number) {
+        SCOPED_TRACE(testing::Message() << "camera " << number);
+        EXPECT_EQ(stored.GetViewType(), shown.GetViewType());
+        EXPECT_FLOAT_EQ(stored.position.x, shown.position.x);
+        EXPECT_FLOAT_EQ(stored.position.y, shown.position.y);
+        EXPECT_FLOAT_EQ(stored.position.z, shown.position.z);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(stored.orientation.m[i], shown.orientation.m[i], 1e-6) << i;
+        EXPECT_FLOAT_EQ(stored.GetScaleX(), shown.GetScaleX());
+        EXPECT_FLOAT_EQ(stored.GetScaleY(), shown.GetScaleY());
+        // Where an orthographic view puts the world's origin.
+        if (shown.GetViewType() != CCamera::kPerspective) {
+            EXPECT_FLOAT_EQ(stored.screenOffsetX, shown.screenOffsetX);
+            EXPECT_FLOAT_EQ(stored.screenOffsetY, shown.screenOffsetY);
+        }
+        EXPECT_FLOAT_EQ(stored.farDistance, shown.farDistance);
+    }
+    // The corners of the ground (x across, z along, height 0) on the
+    // camera's screen.
+    static std::vector<wxRealPoint> GroundCorners(const CCamera& camera, float across, float along) {
+        std::vector<wxRealPoint> corners;
+        for (float x : {0.0f, across})
+            for (float z : {0.0f, along}) {
+                CSpaceVertex p;
+                p.Set(x, 0.0f, z);
+                float sx = -1.0f, sy = -1.0f;
+                camera.WorldToScreen(&p, &sx, &sy);
+                corners.emplace_back(sx, sy);
+            }
+        return corners;
+    }
+
+    CWJEditDoc* m_doc = nullptr;
+    CWJEditSingleView* m_view = nullptr;
+    int m_frames = 0;
+    ModalDriver m_modal;
+    TempDir m_location;
+};
+
+}  // namespace
+
+TEST_F(NewWorldViewTest, NewBigWorldIsShownFromAboveWholeAndAnOpenedWorldKeepsItsCameras) {
+    // Two tiles across, one along: a ground of 192 x 96 m.
+    constexpr float kAcross = 192.0f;
+    constexpr float kAlong = 96.0f;
+    m_modal.RunInNextModal([&](wxDialog& shown) {
+        const auto set = [&](int id, const std::string& text) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(id))->ChangeValue(text);
+        };
+        set(CDlgNewBaseWorld::IDC_PROJECT_NAME, "Track");
+        set(CDlgNewBaseWorld::IDC_PROJECT_LOCATION, m_location.Path());
+        set(CDlgNewBaseWorld::IDC_WIDTH_OBJECT_NUM, "2");
+        set(CDlgNewBaseWorld::IDC_WORLD_WIDTH, "192");
+        wxCommandEvent press(wxEVT_BUTTON, CDlgNewBaseWorld::IDC_CREATE);
+        press.SetEventObject(shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE));
+        shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE)->ProcessWindowEvent(press);
+    });
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_WORLD_NEW_BIG_WORLD));
+    PumpPending();
+    ASSERT_EQ(m_modal.Pending(), 0u);
+    CWorld* world = m_doc->m_pEngine->world;
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->GetWJObjectNum(), 2);
+
+    // The perspective view looks down on the ground: its grass covers a large
+    // part of the frame (seen edge-on it took a thousandth), and all four
+    // corners of the ground are in view. The first frames make the world's
+    // buffers; a frame after them draws it.
+    constexpr double kLargePart = 0.25;
+    double share = 0.0;
+    for (int frame = 0; frame < 8 && share < kLargePart; ++frame) {
+        ASSERT_TRUE(NextFrame());
+        share = GroundShare();
+    }
+    EXPECT_GE(share, kLargePart) << "the ground takes " << share << " of the perspective view";
+    const CCamera& perspective = *m_doc->GetCamera(5);
+    const wxSize size = m_view->GetCanvas()->GetClientSize();
+    for (const wxRealPoint& corner : GroundCorners(perspective, kAcross, kAlong)) {
+        EXPECT_GT(corner.x, 0.0);
+        EXPECT_LT(corner.x, size.x);
+        EXPECT_GT(corner.y, 0.0);
+        EXPECT_LT(corner.y, size.y);
+    }
+
+    // The orthographic views frame it: the whole ground inside each view and
+    // over half of its width.
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_SPLIT_VIEW));
+    PumpPending();
+    ASSERT_TRUE(PumpUntil([&] {
+        return m_doc->m_pSplitViews[0] != nullptr && m_doc->GetCamera(1)->GetViewportWidth() > 0 &&
+               m_doc->GetCamera(2)->GetViewportWidth() > 0 && m_doc->GetCamera(3)->GetViewportWidth() > 0;
+    }));
+    ASSERT_TRUE(NextFrame());
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(testing::Message() << "camera " << n);
+        const CCamera& camera = *m_doc->GetCamera(n);
+        const double width = camera.GetViewportWidth();
+        const double height = camera.GetViewportHeight();
+        double left = width, right = 0.0;
+        for (const wxRealPoint& corner : GroundCorners(camera, kAcross, kAlong)) {
+            EXPECT_GE(corner.x, 0.0);
+            EXPECT_LE(corner.x, width);
+            EXPECT_GE(corner.y, 0.0);
+            EXPECT_LE(corner.y, height);
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+        }
+        EXPECT_GT(right - left, 0.5 * width);
+    }
+
+    // The cameras shown are the world's and its files': the project opened
+    // as it was written shows the same.
+    EXPECT_FALSE(m_doc->IsModified());
+    const std::string folder = m_location.Path() + "/Track";
+    CWorld reopened;
+    reopened.skipTextureBindingOnOpen = 1;
+    ASSERT_EQ(reopened.OpenProject((folder + "/Track.wld").c_str(), folder.c_str()), 1);
+    for (int n = 1; n <= 6; ++n) {
+        CCamera stored;
+        world->GetCamera(n - 1, &stored);
+        ExpectSameCamera(*m_doc->GetCamera(n), stored, n);
+        CCamera written;
+        reopened.GetCamera(n - 1, &written);
+        ExpectSameCamera(*m_doc->GetCamera(n), written, n);
+    }
+
+    // An opened world keeps the cameras it stored: moved and saved, it opens
+    // where it was left, not framed anew.
+    m_doc->GetCamera(5)->position.Set(10.0f, 3.0f, -20.0f);
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_SAVE));
+    PumpPending();
+    auto* opened = static_cast<CWJEditDoc*>(m_manager->CreateDocument(folder + "/Track.wld", wxDOC_SILENT));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened, m_doc);
+    for (int n = 1; n <= 6; ++n) ExpectSameCamera(*m_doc->GetCamera(n), *opened->GetCamera(n), n);
 }

@@ -15,6 +15,7 @@
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "tests/support/TextureFixtures.h"
+#include "WJEngine2/World/CObjectFileReading.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "WJEngine2/World/ObjectFileReadAhead.h"
 #include "tests/Objects/ObjectFixtures.h"
@@ -340,6 +341,46 @@ TEST_F(WorldObjectFileTest, AFileReadAheadReadsAsItsPathAndAPathResolvingElsewhe
     ClearLog();
     EXPECT_EQ(CWorld::ReadObjectFileAhead(Path("missing.wjo").c_str()), nullptr);
     EXPECT_EQ(Log(), "");
+}
+
+TEST_F(WorldObjectFileTest, AFileReadOnAWorkerPlainOrPackedOpensAsItsPathDoes) {
+    CWorld saved;
+    Populate(saved);
+    const std::string plain = Path("plain.wjo");
+    const std::string packed = Path("packed.wjo");
+    const std::string damaged = Path("damaged.wjo");
+    const std::string twice = Path("twice.wjo");
+    // A block's file is written packed.
+    ASSERT_EQ(saved.SaveTo(packed.c_str(), 5), 1);
+    std::string bytes = TempDir::Read(packed);
+    ASSERT_TRUE(IsPackedFile(bytes.data(), bytes.size()));
+    ASSERT_EQ(UncompressFile(packed.c_str(), plain.c_str()), 1);
+    bytes[bytes.size() - 5] = static_cast<char>(bytes[bytes.size() - 5] ^ 0x5A);
+    Write("damaged.wjo", bytes);
+    // Packed again: what unpacks is a container, which the open refuses.
+    ASSERT_EQ(CompressFile(packed.c_str(), twice.c_str()), 1);
+
+    for (const std::string& path : {plain, packed, damaged, twice}) {
+        SCOPED_TRACE(path);
+        std::unique_ptr<CObjectFileReading> reading = CWorld::StartObjectFileReading(path.c_str());
+        ASSERT_NE(reading, nullptr);
+        std::unique_ptr<SObjectFileReadAhead> ahead = reading->Take();
+        ASSERT_NE(ahead, nullptr);
+        if (path == plain || path == packed) EXPECT_FLOAT_EQ(reading->Fraction(), 1.0f);
+        CWorld fromAhead;
+        CWorld fromPath;
+        const int opened = fromPath.OpenFrom(path.c_str());
+        EXPECT_EQ(fromAhead.OpenFromReadAhead(*ahead, path.c_str(), -1), opened);
+        EXPECT_EQ(opened, path == plain || path == packed ? 1 : 0);
+        ASSERT_EQ(fromAhead.GetWJObjectNum(), fromPath.GetWJObjectNum());
+        if (opened == 0) continue;
+        ASSERT_EQ(fromAhead.SaveTo(Path("a.wjo").c_str(), -2), 1);
+        ASSERT_EQ(fromPath.SaveTo(Path("p.wjo").c_str(), -2), 1);
+        EXPECT_EQ(TempDir::Read(Path("a.wjo")), TempDir::Read(Path("p.wjo")));
+    }
+    // A read dropped before its end stops; a missing file is not read.
+    EXPECT_NE(CWorld::StartObjectFileReading(packed.c_str()), nullptr);
+    EXPECT_EQ(CWorld::StartObjectFileReading(Path("missing.wjo").c_str()), nullptr);
 }
 
 TEST_F(WorldObjectFileTest, CountsThatTheFileCannotHoldAreRefusedBeforeAnythingIsMade) {
