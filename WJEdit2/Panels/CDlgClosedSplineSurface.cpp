@@ -222,8 +222,8 @@ void CDlgClosedSplineSurface::OnViewLButtonDown(unsigned, int x, int y) {
     CCamera* camera = ActiveCamera();
     if (!Ready() || camera == nullptr) return;
     if (m_nRunState == 2 || m_nRunState == 3) {
-        engine->PickAtCursor(camera, x, y, 1);
-        CLine* hit = engine->PickWorldLine(camera, x, y, 1);
+        // Only lines take part: a road lying on the line would take the click.
+        CLine* hit = engine->PickWorldLineForTool(camera, x, y, 1);
         if (hit != nullptr) {
             if (std::find(m_pBaseLines, m_pBaseLines + m_nBaseLineNum, hit) != m_pBaseLines + m_nBaseLineNum) {
                 ui::MessageBox("This line is already included", "Warning", win32::MB_OK);

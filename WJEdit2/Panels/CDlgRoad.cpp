@@ -498,11 +498,9 @@ void CDlgRoad::OnViewLButtonDown(unsigned flags, int x, int y) {
     CCamera* camera = ActiveCamera();
     if (world == nullptr || camera == nullptr) return;
     if (m_nRunState == 2) {
-        std::uint8_t saved[3];
-        for (int i = 0; i < 3; ++i) saved[i] = engine->objectTypeOperation[i], engine->objectTypeOperation[i] = 0;
-        engine->PickAtCursor(camera, x, y, 1);
-        CLine* line = engine->PickWorldLine(camera, x, y, m_pDoc->GetSelectionMode());
-        for (int i = 0; i < 3; ++i) engine->objectTypeOperation[i] = saved[i];
+        // Only lines take part: no object, light or marker over the line
+        // takes the click from it.
+        CLine* line = engine->PickWorldLineForTool(camera, x, y, m_pDoc->GetSelectionMode());
         Hold(line);
         if (line != nullptr && world->GetRoadList() != nullptr) {
             CRoad* road = world->GetRoadList()->FindRoadByLineID(static_cast<std::uint32_t>(line->lineID),

@@ -325,8 +325,8 @@ void CDlgSceneCamera::OnViewLButtonDown(unsigned, int x, int y) {
     CEngine* engine = m_pDocument->m_pEngine;
     CCamera* camera = m_pDocument->GetCamera(m_pDocument->m_nActiveViewport);
     if (engine == nullptr || engine->world == nullptr || camera == nullptr) return;
-    engine->PickAtCursor(camera, x, y, 1);
-    CLine* line = engine->PickWorldLine(camera, x, y, m_pDocument->GetSelectionMode());
+    // Only lines take part: a road lying on the line would take the click.
+    CLine* line = engine->PickWorldLineForTool(camera, x, y, m_pDocument->GetSelectionMode());
     m_pSceneCamera->m_movingLineID = 0;
     m_pSceneCamera->SetMovingLine(line);
     if (line != nullptr) m_pSceneCamera->m_movingLineID = line->lineID;

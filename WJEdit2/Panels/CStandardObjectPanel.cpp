@@ -217,8 +217,8 @@ CLine* CStandardObjectPanel::PickLine(int x, int y) {
     CEngine* engine = Engine();
     CCamera* camera = ActiveCamera();
     if (engine == nullptr || engine->world == nullptr || camera == nullptr) return nullptr;
-    engine->PickAtCursor(camera, x, y, 1);
-    return engine->PickWorldLine(camera, x, y, m_pDoc->GetSelectionMode());
+    // Only lines take part: a road lying on the line would take the click.
+    return engine->PickWorldLineForTool(camera, x, y, m_pDoc->GetSelectionMode());
 }
 
 void CStandardObjectPanel::HoldLine(CLine*& slot, CLine* pLine) {

@@ -4,10 +4,18 @@
 // click on the marker (not on its centre) in the top view and in the
 // perspective view selecting the light ahead of the ground and the marker
 // under it, so that the context menu's Properties opens Light Properties on
-// that light.
+// that light. In the same views, every panel waiting for a line takes the
+// line a road lies on.
 #include "WJEdit2/Dialogs/CDlgLightCommonPage.h"
 #include "WJEdit2/Dialogs/CDlgLightProperties.h"
+#include "WJEdit2/Panels/CDlgClosedSplineSurface.h"
+#include "WJEdit2/Panels/CDlgLathe.h"
+#include "WJEdit2/Panels/CDlgPanelTool.h"
+#include "WJEdit2/Panels/CDlgRoad.h"
+#include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Panels/CDlgShiftBody.h"
 #include "WJEdit2/Panels/CDlgTunnel.h"
+#include "WJEdit2/Shell/ButtonState.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
@@ -15,6 +23,7 @@
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
@@ -24,6 +33,7 @@
 #include "tests/Shell/KestrelFrameFixture.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -31,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -257,15 +268,45 @@ TEST_F(LightPickTest, TheMarkerIsSeenAndAClickOnItOpensTheLightsProperties) {
     }
 }
 
-// The Tunnel panel's path picked in the perspective view on a line that a
-// road lies on: the road's deck, a little above the line, is the nearest
-// item under the cursor, yet the panel gets the line.
-TEST_F(LightPickTest, TheTunnelsPathIsPickedOnALineUnderARoad) {
+// A panel waiting for a line, its line pick pressed by a real click: the
+// panel's tool, how the pick is pressed, and the line the panel took.
+struct LineWaiter {
+    const char* name;
+    int tool;
+    std::function<wxWindow*(CToolPanelContainer*)> pickButton;
+    std::function<bool(CToolPanelContainer*)> waits;
+    std::function<CLine*(CToolPanelContainer*)> picked;
+};
+
+template <class Panel>
+Panel* PanelOf(CToolPanelContainer* container, int tool) {
+    return dynamic_cast<Panel*>(container->GetPanel(tool));
+}
+
+// A tool panel's button, and whether it is shown pressed.
+template <class Panel>
+std::function<wxWindow*(CToolPanelContainer*)> ButtonOf(int tool, int control) {
+    return [tool, control](CToolPanelContainer* c) -> wxWindow* { return PanelOf<Panel>(c, tool)->GetButton(control); };
+}
+template <class Panel>
+std::function<bool(CToolPanelContainer*)> Pressed(int tool, int control) {
+    return [tool, control](CToolPanelContainer* c) {
+        return button_state::IsPressed(PanelOf<Panel>(c, tool)->GetButtonState(control)) != 0;
+    };
+}
+
+// Every panel that waits for a line picks it in the perspective view on a
+// line that a road lies on: the road's deck, a little above the line, is the
+// nearest item under the cursor, yet the panel gets the line, and the pick
+// filters are as they were.
+TEST_F(LightPickTest, APanelWaitingForALinePicksItUnderARoad) {
     CWorld& world = *m_engine->world;
     CLine* centre = world.CreateNewLine();
     FillLine(centre, {P(-4.0f, 0.0f, 8.0f), P(8.0f, 0.0f, 8.0f)});
+    // The deck lies a quarter unit above the line: well nearer than the line
+    // under a pixel, whatever the pixel's rounding.
     std::vector<PolygonCorners> deck;
-    for (int x = -4; x < 8; ++x) deck.push_back(GroundQuad(static_cast<float>(x), 7.0f, 1.0f, 0.05f));
+    for (int x = -4; x < 8; ++x) deck.push_back(GroundQuad(static_cast<float>(x), 7.0f, 1.0f, 0.25f));
     CWJObject* road = WithGeometry(world, AddGridObject(world, deck, CWJObject::kRoad));
     ASSERT_NE(road, nullptr);
     road->m_secondView = 1;  // drawn once: it takes part in picks
@@ -274,23 +315,76 @@ TEST_F(LightPickTest, TheTunnelsPathIsPickedOnALineUnderARoad) {
     ASSERT_EQ(m_engine->PickAtCursor(m_doc->GetCamera(4), onTheLine.x, onTheLine.y, 1), 6)
         << "the road's deck is the nearest item under the cursor";
 
-    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
-    container->ShowPanel(14, 1);  // as its page's button shows it
-    auto* panel = dynamic_cast<CDlgTunnel*>(container->GetPanel(14));
-    ASSERT_NE(panel, nullptr);
-    wxWindow* path = panel->GetButton(CDlgTunnel::kPath);
-    ASSERT_TRUE(PumpUntil([&] { return path->IsShownOnScreen(); }));
-    ClickAt(path, wxPoint(path->GetClientSize().x / 2, path->GetClientSize().y / 2));
-    ASSERT_TRUE(PumpUntil([&] { return panel->WaitsForViewPick(); }));
-    std::vector<int> filters;
-    for (const CEngine::SDisplayClass& d : m_engine->displayClasses) filters.push_back(d.operation);
+    // The Scene camera window's line, for a camera moving by a line.
+    CSceneCamera* sceneCamera = world.CreateNewSceneCamera();
+    ASSERT_NE(sceneCamera, nullptr);
+    sceneCamera->SetPosition(P(-30.0f, 0.0f, -30.0f));
+    auto sceneWindow = [](CToolPanelContainer* c) { return dynamic_cast<CDlgSceneCamera*>(c->GetPanelWindow(66)); };
 
-    ASSERT_TRUE(ClickView(4, onTheLine));
-    EXPECT_EQ(panel->GetLine(1), centre);
-    std::vector<int> after;
-    for (const CEngine::SDisplayClass& d : m_engine->displayClasses) after.push_back(d.operation);
-    EXPECT_EQ(after, filters) << "the pick filters as they were";
-    centre->toolMark = 0;
+    const LineWaiter waiters[] = {
+        {"tunnel path", 14, ButtonOf<CDlgTunnel>(14, CDlgTunnel::kPath),
+         [](CToolPanelContainer* c) { return PanelOf<CDlgTunnel>(c, 14)->WaitsForViewPick(); },
+         [](CToolPanelContainer* c) { return PanelOf<CDlgTunnel>(c, 14)->GetLine(1); }},
+        {"road", 17, ButtonOf<CDlgRoad>(17, CDlgRoad::kSelectLine), Pressed<CDlgRoad>(17, CDlgRoad::kSelectLine),
+         [](CToolPanelContainer* c) { return PanelOf<CDlgRoad>(c, 17)->GetLine(); }},
+        {"lathe contour", 37, ButtonOf<CDlgLathe>(37, CDlgLathe::kGetContour),
+         Pressed<CDlgLathe>(37, CDlgLathe::kGetContour),
+         [](CToolPanelContainer* c) { return PanelOf<CDlgLathe>(c, 37)->GetContour(); }},
+        {"shift body contour", 38, ButtonOf<CDlgShiftBody>(38, CDlgShiftBody::kGetFirstContour),
+         [](CToolPanelContainer* c) { return PanelOf<CDlgShiftBody>(c, 38)->WaitsForViewPick(); },
+         [](CToolPanelContainer* c) { return PanelOf<CDlgShiftBody>(c, 38)->GetContour(); }},
+        {"panel tool line", 19, ButtonOf<CDlgPanelTool>(19, CDlgPanelTool::kSelectLine),
+         Pressed<CDlgPanelTool>(19, CDlgPanelTool::kSelectLine),
+         [](CToolPanelContainer* c) { return PanelOf<CDlgPanelTool>(c, 19)->GetLine(); }},
+        {"closed spline surface base line", 5,
+         ButtonOf<CDlgClosedSplineSurface>(5, CDlgClosedSplineSurface::kStart),
+         Pressed<CDlgClosedSplineSurface>(5, CDlgClosedSplineSurface::kStart),
+         [](CToolPanelContainer* c) { return PanelOf<CDlgClosedSplineSurface>(c, 5)->GetBaseLine(0); }},
+        {"scene camera moving line", 66,
+         [&](CToolPanelContainer* c) { return sceneWindow(c)->FindWindow(CDlgSceneCamera::IDC_SELECT_LINE); },
+         [&](CToolPanelContainer* c) { return sceneWindow(c)->IsPickingLine(); },
+         [sceneCamera](CToolPanelContainer*) { return sceneCamera->GetMovingLine(); }},
+    };
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    for (const LineWaiter& waiter : waiters) {
+        SCOPED_TRACE(waiter.name);
+        container->ShowPanel(-1, -1);
+        if (waiter.tool == 66) {
+            // As Properties on the scene camera shows its window, out of the
+            // perspective view's way, the camera moving by a line.
+            CDlgSceneCamera* window = sceneWindow(container);
+            ASSERT_NE(window, nullptr);
+            window->SetDocument(m_doc);
+            window->SetSceneCamera(sceneCamera);
+            container->ShowPanel(66, 1);
+            ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+            window->Move(10, 10);
+            auto* byLine = dynamic_cast<wxCheckBox*>(window->FindWindow(CDlgSceneCamera::IDC_BY_LINE));
+            ASSERT_NE(byLine, nullptr);
+            ClickAt(byLine, wxPoint(byLine->GetClientSize().y / 2, byLine->GetClientSize().y / 2));
+            ASSERT_TRUE(PumpUntil([&] { return byLine->GetValue(); }));
+        } else {
+            container->ShowPanel(waiter.tool, 1);  // as its page's button shows it
+        }
+        wxWindow* button = waiter.pickButton(container);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); }));
+        ASSERT_EQ(waiter.picked(container), nullptr);
+        ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+        ASSERT_TRUE(PumpUntil([&] { return waiter.waits(container); }));
+        std::vector<int> filters;
+        for (const CEngine::SDisplayClass& d : m_engine->displayClasses) filters.push_back(d.operation);
+        const std::vector<std::uint8_t> kinds(m_engine->objectTypeOperation, m_engine->objectTypeOperation + 3);
+
+        ASSERT_TRUE(ClickView(4, onTheLine));
+        EXPECT_EQ(waiter.picked(container), centre);
+        std::vector<int> after;
+        for (const CEngine::SDisplayClass& d : m_engine->displayClasses) after.push_back(d.operation);
+        EXPECT_EQ(after, filters) << "the pick filters as they were";
+        EXPECT_EQ(std::vector<std::uint8_t>(m_engine->objectTypeOperation, m_engine->objectTypeOperation + 3), kinds);
+        centre->toolMark = 0;
+    }
+    container->ShowPanel(-1, -1);
 }
 
 }  // namespace
