@@ -352,7 +352,7 @@ protected:
     }
     // Kept for the program: an application object takes toolkit state with it.
     static CWJEditApp& App() {
-        static CWJEditApp* app = new CWJEditApp();
+        static CWJEditApp* app = MakeAppAside<CWJEditApp>();
         return *app;
     }
     // A real click in the middle of a Common button.

@@ -72,7 +72,7 @@ protected:
         FakeDriverFrameTest::TearDown();
     }
     static CWJEditApp& App() {
-        static CWJEditApp* app = new CWJEditApp();
+        static CWJEditApp* app = MakeAppAside<CWJEditApp>();
         return *app;
     }
     void IdlePass() { App().OnIdlePass(); }

@@ -45,7 +45,7 @@ protected:
     // Not the toolkit's application (only its own operations run), made once and
     // kept: an application object going away takes toolkit state with it.
     static CWJEditApp& App() {
-        static CWJEditApp* app = new CWJEditApp();
+        static CWJEditApp* app = MakeAppAside<CWJEditApp>();
         return *app;
     }
     CWJEditApp& m_app = App();
@@ -149,4 +149,15 @@ TEST_F(AppTest, ACommandLineFileOpensOnceTheWindowIsUpAndShowsTheProgressOfItsRe
     wxTheApp->SetTopWindow(nullptr);
     shell.reset();
     InstallShellServices(&EditorShellServices());
+}
+
+TEST_F(AppTest, TheEditorsApplicationIsTheToolkitsOnlyWhileSwitchedTo) {
+    // Made aside: the program's application stays the toolkit's.
+    wxAppConsole* const program = wxAppConsole::GetInstance();
+    EXPECT_NE(program, &m_app);
+    {
+        AppSwitch running(m_app);
+        EXPECT_EQ(wxAppConsole::GetInstance(), &m_app);
+    }
+    EXPECT_EQ(wxAppConsole::GetInstance(), program);
 }

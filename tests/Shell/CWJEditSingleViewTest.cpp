@@ -271,7 +271,7 @@ TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
     // The editor's key filter (an application object filters every event
     // from its construction; kept, as one going away takes toolkit state),
     // on this frame and document.
-    static CWJEditApp* app = new CWJEditApp();
+    static CWJEditApp* app = MakeAppAside<CWJEditApp>();
     app->m_pMainFrame = m_frame;
     app->m_pActiveDoc = m_doc;
     struct Unhook {
@@ -702,7 +702,7 @@ TEST_F(SingleViewTest, AFrameAskedForInsideALongOperationIsDrawnAfterIt) {
 }
 
 TEST_F(SingleViewTest, IdlePassHandsTheDocumentOverAndRefreshesOtherViews8000msApart) {
-    static CWJEditApp* app = new CWJEditApp();  // kept: an application object takes toolkit state with it
+    static CWJEditApp* app = MakeAppAside<CWJEditApp>();  // kept: an application object takes toolkit state with it
     app->m_pMainFrame = m_frame;
     app->m_pActiveDoc = nullptr;
     app->m_dwLastInactiveRefresh = 0;

@@ -30,6 +30,7 @@
 class KestrelFrameTest : public GuiTest {
 protected:
     void SetUp() override {
+        m_savedStart = StartDirectory;
         ASSERT_TRUE(m_start.LinkEntriesOf(WJ_BIN_DIR, "wjedit2.log"));
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         m_savedConfig = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
@@ -56,7 +57,9 @@ protected:
         win32::SetClockForTests(nullptr);
         ui::OptionsStore::Close();
         setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        SetStartDirectory("");
+        // The program's start folder again, as the tests after this one
+        // found it.
+        SetStartDirectory(m_savedStart.c_str());
     }
 
     // A frame was presented; the scene of the window with the key began last.
@@ -76,6 +79,7 @@ protected:
     TempDir m_start;
     TempDir m_config;
     std::string m_savedConfig;
+    std::string m_savedStart;
     wxDocManager* m_manager = nullptr;
     CMainFrame* m_frame = nullptr;
 

@@ -76,6 +76,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,9 @@ class TrackBuilderJourneyTest : public KestrelFrameTest {
 protected:
     void SetUp() override {
         m_frameSize = wxSize(1280, 800);
+        // The editor's application object is the toolkit's application
+        // while the test's windows live, as in the program.
+        m_appSwitch.emplace(App());
         KestrelFrameTest::SetUp();
         if (HasFatalFailure()) return;
         App().m_pMainFrame = m_frame;
@@ -166,11 +170,11 @@ protected:
         App().m_pDocManager = nullptr;
         App().m_pActiveDoc = nullptr;
         KestrelFrameTest::TearDown();
+        m_appSwitch.reset();
     }
 
-    // Kept for the program: an application object takes toolkit state with it.
     static CWJEditApp& App() {
-        static CWJEditApp* app = new CWJEditApp();
+        static CWJEditApp* app = MakeAppAside<CWJEditApp>();
         return *app;
     }
     static void OnIdle(wxIdleEvent& event) {
@@ -374,6 +378,7 @@ protected:
     Shown m_shown;
     std::size_t m_logRead = 0;
     ModalDriver m_modal;
+    std::optional<AppSwitch> m_appSwitch;
 };
 
 TEST_F(TrackBuilderJourneyTest, FromNewBigWorldToTheExportedTrack) {

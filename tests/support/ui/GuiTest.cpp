@@ -7,6 +7,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/ui/WxEntry.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ui/ModalDriver.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -68,6 +69,43 @@ Toolkit& TheToolkit() {
 }
 
 }  // namespace
+
+namespace {
+
+// The application that steps down handles what waits in it and holds no
+// idle source of its own: those live in the object, and the toolkit would
+// reach them no more (or reach the other object's) once it is not the
+// toolkit's application.
+void StepDown(wxAppConsole* app) {
+    if (app == nullptr) return;
+    const bool handled = PumpUntil([&] {
+        PumpPending();
+        return !app->HasPendingEvents();
+    });
+    EXPECT_TRUE(handled) << "events still wait in the application that steps down";
+    // Dropped rather than left to handlers that may go meanwhile.
+    if (!handled) app->DeletePendingEvents();
+    if (auto* gui = dynamic_cast<wxApp*>(app)) {
+        gui->SetTopWindow(nullptr);
+        gui->EventsPending();  // takes its idle source away
+    }
+}
+
+}  // namespace
+
+wxAppConsole* GuiTest::ToolkitApp() { return wxAppConsole::GetInstance(); }
+
+void GuiTest::SetToolkitApp(wxAppConsole* app) { wxAppConsole::SetInstance(app); }
+
+GuiTest::AppSwitch::AppSwitch(wxAppConsole& app) : m_previous(wxAppConsole::GetInstance()) {
+    StepDown(m_previous);
+    wxAppConsole::SetInstance(&app);
+}
+
+GuiTest::AppSwitch::~AppSwitch() {
+    StepDown(wxAppConsole::GetInstance());
+    wxAppConsole::SetInstance(m_previous);
+}
 
 void GuiTest::SetUpTestSuite() { ASSERT_TRUE(TheToolkit().started) << "no display"; }
 
