@@ -39,6 +39,22 @@ namespace {
 constexpr int kWidth = 96;
 constexpr int kHeight = 64;
 
+// The frame of a perspective camera at the point looking along the
+// direction (its side along x), the scene only (no sky, no overlays).
+struct SceneShot {
+    CCamera camera;
+    SceneShot(const CSpaceVertex& at, CVector3 direction, float farDistance = 1000.0f) {
+        camera.SetViewType(CCamera::kPerspective);
+        camera.SetViewportWidth(kWidth);
+        camera.SetViewportHeight(kHeight);
+        camera.redrawAlways = 1;
+        camera.position = at;
+        camera.farDistance = farDistance;
+        CVector3 side(1.0f, 0.0f, 0.0f);
+        camera.SetOrientation(&direction, &side);
+    }
+};
+
 class CEngineSceneGL : public TexturedObjectsGLTest {
 protected:
     void ReleaseWorldTextures() override {
@@ -112,16 +128,8 @@ TEST_F(CEngineSceneGL, SkyGroundAndBoxOfASmallWorld) {
     world.materials[0] = SWorldMaterial{};
     SetRGBA(world.materials[0].Diffuse, 0.8f, 0.8f, 0.8f, 1);
 
-    CCamera camera;
-    camera.SetViewType(CCamera::kPerspective);
-    camera.SetViewportWidth(kWidth);
-    camera.SetViewportHeight(kHeight);
-    camera.redrawAlways = 1;
-    camera.position.Set(0.0f, 5.0f, 0.0f);
-    camera.farDistance = 1000.0f;
-    CVector3 direction(0.0f, -0.2f, 1.0f);
-    CVector3 side(1.0f, 0.0f, 0.0f);
-    camera.SetOrientation(&direction, &side);
+    SceneShot shot(WorldPoint(0.0f, 5.0f, 0.0f), CVector3(0.0f, -0.2f, 1.0f));
+    CCamera& camera = shot.camera;
     DrawScene(&camera);
     ASSERT_EQ(window.frameWidth, kWidth);
     EXPECT_EQ(engine.objectsDrawn, 2);
@@ -274,22 +282,6 @@ TEST_F(CEngineSceneGL, ReflectionTextureShowsTheMirroredUpperObjectOnly) {
     EXPECT_GT(highestRow, static_cast<int>(texture.m_height / 2));
 }
 
-// The frame of a perspective camera at the point looking along the
-// direction, the scene only (no sky, no overlays).
-struct SceneShot {
-    CCamera camera;
-    SceneShot(const CSpaceVertex& at, CVector3 direction) {
-        camera.SetViewType(CCamera::kPerspective);
-        camera.SetViewportWidth(kWidth);
-        camera.SetViewportHeight(kHeight);
-        camera.redrawAlways = 1;
-        camera.position = at;
-        camera.farDistance = 1000.0f;
-        CVector3 side(1.0f, 0.0f, 0.0f);
-        camera.SetOrientation(&direction, &side);
-    }
-};
-
 std::uint32_t Channel(std::uint32_t rgb, int c) { return rgb >> (16 - 8 * c) & 0xFF; }
 
 // A standard object and an inserted object whose texture no pack holds have
@@ -433,15 +425,9 @@ TEST_F(CEngineSceneGL, TheFrameAfterAnExportDrawsWhatTheFrameBeforeDrew) {
     world.OnUpdateSpace();
     for (int i = 0; i < world.GetWJObjectNum(); ++i) world.GetWJObject(i)->PrepeareRenderSet();
 
-    CCamera camera;
-    camera.SetViewType(CCamera::kPerspective);
-    camera.SetViewportWidth(kWidth);
-    camera.SetViewportHeight(kHeight);
-    camera.redrawAlways = 1;
-    camera.position.Set(0.0f, 5.0f, 0.0f);
-    CVector3 direction(0.0f, 0.0f, 1.0f);
-    CVector3 side(1.0f, 0.0f, 0.0f);
-    camera.SetOrientation(&direction, &side);
+    // The camera's own far distance.
+    SceneShot shot(WorldPoint(0.0f, 5.0f, 0.0f), CVector3(0.0f, 0.0f, 1.0f), CCamera().farDistance);
+    CCamera& camera = shot.camera;
     // Which objects the frame found in view.
     auto inView = [&] {
         std::vector<int> marks;

@@ -39,9 +39,7 @@ protected:
     void SetUp() override {
         ToolsPagesTest::SetUp();
         if (HasFatalFailure()) return;
-        m_main->SetSize(1280, 1000);
-        m_main->Show();
-        ASSERT_TRUE(PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+        ASSERT_NO_FATAL_FAILURE(ShowFrame());
         m_window = dynamic_cast<CDlgSceneCamera*>(m_container->GetPanelWindow(66));
         ASSERT_NE(m_window, nullptr);
         m_camera = m_engine->world->CreateNewSceneCamera();

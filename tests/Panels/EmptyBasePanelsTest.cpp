@@ -33,9 +33,7 @@ protected:
     void SetUp() override {
         ToolsPagesTest::SetUp();
         if (HasFatalFailure()) return;
-        m_main->SetSize(1280, 1000);
-        m_main->Show();
-        ASSERT_TRUE(PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+        ASSERT_NO_FATAL_FAILURE(ShowFrame());
     }
     CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) override {
         for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools)

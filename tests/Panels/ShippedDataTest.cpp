@@ -118,17 +118,7 @@ protected:
         if (HasFatalFailure()) return;
         m_terrain = Shown(AddFlatGridObject(*m_engine->world, 8, 0.0f, 0.0f, 0.0f));
         ASSERT_NE(m_terrain, nullptr);
-        m_container->ShowPanel(16, 1);
-        m_plateau = new CDlgPlateau(m_container->GetPlaceholder());
-        m_plateau->m_pContainer = m_container;
-        m_plateau->SetDocument(m_doc.get());
-        m_plateau->Show();
-        m_plateau->SetToolState(1);
-        m_panel = m_plateau;
-    }
-    void TearDown() override {
-        if (m_plateau != nullptr) m_plateau->SetDocument(nullptr);
-        ShippedDataTest::TearDown();
+        m_plateau = MakeInPlaceOf(16);
     }
     CWJObject* m_terrain = nullptr;
     CDlgPlateau* m_plateau = nullptr;

@@ -32,13 +32,28 @@
 template <class Panel, int Tool>
 class ToolPanelTest : public ToolsPagesTest {
 protected:
-    // The frame is shown: the container hands view events to shown panels only.
     void SetUp() override {
         ToolsPagesTest::SetUp();
         if (HasFatalFailure()) return;
-        m_main->SetSize(1280, 1000);
-        m_main->Show();
-        ASSERT_TRUE(PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+        ASSERT_NO_FATAL_FAILURE(ShowFrame());
+    }
+    void TearDown() override {
+        if (m_madeByTest && m_panel != nullptr) m_panel->SetDocument(nullptr);
+        ToolsPagesTest::TearDown();
+    }
+    // The panel of a fixture whose tool number (0) makes none: made by the
+    // test in the panel area with the tool's place shown, on the document and
+    // in tool state 1; taken off the document at the end.
+    Panel* MakeInPlaceOf(int tool) {
+        m_container->ShowPanel(tool, 1);
+        auto* panel = new Panel(m_container->GetPlaceholder());
+        panel->m_pContainer = m_container;
+        panel->SetDocument(m_doc.get());
+        panel->Show();
+        panel->SetToolState(1);
+        m_panel = panel;
+        m_madeByTest = true;
+        return panel;
     }
     CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) override {
         if (tool != Tool) return ToolsPagesTest::MakePanel(parent, tool);
@@ -170,6 +185,7 @@ protected:
     }
 
     Panel* m_panel = nullptr;
+    bool m_madeByTest = false;
 };
 
 // Every control point of every spline surface of the world, and every grid

@@ -52,14 +52,8 @@ protected:
         // A top camera, 20 pixels a unit, centred in the view; a world line
         // two units above the centre.
         m_camera = m_doc->GetCamera(5);
-        const wxSize size = m_canvas->GetClientSize();
-        ASSERT_GT(size.x, 200);
-        ASSERT_GT(size.y, 200);
         *m_camera = ScaledTopCamera(20.0f);
-        m_camera->SetViewportWidth(size.x);
-        m_camera->SetViewportHeight(size.y);
-        m_camera->SetScreenOffset(static_cast<float>(size.x / 2), static_cast<float>(size.y / 2));
-        m_centre = wxPoint(size.x / 2, size.y / 2);
+        ASSERT_NO_FATAL_FAILURE(FitCameraToView(m_camera, &m_centre));
         m_line = m_doc->m_pEngine->world->CreateNewLine();
         FillLine(m_line, {P(-3.0f, 0.0f, 2.0f), P(3.0f, 0.0f, 2.0f)});
         m_doc->m_nActiveViewport = 5;
@@ -73,11 +67,7 @@ protected:
     }
     // A real click in the view; true once the view has handled the press
     // (and so handed it to the router).
-    bool ClickView(wxPoint client) {
-        m_camera->redrawAlways = 0;
-        ClickAt(m_canvas, client);
-        return PumpUntil([&] { return m_camera->redrawAlways == 1; });
-    }
+    bool ClickView(wxPoint client) { return ClickInView(m_sim, m_camera, client); }
     void ClickButton(wxWindow* button) {
         ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
         ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));

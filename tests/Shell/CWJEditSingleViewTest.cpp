@@ -402,22 +402,10 @@ protected:
     // origin in its centre.
     void Frame() {
         PumpQuiet();
-        const wxSize size = m_canvas->GetClientSize();
-        ASSERT_GT(size.x, 200);
-        ASSERT_GT(size.y, 200);
-        m_camera->SetViewportWidth(size.x);
-        m_camera->SetViewportHeight(size.y);
-        m_camera->SetScreenOffset(static_cast<float>(size.x / 2), static_cast<float>(size.y / 2));
-        m_centre = wxPoint(size.x / 2, size.y / 2);
+        FitCameraToView(m_camera, &m_centre);
     }
     // A real click in the view; true once the view has handed the press on.
-    bool ClickView(wxPoint client) {
-        m_camera->redrawAlways = 0;
-        m_sim.MouseMove(m_canvas->ClientToScreen(client));
-        PumpPending();
-        m_sim.MouseClick();
-        return PumpUntil([&] { return m_camera->redrawAlways == 1; });
-    }
+    bool ClickView(wxPoint client) { return ClickInView(m_sim, m_camera, client); }
     // One notch forward at the pointer; true once the view has had it.
     bool Wheel() {
         const int before = m_notches;

@@ -7,6 +7,7 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "platform/ui/OptionsStore.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
 #include "render-driver/DriverBinding.h"
 #include "tests/support/FakeDriver.h"
@@ -17,6 +18,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/gdicmn.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -231,6 +233,27 @@ protected:
             if (texts.count(view->Key()) != 0) *seen = texts.at(view->Key());
             return std::find(seen->begin(), seen->end(), text) != seen->end();
         });
+    }
+
+    // The camera's viewport made the single view's client area (more than 200
+    // pixels each way), its screen offset and *centre the area's centre.
+    void FitCameraToView(CCamera* camera, wxPoint* centre) {
+        const wxSize size = m_view->GetCanvas()->GetClientSize();
+        ASSERT_GT(size.x, 200);
+        ASSERT_GT(size.y, 200);
+        camera->SetViewportWidth(size.x);
+        camera->SetViewportHeight(size.y);
+        camera->SetScreenOffset(static_cast<float>(size.x / 2), static_cast<float>(size.y / 2));
+        *centre = wxPoint(size.x / 2, size.y / 2);
+    }
+    // A real click in the single view, seen through the camera; true once the
+    // view has handled the press (and so handed it to the router).
+    bool ClickInView(wxUIActionSimulator& sim, CCamera* camera, wxPoint client) {
+        camera->redrawAlways = 0;
+        sim.MouseMove(m_view->GetCanvas()->ClientToScreen(client));
+        PumpPending();
+        sim.MouseClick();
+        return PumpUntil([&] { return camera->redrawAlways == 1; });
     }
 
     wxSize m_frameSize{900, 700};

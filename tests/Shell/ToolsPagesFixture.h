@@ -91,6 +91,14 @@ protected:
         setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
     }
 
+    // The frame shown at 1280 x 1000 and on screen: the container hands view
+    // events to shown panels only.
+    void ShowFrame() {
+        m_main->SetSize(1280, 1000);
+        m_main->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+    }
+
     // Runs before the tab control makes its pages; a test that replaces them
     // (and so has no real Common page) returns true.
     virtual bool BeforePages() { return false; }
