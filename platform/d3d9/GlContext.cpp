@@ -4,7 +4,6 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <malloc.h>
-#include <pthread.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,14 +17,6 @@ EGLContext g_context = EGL_NO_CONTEXT;
 std::string g_error;
 std::string g_renderer;
 const char* g_platform = "";
-// Whether this thread has made the context current. Every device call asks
-// for the context, every draw included, and the GL dispatch library answers
-// each EGL call, eglGetCurrentContext too, only after a system call (its
-// check for a fork): on a machine where system calls are dear that was most
-// of what a small draw cost. Nothing else makes a context current in this
-// process, so a thread that has the context keeps it, and EGL is asked once
-// per thread.
-thread_local bool t_current = false;
 // Every failure text already written to the log: a failing step is logged
 // once, however often a device is asked for again.
 std::string g_logged;
@@ -161,20 +152,13 @@ bool Create() {
 }  // namespace
 
 bool MakeCurrent() {
-    if (t_current) return true;
     if (g_context == EGL_NO_CONTEXT) {
         g_error.clear();
-        if (!Create()) return false;
-        // A child made by fork asks EGL again, as the GL dispatch library
-        // forgets its current contexts there.
-        pthread_atfork(nullptr, nullptr, [] { t_current = false; });
-        t_current = true;
-        return true;
+        return Create();
     }
-    if (eglGetCurrentContext() != g_context && !eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, g_context))
-        return Fail("eglMakeCurrent", g_platform);
-    t_current = true;
-    return true;
+    if (eglGetCurrentContext() == g_context) return true;
+    return eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, g_context) ? true
+                                                                                : Fail("eglMakeCurrent", g_platform);
 }
 
 const char* LastError() { return g_error.c_str(); }

@@ -14,9 +14,7 @@
 namespace glcontext {
 
 // Creates the context on first use and makes it current; false (and
-// LastError() tells why) when no context can be had. EGL is asked once per
-// thread: once a thread has the context it is taken to keep it, so no other
-// code of the process may make a context current (or release this one).
+// LastError() tells why) when no context can be had.
 bool MakeCurrent();
 // Text of the last failure of MakeCurrent: the step, the platform and the EGL
 // error; empty when none.

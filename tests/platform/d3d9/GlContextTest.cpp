@@ -4,45 +4,16 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "platform/d3d9/GlContext.h"
 
-#include <EGL/egl.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/d3d9/d3d9.h"
-#include "tests/platform/d3d9/D3d9TestSupport.h"
 #include "tests/support/CaptureWindow.h"
-
-// This program's own eglGetCurrentContext and eglMakeCurrent, which the layer
-// reaches in place of EGL's: each counts the call and hands it on.
-namespace {
-std::atomic<int> g_currentContextCalls{0};
-
-template <class Fn>
-Fn RealEgl(const char* name) {
-    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
-}
-}  // namespace
-
-extern "C" EGLContext eglGetCurrentContext(void) {
-    static const auto real = RealEgl<EGLContext (*)(void)>("eglGetCurrentContext");
-    ++g_currentContextCalls;
-    return real();
-}
-
-extern "C" EGLBoolean eglMakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read, EGLContext context) {
-    static const auto real = RealEgl<EGLBoolean (*)(EGLDisplay, EGLSurface, EGLSurface, EGLContext)>("eglMakeCurrent");
-    ++g_currentContextCalls;
-    return real(display, draw, read, context);
-}
-
-class D3d9ContextTest : public d3d9test::D3d9Test {};
 
 TEST(GlContext, ClearsAndReadsBackAPixel) {
     ASSERT_TRUE(glcontext::MakeCurrent()) << glcontext::LastError();
@@ -112,25 +83,4 @@ TEST(GlContextDeathTest, MakesADeviceWhenTheWindowSystemIsUnreachable) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(MakeDeviceWithTheWindowSystemUnreachable(), ::testing::ExitedWithCode(0),
                 "Direct3D stand-in: OpenGL context on the (surfaceless|EGL device) platform, renderer [^\n]+\n");
-}
-
-// Once a thread has the context, a device's calls ask EGL nothing: each such
-// call costs a system call in the GL dispatch library (its fork check), which
-// on some machines made a small draw cost twice what it does in bare GL. The
-// draws still land.
-TEST_F(D3d9ContextTest, DrawsAskEglNothingOnceTheThreadHasTheContext) {
-    FillRect(device, 0, 0, 64, 64, 0xFF000000);
-    g_currentContextCalls = 0;
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000080, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(device->BeginScene(), D3D_OK);
-    for (int k = 0; k < 16; ++k) {
-        const D3DCOLOR colour = 0xFF000000u | static_cast<D3DCOLOR>(k * 16) << 16 | 0xFF00u;
-        FillRect(device, static_cast<float>(k * 4), 0, static_cast<float>(k * 4 + 4), 32, colour);
-    }
-    ASSERT_EQ(device->EndScene(), D3D_OK);
-    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    EXPECT_EQ(g_currentContextCalls.load(), 0);
-    for (int k = 0; k < 16; ++k)
-        EXPECT_EQ(PixelAt(device, k * 4 + 2, 16), 0xFF00FF00u | static_cast<std::uint32_t>(k * 16) << 16) << k;
-    EXPECT_EQ(PixelAt(device, 32, 48), 0xFF000080u);
 }
