@@ -127,6 +127,7 @@ Device::Device(Direct3D9* direct3D, HWND focusWindow, DWORD behaviorFlags)
 
 Device::~Device() {
     DrawWaitingWork();
+    if (m_inScene) glcontext::LeaveScene();
     glcontext::MakeCurrent();
     if (m_recording != nullptr) {
         StateBlock* recording = m_recording;
@@ -766,6 +767,7 @@ void Device::BindTargets() {
 HRESULT Device::BeginScene() {
     if (m_inScene) return D3DERR_INVALIDCALL;
     m_inScene = true;
+    glcontext::EnterScene();
     return D3D_OK;
 }
 
@@ -774,6 +776,7 @@ HRESULT Device::EndScene() {
     if (!m_inScene) return D3DERR_INVALIDCALL;
     m_inScene = false;
     glFlush();
+    glcontext::LeaveScene();
     return D3D_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <malloc.h>
+#include <pthread.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,16 @@ EGLContext g_context = EGL_NO_CONTEXT;
 std::string g_error;
 std::string g_renderer;
 const char* g_platform = "";
+// Whether the calling thread is inside a scene it began with the context
+// current. Every device call asks for the context, every draw included, and
+// the GL dispatch library answers each EGL call, eglGetCurrentContext too,
+// only after a system call (its check for a fork): where system calls are
+// dear that was most of what a small draw cost. Inside a scene nothing but
+// this layer draws on the thread, so the check made when the scene began
+// holds until it ends. Outside scenes EGL is asked every time: a program may
+// make another context current between frames (a second copy of this layer
+// in a loaded driver has a context of its own).
+thread_local bool t_inScene = false;
 // Every failure text already written to the log: a failing step is logged
 // once, however often a device is asked for again.
 std::string g_logged;
@@ -152,14 +163,26 @@ bool Create() {
 }  // namespace
 
 bool MakeCurrent() {
+    if (t_inScene) return true;
     if (g_context == EGL_NO_CONTEXT) {
         g_error.clear();
-        return Create();
+        if (!Create()) return false;
+        // A child made by fork has no current context, whatever the parent
+        // was doing when it forked.
+        pthread_atfork(nullptr, nullptr, [] { t_inScene = false; });
+        return true;
     }
     if (eglGetCurrentContext() == g_context) return true;
     return eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, g_context) ? true
                                                                                 : Fail("eglMakeCurrent", g_platform);
 }
+
+void EnterScene() {
+    t_inScene = false;
+    t_inScene = MakeCurrent();
+}
+
+void LeaveScene() { t_inScene = false; }
 
 const char* LastError() { return g_error.c_str(); }
 

@@ -16,6 +16,12 @@ namespace glcontext {
 // Creates the context on first use and makes it current; false (and
 // LastError() tells why) when no context can be had.
 bool MakeCurrent();
+// A scene on the calling thread: EnterScene makes the context current (asking
+// EGL), and until LeaveScene MakeCurrent on this thread trusts that and asks
+// EGL nothing. Between the two the thread must not make another context
+// current. LeaveScene may be called more often than EnterScene.
+void EnterScene();
+void LeaveScene();
 // Text of the last failure of MakeCurrent: the step, the platform and the EGL
 // error; empty when none.
 const char* LastError();
