@@ -1,11 +1,12 @@
 // The grid-point rectangle and lasso selections over the shared terrain world
 // of about one million triangles (128 tiles of 64 x 64 quads) and over half
-// of it: the time of each and their ratio, which stays within 2.2 while the
-// cost is linear in the vertices. One height-brush stroke with its two
-// overlays over the world and over a quarter of it (at most linear in the
-// patches: a ratio of at most 4), and against the pick at the cursor alone on
-// the same world (within 1.5: beyond the pick, the bounding-sphere tests skip
-// far grids). Each stroke and pick is the best of seven.
+// of it: the time of each (the best of seven runs) and their ratio, which
+// stays within 2.2 while the cost is linear in the vertices. One height-brush
+// stroke with its two overlays over the world and over a quarter of it (at
+// most linear in the patches: a ratio of at most 4), and against the pick at
+// the cursor alone on the same world (within 1.5: beyond the pick, the
+// bounding-sphere tests skip far grids). Each stroke and pick is the best of
+// seven.
 // Built with the tests, run by hand.
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,18 @@ namespace {
 
 enum class Selection { Rect, Lasso };
 
+// A selection takes a few milliseconds, so one run is mostly the noise of
+// the moment (a page fault, a preempted thread): each size is the best of
+// several runs of the same selection (which selects the same points again).
+constexpr int kSelectionRuns = 7;
+
+template <class Fn>
+double BestOf(int runs, Fn&& fn) {
+    double best = SecondsOf(fn);
+    for (int k = 1; k < runs; ++k) best = std::min(best, SecondsOf(fn));
+    return best;
+}
+
 // The top view over the whole world with a rectangle, or a lasso of the same
 // shape, holding half of the screen, so that about half the vertices fall
 // inside. The lasso works on the objects the last pick marked: all of them.
@@ -47,16 +60,18 @@ double SelectSeconds(int tiles, Selection selection) {
         engine.rectangleScreenStart[1] = -1.0e6f;
         engine.rectangleScreenEnd[0] = 800.0f;
         engine.rectangleScreenEnd[1] = 1.0e6f;
-        return SecondsOf([&] { engine.SelectGridPointsInRect(&camera, 1); });
-    }
-    for (int o = 0; o < engine.world->GetWJObjectNum(); ++o) {
-        CWJObject* object = engine.world->GetWJObject(o);
-        object->m_frameVisible = object->m_picked = 1;
+        return BestOf(kSelectionRuns, [&] { engine.SelectGridPointsInRect(&camera, 1); });
     }
     const float corners[4][2] = {{-1.0e6f, -1.0e6f}, {800.0f, -1.0e6f}, {800.0f, 1.0e6f}, {-1.0e6f, 1.0e6f}};
     engine.lassoPointCount = 0;
     for (const auto& corner : corners) engine.lassoPoints[engine.lassoPointCount++].Set(corner[0], corner[1], 0.0f);
-    return SecondsOf([&] { engine.SelectGridPointsInLasso(&camera, 1); });
+    return BestOf(kSelectionRuns, [&] {
+        for (int o = 0; o < engine.world->GetWJObjectNum(); ++o) {
+            CWJObject* object = engine.world->GetWJObject(o);
+            object->m_frameVisible = object->m_picked = 1;
+        }
+        engine.SelectGridPointsInLasso(&camera, 1);
+    });
 }
 
 void RunHalfAndFull(benchmark::State& state, Selection selection) {
