@@ -187,13 +187,11 @@ void CStandardObjectPanel::KeepPreview(CWJObject* pObject, const char* emptyMess
         // apply.
         m_pPreview->PrepeareRenderSet();
     }
-    if (pObject == nullptr && !hadPreview) {
-        // Nothing made and nothing taken away: the world is as it was.
-        if (emptyMessage != nullptr) ui::MessageBox(emptyMessage, "Warning", win32::MB_OK);
-        return;
+    // Nothing made and nothing taken away: the world is as it was.
+    if (pObject != nullptr || hadPreview) {
+        WorldChanged();
+        if (m_pDoc != nullptr) m_pDoc->InvalidateActiveCameraViews();
     }
-    WorldChanged();
-    if (m_pDoc != nullptr) m_pDoc->InvalidateActiveCameraViews();
     if (pObject == nullptr && emptyMessage != nullptr) ui::MessageBox(emptyMessage, "Warning", win32::MB_OK);
 }
 

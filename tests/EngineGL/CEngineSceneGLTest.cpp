@@ -294,12 +294,6 @@ TEST_F(CEngineSceneGL, ObjectsWithoutTheirMainTextureShowTheDefaultPacksPlacehol
     world.materials[0] = SWorldMaterial{};
     SetRGBA(world.materials[0].Emissive, 1, 1, 1, 1);
     SceneShot shot(WorldPoint(0, 0, -30), CVector3(0.0f, 0.0f, 1.0f));
-    // Which objects the frame found in view.
-    auto inView = [&] {
-        std::vector<int> marks;
-        for (int i = 0; i < world.GetWJObjectNum(); ++i) marks.push_back(world.GetWJObject(i)->m_frameVisible);
-        return marks;
-    };
     auto frame = [&] {
         DrawScene(&shot.camera);
         return window.Pixel(kWidth / 2, kHeight / 2);

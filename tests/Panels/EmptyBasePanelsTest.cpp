@@ -36,9 +36,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ShowFrame());
     }
     CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) override {
-        for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools)
-            if (entry.tool == tool) return entry.factory(parent);
-        return ToolsPagesTest::MakePanel(parent, tool);
+        const CToolPanelContainer::Panel real = RealPanel(parent, tool);
+        return real.window != nullptr ? real : ToolsPagesTest::MakePanel(parent, tool);
     }
     CToolPanel* Panel(int tool) const { return dynamic_cast<CToolPanel*>(m_container->GetPanelWindow(tool)); }
     // A click on the enabled picture button of the tool's panel, as the button sends it.

@@ -12,6 +12,7 @@
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTextureMaterial.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "tests/Dialogs/ControlEvents.h"
 #include "tests/Panels/ToolPanelFixture.h"
 
 #include <wx/listbox.h>
@@ -50,11 +51,7 @@ protected:
         auto* list = this->template Control<wxListBox>(listId);
         ASSERT_NE(list, nullptr);
         ASSERT_LT(line, static_cast<int>(list->GetCount()));
-        list->SetSelection(line);
-        wxCommandEvent change(wxEVT_LISTBOX, listId);
-        change.SetEventObject(list);
-        change.SetInt(line);
-        list->ProcessWindowEvent(change);
+        SelectRows(list, {line});
     }
     std::vector<std::string> Lines(int listId) {
         std::vector<std::string> lines;

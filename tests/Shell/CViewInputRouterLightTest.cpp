@@ -143,31 +143,33 @@ protected:
         PumpPending();
         return Canvas(n)->LastFrame().ConvertToImage();
     }
+    // Whether the image's pixel (x, y) is within 8 of the colour on every
+    // channel; false off the image.
+    static bool HasColour(const wxImage& image, int x, int y, int r, int g, int b) {
+        if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return false;
+        return std::abs(image.GetRed(x, y) - r) <= 8 && std::abs(image.GetGreen(x, y) - g) <= 8 &&
+               std::abs(image.GetBlue(x, y) - b) <= 8;
+    }
     // Pixels of the colour within `reach` of the point but beyond the small
     // cursor's glyph (more than kGlyphReach + 1 away on either axis).
     static int ColourBeyondGlyph(const wxImage& image, wxPoint at, int reach, int r, int g, int b) {
         int found = 0;
         for (int y = at.y - reach; y <= at.y + reach; ++y) {
             for (int x = at.x - reach; x <= at.x + reach; ++x) {
-                if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) continue;
                 if (std::max(std::abs(x - at.x), std::abs(y - at.y)) <= kGlyphReach + 1) continue;
-                if (std::abs(image.GetRed(x, y) - r) <= 8 && std::abs(image.GetGreen(x, y) - g) <= 8 &&
-                    std::abs(image.GetBlue(x, y) - b) <= 8)
-                    ++found;
+                if (HasColour(image, x, y, r, g, b)) ++found;
             }
         }
         return found;
     }
-    // The first pixel of the colour beyond the glyph: a point on the marker
-    // away from its centre.
+    // The first pixel in the lights' colour beyond the glyph, nearest ring
+    // first: a point on the marker away from its centre.
     static bool FindOnMarker(const wxImage& image, wxPoint at, int reach, wxPoint* out) {
         for (int d = kGlyphReach + 2; d <= reach; ++d) {
             for (int y = at.y - d; y <= at.y + d; ++y) {
                 for (int x = at.x - d; x <= at.x + d; ++x) {
                     if (std::max(std::abs(x - at.x), std::abs(y - at.y)) != d) continue;
-                    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) continue;
-                    if (std::abs(image.GetRed(x, y) - 234) <= 8 && std::abs(image.GetGreen(x, y) - 252) <= 8 &&
-                        std::abs(image.GetBlue(x, y) - 107) <= 8) {
+                    if (HasColour(image, x, y, 234, 252, 107)) {
                         *out = wxPoint(x, y);
                         return true;
                     }
@@ -345,6 +347,13 @@ TEST_F(LightPickTest, APanelWaitingForALinePicksItUnderARoad) {
          [&](CToolPanelContainer* c) { return sceneWindow(c)->IsPickingLine(); },
          [sceneCamera](CToolPanelContainer*) { return sceneCamera->GetMovingLine(); }},
     };
+    // Every class's pick filter, then the three object kinds'.
+    auto pickFilters = [&] {
+        std::vector<int> filters;
+        for (const CEngine::SDisplayClass& d : m_engine->displayClasses) filters.push_back(d.operation);
+        filters.insert(filters.end(), m_engine->objectTypeOperation, m_engine->objectTypeOperation + 3);
+        return filters;
+    };
     CToolPanelContainer* container = m_frame->GetToolPanelContainer();
     for (const LineWaiter& waiter : waiters) {
         SCOPED_TRACE(waiter.name);
@@ -372,16 +381,11 @@ TEST_F(LightPickTest, APanelWaitingForALinePicksItUnderARoad) {
         ASSERT_EQ(waiter.picked(container), nullptr);
         ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
         ASSERT_TRUE(PumpUntil([&] { return waiter.waits(container); }));
-        std::vector<int> filters;
-        for (const CEngine::SDisplayClass& d : m_engine->displayClasses) filters.push_back(d.operation);
-        const std::vector<std::uint8_t> kinds(m_engine->objectTypeOperation, m_engine->objectTypeOperation + 3);
+        const std::vector<int> filters = pickFilters();
 
         ASSERT_TRUE(ClickView(4, onTheLine));
         EXPECT_EQ(waiter.picked(container), centre);
-        std::vector<int> after;
-        for (const CEngine::SDisplayClass& d : m_engine->displayClasses) after.push_back(d.operation);
-        EXPECT_EQ(after, filters) << "the pick filters as they were";
-        EXPECT_EQ(std::vector<std::uint8_t>(m_engine->objectTypeOperation, m_engine->objectTypeOperation + 3), kinds);
+        EXPECT_EQ(pickFilters(), filters) << "the pick filters as they were";
         centre->toolMark = 0;
     }
     container->ShowPanel(-1, -1);

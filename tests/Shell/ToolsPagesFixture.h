@@ -99,6 +99,14 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_main->IsShownOnScreen(); }));
     }
 
+    // The editor's own panel of a docked tool, as the container makes it
+    // without a test's factory; none for a tool the table does not hold.
+    static CToolPanelContainer::Panel RealPanel(wxWindow* parent, int tool) {
+        for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools)
+            if (entry.tool == tool) return entry.factory(parent);
+        return {};
+    }
+
     // Runs before the tab control makes its pages; a test that replaces them
     // (and so has no real Common page) returns true.
     virtual bool BeforePages() { return false; }

@@ -57,6 +57,7 @@
 #include "platform/ui/ToolkitDiagnostics.h"
 #include "platform/ui/WorkArea.h"
 #include "WJEngine2/Foundation/ShellServices.h"
+#include "tests/Dialogs/ControlEvents.h"
 #include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -247,11 +248,7 @@ protected:
         EXPECT_TRUE(m_messages.empty()) << "the toolkit reported:" << Join(m_messages);
     }
     // The real panels of the editor.
-    CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) override {
-        for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools)
-            if (entry.tool == tool) return entry.factory(parent);
-        return {};
-    }
+    CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) override { return RealPanel(parent, tool); }
     // The toolkit has placed and sized what was shown.
     static void Settle() {
         for (int i = 0; i < 5; ++i) PumpPending();
@@ -614,11 +611,7 @@ TEST_F(WindowLayoutTest, TheMessagePaneShowsWhatTheToolsSayWhole) {
     auto* list = dynamic_cast<wxListBox*>(brush->FindWindow(1234));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCount(), 1u);
-    list->SetSelection(0);
-    wxCommandEvent change(wxEVT_LISTBOX, 1234);
-    change.SetEventObject(list);
-    change.SetInt(0);
-    list->ProcessWindowEvent(change);
+    SelectRows(list, {0});
     ViewPress(win32::MK_LBUTTON, 400, 300);
     ViewRelease(0, 400, 300);
     EXPECT_NE(bar->GetStatusText(0).Find("Meadow"), wxNOT_FOUND);

@@ -34,6 +34,7 @@ enum class Selection { Rect, Lasso };
 // several runs of the same selection (which selects the same points again).
 constexpr int kSelectionRuns = 7;
 
+// The shortest of `runs` runs of fn, in seconds.
 template <class Fn>
 double BestOf(int runs, Fn&& fn) {
     double best = SecondsOf(fn);
@@ -144,19 +145,14 @@ SStrokeTimes StrokeSeconds(int tiles) {
     // Best of several: one stroke takes milliseconds, so a single run is at
     // the mercy of the scheduler.
     constexpr int repeats = 7;
-    times.pick = times.stroke = 1.0e9;
-    for (int r = 0; r < repeats; ++r) {
-        times.pick = std::min(times.pick, SecondsOf([&] { engine.PickAtCursor(&top, 50, 1549, 2); }));
-    }
-    for (int r = 0; r < repeats; ++r) {
-        times.stroke = std::min(times.stroke, SecondsOf([&] {
-            engine.ApplyHeightBrush(&top, 50, 1549, 10.0f, true);
-            engine.currentCamera = &top;
-            engine.DrawHeightBrush2D();
-            engine.currentCamera = &perspective;
-            engine.DrawHeightBrush3D();
-        }));
-    }
+    times.pick = BestOf(repeats, [&] { engine.PickAtCursor(&top, 50, 1549, 2); });
+    times.stroke = BestOf(repeats, [&] {
+        engine.ApplyHeightBrush(&top, 50, 1549, 10.0f, true);
+        engine.currentCamera = &top;
+        engine.DrawHeightBrush2D();
+        engine.currentCamera = &perspective;
+        engine.DrawHeightBrush3D();
+    });
     times.placed = engine.heightCursor != 0 && engine.cursorPlaced != 0;
     engine.driverTable = nullptr;
     return times;

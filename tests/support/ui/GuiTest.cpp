@@ -68,10 +68,6 @@ Toolkit& TheToolkit() {
     return *toolkit;
 }
 
-}  // namespace
-
-namespace {
-
 // The application that steps down handles what waits in it and holds no
 // idle source of its own: those live in the object, and the toolkit would
 // reach them no more (or reach the other object's) once it is not the
