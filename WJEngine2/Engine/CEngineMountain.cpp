@@ -73,23 +73,6 @@ bool BaseNormal(const CLine* line, CVector3* normal) {
     return true;
 }
 
-// Shows the recorded terrain polygons of a terrain element again.
-void ShowRecordedPolygons(CWorld* world, const CPaintTool* element) {
-    for (std::int32_t p = 0; p < element->m_patchCapacity; ++p) {
-        const std::uint64_t objectID = element->GetPatchObjectID(p);
-        const std::uint64_t patchID = element->GetPatchID(p);
-        CPatch* patch = world->FindPatchInWJObjectByID(IdLow(objectID), IdHigh(objectID), IdLow(patchID),
-                                                       IdHigh(patchID));
-        CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
-        if (grid == nullptr) continue;
-        for (std::int32_t k = 0; k < element->m_polygonCapacity; ++k) {
-            const std::uint64_t id = element->GetPolygonID(k);
-            if (id == 0) continue;
-            if (CPolygon* polygon = grid->FindPolygonById(IdLow(id), IdHigh(id))) polygon->m_closed = 0;
-        }
-    }
-}
-
 }  // namespace
 
 bool CEngine::CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, int rows, bool fractal,
@@ -135,7 +118,7 @@ bool CEngine::CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, in
         element->m_object = previous;
         world->DeleteWJObject(object);
         if (previous == nullptr) {
-            ShowRecordedPolygons(world, element);
+            world->ShowRecordedGround(element);
             world->DeleteMountain(element);
             mountainElement = nullptr;
         }
@@ -151,6 +134,7 @@ bool CEngine::CreateMountain(CLine* baseLine, C2DWorld* world2D, int columns, in
     object->CalcGeometry();
     LinkAdjacentPatches();
     MarkAdjacentVertices();
+    world->RefreshRecordedGround(element);
     return true;
 }
 
@@ -414,7 +398,7 @@ bool CEngine::DeleteMountain(int number) {
             ++position;
             continue;
         }
-        ShowRecordedPolygons(world, element);
+        world->ShowRecordedGround(element);
         world->DeleteWJObject(element->m_object);
         element->m_object = nullptr;
         world->DeleteMountain(element);

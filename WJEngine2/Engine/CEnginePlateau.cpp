@@ -545,5 +545,6 @@ bool CEngine::CreatePlateau(CLine* contour, CPlateau** element, float depth, int
     if (topGrid != nullptr) topGrid->CalcGeometry();
     // The object's bounds too, or picks and view tests would miss it.
     object->CalcGeometry();
+    world->RefreshRecordedGround(plateau);
     return true;
 }

@@ -394,13 +394,7 @@ bool CEngine::DeletePlateau(int number) {
             ++position;
             continue;
         }
-        ForEachRecordedPatch(world, element, [&](CPatch*, CPolygonsGrid* grid) {
-            for (std::int32_t k = 0; k < element->m_polygonCapacity; ++k) {
-                const std::uint64_t id = element->GetPolygonID(k);
-                if (id == 0) continue;
-                if (CPolygon* polygon = grid->FindPolygonById(IdLow(id), IdHigh(id))) polygon->m_closed = 0;
-            }
-        });
+        world->ShowRecordedGround(element);
         CWJObject* object = element->m_object;
         element->m_object = nullptr;
         world->DeleteWJObject(object);

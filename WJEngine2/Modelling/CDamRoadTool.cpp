@@ -708,6 +708,7 @@ int CDamRoadTool::CreateDamRoad(CLine* outline, int number) {
     element->m_object = object;
     element->m_patchID = own->m_patchID;
     element->m_damRoadNum = number;
+    m_world->RefreshRecordedGround(element);
     return 1;
 }
 
@@ -717,6 +718,7 @@ void CDamRoadTool::DeleteDamRoad(int number) {
         CDamRoad* next = e->GetNext();
         if (e->m_object != nullptr && e->m_damRoadNum == number) {
             ForEachListedPolygon(m_world, e, [](CPatch*, CPolygon* polygon) { polygon->m_closed = 0; });
+            m_world->RefreshRecordedGround(e);
             if (IsWorldObject(m_world, e->m_object)) m_world->DeleteWJObject(e->m_object);
             e->m_object = nullptr;
             m_world->DeleteDamRoad(e);

@@ -267,6 +267,7 @@ void CTunnelTool::OnCreateTunnel(int useEndContour) {
         if (Fill(m_world, object, worldPatch, *worldMesh)) element->m_patchID2 = worldPatch->m_patchID;
     }
     object->CalcGeometry();
+    m_world->RefreshRecordedGround(element);
 }
 
 void CTunnelTool::ClearMarks() {
@@ -288,6 +289,7 @@ void CTunnelTool::OnCancelTunnel() {
         DeleteTunnelObject();
         UnhideMarkedPolygons();
         CTunnel* element = Element();
+        m_world->RefreshRecordedGround(element);
         if (element != nullptr) m_world->DeleteTunnel(element);
     }
     tunnelNum = 0;

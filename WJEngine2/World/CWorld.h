@@ -41,6 +41,7 @@ class CLight;
 class CLine;
 class CMarker;
 class CMountain;
+class CPaintTool;
 class CPatch;
 class CPlateau;
 class CPolygon;
@@ -171,6 +172,16 @@ public:
     CDamRoad* CreateNewDamRoad();
     bool DeleteDamRoad(CDamRoad* damRoad);
     std::int32_t GetMaxDamRoadNum() const;
+    // The landscape a mountain, plateau, tunnel or dam road hid under its
+    // object, as its element recorded it (CWorldBuiltGround.cpp). Show shows
+    // the recorded polygons again; both renew the render sets in use of the
+    // objects that hold them, so that every view draws what the flags say.
+    void ShowRecordedGround(const CPaintTool* element);
+    void RefreshRecordedGround(const CPaintTool* element);
+    // An object about to be deleted by the user: each terrain element that
+    // made it shows its landscape again and leaves its list. True when the
+    // object was one a builder made.
+    bool GiveBackGroundOf(const CWJObject* object);
     CRoad* GetRoadList() const { return roadList; }
     CRoad* CreateNewRoad();
     // Reports the road (kind Road) before it goes; its lines go through

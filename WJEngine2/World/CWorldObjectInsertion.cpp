@@ -270,6 +270,8 @@ void CWorld::DeleteSelected() {
             CWJObject* object = GetWJObject(i);
             if (object == nullptr || object->IsSelected() == 0) continue;
             if (object->m_selectedOwn != 0) {
+                // What a builder made gives back the landscape it hid.
+                GiveBackGroundOf(object);
                 if (i == 0) {
                     CalcWJObjectNum();
                     DeleteWJObject(object);
