@@ -93,7 +93,7 @@ void CDlgChangingLighting::Apply() {
     CWorld* world = WorldOf(m_pDocument);
     if (world == nullptr) return;
     float* offset = LightingChannelColour(world->lightingOffsets, m_nChannel);
-    if (offset == nullptr) return;
+    if (offset == nullptr || std::equal(m_fOffset, m_fOffset + 4, offset)) return;
     std::copy(m_fOffset, m_fOffset + 4, offset);
     WorldChanged(m_pDocument);
 }

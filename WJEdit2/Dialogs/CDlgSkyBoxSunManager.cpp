@@ -233,7 +233,10 @@ void CDlgSkyBoxSunManager::OnNumberLeft(int index) {
     if (world == nullptr) return;
     // A value outside its range was reported; the world keeps its own.
     if (!UpdateData(true)) return;
-    *kNumbers[index].value(*world) = m_fNumber[index];
+    float* value = kNumbers[index].value(*world);
+    // Leaving a field unchanged changes nothing.
+    if (*value == m_fNumber[index]) return;
+    *value = m_fNumber[index];
     WorldChanged(m_pDocument);
 }
 

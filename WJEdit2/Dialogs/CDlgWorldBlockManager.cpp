@@ -124,7 +124,13 @@ void CDlgWorldBlockManager::Manage(bool save) {
 void CDlgWorldBlockManager::SetAllAndManage(int flag) {
     CWorldProject* project = GetProject();
     if (project == nullptr) return;
-    for (int i = 0; i < project->GetWJONum(); ++i) project->SetWJOLoadFlag(i, static_cast<std::uint8_t>(flag));
+    bool changed = false;
+    for (int i = 0; i < project->GetWJONum(); ++i) {
+        changed = changed || project->GetWJOLoadFlag(i) != flag;
+        project->SetWJOLoadFlag(i, static_cast<std::uint8_t>(flag));
+    }
+    // The flags are the project file's.
+    if (changed) m_pDocument->Modify(true);
     RefreshBlockList();
     Manage(false);
 }

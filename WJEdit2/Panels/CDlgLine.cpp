@@ -101,7 +101,9 @@ CDlgLine::CDlgLine(wxWindow* pParent) : CToolPanel(pParent, 118, "Line", wxSize(
     m_pSteepness->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnSteepnessTyped(); });
     AddCheck(1059, "Info Line", [this] {
         ReadChecks();
-        if (m_pLine != nullptr) m_pLine->infoLine = static_cast<std::uint8_t>(m_nInfoLine);
+        if (m_pLine == nullptr || m_pLine->infoLine == static_cast<std::uint8_t>(m_nInfoLine)) return;
+        m_pLine->infoLine = static_cast<std::uint8_t>(m_nInfoLine);
+        WorldChanged();
     });
     AddCheck(1062, "Colored Line", [this] {
         ReadChecks();
@@ -121,9 +123,10 @@ CDlgLine::CDlgLine(wxWindow* pParent) : CToolPanel(pParent, 118, "Line", wxSize(
     });
     AddCheck(1064, "AI Path", [this] {
         ReadChecks();
-        if (m_pLine != nullptr) {
+        if (m_pLine != nullptr && m_pLine->aiPath != static_cast<std::uint8_t>(m_nAIPath)) {
             if (m_nAIPath != 0) m_pLine->AllocateMemForAIPath();
             m_pLine->aiPath = static_cast<std::uint8_t>(m_nAIPath);
+            WorldChanged();
         }
         RefreshButtons();
         UpdateFromLine();
@@ -135,8 +138,11 @@ CDlgLine::CDlgLine(wxWindow* pParent) : CToolPanel(pParent, 118, "Line", wxSize(
         int number = 0;
         if (ParseInt(m_pNumber->GetValue(), number)) {
             m_nAIPathNumber = number;
-            if (m_pLine != nullptr && m_pLine->aiPath != 0)
-                m_pLine->aiPathNumber = static_cast<std::uint8_t>(number & 0xFF);
+            const auto stored = static_cast<std::uint8_t>(number & 0xFF);
+            if (m_pLine != nullptr && m_pLine->aiPath != 0 && m_pLine->aiPathNumber != stored) {
+                m_pLine->aiPathNumber = stored;
+                WorldChanged();
+            }
         }
         event.Skip();
     });
@@ -146,10 +152,12 @@ CDlgLine::CDlgLine(wxWindow* pParent) : CToolPanel(pParent, 118, "Line", wxSize(
             ReadChecks();
             if (m_pLine == nullptr || m_pLine->aiPath == 0) return;
             const int index = __builtin_ctz(bit);
+            const std::uint32_t before = m_pLine->aiLineFlags;
             if (m_nLineFlags[index] != 0)
                 m_pLine->aiLineFlags |= bit;
             else
                 m_pLine->aiLineFlags &= ~bit;
+            if (m_pLine->aiLineFlags != before) WorldChanged();
         });
     }
     AddRadioGroup("Create", {{1056, "On Space"}, {1057, "On Vertex"}, {1058, "On Poly"}},

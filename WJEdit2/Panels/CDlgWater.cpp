@@ -170,8 +170,11 @@ void CDlgWater::StoreToolParameters() {
     tool->m_texRepeatU = m_fWidthTexU;
     CWJObject* previous = m_pWater;
     m_pWater = tool->OnCreateWater(m_pWater, world->GetWaterTextureName(), world->GetWaterNormalMapTech1Name());
+    // The level is the world's (its environment file keeps it): a new one
+    // is a change of the world, with or without a water object.
+    const bool levelChanged = world->waterHeightLevel != m_fHeightLevel;
     world->waterHeightLevel = m_fHeightLevel;
-    if (m_pWater != nullptr || previous != nullptr) WorldChanged();
+    if (m_pWater != nullptr || previous != nullptr || levelChanged) WorldChanged();
     RefreshButtons();
     RefreshSliders();
 }

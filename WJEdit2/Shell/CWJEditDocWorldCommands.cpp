@@ -20,9 +20,12 @@
 #include "WJEdit2/Dialogs/CDlgWorldBlockManager.h"
 #include "WJEdit2/Dialogs/CDlgWorldLightEnvironment.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolPanelProtocol.h"
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CRoad.h"
+#include "WJEngine2/Engine/BaseWorldChecks.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/MathConstants.h"
@@ -32,6 +35,7 @@
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Paths.h"
 
 #include <wx/app.h>
 
@@ -244,35 +248,34 @@ void CWJEditDoc::OnWorldNewBigWorld() {
     CDlgNewBaseWorld dialog(MainFrame());
     if (dialog.DoModal() != CDlgNewBaseWorld::kCreated || m_pEngine == nullptr) return;
     const std::string folder = dialog.GetProjectFolder();
-    // What the build writes is what the user is shown next: the views
-    // framing the new ground and the sea on go into the world before the
-    // build writes its environment file. A name the build refuses leaves the
-    // document, its cameras and its world as they were.
-    CCamera kept[6];
-    for (int n = 0; n < 6; ++n) kept[n] = *GetCamera(n + 1);
-    CWorld* before = WorldOf(*this);
-    const std::uint8_t keptSea = before != nullptr ? before->seaEnabled : 0;
-    if (before != nullptr) {
+    // A name the build refuses leaves the document, its cameras and its
+    // world as they were.
+    if (!BaseWorldAccepted(*m_pEngine, dialog.m_nWidthObjectNum, dialog.m_nHeightObjectNum, dialog.m_nWidthBlockNum,
+                           dialog.m_nHeightBlockNum, dialog.m_nObjectWidth, dialog.m_nObjectHeight,
+                           dialog.m_nWidthPolygonNum, dialog.m_nHeightPolygonNum, dialog.m_strProjectName.c_str(),
+                           folder.c_str()))
+        return;
+    // A tool running on the old world ends before the world goes, as when
+    // its button is released (its apply).
+    if (CMainFrame* main = MainFrame())
+        if (CToolPanelContainer* container = main->GetToolPanelContainer(); container != nullptr &&
+                                                                            container->GetToolMode() == 2)
+            for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools) {
+                wxWindow* window = container->GetPanelWindow(entry.tool);
+                if (window != nullptr && window->IsShown()) container->GetPanel(entry.tool)->SetToolState(2);
+            }
+    m_pEngine->CreateBaseWorld(dialog.m_nWidthObjectNum, dialog.m_nHeightObjectNum, dialog.m_nWidthBlockNum,
+                               dialog.m_nHeightBlockNum, dialog.m_nObjectWidth, dialog.m_nObjectHeight,
+                               dialog.m_nWidthPolygonNum, dialog.m_nHeightPolygonNum,
+                               dialog.m_strProjectName.c_str(), folder.c_str());
+    if (CWorld* world = WorldOf(*this)) {
+        // What the user is shown next is what the files hold: the views
+        // framing the new ground and the sea on.
         const GroundExtent ground = {0.0f, static_cast<float>(dialog.m_nWidthObjectNum) * dialog.m_nObjectWidth, 0.0f,
                                      static_cast<float>(dialog.m_nHeightObjectNum) * dialog.m_nObjectHeight};
         FrameCamerasOn(*this, ground);
-        before->seaEnabled = 1;
-    }
-    const auto storeCameras = [this, before] {
-        if (before != nullptr)
-            for (int n = 0; n < 6; ++n) before->SetCamera(n, GetCamera(n + 1));
-    };
-    storeCameras();
-    if (!m_pEngine->CreateBaseWorld(dialog.m_nWidthObjectNum, dialog.m_nHeightObjectNum, dialog.m_nWidthBlockNum,
-                                    dialog.m_nHeightBlockNum, dialog.m_nObjectWidth, dialog.m_nObjectHeight,
-                                    dialog.m_nWidthPolygonNum, dialog.m_nHeightPolygonNum,
-                                    dialog.m_strProjectName.c_str(), folder.c_str())) {
-        for (int n = 0; n < 6; ++n) *GetCamera(n + 1) = kept[n];
-        storeCameras();
-        if (before != nullptr) before->seaEnabled = keptSea;
-        return;
-    }
-    if (CWorld* world = WorldOf(*this)) {
+        for (int n = 0; n < 6; ++n) world->SetCamera(n, GetCamera(n + 1));
+        world->seaEnabled = 1;
         // The new world is shown as opening its project shows it: every
         // block loaded, and the project file says so.
         if (CWorldProject* project = world->project) {
@@ -281,6 +284,7 @@ void CWJEditDoc::OnWorldNewBigWorld() {
             world->ManageLoadedBlocks();
             m_pEngine->drawingSuspended = 0;
             project->SaveTo(project->GetSingleFilePath());
+            world->SaveWorldEnvironment(win32::JoinPath(folder, dialog.m_strProjectName + ".we").c_str());
         }
     }
     m_pEngine->UpdateSeaWater();
@@ -415,7 +419,9 @@ void CWJEditDoc::OnWorldReSetPaintShadowMapTextureNames() {
 void CWJEditDoc::OnEnvironmentDialog(int nID) {
     if (WorldOf(*this) == nullptr) return;
     CMainFrame* main = MainFrame();
-    // The dialogs write into the world as they go: OK keeps what they wrote.
+    // The dialogs write into the world as they go and mark the document
+    // modified when they change it: a dialog closed without a change leaves
+    // the document as it was.
     int result = win32::IDCANCEL;
     switch (nID) {
         case ID_WORLD_TIRE_TRACE_WHEEL_SPRAY: {
@@ -446,7 +452,6 @@ void CWJEditDoc::OnEnvironmentDialog(int nID) {
         default: return;
     }
     if (result != win32::IDOK) return;
-    Modify(true);
     InvalidateAllViews();
 }
 

@@ -12,6 +12,7 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CPreWorld.h"
 #include "WJEngine2/Curves/CPreWorldQuadStamp.h"
+#include "WJEngine2/Engine/BaseWorldChecks.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -24,6 +25,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
+#include "WJEngine2/World/NewWorld.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Paths.h"
 
@@ -316,14 +318,36 @@ struct SBaseWorldRun {
 
 }  // namespace
 
-bool CEngine::CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcross, int blocksAlong, int objectWidth,
-                              int objectDepth, int polygonsAcross, int polygonsAlong, const char* projectName,
-                              const char* projectFolder) {
+bool BaseWorldAccepted(const CEngine& engine, int objectsAcross, int objectsAlong, int blocksAcross, int blocksAlong,
+                       int objectWidth, int objectDepth, int polygonsAcross, int polygonsAlong,
+                       const char* projectName, const char* projectFolder) {
     if (objectsAcross < 1 || objectsAlong < 1 || blocksAcross < 1 || blocksAlong < 1 || objectWidth < 1 ||
         objectDepth < 1 || polygonsAcross < 1 || polygonsAlong < 1) {
         return false;
     }
-    if (world == nullptr || projectFolder == nullptr || projectFolder[0] == '\0' || !IsPlainFileName(projectName)) {
+    if (engine.world == nullptr || projectFolder == nullptr || projectFolder[0] == '\0' ||
+        !IsPlainFileName(projectName)) {
+        return false;
+    }
+    const std::string name = projectName;
+    const std::string folder = projectFolder;
+    const SBaseWorldLayout layout = {objectsAcross, objectsAlong, blocksAcross, blocksAlong,
+                                     static_cast<float>(objectWidth), static_cast<float>(objectDepth)};
+    const int lastBlock = layout.BlockNumber(objectsAcross - 1, objectsAlong - 1);
+    // Every text the project keeps must fit it, and the folder must be there,
+    // before anything of the world is touched.
+    const auto fits = [](const std::string& text, int size) { return text.size() < static_cast<std::size_t>(size); };
+    return fits(name, CWorldProject::kNameSize) && fits(folder, CWorldProject::kPathSize) &&
+           fits(win32::JoinPath(folder, name + ".wld"), CWorldProject::kPathSize) &&
+           fits(win32::JoinPath(folder, BlockFileName(name, lastBlock, ".wjo")), CWorldProject::kPathSize) &&
+           win32::FolderExists(projectFolder);
+}
+
+bool CEngine::CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcross, int blocksAlong, int objectWidth,
+                              int objectDepth, int polygonsAcross, int polygonsAlong, const char* projectName,
+                              const char* projectFolder) {
+    if (!BaseWorldAccepted(*this, objectsAcross, objectsAlong, blocksAcross, blocksAlong, objectWidth, objectDepth,
+                           polygonsAcross, polygonsAlong, projectName, projectFolder)) {
         return false;
     }
     const std::string name = projectName;
@@ -332,18 +356,20 @@ bool CEngine::CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcr
                                      static_cast<float>(objectWidth), static_cast<float>(objectDepth)};
     const std::string projectFile = win32::JoinPath(folder, name + ".wld");
     const std::string environmentFile = win32::JoinPath(folder, name + ".we");
-    const int lastBlock = layout.BlockNumber(objectsAcross - 1, objectsAlong - 1);
-    // Every text the project keeps must fit it, and the folder must be there,
-    // before anything of the world is touched.
-    const auto fits = [](const std::string& text, int size) { return text.size() < static_cast<std::size_t>(size); };
-    if (!fits(name, CWorldProject::kNameSize) || !fits(folder, CWorldProject::kPathSize) ||
-        !fits(projectFile, CWorldProject::kPathSize) ||
-        !fits(win32::JoinPath(folder, BlockFileName(name, lastBlock, ".wjo")), CWorldProject::kPathSize) ||
-        !win32::FolderExists(projectFolder)) {
-        return false;
-    }
 
-    world->DeleteAllWJObjects();
+    // The new world holds nothing of the one before it: no element of the
+    // world or the pre-world (each told to the deletion listeners), and a
+    // new world's settings.
+    ResetToNewWorld(*world);
+    if (preWorld != nullptr) {
+        while (preWorld->GetSplineList() != nullptr && preWorld->DeleteSpline(preWorld->GetSplineList())) {
+        }
+        while (preWorld->GetClosedContourList() != nullptr &&
+               preWorld->DeleteClosedContour(preWorld->GetClosedContourList())) {
+        }
+        while (preWorld->GetQuadStampList() != nullptr && preWorld->DeleteQuadStamp(preWorld->GetQuadStampList())) {
+        }
+    }
     world->worldState = 2;
     CWorldProject* project = world->CreateNewWorldProject();
     if (project == nullptr) {

@@ -23,6 +23,7 @@
 #include <new>
 #include <type_traits>
 
+#include "WJEngine2/Curves/CDamRoad.h"
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
@@ -49,6 +50,7 @@
 #include "WJEngine2/World/EnvironmentReader.h"
 #include "WJEngine2/World/GameRecords.h"
 #include "WJEngine2/World/MarkerRecord.h"
+#include "WJEngine2/World/NewWorld.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
 
@@ -1086,6 +1088,28 @@ void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t
 }
 
 }  // namespace
+
+void ResetToNewWorld(CWorld& world) {
+    world.DeleteAllWJObjects();
+    // Roads first: each road deletes its lines.
+    DeleteFromLast(world.roadList, [&world](CRoad* road) { return world.DeleteRoad(road); });
+    DeleteFromLast(world.lineList, [&world](CLine* line) { return world.DeleteLine(line); });
+    DeleteFromLast(world.plateauList, [&world](CPlateau* plateau) { return world.DeletePlateau(plateau); });
+    DeleteFromLast(world.waterList, [&world](CWater* water) { return world.DeleteWater(water); });
+    DeleteFromLast(world.mountainList, [&world](CMountain* mountain) { return world.DeleteMountain(mountain); });
+    DeleteFromLast(world.tunnelList, [&world](CTunnel* tunnel) { return world.DeleteTunnel(tunnel); });
+    DeleteFromLast(world.damRoadList, [&world](CDamRoad* damRoad) { return world.DeleteDamRoad(damRoad); });
+    DeleteFromLast(world.lightList, [&world](CLight* light) { return world.DeleteLight(light); });
+    world.CalcLightNum();
+    DeleteFromLast(world.markerList, [&world](CMarker* marker) { return world.DeleteMarker(marker); });
+    DeleteFromLast(world.sceneCameraList, [&world](CSceneCamera* camera) { return world.DeleteSceneCamera(camera); });
+    const CWorld fresh;
+    CopyStoredSettings(fresh, world);
+    world.DeleteCubMapEnvTextures();
+    // The sky and the sun by their new names, from the packs the world has.
+    for (CWorld::STextureSlot& slot : world.skyBoxSlots) slot.texture = world.GetTextureByName(slot.name);
+    world.sunSlot.texture = world.GetTextureByName(world.sunSlot.name);
+}
 
 int CWorld::SaveWorldEnvironment(const char* path) {
     if (path == nullptr) return 0;
