@@ -19,6 +19,7 @@
 #include "WJEngine2/2DEngine/C2DMEngine.h"
 #include "WJEngine2/2DEngine/C2DPolygonEditorTool.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
+#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Textures/CTexture.h"
@@ -142,10 +143,14 @@ void CDlg2DModeller::OnFileExit() {
             // One message for all of them: the 3D world shows only part of
             // the drawing, and the rest waits here.
             if (unsent > 0) {
+                // Without a world to send to, no shape is at fault.
+                const CEngine* target = engine->GetEngine();
+                const bool noWorld = target == nullptr || target->world == nullptr;
                 char text[200];
                 std::snprintf(text, sizeof text,
-                              "%d %s could not be sent to the 3D world (only closed triangles and quads can be "
-                              "sent). %s in the 2D Modeller.",
+                              noWorld ? "%d %s could not be sent: no 3D world is open. %s in the 2D Modeller."
+                                      : "%d %s could not be sent to the 3D world (only closed triangles and quads "
+                                        "can be sent). %s in the 2D Modeller.",
                               unsent, unsent == 1 ? "shape" : "shapes", unsent == 1 ? "It stays" : "They stay");
                 ui::MessageBox(this, text, "2D Modeller", win32::MB_OK | win32::MB_ICONWARNING);
             }

@@ -5,6 +5,7 @@
 #include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
 #include "WJEdit2/Shell/ResourcePictures.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/GroundPick.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/strutil.h"
@@ -890,7 +891,7 @@ void CDlgWJObjectInsertionManager::OnViewLButtonDown(unsigned, int x, int y) {
         m_pDocument->InvalidateAllViews();
     } else if (m_nMode == 3) {
         camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
-        engine->PickAtCursor(camera, x, y, 1);
+        PickGroundAtCursor(*engine, camera, x, y, 1);
         engine->PickPolygonOrInstance(camera, x, y, m_pDocument->GetSelectionMode());
         engine->world->UpdateSelectedWJObjects();
         tool->SetLastInserted(engine->world->GetSelectedWJObjectNum() > 0 ? engine->world->GetSelectedWJObject(0)

@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/GroundPick.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Modelling/CSplineHeightTool.h"
 #include "platform/ui/DataExchange.h"
@@ -163,7 +164,7 @@ void CDlgFlatness::OnViewLButtonDown(unsigned flags, int x, int y) {
         engine->ApplyFlatnessBrush(camera, x, y, m_fRadius, (flags & win32::MK_LBUTTON) != 0, tool->anchorSet == 0);
     } else if (m_nRunState == 3) {
         camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
-        if (engine->PickAtCursor(camera, x, y, 2) != 0) {
+        if (PickGroundAtCursor(*engine, camera, x, y, 2) != 0) {
             engine->PickPolygon(camera, x, y, m_pDoc->GetSelectionMode());
             engine->world->UnselectAll();
             m_fHeight = m_fHeight2 = engine->pickedWorldPoint.y;

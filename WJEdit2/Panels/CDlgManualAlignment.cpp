@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/GroundPick.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -186,7 +187,7 @@ void CDlgManualAlignment::PickVertex(CCamera* camera, int x, int y) {
     engine->SavePickFilters();
     engine->SetPickFilters(0);
     engine->displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 1;
-    if (engine->PickAtCursor(camera, x, y, 3) == 6) {
+    if (PickGroundAtCursor(*engine, camera, x, y, 3) == 6) {
         engine->surfacePick = 1;
         CPatch* patch = engine->PickGridPoint(camera, x, y, 1);
         engine->SwitchAllToMode(2, 0);
@@ -210,7 +211,7 @@ void CDlgManualAlignment::PickPolygon(CCamera* camera, int x, int y) {
     engine->SavePickFilters();
     engine->SetPickFilters(0);
     engine->displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 1;
-    if (engine->PickAtCursor(camera, x, y, 2) == 6) {
+    if (PickGroundAtCursor(*engine, camera, x, y, 2) == 6) {
         engine->surfacePick = 1;
         CPatch* patch = engine->PickPolygon(camera, x, y, 1);
         m_bPolygonPatch = patch != nullptr;

@@ -5,6 +5,7 @@
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/GroundPick.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -266,7 +267,7 @@ void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
         if (common != nullptr && common->IsButtonPressed(T::kSelectObject) &&
             common->IsButtonPressed(T::kPolygonMode) && !common->IsButtonPressed(T::kSelectSquareRegion) &&
             !common->IsButtonPressed(T::kSelectPolygonalRegion)) {
-            engine->PickAtCursor(camera, x, y, 2);
+            PickGroundAtCursor(*engine, camera, x, y, 2);
             CPatch* patch = engine->PickPolygon(camera, x, y, m_pDoc->GetSelectionMode());
             CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
             m_pPolygon = grid != nullptr ? grid->FindFirstSelectedPolygon() : nullptr;

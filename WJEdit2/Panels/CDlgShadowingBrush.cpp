@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/GroundPick.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -159,7 +160,7 @@ void CDlgShadowingBrush::PickNormalAt(int x, int y) {
     CEngine* engine = Engine();
     CCamera* camera = ActiveCamera();
     camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
-    if (engine->PickAtCursor(camera, x, y, 2) == 0) return;
+    if (PickGroundAtCursor(*engine, camera, x, y, 2) == 0) return;
     CVector3 sum = m_fixedNormal;
     CPatch* patch = engine->PickGridPoint(camera, x, y, m_pDoc->GetSelectionMode());
     CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;

@@ -258,7 +258,14 @@ void CDlgTunnel::StoreToolParameters() {
     tool->SetNoiseIntensity(m_fIntensity);
     if (m_pLines[0] != nullptr && m_pLines[1] != nullptr) {
         const bool second = m_pLines[2] != nullptr && m_pLines[2]->GetPointNum() == m_pLines[0]->GetPointNum();
+        const bool rebuild = tool->tunnelNum != 0;
         tool->OnCreateTunnel(second ? 1 : 0);
+        if (tool->ClippedAway()) {
+            ui::MessageBox(kClippedAwayMessage, "Warning", win32::MB_OK);
+            // A first build refused leaves the world as it was; a rebuild
+            // took the tunnel built before away.
+            if (!rebuild) return;
+        }
         // The new tunnel object has no render set yet and would never reach
         // the draw passes without one.
         CWorld* world = World();

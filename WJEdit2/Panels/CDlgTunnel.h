@@ -19,6 +19,11 @@ public:
     static constexpr int kPath = 1177;
     static constexpr int kSecondContour = 1178;
     static constexpr int kPathGeometry = 1010;
+    // Shown when a build is refused because the clipping by the world left
+    // nothing of the tube.
+    static constexpr const char* kClippedAwayMessage =
+        "Clipping by the world left nothing of the tunnel. Clear \"Clip tunnel by world\", or pick a wider "
+        "first contour.";
 
     // Made hidden inside the container's panel area.
     explicit CDlgTunnel(wxWindow* pParent);

@@ -8,6 +8,7 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/GroundPick.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/InputCodes.h"
 
@@ -41,7 +42,12 @@ void CViewInputRouter::OnViewLButtonDown(unsigned flags, int x, int y) {
     CEngine* engine = m_pDoc->m_pEngine;
     if (m_pDoc->m_nAutoToggleDialog != 0) {
         // The item under the cursor brings up the panel that edits it.
-        const int kind = engine->PickAtCursor(camera, x, y, mode);
+        int kind = engine->PickAtCursor(camera, x, y, mode);
+        // A light's marker covers a line only where no line lies under the
+        // cursor: a line there brings up its panel, which takes the click.
+        if (kind == 7 && (engine->HasPickCandidateOfKind(1) || engine->HasPickCandidateOfKind(2) ||
+                          engine->HasPickCandidateOfKind(3) || engine->HasPickCandidateOfKind(4)))
+            kind = PickGroundAtCursor(*engine, camera, x, y, mode);
         engine->pickLock = 1;
         switch (kind) {
             case 1: {

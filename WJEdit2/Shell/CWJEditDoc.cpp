@@ -178,10 +178,15 @@ void CWJEditDoc::CreateEngines() {
     // The new world gets the table inside Init.
     m_pEngine->driverTable = m_pDriverTable;
     m_pEngine->Init();
+    // Each 2D engine sends its drawing to this document's world (until an
+    // import binds it to the world it came from).
     m_p2DMEngine = new C2DMEngine();
-    if (m_p2DMEngine != nullptr) m_p2DMEngine->Init();
     m_pSecond2DMEngine = new C2DMEngine();
-    if (m_pSecond2DMEngine != nullptr) m_pSecond2DMEngine->Init();
+    for (C2DMEngine* engine : {m_p2DMEngine, m_pSecond2DMEngine}) {
+        if (engine == nullptr) continue;
+        engine->Init();
+        engine->SetEngine(m_pEngine);
+    }
 }
 
 void CWJEditDoc::SetDriverTable(DriverTable* table) {

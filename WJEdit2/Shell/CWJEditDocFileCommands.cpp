@@ -232,8 +232,10 @@ void CWJEditDoc::OnFileOpen() {
     m_pEngine = engine;
     m_p2DMEngine = new C2DMEngine();
     m_p2DMEngine->Init();
+    m_p2DMEngine->SetEngine(m_pEngine);
     m_pSecond2DMEngine = new C2DMEngine();
     m_pSecond2DMEngine->Init();
+    m_pSecond2DMEngine->SetEngine(m_pEngine);
     // The options as stored, the folder just chosen kept.
     LoadSettings();
     SetFolder(m_szLastFile, dialog.GetFolderPath());

@@ -59,7 +59,8 @@ public:
     bool Init();
 
     C2DPolygonEditorTool* GetEditorTool() const { return m_pEditorTool; }
-    // The 3D engine of the last import (not owned).
+    // The 3D engine it sends to: its document's, or that of the last import
+    // (not owned).
     CEngine* GetEngine() const { return m_pEngine; }
     // Takes 3D positions into the 2D plane: the import plane's normal
     // becomes (0, 0, -1).
@@ -160,6 +161,10 @@ public:
     void RenderBackgroundImage();
 
     // ---- Exchange with the 3D world (C2DMEngineExchange.cpp) -------------------
+    // The 3D engine the drawing is sent to until an import binds another: its
+    // document's, given when the document makes this engine, so that a
+    // drawing made without an import reaches that document's world.
+    void SetEngine(CEngine* engine);
     // Replaces the 2D world by the selected polygons of the 3D world, turned
     // into the plane; 1 when any selected polygon was found, else 0.
     int ImportSelectedPolygonsFrom3D(CEngine* engine);

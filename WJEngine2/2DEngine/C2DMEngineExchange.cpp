@@ -97,6 +97,12 @@ int ImportPolygons(CEngine* engine, int view, C2DWorld* world2D, CMatrix4& impor
 
 }  // namespace
 
+void C2DMEngine::SetEngine(CEngine* engine) {
+    m_pEngine = engine;
+    ResetImport(&m_importRotation, &m_importPlane);
+    if (m_pEditorTool != nullptr) m_pEditorTool->SetImport(engine, m_importRotation, m_importPlane);
+}
+
 int C2DMEngine::ImportSelectedPolygonsFrom3D(CEngine* engine) {
     if (m_2DWorld == nullptr) return 0;
     // A pending division or extrusion is applied before its polygons go.

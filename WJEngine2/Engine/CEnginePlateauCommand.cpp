@@ -8,6 +8,7 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CPlateau.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/GroundPick.h"
 #include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -93,7 +94,7 @@ void CEngine::OnCreatePlateau(CCamera* camera, int x, int y, float depth, int ro
     SavePickFilters();
     SetPickFilters(0);
     displayClasses[kSplSurfPolygonsGrid].operation = 1;
-    PickAtCursor(camera, x, y, 2);
+    PickGroundAtCursor(*this, camera, x, y, 2);
     CPatch* patch = PickPolygon(camera, x, y, 1);
     CPolygon* picked = patch != nullptr && patch->GetPolygonsGrid() != nullptr
                            ? patch->GetPolygonsGrid()->FindFirstSelectedPolygon()
@@ -412,7 +413,7 @@ SPolygonAtCursor CEngine::GetPolygonAtCursor(CCamera* camera, int x, int y) {
     displayClasses[kSplSurfPolygonsGrid].operation = 1;
     const std::int32_t savedPickMode = pickMode;
     pickMode = 1;
-    PickAtCursor(camera, x, y, 2);
+    PickGroundAtCursor(*this, camera, x, y, 2);
     CPatch* patch = PickPolygon(camera, x, y, 2);
     CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
     CPolygon* polygon = grid != nullptr ? grid->FindFirstSelectedPolygon() : nullptr;

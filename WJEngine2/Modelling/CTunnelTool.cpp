@@ -189,6 +189,7 @@ bool CTunnelTool::CanBuild() const {
 }
 
 void CTunnelTool::OnCreateTunnel(int useEndContour) {
+    m_clippedAway = false;
     if (m_world == nullptr || firstContour == nullptr || pathContour == nullptr) return;
     if (useEndContour == 1 && endContour == nullptr) return;
     if (!CanBuild()) return Fail(kCreateError, __LINE__);
@@ -248,7 +249,10 @@ void CTunnelTool::OnCreateTunnel(int useEndContour) {
 
     // A tube that the clipping took away wholly makes no tunnel: no object
     // without polygons enters the world.
-    if (tunnelMesh->GetTriangleNum() + tunnelMesh->GetQuadNum() == 0) return failBuild(__LINE__);
+    if (tunnelMesh->GetTriangleNum() + tunnelMesh->GetQuadNum() == 0) {
+        m_clippedAway = clipTunnelByWorld == 1;
+        return failBuild(__LINE__);
+    }
     CTunnel* element = Element();
     CWJObject* object = m_world->CreateNewWJObject();
     if (object == nullptr || element == nullptr) {

@@ -49,6 +49,9 @@ public:
     // Builds or rebuilds the tunnel. Nothing without world, first contour or
     // path contour, or when useEndContour is 1 without an end contour.
     void OnCreateTunnel(int useEndContour);
+    // Whether the last build was refused because the clipping by the world
+    // left no polygon of the tube (the caller says so to the user).
+    bool ClippedAway() const { return m_clippedAway; }
     // Keeps the tunnel: forgets its number and clears the clip marks.
     void OnApplyTunnel();
     // Removes the tunnel being built, its element included, and shows the
@@ -69,6 +72,8 @@ public:
     // Shows again every polygon with the tunnel clip mark.
     void UnhideMarkedPolygons();
 
+    // Set by a build that the clipping by the world left nothing of.
+    bool m_clippedAway = false;
     // Copies of the world polygons the tunnel meets; owned.
     CPolygon* m_polygons = nullptr;
     std::uint8_t clipTunnelByWorld = 1;
