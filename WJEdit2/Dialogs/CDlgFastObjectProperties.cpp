@@ -35,6 +35,14 @@ wxCheckBox* Check(wxSizer* sizer, wxWindow* parent, int id, const char* text) {
     return box;
 }
 
+// A group box at least as wide as its caption: the toolkit sizes a group box
+// by its contents alone and cuts a caption wider than them.
+wxStaticBoxSizer* Group(wxWindow* parent, const char* caption) {
+    auto* group = new wxStaticBoxSizer(wxVERTICAL, parent, caption);
+    group->SetMinSize(wxSize(group->GetStaticBox()->GetTextExtent(caption).x + 8, -1));
+    return group;
+}
+
 }  // namespace
 
 CDlgFastObjectProperties::CDlgFastObjectProperties(wxWindow* pParent)
@@ -45,24 +53,24 @@ void CDlgFastObjectProperties::BuildLayout() {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
 
     auto* first = new wxBoxSizer(wxVERTICAL);
-    auto* block = new wxStaticBoxSizer(wxVERTICAL, this, "Block Number:");
+    auto* block = Group(this, "Block Number:");
     Check(block, block->GetStaticBox(), IDC_CHANGE_BLOCK, "Change");
     block->Add(new wxTextCtrl(block->GetStaticBox(), IDC_BLOCK_NUMBER, ""), 0, wxEXPAND);
     first->Add(block, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* lod = new wxStaticBoxSizer(wxVERTICAL, this, "Level Of Detail:");
+    auto* lod = Group(this, "Level Of Detail:");
     Check(lod, lod->GetStaticBox(), IDC_CHANGE_LOD, "Change");
     Check(lod, lod->GetStaticBox(), IDC_LOW, "Low");
     Check(lod, lod->GetStaticBox(), IDC_MIDDLE, "Middle");
     Check(lod, lod->GetStaticBox(), IDC_HIGH, "High");
     first->Add(lod, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* radius = new wxStaticBoxSizer(wxVERTICAL, this, "Rendering Radius:");
+    auto* radius = Group(this, "Rendering Radius:");
     Check(radius, radius->GetStaticBox(), IDC_CHANGE_RENDERING_RADIUS, "Change");
     radius->Add(new wxRadioButton(radius->GetStaticBox(), IDC_NEAR, "Near", wxDefaultPosition, wxDefaultSize,
                                   wxRB_GROUP));
     radius->Add(new wxRadioButton(radius->GetStaticBox(), IDC_NEAR + 1, "Middle"));
     radius->Add(new wxRadioButton(radius->GetStaticBox(), IDC_NEAR + 2, "Far"));
     first->Add(radius, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* type = new wxStaticBoxSizer(wxVERTICAL, this, "Type:");
+    auto* type = Group(this, "Type:");
     Check(type, type->GetStaticBox(), IDC_CHANGE_TYPE, "Change");
     type->Add(new wxRadioButton(type->GetStaticBox(), IDC_LANDSCAPE, "Landscape", wxDefaultPosition, wxDefaultSize,
                                 wxRB_GROUP));
@@ -72,14 +80,14 @@ void CDlgFastObjectProperties::BuildLayout() {
     row->Add(first, 0, wxALL, 6);
 
     auto* second = new wxBoxSizer(wxVERTICAL);
-    auto* flags = new wxStaticBoxSizer(wxVERTICAL, this, "Flags");
+    auto* flags = Group(this, "Flags");
     Check(flags, flags->GetStaticBox(), IDC_CHANGE_FLAGS, "Change");
     for (int i = 0; i < 9; ++i) Check(flags, flags->GetStaticBox(), IDC_OUT_OF_AREA + i, kGameFlagTexts[i]);
     Check(flags, flags->GetStaticBox(), IDC_REDUCTION_025, "Reduction Distance 0.25");
     Check(flags, flags->GetStaticBox(), IDC_REDUCTION_05, "Reduction Distance 0.5");
     Check(flags, flags->GetStaticBox(), IDC_REDUCTION_075, "Reduction Distance 0.75");
     second->Add(flags, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* material = new wxStaticBoxSizer(wxVERTICAL, this, "Common Material Index:");
+    auto* material = Group(this, "Common Material Index:");
     Check(material, material->GetStaticBox(), IDC_CHANGE_MATERIAL, "Change");
     material->Add(new wxListBox(material->GetStaticBox(), IDC_MATERIAL_LIST, wxDefaultPosition,
                                 ConvertDialogToPixels(wxSize(90, 60)), 0, nullptr, wxLB_SINGLE),
@@ -88,7 +96,7 @@ void CDlgFastObjectProperties::BuildLayout() {
     row->Add(second, 0, wxALL, 6);
 
     auto* third = new wxBoxSizer(wxVERTICAL);
-    auto* graphic = new wxStaticBoxSizer(wxVERTICAL, this, "Graphic Flags");
+    auto* graphic = Group(this, "Graphic Flags");
     wxWindow* box = graphic->GetStaticBox();
     Check(graphic, box, IDC_CHANGE_GRAPHIC_FLAGS, "Change");
     Check(graphic, box, IDC_IMPOSTERS, "Imposters");
@@ -103,14 +111,14 @@ void CDlgFastObjectProperties::BuildLayout() {
     row->Add(third, 0, wxALL, 6);
 
     auto* fourth = new wxBoxSizer(wxVERTICAL);
-    auto* physics = new wxStaticBoxSizer(wxVERTICAL, this, "Physics Flags");
+    auto* physics = Group(this, "Physics Flags");
     Check(physics, physics->GetStaticBox(), IDC_CHANGE_PHYSICS, "Change");
     Check(physics, physics->GetStaticBox(), IDC_PHYSIC_ACTIVE, "Physic Active");
     auto* mass = new wxFlexGridSizer(2, wxSize(0, 0));
     ui::AddLabelledField(*mass, physics->GetStaticBox(), "mass (kg):", IDC_MASS, false, 50);
     physics->Add(mass);
     fourth->Add(physics, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* vector = new wxStaticBoxSizer(wxVERTICAL, this, "Visible Radius Vector:");
+    auto* vector = Group(this, "Visible Radius Vector:");
     Check(vector, vector->GetStaticBox(), IDC_CHANGE_RADIUS_VECTOR, "Change");
     auto* coeffs = new wxFlexGridSizer(2, wxSize(0, 0));
     ui::AddLabelledField(*coeffs, vector->GetStaticBox(), "Landscape:", IDC_LANDSCAPE_COEFF, false, 50);

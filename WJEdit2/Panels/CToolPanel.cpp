@@ -20,6 +20,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 
 #include <algorithm>
 
@@ -428,5 +429,16 @@ void CToolPanel::ShowPickCursor(bool waiting) {
 }
 
 void CToolPanel::SetStatusPrompt(const char* text) {
-    if (CMainFrame* main = MainFrame()) main->SetStatusText(1, text != nullptr && *text != '\0' ? text : " ");
+    CMainFrame* main = MainFrame();
+    if (main == nullptr) return;
+    const wxString prompt = wxString::FromUTF8(text != nullptr ? text : "").Strip(wxString::both);
+    if (!prompt.empty()) {
+        m_strStatusPrompt = prompt;
+        main->SetStatusText(1, text);
+        return;
+    }
+    if (m_strStatusPrompt.empty()) return;
+    wxStatusBar* bar = main->GetStatusBar();
+    if (bar != nullptr && bar->GetStatusText(1) == m_strStatusPrompt) main->SetStatusText(1, " ");
+    m_strStatusPrompt.clear();
 }

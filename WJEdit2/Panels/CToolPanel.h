@@ -197,8 +197,10 @@ protected:
     // While waiting: cursor 105 over the document's views (the first call
     // remembers the cursor they had); the first call back restores it.
     void ShowPickCursor(bool waiting);
-    // Pane 1 of the main frame's status bar (" " when idle).
-    static void SetStatusPrompt(const char* text);
+    // Pane 1 of the main frame's status bar: the panel's prompt, or " " when
+    // idle. The blank only takes the panel's own prompt back; a pane showing
+    // anything else (the small cursor) keeps it.
+    void SetStatusPrompt(const char* text);
 
     int m_nRunState = 0;
 
@@ -236,4 +238,6 @@ private:
     wxPoint m_lastScreen;
     wxCursor m_grabCursor;
     bool m_bPickCursorShown = false;
+    // The prompt this panel last wrote into pane 1; empty when none.
+    wxString m_strStatusPrompt;
 };

@@ -87,10 +87,11 @@ void WritePlacement(const char* name, int value) {
     ui::OptionsStore::Write(kPlacementGroup, name, std::to_string(value));
 }
 
-// A start-up step that failed: the log line, the place, and stderr.
-void ReportCreateFailure(const char* step, const char* file, int line) {
+// A step of making the frame's parts that failed, in the function making
+// them: the log line, the place, and stderr.
+void ReportCreateFailure(const char* step, const char* file, int line, const char* caller = "OnCreate()") {
     char text[256];
-    std::snprintf(text, sizeof text, "Error: CMainFrame :: OnCreate() %s", step);
+    std::snprintf(text, sizeof text, "Error: CMainFrame :: %s %s", caller, step);
     LogLine(text);
     LogPlace(file, line);
     std::fprintf(stderr, "%s (%s Line: %d)\n", text, file, line);
@@ -413,7 +414,7 @@ void CMainFrame::MakeFloatingWindows() {
     // own making.
     m_bFloatingWindowsMade = true;
     // Each window that cannot be made is reported on its own.
-    CreateFloatingWindows();
+    CreateFloatingWindows("MakeFloatingWindows()");
     CWJEditDoc* const current = m_pFloatingDocument;
     m_pFloatingDocument = nullptr;
     auto hand = [this](CWJEditDoc* pDoc) {
@@ -434,7 +435,7 @@ std::function<bool(const wxWindow&)>& FloatingWindowCheck() {
 // One floating window made and created; null when its creation fails, and
 // then nothing of it is kept (a window made only in part goes with it).
 template <class T>
-T* MakeFloatingWindow(CMainFrame* pFrame, bool (T::*create)(), const char* name) {
+T* MakeFloatingWindow(CMainFrame* pFrame, bool (T::*create)(), const char* name, const char* caller) {
     auto* window = new T(pFrame);
     const bool allowed = !FloatingWindowCheck() || FloatingWindowCheck()(*window);
     if (allowed && (window->*create)()) return window;
@@ -444,7 +445,7 @@ T* MakeFloatingWindow(CMainFrame* pFrame, bool (T::*create)(), const char* name)
     } else {
         delete window;
     }
-    ReportCreateFailure(name, __FILE__, __LINE__);
+    ReportCreateFailure(name, __FILE__, __LINE__, caller);
     return nullptr;
 }
 
@@ -454,24 +455,27 @@ void CMainFrame::SetFloatingWindowCheck(std::function<bool(const wxWindow& windo
     FloatingWindowCheck() = std::move(check);
 }
 
-bool CMainFrame::CreateFloatingWindows() {
+bool CMainFrame::CreateFloatingWindows(const char* caller) {
     // Each window is kept only once it is created: one that cannot be made
     // stays null, and the ones after it are made all the same.
     m_pInsertionManager = MakeFloatingWindow(this, &CDlgWJObjectInsertionManager::CreateFloating,
-                                             "floating window Object Insertion Manager");
+                                             "floating window Object Insertion Manager", caller);
     if (m_pToolPanelContainer != nullptr && m_pInsertionManager.IfMade() != nullptr)
         m_pToolPanelContainer->LinkInsertionManager(m_pInsertionManager.IfMade());
 
     m_pTextureManager =
-        MakeFloatingWindow(this, &CDlgTextureManager::CreateFloating, "floating window Texture Manager");
-    m_pSceneCameraWnd = MakeFloatingWindow(this, &CDlgSceneCamera::CreateFloating, "floating window Scene Camera");
-    m_pWaterManager = MakeFloatingWindow(this, &CDlgWaterManager::CreateFloating, "floating window Water Manager");
+        MakeFloatingWindow(this, &CDlgTextureManager::CreateFloating, "floating window Texture Manager", caller);
+    m_pSceneCameraWnd =
+        MakeFloatingWindow(this, &CDlgSceneCamera::CreateFloating, "floating window Scene Camera", caller);
+    m_pWaterManager =
+        MakeFloatingWindow(this, &CDlgWaterManager::CreateFloating, "floating window Water Manager", caller);
     m_pSkyBoxSunManager =
-        MakeFloatingWindow(this, &CDlgSkyBoxSunManager::CreateFloating, "floating window Skybox&Sun Manager");
+        MakeFloatingWindow(this, &CDlgSkyBoxSunManager::CreateFloating, "floating window Skybox&Sun Manager",
+                           caller);
     m_pMaterialManager =
-        MakeFloatingWindow(this, &CDlgMaterialManager::CreateFloating, "floating window Material Manager");
+        MakeFloatingWindow(this, &CDlgMaterialManager::CreateFloating, "floating window Material Manager", caller);
     m_pTexCoordGenerator = MakeFloatingWindow(this, &CDlgGenerateTextureCoordinate::CreateFloating,
-                                              "floating window Generate Texture Coordinate");
+                                              "floating window Generate Texture Coordinate", caller);
     if (m_pToolPanelContainer != nullptr) {
         if (m_pTexCoordGenerator.IfMade() != nullptr)
             m_pToolPanelContainer->LinkTextureCoordinateGenerator(m_pTexCoordGenerator.IfMade());
@@ -479,10 +483,13 @@ bool CMainFrame::CreateFloatingWindows() {
             m_pToolPanelContainer->LinkSceneCameraWindow(m_pSceneCameraWnd.IfMade());
     }
 
-    m_p2DModeller = MakeFloatingWindow(this, &CDlg2DModeller::CreateModeless, "floating window 2D Modeller");
+    m_p2DModeller =
+        MakeFloatingWindow(this, &CDlg2DModeller::CreateModeless, "floating window 2D Modeller", caller);
     m_pWorldBlockManager =
-        MakeFloatingWindow(this, &CDlgWorldBlockManager::CreateFloating, "floating window World Block Manager");
-    m_pObjectManager = MakeFloatingWindow(this, &CDlgObjectManager::CreateFloating, "floating window Object Manager");
+        MakeFloatingWindow(this, &CDlgWorldBlockManager::CreateFloating, "floating window World Block Manager",
+                           caller);
+    m_pObjectManager =
+        MakeFloatingWindow(this, &CDlgObjectManager::CreateFloating, "floating window Object Manager", caller);
     return m_pInsertionManager.IfMade() != nullptr && m_pTextureManager.IfMade() != nullptr &&
            m_pSceneCameraWnd.IfMade() != nullptr && m_pWaterManager.IfMade() != nullptr &&
            m_pSkyBoxSunManager.IfMade() != nullptr && m_pMaterialManager.IfMade() != nullptr &&

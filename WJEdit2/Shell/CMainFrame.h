@@ -448,9 +448,10 @@ private:
     bool CreateViewInputRouter();
     bool CreateProgressWindow();
     // Makes the floating windows in their order; a window that cannot be
-    // made is reported and stays null, the others are made all the same.
-    // False when one could not be made.
-    bool CreateFloatingWindows();
+    // made is reported, under the name of the function making them (caller),
+    // and stays null; the others are made all the same. False when one could
+    // not be made.
+    bool CreateFloatingWindows(const char* caller = "OnCreate()");
     // The floating windows' share of SetActiveDocument.
     void HandFloatingWindowsDocument(CWJEditDoc* pDoc);
     void LoadRenderDriver();

@@ -158,7 +158,9 @@ bool CWJEditDoc::OnNewDocument() {
         if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
     }
     LoadSettings();
-    SetTitle(wxString::Format("WJEdit 2%d", ++g_nNewDocuments));
+    // The document's window was made before this, under the toolkit's
+    // placeholder name: the tab takes the title too.
+    ShowTitle(wxString::Format("WJEdit 2%d", ++g_nNewDocuments).utf8_string());
     return true;
 }
 

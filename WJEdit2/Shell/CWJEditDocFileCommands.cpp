@@ -268,6 +268,11 @@ bool CWJEditDoc::OnFileSave() {
         } else if (project != nullptr && project->m_state == CWorldProject::kStateSingleFile) {
             attempted = true;
             saved = world->SaveWJOFile(project->GetSingleFilePath());
+        }
+        // A saved world heads the recent-file list under the file that opens
+        // it (a project made by New Big World has not been opened yet).
+        if (attempted && saved != 0) {
+            if (CMainFrame* main = MainFrame()) main->AddRecentFile(project->GetSingleFilePath());
         } else if (project == nullptr) {
             // No project is made: the next Save asks again.
             ui::FileDialog dialog(false, "WJ Objects", "", kDialogFlags, kSaveFilter, MainFrame(), m_szLastFile);

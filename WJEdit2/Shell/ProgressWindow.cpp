@@ -37,16 +37,21 @@ void Show(int show) {
     g_pProgressWnd->SetTitle("Progress, please wait...");
     wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
     const bool place = main != nullptr && main != g_pProgressWnd;
-    // Placed after showing: the first show places a window of its own accord.
-    g_pProgressWnd->Show();
-    if (place) {
+    const auto placeAtCorner = [main] {
         const wxPoint corner = main->GetPosition();
         // The toolkit skips a move to where it believes the window already is,
         // which a first show may have changed behind its back: move it off and
         // back.
         g_pProgressWnd->SetSize(corner.x + 1, corner.y, 420, 60);
         g_pProgressWnd->SetSize(corner.x, corner.y, 420, 60);
-    }
+    };
+    // Placed before showing, so that the window never appears where the
+    // toolkit puts a new one (the frame's middle): a frame busy with the
+    // operation would keep its picture there. Placed again after showing:
+    // the first show may place a window of its own accord.
+    if (place) placeAtCorner();
+    g_pProgressWnd->Show();
+    if (place) placeAtCorner();
     g_pProgressWnd->Refresh();
     g_pProgressWnd->Update();
 }
@@ -80,10 +85,12 @@ int Pump() {
     return dispatched;
 }
 
+// A box without a caption of its own is titled "Error", as the system's
+// message box titles one.
 int Box(const char* text, const char* caption, unsigned type) {
     ++g_nEngineBoxDepth;
     ++g_nEngineBoxes;
-    const int answer = ui::MessageBox(text != nullptr ? text : "", caption != nullptr ? caption : "", type);
+    const int answer = ui::MessageBox(text != nullptr ? text : "", caption != nullptr ? caption : "Error", type);
     --g_nEngineBoxDepth;
     return answer;
 }

@@ -2,5 +2,5 @@
 name, Asphalt road
 tool, road
 texturing, whole
-part0 asphalt.tga;
-part1 asphalt.tga;
+part0 asphaltroad.tga;
+part1 asphaltroad.tga;

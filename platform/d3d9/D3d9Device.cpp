@@ -127,7 +127,7 @@ Device::Device(Direct3D9* direct3D, HWND focusWindow, DWORD behaviorFlags)
 
 Device::~Device() {
     DrawWaitingWork();
-    if (m_inScene) glcontext::LeaveScene();
+    if (m_inScene) LeaveScene();
     glcontext::MakeCurrent();
     if (m_recording != nullptr) {
         StateBlock* recording = m_recording;
@@ -244,7 +244,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
     if (!CreateImplicitSurfaces(p)) return D3DERR_OUTOFVIDEOMEMORY;
     m_parameters = p;
     *parameters = p;
-    m_inScene = false;
+    if (m_inScene) LeaveScene();
     SetDefaultStates();
     return D3D_OK;
 }
@@ -774,10 +774,14 @@ HRESULT Device::BeginScene() {
 HRESULT Device::EndScene() {
     DrawWaitingWork();
     if (!m_inScene) return D3DERR_INVALIDCALL;
-    m_inScene = false;
     glFlush();
-    glcontext::LeaveScene();
+    LeaveScene();
     return D3D_OK;
+}
+
+void Device::LeaveScene() {
+    m_inScene = false;
+    glcontext::LeaveScene();
 }
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {

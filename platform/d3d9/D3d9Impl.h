@@ -716,6 +716,9 @@ public:
 
 private:
     void SetDefaultStates();
+    // Ends the device's scene and the thread's scene mark with it: once the
+    // scene is over the thread may make another context current.
+    void LeaveScene();
     // One line on stderr the first time an unimplemented state gets a value
     // that would draw differently (stage ~0u: a render state).
     void ReportUnimplemented(const char* name, DWORD stage, DWORD value);

@@ -6,7 +6,38 @@
 #include "platform/win32/MessageBox.h"
 #include "tests/Dialogs/ObjectPropertiesFixture.h"
 
+#include <wx/statbox.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
+
+// The caption of a group box as the toolkit lays it out: the width its label
+// is given and the width its text needs (GTK, reached as the platform layer
+// reaches it).
+struct CaptionWidths {
+    int given = 0;
+    int needed = 0;
+};
+CaptionWidths CaptionOf(wxStaticBox& box) {
+    using LabelOf = void* (*)(void*);
+    using Allocated = int (*)(void*);
+    using Preferred = void (*)(void*, int*, int*);
+    static const auto labelOf = reinterpret_cast<LabelOf>(dlsym(RTLD_DEFAULT, "gtk_frame_get_label_widget"));
+    static const auto allocated = reinterpret_cast<Allocated>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    static const auto preferred = reinterpret_cast<Preferred>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    CaptionWidths widths;
+    void* label = labelOf != nullptr ? labelOf(box.GetHandle()) : nullptr;
+    if (label == nullptr || allocated == nullptr || preferred == nullptr) return widths;
+    int minimum = 0;
+    preferred(label, &minimum, &widths.needed);
+    widths.given = allocated(label);
+    return widths;
+}
 
 // The object dialog's fixture lends its control helpers.
 class FastObjectPropertiesTest : public ObjectPropertiesFixture {
@@ -51,6 +82,34 @@ TEST_F(FastObjectPropertiesTest, OkWithoutChangesGivesTheConstructorValues) {
     EXPECT_EQ(dialog.m_nChangeBlock + dialog.m_nChangeLOD + dialog.m_nChangeType + dialog.m_nChangeFlags +
                   dialog.m_nChangePhysics + dialog.m_nChangeRadiusVector + dialog.m_nChangeGraphicFlags,
               0);
+}
+
+// Every group box shows its caption whole ("Rendering Radius:" was cut to
+// "endering Radiu" by a column as narrow as its buttons).
+TEST_F(FastObjectPropertiesTest, EveryGroupBoxShowsItsCaptionWhole) {
+    CDlgFastObjectProperties dialog;
+    std::vector<std::string> cut;
+    std::vector<std::string> captions;
+    RunFast(dialog, [&](CDlgFastObjectProperties& shown) {
+        std::vector<wxStaticBox*> groups;
+        for (wxWindow* child : shown.GetChildren())
+            if (auto* box = dynamic_cast<wxStaticBox*>(child)) groups.push_back(box);
+        ASSERT_TRUE(PumpUntil([&] {
+            for (wxStaticBox* box : groups)
+                if (CaptionOf(*box).needed <= 0 || CaptionOf(*box).given <= 1) return false;
+            return true;
+        }));
+        for (wxStaticBox* box : groups) {
+            captions.push_back(box->GetLabel().utf8_string());
+            const CaptionWidths widths = CaptionOf(*box);
+            if (widths.given < widths.needed)
+                cut.push_back(box->GetLabel().utf8_string() + " " + std::to_string(widths.given) + " of " +
+                              std::to_string(widths.needed));
+        }
+        Press(shown.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Rendering Radius:"), captions.end());
+    EXPECT_EQ(cut, std::vector<std::string>{});
 }
 
 TEST_F(FastObjectPropertiesTest, ChoicesLandInTheirMembers) {

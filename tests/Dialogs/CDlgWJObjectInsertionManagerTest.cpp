@@ -529,6 +529,34 @@ TEST_F(InsertionManagerTest, AddAndDeleteObjects) {
     EXPECT_EQ(m_dlg->GetButtonState(Dlg::kDeleteObject), 2);
 }
 
+// A file of two objects chosen with Add Object is refused by the box the
+// tool shows, under the title the system gives a box without one.
+TEST_F(InsertionManagerTest, AFileOfTwoObjectsIsRefusedByATitledBox) {
+    m_container->ShowPanel(64, 1);
+    const std::string path = m_files.File("two.wjo");
+    {
+        CWorld file;
+        AddFlatGridObject(file, 2, 0.0f, 0.0f, 0.0f)->m_objectType = CWJObject::kInserted;
+        AddFlatGridObject(file, 2, 5.0f, 0.0f, 0.0f)->m_objectType = CWJObject::kInserted;
+        ASSERT_NE(file.SaveWJOFile(path.c_str()), 0);
+    }
+    ModalDriver driver;
+    driver.RunInNextModal([&](wxDialog& shown) {
+        static_cast<ui::FileDialog&>(shown).SetFolder(m_files.Path());
+        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue("two.wjo");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(shown.FindWindow(wxID_OK));
+        shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+    });
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
+    Press(Dlg::IDC_ADD_OBJECT);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Too many WJObjects in the file " + path + ". Must be ONE object only");
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+    EXPECT_EQ(m_tool->GetObjectSetEntryNum(), 0);
+}
+
 TEST_F(InsertionManagerTest, PreviewCameraTurnAndDrawing) {
     m_container->ShowPanel(64, 1);
     m_tool->InsertWJObject(WriteObject("tall.wjo", 0.0f).c_str());

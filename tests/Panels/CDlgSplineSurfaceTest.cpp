@@ -9,6 +9,8 @@
 #include "tests/Panels/ToolPanelFixture.h"
 #include "tests/support/ui/ModalDriver.h"
 
+#include <wx/statusbr.h>
+
 namespace {
 
 using Words = std::vector<std::int32_t>;
@@ -115,6 +117,23 @@ TEST_F(SplineSurfacePanelTest, HidingOrReleasingWhileCreatingCommitsThePicks) {
         EXPECT_EQ(m_container->GetToolMode(), 1) << state;
         EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 2, 0, 0})) << state;
     }
+}
+
+// Pane 1 of the status line shows the panel's prompt while it waits for a
+// pick and the small cursor otherwise: choosing another panel hides this one
+// and takes its prompt back, but leaves the small cursor's text alone.
+TEST_F(SplineSurfacePanelTest, ThePromptIsTakenBackAndTheSmallCursorStaysWhenAnotherPanelIsChosen) {
+    wxStatusBar* bar = m_main->GetStatusBar();
+    const wxString cursor = "Small Cursor: x=0.500  y=0.500  z=0.500";
+    m_main->SetStatusText(1, cursor.utf8_str());  // as the view under the mouse leaves it
+    ToolsPagesTest::Click(6, 1052);                // the texture brush's panel
+    EXPECT_EQ(bar->GetStatusText(1), cursor);
+
+    m_container->ShowPanel(4, 1);
+    Start();
+    EXPECT_EQ(bar->GetStatusText(1), "Select the preworld object");
+    ToolsPagesTest::Click(6, 1053);  // the selection brush's panel
+    EXPECT_EQ(bar->GetStatusText(1), " ");
 }
 
 TEST_F(SplineSurfacePanelTest, EditingAnObjectShowsItsSurfaceAndGrid) {

@@ -7,6 +7,7 @@
 #include "WJEdit2/Panels/CDlgAdditionalEditTextureBrush.h"
 #include "WJEdit2/Panels/CDlgPlateau.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
+#include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Textures/CRoadTextureSet.h"
 #include "WJEngine2/Textures/CTexture.h"
@@ -14,12 +15,15 @@
 #include "WJEngine2/World/CWorldProject.h"
 #include "tests/Dialogs/ControlEvents.h"
 #include "tests/Panels/ToolPanelFixture.h"
+#include "tests/support/ui/ModalDriver.h"
+#include "platform/win32/MessageBox.h"
 
 #include <wx/listbox.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -188,6 +192,110 @@ TEST_F(ShippedRoadTest, EverySetIsListedAndTexturesEveryRoadPolygonWithThePacksT
                 }
             }
         }
+    }
+}
+
+// The road each shipped set's comment describes, built through the panel
+// with its defaults for the polygons across (2, no roadside bands): the
+// texture each road polygon shows, read from the texels its coordinates
+// cover, is the comment's ground at the road's edges and in its middle.
+TEST_F(ShippedRoadTest, EverySetGivesTheRoadItsCommentDescribesAtThePanelsDefaults) {
+    enum Ground { kGrass, kDirt, kSand, kAsphalt };
+    static const char* const kGroundNames[] = {"grass", "dirt", "sand", "asphalt"};
+    // The named grounds' colours in the default pack (red, green, blue).
+    static const float kGroundColours[][3] = {{70, 120, 45}, {115, 85, 55}, {200, 180, 130}, {70, 70, 72}};
+    const struct {
+        const char* set;
+        Ground edge;
+        Ground middle;
+    } roads[] = {
+        {"Dirt track", kGrass, kDirt},        // "dirt in the middle, grass at the edges"
+        {"Asphalt road", kSand, kAsphalt},    // "an asphalt road with sandy roadsides"
+    };
+    m_container->ShowPanel(17, 1);
+    const std::vector<std::string> sets = Lines(1269);
+    ASSERT_EQ(sets.size(), std::size(roads)) << "every shipped set has its row here";
+
+    CWorld& world = *m_engine->world;
+    Shown(AddFlatGridObject(world, 20, 0.0f, 0.0f, 0.0f));
+    world.RaiseIDCountersToIDsInUse();
+    AddWorldLine(world, {WorldPoint(3.5f, 0.0f, 10.5f), WorldPoint(16.5f, 0.0f, 10.5f)});
+    // The ground nearest in hue to the texels of a column band of the texture
+    // over the rows [v0, v1].
+    const auto groundAt = [&](const CTexture* texture, float u, float v0, float v1) {
+        const int w = static_cast<int>(texture->m_width);
+        const int h = static_cast<int>(texture->m_height);
+        const int x = std::clamp(static_cast<int>(u * static_cast<float>(w)), 1, w - 2);
+        const int y0 = std::clamp(static_cast<int>(std::min(v0, v1) * static_cast<float>(h)), 0, h - 1);
+        const int y1 = std::clamp(static_cast<int>(std::max(v0, v1) * static_cast<float>(h)), y0 + 1, h);
+        double sum[3] = {};
+        for (int y = y0; y < y1; ++y)
+            for (int dx = -1; dx <= 1; ++dx) {
+                std::uint8_t c[4] = {};
+                EXPECT_TRUE(texture->GetTexelRGBA(static_cast<std::uint32_t>(x + dx), static_cast<std::uint32_t>(y),
+                                                  &c[0], &c[1], &c[2], &c[3]));
+                for (int k = 0; k < 3; ++k) sum[k] += c[k];  // red, green, blue
+            }
+        int best = 0;
+        double bestDistance = 1e30;
+        for (int g = 0; g < 4; ++g) {
+            const float* ref = kGroundColours[g];
+            double distance = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const double a = sum[k] / (sum[0] + sum[1] + sum[2]);
+                const double b = ref[k] / (ref[0] + ref[1] + ref[2]);
+                distance += (a - b) * (a - b);
+            }
+            if (distance < bestDistance) bestDistance = distance, best = g;
+        }
+        return kGroundNames[best];
+    };
+
+    for (int line = 0; line < static_cast<int>(sets.size()); ++line) {
+        const std::string& listed = sets[static_cast<std::size_t>(line)];
+        SCOPED_TRACE(listed);
+        const auto* road = std::find_if(std::begin(roads), std::end(roads),
+                                        [&](const auto& row) { return wxString(row.set).IsSameAs(listed, false); });
+        ASSERT_NE(road, std::end(roads)) << "a shipped set without its row here";
+        Press(CDlgRoad::kSelectLine);
+        const wxPoint on = Pixel(10.0f, 10.5f);
+        ViewPress(win32::MK_LBUTTON, on.x, on.y);
+        ViewRelease(0, on.x, on.y);
+        ASSERT_NE(m_panel->GetLine(), nullptr);
+        Press(CDlgRoad::kCreateRoad);
+        ChooseLine(1269, line);
+        // Only the size, for this small ground.
+        Type(1210, "2.5");
+        Type(1039, "1");
+        Type(1008, "2");
+        Press(CDlgRoad::kFirstStage);
+        Press(CDlgRoad::kSecondStage);
+        const CRoad* built = world.GetRoadList();
+        ASSERT_NE(built, nullptr);
+        ASSERT_EQ(built->m_polygonsAcross, 2) << "the panel's default";
+        ASSERT_GT(built->m_polygonCount, 0);
+        for (int i = 0; i < built->m_polygonCount; ++i) {
+            const CPolygon* polygon = built->GetRoadPolygon(i);
+            const CTexture* texture = polygon->GetTexture(0);
+            ASSERT_NE(texture, nullptr) << "polygon " << i;
+            // Corners 0 and 1 lie on the polygon's side towards the road's
+            // first edge, 3 and 2 on the other; column 0 has the first edge.
+            const bool first = built->GetRoadPolygonInfo(i)->m_cornerColumn[0] == 0;
+            CTextureVertex uv[4];
+            for (std::uint8_t k = 0; k < 4; ++k) uv[k] = *polygon->GetTextureVertex(0, k);
+            const float outer = first ? uv[0].u : uv[3].u;
+            const float inner = first ? uv[3].u : uv[0].u;
+            EXPECT_STREQ(groundAt(texture, outer + 0.03f * (inner - outer), uv[0].v, uv[1].v),
+                         kGroundNames[road->edge])
+                << "polygon " << i << " at the road's edge (" << texture->GetName() << ")";
+            EXPECT_STREQ(groundAt(texture, outer + 0.9f * (inner - outer), uv[0].v, uv[1].v),
+                         kGroundNames[road->middle])
+                << "polygon " << i << " towards the road's middle (" << texture->GetName() << ")";
+        }
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        Press(CDlgRoad::kDeleteRoad);  // "Delete the road?": the ground back for the next set
+        ASSERT_EQ(world.GetRoadList(), nullptr);
     }
 }
 

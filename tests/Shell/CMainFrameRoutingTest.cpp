@@ -238,6 +238,24 @@ TEST_F(RoutingTest, EachIdlePassWithADocumentRoutesTheLockIndicatorUpdates) {
     EXPECT_TRUE(beats.empty());
 }
 
+// File > New names the document once: the tab, the document and the title
+// bar show the same name.
+TEST_F(RoutingTest, ANewDocumentShowsOneNameOnItsTabAndInTheTitleBar) {
+    m_frame->m_pAppCommands = nullptr;
+    App().BindFrameCommands();
+    const std::size_t before = m_manager->GetDocumentsVector().size();
+    Command(ID_FILE_NEW);
+    ASSERT_EQ(m_manager->GetDocumentsVector().size(), before + 1);
+    auto* made = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back());
+    IdlePass();
+    ASSERT_EQ(m_frame->GetActiveDocument(), made);
+    wxAuiNotebook* book = m_frame->GetDocumentNotebook();
+    const wxString name = made->GetUserReadableName();
+    EXPECT_TRUE(name.StartsWith("WJEdit 2")) << name;
+    EXPECT_EQ(book->GetPageText(static_cast<std::size_t>(book->GetSelection())), name);
+    EXPECT_EQ(m_frame->GetTitle(), "WJEdit 2 - " + name);
+}
+
 TEST_F(RoutingTest, WithoutADocumentNewOpenAndAboutStillWork) {
     m_frame->m_pAppCommands = nullptr;
     App().BindFrameCommands();

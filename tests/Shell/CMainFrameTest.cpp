@@ -22,6 +22,7 @@
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
@@ -257,10 +258,19 @@ TEST_F(MainFrameTest, AFloatingWindowThatCannotBeMadeStaysNullAndTheOthersAreMad
         CMainFrame::SetFloatingWindowCheck([&failing](const wxWindow& w) { return !failing.is(w); });
         SetUp();
         m_frame->SetActiveDocument(&document);
-        m_frame->MakeFloatingWindows();
+        std::string logged;
+        {
+            LogCapture log;
+            m_frame->MakeFloatingWindows();
+            logged = log.Lines();
+        }
         CMainFrame::SetFloatingWindowCheck(nullptr);
         PumpPending();
         EXPECT_EQ(failing.made(*m_frame), nullptr) << failing.name;
+        // Made on first use, not at the frame's creation: the log says where.
+        EXPECT_NE(logged.find("Error: CMainFrame :: MakeFloatingWindows() floating window "), std::string::npos)
+            << failing.name << ":\n" << logged;
+        EXPECT_EQ(logged.find("OnCreate()"), std::string::npos) << failing.name << ":\n" << logged;
         for (wxWindow* child : m_frame->GetChildren())
             EXPECT_FALSE(failing.is(*child)) << failing.name << " is kept half made";
         for (const Window& other : windows) {

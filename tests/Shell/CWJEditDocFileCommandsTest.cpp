@@ -816,6 +816,34 @@ TEST_F(FileCommandsTest, ImportingAnEnvironmentChangesTheWorldAndABadFileChanges
 
 }  // namespace
 
+// A project made by New Big World and saved is offered again by the File
+// menu's recent list, which opens it.
+TEST_F(FileCommandsTest, ANewBigWorldSavedHeadsTheRecentList) {
+    m_fake.Expect(&DriverTable::DrawPolygon3D)
+        .Expect(&DriverTable::DrawVIBByMaterialKind)
+        .Expect(&DriverTable::DrawVIBByMaterialKindShader)
+        .Expect(&DriverTable::UpdateMeshVIB);
+    m_driver.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue("Track");
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(m_files.Path());
+        Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+    });
+    Command(ID_WORLD_NEW_BIG_WORLD);
+    const std::string project = File("Track/Track.wld");
+    ASSERT_TRUE(std::filesystem::exists(project));
+    Command(ID_FILE_SAVE);
+    ASSERT_TRUE(m_boxes.Boxes().empty());
+    ASSERT_FALSE(m_frame->GetRecentFiles().empty());
+    EXPECT_EQ(m_frame->GetRecentFiles().front(), project);
+
+    const std::size_t before = Documents();
+    Command(ID_FILE_MRU_FILE1);
+    ASSERT_EQ(Documents(), before + 1);
+    auto* opened = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back());
+    ASSERT_NE(World(opened).project, nullptr);
+    EXPECT_STREQ(World(opened).project->GetSingleFilePath(), project.c_str());
+}
+
 // New Big World with the sea and the water at level 1, saved, then opened
 // again by each road: from the recent list in a window of its own and into
 // the current window. Each time the levels come back, the sea that is on is

@@ -24,13 +24,14 @@
 
 namespace {
 
-enum class Look { Sky, Ground, Meadow, Water, NormalMap, Particle, Trace, Checker };
+enum class Look { Sky, Ground, Meadow, Road, Water, NormalMap, Particle, Trace, Checker };
 
 struct SImage {
     std::string name;
     Look look;
     int size;
     std::uint8_t base[3];  // red, green, blue
+    std::uint8_t edge[3] = {};  // a road's edge bands (red, green, blue)
 };
 
 // A small integer hash: the same pattern for the same name and position.
@@ -93,6 +94,19 @@ void Texel(const SImage& image, int x, int y, std::uint32_t seed, std::uint8_t* 
                 out[0] = white ? 235 : 40;
                 out[1] = white ? 240 : 215;
                 out[2] = white ? 240 : 245;
+                return;
+            }
+            break;
+        }
+        case Look::Road: {
+            // A road's cross-section from u = 0 to u = 1: its surface between
+            // two edge bands of a sixth of the width each, which the road sets
+            // stretch across the whole road.
+            shade = 0.7 + 0.6 * detail;
+            if (x < n / 6 || x >= n - n / 6) {
+                out[0] = Clamp(image.edge[2] * shade);
+                out[1] = Clamp(image.edge[1] * shade);
+                out[2] = Clamp(image.edge[0] * shade);
                 return;
             }
             break;
@@ -183,6 +197,10 @@ std::vector<SImage> Images() {
                   {"dirt.tga", {115, 85, 55}},     {"asphalt.tga", {70, 70, 72}},    {"roadside.tga", {140, 130, 100}},
                   {"cliff.tga", {105, 100, 95}}};
     for (const auto& g : ground) images.push_back({g.name, Look::Ground, 64, {g.rgb[0], g.rgb[1], g.rgb[2]}});
+    // The road sets' cross-sections: a dirt track between grass verges, an
+    // asphalt road between sandy roadsides.
+    images.push_back({"dirtroad.tga", Look::Road, 64, {115, 85, 55}, {70, 120, 45}});
+    images.push_back({"asphaltroad.tga", Look::Road, 64, {70, 70, 72}, {200, 180, 130}});
     // The texture brush's meadow: lighter than the ground's grass, with flowers.
     images.push_back({"meadow.tga", Look::Meadow, 64, {95, 150, 55}});
     // Neutral greys, so that a missing texture reads as such and not as ground.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/d3d9/d3d9.h"
 #include "tests/platform/d3d9/D3d9TestSupport.h"
@@ -149,27 +150,47 @@ TEST_F(D3d9ContextTest, DrawsInsideASceneAskEglNothingAndLand) {
 // Between scenes the program may make a context of its own current (a
 // second copy of the layer, a benchmark's bare rounds); the next scene still
 // draws into the device's own target, and that context is left unharmed.
-TEST_F(D3d9ContextTest, AContextMadeCurrentBetweenScenesDoesNotTakeTheNextScenesDraws) {
-    DrawStripsInOneScene();
-    ExpectStrips();
+// A Reset inside a scene ends the scene: a context made current after it is
+// the program's as much as one made current after EndScene.
+TEST_F(D3d9ContextTest, AContextMadeCurrentAfterTheSceneEndsDoesNotTakeTheLayersWork) {
+    const struct {
+        const char* what;
+        std::function<void()> endScene;
+    } ends[] = {
+        {"EndScene",
+         [&] {
+             DrawStripsInOneScene();
+             ExpectStrips();
+         }},
+        {"Reset inside a scene",
+         [&] {
+             ASSERT_EQ(device->BeginScene(), D3D_OK);
+             D3DPRESENT_PARAMETERS pp = d3d9test::PresentParameters(&window);
+             ASSERT_EQ(device->Reset(&pp), D3D_OK);
+         }},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.what);
+        end.endScene();
 
-    const EGLDisplay display = eglGetCurrentDisplay();
-    ASSERT_NE(display, EGL_NO_DISPLAY);
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-    const EGLContext own = eglCreateContext(display, static_cast<EGLConfig>(nullptr), EGL_NO_CONTEXT, attributes);
-    ASSERT_NE(own, EGL_NO_CONTEXT);
-    ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, own));
-    GLuint ownTexture = 0;
-    glGenTextures(1, &ownTexture);
-    glBindTexture(GL_TEXTURE_2D, ownTexture);
+        const EGLDisplay display = eglGetCurrentDisplay();
+        ASSERT_NE(display, EGL_NO_DISPLAY);
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+        const EGLContext own = eglCreateContext(display, static_cast<EGLConfig>(nullptr), EGL_NO_CONTEXT, attributes);
+        ASSERT_NE(own, EGL_NO_CONTEXT);
+        ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, own));
+        GLuint ownTexture = 0;
+        glGenTextures(1, &ownTexture);
+        glBindTexture(GL_TEXTURE_2D, ownTexture);
 
-    DrawStripsInOneScene();
-    ExpectStrips();
+        DrawStripsInOneScene();
+        ExpectStrips();
 
-    ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, own));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_TRUE(glIsTexture(ownTexture));
-    glDeleteTextures(1, &ownTexture);
-    eglDestroyContext(display, own);
-    ASSERT_TRUE(glcontext::MakeCurrent());
+        ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, own));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_TRUE(glIsTexture(ownTexture));
+        glDeleteTextures(1, &ownTexture);
+        eglDestroyContext(display, own);
+        ASSERT_TRUE(glcontext::MakeCurrent());
+    }
 }
