@@ -5,9 +5,11 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/2DEngine/C2DMEngine.h"
 #include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CMountain.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/strutil.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberField.h"
@@ -287,6 +289,10 @@ bool CDlgMountain::UpdateMountain() {
     } else {
         return false;
     }
+    // The new mountain object has no render set yet and would never reach
+    // the draw passes without one.
+    CMountain* mountain = engine->mountainElement;
+    if (mountain != nullptr && mountain->m_object != nullptr) mountain->m_object->PrepeareRenderSet();
     m_bBuilt = true;
     WorldChanged();
     return true;

@@ -2,18 +2,29 @@
 // the popups seen through the document's hook before they would show, their
 // items' states from the selection, and their commands posted as the popup
 // routes them, with dialogs and boxes scripted.
+#include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
+#include "WJEdit2/Panels/CDlgMountain.h"
+#include "WJEdit2/Panels/CDlgTunnel.h"
+#include "WJEdit2/Panels/CToolPanel.h"
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolsPanelPage.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/World/CWorld.h"
+#include "platform/ui/BitmapButton.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/FieldCommit.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/MessageBox.h"
@@ -25,11 +36,15 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -463,5 +478,246 @@ TEST_F(ContextMenuTest, PropertiesInPolygonModeGivesTheDialogTheFirstSelectedPol
         EXPECT_EQ(object, m_a);
         EXPECT_EQ(given, polygonMode ? polygon : nullptr);
         EXPECT_EQ(grid, polygonMode ? MainGrid(m_a) : nullptr);
+    }
+}
+
+namespace {
+
+// A new world's ground and what the builders make on it, seen through the
+// single (perspective) view: clicks and held moves as the canvas gets them,
+// the builders' panels pressed, the made object deleted with the view's
+// right-click menu, then saved and opened again.
+class BuiltGroundTest : public ContextMenuTest {
+protected:
+    // The contours the builders draw over the views.
+    BuiltGroundTest() { m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D); }
+    void SetUp() override {
+        ContextMenuTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The Tools Panel's pages, as the first idle pass makes them.
+        m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+        m_frame->SetActiveDocument(m_doc);
+    }
+    CWorld& World() const { return *m_doc->m_pEngine->world; }
+    CWJObject* Ground() const { return World().GetWJObject(0); }
+    // World > New Big World with the dialog's sizes, named as given in the
+    // location; a click into the view's corner makes it the active view.
+    void NewBigWorld(const std::string& name) {
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue(name);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))
+                ->ChangeValue(m_location.Path());
+            Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+        });
+        Command(ID_WORLD_NEW_BIG_WORLD);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        ASSERT_NE(Ground(), nullptr);
+        const CPolygonsGrid* grid = MainGrid(Ground());
+        ASSERT_NE(grid, nullptr);
+        float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+        for (int i = 0; i < grid->GetVertexNum(); ++i) {
+            minX = std::min(minX, grid->GetVertex(i)->x), maxX = std::max(maxX, grid->GetVertex(i)->x);
+            minZ = std::min(minZ, grid->GetVertex(i)->z), maxZ = std::max(maxZ, grid->GetVertex(i)->z);
+        }
+        m_cx = 0.5f * (minX + maxX);
+        m_cz = 0.5f * (minZ + maxZ);
+        m_span = maxX - minX;
+        Click(wxPoint(2, 2));
+        ASSERT_EQ(m_doc->m_nActiveViewport, m_view->m_nViewNumber);
+    }
+    // The view's pixel of a world point.
+    wxPoint Pixel(float x, float y, float z) const {
+        CSpaceVertex p;
+        p.Set(x, y, z);
+        float sx = 0.0f, sy = 0.0f;
+        m_doc->GetCamera(m_view->m_nViewNumber)->WorldToScreen(&p, &sx, &sy);
+        return wxPoint(static_cast<int>(sx + 0.5f), static_cast<int>(sy + 0.5f));
+    }
+    void Mouse(wxEventType type, wxPoint at, bool held) {
+        wxMouseEvent event(type);
+        event.m_x = at.x;
+        event.m_y = at.y;
+        event.m_leftDown = held;
+        event.SetEventObject(m_view->GetCanvas());
+        m_view->GetCanvas()->ProcessWindowEvent(event);
+    }
+    void Click(wxPoint at) {
+        Mouse(wxEVT_MOTION, at, false);
+        Mouse(wxEVT_LEFT_DOWN, at, true);
+        Mouse(wxEVT_LEFT_UP, at, false);
+        PumpPending();
+    }
+    // A click with the Common page's "select object" pressed: what is under
+    // the cursor becomes the selection. The user looks at the view first:
+    // it draws a frame with the objects' visibility found afresh (the engine
+    // refreshes it every fifth frame of the program).
+    void SelectAt(wxPoint at) {
+        CEngine::dispatchCounter = 0;
+        CEngine::levelOfDetailCalls = 0;
+        m_fake.ClearCalls();
+        m_doc->InvalidateAllViews();
+        PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); });
+        PageButton(0, 1001);
+        Click(at);
+        PageButton(0, 1001);
+    }
+    void PageButton(int page, int control) {
+        CToolsPanelPage* p = m_frame->GetToolsPanelTab()->GetPage(page);
+        ASSERT_NE(p, nullptr) << "page " << page;
+        const int index = p->FindButtonIndex(control);
+        ASSERT_GE(index, 0) << control;
+        wxCommandEvent click(wxEVT_BUTTON, control);
+        click.SetEventObject(p->GetButton(index));
+        p->GetButton(index)->ProcessWindowEvent(click);
+    }
+    CToolPanel* Panel(int tool) const {
+        return dynamic_cast<CToolPanel*>(m_frame->GetToolPanelContainer()->GetPanel(tool));
+    }
+    static void PressPanel(CToolPanel* panel, int control) {
+        ASSERT_NE(panel, nullptr);
+        ui::BitmapButton* button = panel->GetButton(control);
+        ASSERT_NE(button, nullptr) << control;
+        ASSERT_TRUE(button->IsEnabled()) << control;
+        wxCommandEvent click(wxEVT_BUTTON, control);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+    }
+    static void TypeIn(wxWindow* window, int id, const std::string& text) {
+        ASSERT_NE(window, nullptr);
+        auto* field = dynamic_cast<wxTextCtrl*>(ui::DataExchange::FindControl(*window, id));
+        ASSERT_NE(field, nullptr) << id;
+        field->ChangeValue(text);
+        ui::CommitField(*field);
+    }
+    // The ground's polygons its grid shows (not hidden).
+    int GroundShown() const {
+        const CPolygonsGrid* grid = Ground() != nullptr ? MainGrid(Ground()) : nullptr;
+        int shown = 0;
+        for (int i = 0; grid != nullptr && i < grid->GetPolygonNum(); ++i) shown += grid->GetPolygon(i)->m_closed == 0;
+        return shown;
+    }
+    static int PolygonsOf(const CWJObject* object) {
+        int n = 0;
+        for (int p = 0; object != nullptr && p < object->GetPatchNum(); ++p)
+            if (const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid()) n += grid->GetPolygonNum();
+        return n;
+    }
+    // The whole ground, its grid all shown, and a click on the spot selects
+    // it.
+    void ExpectGroundBack(int groundPolygons, const CSpaceVertex& spot) {
+        ASSERT_NE(Ground(), nullptr);
+        EXPECT_EQ(GroundShown(), groundPolygons) << "the ground's polygons are shown";
+        World().UnselectAll();
+        SelectAt(Pixel(spot.x, spot.y, spot.z));
+        EXPECT_EQ(World().GetSelectedWJObjectNum(), 1) << "a click on the ground picks it";
+        if (World().GetSelectedWJObjectNum() == 1) {
+            EXPECT_EQ(World().GetSelectedWJObject(0), Ground());
+        }
+        World().UnselectAll();
+    }
+
+    TempDir m_location;
+    float m_cx = 0.0f, m_cz = 0.0f, m_span = 0.0f;
+};
+
+}  // namespace
+
+// Each builder that hides the ground under what it makes: the made object
+// deleted with the right-click menu gives the ground back, shown, pickable
+// and saved.
+TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableAndSaved) {
+    const struct {
+        const char* builder;
+        std::function<void()> build;  // leaves the made object in the world
+    } rows[] = {
+        {"mountain: the ground selected, a contour of four clicks, Fractal, Apply",
+         [&] {
+             SelectAt(Pixel(m_cx, 0.0f, m_cz));
+             ASSERT_EQ(World().GetSelectedWJObjectNum(), 1);
+             PageButton(2, 1049);
+             CToolPanel* mountain = Panel(13);
+             PressPanel(mountain, CDlgMountain::kContour);
+             const float d = 0.1f * m_span;
+             const std::pair<float, float> corners[] = {{-d, -d}, {d, -d}, {d, d}, {-d, d}};
+             for (auto [x, z] : corners) Click(Pixel(m_cx + x, 0.0f, m_cz + z));
+             PressPanel(mountain, CDlgMountain::kFractal);
+             PressPanel(mountain, CToolPanel::kApply);
+         }},
+        {"tunnel: a standing square and a path picked, segments typed, Apply",
+         [&] {
+             // The lines as drawn before: a square cross-section standing
+             // across the ground and a path along it.
+             const float z0 = m_cz - 0.1f * m_span, z1 = m_cz + 0.1f * m_span;
+             AddWorldLine(World(), {WorldPoint(m_cx - 1, -1, z0), WorldPoint(m_cx - 1, 1, z0),
+                                    WorldPoint(m_cx + 1, 1, z0), WorldPoint(m_cx + 1, -1, z0),
+                                    WorldPoint(m_cx - 1, -1, z0)});
+             AddWorldLine(World(), {WorldPoint(m_cx, 0, z0), WorldPoint(m_cx, 0, m_cz), WorldPoint(m_cx, 0, z1)});
+             PageButton(2, 1050);
+             CToolPanel* tunnel = Panel(14);
+             PressPanel(tunnel, CDlgTunnel::kFirstContour);
+             Click(Pixel(m_cx + 1, 0, z0));
+             PressPanel(tunnel, CDlgTunnel::kPath);
+             Click(Pixel(m_cx, 0, 0.5f * (m_cz + z1)));
+             TypeIn(tunnel, 1009, "5");
+             PressPanel(tunnel, CToolPanel::kApply);
+         }},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.builder);
+        const std::string name = "Track" + std::to_string(run++);
+        ASSERT_NO_FATAL_FAILURE(NewBigWorld(name));
+        const int groundPolygons = PolygonsOf(Ground());
+        ASSERT_EQ(GroundShown(), groundPolygons);
+
+        const int before = World().GetWJObjectNum();
+        row.build();
+        ASSERT_EQ(World().GetWJObjectNum(), before + 1) << "the builder made its object";
+        CWJObject* made = World().GetWJObject(before);
+        ASSERT_LT(GroundShown(), groundPolygons) << "the builder hid ground under what it made";
+        // Where the ground is picked later: the middle of the hidden polygon
+        // farthest from the world's middle (away from the lines a builder
+        // used).
+        CSpaceVertex spot;
+        float farthest = -1.0f;
+        const CPolygonsGrid* grid = MainGrid(Ground());
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            const CPolygon* polygon = grid->GetPolygon(i);
+            const float away = std::fabs(polygon->m_centre.x - m_cx) + std::fabs(polygon->m_centre.z - m_cz);
+            if (polygon->m_closed != 0 && away > farthest) {
+                farthest = away;
+                spot = polygon->m_centre;
+            }
+        }
+
+        // Selected by a click on it, deleted with the right-click menu.
+        World().UnselectAll();
+        const wxPoint on = Pixel(made->m_centre.x, made->m_centre.y, made->m_centre.z);
+        SelectAt(on);
+        ASSERT_EQ(World().GetSelectedWJObjectNum(), 1);
+        ASSERT_EQ(World().GetSelectedWJObject(0), made);
+        RightPress(on.x, on.y);
+        ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
+        m_boxes.Answer(win32::IDYES);
+        Choose(*m_shown, ID_CONTEXT_DELETE);
+        ASSERT_EQ(World().GetWJObjectNum(), before) << "the made object is deleted";
+        {
+            SCOPED_TRACE("after the delete");
+            ExpectGroundBack(groundPolygons, spot);
+        }
+        EXPECT_EQ(World().GetMountainList(), nullptr) << "the builder's record went with its object";
+        EXPECT_EQ(World().GetTunnelList(), nullptr) << "the builder's record went with its object";
+
+        Command(ID_FILE_SAVE);
+        EXPECT_FALSE(m_doc->IsModified());
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))
+                ->ChangeValue(m_location.Path() + "/" + name + "/" + name + ".wld");
+            Press(shown, wxID_OK);
+        });
+        Command(ID_FILE_OPEN_IN_CURRENT);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        SCOPED_TRACE("after the reopen");
+        ExpectGroundBack(groundPolygons, spot);
     }
 }
