@@ -220,10 +220,7 @@ void CDlgFastEditPatchHeight::OnButton(int control) {
 
 void CDlgFastEditPatchHeight::OnStart() {
     CEngine* engine = Engine();
-    CWorld* world = World();
-    if (world == nullptr || world->GetWJObjectList() == nullptr || engine->splineHeightTool == nullptr ||
-        ActiveCamera() == nullptr)
-        return;
+    if (!CanStartOnView("Height") || engine->splineHeightTool == nullptr) return;
     m_nRunState = 2;
     SetButtonStates({1, 0, 0});
     SetToolMode(2);

@@ -207,8 +207,7 @@ void CDlgFlatness::OnButton(int control) {
 }
 
 void CDlgFlatness::OnStart() {
-    CWorld* world = World();
-    if (world == nullptr || world->GetWJObjectList() == nullptr || !Ready() || ActiveCamera() == nullptr) return;
+    if (!CanStartOnView("Flatness") || !Ready()) return;
     m_nRunState = 2;
     SetButtonStates({1, 0, 0, 0});
     SetToolMode(2);
@@ -261,8 +260,7 @@ void CDlgFlatness::OnCancel() {
 }
 
 void CDlgFlatness::OnPick() {
-    CWorld* world = World();
-    if (world == nullptr || world->GetWJObjectList() == nullptr || !Ready() || ActiveCamera() == nullptr) return;
+    if (!CanStartOnView("Flatness") || !Ready()) return;
     OnApply();
     SetButtonStates({0, 2, 2, 1, 2, 2});
     m_nRunState = 3;

@@ -122,9 +122,7 @@ void CDlgHills::OnButton(int control) {
 void CDlgHills::OnStart() {
     CEngine* engine = Engine();
     CWorld* world = World();
-    if (world == nullptr || world->GetWJObjectList() == nullptr || ActiveCamera() == nullptr ||
-        engine->hillsTool == nullptr)
-        return;
+    if (!CanStartOnView("Hills") || engine->hillsTool == nullptr) return;
     m_nRunState = 2;
     SetButtonStates({1, 0, 0});
     SetToolMode(2);

@@ -181,10 +181,7 @@ void CDlgWater::StoreToolParameters() {
 
 void CDlgWater::OnCreateWater() {
     CEngine* engine = Engine();
-    CWorld* world = World();
-    if (world == nullptr || engine->waterTool == nullptr || ActiveCamera() == nullptr ||
-        world->GetWJObjectList() == nullptr)
-        return;
+    if (!CanStartOnView("Water") || engine->waterTool == nullptr) return;
     engine->waterTool->m_contourInput = 1;
     SetButtonStates({1, 0, 0});
     m_nRunState = 2;

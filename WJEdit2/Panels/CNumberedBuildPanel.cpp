@@ -10,7 +10,9 @@ constexpr const char* kTextureSetTool = "plateau";
 
 CNumberedBuildPanel::CNumberedBuildPanel(wxWindow* pParent, int dialogId, const char* caption, wxSize dialogUnits,
                                          DragOffset* dragOffset, int startControl)
-    : CToolPanel(pParent, dialogId, caption, dialogUnits, dragOffset), m_nStartControl(startControl) {}
+    : CToolPanel(pParent, dialogId, caption, dialogUnits, dragOffset),
+      m_strName(caption),
+      m_nStartControl(startControl) {}
 
 bool CNumberedBuildPanel::Ready() const { return World() != nullptr; }
 
@@ -73,7 +75,7 @@ void CNumberedBuildPanel::OnButton(int control) {
 
 void CNumberedBuildPanel::OnStart() {
     CWorld* world = World();
-    if (world == nullptr || ActiveCamera() == nullptr || world->GetWJObjectList() == nullptr) return;
+    if (!CanStartOnView(m_strName.c_str())) return;
     SetButtonStates({1, 2, 2});
     m_nRunState = 2;
     m_nRunNumber = NextRunNumber(*world);

@@ -58,6 +58,8 @@ protected:
     wxListBox* m_pTextureSets = nullptr;
 
 private:
+    // The tool's name in what the status line says.
+    std::string m_strName;
     int m_nStartControl;
     int m_nRunNumber = 0;
 };

@@ -1,5 +1,6 @@
 #include "WJEdit2/Panels/CToolPanel.h"
 
+#include "WJEdit2/Panels/PressFeedback.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
@@ -23,6 +24,7 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -282,6 +284,22 @@ CWorld* CToolPanel::World() const {
 
 CCamera* CToolPanel::ActiveCamera() const {
     return m_pDoc != nullptr ? m_pDoc->GetCamera(m_pDoc->m_nActiveViewport) : nullptr;
+}
+
+bool CToolPanel::CanStartOnView(const char* tool) const {
+    const std::string prefix = std::string(tool) + ": ";
+    const CWorld* world = World();
+    if (world == nullptr || world->GetWJObjectList() == nullptr) {
+        ShowWhyPressDidNothing(prefix +
+                               "the world has no ground to work on; open a world or make one with World > New Big World");
+        return false;
+    }
+    if (ActiveCamera() == nullptr) {
+        ShowWhyPressDidNothing(prefix + "no view to work in; click into the view to work in");
+        return false;
+    }
+    ClearWhyPressDidNothing(prefix);
+    return true;
 }
 
 void CToolPanel::SetToolMode(int mode) {

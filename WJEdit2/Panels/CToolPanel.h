@@ -179,6 +179,11 @@ protected:
     CWorld* World() const;
     // The camera of the document's active view.
     CCamera* ActiveCamera() const;
+    // Whether a Start that works on the ground through the active view can
+    // go: the world has ground and the document a view to work in. Where it
+    // cannot, the status line's message pane says why, after "<tool>: ";
+    // where it can, a reason given before is taken back.
+    bool CanStartOnView(const char* tool) const;
     // The container's tool mode (nothing without a container).
     void SetToolMode(int mode);
     // Sets the document's modified flag and redraws its views.

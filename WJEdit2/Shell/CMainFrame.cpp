@@ -828,6 +828,7 @@ void CMainFrame::OnSplitView() {
 }
 
 void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {
+    m_pHandedDocument = pDoc;
     if (pDoc != nullptr) {
         pDoc->SetDriverTable(m_pDriverTable);
         pDoc->LoadSettings();

@@ -295,6 +295,9 @@ public:
     int OnCreate();
 
     void SetActiveDocument(CWJEditDoc* pDoc);
+    // The document SetActiveDocument handed out last (null for none): the
+    // only one the panels, pages, router and floating windows hold.
+    CWJEditDoc* GetHandedDocument() const { return m_pHandedDocument; }
     CViewInputRouter* GetViewInputRouter() const { return m_pViewInputRouter; }
     CToolsPanelTabCtrl* GetToolsPanelTab() const { return m_pToolsPanelTab; }
     CToolPanelContainer* GetToolPanelContainer() const { return m_pToolPanelContainer; }
@@ -494,4 +497,5 @@ private:
     bool m_bFloatingWindowsMade = false;
     bool m_bNullDocumentGiven = false;
     CWJEditDoc* m_pFloatingDocument = nullptr;
+    CWJEditDoc* m_pHandedDocument = nullptr;
 };

@@ -103,7 +103,9 @@ const int CToolPanelContainer::kNullDocumentOrder[kDockedPanels] = {
     32, 33, 34, 35, 36, 37, 38, 39, 15, 40, 41, 42, 43, 48, 49, 50, 51};
 
 CToolPanelContainer::CToolPanelContainer(wxWindow* pPanelArea, wxWindow* pStripArea)
-    : m_pPanelArea(pPanelArea), m_pStripArea(pStripArea) {}
+    : m_pPanelArea(pPanelArea), m_pStripArea(pStripArea) {
+    for (int& state : m_nShownStates) state = 1;
+}
 
 CToolPanelContainer::~CToolPanelContainer() {
     for (Panel& panel : m_panels) {
@@ -254,6 +256,7 @@ void CToolPanelContainer::ShowPanel(int tool, int state) {
             panel.window->Show();
             if (m_pPanelArea != nullptr) m_pPanelArea->SetVirtualSize(panel.window->GetSize());
         } else panel.protocol->ShowFloating(true);
+        m_nShownStates[slot] = state;
         panel.protocol->SetToolState(state);
     }
     if (m_pPanelArea != nullptr) {
@@ -278,11 +281,21 @@ void CToolPanelContainer::SetDocument(CWJEditDoc* pDoc) {
             if (CToolPanelProtocol* panel = SlotPanel(SlotOfTool(tool)).protocol) panel->SetToolState(4);
         for (int tool : {64, 65, 66})
             if (CToolPanelProtocol* panel = SlotPanel(SlotOfTool(tool)).protocol) panel->SetToolState(4);
+        m_bPanelsWithoutDocument = true;
     }
     for (int slot = 0; slot < kSlots; ++slot) {
         // The strip gets it after the last docked panel.
         if (slot == kDockedPanels && m_pOptionsStrip != nullptr) m_pOptionsStrip->SetDocument(pDoc);
         GiveDocument(slot, pDoc);
+    }
+    if (pDoc == nullptr || !m_bPanelsWithoutDocument) return;
+    // The panels shown through the time without a document were disabled by
+    // it: each works with the new document as when its tool was chosen.
+    m_bPanelsWithoutDocument = false;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const Panel panel = SlotPanel(slot);
+        if (panel.window != nullptr && panel.protocol != nullptr && panel.window->IsShown())
+            panel.protocol->SetToolState(m_nShownStates[slot]);
     }
 }
 

@@ -89,7 +89,9 @@ public:
 
     // Null first gives every panel SetToolState(4). Then, in slot order,
     // tools 1 to 8 get m_pDoc and tool 65 its m_pDocument written, each told
-    // DocumentWritten(previous) right after; the others SetDocument.
+    // DocumentWritten(previous) right after; the others SetDocument. A
+    // document after null then gives each panel still shown the state it
+    // was last shown with, so the panel in view works with the new document.
     void SetDocument(CWJEditDoc* pDoc);
     CWJEditDoc* GetDocument() const { return m_pDocument; }
     wxWindow* GetPlaceholder() const { return m_pPanelArea; }
@@ -159,6 +161,11 @@ private:
     bool m_bDeferPanels = false;
     mutable bool m_bPanelsMade = false;
     bool m_bNullDocumentGiven = false;
+    // The panels were told there is no document (SetToolState(4)) and have
+    // had none since.
+    bool m_bPanelsWithoutDocument = false;
+    // The state ShowPanel last gave each slot's panel.
+    int m_nShownStates[kSlots];
     std::function<void()> m_panelsMade;
     CDlgEditingOptionsBar* m_pOptionsStrip = nullptr;
     CDlgWJObjectInsertionManager* m_pInsertionManager = nullptr;

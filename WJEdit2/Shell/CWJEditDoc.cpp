@@ -68,7 +68,10 @@ CWJEditDoc::~CWJEditDoc() {
     ReleaseMouse();
     SaveSettings();
     DeleteEngines();
-    if (CMainFrame* main = MainFrame()) main->SetActiveDocument(nullptr);
+    // Only the document handed out is held: a document that never was (one
+    // whose open failed, one in a tab behind) leaves the active one working.
+    if (CMainFrame* main = MainFrame(); main != nullptr && main->GetHandedDocument() == this)
+        main->SetActiveDocument(nullptr);
     if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp)) {
         if (app->m_pActiveDoc == this) app->m_pActiveDoc = nullptr;
     }
@@ -104,6 +107,13 @@ bool CWJEditDoc::ShowSplitViews() {
     if (m_pSingleView != nullptr) m_pSingleView->ReleaseDriverView();
     window->ShowSplit(true);
     m_nLayout = 1;
+    // The tools work on a view the user sees: after the single view, the
+    // pane that shows its kind of view.
+    if (m_nActiveViewport < 1 || m_nActiveViewport > 4) {
+        m_nActiveViewport = 4;
+        for (int n = 1; n <= 4; ++n)
+            if (GetCamera(n)->GetViewType() == GetCamera(5)->GetViewType()) m_nActiveViewport = n;
+    }
     return true;
 }
 
@@ -116,6 +126,8 @@ bool CWJEditDoc::ShowSingleView() {
     m_nLayout = 2;
     // The single view goes on from the split pane clicked last.
     if (m_nActiveViewport >= 1 && m_nActiveViewport <= 4) GetCamera(m_nActiveViewport)->CopyTo(GetCamera(5));
+    // ...and is the view the tools work on.
+    m_nActiveViewport = 5;
     return true;
 }
 

@@ -63,6 +63,10 @@ bool CWJEditSingleView::OnCreate(wxDocument* doc, long flags) {
     m_pChildFrame->SetViewWindow(m_pCanvas);
     SetFrame(m_pChildFrame);
     main->AddDocumentWindow(m_pChildFrame, GetDocument()->GetUserReadableName());
+    // The view the document opens in is the one its tools work on until the
+    // user clicks into another: a Start needs no click first.
+    if (GetDocument()->GetCamera(GetDocument()->m_nActiveViewport) == nullptr)
+        GetDocument()->m_nActiveViewport = m_nViewNumber;
     Activate(true);
     return true;
 }

@@ -216,6 +216,37 @@ TEST_F(ContainerTest, NullDocumentGivesStateFourInItsOrderThenNullToEveryPanel) 
     EXPECT_EQ(m_container->GetPanel(1)->m_pDoc, nullptr);
 }
 
+TEST_F(ContainerTest, ADocumentAfterNoneGivesTheShownPanelsTheStateTheyWereShownWith) {
+    CWJEditDoc firstDocument;
+    CWJEditDoc secondDocument;
+    const auto stated = [&] {
+        Log calls;
+        for (const std::string& call : m_log)
+            if (call.find(":state") != std::string::npos) calls.push_back(call);
+        m_log.clear();
+        return calls;
+    };
+    m_container->SetDocument(&firstDocument);
+    // A docked panel chosen, then its button let up: shown with state 2.
+    m_container->ShowPanel(12, 1);
+    m_container->ShowPanel(12, 2);
+    m_container->SetDocument(nullptr);
+    m_log.clear();
+    m_container->SetDocument(&secondDocument);
+    EXPECT_EQ(stated(), (Log{"12:state2"}));
+    // A document after another, with none between, changes no state.
+    m_container->SetDocument(&firstDocument);
+    EXPECT_EQ(stated(), Log{});
+
+    // The insertion manager in view: its buttons come back with the next document.
+    m_container->ShowPanel(64, 1);
+    m_container->SetDocument(nullptr);
+    ASSERT_EQ(m_insertion->GetButtonState(CDlgWJObjectInsertionManager::kCreateInsertion), 2);
+    m_container->SetDocument(&secondDocument);
+    EXPECT_EQ(m_insertion->GetButtonState(CDlgWJObjectInsertionManager::kCreateInsertion), 0);
+    m_container->SetDocument(nullptr);
+}
+
 TEST_F(ContainerTest, DirectlyWrittenPanelsAreToldThePreviousDocumentRightAfterTheWrite) {
     // Real documents: the panels that hear of a switch read the document's engine.
     CWJEditDoc firstDocument;

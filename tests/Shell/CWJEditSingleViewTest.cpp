@@ -696,9 +696,11 @@ TEST_F(SingleViewTest, IdlePassHandsTheDocumentOverAndRefreshesOtherViews8000msA
     app->m_dwLastInactiveRefresh = 0;
     win32::SetClockForTests(TestClock);
     m_frame->SetActiveDocument(nullptr);
+    // A split pane was clicked last.
+    m_doc->m_nActiveViewport = 1;
 
-    // The single view is not the active one (no click yet): it is refreshed
-    // on the first pass, then 8000 ms apart.
+    // The single view is not the active one: it is refreshed on the first
+    // pass, then 8000 ms apart.
     // Paints a pass causes: a pass only marks views for painting, and a
     // view's Update paints it at once when it is marked, so nothing is waited
     // for (a paint marked before the pass is made first, out of the count).
