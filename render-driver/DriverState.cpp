@@ -65,12 +65,18 @@ IDirect3DDevice9* CurrentDeviceInterface() noexcept {
 }
 
 DriverView* SelectResourceView() noexcept {
+    // A window hidden by a layout switch keeps its record without a device,
+    // ahead of the perspective view shown in its place: passed over, it
+    // would fail everything made between frames (a new world's sea, its
+    // cube map) while a perspective view with a device is there to own it.
     g_state.current = nullptr;
     for (int i = 0; i < g_state.viewCount && g_state.current == nullptr; ++i) {
-        if (g_state.views[i].perspective == 1 && g_state.views[i].lastScene == 1) g_state.current = &g_state.views[i];
+        const DriverView& view = g_state.views[i];
+        if (view.perspective == 1 && view.lastScene == 1 && view.device != nullptr) g_state.current = &g_state.views[i];
     }
     for (int i = 0; i < g_state.viewCount && g_state.current == nullptr; ++i) {
-        if (g_state.views[i].perspective == 1 && g_state.views[i].lastScene == 0) g_state.current = &g_state.views[i];
+        const DriverView& view = g_state.views[i];
+        if (view.perspective == 1 && view.lastScene == 0 && view.device != nullptr) g_state.current = &g_state.views[i];
     }
     return CurrentDevice();
 }

@@ -126,9 +126,9 @@ extern DriverDirect3DCreate g_driverDirect3DCreate;
 // The current view when it has a device, else null.
 DriverView* CurrentDevice() noexcept;
 IDirect3DDevice9* CurrentDeviceInterface() noexcept;
-// Clears the current view and makes current the first perspective view that
-// began the last scene, else the first perspective view; returns it when it
-// has a device, else null.
+// Clears the current view and makes current the first perspective view with
+// a device that began the last scene, else the first perspective view with a
+// device; returns it, or null when there is none.
 DriverView* SelectResourceView() noexcept;
 
 // Empties the stage caches when the current view is not the one they mirror.

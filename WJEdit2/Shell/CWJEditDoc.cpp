@@ -25,6 +25,7 @@
 #include <wx/app.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <string>
@@ -85,6 +86,36 @@ CChildFrame* WindowOf(CWJEditDoc* doc) {
     return nullptr;
 }
 
+// The camera takes the view of a camera shown at another size, drawn now at
+// width x height pixels: the same centre and, in an orthographic view, the
+// extent the other framed, whole, filling the new size along its tighter
+// side (its scale and screen offset are pixels, so a plain copy would show
+// the other's picture at the same size from the new view's corner). A
+// perspective view's lens keeps its extent by itself.
+void TakeViewKeepingFraming(const CCamera& shown, CCamera& camera, int width, int height) {
+    shown.CopyTo(&camera);
+    const int shownWidth = shown.GetViewportWidth();
+    const int shownHeight = shown.GetViewportHeight();
+    if (shown.GetViewType() == CCamera::kPerspective || shownWidth <= 0 || shownHeight <= 0 || width <= 0 ||
+        height <= 0)
+        return;
+    // The picture as it was drawn: a view that centres its origin has it in
+    // its middle.
+    CCamera drawn = shown;
+    drawn.snapToGrid = 0;
+    if (drawn.centreOrigin != 0) drawn.SetScreenOffset(shownWidth * 0.5f, shownHeight * 0.5f);
+    else drawn.SetScreenOffset(drawn.screenOffsetX, drawn.screenOffsetY);
+    CSpaceVertex centre;
+    drawn.ScreenToWorld(static_cast<float>(shownWidth / 2), static_cast<float>(shownHeight / 2), &centre);
+    const float factor = std::min(static_cast<float>(width) / static_cast<float>(shownWidth),
+                                  static_cast<float>(height) / static_cast<float>(shownHeight));
+    camera.centreOrigin = 0;
+    camera.SetViewportWidth(width);
+    camera.SetViewportHeight(height);
+    camera.SetScaleAtCentre(drawn.GetScaleX() * factor, drawn.GetScaleY() * factor);
+    camera.CentreOn(&centre);
+}
+
 }  // namespace
 
 bool CWJEditDoc::ShowSplitViews() {
@@ -124,8 +155,16 @@ bool CWJEditDoc::ShowSingleView() {
         if (view != nullptr) view->ReleaseDriverView();
     window->ShowSplit(false);
     m_nLayout = 2;
-    // The single view goes on from the split pane clicked last.
-    if (m_nActiveViewport >= 1 && m_nActiveViewport <= 4) GetCamera(m_nActiveViewport)->CopyTo(GetCamera(5));
+    // The single view goes on from the split pane clicked last, showing what
+    // the pane showed at the single view's size.
+    if (m_nActiveViewport >= 1 && m_nActiveViewport <= 4) {
+        CCamera* single = GetCamera(5);
+        wxSize size(single->GetViewportWidth(), single->GetViewportHeight());
+        if (m_pSingleView != nullptr && m_pSingleView->GetCanvas() != nullptr &&
+            m_pSingleView->GetCanvas()->GetClientSize().x > 0 && m_pSingleView->GetCanvas()->GetClientSize().y > 0)
+            size = m_pSingleView->GetCanvas()->GetClientSize();
+        TakeViewKeepingFraming(*GetCamera(m_nActiveViewport), *single, size.x, size.y);
+    }
     // ...and is the view the tools work on.
     m_nActiveViewport = 5;
     return true;

@@ -11,10 +11,6 @@
 
 namespace {
 
-// The history gets the focus the first time in the process a dialog is laid
-// out, the name field every later time.
-bool g_bLaidOutBefore = false;
-
 bool IsFolder(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -26,8 +22,6 @@ CXFileDialog::CXFileDialog(bool open, const std::string& defaultExtension, const
                            unsigned flags, const std::string& filter, wxWindow* parent,
                            const std::string& initialFolder)
     : ui::FileDialog(open, defaultExtension, fileName, flags, filter, parent, initialFolder), m_dwFlags(flags) {}
-
-void CXFileDialog::TreatNextAsFirst() { g_bLaidOutBefore = false; }
 
 void CXFileDialog::BuildLayout() {
     ui::FileDialog::BuildLayout();
@@ -51,12 +45,11 @@ bool CXFileDialog::OnInitDialog() {
     m_wndFolders->LoadEntries("FolderHistory", "Folder", true, nullptr);
     if (m_wndFolders->GetCount() > 0) m_wndFolders->SetSelection(0);
     if (!m_strTitle.empty()) SetTitle(wxString::FromUTF8(m_strTitle));
-    if (!g_bLaidOutBefore) {
-        g_bLaidOutBefore = true;
-        m_wndFolders->SetFocus();
-    } else if (wxWindow* name = FindWindow(IDC_FILE_NAME)) {
-        name->SetFocus();
-    }
+    // The name field has the focus, the first dialog of the process too: a
+    // path typed at once and Return open the file. The folder shown in the
+    // history is no selection the typing would replace.
+    m_wndFolders->SelectNone();
+    if (wxWindow* name = FindWindow(IDC_FILE_NAME)) name->SetFocus();
     return false;
 }
 

@@ -18,10 +18,6 @@ public:
     CXFileDialog(bool open, const std::string& defaultExtension, const std::string& fileName, unsigned flags,
                  const std::string& filter, wxWindow* parent, const std::string& initialFolder = "");
 
-    // The next dialog counts as the process's first (its history takes the
-    // focus): for tests, which share one process.
-    static void TreatNextAsFirst();
-
     // The history list; null until the dialog is first shown.
     CFolderHistoryCombo* m_wndFolders = nullptr;
     // The caption when not empty.

@@ -32,6 +32,7 @@
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <array>
 #include <algorithm>
@@ -340,6 +341,36 @@ TEST_F(FileCommandsTest, AllFilesOpensAnObjectFileByItsNameAndTheChoiceIsRemembe
     Command(ID_FILE_OPEN);
     EXPECT_EQ(m_driver.Pending(), 0u);
     EXPECT_EQ(NamesIn(World()), (Log{"o0"}));
+}
+
+// The user types the path as the dialog opens and presses Return: the name
+// field has the keys, in the first dialog of the program as in every later
+// one, and the file opens (the second in a window of its own, beside the
+// world in work).
+TEST_F(FileCommandsTest, APathTypedAsTheOpenDialogShowsAndReturnOpenTheFile) {
+    wxUIActionSimulator keys;
+    for (const char* name : {"first.wjo", "second.wjo"}) {
+        SCOPED_TRACE(name);
+        const std::string path = WriteObjectFile(name, 1);
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            keys.MouseMove(shown.GetScreenRect().GetPosition() + wxPoint(8, 8));
+            shown.Raise();
+            ASSERT_TRUE(PumpUntil([&] { return shown.IsActive(); }));
+            PumpPending();
+            keys.Text(path.c_str());
+            keys.Char(WXK_RETURN);
+            const wxWindow* focus = wxWindow::FindFocus();
+            EXPECT_TRUE(PumpUntil([&] { return !shown.IsModal(); }))
+                << "the keys went to " << (focus != nullptr ? focus->GetClassInfo()->GetClassName() : L"nothing");
+        });
+        Command(ID_FILE_OPEN);
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        CWJEditDoc* active = m_frame->GetActiveDocument();
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->GetTitle(), name);
+        EXPECT_EQ(NamesIn(World(active)), (Log{"o0"}));
+    }
+    EXPECT_EQ(Documents(), 2u);
 }
 
 TEST_F(FileCommandsTest, OpenWithAWorldInWorkOpensASecondWindowAndLeavesTheFirst) {

@@ -384,7 +384,10 @@ protected:
             for (wxDocument* doc : m_manager->GetDocumentsVector()) doc->Modify(false);
         KestrelFrameTest::TearDown();
     }
-    void OnPresent(DriverWindowKey) override { ++m_frames; }
+    void OnPresent(DriverWindowKey key) override {
+        ++m_frames;
+        m_lastKey = key;
+    }
     // A frame of the document's views drawn anew from now on, whatever the
     // redraw throttle of the still clock says.
     bool NextFrame() {
@@ -440,9 +443,54 @@ protected:
         return corners;
     }
 
+    // The share of a view's last frame drawn in the sea: dark, blue at least
+    // as much as green, which neither the grass, the sky's clouds nor the
+    // views' background is.
+    static double SeaShare(const ui::RenderCanvas& canvas) {
+        const wxImage frame = canvas.LastFrame().ConvertToImage();
+        const unsigned char* rgb = frame.GetData();
+        const long pixels = static_cast<long>(frame.GetWidth()) * frame.GetHeight();
+        long sea = 0;
+        for (long i = 0; i < pixels; ++i) {
+            const int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+            if (r < 64 && b >= g && b < 110 && b > r + 8) ++sea;
+        }
+        return pixels > 0 ? static_cast<double>(sea) / static_cast<double>(pixels) : 0.0;
+    }
+    // World > New Big World with the dialog's defaults under the name.
+    void NewBigWorld(const std::string& name) {
+        m_modal.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue(name);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))
+                ->ChangeValue(m_location.Path());
+            wxCommandEvent press(wxEVT_BUTTON, CDlgNewBaseWorld::IDC_CREATE);
+            press.SetEventObject(shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE));
+            shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE)->ProcessWindowEvent(press);
+        });
+        wxCommandEvent command(wxEVT_MENU, ID_WORLD_NEW_BIG_WORLD);
+        m_frame->ProcessWindowEvent(command);
+        PumpPending();
+        EXPECT_EQ(m_modal.Pending(), 0u);
+    }
+    // The error lines the log got since the last call.
+    std::string NewErrors() {
+        const std::string log = TempDir::Read(m_start.File("wjedit2.log"));
+        std::string errors;
+        for (std::size_t at = std::min(m_logRead, log.size()); at < log.size();) {
+            std::size_t end = log.find('\n', at);
+            if (end == std::string::npos) end = log.size();
+            if (log.substr(at, end - at).find("Error") != std::string::npos) errors += log.substr(at, end - at) + "\n";
+            at = end + 1;
+        }
+        m_logRead = log.size();
+        return errors;
+    }
+
     CWJEditDoc* m_doc = nullptr;
     CWJEditSingleView* m_view = nullptr;
     int m_frames = 0;
+    DriverWindowKey m_lastKey = 0;
+    std::size_t m_logRead = 0;
     ModalDriver m_modal;
     TempDir m_location;
 };
@@ -543,4 +591,51 @@ TEST_F(NewWorldViewTest, NewBigWorldIsShownFromAboveWholeAndAnOpenedWorldKeepsIt
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened, m_doc);
     for (int n = 1; n <= 6; ++n) ExpectSameCamera(*m_doc->GetCamera(n), *opened->GetCamera(n), n);
+}
+
+// A second New Big World in the split layout, made while an orthographic
+// pane drew last: the world's sea is made on the perspective pane's device
+// (the single view, hidden, has none) and the pane draws it as it drew the
+// first world's, and the log stays clean.
+TEST_F(NewWorldViewTest, ASecondNewBigWorldInTheSplitLayoutDrawsItsSea) {
+    NewBigWorld("First");
+    wxCommandEvent split(wxEVT_MENU, ID_SPLIT_VIEW);
+    m_frame->ProcessWindowEvent(split);
+    ui::RenderCanvas* perspective = m_doc->m_pSplitViews[3]->GetCanvas();
+    ui::RenderCanvas* top = m_doc->m_pSplitViews[0]->GetCanvas();
+    ASSERT_TRUE(PumpUntil([&] { return perspective->HasFrame() && top->HasFrame(); }));
+    for (int frame = 0; frame < 4; ++frame) ASSERT_TRUE(NextFrame());
+    const double firstSea = SeaShare(*perspective);
+    ASSERT_GT(firstSea, 0.05) << "the first world's sea";
+    EXPECT_EQ(NewErrors(), "");
+
+    // A click in the Top pane: it draws last.
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.m_x = 4;
+        event.m_y = 4;
+        event.m_leftDown = type == wxEVT_LEFT_DOWN;
+        event.SetEventObject(top);
+        top->ProcessWindowEvent(event);
+    }
+    ASSERT_EQ(m_doc->m_nActiveViewport, 1);
+    // It draws at once (the still clock holds back the click's own redraw).
+    const DriverWindowKey topKey = m_doc->m_pSplitViews[0]->Key();
+    const auto quiet = [&] {
+        for (int pass = 0, before = -1; pass < 100 && before != m_frames; ++pass) {
+            before = m_frames;
+            PumpPending();
+        }
+    };
+    quiet();
+    m_doc->GetCamera(1)->lastFrameTime = 0;
+    top->Refresh(false);
+    ASSERT_TRUE(PumpUntil([&] { return m_lastKey == topKey; }));
+    quiet();
+    ASSERT_EQ(m_lastKey, topKey);
+
+    NewBigWorld("Second");
+    for (int frame = 0; frame < 4; ++frame) ASSERT_TRUE(NextFrame());
+    EXPECT_GT(SeaShare(*perspective), 0.5 * firstSea) << "the first world's sea took " << firstSea;
+    EXPECT_EQ(NewErrors(), "");
 }

@@ -620,6 +620,104 @@ TEST_F(SingleViewTest, SplitAndSingleLayouts) {
     EXPECT_EQ(m_doc->GetViewsVector().size(), 5u);
 }
 
+// Split View, a click in a pane, View > Single View, and Split View again,
+// for each of the four panes: the single view shows the world area the pane
+// showed, about the same centre and as large as the single view allows;
+// back in the split layout the pane shows it as before.
+TEST_F(SingleViewTest, SwitchingLayoutsKeepsWhatTheClickedPaneShowed) {
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    wxUIActionSimulator sim;
+    wxCommandEvent split(wxEVT_MENU, ID_SPLIT_VIEW);
+    wxCommandEvent single(wxEVT_MENU, ID_SINGLE_VIEW);
+    // Where the world points seen at a pane's centre and corners lie on a
+    // camera's screen.
+    struct Seen {
+        float x[5], y[5];
+    };
+    const auto seenBy = [](CCamera pane, const CCamera& camera) {
+        pane.snapToGrid = 0;
+        const float w = static_cast<float>(pane.GetViewportWidth());
+        const float h = static_cast<float>(pane.GetViewportHeight());
+        const float at[5][2] = {{w / 2, h / 2}, {0, 0}, {w, 0}, {0, h}, {w, h}};
+        Seen seen{};
+        for (int i = 0; i < 5; ++i) {
+            CSpaceVertex point;
+            pane.ScreenToWorld(at[i][0], at[i][1], &point);
+            camera.ProjectOrtho(point, &seen.x[i], &seen.y[i]);
+        }
+        return seen;
+    };
+    for (int pane = 1; pane <= 4; ++pane) {
+        SCOPED_TRACE(testing::Message() << "pane " << pane);
+        m_frame->ProcessWindowEvent(split);
+        ASSERT_EQ(m_doc->m_nLayout, 1);
+        ui::RenderCanvas* canvas = m_doc->m_pSplitViews[pane - 1]->GetCanvas();
+        // Drawn: the pane has centred its origin.
+        ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen() && m_doc->GetCamera(pane)->centreOrigin == 0; }));
+        PumpPending();
+        const wxSize paneSize = canvas->GetClientSize();
+        sim.MouseMove(canvas->ClientToScreen(wxPoint(paneSize.x / 2, paneSize.y / 2)));
+        PumpPending();
+        sim.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return m_doc->m_nActiveViewport == pane; }));
+        PumpPending();
+        const CCamera shown = *m_doc->GetCamera(pane);
+        ASSERT_EQ(shown.GetViewportWidth(), paneSize.x);
+        ASSERT_EQ(shown.GetViewportHeight(), paneSize.y);
+
+        m_frame->ProcessWindowEvent(single);
+        ASSERT_EQ(m_doc->m_nLayout, 2);
+        ASSERT_TRUE(PumpUntil([&] { return m_view->GetCanvas()->IsShownOnScreen(); }));
+        PumpPending();
+        const CCamera& now = *m_doc->GetCamera(5);
+        ASSERT_EQ(now.GetViewType(), shown.GetViewType());
+        const wxSize size = m_view->GetCanvas()->GetClientSize();
+        EXPECT_EQ(now.GetViewportWidth(), size.x);
+        EXPECT_EQ(now.GetViewportHeight(), size.y);
+        if (shown.GetViewType() == CCamera::kPerspective) {
+            // The same eye and direction; the lens keeps the extent.
+            EXPECT_FLOAT_EQ(now.position.x, shown.position.x);
+            EXPECT_FLOAT_EQ(now.position.y, shown.position.y);
+            EXPECT_FLOAT_EQ(now.position.z, shown.position.z);
+            for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(now.orientation.m[i], shown.orientation.m[i]) << i;
+            EXPECT_FLOAT_EQ(now.verticalLensAngle, shown.verticalLensAngle);
+        } else {
+            const Seen seen = seenBy(shown, now);
+            // Within the rounding of both views' middle pixels.
+            EXPECT_NEAR(seen.x[0], size.x / 2, 1.5f) << "the centre";
+            EXPECT_NEAR(seen.y[0], size.y / 2, 1.5f) << "the centre";
+            float across = 0.0f, down = 0.0f;
+            for (int i = 1; i < 5; ++i) {
+                EXPECT_GE(seen.x[i], -1.0f) << "corner " << i;
+                EXPECT_LE(seen.x[i], size.x + 1.0f) << "corner " << i;
+                EXPECT_GE(seen.y[i], -1.0f) << "corner " << i;
+                EXPECT_LE(seen.y[i], size.y + 1.0f) << "corner " << i;
+                across = std::max(across, std::abs(seen.x[i] - size.x / 2));
+                down = std::max(down, std::abs(seen.y[i] - size.y / 2));
+            }
+            // Not smaller than it can be: the pane's extent fills one side.
+            EXPECT_TRUE(across >= size.x / 2 - 2.0f || down >= size.y / 2 - 2.0f) << across << " x " << down;
+        }
+
+        // Back to four panes: the pane shows what it showed.
+        m_frame->ProcessWindowEvent(split);
+        ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+        PumpPending();
+        const CCamera& again = *m_doc->GetCamera(pane);
+        if (shown.GetViewType() != CCamera::kPerspective) {
+            const Seen seen = seenBy(shown, again);
+            const float w = static_cast<float>(paneSize.x), h = static_cast<float>(paneSize.y);
+            const float expected[5][2] = {{w / 2, h / 2}, {0, 0}, {w, 0}, {0, h}, {w, h}};
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_NEAR(seen.x[i], expected[i][0], 1.0f) << i;
+                EXPECT_NEAR(seen.y[i], expected[i][1], 1.0f) << i;
+            }
+        }
+        m_frame->ProcessWindowEvent(single);
+    }
+}
+
 TEST_F(SingleViewTest, StatusPaneShowsThePointUnderTheMouse) {
     auto move = [](CWJEditSingleView* view, int x, int y) {
         for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION}) {

@@ -94,17 +94,19 @@ using Entries = std::vector<std::string>;
 
 }  // namespace
 
-// The focus rule counts the dialogs of the process; other tests open some too.
-TEST_F(XFileDialogTest, FirstDialogFocusesTheHistoryLaterOnesTheName) {
-    CXFileDialog::TreatNextAsFirst();
-    wxWindow* focused[2] = {nullptr, nullptr};
-    wxWindow* expected[2] = {nullptr, nullptr};
+// The name field has the focus in every dialog, the first of the process
+// too; the history's folder is shown without a selection.
+TEST_F(XFileDialogTest, EveryDialogFocusesTheName) {
+    const std::string a = Folder("A");
+    Choose(a);
     for (int i = 0; i < 2; ++i) {
         Run([&](CXFileDialog& dialog, wxDialog& shown) {
-            focused[i] = wxWindow::FindFocus();
-            expected[i] = i == 0 ? static_cast<wxWindow*>(dialog.m_wndFolders) : NameField(shown);
+            EXPECT_EQ(wxWindow::FindFocus(), NameField(shown)) << "dialog " << i;
+            EXPECT_EQ(dialog.m_wndFolders->GetValue(), a);
+            long from = 0, to = 0;
+            static_cast<wxTextEntry*>(dialog.m_wndFolders)->GetSelection(&from, &to);
+            EXPECT_EQ(from, to) << "dialog " << i;
         });
-        EXPECT_EQ(focused[i], expected[i]) << "dialog " << i;
     }
 }
 

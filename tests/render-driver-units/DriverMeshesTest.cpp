@@ -298,3 +298,35 @@ TEST_F(DriverMeshesUnitTest, FailedReadBacksKeepTheOldRecordAndPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// What is made between frames (a new world's sea and its cube map) goes to a
+// perspective view that has a device: the hidden window of a layout switch
+// keeps its record, without a device, ahead of the one shown in its place.
+TEST_F(DriverMeshesUnitTest, WhatIsMadeBetweenFramesGoesToAPerspectiveViewWithADevice) {
+    wjtest::CaptureWindow top(32, 32), shown(32, 32);
+    ASSERT_EQ(CreateView(0, KeyOf(&top), &top, 0), 0);
+    ASSERT_EQ(CreateView(0, KeyOf(&shown), &shown, 1), 0);
+    ASSERT_EQ(DestroyView(0, KeyOf(&window)), 1);
+    const DriverView* expected = &Driver().views[2];
+    ASSERT_EQ(expected->key, KeyOf(&shown));
+    const struct {
+        const char* lastScene;
+        wjtest::CaptureWindow* began;
+    } rows[] = {{"an orthographic view", &top}, {"the hidden view", &window}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lastScene);
+        BeginScene(0, KeyOf(row.began), 0);
+        EndScene();
+        CTexture* cube = NewTexture(6 * 8, 8, 32);
+        ASSERT_EQ(CreateRenderTargetCubeTexture(cube), 1);
+        ASSERT_NE(cube->m_driverResource, nullptr);
+        EXPECT_EQ(cube->m_driverResource->owner, expected);
+        SRenderSet* set = NewSet(32, 3, false, {0, 1, 2});
+        EXPECT_EQ(CreateMeshVIB(set), 1);
+        ReleaseMeshVIB(set);
+    }
+}
+
+}  // namespace
