@@ -489,8 +489,11 @@ namespace {
 // right-click menu, then saved and opened again.
 class BuiltGroundTest : public ContextMenuTest {
 protected:
-    // The contours the builders draw over the views.
-    BuiltGroundTest() { m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D); }
+    // The contours the builders draw over the views, and the meshes of
+    // what they make renewed while it is drawn.
+    BuiltGroundTest() {
+        m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D).Expect(&DriverTable::UpdateMeshVIB);
+    }
     void SetUp() override {
         ContextMenuTest::SetUp();
         if (HasFatalFailure()) return;
