@@ -66,9 +66,9 @@ IDirect3DDevice9* CurrentDeviceInterface() noexcept {
 
 DriverView* SelectResourceView() noexcept {
     // A window hidden by a layout switch keeps its record without a device,
-    // ahead of the perspective view shown in its place: passed over, it
-    // would fail everything made between frames (a new world's sea, its
-    // cube map) while a perspective view with a device is there to own it.
+    // ahead of the perspective view shown in its place. Chosen, it would fail
+    // everything made between frames (a new world's sea, its cube map), so
+    // only views with a device are candidates.
     g_state.current = nullptr;
     for (int i = 0; i < g_state.viewCount && g_state.current == nullptr; ++i) {
         const DriverView& view = g_state.views[i];
