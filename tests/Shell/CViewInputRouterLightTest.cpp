@@ -457,6 +457,8 @@ protected:
                  CLine* line = m_engine->world->CreateNewLine();
                  FillLine(line, {P(kNearX, 0.1f, kLightZ - 4.0f), P(kNearX, 0.1f, kLightZ + 4.0f)});
                  TurnOn(CDlgEditingOptionsBar::kAutoToggle);
+                 m_frame->GetToolPanelContainer()->ShowPanel(-1, -1);
+                 ASSERT_FALSE(m_frame->GetToolPanelContainer()->GetPanelWindow(1)->IsShown());
              },
              [&] {
                  // The line's panel came up for the click.
