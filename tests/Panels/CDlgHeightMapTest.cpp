@@ -206,14 +206,11 @@ TEST_F(HeightMapModellerTest, AModellerOfARunTheDocumentDroppedStaysOpen) {
 }
 
 // After a run the modeller is in its default mode again: a drawing the user
-// keeps at the "2D Modeller" command's question goes to the 3D world with
-// File > Exit.
+// keeps at the "2D Modeller" command's question goes to the document's 3D
+// world with File > Exit, though the modeller never imported from it.
 TEST_F(HeightMapPanelTest, AfterARunADrawingKeptAtTheModellersQuestionIsSentByExit) {
     AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
-    // The modeller was opened from the Tools menu before (nothing selected):
-    // its engine knows the 3D world it sends to.
     C2DMEngine* engine2D = m_doc->m_p2DMEngine;
-    engine2D->ImportSelectedPolygonsFrom3D(m_engine);
     m_container->ShowPanel(18, 1);
     Choose("one.tga");
     Press(CDlgHeightMap::kShowModeller);
@@ -233,13 +230,14 @@ TEST_F(HeightMapPanelTest, AfterARunADrawingKeptAtTheModellersQuestionIsSentByEx
     Press(CToolPanel::kApply);
     ASSERT_FALSE(Modeller()->IsShown());
 
+    // Tools > 2D Modeller's command, and No at its question.
     MessageBoxScript boxes;
     boxes.Answer(win32::IDNO);
     m_doc->OnTools2DModeller();
     ASSERT_EQ(boxes.Boxes().size(), 1u) << "the question";
     ASSERT_TRUE(Modeller()->IsShown());
     EXPECT_EQ(Modeller()->m_nMode, 1);
-    // Exit asks for the projection and sends the quad.
+    // File > Exit asks for the projection and sends the quad.
     ModalDriver projection;
     projection.RunInNextModal([&](wxDialog& shown) {
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
@@ -248,10 +246,12 @@ TEST_F(HeightMapPanelTest, AfterARunADrawingKeptAtTheModellersQuestionIsSentByEx
     });
     Modeller()->OnFileExit();
     EXPECT_EQ(projection.Pending(), 0u) << "Exit asked for the projection";
+    EXPECT_EQ(boxes.Boxes().size(), 1u) << "no box says a shape could not be sent";
     bool sent = false;
     for (CWJObject* o = m_engine->world->GetWJObjectList(); o != nullptr; o = o->GetNextNode())
         sent = sent || (std::string(o->GetName()) == "drawn" && MainGrid(o) != nullptr && MainGrid(o)->GetPolygonNum() == 1);
     EXPECT_TRUE(sent) << "the quad went to the 3D world";
+    EXPECT_FALSE(engine2D->HasUnsentShapes());
     EXPECT_FALSE(Modeller()->IsShown());
 }
 

@@ -10,6 +10,7 @@
 #include "WJEdit2/Dialogs/CDlgLightProperties.h"
 #include "WJEdit2/Panels/CDlgClosedSplineSurface.h"
 #include "WJEdit2/Panels/CDlgLathe.h"
+#include "WJEdit2/Panels/CDlgManualAlignment.h"
 #include "WJEdit2/Panels/CDlgPanelTool.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
@@ -17,6 +18,7 @@
 #include "WJEdit2/Panels/CDlgTunnel.h"
 #include "WJEdit2/Shell/ButtonState.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
+#include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditView.h"
@@ -25,6 +27,10 @@
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/DataExchange.h"
@@ -390,5 +396,103 @@ TEST_F(LightPickTest, APanelWaitingForALinePicksItUnderARoad) {
     }
     container->ShowPanel(-1, -1);
 }
+
+// A tool that picks the ground, started as its user starts it, and a real
+// click in the top view on the marker of a light hanging over the ground,
+// beside its centre: the tool gets the ground under the marker.
+struct GroundTool {
+    const char* name;
+    std::function<void()> start;  // with the world as the fixture leaves it
+    std::function<bool()> tookTheGround;
+};
+
+class GroundPickNearALightTest : public LightPickTest, public ::testing::WithParamInterface<int> {
+protected:
+    // A button of a panel pressed, as its click sends it.
+    void Press(wxWindow* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); }));
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        PumpPending();
+    }
+    template <class Panel>
+    Panel* Shown(int tool) {
+        // As its page's button shows it.
+        m_frame->GetToolPanelContainer()->ShowPanel(tool, 1);
+        auto* panel = dynamic_cast<Panel*>(m_frame->GetToolPanelContainer()->GetPanel(tool));
+        EXPECT_NE(panel, nullptr) << tool;
+        return panel;
+    }
+    CPolygon* GroundPolygonAt(float x, float z) const {
+        CPolygonsGrid* grid = m_ground->GetPatch(0)->GetPolygonsGrid();
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            CPolygon* polygon = grid->GetPolygon(i);
+            float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+            for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+                const CSpaceVertex& v = *polygon->GetSpaceVertex(k);
+                minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+                minZ = std::min(minZ, v.z), maxZ = std::max(maxZ, v.z);
+            }
+            if (x > minX && x < maxX && z > minZ && z < maxZ) return polygon;
+        }
+        return nullptr;
+    }
+    void TurnOn(int option) {
+        CDlgEditingOptionsBar* strip = m_frame->GetToolPanelContainer()->GetOptionsStrip();
+        ASSERT_NE(strip, nullptr);
+        if ((strip->GetState(option) & 1) == 0) strip->PressButton(option);
+        ASSERT_EQ(strip->GetState(option) & 1, 1);
+    }
+    std::vector<GroundTool> Tools() {
+        return {
+            {"manual alignment, polygon",
+             [&] { Press(Shown<CDlgManualAlignment>(7)->GetButton(CDlgManualAlignment::kPolygon)); },
+             [&] { return Shown<CDlgManualAlignment>(7)->GetPolygon() == GroundPolygonAt(kNearX, kNearZ); }},
+            {"the auto toggle on a line",
+             [&] {
+                 // A line lying a little above the ground, through the
+                 // clicked point.
+                 CLine* line = m_engine->world->CreateNewLine();
+                 FillLine(line, {P(kNearX, 0.1f, kLightZ - 4.0f), P(kNearX, 0.1f, kLightZ + 4.0f)});
+                 TurnOn(CDlgEditingOptionsBar::kAutoToggle);
+                 m_frame->GetToolPanelContainer()->ShowPanel(-1, -1);
+                 ASSERT_FALSE(m_frame->GetToolPanelContainer()->GetPanelWindow(1)->IsShown());
+             },
+             [&] {
+                 // The line's panel came up for the click.
+                 return m_frame->GetToolPanelContainer()->GetPanelWindow(1)->IsShown();
+             }},
+        };
+    }
+
+    // The light hangs 2 units over the ground at its place; the click falls
+    // on its marker, beside its centre.
+    static constexpr float kNearX = kLightX + 0.9f, kNearZ = kLightZ + 0.1f;
+};
+constexpr int kGroundTools = 2;
+
+TEST_P(GroundPickNearALightTest, TheToolGetsTheGroundUnderTheLightsMarker) {
+    const std::vector<GroundTool> tools = Tools();
+    ASSERT_EQ(static_cast<int>(tools.size()), kGroundTools);
+    const GroundTool& tool = tools[static_cast<std::size_t>(GetParam())];
+    SCOPED_TRACE(tool.name);
+    m_light->SetPosition(P(kLightX, 2.0f, kLightZ));
+    Frame(1);
+    const wxPoint near = Pixel(1, P(kNearX, 0.0f, kNearZ));
+    // There, a selection takes the light.
+    ASSERT_EQ(m_engine->PickAtCursor(m_doc->GetCamera(1), near.x, near.y, 2), 7);
+    ASSERT_EQ(m_engine->pickedItem, m_light);
+
+    tool.start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ClickView(1, near));
+    EXPECT_TRUE(tool.tookTheGround()) << "kind " << m_engine->lastPickKind << ", tool mode "
+                                      << m_frame->GetToolPanelContainer()->GetToolMode();
+    EXPECT_EQ(m_engine->displayClasses[CEngine::kAdditionObjects].operation, 1) << "the lights' filter as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, GroundPickNearALightTest, ::testing::Range(0, kGroundTools));
 
 }  // namespace
