@@ -8,6 +8,14 @@
 #include "WJEngine2/World/CompressFile.h"
 #include "WJEngine2/World/ObjectFileReadAhead.h"
 
+namespace {
+
+std::atomic<CObjectFileReading::PieceHook> g_pieceHook{nullptr};
+
+}  // namespace
+
+void CObjectFileReading::SetPieceHook(PieceHook hook) { g_pieceHook.store(hook); }
+
 std::unique_ptr<CObjectFileReading> CObjectFileReading::Start(const std::string& source) {
     std::unique_ptr<CObjectFileReading> reading(new (std::nothrow) CObjectFileReading);
     if (reading == nullptr) return nullptr;
@@ -44,6 +52,7 @@ void CObjectFileReading::Run() {
         read += got;
         m_read.store(read, std::memory_order_relaxed);
         if (got != want) break;
+        if (const PieceHook hook = g_pieceHook.load()) hook(read, m_cancel);
     }
     std::fclose(m_file);
     m_file = nullptr;

@@ -37,6 +37,13 @@ public:
     // or null when it could not be read whole (then again null).
     std::unique_ptr<SObjectFileReadAhead> Take();
 
+    // Tests: called on the worker after each piece it has read, with the
+    // bytes read so far and the flag the reading's end raises to stop it
+    // (a test holds the worker between pieces until then); null, the
+    // default, calls nothing.
+    using PieceHook = void (*)(std::uint64_t read, const std::atomic<bool>& stop);
+    static void SetPieceHook(PieceHook hook);
+
 private:
     CObjectFileReading() = default;
     void Run();

@@ -1,11 +1,14 @@
 // Object and block files with real object records: what is selected and in
 // which order, the packed container, the backup, appending, single-file
 // scene settings, and bad files that leave the world as it was.
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -378,9 +381,33 @@ TEST_F(WorldObjectFileTest, AFileReadOnAWorkerPlainOrPackedOpensAsItsPathDoes) {
         ASSERT_EQ(fromPath.SaveTo(Path("p.wjo").c_str(), -2), 1);
         EXPECT_EQ(TempDir::Read(Path("a.wjo")), TempDir::Read(Path("p.wjo")));
     }
-    // A read dropped before its end stops; a missing file is not read.
-    EXPECT_NE(CWorld::StartObjectFileReading(packed.c_str()), nullptr);
+    // A missing file is not read.
     EXPECT_EQ(CWorld::StartObjectFileReading(Path("missing.wjo").c_str()), nullptr);
+}
+
+// The worker held after its first piece until the reading is dropped.
+std::atomic<int> g_piecesRead{0};
+void HoldAfterTheFirstPiece(std::uint64_t, const std::atomic<bool>& stop) {
+    if (g_piecesRead.fetch_add(1) > 0) return;
+    for (int wait = 0; wait < 10000 && !stop.load(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(WorldObjectFileTest, AReadDroppedBeforeItsEndStopsAtThePieceItIsOn) {
+    // Pieces of a megabyte: five of them.
+    const std::string path = Write("large.wjo", std::string((4u << 20) + 1, '\0'));
+    g_piecesRead = 0;
+    CObjectFileReading::SetPieceHook(HoldAfterTheFirstPiece);
+    std::unique_ptr<CObjectFileReading> reading = CWorld::StartObjectFileReading(path.c_str());
+    ASSERT_NE(reading, nullptr);
+    for (int wait = 0; wait < 10000 && g_piecesRead.load() == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(g_piecesRead.load(), 1);
+    EXPECT_FALSE(reading->WaitFor(0));
+    EXPECT_LE(reading->Fraction(), 0.25f);
+    // Dropped: the worker stops at its next look and reads no other piece.
+    reading.reset();
+    CObjectFileReading::SetPieceHook(nullptr);
+    EXPECT_EQ(g_piecesRead.load(), 1);
 }
 
 TEST_F(WorldObjectFileTest, CountsThatTheFileCannotHoldAreRefusedBeforeAnythingIsMade) {
