@@ -17,6 +17,7 @@
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/WorkArea.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/TextureFixtures.h"
@@ -37,6 +38,7 @@
 #include <unistd.h>
 #include <wx/tooltip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -794,12 +796,25 @@ TEST_F(TextureManagerTest, DoubleClickOpensTheRealSizePreviewOfTheCurrentFrame) 
 
 // ---- Placement ----
 
+namespace {
+
+// The window's top beside the views: level with theirs, or as much higher as
+// the work area's bottom needs to hold the whole window with its title bar
+// (a screen of 1280 x 800 lifts it).
+int TopBesideTheViews(const wxTopLevelWindow& window, const wxRect& views, const wxRect& work) {
+    return std::min(views.y, work.GetBottom() + 1 - ui::OuterSizeOf(window).y);
+}
+
+}  // namespace
+
 TEST_F(TextureManagerTest, OpensBesideTheViewsWhereTheScreenHasRoom) {
     // The frame leaves room on its right: the window lies there, off the views.
+    const wxRect work = wxDisplay(0u).GetClientArea();
     const wxRect views = m_frame->GetDocumentNotebook()->GetScreenRect();
     const wxRect placed = m_mgr->GetScreenRect();
     EXPECT_FALSE(placed.Intersects(views)) << placed.x << "," << placed.y << " over " << views.GetRight();
-    EXPECT_EQ(placed.y, views.y);
+    EXPECT_EQ(placed.y, TopBesideTheViews(*m_mgr, views, work));
+    EXPECT_LE(placed.y + ui::OuterSizeOf(*m_mgr).y, work.GetBottom() + 1);
     // Moved by the user, hidden and shown again: it stays where the user put it.
     m_mgr->Move(placed.GetPosition() + wxPoint(-30, 20));
     m_mgr->ShowFloating(false);
@@ -818,7 +833,7 @@ TEST_F(TextureManagerOnAFullScreenFrameTest, OpensBesideTheViewsOnTheLeftElseAtT
         EXPECT_EQ(placed.GetRight(), views.x - 1);
     else
         EXPECT_EQ(placed.GetRight(), work.GetRight());
-    EXPECT_EQ(placed.y, views.y);
+    EXPECT_EQ(placed.y, TopBesideTheViews(*m_mgr, views, work));
     EXPECT_TRUE(work.Contains(placed));
     EXPECT_FALSE(placed.Contains(wxPoint(views.x + views.width / 2, views.y + views.height / 2)));
 }

@@ -21,7 +21,8 @@
 #include "platform/win32/MessageBox.h"
 #include "tests/support/ui/ModalDriver.h"
 
-#include <functional>
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,16 +81,86 @@ protected:
     }
 };
 
+class EmptyBaseRowTest;
+
 struct Row {
     const char* what;
     int tool;
-    std::function<void()> prepare;  // the world and the steps before the build
-    std::function<void()> build;    // the action that asks for the object
-    const char* message;            // null: no box, an object with polygons is built
+    void (*prepare)(EmptyBaseRowTest&);  // the world and the steps before the build; may be null
+    void (*build)(EmptyBaseRowTest&);    // the action that asks for the object
+    const char* message;                 // null: no box, an object with polygons is built
     const char* caption;
 };
 
-class EmptyBaseRowTest : public EmptyBasePanelsTest, public ::testing::WithParamInterface<int> {
+void PrintTo(const Row& row, std::ostream* os) { *os << row.what; }
+
+class EmptyBaseRowTest : public EmptyBasePanelsTest, public ::testing::WithParamInterface<Row> {
+public:
+    // The table: each row is a test of its own.
+    static std::vector<Row> Rows() {
+        using P = CStandardObjectPanel::Primitive;
+        using T = EmptyBaseRowTest;
+        return {
+            {"mountain, fractal, no polygon selected", 13, [](T& t) { t.MountainContour(); },
+             [](T& t) { t.Press(13, CDlgMountain::kFractal); }, CDlgMountain::kNoBaseMessage, "Warning"},
+            {"mountain, colour map, no polygon selected", 13, [](T& t) { t.MountainContour(); },
+             [](T& t) { t.Press(13, CDlgMountain::kColorMap); }, CDlgMountain::kNoBaseMessage, "Warning"},
+            {"water, apply after two points", 12,
+             [](T& t) {
+                 t.Terrain(-4.0f, -4.0f);
+                 t.m_container->ShowPanel(12, 1);
+                 t.Press(12, CDlgWater::kStart);
+                 t.Click(-2, -2), t.Click(2, -2);
+             },
+             [](T& t) { t.Press(12, CToolPanel::kApply); }, CDlgWater::kNoBaseMessage, "Warning"},
+            {"lathe, start after the picked contour was deleted", 37,
+             [](T& t) {
+                 CLine* square = AddSquareLine(*t.m_engine->world);
+                 t.m_container->ShowPanel(37, 1);
+                 t.Press(37, CDlgLathe::kGetContour);
+                 t.Click(2, -2);
+                 t.m_engine->world->DeleteLine(square);
+             },
+             [](T& t) { t.Press(37, CDlgLathe::kStart); }, CDlgLathe::kNoBaseMessage, "Warning"},
+            {"shift body, create on a two-point line", 38,
+             [](T& t) {
+                 AddTwoPointLine(*t.m_engine->world);
+                 t.m_container->ShowPanel(38, 1);
+                 t.Press(38, CDlgShiftBody::kGetFirstContour);
+                 t.Click(6.5f, 5);
+             },
+             [](T& t) { t.Press(38, CDlgShiftBody::kCreate); }, CDlgShiftBody::kNoBaseMessage, "Warning"},
+            {"panel, create on a two-point line", 19,
+             [](T& t) {
+                 AddTwoPointLine(*t.m_engine->world);
+                 t.m_container->ShowPanel(19, 1);
+                 t.Press(19, CDlgPanelTool::kSelectLine);
+                 t.Click(6.5f, 5);
+             },
+             [](T& t) { t.Press(19, CDlgPanelTool::kCreatePanel); }, CDlgPanelTool::kNoBaseMessage, "Warning"},
+            {"fragmentation, create before a square is selected", 6,
+             [](T& t) {
+                 t.Terrain(0.0f, 0.0f);
+                 t.m_container->ShowPanel(6, 1);
+                 t.Press(6, CDlgFragmentationSplineSurface::kSelect);
+             },
+             [](T& t) { t.Press(6, CDlgFragmentationSplineSurface::kCreate); }, "Incorect selection", "Error"},
+            {"box", 32, nullptr, [](T& t) { t.StandardStart(32, P::Box); }, nullptr, nullptr},
+            {"sphere", 33, nullptr, [](T& t) { t.StandardStart(33, P::Sphere); }, nullptr, nullptr},
+            {"cylinder", 34, nullptr, [](T& t) { t.StandardStart(34, P::Cylinder); }, nullptr, nullptr},
+            {"cone", 35, nullptr, [](T& t) { t.StandardStart(35, P::Cone); }, nullptr, nullptr},
+            {"plane", 36, nullptr, [](T& t) { t.StandardStart(36, P::Plane); }, nullptr, nullptr},
+        };
+    }
+    // The row's words as a test name.
+    static std::string NameOf(const ::testing::TestParamInfo<Row>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c != '\0'; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+            else if (!name.empty() && name.back() != '_') name += '_';
+        return name;
+    }
+
 protected:
     void MountainContour() {
         Terrain(0.0f, 0.0f);
@@ -101,69 +172,12 @@ protected:
         m_container->ShowPanel(tool, 1);
         Press(tool, CStandardObjectPanel::Row(primitive).start);
     }
-    std::vector<Row> Rows() {
-        using P = CStandardObjectPanel::Primitive;
-        return {
-            {"mountain, fractal, no polygon selected", 13, [&] { MountainContour(); },
-             [&] { Press(13, CDlgMountain::kFractal); }, CDlgMountain::kNoBaseMessage, "Warning"},
-            {"mountain, colour map, no polygon selected", 13, [&] { MountainContour(); },
-             [&] { Press(13, CDlgMountain::kColorMap); }, CDlgMountain::kNoBaseMessage, "Warning"},
-            {"water, apply after two points", 12,
-             [&] {
-                 Terrain(-4.0f, -4.0f);
-                 m_container->ShowPanel(12, 1);
-                 Press(12, CDlgWater::kStart);
-                 Click(-2, -2), Click(2, -2);
-             },
-             [&] { Press(12, CToolPanel::kApply); }, CDlgWater::kNoBaseMessage, "Warning"},
-            {"lathe, start after the picked contour was deleted", 37,
-             [&] {
-                 CLine* square = AddSquareLine(*m_engine->world);
-                 m_container->ShowPanel(37, 1);
-                 Press(37, CDlgLathe::kGetContour);
-                 Click(2, -2);
-                 m_engine->world->DeleteLine(square);
-             },
-             [&] { Press(37, CDlgLathe::kStart); }, CDlgLathe::kNoBaseMessage, "Warning"},
-            {"shift body, create on a two-point line", 38,
-             [&] {
-                 AddTwoPointLine(*m_engine->world);
-                 m_container->ShowPanel(38, 1);
-                 Press(38, CDlgShiftBody::kGetFirstContour);
-                 Click(6.5f, 5);
-             },
-             [&] { Press(38, CDlgShiftBody::kCreate); }, CDlgShiftBody::kNoBaseMessage, "Warning"},
-            {"panel, create on a two-point line", 19,
-             [&] {
-                 AddTwoPointLine(*m_engine->world);
-                 m_container->ShowPanel(19, 1);
-                 Press(19, CDlgPanelTool::kSelectLine);
-                 Click(6.5f, 5);
-             },
-             [&] { Press(19, CDlgPanelTool::kCreatePanel); }, CDlgPanelTool::kNoBaseMessage, "Warning"},
-            {"fragmentation, create before a square is selected", 6,
-             [&] {
-                 Terrain(0.0f, 0.0f);
-                 m_container->ShowPanel(6, 1);
-                 Press(6, CDlgFragmentationSplineSurface::kSelect);
-             },
-             [&] { Press(6, CDlgFragmentationSplineSurface::kCreate); }, "Incorect selection", "Error"},
-            {"box", 32, {}, [&] { StandardStart(32, P::Box); }, nullptr, nullptr},
-            {"sphere", 33, {}, [&] { StandardStart(33, P::Sphere); }, nullptr, nullptr},
-            {"cylinder", 34, {}, [&] { StandardStart(34, P::Cylinder); }, nullptr, nullptr},
-            {"cone", 35, {}, [&] { StandardStart(35, P::Cone); }, nullptr, nullptr},
-            {"plane", 36, {}, [&] { StandardStart(36, P::Plane); }, nullptr, nullptr},
-        };
-    }
 };
-constexpr int kRows = 12;
 
 TEST_P(EmptyBaseRowTest, AnEmptyBaseIsRefusedWithAMessageAndNoObjectWithoutPolygonsIsAdded) {
-    const std::vector<Row> rows = Rows();
-    ASSERT_EQ(static_cast<int>(rows.size()), kRows);
-    const Row& row = rows[static_cast<std::size_t>(GetParam())];
+    const Row& row = GetParam();
     SCOPED_TRACE(row.what);
-    if (row.prepare) row.prepare();
+    if (row.prepare != nullptr) row.prepare(*this);
     if (HasFatalFailure()) return;
 
     MessageBoxScript boxes;
@@ -171,7 +185,7 @@ TEST_P(EmptyBaseRowTest, AnEmptyBaseIsRefusedWithAMessageAndNoObjectWithoutPolyg
     m_doc->Modify(false);
     const int objects = m_engine->world->GetWJObjectNum();
     const std::uint64_t lastObject = m_engine->world->GetLastWJObjectID();
-    row.build();
+    row.build(*this);
     if (HasFatalFailure()) return;
 
     EXPECT_EQ(ObjectsWithoutPolygons(), std::vector<std::string>{});
@@ -189,6 +203,7 @@ TEST_P(EmptyBaseRowTest, AnEmptyBaseIsRefusedWithAMessageAndNoObjectWithoutPolyg
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, EmptyBaseRowTest, ::testing::Range(0, kRows));
+INSTANTIATE_TEST_SUITE_P(Panels, EmptyBaseRowTest, ::testing::ValuesIn(EmptyBaseRowTest::Rows()),
+                         EmptyBaseRowTest::NameOf);
 
 }  // namespace
