@@ -181,6 +181,10 @@ BENCHMARK(BM_HeightStrokeQuarterAndFull)->Iterations(1)->UseManualTime()->Unit(b
 // moves and every grid follows, re-sampled (surface-delta flag off) or
 // shifted by the surface's change in edit mode (flag on). The cost is linear
 // in the polygons: the larger terrain stays within 4.4 times the smaller.
+// One move is the noise of its moment as much as its cost: each size is the
+// best of several moves by the same step (each the same work again).
+constexpr int kMoveRuns = 5;
+
 double MovePatchesSeconds(int tilesPerSide, bool followDelta) {
     CEngine engine;
     engine.world = new CWorld;
@@ -193,7 +197,7 @@ double MovePatchesSeconds(int tilesPerSide, bool followDelta) {
     CCamera camera;
     camera.SetViewType(CCamera::kTop);
     CVector3 step(0.5f, 0.25f, 0.0f);
-    return SecondsOf([&] { engine.MoveSelectedPatch(&camera, &step, 255); });
+    return BestOf(kMoveRuns, [&] { engine.MoveSelectedPatch(&camera, &step, 255); });
 }
 
 void BM_MoveSelectedPatchResampling(benchmark::State& state) {
