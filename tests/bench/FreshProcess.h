@@ -40,6 +40,10 @@ struct SChildFigures {
     double beforeMB = 0.0;
     double afterMB = 0.0;
     double peakMB = 0.0;
+    // What the child printed on a line "phases ..." before its figures (the
+    // text after "phases "): the times of the steps of its life, for the
+    // reader to see where the time went. Empty when it printed none.
+    std::string phases;
 };
 
 // Resident memory now, from /proc/self/statm.
@@ -101,7 +105,7 @@ inline std::string SiblingProgram(const char* name) {
 
 // Runs this program as a child with "--wj-child" and the arguments (or
 // `program` with the arguments alone) and reads its line; lines before it
-// that are not the figures are skipped.
+// that are not the figures are skipped, but for a line of phases.
 inline SChildFigures RunChild(const std::vector<std::string>& args, const std::string& program = {}) {
     SChildFigures figures;
     std::string command;
@@ -119,11 +123,18 @@ inline SChildFigures RunChild(const std::vector<std::string>& args, const std::s
     std::FILE* pipe = ::popen(command.c_str(), "r");
     ::unsetenv(kSpawnClockVariable);
     if (pipe == nullptr) return figures;
-    char line[512] = {};
+    char line[4096] = {};
     bool read = false;
-    while (!read && std::fgets(line, sizeof line, pipe) != nullptr)
+    constexpr char kPhases[] = "phases ";
+    while (!read && std::fgets(line, sizeof line, pipe) != nullptr) {
+        if (std::strncmp(line, kPhases, sizeof kPhases - 1) == 0) {
+            figures.phases = line + sizeof kPhases - 1;
+            while (!figures.phases.empty() && figures.phases.back() == '\n') figures.phases.pop_back();
+            continue;
+        }
         read = std::sscanf(line, "seconds %lf polygons %lf before %lf after %lf peak %lf", &figures.seconds,
                            &figures.polygons, &figures.beforeMB, &figures.afterMB, &figures.peakMB) == 5;
+    }
     while (read && std::fgets(line, sizeof line, pipe) != nullptr) {
     }
     const int status = ::pclose(pipe);

@@ -32,11 +32,27 @@
 // Each case takes the best of alternating rounds of each side (the figure
 // first in every other round), prints each round and sets its counters,
 // "..._ratio" among them (target: within 1.5; empty_target_ratio within
-// 1). Run under Xvfb (scripts/bench.sh does).
+// 1); "..._median_ratio" is the median round's (the same targets). Run under
+// Xvfb (scripts/bench.sh does).
+//
+// Each editor round prints its phases, the seconds since the spawn at which
+// each step of its start was reached (CPhases): "main" the child's main,
+// "toolkit" the application's OnInit (the toolkit up), "window" its end (the
+// main window made and shown), "painted" the main window's first paint,
+// "progress" the progress window shown, "read" the command line's file read
+// whole (its progress at its end), "opened" the progress window hidden at
+// last (the world's objects in), "view" the single view's first paint begun,
+// "frame" the first frame in it, "drawn" the first frame with polygons,
+// "settled" the figure's frame; and "idle-<ms>" an idle pass that took that
+// long (the deferred panels and floating windows are made in one), at its
+// start. A step a round did not reach is left out.
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEdit2/Dialogs/CDlgProgress.h"
+#include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -76,6 +92,50 @@ constexpr int kBareHeight = 1024;
 
 // ---- The editor child ------------------------------------------------------
 
+// The steps of the child's start with the seconds since its spawn at which
+// each was first reached (or, for MarkLast, last), in the order reached.
+class CPhases {
+public:
+    static CPhases& Child() {
+        static CPhases phases;
+        return phases;
+    }
+    void Mark(const std::string& name) {
+        for (const auto& phase : m_phases)
+            if (phase.first == name) return;
+        m_phases.emplace_back(name, wjbench::SecondsSinceSpawn());
+    }
+    void MarkLast(const std::string& name) {
+        for (auto it = m_phases.begin(); it != m_phases.end(); ++it)
+            if (it->first == name) {
+                m_phases.erase(it);
+                break;
+            }
+        m_phases.emplace_back(name, wjbench::SecondsSinceSpawn());
+    }
+    void MarkAt(const std::string& name, double seconds) { m_phases.emplace_back(name, seconds); }
+    // "phases <name> <seconds> ...", the line RunChild keeps.
+    void Print() const {
+        std::printf("phases");
+        for (const auto& phase : m_phases) std::printf(" %s %.3f", phase.first.c_str(), phase.second);
+        std::printf("\n");
+    }
+
+private:
+    std::vector<std::pair<std::string, double>> m_phases;
+};
+
+// The editor's shell services, each call that tells a step of the open
+// marked before it is passed on.
+void ShowProgressMarked(int show) {
+    if (show == 0) CPhases::Child().MarkLast("opened");
+    EditorShellServices().ShowProgress(show);
+}
+void SetProgressPosMarked(float fraction) {
+    if (fraction >= 1.0f) CPhases::Child().Mark("read");
+    EditorShellServices().SetProgressPos(fraction);
+}
+
 // The editor's application watching its single view's frames; prints the
 // figures' line and ends the process at the first frame (no file) or at the
 // first frame of the settled count (a file).
@@ -83,13 +143,34 @@ class CFirstFrameWatch : public CWJEditApp {
 public:
     explicit CFirstFrameWatch(bool world) : m_bWorld(world) {}
 
+    bool OnInit() override {
+        CPhases::Child().Mark("toolkit");
+        const bool made = CWJEditApp::OnInit();
+        CPhases::Child().Mark("window");
+        // An open that comes later tells its steps through the services.
+        if (made) {
+            ShellServices marked = EditorShellServices();
+            marked.ShowProgress = ShowProgressMarked;
+            marked.SetProgressPos = SetProgressPosMarked;
+            InstallShellServices(&marked);
+        }
+        return made;
+    }
+
     // Every paint of a view's canvas is handled here and looked at as soon
     // as it is over (a look queued after it would come only after the next
     // paints).
     int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_SHOW && dynamic_cast<CDlgProgress*>(event.GetEventObject()) != nullptr &&
+            static_cast<wxShowEvent&>(event).IsShown())
+            CPhases::Child().Mark("progress");
+        if (type == wxEVT_IDLE && !m_bInIdle) return TimedIdle(event);
         auto* canvas = dynamic_cast<ui::RenderCanvas*>(event.GetEventObject());
-        if (event.GetEventType() != wxEVT_PAINT || canvas == nullptr || m_bInPaint)
+        if (type == wxEVT_PAINT && canvas == nullptr && !m_bInPaint) CPhases::Child().Mark("painted");
+        if (type != wxEVT_PAINT || canvas == nullptr || m_bInPaint)
             return CWJEditApp::FilterEvent(event);
+        if (Document() != nullptr && canvas == ViewCanvas()) CPhases::Child().Mark("view");
         m_bInPaint = true;
         canvas->ProcessWindowEvent(event);
         m_bInPaint = false;
@@ -103,6 +184,26 @@ private:
         int polygons;
     };
 
+    // An idle pass handled here, marked when it took long.
+    int TimedIdle(wxEvent& event) {
+        auto* handler = dynamic_cast<wxEvtHandler*>(event.GetEventObject());
+        if (handler == nullptr) return CWJEditApp::FilterEvent(event);
+        const double start = wjbench::SecondsSinceSpawn();
+        m_bInIdle = true;
+        if (auto* window = dynamic_cast<wxWindow*>(handler)) window->ProcessWindowEvent(event);
+        else handler->ProcessEvent(event);
+        m_bInIdle = false;
+        const double took = wjbench::SecondsSinceSpawn() - start;
+        if (took >= 0.02) CPhases::Child().MarkAt("idle-" + std::to_string(static_cast<int>(took * 1000.0)), start);
+        return Event_Processed;
+    }
+
+    ui::RenderCanvas* ViewCanvas() const {
+        CWJEditDoc* doc = Document();
+        auto* view = doc != nullptr ? dynamic_cast<CWJEditSingleView*>(doc->GetFirstView()) : nullptr;
+        return view != nullptr ? view->GetCanvas() : nullptr;
+    }
+
     // The one document (the command line's or the new one).
     CWJEditDoc* Document() const {
         if (m_pDocManager == nullptr || m_pDocManager->GetDocuments().IsEmpty()) return nullptr;
@@ -114,8 +215,10 @@ private:
         CWJEditDoc* doc = Document();
         auto* view = doc != nullptr ? dynamic_cast<CWJEditSingleView*>(doc->GetFirstView()) : nullptr;
         if (view == nullptr || view->GetCanvas() != canvas || !canvas->HasFrame()) return;
+        CPhases::Child().Mark("frame");
         if (!m_bWorld) Finish(seconds, 0);
         const int polygons = doc->m_pEngine != nullptr ? doc->m_pEngine->polygonsDrawn : 0;
+        if (polygons > 0) CPhases::Child().Mark("drawn");
         m_frames.push_back({seconds, polygons});
         const std::size_t n = m_frames.size();
         bool settled = polygons > 0 && n >= static_cast<std::size_t>(kSettledFrames);
@@ -135,6 +238,8 @@ private:
     }
 
     [[noreturn]] static void Finish(double seconds, int polygons) {
+        CPhases::Child().MarkAt("settled", seconds);
+        CPhases::Child().Print();
         wjbench::PrintChildFigures(seconds, polygons, 0.0);
         std::fflush(stdout);
         std::_Exit(0);
@@ -142,6 +247,7 @@ private:
 
     bool m_bWorld;
     bool m_bInPaint = false;
+    bool m_bInIdle = false;
     std::vector<SFrame> m_frames;
 };
 
@@ -150,6 +256,7 @@ private:
 // same for every child; none is written, the child ends at once), its
 // standard error in the folder's "editor-stderr.log".
 int EditorChild(int argc, char** argv) {
+    CPhases::Child().Mark("main");
     if (argc < 1 || ::chdir(argv[0]) != 0) return 2;
     ::setenv("XDG_CONFIG_HOME", (std::string(argv[0]) + "/config").c_str(), 1);
     // The editor's warnings stay out of the benchmark's output.
@@ -239,13 +346,25 @@ struct SSide {
     std::string program;
 };
 
+// The middle of the values (the mean of the two middle ones of an even
+// count).
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
 // Alternating rounds of the figure's process and its bound's processes
-// (their figures summed); prints each round and sets the counters
-// <prefix>_s, <prefix>_bound_s, <prefix>_<bound side>_s, <prefix>_polygons
-// and <prefix>_ratio, each time the best of the rounds.
+// (their figures summed); prints each round with the figure's phases and
+// sets the counters <prefix>_s, <prefix>_bound_s, <prefix>_<bound side>_s,
+// <prefix>_polygons and <prefix>_ratio, each time the best of the rounds,
+// and <prefix>_median_s, <prefix>_median_ratio, the median round's figure
+// and ratio.
 void MeasureAgainstBound(benchmark::State& state, const std::string& what, const std::string& prefix,
                          const SSide& figure, const std::vector<SSide>& bounds, int rounds) {
     double best = 1e30, polygons = 0.0;
+    std::vector<double> figures, ratios;
     std::vector<double> bestBounds(bounds.size(), 1e30);
     for (int round = 0; round < rounds; ++round) {
         wjbench::SChildFigures f;
@@ -276,7 +395,10 @@ void MeasureAgainstBound(benchmark::State& state, const std::string& what, const
         }
         std::printf("%s, round %d: %.3f s (%.0f polygons drawn), bound %.3f s (%s), ratio %.2f\n", what.c_str(),
                     round + 1, f.seconds, f.polygons, sum, parts.c_str(), f.seconds / sum);
+        if (!f.phases.empty()) std::printf("  phases (s since the spawn): %s\n", f.phases.c_str());
         std::fflush(stdout);
+        figures.push_back(f.seconds);
+        ratios.push_back(f.seconds / sum);
         best = std::min(best, f.seconds);
         polygons = f.polygons;
     }
@@ -289,6 +411,8 @@ void MeasureAgainstBound(benchmark::State& state, const std::string& what, const
     state.counters[prefix + "_bound_s"] = bound;
     state.counters[prefix + "_polygons"] = polygons;
     state.counters[prefix + "_ratio"] = best / bound;
+    state.counters[prefix + "_median_s"] = Median(figures);
+    state.counters[prefix + "_median_ratio"] = Median(ratios);
     state.SetIterationTime(best);
 }
 
