@@ -52,7 +52,8 @@ TEST_F(ChangingLightingTest, TrackbarsSpanMinusToPlusTheChannelMaximum) {
         const float* offset = row.channel == 0 ? m_world->lightingOffsets.Ambient : m_world->lightingOffsets.HDRAmbient;
         EXPECT_EQ(offset[1], row.stored) << row.channel << " at " << row.position;
         EXPECT_EQ(offset[0], 0.0f);
-        EXPECT_TRUE(m_doc->IsModified());
+        // A trackbar moved to the offset the world has changes nothing.
+        EXPECT_EQ(m_doc->IsModified(), row.stored != 0.0f) << row.channel << " at " << row.position;
     }
 }
 

@@ -131,19 +131,26 @@ TEST_F(BlockManagerTest, MarksAndButtonsLoadUnloadAndSave) {
     EXPECT_EQ(m_doc->m_pEngine->drawingSuspended, 0);
     EXPECT_EQ(Marks(), (std::vector<bool>{false, true, false}));
 
-    // "Load All" loads everything without writing the project.
+    // "Load All" loads everything without writing the project: the flags
+    // it changed are unsaved, a second "Load All" changes nothing.
     std::filesystem::remove(m_dir.File("track.wld"));
+    m_doc->Modify(false);
     Press(CDlgWorldBlockManager::IDC_LOAD_ALL);
     EXPECT_EQ(LoadedBlocks(), (std::set<int>{0, 1, 2}));
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("track.wld")));
     EXPECT_EQ(Marks(), (std::vector<bool>{true, true, true}));
     EXPECT_EQ(m_doc->m_pEngine->drawingSuspended, 0);
+    EXPECT_TRUE(m_doc->IsModified());
+    m_doc->Modify(false);
+    Press(CDlgWorldBlockManager::IDC_LOAD_ALL);
+    EXPECT_FALSE(m_doc->IsModified());
 
     // "Unload All" unloads every block.
     Press(CDlgWorldBlockManager::IDC_UNLOAD_ALL);
     EXPECT_TRUE(LoadedBlocks().empty());
     EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(m_doc->m_pEngine->drawingSuspended, 0);
+    EXPECT_TRUE(m_doc->IsModified());
     m_doc->Modify(false);
 }
 

@@ -4,9 +4,14 @@
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Dialogs/CDlgTexturing.h"
+#include "WJEdit2/Panels/CDlgHills.h"
+#include "WJEdit2/Panels/CToolPanel.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CPreWorld.h"
 #include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ShellServices.h"
@@ -16,6 +21,7 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "platform/ui/BitmapButton.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
@@ -225,6 +231,78 @@ TEST_F(WorldCommandsTest, NewBigWorldBuildsInTheProjectFolderAndRefusesNamesThat
     EXPECT_EQ(m_world->seaEnabled, 1);
     EXPECT_EQ(m_doc->m_nCarRendering, 0);
     EXPECT_EQ(m_doc->m_pEngine->carMode, 0);
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(WorldCommandsTest, NewBigWorldHoldsNothingOfTheWorldOpenBefore) {
+    // The world in work: ground, a light and a marker added at the small
+    // cursor, an AI line, a scene camera, a pre-world spline, its own water
+    // level and sun, and the Hills brush running on it. The views draw the
+    // lines, the light and the marker.
+    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
+    m_frame->SetActiveDocument(m_doc);
+    AddFlatGridObject(*m_world, 4, 0.0f, 0.0f, 0.0f);
+    m_doc->m_pEngine->pickedWorldPoint = WorldPoint(1.0f, 0.0f, 1.0f);
+    Command(ID_LIGHTS_ADD_LIGHT);
+    Command(ID_WORLD_ADD_MARKER);
+    CLine* line = AddWorldLine(*m_world, {WorldPoint(0, 0, 0), WorldPoint(2, 0, 0), WorldPoint(3, 0, 2)});
+    line->AllocateMemForAIPath();
+    line->aiPath = 1;
+    ASSERT_NE(m_world->CreateNewSceneCamera(), nullptr);
+    AddPreWorldSpline(*m_doc->m_pEngine->GetPreWorld(), {WorldPoint(0, 0, 0), WorldPoint(10, 0, 0)});
+    m_world->waterHeightLevel = 7.0f;
+    m_world->sunRadius = 99.0f;
+    wxPoint centre;
+    FitCameraToView(m_doc->GetCamera(5), &centre);
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(ClickInView(sim, m_doc->GetCamera(5), centre));
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    container->ShowPanel(8, 1);
+    auto* hills = dynamic_cast<CToolPanel*>(container->GetPanel(8));
+    ASSERT_NE(hills, nullptr);
+    ui::BitmapButton* start = hills->GetButton(CDlgHills::kStart);
+    ASSERT_NE(start, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, start->GetId());
+    click.SetEventObject(start);
+    start->ProcessWindowEvent(click);
+    ASSERT_EQ(hills->GetRunState(), 2);
+    ASSERT_EQ(container->GetToolMode(), 2);
+    m_doc->Modify(false);
+
+    TempDir location;
+    m_driver.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue("Fresh");
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(location.Path());
+        Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+    });
+    Command(ID_WORLD_NEW_BIG_WORLD);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+
+    // The brush stopped with the world it ran on.
+    EXPECT_NE(hills->GetRunState(), 2);
+    EXPECT_EQ(container->GetToolMode(), 1);
+    // The new world and its files hold only the new ground, with a new
+    // world's settings.
+    const CWorld fresh;
+    const std::string folder = location.Path() + "/Fresh";
+    CWorld reopened;
+    reopened.skipTextureBindingOnOpen = 1;
+    ASSERT_EQ(reopened.OpenProject((folder + "/Fresh.wld").c_str(), folder.c_str()), 1);
+    for (CWorld* world : {m_world, &reopened}) {
+        SCOPED_TRACE(world == m_world ? "in the editor" : "reopened");
+        EXPECT_EQ(world->GetLightList(), nullptr);
+        EXPECT_EQ(world->GetLightNum(), 0);
+        EXPECT_EQ(world->GetMarkerList(), nullptr);
+        EXPECT_EQ(world->GetLineList(), nullptr);
+        EXPECT_EQ(world->GetSceneCameraList(), nullptr);
+        world->CalcWJObjectNum();
+        ASSERT_EQ(world->GetWJObjectNum(), 1);
+        EXPECT_STREQ(world->GetWJObject(0)->GetName(), "fresh0");
+        EXPECT_EQ(world->waterHeightLevel, fresh.waterHeightLevel);
+        EXPECT_EQ(world->sunRadius, fresh.sunRadius);
+        EXPECT_EQ(world->seaEnabled, 1);
+    }
+    EXPECT_EQ(m_doc->m_pEngine->GetPreWorld()->GetSplineList(), nullptr);
     EXPECT_FALSE(m_doc->IsModified());
 }
 
