@@ -269,8 +269,8 @@ TEST_F(ToolStartTest, StartRunsOnAShownViewAfterEachLayoutSwitch) {
         CToolPanel* panel = Choose(kHills);
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(Start(panel, kHills));
-        EXPECT_EQ(Doc()->m_nActiveViewport, s.view);
-        if (s.viewType != 0) EXPECT_EQ(Doc()->GetCamera(Doc()->m_nActiveViewport)->GetViewType(), s.viewType);
+        ASSERT_EQ(Doc()->m_nActiveViewport, s.view);
+        if (s.viewType != 0) EXPECT_EQ(Doc()->GetCamera(s.view)->GetViewType(), s.viewType);
         ClickOn(panel->GetButton(CToolPanel::kCancel));
     }
 }
