@@ -320,7 +320,7 @@ TEST_F(ProjectStreamingTest, AMissingBlockFileIsNotMadeAndIsReadAgainAfterAnUnlo
     WriteProject({1, 1}, "Blocks\\new.wjo");
     ASSERT_EQ(Open(m_world), 1);
     EXPECT_EQ(m_world.GetWJObjectNum(), 2);
-    EXPECT_EQ(m_world.project->GetUnreadBlockPaths(), (std::vector<std::string>{"Blocks\\new.wjo"}));
+    EXPECT_EQ(m_world.project->GetUnreadBlockPaths(), (std::vector<std::string>{"Blocks/new.wjo"}));
     ASSERT_EQ(m_world.SaveProject(), 1);
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("Blocks/new.wjo")));
     const std::vector<std::string> texts = m_shell.Entries("text:");
