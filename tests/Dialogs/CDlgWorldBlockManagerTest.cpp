@@ -159,7 +159,7 @@ TEST_F(BlockManagerTest, ABlockThatCannotBeReadIsToldWhenLoadedAndItsFileOutlive
     const std::string good = TempDir::Read(file);
     ASSERT_TRUE(m_dir.Write("Blocks/c.wjo", good.substr(0, good.size() / 2)));
     const std::string cut = TempDir::Read(file);
-    const std::string block = "The block \"Blocks\\c.wjo\" of \"" + m_dir.File("track.wld") + "\" could not be read";
+    const std::string block = "The block \"Blocks/c.wjo\" of \"" + m_dir.File("track.wld") + "\" could not be read";
     ui::GridList* list = m_dlg->GetBlockList();
     MessageBoxScript boxes;
     const struct {
