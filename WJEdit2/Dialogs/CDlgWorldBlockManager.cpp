@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 CDlgWorldBlockManager::CDlgWorldBlockManager(wxWindow* pParent) : ui::Dialog(IDD, pParent, "World Block Manager") {}
 
@@ -112,6 +113,8 @@ bool CDlgWorldBlockManager::IsListed(const CWorldProject* project) const {
 
 void CDlgWorldBlockManager::Manage(bool save) {
     CEngine* engine = m_pDocument->m_pEngine;
+    const std::vector<std::string> unread =
+        engine->world->project != nullptr ? engine->world->project->GetUnreadBlockPaths() : std::vector<std::string>{};
     engine->drawingSuspended = 1;
     engine->world->ManageLoadedBlocks();
     if (save) engine->world->SaveProject();
@@ -119,6 +122,10 @@ void CDlgWorldBlockManager::Manage(bool save) {
     // The marks show the flags the world kept.
     RefreshBlockList();
     m_pDocument->RedrawAllViewsNow();
+    // Blocks that failed now are told once, with what a save does to them;
+    // a save with blocks that failed before tells they were kept.
+    const bool told = CWJEditDoc::ReportUnreadBlocks(*engine->world, unread);
+    if (save && !told) CWJEditDoc::ReportUnreadBlocksKept(*engine->world);
 }
 
 void CDlgWorldBlockManager::SetAllAndManage(int flag) {

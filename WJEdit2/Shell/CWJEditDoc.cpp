@@ -355,6 +355,7 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     UpdateAllViews();
     RedrawAllViewsNow();
     if (CDlgTextureManager* textures = main->m_pTextureManager.IfMade()) textures->RefreshPackList();
+    ReportUnreadBlocks(*m_pEngine->world);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class C2DMEngine;
 class CEngine;
@@ -148,6 +149,15 @@ public:
     void OnFileClose();
     // The "Cannot open" message of a file that failed to load.
     static void ReportCannotOpen(const std::string& path);
+    // The blocks of the world's project whose files could not be read (a
+    // block read later, by the World Block Manager, too), named as the
+    // project lists them; those in `told` were told before and are left
+    // out. Nothing when no other block failed. True when told.
+    static bool ReportUnreadBlocks(const CWorld& world, const std::vector<std::string>& told = {});
+    // After a save: the blocks that could not be read were not written (a
+    // project save) or are not in `savedTo` (an object file), and their
+    // files are kept as they are. Nothing when every block was read.
+    static void ReportUnreadBlocksKept(const CWorld& world, const std::string& savedTo = {});
     // "Save changes to "<title>"?" with Yes, No and Cancel; the answer.
     int AskSaveChanges();
     // The document's title, also on its tab and, while it is active, in the

@@ -166,6 +166,54 @@ void CWJEditDoc::ReportCannotOpen(const std::string& path) {
                    win32::MB_OK | win32::MB_ICONERROR);
 }
 
+namespace {
+
+// The unread blocks of the world's project, less those told before.
+std::vector<std::string> UnreadBlocks(const CWorld& world, const std::vector<std::string>& told = {}) {
+    std::vector<std::string> paths = world.project != nullptr ? world.project->GetUnreadBlockPaths()
+                                                              : std::vector<std::string>{};
+    std::erase_if(paths,
+                  [&](const std::string& path) { return std::find(told.begin(), told.end(), path) != told.end(); });
+    return paths;
+}
+
+// 'The block "a" of "<project>"' or 'The blocks "a", "b" of "<project>"';
+// a long list names its first blocks and counts the others, so that the
+// message fits the screen.
+std::string UnreadBlocksOf(const CWorld& world, const std::vector<std::string>& paths) {
+    constexpr std::size_t kNamed = 8;
+    std::string text = paths.size() == 1 ? "The block " : "The blocks ";
+    for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i) text += (i > 0 ? ", \"" : "\"") + paths[i] + "\"";
+    if (paths.size() > kNamed) text += " and " + std::to_string(paths.size() - kNamed) + " more";
+    const char* project = world.project != nullptr ? world.project->GetSingleFilePath() : nullptr;
+    if (project != nullptr && project[0] != '\0') text += std::string(" of \"") + project + "\"";
+    return text;
+}
+
+}  // namespace
+
+bool CWJEditDoc::ReportUnreadBlocks(const CWorld& world, const std::vector<std::string>& told) {
+    const std::vector<std::string> paths = UnreadBlocks(world, told);
+    if (paths.empty()) return false;
+    const bool one = paths.size() == 1;
+    ui::MessageBox(UnreadBlocksOf(world, paths) + " could not be read.\nThe world is open without " +
+                       (one ? "it; a save keeps its file as it is." : "them; a save keeps their files as they are.") +
+                       "\nThe reason is in wjedit2.log.",
+                   "Error", win32::MB_OK | win32::MB_ICONERROR);
+    return true;
+}
+
+void CWJEditDoc::ReportUnreadBlocksKept(const CWorld& world, const std::string& savedTo) {
+    const std::vector<std::string> paths = UnreadBlocks(world);
+    if (paths.empty()) return;
+    const bool one = paths.size() == 1;
+    const std::string where = savedTo.empty() ? (one ? "it was not saved" : "they were not saved")
+                                              : (one ? "it is not in \"" : "they are not in \"") + savedTo + "\"";
+    ui::MessageBox(UnreadBlocksOf(world, paths) + " could not be read: " + where +
+                       (one ? ", and its file is kept as it is." : ", and their files are kept as they are."),
+                   "Warning", win32::MB_OK | win32::MB_ICONWARNING);
+}
+
 void CWJEditDoc::ShowTitle(const std::string& name) { ::ShowTitle(*this, name); }
 
 int CWJEditDoc::AskSaveChanges() {
@@ -251,6 +299,7 @@ void CWJEditDoc::OnFileOpen() {
     // The new world's textures and buffers are made on the views' devices.
     MarkPerspectiveViewsForReset();
     RedrawAllViewsNow();
+    ReportUnreadBlocks(*m_pEngine->world);
     SaveSettings();
 }
 
@@ -265,6 +314,7 @@ bool CWJEditDoc::OnFileSave() {
         if (project != nullptr && project->m_state == CWorldProject::kStateProject) {
             attempted = true;
             saved = world->SaveProject();
+            ReportUnreadBlocksKept(*world);
         } else if (project != nullptr && project->m_state == CWorldProject::kStateSingleFile) {
             attempted = true;
             saved = world->SaveWJOFile(project->GetSingleFilePath());
@@ -309,6 +359,7 @@ bool CWJEditDoc::OnFileSaveAs() {
     const int boxes = EngineBoxesShown();
     const int saved = world->SaveWJOFile(path.c_str());
     ReportUnlessShown(saved, boxes, kSaveError);
+    if (saved != 0) ReportUnreadBlocksKept(*world, path);
     SetFolder(m_szLastFile, dialog.GetFolderPath());
     // A failed write leaves the document on its file: path, kind, title and
     // flag as they were, so the next Save writes what it wrote before.

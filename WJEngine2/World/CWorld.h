@@ -1070,10 +1070,12 @@ public:
     // project or when any file failed (logged), else 1.
     int SaveProject();
     // Unloads the read blocks whose flag is 0 and reads the flagged blocks
-    // not read yet (a missing file reads as an empty block), with their
-    // packs; then binds textures, raises the ID counters to the IDs in use
-    // and makes the driver resources. 0 without a project or when an unload
-    // failed, else 1.
+    // not read yet, with their packs; then binds textures, raises the ID
+    // counters to the IDs in use and makes the driver resources. A block
+    // whose file is missing or does not read is marked failed in the
+    // project (CWorldProject::GetUnreadBlockPaths): it stays out of the
+    // world, with its packs, until it is unloaded and loaded again. 0
+    // without a project or when an unload failed, else 1.
     int ManageLoadedBlocks();
     // Writes the block file and both packs of the block; only when all were
     // written are its objects and packs deleted. A failed write keeps them,

@@ -314,6 +314,22 @@ bool CWorldProject::GetWJOPathByID(char* path, std::size_t pathSize, std::int32_
     return false;
 }
 
+std::vector<std::string> CWorldProject::GetUnreadBlockPaths() const {
+    std::vector<std::string> paths;
+    for (std::int32_t i = 0; i < m_blockCount; ++i) {
+        bool first = true;
+        for (std::int32_t j = 0; j < i && first; ++j) first = m_blockIDs[j] != m_blockIDs[i];
+        if (!first) continue;
+        for (const SReadBlock& read : m_readBlocks) {
+            if (read.id == m_blockIDs[i] && read.failed) {
+                paths.emplace_back(m_blockPaths[i]);
+                break;
+            }
+        }
+    }
+    return paths;
+}
+
 SBlockBounds* CWorldProject::GetWJOBounds(int index) {
     if (index < 0 || index >= m_blockCount) return nullptr;
     return &m_blockBounds[index];

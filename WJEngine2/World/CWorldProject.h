@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "WJEngine2/Foundation/CSpaceVertex.h"
@@ -144,14 +145,18 @@ public:
     // before the project is saved.
     std::uint8_t m_state = kStateNew;
 
-    // The blocks the world has read (by ID) and whether the read failed: the
-    // world writes back only blocks read whole (a missing file reads as an
-    // empty block), so a file nobody read is never overwritten.
+    // The blocks the world has read (by ID) and whether the read failed (a
+    // missing, cut or unreadable file): the world writes back only blocks
+    // read whole, so a file nobody read, or read in part, is never
+    // overwritten, and a missing one is not made.
     struct SReadBlock {
         std::int32_t id;
         bool failed;
     };
     std::vector<SReadBlock> m_readBlocks;
+    // The paths of the blocks whose read failed, as the table lists them,
+    // in table order (the first block of a repeated ID).
+    std::vector<std::string> GetUnreadBlockPaths() const;
 
 private:
     using Path = char[kPathSize];

@@ -3,9 +3,12 @@
 // The world writes back only the blocks it has read: the project record
 // keeps their IDs (CWorldProject::m_readBlocks). A block file nobody read is
 // never overwritten by objects that merely carry its number, and a block
-// whose read failed is never written, so its file stays for the user to
-// mend. Unloading deletes a block's objects and packs only after the block
-// file and both packs were written.
+// whose read failed (its file missing, cut or unreadable) is never written,
+// nor are its paint and shadow-map packs, so its files stay for the user to
+// mend (a missing one is not made). Unloading deletes a block's objects and
+// packs only after the block file and both packs were written; unloading a
+// failed block forgets the failure, so that loading it again reads its file
+// anew.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -200,7 +203,10 @@ int CWorld::UnloadBlock(std::int32_t block) {
         // Objects of a block never read whole stay: writing them would
         // replace a file nobody read. The flag stays as it is, so that the
         // next pass does not read the file beside them.
-        if (!IsBlockLoaded(block)) return 1;
+        if (!IsBlockLoaded(block)) {
+            ForgetRead(*project, block);
+            return 1;
+        }
         WJ_LOG_FAILURE(kUnloadError);
         return 0;
     }
@@ -284,8 +290,10 @@ int CWorld::ManageLoadedBlocks() {
         bool failed = file.empty();
         if (failed) {
             WJ_LOG_FAILURE("Error: CWorld :: ManageLoadedBlocks(), refused block path");
-        } else if (win32::FileExists(file.c_str()) &&
-                   (mine != nullptr ? OpenFromReadAhead(*mine, file.c_str(), -1) : OpenFrom(file.c_str())) == 0) {
+        } else if (!win32::FileExists(file.c_str())) {
+            WJ_LOG_FAILURE("Error: CWorld :: ManageLoadedBlocks(), missing block file");
+            failed = true;
+        } else if ((mine != nullptr ? OpenFromReadAhead(*mine, file.c_str(), -1) : OpenFrom(file.c_str())) == 0) {
             WJ_LOG_FAILURE(kManageError);
             failed = true;
         }

@@ -11,11 +11,14 @@
 #include "platform/ui/GridList.h"
 #include "tests/Objects/ObjectFixtures.h"
 #include "tests/Shell/FakeDriverViews.h"
+#include "tests/support/ui/ModalDriver.h"
+#include "platform/win32/MessageBox.h"
 
 #include <wx/button.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -151,6 +154,55 @@ TEST_F(BlockManagerTest, MarksAndButtonsLoadUnloadAndSave) {
     EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(m_doc->m_pEngine->drawingSuspended, 0);
     EXPECT_TRUE(m_doc->IsModified());
+    m_doc->Modify(false);
+}
+
+// A block loaded later whose file does not read is named once, the block
+// file kept; "Update Blocks" then says the save kept it; unloaded and
+// loaded again once mended, it is read.
+TEST_F(BlockManagerTest, ABlockThatCannotBeReadIsToldWhenLoadedAndItsFileOutlivesUpdates) {
+    Open("track.wld");
+    const std::string file = m_dir.File("Blocks/c.wjo");
+    const std::string good = TempDir::Read(file);
+    ASSERT_TRUE(m_dir.Write("Blocks/c.wjo", good.substr(0, good.size() / 2)));
+    const std::string cut = TempDir::Read(file);
+    const std::string block = "The block \"Blocks/c.wjo\" of \"" + m_dir.File("track.wld") + "\" could not be read";
+    ui::GridList* list = m_dlg->GetBlockList();
+    MessageBoxScript boxes;
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        std::set<int> loaded;
+        std::string told;
+    } steps[] = {
+        {"tick blocks 1 and 3, Update Blocks", [&] {
+             list->SetCheck(0, true);
+             list->SetCheck(2, true);
+             Press(CDlgWorldBlockManager::IDC_UPDATE_BLOCKS);
+         }, {0}, block + ".\nThe world is open without it; a save keeps its file as it is.\nThe reason is in wjedit2.log."},
+        {"Update Blocks again", [&] { Press(CDlgWorldBlockManager::IDC_UPDATE_BLOCKS); }, {0},
+         block + ": it was not saved, and its file is kept as it is."},
+        {"Load All", [&] { Press(CDlgWorldBlockManager::IDC_LOAD_ALL); }, {0, 1}, ""},
+        {"mended, Unload All, Load All", [&] {
+             ASSERT_TRUE(m_dir.Write("Blocks/c.wjo", good));
+             Press(CDlgWorldBlockManager::IDC_UNLOAD_ALL);
+             Press(CDlgWorldBlockManager::IDC_LOAD_ALL);
+         }, {0, 1, 2}, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        boxes.Clear();
+        if (!step.told.empty()) boxes.Answer(win32::IDOK);
+        step.act();
+        EXPECT_EQ(LoadedBlocks(), step.loaded);
+        if (step.told.empty()) {
+            EXPECT_TRUE(boxes.Boxes().empty());
+        } else {
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].text, step.told);
+        }
+        if (LoadedBlocks().count(2) == 0) EXPECT_EQ(TempDir::Read(file), cut);
+    }
     m_doc->Modify(false);
 }
 

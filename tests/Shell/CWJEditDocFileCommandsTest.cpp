@@ -7,6 +7,7 @@
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -14,9 +15,11 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/Tools/CLightCompiler.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/World/CompressFile.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
@@ -614,6 +617,120 @@ TEST_F(FileCommandsTest, EveryWayOfOpeningShowsTheOpenedWorldWithoutInput) {
             << "the view's last frame: " << ::testing::PrintToString(seen);
     }
     win32::SetClockForTests(SteppingClock);
+}
+
+// A project whose second block file cannot be read opens with its first
+// block and names the block it could not read, from File > Open and from the
+// command line; a save writes the first block, keeps the second's files
+// (block, paint and shadow-map pack) byte for byte, and says so.
+TEST_F(FileCommandsTest, ABlockThatCannotBeReadIsToldAndASaveKeepsItsFiles) {
+    const std::string project = WriteProject();
+    const std::string block = File("Blocks/b.wjo");
+    // The good files of block 1 (objects "q0" to "q2", a paint and a
+    // shadow-map pack), listed in the project as block 1, read at opening.
+    const auto writeSecondBlock = [&] {
+        CWorld source;
+        for (int i = 0; i < 3; ++i) {
+            CWJObject* object = AddFlatGridObject(source, 8, 10.0f * static_cast<float>(i), 40.0f, 0.0f);
+            ASSERT_NE(object, nullptr);
+            object->SetName(("q" + std::to_string(i)).c_str());
+            object->m_blockNumber = 1;
+        }
+        ASSERT_EQ(source.SaveTo(block.c_str(), 1), 1);
+        for (const char* pack : {"Blocks/b.pnt", "Blocks/b.shd"}) {
+            CTexturePack textures;
+            AddRaw(textures, "object7.tga", 2, 2, 32);
+            ASSERT_TRUE(textures.SaveTexturePackToFile(File(pack).c_str()));
+            ASSERT_EQ(CompressFile(File(pack).c_str(), File(pack).c_str()), 1);
+        }
+        CWorldProject table;
+        ASSERT_TRUE(table.OpenFrom(project.c_str()));
+        ASSERT_EQ(table.AddWJO("Blocks/b.wjo", 1), 1);
+        table.SetWJOLoadFlag(1, 1);
+        ASSERT_TRUE(table.SaveTo(project.c_str()));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+    } damages[] = {
+        {"cut", [&] {
+             std::string bytes = TempDir::Read(block);
+             ASSERT_GT(bytes.size(), 64u);
+             bytes.resize(bytes.size() / 2);
+             ASSERT_TRUE(m_files.Write("Blocks/b.wjo", bytes));
+         }},
+        {"garbage", [&] { ASSERT_TRUE(m_files.Write("Blocks/b.wjo", std::string(3000, '\x5a'))); }},
+        {"empty", [&] { ASSERT_TRUE(m_files.Write("Blocks/b.wjo", "")); }},
+        {"missing", [&] { ASSERT_TRUE(std::filesystem::remove(block)); }},
+    };
+    static CWJEditApp* app = MakeAppAside<CWJEditApp>();
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"File > Open", [&] {
+             m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+             Choose(project);
+             Command(ID_FILE_OPEN);
+         }},
+        {"the command line", [&] {
+             // As the start does: the read begins, then the file opens from
+             // the event loop once the window is up.
+             app->m_pDocManager = m_manager;
+             app->m_pMainFrame = m_frame;
+             CWJEditDoc::ReadFileAhead(project);
+             app->StartDocument(wxString::FromUTF8(project));
+             EXPECT_TRUE(PumpUntil([&] { return Documents() == 1; }));
+             app->m_pDocManager = nullptr;
+             app->m_pMainFrame = nullptr;
+         }},
+    };
+    const std::string told = "The block \"Blocks/b.wjo\" of \"" + project +
+                             "\" could not be read.\nThe world is open without it; a save keeps its file as it "
+                             "is.\nThe reason is in wjedit2.log.";
+    const std::string kept = "The block \"Blocks/b.wjo\" of \"" + project +
+                             "\" could not be read: it was not saved, and its file is kept as it is.";
+    // The files of block 1 as they are: the block's content, or absence.
+    const auto secondBlockFiles = [&] {
+        Log files;
+        for (const char* name : {"Blocks/b.wjo", "Blocks/b.pnt", "Blocks/b.shd"})
+            files.push_back(std::filesystem::exists(File(name)) ? TempDir::Read(File(name)) : "<none>");
+        return files;
+    };
+    for (const auto& damage : damages) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(damage.name) + " block, " + way.name);
+            WriteProject();
+            writeSecondBlock();
+            damage.damage();
+            const Log before = secondBlockFiles();
+            m_manager->CloseDocuments(true);
+            m_boxes.Clear();
+            m_boxes.Answer(win32::IDOK);
+            way.open();
+            ASSERT_EQ(m_driver.Pending(), 0u);
+            ASSERT_EQ(Documents(), 1u);
+            m_doc = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+            ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+            EXPECT_EQ(m_boxes.Boxes()[0].text, told);
+            EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
+            EXPECT_EQ(m_doc->GetTitle(), "track.wld");
+            EXPECT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
+
+            World().GetWJObject(0)->SetName("renamed");
+            m_doc->Modify(true);
+            m_boxes.Answer(win32::IDOK);
+            Command(ID_FILE_SAVE);
+            ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+            EXPECT_EQ(m_boxes.Boxes()[1].text, kept);
+            EXPECT_EQ(m_boxes.Boxes()[1].caption, "Warning");
+            EXPECT_FALSE(m_doc->IsModified());
+            EXPECT_EQ(secondBlockFiles(), before);
+            CWorld reopened;
+            ASSERT_EQ(reopened.OpenProject(project.c_str(), m_files.Path().c_str()), 1);
+            EXPECT_EQ(NamesIn(reopened), (Log{"renamed", "p1"}));
+        }
+    }
 }
 
 TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {

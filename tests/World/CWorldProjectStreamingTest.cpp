@@ -313,16 +313,30 @@ TEST_F(ProjectStreamingTest, FailedFilesKeepTheWorldAndTheEdits) {
     EXPECT_TRUE(m_log.Has("Error: CWorld :: SaveProject()"));
 }
 
-TEST_F(ProjectStreamingTest, AMissingBlockFileReadsAsAnEmptyBlockAndIsWrittenBack) {
+// A missing block file fails its read: the save does not make it (an
+// empty block there would open silently as the block), and the block is
+// read anew once it is unloaded and loaded again.
+TEST_F(ProjectStreamingTest, AMissingBlockFileIsNotMadeAndIsReadAgainAfterAnUnload) {
     WriteProject({1, 1}, "Blocks\\new.wjo");
     ASSERT_EQ(Open(m_world), 1);
     EXPECT_EQ(m_world.GetWJObjectNum(), 2);
+    EXPECT_EQ(m_world.project->GetUnreadBlockPaths(), (std::vector<std::string>{"Blocks/new.wjo"}));
     ASSERT_EQ(m_world.SaveProject(), 1);
-    CWorld check;
-    EXPECT_EQ(check.OpenFrom(m_dir.File("Blocks/new.wjo").c_str(), 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("Blocks/new.wjo")));
     const std::vector<std::string> texts = m_shell.Entries("text:");
     EXPECT_NE(std::find(texts.begin(), texts.end(), "text:Progress, please wait...ManageLoadedBlocks...LoadBlock"),
               texts.end());
+
+    std::filesystem::copy_file(m_dir.File("Blocks/b.wjo"), m_dir.File("Blocks/new.wjo"));
+    Flags(m_world, 1, 1);
+    ASSERT_EQ(m_world.ManageLoadedBlocks(), 1);
+    EXPECT_EQ(m_world.GetWJObjectNum(), 2) << "a failed block is not read at every pass";
+    Flags(m_world, 1, 0);
+    ASSERT_EQ(m_world.ManageLoadedBlocks(), 1);
+    Flags(m_world, 1, 1);
+    ASSERT_EQ(m_world.ManageLoadedBlocks(), 1);
+    EXPECT_EQ(m_world.GetWJObjectNum(), 3);
+    EXPECT_TRUE(m_world.project->GetUnreadBlockPaths().empty());
 }
 
 TEST_F(ProjectStreamingTest, AnUnwritableBlockKeepsItsObjects) {
