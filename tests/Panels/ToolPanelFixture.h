@@ -152,13 +152,13 @@ protected:
         walk(*m_panel);
         return captions;
     }
-    // The hidden flag of every polygon of the main grids of the object's
-    // patches, in patch order.
+    // The hidden (closed) flag of every polygon of the main grids of the
+    // object's patches, in patch order: what the views and the picking skip.
     static std::vector<int> HiddenFlags(const CWJObject* object) {
         std::vector<int> flags;
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
-            for (int i = 0; i < grid->GetPolygonNum(); ++i) flags.push_back(grid->GetPolygon(i)->m_hidden);
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) flags.push_back(grid->GetPolygon(i)->m_closed);
         }
         return flags;
     }
