@@ -162,6 +162,11 @@ protected:
         }
         return flags;
     }
+    // Whether the perspective views can draw the object: it has its render
+    // sets (the draw passes skip an object without them).
+    static bool HasRenderSets(const CWJObject* object) {
+        return object != nullptr && object->m_renderSetPrepared != 0;
+    }
     // One row of a table of tool states: the act, then the button words, run
     // state and tool mode it leaves.
     struct ToolStateStep {
