@@ -1,9 +1,12 @@
 #include "WJEdit2/Panels/CDlgDamRoad.h"
 
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEngine2/Curves/CDamRoad.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Modelling/CDamRoadTool.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/DataExchange.h"
 
 #include <wx/listbox.h>
@@ -112,6 +115,14 @@ void CDlgDamRoad::Build(int x, int y, const std::string&) {
     tool->fastCreating = m_nFastCreating != 0 ? 1 : 0;
     const SPolygonAtCursor pick = engine->GetPolygonAtCursor(ActiveCamera(), x, y);
     tool->OnCreateDamRoad(&pick, GetRunNumber());
+    // The objects the build made (a merge remakes its neighbours' too) have
+    // no render set yet and would never reach the draw passes without one,
+    // while the ground under them is no longer drawn.
+    CWorld* world = World();
+    CDamRoad* list = world != nullptr ? world->GetDamRoadList() : nullptr;
+    for (CDamRoad* road = list != nullptr ? list->GetFirst() : nullptr; road != nullptr; road = road->GetNext()) {
+        if (road->m_object != nullptr && road->m_object->m_renderSetPrepared == 0) road->m_object->PrepeareRenderSet();
+    }
 }
 
 bool CDlgDamRoad::DeleteRun(int number) {

@@ -2,7 +2,10 @@
 
 #include "WJEdit2/Dialogs/CDlgToolConfigurationSet.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEngine2/Curves/CPlateau.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/win32/InputCodes.h"
@@ -126,6 +129,16 @@ void CDlgPlateau::Build(int x, int y, const std::string& textureSet) {
                               m_fHeight, m_fBaseLifting, m_fBaseBias, m_fCornerBias, m_nRadius, m_nAlwaysExtend != 0,
                               m_nCombineAdjacentPlateaues != 0, m_nAlwaysSinglePlateau != 0, GetRunNumber(),
                               textureSet.c_str(), m_nUseRelativeNormal != 0);
+    // The objects the build made (a merge remakes its neighbours' too) have
+    // no render set yet and would never reach the draw passes without one,
+    // while the ground under them is no longer drawn.
+    CWorld* world = World();
+    CPlateau* list = world != nullptr ? world->GetPlateauList() : nullptr;
+    for (CPlateau* plateau = list != nullptr ? list->GetFirst() : nullptr; plateau != nullptr;
+         plateau = plateau->GetNext()) {
+        if (plateau->m_object != nullptr && plateau->m_object->m_renderSetPrepared == 0)
+            plateau->m_object->PrepeareRenderSet();
+    }
 }
 
 bool CDlgPlateau::DeleteRun(int number) {

@@ -58,6 +58,9 @@ TEST_F(DamRoadPanelTest, AHeldDragBuildsUnderTheRunsNumberAndCancelRemovesIt) {
     const std::vector<int> numbers = DamRoadNumbers();
     ASSERT_FALSE(numbers.empty());
     for (int number : numbers) EXPECT_EQ(number, 1);
+    // Drawn as soon as made: the ground under them is hidden.
+    for (CDamRoad* road = m_engine->world->GetDamRoadList(); road != nullptr; road = road->GetNext())
+        EXPECT_TRUE(HasRenderSets(road->m_object)) << road->m_damRoadNum;
     EXPECT_EQ(ButtonWords(), (Words{1, 0, 0, 0, 0}));
     EXPECT_GT(m_engine->world->GetWJObjectNum(), 1);
 

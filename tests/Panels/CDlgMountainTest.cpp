@@ -88,6 +88,7 @@ TEST_F(MountainPanelTest, AFractalIsRebuiltInPlaceAndCancelRemovesItWithTheConto
     Type(1171, "8");
     EXPECT_EQ(Objects(), 2) << "the width rebuilt the mountain in place";
     EXPECT_NE(Mountain()->m_object, nullptr);
+    EXPECT_TRUE(HasRenderSets(Mountain()->m_object)) << "the rebuilt mountain is drawn while edited";
     EXPECT_EQ(Mountain()->m_mountainNum, 1);
 
     Press(CToolPanel::kCancel);
@@ -226,6 +227,8 @@ TEST_F(MountainPanelTest, SwitchingTheKindReplacesTheRunsMountain) {
         Press(kind);
         EXPECT_EQ(MountainCount(*m_engine->world), 1) << kind;
         EXPECT_EQ(Objects(), 2) << kind;
+        // Shown while it is edited, where the ground under it is hidden.
+        EXPECT_TRUE(HasRenderSets(Mountain()->m_object)) << kind;
     }
     Press(CToolPanel::kCancel);
     EXPECT_EQ(MountainCount(*m_engine->world), 0);

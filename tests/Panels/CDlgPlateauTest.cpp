@@ -61,6 +61,9 @@ TEST_F(PlateauPanelTest, PressesAndHeldDragsBuildUnderOneNumberAndCancelRemovesT
     m_plateau->OnViewMouseMove(win32::MK_LBUTTON, b.x, b.y, 0, 0);
     for (int number : PlateauNumbers()) EXPECT_EQ(number, 1);
     EXPECT_GE(PlateauNumbers().size(), built);
+    // Drawn as soon as made: the ground under them is hidden.
+    for (CPlateau* plateau = m_engine->world->GetPlateauList(); plateau != nullptr; plateau = plateau->GetNext())
+        EXPECT_TRUE(HasRenderSets(plateau->m_object)) << plateau->m_plateauNum;
     EXPECT_EQ(ButtonWords(), (Words{1, 0, 0, 0, 0}));
 
     Press(CToolPanel::kCancel);

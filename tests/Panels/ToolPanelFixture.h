@@ -152,15 +152,20 @@ protected:
         walk(*m_panel);
         return captions;
     }
-    // The hidden flag of every polygon of the main grids of the object's
-    // patches, in patch order.
+    // The hidden (closed) flag of every polygon of the main grids of the
+    // object's patches, in patch order: what the views and the picking skip.
     static std::vector<int> HiddenFlags(const CWJObject* object) {
         std::vector<int> flags;
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
-            for (int i = 0; i < grid->GetPolygonNum(); ++i) flags.push_back(grid->GetPolygon(i)->m_hidden);
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) flags.push_back(grid->GetPolygon(i)->m_closed);
         }
         return flags;
+    }
+    // Whether the perspective views can draw the object: it has its render
+    // sets (the draw passes skip an object without them).
+    static bool HasRenderSets(const CWJObject* object) {
+        return object != nullptr && object->m_renderSetPrepared != 0;
     }
     // One row of a table of tool states: the act, then the button words, run
     // state and tool mode it leaves.
