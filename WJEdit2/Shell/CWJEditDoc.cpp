@@ -137,6 +137,17 @@ bool CWJEditDoc::ShowSplitViews() {
     // The hidden view gives up its device.
     if (m_pSingleView != nullptr) m_pSingleView->ReleaseDriverView();
     window->ShowSplit(true);
+    // The pane that shows the single view's kind of view goes on from what
+    // the single view showed, at the pane's size; the other panes keep theirs.
+    if (m_nLayout == 2 || m_nActiveViewport == 5) {
+        int pane = 0;
+        for (int n = 1; n <= 4; ++n)
+            if (GetCamera(n)->GetViewType() == GetCamera(5)->GetViewType()) pane = n;
+        ui::RenderCanvas* canvas = pane != 0 ? m_pSplitViews[pane - 1]->GetCanvas() : nullptr;
+        if (canvas != nullptr && canvas->GetClientSize().x > 0 && canvas->GetClientSize().y > 0)
+            TakeViewKeepingFraming(*GetCamera(5), *GetCamera(pane), canvas->GetClientSize().x,
+                                   canvas->GetClientSize().y);
+    }
     m_nLayout = 1;
     // The tools work on a view the user sees: after the single view, the
     // pane that shows its kind of view.

@@ -93,6 +93,21 @@ protected:
             if (view.count(name) != 0) names.push_back(name);
         return names;
     }
+    // The editor's application object, whose key filter routes the camera
+    // keys, on this frame and document while the returned guard lives.
+    struct EditorApp {
+        CWJEditApp* app;
+        ~EditorApp() {
+            app->m_pMainFrame = nullptr;
+            app->m_pActiveDoc = nullptr;
+        }
+    };
+    EditorApp UseEditorApp() {
+        static CWJEditApp* app = MakeAppAside<CWJEditApp>();  // kept: it takes toolkit state with it
+        app->m_pMainFrame = m_frame;
+        app->m_pActiveDoc = m_doc;
+        return EditorApp{app};
+    }
 };
 
 }  // namespace
@@ -269,17 +284,8 @@ TEST_F(SingleViewTest, KeysRouteOnlyWithTheFocusInTheMainWindow) {
 
 TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
     // The editor's key filter (an application object filters every event
-    // from its construction; kept, as one going away takes toolkit state),
-    // on this frame and document.
-    static CWJEditApp* app = MakeAppAside<CWJEditApp>();
-    app->m_pMainFrame = m_frame;
-    app->m_pActiveDoc = m_doc;
-    struct Unhook {
-        ~Unhook() {
-            app->m_pMainFrame = nullptr;
-            app->m_pActiveDoc = nullptr;
-        }
-    } unhook;
+    // from its construction).
+    const EditorApp keys = UseEditorApp();
     m_frame->GetToolsPanelTab()->CreatePages(m_doc);
     m_frame->SetActiveDocument(m_doc);
     CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
@@ -623,8 +629,10 @@ TEST_F(SingleViewTest, SplitAndSingleLayouts) {
 // Split View, a click in a pane, View > Single View, and Split View again,
 // for each of the four panes: the single view shows the world area the pane
 // showed, about the same centre and as large as the single view allows;
-// back in the split layout the pane shows it as before.
-TEST_F(SingleViewTest, SwitchingLayoutsKeepsWhatTheClickedPaneShowed) {
+// back in the split layout the pane shows it as before. Zoomed or turned in
+// the single view, the view goes back to the pane of its kind the same way.
+TEST_F(SingleViewTest, SwitchingLayoutsKeepsWhatTheActiveViewShowed) {
+    const EditorApp keys = UseEditorApp();  // its key filter turns the camera
     m_frame->GetToolsPanelTab()->CreatePages(m_doc);
     m_frame->SetActiveDocument(m_doc);
     wxUIActionSimulator sim;
@@ -647,6 +655,33 @@ TEST_F(SingleViewTest, SwitchingLayoutsKeepsWhatTheClickedPaneShowed) {
             camera.ProjectOrtho(point, &seen.x[i], &seen.y[i]);
         }
         return seen;
+    };
+    // The camera drawn at size shows what the camera shown showed.
+    const auto expectShows = [&](const CCamera& shown, const CCamera& now, const wxSize& size) {
+        if (shown.GetViewType() == CCamera::kPerspective) {
+            // The same eye and direction; the lens keeps the extent.
+            EXPECT_FLOAT_EQ(now.position.x, shown.position.x);
+            EXPECT_FLOAT_EQ(now.position.y, shown.position.y);
+            EXPECT_FLOAT_EQ(now.position.z, shown.position.z);
+            for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(now.orientation.m[i], shown.orientation.m[i]) << i;
+            EXPECT_FLOAT_EQ(now.verticalLensAngle, shown.verticalLensAngle);
+            return;
+        }
+        const Seen seen = seenBy(shown, now);
+        // Within the rounding of both views' middle pixels.
+        EXPECT_NEAR(seen.x[0], size.x / 2, 1.5f) << "the centre";
+        EXPECT_NEAR(seen.y[0], size.y / 2, 1.5f) << "the centre";
+        float across = 0.0f, down = 0.0f;
+        for (int i = 1; i < 5; ++i) {
+            EXPECT_GE(seen.x[i], -1.0f) << "corner " << i;
+            EXPECT_LE(seen.x[i], size.x + 1.0f) << "corner " << i;
+            EXPECT_GE(seen.y[i], -1.0f) << "corner " << i;
+            EXPECT_LE(seen.y[i], size.y + 1.0f) << "corner " << i;
+            across = std::max(across, std::abs(seen.x[i] - size.x / 2));
+            down = std::max(down, std::abs(seen.y[i] - size.y / 2));
+        }
+        // Not smaller than it can be: the shown extent fills one side.
+        EXPECT_TRUE(across >= size.x / 2 - 2.0f || down >= size.y / 2 - 2.0f) << across << " x " << down;
     };
     for (int pane = 1; pane <= 4; ++pane) {
         SCOPED_TRACE(testing::Message() << "pane " << pane);
@@ -675,30 +710,7 @@ TEST_F(SingleViewTest, SwitchingLayoutsKeepsWhatTheClickedPaneShowed) {
         const wxSize size = m_view->GetCanvas()->GetClientSize();
         EXPECT_EQ(now.GetViewportWidth(), size.x);
         EXPECT_EQ(now.GetViewportHeight(), size.y);
-        if (shown.GetViewType() == CCamera::kPerspective) {
-            // The same eye and direction; the lens keeps the extent.
-            EXPECT_FLOAT_EQ(now.position.x, shown.position.x);
-            EXPECT_FLOAT_EQ(now.position.y, shown.position.y);
-            EXPECT_FLOAT_EQ(now.position.z, shown.position.z);
-            for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(now.orientation.m[i], shown.orientation.m[i]) << i;
-            EXPECT_FLOAT_EQ(now.verticalLensAngle, shown.verticalLensAngle);
-        } else {
-            const Seen seen = seenBy(shown, now);
-            // Within the rounding of both views' middle pixels.
-            EXPECT_NEAR(seen.x[0], size.x / 2, 1.5f) << "the centre";
-            EXPECT_NEAR(seen.y[0], size.y / 2, 1.5f) << "the centre";
-            float across = 0.0f, down = 0.0f;
-            for (int i = 1; i < 5; ++i) {
-                EXPECT_GE(seen.x[i], -1.0f) << "corner " << i;
-                EXPECT_LE(seen.x[i], size.x + 1.0f) << "corner " << i;
-                EXPECT_GE(seen.y[i], -1.0f) << "corner " << i;
-                EXPECT_LE(seen.y[i], size.y + 1.0f) << "corner " << i;
-                across = std::max(across, std::abs(seen.x[i] - size.x / 2));
-                down = std::max(down, std::abs(seen.y[i] - size.y / 2));
-            }
-            // Not smaller than it can be: the pane's extent fills one side.
-            EXPECT_TRUE(across >= size.x / 2 - 2.0f || down >= size.y / 2 - 2.0f) << across << " x " << down;
-        }
+        expectShows(shown, now, size);
 
         // Back to four panes: the pane shows what it showed.
         m_frame->ProcessWindowEvent(split);
@@ -713,6 +725,47 @@ TEST_F(SingleViewTest, SwitchingLayoutsKeepsWhatTheClickedPaneShowed) {
                 EXPECT_NEAR(seen.x[i], expected[i][0], 1.0f) << i;
                 EXPECT_NEAR(seen.y[i], expected[i][1], 1.0f) << i;
             }
+        }
+
+        // In the single view the user zooms about a point off its centre
+        // (a wheel notch) or turns (the Right key); then Split View: the
+        // pane of that kind shows what the single view showed.
+        m_frame->ProcessWindowEvent(single);
+        ui::RenderCanvas* whole = m_view->GetCanvas();
+        ASSERT_TRUE(PumpUntil([&] { return whole->IsShownOnScreen(); }));
+        PumpPending();
+        sim.MouseMove(whole->ClientToScreen(wxPoint(size.x / 3, size.y / 4)));
+        PumpPending();
+        sim.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return m_doc->m_nActiveViewport == 5; }));
+        PumpPending();
+        const CCamera before = *m_doc->GetCamera(5);
+        if (shown.GetViewType() == CCamera::kPerspective) {
+            sim.Char(WXK_RIGHT);
+            ASSERT_TRUE(PumpUntil([&] { return m_doc->GetCamera(5)->orientation.m[0] != before.orientation.m[0]; }));
+        } else {
+            ASSERT_TRUE(WheelNotch(true));
+            ASSERT_TRUE(PumpUntil([&] { return m_doc->GetCamera(5)->GetScaleX() != before.GetScaleX(); }));
+        }
+        PumpPending();
+        const CCamera viewed = *m_doc->GetCamera(5);
+        std::vector<CCamera> kept;
+        for (int n = 1; n <= 4; ++n) kept.push_back(*m_doc->GetCamera(n));
+        m_frame->ProcessWindowEvent(split);
+        ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+        PumpPending();
+        EXPECT_EQ(m_doc->GetCamera(pane)->GetViewportWidth(), paneSize.x);
+        EXPECT_EQ(m_doc->GetCamera(pane)->GetViewportHeight(), paneSize.y);
+        expectShows(viewed, *m_doc->GetCamera(pane), paneSize);
+        // The other panes keep their views.
+        for (int other = 1; other <= 4; ++other) {
+            if (other == pane) continue;
+            const CCamera& camera = *m_doc->GetCamera(other);
+            EXPECT_EQ(camera.GetScaleX(), kept[other - 1].GetScaleX()) << other;
+            EXPECT_EQ(camera.screenOffsetX, kept[other - 1].screenOffsetX) << other;
+            EXPECT_EQ(camera.screenOffsetY, kept[other - 1].screenOffsetY) << other;
+            EXPECT_EQ(camera.position.x, kept[other - 1].position.x) << other;
+            EXPECT_EQ(camera.orientation.m[0], kept[other - 1].orientation.m[0]) << other;
         }
         m_frame->ProcessWindowEvent(single);
     }
