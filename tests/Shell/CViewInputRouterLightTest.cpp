@@ -8,6 +8,7 @@
 // line a road lies on.
 #include "WJEdit2/Dialogs/CDlgLightCommonPage.h"
 #include "WJEdit2/Dialogs/CDlgLightProperties.h"
+#include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
 #include "WJEdit2/Panels/CDlgClosedSplineSurface.h"
 #include "WJEdit2/Panels/CDlgFlatness.h"
 #include "WJEdit2/Panels/CDlgLathe.h"
@@ -30,6 +31,7 @@
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Modelling/CObjectInsertionTool.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -501,6 +503,20 @@ protected:
                  Shown<CDlgPolygon>(3);
              },
              [&] { return Made<CDlgPolygon>(3)->GetPolygon() == GroundPolygonAt(kNearX, kNearZ); }},
+            {"insertion manager, last object pick",
+             [&] {
+                 TurnOn(CDlgEditingOptionsBar::kFixedDialog);
+                 auto* manager = Shown<CDlgWJObjectInsertionManager>(64);
+                 ASSERT_NE(manager, nullptr);
+                 // Moved aside, right of the top view.
+                 const wxPoint place(Canvas(1)->GetScreenRect().GetRight() + 1, 0);
+                 manager->Move(place);
+                 ASSERT_TRUE(PumpUntil([&] { return manager->GetScreenPosition() == place; }));
+                 Press(manager->FindWindow(
+                     CDlgWJObjectInsertionManager::kButtonIds[CDlgWJObjectInsertionManager::kDefineLastObject]));
+                 ASSERT_EQ(manager->GetMode(), 3);
+             },
+             [&] { return Made<CDlgWJObjectInsertionManager>(64)->GetTool()->GetLastInserted() == m_ground; }},
         };
     }
     // Every vertex of the ground lifted by dy.
@@ -514,7 +530,7 @@ protected:
     // on its marker, beside its centre.
     static constexpr float kNearX = kLightX + 0.9f, kNearZ = kLightZ + 0.1f;
 };
-constexpr int kGroundTools = 5;
+constexpr int kGroundTools = 6;
 
 TEST_P(GroundPickNearALightTest, TheToolGetsTheGroundUnderTheLightsMarker) {
     const std::vector<GroundTool> tools = Tools();
