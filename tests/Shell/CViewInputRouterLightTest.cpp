@@ -466,6 +466,12 @@ protected:
                  CLine* line = m_engine->world->CreateNewLine();
                  FillLine(line, {P(kNearX, 0.1f, kLightZ - 4.0f), P(kNearX, 0.1f, kLightZ + 4.0f)});
                  TurnOn(CDlgEditingOptionsBar::kAutoToggle);
+                 // In polygon mode, where the pick sees the light's marker.
+                 CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+                 ASSERT_NE(common, nullptr);
+                 if (!common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode))
+                     common->PressButton(CDlgCommonToolBar::kPolygonMode);
+                 ASSERT_TRUE(common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode));
                  m_frame->GetToolPanelContainer()->ShowPanel(-1, -1);
                  ASSERT_FALSE(m_frame->GetToolPanelContainer()->GetPanelWindow(1)->IsShown());
              },
