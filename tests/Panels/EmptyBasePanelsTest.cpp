@@ -9,6 +9,7 @@
 #include "WJEdit2/Panels/CDlgMountain.h"
 #include "WJEdit2/Panels/CDlgPanelTool.h"
 #include "WJEdit2/Panels/CDlgShiftBody.h"
+#include "WJEdit2/Panels/CDlgTunnel.h"
 #include "WJEdit2/Panels/CDlgWater.h"
 #include "WJEdit2/Panels/CStandardObjectPanel.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -17,9 +18,13 @@
 #include "tests/Panels/PickedLines.h"
 #include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/FieldCommit.h"
 #include "platform/win32/InputCodes.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/support/ui/ModalDriver.h"
+
+#include <wx/textctrl.h>
 
 #include <functional>
 #include <string>
@@ -148,6 +153,29 @@ protected:
                  Press(6, CDlgFragmentationSplineSurface::kSelect);
              },
              [&] { Press(6, CDlgFragmentationSplineSurface::kCreate); }, "Incorect selection", "Error"},
+            {"tunnel, an open first contour on a path through the ground", 14,
+             [&] {
+                 Terrain(0.0f, 0.0f);
+                 // The tube of a two-point contour, climbing through the
+                 // ground: at one segment across, the clipping by the world
+                 // leaves nothing of it.
+                 AddWorldLine(*m_engine->world, {LinePoint(2, 0, 2), LinePoint(6, 0, 2)});
+                 AddWorldLine(*m_engine->world, {LinePoint(4, -2, 2), LinePoint(4, 2, 6)});
+                 m_container->ShowPanel(14, 1);
+                 Press(14, CDlgTunnel::kFirstContour);
+                 Click(2.5f, 2);
+                 Press(14, CDlgTunnel::kPath);
+                 Click(4, 5);
+             },
+             [&] {
+                 // One segment across the contour: the build that follows
+                 // the change.
+                 auto* field = dynamic_cast<wxTextCtrl*>(ui::DataExchange::FindControl(*Panel(14), 1188));
+                 ASSERT_NE(field, nullptr);
+                 field->ChangeValue("1");
+                 ui::CommitField(*field);
+             },
+             CDlgTunnel::kClippedAwayMessage, "Warning"},
             {"box", 32, {}, [&] { StandardStart(32, P::Box); }, nullptr, nullptr},
             {"sphere", 33, {}, [&] { StandardStart(33, P::Sphere); }, nullptr, nullptr},
             {"cylinder", 34, {}, [&] { StandardStart(34, P::Cylinder); }, nullptr, nullptr},
@@ -156,7 +184,7 @@ protected:
         };
     }
 };
-constexpr int kRows = 12;
+constexpr int kRows = 13;
 
 TEST_P(EmptyBaseRowTest, AnEmptyBaseIsRefusedWithAMessageAndNoObjectWithoutPolygonsIsAdded) {
     const std::vector<Row> rows = Rows();
