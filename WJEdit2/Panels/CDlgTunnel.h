@@ -22,8 +22,8 @@ public:
     // Shown when a build is refused because the clipping by the world left
     // nothing of the tube.
     static constexpr const char* kClippedAwayMessage =
-        "Clipping by the world left nothing of the tunnel. Clear \"Clip tunnel by world\", or pick a wider "
-        "first contour.";
+        "Clipping by the world left nothing of the tunnel. Clear \"Clip tunnel by world\" or use more contour "
+        "segments.";
 
     // Made hidden inside the container's panel area.
     explicit CDlgTunnel(wxWindow* pParent);

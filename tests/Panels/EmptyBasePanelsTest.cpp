@@ -9,6 +9,7 @@
 #include "WJEdit2/Panels/CDlgMountain.h"
 #include "WJEdit2/Panels/CDlgPanelTool.h"
 #include "WJEdit2/Panels/CDlgShiftBody.h"
+#include "WJEdit2/Panels/CDlgTunnel.h"
 #include "WJEdit2/Panels/CDlgWater.h"
 #include "WJEdit2/Panels/CStandardObjectPanel.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -17,9 +18,13 @@
 #include "tests/Panels/PickedLines.h"
 #include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/WorldFixtures.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/FieldCommit.h"
 #include "platform/win32/InputCodes.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/support/ui/ModalDriver.h"
+
+#include <wx/textctrl.h>
 
 #include <cctype>
 #include <ostream>
@@ -145,6 +150,29 @@ public:
                  t.Press(6, CDlgFragmentationSplineSurface::kSelect);
              },
              [](T& t) { t.Press(6, CDlgFragmentationSplineSurface::kCreate); }, "Incorect selection", "Error"},
+            {"tunnel, an open first contour on a path through the ground", 14,
+             [](T& t) {
+                 t.Terrain(0.0f, 0.0f);
+                 // The tube of a two-point contour, climbing through the
+                 // ground: at one segment across, the clipping by the world
+                 // leaves nothing of it.
+                 AddWorldLine(*t.m_engine->world, {LinePoint(2, 0, 2), LinePoint(6, 0, 2)});
+                 AddWorldLine(*t.m_engine->world, {LinePoint(4, -2, 2), LinePoint(4, 2, 6)});
+                 t.m_container->ShowPanel(14, 1);
+                 t.Press(14, CDlgTunnel::kFirstContour);
+                 t.Click(2.5f, 2);
+                 t.Press(14, CDlgTunnel::kPath);
+                 t.Click(4, 5);
+             },
+             [](T& t) {
+                 // One segment across the contour: the build that follows
+                 // the change.
+                 auto* field = dynamic_cast<wxTextCtrl*>(ui::DataExchange::FindControl(*t.Panel(14), 1188));
+                 ASSERT_NE(field, nullptr);
+                 field->ChangeValue("1");
+                 ui::CommitField(*field);
+             },
+             CDlgTunnel::kClippedAwayMessage, "Warning"},
             {"box", 32, nullptr, [](T& t) { t.StandardStart(32, P::Box); }, nullptr, nullptr},
             {"sphere", 33, nullptr, [](T& t) { t.StandardStart(33, P::Sphere); }, nullptr, nullptr},
             {"cylinder", 34, nullptr, [](T& t) { t.StandardStart(34, P::Cylinder); }, nullptr, nullptr},

@@ -8,12 +8,16 @@
 // line a road lies on.
 #include "WJEdit2/Dialogs/CDlgLightCommonPage.h"
 #include "WJEdit2/Dialogs/CDlgLightProperties.h"
+#include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
 #include "WJEdit2/Panels/CDlgClosedSplineSurface.h"
+#include "WJEdit2/Panels/CDlgFlatness.h"
 #include "WJEdit2/Panels/CDlgLathe.h"
 #include "WJEdit2/Panels/CDlgManualAlignment.h"
 #include "WJEdit2/Panels/CDlgPanelTool.h"
+#include "WJEdit2/Panels/CDlgPolygon.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Panels/CDlgShadowingBrush.h"
 #include "WJEdit2/Panels/CDlgShiftBody.h"
 #include "WJEdit2/Panels/CDlgTunnel.h"
 #include "WJEdit2/Shell/ButtonState.h"
@@ -27,6 +31,7 @@
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Modelling/CObjectInsertionTool.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -425,6 +430,10 @@ protected:
         EXPECT_NE(panel, nullptr) << tool;
         return panel;
     }
+    template <class Panel>
+    Panel* Made(int tool) const {
+        return dynamic_cast<Panel*>(m_frame->GetToolPanelContainer()->GetPanel(tool));
+    }
     CPolygon* GroundPolygonAt(float x, float z) const {
         CPolygonsGrid* grid = m_ground->GetPatch(0)->GetPolygonsGrid();
         for (int i = 0; i < grid->GetPolygonNum(); ++i) {
@@ -449,7 +458,7 @@ protected:
         return {
             {"manual alignment, polygon",
              [&] { Press(Shown<CDlgManualAlignment>(7)->GetButton(CDlgManualAlignment::kPolygon)); },
-             [&] { return Shown<CDlgManualAlignment>(7)->GetPolygon() == GroundPolygonAt(kNearX, kNearZ); }},
+             [&] { return Made<CDlgManualAlignment>(7)->GetPolygon() == GroundPolygonAt(kNearX, kNearZ); }},
             {"the auto toggle on a line",
              [&] {
                  // A line lying a little above the ground, through the
@@ -457,6 +466,12 @@ protected:
                  CLine* line = m_engine->world->CreateNewLine();
                  FillLine(line, {P(kNearX, 0.1f, kLightZ - 4.0f), P(kNearX, 0.1f, kLightZ + 4.0f)});
                  TurnOn(CDlgEditingOptionsBar::kAutoToggle);
+                 // In polygon mode, where the pick sees the light's marker.
+                 CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+                 ASSERT_NE(common, nullptr);
+                 if (!common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode))
+                     common->PressButton(CDlgCommonToolBar::kPolygonMode);
+                 ASSERT_TRUE(common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode));
                  m_frame->GetToolPanelContainer()->ShowPanel(-1, -1);
                  ASSERT_FALSE(m_frame->GetToolPanelContainer()->GetPanelWindow(1)->IsShown());
              },
@@ -464,14 +479,64 @@ protected:
                  // The line's panel came up for the click.
                  return m_frame->GetToolPanelContainer()->GetPanelWindow(1)->IsShown();
              }},
+            {"flatness, height pick",
+             [&] {
+                 TurnOn(CDlgEditingOptionsBar::kFixedDialog);
+                 // The ground a little raised, so that its height is not the
+                 // panel's first one.
+                 Raise(0.5f);
+                 Press(Shown<CDlgFlatness>(15)->FindWindow(CDlgFlatness::kPick));
+             },
+             [&] { return std::fabs(Made<CDlgFlatness>(15)->m_fHeight - 0.5f) < 1e-3f; }},
+            {"shadowing brush, normal pick",
+             [&] {
+                 // The ground's normals lean towards +x.
+                 CPolygonsGrid* grid = m_ground->GetPatch(0)->GetPolygonsGrid();
+                 ASSERT_NE(grid->m_normals, nullptr);
+                 for (int i = 0; i < grid->GetVertexNum(); ++i) grid->m_normals[i] = CVector3(0.6f, 0.8f, 0.0f);
+                 Press(Shown<CDlgShadowingBrush>(42)->FindWindow(CDlgShadowingBrush::kPick));
+             },
+             [&] { return Made<CDlgShadowingBrush>(42)->m_fixedNormal.x > 0.1f; }},
+            {"polygon panel",
+             [&] {
+                 TurnOn(CDlgEditingOptionsBar::kAutoToggle);
+                 CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+                 ASSERT_NE(common, nullptr);
+                 for (int button : {CDlgCommonToolBar::kSelectObject, CDlgCommonToolBar::kPolygonMode})
+                     if (!common->IsButtonPressed(button)) common->PressButton(button);
+                 ASSERT_TRUE(common->IsButtonPressed(CDlgCommonToolBar::kSelectObject));
+                 ASSERT_TRUE(common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode));
+                 Shown<CDlgPolygon>(3);
+             },
+             [&] { return Made<CDlgPolygon>(3)->GetPolygon() == GroundPolygonAt(kNearX, kNearZ); }},
+            {"insertion manager, last object pick",
+             [&] {
+                 TurnOn(CDlgEditingOptionsBar::kFixedDialog);
+                 auto* manager = Shown<CDlgWJObjectInsertionManager>(64);
+                 ASSERT_NE(manager, nullptr);
+                 // Moved aside, right of the top view.
+                 const wxPoint place(Canvas(1)->GetScreenRect().GetRight() + 1, 0);
+                 manager->Move(place);
+                 ASSERT_TRUE(PumpUntil([&] { return manager->GetScreenPosition() == place; }));
+                 Press(manager->FindWindow(
+                     CDlgWJObjectInsertionManager::kButtonIds[CDlgWJObjectInsertionManager::kDefineLastObject]));
+                 ASSERT_EQ(manager->GetMode(), 3);
+             },
+             [&] { return Made<CDlgWJObjectInsertionManager>(64)->GetTool()->GetLastInserted() == m_ground; }},
         };
+    }
+    // Every vertex of the ground lifted by dy.
+    void Raise(float dy) {
+        CPolygonsGrid* grid = m_ground->GetPatch(0)->GetPolygonsGrid();
+        for (int i = 0; i < grid->GetVertexNum(); ++i) grid->GetVertex(i)->y += dy;
+        WithGeometry(*m_engine->world, m_ground);
     }
 
     // The light hangs 2 units over the ground at its place; the click falls
     // on its marker, beside its centre.
     static constexpr float kNearX = kLightX + 0.9f, kNearZ = kLightZ + 0.1f;
 };
-constexpr int kGroundTools = 2;
+constexpr int kGroundTools = 6;
 
 TEST_P(GroundPickNearALightTest, TheToolGetsTheGroundUnderTheLightsMarker) {
     const std::vector<GroundTool> tools = Tools();
@@ -485,6 +550,9 @@ TEST_P(GroundPickNearALightTest, TheToolGetsTheGroundUnderTheLightsMarker) {
     ASSERT_EQ(m_engine->PickAtCursor(m_doc->GetCamera(1), near.x, near.y, 2), 7);
     ASSERT_EQ(m_engine->pickedItem, m_light);
 
+    // The top view made the active one by a click off the ground.
+    ASSERT_TRUE(ClickView(1, wxPoint(4, 4)));
+    ASSERT_EQ(m_doc->GetCamera(m_doc->m_nActiveViewport), m_doc->GetCamera(1));
     tool.start();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(ClickView(1, near));
