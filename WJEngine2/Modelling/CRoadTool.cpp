@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CRoad.h"
@@ -20,6 +21,7 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Tools/CDivider.h"
+#include "WJEngine2/World/CRoadCut.h"
 #include "WJEngine2/World/CWorld.h"
 
 namespace {
@@ -185,6 +187,7 @@ int CRoadTool::OnCreateRoad() {
     CRoad* road = GetRoad();
     if (road == nullptr) return 0;
     bool ok = true;
+    m_hiddenGround.clear();
     if (m_dontDivideLandscape == 0) {
         ok = DefineSrcPolygons(road) && AlignmentInnerSceneVertices(road) && DivideSrcPolygons(road);
         if (ok) m_world->DefineMinMaxPolygonsID();
@@ -200,6 +203,7 @@ int CRoadTool::OnCreateRoad() {
         ProgressEnd();
         return 0;
     }
+    RecordHiddenGround();
     for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
         CWJObject* object = m_world->GetWJObject(o);
         if (object == nullptr || object->m_sourceMark == 0) continue;
@@ -235,7 +239,9 @@ void CRoadTool::OnCancelRoad() {
         for (std::uint32_t i = 0; i < m_lastRoadObjectIDs->GetCount(); ++i) {
             const std::uint64_t id = m_lastRoadObjectIDs->GetAt(static_cast<int>(i));
             CWJObject* object = m_world->FindWJObjectByID(IdLow(id), IdHigh(id));
-            if (object != nullptr) m_world->DeleteWJObject(object);
+            if (object == nullptr) continue;
+            m_world->GiveBackGroundOf(object);
+            m_world->DeleteWJObject(object);
         }
     }
     ForgetLastRoadObjects();
@@ -247,6 +253,32 @@ void CRoadTool::OnCancelRoad() {
 void CRoadTool::ForgetLastRoadObjects() {
     delete m_lastRoadObjectIDs;
     m_lastRoadObjectIDs = nullptr;
+}
+
+void CRoadTool::RecordHiddenGround() {
+    const std::vector<SHiddenGround> hidden = std::move(m_hiddenGround);
+    m_hiddenGround.clear();
+    if (hidden.empty() || m_lastRoadObjectIDs == nullptr || m_lastRoadObjectIDs->GetCount() == 0) return;
+    std::vector<SHiddenGround> patches;
+    for (const SHiddenGround& h : hidden) {
+        bool known = false;
+        for (const SHiddenGround& p : patches) known = known || (p.objectID == h.objectID && p.patchID == h.patchID);
+        if (!known) patches.push_back(h);
+    }
+    std::unique_ptr<CRoadCut> cut(new CRoadCut);
+    if (cut == nullptr || cut->AllocateMemForPatchID(static_cast<std::int32_t>(patches.size())) == 0 ||
+        cut->AllocateMemForPolygonID(static_cast<std::int32_t>(hidden.size())) == 0) {
+        return;
+    }
+    for (const SHiddenGround& p : patches) {
+        cut->SetPatchID(cut->m_patchFill, p.patchID);
+        cut->SetPatchObjectID(cut->m_patchFill++, p.objectID);
+    }
+    for (const SHiddenGround& h : hidden) cut->SetPolygonID(cut->m_polygonFill++, h.polygonID);
+    for (std::uint32_t i = 0; i < m_lastRoadObjectIDs->GetCount(); ++i) {
+        cut->m_roadObjectIDs.push_back(m_lastRoadObjectIDs->GetAt(static_cast<int>(i)));
+    }
+    m_world->AddRoadCut(cut.release());
 }
 
 bool CRoadTool::IsConsideredObject(const CWJObject* object) const {
@@ -527,6 +559,9 @@ bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
                         return Fail(errorLine, __LINE__), false;
                     }
                     polygon->SetSelected(1);
+                    if (polygon->m_closed == 0) {
+                        m_hiddenGround.push_back({object->m_objectID, patch->m_patchID, polygon->m_polygonID});
+                    }
                 }
             }
         }

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
@@ -72,7 +73,8 @@ public:
     // list.
     bool DeleteWorldLine(CRoad* road);
     // Deletes the objects of the last cut still in the world (found by ID),
-    // sets the road's stage counter back to 2 and forgets the road.
+    // the world first showing the ground the cut hid under them again; sets
+    // the road's stage counter back to 2 and forgets the road.
     void OnCancelRoad();
 
     // ---- Stages 1, 3, 5 (CRoadTool.cpp); each returns false when it could
@@ -136,6 +138,16 @@ public:
     // The IDs of the objects the last stage 7 built; owned. Null after an
     // accept.
     Cu64Array* m_lastRoadObjectIDs = nullptr;
+    // The landscape polygons the last cut's stage 5 hid that were shown
+    // before (with their patches' and objects' IDs); once stage 7 has built
+    // the road objects the world keeps them as the road's record, so that
+    // taking the road objects away shows them again.
+    struct SHiddenGround {
+        std::uint64_t objectID;
+        std::uint64_t patchID;
+        std::uint64_t polygonID;
+    };
+    std::vector<SHiddenGround> m_hiddenGround;
 
     // The road of m_roadNum in the world; null when none.
     CRoad* GetRoad() const;
@@ -157,4 +169,6 @@ private:
     bool IsConsideredObject(const CWJObject* object) const;
     void CalcConsideredGeometry();
     void ForgetLastRoadObjects();
+    // Hands m_hiddenGround with the last run's objects to the world.
+    void RecordHiddenGround();
 };

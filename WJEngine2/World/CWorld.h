@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
@@ -42,6 +43,7 @@ class CLine;
 class CMarker;
 class CMountain;
 class CPaintTool;
+class CRoadCut;
 class CPatch;
 class CPlateau;
 class CPolygon;
@@ -182,6 +184,9 @@ public:
     // made it shows its landscape again and leaves its list. True when the
     // object was one a builder made.
     bool GiveBackGroundOf(const CWJObject* object);
+    // Keeps what a road's cut hid (owned from here on); DeleteAll drops it.
+    void AddRoadCut(CRoadCut* record);
+    void DeleteAllRoadCuts();
     CRoad* GetRoadList() const { return roadList; }
     CRoad* CreateNewRoad();
     // Reports the road (kind Road) before it goes; its lines go through
@@ -1211,6 +1216,8 @@ public:
     CTunnel* tunnelList = nullptr;
     CDamRoad* damRoadList = nullptr;
     CRoad* roadList = nullptr;
+    // What the road cuts hid, in memory only; owned.
+    std::vector<CRoadCut*> roadCuts;
     // When set, opening an object file does not resolve texture pointers.
     std::uint8_t skipTextureBindingOnOpen = 0;
     CWJObject* objectList = nullptr;

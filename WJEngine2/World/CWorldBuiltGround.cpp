@@ -1,5 +1,5 @@
-// The landscape under what the builders make. A mountain, plateau, tunnel or
-// dam road hides the landscape polygons it stands on and records them (the
+// The landscape under what the builders make. A mountain, plateau, tunnel,
+// dam road or road cut hides the landscape polygons it stands on and records them (the
 // patches with their objects' IDs, the polygons' IDs) in its terrain element;
 // the element lives only in memory. Whatever takes the builder's object away
 // again (its tool's cancel, the user's delete) shows that landscape again.
@@ -9,6 +9,7 @@
 // orthographic views and the picking read the polygons' flags: every change
 // of the flags here renews the render sets of the objects whose sets are in
 // use, so that all views show the same landscape.
+#include <algorithm>
 #include <cstdint>
 
 #include "WJEngine2/Curves/CDamRoad.h"
@@ -22,6 +23,7 @@
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CRoadCut.h"
 #include "WJEngine2/World/CWorld.h"
 
 namespace {
@@ -86,5 +88,26 @@ bool CWorld::GiveBackGroundOf(const CWJObject* object) {
     found = GiveBackFrom(*this, tunnelList, object, [this](CTunnel* e) { DeleteTunnel(e); }) || found;
     found = GiveBackFrom(*this, damRoadList, object, [this](CDamRoad* e) { DeleteDamRoad(e); }) || found;
     found = GiveBackFrom(*this, waterList, object, [this](CWater* e) { DeleteWater(e); }) || found;
+    for (auto it = roadCuts.begin(); it != roadCuts.end();) {
+        CRoadCut* cut = *it;
+        const auto& ids = cut->m_roadObjectIDs;
+        if (std::find(ids.begin(), ids.end(), object->m_objectID) == ids.end()) {
+            ++it;
+            continue;
+        }
+        ShowRecordedGround(cut);
+        delete cut;
+        it = roadCuts.erase(it);
+        found = true;
+    }
     return found;
+}
+
+void CWorld::AddRoadCut(CRoadCut* record) {
+    if (record != nullptr) roadCuts.push_back(record);
+}
+
+void CWorld::DeleteAllRoadCuts() {
+    for (CRoadCut* cut : roadCuts) delete cut;
+    roadCuts.clear();
 }

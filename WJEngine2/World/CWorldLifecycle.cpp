@@ -81,6 +81,7 @@ void CWorld::DeleteAll() {
         roadList, [](CRoad* head) { return head->CalcRoadNum(); },
         [](CRoad* head, int i) { return head->GetRoad(i); }, [this](CRoad* road) { DeleteRoad(road); });
     DeleteAllLines();
+    DeleteAllRoadCuts();
     DeleteWholeList(
         plateauList, [](CPlateau* head) { return head->CalcPlateauNum(); },
         [](CPlateau* head, int i) { return head->GetPlateau(i); },

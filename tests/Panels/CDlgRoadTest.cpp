@@ -19,6 +19,7 @@
 
 #include <wx/listbox.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -74,6 +75,23 @@ protected:
         }
         return bits;
     }
+    // The ground area (seen from above) of the landscape's shown polygons.
+    double ShownArea() const {
+        double area = 0.0;
+        const CPolygonsGrid* grid = MainGrid(m_land);
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            const CPolygon* polygon = grid->GetPolygon(i);
+            if (polygon->m_closed != 0) continue;
+            double twice = 0.0;
+            for (int k = 0, n = polygon->GetVertexNum(); k < n; ++k) {
+                const CSpaceVertex* a = polygon->GetSpaceVertex(k);
+                const CSpaceVertex* b = polygon->GetSpaceVertex((k + 1) % n);
+                twice += static_cast<double>(a->x) * b->z - static_cast<double>(b->x) * a->z;
+            }
+            area += std::fabs(twice) * 0.5;
+        }
+        return area;
+    }
     std::vector<int> HiddenFlags() const {
         std::vector<int> flags;
         const CPolygonsGrid* grid = MainGrid(m_land);
@@ -115,6 +133,38 @@ TEST_F(RoadPanelTest, FullRunThroughTheStageButtonsLeavesTheRoadObjectsAndNoReco
     Press(CDlgRoad::kApply);
     EXPECT_EQ(m_panel->GetRunState(), 1);
     EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0}));
+}
+
+// The cut divides the landscape along the road and hides what lies under
+// it; deleting the finished road's objects shows that ground again, so the
+// landscape covers its whole square once more (the pieces, not the
+// polygons they replaced).
+TEST_F(RoadPanelTest, DeletingTheRoadObjectsShowsTheGroundTheCutHid) {
+    ASSERT_NEAR(ShownArea(), 400.0, 0.01);
+    Line(10.5f);
+    StartOn(10.5f);
+    SmallRoad();
+    Press(CDlgRoad::kFirstStage);
+    Press(CDlgRoad::kSecondStage);
+    Press(CDlgRoad::kThirdStage);
+    Press(CDlgRoad::kFinishing);
+    Press(CDlgRoad::kApply);
+    ASSERT_LT(ShownArea(), 400.0 - 20.0);
+    int roads = 0;
+    m_world->SelectAllWJObjects(0);
+    for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+        CWJObject* object = m_world->GetWJObject(o);
+        if (object->m_objectType != CWJObject::kRoad) continue;
+        object->m_selectedOwn = 1;
+        object->UpdateSelectionFlag();
+        ++roads;
+    }
+    ASSERT_GT(roads, 0);
+    m_world->DeleteSelected();
+    for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+        ASSERT_NE(m_world->GetWJObject(o)->m_objectType, CWJObject::kRoad);
+    }
+    EXPECT_NEAR(ShownArea(), 400.0, 0.05);
 }
 
 TEST_F(RoadPanelTest, StagesOutOfOrderAnswerWithTheirMessages) {
