@@ -1033,11 +1033,10 @@ void HandOver(T*& from, T*& to) {
     from = nullptr;
 }
 
-// The world takes over what a reader staged: the lists it replaces are
-// emptied and given the staged elements, the staged scene cameras join its
-// own, and the settings, the cube-map pack (when the file held one) and the
-// counters are set. Nothing here can fail.
-void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t stored[8]) {
+// Deletes the world's roads (each with its lines) and then its lines,
+// plateaus, water, mountains, tunnels, lights and markers, each through the
+// world's own delete so that its listeners hear of it.
+void DeleteSceneElements(CWorld& world) {
     DeleteFromLast(world.roadList, [&world](CRoad* road) { return world.DeleteRoad(road); });
     DeleteFromLast(world.lineList, [&world](CLine* line) { return world.DeleteLine(line); });
     DeleteFromLast(world.plateauList, [&world](CPlateau* plateau) { return world.DeletePlateau(plateau); });
@@ -1046,6 +1045,14 @@ void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t
     DeleteFromLast(world.tunnelList, [&world](CTunnel* tunnel) { return world.DeleteTunnel(tunnel); });
     DeleteFromLast(world.lightList, [&world](CLight* light) { return world.DeleteLight(light); });
     DeleteFromLast(world.markerList, [&world](CMarker* marker) { return world.DeleteMarker(marker); });
+}
+
+// The world takes over what a reader staged: the lists it replaces are
+// emptied and given the staged elements, the staged scene cameras join its
+// own, and the settings, the cube-map pack (when the file held one) and the
+// counters are set. Nothing here can fail.
+void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t stored[8]) {
+    DeleteSceneElements(world);
 
     HandOver(stage.lineList, world.lineList);
     HandOver(stage.lightList, world.lightList);
@@ -1091,17 +1098,9 @@ void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t
 
 void ResetToNewWorld(CWorld& world) {
     world.DeleteAllWJObjects();
-    // Roads first: each road deletes its lines.
-    DeleteFromLast(world.roadList, [&world](CRoad* road) { return world.DeleteRoad(road); });
-    DeleteFromLast(world.lineList, [&world](CLine* line) { return world.DeleteLine(line); });
-    DeleteFromLast(world.plateauList, [&world](CPlateau* plateau) { return world.DeletePlateau(plateau); });
-    DeleteFromLast(world.waterList, [&world](CWater* water) { return world.DeleteWater(water); });
-    DeleteFromLast(world.mountainList, [&world](CMountain* mountain) { return world.DeleteMountain(mountain); });
-    DeleteFromLast(world.tunnelList, [&world](CTunnel* tunnel) { return world.DeleteTunnel(tunnel); });
+    DeleteSceneElements(world);
     DeleteFromLast(world.damRoadList, [&world](CDamRoad* damRoad) { return world.DeleteDamRoad(damRoad); });
-    DeleteFromLast(world.lightList, [&world](CLight* light) { return world.DeleteLight(light); });
     world.CalcLightNum();
-    DeleteFromLast(world.markerList, [&world](CMarker* marker) { return world.DeleteMarker(marker); });
     DeleteFromLast(world.sceneCameraList, [&world](CSceneCamera* camera) { return world.DeleteSceneCamera(camera); });
     const CWorld fresh;
     CopyStoredSettings(fresh, world);

@@ -28,6 +28,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/Shell/ToolPanelPresses.h"
 #include "tests/Shell/WorldCommandsFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -564,34 +565,8 @@ protected:
         Click(at);
         PageButton(0, 1001);
     }
-    void PageButton(int page, int control) {
-        CToolsPanelPage* p = m_frame->GetToolsPanelTab()->GetPage(page);
-        ASSERT_NE(p, nullptr) << "page " << page;
-        const int index = p->FindButtonIndex(control);
-        ASSERT_GE(index, 0) << control;
-        wxCommandEvent click(wxEVT_BUTTON, control);
-        click.SetEventObject(p->GetButton(index));
-        p->GetButton(index)->ProcessWindowEvent(click);
-    }
-    CToolPanel* Panel(int tool) const {
-        return dynamic_cast<CToolPanel*>(m_frame->GetToolPanelContainer()->GetPanel(tool));
-    }
-    static void PressPanel(CToolPanel* panel, int control) {
-        ASSERT_NE(panel, nullptr);
-        ui::BitmapButton* button = panel->GetButton(control);
-        ASSERT_NE(button, nullptr) << control;
-        ASSERT_TRUE(button->IsEnabled()) << control;
-        wxCommandEvent click(wxEVT_BUTTON, control);
-        click.SetEventObject(button);
-        button->ProcessWindowEvent(click);
-    }
-    static void TypeIn(wxWindow* window, int id, const std::string& text) {
-        ASSERT_NE(window, nullptr);
-        auto* field = dynamic_cast<wxTextCtrl*>(ui::DataExchange::FindControl(*window, id));
-        ASSERT_NE(field, nullptr) << id;
-        field->ChangeValue(text);
-        ui::CommitField(*field);
-    }
+    void PageButton(int page, int control) { PressPageButton(*m_frame, page, control); }
+    CToolPanel* Panel(int tool) const { return ToolPanelOf(*m_frame, tool); }
     // The ground's polygons its grid shows (not hidden).
     int GroundShown() const {
         const CPolygonsGrid* grid = Ground() != nullptr ? MainGrid(Ground()) : nullptr;
