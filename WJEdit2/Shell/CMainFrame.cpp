@@ -844,6 +844,29 @@ void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {
     HandFloatingWindowsDocument(pDoc);
 }
 
+void CMainFrame::LetDocumentGo(CWJEditDoc* pDoc) {
+    if (pDoc == nullptr) return;
+    if (m_pHandedDocument == pDoc) {
+        SetActiveDocument(nullptr);
+        return;
+    }
+    if (m_pFloatingDocument == pDoc) m_pFloatingDocument = nullptr;
+    const auto drop = [pDoc](auto* wnd) {
+        if (wnd != nullptr && wnd->GetDocument() == pDoc) wnd->SetDocument(nullptr);
+    };
+    drop(m_p2DModeller.IfMade());
+    drop(m_pTextureManager.IfMade());
+    drop(m_pSceneCameraWnd.IfMade());
+    drop(m_pMaterialManager.IfMade());
+    drop(m_pWaterManager.IfMade());
+    drop(m_pInsertionManager.IfMade());
+    drop(m_pWorldBlockManager.IfMade());
+    drop(m_pObjectManager.IfMade());
+    drop(m_pSkyBoxSunManager.IfMade());
+    if (auto* wnd = m_pTexCoordGenerator.IfMade(); wnd != nullptr && wnd->m_pDocument == pDoc)
+        wnd->m_pDocument = nullptr;
+}
+
 void CMainFrame::HandFloatingWindowsDocument(CWJEditDoc* pDoc) {
     if (auto* wnd = m_p2DModeller.IfMade()) wnd->SetDocument(pDoc);
     if (auto* wnd = m_pTextureManager.IfMade()) wnd->SetDocument(pDoc);

@@ -298,6 +298,9 @@ public:
     // The document SetActiveDocument handed out last (null for none): the
     // only one the panels, pages, router and floating windows hold.
     CWJEditDoc* GetHandedDocument() const { return m_pHandedDocument; }
+    // A document going away: the handed one hands out "no document"; any
+    // other leaves the active one working, and no floating window keeps it.
+    void LetDocumentGo(CWJEditDoc* pDoc);
     CViewInputRouter* GetViewInputRouter() const { return m_pViewInputRouter; }
     CToolsPanelTabCtrl* GetToolsPanelTab() const { return m_pToolsPanelTab; }
     CToolPanelContainer* GetToolPanelContainer() const { return m_pToolPanelContainer; }

@@ -69,10 +69,10 @@ CWJEditDoc::~CWJEditDoc() {
     ReleaseMouse();
     SaveSettings();
     DeleteEngines();
-    // Only the document handed out is held: a document that never was (one
-    // whose open failed, one in a tab behind) leaves the active one working.
-    if (CMainFrame* main = MainFrame(); main != nullptr && main->GetHandedDocument() == this)
-        main->SetActiveDocument(nullptr);
+    // Only the document handed out is handed back: a document that never was
+    // (one whose open failed, one in a tab behind) leaves the active one
+    // working, and whatever still holds it lets it go.
+    if (CMainFrame* main = MainFrame()) main->LetDocumentGo(this);
     if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp)) {
         if (app->m_pActiveDoc == this) app->m_pActiveDoc = nullptr;
     }
