@@ -88,6 +88,29 @@ TEST_F(DamRoadPanelTest, ApplyKeepsTheDamRoadsAndTheNextRunTakesTheNextNumber) {
     EXPECT_EQ(DamRoadNumbers().size(), kept);
 }
 
+// A kept dam road deleted as the right-click menu deletes (the world's
+// delete of the selection) gives back the ground it hid, as cancel does, and
+// its record goes with it.
+TEST_F(DamRoadPanelTest, DeletingAKeptDamRoadGivesBackTheGroundItHid) {
+    const std::vector<int> hidden = HiddenFlags(m_terrain);
+    Start();
+    HeldMoves({Pixel(3.5f, 3.5f), Pixel(4.5f, 3.5f)});
+    Press(CToolPanel::kApply);
+    ASSERT_FALSE(DamRoadNumbers().empty());
+    ASSERT_NE(HiddenFlags(m_terrain), hidden);
+
+    CWorld& world = *m_engine->world;
+    world.UnselectAll();
+    for (CDamRoad* road = world.GetDamRoadList(); road != nullptr; road = road->GetNext()) {
+        road->m_object->m_selectedOwn = 1;
+        road->m_object->UpdateSelectionFlag();
+    }
+    world.DeleteSelected();
+    EXPECT_EQ(world.GetWJObjectNum(), 1);
+    EXPECT_TRUE(DamRoadNumbers().empty());
+    EXPECT_EQ(HiddenFlags(m_terrain), hidden);
+}
+
 TEST_F(DamRoadPanelTest, TrackbarEndsAndFieldClamps) {
     Start();
     const struct {

@@ -156,4 +156,28 @@ TEST_F(PlateauPanelTest, ToolStatesAndApply) {
     EXPECT_EQ(ButtonWords(), (Words{2, 2, 2, 2, 2}));
 }
 
+// A kept plateau deleted as the right-click menu deletes (the world's
+// delete of the selection) gives back the ground it hid, as cancel does, and
+// its record goes with it.
+TEST_F(PlateauPanelTest, DeletingAKeptPlateauGivesBackTheGroundItHid) {
+    const std::vector<int> hidden = HiddenFlags(m_terrain);
+    Start();
+    const wxPoint a = Pixel(3.5f, 3.5f);
+    m_plateau->OnViewLButtonDown(win32::MK_LBUTTON, a.x, a.y);
+    Press(CToolPanel::kApply);
+    ASSERT_FALSE(PlateauNumbers().empty());
+    ASSERT_NE(HiddenFlags(m_terrain), hidden);
+
+    CWorld& world = *m_engine->world;
+    world.UnselectAll();
+    for (CPlateau* plateau = world.GetPlateauList(); plateau != nullptr; plateau = plateau->GetNext()) {
+        plateau->m_object->m_selectedOwn = 1;
+        plateau->m_object->UpdateSelectionFlag();
+    }
+    world.DeleteSelected();
+    EXPECT_EQ(world.GetWJObjectNum(), 1);
+    EXPECT_TRUE(PlateauNumbers().empty());
+    EXPECT_EQ(HiddenFlags(m_terrain), hidden);
+}
+
 }  // namespace

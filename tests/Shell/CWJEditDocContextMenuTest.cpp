@@ -4,7 +4,9 @@
 // routes them, with dialogs and boxes scripted.
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
+#include "WJEdit2/Panels/CDlgLine.h"
 #include "WJEdit2/Panels/CDlgMountain.h"
+#include "WJEdit2/Panels/CDlgRoad.h"
 #include "WJEdit2/Panels/CDlgTunnel.h"
 #include "WJEdit2/Panels/CToolPanel.h"
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
@@ -35,6 +37,7 @@
 #include "tests/support/WorldFixtures.h"
 
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -580,11 +583,30 @@ protected:
             if (const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid()) n += grid->GetPolygonNum();
         return n;
     }
+    // The area seen from above that the ground's shown polygons cover (a
+    // road's cut divides the ground's polygons: their count changes, the
+    // area they cover does not).
+    double GroundShownArea() const {
+        const CPolygonsGrid* grid = Ground() != nullptr ? MainGrid(Ground()) : nullptr;
+        double area = 0.0;
+        for (int i = 0; grid != nullptr && i < grid->GetPolygonNum(); ++i) {
+            const CPolygon* polygon = grid->GetPolygon(i);
+            if (polygon->m_closed != 0) continue;
+            double twice = 0.0;
+            for (int k = 0, n = polygon->GetVertexNum(); k < n; ++k) {
+                const CSpaceVertex* a = polygon->GetSpaceVertex(k);
+                const CSpaceVertex* b = polygon->GetSpaceVertex((k + 1) % n);
+                twice += static_cast<double>(a->x) * b->z - static_cast<double>(b->x) * a->z;
+            }
+            area += std::fabs(twice) * 0.5;
+        }
+        return area;
+    }
     // The whole ground, its grid all shown, and a click on the spot selects
     // it.
-    void ExpectGroundBack(int groundPolygons, const CSpaceVertex& spot) {
+    void ExpectGroundBack(double groundArea, const CSpaceVertex& spot) {
         ASSERT_NE(Ground(), nullptr);
-        EXPECT_EQ(GroundShown(), groundPolygons) << "the ground's polygons are shown";
+        EXPECT_NEAR(GroundShownArea(), groundArea, 1e-3 * groundArea) << "the ground's polygons are shown";
         World().UnselectAll();
         SelectAt(Pixel(spot.x, spot.y, spot.z));
         EXPECT_EQ(World().GetSelectedWJObjectNum(), 1) << "a click on the ground picks it";
@@ -639,20 +661,48 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
              TypeIn(tunnel, 1009, "5");
              PressPanel(tunnel, CToolPanel::kApply);
          }},
+        {"road: a line of three clicks, picked on the Road panel, its stages, Apply",
+         [&] {
+             PageButton(0, 1013);
+             CToolPanel* line = Panel(1);
+             // The 3D view places a line's points on the ground: "On Poly".
+             auto* onPoly = dynamic_cast<wxRadioButton*>(ui::DataExchange::FindControl(*line, 1058));
+             ASSERT_NE(onPoly, nullptr);
+             onPoly->SetValue(true);
+             wxCommandEvent choose(wxEVT_RADIOBUTTON, 1058);
+             choose.SetEventObject(onPoly);
+             choose.SetInt(1);
+             onPoly->ProcessWindowEvent(choose);
+             PressPanel(line, CDlgLine::kCreate);
+             const float z = m_cz - 0.2f * m_span;
+             for (float f : {-0.3f, 0.0f, 0.3f}) Click(Pixel(m_cx + f * m_span, 0.0f, z));
+             PressPanel(line, CDlgLine::kApplyLine);
+             PageButton(2, 1055);
+             auto* road = dynamic_cast<CDlgRoad*>(Panel(17));
+             ASSERT_NE(road, nullptr);
+             PressPanel(road, CDlgRoad::kSelectLine);
+             Click(Pixel(m_cx, 0.0f, z));
+             ASSERT_NE(road->GetLine(), nullptr) << "the line was not picked";
+             PressPanel(road, CDlgRoad::kCreateRoad);
+             TypeIn(road, 1210, "6");
+             for (int stage :
+                  {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage, CDlgRoad::kThirdStage, CDlgRoad::kFinishing})
+                 PressPanel(road, stage);
+             PressPanel(road, CToolPanel::kApply);
+         }},
     };
     int run = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.builder);
         const std::string name = "Track" + std::to_string(run++);
         ASSERT_NO_FATAL_FAILURE(NewBigWorld(name));
-        const int groundPolygons = PolygonsOf(Ground());
-        ASSERT_EQ(GroundShown(), groundPolygons);
+        ASSERT_EQ(GroundShown(), PolygonsOf(Ground()));
+        const double groundArea = GroundShownArea();
 
         const int before = World().GetWJObjectNum();
         row.build();
-        ASSERT_EQ(World().GetWJObjectNum(), before + 1) << "the builder made its object";
-        CWJObject* made = World().GetWJObject(before);
-        ASSERT_LT(GroundShown(), groundPolygons) << "the builder hid ground under what it made";
+        ASSERT_GT(World().GetWJObjectNum(), before) << "the builder made its objects";
+        ASSERT_LT(GroundShownArea(), groundArea - 1e-3 * groundArea) << "the builder hid ground under what it made";
         // Where the ground is picked later: the middle of the hidden polygon
         // farthest from the world's middle (away from the lines a builder
         // used).
@@ -668,23 +718,28 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
             }
         }
 
-        // Selected by a click on it, deleted with the right-click menu.
-        World().UnselectAll();
-        const wxPoint on = Pixel(made->m_centre.x, made->m_centre.y, made->m_centre.z);
-        SelectAt(on);
-        ASSERT_EQ(World().GetSelectedWJObjectNum(), 1);
-        ASSERT_EQ(World().GetSelectedWJObject(0), made);
-        RightPress(on.x, on.y);
-        ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
-        m_boxes.Answer(win32::IDYES);
-        Choose(*m_shown, ID_CONTEXT_DELETE);
-        ASSERT_EQ(World().GetWJObjectNum(), before) << "the made object is deleted";
+        // Each made object selected by a click on it and deleted with the
+        // right-click menu (a road is made of several).
+        for (int left = World().GetWJObjectNum() - before; left > 0; --left) {
+            CWJObject* made = World().GetWJObject(World().GetWJObjectNum() - 1);
+            World().UnselectAll();
+            const wxPoint on = Pixel(made->m_centre.x, made->m_centre.y, made->m_centre.z);
+            SelectAt(on);
+            ASSERT_EQ(World().GetSelectedWJObjectNum(), 1);
+            ASSERT_EQ(World().GetSelectedWJObject(0), made);
+            RightPress(on.x, on.y);
+            ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
+            m_boxes.Answer(win32::IDYES);
+            Choose(*m_shown, ID_CONTEXT_DELETE);
+            ASSERT_EQ(World().GetWJObjectNum(), before + left - 1) << "the made object is deleted";
+        }
         {
             SCOPED_TRACE("after the delete");
-            ExpectGroundBack(groundPolygons, spot);
+            ExpectGroundBack(groundArea, spot);
         }
         EXPECT_EQ(World().GetMountainList(), nullptr) << "the builder's record went with its object";
         EXPECT_EQ(World().GetTunnelList(), nullptr) << "the builder's record went with its object";
+        EXPECT_TRUE(World().roadCuts.empty()) << "the road cut's record went with its objects";
 
         Command(ID_FILE_SAVE);
         EXPECT_FALSE(m_doc->IsModified());
@@ -696,6 +751,6 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
         Command(ID_FILE_OPEN_IN_CURRENT);
         ASSERT_EQ(m_driver.Pending(), 0u);
         SCOPED_TRACE("after the reopen");
-        ExpectGroundBack(groundPolygons, spot);
+        ExpectGroundBack(groundArea, spot);
     }
 }
