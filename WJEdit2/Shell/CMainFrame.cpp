@@ -833,6 +833,10 @@ void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {
         pDoc->SetDriverTable(m_pDriverTable);
         pDoc->LoadSettings();
     }
+    HandDocument(pDoc);
+}
+
+void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);

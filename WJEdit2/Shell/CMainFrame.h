@@ -295,6 +295,10 @@ public:
     int OnCreate();
 
     void SetActiveDocument(CWJEditDoc* pDoc);
+    // The document (or none) handed to the pages, panels, router and
+    // floating windows, the handed-out document itself unchanged: a document
+    // whose world is replaced is taken back from them and given again.
+    void HandDocument(CWJEditDoc* pDoc);
     // The document SetActiveDocument handed out last (null for none): the
     // only one the panels, pages, router and floating windows hold.
     CWJEditDoc* GetHandedDocument() const { return m_pHandedDocument; }

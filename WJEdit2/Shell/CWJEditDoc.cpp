@@ -71,7 +71,8 @@ CWJEditDoc::~CWJEditDoc() {
     DeleteEngines();
     // Only the document handed out is handed back: a document that never was
     // (one whose open failed, one in a tab behind) leaves the active one
-    // working, and whatever still holds it lets it go.
+    // working, and whatever still holds it lets it go. A document that closed
+    // its window was taken back then, while its views and world still were.
     if (CMainFrame* main = MainFrame()) main->LetDocumentGo(this);
     if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp)) {
         if (app->m_pActiveDoc == this) app->m_pActiveDoc = nullptr;
@@ -234,6 +235,14 @@ void CWJEditDoc::DeleteEngines() {
     m_pSecond2DMEngine = nullptr;
     delete m_pEngine;
     m_pEngine = nullptr;
+}
+
+void CWJEditDoc::ReplaceWorldUnderThePanels(const std::function<void()>& replace) {
+    CMainFrame* main = MainFrame();
+    const bool handed = main != nullptr && main->GetHandedDocument() == this;
+    if (handed) main->HandDocument(nullptr);
+    replace();
+    if (handed) main->HandDocument(this);
 }
 
 void CWJEditDoc::CreateEngines() {

@@ -462,6 +462,12 @@ public:
 private:
     // Deletes the 2D engines, then the scene engine.
     void DeleteEngines();
+    // Runs `replace`, which takes the world's elements away wholesale (a new
+    // engine, a new world). When this is the document the frame handed out,
+    // the frame takes it back first, so that every panel and window lets go
+    // of what it holds of the old world while that world still exists, and
+    // hands it out again afterwards, as at any change of document.
+    void ReplaceWorldUnderThePanels(const std::function<void()>& replace);
 
     wxDECLARE_DYNAMIC_CLASS(CWJEditDoc);
 };

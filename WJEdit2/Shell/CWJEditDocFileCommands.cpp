@@ -275,15 +275,18 @@ void CWJEditDoc::OnFileOpen() {
         SaveSettings();
         return;
     }
-    // The loaded engine takes the place of the old engines, with new 2D engines.
-    DeleteEngines();
-    m_pEngine = engine;
-    m_p2DMEngine = new C2DMEngine();
-    m_p2DMEngine->Init();
-    m_p2DMEngine->SetEngine(m_pEngine);
-    m_pSecond2DMEngine = new C2DMEngine();
-    m_pSecond2DMEngine->Init();
-    m_pSecond2DMEngine->SetEngine(m_pEngine);
+    // The loaded engine takes the place of the old engines, with new 2D
+    // engines; the panels work on the new engine from then on.
+    ReplaceWorldUnderThePanels([&] {
+        DeleteEngines();
+        m_pEngine = engine;
+        m_p2DMEngine = new C2DMEngine();
+        m_p2DMEngine->Init();
+        m_p2DMEngine->SetEngine(m_pEngine);
+        m_pSecond2DMEngine = new C2DMEngine();
+        m_pSecond2DMEngine->Init();
+        m_pSecond2DMEngine->SetEngine(m_pEngine);
+    });
     // The options as stored, the folder just chosen kept.
     LoadSettings();
     SetFolder(m_szLastFile, dialog.GetFolderPath());

@@ -264,10 +264,12 @@ void CWJEditDoc::OnWorldNewBigWorld() {
                 wxWindow* window = container->GetPanelWindow(entry.tool);
                 if (window != nullptr && window->IsShown()) container->GetPanel(entry.tool)->SetToolState(2);
             }
-    m_pEngine->CreateBaseWorld(dialog.m_nWidthObjectNum, dialog.m_nHeightObjectNum, dialog.m_nWidthBlockNum,
-                               dialog.m_nHeightBlockNum, dialog.m_nObjectWidth, dialog.m_nObjectHeight,
-                               dialog.m_nWidthPolygonNum, dialog.m_nHeightPolygonNum,
-                               dialog.m_strProjectName.c_str(), folder.c_str());
+    ReplaceWorldUnderThePanels([&] {
+        m_pEngine->CreateBaseWorld(dialog.m_nWidthObjectNum, dialog.m_nHeightObjectNum, dialog.m_nWidthBlockNum,
+                                   dialog.m_nHeightBlockNum, dialog.m_nObjectWidth, dialog.m_nObjectHeight,
+                                   dialog.m_nWidthPolygonNum, dialog.m_nHeightPolygonNum,
+                                   dialog.m_strProjectName.c_str(), folder.c_str());
+    });
     if (CWorld* world = WorldOf(*this)) {
         // What the user is shown next is what the files hold: the views
         // framing the new ground and the sea on.

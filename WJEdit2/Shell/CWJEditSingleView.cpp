@@ -407,6 +407,11 @@ bool CWJEditSingleView::OnClose(bool deleteWindow) {
     if (!wxView::OnClose(deleteWindow)) return false;
     m_bClosing = true;
     CWJEditDoc* doc = GetDocument();
+    // The document closes with its single view. The frame takes it back
+    // first, so that every panel and window lets go of what it holds of its
+    // world while that world and these views still exist.
+    if (deleteWindow && doc->GetFirstView() == this)
+        if (CMainFrame* main = MainFrame()) main->LetDocumentGo(doc);
     CWorld* world = doc->m_pEngine != nullptr ? doc->m_pEngine->world : nullptr;
     if (doc->m_pDriverTable != nullptr && world != nullptr) {
         // The world's device resources go before the device does.

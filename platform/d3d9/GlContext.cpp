@@ -32,6 +32,20 @@ thread_local bool t_inScene = false;
 // once, however often a device is asked for again.
 std::string g_logged;
 
+// The context goes with this copy of the layer (at the program's end, or
+// when a driver holding a copy of its own is unloaded), and with it the
+// renderer's worker threads, which would otherwise outlive the code that
+// made them. The display is shared with any other copy and stays.
+struct SContextTeardown {
+    ~SContextTeardown() {
+        if (g_context == EGL_NO_CONTEXT) return;
+        if (eglGetCurrentContext() == g_context)
+            eglMakeCurrent(g_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(g_display, g_context);
+        g_context = EGL_NO_CONTEXT;
+    }
+} g_teardown;
+
 const char* EglErrorName(EGLint error) {
     switch (error) {
         case EGL_SUCCESS: return "EGL_SUCCESS";

@@ -616,6 +616,32 @@ protected:
         World().UnselectAll();
     }
 
+    // A line of three clicks across the ground drawn with the Line panel in
+    // the 3D view ("On Poly" places its points on the ground), then picked
+    // on the Road panel; the panel, null when the line was not picked.
+    CDlgRoad* PickedRoadLine() {
+        PageButton(0, 1013);
+        CToolPanel* line = Panel(1);
+        auto* onPoly = line != nullptr ? dynamic_cast<wxRadioButton*>(ui::DataExchange::FindControl(*line, 1058))
+                                       : nullptr;
+        if (onPoly == nullptr) return nullptr;
+        onPoly->SetValue(true);
+        wxCommandEvent choose(wxEVT_RADIOBUTTON, 1058);
+        choose.SetEventObject(onPoly);
+        choose.SetInt(1);
+        onPoly->ProcessWindowEvent(choose);
+        PressPanel(line, CDlgLine::kCreate);
+        const float z = m_cz - 0.2f * m_span;
+        for (float f : {-0.3f, 0.0f, 0.3f}) Click(Pixel(m_cx + f * m_span, 0.0f, z));
+        PressPanel(line, CDlgLine::kApplyLine);
+        PageButton(2, 1055);
+        auto* road = dynamic_cast<CDlgRoad*>(Panel(17));
+        if (road == nullptr) return nullptr;
+        PressPanel(road, CDlgRoad::kSelectLine);
+        Click(Pixel(m_cx, 0.0f, z));
+        return road->GetLine() != nullptr ? road : nullptr;
+    }
+
     TempDir m_location;
     float m_cx = 0.0f, m_cz = 0.0f, m_span = 0.0f;
 };
@@ -663,26 +689,8 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
          }},
         {"road: a line of three clicks, picked on the Road panel, its stages, Apply",
          [&] {
-             PageButton(0, 1013);
-             CToolPanel* line = Panel(1);
-             // The 3D view places a line's points on the ground: "On Poly".
-             auto* onPoly = dynamic_cast<wxRadioButton*>(ui::DataExchange::FindControl(*line, 1058));
-             ASSERT_NE(onPoly, nullptr);
-             onPoly->SetValue(true);
-             wxCommandEvent choose(wxEVT_RADIOBUTTON, 1058);
-             choose.SetEventObject(onPoly);
-             choose.SetInt(1);
-             onPoly->ProcessWindowEvent(choose);
-             PressPanel(line, CDlgLine::kCreate);
-             const float z = m_cz - 0.2f * m_span;
-             for (float f : {-0.3f, 0.0f, 0.3f}) Click(Pixel(m_cx + f * m_span, 0.0f, z));
-             PressPanel(line, CDlgLine::kApplyLine);
-             PageButton(2, 1055);
-             auto* road = dynamic_cast<CDlgRoad*>(Panel(17));
+             CDlgRoad* road = PickedRoadLine();
              ASSERT_NE(road, nullptr);
-             PressPanel(road, CDlgRoad::kSelectLine);
-             Click(Pixel(m_cx, 0.0f, z));
-             ASSERT_NE(road->GetLine(), nullptr) << "the line was not picked";
              PressPanel(road, CDlgRoad::kCreateRoad);
              TypeIn(road, 1210, "6");
              for (int stage :
@@ -752,5 +760,43 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
         ASSERT_EQ(m_driver.Pending(), 0u);
         SCOPED_TRACE("after the reopen");
         ExpectGroundBack(groundArea, spot);
+    }
+}
+
+// What replaces the world wholesale (another file opened into the window, a
+// new big world, the window closed) leaves no panel holding an element of
+// the old world: the Road panel's picked line is let go while it still
+// exists, and the panel works on the new world.
+TEST_F(BuiltGroundTest, ReplacingTheWorldLeavesNoPanelHoldingItsElements) {
+    const struct {
+        const char* way;
+        std::function<void(const std::string& saved)> replace;
+    } rows[] = {
+        {"File > Open in current",
+         [&](const std::string& saved) {
+             m_driver.RunInNextModal([&](wxDialog& shown) {
+                 static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(saved);
+                 Press(shown, wxID_OK);
+             });
+             Command(ID_FILE_OPEN_IN_CURRENT);
+             ASSERT_EQ(m_driver.Pending(), 0u);
+         }},
+        {"World > New Big World", [&](const std::string&) { NewBigWorld("Other"); }},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.way);
+        const std::string name = "Lines" + std::to_string(run++);
+        ASSERT_NO_FATAL_FAILURE(NewBigWorld(name));
+        CDlgRoad* road = PickedRoadLine();
+        ASSERT_NE(road, nullptr) << "the line was not picked";
+        Command(ID_FILE_SAVE);
+        row.replace(m_location.Path() + "/" + name + "/" + name + ".wld");
+        EXPECT_EQ(road->GetLine(), nullptr) << "the panel holds a line of the world that went";
+        // The panel picks in the new world.
+        if (World().GetLineList() == nullptr) continue;
+        PressPanel(road, CDlgRoad::kSelectLine);
+        Click(Pixel(m_cx, 0.0f, m_cz - 0.2f * m_span));
+        EXPECT_EQ(road->GetLine(), World().GetLineList()) << "the reopened world's line is picked";
     }
 }
