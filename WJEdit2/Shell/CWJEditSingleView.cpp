@@ -409,9 +409,13 @@ bool CWJEditSingleView::OnClose(bool deleteWindow) {
     CWJEditDoc* doc = GetDocument();
     // The document closes with its single view. The frame takes it back
     // first, so that every panel and window lets go of what it holds of its
-    // world while that world and these views still exist.
-    if (deleteWindow && doc->GetFirstView() == this)
+    // world while that world and these views still exist. The user was
+    // asked about the changes before the close went this far: what a panel
+    // applies as it lets go goes with the world and asks nothing more.
+    if (deleteWindow && doc->GetFirstView() == this) {
         if (CMainFrame* main = MainFrame()) main->LetDocumentGo(doc);
+        doc->Modify(false);
+    }
     CWorld* world = doc->m_pEngine != nullptr ? doc->m_pEngine->world : nullptr;
     if (doc->m_pDriverTable != nullptr && world != nullptr) {
         // The world's device resources go before the device does.
