@@ -898,9 +898,10 @@ public:
     // "New Big World": a new world project in the folder made of a grid of
     // objectsAcross x objectsAlong square land tiles of objectWidth x
     // objectDepth metres and polygonsAcross x polygonsAlong polygons, laid
-    // out in blocksAcross x blocksAlong blocks numbered row by row. Every
-    // object of the world is deleted first; each tile is built from a quad
-    // stamp, textured, named, appended to the object file of its block and
+    // out in blocksAcross x blocksAlong blocks numbered row by row. The world
+    // and the pre-world are emptied first (the objects, roads, lines, terrain
+    // elements, lights, markers and scene cameras); each tile is built from a
+    // quad stamp, textured, named, appended to the object file of its block and
     // removed again, so the world holds no object afterwards. The block
     // files are the lower-case name + block number + ".wjo" (the paint and
     // shadow-map packs ".pnt" and ".shd" beside them), the project file
@@ -911,8 +912,8 @@ public:
     // or name, or for a name that is not a plain file name (a separator or
     // ".." in it): those refusals return false. A tile that cannot be made or
     // written is logged and ends the run: the project then lists the block
-    // files written so far. True once the build started (the world's objects
-    // deleted), also when it ended early.
+    // files written so far. True once the build started (the world
+    // emptied), also when it ended early.
     bool CreateBaseWorld(int objectsAcross, int objectsAlong, int blocksAcross, int blocksAlong, int objectWidth,
                          int objectDepth, int polygonsAcross, int polygonsAlong, const char* projectName,
                          const char* projectFolder);
