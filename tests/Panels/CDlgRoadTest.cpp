@@ -76,22 +76,7 @@ protected:
         return bits;
     }
     // The ground area (seen from above) of the landscape's shown polygons.
-    double ShownArea() const {
-        double area = 0.0;
-        const CPolygonsGrid* grid = MainGrid(m_land);
-        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
-            const CPolygon* polygon = grid->GetPolygon(i);
-            if (polygon->m_closed != 0) continue;
-            double twice = 0.0;
-            for (int k = 0, n = polygon->GetVertexNum(); k < n; ++k) {
-                const CSpaceVertex* a = polygon->GetSpaceVertex(k);
-                const CSpaceVertex* b = polygon->GetSpaceVertex((k + 1) % n);
-                twice += static_cast<double>(a->x) * b->z - static_cast<double>(b->x) * a->z;
-            }
-            area += std::fabs(twice) * 0.5;
-        }
-        return area;
-    }
+    double ShownArea() const { return ShownAreaFromAbove(MainGrid(m_land)); }
     std::vector<int> HiddenFlags() const {
         std::vector<int> flags;
         const CPolygonsGrid* grid = MainGrid(m_land);

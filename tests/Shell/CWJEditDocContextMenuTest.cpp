@@ -583,24 +583,8 @@ protected:
             if (const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid()) n += grid->GetPolygonNum();
         return n;
     }
-    // The area seen from above that the ground's shown polygons cover (a
-    // road's cut divides the ground's polygons: their count changes, the
-    // area they cover does not).
     double GroundShownArea() const {
-        const CPolygonsGrid* grid = Ground() != nullptr ? MainGrid(Ground()) : nullptr;
-        double area = 0.0;
-        for (int i = 0; grid != nullptr && i < grid->GetPolygonNum(); ++i) {
-            const CPolygon* polygon = grid->GetPolygon(i);
-            if (polygon->m_closed != 0) continue;
-            double twice = 0.0;
-            for (int k = 0, n = polygon->GetVertexNum(); k < n; ++k) {
-                const CSpaceVertex* a = polygon->GetSpaceVertex(k);
-                const CSpaceVertex* b = polygon->GetSpaceVertex((k + 1) % n);
-                twice += static_cast<double>(a->x) * b->z - static_cast<double>(b->x) * a->z;
-            }
-            area += std::fabs(twice) * 0.5;
-        }
-        return area;
+        return ShownAreaFromAbove(Ground() != nullptr ? MainGrid(Ground()) : nullptr);
     }
     // The whole ground, its grid all shown, and a click on the spot selects
     // it.

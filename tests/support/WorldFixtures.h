@@ -3,6 +3,7 @@
 // or a flat grid built through the world's and the object's own operations.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,25 @@ inline CLine* AddWorldLine(CWorld& world, const std::vector<CSpaceVertex>& point
 }
 
 inline CPolygonsGrid* MainGrid(const CWJObject* object) { return object->GetPatch(0)->GetPolygonsGrid(); }
+
+// The area seen from above that the grid's shown (not hidden) polygons
+// cover: a road's cut divides polygons, changing their count but not the
+// area they cover. 0 for no grid.
+inline double ShownAreaFromAbove(const CPolygonsGrid* grid) {
+    double area = 0.0;
+    for (int i = 0; grid != nullptr && i < grid->GetPolygonNum(); ++i) {
+        const CPolygon* polygon = grid->GetPolygon(i);
+        if (polygon->m_closed != 0) continue;
+        double twice = 0.0;
+        for (int k = 0, n = polygon->GetVertexNum(); k < n; ++k) {
+            const CSpaceVertex* a = polygon->GetSpaceVertex(k);
+            const CSpaceVertex* b = polygon->GetSpaceVertex((k + 1) % n);
+            twice += static_cast<double>(a->x) * b->z - static_cast<double>(b->x) * a->z;
+        }
+        area += std::fabs(twice) * 0.5;
+    }
+    return area;
+}
 
 // Gives the object's first patch a spline surface with the knot points.
 inline CSplineSurface* AddKnotPoints(CWJObject* object, const std::vector<CSpaceVertex>& points) {
