@@ -136,16 +136,19 @@ void CDlg2DModeller::OnFileExit() {
     C2DMEngine* engine = Engine();
     C2DWorld* world = World();
     if (m_nMode == 1 && engine != nullptr && world != nullptr && world->Get2DShapeObjectList() != nullptr) {
+        // Without a world to send to (the document closed while the window
+        // stayed open) no projection is asked: every shape stays, and the
+        // user is told so.
+        const CEngine* target = engine->GetEngine();
+        const bool noWorld = target == nullptr || target->world == nullptr;
         CDlgConvert2DTo3D dialog(this);
-        if (dialog.DoModal() == win32::IDOK) {
+        if (noWorld || dialog.DoModal() == win32::IDOK) {
             const int unsent = engine->Export2DDataTo3DEngine(dialog.m_nProjection + 1, dialog.m_nOnlySelected != 0);
-            WorldChanged();
+            if (!noWorld) WorldChanged();
             // One message for all of them: the 3D world shows only part of
             // the drawing, and the rest waits here.
             if (unsent > 0) {
                 // Without a world to send to, no shape is at fault.
-                const CEngine* target = engine->GetEngine();
-                const bool noWorld = target == nullptr || target->world == nullptr;
                 char text[200];
                 std::snprintf(text, sizeof text,
                               noWorld ? "%d %s could not be sent: no 3D world is open. %s in the 2D Modeller."

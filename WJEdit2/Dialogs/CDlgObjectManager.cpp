@@ -177,6 +177,9 @@ void CDlgObjectManager::FillRows(const std::vector<std::uint64_t>& keepSelected)
         }
         m_nObjectNum = static_cast<int>(m_rowIds.size());
     }
+    // No row is current yet: the counts are those of the rows as filled,
+    // never what the window showed of a world before.
+    TakeCounts();
     UpdateData(false);
     NoteWorldShown();
 }
@@ -203,44 +206,55 @@ void CDlgObjectManager::OnSelectionChange(int nClickedRow) {
     if (m_pDocument != nullptr) m_pDocument->InvalidateAllViews();
 }
 
-void CDlgObjectManager::ShowCounts() {
-    if (m_pList == nullptr) return;
-    wxArrayInt rows;
-    m_pList->GetSelections(rows);
+bool CDlgObjectManager::TakeCounts() {
     m_strClassName.clear();
     std::fill(std::begin(m_nCounts), std::end(m_nCounts), 0);
     std::fill(std::begin(m_nSelectedCounts), std::end(m_nSelectedCounts), 0);
     m_nHidden = 0;
     m_nIndex = -1;
-    bool gone = false;
+    if (m_pList == nullptr) return true;
+    bool present = true;
     if (const CWJObject* object = RowObject(m_nCurrentRow)) {
         m_strClassName = object->GetClassName() != nullptr ? object->GetClassName() : "";
         m_nIndex = m_nCurrentRow;
         CountsOf(object, m_nCounts);
         m_nHidden = object->m_hidden;
     } else if (m_nCurrentRow >= 0) {
-        gone = true;
+        present = false;
     }
-    std::vector<std::uint64_t> kept;
+    wxArrayInt rows;
+    m_pList->GetSelections(rows);
     for (int row : rows) {
         const CWJObject* object = RowObject(row);
         if (object == nullptr) {
-            gone = true;
+            present = false;
             continue;
         }
-        kept.push_back(object->m_objectID);
         int counts[5];
         CountsOf(object, counts);
         for (int i = 0; i < 5; ++i) m_nSelectedCounts[i] += counts[i];
     }
-    if (gone) {
+    return present;
+}
+
+void CDlgObjectManager::ShowCounts() {
+    if (m_pList == nullptr) return;
+    if (!TakeCounts()) {
+        // A row's object is gone: the rows are filled again, the selected
+        // objects that are left still selected and the current object
+        // current at its new row.
+        wxArrayInt rows;
+        m_pList->GetSelections(rows);
+        std::vector<std::uint64_t> kept;
+        for (int row : rows)
+            if (const CWJObject* object = RowObject(row)) kept.push_back(object->m_objectID);
         const int current = m_nIndex >= 0 ? m_nCurrentRow : -1;
         const std::uint64_t currentId = current >= 0 ? m_rowIds[static_cast<std::size_t>(current)] : 0;
         FillRows(kept);
-        // The current object keeps its place as current at its new row.
         for (int row = 0; current >= 0 && row < static_cast<int>(m_rowIds.size()); ++row) {
-            if (m_rowIds[static_cast<std::size_t>(row)] == currentId) m_nCurrentRow = m_nIndex = row;
+            if (m_rowIds[static_cast<std::size_t>(row)] == currentId) m_nCurrentRow = row;
         }
+        TakeCounts();
     }
     UpdateData(false);
     NoteWorldShown();
@@ -267,6 +281,21 @@ std::string CDlgObjectManager::WorldState() const {
             if (name != nullptr) state += name;
             state += '\0';
         }
+    }
+    // The numbers shown: those of the current row's object and of the
+    // selected rows' objects, which a change elsewhere (a road's cut into
+    // the ground) may alter with no name or patch changed.
+    std::vector<int> rows;
+    if (m_pList != nullptr) {
+        wxArrayInt selected;
+        m_pList->GetSelections(selected);
+        rows.assign(selected.begin(), selected.end());
+    }
+    rows.push_back(m_nCurrentRow);
+    for (int row : rows) {
+        int counts[5] = {};
+        if (const CWJObject* object = RowObject(row)) CountsOf(object, counts);
+        put(counts, sizeof counts);
     }
     return state;
 }

@@ -95,8 +95,13 @@ private:
     // The counts of the current row and the sums of the selected rows; a
     // row whose object is gone refills the list.
     void ShowCounts();
+    // Those counts read from the world into the fields' members (all 0, no
+    // class name, index -1 without a current row); false when a row's
+    // object is gone.
+    bool TakeCounts();
     // What the window shows of the world, as one string: per object its ID,
-    // hidden flag, patch count, name and class name.
+    // hidden flag, patch count, name and class name; then the counts of the
+    // selected rows' objects and of the current row's.
     std::string WorldState() const;
     // The IDs of the world's selected objects, in world order.
     std::vector<std::uint64_t> WorldSelection() const;

@@ -306,6 +306,10 @@ void CDlgLine::UpdateFromLine() {
         }
         m_fSteepness = line->bezierSteepness;
     } else {
+        // Without a line the ticks are those a new line starts with: none
+        // carried over from the line let go (Create gives the new line what
+        // the ticks show).
+        m_nInfoLine = m_nColoredLine = 0;
         text(1060, "0");
         text(1061, "-1");
         text(1063, "0");
@@ -368,6 +372,21 @@ void CDlgLine::RefreshButtons() {
     m_bFilling = false;
 }
 
+void CDlgLine::DocumentWritten(CWJEditDoc* pPrevious) {
+    const bool changed = m_pDoc != pPrevious;
+    // A run is ended in the document left first.
+    CToolPanel::DocumentWritten(pPrevious);
+    if (!changed) return;
+    // A line still held (one picked for editing stays held after its apply)
+    // is of the world left: it is let go while that world is still there,
+    // and the panel shows no line.
+    if (m_nRunState == 3) m_nRunState = 1;
+    if (m_pLine != nullptr) EndRun(true);
+    m_nInfoLine = m_nColoredLine = 0;
+    ShowFields();
+    RefreshButtons();
+}
+
 void CDlgLine::SetToolState(int state) {
     m_nCreateMode = 0;
     m_nLineType = 0;
@@ -375,6 +394,8 @@ void CDlgLine::SetToolState(int state) {
     const auto clearCounts = [this] {
         for (int id : {1060, 1061})
             if (auto* label = dynamic_cast<wxStaticText*>(ui::DataExchange::FindControl(*this, id))) label->SetLabel("");
+        // Nor do the ticks of a line let go stay shown.
+        if (m_pLine == nullptr) m_nInfoLine = m_nColoredLine = 0;
     };
     if (state == 1) {
         SetButtonStates({0, 2, 2, 2, 2});

@@ -27,6 +27,8 @@ public:
     ~CDlgLine() override;
 
     void SetToolState(int state) override;
+    // Another document (or world) lets go of the line held in the one left.
+    void DocumentWritten(CWJEditDoc* pPrevious) override;
     void OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) override;
     void OnViewLButtonDown(unsigned flags, int x, int y) override;
     void OnViewLButtonUp(unsigned flags, int x, int y) override;

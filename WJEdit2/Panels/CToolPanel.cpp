@@ -334,6 +334,8 @@ void CToolPanel::TakeDocument(CWJEditDoc* pOld, CWJEditDoc* pNew) {
         OnDocumentLeaving();
     m_pDoc = pNew;
     Listen(pNew != nullptr ? pNew->m_pEngine : nullptr);
+    // Why a press or a Start did nothing was said of the world before.
+    if (pOld != pNew) WithdrawWhyPressDidNothing();
 }
 
 void CToolPanel::Listen(CEngine* engine) {

@@ -11,10 +11,26 @@ constexpr int kMessagePane = 0;
 
 CMainFrame* Frame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
 
+// The text ShowWhyPressDidNothing wrote last.
+std::string& LastReason() {
+    static std::string text;
+    return text;
+}
+
 }  // namespace
 
 void ShowWhyPressDidNothing(const std::string& text) {
-    if (CMainFrame* main = Frame()) main->SetStatusText(kMessagePane, text);
+    if (CMainFrame* main = Frame()) {
+        main->SetStatusText(kMessagePane, text);
+        LastReason() = text;
+    }
+}
+
+void WithdrawWhyPressDidNothing() {
+    if (LastReason().empty()) return;
+    CMainFrame* main = Frame();
+    if (main != nullptr && PressFeedbackText() == LastReason()) main->SetStatusText(kMessagePane, "Ready");
+    LastReason().clear();
 }
 
 void ClearWhyPressDidNothing(const std::string& prefix) {

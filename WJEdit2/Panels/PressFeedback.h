@@ -12,5 +12,9 @@ void ShowWhyPressDidNothing(const std::string& text);
 // Gives the message pane back "Ready" when it still shows a text that
 // starts with `prefix` (the panel's own texts).
 void ClearWhyPressDidNothing(const std::string& prefix);
+// Gives the message pane back "Ready" when it still shows the last text
+// ShowWhyPressDidNothing wrote: what a panel said of the document before is
+// no reason any more once another document (or world) is handed out.
+void WithdrawWhyPressDidNothing();
 // The message pane's text; empty without a main frame.
 std::string PressFeedbackText();

@@ -837,6 +837,10 @@ void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {
 }
 
 void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
+    // The cursors and the point under the mouse were those of the document
+    // (or world) handed before: the views write the new one's at the next
+    // mouse move.
+    for (int pane = 1; pane <= 3; ++pane) SetStatusText(pane, "");
     if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);

@@ -230,7 +230,10 @@ void CWJEditDoc::OnEditDelete() {
     if (world == nullptr) return;
     world->DeleteSelected();
     Modify(true);
-    InvalidateAllViews();
+    // Every view shows the world without what went, at once: a view not
+    // drawn continuously (the 3D pane beside the pane pressed in) would
+    // otherwise keep its last frame until its next redraw beat.
+    RedrawAllViewsNow();
 }
 
 void CWJEditDoc::OnEditProperties() {

@@ -165,6 +165,12 @@ public:
     // document's, given when the document makes this engine, so that a
     // drawing made without an import reaches that document's world.
     void SetEngine(CEngine* engine);
+    // The 3D engine and the driver the drawing was made with are going while
+    // the drawing stays: it sends to no world, its polygons keep their
+    // layers' texture names but not that world's textures, and its
+    // background gives the driver's textures back and reaches for the driver
+    // no more (until a CreateDriverTextures).
+    void LetGoOfEngineAndDriver();
     // Replaces the 2D world by the selected polygons of the 3D world, turned
     // into the plane; 1 when any selected polygon was found, else 0.
     int ImportSelectedPolygonsFrom3D(CEngine* engine);

@@ -23,6 +23,7 @@
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/MessageBox.h"
 
@@ -101,6 +102,18 @@ void C2DMEngine::SetEngine(CEngine* engine) {
     m_pEngine = engine;
     ResetImport(&m_importRotation, &m_importPlane);
     if (m_pEditorTool != nullptr) m_pEditorTool->SetImport(engine, m_importRotation, m_importPlane);
+}
+
+void C2DMEngine::LetGoOfEngineAndDriver() {
+    SetEngine(nullptr);
+    ForEach2DPolygon(m_2DWorld, [](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
+        for (int layer = 0; layer < C2DPolygon::kLayerCount; ++layer) polygon->SetTexture(layer, nullptr);
+    });
+    if (m_2DWorld != nullptr && m_2DWorld->m_backgroundTexturePack != nullptr) {
+        m_2DWorld->m_backgroundTexturePack->ReleaseDriverTextures();
+        m_2DWorld->m_backgroundTexturePack->SetDriverTable(nullptr);
+    }
+    m_driverTable = nullptr;
 }
 
 int C2DMEngine::ImportSelectedPolygonsFrom3D(CEngine* engine) {

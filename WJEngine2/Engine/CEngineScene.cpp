@@ -76,6 +76,10 @@ void CEngine::ResetMaterialCaches() {
 }
 
 void CEngine::RenderPerspectiveScene() {
+    // A scene with nothing to draw counts nothing: the status text of a
+    // world whose last object was deleted shows no figures of before.
+    objectsDrawn = 0;
+    polygonsDrawn = 0;
     if (world == nullptr || world->GetWJObjectNum() <= 0 || driverTable == nullptr) return;
     if (displayClasses[kSplSurfPolygonsGrid].visible == 0) return;
     DriverTable& d = *driverTable;

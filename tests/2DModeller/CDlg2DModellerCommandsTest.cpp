@@ -492,3 +492,63 @@ TEST_F(CommandsTest, GridOptionsFieldsAndTrackbarsFollowTheirRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names of the 2D world's shape objects, in list order.
+std::vector<std::string> ShapeNames(const C2DMEngine* engine) {
+    std::vector<std::string> names;
+    if (engine == nullptr || engine->m_2DWorld == nullptr) return names;
+    for (C2DShapeObject* s = engine->m_2DWorld->Get2DShapeObjectList(); s != nullptr; s = s->GetNextNode())
+        names.push_back(s->GetName());
+    return names;
+}
+
+}  // namespace
+
+// The document closed while the modeller stays open: File > Exit says the
+// drawing could not be sent and keeps it; the next world opened gets it, and
+// Exit then sends it there.
+TEST_F(CommandsTest, ExitWithNoDocumentOpenKeepsTheDrawingForTheNextWorld) {
+    AddPolygon(MakeGrid("drawn", "drawn"), {V(10, 0), V(11, 0), V(11, 1), V(10, 1)});
+    m_modeller->m_nMode = 1;
+    m_modeller->ShowModeller(true);
+    // File > Close of the main window, as its menu sends it.
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_CLOSE));
+    ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
+    m_doc = nullptr;
+    ASSERT_EQ(m_modeller->GetDocument(), nullptr);
+    ASSERT_TRUE(m_modeller->IsShown());
+
+    // File > Exit of the modeller's menu: no projection is asked, the user
+    // is told, the drawing stays.
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
+    wxCommandEvent exit(wxEVT_MENU, CDlg2DModeller::ID_FILE_EXIT);
+    m_modeller->ProcessWindowEvent(exit);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "1 shape could not be sent: no 3D world is open. It stays in the 2D Modeller.");
+    EXPECT_FALSE(m_modeller->IsShown());
+    EXPECT_EQ(ShapeNames(m_modeller->GetKeptDrawing()), std::vector<std::string>{"drawn"});
+
+    // The next world (File > New) gets the drawing when it is handed out;
+    // Tools > 2D Modeller asks before an import replaces it, and Exit sends
+    // it into that world.
+    auto* next = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+    ASSERT_NE(next, nullptr);
+    m_frame->SetActiveDocument(next);
+    m_doc = next;
+    EXPECT_EQ(m_modeller->GetKeptDrawing(), nullptr);
+    ASSERT_EQ(ShapeNames(next->m_p2DMEngine), std::vector<std::string>{"drawn"});
+    EXPECT_EQ(next->m_p2DMEngine->GetEngine(), next->m_pEngine);
+    boxes.Answer(win32::IDNO);
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_TOOLS_2D_MODELLER));
+    ASSERT_TRUE(PumpUntil([&] { return m_modeller->IsShown(); }));
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    ModalDriver driver;
+    driver.RunInNextModal([&](wxDialog& shown) { PressButton(shown, wxID_OK); });
+    m_modeller->ProcessWindowEvent(exit);
+    EXPECT_EQ(driver.Pending(), 0u);
+    ASSERT_NE(LastObject(), nullptr);
+    EXPECT_STREQ(LastObject()->GetName(), "drawn");
+}

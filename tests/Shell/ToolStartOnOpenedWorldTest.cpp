@@ -3,8 +3,11 @@
 // the fake driver, the application's File commands and idle beat as the
 // program runs them, menu commands sent as the menu sends them, the file and
 // new-world dialogs scripted, and the panels' and pages' buttons clicked
-// with the pointer. No click ever lands in a view.
+// with the pointer. No click lands in a view but in the last test, which
+// reads what each window shows after such a change.
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
+#include "WJEdit2/Dialogs/CDlgObjectManager.h"
+#include "WJEdit2/Panels/CDlgLine.h"
 #include "WJEdit2/Panels/CDlgFastEditPatchHeight.h"
 #include "WJEdit2/Panels/CDlgFlatness.h"
 #include "WJEdit2/Panels/CDlgHills.h"
@@ -17,6 +20,8 @@
 #include "WJEdit2/Shell/CToolsPanelPage.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/World/CWorld.h"
@@ -26,12 +31,17 @@
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -348,5 +358,226 @@ TEST_F(ToolStartTest, TheSelectionPanelKeepsSelectingAcrossAFailedOpenAndAReopen
         EXPECT_EQ(container->GetDocument(), Doc());
         EXPECT_TRUE(selection->GetButton(CDlgSelection::kZeroSelection)->IsEnabled());
         EXPECT_EQ(container->GetToolMode(), 2) << "the views' clicks go to the selection";
+    }
+}
+
+namespace {
+
+// The clock standing at one reading: a view not redrawn continuously draws
+// no second frame while it stands, as when the user acts within the views'
+// redraw beat.
+std::uint32_t g_standingNow = 0;
+std::uint32_t StandingClock() { return g_standingNow; }
+
+// The single line of text that starts with `prefix` among the texts; "" when none.
+std::string TextStarting(const std::vector<std::string>& texts, const std::string& prefix) {
+    for (const std::string& text : texts)
+        if (text.rfind(prefix, 0) == 0) return text;
+    return "";
+}
+
+}  // namespace
+
+// Each window shows the open document's state at once after the change the
+// user made: no number, cursor, picture, tick or message left over from the
+// world or document before.
+TEST_F(ToolStartTest, EachWindowShowsTheOpenDocumentsStateAtOnce) {
+    // The lines drawn in the views.
+    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
+    CWorld two;
+    ASSERT_NE(AddFlatGridObject(two, 2, 0.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_NE(AddFlatGridObject(two, 2, 30.0f, 0.0f, 0.0f), nullptr);
+    const std::string twoObjects = m_files.File("Two.wjo");
+    ASSERT_EQ(two.SaveTo(twoObjects.c_str(), -2), 1);
+    wxStatusBar* bar = m_frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    const auto pane = [bar](int n) { return bar->GetStatusText(n).utf8_string(); };
+    const auto clickAt = [&](wxWindow* window, wxPoint client, int button = wxMOUSE_BTN_LEFT) {
+        const wxPoint at = window->ClientToScreen(client);
+        m_sim.MouseMove(at);
+        PumpUntil([&] { return wxGetMousePosition() == at; });
+        PumpPending();
+        m_sim.MouseClick(button);
+        PumpPending();
+    };
+    const auto paneOfType = [&](int type) -> CWJEditSingleView* {
+        for (CWJEditView* view : Doc()->m_pSplitViews) {
+            auto* single = static_cast<CWJEditSingleView*>(view);
+            if (single != nullptr && Doc()->GetCamera(single->m_nViewNumber)->GetViewType() == type) return single;
+        }
+        return nullptr;
+    };
+    const auto fieldText = [](wxWindow* window, int id) {
+        auto* field = dynamic_cast<wxTextCtrl*>(window->FindWindow(id));
+        return field != nullptr ? field->GetValue().utf8_string() : std::string("no field");
+    };
+    std::string drawnBefore;
+    CDlgLine* line = nullptr;
+    const auto infoTick = [&] {
+        auto* tick = dynamic_cast<wxCheckBox*>(line->FindWindow(1059));
+        return tick != nullptr && tick->GetValue() ? std::string("ticked") : std::string("not ticked");
+    };
+    // The Line panel chosen on the Common page, Create clicked and Info Line
+    // ticked: the new line is an info line.
+    const auto infoLineDrawn = [&] {
+        ClickTab(0);
+        auto* common = static_cast<CDlgCommonToolBar*>(m_frame->GetToolsPanelTab()->GetPage(0));
+        if (!common->IsButtonPressed(CDlgCommonToolBar::kCreatePolyLine))
+            ClickOn(common->GetButton(CDlgCommonToolBar::kCreatePolyLine));
+        line = dynamic_cast<CDlgLine*>(m_frame->GetToolPanelContainer()->GetPanel(1));
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return line->IsShownOnScreen(); }));
+        ClickOn(line->GetButton(CDlgLine::kCreate));
+        ASSERT_NE(line->GetLine(), nullptr);
+        ClickOn(line->FindWindow(1059));
+        ASSERT_TRUE(PumpUntil([&] { return line->GetLine()->infoLine == 1; }));
+    };
+
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        std::function<std::string()> shown;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"the Object Manager opened after World > New Big World shows no count of the world before",
+         [&] {
+             Open(twoObjects);
+             Command(ID_WORLD_OBJECT_MANAGER);
+             CDlgObjectManager* manager = m_frame->m_pObjectManager;
+             ASSERT_TRUE(PumpUntil([&] { return manager->IsShownOnScreen(); }));
+             wxWindow* list = manager->FindWindow(CDlgObjectManager::IDC_LIST);
+             clickAt(list, wxPoint(12, 6));
+             ASSERT_TRUE(PumpUntil([&] {
+                 const std::string polygons = fieldText(manager, CDlgObjectManager::IDC_POLYGON_NUM);
+                 return !polygons.empty() && polygons != "0";
+             }));
+             manager->ShowFloating(false);
+             NewBigWorld();
+             Command(ID_WORLD_OBJECT_MANAGER);
+             ASSERT_TRUE(PumpUntil([&] { return manager->IsShownOnScreen(); }));
+         },
+         [&] {
+             CDlgObjectManager* manager = m_frame->m_pObjectManager;
+             std::string shown = fieldText(manager, CDlgObjectManager::IDC_CLASS_NAME) + "|";
+             for (int id : {CDlgObjectManager::IDC_PATCH_NUM, CDlgObjectManager::IDC_POLYGON_NUM,
+                            CDlgObjectManager::IDC_SEL_POLYGON_NUM, CDlgObjectManager::IDC_INDEX})
+                 shown += fieldText(manager, id) + "|";
+             manager->ShowFloating(false);
+             return shown;
+         },
+         "|0|0|0|-1|"},
+        {"the status bar's cursor panes after File > Close are empty",
+         [&] {
+             Open(m_ground);
+             wxWindow* canvas = static_cast<CWJEditSingleView*>(Doc()->GetFirstView())->GetCanvas();
+             const wxSize size = canvas->GetClientSize();
+             for (const wxPoint at : {wxPoint(size.x / 2, size.y / 2), wxPoint(size.x / 3, size.y / 3)})
+                 m_sim.MouseMove(canvas->ClientToScreen(at));
+             ASSERT_TRUE(PumpUntil([&] { return pane(2).rfind("Cursor: ", 0) == 0; })) << pane(2);
+             Close();
+             ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+         },
+         [&] { return pane(1) + "|" + pane(2) + "|" + pane(3); }, "||"},
+        {"the status line after a Start refused on an empty world and File > Open says Ready",
+         [&] {
+             CToolPanel* hills = Choose(kHills);
+             ASSERT_NE(hills, nullptr);
+             EXPECT_FALSE(Start(hills, kHills));
+             ASSERT_EQ(PressFeedbackText().rfind("Hills: ", 0), 0u) << PressFeedbackText();
+             Open(m_ground);
+         },
+         [&] { return PressFeedbackText(); }, "Ready"},
+        {"the 3D pane of the split layout after a delete in the Top pane draws the world without it",
+         [&] {
+             {
+                 // The first row made the project's folder.
+                 MessageBoxScript overwrite;
+                 overwrite.Answer(win32::IDYES);
+                 NewBigWorld();
+             }
+             Command(ID_SPLIT_VIEW);
+             CWJEditSingleView* top = paneOfType(CCamera::kTop);
+             CWJEditSingleView* perspective = paneOfType(CCamera::kPerspective);
+             ASSERT_TRUE(top != nullptr && perspective != nullptr);
+             ASSERT_TRUE(PumpUntil([&] {
+                 const auto texts = LastFrameTexts();
+                 if (texts.count(perspective->Key()) == 0) return false;
+                 drawnBefore = TextStarting(texts.at(perspective->Key()), "Objects: ");
+                 return !drawnBefore.empty() && drawnBefore != "Objects: 0";
+             }));
+             clickAt(top->GetCanvas(), wxPoint(20, 20));
+             ASSERT_TRUE(PumpUntil([&] { return Doc()->m_nActiveViewport == top->m_nViewNumber; }));
+             PumpQuiet();
+             g_standingNow = Doc()->GetCamera(perspective->m_nViewNumber)->lastFrameTime + 1;
+             win32::SetClockForTests(StandingClock);
+             wxMenu* popup = nullptr;
+             CWJEditDoc::SetContextMenuHook([&](wxMenu& shown, wxWindow*, const wxPoint&) { popup = &shown; });
+             // Every object the 3D pane draws, selected, goes.
+             CWorld* world = Doc()->m_pEngine->world;
+             world->UnselectAll();
+             for (int i = 0; i < world->GetWJObjectNum(); ++i) world->GetWJObject(i)->m_selectedOwn = 1;
+             world->UpdateSelectionFlags();
+             clickAt(top->GetCanvas(), wxPoint(20, 20), wxMOUSE_BTN_RIGHT);
+             CWJEditDoc::SetContextMenuHook(nullptr);
+             ASSERT_NE(popup, nullptr);
+             MessageBoxScript boxes;
+             boxes.Answer(win32::IDYES);
+             m_fake.ClearCalls();
+             wxCommandEvent chosen(wxEVT_MENU, ID_CONTEXT_2D_DELETE);
+             chosen.SetEventObject(popup);
+             popup->ProcessEvent(chosen);
+             PumpQuiet();
+             ASSERT_EQ(world->GetWJObjectNum(), 0);
+         },
+         [&] {
+             const auto texts = LastFrameTexts();
+             const CWJEditSingleView* perspective = paneOfType(CCamera::kPerspective);
+             win32::SetClockForTests(SteppingClock);
+             Command(ID_SINGLE_VIEW);
+             return texts.count(perspective->Key()) != 0 ? TextStarting(texts.at(perspective->Key()), "Objects: ")
+                                                         : std::string("no frame");
+         },
+         "Objects: 0"},
+        {"the Line panel's Info Line after Apply and Create shows the new line's flag",
+         [&] {
+             Open(m_ground);
+             // Points are placed on space in an orthographic view.
+             Command(ID_SPLIT_VIEW);
+             infoLineDrawn();
+             CWJEditSingleView* top = paneOfType(CCamera::kTop);
+             ASSERT_NE(top, nullptr);
+             for (const wxPoint at : {wxPoint(30, 30), wxPoint(60, 40)}) clickAt(top->GetCanvas(), at);
+             ASSERT_TRUE(PumpUntil([&] { return line->GetLine()->GetPointNum() == 2; }));
+             ClickOn(line->GetButton(CDlgLine::kApplyLine));
+             ASSERT_TRUE(PumpUntil([&] { return line->GetLine() == nullptr; }));
+             ClickOn(line->GetButton(CDlgLine::kCreate));
+             ASSERT_NE(line->GetLine(), nullptr);
+         },
+         [&] {
+             const std::string shown = infoTick() + ", the line's flag " + std::to_string(line->GetLine()->infoLine);
+             Command(ID_SINGLE_VIEW);
+             return shown;
+         },
+         "not ticked, the line's flag 0"},
+        {"the Line panel's Info Line after File > Close and File > Open shows no line's flag",
+         [&] {
+             Open(m_ground);
+             infoLineDrawn();
+             Close();
+             ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+             Open(m_ground);
+         },
+         [&] { return infoTick(); }, "not ticked"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        EXPECT_EQ(row.shown(), row.expected);
+        // The next row starts from a window of its own.
+        if (Doc() != nullptr) Close();
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+        Command(ID_FILE_NEW);
+        ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
     }
 }
