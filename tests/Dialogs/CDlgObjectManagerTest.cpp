@@ -1,10 +1,11 @@
 // The object manager on the main frame, shown through ShowFloating: its rows,
 // the counts of the current object and the sums of the selected rows, the
 // selection it makes, hiding, reordering, another document, and rows whose
-// object was deleted.
+// object was deleted, and counts changed elsewhere.
 #include "WJEdit2/Dialogs/CDlgObjectManager.h"
 
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/Dialogs/ControlEvents.h"
 #include "tests/Shell/FakeDriverViews.h"
@@ -259,3 +260,18 @@ TEST_F(ObjectManagerTest, SelectionsAndRenamesElsewhereAreShownAtTheNextIdlePass
 }
 
 }  // namespace
+
+// A change that leaves every name and patch count as it was (a road's cut
+// into the ground) still shows in the counts at the next idle pass.
+TEST_F(ObjectManagerTest, CountsChangedElsewhereAreShownAtTheNextIdlePass) {
+    SelectRows(m_list, {3});
+    ASSERT_EQ(TextOf(Item(CDlgObjectManager::IDC_POLYGON_NUM)), "16");
+    CPolygonsGrid* grid = MainGrid(m_objects[3]);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->DeletePolygon(grid->GetPolygon(0)));
+    EXPECT_TRUE(PumpUntil([&] {
+        return TextOf(Item(CDlgObjectManager::IDC_POLYGON_NUM)) == "15" &&
+               TextOf(Item(CDlgObjectManager::IDC_SEL_POLYGON_NUM)) == "15";
+    }));
+    EXPECT_EQ(TextOf(Item(CDlgObjectManager::IDC_INDEX)), "3");
+}

@@ -429,7 +429,7 @@ TEST_F(ToolStartTest, EachWindowShowsTheOpenDocumentsStateAtOnce) {
         ASSERT_TRUE(PumpUntil([&] { return line->IsShownOnScreen(); }));
         ClickOn(line->GetButton(CDlgLine::kCreate));
         ASSERT_NE(line->GetLine(), nullptr);
-        ClickOn(line->FindWindow(1059));
+        if (infoTick() != "ticked") ClickOn(line->FindWindow(1059));
         ASSERT_TRUE(PumpUntil([&] { return line->GetLine()->infoLine == 1; }));
     };
 
