@@ -39,3 +39,21 @@ void CRoadCut::GiveBack(CWorld& world) const {
     }
     world.ShowRecordedGround(this);
 }
+
+void CRoadCut::SelectWholeRoads(CWorld& world) {
+    for (const CRoadCut* cut : world.roadCuts) {
+        const auto objectOf = [&world](std::uint64_t id) { return world.FindWJObjectByID(IdLow(id), IdHigh(id)); };
+        bool selected = false;
+        for (std::uint64_t id : cut->m_roadObjectIDs) {
+            const CWJObject* object = objectOf(id);
+            selected = selected || (object != nullptr && object->m_selectedOwn != 0);
+        }
+        if (!selected) continue;
+        for (std::uint64_t id : cut->m_roadObjectIDs) {
+            if (CWJObject* object = objectOf(id)) {
+                object->m_selectedOwn = 1;
+                object->UpdateSelectionFlag();
+            }
+        }
+    }
+}

@@ -42,6 +42,10 @@ public:
     // used, and the closed polygons are shown again; the render sets in use
     // are renewed. What is no longer in the world is passed by.
     void GiveBack(CWorld& world) const;
+    // A road is deleted whole: every object of a cut whose objects are
+    // partly selected as a whole becomes selected too, so that the delete
+    // that gives the ground back leaves none of the road under it.
+    static void SelectWholeRoads(CWorld& world);
 
     std::vector<std::uint64_t> m_roadObjectIDs;
     std::vector<SDividedGrid> m_dividedGrids;

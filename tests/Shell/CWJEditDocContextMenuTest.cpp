@@ -612,8 +612,16 @@ protected:
         std::vector<int> hidden;
         std::vector<std::uint32_t> positions;
         int drawn = 0;
-        bool operator==(const GroundState&) const = default;
     };
+    // The ground now as it was: its polygons, their hidden flags, its
+    // vertices and what is drawn of it.
+    void ExpectGround(const GroundState& was) const {
+        const GroundState now = GroundNow();
+        EXPECT_EQ(now.polygons, was.polygons) << "the ground's polygons";
+        EXPECT_EQ(now.hidden, was.hidden) << "the ground's hidden polygons";
+        EXPECT_EQ(now.positions, was.positions) << "the ground's vertices";
+        EXPECT_EQ(now.drawn, was.drawn) << "the ground's drawn triangles";
+    }
     GroundState GroundNow() const {
         GroundState state;
         for (int p = 0; Ground() != nullptr && p < Ground()->GetPatchNum(); ++p) {
@@ -681,7 +689,7 @@ protected:
         PressPanel(line, CDlgLine::kCreate);
         const float z = m_cz - 0.2f * m_span;
         for (int i = 0; i < points; ++i)
-            Click(Pixel(m_cx + (-0.3f + 0.6f * static_cast<float>(i) / static_cast<float>(points - 1)) * m_span, 0.0f, z));
+            Click(Pixel(m_cx + (-0.4f + 0.8f * static_cast<float>(i) / static_cast<float>(points - 1)) * m_span, 0.0f, z));
         PressPanel(line, CDlgLine::kApplyLine);
         PageButton(2, 1055);
         auto* road = dynamic_cast<CDlgRoad*>(Panel(17));
@@ -746,6 +754,10 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
                   {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage, CDlgRoad::kThirdStage, CDlgRoad::kFinishing})
                  PressPanel(road, stage);
              PressPanel(road, CToolPanel::kApply);
+             int roads = 0;
+             for (int i = 0; i < World().GetWJObjectNum(); ++i)
+                 roads += World().GetWJObject(i)->m_objectType == CWJObject::kRoad ? 1 : 0;
+             ASSERT_GE(roads, 2) << "a road long enough to be made of several objects";
          }},
     };
     int run = 0;
@@ -776,13 +788,22 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
             }
         }
 
-        // Each made object selected by its name and by a click on it, and
-        // deleted with the right-click menu (a road is made of several).
-        for (int left = World().GetWJObjectNum() - before; left > 0; --left) {
-            CWJObject* made = World().GetWJObject(World().GetWJObjectNum() - 1);
+        // Every made object is selected by its name and by a click on it.
+        for (int i = before; i < World().GetWJObjectNum(); ++i) {
+            CWJObject* made = World().GetWJObject(i);
             World().UnselectAll();
             SelectByName(made->GetName() != nullptr ? made->GetName() : "");
             EXPECT_NE(made->m_selectedOwn, 0) << made->GetName() << " is selected by its name";
+            World().UnselectAll();
+            SelectAt(Pixel(made->m_centre.x, made->m_centre.y, made->m_centre.z));
+            EXPECT_EQ(World().GetSelectedWJObjectNum(), 1);
+            EXPECT_EQ(World().GetSelectedWJObject(0), made) << "a click on it picks it";
+        }
+        // The first selected by a click and deleted with the right-click
+        // menu: all the builder made goes (a road is made of several
+        // objects; none stays under the ground given back).
+        {
+            CWJObject* made = World().GetWJObject(before);
             World().UnselectAll();
             const wxPoint on = Pixel(made->m_centre.x, made->m_centre.y, made->m_centre.z);
             SelectAt(on);
@@ -792,22 +813,21 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
             ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
             m_boxes.Answer(win32::IDYES);
             Choose(*m_shown, ID_CONTEXT_DELETE);
-            ASSERT_EQ(World().GetWJObjectNum(), before + left - 1) << "the made object is deleted";
+            ASSERT_EQ(World().GetWJObjectNum(), before) << "what the builder made is deleted, none of it left";
         }
         {
             SCOPED_TRACE("after the delete");
             ExpectGroundBack(groundArea, spot);
-            EXPECT_TRUE(GroundNow() == ground) << "the ground is as it was: its polygons, vertices and drawing";
+            ExpectGround(ground);
         }
         EXPECT_EQ(World().GetMountainList(), nullptr) << "the builder's record went with its object";
         EXPECT_EQ(World().GetTunnelList(), nullptr) << "the builder's record went with its object";
         EXPECT_TRUE(World().roadCuts.empty()) << "the road cut's record went with its objects";
-        EXPECT_EQ(World().GetWJObjectNum(), before) << "nothing the builder made is left";
 
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name));
         SCOPED_TRACE("after the reopen");
         ExpectGroundBack(groundArea, spot);
-        EXPECT_TRUE(GroundNow() == ground) << "the ground is as it was: its polygons, vertices and drawing";
+        ExpectGround(ground);
         EXPECT_EQ(World().GetWJObjectNum(), before) << "nothing the builder made is left";
     }
 }
