@@ -282,6 +282,7 @@ void CDlgRoad::SetToolState(int state) {
         FillTextureSetList();
         SetToolMode(2);
     } else if (state == 2 || state == 3) {
+        LeaveStartedRoad();
         OnButtonApply();
         SetToolMode(1);
         IdleWords();
@@ -296,6 +297,20 @@ void CDlgRoad::SetToolState(int state) {
     }
     UpdateData(false);
     RefreshButtons();
+}
+
+void CDlgRoad::LeaveStartedRoad() {
+    CRoadTool* tool = Tool();
+    CRoad* road = tool != nullptr && m_nRunState == 3 ? tool->GetRoad() : nullptr;
+    const bool started = road != nullptr && road->m_roadNum == m_nStartedRoad;
+    m_nStartedRoad = 0;
+    if (!started) return;
+    if (road->m_stage < 3) {  // not yet cut into the ground
+        tool->DeleteWorldLine(road);
+    } else {
+        tool->OnDeleteSideLines();
+    }
+    WorldChanged();
 }
 
 // ---- Buttons ----
@@ -342,7 +357,7 @@ void CDlgRoad::OnButtonFirstStage() {
     tool->m_divideRoad = m_nDivideRoad;
     tool->m_dontAlignLand = m_nDontAlignLand;
     tool->m_dontAlignRoad = m_nDontAlignRoad;
-    tool->OnCreateSideLines();
+    if (const CRoad* road = tool->OnCreateSideLines()) m_nStartedRoad = road->m_roadNum;
     WorldChanged();
 }
 
@@ -413,6 +428,7 @@ void CDlgRoad::OnButtonApply() {
         SwitchCutPatchesBack(*World(), 1);
     }
     m_nRunState = 1;
+    m_nStartedRoad = 0;
     IdleWords();
     RefreshButtons();
     UpdateSliders();
@@ -441,6 +457,7 @@ void CDlgRoad::OnButtonCancel() {
         SwitchCutPatchesBack(*World(), 0);
     }
     m_nRunState = 1;
+    m_nStartedRoad = 0;
     IdleWords();
     Hold(nullptr);
     RefreshButtons();
@@ -477,6 +494,7 @@ void CDlgRoad::EditRoad(CRoad* pRoad) {
     CRoadTool* tool = Tool();
     if (pRoad == nullptr || tool == nullptr) return;
     m_nRunState = 3;
+    m_nStartedRoad = 0;
     SetButtonStates({0, 1, 0, 0, 0, 0, 0, 0, 0});
     tool->m_width = pRoad->m_width;
     tool->m_depth = pRoad->m_depth;

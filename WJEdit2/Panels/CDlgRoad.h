@@ -100,6 +100,11 @@ private:
     // The words after apply and cancel: select line up, the next eight
     // disabled, the last two enabled.
     void IdleWords();
+    // The panel is left for another tool while the road started on it is
+    // unfinished: a road not yet cut into the ground goes with its three
+    // lines; a cut road is finished (its record and lines go, its objects
+    // stay). A road resumed by picking its line is left as it is.
+    void LeaveStartedRoad();
     static int Info(const char* text, unsigned buttons);
 
     struct Whole {
@@ -110,4 +115,7 @@ private:
     std::vector<Whole> m_whole;
     CLine* m_pLine = nullptr;
     wxListBox* m_pTextureSets = nullptr;
+    // The number of the road the first stage made since the last start (0:
+    // none): the road the panel's run owns until it is applied or ended.
+    std::int32_t m_nStartedRoad = 0;
 };

@@ -1,5 +1,6 @@
 #include "WJEngine2/Modelling/CRoadTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -80,6 +81,63 @@ bool IsInsideBox(const CGeomPlane (&planes)[6], const CPolygon* polygon) {
 void Fail(const char* line, int place) {
     LogLine(line);
     LogPlace(__FILE__, place);
+}
+
+// A landscape grid the cut works on, with its vertices as they stood
+// before the cut moved them.
+struct SGroundBefore {
+    std::uint64_t objectID;
+    std::uint64_t patchID;
+    std::vector<CSpaceVertex> positions;
+};
+
+// The grids stage 1 marked (the ones the later stages divide and move),
+// taken before anything moves.
+std::vector<SGroundBefore> GroundsReached(const CWorld& world) {
+    std::vector<SGroundBefore> grounds;
+    for (int o = 0; o < world.GetWJObjectNum(); ++o) {
+        const CWJObject* object = world.GetWJObject(o);
+        if (object == nullptr || object->m_sourceMark == 0) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPatch* patch = object->GetPatch(p);
+            const CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+            if (grid == nullptr || patch->m_sourceMark == 0) continue;
+            SGroundBefore ground{object->m_objectID, patch->m_patchID, {}};
+            ground.positions.reserve(static_cast<std::size_t>(grid->GetVertexNum()));
+            for (int v = 0; v < grid->GetVertexNum(); ++v) ground.positions.push_back(*grid->GetVertex(v));
+            grounds.push_back(std::move(ground));
+        }
+    }
+    return grounds;
+}
+
+// Into the cut's record: per grid reached, the vertices the cut moved and
+// the pieces it added (numbered above the last polygon ID before it).
+void RecordDividedGrounds(const CWorld& world, const std::vector<SGroundBefore>& grounds,
+                          std::uint64_t lastPolygonID, CRoadCut& cut) {
+    for (const SGroundBefore& ground : grounds) {
+        const CPatch* patch = world.FindPatchInWJObjectByID(IdLow(ground.objectID), IdHigh(ground.objectID),
+                                                            IdLow(ground.patchID), IdHigh(ground.patchID));
+        const CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+        if (grid == nullptr) continue;
+        CRoadCut::SDividedGrid divided;
+        divided.objectID = ground.objectID;
+        divided.patchID = ground.patchID;
+        divided.vertexCount = static_cast<std::int32_t>(ground.positions.size());
+        const int kept = std::min(divided.vertexCount, grid->GetVertexNum());
+        for (int v = 0; v < kept; ++v) {
+            const CSpaceVertex& before = ground.positions[static_cast<std::size_t>(v)];
+            const CSpaceVertex& after = *grid->GetVertex(v);
+            if (before.x != after.x || before.y != after.y || before.z != after.z) {
+                divided.moved.push_back({v, before, after});
+            }
+        }
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            const std::uint64_t id = grid->GetPolygon(i)->m_polygonID;
+            if (id > lastPolygonID) divided.addedPolygonIDs.push_back(id);
+        }
+        if (!divided.moved.empty() || !divided.addedPolygonIDs.empty()) cut.m_dividedGrids.push_back(std::move(divided));
+    }
 }
 
 }  // namespace
@@ -188,12 +246,19 @@ int CRoadTool::OnCreateRoad() {
     if (road == nullptr) return 0;
     bool ok = true;
     m_hiddenGround.clear();
+    // The pieces the cut adds are numbered above the world's last polygon
+    // ID; the grids stage 1 reaches are the ones the later stages move.
+    const std::uint64_t lastPolygonID = m_world->GetLastPolygonID();
+    std::vector<SGroundBefore> grounds;
     if (m_dontDivideLandscape == 0) {
-        ok = DefineSrcPolygons(road) && AlignmentInnerSceneVertices(road) && DivideSrcPolygons(road);
+        ok = DefineSrcPolygons(road);
+        if (ok) grounds = GroundsReached(*m_world);
+        ok = ok && AlignmentInnerSceneVertices(road) && DivideSrcPolygons(road);
         if (ok) m_world->DefineMinMaxPolygonsID();
         ok = ok && DeleteUnnecessaryPolygons(road) && AlignmentSceneVertices(road) && CreateRoadWJObject(road);
     } else {
         ok = DefineSrcPolygonsDontDivideLandscape(road);
+        if (ok) grounds = GroundsReached(*m_world);
         if (ok && m_dontAlignLand == 0) ok = AlignmentInnerSceneVerticesDontDivideLandscape(road);
         if (ok && m_dontAlignRoad == 0) AlignmentRoadVertices(road);
         ok = ok && CreateRoadWJObject(road);
@@ -203,7 +268,9 @@ int CRoadTool::OnCreateRoad() {
         ProgressEnd();
         return 0;
     }
+    const std::size_t cuts = m_world->roadCuts.size();
     RecordHiddenGround();
+    if (m_world->roadCuts.size() > cuts) RecordDividedGrounds(*m_world, grounds, lastPolygonID, *m_world->roadCuts.back());
     for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
         CWJObject* object = m_world->GetWJObject(o);
         if (object == nullptr || object->m_sourceMark == 0) continue;
@@ -258,7 +325,7 @@ void CRoadTool::ForgetLastRoadObjects() {
 void CRoadTool::RecordHiddenGround() {
     const std::vector<SHiddenGround> hidden = std::move(m_hiddenGround);
     m_hiddenGround.clear();
-    if (hidden.empty() || m_lastRoadObjectIDs == nullptr || m_lastRoadObjectIDs->GetCount() == 0) return;
+    if (m_lastRoadObjectIDs == nullptr || m_lastRoadObjectIDs->GetCount() == 0) return;
     std::vector<SHiddenGround> patches;
     for (const SHiddenGround& h : hidden) {
         bool known = false;
@@ -266,8 +333,9 @@ void CRoadTool::RecordHiddenGround() {
         if (!known) patches.push_back(h);
     }
     std::unique_ptr<CRoadCut> cut(new CRoadCut);
-    if (cut == nullptr || cut->AllocateMemForPatchID(static_cast<std::int32_t>(patches.size())) == 0 ||
-        cut->AllocateMemForPolygonID(static_cast<std::int32_t>(hidden.size())) == 0) {
+    if (cut == nullptr) return;
+    if (!hidden.empty() && (cut->AllocateMemForPatchID(static_cast<std::int32_t>(patches.size())) == 0 ||
+                            cut->AllocateMemForPolygonID(static_cast<std::int32_t>(hidden.size())) == 0)) {
         return;
     }
     for (const SHiddenGround& p : patches) {
@@ -369,6 +437,9 @@ bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLi
                             ProgressEnd();
                             return Fail(errorLine, __LINE__), false;
                         }
+                        // The end of the stage closes the sources in divide
+                        // mode.
+                        if (divide) m_hiddenGround.push_back({object->m_objectID, patch->m_patchID, id});
                         patch->SwitchToMode(2, 0);
                         object->m_sourceMark = 1;
                         patch->m_sourceMark = 1;

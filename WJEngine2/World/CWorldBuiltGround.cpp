@@ -95,7 +95,7 @@ bool CWorld::GiveBackGroundOf(const CWJObject* object) {
             ++it;
             continue;
         }
-        ShowRecordedGround(cut);
+        cut->GiveBack(*this);
         delete cut;
         it = roadCuts.erase(it);
         found = true;

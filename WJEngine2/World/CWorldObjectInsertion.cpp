@@ -21,6 +21,7 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
+#include "WJEngine2/World/CRoadCut.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "platform/win32/MessageBox.h"
@@ -263,6 +264,7 @@ void CWorld::DeleteSelected() {
     // their selected references.
     ShowProgress(1);
     SetProgressPos(0.0f);
+    CRoadCut::SelectWholeRoads(*this);
     {
         const std::int32_t total = GetSelectedWJObjectNum();
         std::int32_t done = 0;

@@ -120,12 +120,14 @@ TEST_F(RoadPanelTest, FullRunThroughTheStageButtonsLeavesTheRoadObjectsAndNoReco
     EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0}));
 }
 
-// The cut divides the landscape along the road and hides what lies under
-// it; deleting the finished road's objects shows that ground again, so the
-// landscape covers its whole square once more (the pieces, not the
-// polygons they replaced).
+// The cut divides the landscape along the road, moves its vertices onto
+// the road and hides what lies under it; deleting the finished road's
+// objects gives the landscape back as it was: the polygons the pieces
+// replaced shown, the pieces gone, every vertex where it stood.
 TEST_F(RoadPanelTest, DeletingTheRoadObjectsShowsTheGroundTheCutHid) {
     ASSERT_NEAR(ShownArea(), 400.0, 0.01);
+    const std::vector<std::uint32_t> terrain = GridBits();
+    const std::vector<int> hidden = HiddenFlags();
     Line(10.5f);
     StartOn(10.5f);
     SmallRoad();
@@ -145,11 +147,14 @@ TEST_F(RoadPanelTest, DeletingTheRoadObjectsShowsTheGroundTheCutHid) {
         ++roads;
     }
     ASSERT_GT(roads, 0);
+    ASSERT_NE(GridBits(), terrain) << "the cut moved the landscape";
     m_world->DeleteSelected();
     for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
         ASSERT_NE(m_world->GetWJObject(o)->m_objectType, CWJObject::kRoad);
     }
     EXPECT_NEAR(ShownArea(), 400.0, 0.05);
+    EXPECT_EQ(HiddenFlags(), hidden);
+    EXPECT_EQ(GridBits(), terrain);
 }
 
 TEST_F(RoadPanelTest, StagesOutOfOrderAnswerWithTheirMessages) {

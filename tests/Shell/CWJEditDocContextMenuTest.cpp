@@ -4,6 +4,7 @@
 // routes them, with dialogs and boxes scripted.
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
+#include "WJEdit2/Dialogs/CDlgSelectObjectByName.h"
 #include "WJEdit2/Panels/CDlgLine.h"
 #include "WJEdit2/Panels/CDlgMountain.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
@@ -23,6 +24,7 @@
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/DataExchange.h"
@@ -36,6 +38,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -43,6 +46,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -600,10 +604,78 @@ protected:
         World().UnselectAll();
     }
 
-    // A line of three clicks across the ground drawn with the Line panel in
-    // the 3D view ("On Poly" places its points on the ground), then picked
-    // on the Road panel; the panel, null when the line was not picked.
-    CDlgRoad* PickedRoadLine() {
+    // The ground as the user can tell it: each polygon's ID and hidden flag
+    // in list order, each vertex's position bit for bit, and the triangles
+    // its render sets hold (what the perspective view draws of it).
+    struct GroundState {
+        std::vector<std::uint64_t> polygons;
+        std::vector<int> hidden;
+        std::vector<std::uint32_t> positions;
+        int drawn = 0;
+    };
+    // The ground now as it was: its polygons, their hidden flags, its
+    // vertices and what is drawn of it.
+    void ExpectGround(const GroundState& was) const {
+        const GroundState now = GroundNow();
+        EXPECT_EQ(now.polygons, was.polygons) << "the ground's polygons";
+        EXPECT_EQ(now.hidden, was.hidden) << "the ground's hidden polygons";
+        EXPECT_EQ(now.positions, was.positions) << "the ground's vertices";
+        EXPECT_EQ(now.drawn, was.drawn) << "the ground's drawn triangles";
+    }
+    GroundState GroundNow() const {
+        GroundState state;
+        for (int p = 0; Ground() != nullptr && p < Ground()->GetPatchNum(); ++p) {
+            const CPolygonsGrid* grid = Ground()->GetPatch(p)->GetPolygonsGrid();
+            if (grid == nullptr) continue;
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+                state.polygons.push_back(grid->GetPolygon(i)->m_polygonID);
+                state.hidden.push_back(grid->GetPolygon(i)->m_closed);
+            }
+            for (int i = 0; i < grid->GetVertexNum(); ++i) {
+                for (float v : {grid->GetVertex(i)->x, grid->GetVertex(i)->y, grid->GetVertex(i)->z}) {
+                    std::uint32_t bits;
+                    std::memcpy(&bits, &v, sizeof bits);
+                    state.positions.push_back(bits);
+                }
+            }
+            for (int r = 0; r < grid->GetRenderSetNum(); ++r)
+                if (const SRenderSet* set = grid->GetRenderSet(r)) state.drawn += set->m_indexCount / 3;
+        }
+        return state;
+    }
+    // Edit > Select Object By Name with the name ticked and typed, Select.
+    void SelectByName(const std::string& name) {
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            auto* byName = static_cast<wxCheckBox*>(shown.FindWindow(CDlgSelectObjectByName::IDC_BY_NAME));
+            byName->SetValue(true);
+            wxCommandEvent tick(wxEVT_CHECKBOX, CDlgSelectObjectByName::IDC_BY_NAME);
+            tick.SetEventObject(byName);
+            tick.SetInt(1);
+            byName->ProcessWindowEvent(tick);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgSelectObjectByName::IDC_NAME))->SetValue(name);
+            Press(shown, CDlgSelectObjectByName::IDC_SELECT);
+        });
+        Command(ID_EDIT_SELECT_OBJECT_BY_NAME);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+    }
+    // Save, then File > Open in current of the saved world.
+    void SaveAndReopen(const std::string& name) {
+        Command(ID_FILE_SAVE);
+        EXPECT_FALSE(m_doc->IsModified());
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))
+                ->ChangeValue(m_location.Path() + "/" + name + "/" + name + ".wld");
+            Press(shown, wxID_OK);
+        });
+        Command(ID_FILE_OPEN_IN_CURRENT);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+    }
+    int LineCount() const { return World().GetLineList() != nullptr ? World().GetLineList()->CalcLineNum() : 0; }
+
+    // A line of clicks across the ground drawn with the Line panel in the 3D
+    // view ("On Poly" places its points on the ground), then picked on the
+    // Road panel; the panel, null when the line was not picked.
+    CDlgRoad* PickedRoadLine(int points = 3) {
         PageButton(0, 1013);
         CToolPanel* line = Panel(1);
         auto* onPoly = line != nullptr ? dynamic_cast<wxRadioButton*>(ui::DataExchange::FindControl(*line, 1058))
@@ -616,7 +688,8 @@ protected:
         onPoly->ProcessWindowEvent(choose);
         PressPanel(line, CDlgLine::kCreate);
         const float z = m_cz - 0.2f * m_span;
-        for (float f : {-0.3f, 0.0f, 0.3f}) Click(Pixel(m_cx + f * m_span, 0.0f, z));
+        for (int i = 0; i < points; ++i)
+            Click(Pixel(m_cx + (-0.4f + 0.8f * static_cast<float>(i) / static_cast<float>(points - 1)) * m_span, 0.0f, z));
         PressPanel(line, CDlgLine::kApplyLine);
         PageButton(2, 1055);
         auto* road = dynamic_cast<CDlgRoad*>(Panel(17));
@@ -671,9 +744,9 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
              TypeIn(tunnel, 1009, "5");
              PressPanel(tunnel, CToolPanel::kApply);
          }},
-        {"road: a line of three clicks, picked on the Road panel, its stages, Apply",
+        {"road: a line of five clicks, picked on the Road panel, its stages, Apply",
          [&] {
-             CDlgRoad* road = PickedRoadLine();
+             CDlgRoad* road = PickedRoadLine(5);
              ASSERT_NE(road, nullptr);
              PressPanel(road, CDlgRoad::kCreateRoad);
              TypeIn(road, 1210, "6");
@@ -681,6 +754,10 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
                   {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage, CDlgRoad::kThirdStage, CDlgRoad::kFinishing})
                  PressPanel(road, stage);
              PressPanel(road, CToolPanel::kApply);
+             int roads = 0;
+             for (int i = 0; i < World().GetWJObjectNum(); ++i)
+                 roads += World().GetWJObject(i)->m_objectType == CWJObject::kRoad ? 1 : 0;
+             ASSERT_GE(roads, 2) << "a road long enough to be made of several objects";
          }},
     };
     int run = 0;
@@ -690,6 +767,7 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
         ASSERT_NO_FATAL_FAILURE(NewBigWorld(name));
         ASSERT_EQ(GroundShown(), PolygonsOf(Ground()));
         const double groundArea = GroundShownArea();
+        const GroundState ground = GroundNow();
 
         const int before = World().GetWJObjectNum();
         row.build();
@@ -710,10 +788,22 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
             }
         }
 
-        // Each made object selected by a click on it and deleted with the
-        // right-click menu (a road is made of several).
-        for (int left = World().GetWJObjectNum() - before; left > 0; --left) {
-            CWJObject* made = World().GetWJObject(World().GetWJObjectNum() - 1);
+        // Every made object is selected by its name and by a click on it.
+        for (int i = before; i < World().GetWJObjectNum(); ++i) {
+            CWJObject* made = World().GetWJObject(i);
+            World().UnselectAll();
+            SelectByName(made->GetName() != nullptr ? made->GetName() : "");
+            EXPECT_NE(made->m_selectedOwn, 0) << made->GetName() << " is selected by its name";
+            World().UnselectAll();
+            SelectAt(Pixel(made->m_centre.x, made->m_centre.y, made->m_centre.z));
+            EXPECT_EQ(World().GetSelectedWJObjectNum(), 1);
+            EXPECT_EQ(World().GetSelectedWJObject(0), made) << "a click on it picks it";
+        }
+        // The first selected by a click and deleted with the right-click
+        // menu: all the builder made goes (a road is made of several
+        // objects; none stays under the ground given back).
+        {
+            CWJObject* made = World().GetWJObject(before);
             World().UnselectAll();
             const wxPoint on = Pixel(made->m_centre.x, made->m_centre.y, made->m_centre.z);
             SelectAt(on);
@@ -723,27 +813,61 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
             ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
             m_boxes.Answer(win32::IDYES);
             Choose(*m_shown, ID_CONTEXT_DELETE);
-            ASSERT_EQ(World().GetWJObjectNum(), before + left - 1) << "the made object is deleted";
+            ASSERT_EQ(World().GetWJObjectNum(), before) << "what the builder made is deleted, none of it left";
         }
         {
             SCOPED_TRACE("after the delete");
             ExpectGroundBack(groundArea, spot);
+            ExpectGround(ground);
         }
         EXPECT_EQ(World().GetMountainList(), nullptr) << "the builder's record went with its object";
         EXPECT_EQ(World().GetTunnelList(), nullptr) << "the builder's record went with its object";
         EXPECT_TRUE(World().roadCuts.empty()) << "the road cut's record went with its objects";
 
-        Command(ID_FILE_SAVE);
-        EXPECT_FALSE(m_doc->IsModified());
-        m_driver.RunInNextModal([&](wxDialog& shown) {
-            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))
-                ->ChangeValue(m_location.Path() + "/" + name + "/" + name + ".wld");
-            Press(shown, wxID_OK);
-        });
-        Command(ID_FILE_OPEN_IN_CURRENT);
-        ASSERT_EQ(m_driver.Pending(), 0u);
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name));
         SCOPED_TRACE("after the reopen");
         ExpectGroundBack(groundArea, spot);
+        ExpectGround(ground);
+        EXPECT_EQ(World().GetWJObjectNum(), before) << "nothing the builder made is left";
+    }
+}
+
+// A road started and left between its stages for another tool leaves
+// nothing behind: no road, none of its three lines, in the world or in the
+// saved file; the line the user drew stays, and a road already cut into the
+// ground stays built.
+TEST_F(BuiltGroundTest, ARoadLeftBetweenItsStagesForAnotherToolLeavesNothingBehind) {
+    const struct {
+        const char* left;
+        std::vector<int> stages;
+        bool built;
+    } rows[] = {
+        {"after the first stage", {CDlgRoad::kFirstStage}, false},
+        {"after the second stage", {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage}, false},
+        {"after the third stage", {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage, CDlgRoad::kThirdStage}, true},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.left);
+        const std::string name = "Left" + std::to_string(run++);
+        ASSERT_NO_FATAL_FAILURE(NewBigWorld(name));
+        const int objects = World().GetWJObjectNum();
+        CDlgRoad* road = PickedRoadLine(5);
+        ASSERT_NE(road, nullptr) << "the line was not picked";
+        ASSERT_EQ(LineCount(), 1);
+        PressPanel(road, CDlgRoad::kCreateRoad);
+        for (int stage : row.stages) PressPanel(road, stage);
+        ASSERT_NE(World().GetRoadList(), nullptr);
+        ASSERT_EQ(LineCount(), 4) << "the road's three lines beside the user's";
+        PageButton(2, 1049);  // the Mountain tool
+        ASSERT_EQ(Panel(13)->IsShown(), true);
+        EXPECT_EQ(World().GetRoadList(), nullptr) << "the road left unfinished is gone";
+        EXPECT_EQ(LineCount(), 1) << "the road's lines went with it; the user's line stays";
+        EXPECT_EQ(World().GetWJObjectNum() > objects, row.built);
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name));
+        EXPECT_EQ(World().GetRoadList(), nullptr) << "no road in the saved world";
+        EXPECT_EQ(LineCount(), 1) << "only the user's line in the saved world";
+        EXPECT_EQ(World().GetWJObjectNum() > objects, row.built);
     }
 }
 
