@@ -258,32 +258,41 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection() const {
         return std::find(going.begin(), going.end(), object) != going.end();
     };
 
-    // What stays covers the landscape with its shown polygons (the owner's
-    // own too: a cut's division lies in the landscape's grid).
+    // The hidden polygons of what stays under what goes unrecorded.
+    struct SFound {
+        const CWJObject* owner;
+        const CPatch* patch;
+        std::uint64_t polygonID;
+        double x, z;
+    };
+    std::vector<SFound> found;
+    for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
+        const CWJObject* object = GetWJObject(i);
+        if (object == nullptr || isGoing(object)) continue;
+        ForEachMainPolygon(object, [&](CPatch* patch, CPolygon* polygon) {
+            double x = 0.0, z = 0.0;
+            if (polygon->m_closed == 0 || polygon->m_polygonID == 0 || !MiddleOf(polygon, &x, &z)) return;
+            if (std::any_of(unrecorded.begin(), unrecorded.end(),
+                            [&](const SFootprint& f) { return FootprintHolds(f, x, z); }))
+                found.push_back({object, patch, polygon->m_polygonID, x, z});
+        });
+    }
+    if (found.empty()) return nullptr;
+
+    // Of those, what no shown polygon of what stays covers (the owner's own
+    // included: a cut's division lies in the landscape's grid).
     std::vector<SFootprint> staying;
     for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
         const CWJObject* object = GetWJObject(i);
         if (object != nullptr && !isGoing(object)) staying.push_back(FootprintOf(object, true));
     }
-
-    struct SFound {
-        const CWJObject* owner;
-        const CPatch* patch;
-        std::uint64_t polygonID;
-    };
-    std::vector<SFound> found;
-    for (const SFootprint& stays : staying) {
-        ForEachMainPolygon(stays.object, [&](CPatch* patch, CPolygon* polygon) {
-            double x = 0.0, z = 0.0;
-            if (polygon->m_closed == 0 || polygon->m_polygonID == 0 || !MiddleOf(polygon, &x, &z)) return;
-            const bool under = std::any_of(unrecorded.begin(), unrecorded.end(),
-                                           [&](const SFootprint& f) { return FootprintHolds(f, x, z); });
-            if (!under) return;
-            const bool coveredStill = std::any_of(staying.begin(), staying.end(),
-                                                  [&](const SFootprint& f) { return FootprintHolds(f, x, z); });
-            if (!coveredStill) found.push_back({stays.object, patch, polygon->m_polygonID});
-        });
-    }
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](const SFound& f) {
+                                   return std::any_of(staying.begin(), staying.end(), [&](const SFootprint& s) {
+                                       return FootprintHolds(s, f.x, f.z);
+                                   });
+                               }),
+                found.end());
     if (found.empty()) return nullptr;
 
     std::vector<std::pair<const CWJObject*, const CPatch*>> patches;
