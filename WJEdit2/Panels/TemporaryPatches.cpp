@@ -18,7 +18,11 @@ bool DeleteTemporaryPatches(CWorld& world) {
             }
             ++i;
         }
-        if (deleted && object->GetPatchNum() == 0) world.DeleteWJObject(object);
+        if (deleted && object->GetPatchNum() == 0) {
+            // A preview that hid its neighbours' polygons shows them again.
+            world.GiveBackGroundOf(object);
+            world.DeleteWJObject(object);
+        }
         any = any || deleted;
         object = next;
     }

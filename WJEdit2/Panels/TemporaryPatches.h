@@ -1,7 +1,8 @@
 // The previews of the patch-building panels are temporary patches of the
 // world (CPatch::m_temporary). Removing a preview deletes every temporary
 // patch of every object, and the objects that the removal leaves without a
-// patch, so that no empty object stays in the world.
+// patch, so that no empty object stays in the world; what such an object hid
+// of the landscape is shown again.
 #pragma once
 
 class CWorld;

@@ -15,6 +15,7 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
+#include "WJEngine2/Curves/CPaintTool.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -30,6 +31,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -228,12 +230,34 @@ void CWJEditDoc::OnEditDelete() {
     if (ui::MessageBox("Would you like to delete selected elements", kTitle, win32::MB_YESNO) != win32::IDYES) return;
     world = WorldOf(*this);
     if (world == nullptr) return;
+    // What a builder made before the world was last opened left no record
+    // of the ground it hid; the hidden ground under it is shown again only
+    // when the user says so, as some of it may have been hidden by hand.
+    const std::unique_ptr<CPaintTool> unrecorded = world->FindUnrecordedGroundUnderSelection();
+    bool showUnrecorded = false;
+    if (unrecorded != nullptr) {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "%d hidden polygons lie under what is deleted and under nothing else.\n"
+                      "What is deleted may have hidden them when it was made; the world's files do not say.\n"
+                      "Show them again? (No leaves them hidden.)",
+                      unrecorded->m_polygonFill);
+        showUnrecorded = ui::MessageBox(text, kTitle, win32::MB_YESNO | win32::MB_ICONQUESTION) == win32::IDYES;
+        world = WorldOf(*this);
+        if (world == nullptr) return;
+    }
     world->DeleteSelected();
+    if (showUnrecorded) world->ShowRecordedGround(unrecorded.get());
     Modify(true);
     // Every view shows the world without what went, at once: a view not
     // drawn continuously (the 3D pane beside the pane pressed in) would
     // otherwise keep its last frame until its next redraw beat.
     RedrawAllViewsNow();
+    if (showUnrecorded) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%d hidden polygons were shown again.", unrecorded->m_polygonFill);
+        ui::MessageBox(text, kTitle, win32::MB_OK | win32::MB_ICONINFORMATION);
+    }
 }
 
 void CWJEditDoc::OnEditProperties() {

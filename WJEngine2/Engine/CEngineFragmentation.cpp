@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "WJEngine2/Curves/CLine.h"
@@ -18,6 +20,7 @@
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CSurfaceCover.h"
 #include "WJEngine2/World/CWorld.h"
 
 namespace {
@@ -46,6 +49,28 @@ void FirstCoincidences(CSpaceVertex* const* side, int sideCount, const CSpaceVer
 
 int SideLength(const CPolygonsGrid* grid, int side) {
     return side == 1 || side == 3 ? grid->m_rows : grid->m_columns;
+}
+
+// Keeps in the world what the surface's object hid: the neighbours' patches
+// (with their objects) and the polygons' IDs.
+void RecordSurfaceCover(CWorld* world, const CWJObject* surface,
+                        const std::vector<std::pair<CWJObject*, CPatch*>>& patches,
+                        const std::vector<std::uint64_t>& polygons) {
+    if (world == nullptr || surface == nullptr || polygons.empty()) return;
+    auto cover = std::make_unique<CSurfaceCover>();
+    if (cover->AllocateMemForPatchID(static_cast<std::int32_t>(patches.size())) == 0 ||
+        cover->AllocateMemForPolygonID(static_cast<std::int32_t>(polygons.size())) == 0) {
+        WJ_LOG_FAILURE("Error: CEngine :: CreateFragmentationPatch() = NULL ");
+        return;
+    }
+    cover->m_surfaceObjectID = surface->m_objectID;
+    for (const auto& [owner, neighbour] : patches) {
+        cover->SetPatchObjectID(cover->m_patchFill, owner->m_objectID);
+        cover->SetPatchID(cover->m_patchFill++, neighbour->m_patchID);
+    }
+    for (std::uint64_t id : polygons) cover->SetPolygonID(cover->m_polygonFill++, id);
+    world->RefreshRecordedGround(cover.get());
+    world->AddSurfaceCover(cover.release());
 }
 
 }  // namespace
@@ -245,6 +270,10 @@ void CEngine::CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, in
                     first.normal.z + second.normal.z);
     const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
     if (length >= 1e-8f) normal = CVector3(normal.x / length, normal.y / length, normal.z / length);
+    // What this hides is recorded, as the other builders record it, so that
+    // the surface's object going gives it back.
+    std::vector<std::pair<CWJObject*, CPatch*>> coveredPatches;
+    std::vector<std::uint64_t> coveredPolygons;
     for (int i = 0; i < patch->GetAdjacentPatchNum(); ++i) {
         CPatch* neighbour = patch->GetAdjacentPatch(i);
         if (neighbour == nullptr || neighbour == patch || neighbour->GetPolygonsGrid() == nullptr) continue;
@@ -257,8 +286,17 @@ void CEngine::CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, in
                 CSpaceVertex* corner = polygon->GetSpaceVertex(k);
                 inside = corner != nullptr && IsPointInsideContour(lines, 4, normal, corner) != 0;
             }
-            if (inside) polygon->m_closed = 1;
+            if (!inside) continue;
+            CWJObject* owner = polygon->m_closed == 0 ? world->FindWJObjectByPatch(neighbour) : nullptr;
+            if (owner != nullptr && polygon->m_polygonID != 0) {
+                const auto entry = std::make_pair(owner, neighbour);
+                if (std::find(coveredPatches.begin(), coveredPatches.end(), entry) == coveredPatches.end())
+                    coveredPatches.push_back(entry);
+                coveredPolygons.push_back(polygon->m_polygonID);
+            }
+            polygon->m_closed = 1;
         }
     }
+    RecordSurfaceCover(world, object, coveredPatches, coveredPolygons);
     world->DeleteAllChildPatches();
 }

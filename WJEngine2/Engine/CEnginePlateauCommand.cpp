@@ -17,6 +17,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldScene.h"
+#include "WJEngine2/World/RecordedGround.h"
 
 namespace {
 
@@ -45,20 +46,6 @@ void RemoveGridPolygons(CPolygon** collection, std::uint16_t* count, const CPoly
         if (grid->ContainsPolygon(collection[i]) == 0) collection[kept++] = collection[i];
     }
     *count = kept;
-}
-
-// The recorded patches of an element (found by object and patch ID) with
-// fn(patch, grid).
-template <class Fn>
-void ForEachRecordedPatch(CWorld* world, const CPaintTool* element, Fn&& fn) {
-    for (std::int32_t p = 0; p < element->m_patchCapacity; ++p) {
-        const std::uint64_t objectID = element->GetPatchObjectID(p);
-        const std::uint64_t patchID = element->GetPatchID(p);
-        CPatch* patch = world->FindPatchInWJObjectByID(IdLow(objectID), IdHigh(objectID), IdLow(patchID),
-                                                       IdHigh(patchID));
-        CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
-        if (grid != nullptr) fn(patch, grid);
-    }
 }
 
 bool IsRecordedPolygon(const CPaintTool* element, const CPolygon* polygon) {
@@ -163,7 +150,7 @@ int CEngine::MarkTouchedPlateaus(CPolygon** collection, std::uint16_t count) {
              element = element->GetNext()) {
             if (element->m_object == nullptr) continue;
             bool touched = false;
-            ForEachRecordedPatch(world, element, [&](CPatch*, CPolygonsGrid* grid) {
+            ForEachRecordedPatch(*world, *element, [&](CWJObject*, CPatch*, CPolygonsGrid* grid) {
                 for (int i = 0; i < grid->GetPolygonNum() && !touched; ++i) {
                     const CPolygon* recorded = grid->GetPolygon(i);
                     if (IsRecordedPolygon(element, recorded) && recorded->HasCommonVertices(collected, 2)) {
@@ -213,7 +200,7 @@ int CEngine::MergeTouchedPlateaus(CPolygon** collection, std::uint16_t* count, i
         element->m_object = nullptr;
         world->DeleteWJObject(object);
 
-        ForEachRecordedPatch(world, element, [&](CPatch* patch, CPolygonsGrid* grid) {
+        ForEachRecordedPatch(*world, *element, [&](CWJObject*, CPatch* patch, CPolygonsGrid* grid) {
             for (int i = 0; i < grid->GetPolygonNum(); ++i) {
                 CPolygon* polygon = grid->GetPolygon(i);
                 if (!IsRecordedPolygon(element, polygon)) continue;

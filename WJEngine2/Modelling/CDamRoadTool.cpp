@@ -19,6 +19,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Tools/CTriangulator.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/RecordedGround.h"
 
 namespace {
 
@@ -107,25 +108,6 @@ bool IsWorldObject(const CWorld* world, const CWJObject* object) {
     return false;
 }
 
-// The listed landscape polygons of an element that still exist, in list
-// order.
-template <class F>
-void ForEachListedPolygon(const CWorld* world, const CDamRoad* element, F&& f) {
-    for (int i = 0; i < element->m_patchFill; ++i) {
-        const std::uint64_t objectID = element->GetPatchObjectID(i);
-        const std::uint64_t patchID = element->GetPatchID(i);
-        CPatch* patch = world->FindPatchInWJObjectByID(IdLow(objectID), IdHigh(objectID), IdLow(patchID), IdHigh(patchID));
-        const CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
-        if (grid == nullptr) continue;
-        for (int j = 0; j < element->m_polygonFill; ++j) {
-            const std::uint64_t id = element->GetPolygonID(j);
-            if (id == 0) continue;
-            CPolygon* polygon = grid->FindPolygonById(IdLow(id), IdHigh(id));
-            if (polygon != nullptr) f(patch, polygon);
-        }
-    }
-}
-
 }  // namespace
 
 CDamRoadTool::~CDamRoadTool() { delete m_triangulator; }
@@ -187,7 +169,7 @@ int CDamRoadTool::MarkAdjacentDamRoads(CPolygon* const* region, int count) {
         if (polygon == nullptr) continue;
         for (CDamRoad* e = m_world->GetDamRoadList(); e != nullptr; e = e->GetNext()) {
             bool touching = false;
-            ForEachListedPolygon(m_world, e, [&](CPatch*, CPolygon* listed) {
+            ForEachRecordedPolygon(*m_world, *e, [&](CPatch*, CPolygon* listed) {
                 if (!touching && listed->m_polygonID != 0 && listed->HasCommonVertices(polygon, 2)) touching = true;
             });
             if (touching) {
@@ -226,7 +208,7 @@ int CDamRoadTool::CombineAllAdjacent(CPolygon** region, int count, int capacity,
                 m_world->DeleteWJObject(object);
             }
             e->m_object = nullptr;
-            ForEachListedPolygon(m_world, e, [&](CPatch* patch, CPolygon* polygon) {
+            ForEachRecordedPolygon(*m_world, *e, [&](CPatch* patch, CPolygon* polygon) {
                 polygon->m_regionMark = 1;
                 polygon->m_closed = 0;
                 patch->m_regionMark = 1;
@@ -717,8 +699,7 @@ void CDamRoadTool::DeleteDamRoad(int number) {
     for (CDamRoad* e = m_world->GetDamRoadList(); e != nullptr;) {
         CDamRoad* next = e->GetNext();
         if (e->m_object != nullptr && e->m_damRoadNum == number) {
-            ForEachListedPolygon(m_world, e, [](CPatch*, CPolygon* polygon) { polygon->m_closed = 0; });
-            m_world->RefreshRecordedGround(e);
+            m_world->ShowRecordedGround(e);
             if (IsWorldObject(m_world, e->m_object)) m_world->DeleteWJObject(e->m_object);
             e->m_object = nullptr;
             m_world->DeleteDamRoad(e);

@@ -44,6 +44,7 @@ class CMarker;
 class CMountain;
 class CPaintTool;
 class CRoadCut;
+class CSurfaceCover;
 class CPatch;
 class CPlateau;
 class CPolygon;
@@ -174,10 +175,11 @@ public:
     CDamRoad* CreateNewDamRoad();
     bool DeleteDamRoad(CDamRoad* damRoad);
     std::int32_t GetMaxDamRoadNum() const;
-    // The landscape a mountain, plateau, tunnel or dam road hid under its
-    // object, as its element recorded it (CWorldBuiltGround.cpp). Show shows
-    // the recorded polygons again; both renew the render sets in use of the
-    // objects that hold them, so that every view draws what the flags say.
+    // The landscape a mountain, plateau, tunnel, dam road, road cut or
+    // fragmentation surface hid under its object, as its record holds it
+    // (CWorldBuiltGround.cpp). Show shows the recorded polygons again; both
+    // renew the render sets in use of the objects that hold them, so that
+    // every view draws what the flags say.
     void ShowRecordedGround(const CPaintTool* element);
     void RefreshRecordedGround(const CPaintTool* element);
     // An object about to be deleted by the user: each terrain element that
@@ -187,6 +189,22 @@ public:
     // Keeps what a road's cut hid (owned from here on); DeleteAll drops it.
     void AddRoadCut(CRoadCut* record);
     void DeleteAllRoadCuts();
+    // Keeps what a fragmentation surface hid (owned from here on); DeleteAll
+    // drops it.
+    void AddSurfaceCover(CSurfaceCover* record);
+    void DeleteAllSurfaceCovers();
+    // True when a record of the landscape the object hid is held (a terrain
+    // element, a road cut or a surface cover naming it).
+    bool HasGroundRecord(const CWJObject* object) const;
+    // The records live in memory only: after the world was opened from its
+    // files, what an object a builder made hid is known to no one. For the
+    // objects the delete takes as a whole (selected as such) with no record:
+    // the hidden main-grid polygons of the objects that stay whose middles
+    // lie, seen from above, under such an object and under no shown polygon
+    // of what stays. Recorded as a builder records (for ShowRecordedGround);
+    // null when there are none. A polygon may also have been hidden by hand,
+    // so the caller asks before showing them.
+    std::unique_ptr<CPaintTool> FindUnrecordedGroundUnderSelection() const;
     CRoad* GetRoadList() const { return roadList; }
     CRoad* CreateNewRoad();
     // Reports the road (kind Road) before it goes; its lines go through
@@ -1218,6 +1236,8 @@ public:
     CRoad* roadList = nullptr;
     // What the road cuts hid, in memory only; owned.
     std::vector<CRoadCut*> roadCuts;
+    // What the fragmentation surfaces hid, in memory only; owned.
+    std::vector<CSurfaceCover*> surfaceCovers;
     // When set, opening an object file does not resolve texture pointers.
     std::uint8_t skipTextureBindingOnOpen = 0;
     CWJObject* objectList = nullptr;

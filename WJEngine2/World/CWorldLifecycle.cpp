@@ -82,6 +82,7 @@ void CWorld::DeleteAll() {
         [](CRoad* head, int i) { return head->GetRoad(i); }, [this](CRoad* road) { DeleteRoad(road); });
     DeleteAllLines();
     DeleteAllRoadCuts();
+    DeleteAllSurfaceCovers();
     DeleteWholeList(
         plateauList, [](CPlateau* head) { return head->CalcPlateauNum(); },
         [](CPlateau* head, int i) { return head->GetPlateau(i); },

@@ -4,6 +4,8 @@
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
@@ -151,6 +153,46 @@ TEST_F(FragmentationPanelTest, CancelRestoresTheNeighbours) {
     EXPECT_TRUE(SquareSelectionGone());
     EXPECT_EQ(m_panel->GetRunState(), 1);
     EXPECT_EQ(m_container->GetToolMode(), 1);
+}
+
+// The surface hides the polygons of its neighbours that it covers, and gives
+// them back as the other builders do: a new preview shows what the previous
+// one hid, and the applied surface deleted as the right-click menu deletes
+// (the world's delete of the selection) shows what it hid, its record going
+// with it.
+TEST_F(FragmentationPanelTest, WhatTheSurfaceHidIsGivenBackWhenItsObjectGoes) {
+    const std::vector<int> hidden = HiddenFlags(m_terrain);
+    Preview();
+    const std::vector<int> coveredByPreview = HiddenFlags(m_terrain);
+    ASSERT_NE(coveredByPreview, hidden) << "the preview hides the neighbours' polygons it covers";
+    Type(1007, "4");
+    ASSERT_EQ(TemporaryPatches(), 1);
+    EXPECT_EQ(HiddenFlags(m_terrain), coveredByPreview) << "the new preview hides what the old one hid, no more";
+    Press(CDlgFragmentationSplineSurface::kApplySurface);
+    ASSERT_EQ(m_engine->world->GetWJObjectNum(), 2);
+    EXPECT_EQ(HiddenFlags(m_terrain), coveredByPreview);
+    EXPECT_EQ(m_engine->world->surfaceCovers.size(), 1u);
+
+    CWorld& world = *m_engine->world;
+    world.UnselectAll();
+    CWJObject* surface = world.GetWJObject(1);
+    surface->m_selectedOwn = 1;
+    surface->UpdateSelectionFlag();
+    world.DeleteSelected();
+    ASSERT_EQ(world.GetWJObjectNum(), 1);
+    EXPECT_EQ(HiddenFlags(m_terrain), hidden);
+    EXPECT_TRUE(world.surfaceCovers.empty());
+}
+
+// Hidden polygons that the previews did not hide stay hidden when a preview
+// goes (the cancel).
+TEST_F(FragmentationPanelTest, CancelKeepsWhatWasHiddenBefore) {
+    CPolygonsGrid* left = m_terrain->GetPatch(0)->GetPolygonsGrid();
+    for (int i = 0; i < left->GetPolygonNum(); ++i) left->GetPolygon(i)->m_closed = 1;
+    const std::vector<int> hidden = HiddenFlags(m_terrain);
+    Preview();
+    Press(CDlgFragmentationSplineSurface::kCancelSurface);
+    EXPECT_EQ(HiddenFlags(m_terrain), hidden);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -699,6 +700,97 @@ protected:
         return road->GetLine() != nullptr ? road : nullptr;
     }
 
+    // Where the ground is picked later: the middle of the hidden polygon
+    // farthest from the world's middle (away from the lines a builder used).
+    CSpaceVertex HiddenSpotFarthestOut() const {
+        CSpaceVertex spot;
+        float farthest = -1.0f;
+        const CPolygonsGrid* grid = MainGrid(Ground());
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            const CPolygon* polygon = grid->GetPolygon(i);
+            const float away = std::fabs(polygon->m_centre.x - m_cx) + std::fabs(polygon->m_centre.z - m_cz);
+            if (polygon->m_closed != 0 && away > farthest) {
+                farthest = away;
+                spot = polygon->m_centre;
+            }
+        }
+        return spot;
+    }
+    // The object selected by a click on it and deleted with the right-click
+    // menu, the boxes answered as given.
+    void DeleteWithTheMenu(CWJObject* made, std::initializer_list<int> answers) {
+        World().UnselectAll();
+        const wxPoint on = Pixel(made->m_centre.x, made->m_centre.y, made->m_centre.z);
+        SelectAt(on);
+        ASSERT_EQ(World().GetSelectedWJObjectNum(), 1);
+        ASSERT_EQ(World().GetSelectedWJObject(0), made);
+        RightPress(on.x, on.y);
+        ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
+        for (int answer : answers) m_boxes.Answer(answer);
+        Choose(*m_shown, ID_CONTEXT_DELETE);
+    }
+
+    // A builder that hides the ground under what it makes, used through its
+    // panel in the view.
+    struct Builder {
+        const char* builder;
+        std::function<void()> build;  // leaves the made object in the world
+    };
+    // The mountain (Tools Panel page, contour clicks, Fractal, Apply) and the
+    // tunnel; the road only with roads.
+    std::vector<Builder> Builders(bool withRoad) {
+        std::vector<Builder> rows = {
+            {"mountain: the ground selected, a contour of four clicks, Fractal, Apply",
+             [&] {
+                 SelectAt(Pixel(m_cx, 0.0f, m_cz));
+                 ASSERT_EQ(World().GetSelectedWJObjectNum(), 1);
+                 PageButton(2, 1049);
+                 CToolPanel* mountain = Panel(13);
+                 PressPanel(mountain, CDlgMountain::kContour);
+                 const float d = 0.1f * m_span;
+                 const std::pair<float, float> corners[] = {{-d, -d}, {d, -d}, {d, d}, {-d, d}};
+                 for (auto [x, z] : corners) Click(Pixel(m_cx + x, 0.0f, m_cz + z));
+                 PressPanel(mountain, CDlgMountain::kFractal);
+                 PressPanel(mountain, CToolPanel::kApply);
+             }},
+            {"tunnel: a standing square and a path picked, segments typed, Apply",
+             [&] {
+                 // The lines as drawn before: a square cross-section standing
+                 // across the ground and a path along it.
+                 const float z0 = m_cz - 0.1f * m_span, z1 = m_cz + 0.1f * m_span;
+                 AddWorldLine(World(), {WorldPoint(m_cx - 1, -1, z0), WorldPoint(m_cx - 1, 1, z0),
+                                        WorldPoint(m_cx + 1, 1, z0), WorldPoint(m_cx + 1, -1, z0),
+                                        WorldPoint(m_cx - 1, -1, z0)});
+                 AddWorldLine(World(), {WorldPoint(m_cx, 0, z0), WorldPoint(m_cx, 0, m_cz), WorldPoint(m_cx, 0, z1)});
+                 PageButton(2, 1050);
+                 CToolPanel* tunnel = Panel(14);
+                 PressPanel(tunnel, CDlgTunnel::kFirstContour);
+                 Click(Pixel(m_cx + 1, 0, z0));
+                 PressPanel(tunnel, CDlgTunnel::kPath);
+                 Click(Pixel(m_cx, 0, 0.5f * (m_cz + z1)));
+                 TypeIn(tunnel, 1009, "5");
+                 PressPanel(tunnel, CToolPanel::kApply);
+             }},
+        };
+        if (withRoad) {
+            rows.push_back({"road: a line of five clicks, picked on the Road panel, its stages, Apply", [&] {
+                                CDlgRoad* road = PickedRoadLine(5);
+                                ASSERT_NE(road, nullptr);
+                                PressPanel(road, CDlgRoad::kCreateRoad);
+                                TypeIn(road, 1210, "6");
+                                for (int stage : {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage,
+                                                  CDlgRoad::kThirdStage, CDlgRoad::kFinishing})
+                                    PressPanel(road, stage);
+                                PressPanel(road, CToolPanel::kApply);
+                                int roads = 0;
+                                for (int i = 0; i < World().GetWJObjectNum(); ++i)
+                                    roads += World().GetWJObject(i)->m_objectType == CWJObject::kRoad ? 1 : 0;
+                                ASSERT_GE(roads, 2) << "a road long enough to be made of several objects";
+                            }});
+        }
+        return rows;
+    }
+
     TempDir m_location;
     float m_cx = 0.0f, m_cz = 0.0f, m_span = 0.0f;
 };
@@ -709,57 +801,7 @@ protected:
 // deleted with the right-click menu gives the ground back, shown, pickable
 // and saved.
 TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableAndSaved) {
-    const struct {
-        const char* builder;
-        std::function<void()> build;  // leaves the made object in the world
-    } rows[] = {
-        {"mountain: the ground selected, a contour of four clicks, Fractal, Apply",
-         [&] {
-             SelectAt(Pixel(m_cx, 0.0f, m_cz));
-             ASSERT_EQ(World().GetSelectedWJObjectNum(), 1);
-             PageButton(2, 1049);
-             CToolPanel* mountain = Panel(13);
-             PressPanel(mountain, CDlgMountain::kContour);
-             const float d = 0.1f * m_span;
-             const std::pair<float, float> corners[] = {{-d, -d}, {d, -d}, {d, d}, {-d, d}};
-             for (auto [x, z] : corners) Click(Pixel(m_cx + x, 0.0f, m_cz + z));
-             PressPanel(mountain, CDlgMountain::kFractal);
-             PressPanel(mountain, CToolPanel::kApply);
-         }},
-        {"tunnel: a standing square and a path picked, segments typed, Apply",
-         [&] {
-             // The lines as drawn before: a square cross-section standing
-             // across the ground and a path along it.
-             const float z0 = m_cz - 0.1f * m_span, z1 = m_cz + 0.1f * m_span;
-             AddWorldLine(World(), {WorldPoint(m_cx - 1, -1, z0), WorldPoint(m_cx - 1, 1, z0),
-                                    WorldPoint(m_cx + 1, 1, z0), WorldPoint(m_cx + 1, -1, z0),
-                                    WorldPoint(m_cx - 1, -1, z0)});
-             AddWorldLine(World(), {WorldPoint(m_cx, 0, z0), WorldPoint(m_cx, 0, m_cz), WorldPoint(m_cx, 0, z1)});
-             PageButton(2, 1050);
-             CToolPanel* tunnel = Panel(14);
-             PressPanel(tunnel, CDlgTunnel::kFirstContour);
-             Click(Pixel(m_cx + 1, 0, z0));
-             PressPanel(tunnel, CDlgTunnel::kPath);
-             Click(Pixel(m_cx, 0, 0.5f * (m_cz + z1)));
-             TypeIn(tunnel, 1009, "5");
-             PressPanel(tunnel, CToolPanel::kApply);
-         }},
-        {"road: a line of five clicks, picked on the Road panel, its stages, Apply",
-         [&] {
-             CDlgRoad* road = PickedRoadLine(5);
-             ASSERT_NE(road, nullptr);
-             PressPanel(road, CDlgRoad::kCreateRoad);
-             TypeIn(road, 1210, "6");
-             for (int stage :
-                  {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage, CDlgRoad::kThirdStage, CDlgRoad::kFinishing})
-                 PressPanel(road, stage);
-             PressPanel(road, CToolPanel::kApply);
-             int roads = 0;
-             for (int i = 0; i < World().GetWJObjectNum(); ++i)
-                 roads += World().GetWJObject(i)->m_objectType == CWJObject::kRoad ? 1 : 0;
-             ASSERT_GE(roads, 2) << "a road long enough to be made of several objects";
-         }},
-    };
+    const std::vector<Builder> rows = Builders(true);
     int run = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.builder);
@@ -773,20 +815,7 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
         row.build();
         ASSERT_GT(World().GetWJObjectNum(), before) << "the builder made its objects";
         ASSERT_LT(GroundShownArea(), groundArea - 1e-3 * groundArea) << "the builder hid ground under what it made";
-        // Where the ground is picked later: the middle of the hidden polygon
-        // farthest from the world's middle (away from the lines a builder
-        // used).
-        CSpaceVertex spot;
-        float farthest = -1.0f;
-        const CPolygonsGrid* grid = MainGrid(Ground());
-        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
-            const CPolygon* polygon = grid->GetPolygon(i);
-            const float away = std::fabs(polygon->m_centre.x - m_cx) + std::fabs(polygon->m_centre.z - m_cz);
-            if (polygon->m_closed != 0 && away > farthest) {
-                farthest = away;
-                spot = polygon->m_centre;
-            }
-        }
+        const CSpaceVertex spot = HiddenSpotFarthestOut();
 
         // Every made object is selected by its name and by a click on it.
         for (int i = before; i < World().GetWJObjectNum(); ++i) {
@@ -803,16 +832,7 @@ TEST_F(BuiltGroundTest, DeletingWhatABuilderMadeGivesBackTheGroundShownPickableA
         // menu: all the builder made goes (a road is made of several
         // objects; none stays under the ground given back).
         {
-            CWJObject* made = World().GetWJObject(before);
-            World().UnselectAll();
-            const wxPoint on = Pixel(made->m_centre.x, made->m_centre.y, made->m_centre.z);
-            SelectAt(on);
-            ASSERT_EQ(World().GetSelectedWJObjectNum(), 1);
-            ASSERT_EQ(World().GetSelectedWJObject(0), made);
-            RightPress(on.x, on.y);
-            ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
-            m_boxes.Answer(win32::IDYES);
-            Choose(*m_shown, ID_CONTEXT_DELETE);
+            ASSERT_NO_FATAL_FAILURE(DeleteWithTheMenu(World().GetWJObject(before), {win32::IDYES}));
             ASSERT_EQ(World().GetWJObjectNum(), before) << "what the builder made is deleted, none of it left";
         }
         {
@@ -868,6 +888,43 @@ TEST_F(BuiltGroundTest, ARoadLeftBetweenItsStagesForAnotherToolLeavesNothingBehi
         EXPECT_EQ(World().GetRoadList(), nullptr) << "no road in the saved world";
         EXPECT_EQ(LineCount(), 1) << "only the user's line in the saved world";
         EXPECT_EQ(World().GetWJObjectNum() > objects, row.built);
+    }
+}
+
+// What a builder made before a save and deleted after File > Open: the
+// builders keep no record of the ground they hid in the files, so the
+// delete finds the hidden ground under the object, asks, and shows it again
+// on Yes, saying so; the ground is whole, pickable and saved.
+TEST_F(BuiltGroundTest, DeletingAfterAReopenWhatABuilderMadeAsksThenGivesBackTheGround) {
+    int run = 0;
+    for (const Builder& row : Builders(false)) {
+        SCOPED_TRACE(row.builder);
+        const std::string name = "Reopened" + std::to_string(run++);
+        ASSERT_NO_FATAL_FAILURE(NewBigWorld(name));
+        const double groundArea = GroundShownArea();
+        const int before = World().GetWJObjectNum();
+        row.build();
+        ASSERT_EQ(World().GetWJObjectNum(), before + 1) << "the builder made its object";
+        const CSpaceVertex spot = HiddenSpotFarthestOut();
+
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name));
+        ASSERT_EQ(World().GetWJObjectNum(), before + 1);
+        ASSERT_LT(GroundShownArea(), groundArea - 1e-3 * groundArea) << "the reopened ground has its hole";
+        m_boxes.Clear();
+        ASSERT_NO_FATAL_FAILURE(
+            DeleteWithTheMenu(World().GetWJObject(before), {win32::IDYES, win32::IDYES, win32::IDOK}));
+        EXPECT_EQ(World().GetWJObjectNum(), before) << "the made object is deleted";
+        ASSERT_EQ(m_boxes.Boxes().size(), 3u) << "the delete, the question, what was done";
+        EXPECT_EQ(m_boxes.Boxes()[1].type, win32::MB_YESNO | win32::MB_ICONQUESTION);
+        EXPECT_NE(m_boxes.Boxes()[1].text.find("Show them again?"), std::string::npos) << m_boxes.Boxes()[1].text;
+        EXPECT_NE(m_boxes.Boxes()[2].text.find("shown again"), std::string::npos) << m_boxes.Boxes()[2].text;
+        {
+            SCOPED_TRACE("after the delete");
+            ExpectGroundBack(groundArea, spot);
+        }
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name));
+        SCOPED_TRACE("after the next reopen");
+        ExpectGroundBack(groundArea, spot);
     }
 }
 
