@@ -330,3 +330,44 @@ TEST_F(DriverMeshesUnitTest, WhatIsMadeBetweenFramesGoesToAPerspectiveViewWithAD
 }
 
 }  // namespace
+
+namespace {
+
+// A layout that shows no perspective view (a single Top, Front or Left view,
+// the perspective window hidden by the switch) makes what is made between
+// frames on an orthographic view's device: the one that began the last
+// scene, else the first with a device.
+TEST_F(DriverMeshesUnitTest, WithoutAPerspectiveDeviceAnOrthographicViewMakesWhatIsMadeBetweenFrames) {
+    wjtest::CaptureWindow top(32, 32), front(32, 32);
+    ASSERT_EQ(CreateView(0, KeyOf(&top), &top, 0), 0);
+    ASSERT_EQ(CreateView(0, KeyOf(&front), &front, 0), 0);
+    ASSERT_EQ(DestroyView(0, KeyOf(&window)), 1);
+    const struct {
+        const char* lastScene;
+        wjtest::CaptureWindow* began;
+        wjtest::CaptureWindow* owner;
+    } rows[] = {{"the second orthographic view", &front, &front},
+                {"the first orthographic view", &top, &top},
+                {"the hidden perspective view", &window, &top}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lastScene);
+        BeginScene(0, KeyOf(row.began), 0);
+        EndScene();
+        CTexture* cube = NewTexture(6 * 8, 8, 32);
+        ASSERT_EQ(CreateRenderTargetCubeTexture(cube), 1);
+        ASSERT_NE(cube->m_driverResource, nullptr);
+        ASSERT_NE(cube->m_driverResource->owner, nullptr);
+        EXPECT_EQ(cube->m_driverResource->owner->key, KeyOf(row.owner));
+        CTexture* picture = NewTexture(8, 8, 32);
+        EXPECT_EQ(CreateTexture(picture, 1), 1);
+        SRenderSet* set = NewSet(32, 3, false, {0, 1, 2});
+        EXPECT_EQ(CreateMeshVIB(set), 1);
+        ReleaseMeshVIB(set);
+    }
+    // With no device at all, nothing is made.
+    ASSERT_EQ(DestroyView(0, KeyOf(&top)), 1);
+    ASSERT_EQ(DestroyView(0, KeyOf(&front)), 1);
+    EXPECT_EQ(CreateRenderTargetCubeTexture(NewTexture(6 * 8, 8, 32)), 0);
+}
+
+}  // namespace
