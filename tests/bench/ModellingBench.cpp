@@ -211,7 +211,9 @@ double HeightMapSeconds(CWorld* world) {
 }
 
 // Half, then full; each size run once unmeasured, then `measured` times with
-// the fastest taken, every run cancelled after it. A brush run over the world
+// the fastest taken, every run cancelled after it. (The sizes do not take
+// turns: a full-world apply right after a half-world one took several times
+// its time.) A brush run over the world
 // takes seconds; one height-map apply takes some tens of milliseconds, so a
 // single one is mostly the noise of the moment (a preempted thread, a spell
 // of load): it takes the best of seven, as the patch-move and selection
