@@ -6,9 +6,7 @@
 // frames are made whatever views are shown: every file of the export is
 // written, no box tells of an error and the log gets no error line.
 #include "WJEdit2/Shell/CWJEditView.h"
-#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
-#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/FileDialog.h"
 #include "tests/Shell/NewWorldViewFixture.h"
 
