@@ -66,17 +66,24 @@ IDirect3DDevice9* CurrentDeviceInterface() noexcept {
 
 DriverView* SelectResourceView() noexcept {
     // A window hidden by a layout switch keeps its record without a device,
-    // ahead of the perspective view shown in its place. Chosen, it would fail
-    // everything made between frames (a new world's sea, its cube map), so
-    // only views with a device are candidates.
+    // ahead of the view shown in its place. Chosen, it would fail everything
+    // made between frames (a new world's sea, its cube map), so only views
+    // with a device are candidates: a perspective one first, the one that
+    // began the last scene before the others. A layout that shows no
+    // perspective view (a single Top, Front or Left view) has its
+    // orthographic views serve in the same order: the objects made keep
+    // their device alive and every device shares them, so they serve the
+    // views of any later layout too.
     g_state.current = nullptr;
-    for (int i = 0; i < g_state.viewCount && g_state.current == nullptr; ++i) {
-        const DriverView& view = g_state.views[i];
-        if (view.perspective == 1 && view.lastScene == 1 && view.device != nullptr) g_state.current = &g_state.views[i];
-    }
-    for (int i = 0; i < g_state.viewCount && g_state.current == nullptr; ++i) {
-        const DriverView& view = g_state.views[i];
-        if (view.perspective == 1 && view.lastScene == 0 && view.device != nullptr) g_state.current = &g_state.views[i];
+    for (const bool perspectiveOnly : {true, false}) {
+        for (const std::int32_t lastScene : {1, 0}) {
+            for (int i = 0; i < g_state.viewCount && g_state.current == nullptr; ++i) {
+                const DriverView& view = g_state.views[i];
+                if ((view.perspective == 1 || !perspectiveOnly) && view.lastScene == lastScene &&
+                    view.device != nullptr)
+                    g_state.current = &g_state.views[i];
+            }
+        }
     }
     return CurrentDevice();
 }

@@ -128,7 +128,8 @@ DriverView* CurrentDevice() noexcept;
 IDirect3DDevice9* CurrentDeviceInterface() noexcept;
 // Clears the current view and makes current the first perspective view with
 // a device that began the last scene, else the first perspective view with a
-// device; returns it, or null when there is none.
+// device; without one, the same among the orthographic views with a device.
+// Returns it, or null when no view has a device.
 DriverView* SelectResourceView() noexcept;
 
 // Empties the stage caches when the current view is not the one they mirror.

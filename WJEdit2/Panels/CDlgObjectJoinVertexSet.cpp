@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/GroundPick.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CWJObject.h"
@@ -156,11 +157,13 @@ void CDlgObjectJoinVertexSet::OnViewLButtonDown(unsigned, int x, int y) {
     CCamera* camera = ActiveCamera();
     if (world == nullptr || camera == nullptr) return;
     const int selection = m_pDoc->GetSelectionMode();
+    // Both picks are of the object's ground: a light's marker over it does
+    // not take the click.
     if (m_nMode == 3) {
         m_pObject = nullptr;
         m_nCurrentSet = -1;
         camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
-        engine->PickAtCursor(camera, x, y, 1);
+        PickGroundAtCursor(*engine, camera, x, y, 1);
         engine->PickPolygonOrInstance(camera, x, y, selection);
         m_pObject = world->GetSelectedWJObject(0);
         if (m_pObject != nullptr) {
@@ -172,7 +175,7 @@ void CDlgObjectJoinVertexSet::OnViewLButtonDown(unsigned, int x, int y) {
         m_pDoc->InvalidateAllViews();
     } else if ((m_nMode == 4 || m_nMode == 5) && m_pObject != nullptr) {
         camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
-        engine->PickAtCursor(camera, x, y, 3);
+        PickGroundAtCursor(*engine, camera, x, y, 3);
         engine->PickGridPoint(camera, x, y, selection);
         m_pObject->m_selectedOwn = 1;
         m_pObject->UpdateSelectionFlag();

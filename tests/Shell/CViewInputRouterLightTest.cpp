@@ -13,6 +13,7 @@
 #include "WJEdit2/Panels/CDlgFlatness.h"
 #include "WJEdit2/Panels/CDlgLathe.h"
 #include "WJEdit2/Panels/CDlgManualAlignment.h"
+#include "WJEdit2/Panels/CDlgObjectJoinVertexSet.h"
 #include "WJEdit2/Panels/CDlgPanelTool.h"
 #include "WJEdit2/Panels/CDlgPolygon.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
@@ -32,10 +33,12 @@
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Modelling/CObjectInsertionTool.h"
+#include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/CWJObjectJoinVertexSet.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/DataExchange.h"
@@ -523,7 +526,43 @@ protected:
                  ASSERT_EQ(manager->GetMode(), 3);
              },
              [&] { return Made<CDlgWJObjectInsertionManager>(64)->GetTool()->GetLastInserted() == m_ground; }},
+            {"join vertex set, object pick",
+             [&] { Press(Shown<CDlgObjectJoinVertexSet>(39)->GetButton(CDlgObjectJoinVertexSet::kSelectObject)); },
+             [&] {
+                 const auto* panel = Made<CDlgObjectJoinVertexSet>(39);
+                 return panel->GetMode() == 2 && panel->GetObject() == m_ground;
+             }},
+            {"join vertex set, vertex pick",
+             [&] {
+                 // The ground picked by a click away from the light, a set
+                 // made for it, then its vertex pick pressed.
+                 auto* panel = Shown<CDlgObjectJoinVertexSet>(39);
+                 ASSERT_NE(panel, nullptr);
+                 Press(panel->GetButton(CDlgObjectJoinVertexSet::kSelectObject));
+                 ASSERT_TRUE(ClickView(1, Pixel(1, P(kLightX - 6.5f, 0.0f, kLightZ - 6.5f))));
+                 ASSERT_EQ(panel->GetObject(), m_ground);
+                 Press(panel->GetButton(CDlgObjectJoinVertexSet::kCreateSet));
+                 ASSERT_NE(panel->GetCurrentSet(), nullptr);
+                 Press(panel->GetButton(CDlgObjectJoinVertexSet::kAddVertices));
+                 ASSERT_EQ(panel->GetMode(), 4);
+             },
+             [&] {
+                 // The ground's vertex nearest the click joined the set.
+                 const CWJObjectJoinVertexSet* set = Made<CDlgObjectJoinVertexSet>(39)->GetCurrentSet();
+                 const int vertex = GroundVertexAt(std::round(kNearX), std::round(kNearZ));
+                 return set != nullptr && vertex >= 0 && set->GetEntryNum() > 0 &&
+                        set->GetEntry(0)->GetVertexIndex(vertex) != -1;
+             }},
         };
+    }
+    // The index of the ground's grid vertex at (x, z), -1 when none.
+    int GroundVertexAt(float x, float z) const {
+        const CPolygonsGrid* grid = m_ground->GetPatch(0)->GetPolygonsGrid();
+        for (int i = 0; i < grid->GetVertexNum(); ++i) {
+            const CSpaceVertex* v = grid->GetVertex(i);
+            if (v != nullptr && std::fabs(v->x - x) < 1e-3f && std::fabs(v->z - z) < 1e-3f) return i;
+        }
+        return -1;
     }
     // Every vertex of the ground lifted by dy.
     void Raise(float dy) {
@@ -536,7 +575,7 @@ protected:
     // on its marker, beside its centre.
     static constexpr float kNearX = kLightX + 0.9f, kNearZ = kLightZ + 0.1f;
 };
-constexpr int kGroundTools = 6;
+constexpr int kGroundTools = 8;
 
 TEST_P(GroundPickNearALightTest, TheToolGetsTheGroundUnderTheLightsMarker) {
     const std::vector<GroundTool> tools = Tools();

@@ -7,13 +7,14 @@
 // height-map apply with every grid and surface selected. The cost is linear
 // in the vertices, so the full world takes at most 2.2 times the half
 // ("ratio" against "bound"). Every run is cancelled afterwards, so each case
-// starts from the same world. Each size runs three times: the first run is
-// not measured, and the memory it took stays with the process (see main), as
-// a run's first touch of fresh pages costs, on some machines, more than the
-// run's work, and which of the two sizes paid it depended only on where its
-// blocks fell in the heap; the faster of the two others is the size's time,
-// so that a spell of load from other programs weighs little. Built with the
-// tests, run by scripts/bench.sh.
+// starts from the same world. Each size runs once unmeasured, and the memory
+// that run took stays with the process (see main), as a run's first touch of
+// fresh pages costs, on some machines, more than the run's work, and which of
+// the two sizes paid it depended only on where its blocks fell in the heap;
+// the fastest of the measured runs after it (two of a brush, seven of the
+// short height-map apply) is the size's time, so that a spell of load from
+// other programs weighs little. Built with the tests, run by
+// scripts/bench.sh.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -209,12 +210,19 @@ double HeightMapSeconds(CWorld* world) {
     return seconds;
 }
 
-// Half, then full; each size run three times (the first not measured, the
-// faster of the others taken), every run cancelled after it.
-constexpr int kRuns = 3;
+// Half, then full; each size run once unmeasured, then `measured` times with
+// the fastest taken, every run cancelled after it. (The sizes do not take
+// turns: a full-world apply right after a half-world one took several times
+// its time.) A brush run over the world
+// takes seconds; one height-map apply takes some tens of milliseconds, so a
+// single one is mostly the noise of the moment (a preempted thread, a spell
+// of load): it takes the best of seven, as the patch-move and selection
+// benchmarks do.
+constexpr int kBrushRuns = 2;
+constexpr int kHeightMapApplies = 7;
 
 template <class Fn>
-void RunHalfAndFull(benchmark::State& state, Fn&& run) {
+void RunHalfAndFull(benchmark::State& state, Fn&& run, int measured = kBrushRuns) {
     for (auto _ : state) {
         double seconds[2] = {0.0, 0.0};
         for (int k = 0; k < 2; ++k) {
@@ -223,7 +231,7 @@ void RunHalfAndFull(benchmark::State& state, Fn&& run) {
                 state.SkipWithError("the world could not be built");
                 return;
             }
-            for (int pass = 0; pass < kRuns; ++pass) {
+            for (int pass = 0; pass <= measured; ++pass) {
                 BeginRun(world);
                 const double taken = run(world);
                 CancelRun(world);
@@ -250,7 +258,9 @@ void BM_FlatnessHalfAndFull(benchmark::State& state) {
     RunHalfAndFull(state, [](CWorld* world) { return HeightSeconds(world, true); });
 }
 void BM_NoiseHalfAndFull(benchmark::State& state) { RunHalfAndFull(state, NoiseSeconds); }
-void BM_HeightMapApplyHalfAndFull(benchmark::State& state) { RunHalfAndFull(state, HeightMapSeconds); }
+void BM_HeightMapApplyHalfAndFull(benchmark::State& state) {
+    RunHalfAndFull(state, HeightMapSeconds, kHeightMapApplies);
+}
 
 BENCHMARK(BM_HillsHalfAndFull)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeightHalfAndFull)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

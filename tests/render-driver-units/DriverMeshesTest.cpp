@@ -74,6 +74,20 @@ protected:
         if (bits == 8) std::memset(texture->AllocatePalette(CTexture::kPaletteBytes), 0, CTexture::kPaletteBytes);
         return texture;
     }
+    // A scene begun in the window and ended, then what is made between
+    // frames: a render-target cube texture, a texture and a mesh buffer. The
+    // view whose device made the cube texture; null when it was not made.
+    const DriverView* MadeBetweenFramesAfterASceneIn(wjtest::CaptureWindow* began) {
+        BeginScene(0, KeyOf(began), 0);
+        EndScene();
+        CTexture* cube = NewTexture(6 * 8, 8, 32);
+        if (CreateRenderTargetCubeTexture(cube) == 0 || cube->m_driverResource == nullptr) return nullptr;
+        EXPECT_EQ(CreateTexture(NewTexture(8, 8, 32), 1), 1);
+        SRenderSet* set = NewSet(32, 3, false, {0, 1, 2});
+        EXPECT_EQ(CreateMeshVIB(set), 1);
+        ReleaseMeshVIB(set);
+        return cube->m_driverResource->owner;
+    }
     CPolygon* NewQuad() {
         m_polygons.push_back(std::make_unique<CPolygon>());
         CPolygon* polygon = m_polygons.back().get();
@@ -317,16 +331,40 @@ TEST_F(DriverMeshesUnitTest, WhatIsMadeBetweenFramesGoesToAPerspectiveViewWithAD
     } rows[] = {{"an orthographic view", &top}, {"the hidden view", &window}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.lastScene);
-        BeginScene(0, KeyOf(row.began), 0);
-        EndScene();
-        CTexture* cube = NewTexture(6 * 8, 8, 32);
-        ASSERT_EQ(CreateRenderTargetCubeTexture(cube), 1);
-        ASSERT_NE(cube->m_driverResource, nullptr);
-        EXPECT_EQ(cube->m_driverResource->owner, expected);
-        SRenderSet* set = NewSet(32, 3, false, {0, 1, 2});
-        EXPECT_EQ(CreateMeshVIB(set), 1);
-        ReleaseMeshVIB(set);
+        EXPECT_EQ(MadeBetweenFramesAfterASceneIn(row.began), expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A layout that shows no perspective view (a single Top, Front or Left view,
+// the perspective window hidden by the switch) makes what is made between
+// frames on an orthographic view's device: the one that began the last
+// scene, else the first with a device.
+TEST_F(DriverMeshesUnitTest, WithoutAPerspectiveDeviceAnOrthographicViewMakesWhatIsMadeBetweenFrames) {
+    wjtest::CaptureWindow top(32, 32), front(32, 32);
+    ASSERT_EQ(CreateView(0, KeyOf(&top), &top, 0), 0);
+    ASSERT_EQ(CreateView(0, KeyOf(&front), &front, 0), 0);
+    ASSERT_EQ(DestroyView(0, KeyOf(&window)), 1);
+    const struct {
+        const char* lastScene;
+        wjtest::CaptureWindow* began;
+        wjtest::CaptureWindow* owner;
+    } rows[] = {{"the second orthographic view", &front, &front},
+                {"the first orthographic view", &top, &top},
+                {"the hidden perspective view", &window, &top}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lastScene);
+        const DriverView* owner = MadeBetweenFramesAfterASceneIn(row.began);
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(owner->key, KeyOf(row.owner));
+    }
+    // With no device at all, nothing is made.
+    ASSERT_EQ(DestroyView(0, KeyOf(&top)), 1);
+    ASSERT_EQ(DestroyView(0, KeyOf(&front)), 1);
+    EXPECT_EQ(MadeBetweenFramesAfterASceneIn(&top), nullptr);
 }
 
 }  // namespace

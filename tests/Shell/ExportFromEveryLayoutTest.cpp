@@ -1,0 +1,157 @@
+// World > New Big World and File > Export with the default options, on the
+// built driver, in every layout the user reaches through the View menu and
+// the views: the single view showing 3D, Top, Front or Left, the split views,
+// after switches between them, and a world reopened in the layout it was
+// saved in. The cube maps, render targets and texture packs made between
+// frames are made whatever views are shown: every file of the export is
+// written, no box tells of an error and the log gets no error line.
+#include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "platform/ui/FileDialog.h"
+#include "tests/Shell/NewWorldViewFixture.h"
+
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the user does to reach a layout from the single 3D view a new
+// document shows: a View menu command, a click into a split pane (1 Top,
+// 2 Front, 3 Left, 4 perspective), or the world saved, closed and opened
+// again.
+enum class Step { Split, Single, PaneTop, PaneFront, PaneLeft, PanePerspective, Reopen };
+
+struct Layout {
+    const char* name;
+    std::vector<Step> steps;
+    // The view type the window shows at the end (0: the split views).
+    int shown;
+};
+
+const Layout kLayouts[] = {
+    {"single 3D", {}, CCamera::kPerspective},
+    {"split", {Step::Split}, 0},
+    {"single Top", {Step::Split, Step::PaneTop, Step::Single}, CCamera::kTop},
+    {"single Front", {Step::Split, Step::PaneFront, Step::Single}, CCamera::kFront},
+    {"single Left", {Step::Split, Step::PaneLeft, Step::Single}, CCamera::kLeft},
+    {"single Top after single 3D after single Top",
+     {Step::Split, Step::PaneTop, Step::Single, Step::Split, Step::PanePerspective, Step::Single, Step::Split,
+      Step::PaneTop, Step::Single},
+     CCamera::kTop},
+    {"split after single Top", {Step::Split, Step::PaneTop, Step::Single, Step::Split}, 0},
+    {"reopened in single Top", {Step::Split, Step::PaneTop, Step::Single, Step::Reopen}, CCamera::kTop},
+};
+
+// The files an export to "<name>.trk" writes beside it.
+const char* const kExportFiles[] = {"Export.trk", "Export.hdr", "Export.pnt", "Export.shd", "Export.trc"};
+
+class ExportFromEveryLayoutTest : public NewWorldViewTest, public ::testing::WithParamInterface<int> {
+protected:
+    void Command(int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(command);
+        PumpPending();
+    }
+    // A real click near the corner of split pane n; true once it is the
+    // active view.
+    bool ClickPane(int n) {
+        ui::RenderCanvas* pane = m_doc->m_pSplitViews[n - 1] != nullptr ? m_doc->m_pSplitViews[n - 1]->GetCanvas()
+                                                                        : nullptr;
+        if (pane == nullptr || !PumpUntil([&] { return pane->IsShownOnScreen() && pane->HasFrame(); })) return false;
+        m_input.MouseMove(pane->ClientToScreen(wxPoint(4, 4)));
+        PumpPending();
+        m_input.MouseClick();
+        return PumpUntil([&] { return m_doc->m_nActiveViewport == n; });
+    }
+    // File > Save and File > Close, then the world's file opened as File >
+    // Open opens it (the program's document manager, which this fixture has
+    // without the program's application object); the opened document is the
+    // test's from then on.
+    void Reopen() {
+        const std::string path = m_location.Path() + "/First/First.wld";
+        Command(ID_FILE_SAVE);
+        ASSERT_FALSE(m_doc->IsModified());
+        Command(ID_FILE_CLOSE);
+        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(path, wxDOC_SILENT));
+        ASSERT_NE(m_doc, nullptr);
+        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+    }
+    void Take(Step step) {
+        switch (step) {
+            case Step::Split: Command(ID_SPLIT_VIEW); break;
+            case Step::Single: Command(ID_SINGLE_VIEW); break;
+            case Step::PaneTop: ASSERT_TRUE(ClickPane(1)); break;
+            case Step::PaneFront: ASSERT_TRUE(ClickPane(2)); break;
+            case Step::PaneLeft: ASSERT_TRUE(ClickPane(3)); break;
+            case Step::PanePerspective: ASSERT_TRUE(ClickPane(4)); break;
+            case Step::Reopen: Reopen(); break;
+        }
+    }
+    // File > Export to the path, the options dialog's defaults taken.
+    void Export(const std::string& path) {
+        m_modal.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
+            Press(shown, wxID_OK);
+        });
+        m_modal.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_OK); });
+        Command(ID_FILE_EXPORT);
+        EXPECT_EQ(m_modal.Pending(), 0u);
+    }
+    static void Press(wxDialog& shown, int id) {
+        wxCommandEvent press(wxEVT_BUTTON, id);
+        press.SetEventObject(shown.FindWindow(id));
+        shown.FindWindow(id)->ProcessWindowEvent(press);
+    }
+
+    wxUIActionSimulator m_input;
+};
+
+TEST_P(ExportFromEveryLayoutTest, NewBigWorldAndExportMakeEverythingInTheLayout) {
+    const Layout& layout = kLayouts[GetParam()];
+    SCOPED_TRACE(layout.name);
+    NewBigWorld("First");
+    ASSERT_TRUE(NextFrame());
+    ASSERT_EQ(NewErrors(), "");
+
+    for (Step step : layout.steps) {
+        Take(step);
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_NE(m_doc, nullptr);
+    const bool split = m_doc->m_pSplitViews[0] != nullptr && m_doc->m_pSplitViews[0]->GetCanvas()->IsShownOnScreen();
+    ASSERT_EQ(split, layout.shown == 0);
+    if (!split) {
+        ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), layout.shown);
+        ASSERT_TRUE(PumpUntil([&] { return m_view->GetCanvas()->HasFrame(); }));
+    }
+    ASSERT_TRUE(NextFrame());
+    EXPECT_EQ(NewErrors(), "") << "the layout's frames";
+
+    // A new world made in the layout: its sea's cube map among the rest.
+    NewBigWorld("Second");
+    ASSERT_TRUE(NextFrame());
+    EXPECT_EQ(NewErrors(), "") << "World > New Big World";
+
+    const std::string folder = m_location.Path() + "/Export";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    Export(folder + "/Export.trk");
+    for (const char* name : kExportFiles) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/" + name;
+        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << "not written";
+        EXPECT_GT(std::filesystem::file_size(path), 0u);
+    }
+    // A box telling of an error would have failed the test where it showed.
+    EXPECT_EQ(NewErrors(), "") << "File > Export";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ExportFromEveryLayoutTest,
+                         ::testing::Range(0, static_cast<int>(sizeof kLayouts / sizeof kLayouts[0])));
+
+}  // namespace

@@ -1,0 +1,148 @@
+// A fixture of the main frame on the built driver with a new document: frames
+// drawn on demand, the share of a frame in grass or sea, World > New Big World
+// with the dialog's defaults, and the error lines the log got.
+#pragma once
+
+#include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "platform/ui/RenderCanvas.h"
+#include "tests/Shell/KestrelFrameFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ui/ModalDriver.h"
+
+#include <wx/image.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// The main frame on the built driver at the size a new user's screen gives
+// it, a new document in its single view.
+class NewWorldViewTest : public KestrelFrameTest {
+protected:
+    void SetUp() override {
+        m_frameSize = wxSize(1280, 800);
+        KestrelFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        ASSERT_NE(m_doc, nullptr);
+        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return m_view->GetCanvas()->HasFrame(); }));
+    }
+    void TearDown() override {
+        if (m_manager != nullptr)
+            for (wxDocument* doc : m_manager->GetDocumentsVector()) doc->Modify(false);
+        KestrelFrameTest::TearDown();
+    }
+    void OnPresent(DriverWindowKey key) override {
+        ++m_frames;
+        m_lastKey = key;
+    }
+    // A frame of the document's views drawn anew from now on, whatever the
+    // redraw throttle of the still clock says.
+    bool NextFrame() {
+        const int before = m_frames;
+        for (int n = 1; n <= 6; ++n) m_doc->GetCamera(n)->lastFrameTime = 0;
+        m_doc->InvalidateAllViews();
+        const bool drawn = PumpUntil([&] { return m_frames > before; });
+        PumpPending();
+        return drawn;
+    }
+    // The share of the single view's last frame drawn in the ground's grass:
+    // green above red and blue, which neither the sky, the sea nor the
+    // views' background is.
+    double GroundShare() const {
+        const wxImage frame = m_view->GetCanvas()->LastFrame().ConvertToImage();
+        const unsigned char* rgb = frame.GetData();
+        const long pixels = static_cast<long>(frame.GetWidth()) * frame.GetHeight();
+        long ground = 0;
+        for (long i = 0; i < pixels; ++i) {
+            const int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+            if (g > r + 16 && g > b + 16) ++ground;
+        }
+        return pixels > 0 ? static_cast<double>(ground) / static_cast<double>(pixels) : 0.0;
+    }
+    static void ExpectSameCamera(const CCamera& shown, const CCamera& stored, int number) {
+        SCOPED_TRACE(testing::Message() << "camera " << number);
+        EXPECT_EQ(stored.GetViewType(), shown.GetViewType());
+        EXPECT_FLOAT_EQ(stored.position.x, shown.position.x);
+        EXPECT_FLOAT_EQ(stored.position.y, shown.position.y);
+        EXPECT_FLOAT_EQ(stored.position.z, shown.position.z);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(stored.orientation.m[i], shown.orientation.m[i], 1e-6) << i;
+        EXPECT_FLOAT_EQ(stored.GetScaleX(), shown.GetScaleX());
+        EXPECT_FLOAT_EQ(stored.GetScaleY(), shown.GetScaleY());
+        // Where an orthographic view puts the world's origin.
+        if (shown.GetViewType() != CCamera::kPerspective) {
+            EXPECT_FLOAT_EQ(stored.screenOffsetX, shown.screenOffsetX);
+            EXPECT_FLOAT_EQ(stored.screenOffsetY, shown.screenOffsetY);
+        }
+        EXPECT_FLOAT_EQ(stored.farDistance, shown.farDistance);
+    }
+    // The corners of the ground (x across, z along, height 0) on the
+    // camera's screen.
+    static std::vector<wxRealPoint> GroundCorners(const CCamera& camera, float across, float along) {
+        std::vector<wxRealPoint> corners;
+        for (float x : {0.0f, across})
+            for (float z : {0.0f, along}) {
+                CSpaceVertex p;
+                p.Set(x, 0.0f, z);
+                float sx = -1.0f, sy = -1.0f;
+                camera.WorldToScreen(&p, &sx, &sy);
+                corners.emplace_back(sx, sy);
+            }
+        return corners;
+    }
+
+    // The share of a view's last frame drawn in the sea: dark, blue at least
+    // as much as green, which neither the grass, the sky's clouds nor the
+    // views' background is.
+    static double SeaShare(const ui::RenderCanvas& canvas) {
+        const wxImage frame = canvas.LastFrame().ConvertToImage();
+        const unsigned char* rgb = frame.GetData();
+        const long pixels = static_cast<long>(frame.GetWidth()) * frame.GetHeight();
+        long sea = 0;
+        for (long i = 0; i < pixels; ++i) {
+            const int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+            if (r < 64 && b >= g && b < 110 && b > r + 8) ++sea;
+        }
+        return pixels > 0 ? static_cast<double>(sea) / static_cast<double>(pixels) : 0.0;
+    }
+    // World > New Big World with the dialog's defaults under the name.
+    void NewBigWorld(const std::string& name) {
+        m_modal.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue(name);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))
+                ->ChangeValue(m_location.Path());
+            wxCommandEvent press(wxEVT_BUTTON, CDlgNewBaseWorld::IDC_CREATE);
+            press.SetEventObject(shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE));
+            shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE)->ProcessWindowEvent(press);
+        });
+        wxCommandEvent command(wxEVT_MENU, ID_WORLD_NEW_BIG_WORLD);
+        m_frame->ProcessWindowEvent(command);
+        PumpPending();
+        EXPECT_EQ(m_modal.Pending(), 0u);
+    }
+    // The error lines the log got since the last call.
+    std::string NewErrors() {
+        const std::string log = TempDir::Read(m_start.File("wjedit2.log"));
+        std::string errors;
+        for (std::size_t at = std::min(m_logRead, log.size()); at < log.size();) {
+            std::size_t end = log.find('\n', at);
+            if (end == std::string::npos) end = log.size();
+            if (log.substr(at, end - at).find("Error") != std::string::npos) errors += log.substr(at, end - at) + "\n";
+            at = end + 1;
+        }
+        m_logRead = log.size();
+        return errors;
+    }
+
+    CWJEditDoc* m_doc = nullptr;
+    CWJEditSingleView* m_view = nullptr;
+    int m_frames = 0;
+    DriverWindowKey m_lastKey = 0;
+    std::size_t m_logRead = 0;
+    ModalDriver m_modal;
+    TempDir m_location;
+};
