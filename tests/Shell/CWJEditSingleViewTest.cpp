@@ -30,8 +30,8 @@
 #include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
+#include "tests/support/ui/WheelInput.h"
 
-#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/regex.h>
@@ -52,28 +52,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-// One notch of the mouse wheel at the pointer, through the X server's test
-// extension (the toolkit's simulator has no wheel): button 4 forward, 5 back.
-// The extension's library is already loaded with the toolkit.
-bool WheelNotch(bool forward) {
-    using OpenDisplay = void* (*)(const char*);
-    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
-    using Flush = int (*)(void*);
-    using CloseDisplay = int (*)(void*);
-    auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
-    auto button = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
-    auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
-    auto close = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
-    if (open == nullptr || button == nullptr || flush == nullptr || close == nullptr) return false;
-    void* display = open(nullptr);
-    if (display == nullptr) return false;
-    const unsigned number = forward ? 4u : 5u;
-    const bool sent = button(display, number, 1, 0) != 0 && button(display, number, 0, 0) != 0;
-    flush(display);
-    close(display);
-    return sent;
-}
 
 class SingleViewTest : public FakeDriverFrameTest {
 protected:
