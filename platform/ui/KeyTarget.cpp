@@ -1,0 +1,53 @@
+#include "platform/ui/KeyTarget.h"
+
+#include <wx/window.h>
+#include <wx/eventfilter.h>
+#include <wx/textentry.h>
+#include <wx/weakref.h>
+
+namespace ui {
+namespace {
+
+bool IsGreyedField(const wxWindow& window) {
+    return dynamic_cast<const wxTextEntry*>(&window) != nullptr && !window.IsEnabled();
+}
+
+class GreyedFieldPresses : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+            type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DCLICK) {
+            auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+            m_pField = window != nullptr && IsGreyedField(*window) ? window : nullptr;
+        } else if (type == wxEVT_SET_FOCUS) {
+            // The keys go where the focus went.
+            m_pField = nullptr;
+        }
+        return Event_Skip;
+    }
+
+    wxWeakRef<wxWindow> m_pField;
+};
+
+// Installed for the rest of the program: every window may hold greyed fields.
+GreyedFieldPresses*& Installed() {
+    static GreyedFieldPresses* presses = nullptr;
+    return presses;
+}
+
+}  // namespace
+
+void WatchPressesOnGreyedFields() {
+    if (Installed() != nullptr) return;
+    Installed() = new GreyedFieldPresses;
+    wxEvtHandler::AddFilter(Installed());
+}
+
+bool KeysMeantForGreyedField() {
+    const GreyedFieldPresses* presses = Installed();
+    const wxWindow* field = presses != nullptr ? presses->m_pField.get() : nullptr;
+    return field != nullptr && field->IsShownOnScreen() && IsGreyedField(*field);
+}
+
+}  // namespace ui
