@@ -9,7 +9,6 @@
 #include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
 #include "WJEdit2/Dialogs/CDlgWorldLightEnvironment.h"
 #include "WJEngine2/World/CWorld.h"
-#include "platform/ui/FirstShowSize.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberField.h"
 #include "platform/win32/MessageBox.h"
@@ -62,10 +61,7 @@ protected:
         });
         ToolsPagesTest::SetUp();
         if (HasFatalFailure()) return;
-        m_main->SetSize(0, 0, 1280, 800 - 32);
-        ui::SizeBeforeFirstShow(*m_main);
-        m_main->Show();
-        ASSERT_TRUE(PumpUntil([this] { return m_main->IsShownOnScreen(); }));
+        ASSERT_NO_FATAL_FAILURE(ShowFrameOn1280x800());
     }
     void TearDown() override {
         ToolsPagesTest::TearDown();

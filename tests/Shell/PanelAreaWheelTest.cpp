@@ -7,7 +7,6 @@
 #include "WJEdit2/Panels/CDlgPatchToolBar.h"
 #include "WJEdit2/Panels/CDlgStandardObjectToolBar.h"
 #include "WJEdit2/Shell/CDlgAdditionalEditToolBar.h"
-#include "platform/ui/FirstShowSize.h"
 #include "platform/ui/Trackbar.h"
 #include "tests/Shell/ToolsPagesFixture.h"
 #include "tests/support/ui/WheelInput.h"
@@ -67,12 +66,7 @@ protected:
     void SetUp() override {
         ToolsPagesTest::SetUp();
         if (HasFatalFailure()) return;
-        // The main frame as a window manager gives it on a 1280 x 800 screen
-        // (less its title bar).
-        m_main->SetSize(0, 0, 1280, 800 - 32);
-        ui::SizeBeforeFirstShow(*m_main);
-        m_main->Show();
-        ASSERT_TRUE(PumpUntil([this] { return m_main->IsShownOnScreen(); }));
+        ASSERT_NO_FATAL_FAILURE(ShowFrameOn1280x800());
         m_main->GetAuiManager().Update();
         Settle();
         m_area = m_container->GetPlaceholder();
