@@ -77,7 +77,9 @@ CDlgRoad::CDlgRoad(wxWindow* pParent) : CToolPanel(pParent, 163, "Road", wxSize(
     const auto scrolled = [this] { AfterFieldChange(true); };
     AddNumber(1210, "Width (m):", &m_fWidth, 1.0f, 50.0f, changed);
     AddTrackbar(1263, kWidth, &m_fWidth, scrolled);
-    AddNumber(1039, "Depth (m):", &m_fDepth, 0.5f, 25.0f, changed);
+    // The field takes the default of 32 the road tool is built with; the
+    // trackbar covers 0.5 to 25 and stands at its end above that.
+    AddNumber(1039, "Depth (m):", &m_fDepth, 0.5f, 32.0f, changed);
     AddTrackbar(1268, kDepth, &m_fDepth, scrolled);
     AddNumber(1008, "Height Step (m):", &m_fHeightStep, 0.5f, 25.0f, changed);
     AddTrackbar(1264, kDepth, &m_fHeightStep, scrolled);

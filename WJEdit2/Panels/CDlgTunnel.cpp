@@ -71,10 +71,12 @@ CDlgTunnel::CDlgTunnel(wxWindow* pParent) : CToolPanel(pParent, 145, "", wxSize(
     AddCheck(1189, "Clip tunnel by world", chosen);
     AddCheck(1190, "Clip world by tunnel", chosen);
     Label("Noise");
-    AddNumber(1184, "Max offset:", &m_fMaxOffset, 0.2f, 20.0f, store);
+    // Noise fields from 0, the default: a tunnel without noise (the
+    // intensity's trackbar reaches 0 too).
+    AddNumber(1184, "Max offset:", &m_fMaxOffset, 0.0f, 20.0f, store);
     AddTrackbar(1185, trackbar::kTunnelLength, &m_fMaxOffset, scrolled);
     // Typed 0.2..20, while the trackbar covers 0..1.
-    AddNumber(1186, "Intensity:", &m_fIntensity, 0.2f, 20.0f, store);
+    AddNumber(1186, "Intensity:", &m_fIntensity, 0.0f, 20.0f, store);
     AddTrackbar(1187, trackbar::kTunnelIntensity, &m_fIntensity, scrolled);
     FinishLayout();
     m_nRunState = 1;

@@ -27,6 +27,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageStatusBar.h"
 #include "platform/ui/OptionsStore.h"
+#include "platform/ui/KeyTarget.h"
 #include "platform/ui/ScrolledArea.h"
 #include "platform/win32/MessageBox.h"
 
@@ -393,6 +394,8 @@ void CMainFrame::FitPanelArea() {
 
 bool CMainFrame::CreateViewInputRouter() {
     m_pViewInputRouter = new CViewInputRouter(m_pToolsPanelTab, m_pToolPanelContainer);
+    // The keys typed on a greyed field stay out of the views.
+    ui::WatchPressesOnGreyedFields();
     return true;
 }
 
@@ -722,6 +725,9 @@ bool CMainFrame::FocusAllowsKeyRouting() const {
     if (const auto* dialog = dynamic_cast<const wxDialog*>(wxGetTopLevelParent(focus)); dialog != nullptr &&
                                                                                        dialog->IsModal())
         return false;
+    // A key typed on a greyed field was meant for it, though the focus
+    // stayed in a view.
+    if (ui::KeysMeantForGreyedField()) return false;
     // Typing into a field must not move the camera; every other control (a
     // picture button, a tab, a list) leaves the keys to the views.
     if (const auto* combo = dynamic_cast<const wxComboBox*>(focus)) return combo->HasFlag(wxCB_READONLY);

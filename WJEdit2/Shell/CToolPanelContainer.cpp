@@ -39,6 +39,7 @@
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
 #include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "platform/ui/ScrolledArea.h"
 
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -162,6 +163,9 @@ bool CToolPanelContainer::MakeDockedPanels() const {
         m_panels[slot] = panel;
         panel.protocol->m_pContainer = self;
         panel.window->Hide();
+        // The wheel over the panel scrolls the area, not the slider under
+        // the pointer.
+        if (auto* area = dynamic_cast<ui::ScrolledArea*>(m_pPanelArea)) area->HoldWheelInControls(*panel.window);
     }
     m_bPanelsMade = true;
     return true;

@@ -1,5 +1,11 @@
 #include "platform/ui/ScrolledArea.h"
 
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
+
 #include <algorithm>
 
 namespace ui {
@@ -9,9 +15,35 @@ ScrolledArea::ScrolledArea(wxWindow* parent, wxWindowID id) : wxScrolled<wxPanel
 }
 
 void ScrolledArea::ScrollWindow(int dx, int dy, const wxRect*) {
-    for (wxWindow* child : GetChildren())
-        if (child->IsShown()) child->Move(child->GetPosition() + wxPoint(dx, dy));
+    // Hidden children move too: the container shows a panel after scrolling
+    // back to the top, and a panel left where an earlier scroll put it would
+    // show its lower part with nothing to scroll up to.
+    for (wxWindow* child : GetChildren()) child->Move(child->GetPosition() + wxPoint(dx, dy));
     Refresh();
+}
+
+bool ScrolledArea::TakesWheel(const wxWindow& window) {
+    return dynamic_cast<const wxSlider*>(&window) != nullptr || dynamic_cast<const wxSpinCtrl*>(&window) != nullptr ||
+           dynamic_cast<const wxSpinCtrlDouble*>(&window) != nullptr ||
+           dynamic_cast<const wxSpinButton*>(&window) != nullptr || dynamic_cast<const wxChoice*>(&window) != nullptr ||
+           dynamic_cast<const wxComboBox*>(&window) != nullptr;
+}
+
+void ScrolledArea::HoldWheelInControls(wxWindow& window) {
+    if (TakesWheel(window)) window.Bind(wxEVT_MOUSEWHEEL, &ScrolledArea::OnControlWheel, this);
+    for (wxWindow* child : window.GetChildren())
+        if (!child->IsTopLevel()) HoldWheelInControls(*child);
+}
+
+void ScrolledArea::OnControlWheel(wxMouseEvent& event) {
+    const auto* control = dynamic_cast<wxWindow*>(event.GetEventObject());
+    // The control the user works in keeps the wheel (a focused slider steps).
+    if (control != nullptr && control->HasFocus()) {
+        event.Skip();
+        return;
+    }
+    // Handled here, so the toolkit's control does not step its value.
+    if (event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL) OnWheel(event);
 }
 
 void ScrolledArea::OnWheel(wxMouseEvent& event) {

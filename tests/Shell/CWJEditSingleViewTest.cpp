@@ -30,8 +30,8 @@
 #include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
+#include "tests/support/ui/WheelInput.h"
 
-#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 #include <wx/regex.h>
@@ -52,28 +52,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-// One notch of the mouse wheel at the pointer, through the X server's test
-// extension (the toolkit's simulator has no wheel): button 4 forward, 5 back.
-// The extension's library is already loaded with the toolkit.
-bool WheelNotch(bool forward) {
-    using OpenDisplay = void* (*)(const char*);
-    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
-    using Flush = int (*)(void*);
-    using CloseDisplay = int (*)(void*);
-    auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
-    auto button = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
-    auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
-    auto close = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
-    if (open == nullptr || button == nullptr || flush == nullptr || close == nullptr) return false;
-    void* display = open(nullptr);
-    if (display == nullptr) return false;
-    const unsigned number = forward ? 4u : 5u;
-    const bool sent = button(display, number, 1, 0) != 0 && button(display, number, 0, 0) != 0;
-    flush(display);
-    close(display);
-    return sent;
-}
 
 class SingleViewTest : public FakeDriverFrameTest {
 protected:
@@ -347,6 +325,58 @@ TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
     sim.Char(WXK_RIGHT);
     EXPECT_TRUE(PumpUntil([&] { return field->GetInsertionPoint() == 1; }));
     EXPECT_EQ(heading(), before) << "typing in a field moves no camera";
+    field->Destroy();
+}
+
+TEST_F(SingleViewTest, KeysTypedOnAGreyedFieldMoveNoCamera) {
+    const EditorApp keys = UseEditorApp();
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    m_frame->GetAuiManager().Update();
+    PumpPending();
+    wxUIActionSimulator sim;
+    CCamera* camera = m_doc->GetCamera(5);
+    auto heading = [&] { return camera->orientation.m[0]; };
+
+    // A greyed number field of the Dialogs Panel, as a panel shows it while
+    // its tool does not run.
+    wxWindow* area = m_frame->FindWindow(IDC_PANEL_AREA);
+    ASSERT_NE(area, nullptr);
+    auto* field = new ui::NumberField(area, 1003, ui::NumberField::Kind::Float, nullptr, -100.f, 100.f);
+    field->SetNumber(-3.f);
+    field->Show();
+    field->Raise();
+    field->Disable();
+    PumpPending();
+    ASSERT_TRUE(field->IsShownOnScreen());
+
+    // The view has the focus; then a click on the greyed field, which does
+    // not take the focus, and keys typed there.
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    sim.MouseMove(canvas->GetScreenRect().GetPosition() + wxPoint(20, 20));
+    PumpPending();
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == canvas; }));
+    sim.MouseMove(field->GetScreenRect().GetPosition() + wxPoint(8, field->GetSize().y / 2));
+    PumpPending();
+    sim.MouseClick();
+    PumpPending();
+    const double before = heading();
+    const CSpaceVertex place = camera->position;
+    sim.Char('D');
+    sim.Char(WXK_RIGHT);
+    EXPECT_EQ(field->GetValue(), "-3.0000");
+
+    // A click back into the view, then a step key moves its camera; the keys
+    // before it were handled first and turned nothing.
+    sim.MouseMove(canvas->GetScreenRect().GetPosition() + wxPoint(20, 20));
+    PumpPending();
+    sim.MouseClick();
+    sim.Char('W');
+    ASSERT_TRUE(PumpUntil([&] {
+        return camera->position.x != place.x || camera->position.y != place.y || camera->position.z != place.z;
+    }));
+    EXPECT_EQ(heading(), before) << "a key typed on the greyed field turned the camera";
     field->Destroy();
 }
 

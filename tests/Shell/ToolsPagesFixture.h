@@ -16,6 +16,7 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "platform/ui/BitmapButton.h"
+#include "platform/ui/FirstShowSize.h"
 #include "platform/ui/OptionsStore.h"
 #include "tests/Shell/RecordingToolPanel.h"
 #include "tests/support/TempDir.h"
@@ -95,6 +96,15 @@ protected:
     // events to shown panels only.
     void ShowFrame() {
         m_main->SetSize(1280, 1000);
+        m_main->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_main->IsShownOnScreen(); }));
+    }
+
+    // The frame as a window manager gives it on a 1280 x 800 screen (less
+    // its title bar), shown.
+    void ShowFrameOn1280x800() {
+        m_main->SetSize(0, 0, 1280, 800 - 32);
+        ui::SizeBeforeFirstShow(*m_main);
         m_main->Show();
         ASSERT_TRUE(PumpUntil([&] { return m_main->IsShownOnScreen(); }));
     }
