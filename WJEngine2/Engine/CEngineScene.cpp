@@ -12,6 +12,7 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/Textures/PlaceholderTexture.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "render-driver/DriverTable.h"
 
 std::int32_t CEngine::dispatchCounter = 0;
@@ -80,7 +81,11 @@ void CEngine::RenderPerspectiveScene() {
     // world whose last object was deleted shows no figures of before.
     objectsDrawn = 0;
     polygonsDrawn = 0;
-    if (world == nullptr || world->GetWJObjectNum() <= 0 || driverTable == nullptr) return;
+    // A project's sky and sea are drawn also while none of its blocks holds
+    // an object (its only block could not be read, or every block is
+    // unloaded); a world of no project and no objects draws nothing.
+    if (world == nullptr || driverTable == nullptr) return;
+    if (world->GetWJObjectNum() <= 0 && world->worldState != CWorldProject::kStateProject) return;
     if (displayClasses[kSplSurfPolygonsGrid].visible == 0) return;
     DriverTable& d = *driverTable;
     // Looked up for each scene: the packs may have changed since the last.

@@ -47,7 +47,8 @@ namespace {
 
 class DocOpenTest : public FakeDriverFrameTest {
 protected:
-    DocOpenTest() { m_fake.Expect(&DriverTable::SetDrawColour); }  // an opened project's frame
+    // An opened project's frame: its sky and sea too, with no block.
+    DocOpenTest() { ExpectWorldOfObjectsViews(m_fake); }
 };
 
 }  // namespace

@@ -39,7 +39,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -583,4 +585,107 @@ TEST_F(NewWorldViewTest, ASecondNewBigWorldInTheSplitLayoutDrawsItsSea) {
     for (int frame = 0; frame < 4; ++frame) ASSERT_TRUE(NextFrame());
     EXPECT_GT(SeaShare(*perspective), 0.5 * firstSea) << "the first world's sea took " << firstSea;
     EXPECT_EQ(NewErrors(), "");
+}
+
+// A world whose only block cannot be read (cut, garbage, empty, missing),
+// opened with File > Open into an empty window, names the block and draws
+// what it has without it: its sky where the empty window showed the views'
+// background, and its sea where the block's ground was. The log holds the
+// block's own lines and nothing else.
+TEST_F(NewWorldViewTest, AWorldWhoseOnlyBlockCannotBeReadDrawsItsSkyAndSea) {
+    // The views' background, as an empty window shows it at its centre.
+    ASSERT_TRUE(NextFrame());
+    const wxImage empty = m_view->GetCanvas()->LastFrame().ConvertToImage();
+    const int cx = empty.GetWidth() / 2, cy = empty.GetHeight() / 2;
+    const unsigned char background[3] = {empty.GetRed(cx, cy), empty.GetGreen(cx, cy), empty.GetBlue(cx, cy)};
+    const auto backgroundShare = [&] {
+        const wxImage frame = m_view->GetCanvas()->LastFrame().ConvertToImage();
+        const unsigned char* rgb = frame.GetData();
+        const long pixels = static_cast<long>(frame.GetWidth()) * frame.GetHeight();
+        long shown = 0;
+        for (long i = 0; i < pixels; ++i)
+            if (std::equal(background, background + 3, rgb + 3 * i)) ++shown;
+        return pixels > 0 ? static_cast<double>(shown) / static_cast<double>(pixels) : 1.0;
+    };
+    ASSERT_GT(backgroundShare(), 0.9);
+
+    // The dialog's defaults make one tile in one block: the world's ground
+    // hides part of its sea.
+    NewBigWorld("Track");
+    for (int frame = 0; frame < 4; ++frame) ASSERT_TRUE(NextFrame());
+    const double groundSea = SeaShare(*m_view->GetCanvas());
+    EXPECT_EQ(NewErrors(), "");
+    const std::string folder = m_location.Path() + "/Track";
+    std::vector<std::string> blocks;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".wjo") blocks.push_back(entry.path().filename().string());
+    ASSERT_EQ(blocks.size(), 1u);
+    const std::string block = folder + "/" + blocks[0];
+    const std::string good = TempDir::Read(block);
+    ASSERT_GT(good.size(), 64u);
+
+    const auto write = [&](const std::string& bytes) {
+        std::FILE* file = std::fopen(block.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+    } damages[] = {
+        {"cut", [&] { write(good.substr(0, good.size() / 2)); }},
+        {"garbage", [&] { write(std::string(3000, '\x5a')); }},
+        {"empty", [&] { write(""); }},
+        {"missing", [&] { ASSERT_TRUE(std::filesystem::remove(block)); }},
+    };
+    MessageBoxScript boxes;
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(std::string(damage.name) + " block");
+        write(good);
+        damage.damage();
+        m_manager->CloseDocuments(true);
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        ASSERT_NE(m_doc, nullptr);
+        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+        ASSERT_TRUE(PumpUntil([&] { return m_view->GetCanvas()->HasFrame(); }));
+        NewErrors();
+
+        boxes.Clear();
+        boxes.Answer(win32::IDOK);
+        m_modal.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(folder + "/Track.wld");
+            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+            press.SetEventObject(shown.FindWindow(wxID_OK));
+            shown.FindWindow(wxID_OK)->ProcessWindowEvent(press);
+        });
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_OPEN));
+        PumpPending();
+        ASSERT_EQ(m_modal.Pending(), 0u);
+        ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.find("The block \"" + blocks[0] + "\" of"), std::string::npos)
+            << boxes.Boxes()[0].text;
+        ASSERT_EQ(m_doc->m_pEngine->world->GetWJObjectNum(), 0);
+
+        for (int frame = 0; frame < 4; ++frame) ASSERT_TRUE(NextFrame());
+        EXPECT_LT(backgroundShare(), 0.01) << "the views' background shows where the sky should be";
+        EXPECT_GT(SeaShare(*m_view->GetCanvas()), groundSea) << "with its ground the world's sea took " << groundSea;
+        // The block's lines: its read failed, and the loading says which.
+        std::string others;
+        bool told = false;
+        const std::string errors = NewErrors();
+        for (std::size_t at = 0; at < errors.size();) {
+            const std::size_t end = errors.find('\n', at);
+            const std::string line = errors.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind("Error: CWorld :: ManageLoadedBlocks()", 0) == 0) {
+                told = true;
+            } else if (line.rfind("Error: CWorld :: OpenFrom()", 0) != 0) {
+                others += line + "\n";
+            }
+        }
+        EXPECT_TRUE(told) << errors;
+        EXPECT_EQ(others, "");
+    }
 }

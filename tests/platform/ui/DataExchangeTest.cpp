@@ -87,7 +87,10 @@ void BuildForm(wxWindow* parent) {
     column->Add(new wxRadioButton(parent, kSideA, "left", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
     column->Add(new wxRadioButton(parent, kSideB, "right"));
     column->Add(new wxChoice(parent, kChoice, wxDefaultPosition, wxDefaultSize, lines));
-    column->Add(new wxListBox(parent, kList, wxDefaultPosition, wxDefaultSize, lines));
+    // Taller than its three rows: at the height they need, the list's
+    // vertical scrollbar gets less than its least length and the toolkit
+    // complains as the window is shown.
+    column->Add(new wxListBox(parent, kList, wxDefaultPosition, wxSize(-1, 100), lines));
     column->Add(new wxComboBox(parent, kCombo, "", wxDefaultPosition, wxDefaultSize, lines, wxCB_READONLY));
     auto* box = new wxStaticBoxSizer(wxVERTICAL, parent, "box");
     box->Add(new wxTextCtrl(box->GetStaticBox(), kBoxed, ""));
