@@ -379,9 +379,12 @@ public:
     // nothing for it).
     void DrawLightSprites();
     // Perspective, with "DrawSceneCamera": a cube, a wedge and two lines per
-    // scene camera nearer than the far distance; selected ones in their own
-    // colour with the wire sphere of their radius.
+    // scene camera nearer than the far distance (SceneCameraSymbol.h, never
+    // too small to see); selected ones in their own colour with the wire
+    // sphere of their radius.
     void DrawSceneCameras();
+    // The same in the orthographic views, projected onto the view's plane.
+    void DrawSceneCameras2D();
 
     // ---- Selection rectangle, lasso and main cursor (CEngineSelectionRect.cpp)
 
@@ -2062,7 +2065,8 @@ private:
     // The world's project when the block outlines are drawn in a view of
     // that type, else null.
     CWorldProject* BlockProjectToDraw(int viewType) const;
-    void DrawSceneCameraSymbol(const CSceneCamera& camera);
+    // DrawSceneCameras and DrawSceneCameras2D in the current camera's view.
+    void DrawSceneCamerasInView();
     void DrawSceneCameraSphere(const CSceneCamera& camera);
 
     // ---- Water contour helper (CEngineWaterContour.cpp) ----
