@@ -1950,8 +1950,9 @@ private:
     // The objects' part of a pick: the filters, then the spline surfaces and
     // polygons of every member patch (and of the reference instances).
     void PickObjects(CCamera* camera, int x, int y, int type, CSpaceVertex* screen, CSpaceVertex* hitPoint);
-    // Lights first, then ascending depth, by exchange (entries i < j swapped
-    // when j comes strictly before i).
+    // Lights first, then scene cameras (both drawn over the scene), then
+    // ascending depth, by exchange (entries i < j swapped when j comes
+    // strictly before i).
     void SortPickList();
     bool IsPickedBefore(int a, int b) const;
     // The reported entry by the pick mode; sets the picked item, point, kind
