@@ -10,6 +10,7 @@
 #include <wx/button.h>
 
 #include <cmath>
+#include <cstdlib>
 
 CToolPanel::DragOffset CDlgRotation::s_dragOffset;
 
@@ -41,6 +42,11 @@ void CDlgRotation::DoDataExchange(ui::DataExchange& dx) {
 }
 
 void CDlgRotation::PickGizmo(CEngine& engine, CCamera* camera, int x, int y) {
+    // No ring is drawn in an orthographic view: none is hovered there.
+    if (camera != nullptr && camera->GetViewType() != CCamera::kPerspective) {
+        for (std::uint8_t& flag : engine.transformGizmo.highlight) flag = 0;
+        return;
+    }
     engine.PickRotationGizmoAxis(camera, x, y);
 }
 
@@ -57,27 +63,46 @@ void NormaliseIfLong(CVector3& v) {
     if (v.Length() >= 1e-8f) v.Normalize();
 }
 
+// The hovered single ring, tested in the order X, Z, Y; -1 for none.
+int HoveredRing(const CEngine& engine) {
+    for (int handle : {CEngine::kHighlightX, CEngine::kHighlightZ, CEngine::kHighlightY})
+        if (engine.transformGizmo.highlight[handle] != 0) return handle;
+    return -1;
+}
+
+// Degrees per pixel of a drag in an orthographic view.
+constexpr float kOrthographicDegreesPerPixel = 0.5f;
+
 }  // namespace
 
 void CDlgRotation::Drag(CEngine& engine, CCamera* camera, int, int, int dx, int dy, int level) {
-    const bool perspective = camera->GetViewType() == 1;
+    const bool perspective = camera->GetViewType() == CCamera::kPerspective;
     CVector3 axis = engine.GetAxisLockVector();
     if (!perspective && axis.x == 0.0f && axis.y == 0.0f && axis.z == 0.0f) camera->GetViewNormal(&axis);
     NormaliseIfLong(axis);
-    // The hovered single axis and its screen direction give the angle.
-    const std::uint8_t* hovered = engine.transformGizmo.highlight;
+    const float step = engine.stepScale;
     float angle = 0.0f;
-    for (int handle : {0, 2, 1}) {
-        if (hovered[handle] == 0) continue;
-        const float k = !perspective ? 0.5f : handle == 0 ? 2.5f : -2.5f;
+    const int handle = HoveredRing(engine);
+    if (handle >= 0) {
+        // The hovered ring's axis as the perspective view drew it on the
+        // screen gives the angle.
+        const float k = !perspective ? kOrthographicDegreesPerPixel : handle == CEngine::kHighlightX ? 2.5f : -2.5f;
         const float h = engine.transformGizmo.axisScreenOffset[handle][0];
         const float v = engine.transformGizmo.axisScreenOffset[handle][1];
-        const float step = engine.stepScale;
         angle = std::fabs(v) > std::fabs(h) ? Sign(v) * step * static_cast<float>(dy) * k
                                             : Sign(h) * step * static_cast<float>(dx) * k;
-        break;
+    } else if (!perspective) {
+        // No ring in this view: the larger part of the drag turns, to the
+        // right or upwards the positive way.
+        const int moved = std::abs(dx) >= std::abs(dy) ? dx : -dy;
+        angle = step * static_cast<float>(moved) * kOrthographicDegreesPerPixel;
     }
     engine.RotateSelected(camera, &axis, angle, level);
+}
+
+const char* CDlgRotation::DragNeeds(const CEngine& engine, const CCamera& camera) const {
+    if (camera.GetViewType() != CCamera::kPerspective || HoveredRing(engine) >= 0) return nullptr;
+    return "Point at a ring of the gizmo, then drag";
 }
 
 void CDlgRotation::Typed(CEngine& engine, CCamera* camera, int level) {

@@ -1,6 +1,10 @@
 // The Rotation tool panel (tool 49): turns the selection by dragging a ring
 // of the rotation gizmo or by a typed angle about a checked axis, about the
-// selection's middle or, with "Middle Selection" off, the main cursor.
+// selection's middle or, with "Middle Selection" off, the main cursor. The
+// gizmo is drawn in the perspective view only: there a drag turns once a
+// ring is hovered (the status line says so when none is); in an
+// orthographic view a drag turns about the locked axes, else about the
+// view's normal.
 #pragma once
 
 #include "WJEdit2/Panels/CTransformPanel.h"
@@ -22,6 +26,7 @@ public:
 protected:
     void PickGizmo(CEngine& engine, CCamera* camera, int x, int y) override;
     void Drag(CEngine& engine, CCamera* camera, int x, int y, int dx, int dy, int level) override;
+    const char* DragNeeds(const CEngine& engine, const CCamera& camera) const override;
     void Typed(CEngine& engine, CCamera* camera, int level) override;
     void Recentre(CEngine& engine) override;
     std::uint8_t& GizmoShown(CEngine& engine) override;

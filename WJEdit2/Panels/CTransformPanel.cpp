@@ -179,6 +179,13 @@ void CTransformPanel::OnViewMouseMove(unsigned flags, int x, int y, int dx, int 
         HoverAxes(*engine);
         return;
     }
+    // A drag that could change nothing leaves the run as it is and says what
+    // it needs.
+    if (const char* needs = DragNeeds(*engine, *camera)) {
+        SetStatusPrompt(needs);
+        return;
+    }
+    SetStatusPrompt(" ");
     engine->SwitchAllToMode(2, 0);
     Drag(*engine, camera, x, y, dx, dy, EditLevel(*common));
     if (RecentresOnDrag()) Recentre(*engine);

@@ -54,6 +54,13 @@ protected:
     virtual void PickGizmo(CEngine& engine, CCamera* camera, int x, int y) = 0;
     // The drag step's change handed to the engine.
     virtual void Drag(CEngine& engine, CCamera* camera, int x, int y, int dx, int dy, int level) = 0;
+    // What a drag in the camera's view needs before it can change the
+    // selection (shown on the status line instead of a drag that would change
+    // nothing); null when a drag acts now.
+    virtual const char* DragNeeds(const CEngine& engine, const CCamera& camera) const {
+        (void)engine, (void)camera;
+        return nullptr;
+    }
     // The typed change handed to the engine (edit mode already switched).
     virtual void Typed(CEngine& engine, CCamera* camera, int level) = 0;
     // The gizmo's centre computed again (and placed as the panel's pivot

@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +112,9 @@ bool IsEnterableFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// Every floating window's pointer emptied (kFloatingWindows below).
+void ForgetFloatingWindows(CMainFrame& frame);
+
 }  // namespace
 
 CMainFrame::CMainFrame(wxDocManager* pManager)
@@ -133,17 +137,8 @@ CMainFrame::~CMainFrame() {
     m_pToolPanelContainer = nullptr;
     // The floating windows are children of the frame: destroyed with it; the
     // pointers go now so that nobody reaches them meanwhile.
-    m_pTextureManager = nullptr;
-    m_pSceneCameraWnd = nullptr;
-    m_pMaterialManager = nullptr;
-    m_p2DModeller = nullptr;
+    ForgetFloatingWindows(*this);
     m_pProgressWnd = nullptr;
-    m_pWorldBlockManager = nullptr;
-    m_pInsertionManager = nullptr;
-    m_pTexCoordGenerator = nullptr;
-    m_pObjectManager = nullptr;
-    m_pWaterManager = nullptr;
-    m_pSkyBoxSunManager = nullptr;
     m_pToolsPanelTab = nullptr;
     m_auiManager.UnInit();
     // The menu bar that is not attached is ours to delete.
@@ -452,6 +447,120 @@ T* MakeFloatingWindow(CMainFrame* pFrame, bool (T::*create)(), const char* name,
     return nullptr;
 }
 
+// How a floating window holds its document: SetDocument and GetDocument,
+// but the texture-coordinate generator's field is set directly.
+template <class T>
+void GiveDocument(T& window, CWJEditDoc* pDoc) {
+    window.SetDocument(pDoc);
+}
+template <>
+void GiveDocument(CDlgGenerateTextureCoordinate& window, CWJEditDoc* pDoc) {
+    window.m_pDocument = pDoc;
+}
+template <class T>
+CWJEditDoc* HeldDocument(const T& window) {
+    return window.GetDocument();
+}
+template <>
+CWJEditDoc* HeldDocument(const CDlgGenerateTextureCoordinate& window) {
+    return window.m_pDocument;
+}
+
+// One floating window of the frame: its pointer, how it is made, how it
+// takes a document and the container's link of a floating tool window.
+struct FloatingWindowRow {
+    // The window's name in the report of a failed creation.
+    const char* name;
+    // Makes the window into its pointer (null when it cannot be made) and
+    // links it to the container; false when it was not made.
+    bool (*make)(CMainFrame& frame, const char* name, const char* caller);
+    // The pointer emptied: the window itself is destroyed with the frame.
+    void (*forget)(CMainFrame& frame);
+    // The window, when made, is handed the document (null included).
+    void (*give)(CMainFrame& frame, CWJEditDoc* pDoc);
+    // The document the window holds; null when it is not made.
+    CWJEditDoc* (*held)(const CMainFrame& frame);
+    // Its place among the windows handed a document (1 first).
+    int handStep;
+};
+
+template <class T, FloatingWindowPtr<T> CMainFrame::*kWindow, bool (T::*kCreate)(),
+          void (CToolPanelContainer::*kLink)(T*) = nullptr>
+constexpr FloatingWindowRow Row(const char* name, int handStep) {
+    return FloatingWindowRow{
+        name,
+        [](CMainFrame& frame, const char* windowName, const char* caller) {
+            frame.*kWindow = MakeFloatingWindow(&frame, kCreate, windowName, caller);
+            T* window = (frame.*kWindow).IfMade();
+            if constexpr (kLink != nullptr) {
+                if (window != nullptr && frame.GetToolPanelContainer() != nullptr)
+                    (frame.GetToolPanelContainer()->*kLink)(window);
+            }
+            return window != nullptr;
+        },
+        [](CMainFrame& frame) { frame.*kWindow = nullptr; },
+        [](CMainFrame& frame, CWJEditDoc* pDoc) {
+            if (T* window = (frame.*kWindow).IfMade()) GiveDocument(*window, pDoc);
+        },
+        [](const CMainFrame& frame) -> CWJEditDoc* {
+            T* window = (frame.*kWindow).IfMade();
+            return window != nullptr ? HeldDocument(*window) : nullptr;
+        },
+        handStep};
+}
+
+// The frame's floating windows, in the order they are made (the progress
+// window, made at once, is not one of them: a long operation may come before
+// the first frame). A new floating window is one row here.
+constexpr FloatingWindowRow kFloatingWindows[] = {
+    Row<CDlgWJObjectInsertionManager, &CMainFrame::m_pInsertionManager,
+        &CDlgWJObjectInsertionManager::CreateFloating, &CToolPanelContainer::LinkInsertionManager>(
+        "floating window Object Insertion Manager", 6),
+    Row<CDlgTextureManager, &CMainFrame::m_pTextureManager, &CDlgTextureManager::CreateFloating>(
+        "floating window Texture Manager", 2),
+    Row<CDlgSceneCamera, &CMainFrame::m_pSceneCameraWnd, &CDlgSceneCamera::CreateFloating,
+        &CToolPanelContainer::LinkSceneCameraWindow>("floating window Scene Camera", 3),
+    Row<CDlgWaterManager, &CMainFrame::m_pWaterManager, &CDlgWaterManager::CreateFloating>(
+        "floating window Water Manager", 5),
+    Row<CDlgSkyBoxSunManager, &CMainFrame::m_pSkyBoxSunManager, &CDlgSkyBoxSunManager::CreateFloating>(
+        "floating window Skybox&Sun Manager", 10),
+    Row<CDlgMaterialManager, &CMainFrame::m_pMaterialManager, &CDlgMaterialManager::CreateFloating>(
+        "floating window Material Manager", 4),
+    Row<CDlgGenerateTextureCoordinate, &CMainFrame::m_pTexCoordGenerator,
+        &CDlgGenerateTextureCoordinate::CreateFloating, &CToolPanelContainer::LinkTextureCoordinateGenerator>(
+        "floating window Generate Texture Coordinate", 7),
+    Row<CDlg2DModeller, &CMainFrame::m_p2DModeller, &CDlg2DModeller::CreateModeless>(
+        "floating window 2D Modeller", 1),
+    Row<CDlgWorldBlockManager, &CMainFrame::m_pWorldBlockManager, &CDlgWorldBlockManager::CreateFloating>(
+        "floating window World Block Manager", 8),
+    Row<CDlgObjectManager, &CMainFrame::m_pObjectManager, &CDlgObjectManager::CreateFloating>(
+        "floating window Object Manager", 9),
+};
+
+constexpr int kFloatingWindowCount = static_cast<int>(std::size(kFloatingWindows));
+
+constexpr bool HandStepsAreAnOrder() {
+    for (int step = 1; step <= kFloatingWindowCount; ++step) {
+        int rows = 0;
+        for (const FloatingWindowRow& row : kFloatingWindows) rows += row.handStep == step ? 1 : 0;
+        if (rows != 1) return false;
+    }
+    return true;
+}
+static_assert(HandStepsAreAnOrder(), "each floating window has its own place in the hand order");
+
+// Each floating window in the order the windows are handed a document.
+template <class F>
+void ForEachInHandOrder(F&& f) {
+    for (int step = 1; step <= kFloatingWindowCount; ++step)
+        for (const FloatingWindowRow& row : kFloatingWindows)
+            if (row.handStep == step) f(row);
+}
+
+void ForgetFloatingWindows(CMainFrame& frame) {
+    for (const FloatingWindowRow& row : kFloatingWindows) row.forget(frame);
+}
+
 }  // namespace
 
 void CMainFrame::SetFloatingWindowCheck(std::function<bool(const wxWindow& window)> check) {
@@ -461,43 +570,9 @@ void CMainFrame::SetFloatingWindowCheck(std::function<bool(const wxWindow& windo
 bool CMainFrame::CreateFloatingWindows(const char* caller) {
     // Each window is kept only once it is created: one that cannot be made
     // stays null, and the ones after it are made all the same.
-    m_pInsertionManager = MakeFloatingWindow(this, &CDlgWJObjectInsertionManager::CreateFloating,
-                                             "floating window Object Insertion Manager", caller);
-    if (m_pToolPanelContainer != nullptr && m_pInsertionManager.IfMade() != nullptr)
-        m_pToolPanelContainer->LinkInsertionManager(m_pInsertionManager.IfMade());
-
-    m_pTextureManager =
-        MakeFloatingWindow(this, &CDlgTextureManager::CreateFloating, "floating window Texture Manager", caller);
-    m_pSceneCameraWnd =
-        MakeFloatingWindow(this, &CDlgSceneCamera::CreateFloating, "floating window Scene Camera", caller);
-    m_pWaterManager =
-        MakeFloatingWindow(this, &CDlgWaterManager::CreateFloating, "floating window Water Manager", caller);
-    m_pSkyBoxSunManager =
-        MakeFloatingWindow(this, &CDlgSkyBoxSunManager::CreateFloating, "floating window Skybox&Sun Manager",
-                           caller);
-    m_pMaterialManager =
-        MakeFloatingWindow(this, &CDlgMaterialManager::CreateFloating, "floating window Material Manager", caller);
-    m_pTexCoordGenerator = MakeFloatingWindow(this, &CDlgGenerateTextureCoordinate::CreateFloating,
-                                              "floating window Generate Texture Coordinate", caller);
-    if (m_pToolPanelContainer != nullptr) {
-        if (m_pTexCoordGenerator.IfMade() != nullptr)
-            m_pToolPanelContainer->LinkTextureCoordinateGenerator(m_pTexCoordGenerator.IfMade());
-        if (m_pSceneCameraWnd.IfMade() != nullptr)
-            m_pToolPanelContainer->LinkSceneCameraWindow(m_pSceneCameraWnd.IfMade());
-    }
-
-    m_p2DModeller =
-        MakeFloatingWindow(this, &CDlg2DModeller::CreateModeless, "floating window 2D Modeller", caller);
-    m_pWorldBlockManager =
-        MakeFloatingWindow(this, &CDlgWorldBlockManager::CreateFloating, "floating window World Block Manager",
-                           caller);
-    m_pObjectManager =
-        MakeFloatingWindow(this, &CDlgObjectManager::CreateFloating, "floating window Object Manager", caller);
-    return m_pInsertionManager.IfMade() != nullptr && m_pTextureManager.IfMade() != nullptr &&
-           m_pSceneCameraWnd.IfMade() != nullptr && m_pWaterManager.IfMade() != nullptr &&
-           m_pSkyBoxSunManager.IfMade() != nullptr && m_pMaterialManager.IfMade() != nullptr &&
-           m_pTexCoordGenerator.IfMade() != nullptr && m_p2DModeller.IfMade() != nullptr &&
-           m_pWorldBlockManager.IfMade() != nullptr && m_pObjectManager.IfMade() != nullptr;
+    bool all = true;
+    for (const FloatingWindowRow& row : kFloatingWindows) all = row.make(*this, row.name, caller) && all;
+    return all;
 }
 
 namespace {
@@ -865,33 +940,13 @@ void CMainFrame::LetDocumentGo(CWJEditDoc* pDoc) {
         return;
     }
     if (m_pFloatingDocument == pDoc) m_pFloatingDocument = nullptr;
-    const auto drop = [pDoc](auto* wnd) {
-        if (wnd != nullptr && wnd->GetDocument() == pDoc) wnd->SetDocument(nullptr);
-    };
-    drop(m_p2DModeller.IfMade());
-    drop(m_pTextureManager.IfMade());
-    drop(m_pSceneCameraWnd.IfMade());
-    drop(m_pMaterialManager.IfMade());
-    drop(m_pWaterManager.IfMade());
-    drop(m_pInsertionManager.IfMade());
-    drop(m_pWorldBlockManager.IfMade());
-    drop(m_pObjectManager.IfMade());
-    drop(m_pSkyBoxSunManager.IfMade());
-    if (auto* wnd = m_pTexCoordGenerator.IfMade(); wnd != nullptr && wnd->m_pDocument == pDoc)
-        wnd->m_pDocument = nullptr;
+    ForEachInHandOrder([this, pDoc](const FloatingWindowRow& row) {
+        if (row.held(*this) == pDoc) row.give(*this, nullptr);
+    });
 }
 
 void CMainFrame::HandFloatingWindowsDocument(CWJEditDoc* pDoc) {
-    if (auto* wnd = m_p2DModeller.IfMade()) wnd->SetDocument(pDoc);
-    if (auto* wnd = m_pTextureManager.IfMade()) wnd->SetDocument(pDoc);
-    if (auto* wnd = m_pSceneCameraWnd.IfMade()) wnd->SetDocument(pDoc);
-    if (auto* wnd = m_pMaterialManager.IfMade()) wnd->SetDocument(pDoc);
-    if (auto* wnd = m_pWaterManager.IfMade()) wnd->SetDocument(pDoc);
-    if (auto* wnd = m_pInsertionManager.IfMade()) wnd->SetDocument(pDoc);
-    if (auto* wnd = m_pTexCoordGenerator.IfMade()) wnd->m_pDocument = pDoc;
-    if (auto* wnd = m_pWorldBlockManager.IfMade()) wnd->SetDocument(pDoc);
-    if (auto* wnd = m_pObjectManager.IfMade()) wnd->SetDocument(pDoc);
-    if (auto* wnd = m_pSkyBoxSunManager.IfMade()) wnd->SetDocument(pDoc);
+    ForEachInHandOrder([this, pDoc](const FloatingWindowRow& row) { row.give(*this, pDoc); });
 }
 
 void CMainFrame::RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc) {

@@ -67,11 +67,16 @@ bool CameraHas(const CCamera& camera, const CameraValue& entry) {
     return false;
 }
 
-// The one selected scene camera; null unless exactly one is selected.
+// The scene camera the Replay Camera updates act on: the one selected, or,
+// with none selected, the world's only one (a camera just added is not
+// selected, and there is no other it could mean). Null otherwise.
 CSceneCamera* TheSelectedSceneCamera(CEngine* engine) {
-    if (engine == nullptr || engine->world == nullptr || engine->world->GetSelectedSceneCameraNum() != 1)
-        return nullptr;
-    return engine->world->GetSelectedSceneCamera(0);
+    if (engine == nullptr || engine->world == nullptr) return nullptr;
+    const CWorld& world = *engine->world;
+    const std::int32_t selected = world.GetSelectedSceneCameraNum();
+    if (selected == 1) return world.GetSelectedSceneCamera(0);
+    if (selected == 0 && world.GetSceneCameraNum() == 1) return world.GetSceneCamera(0);
+    return nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Editing/LightMarker.h"
+#include "WJEngine2/Editing/SceneCameraSymbol.h"
 #include "WJEngine2/Engine/EngineLineSupport.h"
 #include "WJEngine2/Foundation/CCamera.h"
 
@@ -85,8 +86,12 @@ int IsMarkerUnderCursor(CMarker* marker, CCamera* camera, int x, int y, CVector3
     return IsPositionUnderCursor(marker->GetPosition(), camera, x, y, world, level);
 }
 
+// A scene camera is hit on the whole symbol that shows it, as a light is on
+// its marker.
 int IsSceneCameraUnderCursor(CSceneCamera* sceneCamera, CCamera* camera, int x, int y, CVector3*, CSpaceVertex* world,
                              int level) {
-    if (sceneCamera == nullptr) return 0;
-    return IsPositionUnderCursor(sceneCamera->GetPosition(), camera, x, y, world, level);
+    if (sceneCamera == nullptr || camera == nullptr || level < 1 || level > 3) return 0;
+    if (!IsCursorOnSceneCamera(*sceneCamera, camera, x, y)) return 0;
+    if (world != nullptr) *world = *sceneCamera->GetPosition();
+    return 1;
 }

@@ -17,13 +17,6 @@ constexpr float kPointTolerance = 3.0f;
 
 bool IsPerspective(const CCamera* camera) { return camera->GetViewType() == CCamera::kPerspective; }
 
-// How far the point lies ahead of a perspective camera (camera space depth).
-float Ahead(const CCamera* camera, const CSpaceVertex& p) {
-    CSpaceVertex q = p;
-    camera->view.TransformPoint(&q);
-    return q.z;
-}
-
 float ScreenDistance(const CCamera* camera, const CSpaceVertex& a, const CSpaceVertex& b) {
     float ax = 0.0f, ay = 0.0f, bx = 0.0f, by = 0.0f;
     camera->WorldToScreen(&a, &ax, &ay);
@@ -37,9 +30,14 @@ CSpaceVertex Offset(const CSpaceVertex& at, const CVector3& v) {
     return p;
 }
 
-// The pixels one unit spans at the point: across a perspective view at the
-// point's depth; along the larger of the two axes an orthographic view
-// shows. 0 where it cannot be told.
+}  // namespace
+
+float Ahead(const CCamera* camera, const CSpaceVertex& p) {
+    CSpaceVertex q = p;
+    camera->view.TransformPoint(&q);
+    return q.z;
+}
+
 float PixelsPerUnit(const CCamera* camera, const CSpaceVertex& at) {
     if (IsPerspective(camera)) {
         if (!(Ahead(camera, at) > 0.0f)) return 0.0f;
@@ -55,8 +53,6 @@ float PixelsPerUnit(const CCamera* camera, const CSpaceVertex& at) {
         most = std::max(most, ScreenDistance(camera, at, Offset(at, axis)));
     return most;
 }
-
-}  // namespace
 
 LightTurn LightTurnOf(const CLight* light) {
     LightTurn turn;

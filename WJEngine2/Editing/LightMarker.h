@@ -32,6 +32,15 @@ struct LightTurn {
 };
 LightTurn LightTurnOf(const CLight* light);
 
+// How far the point lies ahead of a perspective camera (its depth in the
+// camera's space); not above 0 behind it.
+float Ahead(const CCamera* camera, const CSpaceVertex& p);
+
+// The pixels one unit spans at the point: across a perspective view at the
+// point's depth; along the larger of the two axes an orthographic view
+// shows. 0 where it cannot be told.
+float PixelsPerUnit(const CCamera* camera, const CSpaceVertex& at);
+
 // How many times the one-unit marker is enlarged at the light's position in
 // the camera's view so that it is kLightMarkerPixels high: 1 where it is at
 // least that high already, and where the size on the screen cannot be told

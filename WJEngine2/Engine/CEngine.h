@@ -379,9 +379,12 @@ public:
     // nothing for it).
     void DrawLightSprites();
     // Perspective, with "DrawSceneCamera": a cube, a wedge and two lines per
-    // scene camera nearer than the far distance; selected ones in their own
-    // colour with the wire sphere of their radius.
+    // scene camera nearer than the far distance (SceneCameraSymbol.h, never
+    // too small to see); selected ones in their own colour with the wire
+    // sphere of their radius.
     void DrawSceneCameras();
+    // The same in the orthographic views, projected onto the view's plane.
+    void DrawSceneCameras2D();
 
     // ---- Selection rectangle, lasso and main cursor (CEngineSelectionRect.cpp)
 
@@ -1947,8 +1950,9 @@ private:
     // The objects' part of a pick: the filters, then the spline surfaces and
     // polygons of every member patch (and of the reference instances).
     void PickObjects(CCamera* camera, int x, int y, int type, CSpaceVertex* screen, CSpaceVertex* hitPoint);
-    // Lights first, then ascending depth, by exchange (entries i < j swapped
-    // when j comes strictly before i).
+    // Lights first, then scene cameras (both drawn over the scene), then
+    // ascending depth, by exchange (entries i < j swapped when j comes
+    // strictly before i).
     void SortPickList();
     bool IsPickedBefore(int a, int b) const;
     // The reported entry by the pick mode; sets the picked item, point, kind
@@ -2062,7 +2066,8 @@ private:
     // The world's project when the block outlines are drawn in a view of
     // that type, else null.
     CWorldProject* BlockProjectToDraw(int viewType) const;
-    void DrawSceneCameraSymbol(const CSceneCamera& camera);
+    // DrawSceneCameras and DrawSceneCameras2D in the current camera's view.
+    void DrawSceneCamerasInView();
     void DrawSceneCameraSphere(const CSceneCamera& camera);
 
     // ---- Water contour helper (CEngineWaterContour.cpp) ----

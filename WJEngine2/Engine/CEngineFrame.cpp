@@ -112,6 +112,7 @@ void CEngine::DrawOrthographicScene() {
     DrawBlockOutlines2D();
     DrawToolOverlays2D();
     DrawLights2D();
+    DrawSceneCameras2D();
 }
 
 void CEngine::DrawPerspectiveScene() {

@@ -97,8 +97,12 @@ int CEngine::PickAtCursor(CCamera* camera, int x, int y, int type) {
             CSceneCamera* sceneCamera = world->GetSceneCamera(i);
             if (sceneCamera == nullptr || (monopolistic && sceneCamera->m_monopolistic == 0)) continue;
             CVector3 unused;
-            if (IsSceneCameraUnderCursor(sceneCamera, camera, x, y, &unused, &hitPoint, type) != 0)
-                AddPickCandidate(sceneCamera, 9, &screen, &hitPoint);
+            if (IsSceneCameraUnderCursor(sceneCamera, camera, x, y, &unused, &hitPoint, type) != 0) {
+                // Its own screen position and depth, as a light's.
+                CSpaceVertex cameraScreen;
+                camera->ProjectWithDepth(&hitPoint, &cameraScreen.x, &cameraScreen.y, &cameraScreen.z);
+                AddPickCandidate(sceneCamera, 9, &cameraScreen, &hitPoint);
+            }
         }
     }
 
@@ -188,13 +192,13 @@ void CEngine::PickObjects(CCamera* camera, int x, int y, int type, CSpaceVertex*
 }
 
 // Whether entry a comes before entry b in the sorted list. The light
-// markers are drawn over the scene, so a light under the cursor comes ahead
-// of whatever lies under its marker (terrain, water, a marker at the same
-// place); among the lights, and among the other entries, the nearer first.
+// markers and the scene cameras' symbols are drawn over the scene, so a
+// light, then a scene camera, under the cursor comes ahead of whatever lies
+// under it (terrain, water, a marker at the same place); among the lights,
+// the scene cameras and the other entries, the nearer first.
 bool CEngine::IsPickedBefore(int a, int b) const {
-    const bool lightA = pickKinds[a] == 7;
-    const bool lightB = pickKinds[b] == 7;
-    if (lightA != lightB) return lightA;
+    const auto overScene = [this](int entry) { return pickKinds[entry] == 7 ? 2 : pickKinds[entry] == 9 ? 1 : 0; };
+    if (overScene(a) != overScene(b)) return overScene(a) > overScene(b);
     return pickScreen[a].z < pickScreen[b].z;
 }
 

@@ -8,6 +8,7 @@
 
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Editing/SceneCameraSymbol.h"
 #include "WJEngine2/Engine/EngineLineSupport.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/ColorConstants.h"
@@ -42,6 +43,31 @@ constexpr int kFilterLinear = 2;
 constexpr int kBlendSourceAlpha = 5;
 constexpr int kBlendInverseSourceAlpha = 6;
 constexpr int kAlphaReference = 128;
+
+// A line or point of a scene camera's symbol in the current colour: in the
+// world in a perspective view, projected onto the screen in an orthographic
+// one (whose views draw in screen pixels).
+void SceneCameraLine(DriverTable& d, const CCamera* view, const CSpaceVertex& from, const CSpaceVertex& to) {
+    if (view->GetViewType() == CCamera::kPerspective) {
+        if (d.DrawLine3DCurrentColour != nullptr) d.DrawLine3DCurrentColour(from.x, from.y, from.z, to.x, to.y, to.z);
+        return;
+    }
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    view->ProjectOrtho(from, &x1, &y1);
+    view->ProjectOrtho(to, &x2, &y2);
+    if (d.DrawLine2DCurrentColour != nullptr)
+        d.DrawLine2DCurrentColour(TruncToPixel(x1), TruncToPixel(y1), TruncToPixel(x2), TruncToPixel(y2));
+}
+
+void SceneCameraPoint(DriverTable& d, const CCamera* view, const CSpaceVertex& at) {
+    if (view->GetViewType() == CCamera::kPerspective) {
+        if (d.DrawPoint3DCurrentColour != nullptr) d.DrawPoint3DCurrentColour(at.x, at.y, at.z);
+        return;
+    }
+    float x = 0.0f, y = 0.0f;
+    view->ProjectOrtho(at, &x, &y);
+    if (d.DrawPoint2DCurrentColour != nullptr) d.DrawPoint2DCurrentColour(TruncToPixel(x), TruncToPixel(y));
+}
 
 void ToRgb(const CColorRGBA& colour, std::uint8_t out[3]) {
     out[0] = static_cast<std::uint8_t>(colour.r);
@@ -247,39 +273,10 @@ void CEngine::DrawLightSprites() {
     }
 }
 
-void CEngine::DrawSceneCameraSymbol(const CSceneCamera& camera) {
-    DriverTable& d = *driverTable;
-    auto toWorld = [&camera](float x, float y, float z) {
-        CSpaceVertex p;
-        p.Set(x, y, z);
-        camera.m_matrix.TransformVectorTransposed(&p);
-        return p + camera.m_position;
-    };
-    auto line = [&d](const CSpaceVertex& from, const CSpaceVertex& to) {
-        if (d.DrawLine3DCurrentColour != nullptr) d.DrawLine3DCurrentColour(from.x, from.y, from.z, to.x, to.y, to.z);
-    };
-    const CSpaceVertex& at = camera.m_position;
-    if (d.DrawPoint3DCurrentColour != nullptr) d.DrawPoint3DCurrentColour(at.x, at.y, at.z);
-    CSpaceVertex cube[8];
-    for (int i = 0; i < 8; ++i) {
-        cube[i] = toWorld((i & 1) != 0 ? 1.0f : -1.0f, (i & 2) != 0 ? 1.0f : -1.0f, (i & 4) != 0 ? 1.0f : -1.0f);
-    }
-    // Every pair of corners that differ in one coordinate.
-    for (int i = 0; i < 8; ++i) {
-        for (int bit = 1; bit < 8; bit <<= 1) {
-            if ((i & bit) == 0) line(cube[i], cube[i | bit]);
-        }
-    }
-    const CSpaceVertex wedge[4] = {toWorld(-5.0f, -5.0f, 5.0f), toWorld(-5.0f, 5.0f, 5.0f), toWorld(5.0f, 5.0f, 5.0f),
-                                   toWorld(5.0f, -5.0f, 5.0f)};
-    for (int i = 0; i < 4; ++i) line(wedge[i], wedge[(i + 1) % 4]);
-    line(wedge[0], at);
-    line(wedge[3], at);
-}
-
 void CEngine::DrawSceneCameraSphere(const CSceneCamera& camera) {
     DriverTable& d = *driverTable;
-    if (d.DrawLine3DCurrentColour == nullptr) return;
+    const CCamera* view = currentCamera;
+    auto line = [&d, view](const CSpaceVertex& from, const CSpaceVertex& to) { SceneCameraLine(d, view, from, to); };
     const float r = camera.m_actionRadius;
     const CSpaceVertex& c = camera.m_position;
     constexpr double kDegree = 3.14159265358979323846 / 180.0;
@@ -291,9 +288,6 @@ void CEngine::DrawSceneCameraSphere(const CSceneCamera& camera) {
         p.Set(c.x + static_cast<float>(r * std::sin(lat)), c.y + static_cast<float>(r * std::cos(lat) * std::cos(lon)),
               c.z + static_cast<float>(r * std::cos(lat) * std::sin(lon)));
         return p;
-    };
-    auto line = [&d](const CSpaceVertex& from, const CSpaceVertex& to) {
-        d.DrawLine3DCurrentColour(from.x, from.y, from.z, to.x, to.y, to.z);
     };
     for (int lat = -90; lat < 90; lat += 30) {
         for (int lon = 0; lon < 360; lon += 60) {
@@ -324,25 +318,47 @@ void CEngine::DrawSceneCameras() {
     if (currentCamera == nullptr || currentCamera->GetViewType() != CCamera::kPerspective || driverTable == nullptr) {
         return;
     }
+    DrawSceneCamerasInView();
+}
+
+void CEngine::DrawSceneCameras2D() {
+    if (currentCamera == nullptr || currentCamera->GetViewType() == CCamera::kPerspective || driverTable == nullptr) {
+        return;
+    }
+    DrawSceneCamerasInView();
+}
+
+void CEngine::DrawSceneCamerasInView() {
     if (drawSceneCameras == 0 || world == nullptr || world->GetSceneCameraList() == nullptr) return;
     DriverTable& d = *driverTable;
     const int count = world->GetSceneCameraNum();
     auto near = [this](const CSceneCamera& camera) {
         return currentCamera->position.Distance(camera.m_position) < currentCamera->farDistance;
     };
+    // The symbols are lines of their own, drawn over the scene: the state the
+    // drawing before left (shaders, vertex format, depth test) is not theirs.
+    const CCamera* view = currentCamera;
+    auto line = [&d, view](const CSpaceVertex& from, const CSpaceVertex& to) { SceneCameraLine(d, view, from, to); };
     std::uint8_t colour[3];
     ToRgb(kSceneCameraColour, colour);
+    if (d.BeginDraw3D != nullptr) d.BeginDraw3D(colour, kSceneCameraPointSize);
     if (d.SetDrawColourAndSize != nullptr) d.SetDrawColourAndSize(colour, kSceneCameraPointSize);
+    auto symbol = [&](const CSceneCamera& camera) {
+        const SceneCameraSymbol shape = GetSceneCameraSymbol(camera, currentCamera);
+        SceneCameraPoint(d, view, shape.position);
+        ForEachSceneCameraSymbolEdge(shape, line);
+    };
     for (int i = 0; i < count; ++i) {
         const CSceneCamera* camera = world->GetSceneCamera(i);
-        if (camera != nullptr && camera->m_selected == 0 && near(*camera)) DrawSceneCameraSymbol(*camera);
+        if (camera != nullptr && camera->m_selected == 0 && near(*camera)) symbol(*camera);
     }
     ToRgb(kSelectedSceneCameraColour, colour);
     if (d.SetDrawColourAndSize != nullptr) d.SetDrawColourAndSize(colour, kSceneCameraPointSize);
     for (int i = 0; i < count; ++i) {
         const CSceneCamera* camera = world->GetSceneCamera(i);
         if (camera == nullptr || camera->m_selected == 0 || !near(*camera)) continue;
-        DrawSceneCameraSymbol(*camera);
+        symbol(*camera);
         DrawSceneCameraSphere(*camera);
     }
+    if (d.EndDraw3D != nullptr) d.EndDraw3D();
 }

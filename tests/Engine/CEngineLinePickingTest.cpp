@@ -187,8 +187,11 @@ TEST_F(CEngineLinePicking, MissingCameraWorldOrListsGiveNothing) {
 
 TEST_F(CEngineLinePicking, SceneItemPicksApplyTheModeByThePointTest) {
     // Per kind: two items at pixels (100, 100) and (300, 300), both selected.
-    // Markers and scene cameras are hit within the 3-pixel window of their
-    // position, a light on its marker: 10 pixels each side at this scale.
+    // Markers are hit within the 3-pixel window of their position, a light
+    // on its marker: 10 pixels each side at this scale; a scene camera on
+    // the lines of its symbol, enlarged to 24 pixels across: the lines from
+    // the wedge's corners, 12 pixels to each side and above, run back to
+    // its position.
     struct Kind {
         const char* name;
         int reach;                               // the farthest offset that hits
@@ -207,7 +210,7 @@ TEST_F(CEngineLinePicking, SceneItemPicksApplyTheModeByThePointTest) {
          [&](int x, int y, int mode) { return engine.PickLight(&top, x, y, mode); }},
         {"marker", 2, [&](int i) { return place(engine.world->CreateNewMarker(), i); },
          [&](int x, int y, int mode) { return engine.PickMarker(&top, x, y, mode); }},
-        {"scene camera", 2, [&](int i) { return place(engine.world->CreateNewSceneCamera(), i); },
+        {"scene camera", 12, [&](int i) { return place(engine.world->CreateNewSceneCamera(), i); },
          [&](int x, int y, int mode) { return engine.PickSceneCamera(&top, x, y, mode); }},
     };
     // x and y beside the first item move by the kind's reach: -1 and 1 to

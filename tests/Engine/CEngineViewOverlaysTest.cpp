@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -318,11 +319,14 @@ TEST(CEngineViewOverlays, SceneCameraSymbolsAndTheSphereOfSelectedOnes) {
     f.engine.DrawSceneCameras();
     const std::vector<FakeDriverCall>& calls = f.fake.Calls();
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls[0].Dump(), "SetDrawColourAndSize(ptr, 5) {240, 150, 10}");
-    EXPECT_EQ(calls[1].Dump(), "DrawPoint3DCurrentColour(0, 0, 100)");
+    // Lines of their own over the scene: the state the drawing before left
+    // is set aside first.
+    EXPECT_EQ(calls[0].Dump(), "BeginDraw3D(ptr, 5) {240, 150, 10}");
+    EXPECT_EQ(calls[1].Dump(), "SetDrawColourAndSize(ptr, 5) {240, 150, 10}");
+    EXPECT_EQ(calls[2].Dump(), "DrawPoint3DCurrentColour(0, 0, 100)");
     // 12 cube edges, 4 wedge edges, 2 lines to the position.
-    ASSERT_GT(calls.size(), 20u);
-    for (std::size_t i = 2; i < 14; ++i) {
+    ASSERT_GT(calls.size(), 21u);
+    for (std::size_t i = 3; i < 15; ++i) {
         const std::vector<float> v = {static_cast<float>(calls[i].Real(0)), static_cast<float>(calls[i].Real(1)),
                                       static_cast<float>(calls[i].Real(2)), static_cast<float>(calls[i].Real(3)),
                                       static_cast<float>(calls[i].Real(4)), static_cast<float>(calls[i].Real(5))};
@@ -335,20 +339,22 @@ TEST(CEngineViewOverlays, SceneCameraSymbolsAndTheSphereOfSelectedOnes) {
         }
         EXPECT_EQ(along, 1) << calls[i].Dump();
     }
-    EXPECT_EQ(calls[14].Dump(), "DrawLine3DCurrentColour(5, -5, 105, 5, 5, 105)");
-    EXPECT_EQ(calls[17].Dump(), "DrawLine3DCurrentColour(-5, -5, 105, 5, -5, 105)");
-    EXPECT_EQ(calls[18].Dump(), "DrawLine3DCurrentColour(5, -5, 105, 0, 0, 100)");
-    EXPECT_EQ(calls[19].Dump(), "DrawLine3DCurrentColour(-5, -5, 105, 0, 0, 100)");
-    EXPECT_EQ(calls[20].Dump(), "SetDrawColourAndSize(ptr, 5) {255, 10, 10}");
-    EXPECT_EQ(calls[21].Dump(), "DrawPoint3DCurrentColour(50, 0, 100)");
+    EXPECT_EQ(calls[15].Dump(), "DrawLine3DCurrentColour(5, -5, 105, 5, 5, 105)");
+    EXPECT_EQ(calls[18].Dump(), "DrawLine3DCurrentColour(-5, -5, 105, 5, -5, 105)");
+    EXPECT_EQ(calls[19].Dump(), "DrawLine3DCurrentColour(5, -5, 105, 0, 0, 100)");
+    EXPECT_EQ(calls[20].Dump(), "DrawLine3DCurrentColour(-5, -5, 105, 0, 0, 100)");
+    EXPECT_EQ(calls[21].Dump(), "SetDrawColourAndSize(ptr, 5) {255, 10, 10}");
+    EXPECT_EQ(calls[22].Dump(), "DrawPoint3DCurrentColour(50, 0, 100)");
     // The selected symbol (18 lines), then the sphere: 12 triangles of the
     // polar bands and 24 quadrilaterals, all on the sphere, with both poles
     // on the x axis through the centre.
-    const std::size_t sphereStart = 22 + 18;
-    ASSERT_EQ(calls.size(), sphereStart + 12 * 3 + 24 * 4) << f.fake.Dump();
+    const std::size_t sphereStart = 23 + 18;
+    const std::size_t sphereEnd = sphereStart + 12 * 3 + 24 * 4;
+    ASSERT_EQ(calls.size(), sphereEnd + 1) << f.fake.Dump();
+    EXPECT_EQ(calls[sphereEnd].Dump(), "EndDraw3D()");
     bool west = false;
     bool east = false;
-    for (std::size_t i = sphereStart; i < calls.size(); ++i) {
+    for (std::size_t i = sphereStart; i < sphereEnd; ++i) {
         ASSERT_STREQ(calls[i].name, "DrawLine3DCurrentColour");
         for (int e = 0; e < 2; ++e) {
             const float x = static_cast<float>(calls[i].Real(3 * e));
@@ -366,4 +372,43 @@ TEST(CEngineViewOverlays, SceneCameraSymbolsAndTheSphereOfSelectedOnes) {
     f.engine.drawSceneCameras = 0;
     f.engine.DrawSceneCameras();
     EXPECT_TRUE(f.fake.Calls().empty());
+}
+
+// In an orthographic view the symbol is projected onto the view's plane and
+// drawn in screen pixels, never narrower than 24 pixels however far the view
+// is zoomed out; the perspective drawing leaves that view alone.
+TEST(CEngineViewOverlays, SceneCamerasInAnOrthographicViewAreProjectedAndNeverTooSmall) {
+    OverlayEngine f;
+    f.fake.Expect(&DriverTable::DrawLine2DCurrentColour).Expect(&DriverTable::DrawPoint2DCurrentColour);
+    CCamera top = ScaledTopCamera(1.0f);  // one pixel a unit: the symbol would be 10 pixels wide
+    f.engine.currentCamera = &top;
+    CSceneCamera* scene = f.engine.world->CreateNewSceneCamera();
+    ASSERT_NE(scene, nullptr);
+    scene->m_position = AtPixel(100, 100);
+
+    f.engine.DrawSceneCameras();
+    EXPECT_TRUE(f.fake.Calls().empty()) << "the perspective drawing in a top view";
+    f.engine.DrawSceneCameras2D();
+    const std::vector<FakeDriverCall>& calls = f.fake.Calls();
+    // The colour and point, the 18 lines, the selected ones' colour, the end.
+    ASSERT_EQ(calls.size(), 2u + 1u + 18u + 1u + 1u) << f.fake.Dump();
+    EXPECT_EQ(calls[0].Dump(), "BeginDraw3D(ptr, 5) {240, 150, 10}");
+    EXPECT_EQ(calls[2].Dump(), "DrawPoint2DCurrentColour(100, 100)");
+    int left = 1000, right = -1000;
+    for (std::size_t i = 3; i < 21; ++i) {
+        ASSERT_STREQ(calls[i].name, "DrawLine2DCurrentColour");
+        for (int k : {0, 2}) {
+            const int x = static_cast<int>(calls[i].Int(static_cast<std::size_t>(k)));
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_NEAR(right - left, 24, 1);
+    EXPECT_EQ(calls[22].Dump(), "EndDraw3D()");
+
+    CCamera perspective = LookingAlongZWithin1000();
+    f.engine.currentCamera = &perspective;
+    f.fake.ClearCalls();
+    f.engine.DrawSceneCameras2D();
+    EXPECT_TRUE(f.fake.Calls().empty()) << "the orthographic drawing in a perspective view";
 }

@@ -5,7 +5,9 @@
 // perspective view selecting the light ahead of the ground and the marker
 // under it, so that the context menu's Properties opens Light Properties on
 // that light. In the same views, every panel waiting for a line takes the
-// line a road lies on.
+// line a road lies on; a scene camera added through the Camera menu is seen,
+// picked and opened as a light is; a rotation drag turns the selection in
+// the front view and says what it needs in the perspective view.
 #include "WJEdit2/Dialogs/CDlgLightCommonPage.h"
 #include "WJEdit2/Dialogs/CDlgLightProperties.h"
 #include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
@@ -21,6 +23,7 @@
 #include "WJEdit2/Panels/CDlgShadowingBrush.h"
 #include "WJEdit2/Panels/CDlgShiftBody.h"
 #include "WJEdit2/Panels/CDlgTunnel.h"
+#include "WJEdit2/Panels/CTransformPanel.h"
 #include "WJEdit2/Shell/ButtonState.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
@@ -56,6 +59,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -176,14 +180,15 @@ protected:
         }
         return found;
     }
-    // The first pixel in the lights' colour beyond the glyph, nearest ring
-    // first: a point on the marker away from its centre.
-    static bool FindOnMarker(const wxImage& image, wxPoint at, int reach, wxPoint* out) {
+    // The first pixel in the colour (the lights' unless given) beyond the
+    // glyph, nearest ring first: a point on the marker away from its centre.
+    static bool FindOnMarker(const wxImage& image, wxPoint at, int reach, wxPoint* out, int r = 234, int g = 252,
+                             int b = 107) {
         for (int d = kGlyphReach + 2; d <= reach; ++d) {
             for (int y = at.y - d; y <= at.y + d; ++y) {
                 for (int x = at.x - d; x <= at.x + d; ++x) {
                     if (std::max(std::abs(x - at.x), std::abs(y - at.y)) != d) continue;
-                    if (HasColour(image, x, y, 234, 252, 107)) {
+                    if (HasColour(image, x, y, r, g, b)) {
                         *out = wxPoint(x, y);
                         return true;
                     }
@@ -204,6 +209,26 @@ protected:
         camera->redrawAlways = 0;
         ClickAt(Canvas(n), client);
         return PumpUntil([&] { return camera->redrawAlways == 1; });
+    }
+    // Whether the menu item is enabled, as the update pass of every menu of
+    // bar 129 leaves it when the menus open.
+    bool MenuEnabled(int id) {
+        wxMenuBar* bar = m_frame->GetMenuBar129();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+            wxMenuEvent open(wxEVT_MENU_OPEN, 0, bar->GetMenu(i));
+            m_frame->ProcessWindowEvent(open);
+        }
+        wxMenuItem* item = bar->FindItem(id);
+        return item != nullptr && item->IsEnabled();
+    }
+    // The Common page's button pressed by a real click; false when it did
+    // not come up pressed.
+    bool PressCommon(int button) {
+        CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+        wxWindow* window = common != nullptr ? common->GetButton(button) : nullptr;
+        if (window == nullptr || !PumpUntil([&] { return window->IsShownOnScreen(); })) return false;
+        ClickAt(window, wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+        return PumpUntil([&] { return common->IsButtonPressed(button); });
     }
     // A real right click in view n, then the popup's "Properties" chosen;
     // the name the Light Properties dialog shows, "" when none showed.
@@ -283,6 +308,158 @@ TEST_F(LightPickTest, TheMarkerIsSeenAndAClickOnItOpensTheLightsProperties) {
         EXPECT_EQ(PropertiesFromTheContextMenu(v.view, onMarker, v.properties), m_light->GetName());
     }
 }
+
+// Camera > Replay Camera > Add Scene Camera with the small cursor placed by
+// a double click in the top view: the scene camera stands there, its symbol
+// drawn in the scene cameras' colour beyond the small cursor's glyph in the
+// top and the perspective view, the Replay Camera updates enabled for it; a
+// real click on its symbol (not on its centre) selects it alone, ahead of
+// the ground under it, and the context menu's Properties shows its window
+// on it.
+TEST_F(LightPickTest, ASceneCameraAddedThroughTheMenuIsSeenPickedAndOpened) {
+    constexpr float kCameraX = -5.0f, kCameraZ = 5.0f;
+    CWorld& world = *m_engine->world;
+    const wxPoint spot = Pixel(1, P(kCameraX, 0.0f, kCameraZ));
+    m_sim.MouseMove(Canvas(1)->ClientToScreen(spot));
+    PumpPending();
+    m_sim.MouseDblClick();
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::fabs(m_engine->pickedWorldPoint.x - kCameraX) < 0.25f &&
+               std::fabs(m_engine->pickedWorldPoint.z - kCameraZ) < 0.25f;
+    })) << "the small cursor was not placed";
+    for (int id : {ID_CAMERA_UPDATE_REPLAY_BY_VIEWPORT, ID_CAMERA_UPDATE_VIEWPORT_BY_REPLAY})
+        EXPECT_FALSE(MenuEnabled(id)) << id << " without a scene camera";
+
+    Command(ID_CAMERA_ADD_SCENE_CAMERA);
+    ASSERT_EQ(world.GetSceneCameraNum(), 1);
+    CSceneCamera* scene = world.GetSceneCamera(0);
+    const CSpaceVertex at = *scene->GetPosition();
+    EXPECT_NEAR(at.x, kCameraX, 0.25f);
+    EXPECT_NEAR(at.z, kCameraZ, 0.25f);
+    for (int id : {ID_CAMERA_UPDATE_REPLAY_BY_VIEWPORT, ID_CAMERA_UPDATE_VIEWPORT_BY_REPLAY})
+        EXPECT_TRUE(MenuEnabled(id)) << id << " with the world's only scene camera";
+
+    ASSERT_TRUE(PressCommon(CDlgCommonToolBar::kSelectObject));
+    const struct {
+        const char* name;
+        int view;
+    } views[] = {{"top", 1}, {"perspective", 4}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        // A click away from it lets go of what the last view selected.
+        ASSERT_TRUE(ClickView(v.view, wxPoint(8, Canvas(v.view)->GetClientSize().y - 8)));
+        ASSERT_EQ(scene->m_selected, 0);
+        const wxPoint centre = Pixel(v.view, at);
+        const wxImage before = Frame(v.view);
+        ASSERT_TRUE(before.IsOk());
+        wxPoint onSymbol;
+        ASSERT_TRUE(FindOnMarker(before, centre, 48, &onSymbol, 240, 150, 10)) << "no symbol to be told apart";
+
+        ASSERT_TRUE(ClickView(v.view, onSymbol));
+        EXPECT_EQ(world.GetSelectedSceneCameraNum(), 1);
+        EXPECT_EQ(scene->m_selected, 1);
+        EXPECT_EQ(world.GetSelectedWJObjectNum(), 0) << "the ground under the symbol";
+        EXPECT_EQ(world.GetSelectedLightNum(), 0);
+        EXPECT_GT(ColourBeyondGlyph(Frame(v.view), centre, 48, 255, 10, 10), 0) << "drawn selected";
+    }
+
+    // Properties of the context menu in the perspective view.
+    const wxPoint onSymbol = [&] {
+        wxPoint p;
+        EXPECT_TRUE(FindOnMarker(Frame(4), Pixel(4, at), 48, &p, 255, 10, 10));
+        return p;
+    }();
+    m_popup = nullptr;
+    ClickAt(Canvas(4), onSymbol, wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return m_popup != nullptr; }));
+    wxMenuItem* properties = m_popup->FindItem(ID_CONTEXT_PROPERTIES);
+    ASSERT_NE(properties, nullptr);
+    m_popup->UpdateUI(Canvas(4)->GetEventHandler());
+    ASSERT_TRUE(properties->IsEnabled());
+    wxCommandEvent chosen(wxEVT_MENU, ID_CONTEXT_PROPERTIES);
+    chosen.SetEventObject(m_popup);
+    m_popup->ProcessEvent(chosen);
+    CDlgSceneCamera* window = m_frame->m_pSceneCameraWnd;
+    ASSERT_TRUE(PumpUntil([&] { return window->IsShown(); }));
+    EXPECT_EQ(window->GetSceneCamera(), scene);
+    EXPECT_EQ(window->GetDocument(), m_doc);
+    window->Hide();
+}
+
+// The Rotation panel chosen by the Common page's button with the ground
+// selected by a click; a real drag in a view, then Apply: in the perspective
+// view, with no ring of the gizmo under the pointer, the drag turns nothing,
+// leaves Apply greyed and the status line says what it needs; in the front
+// view (no gizmo drawn there) the drag turns the ground about the view's
+// normal.
+struct RotationDrag {
+    const char* name;
+    int view;
+    bool turns;
+};
+const RotationDrag kRotationDrags[] = {{"perspective", 4, false}, {"front", 2, true}};
+
+class RotationDragTest : public LightPickTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RotationDragTest, TurnsTheSelectionOrSaysWhatItNeeds) {
+    {
+        const RotationDrag& c = kRotationDrags[GetParam()];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PressCommon(CDlgCommonToolBar::kSelectObject));
+        ASSERT_TRUE(ClickView(4, Pixel(4, P(-4.0f, 0.0f, 8.0f))));
+        ASSERT_EQ(m_engine->world->GetSelectedWJObjectNum(), 1);
+        ASSERT_EQ(m_ground->m_selectionFlag, 1);
+        ASSERT_TRUE(PressCommon(CDlgCommonToolBar::kRotateObject));
+        auto* panel = dynamic_cast<CTransformPanel*>(m_frame->GetToolPanelContainer()->GetPanel(49));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }));
+        ui::BitmapButton* apply = panel->GetButton(CToolPanel::kApply);
+        ASSERT_NE(apply, nullptr);
+        EXPECT_FALSE(apply->IsEnabled());
+        m_doc->Modify(false);
+        auto heights = [&] {
+            float most = 0.0f;
+            CPolygonsGrid* grid = m_ground->GetPatch(0)->GetPolygonsGrid();
+            for (int i = 0; i < grid->GetPolygonNum(); ++i)
+                for (int k = 0; k < grid->GetPolygon(i)->GetVertexNum(); ++k)
+                    most = std::max(most, std::fabs(grid->GetPolygon(i)->GetSpaceVertex(k)->y));
+            return most;
+        };
+        ASSERT_EQ(heights(), 0.0f);
+
+        // Pressed a quarter of the view away from its middle, moved 80
+        // pixels to the right in steps, let go.
+        wxWindow* canvas = Canvas(c.view);
+        const wxSize size = canvas->GetClientSize();
+        const wxPoint start(size.x / 4, size.y / 4);
+        m_sim.MouseMove(canvas->ClientToScreen(start));
+        PumpPending();
+        m_sim.MouseDown();
+        PumpPending();
+        for (int step = 1; step <= 4; ++step) {
+            m_sim.MouseMove(canvas->ClientToScreen(start + wxPoint(20 * step, 0)));
+            PumpPending();
+        }
+        m_sim.MouseUp();
+        PumpPending();
+        if (!c.turns) {
+            EXPECT_EQ(heights(), 0.0f);
+            EXPECT_FALSE(apply->IsEnabled());
+            EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), "Point at a ring of the gizmo, then drag");
+            EXPECT_FALSE(m_doc->IsModified());
+            return;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return apply->IsEnabled(); }));
+        ClickAt(apply, wxPoint(apply->GetClientSize().x / 2, apply->GetClientSize().y / 2));
+        ASSERT_TRUE(PumpUntil([&] { return !apply->IsEnabled(); }));
+        // Turned about the view's normal (z): the ground, 20 units across,
+        // now rises at one end.
+        EXPECT_GT(heights(), 1.0f);
+        EXPECT_TRUE(m_doc->IsModified());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, RotationDragTest, ::testing::Range(0, static_cast<int>(std::size(kRotationDrags))));
 
 // A panel waiting for a line, its line pick pressed by a real click: the
 // panel's tool, how the pick is pressed, and the line the panel took.
