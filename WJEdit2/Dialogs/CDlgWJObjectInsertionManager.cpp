@@ -1,5 +1,6 @@
 #include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
 
+#include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
@@ -22,9 +23,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberField.h"
 #include "platform/ui/Trackbar.h"
+#include "platform/ui/WorkArea.h"
 #include "platform/win32/FileDialogFlags.h"
 #include "platform/win32/MessageBox.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/listbox.h>
@@ -681,6 +684,7 @@ void CDlgWJObjectInsertionManager::ShowFloating(bool bShow) {
         Show(false);
         return;
     }
+    if (!m_bPlaced) PlaceBesideViews();
     Show(true);
     ForgetCurrentEntry();
     RefreshObjectList();
@@ -709,12 +713,50 @@ void CDlgWJObjectInsertionManager::SetToolState(int state) {
     UpdateControls();
 }
 
+void CDlgWJObjectInsertionManager::PlaceBesideViews() {
+    auto* main = dynamic_cast<CMainFrame*>(GetParent());
+    if (main == nullptr || !main->IsShown()) return;
+    m_bPlaced = true;
+    wxWindow* notebook = main->GetDocumentNotebook();
+    const wxRect views = notebook != nullptr && notebook->IsShown() ? notebook->GetScreenRect() : main->GetScreenRect();
+    const wxRect work = ui::WorkAreaOf(*main);
+    // With its title bar, which the window manager adds when it shows the
+    // window and may not have told yet.
+    const wxSize size = ui::OuterSizeOf(*this);
+    // The user places with the window open and looks at the views: of the
+    // places beside the views and in the corners of the screen, the one
+    // that hides the least of them (the first of equals: over the docked
+    // panels at the left, level with the views' top).
+    const wxPoint candidates[] = {
+        {work.x, views.y},
+        {views.x - size.x, views.y},
+        {views.GetRight() + 1, views.y},
+        {work.GetRight() + 1 - size.x, views.y},
+        {work.x, work.GetBottom() + 1 - size.y},
+        {work.GetRight() + 1 - size.x, work.GetBottom() + 1 - size.y},
+    };
+    wxPoint best;
+    long long hidden = -1;
+    for (const wxPoint& candidate : candidates) {
+        const wxPoint at = ui::InsideArea(*this, candidate, work);
+        const wxRect covered = wxRect(at, size).Intersect(views);
+        const long long area = covered.IsEmpty() ? 0 : static_cast<long long>(covered.width) * covered.height;
+        if (hidden < 0 || area < hidden) {
+            hidden = area;
+            best = at;
+        }
+    }
+    Move(best);
+}
+
 // ---- Buttons --------------------------------------------------------------------------
 
 void CDlgWJObjectInsertionManager::OnCreateInsertion() {
     SetStates({{kNewSet, 2}, {kAddObject, 2}, {kOpenSet, 2}, {kSaveSet, 2}, {kDeleteObject, 2}, {kCreateInsertion, 1},
                {kApply, 0}, {kCancel, 0}, {kDefineLastObject, 0}});
     m_nMode = 2;
+    m_bPlacedInRun = false;
+    m_bModifiedAtRunStart = m_pDocument != nullptr && m_pDocument->IsModified();
     CObjectInsertionTool* tool = GetTool();
     if (tool != nullptr) {
         if (CWJObject* last = tool->GetLastInserted()) {
@@ -737,8 +779,13 @@ void CDlgWJObjectInsertionManager::ApplyOrCancel(bool apply) {
         CEngine* engine = GetEngine();
         engine->cursorPlaced = 0;
         engine->insertionCursor = 0;
+        // What was placed stays in the world with Apply and goes with
+        // Cancel: only the kept objects are a change to save.
+        if (apply && m_bPlacedInRun) m_pDocument->Modify(true);
+        else if (!apply && m_bPlacedInRun && !m_bModifiedAtRunStart) m_pDocument->Modify(false);
         m_pDocument->InvalidateAllViews();
     }
+    m_bPlacedInRun = false;
     m_nMode = 1;
     ListenToEngine(nullptr);
     UpdateControls();
@@ -886,8 +933,17 @@ void CDlgWJObjectInsertionManager::OnViewLButtonDown(unsigned, int x, int y) {
         tool->m_manualDestination = static_cast<std::uint8_t>(m_nManualDestination);
         tool->m_manualDestinationSet = static_cast<std::int8_t>(m_nManualDestinationNumber);
         engine->SetObjectInsertionPoint(camera, x, y, m_fRadius);
+        const int objects = engine->world->GetWJObjectNum();
+        const CWJObject* last = tool->GetLastInserted();
         tool->OnCreateObjectInsertion();
         tool->OnCreateAdditionalInsertedObjectData();
+        // Placed objects are in the world until Cancel takes them out: a
+        // document closed meanwhile keeps them (the run is applied as the
+        // document goes), so it asks to save them.
+        if (engine->world->GetWJObjectNum() != objects || tool->GetLastInserted() != last) {
+            m_bPlacedInRun = true;
+            m_pDocument->Modify(true);
+        }
         m_pDocument->InvalidateAllViews();
     } else if (m_nMode == 3) {
         camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));

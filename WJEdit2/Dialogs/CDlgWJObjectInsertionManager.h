@@ -223,6 +223,9 @@ private:
     void ListenToEngine(CEngine* pEngine);
     static void OnElementDeleted(void* context, const void* element, CWorld::EElementKind kind);
     void SaveRememberedFolder(char (&field)[260], const std::string& path);
+    // The first showing's place: where the window hides the least of the
+    // views, whole inside the screen's work area.
+    void PlaceBesideViews();
 
     CWJEditDoc* m_pDocument = nullptr;
     CCamera* m_pPreviewCamera = nullptr;
@@ -234,6 +237,12 @@ private:
     bool m_bHasCurrent = false;
     int m_nCurrentKey = 0;
     int m_nMode = 1;
+    // Whether the running insertion placed anything, and whether the
+    // document was modified when it started (what Cancel gives back).
+    bool m_bPlacedInRun = false;
+    // Placed at a showing once; later showings keep where the user left it.
+    bool m_bPlaced = false;
+    bool m_bModifiedAtRunStart = false;
     int m_nButtonStates[kButtonCount] = {2, 2, 2, 2, 2, 2, 2, 2, 2};
     // The engine whose deletion notice is heard (the one an insertion runs in).
     CEngine* m_pListenedEngine = nullptr;

@@ -372,13 +372,15 @@ void CDlgWorldLightEnvironment::OnFieldLeft(bool setTrackbars) {
 
 void CDlgWorldLightEnvironment::OnHeadingLeft() {
     if (!UpdateData(true)) return;
-    // Where the sun stands for the heading and altitude; the world takes it
-    // with the next store.
+    // Where the sun stands for the heading and altitude, into the world at
+    // once as every other field of the light: the dialog's Close applies
+    // nothing more.
     const double rad = 3.14159265358979323846 / 180.0;
     m_fPosition[0] = static_cast<float>(std::cos((90.0 - m_fHeading) * rad) * 100000.0);
     m_fPosition[1] = static_cast<float>(std::sin(m_fAltitude * rad) * 100000.0);
     m_fPosition[2] = static_cast<float>(std::sin((90.0 - m_fHeading) * rad) * 100000.0);
     PutMembers();
+    Store();
 }
 
 void CDlgWorldLightEnvironment::OnSelectionChanged(int id) {

@@ -294,7 +294,7 @@ void CDlgAdditionalEditTextureBrush::OnCancel() {
     RefreshSliders();
     engine->textureMaterialTool->OnCancelPaint();
     m_pCurrentMaterial = nullptr;
-    if (running) WorldChanged();
+    if (running) WorldGivenBack();
 }
 
 void CDlgAdditionalEditTextureBrush::CopyFiltersToTool() {

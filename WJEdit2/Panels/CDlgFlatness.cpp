@@ -253,7 +253,7 @@ void CDlgFlatness::OnCancel() {
         engine->flatnessCursor = 0;
         m_nRunState = 1;
         SetButtonStates({0, 2, 2});
-        WorldChanged();
+        WorldGivenBack();
     }
     RefreshButtons();
     RefreshSliders();

@@ -169,7 +169,7 @@ void CDlgHeightMap::OnCancel() {
     CEngine* engine = Engine();
     if (engine == nullptr) return;
     engine->SwitchAllToMode(3, 0);
-    WorldChanged();
+    WorldGivenBack();
     m_nRunState = 1;
     SetButtonState(kShowModeller, 2);
     SetButtonState(kApply, 2);

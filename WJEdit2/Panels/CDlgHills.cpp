@@ -182,7 +182,7 @@ void CDlgHills::OnCancel() {
     SetButtonStates({0, 2, 2});
     SetToolMode(1);
     engine->SwitchAllToMode(3, 0);
-    WorldChanged();
+    WorldGivenBack();
     RefreshButtons();
     RefreshSliders();
 }

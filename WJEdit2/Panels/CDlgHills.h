@@ -41,6 +41,9 @@ public:
 protected:
     void OnButton(int control) override;
     void OnDocumentLeaving() override { OnApply(true); }
+    // The strokes move knots of surfaces whose points Cancel restores, on
+    // temporary patches Cancel removes.
+    bool CancelGivesBackTheWorld() const override { return true; }
 
 private:
     void Stroke(int x, int y, bool held);

@@ -481,7 +481,7 @@ void CDlgLine::OnCancel() {
         Hold(nullptr);
         if (line != nullptr) World()->DeleteLine(line);
         EndRun(true);
-        WorldChanged();
+        WorldGivenBack();
     } else if (m_nRunState == 3) {
         engine->linePreview = 0;
         SetButtonStates({0, 2, 2, 0});

@@ -177,7 +177,7 @@ void CDlgManualAlignment::OnCancel() {
     RecalcOwners();
     world->UnselectAll();
     Finish();
-    WorldChanged();
+    WorldGivenBack();
 }
 
 // ---- View events ----

@@ -387,6 +387,6 @@ void CDlgMountain::OnCancel() {
     ForgetRun();
     DeleteContour();
     engine->ResetMountainEdit(modeller->m_2DWorld);
-    WorldChanged();
+    WorldGivenBack();
     RefreshButtons();
 }

@@ -177,7 +177,7 @@ void CDlgNoise::OnCancel() {
     if (engine == nullptr || engine->noiseTool == nullptr) return;
     engine->SwitchAllToMode(3, 0);
     if (m_nRunState == 2) Cleanup();
-    WorldChanged();
+    WorldGivenBack();
     m_nRunState = 1;
     SetButtonStates({0, 2, 2});
     RefreshButtons();

@@ -237,7 +237,7 @@ void CDlgShadowingBrush::OnCancel() {
         if (engine->shadowingBrushTool != nullptr) engine->shadowingBrushTool->UpdateTouchedObjects();
         world->DeleteAllTempBuffers_f32();
         world->ClearSourceFlags();
-        WorldChanged();
+        WorldGivenBack();
     }
     m_nRunState = 1;
     SetButtonStates({0, 2, 2, 0});

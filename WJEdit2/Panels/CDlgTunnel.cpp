@@ -301,7 +301,7 @@ void CDlgTunnel::OnCancel() {
     if (!Ready()) return;
     if (engine->tunnelTool != nullptr) {
         engine->tunnelTool->OnCancelTunnel();
-        WorldChanged();
+        WorldGivenBack();
     }
     EndRun();
 }

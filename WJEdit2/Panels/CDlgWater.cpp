@@ -230,7 +230,7 @@ void CDlgWater::OnCancel() {
     SetButtonStates({0, 2, 2});
     RefreshButtons();
     RefreshSliders();
-    WorldChanged();
+    WorldGivenBack();
 }
 
 void CDlgWater::OnHeldItemsGone() {

@@ -96,7 +96,7 @@ void CNumberedBuildPanel::OnCancel() {
     if (!Ready() || !DeleteRun(m_nRunNumber)) return;
     m_nRunState = 1;
     SetButtonStates({0, 2, 2});
-    WorldChanged();
+    WorldGivenBack();
     RefreshButtons();
     RefreshSliders();
 }

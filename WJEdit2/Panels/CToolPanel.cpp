@@ -249,7 +249,23 @@ void CToolPanel::OnButtonEvent(wxCommandEvent& event) {
         event.Skip();
         return;
     }
-    OnButton(source->GetId());
+    // A run started from its button remembers whether its document was
+    // already modified. Where Cancel undoes all the run did, the run's own
+    // marks (a stroke, say) go with it: the document asks about the changes
+    // it had before, no more.
+    const int control = source->GetId();
+    const bool running = m_nRunState == 2;
+    const bool modified = m_pDoc != nullptr && m_pDoc->IsModified();
+    OnButton(control);
+    if (!running && m_nRunState == 2) {
+        m_pRunDocument = m_pDoc;
+        m_bModifiedAtRunStart = modified;
+    } else if (running && m_nRunState != 2) {
+        if (control == kCancel && CancelGivesBackTheWorld() && m_pDoc != nullptr && m_pDoc == m_pRunDocument &&
+            !m_bModifiedAtRunStart)
+            m_pDoc->Modify(false);
+        m_pRunDocument = nullptr;
+    }
 }
 
 // ---- Exchange ----
@@ -312,6 +328,10 @@ void CToolPanel::WorldChanged() {
     m_pDoc->InvalidateAllViews();
 }
 
+void CToolPanel::WorldGivenBack() {
+    if (m_pDoc != nullptr) m_pDoc->InvalidateAllViews();
+}
+
 // ---- Document lifetime ----
 
 void CToolPanel::SetDocument(CWJEditDoc* pDoc) {
@@ -333,6 +353,7 @@ void CToolPanel::TakeDocument(CWJEditDoc* pOld, CWJEditDoc* pNew) {
     if (pOld != nullptr && m_pListened != nullptr && m_pListened == pOld->m_pEngine && m_nRunState != 1)
         OnDocumentLeaving();
     m_pDoc = pNew;
+    m_pRunDocument = nullptr;
     Listen(pNew != nullptr ? pNew->m_pEngine : nullptr);
     // Why a press or a Start did nothing was said of the world before.
     if (pOld != pNew) WithdrawWhyPressDidNothing();

@@ -188,6 +188,14 @@ protected:
     void SetToolMode(int mode);
     // Sets the document's modified flag and redraws its views.
     void WorldChanged();
+    // Redraws the document's views after Cancel has taken back what its run
+    // did: taking back is no change to save, so nothing is marked.
+    void WorldGivenBack();
+
+    // Whether the panel's Cancel gives the world back as it was when the run
+    // started, whatever the run did: then the document's modified flag goes
+    // back with it.
+    virtual bool CancelGivesBackTheWorld() const { return false; }
 
     // Ends a run in the document that is being left (m_pDoc is still that
     // document): the panel's apply. Called only while the run state is not 1.
@@ -238,6 +246,10 @@ private:
     std::vector<Bound> m_bound;
     std::vector<Parameter> m_parameters;
     CEngine* m_pListened = nullptr;
+    // The document a run started from the panel's button works in, and
+    // whether it was modified then (what that run's Cancel gives back).
+    CWJEditDoc* m_pRunDocument = nullptr;
+    bool m_bModifiedAtRunStart = false;
     DragOffset* m_pDragOffset;
     bool m_bDragging = false;
     wxPoint m_lastScreen;

@@ -141,7 +141,7 @@ void CTransformPanel::OnCancel() {
     SetButtonStates({0, 2, 2});
     RefreshButtons();
     Recentre(*engine);
-    WorldChanged();
+    WorldGivenBack();
 }
 
 void CTransformPanel::OnMiddleSelection() {

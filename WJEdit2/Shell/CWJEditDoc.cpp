@@ -9,6 +9,8 @@
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/CWJEditView.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/FieldCommit.h"
 #include "platform/ui/QuadSplitter.h"
 #include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/2DEngine/C2DMEngine.h"
@@ -385,7 +387,14 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     return true;
 }
 
+bool CWJEditDoc::CommitTypedValue() {
+    const unsigned before = ui::DataExchange::MessageCount();
+    ui::CommitFocusedField();
+    return ui::DataExchange::MessageCount() == before;
+}
+
 bool CWJEditDoc::OnSaveModified() {
+    if (!CommitTypedValue()) return false;
     if (!IsModified()) return true;
     switch (AskSaveChanges()) {
         case win32::IDYES:

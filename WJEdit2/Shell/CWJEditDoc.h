@@ -160,6 +160,11 @@ public:
     static void ReportUnreadBlocksKept(const CWorld& world, const std::string& savedTo = {});
     // "Save changes to "<title>"?" with Yes, No and Cancel; the answer.
     int AskSaveChanges();
+    // Before the world is closed or replaced: the value typed into the field
+    // that holds the focus (a panel's, a window's) is applied as when Return
+    // is pressed, so that the question about the changes counts it. False
+    // when the field refused it (its message shown): the close stops.
+    bool CommitTypedValue();
     // The document's title, also on its tab and, while it is active, in the
     // main window's caption.
     void ShowTitle(const std::string& name);

@@ -234,6 +234,7 @@ void CWJEditDoc::BindFileCommands() {
 
 void CWJEditDoc::OnFileOpenInCurrent() {
     // The world is replaced: a modified one is asked about first.
+    if (!CommitTypedValue()) return;
     if (IsModified()) {
         const int answer = AskSaveChanges();
         if (answer == win32::IDCANCEL) return;

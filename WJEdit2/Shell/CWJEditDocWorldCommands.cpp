@@ -240,6 +240,7 @@ void CWJEditDoc::BindWorldCommands() {
 
 void CWJEditDoc::OnWorldNewBigWorld() {
     // The world in work is replaced: a modified one is asked about first.
+    if (!CommitTypedValue()) return;
     if (IsModified()) {
         const int answer = AskSaveChanges();
         if (answer == win32::IDCANCEL) return;
@@ -332,24 +333,34 @@ void CWJEditDoc::ShowHiddenWindow(int nID) {
 void CWJEditDoc::OnWorldDeleteAllSplineSurfaces() {
     CWorld* world = WorldOf(*this);
     if (world == nullptr || !AskYesNo("Delete All Spline Surface")) return;
+    // A world without spline surfaces is left as it was, and unmarked.
+    bool changed = false;
     for (int i = 0; i < world->GetWJObjectNum(); ++i) {
         CWJObject* object = world->GetWJObject(i);
         if (object == nullptr) continue;
-        for (int j = 0; j < object->GetPatchNum(); ++j)
-            if (CPatch* patch = object->GetPatch(j)) patch->ConvertToPolygonsGrid();
+        for (int j = 0; j < object->GetPatchNum(); ++j) {
+            CPatch* patch = object->GetPatch(j);
+            if (patch == nullptr || patch->m_form != CPatch::kSplineSurfacePatch || patch->GetPolygonsGrid() == nullptr)
+                continue;
+            patch->ConvertToPolygonsGrid();
+            changed = true;
+        }
     }
-    Modify(true);
+    if (changed) Modify(true);
     InvalidateAllViews();
 }
 
 void CWJEditDoc::OnWorldDeleteAllRoads() {
     CWorld* world = WorldOf(*this);
     if (world == nullptr || !AskYesNo("Delete All Road Set")) return;
-    // The last first; a road the world keeps ends the walk.
+    // The last first; a road the world keeps ends the walk. No road, no
+    // change.
+    bool changed = false;
     while (world->GetRoadList() != nullptr) {
         if (!world->DeleteRoad(world->GetRoadList()->GetLast())) break;
+        changed = true;
     }
-    Modify(true);
+    if (changed) Modify(true);
     InvalidateAllViews();
 }
 

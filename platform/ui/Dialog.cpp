@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FieldCommit.h"
 #include "platform/ui/FirstShowSize.h"
 #include "platform/win32/MessageBox.h"
 
@@ -108,9 +109,22 @@ void Dialog::HandleButton(wxCommandEvent& event) {
     else event.Skip();
 }
 
+bool Dialog::CommitTypedValue() {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus == nullptr || wxGetTopLevelParent(focus) != this) return true;
+    const unsigned before = DataExchange::MessageCount();
+    CommitField(*focus);
+    return DataExchange::MessageCount() == before;
+}
+
 void Dialog::HandleClose(wxCloseEvent& event) {
     if (event.CanVeto()) {
         event.Veto();
+        // Only a Cancel button discards: a window that has none (a floating
+        // one, or a modal one whose button only closes it) takes the value
+        // typed into its field as Return would, and stays open when the
+        // value is refused.
+        if ((!IsModal() || FindWindow(wxID_CANCEL) == nullptr) && !CommitTypedValue()) return;
         OnCancel();
     } else {
         event.Skip();

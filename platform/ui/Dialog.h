@@ -55,6 +55,11 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
+    // Commits the field of this window that holds the focus (FieldCommit.h),
+    // as leaving it would; false when the commit refused the value (its
+    // message shown).
+    bool CommitTypedValue();
+
     // Widens the window so that its title bar shows the whole caption (a
     // window that sizes itself calls it after).
     void FitTitle();

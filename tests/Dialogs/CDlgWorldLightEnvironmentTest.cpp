@@ -151,11 +151,12 @@ TEST_F(WorldLightEnvironmentTest, ColourFieldsClampAndTrackbarsMapByChannel) {
     EXPECT_TRUE(m_doc->IsModified());
 }
 
-TEST_F(WorldLightEnvironmentTest, HeadingAndAltitudeReachTheLightAtTheNextStore) {
+TEST_F(WorldLightEnvironmentTest, HeadingAndAltitudeReachTheLightWhenLeft) {
     Run([&](wxDialog& d) {
         Type(d, D::IDC_HEADING, "90");
+        EXPECT_NEAR(m_world->worldLight.Position[1], 42261.8f, 0.1f) << "altitude 25 with the heading";
+        EXPECT_TRUE(m_doc->IsModified());
         Type(d, D::IDC_ALTITUDE, "0");
-        EXPECT_EQ(m_world->worldLight.Position[0], 100000.0f) << "the default position, not yet stored";
         EXPECT_EQ(Text(d, D::IDC_POSITION_X), "100000");
         Type(d, D::IDC_RANGE, "1234");
     });

@@ -6,25 +6,41 @@
 #include "WJEdit2/Dialogs/CDlgChangingLighting.h"
 #include "WJEdit2/Dialogs/CDlgSkyBoxSunManager.h"
 #include "WJEdit2/Dialogs/CDlgWaterManager.h"
+#include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
 #include "WJEdit2/Dialogs/CDlgWorldLightEnvironment.h"
+#include "WJEdit2/Panels/CDlgHills.h"
 #include "WJEdit2/Panels/CDlgLine.h"
 #include "WJEdit2/Panels/CDlgWater.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CViewInputRouter.h"
 #include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Modelling/CObjectInsertionTool.h"
 #include "platform/ui/BitmapButton.h"
+#include "platform/ui/GridList.h"
+#include "platform/win32/InputCodes.h"
 #include "tests/Dialogs/EnvironmentFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <wx/checkbox.h>
 #include <wx/uiaction.h>
 
 #include <functional>
+
+#include <unistd.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 class WorldChangesTest : public EnvironmentTest {
 protected:
     void SetUp() override {
+        // The picture buttons of the floating windows from the built data.
+        m_savedStart = StartDirectory;
+        ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
+        ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         EnvironmentTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         // The views draw the lines the line panel holds.
@@ -33,15 +49,16 @@ protected:
         m_container = m_frame->GetToolPanelContainer();
         ASSERT_NE(m_container, nullptr);
         // The user has clicked into the view: it is the active one.
-        wxPoint centre;
-        FitCameraToView(m_doc->GetCamera(5), &centre);
+        FitCameraToView(m_doc->GetCamera(5), &m_centre);
         wxUIActionSimulator sim;
-        ASSERT_TRUE(ClickInView(sim, m_doc->GetCamera(5), centre));
+        ASSERT_TRUE(ClickInView(sim, m_doc->GetCamera(5), m_centre));
     }
     void TearDown() override {
         m_frame->m_pSkyBoxSunManager->ShowFloating(false);
         m_frame->m_pWaterManager->ShowFloating(false);
+        m_container->HideAllPanelsExcept(0);
         EnvironmentTest::TearDown();
+        SetStartDirectory(m_savedStart.c_str());
     }
 
     // The panel of the tool, chosen in the Tools Panel.
@@ -99,6 +116,13 @@ protected:
         PumpPending();
         EXPECT_EQ(driver.Pending(), 0u);
     }
+    // A menu command as the menu sends it, its questions answered Yes.
+    void MenuCommand(int command, int questions = 0) {
+        MessageBoxScript boxes;
+        for (int i = 0; i < questions; ++i) boxes.Answer(win32::IDYES);
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, command));
+        PumpPending();
+    }
     CDlgSkyBoxSunManager& SkyBoxSun() {
         m_frame->m_pSkyBoxSunManager->SetDocument(m_doc);
         m_frame->m_pSkyBoxSunManager->ShowFloating(true);
@@ -125,7 +149,75 @@ protected:
         return asked;
     }
 
+    // A click into the field, then keys typed as the user types them;
+    // neither Return nor a move out of the field follows.
+    static void TypeKeys(wxWindow& window, int id, const char* text) {
+        auto* field = dynamic_cast<wxTextCtrl*>(Control(window, id));
+        ASSERT_NE(field, nullptr) << id;
+        ASSERT_TRUE(field->IsEnabled()) << id;
+        ASSERT_TRUE(PumpUntil([&] { return field->IsShownOnScreen(); })) << id;
+        wxUIActionSimulator sim;
+        const wxRect rect = field->GetScreenRect();
+        sim.MouseMove(rect.GetPosition() + wxPoint(4, rect.height / 2));
+        PumpPending();
+        sim.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; })) << id;
+        field->SelectAll();
+        sim.Text(text);
+        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == text; })) << id;
+        ASSERT_EQ(wxWindow::FindFocus(), field);
+    }
+    // The window's title bar close box: the request the window manager
+    // sends (the window hides or ends itself rather than going).
+    static void CloseBox(wxWindow& window) {
+        window.Close();
+        PumpPending();
+    }
+    // The first picture button of the panel: the one that starts its run.
+    static ui::BitmapButton* FirstButton(wxWindow& panel) {
+        for (wxWindow* child : panel.GetChildren()) {
+            if (auto* button = dynamic_cast<ui::BitmapButton*>(child)) return button;
+            if (ui::BitmapButton* inner = FirstButton(*child)) return inner;
+        }
+        return nullptr;
+    }
+    // A press in the active view and its release, as the views hand them to
+    // the router.
+    void PressInView(wxPoint at) {
+        CViewInputRouter* router = m_frame->GetViewInputRouter();
+        ASSERT_NE(router, nullptr);
+        router->OnViewMouseMove(0, at.x, at.y, 0, 0);
+        router->OnViewLButtonDown(win32::MK_LBUTTON, at.x, at.y);
+        router->OnViewLButtonUp(0, at.x, at.y);
+    }
+    CDlgWJObjectInsertionManager& InsertionManager() {
+        m_container->ShowPanel(64, 1);
+        return *m_frame->m_pInsertionManager;
+    }
+    // The insertion manager's set holding one flat object file, its row
+    // selected, and Create Insertion pressed.
+    CDlgWJObjectInsertionManager& InsertionRunning() {
+        CDlgWJObjectInsertionManager& manager = InsertionManager();
+        CObjectInsertionTool* tool = m_engine->objectInsertionTool;
+        EXPECT_NE(tool, nullptr);
+        if (tool->GetObjectSetEntryNum() == 0) {
+            const std::string path = m_files.File("stone.wjo");
+            CWorld file;
+            AddGridObject(file, FlatQuads(1, 1))->m_objectType = CWJObject::kInserted;
+            EXPECT_TRUE(file.SaveWJOFile(path.c_str()));
+            tool->InsertWJObject(path.c_str());
+            manager.RefreshObjectList();
+        }
+        Press(manager, CDlgWJObjectInsertionManager::IDC_CREATE_INSERTION);
+        EXPECT_EQ(manager.GetMode(), 2);
+        return manager;
+    }
+
     CToolPanelContainer* m_container = nullptr;
+    wxPoint m_centre;
+    TempDir m_start;
+    std::string m_savedStart;
+    TempDir m_files;
 };
 
 TEST_F(WorldChangesTest, EveryChangeToTheWorldAsksToSaveAndNothingElseDoes) {
@@ -183,9 +275,27 @@ TEST_F(WorldChangesTest, EveryChangeToTheWorldAsksToSaveAndNothingElseDoes) {
              });
          },
          false},
+        {"World > Delete All Roads in a world without roads", [] {},
+         [&] { MenuCommand(ID_WORLD_DELETE_ALL_ROADS, 1); }, false},
+        {"World > Add Marker", [] {}, [&] { MenuCommand(ID_WORLD_ADD_MARKER); }, true},
+        {"Lights > Add Light", [] {}, [&] { MenuCommand(ID_LIGHTS_ADD_LIGHT); }, true},
+        {"Lights > Update Normals > All", [] {}, [&] { MenuCommand(ID_LIGHTS_UPDATE_NORMALS_ALL); }, true},
+        {"Operations > Default Main Tex Coords on the selection", [] {},
+         [&] {
+             MessageBoxScript boxes;
+             boxes.Answer(win32::IDYES);
+             RunMenuWindow(ID_OPERATIONS_DEFAULT_MAIN_TEX_COORDS, [](wxDialog&) {});
+         },
+         true},
     };
-    for (const Row& row : rows) {
+    std::vector<Row> table(std::begin(rows), std::end(rows));
+    for (const Row& row : table) {
         SCOPED_TRACE(row.what);
+        // What the row before left running ends first; the user works in
+        // the view.
+        m_container->HideAllPanelsExcept(0);
+        m_view->GetCanvas()->SetFocus();
+        PumpPending();
         row.before();
         m_doc->Modify(false);
         row.change();
