@@ -197,7 +197,10 @@ protected:
     // The insertion manager's set holding one flat object file, its row
     // selected, and Create Insertion pressed.
     CDlgWJObjectInsertionManager& InsertionRunning() {
-        CDlgWJObjectInsertionManager& manager = InsertionManager();
+        // Opened once (the row's start does it): opening it again hides the
+        // other panels again.
+        CDlgWJObjectInsertionManager& manager =
+            m_frame->m_pInsertionManager->IsShown() ? *m_frame->m_pInsertionManager : InsertionManager();
         CObjectInsertionTool* tool = m_engine->objectInsertionTool;
         EXPECT_NE(tool, nullptr);
         if (tool->GetObjectSetEntryNum() == 0) {
@@ -208,9 +211,62 @@ protected:
             tool->InsertWJObject(path.c_str());
             manager.RefreshObjectList();
         }
+        // The row ticked: its object is one the insertion places.
+        manager.GetObjectList()->SetCheck(0, true);
         Press(manager, CDlgWJObjectInsertionManager::IDC_CREATE_INSERTION);
         EXPECT_EQ(manager.GetMode(), 2);
         return manager;
+    }
+
+    // The pixel of the single view over the ground object's point (its
+    // quads span x and z 0 to 2), the view's camera looking straight down on
+    // the object's middle, the insertion manager moved off the view.
+    wxPoint GroundInView(float x, float z) {
+        CCamera* camera = m_doc->GetCamera(5);
+        const CSpaceVertex middle = WorldPoint(1.0f, 0.0f, 1.0f);
+        const CSpaceVertex point = WorldPoint(x, 0.0f, z);
+        if (camera->GetViewType() == 1) {
+            camera->position = WorldPoint(1.0f, 6.0f, 1.0f);
+            const CVector3 down(0.0f, -1.0f, 0.0f);
+            const CVector3 side(1.0f, 0.0f, 0.0f);
+            camera->SetOrientation(&down, &side);
+            camera->UpdateViewMatrix();
+            camera->UpdateProjectionMatrix();
+        } else {
+            camera->CentreOn(&middle);
+        }
+        float sx = 0.0f;
+        float sy = 0.0f;
+        camera->WorldToScreen(&point, &sx, &sy);
+        const wxPoint at(static_cast<int>(sx), static_cast<int>(sy));
+        const wxRect view = m_view->GetCanvas()->GetScreenRect();
+        EXPECT_TRUE(wxRect(view.GetSize()).Contains(at)) << at.x << ", " << at.y;
+        CDlgWJObjectInsertionManager* manager = m_frame->m_pInsertionManager;
+        if (manager->IsShown() && manager->GetScreenRect().Intersects(view)) {
+            const wxPoint aside(view.GetRight() + 1, view.y);
+            manager->Move(aside);
+            EXPECT_TRUE(PumpUntil([&] { return !manager->GetScreenRect().Intersects(view); }));
+        }
+        return at;
+    }
+    // The insertion manager opened, the windows other rows left open closed.
+    void InsertionOpened() {
+        m_frame->m_pSkyBoxSunManager->ShowFloating(false);
+        m_frame->m_pWaterManager->ShowFloating(false);
+        InsertionManager();
+        PumpPending();
+    }
+    // A real click on the ground at (x, z) with the insertion running; true
+    // when it placed an object. Rows click apart: two clicks on one spot
+    // would be a double click.
+    bool PlaceOnGround(float x, float z) {
+        const int objects = m_world->GetWJObjectNum();
+        const CWJObject* last = m_engine->objectInsertionTool->GetLastInserted();
+        const wxPoint at = GroundInView(x, z);
+        EXPECT_EQ(wxFindWindowAtPoint(m_view->GetCanvas()->ClientToScreen(at)), m_view->GetCanvas());
+        wxUIActionSimulator sim;
+        EXPECT_TRUE(ClickInView(sim, m_doc->GetCamera(5), at));
+        return m_world->GetWJObjectNum() > objects || m_engine->objectInsertionTool->GetLastInserted() != last;
     }
 
     CToolPanelContainer* m_container = nullptr;
@@ -280,6 +336,24 @@ TEST_F(WorldChangesTest, EveryChangeToTheWorldAsksToSaveAndNothingElseDoes) {
         {"World > Add Marker", [] {}, [&] { MenuCommand(ID_WORLD_ADD_MARKER); }, true},
         {"Lights > Add Light", [] {}, [&] { MenuCommand(ID_LIGHTS_ADD_LIGHT); }, true},
         {"Lights > Update Normals > All", [] {}, [&] { MenuCommand(ID_LIGHTS_UPDATE_NORMALS_ALL); }, true},
+        {"insertion manager: Create Insertion, a click on the ground, Apply", [&] { InsertionOpened(); },
+         [&] {
+             CDlgWJObjectInsertionManager& manager = InsertionRunning();
+             EXPECT_TRUE(PlaceOnGround(0.5f, 0.5f));
+             Press(manager, CDlgWJObjectInsertionManager::IDC_APPLY_CHANGES);
+         },
+         true},
+        {"insertion manager: Create Insertion, a click on the ground, Cancel", [&] { InsertionOpened(); },
+         [&] {
+             CDlgWJObjectInsertionManager& manager = InsertionRunning();
+             EXPECT_TRUE(PlaceOnGround(1.5f, 1.5f));
+             Press(manager, CDlgWJObjectInsertionManager::IDC_CANCEL_CHANGES);
+         },
+         false},
+        {"insertion manager: Create Insertion, Apply without placing", [&] { InsertionOpened(); },
+         [&] { Press(InsertionRunning(), CDlgWJObjectInsertionManager::IDC_APPLY_CHANGES); }, false},
+        {"insertion manager: Create Insertion, Cancel", [&] { InsertionOpened(); },
+         [&] { Press(InsertionRunning(), CDlgWJObjectInsertionManager::IDC_CANCEL_CHANGES); }, false},
         {"Operations > Default Main Tex Coords on the selection", [] {},
          [&] {
              MessageBoxScript boxes;
