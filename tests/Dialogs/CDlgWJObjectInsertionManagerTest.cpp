@@ -4,6 +4,7 @@
 #include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
 
 #include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/GridList.h"
 #include "platform/ui/NumberField.h"
 #include "platform/ui/Trackbar.h"
+#include "platform/ui/WorkArea.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/FakeDriverViews.h"
@@ -616,4 +618,54 @@ TEST_F(InsertionManagerTest, PreviewCameraTurnAndDrawing) {
     m_dlg->GetObjectList()->SelectRow(0, false);
     EXPECT_EQ(m_dlg->GetPreviewCamera(), nullptr);
     EXPECT_FALSE(m_dlg->DrawObjectFrame(dc2, size));
+}
+
+// The frame as a window manager gives it on a 1280 x 800 screen, the views
+// split in four panes.
+class InsertionManagerPlacementTest : public InsertionManagerTest {
+protected:
+    InsertionManagerPlacementTest() { m_frameSize = wxSize(1280, 800 - 32); }
+    void SetUp() override {
+        ui::PinWorkArea(kScreen);
+        InsertionManagerTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        wxCommandEvent split(wxEVT_MENU, ID_SPLIT_VIEW);
+        m_frame->ProcessWindowEvent(split);
+        ASSERT_TRUE(PumpUntil([&] {
+            for (CWJEditView* view : m_doc->m_pSplitViews)
+                if (view == nullptr || !view->GetCanvas()->IsShownOnScreen()) return false;
+            return true;
+        }));
+    }
+    void TearDown() override {
+        InsertionManagerTest::TearDown();
+        ui::PinWorkArea(wxRect());
+    }
+
+    const wxRect kScreen{0, 0, 1280, 800};
+};
+
+// Tools > Object Insertion opens the manager wholly on the screen, its title
+// bar counted, where it leaves every pane partly seen and hides less than
+// half of the views (it used to hide the whole Top pane and most of the Left
+// one, more than two thirds of the views).
+TEST_F(InsertionManagerPlacementTest, OpensWhereItHidesTheLeastOfTheViews) {
+    ASSERT_FALSE(m_dlg->IsShown());
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_TOOLS_OBJECT_INSERTION));
+    ASSERT_TRUE(PumpUntil([&] { return m_dlg->IsShownOnScreen(); }));
+    PumpPending();
+    const wxRect window(m_dlg->GetPosition(), ui::OuterSizeOf(*m_dlg));
+    EXPECT_TRUE(kScreen.Contains(window)) << window.x << ", " << window.y << " " << window.width << " x "
+                                          << window.height;
+    long long views = 0;
+    long long hidden = 0;
+    for (int n = 0; n < 4; ++n) {
+        const wxRect pane = m_doc->m_pSplitViews[n]->GetCanvas()->GetScreenRect();
+        const wxRect covered = pane.Intersect(window);
+        SCOPED_TRACE("pane " + std::to_string(n + 1));
+        EXPECT_NE(covered, pane) << "the pane wholly hidden";
+        views += static_cast<long long>(pane.width) * pane.height;
+        if (!covered.IsEmpty()) hidden += static_cast<long long>(covered.width) * covered.height;
+    }
+    EXPECT_LT(hidden * 2, views) << hidden << " of " << views << " pixels of the views hidden";
 }
