@@ -30,6 +30,7 @@
 
 #include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -269,6 +270,14 @@ protected:
         return m_world->GetWJObjectNum() > objects || m_engine->objectInsertionTool->GetLastInserted() != last;
     }
 
+    // Create Insertion, a click on the ground at each (x, z) given, then the
+    // button that ends the run.
+    void InsertionEndedBy(int button, std::vector<std::pair<float, float>> clicks) {
+        CDlgWJObjectInsertionManager& manager = InsertionRunning();
+        for (const auto& [x, z] : clicks) EXPECT_TRUE(PlaceOnGround(x, z));
+        Press(manager, button);
+    }
+
     CToolPanelContainer* m_container = nullptr;
     wxPoint m_centre;
     TempDir m_start;
@@ -337,23 +346,13 @@ TEST_F(WorldChangesTest, EveryChangeToTheWorldAsksToSaveAndNothingElseDoes) {
         {"Lights > Add Light", [] {}, [&] { MenuCommand(ID_LIGHTS_ADD_LIGHT); }, true},
         {"Lights > Update Normals > All", [] {}, [&] { MenuCommand(ID_LIGHTS_UPDATE_NORMALS_ALL); }, true},
         {"insertion manager: Create Insertion, a click on the ground, Apply", [&] { InsertionOpened(); },
-         [&] {
-             CDlgWJObjectInsertionManager& manager = InsertionRunning();
-             EXPECT_TRUE(PlaceOnGround(0.5f, 0.5f));
-             Press(manager, CDlgWJObjectInsertionManager::IDC_APPLY_CHANGES);
-         },
-         true},
+         [&] { InsertionEndedBy(CDlgWJObjectInsertionManager::IDC_APPLY_CHANGES, {{0.5f, 0.5f}}); }, true},
         {"insertion manager: Create Insertion, a click on the ground, Cancel", [&] { InsertionOpened(); },
-         [&] {
-             CDlgWJObjectInsertionManager& manager = InsertionRunning();
-             EXPECT_TRUE(PlaceOnGround(1.5f, 1.5f));
-             Press(manager, CDlgWJObjectInsertionManager::IDC_CANCEL_CHANGES);
-         },
-         false},
+         [&] { InsertionEndedBy(CDlgWJObjectInsertionManager::IDC_CANCEL_CHANGES, {{1.5f, 1.5f}}); }, false},
         {"insertion manager: Create Insertion, Apply without placing", [&] { InsertionOpened(); },
-         [&] { Press(InsertionRunning(), CDlgWJObjectInsertionManager::IDC_APPLY_CHANGES); }, false},
+         [&] { InsertionEndedBy(CDlgWJObjectInsertionManager::IDC_APPLY_CHANGES, {}); }, false},
         {"insertion manager: Create Insertion, Cancel", [&] { InsertionOpened(); },
-         [&] { Press(InsertionRunning(), CDlgWJObjectInsertionManager::IDC_CANCEL_CHANGES); }, false},
+         [&] { InsertionEndedBy(CDlgWJObjectInsertionManager::IDC_CANCEL_CHANGES, {}); }, false},
         {"Operations > Default Main Tex Coords on the selection", [] {},
          [&] {
              MessageBoxScript boxes;
