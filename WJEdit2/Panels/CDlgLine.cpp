@@ -459,7 +459,8 @@ void CDlgLine::OnCreate() {
 void CDlgLine::OnApply() {
     if (!Ready()) return;
     CEngine* engine = Engine();
-    const bool running = m_nRunState == 2 || m_nRunState == 3;
+    const bool created = m_nRunState == 2;
+    const bool running = created || m_nRunState == 3;
     if (running) engine->SwitchAllToMode(3, 1);
     if (m_nRunState == 2) {
         m_nRunState = 1;
@@ -467,7 +468,11 @@ void CDlgLine::OnApply() {
     } else if (m_nRunState == 3) {
         EndRun(false);
     }
-    if (running) WorldChanged();
+    // A line held for editing stays held after its apply, and this apply
+    // runs again at every switch of panels: each edit of it marked the
+    // document as it was made, so finishing it changes nothing more.
+    if (created) WorldChanged();
+    else if (running) WorldGivenBack();
     UpdateFromLine();
     RefreshButtons();
 }

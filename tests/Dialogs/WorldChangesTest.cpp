@@ -321,6 +321,14 @@ TEST_F(WorldChangesTest, EveryChangeToTheWorldAsksToSaveAndNothingElseDoes) {
          },
          true},
         {"line panel: AI flag Start ticked", [&] { line = &LineInHand(true); }, [&] { Tick(*line, 1416, true); }, true},
+        {"line panel: a line held for editing and left as it was, other panels chosen",
+         [&] { line = &LineInHand(false); },
+         [&] {
+             Choose<CDlgWater>(12);
+             Choose<CDlgLine>(1);
+             Choose<CDlgWater>(12);
+         },
+         false},
         {"sky box and sun: Radius typed", [] {}, [&] { Type(SkyBoxSun(), CDlgSkyBoxSunManager::IDC_RADIUS, "75"); },
          true},
         {"water manager: Sea Level typed", [] {}, [&] { Type(WaterManager(), CDlgWaterManager::IDC_SEA_LEVEL, "-4"); },
