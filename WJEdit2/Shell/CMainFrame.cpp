@@ -492,7 +492,7 @@ constexpr FloatingWindowRow Row(const char* name, int handStep) {
         [](CMainFrame& frame, const char* windowName, const char* caller) {
             frame.*kWindow = MakeFloatingWindow(&frame, kCreate, windowName, caller);
             T* window = (frame.*kWindow).IfMade();
-            if constexpr (kLink != nullptr) {
+            if (kLink != nullptr) {
                 if (window != nullptr && frame.GetToolPanelContainer() != nullptr)
                     (frame.GetToolPanelContainer()->*kLink)(window);
             }

@@ -538,7 +538,8 @@ TEST_F(ToolStartTest, EachWindowShowsTheOpenDocumentsStateAtOnce) {
              return texts.count(perspective->Key()) != 0 ? TextStarting(texts.at(perspective->Key()), "Objects: ")
                                                          : std::string("no frame");
          },
-         "Objects: 0"},
+         // Only the project's sea is left to draw: its two objects.
+         "Objects: 2"},
         {"the Line panel's Info Line after Apply and Create shows the new line's flag",
          [&] {
              Open(m_ground);
