@@ -190,6 +190,10 @@ TEST_F(PanelAreaTest, TheWheelOverASliderScrollsThePanelAndStepsTheSliderOnlyWit
         if (slider == nullptr) slider = dynamic_cast<ui::Trackbar*>(c);
     ASSERT_NE(slider, nullptr);
     slider->Enable();
+    // Mid-way along its range, so that a step either way shows (an earlier
+    // test may have left the panel's field at an end of its range, where the
+    // toolkit hands the wheel on to the area).
+    slider->SetValue((slider->GetMin() + slider->GetMax()) / 2);
     ASSERT_TRUE(InView(slider));
     const int position = slider->GetValue();
     const wxPoint over = slider->GetScreenRect().GetPosition() + slider->GetSize() / 2;
@@ -210,6 +214,10 @@ TEST_F(PanelAreaTest, TheWheelOverASliderScrollsThePanelAndStepsTheSliderOnlyWit
     Settle();
     m_sim.MouseMove(slider->GetScreenRect().GetPosition() + slider->GetSize() / 2);
     PumpPending();
+    // The focus is the slider's when the wheel turns (a window of an
+    // earlier test may have taken it back while the area settled).
+    if (!slider->HasFocus()) slider->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return slider->HasFocus(); }));
     const int scrolled = panel->GetScreenPosition().y;
     ASSERT_TRUE(WheelNotch(true));
     EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() != position; })) << "a focused slider steps";
