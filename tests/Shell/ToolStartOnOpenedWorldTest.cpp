@@ -7,10 +7,13 @@
 // reads what each window shows after such a change.
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgObjectManager.h"
+#include "WJEdit2/Dialogs/CDlgSkyBoxSunManager.h"
+#include "WJEdit2/Dialogs/CDlgWaterManager.h"
 #include "WJEdit2/Panels/CDlgLine.h"
 #include "WJEdit2/Panels/CDlgFastEditPatchHeight.h"
 #include "WJEdit2/Panels/CDlgFlatness.h"
 #include "WJEdit2/Panels/CDlgHills.h"
+#include "WJEdit2/Panels/CDlgNoise.h"
 #include "WJEdit2/Panels/CDlgSelection.h"
 #include "WJEdit2/Panels/CDlgWater.h"
 #include "WJEdit2/Panels/CToolPanel.h"
@@ -577,6 +580,140 @@ TEST_F(ToolStartTest, EachWindowShowsTheOpenDocumentsStateAtOnce) {
         EXPECT_EQ(row.shown(), row.expected);
         // The next row starts from a window of its own.
         if (Doc() != nullptr) Close();
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+        Command(ID_FILE_NEW);
+        ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
+    }
+}
+
+namespace {
+
+constexpr Tool kNoise{"Noise", 10, 2, 1046, CDlgNoise::kStart};
+
+}  // namespace
+
+// A brush run cancelled after strokes in the view leaves the world as it was
+// opened: closing it asks nothing, as it asks nothing before the run.
+TEST_F(ToolStartTest, ClosingAfterACancelledBrushRunAsksNothing) {
+    for (const Tool& tool : {kHills, kNoise, kFlatness}) {
+        SCOPED_TRACE(tool.name);
+        Open(m_ground);
+        ASSERT_NE(Doc(), nullptr);
+        ASSERT_FALSE(Doc()->IsModified()) << "as opened";
+        CToolPanel* panel = Choose(tool);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(Start(panel, tool));
+        // A stroke dragged across the middle of the view.
+        wxWindow* canvas = static_cast<CWJEditSingleView*>(Doc()->GetFirstView())->GetCanvas();
+        const wxSize size = canvas->GetClientSize();
+        const wxPoint from = canvas->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+        const wxPoint to = from + wxPoint(size.x / 10, 0);
+        m_sim.MouseMove(from);
+        PumpUntil([&] { return wxGetMousePosition() == from; });
+        m_sim.MouseDown();
+        PumpPending();
+        m_sim.MouseMove(to);
+        PumpUntil([&] { return wxGetMousePosition() == to; });
+        m_sim.MouseUp();
+        ASSERT_TRUE(PumpUntil([&] { return Doc()->IsModified(); })) << "the stroke is a change while it runs";
+        ClickOn(panel->GetButton(CToolPanel::kCancel));
+        ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 1; }));
+        MessageBoxScript boxes;
+        Command(ID_FILE_CLOSE);
+        EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+        Command(ID_FILE_NEW);
+        ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
+    }
+}
+
+// A value typed into a field, with neither Return nor a move out of it, is
+// applied when the document is closed: the close asks to save it, and the
+// world holds it. In a window without Cancel the title bar's close box
+// applies it too.
+TEST_F(ToolStartTest, AValueTypedWithoutReturnIsAppliedWhenTheDocumentCloses) {
+    struct Row {
+        const char* name;
+        // Brings up the window and gives the field.
+        std::function<wxTextCtrl*()> field;
+        const char* typed;
+        // What the world holds of the field.
+        std::function<float()> held;
+        // Whether the window's close box is used before File > Close.
+        bool closeBox;
+        // Whether the world is a new big world (with its sea) rather than
+        // an opened ground.
+        bool bigWorld = false;
+    };
+    const auto waterPanel = [&]() -> wxTextCtrl* {
+        CToolPanel* panel = Choose(kWater);
+        if (panel == nullptr || !Start(panel, kWater)) return nullptr;
+        return dynamic_cast<wxTextCtrl*>(panel->FindWindow(1131));
+    };
+    const auto floating = [&](int command, wxWindow* window, int id) -> wxTextCtrl* {
+        Command(command);
+        if (!PumpUntil([&] { return window->IsShownOnScreen(); })) return nullptr;
+        return dynamic_cast<wxTextCtrl*>(window->FindWindow(id));
+    };
+    const auto world = [&]() -> CWorld& { return *Doc()->m_pEngine->world; };
+    const Row rows[] = {
+        {"water panel: Height Level", waterPanel, "7", [&] { return world().waterHeightLevel; }, false},
+        {"water manager: Sea Level",
+         [&] { return floating(ID_MATERIALS_WATER, m_frame->m_pWaterManager, CDlgWaterManager::IDC_SEA_LEVEL); }, "-4",
+         [&] { return world().seaLevel; }, false, true},
+        {"water manager: Sea Level, the close box",
+         [&] { return floating(ID_MATERIALS_WATER, m_frame->m_pWaterManager, CDlgWaterManager::IDC_SEA_LEVEL); }, "-4",
+         [&] { return world().seaLevel; }, true, true},
+        {"sky box and sun: Radius",
+         [&] { return floating(ID_WORLD_SKYBOX_SUN, m_frame->m_pSkyBoxSunManager, CDlgSkyBoxSunManager::IDC_RADIUS); },
+         "75", [&] { return world().sunRadius; }, false},
+        {"sky box and sun: Radius, the close box",
+         [&] { return floating(ID_WORLD_SKYBOX_SUN, m_frame->m_pSkyBoxSunManager, CDlgSkyBoxSunManager::IDC_RADIUS); },
+         "75", [&] { return world().sunRadius; }, true},
+    };
+    int bigWorlds = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.bigWorld) {
+            // The first made the project's folder.
+            MessageBoxScript overwrite;
+            if (bigWorlds++ > 0) overwrite.Answer(win32::IDYES);
+            NewBigWorld();
+        } else {
+            Open(m_ground);
+        }
+        ASSERT_NE(Doc(), nullptr);
+        ASSERT_FALSE(Doc()->IsModified()) << "as opened";
+        wxTextCtrl* field = row.field();
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->IsEnabled());
+        // A click into the field. Without a window manager the toolkit may
+        // not move the focus into another top-level window on a click; the
+        // focus goes where the click would put it.
+        ClickOn(field);
+        if (!field->HasFocus()) field->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }));
+        field->SelectAll();
+        m_sim.Text(row.typed);
+        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == row.typed; }));
+        ASSERT_FALSE(Doc()->IsModified()) << "typed, not yet applied";
+        if (row.closeBox) {
+            wxWindow* window = wxGetTopLevelParent(field);
+            window->Close();
+            ASSERT_TRUE(PumpUntil([&] { return !window->IsShown(); }));
+        }
+        {
+            MessageBoxScript boxes;
+            boxes.Answer(win32::IDCANCEL);
+            Command(ID_FILE_CLOSE);
+            ASSERT_EQ(boxes.Boxes().size(), 1u) << "the close asks";
+            EXPECT_EQ(boxes.Boxes()[0].text, "Save changes to \"" + Doc()->GetUserReadableName().utf8_string() + "\"?");
+        }
+        ASSERT_NE(Doc(), nullptr) << "the close cancelled";
+        EXPECT_EQ(row.held(), std::stof(row.typed));
+        m_frame->m_pWaterManager->ShowFloating(false);
+        m_frame->m_pSkyBoxSunManager->ShowFloating(false);
+        Close();
         ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
         Command(ID_FILE_NEW);
         ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
