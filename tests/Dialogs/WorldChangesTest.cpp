@@ -150,47 +150,6 @@ protected:
         return asked;
     }
 
-    // A click into the field, then keys typed as the user types them;
-    // neither Return nor a move out of the field follows.
-    static void TypeKeys(wxWindow& window, int id, const char* text) {
-        auto* field = dynamic_cast<wxTextCtrl*>(Control(window, id));
-        ASSERT_NE(field, nullptr) << id;
-        ASSERT_TRUE(field->IsEnabled()) << id;
-        ASSERT_TRUE(PumpUntil([&] { return field->IsShownOnScreen(); })) << id;
-        wxUIActionSimulator sim;
-        const wxRect rect = field->GetScreenRect();
-        sim.MouseMove(rect.GetPosition() + wxPoint(4, rect.height / 2));
-        PumpPending();
-        sim.MouseClick();
-        ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; })) << id;
-        field->SelectAll();
-        sim.Text(text);
-        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == text; })) << id;
-        ASSERT_EQ(wxWindow::FindFocus(), field);
-    }
-    // The window's title bar close box: the request the window manager
-    // sends (the window hides or ends itself rather than going).
-    static void CloseBox(wxWindow& window) {
-        window.Close();
-        PumpPending();
-    }
-    // The first picture button of the panel: the one that starts its run.
-    static ui::BitmapButton* FirstButton(wxWindow& panel) {
-        for (wxWindow* child : panel.GetChildren()) {
-            if (auto* button = dynamic_cast<ui::BitmapButton*>(child)) return button;
-            if (ui::BitmapButton* inner = FirstButton(*child)) return inner;
-        }
-        return nullptr;
-    }
-    // A press in the active view and its release, as the views hand them to
-    // the router.
-    void PressInView(wxPoint at) {
-        CViewInputRouter* router = m_frame->GetViewInputRouter();
-        ASSERT_NE(router, nullptr);
-        router->OnViewMouseMove(0, at.x, at.y, 0, 0);
-        router->OnViewLButtonDown(win32::MK_LBUTTON, at.x, at.y);
-        router->OnViewLButtonUp(0, at.x, at.y);
-    }
     CDlgWJObjectInsertionManager& InsertionManager() {
         m_container->ShowPanel(64, 1);
         return *m_frame->m_pInsertionManager;
