@@ -101,9 +101,11 @@ TEST_F(ItemsUnderCursor, SceneItemsAreTestedAtLevelsOneToThreeByTheirPosition) {
     CLight* l = &light;
     CMarker* m = &marker;
     CSceneCamera* s = &sceneCamera;
-    // Markers and scene cameras are hit within the 3-pixel window of their
-    // position; a light anywhere on its marker, which this camera (one pixel
-    // a unit) shows 20 pixels high: 10 pixels each side of the position.
+    // Markers are hit within the 3-pixel window of their position; a light
+    // anywhere on its marker, which this camera (one pixel a unit) shows 20
+    // pixels high: 10 pixels each side of the position; a scene camera
+    // within the 8-pixel window of its position and on the lines of its
+    // symbol, at least 24 pixels across, which 20 pixels away it misses.
     struct Kind {
         const char* name;
         int inside, beyond;  // pixels from the position that hit, and the nearest that miss
@@ -113,7 +115,7 @@ TEST_F(ItemsUnderCursor, SceneItemsAreTestedAtLevelsOneToThreeByTheirPosition) {
          [&](CCamera* c, int x, int y, CSpaceVertex* w, int lv) { return IsLightUnderCursor(l, c, x, y, nullptr, w, lv); }},
         {"marker", 2, 3,
          [&](CCamera* c, int x, int y, CSpaceVertex* w, int lv) { return IsMarkerUnderCursor(m, c, x, y, nullptr, w, lv); }},
-        {"scene camera", 2, 3,
+        {"scene camera", 7, 20,
          [&](CCamera* c, int x, int y, CSpaceVertex* w, int lv) { return IsSceneCameraUnderCursor(s, c, x, y, nullptr, w, lv); }},
     };
     // Offsets in units of the kind's inside (i) or beyond (b) distance.
