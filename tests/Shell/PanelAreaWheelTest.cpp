@@ -137,6 +137,18 @@ protected:
         }
         return InView(control);
     }
+    // Whether the window keeps its place on the screen through twenty
+    // passes of the event loop in a row (within the pump's cap).
+    static bool Still(wxWindow* window) {
+        wxPoint last = window->GetScreenPosition();
+        int same = 0;
+        return PumpUntil([&] {
+            const wxPoint now = window->GetScreenPosition();
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same >= 20;
+        });
+    }
     // A point of the area over the panel's left margin, clear of its controls.
     wxPoint Margin() const {
         const wxRect area = AreaOnScreen();
@@ -207,17 +219,24 @@ TEST_F(PanelAreaTest, TheWheelOverASliderScrollsThePanelAndStepsTheSliderOnlyWit
     EXPECT_LT(panel->GetScreenPosition().y, before) << "the wheel scrolls the panel";
     EXPECT_EQ(slider->GetValue(), position) << "the slider under the pointer keeps its value";
 
-    // With the focus (the user works the slider): the wheel steps it.
-    slider->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return slider->HasFocus(); }));
-    // The area scrolls the focused control into view.
-    Settle();
-    m_sim.MouseMove(slider->GetScreenRect().GetPosition() + slider->GetSize() / 2);
+    // With the focus (the user works the slider): the wheel steps it. The
+    // toolkit takes the focus some time after it is asked for, and then the
+    // area scrolls the focused control into view; a window of an earlier
+    // test may also take the focus back meanwhile. So the slider holds the
+    // focus, lies wholly in the area and has stopped moving before the
+    // pointer goes onto it.
+    for (int attempt = 0; attempt < 5 && !(slider->HasFocus() && InView(slider)); ++attempt) {
+        slider->SetFocus();
+        PumpUntil([&] { return slider->HasFocus() && InView(slider); }, 2000);
+    }
+    ASSERT_TRUE(slider->HasFocus());
+    ASSERT_TRUE(InView(slider));
+    ASSERT_TRUE(Still(slider));
+    const wxPoint onSlider = slider->GetScreenRect().GetPosition() + slider->GetSize() / 2;
+    m_sim.MouseMove(onSlider);
     PumpPending();
-    // The focus is the slider's when the wheel turns (a window of an
-    // earlier test may have taken it back while the area settled).
-    if (!slider->HasFocus()) slider->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return slider->HasFocus(); }));
+    ASSERT_TRUE(slider->HasFocus());
+    ASSERT_EQ(slider->GetScreenRect().GetPosition() + slider->GetSize() / 2, onSlider) << "the area kept still";
     const int scrolled = panel->GetScreenPosition().y;
     ASSERT_TRUE(WheelNotch(true));
     EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() != position; })) << "a focused slider steps";
