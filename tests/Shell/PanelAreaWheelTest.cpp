@@ -126,14 +126,17 @@ protected:
     static std::string ClassOf(wxWindow* w) { return wxString(w->GetClassInfo()->GetClassName()).utf8_string(); }
     bool InView(wxWindow* control) const { return AreaOnScreen().Contains(control->GetScreenRect()); }
     // Wheel notches with the pointer at the point until the control lies in
-    // the area, or the panel stops moving; whether it came into view.
-    bool WheelUntilInView(wxWindow* panel, wxWindow* control, bool down, const wxPoint& at) {
+    // the area, or it stops moving; whether it came into view. The
+    // control's place on the screen follows its panel's a little later (the
+    // toolkit places nested windows when it next lays them out), so each
+    // notch waits for the control itself to move.
+    bool WheelUntilInView(wxWindow* control, bool down, const wxPoint& at) {
         m_sim.MouseMove(at);
         PumpPending();
         for (int notch = 0; notch < 100 && !InView(control); ++notch) {
-            const int before = panel->GetScreenPosition().y;
+            const int before = control->GetScreenPosition().y;
             if (!WheelNotch(!down)) return false;
-            if (!PumpUntil([&] { return panel->GetScreenPosition().y != before; })) break;
+            if (!PumpUntil([&] { return control->GetScreenPosition().y != before; })) break;
         }
         return InView(control);
     }
@@ -172,7 +175,7 @@ TEST_F(PanelAreaTest, EveryPanelTallerThanItsAreaScrollsToEveryControlAfterASwit
         const auto [top, bottom] = Ends(panel);
         ASSERT_TRUE(top != nullptr && bottom != nullptr) << name;
         EXPECT_TRUE(InView(top)) << name << " opens at its top" << Describe(top);
-        ASSERT_TRUE(WheelUntilInView(panel, bottom, true, Margin())) << name << ": the wheel reaches its last control";
+        ASSERT_TRUE(WheelUntilInView(bottom, true, Margin())) << name << ": the wheel reaches its last control";
 
         // Another panel, then this one again: it opens at its top and the
         // wheel reaches both ends.
@@ -180,8 +183,8 @@ TEST_F(PanelAreaTest, EveryPanelTallerThanItsAreaScrollsToEveryControlAfterASwit
         ASSERT_NO_FATAL_FAILURE(ChooseTool(other)) << name;
         ASSERT_NO_FATAL_FAILURE(ChooseTool(button)) << name;
         EXPECT_TRUE(InView(top)) << name << " opens at its top after a switch";
-        EXPECT_TRUE(WheelUntilInView(panel, bottom, true, Margin())) << name << ": last control after a switch";
-        EXPECT_TRUE(WheelUntilInView(panel, top, false, Margin())) << name << ": first control after a switch";
+        EXPECT_TRUE(WheelUntilInView(bottom, true, Margin())) << name << ": last control after a switch";
+        EXPECT_TRUE(WheelUntilInView(top, false, Margin())) << name << ": first control after a switch";
     }
     // The panels the fault was seen on are among them at this size.
     EXPECT_NE(std::find(tall.begin(), tall.end(), "CDlgTunnel"), tall.end());
