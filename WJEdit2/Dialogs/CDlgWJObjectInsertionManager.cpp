@@ -717,8 +717,7 @@ void CDlgWJObjectInsertionManager::PlaceBesideViews() {
     auto* main = dynamic_cast<CMainFrame*>(GetParent());
     if (main == nullptr || !main->IsShown()) return;
     m_bPlaced = true;
-    wxWindow* notebook = main->GetDocumentNotebook();
-    const wxRect views = notebook != nullptr && notebook->IsShown() ? notebook->GetScreenRect() : main->GetScreenRect();
+    const wxRect views = main->ViewsOnScreen();
     const wxRect work = ui::WorkAreaOf(*main);
     // With its title bar, which the window manager adds when it shows the
     // window and may not have told yet.

@@ -1027,3 +1027,7 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     }
     return wxDocParentFrame::TryBefore(event);
 }
+
+wxRect CMainFrame::ViewsOnScreen() const {
+    return m_pNotebook != nullptr && m_pNotebook->IsShown() ? m_pNotebook->GetScreenRect() : GetScreenRect();
+}

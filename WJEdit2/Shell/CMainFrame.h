@@ -412,6 +412,10 @@ public:
     wxMenuBar* GetMenuBar128() const { return m_pMenu128; }
     wxMenuBar* GetMenuBar129() const { return m_pMenu129; }
     wxAuiNotebook* GetDocumentNotebook() const { return m_pNotebook; }
+    // Where the views are on the screen: the documents' notebook when it is
+    // shown, else the whole frame (the floating windows place themselves
+    // beside it).
+    wxRect ViewsOnScreen() const;
     wxAuiManager& GetAuiManager() { return m_auiManager; }
 
     // The window parts, null before OnCreate made them.
