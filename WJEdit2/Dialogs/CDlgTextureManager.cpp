@@ -278,11 +278,7 @@ void CDlgTextureManager::PlaceBesideViews() {
     auto* main = dynamic_cast<CMainFrame*>(GetParent());
     if (main == nullptr || !main->IsShown()) return;
     m_bPlaced = true;
-    const wxRect views = main->ViewsOnScreen();
-    const wxRect work = ui::WorkAreaOf(*main);
-    // With its title bar, which the window manager adds when it shows the
-    // window and may not have told yet.
-    const wxSize size = ui::OuterSizeOf(*this);
+    const auto [views, work, size] = main->PlacingOf(*this);
     int x = work.GetRight() + 1 - size.x;
     if (work.GetRight() - views.GetRight() >= size.x) x = views.GetRight() + 1;
     else if (views.x - work.x >= size.x) x = views.x - size.x;

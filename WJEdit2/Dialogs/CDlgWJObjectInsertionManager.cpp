@@ -717,11 +717,7 @@ void CDlgWJObjectInsertionManager::PlaceBesideViews() {
     auto* main = dynamic_cast<CMainFrame*>(GetParent());
     if (main == nullptr || !main->IsShown()) return;
     m_bPlaced = true;
-    const wxRect views = main->ViewsOnScreen();
-    const wxRect work = ui::WorkAreaOf(*main);
-    // With its title bar, which the window manager adds when it shows the
-    // window and may not have told yet.
-    const wxSize size = ui::OuterSizeOf(*this);
+    const auto [views, work, size] = main->PlacingOf(*this);
     // The user places with the window open and looks at the views: of the
     // places beside the views and in the corners of the screen, the one
     // that hides the least of them (the first of equals: over the docked

@@ -29,6 +29,7 @@
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/KeyTarget.h"
 #include "platform/ui/ScrolledArea.h"
+#include "platform/ui/WorkArea.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/aui/auibook.h>
@@ -1028,6 +1029,12 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     return wxDocParentFrame::TryBefore(event);
 }
 
-wxRect CMainFrame::ViewsOnScreen() const {
-    return m_pNotebook != nullptr && m_pNotebook->IsShown() ? m_pNotebook->GetScreenRect() : GetScreenRect();
+CMainFrame::Placing CMainFrame::PlacingOf(const wxTopLevelWindow& floating) const {
+    Placing placing;
+    placing.views = m_pNotebook != nullptr && m_pNotebook->IsShown() ? m_pNotebook->GetScreenRect() : GetScreenRect();
+    placing.work = ui::WorkAreaOf(*this);
+    // With its title bar, which the window manager adds when it shows the
+    // window and may not have told yet.
+    placing.size = ui::OuterSizeOf(floating);
+    return placing;
 }

@@ -412,10 +412,16 @@ public:
     wxMenuBar* GetMenuBar128() const { return m_pMenu128; }
     wxMenuBar* GetMenuBar129() const { return m_pMenu129; }
     wxAuiNotebook* GetDocumentNotebook() const { return m_pNotebook; }
-    // Where the views are on the screen: the documents' notebook when it is
-    // shown, else the whole frame (the floating windows place themselves
-    // beside it).
-    wxRect ViewsOnScreen() const;
+    // What a floating window places itself by, beside the views: where the
+    // views are on the screen (the documents' notebook when it is shown,
+    // else the whole frame), the screen's work area, and the window's outer
+    // size.
+    struct Placing {
+        wxRect views;
+        wxRect work;
+        wxSize size;
+    };
+    Placing PlacingOf(const wxTopLevelWindow& floating) const;
     wxAuiManager& GetAuiManager() { return m_auiManager; }
 
     // The window parts, null before OnCreate made them.
