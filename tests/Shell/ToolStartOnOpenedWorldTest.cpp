@@ -252,11 +252,17 @@ TEST_F(ToolStartTest, AStartThatCannotRunSaysWhyOnTheStatusLine) {
         SCOPED_TRACE(tool.name);
         CToolPanel* panel = Choose(tool);
         ASSERT_NE(panel, nullptr);
-        EXPECT_FALSE(Start(panel, tool));
+        // The press is answered on the status line; the run stays off.
+        const std::string why = std::string(tool.name) +
+                                ": the world has no ground to work on; open a world or make one with "
+                                "World > New Big World";
+        ui::BitmapButton* start = panel->GetButton(tool.start);
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(start->IsEnabled());
+        ClickOn(start);
+        EXPECT_TRUE(PumpUntil([&] { return PressFeedbackText() == why; }, 3000)) << PressFeedbackText();
+        PumpPending();
         EXPECT_NE(panel->GetRunState(), 2);
-        EXPECT_EQ(PressFeedbackText(), std::string(tool.name) +
-                                           ": the world has no ground to work on; open a world or make one with "
-                                           "World > New Big World");
     }
     // With ground, the reason goes once a Start runs.
     Open(m_ground);
