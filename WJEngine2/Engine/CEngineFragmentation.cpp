@@ -22,6 +22,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CSurfaceCover.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/RecordedGround.h"
 
 namespace {
 
@@ -58,17 +59,11 @@ void RecordSurfaceCover(CWorld* world, const CWJObject* surface,
                         const std::vector<std::uint64_t>& polygons) {
     if (world == nullptr || surface == nullptr || polygons.empty()) return;
     auto cover = std::make_unique<CSurfaceCover>();
-    if (cover->AllocateMemForPatchID(static_cast<std::int32_t>(patches.size())) == 0 ||
-        cover->AllocateMemForPolygonID(static_cast<std::int32_t>(polygons.size())) == 0) {
+    if (!FillGroundRecord(*cover, patches, polygons)) {
         WJ_LOG_FAILURE("Error: CEngine :: CreateFragmentationPatch() = NULL ");
         return;
     }
     cover->m_surfaceObjectID = surface->m_objectID;
-    for (const auto& [owner, neighbour] : patches) {
-        cover->SetPatchObjectID(cover->m_patchFill, owner->m_objectID);
-        cover->SetPatchID(cover->m_patchFill++, neighbour->m_patchID);
-    }
-    for (std::uint64_t id : polygons) cover->SetPolygonID(cover->m_polygonFill++, id);
     world->RefreshRecordedGround(cover.get());
     world->AddSurfaceCover(cover.release());
 }

@@ -296,17 +296,13 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection() const {
     if (found.empty()) return nullptr;
 
     std::vector<std::pair<const CWJObject*, const CPatch*>> patches;
-    for (const SFound& f : found)
+    std::vector<std::uint64_t> polygonIDs;
+    for (const SFound& f : found) {
         if (std::find(patches.begin(), patches.end(), std::make_pair(f.owner, f.patch)) == patches.end())
             patches.emplace_back(f.owner, f.patch);
-    auto record = std::make_unique<CPaintTool>();
-    if (record->AllocateMemForPatchID(static_cast<std::int32_t>(patches.size())) == 0 ||
-        record->AllocateMemForPolygonID(static_cast<std::int32_t>(found.size())) == 0)
-        return nullptr;
-    for (const auto& [owner, patch] : patches) {
-        record->SetPatchObjectID(record->m_patchFill, owner->m_objectID);
-        record->SetPatchID(record->m_patchFill++, patch->m_patchID);
+        polygonIDs.push_back(f.polygonID);
     }
-    for (const SFound& f : found) record->SetPolygonID(record->m_polygonFill++, f.polygonID);
+    auto record = std::make_unique<CPaintTool>();
+    if (!FillGroundRecord(*record, patches, polygonIDs)) return nullptr;
     return record;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Curves/CPaintTool.h"
 #include "WJEngine2/Foundation/ElementId.h"
@@ -40,4 +41,20 @@ void ForEachRecordedPolygon(const CWorld& world, const CPaintTool& record, F&& f
             if (CPolygon* polygon = grid->FindPolygonById(IdLow(id), IdHigh(id))) f(patch, polygon);
         }
     });
+}
+
+// Fills an empty record as the builders fill theirs: the patches, each with
+// the object that holds it (pairs of object and patch pointers), then the
+// polygons' IDs. False when the record's memory cannot be had.
+template <class Patches>
+bool FillGroundRecord(CPaintTool& record, const Patches& patches, const std::vector<std::uint64_t>& polygonIDs) {
+    if (record.AllocateMemForPatchID(static_cast<std::int32_t>(patches.size())) == 0 ||
+        record.AllocateMemForPolygonID(static_cast<std::int32_t>(polygonIDs.size())) == 0)
+        return false;
+    for (const auto& [owner, patch] : patches) {
+        record.SetPatchObjectID(record.m_patchFill, owner->m_objectID);
+        record.SetPatchID(record.m_patchFill++, patch->m_patchID);
+    }
+    for (std::uint64_t id : polygonIDs) record.SetPolygonID(record.m_polygonFill++, id);
+    return true;
 }
