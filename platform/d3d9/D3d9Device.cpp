@@ -139,6 +139,7 @@ Device::~Device() {
     m_depthStencil.Set(nullptr);
     delete m_backBuffer;
     delete m_autoDepth;
+    delete m_standInDepth;
     glDeleteFramebuffers(1, &m_framebuffer);
     glDeleteFramebuffers(1, &m_scratchFramebuffer);
     glDeleteFramebuffers(1, &m_scratchReadFramebuffer);
@@ -734,7 +735,35 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** zStencilSurface) {
     return D3D_OK;
 }
 
-void Device::BindTargets() {
+Surface* Device::StandInDepth(Surface* like, UINT width, UINT height) {
+    const FormatInfo& format = like->Format();
+    if (m_standInDepth != nullptr && &m_standInDepth->Format() == &format && m_standInDepth->Width() >= width &&
+        m_standInDepth->Height() >= height)
+        return m_standInDepth;
+    if (m_standInDepth != nullptr && &m_standInDepth->Format() == &format) {
+        width = std::max(width, m_standInDepth->Width());
+        height = std::max(height, m_standInDepth->Height());
+    }
+    const GLuint image = NewGlImage(format, width, height);
+    if (image == 0) return like;
+    if (m_standInDepth != nullptr && m_standInDepth->GlTexture() == m_attachedDepth) {
+        glNamedFramebufferTexture(m_framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        m_attachedDepth = 0;
+    }
+    delete m_standInDepth;
+    m_standInDepth = new Surface(this, Surface::Owner::Device, nullptr, &format, width, height, D3DUSAGE_DEPTHSTENCIL,
+                                 D3DPOOL_DEFAULT, image, GL_TEXTURE_2D, 0, 0, false, false, true);
+    return m_standInDepth;
+}
+
+bool Device::DrawUsesDepth() const {
+    const Surface* depth = m_depthStencil.Get();
+    if (depth == nullptr) return false;
+    const DWORD* rs = m_state.renderStates;
+    return rs[D3DRS_ZENABLE] != D3DZB_FALSE || (depth->Format().stencil && rs[D3DRS_STENCILENABLE] != FALSE);
+}
+
+void Device::BindTargets(bool withDepth) {
     if (!BindingsHeld() || !m_bound.framebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
         m_bound.framebuffer = true;
@@ -752,6 +781,9 @@ void Device::BindTargets() {
         std::memcpy(m_attachedColour, wanted, sizeof wanted);
     }
     Surface* depth = m_depthStencil.Get();
+    if (depth != nullptr && colour != nullptr &&
+        (depth->Width() < colour->Width() || depth->Height() < colour->Height()))
+        depth = withDepth ? StandInDepth(depth, colour->Width(), colour->Height()) : nullptr;
     const GLuint depthTexture = depth != nullptr ? depth->GlTexture() : 0u;
     const bool stencil = depth != nullptr && depth->Format().stencil;
     if (depthTexture != m_attachedDepth || stencil != m_attachedStencil) {
@@ -791,7 +823,6 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if ((flags & D3DCLEAR_STENCIL) != 0 && !m_depthStencil->Format().stencil) return D3DERR_INVALIDCALL;
     if (flags == 0) return D3D_OK;
     glcontext::MakeCurrent();
-    BindTargets();
     const D3DVIEWPORT9& vp = m_state.viewport;
     RECT bound{static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
                static_cast<LONG>(vp.Y + vp.Height)};
@@ -808,28 +839,36 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glEnable(GL_SCISSOR_TEST);
+    const bool colourPass = (flags & D3DCLEAR_TARGET) != 0 && m_renderTarget;
+    const bool depth = (flags & D3DCLEAR_ZBUFFER) != 0;
+    const bool sten = (flags & D3DCLEAR_STENCIL) != 0;
     const DWORD areas = count == 0 ? 1 : count;
-    for (DWORD i = 0; i < areas; ++i) {
-        RECT r = bound;
-        if (count != 0) {
-            r.left = std::max(r.left, rects[i].x1);
-            r.top = std::max(r.top, rects[i].y1);
-            r.right = std::min(r.right, rects[i].x2);
-            r.bottom = std::min(r.bottom, rects[i].y2);
-        }
-        if (r.right <= r.left || r.bottom <= r.top) continue;
-        glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        if ((flags & D3DCLEAR_TARGET) != 0 && m_renderTarget)
-            glClearNamedFramebufferfv(m_framebuffer, GL_COLOR, 0, rgba);
-        const bool depth = (flags & D3DCLEAR_ZBUFFER) != 0;
-        const bool sten = (flags & D3DCLEAR_STENCIL) != 0;
-        if (depth && sten)
-            glClearNamedFramebufferfi(m_framebuffer, GL_DEPTH_STENCIL, 0, z, static_cast<GLint>(stencil & 0xFF));
-        else if (depth)
-            glClearNamedFramebufferfv(m_framebuffer, GL_DEPTH, 0, &z);
-        else if (sten) {
-            const GLint value = static_cast<GLint>(stencil & 0xFF);
-            glClearNamedFramebufferiv(m_framebuffer, GL_STENCIL, 0, &value);
+    // The colour is cleared apart from the depth-stencil surface so that it
+    // covers the whole target even where a smaller depth surface ends.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool colourNow = pass == 0;
+        if (colourNow ? !colourPass : !(depth || sten)) continue;
+        BindTargets(!colourNow);
+        for (DWORD i = 0; i < areas; ++i) {
+            RECT r = bound;
+            if (count != 0) {
+                r.left = std::max(r.left, rects[i].x1);
+                r.top = std::max(r.top, rects[i].y1);
+                r.right = std::min(r.right, rects[i].x2);
+                r.bottom = std::min(r.bottom, rects[i].y2);
+            }
+            if (r.right <= r.left || r.bottom <= r.top) continue;
+            glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            if (colourNow) {
+                glClearNamedFramebufferfv(m_framebuffer, GL_COLOR, 0, rgba);
+            } else if (depth && sten) {
+                glClearNamedFramebufferfi(m_framebuffer, GL_DEPTH_STENCIL, 0, z, static_cast<GLint>(stencil & 0xFF));
+            } else if (depth) {
+                glClearNamedFramebufferfv(m_framebuffer, GL_DEPTH, 0, &z);
+            } else {
+                const GLint value = static_cast<GLint>(stencil & 0xFF);
+                glClearNamedFramebufferiv(m_framebuffer, GL_STENCIL, 0, &value);
+            }
         }
     }
     CheckGl();

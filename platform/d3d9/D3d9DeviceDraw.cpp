@@ -284,7 +284,7 @@ HRESULT Device::Draw(const DrawCall& call) {
     glcontext::MakeCurrent();
     if (!ContinuesLastPixels(call)) DrawWaitingWork();
     if (!m_renderTarget) return D3DERR_INVALIDCALL;
-    BindTargets();
+    BindTargets(DrawUsesDepth());
     bool pretransformed = false;
     std::uint32_t inputMask = 0;
     std::uint8_t texSizes[8] = {};

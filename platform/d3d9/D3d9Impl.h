@@ -723,7 +723,20 @@ private:
     // that would draw differently (stage ~0u: a render state).
     void ReportUnimplemented(const char* name, DWORD stage, DWORD value);
     bool CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& parameters);
-    void BindTargets();
+    // Assembles the framebuffer from render target 0 and the depth-stencil
+    // surface. A GL framebuffer reaches only where every attachment reaches;
+    // Direct3D 9 draws and clears colour over the whole target whatever the
+    // depth surface's size. So a depth-stencil surface smaller than the target
+    // is left out of work that does not use it, and work that does use it
+    // (withDepth) gets the stand-in depth surface, which covers the target:
+    // the depth test then works on every pixel of the target.
+    void BindTargets(bool withDepth);
+    // The device's stand-in depth surface in the format of `like`, at least
+    // width x height; `like` itself when none can be made.
+    Surface* StandInDepth(Surface* like, UINT width, UINT height);
+    // True when a draw with the current states reads or writes the
+    // depth-stencil surface (depth test, or stencil test on a stencil format).
+    bool DrawUsesDepth() const;
     struct DrawCall {
         D3DPRIMITIVETYPE type;
         UINT primitiveCount;
@@ -790,6 +803,9 @@ private:
     // of a whole frame each time costs its page faults every frame.
     std::vector<std::uint8_t> m_presentPixels;
     Surface* m_autoDepth = nullptr;
+    // Stands in for a depth-stencil surface smaller than the render target
+    // (BindTargets); grown as larger targets need it, owned by the device.
+    Surface* m_standInDepth = nullptr;
     BindRef<Surface> m_renderTarget;
     BindRef<Surface> m_depthStencil;
 

@@ -505,6 +505,78 @@ TEST_F(D3d9DrawTest, DepthTestAndDepthBias) {
     EXPECT_EQ(PixelAt(device, 4, 4), 0xFF0000FFu);
 }
 
+// A render target larger than the bound depth-stencil surface (here the
+// 64 x 64 implicit one) is cleared and drawn over its whole size, a 2D target
+// and a cube face alike; with the depth test on, the test holds on every pixel.
+TEST_F(D3d9DrawTest, TargetLargerThanTheDepthSurfaceIsClearedAndDrawnWhole) {
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    IDirect3DTexture9* flat = nullptr;
+    ASSERT_EQ(device->CreateTexture(160, 96, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &flat, nullptr),
+              D3D_OK);
+    IDirect3DCubeTexture9* cube = nullptr;
+    ASSERT_EQ(device->CreateCubeTexture(128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube, nullptr),
+              D3D_OK);
+    struct Case {
+        const char* name;
+        bool cubeFace;
+        BOOL depthTest;
+    };
+    const Case cases[] = {{"2D target, depth test off", false, FALSE},
+                          {"2D target, depth test on", false, TRUE},
+                          {"cube face, depth test off", true, FALSE},
+                          {"cube face, depth test on", true, TRUE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirect3DSurface9* target = nullptr;
+        if (c.cubeFace)
+            ASSERT_EQ(cube->GetCubeMapSurface(D3DCUBEMAP_FACE_NEGATIVE_Y, 0, &target), D3D_OK);
+        else
+            ASSERT_EQ(flat->GetSurfaceLevel(0, &target), D3D_OK);
+        D3DSURFACE_DESC desc;
+        target->GetDesc(&desc);
+        const auto w = static_cast<float>(desc.Width);
+        const auto h = static_cast<float>(desc.Height);
+        ASSERT_EQ(device->SetRenderTarget(0, target), D3D_OK);
+        device->SetRenderState(D3DRS_ZENABLE, c.depthTest);
+        auto expectEvery = [&](const char* step, const std::function<std::uint32_t(int, int)>& expected) {
+            int width = 0;
+            const std::vector<std::uint32_t> pixels = ReadTarget(device, &width);
+            int wrong = 0;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                const int x = static_cast<int>(i) % width;
+                const int y = static_cast<int>(i) / width;
+                if (pixels[i] != expected(x, y) && wrong++ == 0)
+                    ADD_FAILURE() << step << ": pixel (" << x << ", " << y << ") is " << std::hex << pixels[i];
+            }
+            EXPECT_EQ(wrong, 0) << step << ": pixels not as expected";
+        };
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFFFF0000, 1.0f, 0);
+        expectEvery("clear", [](int, int) { return 0xFFFF0000u; });
+        FillRect(device, 0, 0, w, h, 0xFF00FF00, 0.5f);
+        expectEvery("draw", [](int, int) { return 0xFF00FF00u; });
+        // Farther than what was drawn: rejected everywhere when the test is on.
+        FillRect(device, 0, 0, w, h, 0xFF0000FF, 0.7f);
+        if (c.depthTest)
+            expectEvery("farther draw", [](int, int) { return 0xFF00FF00u; });
+        else
+            expectEvery("farther draw", [](int, int) { return 0xFF0000FFu; });
+        // Nearer, over the right and bottom part the depth surface does not reach.
+        FillRect(device, 32, 32, w, h, 0xFFFFFFFF, 0.3f);
+        const std::uint32_t under = c.depthTest ? 0xFF00FF00u : 0xFF0000FFu;
+        expectEvery("nearer draw", [under](int x, int y) { return x >= 32 && y >= 32 ? 0xFFFFFFFFu : under; });
+        target->Release();
+    }
+    device->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    cube->Release();
+    flat->Release();
+}
+
 // The depth bias moves transformed vertices too: a quad at z behind or in
 // front of one at 0.5, with the bias added, passes the LESS test or not.
 TEST_F(D3d9DrawTest, DepthBiasMovesTransformedVertices) {
