@@ -4,19 +4,58 @@
 // after switches between them, and a world reopened in the layout it was
 // saved in. The cube maps, render targets and texture packs made between
 // frames are made whatever views are shown: every file of the export is
-// written, no box tells of an error and the log gets no error line.
+// written, no box tells of an error and the log gets no error line, and the
+// world's cube map in the header file is drawn on every pixel of every face
+// though each face is larger than the views.
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "platform/d3d9/D3DXTextureMath.h"
+#include "platform/d3d9/DdsFile.h"
 #include "platform/ui/FileDialog.h"
+#include "tests/support/TempDir.h"
 #include "tests/Shell/NewWorldViewFixture.h"
 
 #include <wx/uiaction.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::uint32_t U32At(const std::string& bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// The world's cube map, the last DDS texture pack of a track header file
+// (its first entry, "cubmapenv.tga"), decoded; false with a failure when the
+// file does not hold it.
+::testing::AssertionResult ReadHeaderCubeMap(const std::string& header, dds::Image& image) {
+    const std::string magic("TexturePackDDS2", 16);
+    const std::size_t pack = header.rfind(magic);
+    if (pack == std::string::npos || pack + 28 > header.size())
+        return ::testing::AssertionFailure() << "no texture pack in the header file";
+    if (U32At(header, pack + 24) < 1) return ::testing::AssertionFailure() << "an empty texture pack";
+    std::size_t at = pack + 28;
+    const std::size_t nameLength = static_cast<std::uint8_t>(header[at]) | static_cast<std::uint8_t>(header[at + 1]) << 8;
+    if (at + 2 + nameLength + 20 > header.size()) return ::testing::AssertionFailure() << "a cut pack entry";
+    const std::string name = header.substr(at + 2, nameLength - 1);
+    at += 2 + nameLength;
+    // kind, group, frames, format, depth, amplitude, width, height, then offset and length.
+    const std::size_t offset = pack + U32At(header, at + 12);
+    const std::size_t length = U32At(header, at + 16);
+    if (name != "cubmapenv.tga") return ::testing::AssertionFailure() << "the pack's first entry is " << name;
+    if (offset > header.size() || length > header.size() - offset)
+        return ::testing::AssertionFailure() << "the entry's bytes lie outside the file";
+    std::string error;
+    if (!dds::Decode(reinterpret_cast<const std::uint8_t*>(header.data()) + offset, length, image, error))
+        return ::testing::AssertionFailure() << "the cube map does not decode: " << error;
+    return ::testing::AssertionSuccess();
+}
 
 // What the user does to reach a layout from the single 3D view a new
 // document shows: a View menu command, a click into a split pane (1 Top,
@@ -149,6 +188,27 @@ TEST_P(ExportFromEveryLayoutTest, NewBigWorldAndExportMakeEverythingInTheLayout)
     }
     // A box telling of an error would have failed the test where it showed.
     EXPECT_EQ(NewErrors(), "") << "File > Export";
+
+    // Every face, larger than the view it was drawn from, is drawn whole:
+    // the face loop clears it opaque, so no texel is left transparent black.
+    dds::Image cube;
+    ASSERT_TRUE(ReadHeaderCubeMap(TempDir::Read(folder + "/Export.hdr"), cube));
+    ASSERT_TRUE(cube.cube);
+    ASSERT_EQ(cube.width, 512u);
+    ASSERT_EQ(cube.height, 512u);
+    for (std::uint32_t face = 0; face < 6; ++face) {
+        const std::vector<std::uint8_t>& surface = cube.surfaces[face * cube.levels];
+        texmath::Pixels rgba;
+        ASSERT_TRUE(texmath::Decode(cube.format, cube.width, cube.height, surface.data(), surface.size(), rgba));
+        long undrawn = 0;
+        long firstRow = -1;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            if (rgba[i] == 0.0f && rgba[i + 1] == 0.0f && rgba[i + 2] == 0.0f && rgba[i + 3] == 0.0f) {
+                if (undrawn++ == 0) firstRow = static_cast<long>(i / 4 / cube.width);
+            }
+        }
+        EXPECT_EQ(undrawn, 0) << "face " << face << " has undrawn texels from row " << firstRow;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ExportFromEveryLayoutTest,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,39 @@ TEST_F(DriverTargetsTest, DepthStencilPushAndPop) {
     table->Clear(0, 0, 255, 255, 1, 1, 0);
     EndAndPresent();
     EXPECT_EQ(Rgb(window.Pixel(50, 50)), 0x0000FFu);
+}
+
+// Targets larger than the 96 x 64 view, cleared as the cube-map face loop
+// and the imposters clear them: every pixel read back has the clear colour,
+// whatever the view's own depth surface covers.
+TEST_F(DriverTargetsTest, TargetsLargerThanTheViewAreClearedWhole) {
+    struct Case {
+        const char* name;
+        std::uint32_t width, height;
+        bool cube;
+    };
+    const Case cases[] = {{"cube map, 128 a face", 6 * 128, 128, true}, {"render target 160 x 96", 160, 96, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTexture* texture = NewTexture(c.width, c.height);
+        texture->m_bitsPerPixel = 32;
+        const std::size_t bytes = static_cast<std::size_t>(c.width) * c.height * 4;
+        std::memset(texture->AllocatePixels(bytes), 0, bytes);
+        ASSERT_EQ(c.cube ? table->CreateRenderTargetCubeTexture(texture) : table->CreateRenderTargetTexture(texture), 1);
+        for (int face = 0; face < (c.cube ? 6 : 1); ++face) {
+            ASSERT_EQ(c.cube ? table->PushCubeRenderTarget(texture, face) : table->PushRenderTarget(texture), 1);
+            table->Clear(16, 180, 255, 255, 1, 1, 0);
+            ASSERT_EQ(table->PopRenderTarget(), 1);
+        }
+        ASSERT_EQ(c.cube ? table->ReadBackCubeRenderTarget(texture) : table->ReadBackRenderTarget(texture), 1);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < bytes; i += 4) {
+            const std::uint8_t* p = texture->m_pixels + i;
+            if ((p[0] != 255 || p[1] != 180 || p[2] != 16 || p[3] != 255) && wrong++ == 0)
+                ADD_FAILURE() << "pixel " << i / 4 % c.width << ", " << i / 4 / c.width << " is not the clear colour";
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 TEST_F(DriverTargetsTest, FormatCodesMakeTargetsAndOthersLeaveNoRecord) {
