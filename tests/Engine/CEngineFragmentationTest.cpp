@@ -313,6 +313,8 @@ TEST_F(CEngineFragmentation, TheSurfaceTakesTheLookAndBlockOfTheGroundItStandsIn
             EXPECT_EQ(std::string(polygon->GetTextureName(0)), "grass.tga") << i;
             EXPECT_EQ(polygon->m_impositionModes[0], CPolygon::kImposeNormal) << i;
             EXPECT_EQ(polygon->m_shading, CPolygon::kShadingGouraud) << i;
+            // Turned up as the ground is, and lit as it is.
+            EXPECT_GT(polygon->m_plane.normal.y, 0.9f) << i;
             for (int k = 0; k < polygon->GetVertexNum(); ++k) {
                 const CSpaceVertex& p = *polygon->GetSpaceVertex(k);
                 const CTextureVertex* coord = polygon->GetTextureVertex(0, static_cast<std::uint8_t>(k));
@@ -321,6 +323,7 @@ TEST_F(CEngineFragmentation, TheSurfaceTakesTheLookAndBlockOfTheGroundItStandsIn
             }
         }
         for (int i = 0; i < grid->GetVertexNum(); ++i) {
+            EXPECT_GT(grid->m_normals[i].y, 0.9f) << "vertex normal " << i;
             const CSpaceVertex& p = *grid->GetVertex(i);
             EXPECT_TRUE(p.x >= surface->m_boxMin.x - 1e-4f && p.x <= surface->m_boxMax.x + 1e-4f &&
                         p.z >= surface->m_boxMin.z - 1e-4f && p.z <= surface->m_boxMax.z + 1e-4f)
