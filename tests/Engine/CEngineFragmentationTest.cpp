@@ -292,9 +292,27 @@ TEST_F(CEngineFragmentation, TheSurfaceTakesTheLookAndBlockOfTheGroundItStandsIn
     };
     texture(left);
     texture(right);
-    for (const bool covered : {false, true}) {
-        SCOPED_TRACE(covered ? "over covered ground" : "over a hole");
-        if (covered) {
+    // The square as the fixture draws it, and its mirror image across z = 5
+    // (dragged the other way), whose surface comes out turned over.
+    std::vector<CSpaceVertex> lines[4];
+    for (int i = 0; i < 4; ++i) lines[i] = LinePoints(i);
+    const auto draw = [&](bool mirrored) {
+        for (int i = 0; i < 4; ++i) {
+            std::vector<CSpaceVertex> points = lines[i];
+            if (mirrored)
+                for (CSpaceVertex& p : points) p.z = 10.0f - p.z;
+            SetLine(i, points);
+        }
+    };
+    const struct {
+        bool covered;
+        bool mirrored;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        const bool covered = c.covered;
+        SCOPED_TRACE(testing::Message() << (covered ? "over covered ground" : "over a hole")
+                                        << (c.mirrored ? ", mirrored" : ""));
+        if (covered && world->GetWJObjectNum() == 2) {
             CWJObject* ground = AddFlatGridObject(*world, 10, 10, 0, 0);
             ASSERT_NE(ground, nullptr);
             texture(ground);
@@ -302,6 +320,7 @@ TEST_F(CEngineFragmentation, TheSurfaceTakesTheLookAndBlockOfTheGroundItStandsIn
             UniquePatchIDs();
             engine.LinkAdjacentPatches();
         }
+        draw(c.mirrored);
         CPatch* patch = Build(5, 5);
         ASSERT_NE(patch, nullptr);
         const CWJObject* surface = world->GetWJObject(world->GetWJObjectNum() - 1);
