@@ -453,7 +453,7 @@ void CEngine::CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, in
     // neighbours' polygon nearest it.
     const CSpaceVertex middle = (b[0].front() + b[0].back() + b[3].front() + b[3].back()) * 0.25f;
     const CPolygon* reference = nullptr;
-    CWJObject* referenceOwner = nullptr;
+    CPatch* referencePatch = nullptr;
     bool referenceCovered = false;
     float referenceDistance = 0.0f;
     for (int i = 0; i < patch->GetAdjacentPatchNum(); ++i) {
@@ -474,7 +474,7 @@ void CEngine::CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, in
                 reference = polygon;
                 referenceCovered = inside;
                 referenceDistance = distance;
-                referenceOwner = world->FindWJObjectByPatch(neighbour);
+                referencePatch = neighbour;
             }
             if (!inside) continue;
             CWJObject* owner = polygon->m_closed == 0 ? world->FindWJObjectByPatch(neighbour) : nullptr;
@@ -492,7 +492,8 @@ void CEngine::CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, in
     TakeGroundLook(patch, reference, normal);
     // The surface belongs to the block of the ground it stands in for, and
     // its bounds (which the views' culling and the picks test) enclose it.
-    if (referenceOwner != nullptr) object->m_blockNumber = referenceOwner->m_blockNumber;
+    if (CWJObject* owner = referencePatch != nullptr ? world->FindWJObjectByPatch(referencePatch) : nullptr)
+        object->m_blockNumber = owner->m_blockNumber;
     object->CalcGeometry();
     SetVertexNormals(patch);
     world->DeleteAllChildPatches();
