@@ -7,6 +7,7 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/InputCodes.h"
@@ -74,9 +75,17 @@ void CDlgFragmentationSplineSurface::BuildFragmentation(bool preview) {
     if (!Ready()) return;
     UpdateData(true, true);
     DeleteTemporaryPatches(*World());
-    if (m_nRunState == 3)
+    if (m_nRunState == 3) {
+        const int before = World()->GetWJObjectNum();
         engine->CreateFragmentationPatch(m_nPolygonsWidth, m_nPolygonsHeight, m_nPointsWidth, m_nPointsHeight,
                                          preview ? 1 : 0, 0);
+        // The surface's new object has no render set yet and would never
+        // reach the draw passes without one, while the ground under it is
+        // no longer drawn.
+        const int after = World()->GetWJObjectNum();
+        if (after > before)
+            if (CWJObject* made = World()->GetWJObject(after - 1)) made->PrepeareRenderSet();
+    }
     if (preview)
         m_pDoc->InvalidateAllViews();
     else

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,184 @@ void RecordSurfaceCover(CWorld* world, const CWJObject* surface,
     cover->m_surfaceObjectID = surface->m_objectID;
     world->RefreshRecordedGround(cover.get());
     world->AddSurfaceCover(cover.release());
+}
+
+// The ground's texture mapping of one layer of a polygon as a plane map:
+// texture coordinates as an affine function of a position's two coordinates
+// across the surface's normal, taken from the polygon's first three corners.
+struct SGroundMapping {
+    int a = 0;
+    int b = 2;
+    float origin[2] = {};
+    CTextureVertex at;
+    float m[2][2] = {};
+
+    bool Take(const CPolygon& polygon, int layer, const CVector3& normal) {
+        const float n[3] = {std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
+        const int dropped = n[0] >= n[1] && n[0] >= n[2] ? 0 : n[1] >= n[2] ? 1 : 2;
+        a = dropped == 0 ? 1 : 0;
+        b = dropped == 2 ? 1 : 2;
+        if (polygon.GetVertexNum() < 3) return false;
+        const CTextureVertex* coords = polygon.GetTextureVertices(static_cast<std::uint8_t>(layer));
+        const CSpaceVertex* p[3] = {polygon.GetSpaceVertex(0), polygon.GetSpaceVertex(1), polygon.GetSpaceVertex(2)};
+        if (coords == nullptr || p[0] == nullptr || p[1] == nullptr || p[2] == nullptr) return false;
+        origin[0] = Axis(*p[0], a);
+        origin[1] = Axis(*p[0], b);
+        at = coords[0];
+        const float e1[2] = {Axis(*p[1], a) - origin[0], Axis(*p[1], b) - origin[1]};
+        const float e2[2] = {Axis(*p[2], a) - origin[0], Axis(*p[2], b) - origin[1]};
+        const float det = e1[0] * e2[1] - e1[1] * e2[0];
+        if (std::fabs(det) < 1e-12f) return false;
+        const float du[2] = {coords[1].u - at.u, coords[2].u - at.u};
+        const float dv[2] = {coords[1].v - at.v, coords[2].v - at.v};
+        // (du, dv) = M (e1, e2): M = D E^-1.
+        const float inverse[2][2] = {{e2[1] / det, -e2[0] / det}, {-e1[1] / det, e1[0] / det}};
+        m[0][0] = du[0] * inverse[0][0] + du[1] * inverse[1][0];
+        m[0][1] = du[0] * inverse[0][1] + du[1] * inverse[1][1];
+        m[1][0] = dv[0] * inverse[0][0] + dv[1] * inverse[1][0];
+        m[1][1] = dv[0] * inverse[0][1] + dv[1] * inverse[1][1];
+        return true;
+    }
+    CTextureVertex Map(const CSpaceVertex& p) const {
+        const float x = Axis(p, a) - origin[0];
+        const float y = Axis(p, b) - origin[1];
+        CTextureVertex coord;
+        coord.u = at.u + m[0][0] * x + m[0][1] * y;
+        coord.v = at.v + m[1][0] * x + m[1][1] * y;
+        return coord;
+    }
+    static float Axis(const CSpaceVertex& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+};
+
+CVector3 Cross(const CSpaceVertex& o, const CSpaceVertex& a, const CSpaceVertex& b) {
+    const CSpaceVertex u = a - o;
+    const CSpaceVertex w = b - o;
+    return CVector3(u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x);
+}
+
+// Whether the grid's polygons turn their drawn face the way the reference
+// polygon does: the corners run the same way round, seen along the
+// reference's normal. The sampled grid's corners run as the four lines lay
+// the surface out, which depends on the direction the square was dragged.
+bool FacesAsReference(const CPolygonsGrid* grid, const CPolygon* reference) {
+    if (grid == nullptr || reference == nullptr || reference->GetVertexNum() < 3 || grid->m_rows < 2 ||
+        grid->m_columns < 2)
+        return true;
+    const CSpaceVertex* p0 = reference->GetSpaceVertex(0);
+    const CSpaceVertex* p1 = reference->GetSpaceVertex(1);
+    const CSpaceVertex* pn = reference->GetSpaceVertex(reference->GetVertexNum() - 1);
+    const CSpaceVertex* v00 = grid->GetVertexAt(0, 0);
+    const CSpaceVertex* v10 = grid->GetVertexAt(grid->m_rows - 1, 0);
+    const CSpaceVertex* v01 = grid->GetVertexAt(0, grid->m_columns - 1);
+    if (p0 == nullptr || p1 == nullptr || pn == nullptr || v00 == nullptr || v10 == nullptr || v01 == nullptr)
+        return true;
+    const CVector3 wanted = Cross(*p0, *p1, *pn);
+    const CVector3 made = Cross(*v00, *v10, *v01);
+    return wanted.x * made.x + wanted.y * made.y + wanted.z * made.z >= 0.0f;
+}
+
+// Turns the patch over: the surface's control rows and every grid's vertex
+// rows in reverse order, so that the polygons (which keep their corner
+// slots) run the other way round and a later sampling of the surface gives
+// the same grid.
+void TurnOver(CPatch* patch) {
+    CSplineSurface* surface = patch->GetSplineSurface();
+    for (int u = 0; surface != nullptr && u < surface->nu / 2; ++u)
+        for (int v = 0; v < surface->nv; ++v) {
+            CSpaceVertex* a = surface->GetControlPoint(u, v);
+            CSpaceVertex* b = surface->GetControlPoint(surface->nu - 1 - u, v);
+            if (a != nullptr && b != nullptr) std::swap(*a, *b);
+        }
+    for (int level = -1; level < CPatch::kLODLevels; ++level) {
+        CPolygonsGrid* grid = level < 0 ? patch->GetPolygonsGrid() : patch->GetLODPolygonsGrid(level);
+        if (grid == nullptr || grid->m_rows * grid->m_columns > grid->m_vertexCount) continue;
+        for (CSpaceVertex* rows : {grid->m_vertices, grid->m_vertexCopy}) {
+            for (int r = 0; rows != nullptr && r < grid->m_rows / 2; ++r)
+                std::swap_ranges(rows + r * grid->m_columns, rows + (r + 1) * grid->m_columns,
+                                 rows + (grid->m_rows - 1 - r) * grid->m_columns);
+        }
+        grid->CalcGeometry();
+    }
+}
+
+// Every vertex's normal, in each grid of the patch, from the planes of the
+// polygons around it (plus the grid's normal offset), as the ground's
+// normals are made: the lighting of the drawn surface reads them.
+void SetVertexNormals(CPatch* patch) {
+    for (int level = -1; level < CPatch::kLODLevels; ++level) {
+        CPolygonsGrid* grid = level < 0 ? patch->GetPolygonsGrid() : patch->GetLODPolygonsGrid(level);
+        if (grid == nullptr || grid->m_vertices == nullptr || grid->m_normals == nullptr) continue;
+        const int count = grid->m_vertexCount;
+        std::vector<CVector3> sums(static_cast<std::size_t>(count));
+        for (int k = 0; k < grid->GetPolygonNum(); ++k) {
+            const CPolygon* polygon = grid->GetPolygon(k);
+            if (polygon == nullptr || polygon->m_gridPositions != grid->m_vertices || polygon->m_vertexIndices == nullptr)
+                continue;
+            for (int c = 0; c < polygon->m_vertexCount; ++c) {
+                const int v = polygon->m_vertexIndices[c];
+                bool seen = v >= count;
+                for (int e = 0; e < c && !seen; ++e) seen = polygon->m_vertexIndices[e] == v;
+                if (!seen) sums[static_cast<std::size_t>(v)] += polygon->m_plane.normal;
+            }
+        }
+        for (int v = 0; v < count; ++v) {
+            CVector3 base = sums[static_cast<std::size_t>(v)];
+            if (base.Length() < 1e-8f) base = grid->m_gridNormal;
+            base.Normalize();
+            if (grid->m_baseNormals != nullptr) grid->m_baseNormals[v] = base;
+            CVector3 normal = base;
+            if (grid->m_normalOffsets != nullptr) normal += grid->m_normalOffsets[v];
+            normal.Normalize();
+            grid->m_normals[v] = normal;
+        }
+    }
+}
+
+// The surface stands in for the ground it covers and is drawn as that
+// ground is: every polygon of its grids takes the reference polygon's
+// drawing and lighting bytes and its main texture, laid on at the ground's
+// scale and place. The reference's other layers (paint, light and bump maps)
+// belong to its own object's maps and are not taken.
+void TakeGroundLook(CPatch* patch, const CPolygon* reference, const CVector3& normal) {
+    if (patch == nullptr || reference == nullptr) return;
+    int main = -1;
+    for (int layer = 0; layer < CPolygon::kLayerCount && main < 0; ++layer) {
+        const std::uint8_t mode = reference->m_impositionModes[layer];
+        if (mode == CPolygon::kImposeNormal || mode == CPolygon::kImposeTranspMask || mode == CPolygon::kImposeAlphaMap)
+            main = layer;
+    }
+    if (main < 0 && reference->GetTextureName(0) != nullptr) main = 0;
+    SGroundMapping mapping;
+    const bool mapped = main >= 0 && mapping.Take(*reference, main, normal);
+    for (int level = -1; level < CPatch::kLODLevels; ++level) {
+        CPolygonsGrid* grid = level < 0 ? patch->GetPolygonsGrid() : patch->GetLODPolygonsGrid(level);
+        for (int k = 0; grid != nullptr && k < grid->GetPolygonNum(); ++k) {
+            CPolygon* polygon = grid->GetPolygon(k);
+            if (polygon == nullptr) continue;
+            polygon->m_graphicFlags = reference->m_graphicFlags;
+            polygon->m_lightingFlags = reference->m_lightingFlags;
+            polygon->m_lightMaterialIndex = reference->m_lightMaterialIndex;
+            polygon->m_shading = reference->m_shading;
+            polygon->m_physicFlags = reference->m_physicFlags;
+            polygon->m_physicSurface = reference->m_physicSurface;
+            polygon->m_shaderCode = reference->m_shaderCode;
+            for (int layer = 1; layer < CPolygon::kLayerCount; ++layer) polygon->ClearShaderLayerBit(layer);
+            if (main < 0) continue;
+            polygon->m_impositionModes[0] = reference->m_impositionModes[main];
+            if (reference->m_textures[main] != nullptr) {
+                polygon->SetTexture(0, reference->m_textures[main]);
+            } else if (const char* name = reference->GetTextureName(main)) {
+                std::string copy(name);
+                polygon->SetTextureName(0, copy.data());
+            }
+            if (!mapped) continue;
+            for (int v = 0; v < polygon->GetVertexNum(); ++v) {
+                const CSpaceVertex* corner = polygon->GetSpaceVertex(v);
+                if (corner != nullptr)
+                    polygon->SetTextureVertex(mapping.Map(*corner), 0, static_cast<std::uint8_t>(v));
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -269,6 +448,14 @@ void CEngine::CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, in
     // the surface's object going gives it back.
     std::vector<std::pair<CWJObject*, CPatch*>> coveredPatches;
     std::vector<std::uint64_t> coveredPolygons;
+    // The ground the surface looks like: the covered polygon nearest the
+    // middle of the outline, or, where it covers none (a hole), the
+    // neighbours' polygon nearest it.
+    const CSpaceVertex middle = (b[0].front() + b[0].back() + b[3].front() + b[3].back()) * 0.25f;
+    const CPolygon* reference = nullptr;
+    CPatch* referencePatch = nullptr;
+    bool referenceCovered = false;
+    float referenceDistance = 0.0f;
     for (int i = 0; i < patch->GetAdjacentPatchNum(); ++i) {
         CPatch* neighbour = patch->GetAdjacentPatch(i);
         if (neighbour == nullptr || neighbour == patch || neighbour->GetPolygonsGrid() == nullptr) continue;
@@ -280,6 +467,14 @@ void CEngine::CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, in
             for (int k = 0; k < polygon->GetVertexNum() && inside; ++k) {
                 CSpaceVertex* corner = polygon->GetSpaceVertex(k);
                 inside = corner != nullptr && IsPointInsideContour(lines, 4, normal, corner) != 0;
+            }
+            const float distance = SquaredDistance(polygon->m_centre, middle);
+            if (reference == nullptr || (inside && !referenceCovered) ||
+                (inside == referenceCovered && distance < referenceDistance)) {
+                reference = polygon;
+                referenceCovered = inside;
+                referenceDistance = distance;
+                referencePatch = neighbour;
             }
             if (!inside) continue;
             CWJObject* owner = polygon->m_closed == 0 ? world->FindWJObjectByPatch(neighbour) : nullptr;
@@ -293,5 +488,13 @@ void CEngine::CreateFragmentationPatch(int polygonsWidth, int polygonsHeight, in
         }
     }
     RecordSurfaceCover(world, object, coveredPatches, coveredPolygons);
+    if (!FacesAsReference(grid, reference)) TurnOver(patch);
+    TakeGroundLook(patch, reference, normal);
+    // The surface belongs to the block of the ground it stands in for, and
+    // its bounds (which the views' culling and the picks test) enclose it.
+    if (CWJObject* owner = referencePatch != nullptr ? world->FindWJObjectByPatch(referencePatch) : nullptr)
+        object->m_blockNumber = owner->m_blockNumber;
+    object->CalcGeometry();
+    SetVertexNormals(patch);
     world->DeleteAllChildPatches();
 }

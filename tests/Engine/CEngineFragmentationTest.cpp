@@ -263,3 +263,92 @@ TEST_F(CEngineFragmentation, CancellingRestoresTheNeighboursExactly) {
         EXPECT_FALSE(neighbours[n]->IsAdjacentPatch(patch));
     }
 }
+
+// The surface stands in for ground: over ground it covers it takes that
+// ground's texture, laid on at the ground's scale and place, and its block;
+// over a hole, a neighbour's. Its bounds enclose it (the views' culling and
+// the picks test them).
+TEST_F(CEngineFragmentation, TheSurfaceTakesTheLookAndBlockOfTheGroundItStandsIn) {
+    for (int r = 0; r <= 10; ++r) MainGrid(left)->GetVertexAt(r, 10)->y = 0.0f;
+    MainGrid(left)->CalcGeometry();
+    std::vector<CSpaceVertex> border;
+    for (int r = 0; r <= 10; ++r) border.push_back(V(10, 0, static_cast<float>(r)));
+    SetLine(0, border);
+    // The ground's mapping, the same function of the place on every ground
+    // object, and its block.
+    const auto u = [](const CSpaceVertex& p) { return p.x / 4.0f; };
+    const auto v = [](const CSpaceVertex& p) { return 0.5f + p.z / 6.0f; };
+    const auto texture = [&](CWJObject* ground) {
+        CPolygonsGrid* grid = MainGrid(ground);
+        grid->SetTextureNameToAllPolygons(0, "grass.tga", CPolygon::kImposeNormal);
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            CPolygon* polygon = grid->GetPolygon(i);
+            polygon->m_shading = CPolygon::kShadingGouraud;
+            for (int k = 0; k < polygon->GetVertexNum(); ++k)
+                polygon->SetTextureVertexUV(u(*polygon->GetSpaceVertex(k)), v(*polygon->GetSpaceVertex(k)), 0,
+                                            static_cast<std::uint8_t>(k));
+        }
+        ground->m_blockNumber = 3;
+    };
+    texture(left);
+    texture(right);
+    // The square as the fixture draws it, and its mirror image across z = 5
+    // (dragged the other way), whose surface comes out turned over.
+    std::vector<CSpaceVertex> lines[4];
+    for (int i = 0; i < 4; ++i) lines[i] = LinePoints(i);
+    const auto draw = [&](bool mirrored) {
+        for (int i = 0; i < 4; ++i) {
+            std::vector<CSpaceVertex> points = lines[i];
+            if (mirrored)
+                for (CSpaceVertex& p : points) p.z = 10.0f - p.z;
+            SetLine(i, points);
+        }
+    };
+    const struct {
+        bool covered;
+        bool mirrored;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        const bool covered = c.covered;
+        SCOPED_TRACE(testing::Message() << (covered ? "over covered ground" : "over a hole")
+                                        << (c.mirrored ? ", mirrored" : ""));
+        if (covered && world->GetWJObjectNum() == 2) {
+            CWJObject* ground = AddFlatGridObject(*world, 10, 10, 0, 0);
+            ASSERT_NE(ground, nullptr);
+            texture(ground);
+            ground->m_blockNumber = 5;
+            UniquePatchIDs();
+            engine.LinkAdjacentPatches();
+        }
+        draw(c.mirrored);
+        CPatch* patch = Build(5, 5);
+        ASSERT_NE(patch, nullptr);
+        const CWJObject* surface = world->GetWJObject(world->GetWJObjectNum() - 1);
+        EXPECT_EQ(surface->m_blockNumber, covered ? 5 : 3);
+        const CPolygonsGrid* grid = patch->GetPolygonsGrid();
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            const CPolygon* polygon = grid->GetPolygon(i);
+            ASSERT_NE(polygon->GetTextureName(0), nullptr) << i;
+            EXPECT_EQ(std::string(polygon->GetTextureName(0)), "grass.tga") << i;
+            EXPECT_EQ(polygon->m_impositionModes[0], CPolygon::kImposeNormal) << i;
+            EXPECT_EQ(polygon->m_shading, CPolygon::kShadingGouraud) << i;
+            // Turned up as the ground is, and lit as it is.
+            EXPECT_GT(polygon->m_plane.normal.y, 0.9f) << i;
+            for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+                const CSpaceVertex& p = *polygon->GetSpaceVertex(k);
+                const CTextureVertex* coord = polygon->GetTextureVertex(0, static_cast<std::uint8_t>(k));
+                EXPECT_NEAR(coord->u, u(p), 1e-4f) << i << " " << k;
+                EXPECT_NEAR(coord->v, v(p), 1e-4f) << i << " " << k;
+            }
+        }
+        for (int i = 0; i < grid->GetVertexNum(); ++i) {
+            EXPECT_GT(grid->m_normals[i].y, 0.9f) << "vertex normal " << i;
+            const CSpaceVertex& p = *grid->GetVertex(i);
+            EXPECT_TRUE(p.x >= surface->m_boxMin.x - 1e-4f && p.x <= surface->m_boxMax.x + 1e-4f &&
+                        p.z >= surface->m_boxMin.z - 1e-4f && p.z <= surface->m_boxMax.z + 1e-4f)
+                << "vertex " << i << " inside the surface's bounds";
+        }
+        EXPECT_GT(surface->m_boundingRadius, 5.0f);
+        world->DeleteWJObject(world->GetWJObject(world->GetWJObjectNum() - 1));
+    }
+}

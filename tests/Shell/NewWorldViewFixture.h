@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The main frame on the built driver at the size a new user's screen gives
@@ -109,12 +110,20 @@ protected:
         }
         return pixels > 0 ? static_cast<double>(sea) / static_cast<double>(pixels) : 0.0;
     }
-    // World > New Big World with the dialog's defaults under the name.
-    void NewBigWorld(const std::string& name) {
+    // World > New Big World with the dialog's defaults under the name; with
+    // a tiles count, that many tiles across and along in as many blocks
+    // across and along.
+    void NewBigWorld(const std::string& name, int tiles = 0, int blocks = 0) {
         m_modal.RunInNextModal([&](wxDialog& shown) {
             static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue(name);
             static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))
                 ->ChangeValue(m_location.Path());
+            const std::pair<int, int> counts[] = {{CDlgNewBaseWorld::IDC_WIDTH_OBJECT_NUM, tiles},
+                                                  {CDlgNewBaseWorld::IDC_HEIGHT_OBJECT_NUM, tiles},
+                                                  {CDlgNewBaseWorld::IDC_WIDTH_BLOCK_NUM, blocks},
+                                                  {CDlgNewBaseWorld::IDC_HEIGHT_BLOCK_NUM, blocks}};
+            for (const auto& [id, count] : counts)
+                if (count > 0) static_cast<wxTextCtrl*>(shown.FindWindow(id))->ChangeValue(std::to_string(count));
             wxCommandEvent press(wxEVT_BUTTON, CDlgNewBaseWorld::IDC_CREATE);
             press.SetEventObject(shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE));
             shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE)->ProcessWindowEvent(press);
