@@ -751,7 +751,7 @@ void CDlgWJObjectInsertionManager::OnCreateInsertion() {
                {kApply, 0}, {kCancel, 0}, {kDefineLastObject, 0}});
     m_nMode = 2;
     m_bPlacedInRun = false;
-    m_bModifiedAtRunStart = m_pDocument != nullptr && m_pDocument->IsModified();
+    if (m_pDocument != nullptr) m_runNote = m_pDocument->NoteRunStart();
     CObjectInsertionTool* tool = GetTool();
     if (tool != nullptr) {
         if (CWJObject* last = tool->GetLastInserted()) {
@@ -775,9 +775,10 @@ void CDlgWJObjectInsertionManager::ApplyOrCancel(bool apply) {
         engine->cursorPlaced = 0;
         engine->insertionCursor = 0;
         // What was placed stays in the world with Apply and goes with
-        // Cancel: only the kept objects are a change to save.
+        // Cancel: only the kept objects are a change to save, and a change
+        // made elsewhere meanwhile stays marked.
         if (apply && m_bPlacedInRun) m_pDocument->Modify(true);
-        else if (!apply && m_bPlacedInRun && !m_bModifiedAtRunStart) m_pDocument->Modify(false);
+        else if (!apply) m_pDocument->GiveBackRun(m_runNote);
         m_pDocument->InvalidateAllViews();
     }
     m_bPlacedInRun = false;
@@ -937,7 +938,7 @@ void CDlgWJObjectInsertionManager::OnViewLButtonDown(unsigned, int x, int y) {
         // document goes), so it asks to save them.
         if (engine->world->GetWJObjectNum() != objects || tool->GetLastInserted() != last) {
             m_bPlacedInRun = true;
-            m_pDocument->Modify(true);
+            m_pDocument->MarkRunChange(m_runNote);
         }
         m_pDocument->InvalidateAllViews();
     } else if (m_nMode == 3) {

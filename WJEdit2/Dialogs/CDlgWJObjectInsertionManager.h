@@ -13,6 +13,7 @@
 #pragma once
 
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/Dialog.h"
 
@@ -237,12 +238,12 @@ private:
     bool m_bHasCurrent = false;
     int m_nCurrentKey = 0;
     int m_nMode = 1;
-    // Whether the running insertion placed anything, and whether the
-    // document was modified when it started (what Cancel gives back).
+    // Whether the running insertion placed anything, and the note taken of
+    // the document when it started (what Cancel gives back).
     bool m_bPlacedInRun = false;
+    CWJEditDoc::RunNote m_runNote;
     // Placed at a showing once; later showings keep where the user left it.
     bool m_bPlaced = false;
-    bool m_bModifiedAtRunStart = false;
     int m_nButtonStates[kButtonCount] = {2, 2, 2, 2, 2, 2, 2, 2, 2};
     // The engine whose deletion notice is heard (the one an insertion runs in).
     CEngine* m_pListenedEngine = nullptr;

@@ -236,7 +236,7 @@ void CDlgAdditionalEditTextureBrush::PaintAtCursor(unsigned, int x, int y) {
     const CSpaceVertex at = engine->pickedWorldPoint;
     tool->SetCursorPosition(pick, at);
     tool->PaintAt(pick, at);
-    if (hit.polygon != nullptr) m_pDoc->Modify(true);
+    if (hit.polygon != nullptr) MarkChanged();
 }
 
 // ---- Buttons ----

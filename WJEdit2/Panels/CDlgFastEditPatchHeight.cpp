@@ -194,7 +194,7 @@ void CDlgFastEditPatchHeight::OnViewLButtonUp(unsigned, int, int) {
     tool->yMovement = m_nYMovement != 0 ? 1 : 0;
     tool->maskedOnly = m_nMasking != 0 ? 1 : 0;
     tool->MoveVertices();
-    m_pDoc->Modify(true);
+    MarkChanged();
 }
 
 void CDlgFastEditPatchHeight::OnViewLButtonDblClk(unsigned, int, int) {
@@ -245,7 +245,9 @@ void CDlgFastEditPatchHeight::EndRun(int keep, bool normals) {
         engine->SwitchAllToMode(3, keep);
         m_nRunState = 1;
         SetButtonStates({0, 2, 2});
-        WorldChanged();
+        // Cancel (keep 0) has put every vertex back.
+        if (keep != 0) WorldChanged();
+        else WorldGivenBack();
     }
     RefreshButtons();
     RefreshSliders();

@@ -193,7 +193,7 @@ void CDlgFlatness::OnViewLButtonUp(unsigned, int, int) {
     tool->offset = m_fOffset;
     tool->smartOffset = m_nSmartOffset != 0 ? 1 : 0;
     tool->OnApplyFlatness();
-    m_pDoc->Modify(true);
+    MarkChanged();
 }
 
 void CDlgFlatness::OnButton(int control) {

@@ -43,7 +43,6 @@ protected:
     void OnDocumentLeaving() override { OnApply(true); }
     // The strokes move knots of surfaces whose points Cancel restores, on
     // temporary patches Cancel removes.
-    bool CancelGivesBackTheWorld() const override { return true; }
 
 private:
     void Stroke(int x, int y, bool held);

@@ -156,10 +156,12 @@ void CDlgLathe::EndRun(bool keep) {
     SetButtonStates({2, 0, 2, 2});
     RefreshButtons();
     RefreshSliders();
-    if (keep)
+    if (keep) {
         ApplyPreview();
-    else
+    } else {
         DeletePreview();
+        WorldGivenBack();
+    }
     LetGoOfContour();
 }
 

@@ -37,7 +37,6 @@ protected:
     void OnButton(int control) override;
     void OnDocumentLeaving() override { OnApply(true); }
     // Cancel restores every patch the strokes touched from its backup.
-    bool CancelGivesBackTheWorld() const override { return true; }
 
 private:
     bool Ready() const;

@@ -117,6 +117,7 @@ void CDlgPanelTool::OnCancel() {
     SetButtonStates({0, 2, 2, 2});
     RefreshButtons();
     DeletePreview();
+    WorldGivenBack();
 }
 
 void CDlgPanelTool::OnHeldItemsGone() {

@@ -153,7 +153,7 @@ void CDlgShadowingBrush::StrokeStep() {
     tool->maskedOnly = m_nMasking != 0 ? 1 : 0;
     tool->operation = m_nClearing != 0 ? CShadowingBrushTool::kClear : CShadowingBrushTool::kBend;
     tool->ApplyShadowing();
-    m_pDoc->Modify(true);
+    MarkChanged();
 }
 
 void CDlgShadowingBrush::PickNormalAt(int x, int y) {

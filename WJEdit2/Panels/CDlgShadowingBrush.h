@@ -53,7 +53,6 @@ protected:
     void OnButton(int control) override;
     void OnDocumentLeaving() override { OnApply(true); }
     // Cancel restores every patch the strokes touched from its backup.
-    bool CancelGivesBackTheWorld() const override { return true; }
 
 private:
     // One step of the stroke with the panel's parameters.

@@ -184,10 +184,12 @@ void CDlgShiftBody::EndRun(bool keep) {
     m_nRunState = 1;
     SetButtonStates({0, 2, 2, 2, 0, 0});
     LetGoOfContour();
-    if (keep)
+    if (keep) {
         ApplyPreview();
-    else
+    } else {
         DeletePreview();
+        WorldGivenBack();
+    }
     RefreshButtons();
     RefreshSliders();
 }

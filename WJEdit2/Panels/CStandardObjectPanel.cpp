@@ -164,7 +164,9 @@ void CStandardObjectPanel::OnCancel() {
     SetButtonStates({0, 2, 2});
     RefreshButtons();
     RefreshSliders();
+    // The preview was the run's only change: the world is back as it was.
     DeletePreview();
+    WorldGivenBack();
 }
 
 void CStandardObjectPanel::BuildPreview() {

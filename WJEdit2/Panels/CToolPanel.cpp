@@ -249,23 +249,22 @@ void CToolPanel::OnButtonEvent(wxCommandEvent& event) {
         event.Skip();
         return;
     }
-    // A run started from its button remembers whether its document was
-    // already modified. Where Cancel undoes all the run did, the run's own
-    // marks (a stroke, say) go with it: the document asks about the changes
-    // it had before, no more.
+    // A run started from its button takes a note of its document before the
+    // Start (which may already change the world: a new line). Where Cancel
+    // gives back all the run did, the run's own marks (a stroke, say) go
+    // with it: the document asks about the other changes, no more.
     const int control = source->GetId();
-    const bool running = m_nRunState == 2;
-    const bool modified = m_pDoc != nullptr && m_pDoc->IsModified();
-    OnButton(control);
-    if (!running && m_nRunState == 2) {
+    const bool running = m_nRunState >= 2;
+    if (!running) {
         m_pRunDocument = m_pDoc;
-        m_bModifiedAtRunStart = modified;
-    } else if (running && m_nRunState != 2) {
-        if (control == kCancel && CancelGivesBackTheWorld() && m_pDoc != nullptr && m_pDoc == m_pRunDocument &&
-            !m_bModifiedAtRunStart)
-            m_pDoc->Modify(false);
-        m_pRunDocument = nullptr;
+        if (m_pDoc != nullptr) m_runNote = m_pDoc->NoteRunStart();
     }
+    m_bGivenBack = false;
+    OnButton(control);
+    if (m_nRunState >= 2) return;
+    if (running && control == kCancel && m_bGivenBack && m_pDoc != nullptr && m_pDoc == m_pRunDocument)
+        m_pDoc->GiveBackRun(m_runNote);
+    m_pRunDocument = nullptr;
 }
 
 // ---- Exchange ----
@@ -324,11 +323,18 @@ void CToolPanel::SetToolMode(int mode) {
 
 void CToolPanel::WorldChanged() {
     if (m_pDoc == nullptr) return;
-    m_pDoc->Modify(true);
+    MarkChanged();
     m_pDoc->InvalidateAllViews();
 }
 
+void CToolPanel::MarkChanged() {
+    if (m_pDoc == nullptr) return;
+    if (m_pDoc == m_pRunDocument) m_pDoc->MarkRunChange(m_runNote);
+    else m_pDoc->Modify(true);
+}
+
 void CToolPanel::WorldGivenBack() {
+    m_bGivenBack = true;
     if (m_pDoc != nullptr) m_pDoc->InvalidateAllViews();
 }
 

@@ -35,6 +35,7 @@
 #include "WJEdit2/Shell/ButtonLayout.h"
 #include "WJEdit2/Shell/ButtonState.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/World/CWorld.h"
 
 #include <wx/cursor.h>
@@ -188,14 +189,15 @@ protected:
     void SetToolMode(int mode);
     // Sets the document's modified flag and redraws its views.
     void WorldChanged();
-    // Redraws the document's views after Cancel has taken back what its run
-    // did: taking back is no change to save, so nothing is marked.
+    // Sets the document's modified flag only (a stroke's redraw is the
+    // panel's own). Within a run started from the panel's button, both
+    // count the mark as the run's own.
+    void MarkChanged();
+    // Redraws the document's views after Cancel has taken back all its run
+    // did: taking back is no change to save, so nothing is marked, and the
+    // run's own marks go with it (a change made elsewhere meanwhile stays
+    // marked).
     void WorldGivenBack();
-
-    // Whether the panel's Cancel gives the world back as it was when the run
-    // started, whatever the run did: then the document's modified flag goes
-    // back with it.
-    virtual bool CancelGivesBackTheWorld() const { return false; }
 
     // Ends a run in the document that is being left (m_pDoc is still that
     // document): the panel's apply. Called only while the run state is not 1.
@@ -246,10 +248,12 @@ private:
     std::vector<Bound> m_bound;
     std::vector<Parameter> m_parameters;
     CEngine* m_pListened = nullptr;
-    // The document a run started from the panel's button works in, and
-    // whether it was modified then (what that run's Cancel gives back).
+    // The document a run started from the panel's button works in, and the
+    // note taken of it then (what that run's Cancel gives back).
     CWJEditDoc* m_pRunDocument = nullptr;
-    bool m_bModifiedAtRunStart = false;
+    CWJEditDoc::RunNote m_runNote;
+    // Whether the Cancel being handled gave the world back whole.
+    bool m_bGivenBack = false;
     DragOffset* m_pDragOffset;
     bool m_bDragging = false;
     wxPoint m_lastScreen;

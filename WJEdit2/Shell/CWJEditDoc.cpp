@@ -407,6 +407,22 @@ bool CWJEditDoc::OnSaveModified() {
     }
 }
 
+void CWJEditDoc::Modify(bool mod) {
+    ++m_nModifyCount;
+    wxDocument::Modify(mod);
+}
+
+CWJEditDoc::RunNote CWJEditDoc::NoteRunStart() const { return RunNote{IsModified(), m_nModifyCount, 0}; }
+
+void CWJEditDoc::MarkRunChange(RunNote& note) {
+    ++note.own;
+    Modify(true);
+}
+
+void CWJEditDoc::GiveBackRun(const RunNote& note) {
+    if (!note.modified && m_nModifyCount - note.changes == note.own) wxDocument::Modify(false);
+}
+
 CCamera* CWJEditDoc::GetCamera(int number) {
     if (number < 1 || number > 6) return nullptr;
     return &m_cameras[number - 1];

@@ -41,6 +41,24 @@ public:
     // before it closes; Yes runs File > Save, and a save that fails or is
     // cancelled keeps it open, as Cancel does.
     bool OnSaveModified() override;
+
+    // ---- A tool run's own changes ----
+    // Every Modify call counts one change: of the world, or of how it stands
+    // to its file (a save). A tool run notes the document at its start and
+    // marks its own changes through MarkRunChange; a Cancel that has given
+    // back all the run did hands the note to GiveBackRun. The document goes
+    // back to unmodified only when it was so at the start and nothing but
+    // the run's own marks came since: a change made elsewhere meanwhile
+    // (a light added from the menu, say) stays marked.
+    struct RunNote {
+        bool modified = false;
+        std::uint64_t changes = 0;
+        std::uint64_t own = 0;
+    };
+    void Modify(bool mod) override;
+    RunNote NoteRunStart() const;
+    void MarkRunChange(RunNote& note);
+    void GiveBackRun(const RunNote& note);
     // Deletes the engines (when present) and makes new ones: the scene
     // engine, given the document's driver table, then initialised; then each
     // 2D engine, initialised (one that cannot be allocated stays null).
@@ -465,6 +483,8 @@ public:
     char m_szLastMarkerSetFile[260] = {};
 
 private:
+    // Modify calls so far (see RunNote).
+    std::uint64_t m_nModifyCount = 0;
     // Deletes the 2D engines, then the scene engine.
     void DeleteEngines();
     // Runs `replace`, which takes the world's elements away wholesale (a new

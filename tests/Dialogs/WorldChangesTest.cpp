@@ -320,6 +320,23 @@ TEST_F(WorldChangesTest, EveryChangeToTheWorldAsksToSaveAndNothingElseDoes) {
          [&] { InsertionEndedBy(CDlgWJObjectInsertionManager::IDC_APPLY_CHANGES, {}); }, false},
         {"insertion manager: Create Insertion, Cancel", [&] { InsertionOpened(); },
          [&] { InsertionEndedBy(CDlgWJObjectInsertionManager::IDC_CANCEL_CHANGES, {}); }, false},
+        // A Cancel takes back its own run only: a light added meanwhile stays.
+        {"insertion manager: Create Insertion, a click on the ground, Lights > Add Light, Cancel",
+         [&] { InsertionOpened(); },
+         [&] {
+             CDlgWJObjectInsertionManager& manager = InsertionRunning();
+             EXPECT_TRUE(PlaceOnGround(0.5f, 1.5f));
+             MenuCommand(ID_LIGHTS_ADD_LIGHT);
+             Press(manager, CDlgWJObjectInsertionManager::IDC_CANCEL_CHANGES);
+         },
+         true},
+        {"insertion manager: Create Insertion, Lights > Add Light, Cancel", [&] { InsertionOpened(); },
+         [&] {
+             CDlgWJObjectInsertionManager& manager = InsertionRunning();
+             MenuCommand(ID_LIGHTS_ADD_LIGHT);
+             Press(manager, CDlgWJObjectInsertionManager::IDC_CANCEL_CHANGES);
+         },
+         true},
         {"Operations > Default Main Tex Coords on the selection", [] {},
          [&] {
              MessageBoxScript boxes;

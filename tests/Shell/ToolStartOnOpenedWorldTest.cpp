@@ -10,6 +10,15 @@
 #include "WJEdit2/Dialogs/CDlgSkyBoxSunManager.h"
 #include "WJEdit2/Dialogs/CDlgWaterManager.h"
 #include "WJEdit2/Panels/CDlgLine.h"
+#include "WJEdit2/Panels/CDlgAdditionalEditTextureBrush.h"
+#include "WJEdit2/Panels/CDlgBox.h"
+#include "WJEdit2/Panels/CDlgCone.h"
+#include "WJEdit2/Panels/CDlgCylinder.h"
+#include "WJEdit2/Panels/CDlgMountain.h"
+#include "WJEdit2/Panels/CDlgPlane.h"
+#include "WJEdit2/Panels/CDlgSelectionBrush.h"
+#include "WJEdit2/Panels/CDlgShadowingBrush.h"
+#include "WJEdit2/Panels/CDlgSphere.h"
 #include "WJEdit2/Panels/CDlgFastEditPatchHeight.h"
 #include "WJEdit2/Panels/CDlgFlatness.h"
 #include "WJEdit2/Panels/CDlgHills.h"
@@ -630,6 +639,153 @@ TEST_F(ToolStartTest, ClosingAfterACancelledBrushRunAsksNothing) {
         ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
         Command(ID_FILE_NEW);
         ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
+    }
+}
+
+namespace {
+
+constexpr Tool kLine{"Line", 1, 0, 1013, CDlgLine::kCreate};
+constexpr Tool kMountain{"Mountain", 13, 2, 1049, CDlgMountain::kContour};
+constexpr Tool kShadowing{"Shadowing brush", 42, 6, 1054, CDlgShadowingBrush::kStart};
+constexpr Tool kTextureBrush{"Texture brush", 40, 6, 1052, CDlgAdditionalEditTextureBrush::kStart};
+constexpr Tool kSelectionBrush{"Selection brush", 41, 6, 1053, CDlgSelectionBrush::kStart};
+constexpr Tool kBox{"Box", 32, 4, 1046, CDlgBox::kStart};
+constexpr Tool kSphere{"Sphere", 33, 4, 1047, CDlgSphere::kStart};
+constexpr Tool kCylinder{"Cylinder", 34, 4, 1048, CDlgCylinder::kStart};
+constexpr Tool kCone{"Cone", 35, 4, 1049, CDlgCone::kStart};
+constexpr Tool kPlane{"Plane", 36, 4, 1050, CDlgPlane::kStart};
+
+}  // namespace
+
+// A Cancel takes back its own run and nothing else. Each run is started on an
+// opened world, worked in the view, and cancelled; then File > Close. With
+// no other change it asks nothing, as before the run; with a light added
+// from the menu while the run was on, it asks to save that light.
+TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
+    // The lines, contours and lights drawn in the views.
+    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
+    wxWindow* canvas = nullptr;
+    // A point of the single view, in tenths of its size from its middle.
+    const auto inView = [&](int dx, int dy) {
+        const wxSize size = canvas->GetClientSize();
+        return canvas->ClientToScreen(wxPoint(size.x / 2 + size.x * dx / 10, size.y / 2 + size.y * dy / 10));
+    };
+    const auto moveTo = [&](wxPoint at) {
+        m_sim.MouseMove(at);
+        PumpUntil([&] { return wxGetMousePosition() == at; });
+        PumpPending();
+    };
+    const auto clickIn = [&](wxPoint at) {
+        moveTo(at);
+        m_sim.MouseClick();
+        PumpPending();
+    };
+    const auto stroke = [&] {
+        moveTo(inView(0, 0));
+        m_sim.MouseDown();
+        PumpPending();
+        moveTo(inView(1, 0));
+        m_sim.MouseUp();
+        PumpPending();
+    };
+    CToolPanel* panel = nullptr;
+    // The tool chosen on its page and its Start clicked; the run is on.
+    const auto started = [&](const Tool& tool) {
+        panel = Choose(tool);
+        ASSERT_NE(panel, nullptr);
+        ClickOn(panel->GetButton(tool.start));
+        ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() >= 2; })) << tool.name << " did not start";
+    };
+    const auto cancelled = [&] {
+        ClickOn(panel->GetButton(CToolPanel::kCancel));
+        ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() <= 1; }));
+    };
+    const auto marks = [&] { return Doc()->IsModified(); };
+    // Points on space are placed in an orthographic view: the split
+    // layout's top pane becomes the view worked in.
+    const auto topPane = [&] {
+        Command(ID_SPLIT_VIEW);
+        for (CWJEditView* view : Doc()->m_pSplitViews) {
+            auto* single = static_cast<CWJEditSingleView*>(view);
+            if (single != nullptr && Doc()->GetCamera(single->m_nViewNumber)->GetViewType() == CCamera::kTop)
+                canvas = single->GetCanvas();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+    };
+    const auto brushRun = [&](const Tool& tool) {
+        return [&, tool] {
+            started(tool);
+            stroke();
+            EXPECT_TRUE(marks()) << "the stroke is a change while the run is on";
+        };
+    };
+    const auto startOnly = [&](const Tool& tool) { return [&, tool] { started(tool); }; };
+
+    struct Row {
+        const char* name;
+        std::function<void()> run;
+        std::function<void()> cancel;
+    };
+    const Row rows[] = {
+        {"Line: Start, Cancel", startOnly(kLine), cancelled},
+        {"Line: Start, two points, Cancel",
+         [&] {
+             topPane();
+             started(kLine);
+             for (const wxPoint at : {inView(-1, 0), inView(1, 1)}) clickIn(at);
+             ASSERT_TRUE(PumpUntil([&] { return static_cast<CDlgLine*>(panel)->GetLine()->GetPointNum() == 2; }));
+         },
+         cancelled},
+        {"Hills: Start, a stroke, Cancel", brushRun(kHills), cancelled},
+        {"Noise: Start, a stroke, Cancel", brushRun(kNoise), cancelled},
+        {"Flatness: Start, a stroke, Cancel", brushRun(kFlatness), cancelled},
+        {"Height: Start, a stroke, Cancel", brushRun(kHeight), cancelled},
+        {"Shadowing brush: Start, Cancel", startOnly(kShadowing), cancelled},
+        {"Texture brush: Start, Cancel", startOnly(kTextureBrush), cancelled},
+        {"Selection brush: Start, Cancel", startOnly(kSelectionBrush), cancelled},
+        {"Water: Start, Cancel", startOnly(kWater), cancelled},
+        {"Box: Start, Cancel", startOnly(kBox), cancelled},
+        {"Sphere: Start, Cancel", startOnly(kSphere), cancelled},
+        {"Cylinder: Start, Cancel", startOnly(kCylinder), cancelled},
+        {"Cone: Start, Cancel", startOnly(kCone), cancelled},
+        {"Plane: Start, Cancel", startOnly(kPlane), cancelled},
+        {"Mountain: a contour on the selected ground, Fractal, Cancel",
+         [&] {
+             Command(ID_EDIT_SELECT_ALL_PATCHES);
+             topPane();
+             started(kMountain);
+             for (const wxPoint at : {inView(-1, -1), inView(1, -1), inView(1, 1), inView(-1, 1)}) clickIn(at);
+             ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 3; })) << "the contour closed";
+             ClickOn(panel->GetButton(CDlgMountain::kFractal));
+             ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 5; })) << "the fractal built";
+         },
+         cancelled},
+    };
+    for (const Row& row : rows) {
+        for (const bool lightAdded : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (lightAdded ? ", a light added meanwhile" : ""));
+            Open(m_ground);
+            ASSERT_NE(Doc(), nullptr);
+            ASSERT_FALSE(Doc()->IsModified()) << "as opened";
+            Command(ID_SINGLE_VIEW);
+            canvas = static_cast<CWJEditSingleView*>(Doc()->GetFirstView())->GetCanvas();
+            row.run();
+            if (lightAdded) Command(ID_LIGHTS_ADD_LIGHT);
+            row.cancel();
+            {
+                MessageBoxScript boxes;
+                if (lightAdded) boxes.Answer(win32::IDNO);
+                Command(ID_FILE_CLOSE);
+                if (lightAdded && !boxes.Boxes().empty()) {
+                    EXPECT_EQ(boxes.Boxes()[0].text.rfind("Save changes", 0), 0u);
+                }
+            }
+            // The next row starts from a window of its own.
+            if (Doc() != nullptr) Close();
+            ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+            Command(ID_FILE_NEW);
+            ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
+        }
     }
 }
 
