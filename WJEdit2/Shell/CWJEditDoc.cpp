@@ -420,7 +420,11 @@ void CWJEditDoc::MarkRunChange(RunNote& note) {
 }
 
 void CWJEditDoc::GiveBackRun(const RunNote& note) {
-    if (!note.modified && m_nModifyCount - note.changes == note.own) wxDocument::Modify(false);
+    if (m_nModifyCount - note.changes == note.own) {
+        if (!note.modified) wxDocument::Modify(false);
+    } else if (note.own != 0 && !IsModified()) {
+        wxDocument::Modify(true);
+    }
 }
 
 CCamera* CWJEditDoc::GetCamera(int number) {

@@ -49,7 +49,9 @@ public:
     // back all the run did hands the note to GiveBackRun. The document goes
     // back to unmodified only when it was so at the start and nothing but
     // the run's own marks came since: a change made elsewhere meanwhile
-    // (a light added from the menu, say) stays marked.
+    // (a light added from the menu, say) stays marked. A run that marked
+    // its own changes and was saved meanwhile leaves the document marked:
+    // the file holds what the Cancel took back.
     struct RunNote {
         bool modified = false;
         std::uint64_t changes = 0;
