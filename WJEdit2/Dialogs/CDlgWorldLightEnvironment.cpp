@@ -52,6 +52,40 @@ const int kStoreFields[] = {
 const int kCoefficientFields[] = {CDlgWorldLightEnvironment::IDC_REFLECTION, CDlgWorldLightEnvironment::IDC_REFRACTION,
                                   CDlgWorldLightEnvironment::IDC_FRESNEL_POW, CDlgWorldLightEnvironment::IDC_FRESNEL_PART};
 
+// The sun stands this far from the origin along the ground, whatever its
+// heading and altitude.
+constexpr double kSunGroundDistance = 100000.0;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
+// Where the sun stands for a heading and altitude in degrees.
+void SunPosition(float heading, float altitude, float* position) {
+    position[0] = static_cast<float>(std::cos((90.0 - heading) * kRadiansPerDegree) * kSunGroundDistance);
+    position[1] = static_cast<float>(std::sin(altitude * kRadiansPerDegree) * kSunGroundDistance);
+    position[2] = static_cast<float>(std::sin((90.0 - heading) * kRadiansPerDegree) * kSunGroundDistance);
+}
+
+// The heading (0 up to 360) and altitude (-90 to 90) that SunPosition turns
+// into this position: the heading from its direction along the ground, the
+// altitude from its height over its distance along the ground, so a position
+// typed at another distance reads as the sun in its direction. Straight above
+// or below the origin there is no heading: the heading is kept, and at the
+// origin the altitude too.
+void HeadingAndAltitudeOf(const float* position, float* heading, float* altitude) {
+    const double x = position[0];
+    const double y = position[1];
+    const double z = position[2];
+    const double ground = std::hypot(x, z);
+    if (ground == 0.0) {
+        if (y != 0.0) *altitude = y > 0.0 ? 90.0f : -90.0f;
+        return;
+    }
+    double degrees = 90.0 - std::atan2(z, x) / kRadiansPerDegree;
+    if (degrees < 0.0) degrees += 360.0;
+    *heading = static_cast<float>(degrees);
+    if (*heading >= 360.0f) *heading = 0.0f;
+    *altitude = static_cast<float>(std::asin(std::clamp(y / ground, -1.0, 1.0)) / kRadiansPerDegree);
+}
+
 float* LightColour(SWorldLight& light, int channel) {
     switch (channel) {
         case 0: return light.Ambient;
@@ -275,6 +309,9 @@ void CDlgWorldLightEnvironment::Load() {
         SWorldLight& light = world->worldLight;
         if (const float* colour = LightColour(light, m_nLightChannel)) std::copy(colour, colour + 4, m_fLightColour);
         std::copy(light.Position, light.Position + 3, m_fPosition);
+        // The fields show the world's sun, so the next heading or altitude
+        // edit moves it from where it stands.
+        HeadingAndAltitudeOf(m_fPosition, &m_fHeading, &m_fAltitude);
         std::copy(light.Direction, light.Direction + 3, m_fDirection);
         m_fAttenuation[0] = light.Attenuation0;
         m_fAttenuation[1] = light.Attenuation1;
@@ -364,10 +401,16 @@ void CDlgWorldLightEnvironment::OnLightTrackbar(int component, int position) {
 }
 
 void CDlgWorldLightEnvironment::OnFieldLeft(bool setTrackbars) {
+    const float before[3] = {m_fPosition[0], m_fPosition[1], m_fPosition[2]};
     // A refused entry keeps the world's value.
     if (!UpdateData(true)) return;
     if (setTrackbars) SetTrackbars();
     Store();
+    // A sun moved by its position shows its heading and altitude.
+    if (!std::equal(before, before + 3, m_fPosition)) {
+        HeadingAndAltitudeOf(m_fPosition, &m_fHeading, &m_fAltitude);
+        PutMembers();
+    }
 }
 
 void CDlgWorldLightEnvironment::OnHeadingLeft() {
@@ -375,10 +418,7 @@ void CDlgWorldLightEnvironment::OnHeadingLeft() {
     // Where the sun stands for the heading and altitude, into the world at
     // once as every other field of the light: the dialog's Close applies
     // nothing more.
-    const double rad = 3.14159265358979323846 / 180.0;
-    m_fPosition[0] = static_cast<float>(std::cos((90.0 - m_fHeading) * rad) * 100000.0);
-    m_fPosition[1] = static_cast<float>(std::sin(m_fAltitude * rad) * 100000.0);
-    m_fPosition[2] = static_cast<float>(std::sin((90.0 - m_fHeading) * rad) * 100000.0);
+    SunPosition(m_fHeading, m_fAltitude, m_fPosition);
     PutMembers();
     Store();
 }

@@ -109,6 +109,8 @@ public:
     float m_fFresnelPow = 0.0f;
     float m_fReflectionCoeff = 0.0f;
     float m_fRefractionCoeff = 0.0f;
+    // The world's sun as the window places it (read from its position at
+    // every load and after a position edit); these values only without a world.
     float m_fHeading = 35.0f;
     float m_fAltitude = 25.0f;
     float m_fGlobalChange[4] = {};

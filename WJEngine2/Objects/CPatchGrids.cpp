@@ -32,10 +32,7 @@ CPolygon* CellPolygon(const CPolygonsGrid* grid, int r, int c) {
 }
 
 // True when the grid's vertex arrays hold its rows x columns layout.
-bool HasOrderedVertices(const CPolygonsGrid* grid) {
-    return grid != nullptr && grid->m_vertices != nullptr && grid->m_rows > 0 && grid->m_columns > 0 &&
-           grid->m_rows * grid->m_columns <= grid->m_vertexCount;
-}
+bool HasOrderedVertices(const CPolygonsGrid* grid) { return grid != nullptr && grid->HoldsLayoutVertices(); }
 
 void CopyTextureSettings(const CPolygonsGrid* from, CPolygonsGrid* to) {
     to->m_mainTexture = from->m_mainTexture;
@@ -280,7 +277,7 @@ void CPatch::DeformPolygonsGridBySplineSurface(CSplineSurface* reference) {
     if (reference == nullptr || m_splineSurface == nullptr || !HasOrderedVertices(m_mainGrid)) return;
     const CPolygonsGrid* backup = m_mainGrid->m_editBackup;
     if (backup == nullptr || backup->m_vertices == nullptr ||
-        m_mainGrid->m_rows * m_mainGrid->m_columns > backup->m_vertexCount) {
+        m_mainGrid->GetLayoutVertexNum() > backup->m_vertexCount) {
         return;
     }
     if (m_mainGrid->m_columns < 2 || m_mainGrid->m_rows < 2) return;

@@ -81,7 +81,10 @@ public:
     CSpaceVertex* GetVertex(int i) const;
     void CopyVertexTo(int i, CSpaceVertex* out) const;
     CSpaceVertex* GetVertexCopy(int i) const;
-    int GetVertexIndexAt(int r, int c) const { return r * m_columns + c; }
+    // The index of row r, column c in the rows x columns layout; -1 where it
+    // does not fit an int (rows and columns come from files and their
+    // product need not fit), which every getter takes as out of range.
+    int GetVertexIndexAt(int r, int c) const { return LayoutIndex(r, m_columns, c); }
     CSpaceVertex* GetVertexAt(int r, int c) const { return GetVertex(GetVertexIndexAt(r, c)); }
     CSpaceVertex* GetVertexCopyAt(int r, int c) const { return GetVertexCopy(GetVertexIndexAt(r, c)); }
     CVector3* GetVertexNormal(int i) const;
@@ -112,7 +115,7 @@ public:
 
     // Polygons.
     CPolygon* GetPolygon(int i) const;
-    int GetPolygonIndexAt(int r, int c) const { return r * (m_columns - 1) + c; }
+    int GetPolygonIndexAt(int r, int c) const { return LayoutIndex(r, m_columns - 1, c); }
     CPolygon* GetPolygonAt(int r, int c) const;
     int GetPolygonIndex(const CPolygon* polygon) const;
     int ContainsPolygon(const CPolygon* polygon) const;
@@ -123,6 +126,14 @@ public:
     void DefineMinMaxPolygonsID();
     int GetPolygonNum() const { return m_polygonIndex.GetCount(); }
     int GetVertexNum() const { return m_vertexCount; }
+    // Rows x columns as the layout claims them, in a type the product of the
+    // two stored counts cannot overflow; it bounds an index only when it is
+    // at most the vertex count.
+    std::int64_t GetLayoutVertexNum() const { return std::int64_t{m_rows} * m_columns; }
+    // The layout's rows x columns vertices are all in the vertex array.
+    bool HoldsLayoutVertices() const {
+        return m_vertices != nullptr && m_rows > 0 && m_columns > 0 && GetLayoutVertexNum() <= m_vertexCount;
+    }
     // The number of polygons with a corner on vertex i (each polygon once).
     int CountPolygonsUsingVertex(int i) const;
 
@@ -408,6 +419,11 @@ public:
     DriverTable* m_driverTable = nullptr;
 
 private:
+    // r x width + c computed in 64 bits; -1 outside an int.
+    static int LayoutIndex(int r, int width, int c) {
+        const std::int64_t index = std::int64_t{r} * width + c;
+        return index >= INT32_MIN && index <= INT32_MAX ? static_cast<int>(index) : -1;
+    }
     // The exports' bounds, texture names, vertices, index buffer and
     // polygons (CPolygonsGridRecord.cpp).
     bool WriteExportGeometry(CBinaryWriter& out);

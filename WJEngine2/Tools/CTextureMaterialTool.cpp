@@ -358,7 +358,7 @@ void CTextureMaterialTool::PaintOnTexture(CTexture* paint, const CTextureVertex*
         image.width = static_cast<int>(texture.m_width);
         image.height = static_cast<int>(texture.m_height);
         image.pixels = texture.m_pixels;
-        image.texels = image.width * image.height;
+        image.texels = std::int64_t{image.width} * image.height;
     };
     fill(spanBackup, *copy);
     fill(spanPaint, *paint);

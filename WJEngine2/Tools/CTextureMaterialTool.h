@@ -127,7 +127,7 @@ private:
         int width = 0;
         int height = 0;
         std::uint8_t* pixels = nullptr;
-        int texels = 0;
+        std::int64_t texels = 0;
     };
 
     void MakePolygonsSet(const STextureBrushPick& pick, const CSpaceVertex& position);

@@ -421,10 +421,13 @@ void CWorld::UpdateNormals(std::uint8_t filter) {
         if (regular && grid->m_kind == CPolygonsGrid::kOrdered) {
             const int rows = grid->m_rows;
             const int columns = grid->m_columns;
-            for (int r = 0; r < rows; ++r) {
+            // Rows and columns come from the file: the layout may claim
+            // more vertices than the grid has, so the walk stops at the last.
+            const std::int64_t count = grid->m_vertexCount;
+            for (int r = 0; r < rows && std::int64_t{r} * columns < count; ++r) {
                 for (int c = 0; c < columns; ++c) {
+                    if (std::int64_t{r} * columns + c >= count) break;
                     const int v = r * columns + c;
-                    if (v >= grid->m_vertexCount) continue;
                     const bool inner = r != 0 && r != rows - 1 && c != 0 && c != columns - 1;
                     updateVertex(grid, level, v, inner ? 1 : 0);
                 }

@@ -5,10 +5,16 @@
 #include "WJEdit2/Dialogs/CDlgWorldLightEnvironment.h"
 
 #include "WJEdit2/Dialogs/LightingChannels.h"
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEngine2/World/CWorldProject.h"
+#include "platform/ui/FileDialog.h"
 #include "tests/Dialogs/EnvironmentFixture.h"
+#include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -58,8 +64,10 @@ TEST_F(WorldLightEnvironmentTest, OpensOnTheFirstMaterialChannelAndLightChannel)
         EXPECT_EQ(Selection(d, D::IDC_LIGHT_CHANNEL), 0);
         EXPECT_EQ(Text(d, D::IDC_MATERIAL_RED), "0.0100");  // channel 0 "Ambient"
         EXPECT_EQ(Text(d, D::IDC_POWER), "7.5");
-        EXPECT_EQ(Text(d, D::IDC_HEADING), "35");
-        EXPECT_EQ(Text(d, D::IDC_ALTITUDE), "25");
+        // A new world's sun, (100000, 100000, 100000), seen as the window
+        // places a sun.
+        EXPECT_EQ(Text(d, D::IDC_HEADING), "45");
+        EXPECT_EQ(Text(d, D::IDC_ALTITUDE), "45");
         EXPECT_EQ(Selection(d, D::IDC_LIGHT_TYPE), 1);
     });
     EXPECT_FALSE(m_doc->IsModified()) << "opening stores back only what it read";
@@ -154,7 +162,7 @@ TEST_F(WorldLightEnvironmentTest, ColourFieldsClampAndTrackbarsMapByChannel) {
 TEST_F(WorldLightEnvironmentTest, HeadingAndAltitudeReachTheLightWhenLeft) {
     Run([&](wxDialog& d) {
         Type(d, D::IDC_HEADING, "90");
-        EXPECT_NEAR(m_world->worldLight.Position[1], 42261.8f, 0.1f) << "altitude 25 with the heading";
+        EXPECT_NEAR(m_world->worldLight.Position[1], 70710.7f, 0.1f) << "the sun's altitude 45 with the heading";
         EXPECT_TRUE(m_doc->IsModified());
         Type(d, D::IDC_ALTITUDE, "0");
         EXPECT_EQ(Text(d, D::IDC_POSITION_X), "100000");
@@ -164,6 +172,114 @@ TEST_F(WorldLightEnvironmentTest, HeadingAndAltitudeReachTheLightWhenLeft) {
     EXPECT_NEAR(m_world->worldLight.Position[1], 0.0f, 0.01f);
     EXPECT_NEAR(m_world->worldLight.Position[2], 0.0f, 0.01f);
     EXPECT_EQ(m_world->worldLight.Range, 1234.0f);
+}
+
+// Heading and altitude are read back from the sun the world holds, the way
+// the window turns them into a position; a position typed elsewhere shows
+// the heading and altitude of a sun in its direction.
+TEST_F(WorldLightEnvironmentTest, HeadingAndAltitudeShowTheWorldsSun) {
+    struct Row {
+        float x, y, z;
+        const char* heading;
+        const char* altitude;
+    };
+    const Row rows[] = {
+        {100000, 0, 0, "90", "0"},
+        {0, 30000, -60000, "180", "30"},
+        {-50000, 0, 0, "270", "0"},
+        {86602.54f, -50000, 50000, "60", "-30"},
+        {0, 200000, 1000, "0", "90"},  // higher than the window can place it
+        {0, -5, 0, "35", "-90"},       // straight below: no heading to show
+    };
+    for (const Row& row : rows) {
+        const float position[3] = {row.x, row.y, row.z};
+        std::copy(position, position + 3, m_world->worldLight.Position);
+        Run([&](wxDialog& d) {
+            EXPECT_EQ(Text(d, D::IDC_HEADING), row.heading) << row.x << " " << row.y << " " << row.z;
+            EXPECT_EQ(Text(d, D::IDC_ALTITUDE), row.altitude) << row.x << " " << row.y << " " << row.z;
+        });
+        EXPECT_FALSE(m_doc->IsModified()) << "showing the sun moves nothing";
+    }
+    // Moved by its position fields, the sun shows where it now stands, and
+    // a heading typed next keeps its altitude.
+    Run([&](wxDialog& d) {
+        Type(d, D::IDC_POSITION_X, "0");
+        Type(d, D::IDC_POSITION_Y, "50000");
+        Type(d, D::IDC_POSITION_Z, "-100000");
+        EXPECT_EQ(Text(d, D::IDC_HEADING), "180");
+        EXPECT_EQ(Text(d, D::IDC_ALTITUDE), "30");
+        Type(d, D::IDC_HEADING, "90");
+    });
+    EXPECT_NEAR(m_world->worldLight.Position[0], 100000.0f, 0.01f);
+    EXPECT_NEAR(m_world->worldLight.Position[1], 50000.0f, 0.01f);
+    EXPECT_NEAR(m_world->worldLight.Position[2], 0.0f, 0.01f);
+}
+
+// The user's path: the sun placed in a world, the world saved and opened
+// again, the window opened on it.
+TEST_F(WorldLightEnvironmentTest, ASunPlacedSavedAndReopenedShowsWhereItStands) {
+    TempDir files;
+    const std::string project = files.File("track.wld");
+    {
+        CWorld source;
+        ASSERT_EQ(source.SaveWorldEnvironment(files.File("track.we").c_str()), 1);
+        CWorldProject written;
+        ASSERT_TRUE(written.SetProjectName("track"));
+        ASSERT_TRUE(written.SaveTo(project.c_str()));
+    }
+    ModalDriver driver;
+    MessageBoxScript boxes;
+    auto command = [&](int id) {
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, id));
+        PumpPending();
+    };
+    // File > Open with the path typed into the file dialog.
+    auto open = [&] {
+        driver.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(project);
+            Press(shown, wxID_OK);
+        });
+        command(ID_FILE_OPEN);
+        EXPECT_EQ(driver.Pending(), 0u);
+        CWJEditDoc* opened = m_frame->GetActiveDocument();
+        EXPECT_NE(opened, m_doc) << "a world in work: the file opens in a window of its own";
+        return opened;
+    };
+    // Materials > Materials && Global Lighting, the script run in it, Close.
+    auto lighting = [&](const std::function<void(wxDialog&)>& script) {
+        driver.RunInNextModal([&](wxDialog& shown) {
+            script(shown);
+            Press(shown, wxID_OK);
+        });
+        command(ID_MATERIALS_GLOBAL_LIGHTING);
+        EXPECT_EQ(driver.Pending(), 0u);
+    };
+
+    CWJEditDoc* doc = open();
+    ASSERT_NE(doc, nullptr);
+    lighting([&](wxDialog& d) {
+        Type(d, D::IDC_HEADING, "120");
+        Type(d, D::IDC_ALTITUDE, "60");
+    });
+    ASSERT_TRUE(doc->IsModified());
+    command(ID_FILE_SAVE);
+    EXPECT_FALSE(doc->IsModified());
+    command(ID_FILE_CLOSE);
+    ASSERT_EQ(m_frame->GetActiveDocument(), m_doc);
+
+    doc = open();
+    ASSERT_NE(doc, nullptr);
+    lighting([&](wxDialog& d) {
+        EXPECT_EQ(Text(d, D::IDC_HEADING), "120");
+        EXPECT_EQ(Text(d, D::IDC_ALTITUDE), "60");
+        Type(d, D::IDC_HEADING, "90");
+    });
+    const float* sun = doc->m_pEngine->world->worldLight.Position;
+    EXPECT_NEAR(sun[0], 100000.0f, 0.01f);
+    EXPECT_NEAR(sun[1], 86602.54f, 0.01f) << "the altitude stays 60";
+    EXPECT_NEAR(sun[2], 0.0f, 0.01f);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    doc->Modify(false);
 }
 
 TEST_F(WorldLightEnvironmentTest, AFieldThatIsNoNumberShowsTheMessageAndKeepsTheWorld) {

@@ -413,6 +413,19 @@ TEST(CWJObjectRecord, GridsReadBackWhateverHappenedToThem) {
              patch->m_landscape = 1;
              patch->DeleteLODPolygonsGrid(0);
          }},
+        // A file's rows and columns are a claim the reader keeps: their
+        // product (over an int here) must not bound the LOD grids' walk.
+        {"landscape free grid whose stored rows x columns overflow an int",
+         [](CWJObject& o) {
+             CPatch* patch = o.AddNewPatch();
+             GiveFlatSurface(*patch, 8, 8);
+             patch->CreateNewPolygonsGrid(8, 8, 0, 0, 0, 0);
+             patch->m_landscape = 1;
+             patch->ConvertToPolygonsGrid();
+             ASSERT_NE(patch->GetLODPolygonsGrid(0), nullptr);
+             patch->GetPolygonsGrid()->m_rows = 65535;
+             patch->GetPolygonsGrid()->m_columns = 64767;
+         }},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
