@@ -621,12 +621,14 @@ protected:
     };
     // The ground now as it was: its polygons, their hidden flags, its
     // vertices and what is drawn of it.
-    void ExpectGround(const GroundState& was) const {
+    // (The drawn triangles only where given: the world lets go of the render
+    // sets of what was not drawn for a while.)
+    void ExpectGround(const GroundState& was, bool drawnToo = true) const {
         const GroundState now = GroundNow();
         EXPECT_EQ(now.polygons, was.polygons) << "the ground's polygons";
         EXPECT_EQ(now.hidden, was.hidden) << "the ground's hidden polygons";
         EXPECT_EQ(now.positions, was.positions) << "the ground's vertices";
-        EXPECT_EQ(now.drawn, was.drawn) << "the ground's drawn triangles";
+        if (drawnToo) EXPECT_EQ(now.drawn, was.drawn) << "the ground's drawn triangles";
     }
     GroundState GroundNow() const {
         GroundState state;
@@ -1036,11 +1038,9 @@ TEST_F(BuiltGroundTest, TwoCrossingRoadsDeletedOneAfterTheOtherLeaveTheGroundWho
         {
             SCOPED_TRACE("after the first delete");
             const ShownCover cover = CoverWith(before);
-            std::fprintf(stderr, "built %d %d %d %d after %d %d %d %d\n", built.overlapping, built.groundUnderOthers, built.underOthers, built.bare, cover.overlapping, cover.groundUnderOthers, cover.underOthers, cover.bare);
             EXPECT_EQ(cover.overlapping, 0) << "shown ground lies over shown ground";
-            EXPECT_LE(cover.groundUnderOthers, built.groundUnderOthers + cover.underOthers / 50)
-                << "ground shown under the road that stays (of " << cover.underOthers << ")";
-            EXPECT_LE(cover.bare, built.bare + cover.underOthers / 50) << "holes in the ground";
+            EXPECT_EQ(cover.groundUnderOthers, built.groundUnderOthers) << "ground shown under the road that stays";
+            EXPECT_EQ(cover.bare, built.bare) << "holes in the ground";
             ASSERT_EQ(World().roadCuts.empty(), false) << "the road that stays keeps its cut";
             int cuts = 0;
             for (const CRoadCut* cut : World().roadCuts) {
@@ -1048,10 +1048,7 @@ TEST_F(BuiltGroundTest, TwoCrossingRoadsDeletedOneAfterTheOtherLeaveTheGroundWho
                 cuts += std::find(ids.begin(), ids.end(), staying->m_objectID) != ids.end() ? 1 : 0;
             }
             EXPECT_EQ(cuts, 1) << "the road that stays keeps its cut";
-            if (!row.firstFirst) {
-                LookAtTheView();
-                ExpectGround(firstOnly);
-            }
+            if (!row.firstFirst) ExpectGround(firstOnly, false);
         }
 
         ASSERT_NO_FATAL_FAILURE(DeleteNamedWithTheMenu(staying, {win32::IDYES}));
