@@ -757,8 +757,8 @@ protected:
         ADD_FAILURE() << "no spot on the object alone";
         return made->m_centre;
     }
-    // The objects from the first index on up to the end, selected by a click
-    // each (the first) and by their name (a road's objects share it); the
+    // The object picked by a click on it alone, then it and the objects
+    // named as it (a road's objects share a name) selected by the name; the
     // right-click menu's Delete, the boxes answered as given.
     void DeleteNamedWithTheMenu(CWJObject* made, std::initializer_list<int> answers) {
         World().UnselectAll();
