@@ -628,7 +628,9 @@ protected:
         EXPECT_EQ(now.polygons, was.polygons) << "the ground's polygons";
         EXPECT_EQ(now.hidden, was.hidden) << "the ground's hidden polygons";
         EXPECT_EQ(now.positions, was.positions) << "the ground's vertices";
-        if (drawnToo) EXPECT_EQ(now.drawn, was.drawn) << "the ground's drawn triangles";
+        if (drawnToo) {
+            EXPECT_EQ(now.drawn, was.drawn) << "the ground's drawn triangles";
+        }
     }
     GroundState GroundNow() const {
         GroundState state;
@@ -1026,8 +1028,9 @@ TEST_F(BuiltGroundTest, TwoCrossingRoadsDeletedOneAfterTheOtherLeaveTheGroundWho
             World().UnselectAll();
             SelectAt(Pixel(on.x, on.y, on.z));
             EXPECT_EQ(World().GetSelectedWJObjectNum(), 1) << made->GetName();
-            if (World().GetSelectedWJObjectNum() == 1)
+            if (World().GetSelectedWJObjectNum() == 1) {
                 EXPECT_EQ(World().GetSelectedWJObject(0), made) << made->GetName() << " is picked by a click on it";
+            }
         }
 
         CWJObject* gone = World().GetWJObject(row.firstFirst ? before : second);
