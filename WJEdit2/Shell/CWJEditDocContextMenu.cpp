@@ -233,15 +233,22 @@ void CWJEditDoc::OnEditDelete() {
     // What a builder made before the world was last opened left no record
     // of the ground it hid; the hidden ground under it is shown again only
     // when the user says so, as some of it may have been hidden by hand.
-    const std::unique_ptr<CPaintTool> unrecorded = world->FindUnrecordedGroundUnderSelection();
+    std::int32_t keptHidden = 0;
+    const std::unique_ptr<CPaintTool> unrecorded = world->FindUnrecordedGroundUnderSelection(&keptHidden);
     bool showUnrecorded = false;
     if (unrecorded != nullptr) {
-        char text[512];
+        char staying[256] = "";
+        if (keptHidden > 0)
+            std::snprintf(staying, sizeof staying,
+                          "%d more hidden polygons under it stay hidden either way: shown ground lies over them.\n"
+                          "The shown ground around it keeps its pieces and heights.\n",
+                          keptHidden);
+        char text[768];
         std::snprintf(text, sizeof text,
                       "%d hidden polygons lie under what is deleted and under nothing else.\n"
                       "What is deleted may have hidden them when it was made; the world's files do not say.\n"
-                      "Show them again? (No leaves them hidden.)",
-                      unrecorded->m_polygonFill);
+                      "%sShow them again? (No leaves them hidden.)",
+                      unrecorded->m_polygonFill, staying);
         showUnrecorded = ui::MessageBox(text, kTitle, win32::MB_YESNO | win32::MB_ICONQUESTION) == win32::IDYES;
         world = WorldOf(*this);
         if (world == nullptr) return;

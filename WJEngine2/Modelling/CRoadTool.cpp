@@ -385,6 +385,7 @@ bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLi
     if (wall == nullptr || !wall->AllocateMemForSpaceVertex(4)) return Fail(errorLine, __LINE__), false;
 
     m_world->ClearSourceFlags();
+    m_hiddenSources.clear();
     CSpaceVertex h;
     h.Set(0.0f, m_depth, 0.0f);
     const CMeshBuilder& clip = *road->m_clipPolygons;
@@ -417,9 +418,11 @@ bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLi
                     if (grid == nullptr || !grid->IsPointNearBoundingSphere(&centre, r)) continue;
                     for (int i = 0; i < grid->GetPolygonNum(); ++i) {
                         CPolygon* polygon = grid->GetPolygon(i);
-                        if (polygon == nullptr || polygon->m_closed != 0) continue;
-                        if (!polygon->IsPointNearBoundingSphere(&centre, r)) continue;
+                        if (polygon == nullptr) continue;
                         const std::uint64_t id = polygon->m_polygonID;
+                        const bool hidden = polygon->m_closed != 0;
+                        if (hidden && !(divide && CRoadCut::HidesPolygon(*m_world, id))) continue;
+                        if (!polygon->IsPointNearBoundingSphere(&centre, r)) continue;
                         if (m_srcPolygonIDs->Contains(IdLow(id), IdHigh(id))) continue;
                         if (!DoPolygonsIntersect(polygon, wall.get())) continue;
                         if (divide) {
@@ -439,7 +442,8 @@ bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLi
                         }
                         // The end of the stage closes the sources in divide
                         // mode.
-                        if (divide) m_hiddenGround.push_back({object->m_objectID, patch->m_patchID, id});
+                        if (divide && !hidden) m_hiddenGround.push_back({object->m_objectID, patch->m_patchID, id});
+                        if (hidden) m_hiddenSources.push_back(id);
                         patch->SwitchToMode(2, 0);
                         object->m_sourceMark = 1;
                         patch->m_sourceMark = 1;
@@ -462,7 +466,7 @@ bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLi
 
 // ---- Stage 3 --------------------------------------------------------------------------
 
-CPolygonsGrid* CRoadTool::FindSrcPolygonsGrid(const CSpaceVertex* points, int count) const {
+CPolygonsGrid* CRoadTool::FindSrcPolygonsGrid(const CSpaceVertex* points, int count, std::uint64_t* sourceID) const {
     if (points == nullptr || count <= 1 || m_srcPolygonIDs == nullptr || m_srcPolygons == nullptr ||
         m_world == nullptr) {
         return nullptr;
@@ -485,6 +489,7 @@ CPolygonsGrid* CRoadTool::FindSrcPolygonsGrid(const CSpaceVertex* points, int co
         if (AllPointsInsideOrOnOutline(flat.get(), count, contour, 4)) id = m_srcPolygons->GetQuadId(q);
     }
     if (id == 0) return nullptr;
+    if (sourceID != nullptr) *sourceID = id;
     return m_world->FindPolygonsGridByPolygonID(IdLow(id), IdHigh(id));
 }
 
@@ -522,7 +527,8 @@ bool CRoadTool::DivideSrcPolygons(CRoad* road) {
             } else {
                 pieces->GetTriangle(i, c);
             }
-            CPolygonsGrid* grid = FindSrcPolygonsGrid(c, quads ? 4 : 3);
+            std::uint64_t source = 0;
+            CPolygonsGrid* grid = FindSrcPolygonsGrid(c, quads ? 4 : 3, &source);
             if (grid == nullptr) continue;
             const std::uint64_t last = m_world->GetLastPolygonID();
             CPolygon* added = quads ? pieces->AddQuadToPolygonsGrid(i, grid, IdLow(last), IdHigh(last))
@@ -531,6 +537,8 @@ bool CRoadTool::DivideSrcPolygons(CRoad* road) {
                 ProgressEnd();
                 return Fail(errorLine, __LINE__), false;
             }
+            if (std::find(m_hiddenSources.begin(), m_hiddenSources.end(), source) != m_hiddenSources.end())
+                added->m_closed = 1;
             const std::uint64_t top = grid->GetMaxPolygonId();
             CWorld::RaiseIDCounter(&m_world->lastPolygonID, IdLow(top), IdHigh(top));
         }

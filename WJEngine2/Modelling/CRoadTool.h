@@ -86,8 +86,8 @@ public:
     // The grid of the collected polygon that holds all the points seen from
     // above (a point within 0.001 of its outline counting as inside); null
     // for fewer than 2 points, without collected polygons or world, or when
-    // none holds them.
-    CPolygonsGrid* FindSrcPolygonsGrid(const CSpaceVertex* points, int count) const;
+    // none holds them. sourceID, when given, gets the holding polygon's ID.
+    CPolygonsGrid* FindSrcPolygonsGrid(const CSpaceVertex* points, int count, std::uint64_t* sourceID = nullptr) const;
 
     // ---- Stages 2, 6, road alignment, stage 7 (CRoadToolAlignment.cpp) ----------
     bool AlignmentInnerSceneVertices(CRoad* road);
@@ -148,6 +148,11 @@ public:
         std::uint64_t polygonID;
     };
     std::vector<SHiddenGround> m_hiddenGround;
+    // The collected polygons another road's cut hides: divided as the shown
+    // ones are, so that their pieces outside this road can be shown when that
+    // road goes, their pieces staying hidden and they not recorded by this
+    // cut (that road still hides them when this one goes).
+    std::vector<std::uint64_t> m_hiddenSources;
 
     // The road of m_roadNum in the world; null when none.
     CRoad* GetRoad() const;

@@ -6,6 +6,11 @@
 // it moved, and the IDs of the road objects the cut built. The world keeps
 // it in memory only; the first of those objects to go (the road tool's
 // cancel, the user's delete) gives the ground back and drops it.
+//
+// A later cut may have divided or hidden this cut's pieces, or moved its
+// moved vertices again: this cut's ground can then be given back whole only
+// after that later cut's. Until then it waits, its objects gone (no road
+// object IDs), its ground shown only where that overlaps no shown ground.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +51,14 @@ public:
     // partly selected as a whole becomes selected too, so that the delete
     // that gives the ground back leaves none of the road under it.
     static void SelectWholeRoads(CWorld& world);
+    // A road's cut in the world hides the polygon: one it hid or a piece it
+    // added, hidden now.
+    static bool HidesPolygon(const CWorld& world, std::uint64_t polygonID);
+    // This cut, made after the earlier one, hid or divided one of its
+    // pieces or moved one of the vertices it moved.
+    bool DependsOn(const CRoadCut& earlier) const;
+    // A cut whose road is gone, waiting for the later cuts it underlies.
+    bool IsWaiting() const { return m_roadObjectIDs.empty(); }
 
     std::vector<std::uint64_t> m_roadObjectIDs;
     std::vector<SDividedGrid> m_dividedGrids;

@@ -186,6 +186,18 @@ public:
     // made it shows its landscape again and leaves its list. True when the
     // object was one a builder made.
     bool GiveBackGroundOf(const CWJObject* object);
+    // The road of the cut at the index goes: its ground is given back
+    // whole, or, where a later road's cut stands on its division, the cut
+    // waits for that one (CRoadCut) and shows what it hid only where that
+    // overlaps no shown ground.
+    void GiveBackRoadCut(std::size_t index);
+    // Of what a waiting cut hid and added (and the later cuts' hidden pieces
+    // of it), the hidden polygons that overlap
+    // no shown polygon of their grid, seen from above, and whose middles
+    // lie under no shown polygon of another object (but the road's going,
+    // by their IDs) are shown; the vertices it moved that no later cut moved
+    // again go back.
+    void ShowWaitingCutGround(CRoadCut& cut, const std::vector<std::uint64_t>& going);
     // Keeps what a road's cut hid (owned from here on); DeleteAll drops it.
     void AddRoadCut(CRoadCut* record);
     void DeleteAllRoadCuts();
@@ -201,10 +213,13 @@ public:
     // objects the delete takes as a whole (selected as such) with no record:
     // the hidden main-grid polygons of the objects that stay whose middles
     // lie, seen from above, under such an object and under no shown polygon
-    // of what stays. Recorded as a builder records (for ShowRecordedGround);
-    // null when there are none. A polygon may also have been hidden by hand,
-    // so the caller asks before showing them.
-    std::unique_ptr<CPaintTool> FindUnrecordedGroundUnderSelection() const;
+    // of what stays, and that overlap no shown polygon of their grid (nor
+    // each other: of two, the later made). Recorded as a builder records
+    // (for ShowRecordedGround); null when there are none. A polygon may also
+    // have been hidden by hand, so the caller asks before showing them.
+    // keptHidden, when given, gets the number of hidden polygons under such
+    // an object that stay hidden as shown ground covers them.
+    std::unique_ptr<CPaintTool> FindUnrecordedGroundUnderSelection(std::int32_t* keptHidden = nullptr) const;
     CRoad* GetRoadList() const { return roadList; }
     CRoad* CreateNewRoad();
     // Reports the road (kind Road) before it goes; its lines go through

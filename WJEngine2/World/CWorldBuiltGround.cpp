@@ -79,17 +79,12 @@ bool CWorld::GiveBackGroundOf(const CWJObject* object) {
     found = GiveBackFrom(*this, tunnelList, object, [this](CTunnel* e) { DeleteTunnel(e); }) || found;
     found = GiveBackFrom(*this, damRoadList, object, [this](CDamRoad* e) { DeleteDamRoad(e); }) || found;
     found = GiveBackFrom(*this, waterList, object, [this](CWater* e) { DeleteWater(e); }) || found;
-    for (auto it = roadCuts.begin(); it != roadCuts.end();) {
-        CRoadCut* cut = *it;
-        const auto& ids = cut->m_roadObjectIDs;
-        if (std::find(ids.begin(), ids.end(), object->m_objectID) == ids.end()) {
-            ++it;
-            continue;
-        }
-        cut->GiveBack(*this);
-        delete cut;
-        it = roadCuts.erase(it);
+    for (std::size_t i = 0; i < roadCuts.size(); ++i) {
+        const auto& ids = roadCuts[i]->m_roadObjectIDs;
+        if (std::find(ids.begin(), ids.end(), object->m_objectID) == ids.end()) continue;
+        GiveBackRoadCut(i);
         found = true;
+        break;
     }
     for (auto it = surfaceCovers.begin(); it != surfaceCovers.end();) {
         CSurfaceCover* cover = *it;
@@ -103,6 +98,47 @@ bool CWorld::GiveBackGroundOf(const CWJObject* object) {
         found = true;
     }
     return found;
+}
+
+namespace {
+
+// Whether a cut made after the one at the index hid or divided its pieces
+// or moved its vertices again.
+bool LaterCutDependsOn(const std::vector<CRoadCut*>& cuts, std::size_t index) {
+    for (std::size_t later = index + 1; later < cuts.size(); ++later)
+        if (cuts[later]->DependsOn(*cuts[index])) return true;
+    return false;
+}
+
+}  // namespace
+
+void CWorld::GiveBackRoadCut(std::size_t index) {
+    CRoadCut* cut = roadCuts[index];
+    const std::vector<std::uint64_t> going = std::move(cut->m_roadObjectIDs);
+    cut->m_roadObjectIDs.clear();
+    if (LaterCutDependsOn(roadCuts, index)) {
+        // A later road stands on this cut's division: that road keeps its
+        // cut, this one waits for it, and meanwhile shows what it hid where
+        // that lies under no shown ground.
+        ShowWaitingCutGround(*cut, going);
+    } else {
+        cut->GiveBack(*this);
+        delete cut;
+        roadCuts.erase(roadCuts.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    // Waiting cuts that no later cut stands on any more are given back
+    // whole, the latest first, as they were made in the other order.
+    for (bool settled = false; !settled;) {
+        settled = true;
+        for (std::size_t i = roadCuts.size(); i-- > 0;) {
+            if (!roadCuts[i]->IsWaiting() || LaterCutDependsOn(roadCuts, i)) continue;
+            roadCuts[i]->GiveBack(*this);
+            delete roadCuts[i];
+            roadCuts.erase(roadCuts.begin() + static_cast<std::ptrdiff_t>(i));
+            settled = false;
+            break;
+        }
+    }
 }
 
 void CWorld::AddRoadCut(CRoadCut* record) {
@@ -226,6 +262,109 @@ bool MiddleOf(const CPolygon* polygon, double* x, double* z) {
     return true;
 }
 
+// ---- Overlap seen from above ----
+
+struct SPoint2 {
+    double x, z;
+};
+
+double TwiceSignedArea(const std::vector<SPoint2>& points) {
+    double twice = 0.0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const SPoint2& a = points[k];
+        const SPoint2& b = points[(k + 1) % points.size()];
+        twice += a.x * b.z - b.x * a.z;
+    }
+    return twice;
+}
+
+// The area the two triangles share: the first clipped by the edges of the
+// second (turned counter-clockwise).
+double SharedArea(const SPoint2 (&a)[3], SPoint2 b0, SPoint2 b1, SPoint2 b2) {
+    const double orientation = (b1.x - b0.x) * (b2.z - b0.z) - (b1.z - b0.z) * (b2.x - b0.x);
+    if (std::fabs(orientation) < 1e-12) return 0.0;
+    if (orientation < 0.0) std::swap(b1, b2);
+    const SPoint2 edges[3][2] = {{b0, b1}, {b1, b2}, {b2, b0}};
+    std::vector<SPoint2> clipped(a, a + 3);
+    for (const auto& edge : edges) {
+        const auto side = [&](const SPoint2& p) {
+            return (edge[1].x - edge[0].x) * (p.z - edge[0].z) - (edge[1].z - edge[0].z) * (p.x - edge[0].x);
+        };
+        std::vector<SPoint2> kept;
+        for (std::size_t k = 0; k < clipped.size(); ++k) {
+            const SPoint2& p = clipped[k];
+            const SPoint2& q = clipped[(k + 1) % clipped.size()];
+            const double sp = side(p), sq = side(q);
+            if (sp >= 0.0) kept.push_back(p);
+            if ((sp >= 0.0) != (sq >= 0.0)) {
+                const double t = sp / (sp - sq);
+                kept.push_back({p.x + t * (q.x - p.x), p.z + t * (q.z - p.z)});
+            }
+        }
+        clipped = std::move(kept);
+        if (clipped.size() < 3) return 0.0;
+    }
+    return std::fabs(TwiceSignedArea(clipped)) * 0.5;
+}
+
+// A polygon seen from above: its corners and bounds.
+struct SOutline {
+    std::vector<SPoint2> points;
+    double minX = 0.0, maxX = -1.0, minZ = 0.0, maxZ = -1.0;
+    double area = 0.0;
+};
+
+SOutline OutlineOf(const CPolygon* polygon) {
+    SOutline outline;
+    for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+        const CSpaceVertex* v = polygon->GetSpaceVertex(k);
+        if (v == nullptr) continue;
+        const SPoint2 p = {v->x, v->z};
+        const bool first = outline.points.empty();
+        outline.minX = first ? p.x : std::min(outline.minX, p.x);
+        outline.maxX = first ? p.x : std::max(outline.maxX, p.x);
+        outline.minZ = first ? p.z : std::min(outline.minZ, p.z);
+        outline.maxZ = first ? p.z : std::max(outline.maxZ, p.z);
+        outline.points.push_back(p);
+    }
+    outline.area = outline.points.size() >= 3 ? std::fabs(TwiceSignedArea(outline.points)) * 0.5 : 0.0;
+    return outline;
+}
+
+// The two polygons cover a common area seen from above, more than the
+// rounding along an edge or corner they share: a hundredth of the smaller.
+bool OverlapFromAbove(const SOutline& a, const SOutline& b) {
+    if (a.points.size() < 3 || b.points.size() < 3 || a.maxX <= b.minX || b.maxX <= a.minX || a.maxZ <= b.minZ ||
+        b.maxZ <= a.minZ)
+        return false;
+    double shared = 0.0;
+    for (std::size_t i = 1; i + 1 < a.points.size(); ++i) {
+        const SPoint2 triangle[3] = {a.points[0], a.points[i], a.points[i + 1]};
+        for (std::size_t j = 1; j + 1 < b.points.size(); ++j)
+            shared += SharedArea(triangle, b.points[0], b.points[j], b.points[j + 1]);
+    }
+    return shared > 1e-6 && shared > 0.01 * std::min(a.area, b.area);
+}
+
+// Of the hidden candidates of one grid (in order of preference), the ones
+// that overlap no shown polygon of the grid nor a candidate kept before
+// them.
+std::vector<std::size_t> KeepNotOverlapping(const CPolygonsGrid* grid, const std::vector<SOutline>& candidates) {
+    std::vector<SOutline> shown;
+    for (int i = 0; i < grid->GetPolygonNum(); ++i)
+        if (const CPolygon* polygon = grid->GetPolygon(i); polygon != nullptr && polygon->m_closed == 0)
+            shown.push_back(OutlineOf(polygon));
+    std::vector<std::size_t> kept;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const auto overlaps = [&](const SOutline& other) { return OverlapFromAbove(candidates[c], other); };
+        if (std::any_of(shown.begin(), shown.end(), overlaps)) continue;
+        bool free = true;
+        for (std::size_t k : kept) free = free && !overlaps(candidates[k]);
+        if (free) kept.push_back(c);
+    }
+    return kept;
+}
+
 }  // namespace
 
 bool CWorld::HasGroundRecord(const CWJObject* object) const {
@@ -242,7 +381,8 @@ bool CWorld::HasGroundRecord(const CWJObject* object) const {
     return false;
 }
 
-std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection() const {
+std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int32_t* keptHidden) const {
+    if (keptHidden != nullptr) *keptHidden = 0;
     // What the delete takes as a whole; of it, what hides ground no record
     // tells of.
     std::vector<const CWJObject*> going;
@@ -286,6 +426,7 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection() const {
         const CWJObject* object = GetWJObject(i);
         if (object != nullptr && !isGoing(object)) staying.push_back(FootprintOf(object, true));
     }
+    const std::size_t under = found.size();
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](const SFound& f) {
                                    return std::any_of(staying.begin(), staying.end(), [&](const SFootprint& s) {
@@ -293,6 +434,27 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection() const {
                                    });
                                }),
                 found.end());
+    // Nor may what is shown again overlap the ground shown around it: a
+    // landscape polygon a cut divided stays hidden under the pieces it left
+    // shown, and of hidden polygons lying over each other the later made
+    // (a cut's pieces before the polygon they were cut from) is shown.
+    std::vector<SFound> shownAgain;
+    for (std::size_t first = 0; first < found.size();) {
+        std::size_t end = first;
+        while (end < found.size() && found[end].patch == found[first].patch) ++end;
+        std::vector<const SFound*> ofGrid;
+        for (std::size_t k = first; k < end; ++k) ofGrid.push_back(&found[k]);
+        std::stable_sort(ofGrid.begin(), ofGrid.end(),
+                         [](const SFound* a, const SFound* b) { return a->polygonID > b->polygonID; });
+        const CPolygonsGrid* grid = found[first].patch->GetPolygonsGrid();
+        std::vector<SOutline> outlines;
+        for (const SFound* f : ofGrid)
+            outlines.push_back(OutlineOf(grid->FindPolygonById(IdLow(f->polygonID), IdHigh(f->polygonID))));
+        for (std::size_t k : KeepNotOverlapping(grid, outlines)) shownAgain.push_back(*ofGrid[k]);
+        first = end;
+    }
+    found = std::move(shownAgain);
+    if (keptHidden != nullptr) *keptHidden = static_cast<std::int32_t>(under - found.size());
     if (found.empty()) return nullptr;
 
     std::vector<std::pair<const CWJObject*, const CPatch*>> patches;
@@ -305,4 +467,109 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection() const {
     auto record = std::make_unique<CPaintTool>();
     if (!FillGroundRecord(*record, patches, polygonIDs)) return nullptr;
     return record;
+}
+
+void CWorld::ShowWaitingCutGround(CRoadCut& cut, const std::vector<std::uint64_t>& going) {
+    const auto self = std::find(roadCuts.begin(), roadCuts.end(), &cut);
+    // The vertices it moved go back where no later cut moved them again.
+    for (CRoadCut::SDividedGrid& divided : cut.m_dividedGrids) {
+        CPatch* patch = FindPatchInWJObjectByID(IdLow(divided.objectID), IdHigh(divided.objectID),
+                                                IdLow(divided.patchID), IdHigh(divided.patchID));
+        CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+        if (grid == nullptr) continue;
+        std::vector<CRoadCut::SMovedVertex> waiting;
+        for (const CRoadCut::SMovedVertex& moved : divided.moved) {
+            bool movedAgain = false;
+            for (auto later = self == roadCuts.end() ? self : self + 1; later != roadCuts.end() && !movedAgain; ++later)
+                for (const CRoadCut::SDividedGrid& theirs : (*later)->m_dividedGrids)
+                    if (theirs.objectID == divided.objectID && theirs.patchID == divided.patchID)
+                        for (const CRoadCut::SMovedVertex& again : theirs.moved)
+                            movedAgain = movedAgain || again.index == moved.index;
+            CSpaceVertex* vertex = grid->GetVertex(moved.index);
+            const bool inPlace = vertex != nullptr && vertex->x == moved.after.x && vertex->y == moved.after.y &&
+                                 vertex->z == moved.after.z;
+            if (movedAgain || !inPlace) {
+                waiting.push_back(moved);
+                continue;
+            }
+            *vertex = moved.before;
+        }
+        if (waiting.size() != divided.moved.size()) {
+            divided.moved = std::move(waiting);
+            patch->CalcGeometry();
+        }
+    }
+
+    // Its hidden polygons and pieces, grid by grid, pieces (the later made)
+    // first.
+    struct SHidden {
+        CWJObject* owner;
+        CPatch* patch;
+        CPolygon* polygon;
+    };
+    std::vector<SHidden> hidden;
+    const auto take = [&](CWJObject* owner, CPatch* patch, CPolygon* polygon) {
+        if (polygon == nullptr || polygon->m_closed == 0) return;
+        for (const SHidden& h : hidden)
+            if (h.polygon == polygon) return;
+        hidden.push_back({owner, patch, polygon});
+    };
+    ForEachRecordedPatch(*this, cut, [&](CWJObject* owner, CPatch* patch, CPolygonsGrid* grid) {
+        for (std::int32_t k = 0; k < cut.m_polygonFill; ++k) {
+            const std::uint64_t id = cut.GetPolygonID(k);
+            if (id != 0) take(owner, patch, grid->FindPolygonById(IdLow(id), IdHigh(id)));
+        }
+    });
+    for (const CRoadCut::SDividedGrid& divided : cut.m_dividedGrids) {
+        CPatch* patch = FindPatchInWJObjectByID(IdLow(divided.objectID), IdHigh(divided.objectID),
+                                                IdLow(divided.patchID), IdHigh(divided.patchID));
+        CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+        CWJObject* owner = grid != nullptr ? FindWJObjectByID(IdLow(divided.objectID), IdHigh(divided.objectID))
+                                           : nullptr;
+        if (owner == nullptr) continue;
+        for (std::uint64_t id : divided.addedPolygonIDs) take(owner, patch, grid->FindPolygonById(IdLow(id), IdHigh(id)));
+        // A later road divided what this one hid along its own outline: of
+        // those pieces, the ones outside that road show this one's ground.
+        for (auto later = self == roadCuts.end() ? self : self + 1; later != roadCuts.end(); ++later)
+            for (const CRoadCut::SDividedGrid& theirs : (*later)->m_dividedGrids)
+                if (theirs.objectID == divided.objectID && theirs.patchID == divided.patchID)
+                    for (std::uint64_t id : theirs.addedPolygonIDs)
+                        take(owner, patch, grid->FindPolygonById(IdLow(id), IdHigh(id)));
+    }
+    std::stable_sort(hidden.begin(), hidden.end(), [](const SHidden& a, const SHidden& b) {
+        return a.patch != b.patch ? a.patch < b.patch : a.polygon->m_polygonID > b.polygon->m_polygonID;
+    });
+
+    // What the other objects show covers what lies under it.
+    std::vector<SFootprint> others;
+    for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
+        const CWJObject* object = GetWJObject(i);
+        if (object == nullptr || std::find(going.begin(), going.end(), object->m_objectID) != going.end()) continue;
+        const bool owner = std::any_of(hidden.begin(), hidden.end(), [&](const SHidden& h) { return h.owner == object; });
+        if (!owner) others.push_back(FootprintOf(object, true));
+    }
+    std::vector<CWJObject*> changed;
+    for (std::size_t first = 0; first < hidden.size();) {
+        std::size_t end = first;
+        while (end < hidden.size() && hidden[end].patch == hidden[first].patch) ++end;
+        std::vector<std::size_t> open;
+        std::vector<SOutline> outlines;
+        for (std::size_t k = first; k < end; ++k) {
+            double x = 0.0, z = 0.0;
+            if (!MiddleOf(hidden[k].polygon, &x, &z) ||
+                std::any_of(others.begin(), others.end(), [&](const SFootprint& f) { return FootprintHolds(f, x, z); }))
+                continue;
+            open.push_back(k);
+            outlines.push_back(OutlineOf(hidden[k].polygon));
+        }
+        const std::vector<std::size_t> kept = KeepNotOverlapping(hidden[first].patch->GetPolygonsGrid(), outlines);
+        for (std::size_t k : kept) hidden[open[k]].polygon->m_closed = 0;
+        if (!kept.empty() && std::find(changed.begin(), changed.end(), hidden[first].owner) == changed.end())
+            changed.push_back(hidden[first].owner);
+        first = end;
+    }
+    for (CWJObject* owner : changed) {
+        owner->CalcGeometry();
+        if (owner->m_renderSetPrepared != 0) owner->PrepeareRenderSet();
+    }
 }

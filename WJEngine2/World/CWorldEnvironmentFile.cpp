@@ -1098,6 +1098,10 @@ void TakeOverStagedEnvironment(CWorld& world, CWorld& stage, const std::uint64_t
 
 void ResetToNewWorld(CWorld& world) {
     world.DeleteAllWJObjects();
+    // What the builders hid of the old ground is known by IDs the new
+    // world's objects may take again.
+    world.DeleteAllRoadCuts();
+    world.DeleteAllSurfaceCovers();
     DeleteSceneElements(world);
     DeleteFromLast(world.damRoadList, [&world](CDamRoad* damRoad) { return world.DeleteDamRoad(damRoad); });
     world.CalcLightNum();

@@ -25,6 +25,7 @@
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/SRenderSet.h"
+#include "WJEngine2/World/CRoadCut.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/DataExchange.h"
@@ -564,14 +565,18 @@ protected:
     // it draws a frame with the objects' visibility found afresh (the engine
     // refreshes it every fifth frame of the program).
     void SelectAt(wxPoint at) {
+        LookAtTheView();
+        PageButton(0, 1001);
+        Click(at);
+        PageButton(0, 1001);
+    }
+    // A frame of the view drawn, as the user sees it.
+    void LookAtTheView() {
         CEngine::dispatchCounter = 0;
         CEngine::levelOfDetailCalls = 0;
         m_fake.ClearCalls();
         m_doc->InvalidateAllViews();
         PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); });
-        PageButton(0, 1001);
-        Click(at);
-        PageButton(0, 1001);
     }
     void PageButton(int page, int control) { PressPageButton(*m_frame, page, control); }
     CToolPanel* Panel(int tool) const { return ToolPanelOf(*m_frame, tool); }
@@ -616,12 +621,16 @@ protected:
     };
     // The ground now as it was: its polygons, their hidden flags, its
     // vertices and what is drawn of it.
-    void ExpectGround(const GroundState& was) const {
+    // (The drawn triangles only where given: the world lets go of the render
+    // sets of what was not drawn for a while.)
+    void ExpectGround(const GroundState& was, bool drawnToo = true) const {
         const GroundState now = GroundNow();
         EXPECT_EQ(now.polygons, was.polygons) << "the ground's polygons";
         EXPECT_EQ(now.hidden, was.hidden) << "the ground's hidden polygons";
         EXPECT_EQ(now.positions, was.positions) << "the ground's vertices";
-        EXPECT_EQ(now.drawn, was.drawn) << "the ground's drawn triangles";
+        if (drawnToo) {
+            EXPECT_EQ(now.drawn, was.drawn) << "the ground's drawn triangles";
+        }
     }
     GroundState GroundNow() const {
         GroundState state;
@@ -675,8 +684,10 @@ protected:
 
     // A line of clicks across the ground drawn with the Line panel in the 3D
     // view ("On Poly" places its points on the ground), then picked on the
-    // Road panel; the panel, null when the line was not picked.
-    CDlgRoad* PickedRoadLine(int points = 3) {
+    // Road panel; the panel, null when the line was not picked. Across the
+    // ground (along x) south of its middle, or along z through the middle,
+    // crossing the first.
+    CDlgRoad* PickedRoadLine(int points = 3, bool across = true) {
         PageButton(0, 1013);
         CToolPanel* line = Panel(1);
         auto* onPoly = line != nullptr ? dynamic_cast<wxRadioButton*>(ui::DataExchange::FindControl(*line, 1058))
@@ -689,14 +700,16 @@ protected:
         onPoly->ProcessWindowEvent(choose);
         PressPanel(line, CDlgLine::kCreate);
         const float z = m_cz - 0.2f * m_span;
-        for (int i = 0; i < points; ++i)
-            Click(Pixel(m_cx + (-0.4f + 0.8f * static_cast<float>(i) / static_cast<float>(points - 1)) * m_span, 0.0f, z));
+        for (int i = 0; i < points; ++i) {
+            const float along = (-0.4f + 0.8f * static_cast<float>(i) / static_cast<float>(points - 1)) * m_span;
+            Click(across ? Pixel(m_cx + along, 0.0f, z) : Pixel(m_cx, 0.0f, m_cz + along));
+        }
         PressPanel(line, CDlgLine::kApplyLine);
         PageButton(2, 1055);
         auto* road = dynamic_cast<CDlgRoad*>(Panel(17));
         if (road == nullptr) return nullptr;
         PressPanel(road, CDlgRoad::kSelectLine);
-        Click(Pixel(m_cx, 0.0f, z));
+        Click(across ? Pixel(m_cx, 0.0f, z) : Pixel(m_cx, 0.0f, m_cz + 0.2f * m_span));
         return road->GetLine() != nullptr ? road : nullptr;
     }
 
@@ -728,6 +741,46 @@ protected:
         ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
         for (int answer : answers) m_boxes.Answer(answer);
         Choose(*m_shown, ID_CONTEXT_DELETE);
+    }
+
+    // The middle of a polygon of the object that no shown polygon of another
+    // object but the ground lies over or under, seen from above: where a
+    // click picks it and nothing else.
+    CSpaceVertex SpotOnlyOn(const CWJObject* made) const {
+        std::vector<const CPolygonsGrid*> others;
+        for (int i = 1; i < World().GetWJObjectNum(); ++i)
+            if (World().GetWJObject(i) != made) others.push_back(MainGrid(World().GetWJObject(i)));
+        const std::vector<const CPolygon*> shown = ShownPolygons(others);
+        const CPolygonsGrid* grid = MainGrid(made);
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            const CSpaceVertex& centre = grid->GetPolygon(i)->m_centre;
+            if (ShownPolygonsAt(shown, centre.x, centre.z) == 0) return centre;
+        }
+        ADD_FAILURE() << "no spot on the object alone";
+        return made->m_centre;
+    }
+    // The object picked by a click on it alone, then it and the objects
+    // named as it (a road's objects share a name) selected by the name; the
+    // right-click menu's Delete, the boxes answered as given.
+    void DeleteNamedWithTheMenu(CWJObject* made, std::initializer_list<int> answers) {
+        World().UnselectAll();
+        const CSpaceVertex spot = SpotOnlyOn(made);
+        const wxPoint on = Pixel(spot.x, spot.y, spot.z);
+        SelectAt(on);
+        ASSERT_EQ(World().GetSelectedWJObjectNum(), 1);
+        ASSERT_EQ(World().GetSelectedWJObject(0), made) << "a click on it picks it";
+        SelectByName(made->GetName());
+        RightPress(on.x, on.y);
+        ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
+        for (int answer : answers) m_boxes.Answer(answer);
+        Choose(*m_shown, ID_CONTEXT_DELETE);
+    }
+    // The objects named as the given one.
+    int NamedAs(const CWJObject* made) const {
+        int n = 0;
+        for (int i = 0; i < World().GetWJObjectNum(); ++i)
+            n += std::strcmp(World().GetWJObject(i)->GetName(), made->GetName()) == 0 ? 1 : 0;
+        return n;
     }
 
     // A builder that hides the ground under what it makes, used through its
@@ -774,14 +827,7 @@ protected:
         };
         if (withRoad) {
             rows.push_back({"road: a line of five clicks, picked on the Road panel, its stages, Apply", [&] {
-                                CDlgRoad* road = PickedRoadLine(5);
-                                ASSERT_NE(road, nullptr);
-                                PressPanel(road, CDlgRoad::kCreateRoad);
-                                TypeIn(road, 1210, "6");
-                                for (int stage : {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage,
-                                                  CDlgRoad::kThirdStage, CDlgRoad::kFinishing})
-                                    PressPanel(road, stage);
-                                PressPanel(road, CToolPanel::kApply);
+                                BuildRoad(5, true);
                                 int roads = 0;
                                 for (int i = 0; i < World().GetWJObjectNum(); ++i)
                                     roads += World().GetWJObject(i)->m_objectType == CWJObject::kRoad ? 1 : 0;
@@ -790,6 +836,26 @@ protected:
         }
         return rows;
     }
+    // A road on a line of clicks (PickedRoadLine): the Road panel's stages,
+    // Apply.
+    void BuildRoad(int points, bool across) {
+        CDlgRoad* road = PickedRoadLine(points, across);
+        ASSERT_NE(road, nullptr);
+        PressPanel(road, CDlgRoad::kCreateRoad);
+        TypeIn(road, 1210, "6");
+        for (int stage : {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage, CDlgRoad::kThirdStage, CDlgRoad::kFinishing})
+            PressPanel(road, stage);
+        PressPanel(road, CToolPanel::kApply);
+    }
+    // The main grids of the objects from the first index on.
+    std::vector<const CPolygonsGrid*> GridsFrom(int first) const {
+        std::vector<const CPolygonsGrid*> grids;
+        for (int i = first; i < World().GetWJObjectNum(); ++i) grids.push_back(MainGrid(World().GetWJObject(i)));
+        return grids;
+    }
+    // The ground's shown polygons seen from above, half a metre apart, with
+    // the objects from the first index on.
+    ShownCover CoverWith(int first) const { return ShownCoverFromAbove(MainGrid(Ground()), GridsFrom(first), 0.5); }
 
     TempDir m_location;
     float m_cx = 0.0f, m_cz = 0.0f, m_span = 0.0f;
@@ -926,6 +992,120 @@ TEST_F(BuiltGroundTest, DeletingAfterAReopenWhatABuilderMadeAsksThenGivesBackThe
         SCOPED_TRACE("after the next reopen");
         ExpectGroundBack(groundArea, spot);
     }
+}
+
+// Two roads cut into the ground, the second across the first: a click on
+// either's objects picks it. Deleting one leaves no shown ground lying over
+// shown ground, nor a hole, and the other road's cut as it was; deleting the
+// other too gives the ground back as it was, in either order.
+TEST_F(BuiltGroundTest, TwoCrossingRoadsDeletedOneAfterTheOtherLeaveTheGroundWhole) {
+    const struct {
+        const char* order;
+        bool firstFirst;
+    } rows[] = {{"the first road deleted first", true}, {"the second road deleted first", false}};
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.order);
+        if (run > 0) m_boxes.Answer(win32::IDNO);  // the world before is not saved
+        ASSERT_NO_FATAL_FAILURE(NewBigWorld("Crossing" + std::to_string(run++)));
+        const double groundArea = GroundShownArea();
+        const GroundState ground = GroundNow();
+        const int before = World().GetWJObjectNum();
+        ASSERT_NO_FATAL_FAILURE(BuildRoad(5, true));
+        const int second = World().GetWJObjectNum();
+        const GroundState firstOnly = GroundNow();
+        ASSERT_NO_FATAL_FAILURE(BuildRoad(4, false));
+        ASSERT_GT(World().GetWJObjectNum(), second) << "the second road was made";
+        ASSERT_EQ(World().roadCuts.size(), 2u);
+        const CSpaceVertex spot = HiddenSpotFarthestOut();
+        const ShownCover built = CoverWith(before);
+        ASSERT_EQ(built.overlapping, 0);
+
+        // Every road object is picked by a click on it alone.
+        for (int i = before; i < World().GetWJObjectNum(); ++i) {
+            CWJObject* made = World().GetWJObject(i);
+            const CSpaceVertex on = SpotOnlyOn(made);
+            World().UnselectAll();
+            SelectAt(Pixel(on.x, on.y, on.z));
+            EXPECT_EQ(World().GetSelectedWJObjectNum(), 1) << made->GetName();
+            if (World().GetSelectedWJObjectNum() == 1) {
+                EXPECT_EQ(World().GetSelectedWJObject(0), made) << made->GetName() << " is picked by a click on it";
+            }
+        }
+
+        CWJObject* gone = World().GetWJObject(row.firstFirst ? before : second);
+        CWJObject* staying = World().GetWJObject(row.firstFirst ? second : before);
+        const int left = World().GetWJObjectNum() - NamedAs(gone);
+        ASSERT_NO_FATAL_FAILURE(DeleteNamedWithTheMenu(gone, {win32::IDYES}));
+        ASSERT_EQ(World().GetWJObjectNum(), left) << "the whole road is deleted, the other stays";
+        {
+            SCOPED_TRACE("after the first delete");
+            const ShownCover cover = CoverWith(before);
+            EXPECT_EQ(cover.overlapping, 0) << "shown ground lies over shown ground";
+            EXPECT_EQ(cover.groundUnderOthers, built.groundUnderOthers) << "ground shown under the road that stays";
+            EXPECT_EQ(cover.bare, built.bare) << "holes in the ground";
+            ASSERT_EQ(World().roadCuts.empty(), false) << "the road that stays keeps its cut";
+            int cuts = 0;
+            for (const CRoadCut* cut : World().roadCuts) {
+                const auto& ids = cut->m_roadObjectIDs;
+                cuts += std::find(ids.begin(), ids.end(), staying->m_objectID) != ids.end() ? 1 : 0;
+            }
+            EXPECT_EQ(cuts, 1) << "the road that stays keeps its cut";
+            if (!row.firstFirst) ExpectGround(firstOnly, false);
+        }
+
+        ASSERT_NO_FATAL_FAILURE(DeleteNamedWithTheMenu(staying, {win32::IDYES}));
+        EXPECT_EQ(World().GetWJObjectNum(), before) << "both roads are gone";
+        SCOPED_TRACE("after both deletes");
+        ExpectGroundBack(groundArea, spot);
+        ExpectGround(ground);
+        EXPECT_TRUE(World().roadCuts.empty()) << "no road cut's record is left";
+    }
+}
+
+// A road made before a save and deleted whole after File > Open: the delete
+// offers the hidden ground under it that no shown ground lies over (the
+// pieces of the landscape under the road, not the landscape polygons the cut
+// divided) and says what stays; Yes gives the ground back whole, with none
+// of it over other ground, also after the next save and reopen.
+TEST_F(BuiltGroundTest, ARoadDeletedAfterAReopenOffersOnlyGroundNoShownGroundLiesOver) {
+    ASSERT_NO_FATAL_FAILURE(NewBigWorld("ReopenedRoad"));
+    const double groundArea = GroundShownArea();
+    const int before = World().GetWJObjectNum();
+    ASSERT_NO_FATAL_FAILURE(BuildRoad(5, true));
+    ASSERT_GT(World().GetWJObjectNum(), before);
+    const CSpaceVertex spot = HiddenSpotFarthestOut();
+
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("ReopenedRoad"));
+    ASSERT_LT(GroundShownArea(), groundArea - 1e-3 * groundArea) << "the reopened ground has the road's cut";
+    m_boxes.Clear();
+    ASSERT_NO_FATAL_FAILURE(
+        DeleteNamedWithTheMenu(World().GetWJObject(before), {win32::IDYES, win32::IDYES, win32::IDOK}));
+    EXPECT_EQ(World().GetWJObjectNum(), before) << "the whole road is deleted";
+    ASSERT_EQ(m_boxes.Boxes().size(), 3u) << "the delete, the question, what was done";
+    const std::string& question = m_boxes.Boxes()[1].text;
+    EXPECT_NE(question.find("Show them again?"), std::string::npos) << question;
+    EXPECT_NE(question.find("stay hidden"), std::string::npos) << "the question says what stays: " << question;
+    {
+        SCOPED_TRACE("after the delete");
+        EXPECT_EQ(CoverWith(before).overlapping, 0) << "shown ground lies over shown ground";
+        ExpectGroundBack(groundArea, spot);
+    }
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("ReopenedRoad"));
+    SCOPED_TRACE("after the next reopen");
+    EXPECT_EQ(CoverWith(before).overlapping, 0) << "shown ground lies over shown ground";
+    ExpectGroundBack(groundArea, spot);
+}
+
+// A new big world made over one with a road cut into it keeps no record of
+// the old world's cut.
+TEST_F(BuiltGroundTest, ANewBigWorldKeepsNoRoadCutOfTheOldWorld) {
+    ASSERT_NO_FATAL_FAILURE(NewBigWorld("OldWorld"));
+    ASSERT_NO_FATAL_FAILURE(BuildRoad(5, true));
+    ASSERT_EQ(World().roadCuts.size(), 1u);
+    m_boxes.Answer(win32::IDNO);  // the old world's changes are not saved
+    ASSERT_NO_FATAL_FAILURE(NewBigWorld("NewWorld"));
+    EXPECT_TRUE(World().roadCuts.empty()) << "the old world's road cut is left in memory";
 }
 
 // What replaces the world wholesale (another file opened into the window, a

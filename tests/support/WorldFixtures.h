@@ -118,6 +118,68 @@ inline double ShownAreaFromAbove(const CPolygonsGrid* grid) {
     return area;
 }
 
+// How many of the shown polygons hold the point (x, z) seen from above,
+// by the even-odd rule on each polygon's outline.
+inline int ShownPolygonsAt(const std::vector<const CPolygon*>& shown, double x, double z) {
+    int holding = 0;
+    for (const CPolygon* polygon : shown) {
+        bool inside = false;
+        for (int k = 0, n = polygon->GetVertexNum(), j = n - 1; k < n; j = k++) {
+            const CSpaceVertex* a = polygon->GetSpaceVertex(k);
+            const CSpaceVertex* b = polygon->GetSpaceVertex(j);
+            if ((a->z > z) != (b->z > z) && x < (b->x - a->x) * (z - a->z) / (b->z - a->z) + a->x) inside = !inside;
+        }
+        holding += inside ? 1 : 0;
+    }
+    return holding;
+}
+
+// The shown polygons of the grids.
+inline std::vector<const CPolygon*> ShownPolygons(const std::vector<const CPolygonsGrid*>& grids) {
+    std::vector<const CPolygon*> shown;
+    for (const CPolygonsGrid* grid : grids)
+        for (int i = 0; grid != nullptr && i < grid->GetPolygonNum(); ++i)
+            if (grid->GetPolygon(i)->m_closed == 0) shown.push_back(grid->GetPolygon(i));
+    return shown;
+}
+
+// Seen from above on a lattice of points a step apart over the ground's
+// bounds (set off the lattice of round numbers the grids are made on): the
+// points where the ground's shown polygons lie over each other, and the
+// points under the others' shown polygons where ground is shown too, and the
+// points under neither (holes in the ground).
+struct ShownCover {
+    int overlapping = 0;
+    int groundUnderOthers = 0;
+    int underOthers = 0;
+    int bare = 0;
+};
+inline ShownCover ShownCoverFromAbove(const CPolygonsGrid* ground, const std::vector<const CPolygonsGrid*>& others,
+                                      double step) {
+    ShownCover cover;
+    if (ground == nullptr || ground->GetVertexNum() == 0) return cover;
+    double minX = ground->GetVertex(0)->x, maxX = minX, minZ = ground->GetVertex(0)->z, maxZ = minZ;
+    for (int i = 0; i < ground->GetVertexNum(); ++i) {
+        minX = std::fmin(minX, ground->GetVertex(i)->x), maxX = std::fmax(maxX, ground->GetVertex(i)->x);
+        minZ = std::fmin(minZ, ground->GetVertex(i)->z), maxZ = std::fmax(maxZ, ground->GetVertex(i)->z);
+    }
+    const std::vector<const CPolygon*> shownGround = ShownPolygons({ground});
+    const std::vector<const CPolygon*> shownOthers = ShownPolygons(others);
+    for (double x = minX + 0.371 * step; x < maxX; x += step) {
+        for (double z = minZ + 0.613 * step; z < maxZ; z += step) {
+            const int grounds = ShownPolygonsAt(shownGround, x, z);
+            cover.overlapping += grounds > 1 ? 1 : 0;
+            if (ShownPolygonsAt(shownOthers, x, z) > 0) {
+                ++cover.underOthers;
+                cover.groundUnderOthers += grounds > 0 ? 1 : 0;
+            } else {
+                cover.bare += grounds == 0 ? 1 : 0;
+            }
+        }
+    }
+    return cover;
+}
+
 // Gives the object's first patch a spline surface with the knot points.
 inline CSplineSurface* AddKnotPoints(CWJObject* object, const std::vector<CSpaceVertex>& points) {
     CSplineSurface* surface = object->GetPatch(0)->CreateNewSplineSurface();
