@@ -789,6 +789,41 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
     }
 }
 
+// A run saved in its middle and then cancelled leaves the world as it was
+// before the run, while its file holds the run's stroke: the close asks.
+TEST_F(ToolStartTest, ACancelAfterASaveInTheMiddleOfItsRunAsksOnClose) {
+    Open(m_ground);
+    ASSERT_NE(Doc(), nullptr);
+    Command(ID_SINGLE_VIEW);
+    wxWindow* canvas = static_cast<CWJEditSingleView*>(Doc()->GetFirstView())->GetCanvas();
+    const wxSize size = canvas->GetClientSize();
+    const auto moveTo = [&](wxPoint at) {
+        m_sim.MouseMove(at);
+        PumpUntil([&] { return wxGetMousePosition() == at; });
+        PumpPending();
+    };
+    CToolPanel* panel = Choose(kHills);
+    ASSERT_NE(panel, nullptr);
+    ClickOn(panel->GetButton(kHills.start));
+    ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() >= 2; }));
+    moveTo(canvas->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+    m_sim.MouseDown();
+    PumpPending();
+    moveTo(canvas->ClientToScreen(wxPoint(size.x / 2 + size.x / 10, size.y / 2)));
+    m_sim.MouseUp();
+    PumpPending();
+    ASSERT_TRUE(Doc()->IsModified()) << "the stroke";
+    Command(ID_FILE_SAVE);
+    ASSERT_FALSE(Doc()->IsModified()) << "saved with the stroke";
+    ClickOn(panel->GetButton(CToolPanel::kCancel));
+    ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() <= 1; }));
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDNO);
+    Command(ID_FILE_CLOSE);
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "the close asks";
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind("Save changes", 0), 0u);
+}
+
 // A value typed into a field, with neither Return nor a move out of it, is
 // applied when the document is closed: the close asks to save it, and the
 // world holds it. In a window without Cancel the title bar's close box
