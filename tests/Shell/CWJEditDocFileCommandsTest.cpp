@@ -6,6 +6,12 @@
 #include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
+#include "WJEdit2/Panels/CDlgRoad.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CViewInputRouter.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "platform/ui/BitmapButton.h"
+#include "platform/win32/InputCodes.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEngine2/Curves/CMarker.h"
@@ -41,6 +47,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1077,4 +1084,75 @@ TEST_F(FileCommandsTest, ASavedSeaComesBackBuiltByEveryOpenAndTheTrackExports) {
         header.replace(header.size() - 3, 3, "hdr");
         EXPECT_EQ(TempDir::Read(header).substr(0, 17), std::string("WJ2HDR!0.12.Full", 17));
     }
+}
+
+TEST_F(FileCommandsTest, ALineTheRoadPanelPickedComesBackDrawnAsNotSelected) {
+    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
+    Choose(WriteProject());
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+    // Two lines across the first object: one the Road panel picks, one the
+    // user selects as a whole.
+    CLine* selected = AddWorldLine(World(), {WorldPoint(0.2f, 0.0f, 0.5f), WorldPoint(1.8f, 0.0f, 0.5f)});
+    CLine* picked = AddWorldLine(World(), {WorldPoint(0.2f, 0.0f, 1.5f), WorldPoint(1.8f, 0.0f, 1.5f)});
+    ASSERT_NE(selected, nullptr);
+    ASSERT_NE(picked, nullptr);
+    m_doc->Modify(true);
+
+    // The Road panel, its "select line" and a click on the line in the view.
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    container->ShowPanel(17, 1);
+    auto* road = dynamic_cast<CDlgRoad*>(container->GetPanel(17));
+    ASSERT_NE(road, nullptr);
+    ui::BitmapButton* select = road->GetButton(CDlgRoad::kSelectLine);
+    ASSERT_NE(select, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, CDlgRoad::kSelectLine);
+    press.SetEventObject(select);
+    select->ProcessWindowEvent(press);
+    CCamera* camera = m_doc->GetCamera(m_doc->m_nActiveViewport);
+    const CSpaceVertex middle = WorldPoint(1.0f, 0.0f, 1.5f);
+    float x = 0.0f;
+    float y = 0.0f;
+    camera->WorldToScreen(&middle, &x, &y);
+    CViewInputRouter* router = m_frame->GetViewInputRouter();
+    router->OnViewLButtonDown(win32::MK_LBUTTON, static_cast<int>(x), static_cast<int>(y));
+    router->OnViewLButtonUp(0, static_cast<int>(x), static_cast<int>(y));
+    ASSERT_EQ(road->GetLine(), picked);
+    // Then the user selects the other line as a whole (as the selection
+    // panel does): a selection of the world's, not a panel's pick.
+    selected->selected = 1;
+
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    Command(ID_FILE_CLOSE);
+    ASSERT_TRUE(PumpUntil([&] { return Documents() == 0; }));
+    Choose(File("track.wld"));
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+    CWJEditDoc* reopened = m_frame->GetActiveDocument();
+    ASSERT_NE(reopened, nullptr);
+    m_doc = reopened;
+    CLine* first = World(reopened).GetLineList() != nullptr ? World(reopened).GetLineList()->GetFirst() : nullptr;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetNext(), nullptr);
+    EXPECT_EQ(first->selected, 1) << "the user's selection stays";
+    EXPECT_EQ(first->GetNext()->selected, 0) << "the panel's pick is gone with the panel";
+
+    // Drawn so: one line red (255, 10, 10), the other in the plain lines'
+    // colour (210, 190, 70).
+    auto* view = static_cast<CWJEditSingleView*>(reopened->GetFirstView());
+    m_fake.ClearCalls();
+    reopened->InvalidateAllViews();
+    ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
+    PumpQuiet();
+    std::multiset<std::vector<std::int64_t>> colours;
+    std::int64_t key = 0;
+    for (const FakeDriverCall& call : m_fake.Calls()) {
+        const std::string name = call.name;
+        if (name == "BeginScene") key = call.Int(1);
+        if (key != view->Key()) continue;
+        if (name == "DrawLine3D") colours.insert({call.Int(7), call.Int(8), call.Int(9)});
+        if (name == "DrawLine2D") colours.insert({call.Int(5), call.Int(6), call.Int(7)});
+    }
+    EXPECT_EQ(colours, (std::multiset<std::vector<std::int64_t>>{{255, 10, 10}, {210, 190, 70}}));
 }
