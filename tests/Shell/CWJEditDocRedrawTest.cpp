@@ -195,12 +195,12 @@ protected:
 }  // namespace
 
 TEST_F(ChangeRedrawTest, EveryPanesPictureFollowsEachChangeWithoutAPointerMove) {
-    // A selected scene camera in the middle of the world, its sphere shown
-    // in every pane, and its window open as "Properties" opens it.
+    // A selected scene camera beside the perspective pane's eye, its sphere
+    // shown in every pane, and its window open as "Properties" opens it.
     CSceneCamera* scene = World().CreateNewSceneCamera();
     ASSERT_NE(scene, nullptr);
     scene->m_selected = 1;
-    scene->SetPosition(WorldPoint(0.0f, 0.0f, 0.0f));
+    scene->SetPosition(WorldPoint(5.0f, 0.0f, 5.0f));
     CToolPanelContainer* container = m_frame->GetToolPanelContainer();
     auto* window = dynamic_cast<CDlgSceneCamera*>(container->GetPanelWindow(66));
     ASSERT_NE(window, nullptr);
@@ -237,4 +237,5 @@ TEST_F(ChangeRedrawTest, EveryPanesPictureFollowsEachChangeWithoutAPointerMove) 
             m_pictures[pane] = now.at(pane);
         }
     }
+    m_doc->Modify(false);
 }
