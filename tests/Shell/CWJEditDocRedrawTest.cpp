@@ -154,6 +154,11 @@ protected:
         PumpQuiet();
         m_pictures = LastDrawnFrames();
     }
+    void TearDown() override {
+        // Closing asks nothing.
+        if (m_doc != nullptr) m_doc->Modify(false);
+        FakeDriverFrameTest::TearDown();
+    }
     static std::uint32_t StandingClock() { return 500000; }
 
     // The calls of the last frame each pane drew whole since the calls were
@@ -237,5 +242,4 @@ TEST_F(ChangeRedrawTest, EveryPanesPictureFollowsEachChangeWithoutAPointerMove) 
             m_pictures[pane] = now.at(pane);
         }
     }
-    m_doc->Modify(false);
 }
