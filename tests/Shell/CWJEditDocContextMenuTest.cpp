@@ -499,12 +499,9 @@ namespace {
 class BuiltGroundTest : public ContextMenuTest {
 protected:
     // The contours the builders draw over the views, and the meshes of
-    // what they make renewed while it is drawn; every change draws every
-    // shown view at once, so a world opened with its block not yet loaded
-    // is drawn with the block's outline too.
+    // what they make renewed while it is drawn.
     BuiltGroundTest() {
         m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D).Expect(&DriverTable::UpdateMeshVIB);
-        m_fake.Expect(&DriverTable::DrawPolygon3D);
     }
     void SetUp() override {
         ContextMenuTest::SetUp();
