@@ -1,7 +1,10 @@
 #include "WJEdit2/Dialogs/CDlgProgress.h"
 
+#include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 
 #include <cmath>
 
@@ -22,6 +25,37 @@ void CDlgProgress::BuildLayout() {
 bool CDlgProgress::OnInitDialog() {
     if (auto* gauge = dynamic_cast<wxGauge*>(GetDlgItem(IDC_PROGRESS))) gauge->SetRange(100);
     return ui::Dialog::OnInitDialog();
+}
+
+namespace {
+
+// Marks for repainting the part of the window and of its shown children that
+// lies under the screen rectangle.
+void RefreshUnder(wxWindow& window, const wxRect& screen) {
+    if (!window.IsShown()) return;
+    const wxRect area = window.GetScreenRect().Intersect(screen);
+    if (area.IsEmpty()) return;
+    window.RefreshRect(wxRect(window.ScreenToClient(area.GetPosition()), area.GetSize()), false);
+    for (wxWindow* child : window.GetChildren())
+        if (!child->IsTopLevel()) RefreshUnder(*child, screen);
+}
+
+}  // namespace
+
+bool CDlgProgress::Show(bool show) {
+    const bool shown = IsShown();
+    // A top-level window's rectangle holds its frame and caption.
+    const wxRect covered = GetScreenRect();
+    const bool changed = ui::Dialog::Show(show);
+    if (show || !shown) return changed;
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (top == this || !top->IsShown() || !top->GetScreenRect().Intersects(covered)) continue;
+        RefreshUnder(*top, covered);
+        if (auto* frame = dynamic_cast<wxFrame*>(top); frame != nullptr && frame->GetMenuBar() != nullptr)
+            frame->GetMenuBar()->Refresh(false);
+        top->Update();
+    }
+    return changed;
 }
 
 const char* CDlgProgress::SetTitle(const char* text) {

@@ -20,6 +20,12 @@ public:
     void SetProgress(float fraction);
     int GetProgress() const;
 
+    // Hiding repaints at once what the window covered in the program's other
+    // windows (the main frame's menu, tool tabs and views): the operation
+    // that hides it may go on working for a while before the event loop
+    // would repaint them, and they would show the window's picture till then.
+    bool Show(bool show = true) override;
+
 protected:
     void BuildLayout() override;
     bool OnInitDialog() override;

@@ -186,6 +186,11 @@ bool CWJEditDoc::ShowSingleView() {
 }
 
 void CWJEditDoc::InvalidateAllViews() {
+    // The engine skips the frame of a view not redrawn continuously when it
+    // drew one lately, and picks the objects to draw anew only every few
+    // frames: both would keep the picture of the world before the change.
+    for (CCamera& camera : m_cameras) camera.lastFrameTime = 0;
+    CEngine::RefreshSceneAtNextFrame();
     for (wxView* view : GetViewsVector()) {
         auto* shown = dynamic_cast<CWJEditSingleView*>(view);
         if (shown != nullptr && shown->GetCanvas() != nullptr && shown->GetCanvas()->IsShownOnScreen())
@@ -193,11 +198,7 @@ void CWJEditDoc::InvalidateAllViews() {
     }
 }
 
-void CWJEditDoc::RedrawAllViewsNow() {
-    for (CCamera& camera : m_cameras) camera.lastFrameTime = 0;
-    CEngine::RefreshSceneAtNextFrame();
-    InvalidateAllViews();
-}
+void CWJEditDoc::RedrawAllViewsNow() { InvalidateAllViews(); }
 
 void CWJEditDoc::InvalidateActiveCameraViews() {
     for (wxView* view : GetViewsVector()) {

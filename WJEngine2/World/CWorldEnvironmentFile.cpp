@@ -161,7 +161,7 @@ void WriteLines(CBinaryWriter& out, CWorld& world) {
         WriteColor(out, line->color);
         out.WriteI32(line->currentPoint);
         out.WriteI32(line->closed);
-        out.WriteI32(line->selected);
+        out.WriteI32(StoredLineSelection(*line));
         out.WriteI32(line->curveType);
         out.WriteU8(line->aiPath);
         out.WriteU8(line->aiPathNumber);

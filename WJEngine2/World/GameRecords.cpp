@@ -12,6 +12,8 @@
 #include "WJEngine2/World/STireTraceWheelSpray.h"
 #include "WJEngine2/World/SWorldLight.h"
 
+std::int32_t StoredLineSelection(const CLine& line) { return line.toolMark != 0 ? 0 : line.selected; }
+
 bool WriteGameLineRecord(CBinaryWriter& out, const CLine& line) {
     out.WriteU8(line.infoLine);
     out.WriteU8(line.coloredLine);
@@ -22,7 +24,7 @@ bool WriteGameLineRecord(CBinaryWriter& out, const CLine& line) {
     out.WriteU8(line.color.a);
     out.WriteI32(line.currentPoint);
     out.WriteI32(line.closed);
-    out.WriteI32(line.selected);
+    out.WriteI32(StoredLineSelection(line));
     out.WriteI32(line.curveType);
     out.WriteU8(line.aiPath);
     out.WriteU8(line.aiPathNumber);

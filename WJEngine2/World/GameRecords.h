@@ -42,6 +42,8 @@
 // far-lighting coefficients (all float32).
 #pragma once
 
+#include <cstdint>
+
 class CBinaryWriter;
 class CLine;
 class CMarker;
@@ -53,6 +55,12 @@ struct SWorldLight;
 // The two files that carry the tyre-trace and HDR records, whose field
 // orders differ.
 enum class ERecordFieldOrder { EnvironmentFile, TrackHeader };
+
+// The whole-line selected word a file carries for the line. A line a tool
+// panel holds (its tool mark set) was selected by the panel's pick: that is
+// the panel's passing mark, gone with the panel, not a selection of the
+// world, so it is written as not selected.
+std::int32_t StoredLineSelection(const CLine& line);
 
 // False when a point cannot be had or a write fails. An AI-path point
 // without its record is written with a default record (flags 0, 80 km/h);

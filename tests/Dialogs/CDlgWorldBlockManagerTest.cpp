@@ -33,6 +33,9 @@ protected:
         m_savedStart = StartDirectory;
         ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
+        // The view draws the blocks' objects as they load and their outlines
+        // as they are let go.
+        ExpectWorldOfObjectsViews(m_fake);
         FakeDriverFrameTest::SetUp();
         m_frame->SetActiveDocument(m_doc);
         m_dlg = m_frame->m_pWorldBlockManager;

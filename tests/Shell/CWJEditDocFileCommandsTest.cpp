@@ -6,6 +6,11 @@
 #include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
+#include "WJEdit2/Panels/CDlgRoad.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "platform/ui/BitmapButton.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEngine2/Curves/CMarker.h"
@@ -41,6 +46,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1077,4 +1083,107 @@ TEST_F(FileCommandsTest, ASavedSeaComesBackBuiltByEveryOpenAndTheTrackExports) {
         header.replace(header.size() - 3, 3, "hdr");
         EXPECT_EQ(TempDir::Read(header).substr(0, 17), std::string("WJ2HDR!0.12.Full", 17));
     }
+}
+
+TEST_F(FileCommandsTest, ALineTheRoadPanelPickedComesBackDrawnAsNotSelected) {
+    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
+    Choose(WriteProject());
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+    // Two lines along x: one the Road panel picks, one the user selects as a
+    // whole.
+    CLine* picked = AddWorldLine(World(), {WorldPoint(0.0f, 0.0f, 10.0f), WorldPoint(20.0f, 0.0f, 10.0f)});
+    CLine* selected = AddWorldLine(World(), {WorldPoint(0.0f, 0.0f, 0.0f), WorldPoint(20.0f, 0.0f, 0.0f)});
+    ASSERT_NE(picked, nullptr);
+    ASSERT_NE(selected, nullptr);
+    m_doc->Modify(true);
+
+    // The split layout; the top pane shows the lines.
+    Command(ID_SPLIT_VIEW);
+    ASSERT_EQ(m_doc->m_nLayout, 1);
+    CWJEditView* top = nullptr;
+    for (int n = 1; n <= 4; ++n)
+        if (m_doc->GetCamera(n)->GetViewType() == 4) top = m_doc->m_pSplitViews[n - 1];
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return top->GetCanvas()->IsShownOnScreen(); }));
+    PumpQuiet();
+    CCamera* camera = m_doc->GetCamera(top->m_nViewNumber);
+    const CSpaceVertex middle = WorldPoint(10.0f, 0.0f, 5.0f);
+    camera->CentreOn(&middle);
+    const CSpaceVertex onLine = WorldPoint(10.0f, 0.0f, 10.0f);
+    float x = 0.0f;
+    float y = 0.0f;
+    camera->ProjectOrtho(onLine, &x, &y);
+    const wxPoint at(static_cast<int>(x), static_cast<int>(y));
+    ASSERT_TRUE(wxRect(top->GetCanvas()->GetClientSize()).Contains(at)) << at.x << ", " << at.y;
+
+    // The Road panel, its "select line" and a real click on the line. The
+    // document is the active one, as the program's idle beat makes it.
+    m_frame->SetActiveDocument(m_doc);
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    container->ShowPanel(17, 1);
+    auto* road = dynamic_cast<CDlgRoad*>(container->GetPanel(17));
+    ASSERT_NE(road, nullptr);
+    ui::BitmapButton* select = road->GetButton(CDlgRoad::kSelectLine);
+    ASSERT_NE(select, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, CDlgRoad::kSelectLine);
+    press.SetEventObject(select);
+    select->ProcessWindowEvent(press);
+    wxUIActionSimulator sim;
+    camera->redrawAlways = 0;
+    sim.MouseMove(top->GetCanvas()->ClientToScreen(at));
+    PumpPending();
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return camera->redrawAlways == 1; }));
+    PumpPending();
+    ASSERT_EQ(road->GetLine(), picked);
+    EXPECT_EQ(picked->selected, 1) << "drawn red while the panel holds it";
+    // Then the user selects the other line as a whole (as the selection
+    // panel does): a selection of the world's, not a panel's pick.
+    selected->selected = 1;
+
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    // Closed, and opened again in the window of a new world (File > New as
+    // the program's application makes it).
+    ASSERT_NE(m_manager->CreateNewDocument(), nullptr);
+    ASSERT_EQ(Documents(), 2u);
+    m_frame->GetDocumentNotebook()->SetSelection(0);
+    ASSERT_EQ(m_frame->GetActiveDocument(), m_doc);
+    Command(ID_FILE_CLOSE);
+    ASSERT_TRUE(PumpUntil([&] { return Documents() == 1; }));
+    m_doc = m_frame->GetActiveDocument();
+    ASSERT_NE(m_doc, nullptr);
+    Choose(File("track.wld"));
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+    CWJEditDoc* reopened = m_frame->GetActiveDocument();
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->GetTitle(), "track.wld");
+    CLine* first = World(reopened).GetLineList() != nullptr ? World(reopened).GetLineList()->GetFirst() : nullptr;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetNext(), nullptr);
+    EXPECT_EQ(first->selected, 0) << "the panel's pick is gone with the panel";
+    EXPECT_EQ(first->GetNext()->selected, 1) << "the user's selection stays";
+
+    // Drawn so in the view's last frame: one line red (255, 10, 10), the
+    // other in the plain lines' colour (210, 190, 70).
+    auto* view = static_cast<CWJEditSingleView*>(reopened->GetFirstView());
+    m_fake.ClearCalls();
+    reopened->InvalidateAllViews();
+    ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
+    PumpQuiet();
+    std::multiset<std::vector<std::int64_t>> colours;
+    std::int64_t key = 0;
+    for (const FakeDriverCall& call : m_fake.Calls()) {
+        const std::string name = call.name;
+        if (name == "BeginScene") {
+            key = call.Int(1);
+            if (key == view->Key()) colours.clear();
+        }
+        if (key != view->Key()) continue;
+        if (name == "DrawLine3D") colours.insert({call.Int(7), call.Int(8), call.Int(9)});
+        if (name == "DrawLine2D") colours.insert({call.Int(5), call.Int(6), call.Int(7)});
+    }
+    EXPECT_EQ(colours, (std::multiset<std::vector<std::int64_t>>{{255, 10, 10}, {210, 190, 70}}));
 }

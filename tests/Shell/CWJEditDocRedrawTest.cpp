@@ -1,15 +1,26 @@
 // The document's redraw of all its views, in the single and the split
-// layout, and the engine's RedrawDocument through the installed services.
+// layout, the engine's RedrawDocument through the installed services, and
+// the four panes' pictures after the user's changes to the world.
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
+#include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/ui/FieldCommit.h"
 #include "platform/ui/RenderCanvas.h"
 #include "tests/Shell/FakeDriverViews.h"
+#include "tests/support/WorldFixtures.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/textctrl.h>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -119,4 +130,116 @@ TEST_F(RedrawTest, RedrawDocumentRedrawsTheActiveDocumentsViewsOnly) {
     RedrawDocument();
     PumpQuiet();
     EXPECT_TRUE(m_fake.CallsOf(&DriverTable::BeginScene).empty());
+}
+
+namespace {
+
+// The split layout with time standing still: a pane that drew a frame
+// lately draws the next only when told the world changed, never because
+// the clock moved on while the test ran.
+class ChangeRedrawTest : public FakeDriverFrameTest {
+protected:
+    void SetUp() override {
+        FakeDriverFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        ExpectWorldOfObjectsViews(m_fake);
+        m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D).Expect(&DriverTable::DrawTexturedQuad2D);
+        win32::SetClockForTests(StandingClock);
+        wxCommandEvent split(wxEVT_MENU, ID_SPLIT_VIEW);
+        m_frame->ProcessWindowEvent(split);
+        ASSERT_EQ(m_doc->m_nLayout, 1);
+        for (const CWJEditView* pane : m_doc->m_pSplitViews) ASSERT_NE(pane, nullptr);
+        // Each pane's first frame, drawn whole.
+        ASSERT_TRUE(PumpUntil([&] { return LastDrawnFrames().size() == 4; }));
+        PumpQuiet();
+        m_pictures = LastDrawnFrames();
+    }
+    void TearDown() override {
+        // Closing asks nothing.
+        if (m_doc != nullptr) m_doc->Modify(false);
+        FakeDriverFrameTest::TearDown();
+    }
+    static std::uint32_t StandingClock() { return 500000; }
+
+    // The calls of the last frame each pane drew whole since the calls were
+    // last cleared, by pane. A paint the redraw throttle skips draws nothing:
+    // the pane keeps showing the frame it drew before.
+    std::map<int, std::vector<std::string>> LastDrawnFrames() const {
+        std::map<std::int64_t, int> pane;
+        for (int n = 0; n < 4; ++n) pane[m_doc->m_pSplitViews[n]->Key()] = n + 1;
+        std::map<int, std::vector<std::string>> last;
+        std::int64_t key = 0;
+        std::vector<std::string> calls;
+        bool drawn = false;
+        for (const FakeDriverCall& call : m_fake.Calls()) {
+            const std::string name = call.name;
+            if (name == "BeginScene") {
+                key = call.Int(1);
+                calls.clear();
+                drawn = false;
+            } else if (name == "Present") {
+                if (drawn && pane.count(key) != 0) last[pane.at(key)] = calls;
+            } else {
+                calls.push_back(call.Dump());
+                drawn = drawn || name == "Clear" || name == "ClearDefault";
+            }
+        }
+        return last;
+    }
+
+    CWorld& World() const { return *m_doc->m_pEngine->world; }
+    // A menu command as the menu sends it.
+    void Menu(int command) {
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, command));
+        PumpPending();
+    }
+
+    std::map<int, std::vector<std::string>> m_pictures;
+};
+
+}  // namespace
+
+TEST_F(ChangeRedrawTest, EveryPanesPictureFollowsEachChangeWithoutAPointerMove) {
+    // A selected scene camera beside the perspective pane's eye, its sphere
+    // shown in every pane, and its window open as "Properties" opens it.
+    CSceneCamera* scene = World().CreateNewSceneCamera();
+    ASSERT_NE(scene, nullptr);
+    scene->m_selected = 1;
+    scene->SetPosition(WorldPoint(5.0f, 0.0f, 5.0f));
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    auto* window = dynamic_cast<CDlgSceneCamera*>(container->GetPanelWindow(66));
+    ASSERT_NE(window, nullptr);
+    window->SetDocument(m_doc);
+    window->SetSceneCamera(scene);
+    container->ShowPanel(66, 1);
+    m_doc->RedrawAllViewsNow();
+    PumpQuiet();
+    m_pictures = LastDrawnFrames();
+    ASSERT_EQ(m_pictures.size(), 4u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"Lights > Add Light", [&] { Menu(ID_LIGHTS_ADD_LIGHT); }},
+        {"Camera > Update Replay Camera By Viewport", [&] { Menu(ID_CAMERA_UPDATE_REPLAY_BY_VIEWPORT); }},
+        {"the scene camera's radius typed", [&] {
+             auto* field = dynamic_cast<wxTextCtrl*>(window->GetDlgItem(CDlgSceneCamera::IDC_ACTION_RADIUS));
+             ASSERT_NE(field, nullptr);
+             field->ChangeValue("37.5");
+             ui::CommitField(*field);
+         }},
+    };
+    for (const Case& c : cases) {
+        m_fake.ClearCalls();
+        c.change();
+        PumpQuiet();
+        const auto now = LastDrawnFrames();
+        for (int pane = 1; pane <= 4; ++pane) {
+            ASSERT_EQ(now.count(pane), 1u) << c.what << ": pane " << pane << " kept its old picture";
+            EXPECT_NE(now.at(pane), m_pictures.at(pane)) << c.what << ": pane " << pane;
+            m_pictures[pane] = now.at(pane);
+        }
+    }
 }

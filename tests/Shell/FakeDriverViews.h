@@ -87,11 +87,14 @@ inline void ExpectEmptyWorldViews(FakeDriver& fake) {
 // What building, loading and drawing a world of objects adds to the views'
 // calls: textures and meshes, lights, materials and shaders, the sea and sky
 // box and the environment cube maps, and the points and lines drawn over the
-// picture (markers' labels, lights and lines in the orthographic views).
-// Every paint draws a frame of the world as it is then (SteppingClock), so a
-// test that puts objects, lights, markers or lines into its world allows
-// them all.
+// picture (markers' labels, lights and lines in the orthographic views),
+// and the perspective view's outlines of blocks not loaded (a world being
+// built or opened is drawn before its blocks are in).
+// Every paint draws a frame of the world as it is then (SteppingClock), and
+// every change to it draws every shown view, so a test that puts objects,
+// lights, markers or lines into its world allows them all.
 inline void ExpectWorldOfObjectsViews(FakeDriver& fake) {
+    fake.Expect(&DriverTable::DrawPolygon3D);
     fake.Expect(&DriverTable::CreateTexture)
         .Expect(&DriverTable::CreateCubeTexture)
         .Expect(&DriverTable::ReleaseTexture)
@@ -204,21 +207,26 @@ protected:
             return quiet;
         });
     }
-    // The texts the last frame a view presented (since the calls were last
-    // cleared) drew, for each view key: what the user sees of the world
-    // ("Objects: 2", "Polygons: 8").
+    // The texts the last frame a view drew (since the calls were last
+    // cleared) holds, for each view key: what the user sees of the world
+    // ("Objects: 2", "Polygons: 8"). A paint the redraw throttle skips draws
+    // nothing: the view goes on showing the frame it drew before.
     std::map<std::int64_t, std::vector<std::string>> LastFrameTexts() const {
         std::map<std::int64_t, std::vector<std::string>> last;
         std::int64_t key = 0;
         std::vector<std::string> texts;
+        bool drawn = false;
         for (const FakeDriverCall& call : m_fake.Calls()) {
             const std::string name = call.name;
             if (name == "BeginScene") {
                 key = call.Int(1);
                 texts.clear();
+                drawn = false;
+            } else if (name == "Clear" || name == "ClearDefault") {
+                drawn = true;
             } else if (name == "DrawText") {
                 texts.push_back(call.Text(2));
-            } else if (name == "Present") {
+            } else if (name == "Present" && drawn) {
                 last[key] = texts;
             }
         }

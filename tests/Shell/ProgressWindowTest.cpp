@@ -124,6 +124,27 @@ TEST_F(ProgressTest, PumpDropsInputButPaints) {
     top->Destroy();
 }
 
+TEST_F(ProgressTest, HidingRepaintsWhatItCoveredBeforeTheOperationGoesOn) {
+    // A window of the frame's under the progress window's place, as the tool
+    // tabs are under it in the editor.
+    auto* under = new wxPanel(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 120));
+    ASSERT_TRUE(PumpUntil([&] { return under->IsShownOnScreen(); }));
+    int paints = 0;
+    under->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    ShowProgress(1);
+    PumpPending();
+    ASSERT_TRUE(m_frame->m_pProgressWnd->GetScreenRect().Intersects(under->GetScreenRect()));
+    paints = 0;
+    // The operation hides the window and goes on working: no event is
+    // pumped before it is done.
+    ShowProgress(0);
+    EXPECT_GT(paints, 0);
+    under->Destroy();
+}
+
 TEST(ProgressWithoutFrame, CallsDoNothing) {
     ASSERT_EQ(g_pProgressWnd, nullptr);
     InstallShellServices(&EditorShellServices());

@@ -506,18 +506,29 @@ TEST_F(CWorldEnvironmentFileTest, EveryFilledSectionSurvivesARoundTripByteForByt
     EXPECT_EQ(ai->GetBezierPointNum(), 3 * ai->samplesPerSegment);  // spline data prepared
 }
 
-TEST_F(CWorldEnvironmentFileTest, ALinesToolMarkIsNeverSaved) {
+TEST_F(CWorldEnvironmentFileTest, ALinesToolMarkIsNeverSavedNorThePicksSelectionOfAHeldLine) {
     ASSERT_TRUE(m_dir.Write("cube.tga", SmallTga()));
     CWorld source;
     Fill(source, Path("cube.tga").c_str());
-    const std::string unmarked = Saved(source);
+    // A line a panel holds was selected by the panel's pick: the file holds
+    // it as the same line not selected, and nothing of the mark.
+    CLine* held = source.lineList;
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->selected, 1);
+    held->selected = 0;
+    const std::string unselected = Saved(source);
+    held->selected = 1;
+    const std::string selected = Saved(source, "selected.we");
+    EXPECT_NE(selected, unselected);
     for (CLine* line = source.lineList; line != nullptr; line = line->GetNext()) line->toolMark = 1;
     const std::string marked = Saved(source, "marked.we");
-    EXPECT_EQ(marked, unmarked);
+    EXPECT_EQ(marked, unselected);
+    EXPECT_EQ(held->selected, 1) << "saving leaves the world as it was";
 
     CWorld copy;
     ASSERT_EQ(Open(copy, marked), 1);
     ASSERT_NE(copy.lineList, nullptr);
+    EXPECT_EQ(copy.lineList->selected, 0);
     for (CLine* line = copy.lineList; line != nullptr; line = line->GetNext()) EXPECT_EQ(line->toolMark, 0);
 }
 
