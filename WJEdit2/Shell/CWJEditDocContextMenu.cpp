@@ -1,8 +1,11 @@
 // The views' right-click menus and their commands: "Context Menu 3D" over a
-// perspective camera, "Context Menu 2D" over the others. The items are
-// enabled from the selection counts just before the popup shows; no update
-// pass touches them. A chosen item goes through the main frame's routing
-// once the popup has closed.
+// perspective camera, "Context Menu 2D" over the others; the pane under the
+// click decides, whichever pane is the active one. The items are enabled
+// from the selection counts just before the popup shows; no update pass
+// touches them. Every kind of item a click selects in a view (line, object,
+// light, marker, scene camera) can be deleted and opened from either menu. A
+// chosen item goes through the main frame's routing once the popup has
+// closed.
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include "WJEdit2/Dialogs/CDlgLightProperties.h"
@@ -14,6 +17,8 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
 #include "WJEngine2/Curves/CPaintTool.h"
 #include "WJEngine2/Engine/CEngine.h"
@@ -23,6 +28,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/win32/FileDialogFlags.h"
 #include "platform/win32/MessageBox.h"
 
@@ -43,6 +49,11 @@ CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>
 CWorld* WorldOf(const CWJEditDoc& doc) { return doc.m_pEngine != nullptr ? doc.m_pEngine->world : nullptr; }
 
 CWJEditDoc::ContextMenuHook g_hook;
+
+// The pane the last popup was opened over (its document and view number):
+// "Normalize at Main Cursor" works on the pane the user clicked.
+const CWJEditDoc* g_popupDocument = nullptr;
+int g_popupView = -1;
 
 struct Item {
     int id;
@@ -207,13 +218,23 @@ void CWJEditDoc::EnableContextItems() {
     m_pContextMenu3D->Enable(ID_CONTEXT_DELETE, lines + objects + lights + markers + cameras >= 1);
     m_pContextMenu3D->Enable(ID_CONTEXT_EXPORT_FLAGS_JVS, objects == 1);
     m_pContextMenu3D->Enable(ID_CONTEXT_IMPORT_FLAGS_JVS, objects == 1);
-    m_pContextMenu2D->Enable(ID_CONTEXT_2D_PROPERTIES, markers + lights + objects == 1);
-    m_pContextMenu2D->Enable(ID_CONTEXT_2D_DELETE, lines + objects + lights + markers >= 1);
+    m_pContextMenu2D->Enable(ID_CONTEXT_2D_PROPERTIES, markers + lights + objects + cameras == 1);
+    m_pContextMenu2D->Enable(ID_CONTEXT_2D_DELETE, lines + objects + lights + markers + cameras >= 1);
 }
 
 void CWJEditDoc::ShowContextMenu(const wxPoint& screenPoint, wxWindow* pWindow) {
-    CCamera* camera = GetCamera(m_nActiveViewport);
+    // The pane the click fell in; a window that is no pane of this document
+    // goes by the active one.
+    int view = m_nActiveViewport;
+    if (pWindow != nullptr) {
+        if (m_pSingleView != nullptr && m_pSingleView->GetCanvas() == pWindow) view = m_pSingleView->m_nViewNumber;
+        for (const CWJEditView* split : m_pSplitViews)
+            if (split != nullptr && split->GetCanvas() == pWindow) view = split->m_nViewNumber;
+    }
+    CCamera* camera = GetCamera(view);
     if (camera == nullptr) return;
+    g_popupDocument = this;
+    g_popupView = view;
     wxMenu* popup = camera->GetViewType() == 1 ? m_pContextMenu3D : m_pContextMenu2D;
     if (popup == nullptr || pWindow == nullptr || WorldOf(*this) == nullptr) return;
     EnableContextItems();
@@ -420,7 +441,8 @@ void CWJEditDoc::OnContextAddCheckPoints() {
 }
 
 void CWJEditDoc::OnContextNormalizeAtMainCursor() {
-    CCamera* camera = GetCamera(m_nActiveViewport);
+    CCamera* camera = GetCamera(g_popupDocument == this && GetCamera(g_popupView) != nullptr ? g_popupView
+                                                                                                : m_nActiveViewport);
     if (m_pEngine == nullptr || camera == nullptr) return;
     camera->CentreOn(&m_pEngine->mainCursor);
     InvalidateAllViews();
