@@ -18,7 +18,6 @@
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
-#include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
 #include "WJEngine2/Curves/CPaintTool.h"
 #include "WJEngine2/Engine/CEngine.h"
@@ -50,10 +49,15 @@ CWorld* WorldOf(const CWJEditDoc& doc) { return doc.m_pEngine != nullptr ? doc.m
 
 CWJEditDoc::ContextMenuHook g_hook;
 
-// The pane the last popup was opened over (its document and view number):
+// The pane the last popup was opened over (its document and view number),
+// and the one of the popup whose chosen item is being routed:
 // "Normalize at Main Cursor" works on the pane the user clicked.
-const CWJEditDoc* g_popupDocument = nullptr;
-int g_popupView = -1;
+struct PopupPane {
+    const CWJEditDoc* document = nullptr;
+    int view = -1;
+};
+PopupPane g_popupPane;
+PopupPane g_commandPane;
 
 struct Item {
     int id;
@@ -76,10 +80,12 @@ constexpr Item kSeparator{0, nullptr};
 void RouteAfterPopup(wxCommandEvent& event) {
     const int id = event.GetId();
     if (wxTheApp == nullptr) return;
-    wxTheApp->CallAfter([id] {
+    wxTheApp->CallAfter([id, pane = g_popupPane] {
         if (CMainFrame* main = MainFrame()) {
             wxCommandEvent command(wxEVT_MENU, id);
+            g_commandPane = pane;
             main->RouteCommand(command);
+            g_commandPane = PopupPane{};
         }
     });
 }
@@ -226,15 +232,13 @@ void CWJEditDoc::ShowContextMenu(const wxPoint& screenPoint, wxWindow* pWindow) 
     // The pane the click fell in; a window that is no pane of this document
     // goes by the active one.
     int view = m_nActiveViewport;
-    if (pWindow != nullptr) {
-        if (m_pSingleView != nullptr && m_pSingleView->GetCanvas() == pWindow) view = m_pSingleView->m_nViewNumber;
-        for (const CWJEditView* split : m_pSplitViews)
-            if (split != nullptr && split->GetCanvas() == pWindow) view = split->m_nViewNumber;
+    for (wxView* shown : GetViewsVector()) {
+        const auto* pane = dynamic_cast<const CWJEditSingleView*>(shown);
+        if (pWindow != nullptr && pane != nullptr && pane->GetCanvas() == pWindow) view = pane->m_nViewNumber;
     }
     CCamera* camera = GetCamera(view);
     if (camera == nullptr) return;
-    g_popupDocument = this;
-    g_popupView = view;
+    g_popupPane = PopupPane{this, view};
     wxMenu* popup = camera->GetViewType() == 1 ? m_pContextMenu3D : m_pContextMenu2D;
     if (popup == nullptr || pWindow == nullptr || WorldOf(*this) == nullptr) return;
     EnableContextItems();
@@ -441,8 +445,8 @@ void CWJEditDoc::OnContextAddCheckPoints() {
 }
 
 void CWJEditDoc::OnContextNormalizeAtMainCursor() {
-    CCamera* camera = GetCamera(g_popupDocument == this && GetCamera(g_popupView) != nullptr ? g_popupView
-                                                                                                : m_nActiveViewport);
+    const bool fromPopup = g_commandPane.document == this && GetCamera(g_commandPane.view) != nullptr;
+    CCamera* camera = GetCamera(fromPopup ? g_commandPane.view : m_nActiveViewport);
     if (m_pEngine == nullptr || camera == nullptr) return;
     camera->CentreOn(&m_pEngine->mainCursor);
     InvalidateAllViews();

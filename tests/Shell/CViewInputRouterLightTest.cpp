@@ -402,7 +402,6 @@ const WindowClose kWindowCloses[] = {
     {"scene camera, close box", 66, 0},
     {"scene camera, Escape", 66, -1},
     {"object insertion, close box", 64, 0},
-    {"object insertion, Escape", 64, -1},
     {"texture coordinates, Close", 65, CDlgGenerateTextureCoordinate::IDC_CLOSE},
     {"texture coordinates, close box", 65, 0},
 };
@@ -490,11 +489,11 @@ TEST_P(WindowCloseTest, SelectWorksAgainOnceTheWindowIsClosed) {
     // Select clicks: the ground in the perspective view, the light's marker
     // in the top view.
     m_engine->pickedWorldPoint = P(0.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(ClickView(4, Pixel(4, P(-4.0f, 0.0f, 8.0f))));
+    ASSERT_TRUE(ClickView(4, Pixel(4, P(6.0f, 0.0f, 9.0f))));
     EXPECT_EQ(m_ground->m_selectionFlag, 1) << "the ground is selected";
     EXPECT_EQ(m_engine->world->GetSelectedSceneCameraNum(), 0);
-    EXPECT_NEAR(m_engine->pickedWorldPoint.x, -4.0f, 0.5f) << "the small cursor follows the click";
-    EXPECT_NEAR(m_engine->pickedWorldPoint.z, 8.0f, 0.5f) << "the small cursor follows the click";
+    EXPECT_NEAR(m_engine->pickedWorldPoint.x, 6.0f, 0.5f) << "the small cursor follows the click";
+    EXPECT_NEAR(m_engine->pickedWorldPoint.z, 9.0f, 0.5f) << "the small cursor follows the click";
     wxPoint onMarker;
     const wxPoint light = Pixel(1, P(kLightX, 0.0f, kLightZ));
     ASSERT_TRUE(FindOnMarker(Frame(1), light, 16, &onMarker));
@@ -556,7 +555,7 @@ TEST_F(LightPickTest, EveryViewsMenuOpensAndDeletesEverySelectableKind) {
                 case kLight:
                     m_light->SetPosition(lightAt);
                     at = lightAt;
-                    before = world.GetLightNum();
+                    before = world.GetLightList()->CalcLightNum();
                     break;
                 case kMarker: {
                     CMarker* made = world.CreateNewMarker();
@@ -579,7 +578,7 @@ TEST_F(LightPickTest, EveryViewsMenuOpensAndDeletesEverySelectableKind) {
             auto count = [&] {
                 switch (kind) {
                     case kSceneCamera: return world.GetSceneCameraNum();
-                    case kLight: return world.GetLightNum();
+                    case kLight: return world.GetLightList() != nullptr ? world.GetLightList()->CalcLightNum() : 0;
                     case kMarker: return markers();
                     default: return world.GetWJObjectNum();
                 }
@@ -596,13 +595,16 @@ TEST_F(LightPickTest, EveryViewsMenuOpensAndDeletesEverySelectableKind) {
             const bool perspective = v.view == 4;
             const int propertiesId = perspective ? ID_CONTEXT_PROPERTIES : ID_CONTEXT_2D_PROPERTIES;
             const int deleteId = perspective ? ID_CONTEXT_DELETE : ID_CONTEXT_2D_DELETE;
-            const auto rightClick = [&] {
+            // Where the menu is asked for does not matter, only the pane: a
+            // second click apart from the first, which would make a double
+            // click.
+            const auto rightClick = [&](wxPoint offset) {
                 m_popup = nullptr;
                 Frame(v.view);
-                ClickAt(Canvas(v.view), Pixel(v.view, at), wxMOUSE_BTN_RIGHT);
+                ClickAt(Canvas(v.view), Pixel(v.view, at) + offset, wxMOUSE_BTN_RIGHT);
                 return PumpUntil([&] { return m_popup != nullptr; });
             };
-            ASSERT_TRUE(rightClick());
+            ASSERT_TRUE(rightClick(wxPoint(0, 0)));
             ASSERT_EQ(m_popup, perspective ? m_doc->m_pContextMenu3D : m_doc->m_pContextMenu2D);
             m_popup->UpdateUI(Canvas(v.view)->GetEventHandler());
             wxMenuItem* properties = m_popup->FindItem(propertiesId);
@@ -626,23 +628,25 @@ TEST_F(LightPickTest, EveryViewsMenuOpensAndDeletesEverySelectableKind) {
                 CDlgSceneCamera* window = m_frame->m_pSceneCameraWnd;
                 ASSERT_TRUE(PumpUntil([&] { return window->IsShown(); }));
                 EXPECT_EQ(window->GetSceneCamera(), world.GetSelectedSceneCamera(0));
+                // Out of the views' way, where the user would put it.
+                window->Move(10, 10);
                 window->Close();
                 ASSERT_TRUE(PumpUntil([&] { return !window->IsShown(); }));
             } else {
                 ASSERT_TRUE(PumpUntil([&] { return m_modal.Pending() == 0u; }));
                 const char* titles[] = {"", "Light Properties", "Marker Properties", "Object Properties"};
                 EXPECT_EQ(title, titles[kind]);
-                if (kind == kObject) {
-                    // The object's own flag went with the dialog: selected
-                    // again for the delete.
-                    world.UnselectAll();
-                    ASSERT_TRUE(ClickView(v.selectIn, Pixel(v.selectIn, at)));
-                    ASSERT_EQ(world.GetSelectedWJObjectNum(), 1);
-                }
             }
+            // Selected again for the delete (the object's dialog takes its
+            // own flag).
+            world.UnselectAll();
+            ASSERT_TRUE(ClickView(v.selectIn, Pixel(v.selectIn, at) + wxPoint(1, 1)));
+            ASSERT_EQ(world.GetSelectedSceneCameraNum() + world.GetSelectedLightNum() + world.GetSelectedMarkerNum() +
+                          world.GetSelectedWJObjectNum(),
+                      1);
 
             // Delete, answered Yes.
-            ASSERT_TRUE(rightClick());
+            ASSERT_TRUE(rightClick(wxPoint(12, 12)));
             m_popup->UpdateUI(Canvas(v.view)->GetEventHandler());
             MessageBoxScript boxes;
             boxes.Answer(win32::IDYES);

@@ -85,14 +85,18 @@ protected:
         CWJEditDoc::SetContextMenuHook(nullptr);
         WorldCommandsFixture::TearDown();
     }
-    // A right press in the single view at (x, y) as the toolkit delivers it.
+    // A right click in the single view at (x, y) as the toolkit delivers it:
+    // the press (the perspective view's menu), then the release (the
+    // orthographic views').
     void RightPress(int x, int y) {
-        wxMouseEvent press(wxEVT_RIGHT_DOWN);
-        press.m_x = x;
-        press.m_y = y;
-        press.m_rightDown = true;
-        press.SetEventObject(m_view->GetCanvas());
-        m_view->GetCanvas()->ProcessWindowEvent(press);
+        for (const wxEventType type : {wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP}) {
+            wxMouseEvent event(type);
+            event.m_x = x;
+            event.m_y = y;
+            event.m_rightDown = type == wxEVT_RIGHT_DOWN;
+            event.SetEventObject(m_view->GetCanvas());
+            m_view->GetCanvas()->ProcessWindowEvent(event);
+        }
     }
     // The popup's item chosen: the command as the popup routes it.
     void Choose(wxMenu& popup, int id) {
