@@ -627,20 +627,22 @@ TEST_F(LightPickTest, EveryViewsMenuOpensAndDeletesEverySelectableKind) {
             if (kind == kSceneCamera) {
                 CDlgSceneCamera* window = m_frame->m_pSceneCameraWnd;
                 ASSERT_TRUE(PumpUntil([&] { return window->IsShown(); }));
+                PumpPending();
                 EXPECT_EQ(window->GetSceneCamera(), world.GetSelectedSceneCamera(0));
                 // Out of the views' way, where the user would put it.
                 window->Move(10, 10);
                 window->Close();
                 ASSERT_TRUE(PumpUntil([&] { return !window->IsShown(); }));
             } else {
-                ASSERT_TRUE(PumpUntil([&] { return m_modal.Pending() == 0u; }));
+                PumpPending();
+                ASSERT_EQ(m_modal.Pending(), 0u) << "no dialog";
                 const char* titles[] = {"", "Light Properties", "Marker Properties", "Object Properties"};
                 EXPECT_EQ(title, titles[kind]);
             }
             // Selected again for the delete (the object's dialog takes its
-            // own flag).
+            // own flag), this time in the pane of the menu.
             world.UnselectAll();
-            ASSERT_TRUE(ClickView(v.selectIn, Pixel(v.selectIn, at) + wxPoint(1, 1)));
+            ASSERT_TRUE(ClickView(v.view, Pixel(v.view, at)));
             ASSERT_EQ(world.GetSelectedSceneCameraNum() + world.GetSelectedLightNum() + world.GetSelectedMarkerNum() +
                           world.GetSelectedWJObjectNum(),
                       1);
