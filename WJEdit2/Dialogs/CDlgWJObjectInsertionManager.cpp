@@ -698,12 +698,13 @@ void CDlgWJObjectInsertionManager::ShowFloating(bool bShow) {
 void CDlgWJObjectInsertionManager::SetToolState(int state) {
     if (state == 1) {
         m_nMode = 1;
-        if (m_pContainer != nullptr) m_pContainer->SetToolMode(2);
+        if (m_pContainer != nullptr) m_nToolModeTicket = m_pContainer->TakeToolMode();
         SetStates({{kCreateInsertion, 0}, {kApply, 2}, {kCancel, 2}, {kNewSet, 0}, {kAddObject, 0}, {kOpenSet, 0},
                    {kSaveSet, 0}, {kDeleteObject, 0}});
     } else if (state == 2 || state == 3) {
         OnApplyChanges();
         if (m_pContainer != nullptr) m_pContainer->SetToolMode(1);
+        m_nToolModeTicket = 0;
     }
     if (state >= 2 && state <= 4) {
         for (int i = 0; i < kDefineLastObject; ++i) m_nButtonStates[i] = 2;
@@ -711,6 +712,19 @@ void CDlgWJObjectInsertionManager::SetToolState(int state) {
     if (state >= 1 && state <= 4) ForgetCurrentEntry();
     PushControls();
     UpdateControls();
+}
+
+void CDlgWJObjectInsertionManager::OnCancel() {
+    ui::Dialog::OnCancel();
+    if (IsShown()) return;
+    OnApplyChanges();
+    for (int i = 0; i < kDefineLastObject; ++i) m_nButtonStates[i] = 2;
+    ForgetCurrentEntry();
+    PushControls();
+    UpdateControls();
+    const unsigned ticket = m_nToolModeTicket;
+    m_nToolModeTicket = 0;
+    if (m_pContainer != nullptr) m_pContainer->GiveBackToolMode(ticket);
 }
 
 void CDlgWJObjectInsertionManager::PlaceBesideViews() {

@@ -201,6 +201,10 @@ public:
 
 protected:
     void BuildLayout() override;
+    // The close box (and Escape): the window is hidden, an insertion in
+    // progress is accepted as when another tool takes over, and the views go
+    // back to the tool the window took them from.
+    void OnCancel() override;
 
 private:
     CEngine* GetEngine() const;
@@ -247,4 +251,6 @@ private:
     int m_nButtonStates[kButtonCount] = {2, 2, 2, 2, 2, 2, 2, 2, 2};
     // The engine whose deletion notice is heard (the one an insertion runs in).
     CEngine* m_pListenedEngine = nullptr;
+    // The container's ticket for the tool mode SetToolState(1) set.
+    unsigned m_nToolModeTicket = 0;
 };

@@ -187,6 +187,11 @@ void CDlgPolygon::ClearFlagFields() {
 
 void CDlgPolygon::SetToolState(int state) {
     m_bDocumentGone = state == 4;
+    if (state == 3) {
+        // Hidden: the views' clicks are no longer the panel's.
+        if (m_pContainer != nullptr) m_pContainer->GiveBackToolMode(m_nToolModeTicket);
+        m_nToolModeTicket = 0;
+    }
     if (state == 4) {
         // The document goes: nothing of it is held or shown any more.
         Drop(true);

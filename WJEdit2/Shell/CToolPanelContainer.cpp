@@ -249,20 +249,66 @@ void CToolPanelContainer::HideAllPanelsExcept(int tool) {
 }
 
 void CToolPanelContainer::ShowPanel(int tool, int state) {
-    HideAllPanelsExcept(tool);
+    MakeDeferredPanels();
     const int slot = SlotOfTool(tool);
+    // The docked panel a floating window hides, to be shown again when the
+    // window is closed: the one shown now, or the one another floating
+    // window still holding the views hid before.
+    int hiding = -1;
+    if (slot >= kDockedPanels) {
+        for (int docked = 0; docked < kDockedPanels && hiding < 0; ++docked)
+            if (m_panels[docked].window != nullptr && m_panels[docked].window->IsShown()) hiding = docked;
+        if (hiding < 0 && m_nHiddenSlotTicket != 0 && m_nHiddenSlotTicket == m_nToolModeWrites) hiding = m_nHiddenSlot;
+    }
+    // Another panel shown: what a window hid before stays hidden.
+    m_nHiddenSlot = -1;
+    m_nHiddenSlotTicket = 0;
+    HideAllPanelsExcept(tool);
     const Panel panel = SlotPanel(slot);
     if (panel.window != nullptr && panel.protocol != nullptr) {
         if (slot < kDockedPanels) {
-            // The area scrolls over the shown panel, and no further, from
-            // its top.
-            if (auto* area = dynamic_cast<wxScrolled<wxPanel>*>(m_pPanelArea)) area->Scroll(0, 0);
-            panel.window->Show();
-            if (m_pPanelArea != nullptr) m_pPanelArea->SetVirtualSize(panel.window->GetSize());
-        } else panel.protocol->ShowFloating(true);
-        m_nShownStates[slot] = state;
-        panel.protocol->SetToolState(state);
+            ShowDockedPanel(slot, state);
+        } else {
+            panel.protocol->ShowFloating(true);
+            m_nShownStates[slot] = state;
+            m_nHidingSlot = hiding;
+            panel.protocol->SetToolState(state);
+            m_nHidingSlot = -1;
+        }
     }
+    RefreshBar();
+}
+
+void CToolPanelContainer::ShowDockedPanel(int slot, int state) {
+    const Panel panel = SlotPanel(slot);
+    if (panel.window == nullptr || panel.protocol == nullptr) return;
+    // The area scrolls over the shown panel, and no further, from its top.
+    if (auto* area = dynamic_cast<wxScrolled<wxPanel>*>(m_pPanelArea)) area->Scroll(0, 0);
+    panel.window->Show();
+    if (m_pPanelArea != nullptr) m_pPanelArea->SetVirtualSize(panel.window->GetSize());
+    m_nShownStates[slot] = state;
+    panel.protocol->SetToolState(state);
+}
+
+unsigned CToolPanelContainer::TakeToolMode() {
+    SetToolMode(2);
+    m_nHiddenSlot = m_nHidingSlot;
+    m_nHiddenSlotTicket = m_nHidingSlot >= 0 ? m_nToolModeWrites : 0;
+    return m_nToolModeWrites;
+}
+
+void CToolPanelContainer::GiveBackToolMode(unsigned ticket) {
+    if (ticket == 0 || ticket != m_nToolModeWrites) return;
+    const int hidden = m_nHiddenSlotTicket == ticket ? m_nHiddenSlot : -1;
+    m_nHiddenSlot = -1;
+    m_nHiddenSlotTicket = 0;
+    SetToolMode(1);
+    if (hidden < 0) return;
+    ShowDockedPanel(hidden, m_nShownStates[hidden]);
+    RefreshBar();
+}
+
+void CToolPanelContainer::RefreshBar() const {
     if (m_pPanelArea != nullptr) {
         wxWindow* bar = m_pPanelArea->GetParent() != nullptr ? m_pPanelArea->GetParent() : m_pPanelArea;
         bar->Refresh(true);

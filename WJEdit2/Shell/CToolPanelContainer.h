@@ -104,14 +104,13 @@ public:
     // For the floating windows, which their user can close beside a docked
     // tool: TakeToolMode sets 2 and returns a ticket; GiveBackToolMode with
     // it sets 1 again, unless the mode was written since (its writer, a
-    // docked tool, owns it then).
-    unsigned TakeToolMode() {
-        SetToolMode(2);
-        return m_nToolModeWrites;
-    }
-    void GiveBackToolMode(unsigned ticket) {
-        if (ticket != 0 && ticket == m_nToolModeWrites) SetToolMode(1);
-    }
+    // docked tool, owns it then). A floating window shown by ShowPanel hid
+    // the docked panel whose tool was working (the Selection panel under
+    // Select); the give-back shows that panel again with the state it was
+    // shown with, so the tool works again as before the window came, unless
+    // another panel was shown since.
+    unsigned TakeToolMode();
+    void GiveBackToolMode(unsigned ticket);
     // Whether the panel that gets a left press (the first visible one) waits
     // for a pick in the views.
     bool VisiblePanelWaitsForPick() const;
@@ -151,8 +150,18 @@ private:
     // A docked or linked panel's share of SetDocument.
     void GiveDocument(int slot, CWJEditDoc* pDoc) const;
 
+    // Shows the docked panel of the slot in the area with SetToolState(state).
+    void ShowDockedPanel(int slot, int state);
+    // The host bar repainted whole.
+    void RefreshBar() const;
+
     int m_nToolMode = 1;
     unsigned m_nToolModeWrites = 0;
+    // The docked slot a floating window being shown hid (-1 none), taken
+    // with the window's ticket; and the one held for the ticket.
+    int m_nHidingSlot = -1;
+    int m_nHiddenSlot = -1;
+    unsigned m_nHiddenSlotTicket = 0;
     wxWindow* m_pPanelArea;
     wxWindow* m_pStripArea;
     CWJEditDoc* m_pDocument = nullptr;

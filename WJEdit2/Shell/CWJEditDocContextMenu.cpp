@@ -1,8 +1,11 @@
 // The views' right-click menus and their commands: "Context Menu 3D" over a
-// perspective camera, "Context Menu 2D" over the others. The items are
-// enabled from the selection counts just before the popup shows; no update
-// pass touches them. A chosen item goes through the main frame's routing
-// once the popup has closed.
+// perspective camera, "Context Menu 2D" over the others; the pane under the
+// click decides, whichever pane is the active one. The items are enabled
+// from the selection counts just before the popup shows; no update pass
+// touches them. Every kind of item a click selects in a view (line, object,
+// light, marker, scene camera) can be deleted and opened from either menu. A
+// chosen item goes through the main frame's routing once the popup has
+// closed.
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include "WJEdit2/Dialogs/CDlgLightProperties.h"
@@ -14,6 +17,7 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
 #include "WJEngine2/Curves/CPaintTool.h"
 #include "WJEngine2/Engine/CEngine.h"
@@ -23,6 +27,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/win32/FileDialogFlags.h"
 #include "platform/win32/MessageBox.h"
 
@@ -43,6 +48,16 @@ CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>
 CWorld* WorldOf(const CWJEditDoc& doc) { return doc.m_pEngine != nullptr ? doc.m_pEngine->world : nullptr; }
 
 CWJEditDoc::ContextMenuHook g_hook;
+
+// The pane the last popup was opened over (its document and view number),
+// and the one of the popup whose chosen item is being routed:
+// "Normalize at Main Cursor" works on the pane the user clicked.
+struct PopupPane {
+    const CWJEditDoc* document = nullptr;
+    int view = -1;
+};
+PopupPane g_popupPane;
+PopupPane g_commandPane;
 
 struct Item {
     int id;
@@ -65,10 +80,12 @@ constexpr Item kSeparator{0, nullptr};
 void RouteAfterPopup(wxCommandEvent& event) {
     const int id = event.GetId();
     if (wxTheApp == nullptr) return;
-    wxTheApp->CallAfter([id] {
+    wxTheApp->CallAfter([id, pane = g_popupPane] {
         if (CMainFrame* main = MainFrame()) {
             wxCommandEvent command(wxEVT_MENU, id);
+            g_commandPane = pane;
             main->RouteCommand(command);
+            g_commandPane = PopupPane{};
         }
     });
 }
@@ -207,13 +224,21 @@ void CWJEditDoc::EnableContextItems() {
     m_pContextMenu3D->Enable(ID_CONTEXT_DELETE, lines + objects + lights + markers + cameras >= 1);
     m_pContextMenu3D->Enable(ID_CONTEXT_EXPORT_FLAGS_JVS, objects == 1);
     m_pContextMenu3D->Enable(ID_CONTEXT_IMPORT_FLAGS_JVS, objects == 1);
-    m_pContextMenu2D->Enable(ID_CONTEXT_2D_PROPERTIES, markers + lights + objects == 1);
-    m_pContextMenu2D->Enable(ID_CONTEXT_2D_DELETE, lines + objects + lights + markers >= 1);
+    m_pContextMenu2D->Enable(ID_CONTEXT_2D_PROPERTIES, markers + lights + objects + cameras == 1);
+    m_pContextMenu2D->Enable(ID_CONTEXT_2D_DELETE, lines + objects + lights + markers + cameras >= 1);
 }
 
 void CWJEditDoc::ShowContextMenu(const wxPoint& screenPoint, wxWindow* pWindow) {
-    CCamera* camera = GetCamera(m_nActiveViewport);
+    // The pane the click fell in; a window that is no pane of this document
+    // goes by the active one.
+    int view = m_nActiveViewport;
+    for (wxView* shown : GetViewsVector()) {
+        const auto* pane = dynamic_cast<const CWJEditSingleView*>(shown);
+        if (pWindow != nullptr && pane != nullptr && pane->GetCanvas() == pWindow) view = pane->m_nViewNumber;
+    }
+    CCamera* camera = GetCamera(view);
     if (camera == nullptr) return;
+    g_popupPane = PopupPane{this, view};
     wxMenu* popup = camera->GetViewType() == 1 ? m_pContextMenu3D : m_pContextMenu2D;
     if (popup == nullptr || pWindow == nullptr || WorldOf(*this) == nullptr) return;
     EnableContextItems();
@@ -427,7 +452,8 @@ void CWJEditDoc::OnContextAddCheckPoints() {
 }
 
 void CWJEditDoc::OnContextNormalizeAtMainCursor() {
-    CCamera* camera = GetCamera(m_nActiveViewport);
+    const bool fromPopup = g_commandPane.document == this && GetCamera(g_commandPane.view) != nullptr;
+    CCamera* camera = GetCamera(fromPopup ? g_commandPane.view : m_nActiveViewport);
     if (m_pEngine == nullptr || camera == nullptr) return;
     camera->CentreOn(&m_pEngine->mainCursor);
     InvalidateAllViews();

@@ -13,6 +13,7 @@
 #include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
 #include "WJEdit2/Panels/CDlgClosedSplineSurface.h"
 #include "WJEdit2/Panels/CDlgFlatness.h"
+#include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
 #include "WJEdit2/Panels/CDlgLathe.h"
 #include "WJEdit2/Panels/CDlgManualAlignment.h"
 #include "WJEdit2/Panels/CDlgObjectJoinVertexSet.h"
@@ -46,6 +47,7 @@
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/RenderCanvas.h"
+#include "platform/win32/MessageBox.h"
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Shell/KestrelFrameFixture.h"
 #include "tests/support/WorldFixtures.h"
@@ -384,6 +386,285 @@ TEST_F(LightPickTest, ASceneCameraAddedThroughTheMenuIsSeenPickedAndOpened) {
     EXPECT_EQ(window->GetSceneCamera(), scene);
     EXPECT_EQ(window->GetDocument(), m_doc);
     window->Hide();
+}
+
+// A floating window that takes the views' clicks, opened with Select
+// pressed the way its user opens it, then closed one way: Select works again
+// at once, in the perspective and the top view, and its panel is back in
+// the Dialogs Panel.
+struct WindowClose {
+    const char* name;
+    int tool;     // 66 scene camera, 64 object insertion, 65 texture coordinates
+    int control;  // the button clicked; 0: the close box, -1: Escape
+};
+const WindowClose kWindowCloses[] = {
+    {"scene camera, Ok", 66, wxID_OK},
+    {"scene camera, close box", 66, 0},
+    {"scene camera, Escape", 66, -1},
+    {"object insertion, close box", 64, 0},
+    {"texture coordinates, Close", 65, CDlgGenerateTextureCoordinate::IDC_CLOSE},
+    {"texture coordinates, close box", 65, 0},
+};
+
+class WindowCloseTest : public LightPickTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The scene camera added through the Camera menu at a spot of the top
+    // view placed by a double click; picked by a click on its lines in the
+    // top view and in the perspective view, then Properties of the
+    // perspective view's right-click menu.
+    void OpenSceneCameraWindow() {
+        constexpr float kCameraX = -5.0f, kCameraZ = 5.0f;
+        const wxPoint spot = Pixel(1, P(kCameraX, 0.0f, kCameraZ));
+        m_sim.MouseMove(Canvas(1)->ClientToScreen(spot));
+        PumpPending();
+        m_sim.MouseDblClick();
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::fabs(m_engine->pickedWorldPoint.x - kCameraX) < 0.25f &&
+                   std::fabs(m_engine->pickedWorldPoint.z - kCameraZ) < 0.25f;
+        })) << "the small cursor was not placed";
+        Command(ID_CAMERA_ADD_SCENE_CAMERA);
+        ASSERT_EQ(m_engine->world->GetSceneCameraNum(), 1);
+        m_scene = m_engine->world->GetSceneCamera(0);
+        const CSpaceVertex at = *m_scene->GetPosition();
+        for (int view : {1, 4}) {
+            wxPoint onSymbol;
+            ASSERT_TRUE(FindOnMarker(Frame(view), Pixel(view, at), 48, &onSymbol, 240, 150, 10) ||
+                        FindOnMarker(Frame(view), Pixel(view, at), 48, &onSymbol, 255, 10, 10))
+                << "view " << view;
+            ASSERT_TRUE(ClickView(view, onSymbol));
+            ASSERT_EQ(m_scene->m_selected, 1) << "view " << view;
+        }
+        wxPoint onSymbol;
+        ASSERT_TRUE(FindOnMarker(Frame(4), Pixel(4, at), 48, &onSymbol, 255, 10, 10));
+        m_popup = nullptr;
+        ClickAt(Canvas(4), onSymbol, wxMOUSE_BTN_RIGHT);
+        ASSERT_TRUE(PumpUntil([&] { return m_popup != nullptr; }));
+        wxMenuItem* properties = m_popup->FindItem(ID_CONTEXT_PROPERTIES);
+        ASSERT_TRUE(properties != nullptr && properties->IsEnabled());
+        wxCommandEvent chosen(wxEVT_MENU, ID_CONTEXT_PROPERTIES);
+        chosen.SetEventObject(m_popup);
+        m_popup->ProcessEvent(chosen);
+    }
+    wxDialog* Window(int tool) const {
+        return dynamic_cast<wxDialog*>(m_frame->GetToolPanelContainer()->GetPanelWindow(tool));
+    }
+    CSceneCamera* m_scene = nullptr;
+};
+
+TEST_P(WindowCloseTest, SelectWorksAgainOnceTheWindowIsClosed) {
+    const WindowClose& c = kWindowCloses[GetParam()];
+    SCOPED_TRACE(c.name);
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    ASSERT_TRUE(PressCommon(CDlgCommonToolBar::kSelectObject));
+    wxWindow* selection = container->GetPanelWindow(51);
+    ASSERT_TRUE(PumpUntil([&] { return selection->IsShownOnScreen(); }));
+
+    if (c.tool == 66) ASSERT_NO_FATAL_FAILURE(OpenSceneCameraWindow());
+    else Command(c.tool == 64 ? ID_TOOLS_OBJECT_INSERTION : ID_TOOLS_GENERATE_TEX_COORDS);
+    wxDialog* window = Window(c.tool);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+    ASSERT_FALSE(selection->IsShown()) << "the window takes the views' clicks in the panel's place";
+
+    if (c.control > 0) {
+        wxWindow* button = window->FindWindow(c.control);
+        ASSERT_NE(button, nullptr);
+        ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    } else if (c.control == 0) {
+        // What the window manager's close box sends.
+        window->Close();
+    } else {
+        window->Raise();
+        window->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] {
+            const wxWindow* focus = wxWindow::FindFocus();
+            return focus != nullptr && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == window;
+        }));
+        m_sim.Char(WXK_ESCAPE);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !window->IsShown(); })) << "the window did not close";
+    EXPECT_TRUE(PumpUntil([&] { return selection->IsShownOnScreen(); })) << "the Selection panel is back";
+    EXPECT_EQ(container->GetToolMode(), 2);
+
+    // Select clicks: the ground in the perspective view, the light's marker
+    // in the top view.
+    m_engine->pickedWorldPoint = P(0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(ClickView(4, Pixel(4, P(6.0f, 0.0f, 9.0f))));
+    EXPECT_EQ(m_ground->m_selectionFlag, 1) << "the ground is selected";
+    EXPECT_EQ(m_engine->world->GetSelectedSceneCameraNum(), 0);
+    EXPECT_NEAR(m_engine->pickedWorldPoint.x, 6.0f, 0.5f) << "the small cursor follows the click";
+    EXPECT_NEAR(m_engine->pickedWorldPoint.z, 9.0f, 0.5f) << "the small cursor follows the click";
+    wxPoint onMarker;
+    const wxPoint light = Pixel(1, P(kLightX, 0.0f, kLightZ));
+    ASSERT_TRUE(FindOnMarker(Frame(1), light, 16, &onMarker));
+    ASSERT_TRUE(ClickView(1, onMarker));
+    EXPECT_EQ(m_light->m_selected, 1) << "the light is selected";
+    EXPECT_EQ(m_engine->world->GetSelectedWJObjectNum(), 0);
+    EXPECT_TRUE(selection->IsShownOnScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, WindowCloseTest, ::testing::Range(0, static_cast<int>(std::size(kWindowCloses))));
+
+// Every kind of item a click selects, selected by a Select click in one view
+// and right-clicked in another, whichever pane is the active one: the menu
+// of the pane under the click (3D over the perspective view, 2D over the
+// others) has Properties and Delete enabled, Properties opens the item's
+// window and Delete deletes it.
+TEST_F(LightPickTest, EveryViewsMenuOpensAndDeletesEverySelectableKind) {
+    CWorld& world = *m_engine->world;
+    // The views framed about the origin, eight pixels to the unit.
+    for (int view : {1, 2, 3}) {
+        CCamera* camera = m_doc->GetCamera(view);
+        camera->SetScaleX(kTopScale);
+        camera->SetScaleY(kTopScale);
+        camera->centreOrigin = 0;
+        camera->SetScreenOffset(0.0f, 0.0f);
+        const wxPoint shift =
+            wxPoint(camera->GetViewportWidth() / 2, camera->GetViewportHeight() / 2) - Pixel(view, P(0.0f, 0.0f, 0.0f));
+        camera->SetScreenOffset(static_cast<float>(shift.x), static_cast<float>(shift.y));
+    }
+    // Apart from each other in every view, above the ground.
+    const CSpaceVertex lightAt = P(4.0f, 8.0f, -4.0f), markerAt = P(-4.0f, 6.0f, 0.0f), cameraAt = P(-6.0f, 3.0f, -8.0f),
+                       objectAt = P(4.0f, 2.0f, 4.0f);
+    const auto markers = [&world] { return world.GetMarkerList() != nullptr ? world.GetMarkerList()->CalcMarkerNum() : 0; };
+    ASSERT_TRUE(world.DeleteMarker(world.GetMarkerList()));
+    ASSERT_EQ(markers(), 0);
+
+    enum Kind { kSceneCamera, kLight, kMarker, kObject };
+    const char* kKindNames[] = {"scene camera", "light", "marker", "object"};
+    const struct {
+        const char* name;
+        int view, selectIn;
+    } views[] = {{"top", 1, 4}, {"front", 2, 3}, {"left", 3, 2}, {"perspective", 4, 1}};
+    ASSERT_TRUE(PressCommon(CDlgCommonToolBar::kSelectObject));
+    for (const auto& v : views) {
+        for (int kind : {kSceneCamera, kLight, kMarker, kObject}) {
+            SCOPED_TRACE(testing::Message() << v.name << ", " << kKindNames[kind]);
+            // The one item of the kind, made anew.
+            int before = 0;
+            CSpaceVertex at;
+            switch (kind) {
+                case kSceneCamera: {
+                    CSceneCamera* made = world.CreateNewSceneCamera();
+                    ASSERT_NE(made, nullptr);
+                    made->SetPosition(cameraAt);
+                    at = cameraAt;
+                    before = world.GetSceneCameraNum();
+                    break;
+                }
+                case kLight:
+                    m_light->SetPosition(lightAt);
+                    at = lightAt;
+                    before = world.GetLightList()->CalcLightNum();
+                    break;
+                case kMarker: {
+                    CMarker* made = world.CreateNewMarker();
+                    ASSERT_NE(made, nullptr);
+                    made->SetPosition(markerAt);
+                    at = markerAt;
+                    before = markers();
+                    break;
+                }
+                case kObject: {
+                    // A quad tilted towards every view, centred at objectAt.
+                    const PolygonCorners tilted = {P(3.0f, 0.0f, 3.0f), P(5.0f, 2.0f, 3.0f), P(5.0f, 4.0f, 5.0f),
+                                                   P(3.0f, 2.0f, 5.0f)};
+                    ASSERT_NE(WithGeometry(world, AddGridObject(world, {tilted})), nullptr);
+                    at = objectAt;
+                    before = world.GetWJObjectNum();
+                    break;
+                }
+            }
+            auto count = [&] {
+                switch (kind) {
+                    case kSceneCamera: return world.GetSceneCameraNum();
+                    case kLight: return world.GetLightList() != nullptr ? world.GetLightList()->CalcLightNum() : 0;
+                    case kMarker: return markers();
+                    default: return world.GetWJObjectNum();
+                }
+            };
+            world.UnselectAll();
+            Frame(v.selectIn);
+            ASSERT_TRUE(ClickView(v.selectIn, Pixel(v.selectIn, at)));
+            const int selected[] = {world.GetSelectedSceneCameraNum(), world.GetSelectedLightNum(),
+                                    world.GetSelectedMarkerNum(), world.GetSelectedWJObjectNum()};
+            for (int k = 0; k < 4; ++k) ASSERT_EQ(selected[k], k == kind ? 1 : 0) << kKindNames[k] << " selected";
+            ASSERT_EQ(m_doc->m_nActiveViewport, v.selectIn);
+
+            // The right click in the other pane.
+            const bool perspective = v.view == 4;
+            const int propertiesId = perspective ? ID_CONTEXT_PROPERTIES : ID_CONTEXT_2D_PROPERTIES;
+            const int deleteId = perspective ? ID_CONTEXT_DELETE : ID_CONTEXT_2D_DELETE;
+            // Where the menu is asked for does not matter, only the pane: a
+            // second click apart from the first, which would make a double
+            // click.
+            const auto rightClick = [&](wxPoint offset) {
+                m_popup = nullptr;
+                Frame(v.view);
+                ClickAt(Canvas(v.view), Pixel(v.view, at) + offset, wxMOUSE_BTN_RIGHT);
+                return PumpUntil([&] { return m_popup != nullptr; });
+            };
+            ASSERT_TRUE(rightClick(wxPoint(0, 0)));
+            ASSERT_EQ(m_popup, perspective ? m_doc->m_pContextMenu3D : m_doc->m_pContextMenu2D);
+            m_popup->UpdateUI(Canvas(v.view)->GetEventHandler());
+            wxMenuItem* properties = m_popup->FindItem(propertiesId);
+            wxMenuItem* del = m_popup->FindItem(deleteId);
+            ASSERT_TRUE(properties != nullptr && del != nullptr);
+            EXPECT_TRUE(properties->IsEnabled());
+            EXPECT_TRUE(del->IsEnabled());
+
+            // Properties: the item's own window.
+            std::string title;
+            if (kind != kSceneCamera) {
+                m_modal.RunInNextModal([&title](wxDialog& dialog) {
+                    title = dialog.GetTitle().utf8_string();
+                    dialog.EndModal(wxID_CANCEL);
+                });
+            }
+            wxCommandEvent chosen(wxEVT_MENU, propertiesId);
+            chosen.SetEventObject(m_popup);
+            m_popup->ProcessEvent(chosen);
+            if (kind == kSceneCamera) {
+                CDlgSceneCamera* window = m_frame->m_pSceneCameraWnd;
+                ASSERT_TRUE(PumpUntil([&] { return window->IsShown(); }));
+                PumpPending();
+                EXPECT_EQ(window->GetSceneCamera(), world.GetSelectedSceneCamera(0));
+                // Out of the views' way, where the user would put it.
+                window->Move(10, 10);
+                window->Close();
+                ASSERT_TRUE(PumpUntil([&] { return !window->IsShown(); }));
+            } else {
+                PumpPending();
+                ASSERT_EQ(m_modal.Pending(), 0u) << "no dialog";
+                const char* titles[] = {"", "Light Properties", "Marker Properties", "Object Properties"};
+                EXPECT_EQ(title, titles[kind]);
+            }
+            // Selected again for the delete (the object's dialog takes its
+            // own flag), this time in the pane of the menu.
+            world.UnselectAll();
+            ASSERT_TRUE(ClickView(v.view, Pixel(v.view, at)));
+            ASSERT_EQ(world.GetSelectedSceneCameraNum() + world.GetSelectedLightNum() + world.GetSelectedMarkerNum() +
+                          world.GetSelectedWJObjectNum(),
+                      1);
+
+            // Delete, answered Yes.
+            ASSERT_TRUE(rightClick(wxPoint(12, 12)));
+            m_popup->UpdateUI(Canvas(v.view)->GetEventHandler());
+            MessageBoxScript boxes;
+            boxes.Answer(win32::IDYES);
+            wxCommandEvent erase(wxEVT_MENU, deleteId);
+            erase.SetEventObject(m_popup);
+            m_popup->ProcessEvent(erase);
+            EXPECT_TRUE(PumpUntil([&] { return count() == before - 1; })) << "not deleted";
+            if (kind == kLight) {
+                // The fixture's light, made anew for the next view.
+                m_engine->pickedWorldPoint = lightAt;
+                m_doc->OnLightsAddlight();
+                ASSERT_EQ(world.GetLightNum(), 1);
+                m_light = world.GetLight(0);
+            }
+        }
+    }
 }
 
 // The Rotation panel chosen by the Common page's button with the ground

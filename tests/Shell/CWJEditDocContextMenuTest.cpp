@@ -86,14 +86,18 @@ protected:
         CWJEditDoc::SetContextMenuHook(nullptr);
         WorldCommandsFixture::TearDown();
     }
-    // A right press in the single view at (x, y) as the toolkit delivers it.
+    // A right click in the single view at (x, y) as the toolkit delivers it:
+    // the press (the perspective view's menu), then the release (the
+    // orthographic views').
     void RightPress(int x, int y) {
-        wxMouseEvent press(wxEVT_RIGHT_DOWN);
-        press.m_x = x;
-        press.m_y = y;
-        press.m_rightDown = true;
-        press.SetEventObject(m_view->GetCanvas());
-        m_view->GetCanvas()->ProcessWindowEvent(press);
+        for (const wxEventType type : {wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP}) {
+            wxMouseEvent event(type);
+            event.m_x = x;
+            event.m_y = y;
+            event.m_rightDown = type == wxEVT_RIGHT_DOWN;
+            event.SetEventObject(m_view->GetCanvas());
+            m_view->GetCanvas()->ProcessWindowEvent(event);
+        }
     }
     // The popup's item chosen: the command as the popup routes it.
     void Choose(wxMenu& popup, int id) {
@@ -143,9 +147,9 @@ TEST_F(ContextMenuTest, GuardedItemsFollowTheSelectionCountsInBothPopups) {
         {0, 2, 0, 0, 0, false, false, true, true, false, false, true},
         {0, 0, 1, 0, 0, false, true, false, true, false, true, true},
         {0, 0, 0, 1, 0, false, true, false, true, false, true, true},
-        {0, 0, 0, 0, 1, false, true, false, true, false, false, false},
+        {0, 0, 0, 0, 1, false, true, false, true, false, true, true},
         {0, 1, 1, 0, 0, true, false, true, true, true, false, true},
-        {0, 0, 0, 1, 1, false, false, false, true, false, true, true},
+        {0, 0, 0, 1, 1, false, false, false, true, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lines << c.objects << c.lights << c.markers << c.cameras);
@@ -176,23 +180,30 @@ TEST_F(ContextMenuTest, GuardedItemsFollowTheSelectionCountsInBothPopups) {
     }
 }
 
-TEST_F(ContextMenuTest, ARightPressShowsThePopupOfTheActiveCamerasKindAtThePress) {
-    // No active camera before the first left press: no popup.
+TEST_F(ContextMenuTest, ARightPressShowsThePopupOfThePanesCameraKindAtThePress) {
+    // The pane under the press decides, not the active one (none before the
+    // first left press, or another pane).
+    CCamera* shown = m_doc->GetCamera(m_view->m_nViewNumber);
+    ASSERT_NE(shown, nullptr);
+    const int kind = shown->GetViewType();
     m_doc->m_nActiveViewport = -1;
+    shown->SetViewType(CCamera::kTop);
     RightPress(30, 40);
-    EXPECT_EQ(m_shown, nullptr);
+    ASSERT_EQ(m_shown, m_doc->m_pContextMenu2D);
 
-    // A top camera: the 2D popup, where a lone scene camera greys Properties.
+    // A top camera: the 2D popup, where a lone scene camera is deleted and
+    // opened as in the 3D one.
     CSceneCamera* camera = m_world->CreateNewSceneCamera();
     ASSERT_NE(camera, nullptr);
     camera->m_selected = 1;
-    m_doc->m_nActiveViewport = 1;
+    m_doc->m_nActiveViewport = 4;
+    ASSERT_EQ(m_doc->GetCamera(4)->GetViewType(), CCamera::kPerspective);
     RightPress(30, 40);
     ASSERT_EQ(m_shown, m_doc->m_pContextMenu2D);
     EXPECT_EQ(m_window, m_view->GetCanvas());
     EXPECT_EQ(m_point, m_view->GetCanvas()->ClientToScreen(wxPoint(30, 40)));
-    EXPECT_FALSE(ItemEnabled(m_shown, ID_CONTEXT_2D_PROPERTIES));
-    EXPECT_FALSE(ItemEnabled(m_shown, ID_CONTEXT_2D_DELETE));
+    EXPECT_TRUE(ItemEnabled(m_shown, ID_CONTEXT_2D_PROPERTIES));
+    EXPECT_TRUE(ItemEnabled(m_shown, ID_CONTEXT_2D_DELETE));
 
     // One object and one light grey Properties in both popups (the update
     // pass while the popup shows leaves the states).
@@ -203,11 +214,13 @@ TEST_F(ContextMenuTest, ARightPressShowsThePopupOfTheActiveCamerasKindAtThePress
     RightPress(5, 5);
     ASSERT_EQ(m_shown, m_doc->m_pContextMenu2D);
     EXPECT_FALSE(ItemEnabled(m_shown, ID_CONTEXT_2D_PROPERTIES));
-    m_doc->m_nActiveViewport = 5;
+    shown->SetViewType(CCamera::kPerspective);
+    m_doc->m_nActiveViewport = 1;
     m_shown = nullptr;
     RightPress(5, 5);
     ASSERT_EQ(m_shown, m_doc->m_pContextMenu3D);
     EXPECT_FALSE(ItemEnabled(m_shown, ID_CONTEXT_PROPERTIES));
+    shown->SetViewType(kind);
 
     // Without a world nothing shows.
     m_shown = nullptr;
