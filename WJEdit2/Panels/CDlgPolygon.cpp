@@ -249,9 +249,11 @@ void CDlgPolygon::OnClosed() {
     if (m_pPolygon == nullptr) return;
     UpdateData(true, true);
     m_pPolygon->m_closed = static_cast<std::uint8_t>(m_nClosed != 0 ? 1 : 0);
-    // A closed polygon is left out of its grid's render sets: they are made
-    // again so that the views show the change at once.
-    if (CWJObject* object = World()->FindWJObjectByPolygon(m_pPolygon)) object->PrepeareRenderSet();
+    // A closed polygon is left out of its grid's render sets: made sets are
+    // made again so that the views show the change at once (sets made later
+    // read the flag themselves).
+    CWJObject* object = World()->FindWJObjectByPolygon(m_pPolygon);
+    if (object != nullptr && object->m_renderSetPrepared != 0) object->PrepeareRenderSet();
     WorldChanged();
 }
 
