@@ -47,6 +47,8 @@ namespace {
 
 constexpr char kCaption[] = "WJEdit 2";
 constexpr char kImpossible[] = "It's impossible to add object at this mode";
+constexpr char kEmptySet[] =
+    "The object set is empty: add an object with \"Add object\" (+) or open an object set first";
 constexpr char kSetFilter[] = "Insertion Object Set (*.ost)|*.ost|||";
 constexpr char kObjectFilter[] = "WJ Objects(*.wjo)|*.wjo||";
 // The largest whole float below 2^31: the edits' "no upper bound".
@@ -761,6 +763,13 @@ void CDlgWJObjectInsertionManager::PlaceBesideViews() {
 // ---- Buttons --------------------------------------------------------------------------
 
 void CDlgWJObjectInsertionManager::OnCreateInsertion() {
+    // A run over an empty set would place nothing on any click: it says
+    // what the run needs instead of starting.
+    if (CObjectInsertionTool* tool = GetTool(); tool != nullptr && tool->GetObjectSetEntryNum() == 0) {
+        ui::MessageBox(kEmptySet, kCaption, win32::MB_OK);
+        PushControls();
+        return;
+    }
     SetStates({{kNewSet, 2}, {kAddObject, 2}, {kOpenSet, 2}, {kSaveSet, 2}, {kDeleteObject, 2}, {kCreateInsertion, 1},
                {kApply, 0}, {kCancel, 0}, {kDefineLastObject, 0}});
     m_nMode = 2;

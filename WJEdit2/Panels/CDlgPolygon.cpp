@@ -9,6 +9,7 @@
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "platform/ui/DataExchange.h"
 
 #include <wx/app.h>
@@ -79,6 +80,8 @@ CDlgPolygon::CDlgPolygon(wxWindow* pParent) : CToolPanel(pParent, 125, "Polygon"
     auto* closed = new wxCheckBox(box, kClosed, "Closed");
     closed->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnClosed(); });
     Body()->Add(closed, 0, wxTOP, 3);
+    // Greyed while no polygon is held: a tick would have nothing to close.
+    AddParameter(closed, held);
     AddParameter(text(Body(), 1040, "ID:", wxTE_READONLY), held);
 
     wxStaticBoxSizer* textures = group("Textures");
@@ -169,9 +172,6 @@ bool CDlgPolygon::HasLayers() const { return m_pPolygon != nullptr && m_pPolygon
 void CDlgPolygon::RefreshButtons() {
     // The controls follow the held polygon; the kit enables them in run state 2.
     CToolPanel::RefreshButtons();
-    // "Closed" stays usable while there is a document to edit.
-    if (wxWindow* closed = ui::DataExchange::FindControl(*this, kClosed))
-        closed->Enable(m_pDoc != nullptr && !m_bDocumentGone);
 }
 
 void CDlgPolygon::ClearFlagFields() {
@@ -186,7 +186,6 @@ void CDlgPolygon::ClearFlagFields() {
 }
 
 void CDlgPolygon::SetToolState(int state) {
-    m_bDocumentGone = state == 4;
     if (state == 3) {
         // Hidden: the views' clicks are no longer the panel's.
         if (m_pContainer != nullptr) m_pContainer->GiveBackToolMode(m_nToolModeTicket);
@@ -255,41 +254,21 @@ void CDlgPolygon::OnClosed() {
     if (m_pPolygon == nullptr) return;
     UpdateData(true, true);
     m_pPolygon->m_closed = static_cast<std::uint8_t>(m_nClosed != 0 ? 1 : 0);
+    // A closed polygon is left out of its grid's render sets: made sets are
+    // made again so that the views show the change at once (sets made later
+    // read the flag themselves).
+    CWJObject* object = World()->FindWJObjectByPolygon(m_pPolygon);
+    if (object != nullptr && object->m_renderSetPrepared != 0) object->PrepeareRenderSet();
     WorldChanged();
 }
 
-void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
-    CWorld* world = World();
-    CCamera* camera = ActiveCamera();
-    if (world == nullptr || camera == nullptr) return;
+void CDlgPolygon::Hold(CPolygon* polygon) {
     CEngine* engine = Engine();
-    if (m_nRunState == 1 || m_nRunState == 2) {
-        SetButtonState(kDelete, 2);
-        // A click that picks nothing (a region button pressed) lets go too.
-        m_pPolygon = nullptr;
-        const CDlgCommonToolBar* common = CommonPage();
-        using T = CDlgCommonToolBar;
-        if (common != nullptr && common->IsButtonPressed(T::kSelectObject) &&
-            common->IsButtonPressed(T::kPolygonMode) && !common->IsButtonPressed(T::kSelectSquareRegion) &&
-            !common->IsButtonPressed(T::kSelectPolygonalRegion)) {
-            PickGroundAtCursor(*engine, camera, x, y, 2);
-            CPatch* patch = engine->PickPolygon(camera, x, y, m_pDoc->GetSelectionMode());
-            CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
-            m_pPolygon = grid != nullptr ? grid->FindFirstSelectedPolygon() : nullptr;
-            if (m_pPolygon != nullptr) {
-                m_nRunState = 2;
-                SetButtonState(kDelete, 0);
-                if (m_pContainer != nullptr) m_nToolModeTicket = m_pContainer->TakeToolMode();
-            } else {
-                SetButtonState(kCancel, 2);
-            }
-        }
-    }
-    engine->SwitchAllToMode(2, 0);
-    engine->SwitchAllToMode(1, 1);
-    // The held polygon is drawn highlighted while the panel holds it.
-    engine->panelPolygon = m_pPolygon;
+    if (engine == nullptr) return;
+    m_pPolygon = polygon;
     if (m_pPolygon != nullptr) {
+        m_nRunState = 2;
+        if (m_pContainer != nullptr) m_nToolModeTicket = m_pContainer->TakeToolMode();
         SetButtonState(kAdvanced, 0);
         SetButtonState(kDelete, 0);
     } else {
@@ -298,6 +277,8 @@ void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
         SetToolMode(1);
         m_nToolModeTicket = 0;
     }
+    // The held polygon is drawn highlighted while the panel holds it.
+    engine->panelPolygon = m_pPolygon;
     RefreshButtons();
     UpdateFields();
     if (m_pPolygon == nullptr) {
@@ -305,6 +286,39 @@ void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
         UpdateData(false);
     }
     m_pDoc->InvalidateAllViews();
+}
+
+void CDlgPolygon::EditPolygon(CPolygon* polygon) {
+    if (World() == nullptr || polygon == nullptr) return;
+    Hold(polygon);
+}
+
+void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
+    CWorld* world = World();
+    CCamera* camera = ActiveCamera();
+    if (world == nullptr || camera == nullptr) return;
+    CEngine* engine = Engine();
+    CPolygon* picked = m_pPolygon;
+    if (m_nRunState == 1 || m_nRunState == 2) {
+        SetButtonState(kDelete, 2);
+        // A click that picks nothing (a region button pressed) lets go too.
+        picked = nullptr;
+        const CDlgCommonToolBar* common = CommonPage();
+        using T = CDlgCommonToolBar;
+        // Polygon mode picks whether or not "select object" is pressed: the
+        // panel comes up from a polygon click either way.
+        if (common != nullptr && common->IsButtonPressed(T::kPolygonMode) &&
+            !common->IsButtonPressed(T::kSelectSquareRegion) && !common->IsButtonPressed(T::kSelectPolygonalRegion)) {
+            PickGroundAtCursor(*engine, camera, x, y, 2);
+            CPatch* patch = engine->PickPolygon(camera, x, y, m_pDoc->GetSelectionMode());
+            CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+            picked = grid != nullptr ? grid->FindFirstSelectedPolygon() : nullptr;
+            if (picked == nullptr) SetButtonState(kCancel, 2);
+        }
+    }
+    engine->SwitchAllToMode(2, 0);
+    engine->SwitchAllToMode(1, 1);
+    Hold(picked);
 }
 
 void CDlgPolygon::Drop(bool touchEngine) {
@@ -344,7 +358,6 @@ void CDlgPolygon::OnElementDeleted(const void* element, CWorld::EElementKind kin
 }
 
 void CDlgPolygon::DocumentWritten(CWJEditDoc* pPrevious) {
-    if (m_pDoc != nullptr) m_bDocumentGone = false;
     if (m_pDoc != pPrevious && m_pPolygon != nullptr) {
         // Still held: the previous document's world has not gone (its World
         // notice drops the polygon first), so its engine is alive and its

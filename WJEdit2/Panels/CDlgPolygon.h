@@ -1,8 +1,10 @@
 // The Polygon tool panel (tool 3): shows the polygon a click in polygon mode
 // picked (the low half of its ID, "Closed", the kind of its current texture layer and
 // its graphic, lighting, shading, physics and dynamic-lighting flags). Only
-// "Closed" writes back into the polygon; the panel's picture buttons have no
-// action. The router shows it for a polygon pick, never a page button.
+// "Closed" writes back into the polygon (greyed while none is held); the
+// panel's picture buttons have no action. No page button shows it: the
+// router does for a polygon pick in polygon mode, and so does the Selection
+// panel's polygon pick, both with "auto toggle necessary dialog" on.
 //
 // The held polygon is the engine's highlighted polygon. It belongs to the
 // document of the pick: it is dropped (and the highlight with it) when the
@@ -36,6 +38,9 @@ public:
     // The held polygon's values into the fields and controls.
     void UpdateFields();
     void OnClosed();
+    // Holds a polygon picked elsewhere (the Selection panel's polygon pick)
+    // as the panel's own pick would.
+    void EditPolygon(CPolygon* polygon);
     CPolygon* GetPolygon() const { return m_pPolygon; }
 
     float m_fU = 0.0f, m_fV = 0.0f, m_fX = 0.0f, m_fY = 0.0f, m_fZ = 0.0f;
@@ -59,6 +64,9 @@ private:
     // Lets go of the held polygon; with touchEngine the engine's highlighted
     // polygon is cleared too when it is that polygon.
     void Drop(bool touchEngine);
+    // The polygon (or none) becomes the held one: run state, buttons, tool
+    // mode, the engine's highlight, the fields and the views follow.
+    void Hold(CPolygon* polygon);
     bool HasLayers() const;
     void ClearFlagFields();
 
@@ -66,6 +74,4 @@ private:
     // The container's ticket for the tool mode a held polygon took.
     unsigned m_nToolModeTicket = 0;
     std::uint8_t m_nCurrentLayer = 0;
-    // State 4 came and no document since: every control is off.
-    bool m_bDocumentGone = false;
 };

@@ -3,6 +3,7 @@
 #include "WJEdit2/Panels/CDlgFastEditPatchToolBar.h"
 #include "WJEdit2/Panels/CDlgLine.h"
 #include "WJEdit2/Panels/CDlgPatchToolBar.h"
+#include "WJEdit2/Panels/CDlgPolygon.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
 #include "WJEdit2/Panels/CDlgSplineSurface.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
@@ -103,6 +104,7 @@ void CDlgSelection::Pick(int x, int y, bool drag) {
     using T = CDlgCommonToolBar;
     const auto on = [common](int index) { return common->IsButtonPressed(index); };
     int level = -1;
+    CPolygon* clicked = nullptr;
     if (on(T::kSelectObject) && !on(T::kSelectSquareRegion) && !on(T::kSelectPolygonalRegion))
         level = on(T::kVertexMode) ? 0 : on(T::kPolygonMode) ? 1 : 2;
     if (level >= 0) {
@@ -115,7 +117,12 @@ void CDlgSelection::Pick(int x, int y, bool drag) {
             engine->PickWorldLinePoint(camera, x, y, mode(), 0);
         } else if (level == 1) {
             engine->PickSplineSurfaceSegment(camera, x, y, mode());
-            engine->PickPolygon(camera, x, y, mode());
+            // A hit that selects (new or added) leaves its polygon as the
+            // engine's last picked one.
+            const int selectionMode = mode();
+            if (engine->PickPolygon(camera, x, y, selectionMode) != nullptr &&
+                (selectionMode == 1 || selectionMode == 2))
+                clicked = engine->currentPolygon;
         } else {
             engine->PickSplineSurface(camera, x, y, mode());
             engine->PickPolygonOrInstance(camera, x, y, mode());
@@ -126,6 +133,11 @@ void CDlgSelection::Pick(int x, int y, bool drag) {
         if (level == 2 && !drag) engine->PickSceneCamera(camera, x, y, mode());
         if (level == 2 && m_pDoc->m_nAutoToggleDialog != 0) OpenEditorForSelection();
         m_nLastPickLevel = level;
+        // A click on a polygon brings up the Polygon panel holding it.
+        if (level == 1 && !drag && clicked != nullptr && m_pDoc->m_nAutoToggleDialog != 0 && m_pContainer != nullptr) {
+            m_pContainer->ShowPanel(3, 2);
+            if (auto* panel = dynamic_cast<CDlgPolygon*>(m_pContainer->GetPanel(3))) panel->EditPolygon(clicked);
+        }
     }
     // The editor just opened may have let go of this document's panels: the
     // chain is read again.

@@ -3,7 +3,8 @@
 // segments and polygons, or whole items, at the level the Common page's
 // edit-mode buttons give (with the document's Shift/Ctrl selection mode); at
 // object level a single picked road, line or spline surface can be opened
-// in its own panel. A double click moves the main cursor. Apply and cancel
+// in its own panel, and at polygon level a clicked polygon in the Polygon
+// panel. A double click moves the main cursor. Apply and cancel
 // only reset the buttons: a selection is never undone.
 #pragma once
 

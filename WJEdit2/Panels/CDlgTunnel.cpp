@@ -75,7 +75,7 @@ CDlgTunnel::CDlgTunnel(wxWindow* pParent) : CToolPanel(pParent, 145, "", wxSize(
     // intensity's trackbar reaches 0 too).
     AddNumber(1184, "Max offset:", &m_fMaxOffset, 0.0f, 20.0f, store);
     AddTrackbar(1185, trackbar::kTunnelLength, &m_fMaxOffset, scrolled);
-    // Typed 0.2..20, while the trackbar covers 0..1.
+    // Typed 0..20, while the trackbar covers 0..1.
     AddNumber(1186, "Intensity:", &m_fIntensity, 0.0f, 20.0f, store);
     AddTrackbar(1187, trackbar::kTunnelIntensity, &m_fIntensity, scrolled);
     FinishLayout();

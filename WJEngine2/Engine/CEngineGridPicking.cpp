@@ -395,7 +395,9 @@ CPatch* CEngine::PickPolygon(CCamera* camera, int x, int y, int mode) {
                 grid->SelectAll(0);
             } else if (IsObjectBoxUnderCursor(camera, object, &object->m_objectMatrix) &&
                        PickPolygonOfGrid(grid, &object->m_objectMatrix, camera, x, y, mode)) {
-                patch->SetSelected(1);
+                // Only the hit polygon is selected, never its whole patch:
+                // the patch's own selected byte would mark (and have edited
+                // and saved as selected) every polygon in it.
                 if (result == nullptr) result = patch;
             } else if (mode == 1 && object->IsSelected() != 0) {
                 grid->SetSelected(0);

@@ -347,6 +347,7 @@ TEST_F(InsertionManagerTest, ViewEventsDriveTheToolOnlyWhileCreating) {
 
 TEST_F(InsertionManagerTest, ClosingTheDocumentDuringARunDropsIt) {
     m_container->ShowPanel(64, 1);
+    AddTwoEntries();
     Press(Dlg::IDC_CREATE_INSERTION);
     ASSERT_EQ(m_dlg->GetMode(), 2);
     EXPECT_EQ(m_doc->m_pEngine->GetElementDeletedListenerNum() > 0, true);
@@ -482,6 +483,22 @@ TEST_F(InsertionManagerTest, ObjectSetsOpenToggleClearAndSave) {
     chooseFile(m_files.File("new.ost"));
     Press(Dlg::IDC_SAVE_SET);
     EXPECT_TRUE(std::filesystem::exists(m_files.File("new.ost")));
+}
+
+// Create Insertion over an empty set says what the run needs and does not
+// start it: no click in a view would place anything.
+TEST_F(InsertionManagerTest, CreateInsertionOnAnEmptySetSaysWhatIsNeeded) {
+    m_container->ShowPanel(64, 1);
+    ASSERT_EQ(m_tool->GetObjectSetEntryNum(), 0);
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
+    Press(Dlg::IDC_CREATE_INSERTION);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "The object set is empty: add an object with \"Add object\" (+) or open an object set first");
+    EXPECT_EQ(m_dlg->GetMode(), 1);
+    EXPECT_EQ(m_dlg->GetButtonState(Dlg::kCreateInsertion), 0);
+    EXPECT_EQ(m_dlg->GetButtonState(Dlg::kAddObject), 0) << "the set can be filled";
 }
 
 TEST_F(InsertionManagerTest, AddAndDeleteObjects) {

@@ -532,7 +532,7 @@ TEST_F(CEngineGridPicking, PolygonPickAppliesTheModeToThePolygonUnderTheCursor) 
         EXPECT_EQ(target->m_selected, c.targetAfter) << c.name;
         EXPECT_EQ(other->m_selected, c.otherAfter) << c.name;
         EXPECT_EQ(engine.currentPolygon, c.current ? target : nullptr) << c.name;
-        EXPECT_EQ(object->GetPatch(0)->IsSelected(), c.found ? 1 : 0) << c.name;
+        EXPECT_EQ(object->GetPatch(0)->IsSelected(), 0) << c.name << ": the polygon is selected, not its patch";
         EXPECT_EQ(object->IsSelected() != 0, c.targetAfter + c.otherAfter > 0) << c.name;
     }
     engine.displayClasses[CEngine::kSplSurfPolygonsGrid].operation = 0;

@@ -202,9 +202,9 @@ TEST_F(PolygonPanelTest, ClosingTheLastDocumentEmptiesAndDisablesThePanel) {
     for (int id : {1101, 1040, 1059, 1074, 1084, 1087, 1007, 1050})
         EXPECT_FALSE(Enabled(id)) << id;
 
-    // The next document makes "Closed" usable again.
+    // The next document: "Closed" stays greyed while no polygon is held.
     m_main->SetActiveDocument(m_doc.get());
-    EXPECT_TRUE(Enabled(1101));
+    EXPECT_FALSE(Enabled(1101));
 }
 
 }  // namespace

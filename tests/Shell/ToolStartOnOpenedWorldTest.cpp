@@ -3,8 +3,9 @@
 // the fake driver, the application's File commands and idle beat as the
 // program runs them, menu commands sent as the menu sends them, the file and
 // new-world dialogs scripted, and the panels' and pages' buttons clicked
-// with the pointer. No click lands in a view but in the last test, which
-// reads what each window shows after such a change.
+// with the pointer. Clicks land in a view only in the last two tests: one
+// reads what each window shows after such a change, one brings up the
+// Polygon panel from a click on the ground.
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgObjectManager.h"
 #include "WJEdit2/Dialogs/CDlgSkyBoxSunManager.h"
@@ -23,11 +24,13 @@
 #include "WJEdit2/Panels/CDlgFlatness.h"
 #include "WJEdit2/Panels/CDlgHills.h"
 #include "WJEdit2/Panels/CDlgNoise.h"
+#include "WJEdit2/Panels/CDlgPolygon.h"
 #include "WJEdit2/Panels/CDlgSelection.h"
 #include "WJEdit2/Panels/CDlgWater.h"
 #include "WJEdit2/Panels/CToolPanel.h"
 #include "WJEdit2/Panels/PressFeedback.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
+#include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelPage.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
@@ -36,6 +39,11 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/FileDialog.h"
@@ -52,6 +60,8 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -910,6 +920,149 @@ TEST_F(ToolStartTest, AValueTypedWithoutReturnIsAppliedWhenTheDocumentCloses) {
         EXPECT_EQ(row.held(), std::stof(row.typed));
         m_frame->m_pWaterManager->ShowFloating(false);
         m_frame->m_pSkyBoxSunManager->ShowFloating(false);
+        Close();
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+        Command(ID_FILE_NEW);
+        ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
+    }
+}
+
+namespace {
+
+// The red lines (the selection's colour) the last frame of each view drew.
+std::map<std::int64_t, std::set<std::vector<std::int64_t>>> LastFrameRedLines(const FakeDriver& fake) {
+    std::map<std::int64_t, std::set<std::vector<std::int64_t>>> last;
+    std::int64_t key = 0;
+    std::set<std::vector<std::int64_t>> lines;
+    for (const FakeDriverCall& call : fake.Calls()) {
+        const std::string name = call.name;
+        if (name == "BeginScene") {
+            key = call.Int(1);
+            lines.clear();
+        } else if (name == "DrawLine2D" && call.Int(5) == 255 && call.Int(6) == 10 && call.Int(7) == 10) {
+            lines.insert({call.Int(0), call.Int(1), call.Int(2), call.Int(3)});
+        } else if (name == "Present") {
+            last[key] = lines;
+        }
+    }
+    return last;
+}
+
+// The indices of the render sets the perspective view draws of the grid.
+int RenderSetIndices(const CPolygonsGrid& grid) {
+    int indices = 0;
+    for (const SRenderSet* set : grid.m_renderSets)
+        if (set != nullptr) indices += set->m_indexCount;
+    return indices;
+}
+
+}  // namespace
+
+// The Polygon panel as the user reaches it: "auto toggle necessary dialog"
+// pressed on the options strip, polygon mode on the Common page (with
+// "select object" pressed or not), a click on the ground in the 3D view or
+// in the Top pane. The panel comes up holding the clicked polygon, which
+// alone is marked, and its "Closed" tick shows in the drawing at once.
+TEST_F(ToolStartTest, APolygonClickedInPolygonModeComesUpInThePolygonPanel) {
+    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D).Expect(&DriverTable::DrawLine2D)
+        .Expect(&DriverTable::DrawPoint2D);
+    struct Row {
+        const char* name;
+        bool select;
+        bool split;
+    };
+    const Row rows[] = {
+        {"Select released, the 3D view", false, false},
+        {"Select pressed, the 3D view", true, false},
+        {"Select released, the Top pane", false, true},
+        {"Select pressed, the Top pane", true, true},
+    };
+    bool folderMade = false;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            MessageBoxScript overwrite;
+            if (folderMade) overwrite.Answer(win32::IDYES);
+            NewBigWorld();
+            folderMade = true;
+        }
+        ASSERT_NE(Doc(), nullptr);
+        CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+        ClickOn(container->GetOptionsStrip()->GetButton(CDlgEditingOptionsBar::kAutoToggle));
+        ASSERT_EQ(Doc()->m_nAutoToggleDialog, 1);
+        ClickTab(0);
+        auto* common = static_cast<CDlgCommonToolBar*>(m_frame->GetToolsPanelTab()->GetPage(0));
+        ClickOn(common->GetButton(CDlgCommonToolBar::kPolygonMode));
+        ASSERT_TRUE(common->IsButtonPressed(CDlgCommonToolBar::kPolygonMode));
+        if (row.select) {
+            ClickOn(common->GetButton(CDlgCommonToolBar::kSelectObject));
+            ASSERT_TRUE(PumpUntil([&] { return container->GetToolMode() == 2; })) << "the Selection panel's clicks";
+        }
+        auto* panel = dynamic_cast<CDlgPolygon*>(container->GetPanel(3));
+        ASSERT_NE(panel, nullptr);
+        wxWindow* closed = panel->FindWindow(CDlgPolygon::kClosed);
+        ASSERT_NE(closed, nullptr);
+        EXPECT_FALSE(closed->IsThisEnabled()) << "no polygon to close";
+
+        if (row.split) Command(ID_SPLIT_VIEW);
+        CWJEditSingleView* view = nullptr;
+        for (CWJEditView* each : Doc()->m_pSplitViews) {
+            auto* single = static_cast<CWJEditSingleView*>(each);
+            if (single != nullptr && single->GetCanvas()->IsShownOnScreen() &&
+                Doc()->GetCamera(single->m_nViewNumber)->GetViewType() ==
+                    (row.split ? CCamera::kTop : CCamera::kPerspective))
+                view = single;
+        }
+        if (!row.split) view = static_cast<CWJEditSingleView*>(Doc()->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        ClickOn(view->GetCanvas());
+
+        ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetPolygon() != nullptr; }));
+        CPolygon* polygon = panel->GetPolygon();
+        auto* id = dynamic_cast<wxTextCtrl*>(panel->FindWindow(1040));
+        ASSERT_NE(id, nullptr);
+        EXPECT_EQ(id->GetValue().utf8_string(), std::to_string(static_cast<std::uint32_t>(polygon->m_polygonID)));
+        EXPECT_TRUE(closed->IsThisEnabled());
+        // That polygon alone is selected: neither its patch nor another polygon.
+        CWorld* world = Doc()->m_pEngine->world;
+        CWJObject* object = world->FindWJObjectByPolygon(polygon);
+        ASSERT_NE(object, nullptr);
+        int selected = 0;
+        CPolygonsGrid* grid = nullptr;
+        for (int o = 0; o < world->GetWJObjectNum(); ++o)
+            for (CPatch* patch = world->GetWJObject(o)->GetPatchList(); patch != nullptr; patch = patch->GetNextPatch()) {
+                EXPECT_EQ(patch->IsSelected(), 0);
+                CPolygonsGrid* each = patch->GetPolygonsGrid();
+                if (each == nullptr) continue;
+                for (int i = 0; i < each->GetPolygonNum(); ++i) selected += each->GetPolygon(i)->IsSelected() != 0;
+                if (each->ContainsPolygon(polygon) != 0) grid = each;
+            }
+        EXPECT_EQ(selected, 1);
+        EXPECT_NE(polygon->IsSelected(), 0);
+        ASSERT_NE(grid, nullptr);
+        if (row.split) {
+            // The Top pane's selection colour covers that polygon's lines only.
+            m_fake.ClearCalls();
+            view->GetCanvas()->Refresh();
+            ASSERT_TRUE(PumpUntil([&] { return LastFrameRedLines(m_fake).count(view->Key()) != 0; }));
+            const std::size_t red = LastFrameRedLines(m_fake).at(view->Key()).size();
+            EXPECT_GT(red, 0u);
+            EXPECT_LE(red, static_cast<std::size_t>(3 * polygon->GetTriangleNum() + polygon->GetVertexNum()));
+        }
+
+        // "Closed" takes the polygon out of what the views draw at once.
+        // The views make an object's render sets once it has stayed in view
+        // a moment, which the test's stepping clock never lets it: made here
+        // as the views make them.
+        if (object->m_renderSetPrepared == 0) object->PrepeareRenderSet();
+        const int before = RenderSetIndices(*grid);
+        ASSERT_GT(before, 0);
+        ClickOn(closed);
+        ASSERT_TRUE(PumpUntil([&] { return polygon->m_closed == 1; }));
+        EXPECT_TRUE(Doc()->IsModified());
+        EXPECT_EQ(RenderSetIndices(*grid), before - 3 * polygon->GetTriangleNum());
+
+        if (row.split) Command(ID_SINGLE_VIEW);
         Close();
         ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
         Command(ID_FILE_NEW);
