@@ -26,6 +26,10 @@ namespace {
 
 class PalettesTest : public ModellerTest {
 protected:
+    // The palettes change the 3D world the ground quad is imported from and
+    // sent back to, and every shown view draws such a change at once.
+    PalettesTest() { ExpectWorldOfObjectsViews(m_fake); }
+
     CDlg2DPolygonEditorTools& Editor() { return *m_modeller->GetPolygonEditorTools(); }
     C2DPolygonEditorTool& Tool() { return *m_engine->GetEditorTool(); }
 

@@ -78,6 +78,17 @@ constexpr int kGlyphReach = 6;
 
 class LightPickTest : public KestrelFrameTest {
 protected:
+    // The small cursor placed by a real double click at a ground spot of
+    // the top view.
+    void PlaceSmallCursorAt(float x, float z) {
+        m_sim.MouseMove(Canvas(1)->ClientToScreen(Pixel(1, P(x, 0.0f, z))));
+        PumpPending();
+        m_sim.MouseDblClick();
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::fabs(m_engine->pickedWorldPoint.x - x) < 0.25f &&
+                   std::fabs(m_engine->pickedWorldPoint.z - z) < 0.25f;
+        })) << "the small cursor was not placed";
+    }
     void SetUp() override {
         m_frameSize = wxSize(1280, 800);
         KestrelFrameTest::SetUp();
@@ -321,14 +332,7 @@ TEST_F(LightPickTest, TheMarkerIsSeenAndAClickOnItOpensTheLightsProperties) {
 TEST_F(LightPickTest, ASceneCameraAddedThroughTheMenuIsSeenPickedAndOpened) {
     constexpr float kCameraX = -5.0f, kCameraZ = 5.0f;
     CWorld& world = *m_engine->world;
-    const wxPoint spot = Pixel(1, P(kCameraX, 0.0f, kCameraZ));
-    m_sim.MouseMove(Canvas(1)->ClientToScreen(spot));
-    PumpPending();
-    m_sim.MouseDblClick();
-    ASSERT_TRUE(PumpUntil([&] {
-        return std::fabs(m_engine->pickedWorldPoint.x - kCameraX) < 0.25f &&
-               std::fabs(m_engine->pickedWorldPoint.z - kCameraZ) < 0.25f;
-    })) << "the small cursor was not placed";
+    ASSERT_NO_FATAL_FAILURE(PlaceSmallCursorAt(kCameraX, kCameraZ));
     for (int id : {ID_CAMERA_UPDATE_REPLAY_BY_VIEWPORT, ID_CAMERA_UPDATE_VIEWPORT_BY_REPLAY})
         EXPECT_FALSE(MenuEnabled(id)) << id << " without a scene camera";
 
@@ -414,14 +418,7 @@ protected:
     // perspective view's right-click menu.
     void OpenSceneCameraWindow() {
         constexpr float kCameraX = -5.0f, kCameraZ = 5.0f;
-        const wxPoint spot = Pixel(1, P(kCameraX, 0.0f, kCameraZ));
-        m_sim.MouseMove(Canvas(1)->ClientToScreen(spot));
-        PumpPending();
-        m_sim.MouseDblClick();
-        ASSERT_TRUE(PumpUntil([&] {
-            return std::fabs(m_engine->pickedWorldPoint.x - kCameraX) < 0.25f &&
-                   std::fabs(m_engine->pickedWorldPoint.z - kCameraZ) < 0.25f;
-        })) << "the small cursor was not placed";
+        ASSERT_NO_FATAL_FAILURE(PlaceSmallCursorAt(kCameraX, kCameraZ));
         Command(ID_CAMERA_ADD_SCENE_CAMERA);
         ASSERT_EQ(m_engine->world->GetSceneCameraNum(), 1);
         m_scene = m_engine->world->GetSceneCamera(0);

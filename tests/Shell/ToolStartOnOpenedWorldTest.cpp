@@ -1052,8 +1052,13 @@ TEST_F(ToolStartTest, APolygonClickedInPolygonModeComesUpInThePolygonPanel) {
 
         // "Closed" takes the polygon out of what the views draw at once.
         // The views make an object's render sets once it has stayed in view
-        // a moment, which the test's stepping clock never lets it: made here
-        // as the views make them.
+        // a moment, and let them go once it has been out of view a while:
+        // the test's stepping clock lets neither come about, so the clock
+        // stands from the last frame on and the sets are made here as the
+        // views make them.
+        g_standingNow = win32::timeGetTime();
+        object->m_lastDrawnTime = g_standingNow;
+        win32::SetClockForTests(StandingClock);
         if (object->m_renderSetPrepared == 0) object->PrepeareRenderSet();
         const int before = RenderSetIndices(*grid);
         ASSERT_GT(before, 0);
@@ -1061,6 +1066,7 @@ TEST_F(ToolStartTest, APolygonClickedInPolygonModeComesUpInThePolygonPanel) {
         ASSERT_TRUE(PumpUntil([&] { return polygon->m_closed == 1; }));
         EXPECT_TRUE(Doc()->IsModified());
         EXPECT_EQ(RenderSetIndices(*grid), before - 3 * polygon->GetTriangleNum());
+        win32::SetClockForTests(SteppingClock);
 
         if (row.split) Command(ID_SINGLE_VIEW);
         Close();
