@@ -54,7 +54,11 @@ run_gui_tests build || status=1
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_SANITIZE=ON -DWJ_ONLY_ENGINE=ON \
   -DWJ_WINDOW_TESTS=ON -DWJ_ENGINE_TESTS=ON
 cmake --build build/asan -j "$jobs"
-export ASAN_OPTIONS="detect_leaks=1:suppressions=$PWD/scripts/asan-libraries.supp" UBSAN_OPTIONS=print_stacktrace=1
+# The leak check's tracer does not walk the dynamic thread-local blocks: the
+# runtime keeps stale ranges for those of libraries loaded and unloaded at run
+# time (the driver, the GL stack), and walking one crashed the tracer at the
+# exit of a test that had passed, about one run in four.
+export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:suppressions=$PWD/scripts/asan-libraries.supp" UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-libraries.supp:print_suppressions=0"
 (cd build/asan && ctest -LE gui --output-on-failure -j "$jobs") || status=1
 run_gui_tests build/asan || status=1
