@@ -17,7 +17,7 @@ protected:
         driver.RunInNextModal([=](wxDialog& shown) {
             auto* prompt = dynamic_cast<CDlgString*>(&shown);
             ASSERT_NE(prompt, nullptr);
-            if (expectedPrompt != nullptr) EXPECT_EQ(prompt->m_strPrompt, expectedPrompt);
+            if (expectedPrompt != nullptr) { EXPECT_EQ(prompt->m_strPrompt, expectedPrompt); }
             dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDlgString::IDC_STRING))->SetValue(text);
             const int id = cancel ? wxID_CANCEL : wxID_OK;
             wxCommandEvent press(wxEVT_BUTTON, id);

@@ -88,7 +88,7 @@ TEST_F(ChangingLightingTest, FieldsClampToTheChannelRange) {
         });
         EXPECT_EQ(channels[row.channel][3], row.stored) << row.name;
         for (int c = 0; c < 8; ++c)
-            if (c != row.channel) EXPECT_EQ(channels[c][3], 0.0f) << row.name << " channel " << c;
+            if (c != row.channel) { EXPECT_EQ(channels[c][3], 0.0f) << row.name << " channel " << c; }
     }
 }
 

@@ -87,10 +87,6 @@ std::function<void(wxDialog&)> ChooseFiles(const std::string& folder, const std:
     };
 }
 
-std::function<void(wxDialog&)> CancelDialog() {
-    return [](wxDialog& shown) { static_cast<ui::Dialog&>(shown).EndDialog(win32::IDCANCEL); };
-}
-
 class TextureManagerTest : public FakeDriverFrameTest {
 protected:
     TextureManagerTest() {
@@ -653,7 +649,7 @@ TEST_F(TextureManagerTest, ExportedFilesReadBackAsTheyWereAtEveryDepth) {
         CTexture* original = pack->FindTextureByName(name.c_str());
         EXPECT_EQ(back->m_bitsPerPixel, bits);
         EXPECT_EQ(Bytes(back), Bytes(original));
-        if (bits == 8) EXPECT_EQ(std::memcmp(back->m_palette, original->m_palette, CTexture::kPaletteBytes), 0);
+        if (bits == 8) { EXPECT_EQ(std::memcmp(back->m_palette, original->m_palette, CTexture::kPaletteBytes), 0); }
     }
 }
 
@@ -829,10 +825,11 @@ TEST_F(TextureManagerOnAFullScreenFrameTest, OpensBesideTheViewsOnTheLeftElseAtT
     const wxRect placed = m_mgr->GetScreenRect();
     // No room on the right of a frame that fills the screen: the panes on the
     // left of the views leave room there, or the screen's right edge takes it.
-    if (views.x - work.x >= placed.width)
+    if (views.x - work.x >= placed.width) {
         EXPECT_EQ(placed.GetRight(), views.x - 1);
-    else
+    } else {
         EXPECT_EQ(placed.GetRight(), work.GetRight());
+    }
     EXPECT_EQ(placed.y, TopBesideTheViews(*m_mgr, views, work));
     EXPECT_TRUE(work.Contains(placed));
     EXPECT_FALSE(placed.Contains(wxPoint(views.x + views.width / 2, views.y + views.height / 2)));

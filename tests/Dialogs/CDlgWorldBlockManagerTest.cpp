@@ -204,7 +204,7 @@ TEST_F(BlockManagerTest, ABlockThatCannotBeReadIsToldWhenLoadedAndItsFileOutlive
             ASSERT_EQ(boxes.Boxes().size(), 1u);
             EXPECT_EQ(boxes.Boxes()[0].text, step.told);
         }
-        if (LoadedBlocks().count(2) == 0) EXPECT_EQ(TempDir::Read(file), cut);
+        if (LoadedBlocks().count(2) == 0) { EXPECT_EQ(TempDir::Read(file), cut); }
     }
     m_doc->Modify(false);
 }

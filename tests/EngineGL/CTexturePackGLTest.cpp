@@ -180,7 +180,7 @@ TEST(CTexturePackGLUnloadTest, UnloadingTheDriverLeavesNoCompressionHelperBehind
         pack.SetDriverTable(binding.table);
         ASSERT_TRUE(pack.SaveDDSTexturePackToFile(dir.File("track.trc").c_str()));
     }
-    if (std::thread::hardware_concurrency() > 1) EXPECT_GT(ThreadsNamed("dxt helper"), before);
+    if (std::thread::hardware_concurrency() > 1) { EXPECT_GT(ThreadsNamed("dxt helper"), before); }
     binding.table->DestroyView(0, key);
     UnbindRenderDriver(&binding);
     EXPECT_EQ(ThreadsNamed("dxt helper"), before);

@@ -452,8 +452,9 @@ TEST(CPolygonTest, ModeTwoCoordinateEditsAreUndoneOnlyWithoutKeep) {
 
             polygon.SwitchToMode(2, 0);
             ASSERT_EQ(polygon.GetMode(), 2);
-            if (c.layersAfter != c.layersBefore)
+            if (c.layersAfter != c.layersBefore) {
                 ASSERT_TRUE(polygon.AllocateMemForTextureVertex(static_cast<std::uint8_t>(c.layersAfter)));
+            }
             for (int i = 0; i < polygon.m_textureVertexCount; ++i) polygon.m_textureVertices[i].u = 9.0f;
             const std::vector<float> edited = coords();
             polygon.SwitchToMode(1, keep);

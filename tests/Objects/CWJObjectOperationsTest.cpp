@@ -393,7 +393,7 @@ TEST(CWJObjectOperationsTest, AllocationFailuresAreLoggedAndLeaveWholeObjects) {
                     EXPECT_EQ(listed, 3) << pass;
                     EXPECT_EQ(polygons, 6) << pass;
                 }
-                if (c == 1 && log.Has(cases[c].message)) EXPECT_FALSE(attached) << pass;
+                if (c == 1 && log.Has(cases[c].message)) { EXPECT_FALSE(attached) << pass; }
                 if (log.Has(cases[c].message)) {
                     logged = true;
                     // A patch that could not be added is missing (no merged

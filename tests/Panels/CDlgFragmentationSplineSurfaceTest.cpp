@@ -109,7 +109,7 @@ TEST_F(FragmentationPanelTest, ResolutionsOutsideTheirRangesAreRefused) {
         if (!c.accepted) boxes.Answer(win32::IDOK);
         const unsigned messages = ui::DataExchange::MessageCount();
         Type(c.id, c.text);
-        if (!c.accepted) EXPECT_TRUE(PumpUntil([&] { return boxes.Boxes().size() == 1; })) << c.text;
+        if (!c.accepted) { EXPECT_TRUE(PumpUntil([&] { return boxes.Boxes().size() == 1; })) << c.text; }
         EXPECT_EQ(ui::DataExchange::MessageCount() != messages, !c.accepted) << c.id << " " << c.text;
         EXPECT_EQ(TemporaryPatches(), 1) << c.text;
         if (!c.accepted) Control<wxTextCtrl>(c.id)->ChangeValue(c.id >= 1039 ? "4" : "8");

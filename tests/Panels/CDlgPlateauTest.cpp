@@ -113,7 +113,7 @@ TEST_F(PlateauPanelTest, FieldsAreCheckedInTheirOrderAtTheCommit) {
         field->ChangeValue(c.typed);
         ui::CommitField(*field);
         EXPECT_TRUE(PumpUntil([&] { return boxes.Boxes().size() == 1; })) << c.id;
-        if (!boxes.Boxes().empty()) EXPECT_EQ(boxes.Boxes()[0].text, c.message) << c.id;
+        if (!boxes.Boxes().empty()) { EXPECT_EQ(boxes.Boxes()[0].text, c.message) << c.id; }
         field->ChangeValue(before);
     }
     // The depth has no range.

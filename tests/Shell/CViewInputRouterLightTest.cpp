@@ -456,8 +456,11 @@ TEST_P(WindowCloseTest, SelectWorksAgainOnceTheWindowIsClosed) {
     wxWindow* selection = container->GetPanelWindow(51);
     ASSERT_TRUE(PumpUntil([&] { return selection->IsShownOnScreen(); }));
 
-    if (c.tool == 66) ASSERT_NO_FATAL_FAILURE(OpenSceneCameraWindow());
-    else Command(c.tool == 64 ? ID_TOOLS_OBJECT_INSERTION : ID_TOOLS_GENERATE_TEX_COORDS);
+    if (c.tool == 66) {
+        ASSERT_NO_FATAL_FAILURE(OpenSceneCameraWindow());
+    } else {
+        Command(c.tool == 64 ? ID_TOOLS_OBJECT_INSERTION : ID_TOOLS_GENERATE_TEX_COORDS);
+    }
     wxDialog* window = Window(c.tool);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));

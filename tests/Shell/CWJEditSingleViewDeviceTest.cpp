@@ -127,7 +127,7 @@ TEST_F(ViewDeviceTest, ShadersAndHdrTargetsAreMadeOnADeviceWhateverTheStartOrder
         LogStart();
         MakeFrame();
         m_frame->Show();
-        if (start == Start::ShownAndPumpedFirst) ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+        if (start == Start::ShownAndPumpedFirst) { ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); })); }
         auto* doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
         ASSERT_NE(doc, nullptr);
         auto* view = static_cast<CWJEditSingleView*>(doc->GetFirstView());

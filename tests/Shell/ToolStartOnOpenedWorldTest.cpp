@@ -308,7 +308,7 @@ TEST_F(ToolStartTest, StartRunsOnAShownViewAfterEachLayoutSwitch) {
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(Start(panel, kHills));
         ASSERT_EQ(Doc()->m_nActiveViewport, s.view);
-        if (s.viewType != 0) EXPECT_EQ(Doc()->GetCamera(s.view)->GetViewType(), s.viewType);
+        if (s.viewType != 0) { EXPECT_EQ(Doc()->GetCamera(s.view)->GetViewType(), s.viewType); }
         ClickOn(panel->GetButton(CToolPanel::kCancel));
     }
 }

@@ -369,7 +369,7 @@ TEST_F(WorldObjectFileTest, AFileReadOnAWorkerPlainOrPackedOpensAsItsPathDoes) {
         ASSERT_NE(reading, nullptr);
         std::unique_ptr<SObjectFileReadAhead> ahead = reading->Take();
         ASSERT_NE(ahead, nullptr);
-        if (path == plain || path == packed) EXPECT_FLOAT_EQ(reading->Fraction(), 1.0f);
+        if (path == plain || path == packed) { EXPECT_FLOAT_EQ(reading->Fraction(), 1.0f); }
         CWorld fromAhead;
         CWorld fromPath;
         const int opened = fromPath.OpenFrom(path.c_str());

@@ -151,11 +151,12 @@ TEST_F(DriverTargetsUnitTest, FillModesAndTheLastSceneMark) {
         d3d.calls.clear();
         EXPECT_EQ(SetFillMode(c.mode), 0);
         EXPECT_EQ(Driver().current->lastScene, 1) << c.mode;
-        if (c.expectedState < 0)
+        if (c.expectedState < 0) {
             EXPECT_TRUE(d3d.calls.empty()) << c.mode;
-        else
+        } else {
             EXPECT_EQ(d3d.calls, std::vector<std::string>{"Device.SetRenderState(8, " +
                                                           std::to_string(c.expectedState) + ")"});
+        }
     }
 }
 

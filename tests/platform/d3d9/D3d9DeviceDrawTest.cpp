@@ -533,10 +533,11 @@ TEST_F(D3d9DrawTest, TargetLargerThanTheDepthSurfaceIsClearedAndDrawnWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         IDirect3DSurface9* target = nullptr;
-        if (c.cubeFace)
+        if (c.cubeFace) {
             ASSERT_EQ(cube->GetCubeMapSurface(D3DCUBEMAP_FACE_NEGATIVE_Y, 0, &target), D3D_OK);
-        else
+        } else {
             ASSERT_EQ(flat->GetSurfaceLevel(0, &target), D3D_OK);
+        }
         D3DSURFACE_DESC desc;
         target->GetDesc(&desc);
         const auto w = static_cast<float>(desc.Width);

@@ -219,8 +219,9 @@ TEST_F(D3d9ResourcesTest, CompressedTexturesUploadAsTheyAreAndDecodeWithinTheCod
     d3d9impl::ForceS3tcPathForTests(d3d9impl::S3tcPath::kAuto);
     EXPECT_EQ(drawn[1][0], drawn[0][0]);
     EXPECT_EQ(drawn[1][1], drawn[0][1]);
-    if (std::string(glcontext::RendererName()).find("llvmpipe") != std::string::npos)
+    if (std::string(glcontext::RendererName()).find("llvmpipe") != std::string::npos) {
         EXPECT_FALSE(d3d9impl::S3tcUsable()) << "the software renderer samples decoded texels";
+    }
 }
 
 TEST_F(D3d9ResourcesTest, FloatRenderTargetsKeepTheirValues) {

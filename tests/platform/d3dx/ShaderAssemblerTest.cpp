@@ -299,10 +299,11 @@ TEST(ShaderAssembler, ZeroBytesAndEveryCutOfAValidTextFailCleanly) {
     const std::string text = kValid[8].text;
     for (std::size_t cut = 0; cut < text.size(); ++cut) {
         bool ok = shaderasm::Assemble(text.data(), cut, "cut.psh", {}, nullptr, tokens, errors);
-        if (ok)
+        if (ok) {
             EXPECT_EQ(tokens.back(), 0x0000FFFFu) << cut;
-        else
+        } else {
             EXPECT_NE(errors.find("cut.psh("), std::string::npos) << cut;
+        }
     }
 }
 
