@@ -814,8 +814,20 @@ void Device::BindTargets(bool withDepth) {
         std::memcpy(m_attachedColour, wanted, sizeof wanted);
     }
     Surface* depth = m_depthStencil.Get();
-    if (depth != nullptr && colour != nullptr && !Covers(depth, colour))
-        depth = withDepth ? StandInDepth(depth, colour->Width(), colour->Height()) : nullptr;
+    if (depth != nullptr && colour != nullptr && !Covers(depth, colour)) {
+        if (withDepth)
+            depth = StandInDepth(depth, colour->Width(), colour->Height());
+        else if (m_standInDepth != nullptr && m_attachedDepth == m_standInDepth->GlTexture() &&
+                 Covers(m_standInDepth, colour))
+            // Work without depth and stencil tests leaves the attached stand-in
+            // as it is, and an attachment that covers the target still serves
+            // it: changing attachments costs the renderer a flush of all the
+            // work queued, and the export's passes switch the depth test on
+            // and off between small draws.
+            depth = m_standInDepth;
+        else
+            depth = nullptr;
+    }
     const GLuint depthTexture = depth != nullptr ? depth->GlTexture() : 0u;
     const bool stencil = depth != nullptr && depth->Format().stencil;
     if (depthTexture != m_attachedDepth || stencil != m_attachedStencil) {
