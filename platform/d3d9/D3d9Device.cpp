@@ -135,6 +135,8 @@ std::vector<Device*>& LiveDevices() {
 
 void DeleteGlImage(GLuint texture) {
     if (texture == 0) return;
+    // End pixels still waiting go into the attachments they were drawn for.
+    DrawWaitingWork();
     for (Device* device : LiveDevices()) device->ForgetImage(texture);
     glDeleteTextures(1, &texture);
     ++g_glObjectsDeleted;
