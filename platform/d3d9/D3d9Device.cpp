@@ -32,8 +32,7 @@ GLuint NewGlImage(const FormatInfo& format, UINT width, UINT height) {
     glTextureStorage2D(texture, 1, format.block && !S3tcUsable() ? GL_RGBA8 : format.internalFormat,
                        static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &texture);
-        ++g_glObjectsDeleted;
+        DeleteGlImage(texture);
         CheckGl();
         return 0;
     }
@@ -50,6 +49,11 @@ void AttachColour(GLuint framebuffer, Surface* surface) {
     else
         glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, surface->GlTexture(),
                                   static_cast<GLint>(surface->Level()));
+}
+
+// True when the depth-stencil surface reaches over the whole render target.
+bool Covers(const Surface* depth, const Surface* colour) {
+    return depth->Width() >= colour->Width() && depth->Height() >= colour->Height();
 }
 
 bool Inside(const RECT& r, UINT width, UINT height) {
@@ -119,13 +123,36 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
 // --------------------------------------------------------------------------
 // Lifecycle
 // --------------------------------------------------------------------------
+namespace {
+
+// The devices alive, which DeleteGlImage asks to let go of an image.
+std::vector<Device*>& LiveDevices() {
+    static std::vector<Device*> devices;
+    return devices;
+}
+
+}  // namespace
+
+void DeleteGlImage(GLuint texture) {
+    if (texture == 0) return;
+    // End pixels still waiting go into the attachments they were drawn for.
+    DrawWaitingWork();
+    for (Device* device : LiveDevices()) device->ForgetImage(texture);
+    glDeleteTextures(1, &texture);
+    ++g_glObjectsDeleted;
+}
+
 Device::Device(Direct3D9* direct3D, HWND focusWindow, DWORD behaviorFlags)
     : m_direct3D(direct3D), m_focusWindow(focusWindow), m_behaviorFlags(behaviorFlags) {
     m_direct3D->AddRef();
     FillCaps(&m_caps);
+    LiveDevices().push_back(this);
 }
 
 Device::~Device() {
+    // Its framebuffer goes below, with whatever is attached to it.
+    std::vector<Device*>& live = LiveDevices();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     DrawWaitingWork();
     if (m_inScene) LeaveScene();
     glcontext::MakeCurrent();
@@ -746,14 +773,22 @@ Surface* Device::StandInDepth(Surface* like, UINT width, UINT height) {
     }
     const GLuint image = NewGlImage(format, width, height);
     if (image == 0) return like;
-    if (m_standInDepth != nullptr && m_standInDepth->GlTexture() == m_attachedDepth) {
-        glNamedFramebufferTexture(m_framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
-        m_attachedDepth = 0;
-    }
     delete m_standInDepth;
     m_standInDepth = new Surface(this, Surface::Owner::Device, nullptr, &format, width, height, D3DUSAGE_DEPTHSTENCIL,
                                  D3DPOOL_DEFAULT, image, GL_TEXTURE_2D, 0, 0, false, false, true);
     return m_standInDepth;
+}
+
+void Device::ForgetImage(GLuint texture) {
+    if (m_attachedColour[0] == texture) {
+        glNamedFramebufferTexture(m_framebuffer, GL_COLOR_ATTACHMENT0, 0, 0);
+        std::memset(m_attachedColour, 0, sizeof m_attachedColour);
+    }
+    if (m_attachedDepth == texture) {
+        glNamedFramebufferTexture(m_framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        m_attachedDepth = 0;
+        m_attachedStencil = false;
+    }
 }
 
 bool Device::DrawUsesDepth() const {
@@ -781,9 +816,20 @@ void Device::BindTargets(bool withDepth) {
         std::memcpy(m_attachedColour, wanted, sizeof wanted);
     }
     Surface* depth = m_depthStencil.Get();
-    if (depth != nullptr && colour != nullptr &&
-        (depth->Width() < colour->Width() || depth->Height() < colour->Height()))
-        depth = withDepth ? StandInDepth(depth, colour->Width(), colour->Height()) : nullptr;
+    if (depth != nullptr && colour != nullptr && !Covers(depth, colour)) {
+        if (withDepth)
+            depth = StandInDepth(depth, colour->Width(), colour->Height());
+        else if (m_standInDepth != nullptr && m_attachedDepth == m_standInDepth->GlTexture() &&
+                 Covers(m_standInDepth, colour))
+            // Work without depth and stencil tests leaves the attached stand-in
+            // as it is, and an attachment that covers the target still serves
+            // it: changing attachments costs the renderer a flush of all the
+            // work queued, and the export's passes switch the depth test on
+            // and off between small draws.
+            depth = m_standInDepth;
+        else
+            depth = nullptr;
+    }
     const GLuint depthTexture = depth != nullptr ? depth->GlTexture() : 0u;
     const bool stencil = depth != nullptr && depth->Format().stencil;
     if (depthTexture != m_attachedDepth || stencil != m_attachedStencil) {

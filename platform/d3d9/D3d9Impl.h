@@ -6,7 +6,10 @@
 // own bindings (textures set, streams, render targets, state blocks' copies)
 // are "binds": they keep the object alive without holding the device, so
 // that releasing the device's last reference frees it with everything it
-// still had bound. A texture's surfaces share the texture's counts.
+// still had bound. A texture's surfaces share the texture's counts: a bind of
+// a surface keeps its texture (and so every surface of it) alive. An object
+// whose references and binds are all gone is deleted at once; the call that
+// dropped the last one reads nothing of it afterwards.
 #pragma once
 
 #include "platform/d3d9/GlslProgram.h"
@@ -106,14 +109,24 @@ public:
 
     ULONG ChildAddRef();
     ULONG ChildRelease();
-    virtual void Bind();
-    virtual void Unbind();
+    // A bind on the object whose counts keep this one (see CountedBy). The
+    // last Unbind of an object without references deletes it, and with it
+    // this one when it is a texture's surface: nothing of either may be read
+    // after Unbind returns.
+    void Bind();
+    void Unbind();
     Device* OwnerDevice() const { return m_device; }
 
 protected:
+    // The object whose references and binds keep this one: itself (the
+    // default), the texture a surface belongs to, or none for what the
+    // device owns outright (back buffer, implicit and stand-in depth).
+    void CountedBy(Child* owner) { m_counted = owner; }
+
     Device* m_device;
 
 private:
+    Child* m_counted = this;
     ULONG m_refs;
     ULONG m_binds = 0;
     bool m_countsForReset;
@@ -160,8 +173,6 @@ public:
 
     ULONG AddRef() override;
     ULONG Release() override;
-    void Bind() override;
-    void Unbind() override;
 
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     DWORD SetPriority(DWORD) override { return 0; }
@@ -465,6 +476,12 @@ extern std::uint64_t g_glStateChanges;
 // Counts the GL objects (textures, buffers, samplers) the layer deleted: GL
 // unbinds a deleted object, and its name may come back for another.
 extern std::uint64_t g_glObjectsDeleted;
+// Deletes a GL image (texture) of the layer, counting it above. Every device
+// first lets go of it where its framebuffer holds it (Device::ForgetImage):
+// GL keeps an image attached to a framebuffer not bound at the time, and may
+// give its name to the next image made, which a device remembering the name
+// would take for the one it attached and draw nowhere.
+void DeleteGlImage(GLuint texture);
 // The device whose draw set-up GL holds now; null when none does.
 class Device;
 extern const Device* g_lastGlDevice;
@@ -713,6 +730,9 @@ public:
     // Draws the end pixels kept (see DeferLastPixels) with the GL state of
     // the lines they end; DrawWaitingWork calls it.
     void DrawKeptLastPixels();
+    // The image is about to be deleted: detached from the device's
+    // framebuffer, and forgotten as attached, wherever it is attached.
+    void ForgetImage(GLuint texture);
 
 private:
     void SetDefaultStates();

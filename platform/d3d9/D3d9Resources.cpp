@@ -43,11 +43,15 @@ ULONG Child::ChildRelease() {
     return left;
 }
 
-void Child::Bind() { ++m_binds; }
+void Child::Bind() {
+    if (m_counted != nullptr) ++m_counted->m_binds;
+}
 
 void Child::Unbind() {
-    if (m_binds == 0) return;
-    if (--m_binds == 0 && m_refs == 0) delete this;
+    Child* counted = m_counted;
+    if (counted == nullptr || counted->m_binds == 0) return;
+    // Deleting a texture deletes its surfaces, this one among them.
+    if (--counted->m_binds == 0 && counted->m_refs == 0) delete counted;
 }
 
 // --------------------------------------------------------------------------
@@ -70,16 +74,15 @@ Surface::Surface(Device* device, Owner owner, TextureCommon* container, const Fo
       m_level(level),
       m_lockable(lockable),
       m_ownGl(ownGl) {
+    if (owner == Owner::Texture) CountedBy(container);
+    if (owner == Owner::Device) CountedBy(nullptr);
     m_pitch = RowPitch(*format, width);
     if (withMemory) m_memory.assign(static_cast<size_t>(m_pitch) * RowCount(*format, height), 0);
 }
 
 Surface::~Surface() {
     DrawWaitingWork();
-    if (m_ownGl && m_glTexture != 0) {
-        glDeleteTextures(1, &m_glTexture);
-        ++g_glObjectsDeleted;
-    }
+    if (m_ownGl && m_glTexture != 0) DeleteGlImage(m_glTexture);
 }
 
 ULONG Surface::AddRef() {
@@ -92,16 +95,6 @@ ULONG Surface::Release() {
     if (m_owner == Owner::Texture) return m_container->ChildRelease();
     if (m_owner == Owner::Device) return m_device->Release();
     return ChildRelease();
-}
-
-void Surface::Bind() {
-    if (m_owner == Owner::Texture) m_container->Bind();
-    if (m_owner == Owner::Self) Child::Bind();
-}
-
-void Surface::Unbind() {
-    if (m_owner == Owner::Texture) m_container->Unbind();
-    if (m_owner == Owner::Self) Child::Unbind();
 }
 
 HRESULT Surface::GetDevice(IDirect3DDevice9** device) {
@@ -290,10 +283,7 @@ bool Surface::Download() {
 
 void Surface::Reshape(UINT width, UINT height, GLuint glTexture) {
     DrawWaitingWork();
-    if (m_ownGl && m_glTexture != 0 && m_glTexture != glTexture) {
-        glDeleteTextures(1, &m_glTexture);
-        ++g_glObjectsDeleted;
-    }
+    if (m_ownGl && m_glTexture != 0 && m_glTexture != glTexture) DeleteGlImage(m_glTexture);
     m_width = width;
     m_height = height;
     m_glTexture = glTexture;
@@ -332,10 +322,7 @@ TextureCommon::TextureCommon(Device* device, bool cube, const FormatInfo* format
 TextureCommon::~TextureCommon() {
     DrawWaitingWork();
     for (Surface* surface : m_surfaces) delete surface;
-    if (m_glTexture != 0) {
-        glDeleteTextures(1, &m_glTexture);
-        ++g_glObjectsDeleted;
-    }
+    if (m_glTexture != 0) DeleteGlImage(m_glTexture);
 }
 
 bool TextureCommon::Create() {
@@ -355,8 +342,7 @@ bool TextureCommon::Create() {
         glTextureStorage2D(m_glTexture, static_cast<GLsizei>(glLevels), internal, static_cast<GLsizei>(m_width),
                            static_cast<GLsizei>(m_height));
         if (glGetError() != GL_NO_ERROR) {
-            glDeleteTextures(1, &m_glTexture);
-            ++g_glObjectsDeleted;
+            DeleteGlImage(m_glTexture);
             m_glTexture = 0;
             CheckGl();
             return false;

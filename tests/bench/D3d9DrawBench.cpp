@@ -5,8 +5,12 @@
 // - a frame of 10,000 small textured quads, a world transform change and a
 //   texture swap between every two draws (the editor's overlays, handles and
 //   per-patch grids).
-// Each case prints its time per frame; the ratios of the layer to bare GL
-// follow (bounds: 1.1 for the big frame, 1.5 for the small draws).
+// And the layer against itself: 2,000 small quads into a 512 x 512
+// render-target texture, the depth test switched on and off between every
+// two, with a depth surface smaller than the target (a view's, while the
+// export draws its cube faces) against one that covers it.
+// Each case prints its time per frame; the ratios follow (bounds: 1.1 for the
+// big frame, 1.5 for the small draws, 1.2 for the depth switches).
 // Built with the tests, run by scripts/bench.sh or by hand: build/bench/bench_D3d9.
 #include "platform/d3d9/d3d9.h"
 #include "tests/bench/BareGl.h"
@@ -24,6 +28,8 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kGrid = 707;  // quads per side: 2 x 707 x 707 = 999,698 triangles
 constexpr int kSmallDraws = 10000;
+constexpr int kSwitchDraws = 2000;
+constexpr UINT kSwitchTarget = 512;
 
 struct ColourVertex {
     float x, y, z;
@@ -267,6 +273,68 @@ void BM_Layer_SmallDraws(benchmark::State& state) {
     ReleaseAll<IDirect3DBaseTexture9>({textures[0], textures[1]});
 }
 
+// The depth-switching frame on a render-target texture with a depth surface
+// of the given side: cleared, then small quads along the rows, every other
+// one with the depth test.
+void DepthSwitches(benchmark::State& state, UINT depthSide) {
+    Layer layer;
+    if (layer.device == nullptr) {
+        state.SkipWithError("no Direct3D device");
+        return;
+    }
+    IDirect3DDevice9* d = layer.device;
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DSurface9* target = nullptr;
+    IDirect3DSurface9* depth = nullptr;
+    if (d->CreateTexture(kSwitchTarget, kSwitchTarget, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                         &texture, nullptr) != D3D_OK ||
+        texture->GetSurfaceLevel(0, &target) != D3D_OK ||
+        d->CreateDepthStencilSurface(depthSide, depthSide, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE, &depth,
+                                     nullptr) != D3D_OK) {
+        state.SkipWithError("no render target or depth surface");
+    } else {
+        IDirect3DSurface9* backBuffer = nullptr;
+        IDirect3DSurface9* ownDepth = nullptr;
+        d->GetRenderTarget(0, &backBuffer);
+        d->GetDepthStencilSurface(&ownDepth);
+        d->SetRenderTarget(0, target);
+        d->SetDepthStencilSurface(depth);
+        d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        const D3DMATRIX identity = Identity();
+        d->SetTransform(D3DTS_WORLD, &identity);
+        std::vector<TexturedVertex> quads;
+        for (int k = 0; k < kSwitchDraws; ++k)
+            for (const TexturedVertex& corner : {kQuad[0], kQuad[1], kQuad[2], kQuad[1], kQuad[3], kQuad[2]}) {
+                TexturedVertex v = corner;
+                v.x += static_cast<float>(k % 64 * 8);
+                v.y += static_cast<float>(k / 64 * 8 % 512);
+                quads.push_back(v);
+            }
+        auto frame = [&] {
+            d->BeginScene();
+            d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+            for (int k = 0; k < kSwitchDraws; ++k) {
+                d->SetRenderState(D3DRS_ZENABLE, k % 2 == 0 ? D3DZB_TRUE : D3DZB_FALSE);
+                d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, &quads[static_cast<size_t>(k) * 6], sizeof(TexturedVertex));
+            }
+            layer.EndFrame();
+        };
+        frame();
+        for (auto _ : state) frame();
+        d->SetRenderTarget(0, backBuffer);
+        d->SetDepthStencilSurface(ownDepth);
+        ReleaseAll<IDirect3DSurface9>({backBuffer, ownDepth});
+    }
+    ReleaseAll<IDirect3DSurface9>({target, depth});
+    if (texture != nullptr) texture->Release();
+}
+
+void BM_Layer_DepthSwitchesOnALargerTarget(benchmark::State& state) { DepthSwitches(state, 128); }
+
+void BM_Layer_DepthSwitchesOnACoveredTarget(benchmark::State& state) { DepthSwitches(state, kSwitchTarget); }
+
 // ---------------------------------------------------------------------------
 // Bare OpenGL
 // ---------------------------------------------------------------------------
@@ -382,6 +450,8 @@ BENCHMARK(BM_Layer_MillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_BareGl_MillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(6);
 BENCHMARK(BM_Layer_SmallDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(6);
 BENCHMARK(BM_BareGl_SmallDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(6);
+BENCHMARK(BM_Layer_DepthSwitchesOnALargerTarget)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(6);
+BENCHMARK(BM_Layer_DepthSwitchesOnACoveredTarget)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(6);
 
 }  // namespace
 
@@ -389,5 +459,7 @@ int main(int argc, char** argv) {
     return wjbench::RunWithRatios(argc, argv,
                                   {{"million triangles", "BM_Layer_MillionTriangles",
                                     "BM_BareGl_MillionTriangles", 1.1},
-                                   {"small draws", "BM_Layer_SmallDraws", "BM_BareGl_SmallDraws", 1.5}});
+                                   {"small draws", "BM_Layer_SmallDraws", "BM_BareGl_SmallDraws", 1.5},
+                                   {"depth switches", "BM_Layer_DepthSwitchesOnALargerTarget",
+                                    "BM_Layer_DepthSwitchesOnACoveredTarget", 1.2}});
 }

@@ -1,7 +1,11 @@
 // Drawing: pre-transformed geometry, fixed-function lighting, blending,
 // alpha test, the texture-stage cascade, fog, clip planes, depth, culling,
 // points and lines, buffers and streams.
+#define GL_GLEXT_PROTOTYPES 1
 #include "D3d9TestSupport.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -576,6 +580,72 @@ TEST_F(D3d9DrawTest, TargetLargerThanTheDepthSurfaceIsClearedAndDrawnWhole) {
     backBuffer->Release();
     cube->Release();
     flat->Release();
+}
+
+// On a target larger than the depth surface, draws and clears that switch the
+// depth test on and off find the depth image the last one left attached:
+// changing a framebuffer's attachments makes the renderer finish all the work
+// queued, which cost the export's passes a flush between every two small
+// draws. The depth test still holds on every pixel of the target.
+TEST_F(D3d9DrawTest, SwitchingTheDepthTestOnALargerTargetKeepsTheAttachedDepth) {
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(256, 256, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                    nullptr),
+              D3D_OK);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &target), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, target), D3D_OK);
+    // The depth image of the framebuffer the device drew into last.
+    auto attachedDepth = [] {
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        GLint name = 0;
+        glGetNamedFramebufferAttachmentParameteriv(static_cast<GLuint>(framebuffer), GL_DEPTH_ATTACHMENT,
+                                                   GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        return name;
+    };
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    const GLint depth = attachedDepth();
+    ASSERT_NE(depth, 0);
+    // Columns of 16 x 16 squares down the target, near ones with the test and
+    // far ones without, in turn; then a far square over each near one, with
+    // the test, which it fails.
+    for (int k = 0; k < 16; ++k) {
+        SCOPED_TRACE(k);
+        const float x = static_cast<float>(k * 16);
+        const bool test = k % 2 == 0;
+        device->SetRenderState(D3DRS_ZENABLE, test ? D3DZB_TRUE : D3DZB_FALSE);
+        FillRect(device, x, 0, x + 16, 256, test ? 0xFF00FF00 : 0xFF0000FF, test ? 0.3f : 0.9f);
+        EXPECT_EQ(attachedDepth(), depth);
+        if (k == 8) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            EXPECT_EQ(attachedDepth(), depth) << "after a clear of the colour alone";
+        }
+    }
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    for (int k = 0; k < 16; k += 2) {
+        const float x = static_cast<float>(k * 16);
+        FillRect(device, x, 0, x + 16, 256, 0xFFFF0000, 0.6f);
+    }
+    EXPECT_EQ(attachedDepth(), depth);
+    int width = 0;
+    const std::vector<std::uint32_t> pixels = ReadTarget(device, &width);
+    ASSERT_EQ(width, 256);
+    for (int k = 0; k < 16; ++k) {
+        // The clear of the colour came after the ninth square.
+        const std::uint32_t expected = k <= 8 ? 0xFF000000u : k % 2 == 0 ? 0xFF00FF00u : 0xFF0000FFu;
+        EXPECT_EQ(pixels[static_cast<size_t>(250) * 256 + k * 16 + 8], expected) << "column " << k;
+    }
+    device->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    target->Release();
+    texture->Release();
 }
 
 // The depth bias moves transformed vertices too: a quad at z behind or in

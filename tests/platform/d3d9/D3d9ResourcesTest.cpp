@@ -4,11 +4,13 @@
 
 #include "platform/d3d9/D3d9Impl.h"
 #include "platform/d3d9/GlContext.h"
+#include "platform/d3d9/d3dx9.h"
 
 #include <squish.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 using namespace d3d9test;
@@ -320,6 +322,331 @@ TEST_F(D3d9ResourcesTest, BuffersForSoftwareProcessingAreMadeAndFilled) {
     EXPECT_EQ(desc.Size, 96u);
     vertices->Release();
     indices->Release();
+}
+
+// What the device binds keeps a resource alive after the caller released it,
+// as in Direct3D: a texture whose level is the render target, a surface, a
+// buffer, a shader. It works while bound and goes, without a read of it
+// afterwards, when the last bind goes: another put in its place or the
+// device's last Release (the sanitizer build checks both).
+class D3d9LifetimeTest : public D3d9Test {
+public:
+    // The object of one kind: made, bound on `dev`, the caller's references
+    // released, then drawn with; `unbind` puts another (or none) in its place.
+    struct Kind {
+        const char* name;
+        std::function<void(IDirect3DDevice9*)> bindAndRelease;
+        std::function<void(IDirect3DDevice9*)> drawWith;
+        std::function<void(IDirect3DDevice9*)> unbind;
+    };
+
+    static ID3DXBuffer* Assembled(const char* text) {
+        ID3DXBuffer* code = nullptr;
+        EXPECT_EQ(D3DXAssembleShader(text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, 0, &code, nullptr),
+                  D3D_OK);
+        return code;
+    }
+    // Clears the current target to the background and draws an 8 x 8 square of
+    // the colour at the origin, no depth test, stage 0 passing the argument on.
+    void DrawSquare(IDirect3DDevice9* dev, D3DCOLOR colour, DWORD argument = D3DTA_DIFFUSE) {
+        StageTakes(dev, argument);
+        dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+        dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+        FillRect(dev, 0, 0, 8, 8, colour);
+    }
+    // The square drawn inside, the background outside, on a target of the size.
+    void ExpectSquare(IDirect3DDevice9* dev, D3DCOLOR colour, int size) {
+        int width = 0;
+        const std::vector<std::uint32_t> pixels = ReadTarget(dev, &width);
+        ASSERT_EQ(width, size);
+        EXPECT_EQ(pixels[4 * size + 4], colour);
+        EXPECT_EQ(pixels[20 * size + 20], kBackground);
+    }
+    // Stage 0 passes the texture or the diffuse colour on.
+    static void StageTakes(IDirect3DDevice9* dev, DWORD argument) {
+        dev->SetTextureStageState(0, D3DTSS_COLORARG1, argument);
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    }
+
+    static constexpr D3DCOLOR kBackground = 0xFF204060;
+    static constexpr D3DCOLOR kDrawn = 0xFF00FF00;
+};
+
+TEST_F(D3d9LifetimeTest, AResourceReleasedWhileBoundServesUntilItsLastBindGoes) {
+    // The device's own render target and depth surface, put back by the kinds
+    // that replace them.
+    auto backBufferOf = [](IDirect3DDevice9* dev) {
+        IDirect3DSurface9* back = nullptr;
+        EXPECT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        dev->SetRenderTarget(0, back);
+        back->Release();
+    };
+    auto renderIntoReleased = [](IDirect3DDevice9* dev, IDirect3DSurface9* surface) {
+        ASSERT_EQ(dev->SetRenderTarget(0, surface), D3D_OK);
+        surface->Release();
+    };
+    IDirect3DSurface9* autoDepth = nullptr;
+    const Kind kinds[] = {
+        {"level 0 of a render-target texture as the render target",
+         [&](IDirect3DDevice9* dev) {
+             IDirect3DTexture9* texture = nullptr;
+             ASSERT_EQ(dev->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                          nullptr),
+                       D3D_OK);
+             IDirect3DSurface9* level = nullptr;
+             ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+             renderIntoReleased(dev, level);
+             EXPECT_EQ(texture->Release(), 0u);
+         },
+         [&](IDirect3DDevice9* dev) {
+             DrawSquare(dev, kDrawn);
+             ExpectSquare(dev, kDrawn, 32);
+         },
+         backBufferOf},
+        {"a face of a cube render-target texture as the render target",
+         [&](IDirect3DDevice9* dev) {
+             IDirect3DCubeTexture9* cube = nullptr;
+             ASSERT_EQ(dev->CreateCubeTexture(32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube,
+                                              nullptr),
+                       D3D_OK);
+             IDirect3DSurface9* face = nullptr;
+             ASSERT_EQ(cube->GetCubeMapSurface(D3DCUBEMAP_FACE_NEGATIVE_Z, 0, &face), D3D_OK);
+             renderIntoReleased(dev, face);
+             EXPECT_EQ(cube->Release(), 0u);
+         },
+         [&](IDirect3DDevice9* dev) {
+             DrawSquare(dev, kDrawn);
+             ExpectSquare(dev, kDrawn, 32);
+         },
+         backBufferOf},
+        {"a render-target surface",
+         [&](IDirect3DDevice9* dev) {
+             IDirect3DSurface9* surface = nullptr;
+             ASSERT_EQ(dev->CreateRenderTarget(32, 32, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr),
+                       D3D_OK);
+             renderIntoReleased(dev, surface);
+         },
+         [&](IDirect3DDevice9* dev) {
+             DrawSquare(dev, kDrawn);
+             ExpectSquare(dev, kDrawn, 32);
+         },
+         backBufferOf},
+        {"a depth-stencil surface",
+         [&](IDirect3DDevice9* dev) {
+             IDirect3DSurface9* depth = nullptr;
+             ASSERT_EQ(dev->GetDepthStencilSurface(&autoDepth), D3D_OK);
+             ASSERT_EQ(dev->CreateDepthStencilSurface(64, 64, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr),
+                       D3D_OK);
+             dev->SetDepthStencilSurface(depth);
+             EXPECT_EQ(depth->Release(), 0u);
+         },
+         [&](IDirect3DDevice9* dev) {
+             DrawSquare(dev, kDrawn);
+             dev->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+             dev->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+             dev->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+             FillRect(dev, 0, 0, 8, 8, kDrawn, 0.3f);
+             FillRect(dev, 0, 0, 8, 8, 0xFFFF0000, 0.6f);  // farther: rejected
+             ExpectSquare(dev, kDrawn, 64);
+         },
+         [&](IDirect3DDevice9* dev) {
+             dev->SetDepthStencilSurface(autoDepth);
+             autoDepth->Release();
+         }},
+        {"a texture on stage 0",
+         [&](IDirect3DDevice9* dev) {
+             IDirect3DTexture9* texture = MakeTexture(dev, 1, 1, {kDrawn});
+             dev->SetTexture(0, texture);
+             EXPECT_EQ(texture->Release(), 0u);
+         },
+         [&](IDirect3DDevice9* dev) {
+             DrawSquare(dev, 0xFFFFFFFF, D3DTA_TEXTURE);
+             ExpectSquare(dev, kDrawn, 64);
+         },
+         [](IDirect3DDevice9* dev) { dev->SetTexture(0, nullptr); }},
+        {"a texture a recorded state block sets",
+         [&](IDirect3DDevice9* dev) {
+             IDirect3DTexture9* texture = MakeTexture(dev, 1, 1, {kDrawn});
+             IDirect3DStateBlock9* block = nullptr;
+             dev->BeginStateBlock();
+             dev->SetTexture(0, texture);
+             ASSERT_EQ(dev->EndStateBlock(&block), D3D_OK);
+             EXPECT_EQ(texture->Release(), 0u);
+             block->Apply();
+             EXPECT_EQ(block->Release(), 0u);
+         },
+         [&](IDirect3DDevice9* dev) {
+             DrawSquare(dev, 0xFFFFFFFF, D3DTA_TEXTURE);
+             ExpectSquare(dev, kDrawn, 64);
+         },
+         [](IDirect3DDevice9* dev) { dev->SetTexture(0, nullptr); }},
+        {"vertex and index buffers",
+         [&](IDirect3DDevice9* dev) {
+             const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0, 1, kDrawn},
+                                           {7.5f, -0.5f, 0, 1, kDrawn},
+                                           {-0.5f, 7.5f, 0, 1, kDrawn},
+                                           {7.5f, 7.5f, 0, 1, kDrawn}};
+             const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+             IDirect3DVertexBuffer9* vertices = nullptr;
+             IDirect3DIndexBuffer9* triangles = nullptr;
+             ASSERT_EQ(dev->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_MANAGED, &vertices,
+                                               nullptr),
+                       D3D_OK);
+             ASSERT_EQ(dev->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                              &triangles, nullptr),
+                       D3D_OK);
+             void* data = nullptr;
+             vertices->Lock(0, 0, &data, 0);
+             std::memcpy(data, quad, sizeof quad);
+             vertices->Unlock();
+             triangles->Lock(0, 0, &data, 0);
+             std::memcpy(data, indices, sizeof indices);
+             triangles->Unlock();
+             dev->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+             dev->SetIndices(triangles);
+             EXPECT_EQ(vertices->Release(), 0u);
+             EXPECT_EQ(triangles->Release(), 0u);
+         },
+         [&](IDirect3DDevice9* dev) {
+             StageTakes(dev, D3DTA_DIFFUSE);
+             dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+             dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+             dev->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+             dev->SetFVF(kScreenFvf);
+             ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+             ExpectSquare(dev, kDrawn, 64);
+         },
+         [](IDirect3DDevice9* dev) {
+             dev->SetStreamSource(0, nullptr, 0, 0);
+             dev->SetIndices(nullptr);
+         }},
+        {"vertex and pixel shaders",
+         [&](IDirect3DDevice9* dev) {
+             ID3DXBuffer* vsCode = Assembled("vs_1_1\ndcl_position v0\ndcl_color v1\nmov oPos, v0\nmov oD0, v1\n");
+             ID3DXBuffer* psCode = Assembled("ps_1_1\nmov r0, v0\n");
+             ASSERT_TRUE(vsCode != nullptr && psCode != nullptr);
+             IDirect3DVertexShader9* vs = nullptr;
+             IDirect3DPixelShader9* ps = nullptr;
+             ASSERT_EQ(dev->CreateVertexShader(static_cast<const DWORD*>(vsCode->GetBufferPointer()), &vs), D3D_OK);
+             ASSERT_EQ(dev->CreatePixelShader(static_cast<const DWORD*>(psCode->GetBufferPointer()), &ps), D3D_OK);
+             vsCode->Release();
+             psCode->Release();
+             dev->SetVertexShader(vs);
+             dev->SetPixelShader(ps);
+             EXPECT_EQ(vs->Release(), 0u);
+             EXPECT_EQ(ps->Release(), 0u);
+         },
+         [&](IDirect3DDevice9* dev) {
+             dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+             dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+             dev->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+             // Clip space: the left quarter of the target, every row.
+             struct V {
+                 float x, y, z;
+                 D3DCOLOR c;
+             };
+             const V quad[4] = {{-1, 1, 0.5f, kDrawn}, {-0.5f, 1, 0.5f, kDrawn}, {-1, -1, 0.5f, kDrawn},
+                                {-0.5f, -1, 0.5f, kDrawn}};
+             dev->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+             dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+             ExpectSquare(dev, kDrawn, 64);
+         },
+         [](IDirect3DDevice9* dev) {
+             dev->SetVertexShader(nullptr);
+             dev->SetPixelShader(nullptr);
+         }},
+        {"a vertex declaration",
+         [&](IDirect3DDevice9* dev) {
+             const D3DVERTEXELEMENT9 elements[] = {
+                 {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+                 {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0}, D3DDECL_END()};
+             IDirect3DVertexDeclaration9* declaration = nullptr;
+             ASSERT_EQ(dev->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+             dev->SetVertexDeclaration(declaration);
+             EXPECT_EQ(declaration->Release(), 0u);
+         },
+         [&](IDirect3DDevice9* dev) {
+             StageTakes(dev, D3DTA_DIFFUSE);
+             dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+             dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+             dev->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+             const ScreenVertex quad[4] = {{-0.5f, -0.5f, 0, 1, kDrawn},
+                                           {7.5f, -0.5f, 0, 1, kDrawn},
+                                           {-0.5f, 7.5f, 0, 1, kDrawn},
+                                           {7.5f, 7.5f, 0, 1, kDrawn}};
+             dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+             ExpectSquare(dev, kDrawn, 64);
+         },
+         [](IDirect3DDevice9* dev) { dev->SetFVF(kScreenFvf); }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const bool deviceGoes : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (deviceGoes ? ", then the device's last Release" : ", then unbound"));
+            IDirect3DDevice9* dev = MakeDevice(&window);
+            ASSERT_NE(dev, nullptr);
+            kind.bindAndRelease(dev);
+            kind.drawWith(dev);
+            if (deviceGoes) {
+                if (autoDepth != nullptr) autoDepth->Release();
+            } else {
+                kind.unbind(dev);
+                // What the device draws with now is its own again.
+                DrawSquare(dev, 0xFF0000FF);
+                ExpectSquare(dev, 0xFF0000FF, 64);
+            }
+            autoDepth = nullptr;
+            EXPECT_EQ(dev->Release(), 0u);
+        }
+    }
+}
+
+// Images freed while the device's framebuffer holds them leave nothing of them
+// behind: the next image GL makes, which may get a freed image's name, is
+// drawn into and tested against as any other.
+TEST_F(D3d9LifetimeTest, AnImageFreedWhileAttachedIsNotTakenForTheNextOneMade) {
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &back), D3D_OK);
+    IDirect3DSurface9* autoDepth = nullptr;
+    ASSERT_EQ(device->GetDepthStencilSurface(&autoDepth), D3D_OK);
+
+    // Render-target textures, one after the other; the device draws into the
+    // first, goes back to its own target and lets it go.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first render-target texture" : "the one made after it");
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                        nullptr),
+                  D3D_OK);
+        IDirect3DSurface9* level = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+        ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
+        DrawSquare(device, kDrawn);
+        ExpectSquare(device, kDrawn, 32);
+        device->SetRenderTarget(0, back);
+        level->Release();
+        texture->Release();
+    }
+
+    // Depth-stencil surfaces, the same way.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first depth-stencil surface" : "the one made after it");
+        IDirect3DSurface9* depth = nullptr;
+        ASSERT_EQ(device->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr),
+                  D3D_OK);
+        device->SetDepthStencilSurface(depth);
+        DrawSquare(device, kDrawn);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+        device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        FillRect(device, 0, 0, 8, 8, kDrawn, 0.3f);
+        FillRect(device, 0, 0, 8, 8, 0xFFFF0000, 0.6f);  // farther: rejected
+        ExpectSquare(device, kDrawn, 64);
+        device->SetDepthStencilSurface(autoDepth);
+        depth->Release();
+    }
+    autoDepth->Release();
+    back->Release();
 }
 
 }  // namespace

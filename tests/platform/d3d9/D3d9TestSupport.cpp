@@ -9,6 +9,15 @@
 #include <cstring>
 
 namespace d3d9test {
+namespace {
+
+// GL drivers of desktop GPUs give a deleted object's name to the next object
+// made; Mesa does so only when its option asks, read when the context is made.
+// Asked for here, before the first test makes it, so that the layer is tested
+// as it runs there.
+[[maybe_unused]] const bool g_namesReused = setenv("force_gl_names_reuse", "true", 1) == 0;
+
+}  // namespace
 
 void D3d9Test::SetUp() {
     wjd3d::TakeGlErrorCount();
