@@ -293,22 +293,34 @@ void CDlgPolygon::EditPolygon(CPolygon* polygon) {
     Hold(polygon);
 }
 
-void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
+void CDlgPolygon::OnViewLButtonDown(unsigned flags, int x, int y) {
     CWorld* world = World();
     CCamera* camera = ActiveCamera();
     if (world == nullptr || camera == nullptr) return;
     CEngine* engine = Engine();
+    const CDlgCommonToolBar* common = CommonPage();
+    using T = CDlgCommonToolBar;
+    // Polygon mode picks whether or not "select object" is pressed: the
+    // panel comes up from a polygon click either way.
+    const bool polygonClick = common != nullptr && common->IsButtonPressed(T::kPolygonMode) &&
+                              !common->IsButtonPressed(T::kSelectSquareRegion) &&
+                              !common->IsButtonPressed(T::kSelectPolygonalRegion);
+    // Brought up in the Selection tool's place by its polygon pick, the
+    // panel stands for that tool while "select object" stays pressed: a
+    // click at another level, or with a region button, is the tool's at
+    // once, and a polygon click that holds nothing gives the views back to
+    // it.
+    const bool selecting = common != nullptr && common->IsButtonPressed(T::kSelectObject);
+    if (selecting && !polygonClick) {
+        HandToSelectionTool(flags, x, y);
+        return;
+    }
     CPolygon* picked = m_pPolygon;
     if (m_nRunState == 1 || m_nRunState == 2) {
         SetButtonState(kDelete, 2);
         // A click that picks nothing (a region button pressed) lets go too.
         picked = nullptr;
-        const CDlgCommonToolBar* common = CommonPage();
-        using T = CDlgCommonToolBar;
-        // Polygon mode picks whether or not "select object" is pressed: the
-        // panel comes up from a polygon click either way.
-        if (common != nullptr && common->IsButtonPressed(T::kPolygonMode) &&
-            !common->IsButtonPressed(T::kSelectSquareRegion) && !common->IsButtonPressed(T::kSelectPolygonalRegion)) {
+        if (polygonClick) {
             PickGroundAtCursor(*engine, camera, x, y, 2);
             CPatch* patch = engine->PickPolygon(camera, x, y, m_pDoc->GetSelectionMode());
             CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
@@ -319,6 +331,15 @@ void CDlgPolygon::OnViewLButtonDown(unsigned, int x, int y) {
     engine->SwitchAllToMode(2, 0);
     engine->SwitchAllToMode(1, 1);
     Hold(picked);
+    if (selecting && picked == nullptr && m_pContainer != nullptr) m_pContainer->ShowPanel(kSelectionTool, 1);
+}
+
+void CDlgPolygon::HandToSelectionTool(unsigned flags, int x, int y) {
+    CToolPanelProtocol* selection = m_pContainer != nullptr ? m_pContainer->GetPanel(kSelectionTool) : nullptr;
+    if (selection == nullptr) return;
+    Drop(true);
+    m_pContainer->ShowPanel(kSelectionTool, 1);
+    selection->OnViewLButtonDown(flags, x, y);
 }
 
 void CDlgPolygon::Drop(bool touchEngine) {

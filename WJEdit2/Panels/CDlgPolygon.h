@@ -4,7 +4,9 @@
 // "Closed" writes back into the polygon (greyed while none is held); the
 // panel's picture buttons have no action. No page button shows it: the
 // router does for a polygon pick in polygon mode, and so does the Selection
-// panel's polygon pick, both with "auto toggle necessary dialog" on.
+// panel's polygon pick, both with "auto toggle necessary dialog" on. Brought
+// up by the Selection panel, it gives the views back to it: while "select
+// object" stays pressed, a click in a view is the Selection tool's.
 //
 // The held polygon is the engine's highlighted polygon. It belongs to the
 // document of the pick: it is dropped (and the highlight with it) when the
@@ -61,6 +63,11 @@ protected:
     void OnElementDeleted(const void* element, CWorld::EElementKind kind) override;
 
 private:
+    // The Selection tool's number in the container.
+    static constexpr int kSelectionTool = 51;
+    // Lets go, shows the Selection panel again (as its Common page button
+    // does) and hands it the click.
+    void HandToSelectionTool(unsigned flags, int x, int y);
     // Lets go of the held polygon; with touchEngine the engine's highlighted
     // polygon is cleared too when it is that polygon.
     void Drop(bool touchEngine);

@@ -386,6 +386,19 @@ CPatch* CEngine::PickPolygon(CCamera* camera, int x, int y, int mode) {
             continue;
         }
         if (!IsGridPickEligible(object)) continue;
+        // A new selection of polygons is the polygons the click selects:
+        // the object's selection as a whole (the object, a placed instance,
+        // a whole patch), drawn in red over every polygon of it, goes too,
+        // or a polygon clicked in a selected object would stay hidden under
+        // that red and every edit would still take the whole object.
+        if (mode == 1 && surfacePick == 0) {
+            object->m_selectedOwn = 0;
+            object->SelectAllRefWJObjects(0);
+            for (int p = 0; p < object->GetPatchNum(); ++p) {
+                CPatch* patch = object->GetPatch(p);
+                if (EligibleGrid(patch, monopolisticMode) != nullptr) patch->SetSelected(0);
+            }
+        }
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             CPatch* patch = object->GetPatch(p);
             CPolygonsGrid* grid = EligibleGrid(patch, monopolisticMode);

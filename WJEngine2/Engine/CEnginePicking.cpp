@@ -36,6 +36,26 @@ int LineUnderCursor(CLine* line, CCamera* camera, int x, int y, CSpaceVertex* sc
     return hit;
 }
 
+// In object and polygon mode a spline surface is hit by its control net, 4
+// pixels either side of each grey line drawn over the ground; where a
+// polygon lies under the pointer too, the click asks for that polygon (or
+// its object), not for the line beside it, whose surface may even be a
+// neighbour's. A surface is reported only where nothing else lies under the
+// pointer; the others keep their order.
+void PutSurfacesLast(CEngine& engine) {
+    int placed = 0;
+    for (int i = 0; i < engine.pickCount; ++i) {
+        if (engine.pickKinds[i] == 5) continue;
+        for (int j = i; j > placed; --j) {
+            std::swap(engine.pickItems[j], engine.pickItems[j - 1]);
+            std::swap(engine.pickKinds[j], engine.pickKinds[j - 1]);
+            std::swap(engine.pickScreen[j], engine.pickScreen[j - 1]);
+            std::swap(engine.pickWorld[j], engine.pickWorld[j - 1]);
+        }
+        ++placed;
+    }
+}
+
 }  // namespace
 
 int CEngine::PickAtCursor(CCamera* camera, int x, int y, int type) {
@@ -129,6 +149,7 @@ int CEngine::PickAtCursor(CCamera* camera, int x, int y, int type) {
     if (world->GetWJObjectList() != nullptr) PickObjects(camera, x, y, type, &screen, &hitPoint);
 
     SortPickList();
+    if (type == 1 || type == 2) PutSurfacesLast(*this);
     return ChoosePickResult();
 }
 
@@ -156,9 +177,19 @@ void CEngine::PickObjects(CCamera* camera, int x, int y, int type, CSpaceVertex*
             CPatch* patch = object->GetPatch(p);
             if (patch == nullptr || (monopolistic && patch->m_monopolistic == 0)) continue;
             CSplineSurface* surface = patch->GetSplineSurface();
+            CSpaceVertex netPoint = *hitPoint;
             if (surfaces && surface != nullptr &&
-                IsSplineSurfaceUnderCursor(surface, camera, x, y, hitPoint, type) != 0) {
-                AddPickCandidate(surface, 5, screen, hitPoint);
+                IsSplineSurfaceUnderCursor(surface, camera, x, y, hitPoint, &netPoint, type) != 0) {
+                // The surface is listed where the pointer found it: at the
+                // control point, or on the piece of its net, under the
+                // pointer, with that place's screen position and depth as a
+                // polygon's hit has them. The records an earlier hit left
+                // would order it by another item's depth (nothing before it:
+                // depth 0, ahead of everything) and put the small cursor
+                // there.
+                CSpaceVertex netScreen = netPoint;
+                camera->ProjectToScreen(&netScreen);
+                AddPickCandidate(surface, 5, &netScreen, &netPoint);
                 object->m_picked = 1;
             }
             CPolygonsGrid* grid = patch->GetPolygonsGrid();

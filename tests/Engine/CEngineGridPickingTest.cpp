@@ -560,6 +560,33 @@ TEST_F(CEngineGridPicking, PolygonPickInModeOneClearsSelectedObjectsItMisses) {
     EXPECT_EQ(unmarked->IsSelected(), 0);
 }
 
+// A new polygon selection is the polygon clicked: the object selected as a
+// whole (its red over every polygon would hide the one clicked) is no
+// longer, nor its patch; an added polygon, or the brush strokes'
+// keep-selection flag, leaves them selected.
+TEST_F(CEngineGridPicking, PolygonPickInModeOneTakesTheWholeObjectSelectionWithIt) {
+    CWJObject* object = engine.world->GetWJObject(0);
+    object->m_frameVisible = object->m_picked = 1;
+    const struct {
+        const char* name;
+        int mode;
+        std::uint8_t keep;
+        bool wholeAfter;
+    } cases[] = {{"new selection", 1, 0, false}, {"added", 2, 0, true}, {"kept", 1, 1, true}};
+    for (const auto& c : cases) {
+        object->m_selectedOwn = 1;
+        object->GetPatch(0)->SetSelected(1);
+        object->UpdateSelectionFlag();
+        engine.surfacePick = c.keep;
+        engine.pickedItem = nullptr;
+        ASSERT_EQ(engine.PickPolygon(&camera, 410, 290, c.mode), object->GetPatch(0)) << c.name;
+        EXPECT_EQ(object->m_selectedOwn != 0, c.wholeAfter) << c.name;
+        EXPECT_EQ(object->GetPatch(0)->IsSelected() != 0, c.wholeAfter) << c.name;
+        EXPECT_NE(engine.currentPolygon, nullptr) << c.name;
+        EXPECT_NE(engine.currentPolygon->m_selected, 0) << c.name;
+    }
+}
+
 TEST_F(CEngineGridPicking, FindingThePolygonGivesTheLastInIndexOrderAndChangesNothing) {
     // Two stacked quads over the same ground square at heights 0 and 1.
     CEngine local;

@@ -11,6 +11,7 @@
 #include "WJEngine2/Curves/CPreWorld.h"
 #include "WJEngine2/Curves/CPreWorldSpline.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
@@ -173,6 +174,46 @@ TEST_F(CEnginePicking, AHitOnTheObjectAndOnItsReferenceIsListedOnce) {
     EXPECT_EQ(Entries(), (std::set<void*>{PolygonOf(c, 0)}));
     engine.referenceInstancesPickable = 0;
     EXPECT_EQ(engine.PickAtCursor(&top, 610, 290, 1), 0);
+}
+
+// Object A's patch carries a spline surface whose control net has grey
+// lines at pixels x = 380, 420 (over the quads) and 460, y = 320 and 240. A
+// click 3 pixels beside the line x = 420, over the quads of A and B: in
+// object and polygon mode a polygon under the pointer is reported, not the
+// net; the net's entry lies where the line passes. Beside
+// the line x = 380, where no polygon lies, the surface is reported at that
+// line, and the small cursor goes there.
+TEST_F(CEnginePicking, AControlNetLineBesideAPolygonComesAfterItInObjectAndPolygonMode) {
+    CSplineSurface* surface = a->GetPatch(0)->CreateNewSplineSurface();
+    ASSERT_NE(surface, nullptr);
+    surface->nu = 2;
+    surface->nv = 3;
+    ASSERT_EQ(surface->AllocateMemForControlPoints(6), 1);
+    for (int u = 0; u < 2; ++u) {
+        for (int v = 0; v < 3; ++v) {
+            const CSpaceVertex p = At(380.0f + 40.0f * v, u == 0 ? 320.0f : 240.0f);
+            surface->SetControlPoint(u, v, &p);
+        }
+    }
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "pick type " << type);
+        EXPECT_EQ(engine.PickAtCursor(&top, 423, 285, type), 6);
+        const auto* polygon = static_cast<const CPolygon*>(engine.pickedItem);
+        ASSERT_NE(engine.world->FindWJObjectByPolygon(polygon), nullptr);
+        const CSpaceVertex under = At(423, 285);
+        EXPECT_TRUE(polygon->m_boxMin.x < under.x && under.x < polygon->m_boxMax.x &&
+                    polygon->m_boxMin.z < under.z && under.z < polygon->m_boxMax.z);
+        int net = -1;
+        for (int i = 0; i < engine.pickCount; ++i)
+            if (engine.pickKinds[i] == 5) net = i;
+        ASSERT_EQ(net, engine.pickCount - 1) << "the net's entry comes last";
+        EXPECT_EQ(engine.pickItems[net], surface);
+        EXPECT_NEAR(engine.pickWorld[net].x, At(420, 285).x, 1e-4f) << "on the line";
+
+        EXPECT_EQ(engine.PickAtCursor(&top, 382, 285, type), 5);
+        EXPECT_EQ(engine.pickedItem, surface);
+        EXPECT_NEAR(engine.pickedWorldPoint.x, At(380, 285).x, 1e-4f) << "the small cursor on the line";
+    }
 }
 
 TEST_F(CEnginePicking, FiltersDecideWhatTakesPart) {

@@ -1,0 +1,348 @@
+// Select clicks on the ground of new big worlds on the built driver, with
+// real input as a track builder makes them: the Common page's buttons, the
+// options strip's "auto toggle necessary dialog", clicks in the single view
+// and in the split panes. A click selects what lies under the pointer at
+// the level the edit-mode buttons give, beside a spline surface's control
+// net too, in a world of many blocks and after a save and reopen, and after
+// the Polygon panel came up in the Selection panel's place.
+#include "WJEdit2/Shell/CViewInputRouter.h"
+
+#include "WJEdit2/Panels/CDlgPolygon.h"
+#include "WJEdit2/Shell/CDlgCommonToolBar.h"
+#include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/ui/BitmapButton.h"
+#include "tests/Shell/NewWorldViewFixture.h"
+#include "tests/Shell/ToolPanelPresses.h"
+
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+using T = CDlgCommonToolBar;
+
+// Common page buttons by their control numbers.
+constexpr int kSelectButton = 1001;
+constexpr int kModeButtons[] = {1006, 1007, 1008};  // object, polygon, vertex mode
+constexpr int kSingleView = 5;
+constexpr int kTopPane = 1;
+constexpr int kPerspectivePane = 4;
+constexpr int kPolygonTool = 3;
+constexpr int kSplineSurfaceTool = 4;
+constexpr int kSelectionTool = 51;
+
+class SelectClicksTest : public NewWorldViewTest {
+protected:
+    void SetUp() override {
+        NewWorldViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The document made active, as the application's idle pass does.
+        m_frame->SetActiveDocument(m_doc);
+        m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+        m_container = m_frame->GetToolPanelContainer();
+    }
+    CWorld& World() const { return *m_doc->m_pEngine->world; }
+    CEngine& Engine() const { return *m_doc->m_pEngine; }
+    const CDlgCommonToolBar& Common() const { return *m_frame->GetToolsPanelTab()->GetCommonPage(); }
+    bool Shown(int tool) const { return m_container->GetPanelWindow(tool)->IsShown(); }
+    CDlgPolygon* PolygonPanel() const { return dynamic_cast<CDlgPolygon*>(m_container->GetPanel(kPolygonTool)); }
+
+    void Command(int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(command);
+        PumpPending();
+    }
+    // The options strip's "auto toggle necessary dialog" pressed.
+    void AutoToggleOn() {
+        CDlgEditingOptionsBar* strip = m_container->GetOptionsStrip();
+        ASSERT_NE(strip, nullptr);
+        ui::BitmapButton* button = strip->GetButton(CDlgEditingOptionsBar::kAutoToggle);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        ASSERT_EQ(m_doc->m_nAutoToggleDialog, 1);
+    }
+    // The edit-mode button of the Common page pressed (object 0, polygon 1,
+    // vertex 2), unless it is already.
+    void Mode(int mode) {
+        if (!Common().IsButtonPressed(T::kObjectMode + mode)) PressPageButton(*m_frame, 0, kModeButtons[mode]);
+        ASSERT_TRUE(Common().IsButtonPressed(T::kObjectMode + mode));
+    }
+    void SelectOn() {
+        if (!Common().IsButtonPressed(T::kSelectObject)) PressPageButton(*m_frame, 0, kSelectButton);
+        ASSERT_TRUE(Shown(kSelectionTool));
+    }
+
+    // The view of camera n: the single view (5) or a split pane (1 to 4).
+    ui::RenderCanvas* Canvas(int n) const {
+        return n == kSingleView ? m_view->GetCanvas() : m_doc->m_pSplitViews[n - 1]->GetCanvas();
+    }
+    wxPoint Pixel(int n, const CSpaceVertex& p) const {
+        float sx = 0.0f, sy = 0.0f;
+        m_doc->GetCamera(n)->WorldToScreen(&p, &sx, &sy);
+        return wxPoint(static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)));
+    }
+    // A real click at the client point of the view of camera n; true once
+    // the view has handled the press (and so handed it to the router).
+    bool ClickPixel(int n, wxPoint at) {
+        ui::RenderCanvas* canvas = Canvas(n);
+        if (!PumpUntil([&] { return canvas->IsShownOnScreen() && canvas->HasFrame(); })) return false;
+        CCamera* camera = m_doc->GetCamera(n);
+        camera->redrawAlways = 0;
+        m_input.MouseMove(canvas->ClientToScreen(at));
+        PumpPending();
+        m_input.MouseClick();
+        const bool handled = PumpUntil([&] { return camera->redrawAlways == 1; });
+        PumpPending();
+        return handled;
+    }
+    bool Click(int n, const CSpaceVertex& p) { return ClickPixel(n, Pixel(n, p)); }
+
+    // The object's spline surface control point (u, v) in the world.
+    static CSpaceVertex ControlPoint(const CWJObject* object, int u, int v) {
+        CSpaceVertex p = *object->GetPatch(0)->GetSplineSurface()->GetControlPoint(u, v);
+        object->m_objectMatrix.TransformPoint(&p);
+        return p;
+    }
+    // The middle of the control net's cell (u, v) of the object's surface,
+    // as far from its grey lines as a point of the ground gets.
+    static CSpaceVertex CellMiddle(const CWJObject* object, int u, int v) {
+        const CSpaceVertex a = ControlPoint(object, u, v), b = ControlPoint(object, u + 1, v + 1);
+        CSpaceVertex middle;
+        middle.Set(0.5f * (a.x + b.x), 0.5f * (a.y + b.y), 0.5f * (a.z + b.z));
+        return middle;
+    }
+    // The object's grid vertex k in the world.
+    static CSpaceVertex GridVertex(const CWJObject* object, int k) {
+        CSpaceVertex p = *object->GetPatch(0)->GetPolygonsGrid()->GetVertex(k);
+        object->m_objectMatrix.TransformPoint(&p);
+        return p;
+    }
+    // Exactly this object selected, and as a whole.
+    bool SelectedAlone(const CWJObject* object) const {
+        return World().GetSelectedWJObjectNum() == 1 && World().GetSelectedWJObject(0) == object &&
+               object->m_selectedOwn != 0;
+    }
+    // The small cursor (the pick's world point) lies under the pixel, on
+    // the polygon: the polygon is the one under the pointer.
+    void ExpectUnderPointer(int n, wxPoint at, const CPolygon* polygon) const {
+        const CSpaceVertex& hit = Engine().pickedWorldPoint;
+        float sx = 0.0f, sy = 0.0f;
+        m_doc->GetCamera(n)->WorldToScreen(&hit, &sx, &sy);
+        EXPECT_LT(std::hypot(sx - static_cast<float>(at.x), sy - static_cast<float>(at.y)), 1.5f)
+            << "the small cursor at " << hit.x << ", " << hit.z;
+        ASSERT_NE(polygon, nullptr);
+        constexpr float kEdge = 0.01f;
+        EXPECT_TRUE(hit.x > polygon->m_boxMin.x - kEdge && hit.x < polygon->m_boxMax.x + kEdge &&
+                    hit.z > polygon->m_boxMin.z - kEdge && hit.z < polygon->m_boxMax.z + kEdge)
+            << "the polygon lies under the pointer";
+    }
+    // File > Save and File > Close, then the world's file opened as File >
+    // Open opens it; the opened document is the test's from then on.
+    void Reopen(const std::string& name) {
+        Command(ID_FILE_SAVE);
+        ASSERT_FALSE(m_doc->IsModified());
+        Command(ID_FILE_CLOSE);
+        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
+        m_doc = static_cast<CWJEditDoc*>(
+            m_manager->CreateDocument(m_location.Path() + "/" + name + "/" + name + ".wld", wxDOC_SILENT));
+        ASSERT_NE(m_doc, nullptr);
+        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+        m_frame->SetActiveDocument(m_doc);
+        ASSERT_TRUE(PumpUntil([&] { return m_view->GetCanvas()->HasFrame(); }));
+    }
+
+    CToolPanelContainer* m_container = nullptr;
+    wxUIActionSimulator m_input;
+};
+
+// Auto toggle on, polygon mode and Select: a click on the ground brings up
+// the Polygon panel holding the polygon in the Selection panel's place.
+// Then the next click answers at the level of whatever edit-mode button was
+// pressed meanwhile: a whole object, a grid point, a polygon.
+TEST_F(SelectClicksTest, AfterThePolygonPanelEveryModeOfSelectAnswersTheNextClick) {
+    NewBigWorld("Select", 2, 1);
+    ASSERT_EQ(World().GetWJObjectNum(), 4);
+    ASSERT_NO_FATAL_FAILURE(AutoToggleOn());
+    const CWJObject* first = World().GetWJObject(0);
+    const CWJObject* other = World().GetWJObject(3);
+    const CPolygonsGrid* otherGrid = other->GetPatch(0)->GetPolygonsGrid();
+    // The other tile's grid vertex nearest the middle of a net cell, away
+    // from the net's lines and points.
+    int vertex = 0;
+    const CSpaceVertex cell = CellMiddle(other, 1, 1);
+    for (int k = 1; k < otherGrid->GetVertexNum(); ++k)
+        if (GridVertex(other, k).Distance(cell) < GridVertex(other, vertex).Distance(cell)) vertex = k;
+    const struct {
+        const char* mode;
+        int button;
+        CSpaceVertex at;
+        std::function<void()> expect;
+    } cases[] = {
+        // The single tile picked, auto toggle brings up the panel that edits
+        // its spline surface, as it does for every object-level pick of one.
+        {"object mode", 0, CellMiddle(other, 1, 1),
+         [&] {
+             EXPECT_TRUE(SelectedAlone(other)) << World().GetSelectedWJObjectNum() << " objects selected";
+             EXPECT_TRUE(Shown(kSplineSurfaceTool));
+         }},
+        {"vertex mode", 2, GridVertex(other, vertex),
+         [&] {
+             EXPECT_NE(otherGrid->IsVertexSelected(vertex), 0) << "the grid point under the pointer is selected";
+             EXPECT_TRUE(Shown(kSelectionTool));
+             EXPECT_TRUE(Common().IsButtonPressed(T::kSelectObject));
+         }},
+        {"polygon mode", 1, CellMiddle(other, 1, 1),
+         [&] {
+             ASSERT_TRUE(Shown(kPolygonTool));
+             const CPolygon* held = PolygonPanel()->GetPolygon();
+             ASSERT_NE(held, nullptr);
+             EXPECT_EQ(World().FindWJObjectByPolygon(held), other);
+             EXPECT_NE(held->m_selected, 0);
+             EXPECT_TRUE(Common().IsButtonPressed(T::kSelectObject));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        // The Polygon panel comes up from a polygon click of the Selection
+        // tool.
+        ASSERT_NO_FATAL_FAILURE(Mode(1));
+        ASSERT_NO_FATAL_FAILURE(SelectOn());
+        ASSERT_TRUE(Click(kSingleView, CellMiddle(first, 1, 1)));
+        ASSERT_TRUE(Shown(kPolygonTool));
+        ASSERT_FALSE(Shown(kSelectionTool));
+        ASSERT_NE(PolygonPanel()->GetPolygon(), nullptr);
+        ASSERT_EQ(World().FindWJObjectByPolygon(PolygonPanel()->GetPolygon()), first);
+        ASSERT_TRUE(Common().IsButtonPressed(T::kSelectObject)) << "Select stays pressed";
+
+        ASSERT_NO_FATAL_FAILURE(Mode(c.button));
+        ASSERT_TRUE(Click(kSingleView, c.at));
+        c.expect();
+    }
+}
+
+// Auto toggle on, polygon mode and Select, the four panes: clicks across a
+// grey line of a surface's control net in the top and the perspective pane,
+// from 6 pixels on one side to 6 on the other, each pick the polygon under
+// the pointer, which the Polygon panel holds, and put the small cursor
+// there; the Spline surface panel never comes up in its place.
+TEST_F(SelectClicksTest, ClicksAcrossAControlNetLinePickThePolygonUnderThePointer) {
+    NewBigWorld("Net", 1, 1);
+    ASSERT_EQ(World().GetWJObjectNum(), 1);
+    Command(ID_SPLIT_VIEW);
+    ASSERT_NO_FATAL_FAILURE(AutoToggleOn());
+    ASSERT_NO_FATAL_FAILURE(Mode(1));
+    ASSERT_NO_FATAL_FAILURE(SelectOn());
+    const CWJObject* tile = World().GetWJObject(0);
+    // The middle of the net line from control point (1, 1) to (1, 2).
+    const CSpaceVertex a = ControlPoint(tile, 1, 1), b = ControlPoint(tile, 1, 2);
+    CSpaceVertex middle;
+    middle.Set(0.5f * (a.x + b.x), 0.5f * (a.y + b.y), 0.5f * (a.z + b.z));
+    for (int n : {kTopPane, kPerspectivePane}) {
+        // Across the line as it runs on the screen.
+        const wxPoint from = Pixel(n, a), to = Pixel(n, b);
+        const bool upright = std::abs(to.x - from.x) < std::abs(to.y - from.y);
+        // Every offset from -6 to 6, each click 6 pixels or more from the
+        // one before, so that no two make a double click.
+        for (int offset : {-6, 1, -5, 2, -4, 3, -3, 4, -2, 5, -1, 6, 0}) {
+            SCOPED_TRACE(testing::Message() << "pane " << n << ", " << offset << " pixels from the line");
+            const wxPoint at = Pixel(n, middle) + (upright ? wxPoint(offset, 0) : wxPoint(0, offset));
+            ASSERT_TRUE(ClickPixel(n, at));
+            ASSERT_TRUE(Shown(kPolygonTool));
+            EXPECT_FALSE(Shown(kSplineSurfaceTool));
+            const CPolygon* held = PolygonPanel()->GetPolygon();
+            ASSERT_NE(held, nullptr) << "the Polygon panel holds a polygon";
+            EXPECT_NE(held->m_selected, 0);
+            ExpectUnderPointer(n, at, held);
+        }
+    }
+}
+
+// A world of 6 x 6 tiles in 3 x 3 blocks, its cameras framing all of it
+// (the larger the world, the closer the grey lines of its control nets on
+// the screen, until every click lies beside one): Select clicks on tiles,
+// in the middle of a net cell and beside a net line, select the tile under
+// the pointer in the single view, the top and the perspective pane, and
+// again in the single view and the top pane after a save and reopen.
+TEST_F(SelectClicksTest, SelectPicksTheTileUnderThePointerInAWorldOfManyBlocks) {
+    const std::string name = "Large";
+    NewBigWorld(name, 6, 3);
+    ASSERT_EQ(World().GetWJObjectNum(), 36);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "new world" : "saved and reopened");
+        if (round == 1) {
+            ASSERT_NO_FATAL_FAILURE(Reopen(name));
+            ASSERT_EQ(World().GetWJObjectNum(), 36);
+            Command(ID_SINGLE_VIEW);
+        }
+        ASSERT_NO_FATAL_FAILURE(SelectOn());
+        for (int n : {kSingleView, kTopPane, kPerspectivePane}) {
+            if (n == kTopPane) Command(ID_SPLIT_VIEW);
+            if (n == kPerspectivePane && round == 1) continue;
+            // Tiles far apart on the screen one after the other, so that no
+            // two clicks make a double click; the panes, slow to draw, get
+            // the clicks beside a line only.
+            for (bool besideLine : {false, true}) {
+                if (!besideLine && n != kSingleView) continue;
+                for (int index : {0, 35}) {
+                    const CWJObject* tile = World().GetWJObject(index);
+                    CSpaceVertex at = CellMiddle(tile, 1, 1);
+                    if (besideLine) at.x = ControlPoint(tile, 1, 1).x + 0.5f;
+                    SCOPED_TRACE(testing::Message() << "view " << n << ", tile " << index << " at " << at.x << ", "
+                                                    << at.z);
+                    ASSERT_TRUE(Click(n, at));
+                    EXPECT_TRUE(SelectedAlone(tile)) << World().GetSelectedWJObjectNum() << " objects selected";
+                }
+            }
+        }
+        PressPageButton(*m_frame, 0, kSelectButton);
+        World().UnselectAll();
+        m_doc->Modify(false);
+    }
+}
+
+// A tile selected as a whole (Select in object mode), then, Select let go,
+// auto toggle on and polygon mode, a click on a polygon of it: the Polygon
+// panel holds that polygon, and it alone is selected, not hidden under the
+// tile's red: the tile is no longer selected as a whole.
+TEST_F(SelectClicksTest, APolygonClickedInATileSelectedAsAWholeIsSelectedAlone) {
+    NewBigWorld("Whole", 1, 1);
+    const CWJObject* tile = World().GetWJObject(0);
+    ASSERT_NO_FATAL_FAILURE(Mode(0));
+    ASSERT_NO_FATAL_FAILURE(SelectOn());
+    ASSERT_TRUE(Click(kSingleView, CellMiddle(tile, 1, 1)));
+    ASSERT_TRUE(SelectedAlone(tile));
+    PressPageButton(*m_frame, 0, kSelectButton);
+    ASSERT_FALSE(Common().IsButtonPressed(T::kSelectObject));
+    ASSERT_EQ(m_container->GetToolMode(), 1) << "the Selection tool no longer runs";
+    ASSERT_NO_FATAL_FAILURE(AutoToggleOn());
+    ASSERT_NO_FATAL_FAILURE(Mode(1));
+
+    ASSERT_TRUE(Click(kSingleView, CellMiddle(tile, 2, 1)));
+    ASSERT_TRUE(Shown(kPolygonTool));
+    const CPolygon* held = PolygonPanel()->GetPolygon();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(tile->m_selectedOwn, 0) << "the tile is no longer selected as a whole";
+    EXPECT_EQ(tile->GetPatch(0)->IsSelected(), 0);
+    const CPolygonsGrid* grid = tile->GetPatch(0)->GetPolygonsGrid();
+    EXPECT_EQ(grid->IsSelected(), 0);
+    for (int i = 0; i < grid->GetPolygonNum(); ++i)
+        EXPECT_EQ(grid->GetPolygon(i)->m_selected != 0, grid->GetPolygon(i) == held) << "polygon " << i;
+}
+
+}  // namespace
