@@ -157,11 +157,12 @@ void TurnOver(CPatch* patch) {
         }
     for (int level = -1; level < CPatch::kLODLevels; ++level) {
         CPolygonsGrid* grid = level < 0 ? patch->GetPolygonsGrid() : patch->GetLODPolygonsGrid(level);
-        if (grid == nullptr || grid->m_rows * grid->m_columns > grid->m_vertexCount) continue;
+        if (grid == nullptr || !grid->HoldsLayoutVertices()) continue;
+        const int rowCount = grid->GetLayoutRowNum();
+        const int columns = grid->GetLayoutColumnNum();
         for (CSpaceVertex* rows : {grid->m_vertices, grid->m_vertexCopy}) {
-            for (int r = 0; rows != nullptr && r < grid->m_rows / 2; ++r)
-                std::swap_ranges(rows + r * grid->m_columns, rows + (r + 1) * grid->m_columns,
-                                 rows + (grid->m_rows - 1 - r) * grid->m_columns);
+            for (int r = 0; rows != nullptr && r < rowCount / 2; ++r)
+                std::swap_ranges(rows + r * columns, rows + (r + 1) * columns, rows + (rowCount - 1 - r) * columns);
         }
         grid->CalcGeometry();
     }
