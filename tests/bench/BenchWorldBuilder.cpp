@@ -175,8 +175,9 @@ bool BuildClaimingGridWorld(CWorld& world, int objects, std::uint16_t rows, std:
         patch->m_form = CPatch::kPolygonsGridPatch;
         for (int level = -1; level < CPatch::kLODLevels; ++level) {
             CPolygonsGrid* grid = level < 0 ? patch->GetPolygonsGrid() : patch->GetLODPolygonsGrid(level);
-            grid->m_rows = rows;
-            grid->m_columns = columns;
+            const bool held = rows == 0 && columns == 0;
+            grid->m_rows = held ? (level < 0 ? 3 : 2) : rows;
+            grid->m_columns = held ? (level < 0 ? 3 : 2) : columns;
         }
         object->CalcPatchNum();
         object->CalcGeometry();
