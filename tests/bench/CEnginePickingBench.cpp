@@ -8,8 +8,9 @@
 // vertex) and the level-of-detail texture update of every patch on a world
 // opened from a small hostile object file (1 or 16 objects whose grids claim
 // 65535 x 64767 vertices over 9), each against the same on the same world
-// claiming nothing: the time of one call on each and their ratio, bound 2
-// (no press or command costs more than the vertices the grids hold).
+// whose grids hold their layouts (3 x 3 vertices, 2 x 2 for the levels of
+// detail): the time of one call on each and their ratio, bound 2 (no press or
+// command costs more than the vertices the grids hold).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -128,13 +129,14 @@ double SecondsPerCall(Fn&& fn) {
 }
 
 // range(0): 0 the press, 1 the level-of-detail texture update; range(1):
-// the objects of the file.
-void BM_ClaimingGridsAgainstPlainGrids(benchmark::State& state) {
+// the objects of the file. The claiming world against the one holding its
+// layouts.
+void BM_ClaimingGridsAgainstHeldLayouts(benchmark::State& state) {
     const bool press = state.range(0) == 0;
     const int objects = static_cast<int>(state.range(1));
     const std::unique_ptr<CEngine> claiming = OpenedClaimingWorld(objects, 65535, 64767);
-    const std::unique_ptr<CEngine> plain = OpenedClaimingWorld(objects, 0, 0);
-    if (claiming == nullptr || plain == nullptr) {
+    const std::unique_ptr<CEngine> held = OpenedClaimingWorld(objects, 0, 0);
+    if (claiming == nullptr || held == nullptr) {
         state.SkipWithError("the worlds could not be written and opened");
         return;
     }
@@ -154,17 +156,17 @@ void BM_ClaimingGridsAgainstPlainGrids(benchmark::State& state) {
     };
     for (auto _ : state) {
         const double claimingSeconds = SecondsPerCall([&] { run(*claiming); });
-        const double plainSeconds = SecondsPerCall([&] { run(*plain); });
+        const double heldSeconds = SecondsPerCall([&] { run(*held); });
         state.SetIterationTime(claimingSeconds);
-        state.counters["claiming_ms"] = 1e3 * claimingSeconds;
-        state.counters["plain_ms"] = 1e3 * plainSeconds;
-        state.counters["ratio"] = plainSeconds > 0.0 ? claimingSeconds / plainSeconds : 0.0;
+        state.counters["claiming_us"] = 1e6 * claimingSeconds;
+        state.counters["held_us"] = 1e6 * heldSeconds;
+        state.counters["ratio"] = heldSeconds > 0.0 ? claimingSeconds / heldSeconds : 0.0;
     }
-    std::printf("%s on %d claiming objects: %.4f ms a call against %.4f ms claiming nothing (bound: ratio 2)\n",
+    std::printf("%s on %d claiming objects: %.3f us a call against %.3f us on layouts held (bound: ratio 2)\n",
                 press ? "square selection press" : "UpdateLODTextures of every patch", objects,
-                state.counters["claiming_ms"].value, state.counters["plain_ms"].value);
+                state.counters["claiming_us"].value, state.counters["held_us"].value);
 }
-BENCHMARK(BM_ClaimingGridsAgainstPlainGrids)
+BENCHMARK(BM_ClaimingGridsAgainstHeldLayouts)
     ->ArgNames({"lod", "objects"})
     ->Args({0, 1})
     ->Args({1, 1})
@@ -172,6 +174,6 @@ BENCHMARK(BM_ClaimingGridsAgainstPlainGrids)
     ->Args({1, 16})
     ->Iterations(1)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
