@@ -50,7 +50,7 @@ void FirstCoincidences(CSpaceVertex* const* side, int sideCount, const CSpaceVer
 }
 
 int SideLength(const CPolygonsGrid* grid, int side) {
-    return side == 1 || side == 3 ? grid->m_rows : grid->m_columns;
+    return side == 1 || side == 3 ? grid->GetLayoutRowNum() : grid->GetLayoutColumnNum();
 }
 
 // Keeps in the world what the surface's object hid: the neighbours' patches
@@ -127,15 +127,15 @@ CVector3 Cross(const CSpaceVertex& o, const CSpaceVertex& a, const CSpaceVertex&
 // reference's normal. The sampled grid's corners run as the four lines lay
 // the surface out, which depends on the direction the square was dragged.
 bool FacesAsReference(const CPolygonsGrid* grid, const CPolygon* reference) {
-    if (grid == nullptr || reference == nullptr || reference->GetVertexNum() < 3 || grid->m_rows < 2 ||
-        grid->m_columns < 2)
+    if (grid == nullptr || reference == nullptr || reference->GetVertexNum() < 3 || grid->GetLayoutRowNum() < 2 ||
+        grid->GetLayoutColumnNum() < 2)
         return true;
     const CSpaceVertex* p0 = reference->GetSpaceVertex(0);
     const CSpaceVertex* p1 = reference->GetSpaceVertex(1);
     const CSpaceVertex* pn = reference->GetSpaceVertex(reference->GetVertexNum() - 1);
     const CSpaceVertex* v00 = grid->GetVertexAt(0, 0);
-    const CSpaceVertex* v10 = grid->GetVertexAt(grid->m_rows - 1, 0);
-    const CSpaceVertex* v01 = grid->GetVertexAt(0, grid->m_columns - 1);
+    const CSpaceVertex* v10 = grid->GetVertexAt(grid->GetLayoutRowNum() - 1, 0);
+    const CSpaceVertex* v01 = grid->GetVertexAt(0, grid->GetLayoutColumnNum() - 1);
     if (p0 == nullptr || p1 == nullptr || pn == nullptr || v00 == nullptr || v10 == nullptr || v01 == nullptr)
         return true;
     const CVector3 wanted = Cross(*p0, *p1, *pn);
@@ -157,11 +157,12 @@ void TurnOver(CPatch* patch) {
         }
     for (int level = -1; level < CPatch::kLODLevels; ++level) {
         CPolygonsGrid* grid = level < 0 ? patch->GetPolygonsGrid() : patch->GetLODPolygonsGrid(level);
-        if (grid == nullptr || grid->m_rows * grid->m_columns > grid->m_vertexCount) continue;
+        if (grid == nullptr || !grid->HoldsLayoutVertices()) continue;
+        const int rowCount = grid->GetLayoutRowNum();
+        const int columns = grid->GetLayoutColumnNum();
         for (CSpaceVertex* rows : {grid->m_vertices, grid->m_vertexCopy}) {
-            for (int r = 0; rows != nullptr && r < grid->m_rows / 2; ++r)
-                std::swap_ranges(rows + r * grid->m_columns, rows + (r + 1) * grid->m_columns,
-                                 rows + (grid->m_rows - 1 - r) * grid->m_columns);
+            for (int r = 0; rows != nullptr && r < rowCount / 2; ++r)
+                std::swap_ranges(rows + r * columns, rows + (r + 1) * columns, rows + (rowCount - 1 - r) * columns);
         }
         grid->CalcGeometry();
     }

@@ -61,8 +61,8 @@ void PointAlong(CSpaceVertex* const* points, int count, float t, CSpaceVertex* o
 
 int CEngine::CollectGridSide(const CPolygonsGrid* grid, int side, CSpaceVertex** out) {
     if (grid == nullptr || out == nullptr || grid->m_kind != CPolygonsGrid::kOrdered) return 0;
-    const int rows = grid->m_rows;
-    const int columns = grid->m_columns;
+    const int rows = grid->GetLayoutRowNum();
+    const int columns = grid->GetLayoutColumnNum();
     if (rows <= 0 || columns <= 0) return 0;
     int count = 0;
     auto take = [&](int r, int c) {

@@ -5,6 +5,11 @@
 // The corners are kept as (patch ID, row, column) and resolved to a vertex
 // whenever they are used, so a grid rebuilt or a patch deleted between the
 // press and a drag is never read through a stale pointer.
+//
+// Every search and walk goes by a grid's trusted layout
+// (CPolygonsGrid::GetLayoutRowNum / GetLayoutColumnNum): a grid whose stored
+// rows x columns claim more vertices than it holds has no grid lines to
+// follow, takes no corner and costs nothing to search.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -73,8 +78,8 @@ CSpaceVertex* CEngine::ResolveSquareCorner(const SSquareCorner& corner, CPatch**
         for (CPatch* patch = object->GetPatchList(); patch != nullptr; patch = patch->GetNextPatch()) {
             if (patch->m_patchID != corner.patchID) continue;
             CPolygonsGrid* grid = patch->GetPolygonsGrid();
-            if (grid == nullptr || corner.row < 0 || corner.column < 0 || corner.row >= grid->m_rows ||
-                corner.column >= grid->m_columns)
+            if (grid == nullptr || corner.row < 0 || corner.column < 0 || corner.row >= grid->GetLayoutRowNum() ||
+                corner.column >= grid->GetLayoutColumnNum())
                 return nullptr;
             CSpaceVertex* vertex = grid->GetVertexAt(corner.row, corner.column);
             if (vertex != nullptr && patchOut != nullptr) *patchOut = patch;
@@ -94,9 +99,9 @@ bool NearestGridVertex(CWorld* world, CCamera* camera, int x, int y, CEngine::SS
     for (CWJObject* object = world->GetWJObjectList(); object != nullptr; object = object->GetNextWJObject()) {
         for (CPatch* patch = object->GetPatchList(); patch != nullptr; patch = patch->GetNextPatch()) {
             const CPolygonsGrid* grid = patch->GetPolygonsGrid();
-            if (grid == nullptr || grid->m_vertices == nullptr || grid->m_columns == 0) continue;
-            const int rows = grid->m_rows;
-            const int columns = grid->m_columns;
+            if (grid == nullptr) continue;
+            const int rows = grid->GetLayoutRowNum();
+            const int columns = grid->GetLayoutColumnNum();
             for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < columns; ++c) {
                     const CSpaceVertex* vertex = grid->GetVertexAt(r, c);
@@ -140,6 +145,8 @@ void CEngine::PickSqrSelectSecondVertex(CCamera* camera, int x, int y) {
 // stepsSoFar, and hands the walk on at the grid's border.
 static CSpaceVertex* WalkFrom(CEngine* engine, CPatch* patch, CPolygonsGrid* grid, int row, int column, int direction,
                               int steps, int stepsSoFar, int maxSteps, CLine* line) {
+    const int rows = grid->GetLayoutRowNum();
+    const int columns = grid->GetLayoutColumnNum();
     CSpaceVertex* previous = nullptr;
     CSpaceVertex* current = grid->GetVertexAt(row, column);
     int count = stepsSoFar;
@@ -149,7 +156,7 @@ static CSpaceVertex* WalkFrom(CEngine* engine, CPatch* patch, CPolygonsGrid* gri
         if (count == steps) return current;
         const int nextRow = row + kRowStep[direction];
         const int nextColumn = column + kColumnStep[direction];
-        if (nextRow < 0 || nextColumn < 0 || nextRow >= grid->m_rows || nextColumn >= grid->m_columns) break;
+        if (nextRow < 0 || nextColumn < 0 || nextRow >= rows || nextColumn >= columns) break;
         previous = current;
         row = nextRow;
         column = nextColumn;
@@ -163,7 +170,7 @@ static CSpaceVertex* WalkFrom(CEngine* engine, CPatch* patch, CPolygonsGrid* gri
         // No step in this grid: the grid's own edge that ends here.
         const int backRow = row - kRowStep[direction];
         const int backColumn = column - kColumnStep[direction];
-        if (backRow >= 0 && backColumn >= 0 && backRow < grid->m_rows && backColumn < grid->m_columns) {
+        if (backRow >= 0 && backColumn >= 0 && backRow < rows && backColumn < columns) {
             if (const CSpaceVertex* back = grid->GetVertexAt(backRow, backColumn)) edge = EdgeVector(*current, *back);
         }
     }
@@ -183,8 +190,10 @@ CSpaceVertex* CEngine::WalkGridLine(CPatch* patch, CSpaceVertex* start, int dire
     if (patch == nullptr || start == nullptr || direction < 0 || direction > 3) return nullptr;
     CPolygonsGrid* grid = patch->GetPolygonsGrid();
     if (grid == nullptr) return nullptr;
-    for (int r = 0; r < grid->m_rows; ++r) {
-        for (int c = 0; c < grid->m_columns; ++c) {
+    const int rows = grid->GetLayoutRowNum();
+    const int columns = grid->GetLayoutColumnNum();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
             if (grid->GetVertexAt(r, c) == start)
                 return WalkFrom(this, patch, grid, r, c, direction, steps, 0, maxSteps, line);
         }
@@ -198,8 +207,8 @@ CSpaceVertex* CEngine::ContinueGridLine(CPatch* patch, const CSpaceVertex* entry
     CPolygonsGrid* grid = patch->GetPolygonsGrid();
     if (grid == nullptr) return nullptr;
     patch->m_sourceMark = 1;
-    const int rows = grid->m_rows;
-    const int columns = grid->m_columns;
+    const int rows = grid->GetLayoutRowNum();
+    const int columns = grid->GetLayoutColumnNum();
     int row = -1;
     int column = -1;
     for (int r = 0; r < rows && row < 0; ++r) {

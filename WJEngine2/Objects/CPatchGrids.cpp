@@ -25,9 +25,11 @@ void LogCreateFailure(int line) {
     LogPlace(__FILE__, line);
 }
 
-// The polygon of cell (r, c) of an ordered grid; null outside its cells.
+// The polygon of cell (r, c) of an ordered grid; null outside the cells of
+// the layout its vertices hold.
 CPolygon* CellPolygon(const CPolygonsGrid* grid, int r, int c) {
-    if (grid == nullptr || r < 0 || c < 0 || r >= grid->m_rows - 1 || c >= grid->m_columns - 1) return nullptr;
+    if (grid == nullptr || r < 0 || c < 0 || r >= grid->GetLayoutRowNum() - 1 || c >= grid->GetLayoutColumnNum() - 1)
+        return nullptr;
     return grid->GetPolygonAt(r, c);
 }
 
@@ -552,8 +554,10 @@ std::uint8_t CPatch::UpdateLODTextures() {
         if (lod == nullptr) continue;
         const int step = 2 << level;
         CopyTextureSettings(source, lod);
-        for (int r = 0; r + 1 < lod->m_rows; ++r) {
-            for (int c = 0; c + 1 < lod->m_columns; ++c) {
+        const int rows = lod->GetLayoutRowNum();
+        const int columns = lod->GetLayoutColumnNum();
+        for (int r = 0; r + 1 < rows; ++r) {
+            for (int c = 0; c + 1 < columns; ++c) {
                 CPolygon* target = CellPolygon(lod, r, c);
                 if (target == nullptr) continue;
                 // The 2 x 2 source polygons under the LOD polygon; a missing

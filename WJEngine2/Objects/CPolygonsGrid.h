@@ -134,6 +134,16 @@ public:
     bool HoldsLayoutVertices() const {
         return m_vertices != nullptr && m_rows > 0 && m_columns > 0 && GetLayoutVertexNum() <= m_vertexCount;
     }
+    // The rows x columns layout that a walk over the grid's rows and columns
+    // goes by: the stored rows and columns while the vertex array holds every
+    // vertex they place, no layout (0 x 0) otherwise. The stored pair comes
+    // from files unchecked for a free grid (a few vertices may claim 65535 x
+    // 65535 cells), and an ordered grid keeps it after deletions took
+    // vertices away; a walk that went by it would cost the cells claimed,
+    // not the vertices held, and read vertices that are no part of the
+    // layout. The stored pair itself stays as it is and is written back.
+    int GetLayoutRowNum() const { return HoldsLayoutVertices() ? m_rows : 0; }
+    int GetLayoutColumnNum() const { return HoldsLayoutVertices() ? m_columns : 0; }
     // The number of polygons with a corner on vertex i (each polygon once).
     int CountPolygonsUsingVertex(int i) const;
 

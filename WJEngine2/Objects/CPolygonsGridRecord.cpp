@@ -15,9 +15,11 @@
 // the builder) and reads them with the counts of the built grid, so a grid
 // whose counts differ from the slot's is refused rather than read out of
 // step.
+#include <cstdio>
 #include <cstring>
 
 #include "WJEngine2/Foundation/BinaryFields.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Textures/CTexture.h"
 
@@ -237,6 +239,20 @@ bool CPolygonsGrid::ReadRecordBody(CBinaryReader& in, const SRecordHeader& heade
         m_gridNormal = normalSum;
         m_boxMin = boxMin;
         m_boxMax = boxMax;
+    }
+    // Rows and columns that claim more vertices than the grid holds stay as
+    // read (a save writes them back) but give the walks no layout
+    // (GetLayoutRowNum): the log tells why such a grid takes no part in what
+    // goes by grid lines.
+    if (GetLayoutVertexNum() > m_vertexCount) {
+        char line[CPolygon::kRecordNameBuffer + 160];
+        std::snprintf(line, sizeof line,
+                      "Warning: CPolygonsGrid :: ReadRecordBody() grid \"%s\": %u x %u rows x columns over %u "
+                      "vertices, layout set aside",
+                      m_name, static_cast<unsigned>(m_rows), static_cast<unsigned>(m_columns),
+                      static_cast<unsigned>(m_vertexCount));
+        LogLine(line);
+        LogPlace(__FILE__, __LINE__);
     }
     return true;
 }

@@ -21,15 +21,18 @@ CPolygonsGrid* GridOfLevel(const CPatch* patch, std::int32_t level) {
     return level == -1 ? patch->GetPolygonsGrid() : patch->GetLODPolygonsGrid(level);
 }
 
-// Vertices along the grid's edge of that side.
-int EdgeLength(const CPolygonsGrid* grid, int side) { return side < 2 ? grid->m_rows : grid->m_columns; }
+// Vertices along the grid's edge of that side; none for a grid whose
+// vertices do not hold its layout.
+int EdgeLength(const CPolygonsGrid* grid, int side) {
+    return side < 2 ? grid->GetLayoutRowNum() : grid->GetLayoutColumnNum();
+}
 
 // Grid vertex index of the edge's i-th vertex.
 int EdgeVertex(const CPolygonsGrid* grid, int side, int i) {
     switch (side) {
         case 0: return grid->GetVertexIndexAt(i, 0);
-        case 1: return grid->GetVertexIndexAt(i, grid->m_columns - 1);
-        case 2: return grid->GetVertexIndexAt(grid->m_rows - 1, i);
+        case 1: return grid->GetVertexIndexAt(i, grid->GetLayoutColumnNum() - 1);
+        case 2: return grid->GetVertexIndexAt(grid->GetLayoutRowNum() - 1, i);
         default: return grid->GetVertexIndexAt(0, i);
     }
 }
@@ -88,8 +91,8 @@ void RestoreEdge(CPolygonsGrid* grid, int side) {
 // The middle vertex of the side's edge of a regular grid; null when the grid
 // has none there.
 const CSpaceVertex* EdgeMiddle(const CPolygonsGrid* grid, int side) {
-    const int rows = grid->m_rows;
-    const int columns = grid->m_columns;
+    const int rows = grid->GetLayoutRowNum();
+    const int columns = grid->GetLayoutColumnNum();
     if (rows < 1 || columns < 1) return nullptr;
     switch (side) {
         case 0: return grid->GetVertexAt(rows / 2, 0);

@@ -418,18 +418,15 @@ void CWorld::UpdateNormals(std::uint8_t filter) {
         if (!HasNormalArrays(grid)) return;
         const CVertexPolygons index(*grid);
         ownIndex = &index;
-        if (regular && grid->m_kind == CPolygonsGrid::kOrdered) {
-            const int rows = grid->m_rows;
-            const int columns = grid->m_columns;
-            // Rows and columns come from the file: the layout may claim
-            // more vertices than the grid has, so the walk stops at the last.
-            const std::int64_t count = grid->m_vertexCount;
-            for (int r = 0; r < rows && std::int64_t{r} * columns < count; ++r) {
+        // A grid whose vertices do not hold its layout has no inner
+        // vertices to tell: every vertex is taken as on a border.
+        if (regular && grid->m_kind == CPolygonsGrid::kOrdered && grid->HoldsLayoutVertices()) {
+            const int rows = grid->GetLayoutRowNum();
+            const int columns = grid->GetLayoutColumnNum();
+            for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < columns; ++c) {
-                    if (std::int64_t{r} * columns + c >= count) break;
-                    const int v = r * columns + c;
                     const bool inner = r != 0 && r != rows - 1 && c != 0 && c != columns - 1;
-                    updateVertex(grid, level, v, inner ? 1 : 0);
+                    updateVertex(grid, level, r * columns + c, inner ? 1 : 0);
                 }
             }
         } else {

@@ -47,10 +47,11 @@ void SetDefaultCorners(CPolygon* polygon, int layer) {
 
 // Lays the layer's coordinates out over the rows and columns of the grid so
 // that the texture repeats t times across it in each direction. u and v
-// accumulate in float and start again once they reach the far side.
+// accumulate in float and start again once they reach the far side. A grid
+// without a layout its vertices hold keeps its coordinates.
 void LayOutGridCoordinates(CPolygonsGrid* grid, int layer, float t) {
-    const int rows = grid->m_rows;
-    const int columns = grid->m_columns;
+    const int rows = grid->GetLayoutRowNum();
+    const int columns = grid->GetLayoutColumnNum();
     if (rows < 2 || columns < 2) return;
     const float du = t / static_cast<float>(columns - 1);
     const float dv = -t / static_cast<float>(rows - 1);

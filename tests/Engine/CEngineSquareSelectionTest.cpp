@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "WJEngine2/Curves/CLine.h"
@@ -12,6 +14,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/Engine/EngineTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
 namespace {
@@ -191,4 +194,64 @@ TEST(CEngineSquareSelection, EndingTheSelectionDeletesItsLinesAndClearsBothCorne
     f.engine.EndSquareSelection();
     f.engine.BuldSqrSelectEntireLines();
     EXPECT_EQ(f.LinePoints(), kNoLines);
+}
+
+// A world opened from an object file whose free grid's rows x columns claim
+// far more vertices than it holds (the file of a few hundred bytes whose
+// grids froze every press and every move of the drag): that grid has no
+// grid lines to walk. A press or a move over its vertices takes the nearest
+// vertex of a grid that holds its layout, and the rectangle is walked there.
+TEST(CEngineSquareSelection, AGridWhoseLayoutClaimsMoreVerticesThanItHoldsTakesNoCorner) {
+    const struct {
+        const char* name;
+        std::uint16_t rows, columns;
+    } claims[] = {{"2 x 65535", 2, 65535}, {"65535 x 64767", kClaimedRows, kClaimedColumns}};
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(claim.name);
+        TempDir dir;
+        CWorld written;
+        // The ground over (0..8, 0..8), patch 1; the claiming grid over
+        // (8.4..10.4, 0..2), patch 2.
+        CWJObject* ground = AddFlatGridObject(written, 8, 0.0f, 0.0f, 0.0f);
+        ASSERT_NE(ground, nullptr);
+        ground->GetPatch(0)->m_patchID = 1;
+        ASSERT_NE(AddClaimingGridObject(written, 8.4f, 0.0f, claim.rows, claim.columns, 0, 2), nullptr);
+        SquareEngine f;
+        ASSERT_TRUE(ReopenThroughObjectFile(written, dir.File("claiming.wjo"), *f.engine.world));
+        ASSERT_EQ(f.engine.world->GetWJObjectNum(), 2);
+        ASSERT_EQ(f.engine.world->GetWJObject(1)->GetPatch(0)->GetPolygonsGrid()->m_columns, claim.columns);
+
+        // A corner: "patch <ID> at (x, y, z)"; "none" without one.
+        const auto corner = [&](int i) -> std::string {
+            CPatch* patch = nullptr;
+            const CSpaceVertex* vertex = f.engine.ResolveSquareCorner(f.engine.squareSelectionCorners[i], &patch);
+            if (vertex == nullptr || patch == nullptr) return "none";
+            char text[96];
+            std::snprintf(text, sizeof text, "patch %llu at (%g, %g, %g)",
+                          static_cast<unsigned long long>(patch->m_patchID), vertex->x, vertex->y, vertex->z);
+            return text;
+        };
+        int x = 0;
+        int y = 0;
+        // Pressed on the claiming grid's vertex (9.4, 0, 1).
+        const CSpaceVertex pressed = WorldPoint(9.4f, 0.0f, 1.0f);
+        SquareEngine::Pixel(&pressed, &x, &y);
+        f.engine.PickSqrSelectFirstVertex(&f.top, x, y);
+        EXPECT_EQ(corner(0), "patch 1 at (8, 0, 1)");
+        // Moved over its vertex (10.4, 0, 2), then to the ground's (5, 0, 4).
+        const CSpaceVertex moved = WorldPoint(10.4f, 0.0f, 2.0f);
+        SquareEngine::Pixel(&moved, &x, &y);
+        f.engine.PickSqrSelectSecondVertex(&f.top, x, y);
+        EXPECT_EQ(corner(1), "patch 1 at (8, 0, 2)");
+        const CSpaceVertex onGround = WorldPoint(5.0f, 0.0f, 4.0f);
+        SquareEngine::Pixel(&onGround, &x, &y);
+        f.engine.PickSqrSelectSecondVertex(&f.top, x, y);
+        f.engine.BuldSqrSelectEntireLines();
+        EXPECT_EQ(f.LinePoints(), (std::vector<int>{4, 4, 4, 4}));
+        for (CLine* line : f.engine.squareSelectionEdges) {
+            for (int i = 0; line != nullptr && i < line->GetPointNum(); ++i) {
+                EXPECT_LE(line->GetPoint(i)->x, 8.0f) << "a line point off the ground";
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "WJEngine2/Foundation/MaterialKindCodes.h"
 #include "tests/Objects/GridFixtures.h"
@@ -68,6 +69,50 @@ TEST(CPolygonsGridDataTest, OrderedGridAddressesVerticesAndQuadsByRowAndColumn) 
     const CSpaceVertex nearVertex7 = P(1.0005f, 0, 2);
     EXPECT_EQ(grid->FindSpaceVertex(&nearVertex7), 7);
     EXPECT_EQ(grid->FindSpaceVertex(nullptr), -1);
+}
+
+// The rows x columns a walk over the grid goes by: the stored pair where the
+// vertex array holds every vertex it places, no layout otherwise; the stored
+// pair itself is left as it was.
+TEST(CPolygonsGridDataTest, TheLayoutAWalkGoesByIsTheStoredOneOnlyWhereTheVerticesHoldIt) {
+    struct Case {
+        const char* name;
+        std::function<GridPtr()> make;
+        int rows, columns;
+    };
+    const auto claiming = [](int rows, int columns) {
+        GridPtr grid = QuadRow(2);  // 6 vertices
+        grid->m_rows = static_cast<std::uint16_t>(rows);
+        grid->m_columns = static_cast<std::uint16_t>(columns);
+        return grid;
+    };
+    const Case cases[] = {
+        {"an ordered grid as built", [] { return Ordered3x3(); }, 3, 3},
+        {"a new grid", [] { return GridPtr(new CPolygonsGrid); }, 0, 0},
+        {"a free grid without a layout", [&] { return claiming(0, 0); }, 0, 0},
+        {"a free grid holding 2 x 3", [&] { return claiming(2, 3); }, 2, 3},
+        {"a free grid holding 1 x 5 of its 6 vertices", [&] { return claiming(1, 5); }, 1, 5},
+        {"one vertex claimed beyond the 6", [&] { return claiming(1, 7); }, 0, 0},
+        {"65535 x 64767 claimed over 6 vertices", [&] { return claiming(65535, 64767); }, 0, 0},
+        {"rows without columns", [&] { return claiming(3, 0); }, 0, 0},
+        {"an ordered grid that lost a corner with its polygon",
+         [] {
+             GridPtr grid = Ordered3x3();
+             EXPECT_TRUE(grid->DeletePolygon(grid->GetPolygon(0)));
+             EXPECT_EQ(grid->GetVertexNum(), 8);
+             return grid;
+         },
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        GridPtr grid = c.make();
+        const std::uint16_t rows = grid->m_rows;
+        const std::uint16_t columns = grid->m_columns;
+        EXPECT_EQ(grid->GetLayoutRowNum(), c.rows) << c.name;
+        EXPECT_EQ(grid->GetLayoutColumnNum(), c.columns) << c.name;
+        EXPECT_EQ(grid->m_rows, rows) << c.name;
+        EXPECT_EQ(grid->m_columns, columns) << c.name;
+    }
 }
 
 TEST(CPolygonsGridDataTest, PerVertexBytesAndLinksAreBoundedByTheVertexCount) {

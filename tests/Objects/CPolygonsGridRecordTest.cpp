@@ -135,6 +135,46 @@ TEST(CPolygonsGridRecord, FreeGridRoundTripsFieldForFieldAndByteForByte) {
     EXPECT_EQ(SlotBytes(*back, back->m_kind), bytes);
 }
 
+// A free grid's stored rows x columns are not checked against its vertices:
+// a claim beyond them is read as it stands and written back byte for byte,
+// but gives the walks no layout, and the log says so once.
+TEST(CPolygonsGridRecord, ALayoutClaimingMoreVerticesThanTheGridHoldsIsSetAsideAndWrittenBack) {
+    const struct {
+        const char* name;
+        std::uint16_t rows, columns;
+        bool held;
+    } cases[] = {
+        {"65535 x 64767", 65535, 64767, false},
+        {"one more than the 5 vertices", 2, 3, false},
+        {"all 5 in one row", 1, 5, true},
+        {"none", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridPtr grid = RichFreeGrid();
+        ASSERT_EQ(grid->GetVertexNum(), 5);
+        grid->m_rows = c.rows;
+        grid->m_columns = c.columns;
+        const std::string bytes = SlotBytes(*grid, CPolygonsGrid::kUnordered);
+        LogCapture log;
+        MemoryReader reader(bytes);
+        GridPtr back = ReadSlot(reader.In());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->m_rows, c.rows);
+        EXPECT_EQ(back->m_columns, c.columns);
+        EXPECT_EQ(back->GetLayoutRowNum(), c.held ? c.rows : 0);
+        EXPECT_EQ(back->GetLayoutColumnNum(), c.held ? c.columns : 0);
+        const std::string line = "Warning: CPolygonsGrid :: ReadRecordBody() grid \"Rich grid\": " +
+                                 std::to_string(c.rows) + " x " + std::to_string(c.columns) +
+                                 " rows x columns over 5 vertices, layout set aside";
+        EXPECT_EQ(log.Count(line), c.held ? 0 : 1) << log.Lines();
+        if (c.held) {
+            EXPECT_EQ(log.Lines(), "");
+        }
+        EXPECT_EQ(SlotBytes(*back, back->m_kind), bytes);
+    }
+}
+
 TEST(CPolygonsGridRecord, OrderedGridRoundTripsThroughTheOrderedBuilder) {
     GridPtr grid(new CPolygonsGrid);
     ASSERT_EQ(grid->CreateIndexedGrig(3, 2, 0, 0), 1);

@@ -5,7 +5,9 @@
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "tests/World/WorldFixture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TextureFixtures.h"
+#include "tests/support/WorldFixtures.h"
 
 namespace {
 
@@ -140,10 +142,10 @@ TEST(CWorldTexturingTest, TheFunctionChoiceSetsTheLayerFunctionAndBit) {
     }
 }
 
-// A free grid of a triangle and a quad: the corner coordinates and, on a
-// landscape patch whose grid is read as one row of two cells, the tiled
-// layout write three coordinates for the triangle, never a fourth (which
-// would be the next layer's first).
+// A free grid of a triangle and a quad side by side: the corner coordinates
+// and, on a landscape patch whose grid is read as one row of two cells (its
+// six vertices hold that layout), the tiled layout write three coordinates
+// for the triangle, never a fourth (which would be the next layer's first).
 TEST(CWorldTexturingTest, CoordinatesStopAtTheCornersAPolygonHas) {
     struct Case {
         const char* name;
@@ -164,13 +166,17 @@ TEST(CWorldTexturingTest, CoordinatesStopAtTheCornersAPolygonHas) {
         CPolygonsGrid* grid = patch->CreateCleanPolygonsGrid();
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(grid->CreateUnOrderedIndexedGrid(0, 0, 0, 0, 0), 1);
-        CSpaceVertex points[4];
-        points[0].Set(0, 0, 0);
-        points[1].Set(1, 0, 0);
-        points[2].Set(1, 0, 1);
-        points[3].Set(0, 0, 1);
-        CPolygon* triangle = grid->AddPolygon(points, 3, 0, 0);
-        CPolygon* quad = grid->AddPolygon(points, 4, 1, 0);
+        CSpaceVertex left[3];
+        left[0].Set(0, 0, 0);
+        left[1].Set(1, 0, 0);
+        left[2].Set(0, 0, 1);
+        CSpaceVertex right[4];
+        right[0].Set(1, 0, 0);
+        right[1].Set(2, 0, 0);
+        right[2].Set(2, 0, 1);
+        right[3].Set(1, 0, 1);
+        CPolygon* triangle = grid->AddPolygon(left, 3, 0, 0);
+        CPolygon* quad = grid->AddPolygon(right, 4, 1, 0);
         ASSERT_NE(triangle, nullptr);
         ASSERT_NE(quad, nullptr);
         for (CPolygon* polygon : {triangle, quad}) {
@@ -188,6 +194,7 @@ TEST(CWorldTexturingTest, CoordinatesStopAtTheCornersAPolygonHas) {
             patch->m_landscape = 1;
             grid->m_rows = 2;
             grid->m_columns = 3;
+            ASSERT_EQ(grid->GetVertexNum(), 6);
         }
         world.UpdateSelectionFlags();
 
@@ -271,6 +278,79 @@ TEST(CWorldTexturingTest, MaterialLayersAreAddedAndRemovedOnTheSelectedPolygons)
             EXPECT_EQ(selected->GetTexture(layer), texture) << row << ": the texture stays";
         }
         EXPECT_EQ(idle->m_renderSetPrepared, 0) << row;
+    }
+}
+
+// A world opened from an object file whose free grids' rows x columns claim
+// far more vertices than the grids hold (a file of a few hundred bytes whose
+// texturing walked some four thousand million cells a grid): texturing with
+// default coordinates and a material layer added and removed go by the
+// layouts the grids' vertices hold. The claiming grids have none: their
+// polygons keep the default corners (no tiled layout over claimed cells) and
+// their level-of-detail polygons are not taken from claimed cells of the
+// main grid. A landscape patch that holds its layout, opened with them, gets
+// its tiled layout and its level-of-detail update as ever.
+TEST(CWorldTexturingTest, GridsWhoseLayoutClaimsMoreVerticesThanTheyHoldAreNotWalkedByIt) {
+    const struct {
+        const char* name;
+        std::uint16_t rows, columns;
+    } claims[] = {{"2 x 65535", 2, 65535}, {"65535 x 64767", kClaimedRows, kClaimedColumns}};
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(claim.name);
+        TempDir dir;
+        CWorld written;
+        ASSERT_NE(AddClaimingGridObject(written, 0.0f, 0.0f, claim.rows, claim.columns, 0, 1), nullptr);
+        ASSERT_NE(AddClaimingGridObject(written, 4.0f, 0.0f, claim.rows, claim.columns, 1, 2), nullptr);
+        CWJObject* flat = AddFlatGridObject(written, 4, 0.0f, 10.0f, 0.0f);
+        ASSERT_NE(flat, nullptr);
+        flat->GetPatch(0)->m_landscape = 1;
+        CWorld world;
+        ASSERT_TRUE(ReopenThroughObjectFile(written, dir.File("claiming.wjo"), world));
+        ASSERT_EQ(world.GetWJObjectNum(), 3);
+        CPatch* claiming = world.GetWJObject(0)->GetPatch(0);
+        CPatch* transformed = world.GetWJObject(1)->GetPatch(0);
+        CPatch* sound = world.GetWJObject(2)->GetPatch(0);
+        ASSERT_EQ(claiming->GetPolygonsGrid()->m_rows, claim.rows) << "the claim is read as it stands";
+        ASSERT_EQ(transformed->m_transformedLandscape, 1);
+        ASSERT_NE(transformed->GetLODPolygonsGrid(0), nullptr);
+        ASSERT_NE(sound->GetLODPolygonsGrid(0), nullptr);
+        CTexture* rock = AddRaw(*world.CreateNewTexturePack(), "rock.tga", 2, 2, 32);
+
+        world.ApplyTexturing(0, 1, 0, 1, rock, 0, 1, 0);
+        for (int level = -1; level < CPatch::kLODLevels; ++level) {
+            const CPolygonsGrid* grid = level < 0 ? claiming->GetPolygonsGrid() : claiming->GetLODPolygonsGrid(level);
+            ASSERT_NE(grid, nullptr);
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+                const CPolygon* polygon = grid->GetPolygon(i);
+                EXPECT_EQ(polygon->GetTexture(0), rock) << "level " << level << " polygon " << i;
+                const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int v = 0; v < 4; ++v) {
+                    EXPECT_EQ(Coord(polygon, 0, v).u, corners[v][0]) << "level " << level << " polygon " << i;
+                    EXPECT_EQ(Coord(polygon, 0, v).v, corners[v][1]) << "level " << level << " polygon " << i;
+                }
+            }
+        }
+        const CPolygon* soundSecond = sound->GetPolygonsGrid()->GetPolygonAt(0, 1);
+        ASSERT_NE(soundSecond, nullptr);
+        EXPECT_FLOAT_EQ(Coord(soundSecond, 0, 0).u, 0.25f) << "the tiled layout on the sound patch";
+
+        // A paint layer on the first main polygon of the transformed patch
+        // and of the sound patch.
+        for (CPatch* patch : {transformed, sound}) patch->GetPolygonsGrid()->GetPolygon(0)->m_selected = 1;
+        world.UpdateSelectionFlags();
+        const std::uint32_t code = transformed->GetLODPolygonsGrid(0)->GetPolygon(0)->m_shaderCode;
+        ASSERT_EQ(code & 0x02u, 0u);
+        world.ApplyMaterialLayer(1, nullptr, 0, 0);
+        ASSERT_NE(transformed->GetPolygonsGrid()->GetPolygon(0)->m_shaderCode & 0x02u, 0u);
+        for (int level = 0; level < CPatch::kLODLevels; ++level) {
+            EXPECT_EQ(transformed->GetLODPolygonsGrid(level)->GetPolygon(0)->m_shaderCode, code) << "level " << level;
+        }
+        EXPECT_NE(sound->GetLODPolygonsGrid(0)->GetPolygonAt(0, 0)->m_shaderCode & 0x02u, 0u)
+            << "the sound patch's level of detail follows its main grid";
+        world.RemoveMaterialLayer(1);
+        EXPECT_EQ(transformed->GetPolygonsGrid()->GetPolygon(0)->m_shaderCode & 0x02u, 0u);
+        EXPECT_EQ(transformed->GetLODPolygonsGrid(0)->GetPolygon(0)->m_shaderCode, code);
+        EXPECT_EQ(sound->GetLODPolygonsGrid(0)->GetPolygonAt(0, 0)->m_shaderCode & 0x02u, 0u);
     }
 }
 

@@ -6,12 +6,14 @@
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -121,6 +123,66 @@ bool BuildFlatTileWorld(CEngine& engine, int tiles, int quads) {
         object->CalcGeometry();
     }
     engine.world->CalcWJObjectNum();
+    return true;
+}
+
+namespace {
+
+// A free grid of the unit quads from the corners, each with four texture
+// layers; false when one cannot be added.
+bool FillQuads(CPolygonsGrid* grid, const std::vector<CSpaceVertex>& corners, float size) {
+    if (grid == nullptr) return false;
+    grid->m_kind = CPolygonsGrid::kUnordered;
+    std::uint32_t id = 1;
+    for (const CSpaceVertex& at : corners) {
+        CSpaceVertex quad[4];
+        quad[0].Set(at.x, 0.0f, at.z);
+        quad[1].Set(at.x + size, 0.0f, at.z);
+        quad[2].Set(at.x + size, 0.0f, at.z + size);
+        quad[3].Set(at.x, 0.0f, at.z + size);
+        CPolygon* polygon = grid->AddPolygon(quad, 4, id++, 0);
+        if (polygon == nullptr || !polygon->AllocateMemForTextureVertex(CPolygon::kLayerCount)) return false;
+    }
+    grid->CalcGeometry();
+    return true;
+}
+
+}  // namespace
+
+bool BuildClaimingGridWorld(CWorld& world, int objects, std::uint16_t rows, std::uint16_t columns) {
+    for (int i = 0; i < objects; ++i) {
+        CWJObject* object = world.CreateNewWJObject();
+        CPatch* patch = object != nullptr ? object->AddNewPatch() : nullptr;
+        if (patch == nullptr) return false;
+        object->m_objectType = CWJObject::kLandscape;
+        object->m_objectMatrix.SetIdentity();
+        const float x = 4.0f * static_cast<float>(i);
+        std::vector<CSpaceVertex> cells;
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                CSpaceVertex at;
+                at.Set(x + static_cast<float>(c), 0.0f, static_cast<float>(r));
+                cells.push_back(at);
+            }
+        }
+        if (!FillQuads(patch->CreateCleanPolygonsGrid(), cells, 1.0f)) return false;
+        for (int level = 0; level < CPatch::kLODLevels; ++level) {
+            if (!FillQuads(patch->AllocatePolygonsGridLOD(level), {cells[0]}, 2.0f)) return false;
+        }
+        patch->m_patchID = static_cast<std::uint64_t>(i + 1);
+        patch->m_landscape = 1;
+        patch->m_transformedLandscape = 1;
+        patch->m_form = CPatch::kPolygonsGridPatch;
+        for (int level = -1; level < CPatch::kLODLevels; ++level) {
+            CPolygonsGrid* grid = level < 0 ? patch->GetPolygonsGrid() : patch->GetLODPolygonsGrid(level);
+            const bool held = rows == 0 && columns == 0;
+            grid->m_rows = held ? (level < 0 ? 3 : 2) : rows;
+            grid->m_columns = held ? (level < 0 ? 3 : 2) : columns;
+        }
+        object->CalcPatchNum();
+        object->CalcGeometry();
+    }
+    world.CalcWJObjectNum();
     return true;
 }
 

@@ -26,6 +26,15 @@ bool BuildTerrainWorld(CEngine& engine, int tiles, int quads, int perRow = 16, b
 // be made.
 bool BuildFlatTileWorld(CEngine& engine, int tiles, int quads);
 
+// The world of a small hostile object file: `objects` landscape objects in a
+// row along x, 4 units apart, each of one transformed-landscape patch (IDs
+// 1, 2, ...) whose free main grid holds 2 x 2 unit quads (9 vertices) and
+// whose three levels of detail one quad of 2 units each; every grid's stored
+// rows x columns are rows x columns (65535 x 64767 in the report's file), or
+// for 0 x 0 the layout the grid holds (3 x 3, a level of detail 2 x 2).
+// False when one cannot be made.
+bool BuildClaimingGridWorld(CWorld& world, int objects, std::uint16_t rows, std::uint16_t columns);
+
 // The polygons of every grid of every object, levels of detail included.
 std::int64_t CountPolygons(const CWorld& world);
 

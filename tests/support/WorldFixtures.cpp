@@ -281,6 +281,38 @@ CWJObject* AddThreePatchObject(CWorld& world) {
     return object;
 }
 
+CWJObject* AddClaimingGridObject(CWorld& world, float x, float z, std::uint16_t rows, std::uint16_t columns,
+                                 std::uint8_t transformedLandscape, std::uint64_t patchID) {
+    CWJObject* object = world.CreateNewWJObject();
+    if (object == nullptr) return nullptr;
+    object->m_objectType = CWJObject::kLandscape;
+    object->m_objectMatrix.SetIdentity();
+    CPatch* patch = object->AddNewPatch();
+    if (patch == nullptr) return nullptr;
+    object->CalcPatchNum();
+    CPolygonsGrid* main = AddNamedGrid(patch, "claiming", FlatQuads(2, 2, x, z));
+    if (main == nullptr) return nullptr;
+    for (int level = 0; level < CPatch::kLODLevels; ++level) {
+        if (AddNamedGrid(patch, "claiming", {GroundQuad(x, z, 2.0f)}, level) == nullptr) return nullptr;
+    }
+    patch->m_patchID = patchID;
+    patch->m_landscape = 1;
+    patch->m_transformedLandscape = transformedLandscape;
+    patch->m_form = CPatch::kPolygonsGridPatch;
+    for (int level = -1; level < CPatch::kLODLevels; ++level) {
+        CPolygonsGrid* grid = level < 0 ? main : patch->GetLODPolygonsGrid(level);
+        grid->m_rows = rows;
+        grid->m_columns = columns;
+    }
+    object->CalcGeometry();
+    world.CalcWJObjectNum();
+    return object;
+}
+
+bool ReopenThroughObjectFile(CWorld& from, const std::string& path, CWorld& into) {
+    return from.SaveWJOFile(path.c_str()) == 1 && into.OpenWJOFileWithCount(path.c_str(), -1) == 1;
+}
+
 void AddPaintLayer(CWJObject* object, int layer, CTexture* texture, const char* name) {
     CPolygonsGrid* grid = MainGrid(object);
     for (int i = 0; i < grid->GetPolygonNum(); ++i) {

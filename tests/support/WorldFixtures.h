@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -264,6 +266,29 @@ void LoadShadowShaderNames(CWorld& world, const TempDir& dir);
 // (vertex 1 of patch 1), and two references, the second selected. Nothing
 // is selected afterwards.
 CWJObject* AddThreePatchObject(CWorld& world);
+
+// ---- Grid layouts that claim more than their grids hold ----
+
+// The claim of the hostile object file: rows x columns of 65535 x 64767
+// vertices stored over grids of a few vertices (walked cell by cell, some
+// four thousand million cells a grid).
+inline constexpr std::uint16_t kClaimedRows = 65535;
+inline constexpr std::uint16_t kClaimedColumns = 64767;
+
+// A landscape object of one patch (a polygons-grid patch, transformed
+// landscape as given, the patch ID given) whose main grid "claiming" is a
+// free grid of 2 x 2 unit quads from the corner (x, z) at height 0 (9
+// vertices) and whose three level-of-detail grids are free grids of one
+// quad of 2 units over the same square; every polygon has four texture
+// layers, and every grid's stored rows and columns claim rows x columns
+// vertices. Bounds computed, the world's object index rebuilt.
+CWJObject* AddClaimingGridObject(CWorld& world, float x, float z, std::uint16_t rows, std::uint16_t columns,
+                                 std::uint8_t transformedLandscape, std::uint64_t patchID);
+
+// The world written to the object file at `path` as File > Save writes an
+// object file, then read into `into` as File > Open reads one; false when
+// either fails.
+bool ReopenThroughObjectFile(CWorld& from, const std::string& path, CWorld& into);
 
 class CTexture;
 class CTextureMaterial;
