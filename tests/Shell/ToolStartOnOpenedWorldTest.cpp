@@ -984,8 +984,10 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
                 if (asks) boxes.Answer(win32::IDNO);
                 Command(ID_FILE_CLOSE);
                 if (asks) {
-                    ASSERT_EQ(boxes.Boxes().size(), 1u) << "the close asks; changed:" << differing;
-                    EXPECT_EQ(boxes.Boxes()[0].text.rfind("Save changes", 0), 0u);
+                    EXPECT_EQ(boxes.Boxes().size(), 1u) << "the close asks; changed:" << differing;
+                    if (!boxes.Boxes().empty()) {
+                        EXPECT_EQ(boxes.Boxes()[0].text.rfind("Save changes", 0), 0u);
+                    }
                 }
             }
             // The next row opens its world into a window of its own.
