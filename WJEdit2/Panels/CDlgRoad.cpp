@@ -286,6 +286,15 @@ void CDlgRoad::SetToolState(int state) {
     } else if (state == 2 || state == 3) {
         LeaveStartedRoad();
         OnButtonApply();
+        // Hidden, the panel can do nothing more with its line (chosen again
+        // it starts from "select line"): the pick's selection, drawn red,
+        // goes with the line's mark (a marked line is stored unselected, so
+        // the session now shows what a reopen would).
+        if (m_pLine != nullptr) {
+            m_pLine->selected = 0;
+            Hold(nullptr);
+            if (m_pDoc != nullptr) m_pDoc->InvalidateAllViews();
+        }
         SetToolMode(1);
         IdleWords();
         FillTextureSetList();

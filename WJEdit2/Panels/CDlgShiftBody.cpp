@@ -201,6 +201,10 @@ void CDlgShiftBody::OnCancel() { EndRun(false); }
 void CDlgShiftBody::BuildPreview() {
     CEngine* engine = Engine();
     if (engine == nullptr || engine->world == nullptr || engine->shiftBodyTool == nullptr) return;
+    // Only a creating run has a body to build: a field still holding the
+    // focus commits again after Apply or Cancel has let go of the contour,
+    // and that commit must neither build a body nor warn of a missing line.
+    if (m_nRunState != 5) return;
     CShiftBodyTool* tool = engine->shiftBodyTool;
     tool->m_axisType = 0;
     for (int i = 0; i < 3; ++i) {

@@ -183,6 +183,7 @@ void CDlgWater::OnCreateWater() {
     CEngine* engine = Engine();
     if (!CanStartOnView("Water") || engine->waterTool == nullptr) return;
     engine->waterTool->m_contourInput = 1;
+    m_fLevelAtStart = World()->waterHeightLevel;
     SetButtonStates({1, 0, 0});
     m_nRunState = 2;
     RefreshButtons();
@@ -230,7 +231,11 @@ void CDlgWater::OnCancel() {
     SetButtonStates({0, 2, 2});
     RefreshButtons();
     RefreshSliders();
-    WorldGivenBack();
+    // The object goes; the level the run set stays the world's, and with it
+    // the run's mark: only a run that left the level as it found it is given
+    // back whole.
+    if (world->waterHeightLevel == m_fLevelAtStart) WorldGivenBack();
+    else if (m_pDoc != nullptr) m_pDoc->InvalidateAllViews();
 }
 
 void CDlgWater::OnHeldItemsGone() {

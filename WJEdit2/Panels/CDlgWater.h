@@ -4,7 +4,9 @@
 // third point on the tool builds (and at every further point or change
 // rebuilds) the water object, with a wave band when "Waves" is checked.
 // Apply keeps the object, rebuilds the environment cube maps and sets the
-// world's water level; cancel deletes the object.
+// world's water level; cancel deletes the object and keeps the level the
+// run gave the world (a typed level is the world's at once), so a Cancel
+// after a new level leaves the document marked.
 //
 // The world owns the water object; the panel only points at it and drops it
 // when it is deleted elsewhere or the world goes.
@@ -59,4 +61,7 @@ private:
     void StoreToolParameters();
 
     CWJObject* m_pWater = nullptr;
+    // The world's water level when the run started: a Cancel gives the run
+    // back only when the level is that again.
+    float m_fLevelAtStart = 0.0f;
 };

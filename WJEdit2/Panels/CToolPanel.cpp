@@ -333,6 +333,11 @@ void CToolPanel::MarkChanged() {
     else m_pDoc->Modify(true);
 }
 
+void CToolPanel::NoteRunStart() {
+    m_pRunDocument = m_pDoc;
+    if (m_pDoc != nullptr) m_runNote = m_pDoc->NoteRunStart();
+}
+
 void CToolPanel::WorldGivenBack() {
     m_bGivenBack = true;
     if (m_pDoc != nullptr) m_pDoc->InvalidateAllViews();

@@ -198,6 +198,10 @@ protected:
     // run's own marks go with it (a change made elsewhere meanwhile stays
     // marked).
     void WorldGivenBack();
+    // A run that starts without the panel's button (a drag in a view) takes
+    // its note of the document here, before its first change, as a button's
+    // run does at the press: its Cancel can then give back its own marks.
+    void NoteRunStart();
 
     // Ends a run in the document that is being left (m_pDoc is still that
     // document): the panel's apply. Called only while the run state is not 1.

@@ -125,6 +125,11 @@ void CTransformPanel::OnApply(bool quiet) {
     if (engine == nullptr) return;
     if (m_nRunState == 2 || m_nRunState == 3) {
         engine->SwitchAllToMode(1, 1);
+        // Rule 1 leaves the selected lines, lights and outline items in
+        // their edit mode with the backup of before this run: the next run's
+        // Cancel would take them back past this Apply. What is applied is
+        // kept, so every item leaves its edit mode with its changes.
+        engine->SwitchAllToMode(3, 1);
         if (RecentresOnApply()) Recentre(*engine);
         WorldChanged();
     }
@@ -186,6 +191,8 @@ void CTransformPanel::OnViewMouseMove(unsigned flags, int x, int y, int dx, int 
         return;
     }
     SetStatusPrompt(" ");
+    // The first drag from idle starts a run of its own.
+    if (m_nRunState == 1) NoteRunStart();
     engine->SwitchAllToMode(2, 0);
     Drag(*engine, camera, x, y, dx, dy, EditLevel(*common));
     if (RecentresOnDrag()) Recentre(*engine);

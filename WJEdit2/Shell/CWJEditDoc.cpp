@@ -413,7 +413,27 @@ void CWJEditDoc::Modify(bool mod) {
     wxDocument::Modify(mod);
 }
 
-CWJEditDoc::RunNote CWJEditDoc::NoteRunStart() const { return RunNote{IsModified(), m_nModifyCount, 0}; }
+namespace {
+
+// The world's eight ID counters, in the order the environment file keeps them.
+std::uint64_t* IdCounters(CWorld& world, int i) {
+    std::uint64_t* counters[8] = {&world.lastPolygonID, &world.lastPolygonsGridID, &world.lastPatchID,
+                                  &world.lastWJObjectID, &world.lastLineID,        &world.lastLightID,
+                                  &world.lastMarkerID,  &world.lastSceneCameraID};
+    return counters[i];
+}
+
+}  // namespace
+
+CWJEditDoc::RunNote CWJEditDoc::NoteRunStart() const {
+    RunNote note{IsModified(), m_nModifyCount, 0};
+    CWorld* world = m_pEngine != nullptr ? m_pEngine->world : nullptr;
+    if (world != nullptr) {
+        note.world = world;
+        for (int i = 0; i < 8; ++i) note.counters[i] = *IdCounters(*world, i);
+    }
+    return note;
+}
 
 void CWJEditDoc::MarkRunChange(RunNote& note) {
     ++note.own;
@@ -423,6 +443,11 @@ void CWJEditDoc::MarkRunChange(RunNote& note) {
 void CWJEditDoc::GiveBackRun(const RunNote& note) {
     if (m_nModifyCount - note.changes == note.own) {
         if (!note.modified) wxDocument::Modify(false);
+        CWorld* world = m_pEngine != nullptr ? m_pEngine->world : nullptr;
+        if (world != nullptr && world == note.world) {
+            for (int i = 0; i < 8; ++i) *IdCounters(*world, i) = note.counters[i];
+            world->RaiseIDCountersToIDsInUse();
+        }
     } else if (note.own != 0 && !IsModified()) {
         wxDocument::Modify(true);
     }

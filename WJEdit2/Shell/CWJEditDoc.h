@@ -52,10 +52,18 @@ public:
     // (a light added from the menu, say) stays marked. A run that marked
     // its own changes and was saved meanwhile leaves the document marked:
     // the file holds what the Cancel took back.
+    //
+    // The world's ID counters are saved with it: what a run made and its
+    // Cancel took away still counted them up. When nothing but the run's own
+    // marks came, GiveBackRun puts them back to their values at the start
+    // (raised again to every ID in use, so that no ID is ever handed out
+    // twice), and the files a save writes are those of the start again.
     struct RunNote {
         bool modified = false;
         std::uint64_t changes = 0;
         std::uint64_t own = 0;
+        const CWorld* world = nullptr;
+        std::uint64_t counters[8] = {};
     };
     void Modify(bool mod) override;
     RunNote NoteRunStart() const;

@@ -212,6 +212,31 @@ TEST_F(ShiftBodyPanelTest, FieldsClampAndTheStepReachesTheToolTruncated) {
     }
 }
 
+// A Segment Step typed and committed with Return keeps the focus in its
+// field; Apply (a picture button takes no focus) keeps the body, and the
+// field's later focus loss commits it again: that commit neither warns of a
+// missing line nor builds another body.
+TEST_F(ShiftBodyPanelTest, AFieldLeftAfterApplyBuildsNothingAndWarnsOfNothing) {
+    for (const int ending : {CToolPanel::kApply, CToolPanel::kCancel}) {
+        SCOPED_TRACE(ending == CToolPanel::kApply ? "Apply" : "Cancel");
+        const int before = Objects();
+        CreateOnSquare();
+        auto* step = Control<wxTextCtrl>(1247);
+        ASSERT_NE(step, nullptr);
+        step->SetFocus();
+        step->ChangeValue("3");
+        ui::CommitField(*step);
+        ASSERT_EQ(m_engine->shiftBodyTool->m_stepLength, 3);
+        ASSERT_EQ(Objects(), before + 1);
+        MessageBoxScript boxes;
+        Press(ending);
+        ui::CommitField(*step);
+        EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
+        EXPECT_EQ(Objects(), ending == CToolPanel::kApply ? before + 1 : before);
+        EXPECT_EQ(m_panel->GetPreview(), nullptr);
+    }
+}
+
 TEST_F(ShiftBodyPanelTest, AnAxisBoxActsAsOneChoice) {
     CreateOnSquare();
     Check(1246, true);

@@ -352,6 +352,31 @@ TEST_F(RoadPanelTest, MarkFollowsTheHeldLine) {
     EXPECT_EQ(m_panel->GetLine(), b);
 }
 
+// The line the panel holds is drawn selected (red) while the panel is in
+// view; hidden by another tool, after an Apply of a road or with the line
+// only picked, the panel lets go of it: neither mark nor red stays in the
+// session (a marked line is stored unselected, so a reopen showed none).
+TEST_F(RoadPanelTest, HidingThePanelLetsGoOfItsLineAndItsRed) {
+    for (const bool built : {false, true}) {
+        SCOPED_TRACE(built ? "a road created, then hidden" : "a line picked, then hidden");
+        m_container->ShowPanel(17, 1);
+        CLine* line = Line(built ? 12.5f : 4.5f);
+        if (built) {
+            SmallRoad();
+            StartOn(12.5f);
+        } else {
+            Press(CDlgRoad::kSelectLine);
+            Click(Pixel(10.0f, 4.5f));
+            ASSERT_EQ(m_panel->GetLine(), line);
+        }
+        ASSERT_NE(line->selected, 0) << "the held line is drawn red";
+        m_container->ShowPanel(13, 1);
+        EXPECT_EQ(m_panel->GetLine(), nullptr);
+        EXPECT_EQ(line->toolMark, 0);
+        EXPECT_EQ(line->selected, 0) << "still drawn red";
+    }
+}
+
 TEST_F(RoadPanelTest, ACutOutOfMemoryShowsNothingAndCancelRestoresTheLandscape) {
     const std::vector<std::uint32_t> terrain = GridBits();
     const int objects = m_world->GetWJObjectNum();

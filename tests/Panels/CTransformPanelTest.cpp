@@ -358,14 +358,18 @@ TEST_F(TransformPanelsTest, TopViewMoveFollowsTheCursorAndCancelRestoresBeforeTh
     EXPECT_EQ(m_panel->GetEditState(), 1);
     EXPECT_EQ(ButtonWords(), (Words{0, 2, 2}));
 
-    // Apply keeps; a cancel after a further drag goes back to before the
-    // first drag, as the items stay selected in edit mode.
+    // Apply keeps; a cancel after a further drag takes back that drag
+    // only: the selected items keep what the Apply made.
     DragStep(420, 290, 20, 0);
     PressOn(m_panel, CToolPanel::kApply);
     EXPECT_EQ((*m_light->GetPosition()), P(2.0f, 0.0f, 1.0f));
+    const CSpaceVertex applied = Point(1);
+    EXPECT_NE(applied, p1);
     DragStep(420, 290, 20, 0);
+    EXPECT_EQ((*m_light->GetPosition()), P(3.0f, 0.0f, 1.0f));
     PressOn(m_panel, CToolPanel::kCancel);
-    EXPECT_EQ((*m_light->GetPosition()), light);
+    EXPECT_EQ((*m_light->GetPosition()), P(2.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Point(1), applied);
 }
 
 TEST_F(TransformPanelsTest, TypedMoves) {

@@ -28,6 +28,7 @@
 #include "WJEdit2/Panels/CDlgSelection.h"
 #include "WJEdit2/Panels/CDlgWater.h"
 #include "WJEdit2/Panels/CToolPanel.h"
+#include "WJEdit2/Panels/CTransformPanel.h"
 #include "WJEdit2/Panels/PressFeedback.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
@@ -58,7 +59,9 @@
 #include <wx/uiaction.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <set>
@@ -308,7 +311,9 @@ TEST_F(ToolStartTest, StartRunsOnAShownViewAfterEachLayoutSwitch) {
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(Start(panel, kHills));
         ASSERT_EQ(Doc()->m_nActiveViewport, s.view);
-        if (s.viewType != 0) { EXPECT_EQ(Doc()->GetCamera(s.view)->GetViewType(), s.viewType); }
+        if (s.viewType != 0) {
+            EXPECT_EQ(Doc()->GetCamera(s.view)->GetViewType(), s.viewType);
+        }
         ClickOn(panel->GetButton(CToolPanel::kCancel));
     }
 }
@@ -665,17 +670,55 @@ constexpr Tool kCylinder{"Cylinder", 34, 4, 1048, CDlgCylinder::kStart};
 constexpr Tool kCone{"Cone", 35, 4, 1049, CDlgCone::kStart};
 constexpr Tool kPlane{"Plane", 36, 4, 1050, CDlgPlane::kStart};
 
+// Each file under the folder, by its path there, byte for byte.
+std::map<std::string, std::string> FilesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[std::filesystem::relative(entry.path(), folder).string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+// The paths whose bytes differ between the two sets, or that only one holds.
+std::string Differing(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+    std::string names;
+    for (const auto& [path, bytes] : a)
+        if (b.count(path) == 0 || b.at(path) != bytes) {
+            names += " " + path;
+            if (b.count(path) != 0) {
+                const std::string& other = b.at(path);
+                std::size_t at = 0;
+                while (at < bytes.size() && at < other.size() && bytes[at] == other[at]) ++at;
+                names += " (from byte " + std::to_string(at) + " of " + std::to_string(bytes.size()) + ", now " +
+                         std::to_string(other.size()) + ")";
+            }
+        }
+    for (const auto& [path, bytes] : b)
+        if (a.count(path) == 0) names += " " + path;
+    return names;
+}
+
 }  // namespace
 
-// A Cancel takes back its own run and nothing else. Each run is started on an
-// opened world, worked in the view, and cancelled; then File > Close. With
-// no other change it asks nothing, as before the run; with a light added
-// from the menu while the run was on, it asks to save that light.
+// A Cancel takes back its own run and nothing else, and never both keeps a
+// value and drops the mark. Each row opens a small saved world project,
+// starts a run on it, works it as the user does (typing into its fields
+// with Return, ticking, dragging trackbars and the selection, stroking the
+// ground, placing points) and cancels it; then File > Close. What a Save
+// would write (observed: the project saved in place at the run's start and
+// after the Cancel) either is byte for byte what it was at the start and the
+// close asks nothing (unless something before the run marked the world), or
+// differs and the close asks. Where the tool's Cancel keeps a value the run
+// set (the water level), the row says so. The plain runs also go with a
+// light added from the menu while the run is on: it stays and is asked about.
 TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
     // The lines, contours and lights drawn in the views.
     m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
     wxWindow* canvas = nullptr;
-    // A point of the single view, in tenths of its size from its middle.
+    // A point of the view worked in, in tenths of its size from its middle.
     const auto inView = [&](int dx, int dy) {
         const wxSize size = canvas->GetClientSize();
         return canvas->ClientToScreen(wxPoint(size.x / 2 + size.x * dx / 10, size.y / 2 + size.y * dy / 10));
@@ -690,14 +733,16 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
         m_sim.MouseClick();
         PumpPending();
     };
-    const auto stroke = [&] {
-        moveTo(inView(0, 0));
+    // The left button dragged from one point to another in steps.
+    const auto dragIn = [&](wxPoint from, wxPoint to) {
+        moveTo(from);
         m_sim.MouseDown();
         PumpPending();
-        moveTo(inView(1, 0));
+        for (int step = 1; step <= 4; ++step) moveTo(from + (to - from) * step / 4);
         m_sim.MouseUp();
         PumpPending();
     };
+    const auto stroke = [&] { dragIn(inView(0, 0), inView(1, 0)); };
     CToolPanel* panel = nullptr;
     // The tool chosen on its page and its Start clicked; the run is on.
     const auto started = [&](const Tool& tool) {
@@ -710,7 +755,44 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
         ClickOn(panel->GetButton(CToolPanel::kCancel));
         ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() <= 1; }));
     };
+    const auto applied = [&] {
+        ClickOn(panel->GetButton(CToolPanel::kApply));
+        ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() <= 1; }));
+    };
     const auto marks = [&] { return Doc()->IsModified(); };
+    const auto world = [&]() -> CWorld& { return *Doc()->m_pEngine->world; };
+    // A value typed into the panel's field, then Return.
+    const auto typed = [&](int id, const char* text) {
+        auto* field = dynamic_cast<wxTextCtrl*>(panel->FindWindow(id));
+        ASSERT_NE(field, nullptr) << id;
+        ASSERT_TRUE(field->IsEnabled()) << id;
+        // A click into the field. Without a window manager the toolkit may
+        // not move the focus on a click; the focus goes where the click
+        // would put it.
+        ClickOn(field);
+        if (!field->HasFocus()) field->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); })) << id;
+        field->SelectAll();
+        m_sim.Text(text);
+        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == text; })) << id;
+        m_sim.Char(WXK_RETURN);
+        PumpPending();
+    };
+    // The panel's trackbar clicked at three quarters of its length: the
+    // handle jumps there.
+    const auto dragged = [&](int id) {
+        wxWindow* bar = panel->FindWindow(id);
+        ASSERT_NE(bar, nullptr) << id;
+        ASSERT_TRUE(bar->IsEnabled()) << id;
+        const wxRect rect = bar->GetScreenRect();
+        clickIn(rect.GetPosition() + wxPoint(rect.width * 3 / 4, rect.height / 2));
+    };
+    const auto ticked = [&](int id) {
+        wxWindow* box = panel->FindWindow(id);
+        ASSERT_NE(box, nullptr) << id;
+        ASSERT_TRUE(box->IsEnabled()) << id;
+        ClickOn(box);
+    };
     // Points on space are placed in an orthographic view: the split
     // layout's top pane becomes the view worked in.
     const auto topPane = [&] {
@@ -730,11 +812,44 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
         };
     };
     const auto startOnly = [&](const Tool& tool) { return [&, tool] { started(tool); }; };
+    // The Common page's move, rotate or scale button pressed: its panel
+    // comes up idle, and a drag in a view works on the selection.
+    const auto transform = [&](int button, int number) {
+        ClickTab(0);
+        auto* common = static_cast<CDlgCommonToolBar*>(m_frame->GetToolsPanelTab()->GetPage(0));
+        panel = dynamic_cast<CToolPanel*>(m_frame->GetToolPanelContainer()->GetPanel(number));
+        ASSERT_NE(panel, nullptr);
+        // Pressed for the row before, the button is released first.
+        if (common->IsButtonPressed(button)) ClickOn(common->GetButton(button));
+        ClickOn(common->GetButton(button));
+        ASSERT_TRUE(common->IsButtonPressed(button));
+        ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }));
+    };
+    // The selected line dragged in the top pane with the transform panel.
+    const auto transformDrag = [&](int button, int number) {
+        topPane();
+        transform(button, number);
+        CLine* line = world().GetLineList();
+        ASSERT_NE(line, nullptr);
+        const CSpaceVertex before = *line->GetPoint(0);
+        dragIn(inView(0, 1), inView(2, 2));
+        ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 3; })) << "the drag changed the selection";
+        const CSpaceVertex after = *line->GetPoint(0);
+        EXPECT_TRUE(before.x != after.x || before.z != after.z) << "the line moved";
+    };
 
     struct Row {
         const char* name;
         std::function<void()> run;
         std::function<void()> cancel;
+        // The tool's Cancel keeps a value the run gave the world.
+        bool keeps = false;
+        // What comes before the run: an Apply the run's Cancel leaves alone.
+        std::function<void()> before = {};
+        // The world holds a selected line.
+        bool line = false;
+        // Also run with a light added from the menu while the run is on.
+        bool meanwhile = true;
     };
     const Row rows[] = {
         {"Line: Start, Cancel", startOnly(kLine), cancelled},
@@ -747,6 +862,15 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
          },
          cancelled},
         {"Hills: Start, a stroke, Cancel", brushRun(kHills), cancelled},
+        {"Hills: Start, Radius and Depth typed, a stroke, Cancel",
+         [&] {
+             started(kHills);
+             typed(1007, "3");
+             typed(1039, "-2");
+             stroke();
+             EXPECT_TRUE(marks());
+         },
+         cancelled, false, {}, false, false},
         {"Noise: Start, a stroke, Cancel", brushRun(kNoise), cancelled},
         {"Flatness: Start, a stroke, Cancel", brushRun(kFlatness), cancelled},
         {"Height: Start, a stroke, Cancel", brushRun(kHeight), cancelled},
@@ -754,7 +878,44 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
         {"Texture brush: Start, Cancel", startOnly(kTextureBrush), cancelled},
         {"Selection brush: Start, Cancel", startOnly(kSelectionBrush), cancelled},
         {"Water: Start, Cancel", startOnly(kWater), cancelled},
-        {"Box: Start, Cancel", startOnly(kBox), cancelled},
+        {"Water: Start, Height Level typed, Cancel",
+         [&] {
+             started(kWater);
+             typed(1131, "7");
+             ASSERT_EQ(world().waterHeightLevel, 7.0f);
+             EXPECT_TRUE(marks()) << "the level is the world's at once";
+         },
+         cancelled, true, {}, false, false},
+        {"Water: Start, Height Level dragged, Cancel",
+         [&] {
+             started(kWater);
+             dragged(1128);
+             ASSERT_NE(world().waterHeightLevel, 0.0f);
+         },
+         cancelled, true, {}, false, false},
+        {"Water: Start, Height Level typed and typed back, Cancel",
+         [&] {
+             started(kWater);
+             const float level = world().waterHeightLevel;
+             typed(1131, "7");
+             typed(1131, std::to_string(static_cast<int>(level)).c_str());
+             ASSERT_EQ(world().waterHeightLevel, level);
+         },
+         cancelled, false, {}, false, false},
+        {"Water: Start, Width Seg typed, Waves ticked, Height Seg dragged, Cancel",
+         [&] {
+             started(kWater);
+             typed(1448, "4");
+             ticked(1059);
+             dragged(1137);
+         },
+         cancelled, false, {}, false, false},
+        {"Box: Start, Width typed, Cancel",
+         [&] {
+             started(kBox);
+             typed(1210, "3");
+         },
+         cancelled, false, {}, false, false},
         {"Sphere: Start, Cancel", startOnly(kSphere), cancelled},
         {"Cylinder: Start, Cancel", startOnly(kCylinder), cancelled},
         {"Cone: Start, Cancel", startOnly(kCone), cancelled},
@@ -770,31 +931,68 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
              ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 5; })) << "the fractal built";
          },
          cancelled},
+        {"Moving: the selected line dragged, Cancel",
+         [&] { transformDrag(CDlgCommonToolBar::kMoveObject, 48); }, cancelled, false, {}, true, false},
+        {"Moving: Start, X typed, Move, Cancel",
+         [&] {
+             transform(CDlgCommonToolBar::kMoveObject, 48);
+             ClickOn(panel->GetButton(CTransformPanel::kStart));
+             ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 2; }));
+             typed(1007, "2");
+             ClickOn(panel->FindWindow(CTransformPanel::kTyped));
+             EXPECT_TRUE(marks());
+         },
+         cancelled, false, {}, true, false},
+        {"Moving: the selected line dragged and applied; Scaling: dragged, Cancel",
+         [&] { transformDrag(CDlgCommonToolBar::kScaleObject, 50); }, cancelled, false,
+         [&] {
+             transformDrag(CDlgCommonToolBar::kMoveObject, 48);
+             applied();
+         },
+         true, false},
     };
+    int made = 0;
     for (const Row& row : rows) {
         for (const bool lightAdded : {false, true}) {
+            if (lightAdded && !row.meanwhile) continue;
             SCOPED_TRACE(std::string(row.name) + (lightAdded ? ", a light added meanwhile" : ""));
-            Open(m_ground);
+            const std::string folder = m_files.File("world" + std::to_string(made++));
+            const std::string project = WriteSmallProject(folder, 4, 0.0f, 0.0f, row.line);
+            ASSERT_FALSE(project.empty());
+            Open(project);
             ASSERT_NE(Doc(), nullptr);
             ASSERT_FALSE(Doc()->IsModified()) << "as opened";
             Command(ID_SINGLE_VIEW);
             canvas = static_cast<CWJEditSingleView*>(Doc()->GetFirstView())->GetCanvas();
+            if (row.before) row.before();
+            const bool markedAtStart = Doc()->IsModified();
+            ASSERT_EQ(world().SaveProject(), 1);
+            const auto atStart = FilesUnder(folder);
             row.run();
             if (lightAdded) Command(ID_LIGHTS_ADD_LIGHT);
             row.cancel();
+            ASSERT_EQ(world().SaveProject(), 1);
+            const std::string differing = Differing(atStart, FilesUnder(folder));
+            if (!lightAdded) {
+                EXPECT_EQ(!differing.empty(), row.keeps)
+                    << (row.keeps ? "the value the run set is gone" : "changed by the cancelled run:" + differing);
+            }
+            // File > Close asks exactly when a Save would write something else.
+            const bool asks = !differing.empty() || markedAtStart;
             {
                 MessageBoxScript boxes;
-                if (lightAdded) boxes.Answer(win32::IDNO);
+                if (asks) boxes.Answer(win32::IDNO);
                 Command(ID_FILE_CLOSE);
-                if (lightAdded && !boxes.Boxes().empty()) {
-                    EXPECT_EQ(boxes.Boxes()[0].text.rfind("Save changes", 0), 0u);
+                if (asks) {
+                    EXPECT_EQ(boxes.Boxes().size(), 1u) << "the close asks; changed:" << differing;
+                    if (!boxes.Boxes().empty()) {
+                        EXPECT_EQ(boxes.Boxes()[0].text.rfind("Save changes", 0), 0u);
+                    }
                 }
             }
-            // The next row starts from a window of its own.
+            // The next row opens its world into a window of its own.
             if (Doc() != nullptr) Close();
             ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
-            Command(ID_FILE_NEW);
-            ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
         }
     }
 }

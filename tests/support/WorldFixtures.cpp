@@ -22,6 +22,7 @@
 #include "tests/support/TextureFixtures.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -391,4 +392,32 @@ CQuickToolTextureSet* AddQuickToolTextureSet(CWorld& world, const char* name, co
     CQuickToolTextureSet* set = world.CreateNewQuickToolTextureSet();
     if (set == nullptr || !set->SetName(name) || !set->SetToolName(tool)) return nullptr;
     return set;
+}
+
+std::string WriteSmallProject(const std::string& folder, int n, float x, float z, bool line) {
+    const std::string blocks = folder + "/Blocks";
+    std::error_code error;
+    std::filesystem::create_directories(blocks, error);
+    CWorld source;
+    CWJObject* ground = AddFlatGridObject(source, n, x, z, 0.0f);
+    if (error || ground == nullptr) return "";
+    ground->SetName("ground");
+    ground->m_blockNumber = 0;
+    if (line) {
+        const float middle = z + 0.5f * static_cast<float>(n);
+        CLine* across = AddWorldLine(source, {WorldPoint(x + 0.25f * static_cast<float>(n), 0.0f, middle),
+                                              WorldPoint(x + 0.75f * static_cast<float>(n), 0.0f, middle)});
+        if (across == nullptr) return "";
+        across->selected = 1;
+    }
+    source.RaiseIDCountersToIDsInUse();
+    CWorldProject project;
+    if (source.SaveTo((blocks + "/a.wjo").c_str(), 0) != 1 ||
+        source.SaveWorldEnvironment((folder + "/track.we").c_str()) != 1 || !project.SetProjectName("track") ||
+        project.AddWJO("Blocks/a.wjo", 0) != 1) {
+        return "";
+    }
+    project.SetWJOLoadFlag(0, 1);
+    const std::string path = folder + "/track.wld";
+    return project.SaveTo(path.c_str()) ? path : "";
 }

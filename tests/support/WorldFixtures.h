@@ -247,6 +247,15 @@ struct SCasterOverPlane {
 };
 SCasterOverPlane AddCasterOverPlane(CWorld& world, CasterOverPlane variant = CasterOverPlane::Plain);
 
+// A small world project as a track builder keeps one, written into the
+// folder (which must exist): "track.wld", its environment file "track.we"
+// and one block file "Blocks/a.wjo" read at opening, holding a flat ground
+// of n x n unit quads from the corner (x, z) at height 0. With `line` the
+// environment also holds a world line of two points across the ground's
+// middle, stored selected. Nothing else is selected. The project file's path;
+// "" when a file could not be written.
+std::string WriteSmallProject(const std::string& folder, int n, float x, float z, bool line = false);
+
 // The sixteen shader file names of the shadow maps.
 extern const char* const kShadowShaderFiles[16];
 // Writes an empty file of each of the sixteen names into dir/vs or dir/ps and
