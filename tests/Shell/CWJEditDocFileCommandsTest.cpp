@@ -844,39 +844,58 @@ TEST_F(FileCommandsTest, AFailedProjectSaveNamesTheFileAndWhyAndLeavesTheProject
 // A project opened without its environment file says which file is missing
 // and what a save writes there, once; the save writes it. One whose
 // environment file is damaged is not opened, and the box names that file.
+// By File > Open and by the document's own open (the recent-file list, the
+// command line).
 TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
     LogCapture log;
     const std::string project = WriteProject();
     const std::string environment = File("track.we");
-    std::filesystem::remove(environment);
-    m_boxes.Answer(win32::IDOK);
-    Choose(project);
-    Command(ID_FILE_OPEN);
-    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.Boxes()[0].text,
-              "The environment file \"" + environment + "\" of \"" + project +
-                  "\" is missing.\nThe world is open with the default environment: the default sky, sun, water "
-                  "and lighting, and no lines, roads, lights or markers.\nA save writes this environment to \"" +
-                  environment + "\".");
-    EXPECT_EQ(m_boxes.Boxes()[0].caption, "Warning");
-    EXPECT_TRUE(log.Has("Error: CWorld :: OpenProject(), missing environment file " + environment));
-    EXPECT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
-    Command(ID_FILE_SAVE);
-    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
-    CWorld check;
-    EXPECT_EQ(check.OpenWorldEnvironment(environment.c_str()), 1);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"File > Open", [&] {
+             m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+             Choose(project);
+             Command(ID_FILE_OPEN);
+         }},
+        {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        std::filesystem::remove(environment);
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        way.open();
+        ASSERT_EQ(Documents(), 1u);
+        m_doc = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  "The environment file \"" + environment + "\" of \"" + project +
+                      "\" is missing.\nThe world is open with the default environment: the default sky, sun, water "
+                      "and lighting, and no lines, roads, lights or markers.\nA save writes this environment to \"" +
+                      environment + "\".");
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, "Warning");
+        EXPECT_TRUE(log.Has("Error: CWorld :: OpenProject(), missing environment file " + environment));
+        EXPECT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
+        Command(ID_FILE_SAVE);
+        EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+        CWorld check;
+        EXPECT_EQ(check.OpenWorldEnvironment(environment.c_str()), 1);
 
-    ASSERT_TRUE(m_files.Write("track.we", "WJWE!V0.08" + std::string(40, '\0')));
-    m_boxes.Clear();
-    m_boxes.Answer(win32::IDOK);
-    m_manager->CloseDocuments(true);
-    m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
-    Choose(project);
-    Command(ID_FILE_OPEN);
-    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + project + "\": its file \"" + environment +
-                                           "\" could not be read.\nThe reason is in wjedit2.log.");
-    EXPECT_EQ(World().GetWJObjectNum(), 0);
+        ASSERT_TRUE(m_files.Write("track.we", "WJWE!V0.08" + std::string(40, '\0')));
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        way.open();
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + project + "\": its file \"" + environment +
+                                               "\" could not be read.\nThe reason is in wjedit2.log.");
+        for (wxDocument* doc : m_manager->GetDocumentsVector()) {
+            EXPECT_EQ(static_cast<CWJEditDoc*>(doc)->m_pEngine->world->GetWJObjectNum(), 0);
+        }
+    }
 }
 
 // A Save As that cannot write leaves the document on its file: a project
