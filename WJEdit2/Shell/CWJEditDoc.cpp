@@ -367,7 +367,9 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
         // later be saved over the user's file.
         const std::string line = "Error: CWJEditDoc :: OnOpenDocument() cannot open " + path;
         WJ_LOG_FAILURE(line.c_str());
-        ReportCannotOpen(path);
+        ReportCannotOpen(path, m_pEngine != nullptr && m_pEngine->world != nullptr
+                                   ? m_pEngine->world->unreadProjectFile
+                                   : std::string());
         return false;
     }
     SetFilename(filename, true);
@@ -384,6 +386,7 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     UpdateAllViews();
     RedrawAllViewsNow();
     if (CDlgTextureManager* textures = main->m_pTextureManager.IfMade()) textures->RefreshPackList();
+    ReportMissingEnvironment(*m_pEngine->world);
     ReportUnreadBlocks(*m_pEngine->world);
     return true;
 }

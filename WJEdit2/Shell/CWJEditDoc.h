@@ -175,8 +175,13 @@ public:
     void OnFileExport();
     // Close: closes this document as its tab's close button does.
     void OnFileClose();
-    // The "Cannot open" message of a file that failed to load.
-    static void ReportCannotOpen(const std::string& path);
+    // The "Cannot open" message of a file that failed to load; with
+    // `unreadFile`, the file of it that could not be read (a project's
+    // environment file).
+    static void ReportCannotOpen(const std::string& path, const std::string& unreadFile = {});
+    // A project opened without its environment file: which file is missing
+    // and what a save writes there. Nothing when it was read.
+    static void ReportMissingEnvironment(const CWorld& world);
     // The blocks of the world's project whose files could not be read (a
     // block read later, by the World Block Manager, too), named as the
     // project lists them; those in `told` were told before and are left

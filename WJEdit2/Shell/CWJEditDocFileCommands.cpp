@@ -148,10 +148,11 @@ CEngine* LoadAside(const CWJEditDoc& doc, const std::string& path, const char* o
         }
     }
     if (opened) return engine;
+    const std::string unread = world != nullptr ? world->unreadProjectFile : std::string();
     delete engine;
     const std::string line = std::string("Error: CWJEditDoc :: ") + operation + "() cannot open " + path;
     WJ_LOG_FAILURE(line.c_str());
-    CWJEditDoc::ReportCannotOpen(path);
+    CWJEditDoc::ReportCannotOpen(path, unread);
     return nullptr;
 }
 
@@ -161,9 +162,22 @@ void CWJEditDoc::SetWorldCalls(const WorldCalls* calls) { g_calls = calls != nul
 
 const CWJEditDoc::WorldCalls& CWJEditDoc::GetWorldCalls() { return g_calls; }
 
-void CWJEditDoc::ReportCannotOpen(const std::string& path) {
-    ui::MessageBox("Cannot open \"" + path + "\".\nThe reason is in wjedit2.log.", "Error",
-                   win32::MB_OK | win32::MB_ICONERROR);
+void CWJEditDoc::ReportCannotOpen(const std::string& path, const std::string& unreadFile) {
+    const std::string which = unreadFile.empty() || unreadFile == path
+                                  ? "Cannot open \"" + path + "\"."
+                                  : "Cannot open \"" + path + "\": its file \"" + unreadFile + "\" could not be read.";
+    ui::MessageBox(which + "\nThe reason is in wjedit2.log.", "Error", win32::MB_OK | win32::MB_ICONERROR);
+}
+
+void CWJEditDoc::ReportMissingEnvironment(const CWorld& world) {
+    if (world.project == nullptr || world.project->m_missingEnvironment.empty()) return;
+    const std::string& environment = world.project->m_missingEnvironment;
+    const char* project = world.project->GetSingleFilePath();
+    ui::MessageBox("The environment file \"" + environment + "\" of \"" + (project != nullptr ? project : "") +
+                       "\" is missing.\nThe world is open with the default environment: the default sky, sun, "
+                       "water and lighting, and no lines, roads, lights or markers.\nA save writes this "
+                       "environment to \"" + environment + "\".",
+                   "Warning", win32::MB_OK | win32::MB_ICONWARNING);
 }
 
 namespace {
@@ -303,6 +317,7 @@ void CWJEditDoc::OnFileOpen() {
     // The new world's textures and buffers are made on the views' devices.
     MarkPerspectiveViewsForReset();
     RedrawAllViewsNow();
+    ReportMissingEnvironment(*m_pEngine->world);
     ReportUnreadBlocks(*m_pEngine->world);
     SaveSettings();
 }

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -201,7 +202,10 @@ bool CBinaryWriter::Drain() {
 bool CBinaryWriter::Flush() {
     if (m_failed) return false;
     if (m_file == nullptr) return Drain();
-    if (std::fflush(m_file) != 0) m_failed = true;
+    if (std::fflush(m_file) != 0) {
+        m_error = errno;
+        m_failed = true;
+    }
     return !m_failed;
 }
 
@@ -209,7 +213,10 @@ bool CBinaryWriter::WriteRaw(const void* bytes, std::size_t count) {
     if (m_failed) return false;
     if (count == 0) return true;
     if (m_file != nullptr) {
-        if (std::fwrite(bytes, 1, count, m_file) != count) m_failed = true;
+        if (std::fwrite(bytes, 1, count, m_file) != count) {
+            m_error = errno;
+            m_failed = true;
+        }
         return !m_failed;
     }
     if (count <= kSinkRun - m_fill) {

@@ -181,6 +181,9 @@ public:
 
     bool Failed() const { return m_failed; }
     void SetFailed() { m_failed = true; }
+    // The system's error number (errno) of the first write or flush to the
+    // file that failed; 0 when none did (also for a sink: its owner knows).
+    int Error() const { return m_error; }
 
     // The current position from the start of the file (for a sink: the
     // bytes written so far); 0 once failed.
@@ -228,6 +231,7 @@ private:
     std::size_t m_fill = 0;
     std::uint64_t m_handed = 0;
     bool m_failed;
+    int m_error = 0;
     unsigned char m_run[kSinkRun];
 };
 

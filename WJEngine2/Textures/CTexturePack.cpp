@@ -706,8 +706,12 @@ bool CTexturePack::SaveTexturePackToFile(const char* path) {
         return false;
     }
     CBinaryWriter out(file.File());
-    if (!AddTexturePackToFile(out)) return false;
+    if (!AddTexturePackToFile(out)) {
+        file.SetError(out.Error());
+        return false;
+    }
     if (!out.Flush() || !file.Commit()) {
+        file.SetError(out.Error());
         WJ_LOG_FAILURE(kSaveError);
         return false;
     }

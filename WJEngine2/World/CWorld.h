@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "WJEngine2/Foundation/CCamera.h"
@@ -512,9 +513,10 @@ public:
     // Writes the block's objects to the path, packed as they are written,
     // over an existing file only when every byte was written (the old file
     // is also copied to "Temp/temp.wjo" under the start-up folder). 1 when
-    // written; 0 without an object list, when the file cannot be made
-    // (logged) or a write fails (logged; "There was an error, on saving
-    // file" shown).
+    // written; 0 without an object list, or when the file cannot be made or
+    // a write fails (logged; "There was an error, on saving file" shown with
+    // the file and the reason, unless the file is one of a save of several
+    // files, which tells).
     int SaveTo(const char* path, std::int32_t block);
     // Adds the block's objects to the end of an existing file without scene
     // settings, raising its count, or writes a new file when none exists.
@@ -712,7 +714,9 @@ public:
     // ---- World environment file (CWorldEnvironmentFile.cpp) ----
 
     // Writes the environment as a version-8 file; 1 on success, 0 on failure
-    // (the file that was there stays as it was).
+    // (the file that was there stays as it was; "There was an error, on
+    // saving file" shown with the file and the reason, unless the file is
+    // one of a save of several files, which tells).
     int SaveWorldEnvironment(const char* path);
     // Recognises the file's version and reads it with that version's reader.
     // Only a file read whole changes the world: its lines, lights, roads and
@@ -1095,17 +1099,26 @@ public:
     // or one leaving the folder is neither read nor written.
     //
     // Opens the project file and, when it exists, its environment file;
-    // either failing leaves the world as it was and gives 0 (logged). Then
-    // the old project goes, the packs are loaded, the state becomes 2 and
-    // the flagged blocks are streamed in. 1 when opened; 0 for null
-    // arguments.
+    // either failing leaves the world as it was and gives 0 (logged, the
+    // file that failed in unreadProjectFile). A missing environment file is
+    // logged and noted in the project (CWorldProject::m_missingEnvironment):
+    // the world keeps its environment. Then the old project goes, the packs
+    // are loaded, the state becomes 2 and the flagged blocks are streamed
+    // in. 1 when opened; 0 for null arguments.
     int OpenProject(const char* path, const char* folder);
+    // The file the last OpenProject could not read (the project file or its
+    // environment file); empty after one that opened.
+    std::string unreadProjectFile;
     // Writes the modified main packs into <folder>/Textures (created when
     // missing), the project file, the environment file, every flagged block
     // the world has read (count 0 when it has no object left) and the block
-    // paint and shadow-map packs, packed. Objects of a block never read, or
-    // whose read failed, are not written: that fails the save. 0 without a
-    // project or when any file failed (logged), else 1.
+    // paint and shadow-map packs, packed. All are written to temporary files
+    // first and replace the old ones only when every one was written: the
+    // first file that fails stops the save, which removes the temporaries,
+    // leaves every old file as it was and shows "There was an error, on
+    // saving file" with the file and the reason (logged); 0. Objects of a
+    // block never read, or whose read failed, are not written (logged): the
+    // rest is saved and the result is 0. Else 1; 0 without a project.
     int SaveProject();
     // Unloads the read blocks whose flag is 0 and reads the flagged blocks
     // not read yet, with their packs; then binds textures, raises the ID
@@ -1115,9 +1128,11 @@ public:
     // world, with its packs, until it is unloaded and loaded again. 0
     // without a project or when an unload failed, else 1.
     int ManageLoadedBlocks();
-    // Writes the block file and both packs of the block; only when all were
-    // written are its objects and packs deleted. A failed write keeps them,
-    // sets the block's load flag back to 1 and gives 0 (logged).
+    // Writes the block file and both packs of the block, replacing the old
+    // ones together; only when all were written are its objects and packs
+    // deleted. A failed write keeps them and the old files, sets the block's
+    // load flag back to 1, tells which file failed and why, and gives 0
+    // (logged).
     int UnloadBlock(std::int32_t block);
     // True when an object carries the block number.
     bool IsBlockLoaded(std::int32_t block) const;

@@ -51,8 +51,8 @@
 #include "WJEngine2/World/GameRecords.h"
 #include "WJEngine2/World/MarkerRecord.h"
 #include "WJEngine2/World/NewWorld.h"
+#include "WJEngine2/World/SaveFailure.h"
 #include "platform/win32/Files.h"
-#include "platform/win32/MessageBox.h"
 
 namespace {
 
@@ -1123,16 +1123,22 @@ int CWorld::SaveWorldEnvironment(const char* path) {
         win32::CopyFileA(path, backup, false);
     }
 
-    CReplacingFile file(path);
-    if (file.File() == nullptr) {
-        WJ_LOG_FAILURE(kSaveError);
-        return 0;
+    // Alone, the file is its own set; in a project's save it joins the set
+    // of the project's files, and the save tells what failed.
+    CReplacingFileSet set;
+    bool written = false;
+    {
+        CReplacingFile file(path);
+        if (file.File() != nullptr) {
+            CBinaryWriter out(file.File());
+            WriteEnvironment(out, *this);
+            written = out.Flush() && file.Commit();
+            if (!written) file.SetError(out.Error());
+        }
     }
-    CBinaryWriter out(file.File());
-    WriteEnvironment(out, *this);
-    if (!out.Flush() || !file.Commit()) {
+    if (!written || !set.Commit()) {
         WJ_LOG_FAILURE(kSaveError);
-        ShellMessageBox("There was an error, on saving file", "Error", win32::MB_OK);
+        ShowSaveFailure(set, path);
         return 0;
     }
     return 1;

@@ -35,9 +35,9 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CObjectFileReading.h"
 #include "WJEngine2/World/CompressFile.h"
+#include "WJEngine2/World/SaveFailure.h"
 #include "WJEngine2/World/ObjectFileReadAhead.h"
 #include "platform/win32/Files.h"
-#include "platform/win32/MessageBox.h"
 #include "platform/win32/Paths.h"
 
 namespace {
@@ -57,7 +57,6 @@ const char kSaveError[] = "Error: CWorld :: SaveTo()";
 const char kAppendError[] = "Error: CWorld :: AppendTo()";
 const char kOpenError[] = "Error: CWorld :: OpenFrom()";
 const char kOpenFormatError[] = "Error: CWorld :: OpenFrom(), Invalid format";
-const char kSaveMessage[] = "There was an error, on saving file";
 
 // The file a path names: the path itself when it exists; otherwise an
 // existing file whose name differs only in letter case (files made on
@@ -249,17 +248,20 @@ int CWorld::SaveTo(const char* path, std::int32_t block) {
     // replaced only by a complete one, so it never needs putting back.
     BackUp(target);
     if (objectList == nullptr) return 0;
-    CPackedFileWriter file(target.c_str());
-    CBinaryWriter& out = file.Out();
-    if (out.Failed()) {
-        WJ_LOG_FAILURE(kSaveError);
-        return 0;
+    // Alone, the file is its own set; in a save of several files it joins
+    // theirs, and the save tells what failed.
+    CReplacingFileSet set;
+    bool written = false;
+    {
+        CPackedFileWriter file(target.c_str());
+        CBinaryWriter& out = file.Out();
+        written = !out.Failed() && WriteObjects(out, *this, block);
+        if (written && singleFileMode != 0) written = WriteSceneSettings(out, *this);
+        written = written && file.Commit();
     }
-    bool written = WriteObjects(out, *this, block);
-    if (written && singleFileMode != 0) written = WriteSceneSettings(out, *this);
-    if (!written || !file.Commit()) {
+    if (!written || !set.Commit()) {
         WJ_LOG_FAILURE(kSaveError);
-        ShellMessageBox(kSaveMessage, "Error", win32::MB_OK);
+        ShowSaveFailure(set, target);
         return 0;
     }
     return 1;

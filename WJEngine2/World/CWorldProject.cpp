@@ -394,6 +394,7 @@ bool CWorldProject::SaveTo(const char* path) {
     }
     for (std::int32_t i = 0; i < m_packCount; ++i) out.WriteString16(m_packNames[i]);
     if (!out.Flush() || !file.Commit()) {
+        file.SetError(out.Error());
         WJ_LOG_FAILURE(kSaveError);
         return false;
     }

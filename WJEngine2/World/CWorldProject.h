@@ -157,6 +157,10 @@ public:
     // The paths of the blocks whose read failed, as the table lists them,
     // in table order (the first block of a repeated ID).
     std::vector<std::string> GetUnreadBlockPaths() const;
+    // The environment file the project names that was missing when the
+    // project was opened (the world kept the environment it had, which a
+    // save writes there); empty when it was read or since a save wrote it.
+    std::string m_missingEnvironment;
 
 private:
     using Path = char[kPathSize];

@@ -12,10 +12,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <string>
 
 #include "WJEngine2/Foundation/BinaryStream.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -29,6 +32,7 @@
 #include "WJEngine2/World/CompressFile.h"
 #include "WJEngine2/World/ContainedName.h"
 #include "WJEngine2/World/ObjectFileReadAhead.h"
+#include "WJEngine2/World/SaveFailure.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Paths.h"
 
@@ -114,12 +118,13 @@ std::int32_t NextBlockToLoad(CWorldProject& project, std::int32_t current, std::
     return -1;
 }
 
-// Saves a block pack to its own path and packs it there; a pack without a
-// path is not written.
+// Writes a block pack packed to its own path; a pack without a path is not
+// written.
 bool SavePackedPack(CTexturePack* pack) {
     const char* path = pack->GetTexturePackPath();
     if (path == nullptr || path[0] == '\0') return true;
-    return pack->SaveTexturePack() && CompressFile(path, path) == 1;
+    CPackedFileWriter file(path);
+    return pack->AddTexturePackToFile(file.Out()) && file.Commit();
 }
 
 template <class Fn>
@@ -159,6 +164,7 @@ int CWorld::OpenProject(const char* path, const char* folder) {
         WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
+    unreadProjectFile = path;
     char name[CWorldProject::kNameSize];
     if (!fresh->OpenFrom(path) || !fresh->SetProjectDir(folder) || !fresh->GetProjectName(name, sizeof name)) {
         WJ_LOG_FAILURE(kOpenError);
@@ -172,11 +178,20 @@ int CWorld::OpenProject(const char* path, const char* folder) {
         return 0;
     }
     const std::string found = win32::ResolveCaseInsensitive(environment);
-    if (!found.empty() && win32::FileExists(found.c_str()) && OpenWorldEnvironment(found.c_str()) == 0) {
-        WJ_LOG_FAILURE(kOpenError);
-        delete fresh;
-        return 0;
+    if (!found.empty() && win32::FileExists(found.c_str())) {
+        if (OpenWorldEnvironment(found.c_str()) == 0) {
+            unreadProjectFile = found;
+            WJ_LOG_FAILURE(kOpenError);
+            delete fresh;
+            return 0;
+        }
+    } else {
+        // The world keeps the environment it has; a save writes it there.
+        fresh->m_missingEnvironment = environment;
+        const std::string line = "Error: CWorld :: OpenProject(), missing environment file " + environment;
+        WJ_LOG_FAILURE(line.c_str());
     }
+    unreadProjectFile.clear();
     delete project;
     project = fresh;
     OpenAllProjectTexturesPack();
@@ -210,20 +225,31 @@ int CWorld::UnloadBlock(std::int32_t block) {
         WJ_LOG_FAILURE(kUnloadError);
         return 0;
     }
-    auto fail = [&]() {
-        WJ_LOG_FAILURE(kUnloadError);
-        project->SetWJOLoadFlag(index, 1);
-        return 0;
-    };
+    // The block file and its packs replace the old ones together, or none.
+    CReplacingFileSet set;
     const std::string file = BlockFile(*project, project->GetWJOPath(index));
-    if (file.empty() || WriteBlockFile(*this, file, block) == 0) return fail();
-    bool packsWritten = true;
+    std::string failed;
+    if (file.empty()) {
+        const char* listed = project->GetWJOPath(index);
+        failed = listed != nullptr ? listed : "";
+        set.NoteFailure(failed.c_str(), 0);
+    } else if (WriteBlockFile(*this, file, block) == 0) {
+        failed = file;
+    }
     for (CTexturePack* list : {paintPackList, shadowMapPackList}) {
         ForEachPack(list, [&](CTexturePack* pack) {
-            if (pack->m_blockNumber == block && !SavePackedPack(pack)) packsWritten = false;
+            if (failed.empty() && pack->m_blockNumber == block && !SavePackedPack(pack)) {
+                failed = pack->GetTexturePackPath();
+            }
         });
     }
-    if (!packsWritten) return fail();
+    if (failed.empty() && !set.Commit()) failed = file;
+    if (!failed.empty()) {
+        WJ_LOG_FAILURE(kUnloadError);
+        project->SetWJOLoadFlag(index, 1);
+        ShowSaveFailure(set, failed);
+        return 0;
+    }
 
     CalcWJObjectNum();
     for (std::int32_t i = objectCount - 1; i >= 0; --i) {
@@ -340,46 +366,64 @@ int CWorld::ManageLoadedBlocks() {
 
 int CWorld::SaveProject() {
     if (project == nullptr) return 0;
-    bool ok = true;
     ForEachPack(texturePackList, [&](CTexturePack* pack) {
         if (pack->GetTexturePackName() != nullptr) project->AddTexture(pack->GetTexturePackName());
     });
     ShowProgress(1);
     SetProgressPos(0.0f);
 
+    // Every file is written under a temporary name beside it; the old files
+    // are replaced only when all are written, so that a save that fails
+    // stops at the first file it cannot write and leaves the files that
+    // were there before, never a mix of old and new.
+    CReplacingFileSet set;
     const char* folder = project->GetProjectDirPath();
     const std::string textures = win32::JoinPath(folder != nullptr ? folder : "", "Textures");
+    bool madeTextures = false;
+    const auto fail = [&](const std::string& file) {
+        WJ_LOG_FAILURE(kSaveError);
+        ShowProgress(0);
+        set.Abandon();
+        if (madeTextures) {
+            std::error_code ignored;
+            std::filesystem::remove(textures, ignored);  // only when empty
+        }
+        ShowSaveFailure(set, file);
+        return 0;
+    };
+
+    std::string failedPack;
     ForEachPack(texturePackList, [&](CTexturePack* pack) {
         // Packs made or changed in the editor, and the temporary pack of the
         // textures found on disk, live nowhere else.
-        if (pack->m_projectFlag == 0 && pack->m_tempMark == 0) return;
+        if (!failedPack.empty() || (pack->m_projectFlag == 0 && pack->m_tempMark == 0)) return;
         const char* name = pack->GetTexturePackName();
+        const std::string path = win32::JoinPath(textures, name != nullptr ? name : "");
         if (!IsContainedName(name) || std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr) {
             WJ_LOG_FAILURE("Error: CWorld :: SaveProject(), refused pack name");
-            ok = false;
+            set.NoteFailure(path.c_str(), 0);
+            failedPack = path;
             return;
         }
-        if (!win32::FolderExists(textures.c_str())) win32::CreateDirectoryA(textures.c_str());
-        if (!pack->SaveTexturePackToFile(win32::JoinPath(textures, name).c_str())) {
-            WJ_LOG_FAILURE(kSaveError);
-            ok = false;
-        }
+        if (!win32::FolderExists(textures.c_str())) madeTextures = win32::CreateDirectoryA(textures.c_str());
+        if (!pack->SaveTexturePackToFile(path.c_str())) failedPack = path;
     });
+    if (!failedPack.empty()) return fail(failedPack);
 
     project->m_state = worldState;
     const char* projectPath = project->GetSingleFilePath();
-    if (projectPath == nullptr || projectPath[0] == '\0' || !project->SaveTo(projectPath)) {
-        WJ_LOG_FAILURE(kSaveError);
-        ok = false;
+    const std::string projectFile = projectPath != nullptr ? projectPath : "";
+    if (projectFile.empty() || !project->SaveTo(projectFile.c_str())) return fail(projectFile);
+    char name[CWorldProject::kNameSize] = {};
+    const bool named = project->GetProjectName(name, sizeof name);
+    const std::string environment = named ? EnvironmentPath(projectFile.c_str(), name) : std::string();
+    if (environment.empty()) {
+        // A project name that is no plain file name (logged).
+        WJ_LOG_FAILURE("Error: CWorld :: SaveProject(), refused project name");
+        set.NoteFailure((std::string(name) + ".we").c_str(), 0);
+        return fail(projectFile);
     }
-    char name[CWorldProject::kNameSize];
-    const std::string environment = projectPath != nullptr && project->GetProjectName(name, sizeof name)
-                                        ? EnvironmentPath(projectPath, name)
-                                        : std::string();
-    if (environment.empty() || SaveWorldEnvironment(environment.c_str()) == 0) {
-        WJ_LOG_FAILURE(kSaveError);
-        ok = false;
-    }
+    if (SaveWorldEnvironment(environment.c_str()) == 0) return fail(environment);
 
     const std::int32_t blocks = project->GetWJONum();
     for (std::int32_t i = 0; i < blocks; ++i) {
@@ -388,21 +432,25 @@ int CWorld::SaveProject() {
         const std::int32_t id = BlockIdAt(*project, i);
         if (BlockIndexOf(*project, id) != i) continue;  // a later block of a repeated ID
         const CWorldProject::SReadBlock* read = FindRead(*project, id);
-        if (read == nullptr || read->failed) continue;  // its objects fail below
+        if (read == nullptr || read->failed) continue;  // its objects are told below
         const std::string file = BlockFile(*project, project->GetWJOPath(i));
-        if (file.empty() || WriteBlockFile(*this, file, id) == 0) {
-            WJ_LOG_FAILURE(kSaveError);
-            ok = false;
+        if (file.empty()) {
+            const char* listed = project->GetWJOPath(i);
+            set.NoteFailure(listed != nullptr ? listed : "", 0);
+            return fail(listed != nullptr ? listed : "");
         }
+        if (WriteBlockFile(*this, file, id) == 0) return fail(file);
     }
     // Objects of a block never read whole (or of no block of the project)
-    // have no file they could be written to without replacing one unread.
+    // have no file they could be written to without replacing one unread:
+    // they are not saved, the rest is (the document tells of the blocks).
+    bool unsaved = false;
     for (CWJObject* object = objectList != nullptr ? objectList->FindFirstNode() : nullptr; object != nullptr;
          object = object->GetNextWJObject()) {
         const CWorldProject::SReadBlock* read = FindRead(*project, object->m_blockNumber);
         if (object->GetPatchList() != nullptr && (read == nullptr || read->failed)) {
             WJ_LOG_FAILURE(kSaveError);
-            ok = false;
+            unsaved = true;
         }
     }
 
@@ -413,16 +461,23 @@ int CWorld::SaveProject() {
         const std::int32_t packs = list != nullptr ? list->GetTexturePackNum() : 0;
         ForEachPack(list, [&](CTexturePack* pack) {
             SetProgressPos(Fraction(i++, packs));
+            if (!failedPack.empty()) return;
             // A pack of a block never read whole would replace its unread file.
             const CWorldProject::SReadBlock* read = FindRead(*project, pack->m_blockNumber);
-            if (read == nullptr || read->failed || !SavePackedPack(pack)) {
+            if (read == nullptr || read->failed) {
                 WJ_LOG_FAILURE(kSaveError);
-                ok = false;
+                unsaved = true;
+                return;
             }
+            if (!SavePackedPack(pack)) failedPack = pack->GetTexturePackPath();
         });
+        if (!failedPack.empty()) return fail(failedPack);
     }
+    if (!set.Commit()) return fail(projectFile);
     ShowProgress(0);
-    return ok ? 1 : 0;
+    // A missing environment file is there now.
+    project->m_missingEnvironment.clear();
+    return unsaved ? 0 : 1;
 }
 
 void CWorld::ReDefineWJObjectsBlock(std::uint8_t landscape, std::uint8_t road, std::uint8_t inserted,

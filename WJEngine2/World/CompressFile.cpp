@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -53,7 +54,9 @@ bool WriteWhole(const char* path, const void* body, std::size_t bodyBytes) {
     if (file.File() == nullptr) return false;
     CBinaryWriter out(file.File());
     out.WriteBytes(body, bodyBytes);
-    return out.Flush() && file.Commit();
+    if (out.Flush() && file.Commit()) return true;
+    file.SetError(out.Error());
+    return false;
 }
 
 // zlib's memory comes from the engine heap, like every other block of a
@@ -264,8 +267,11 @@ CPackedFileWriter::CPackedFileWriter(const char* path) : m_file(path), m_out(Def
     m_stream = stream;
     // The head's sizes are written when the stream is complete.
     const unsigned char head[kHeadBytes] = {};
-    m_failed = m_file.File() == nullptr || m_stream == nullptr ||
-               std::fwrite(head, 1, sizeof head, m_file.File()) != sizeof head;
+    m_failed = m_file.File() == nullptr || m_stream == nullptr;
+    if (!m_failed && std::fwrite(head, 1, sizeof head, m_file.File()) != sizeof head) {
+        m_file.SetError(errno);
+        m_failed = true;
+    }
     if (m_failed) m_out.SetFailed();
 }
 
@@ -283,7 +289,10 @@ bool CPackedFileWriter::Pump(int flush) {
         stream->avail_out = sizeof m_packed;
         const int result = deflate(stream, flush);
         const std::size_t made = sizeof m_packed - stream->avail_out;
-        if (made > 0 && std::fwrite(m_packed, 1, made, m_file.File()) != made) return false;
+        if (made > 0 && std::fwrite(m_packed, 1, made, m_file.File()) != made) {
+            m_file.SetError(errno);
+            return false;
+        }
         m_packedSize += made;
         if (flush == Z_FINISH) {
             if (result == Z_STREAM_END) return true;
@@ -327,7 +336,10 @@ bool CPackedFileWriter::Commit() {
         for (int b = 0; b < 4; ++b) head[4 + 4 * i + b] = static_cast<unsigned char>(sizes[i] >> (8 * b));
     }
     std::FILE* file = m_file.File();
-    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(head, 1, sizeof head, file) != sizeof head) return false;
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(head, 1, sizeof head, file) != sizeof head) {
+        m_file.SetError(errno);
+        return false;
+    }
     return m_file.Commit();
 }
 

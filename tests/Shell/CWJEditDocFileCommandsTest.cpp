@@ -25,6 +25,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
@@ -43,6 +44,9 @@
 #include <wx/uiaction.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -89,6 +93,24 @@ void Press(wxDialog& shown, int id) {
     wxCommandEvent press(wxEVT_BUTTON, id);
     press.SetEventObject(shown.FindWindow(id));
     shown.FindWindow(id)->ProcessWindowEvent(press);
+}
+
+// The box of a save that failed at `path` for `reason`.
+std::string SavingError(const std::string& path, const std::string& reason) {
+    return "There was an error, on saving file \"" + path + "\":\n" + reason +
+           "\nThe files on disk are as they were before this save.";
+}
+std::string SystemReason(int error) { return std::string(std::strerror(error)) + "."; }
+const std::string kReasonInLog = "The reason is in wjedit2.log.";
+
+// Every file and folder under the folder with its bytes.
+std::map<std::string, std::string> DiskOf(const std::string& folder) {
+    std::map<std::string, std::string> disk;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        disk[name] = entry.is_directory() ? "<folder>" : TempDir::Read(entry.path().string());
+    }
+    return disk;
 }
 
 class FileCommandsTest : public FakeDriverFrameTest {
@@ -748,11 +770,11 @@ TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {
         const char* name;
         std::string target;
         bool recordTooLong;
+        std::string reason;
     } rows[] = {
-        // The world only logs a file it cannot make: the document tells.
-        {"folder missing", File("missing/x.wjo"), false},
-        // The world tells of a record it cannot write itself: nothing more.
-        {"record refused", path, true},
+        // The world tells which file and why, and the document nothing more.
+        {"folder missing", File("missing/x.wjo"), false, SystemReason(ENOENT)},
+        {"record refused", path, true, kReasonInLog},
     };
     for (const auto& row : rows) {
         m_boxes.Clear();
@@ -762,9 +784,117 @@ TEST_F(FileCommandsTest, AFailedSaveIsToldOnceAndKeepsTheFileAndTheFlag) {
         m_doc->Modify(true);
         Command(ID_FILE_SAVE);
         ASSERT_EQ(m_boxes.Boxes().size(), 1u) << row.name;
-        EXPECT_EQ(m_boxes.Boxes()[0].text, "There was an error, on saving file") << row.name;
+        EXPECT_EQ(m_boxes.Boxes()[0].text, SavingError(row.target, row.reason)) << row.name;
         EXPECT_TRUE(m_doc->IsModified()) << row.name;
         EXPECT_EQ(TempDir::Read(path), before) << row.name;
+    }
+}
+
+// A project's Save that cannot write one of its files (the disk full) tells
+// which file and why and leaves every file of the project as it was, the
+// document marked; whichever file it is. Then a Save that can writes them.
+TEST_F(FileCommandsTest, AFailedProjectSaveNamesTheFileAndWhyAndLeavesTheProjectAsItWas) {
+    const std::string project = WriteProject();
+    Choose(project);
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(World().project->m_state, CWorldProject::kStateProject);
+    World().GetWJObject(0)->SetName("renamed");
+    World().seaLevel = 5.0f;
+    m_doc->Modify(true);
+    const std::map<std::string, std::string> before = DiskOf(m_files.Path());
+    wxUIActionSimulator keys;
+    const auto save = [&] {
+        // Ctrl+S with the document's window active, as the user presses it.
+        m_frame->Raise();
+        ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive(); }));
+        PumpPending();
+        const std::size_t boxes = m_boxes.Boxes().size();
+        const auto written = std::filesystem::last_write_time(project);
+        keys.Char('s', wxMOD_CONTROL);
+        ASSERT_TRUE(PumpUntil([&] {
+            return m_boxes.Boxes().size() > boxes || std::filesystem::last_write_time(project) != written ||
+                   !m_doc->IsModified();
+        }));
+        PumpPending();
+    };
+    const std::string written[] = {project, File("track.we"), File("Blocks/a.wjo")};
+    for (std::size_t n = 1; n <= std::size(written); ++n) {
+        SCOPED_TRACE(written[n - 1]);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        CReplacingFile::FailNthFileForTesting(static_cast<int>(n));
+        save();
+        CReplacingFile::FailNthFileForTesting(0);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, SavingError(written[n - 1], SystemReason(ENOSPC)));
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
+        EXPECT_TRUE(m_doc->IsModified());
+        EXPECT_EQ(DiskOf(m_files.Path()), before);
+    }
+    m_boxes.Clear();
+    save();
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_FALSE(m_doc->IsModified());
+    CWorld reopened;
+    ASSERT_EQ(reopened.OpenProject(project.c_str(), m_files.Path().c_str()), 1);
+    EXPECT_STREQ(reopened.GetWJObject(0)->GetName(), "renamed");
+    EXPECT_EQ(reopened.seaLevel, 5.0f);
+}
+
+// A project opened without its environment file says which file is missing
+// and what a save writes there, once; the save writes it. One whose
+// environment file is damaged is not opened, and the box names that file.
+// By File > Open and by the document's own open (the recent-file list, the
+// command line).
+TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
+    LogCapture log;
+    const std::string project = WriteProject();
+    const std::string environment = File("track.we");
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"File > Open", [&] {
+             m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+             Choose(project);
+             Command(ID_FILE_OPEN);
+         }},
+        {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        std::filesystem::remove(environment);
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        way.open();
+        ASSERT_EQ(Documents(), 1u);
+        m_doc = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  "The environment file \"" + environment + "\" of \"" + project +
+                      "\" is missing.\nThe world is open with the default environment: the default sky, sun, water "
+                      "and lighting, and no lines, roads, lights or markers.\nA save writes this environment to \"" +
+                      environment + "\".");
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, "Warning");
+        EXPECT_TRUE(log.Has("Error: CWorld :: OpenProject(), missing environment file " + environment));
+        EXPECT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
+        Command(ID_FILE_SAVE);
+        EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+        CWorld check;
+        EXPECT_EQ(check.OpenWorldEnvironment(environment.c_str()), 1);
+
+        ASSERT_TRUE(m_files.Write("track.we", "WJWE!V0.08" + std::string(40, '\0')));
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        way.open();
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + project + "\": its file \"" + environment +
+                                               "\" could not be read.\nThe reason is in wjedit2.log.");
+        for (wxDocument* doc : m_manager->GetDocumentsVector()) {
+            EXPECT_EQ(static_cast<CWJEditDoc*>(doc)->m_pEngine->world->GetWJObjectNum(), 0);
+        }
     }
 }
 
@@ -785,7 +915,7 @@ TEST_F(FileCommandsTest, AFailedSaveAsKeepsTheDocumentOnItsFile) {
         Choose(File("missing/one.wjo"));
         Command(ID_FILE_SAVE_AS);
         ASSERT_EQ(m_boxes.Boxes().size(), 1u) << what;
-        EXPECT_EQ(m_boxes.Boxes()[0].text, "There was an error, on saving file") << what;
+        EXPECT_EQ(m_boxes.Boxes()[0].text, SavingError(File("missing/one.wjo"), SystemReason(ENOENT))) << what;
         EXPECT_EQ(m_doc->GetFilename(), filename) << what;
         EXPECT_EQ(m_doc->GetTitle(), title) << what;
         EXPECT_EQ(m_frame->GetTitle(), caption) << what;
@@ -829,7 +959,7 @@ TEST_F(FileCommandsTest, ClosingAModifiedDocumentAnsweredYesSavesItAndAFailedSav
     Command(ID_FILE_CLOSE);
     PumpPending();
     ASSERT_EQ(m_boxes.Boxes().size(), 2u);
-    EXPECT_EQ(m_boxes.Boxes()[1].text, "There was an error, on saving file");
+    EXPECT_EQ(m_boxes.Boxes()[1].text, SavingError(File("missing/x.wjo"), SystemReason(ENOENT)));
     EXPECT_EQ(Documents(), 2u);
     EXPECT_TRUE(second->IsModified());
 

@@ -4,6 +4,7 @@
 
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/win32/MessageBox.h"
@@ -60,6 +61,9 @@ TEST_F(DocOpenTest, OpenedFilesHeadTheRecentFileListAcrossARestart) {
         EXPECT_TRUE(project.SetProjectName("Track"));
         const std::string path = dir.File(name);
         EXPECT_TRUE(project.SaveTo(path.c_str()));
+        // With its environment file: a project opens without a word.
+        CWorld environment;
+        EXPECT_EQ(environment.SaveWorldEnvironment(dir.File("Track.we").c_str()), 1);
         return path;
     };
     const std::string first = projectFile("Hill.WLD");

@@ -936,6 +936,8 @@ TEST_F(SingleViewTest, OpeningAWorldProject) {
     ASSERT_TRUE(project.SetProjectName("Track"));
     const std::string path = dir.Path() + "/Track.WLD";
     ASSERT_TRUE(project.SaveTo(path.c_str()));
+    // With its environment file: a project opens without a word.
+    ASSERT_EQ(CWorld().SaveWorldEnvironment((dir.Path() + "/Track.we").c_str()), 1);
 
     auto* opened = static_cast<CWJEditDoc*>(m_manager->CreateDocument(path, wxDOC_SILENT));
     ASSERT_NE(opened, nullptr);

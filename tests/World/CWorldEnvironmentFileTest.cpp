@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -757,17 +758,21 @@ TEST_F(CWorldEnvironmentFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
     EXPECT_EQ(world.SaveWorldEnvironment(Path("world.we").c_str()), 0);
     EXPECT_TRUE(Logged("Error: CWorld :: SaveWorldEnvironment()"));
     EXPECT_EQ(g_messageBoxes, 1);
-    EXPECT_EQ(g_lastMessage, "There was an error, on saving file");
+    EXPECT_EQ(g_lastMessage, "There was an error, on saving file \"" + Path("world.we") +
+                                 "\":\nThe reason is in wjedit2.log.\nThe files on disk are as they were before "
+                                 "this save.");
     EXPECT_EQ(TempDir::Read(Path("world.we")), old);
     EXPECT_EQ(TempDir::Read(Path("Temp/temp.we")), old);  // the backup of the file replaced
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 2);  // the log and world.we: no temporary file left
 
-    // A file that cannot be created only logs.
+    // A file that cannot be created is logged and told, with the reason.
     ClearLog();
     EXPECT_EQ(world.SaveWorldEnvironment(Path("no/such/folder/world.we").c_str()), 0);
     EXPECT_TRUE(Logged("Error: CWorld :: SaveWorldEnvironment()"));
-    EXPECT_EQ(g_messageBoxes, 1);
+    EXPECT_EQ(g_messageBoxes, 2);
+    EXPECT_EQ(g_lastMessage, "There was an error, on saving file \"" + Path("no/such/folder/world.we") + "\":\n" +
+                                 std::strerror(ENOENT) + ".\nThe files on disk are as they were before this save.");
     EXPECT_EQ(world.SaveWorldEnvironment(nullptr), 0);
 }

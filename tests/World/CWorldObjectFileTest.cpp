@@ -2,6 +2,7 @@
 // which order, the packed container, the backup, appending, single-file
 // scene settings, and bad files that leave the world as it was.
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -221,13 +222,17 @@ TEST_F(WorldObjectFileTest, AFailedWriteKeepsTheOldFileLogsAndTellsTheUser) {
     EXPECT_EQ(TempDir::Read(path), before);
     EXPECT_NE(Log().find("Error: CWorld :: SaveTo()\r\n"), std::string::npos);
     EXPECT_EQ(g_messageBoxes, 1);
-    EXPECT_EQ(g_lastMessage, "There was an error, on saving file");
+    EXPECT_EQ(g_lastMessage, "There was an error, on saving file \"" + path +
+                                 "\":\nThe reason is in wjedit2.log.\nThe files on disk are as they were before "
+                                 "this save.");
 
-    // A file that cannot be made is only logged.
+    // A file that cannot be made is logged and told, with the reason.
     ClearLog();
     EXPECT_EQ(world.SaveTo(Path("no/such/folder.wjo").c_str(), 7), 0);
     EXPECT_NE(Log().find("Error: CWorld :: SaveTo()\r\n"), std::string::npos);
-    EXPECT_EQ(g_messageBoxes, 1);
+    EXPECT_EQ(g_messageBoxes, 2);
+    EXPECT_EQ(g_lastMessage, "There was an error, on saving file \"" + Path("no/such/folder.wjo") + "\":\n" +
+                                 std::strerror(ENOENT) + ".\nThe files on disk are as they were before this save.");
 }
 
 TEST_F(WorldObjectFileTest, ReadingGivesTheObjectsBackAndKeepsTheIDCountersAndThePackedFile) {
@@ -545,7 +550,9 @@ TEST_F(WorldObjectFileTest, ASingleFileNamesItsPacksAndOpensThemAgain) {
     for (int i = 2; i < 128; ++i) ASSERT_NE(saved.CreateNewTexturePack(), nullptr);
     const std::string before = TempDir::Read(path);
     EXPECT_EQ(saved.SaveTo(path.c_str(), -2), 0);
-    EXPECT_EQ(g_lastMessage, "There was an error, on saving file");
+    EXPECT_EQ(g_lastMessage, "There was an error, on saving file \"" + path +
+                                 "\":\nThe reason is in wjedit2.log.\nThe files on disk are as they were before "
+                                 "this save.");
     EXPECT_EQ(TempDir::Read(path), before);
 }
 

@@ -1,13 +1,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
@@ -368,6 +372,161 @@ TEST_F(ProjectStreamingTest, BlockPathsLeavingTheFolderTouchNothing) {
     EXPECT_EQ(m_world.project->GetWJONum(), 2) << "the block stays listed";
     EXPECT_EQ(TempDir::Read(m_dir.File("x.wjo")), "outside");
     EXPECT_TRUE(m_log.Has("Error: CWorld :: ManageLoadedBlocks(), refused block path"));
+}
+
+// Every file and folder under the folder with its bytes ("<folder>" for a
+// folder): what the disk holds, temporaries included.
+std::map<std::string, std::string> DiskOf(const std::string& folder) {
+    std::map<std::string, std::string> disk;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        disk[name] = entry.is_directory() ? "<folder>" : TempDir::Read(entry.path().string());
+    }
+    return disk;
+}
+
+// A project opened with both blocks, changed everywhere a save writes: two
+// main packs to write (one new), the environment, both blocks and the
+// block's paint and shadow-map packs.
+class ProjectSaveFailureTest : public ProjectStreamingTest {
+protected:
+    void SetUp() override {
+        ProjectStreamingTest::SetUp();
+        WriteProject({1, 1});
+        ASSERT_EQ(Open(m_world), 1);
+        ASSERT_NE(m_world.paintPackList, nullptr);
+        ASSERT_NE(m_world.shadowMapPackList, nullptr);
+        m_world.FindTexturePack("own.trc")->m_projectFlag = 1;
+        CTexturePack* made = m_world.CreateNewTexturePack();
+        AddRaw(*made, "made.tga", 2, 2, 32);
+        made->SetTexturePackName("made.trc");
+        made->m_projectFlag = 1;
+        AddRaw(*m_world.paintPackList, "painted.tga", 2, 2, 32);
+        AddRaw(*m_world.shadowMapPackList, "shadowed.tga", 2, 2, 32);
+        m_world.seaLevel = 9.0f;
+        AddBlockObject(m_world, 0, 30);
+        AddBlockObject(m_world, 1, 40);
+    }
+    void TearDown() override { CReplacingFile::FailNthFileForTesting(0); }
+
+    // The files a save writes, in the order it writes them.
+    std::vector<std::string> Written() const {
+        return {m_dir.File("Textures/own.trc"), m_dir.File("Textures/made.trc"), Wld(),
+                m_dir.File("track.we"),         m_dir.File("Blocks/A.wjo"),      m_dir.File("Blocks/b.wjo"),
+                m_dir.File("Blocks/A.pnt"),     m_dir.File("Blocks/A.shd")};
+    }
+};
+
+// A save that fails stops at the file it cannot write, tells which file and
+// why, and leaves on disk the files that were there: while the box is up and
+// after it, whichever file of the set fails.
+TEST_F(ProjectSaveFailureTest, AFileThatCannotBeWrittenStopsTheSaveAndLeavesEveryFileAsItWas) {
+    const std::vector<std::string> written = Written();
+    const std::map<std::string, std::string> before = DiskOf(m_dir.Path());
+    for (std::size_t n = 1; n <= written.size(); ++n) {
+        SCOPED_TRACE("fails at " + written[n - 1]);
+        m_shell.Clear();
+        std::map<std::string, std::string> whileTold;
+        m_shell.onBox = [&] { whileTold = DiskOf(m_dir.Path()); };
+        CReplacingFile::FailNthFileForTesting(static_cast<int>(n));
+        EXPECT_EQ(m_world.SaveProject(), 0);
+        CReplacingFile::FailNthFileForTesting(0);
+        EXPECT_EQ(m_shell.Entries("box:"),
+                  (std::vector<std::string>{"box:There was an error, on saving file \"" + written[n - 1] +
+                                            "\":\n" + std::strerror(ENOSPC) +
+                                            ".\nThe files on disk are as they were before this save."}));
+        EXPECT_EQ(whileTold, before);
+        EXPECT_EQ(DiskOf(m_dir.Path()), before);
+        EXPECT_TRUE(m_log.Has("Error: saving \"" + written[n - 1] + "\": " + std::strerror(ENOSPC) + "."));
+        EXPECT_EQ(m_shell.Entries("show").back(), "show0") << "the progress window goes";
+        m_shell.onBox = nullptr;
+    }
+
+    // Nothing failing, the save writes the whole set, the block packs as
+    // they would be packed in place.
+    m_shell.Clear();
+    ASSERT_EQ(m_world.SaveProject(), 1);
+    EXPECT_TRUE(m_shell.Entries("box:").empty());
+    for (const std::string& file : written) {
+        const auto old = before.find(file.substr(m_dir.Path().size() + 1));
+        EXPECT_TRUE(old == before.end() || old->second != TempDir::Read(file)) << file;
+    }
+    const std::string plain = m_dir.File("plain.pnt");
+    ASSERT_TRUE(m_world.paintPackList->SaveTexturePackToFile(plain.c_str()));
+    ASSERT_EQ(CompressFile(plain.c_str(), plain.c_str()), 1);
+    EXPECT_EQ(TempDir::Read(m_dir.File("Blocks/A.pnt")), TempDir::Read(plain));
+    CWorld reopened;
+    ASSERT_EQ(Open(reopened), 1);
+    EXPECT_EQ(Dump(reopened), Dump(m_world));
+}
+
+// A Textures folder the failed save made goes again; one that was there
+// stays.
+TEST_F(ProjectSaveFailureTest, AFailedSaveTakesBackTheTexturesFolderItMade) {
+    std::filesystem::remove_all(m_dir.File("Textures"));
+    const std::map<std::string, std::string> before = DiskOf(m_dir.Path());
+    CReplacingFile::FailNthFileForTesting(2);
+    EXPECT_EQ(m_world.SaveProject(), 0);
+    EXPECT_EQ(DiskOf(m_dir.Path()), before);
+}
+
+// The renames come last: one that fails there (a folder in the way of a
+// block file) puts back every file already replaced.
+TEST_F(ProjectSaveFailureTest, ARenameThatFailsPutsBackTheFilesAlreadyReplaced) {
+    std::filesystem::remove(m_dir.File("Blocks/b.wjo"));
+    std::filesystem::create_directories(m_dir.File("Blocks/b.wjo/inside"));
+    const std::map<std::string, std::string> before = DiskOf(m_dir.Path());
+    EXPECT_EQ(m_world.SaveProject(), 0);
+    EXPECT_EQ(DiskOf(m_dir.Path()), before);
+    EXPECT_EQ(m_shell.Entries("box:"),
+              (std::vector<std::string>{"box:There was an error, on saving file \"" + m_dir.File("Blocks/b.wjo") +
+                                        "\":\n" + std::strerror(EISDIR) +
+                                        ".\nThe files on disk are as they were before this save."}));
+}
+
+// Unloading writes the block file and its packs together, or none of them.
+TEST_F(ProjectSaveFailureTest, AnUnloadThatCannotWriteAFileKeepsTheBlockAndItsFiles) {
+    const std::map<std::string, std::string> before = DiskOf(m_dir.Path());
+    for (const char* failing : {"Blocks/A.wjo", "Blocks/A.pnt", "Blocks/A.shd"}) {
+        SCOPED_TRACE(failing);
+        m_shell.Clear();
+        CReplacingFile::FailNthFileForTesting(failing == std::string("Blocks/A.wjo") ? 1
+                                              : failing == std::string("Blocks/A.pnt") ? 2
+                                                                                        : 3);
+        Flags(m_world, 0, 1);
+        EXPECT_EQ(m_world.ManageLoadedBlocks(), 0);
+        CReplacingFile::FailNthFileForTesting(0);
+        EXPECT_TRUE(m_world.IsBlockLoaded(0));
+        EXPECT_EQ(m_world.project->GetWJOLoadFlag(0), 1);
+        EXPECT_EQ(DiskOf(m_dir.Path()), before);
+        ASSERT_EQ(m_shell.Entries("box:").size(), 1u);
+        EXPECT_NE(m_shell.Entries("box:")[0].find(m_dir.File(failing) + "\":\n" + std::strerror(ENOSPC)),
+                  std::string::npos);
+    }
+}
+
+// A project whose environment file is missing opens with the environment
+// the world has, says so in the log and in the project, and the next save
+// writes the file; a damaged one names itself as the file that failed.
+TEST_F(ProjectStreamingTest, AMissingEnvironmentFileIsNotedAndADamagedOneNamed) {
+    std::filesystem::remove(m_dir.File("track.we"));
+    ASSERT_EQ(Open(m_world), 1);
+    EXPECT_EQ(m_world.project->m_missingEnvironment, m_dir.File("track.we"));
+    EXPECT_TRUE(m_log.Has("Error: CWorld :: OpenProject(), missing environment file " + m_dir.File("track.we")));
+    EXPECT_TRUE(m_world.unreadProjectFile.empty());
+    ASSERT_EQ(m_world.SaveProject(), 1);
+    EXPECT_TRUE(m_world.project->m_missingEnvironment.empty());
+    CWorld reopened;
+    ASSERT_EQ(Open(reopened), 1);
+    EXPECT_TRUE(reopened.project->m_missingEnvironment.empty());
+
+    ASSERT_TRUE(m_dir.Write("track.we", "WJWE!V0.08"));
+    CWorld damaged;
+    EXPECT_EQ(Open(damaged), 0);
+    EXPECT_EQ(damaged.unreadProjectFile, m_dir.File("track.we"));
+    ASSERT_TRUE(m_dir.Write("track.wld", "nope"));
+    EXPECT_EQ(Open(damaged), 0);
+    EXPECT_EQ(damaged.unreadProjectFile, Wld());
 }
 
 TEST(ProjectBlockCommands, ReDefineGivesTiesToTheLaterBlockAndRenamesLowerCase) {

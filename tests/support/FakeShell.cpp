@@ -34,6 +34,7 @@ FakeShell::FakeShell() {
     };
     services.MessageBox = [](const char* text, const char*, unsigned) {
         RecordCall(std::string("box:") + (text != nullptr ? text : ""));
+        if (g_shell != nullptr && g_shell->onBox) g_shell->onBox();
         return g_shell != nullptr ? g_shell->boxAnswer : 1;
     };
     services.RedrawDocument = [] { RecordCall("redraw"); };

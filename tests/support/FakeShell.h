@@ -5,7 +5,9 @@
 // Every call is appended to Log() as one entry: "show1", "show0",
 // "text:<text>", "pos:<fraction with 3 decimals>", "pump", "box:<text>",
 // "redraw". A pump runs the test's pump hook, if set (to act while a long
-// operation waits), and answers 0. A message box answers BoxAnswer().
+// operation waits), and answers 0. A message box runs the box hook, if set
+// (to look at the world or the disk while the box is up), and answers
+// boxAnswer.
 #pragma once
 
 #include <functional>
@@ -25,6 +27,7 @@ public:
     std::vector<std::string> Entries(const std::string& prefix) const;
 
     std::function<void()> onPump;
+    std::function<void()> onBox;
     int boxAnswer = 1;  // IDOK
 
     static FakeShell* Current();
