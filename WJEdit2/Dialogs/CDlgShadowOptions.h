@@ -1,7 +1,8 @@
 // The options of a shadow-map compilation: the map size, the shadow
 // brightness and which objects get shadow-map coordinates. The command fills
-// brightness and resolution from the world, runs the dialog and, after
-// "Compile", applies the members; "Close" applies nothing.
+// brightness and resolution from the world and the coordinate ticks from its
+// document's last "Compile" (the constructor's before any), runs the dialog
+// and, after "Compile", applies the members; "Close" applies nothing.
 //
 // The brightness field takes a typed number when the user leaves it (no
 // clamping) and moves the trackbar; the trackbar sets it in hundredths. Every

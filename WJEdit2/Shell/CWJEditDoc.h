@@ -234,6 +234,18 @@ public:
     // "Compile" stores them in the world and the light compiler with the
     // coordinate switches and compiles. Needs engine, world and compiler.
     void OnLightsCompileShadowMaps();
+    // The coordinate ticks of "Shadow Options" at its last "Compile" in this
+    // document, shown again when it opens next; until one, it opens with its
+    // own.
+    struct ShadowCoordinateTicks {
+        bool kept = false;
+        int generateLandscape = 0;
+        int generateRoad = 0;
+        int generateInserted = 0;
+        int defaultRoad = 0;
+        int defaultInserted = 0;
+    };
+    ShadowCoordinateTicks m_shadowTicks;
 
     // ---- World, Materials and Lights menus (CWJEditDocWorldCommands.cpp) ----
     // Commands without an engine or a world do nothing and show nothing.

@@ -7,10 +7,14 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/win32/MessageBox.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +81,25 @@ CSceneCamera* TheSelectedSceneCamera(CEngine* engine) {
     if (selected == 1) return world.GetSelectedSceneCamera(0);
     if (selected == 0 && world.GetSceneCameraNum() == 1) return world.GetSceneCamera(0);
     return nullptr;
+}
+
+// Where Add Scene Camera puts the new camera: at the small cursor. A new
+// world has its small cursor where its 3D eye stands (both at the origin
+// until the user picks or moves): a camera there would be inside the eye of
+// the view the user works in, drawn as two lines across it and never under
+// a click. It stands ahead of that eye instead, its whole symbol in view.
+CSpaceVertex PlaceForNewSceneCamera(const CSpaceVertex& small, const CCamera* eye) {
+    if (eye == nullptr || small.Distance(eye->position) >= eye->nearDistance) return small;
+    constexpr float kAheadOfTheEye = 20.0f;
+    CVector3 forward;
+    eye->GetForwardDirection(&forward);
+    const float length = forward.Length();
+    if (!(length > 1e-6f)) return small;
+    const float ahead = std::max(kAheadOfTheEye, 4.0f * eye->nearDistance) / length;
+    CSpaceVertex place;
+    place.Set(eye->position.x + forward.x * ahead, eye->position.y + forward.y * ahead,
+              eye->position.z + forward.z * ahead);
+    return place;
 }
 
 }  // namespace
@@ -181,7 +204,7 @@ void CWJEditDoc::OnWorldAddscenecamera() {
         WJ_LOG_FAILURE("Error: CWJEditDoc::OnWorldAddscenecamera()");
         return;
     }
-    created->SetPosition(m_pEngine->pickedWorldPoint);
+    created->SetPosition(PlaceForNewSceneCamera(m_pEngine->pickedWorldPoint, GetActivePerspectiveCamera()));
     Modify(true);
     InvalidateAllViews();
 }

@@ -1,6 +1,7 @@
 // Lights > Compile ShadowMaps (also a step of a track export): the shadow
-// options from the world, and on "Compile" the options into the world and
-// the light compiler, then the compilation.
+// options from the world (the coordinate ticks from the document's last
+// "Compile"), and on "Compile" the options into the world and the light
+// compiler, then the compilation.
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
@@ -18,7 +19,22 @@ void CWJEditDoc::OnLightsCompileShadowMaps() {
     CDlgShadowOptions dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
     dialog.m_fBrightness = world->shadowBrightness;
     dialog.m_nResolution = world->shadowMapSizeIndex;
+    // The ticks the user compiled with last are the ones they work with:
+    // the window shows them again rather than its first ones.
+    if (m_shadowTicks.kept) {
+        dialog.m_nGenLandscape = m_shadowTicks.generateLandscape;
+        dialog.m_nGenRoad = m_shadowTicks.generateRoad;
+        dialog.m_nGenInserted = m_shadowTicks.generateInserted;
+        dialog.m_nDefaultRoad = m_shadowTicks.defaultRoad;
+        dialog.m_nDefaultInserted = m_shadowTicks.defaultInserted;
+    }
     if (dialog.DoModal() != win32::IDOK) return;
+    m_shadowTicks = {true,
+                     dialog.m_nGenLandscape,
+                     dialog.m_nGenRoad,
+                     dialog.m_nGenInserted,
+                     dialog.m_nDefaultRoad,
+                     dialog.m_nDefaultInserted};
     compiler->shadowBrightness = dialog.m_fBrightness;
     // Sizes 64 to 1024 for the choices 0 to 4; another choice keeps the sizes.
     if (dialog.m_nResolution >= 0 && dialog.m_nResolution <= 4)

@@ -53,6 +53,8 @@ void DeleteWorld(CWorld*& world) {
 CEngine::CEngine() = default;
 
 CEngine::~CEngine() {
+    // An engine made later at the same place is another scene.
+    if (lastFramedEngine == this) lastFramedEngine = nullptr;
     NotifyWorldDeleted();
     FreeElementDeletedListeners();
     DeleteOwned(lightCompiler);

@@ -284,6 +284,10 @@ public:
     // just opened or loaded, or a device just reset, is drawn whole at once
     // rather than some frames later.
     static void RefreshSceneAtNextFrame();
+    // The engine whose scene the last frame drawn was of; null before any
+    // and after that engine went. A frame of another engine's scene starts
+    // the program-wide intervals anew (RefreshSceneAtNextFrame).
+    static const CEngine* lastFramedEngine;
     // View and projection for drawing in pixels of the current camera's
     // viewport (x right, y down, origin top left).
     void SetupScreenView();

@@ -24,6 +24,19 @@ void CEngine::RenderFrame(CCamera* camera) {
         if (camera->lastFrameTime != 0 && now - camera->lastFrameTime < kThrottleMs) return;
         camera->lastFrameTime = now;
     }
+    // The intervals of the visibility, the levels of detail and the buffer
+    // pass count the frames of the whole program, and a refresh asked for
+    // by a change is taken by whichever scene is drawn next. Another
+    // document's world drawn meanwhile (the user turned to it, or it closed
+    // and this one shows again) would leave this world to the phase those
+    // frames left: the buffers its last change gave up (a brush run kept as
+    // the user turned away) made only when a pass happened to follow a
+    // renewal of what the view sees, or never. A frame of another scene than
+    // the last one drawn takes it in anew, as after a change.
+    if (lastFramedEngine != this) {
+        lastFramedEngine = this;
+        RefreshSceneAtNextFrame();
+    }
     camera->UpdateFrustumCorners();
     if (camera->GetViewType() == CCamera::kPerspective) {
         driverTable->ClearDefault();
@@ -61,6 +74,8 @@ void CEngine::RenderFrame(CCamera* camera) {
     }
     windowStart = now;
 }
+
+const CEngine* CEngine::lastFramedEngine = nullptr;
 
 void CEngine::RefreshSceneAtNextFrame() {
     dispatchCounter = 0;

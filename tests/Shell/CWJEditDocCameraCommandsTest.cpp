@@ -1,7 +1,10 @@
 // The Camera menu through the real main frame: the value items on a
 // perspective, a top and no active camera; game mode; the options dialog;
-// the replay cameras.
+// the replay cameras, one added in a new world seen and selected by a click.
 #include "WJEdit2/Dialogs/CDlgCameraOptions.h"
+#include "WJEdit2/Shell/CDlgCommonToolBar.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "platform/ui/BitmapButton.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/World/CWorld.h"
@@ -9,6 +12,7 @@
 #include "tests/Shell/MenuCommandsFixture.h"
 
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <cstring>
@@ -258,4 +262,49 @@ TEST_F(CameraCommandsTest, ReplayCamerasAreAddedAtTheSmallCursorAndExchangedWith
     rebuilt.UpdateViewMatrix();
     rebuilt.UpdateProjectionMatrix();
     EXPECT_EQ(std::memcmp(&rebuilt.view, &camera->view, sizeof camera->view), 0);
+}
+
+// In a new empty world the small cursor lies where the 3D eye stands: Add
+// Scene Camera puts the camera ahead of the eye, inside the 3D view, and a
+// real click on it there with Select pressed selects it. A small cursor
+// placed anywhere else keeps the camera at the small cursor (above).
+TEST_F(CameraCommandsTest, ASceneCameraAddedInANewWorldIsSeenAndAClickSelectsIt) {
+    // The document made active, as the application's idle pass does.
+    m_frame->SetActiveDocument(m_doc);
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    CWorld* world = m_doc->m_pEngine->world;
+    ASSERT_EQ(world->GetWJObjectNum(), 0);
+    CCamera* eye = m_doc->GetCamera(5);
+    ASSERT_EQ(m_doc->m_nActiveViewport, 5);
+    ASSERT_EQ(eye->GetViewType(), CCamera::kPerspective);
+    ASSERT_LT(m_doc->m_pEngine->pickedWorldPoint.Distance(eye->position), eye->nearDistance)
+        << "a new world's small cursor stands at its 3D eye";
+
+    Command(ID_CAMERA_ADD_SCENE_CAMERA);
+    ASSERT_EQ(world->GetSceneCameraNum(), 1);
+    CSceneCamera* scene = world->GetSceneCamera(0);
+    PumpQuiet();
+    const wxSize size = m_view->GetCanvas()->GetClientSize();
+    ASSERT_EQ(eye->GetViewportWidth(), size.x);
+    ASSERT_EQ(eye->GetViewportHeight(), size.y);
+    float x = 0.0f, y = 0.0f, depth = 0.0f;
+    ASSERT_NE(eye->ProjectWithDepth(scene->GetPosition(), &x, &y, &depth), 0) << "the camera is not in the 3D view";
+    EXPECT_GT(depth, 0.0f);
+    EXPECT_LT(depth, 1.0f);
+    const wxPoint onIt(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    ASSERT_TRUE(wxRect(size).Deflate(10).Contains(onIt)) << onIt.x << ", " << onIt.y;
+
+    // Common > Select, pressed with the pointer; then a click on the camera.
+    CDlgCommonToolBar* common = m_frame->GetToolsPanelTab()->GetCommonPage();
+    ASSERT_NE(common, nullptr);
+    wxWindow* select = common->GetButton(CDlgCommonToolBar::kSelectObject);
+    ASSERT_TRUE(PumpUntil([&] { return select->IsShownOnScreen(); }));
+    wxUIActionSimulator sim;
+    sim.MouseMove(select->ClientToScreen(wxPoint(select->GetClientSize().x / 2, select->GetClientSize().y / 2)));
+    PumpPending();
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return common->IsButtonPressed(CDlgCommonToolBar::kSelectObject); }));
+    ASSERT_TRUE(ClickInView(sim, eye, onIt));
+    EXPECT_TRUE(PumpUntil([&] { return scene->m_selected == 1; })) << "the click did not select the camera";
+    EXPECT_EQ(world->GetSelectedSceneCameraNum(), 1);
 }

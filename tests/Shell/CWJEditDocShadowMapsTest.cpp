@@ -1,6 +1,7 @@
 // Compiling shadow maps from the document: the shadow options filled from the
 // world, "Compile" storing them in world and light compiler before the
-// compilation, "Close" changing nothing; the compilation itself recorded.
+// compilation, "Close" changing nothing; the coordinate ticks of the last
+// "Compile" shown again; the compilation itself recorded.
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
@@ -12,8 +13,13 @@
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
+#include <array>
+
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,6 +135,78 @@ TEST_F(ShadowMapsTest, CloseLeavesWorldAndCompilerAsTheyWereAndCompilesNothing) 
                                   Compiler().defaultInsertedCoords};
     EXPECT_TRUE(std::equal(std::begin(switches), std::end(switches), std::begin(after)));
     EXPECT_FALSE(m_doc->IsModified());
+}
+
+// A click with the pointer in the middle of the window of the shown dialog.
+void ClickOn(wxDialog& shown, int id) {
+    wxWindow* window = shown.FindWindow(id);
+    ASSERT_NE(window, nullptr) << id;
+    ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); })) << id;
+    const wxRect rect = window->GetScreenRect();
+    const wxPoint middle = rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2);
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(middle);
+    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == middle; })) << id;
+    pointer.MouseClick();
+}
+
+// The five coordinate ticks shown: generate landscape, road, inserted; set
+// default road, inserted.
+std::array<bool, 5> Ticks(wxDialog& shown) {
+    const int ids[] = {CDlgShadowOptions::IDC_GEN_LANDSCAPE, CDlgShadowOptions::IDC_GEN_ROAD,
+                       CDlgShadowOptions::IDC_GEN_INSERTED, CDlgShadowOptions::IDC_DEFAULT_ROAD,
+                       CDlgShadowOptions::IDC_DEFAULT_INSERTED};
+    std::array<bool, 5> ticks{};
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        ticks[i] = static_cast<wxCheckBox*>(shown.FindWindow(ids[i]))->GetValue();
+    return ticks;
+}
+
+// Lights > Compile ShadowMaps as the menu sends it; the dialog it opens runs
+// the script.
+void CompileShadowMapsFromTheMenu(wxFrame& frame, ModalDriver& driver, std::function<void(wxDialog&)> script) {
+    driver.RunInNextModal(std::move(script));
+    wxQueueEvent(&frame, new wxCommandEvent(wxEVT_MENU, ID_LIGHTS_COMPILE_SHADOW_MAPS));
+    ASSERT_TRUE(PumpUntil([&] { return driver.Pending() == 0u; }));
+    PumpPending();
+}
+
+// Ticks clicked, "Compile" clicked: the window opens again with the ticks
+// compiled with, "Landscape" among them; what is clicked before "Close" is
+// not kept.
+TEST_F(ShadowMapsTest, TheTicksCompiledWithAreShownWhenTheWindowOpensAgain) {
+    using Ticks5 = std::array<bool, 5>;
+    const Ticks5 first = {false, false, true, false, false};
+    const Ticks5 compiled = {true, false, false, false, true};
+    CompileShadowMapsFromTheMenu(*m_frame, m_driver, [&](wxDialog& shown) {
+        EXPECT_EQ(Ticks(shown), first);
+        for (int id : {CDlgShadowOptions::IDC_GEN_LANDSCAPE, CDlgShadowOptions::IDC_DEFAULT_INSERTED}) {
+            ClickOn(shown, id);
+            ASSERT_TRUE(PumpUntil([&] { return static_cast<wxCheckBox*>(shown.FindWindow(id))->GetValue(); })) << id;
+        }
+        EXPECT_EQ(Ticks(shown), compiled);
+        ClickOn(shown, wxID_OK);
+        EXPECT_TRUE(PumpUntil([&] { return !shown.IsModal(); })) << "Compile closes the window";
+    });
+    EXPECT_EQ(g_compiles.size(), 1u);
+    EXPECT_EQ(Compiler().generateLandscapeCoords, 1);
+    EXPECT_EQ(Compiler().defaultInsertedCoords, 1);
+
+    CompileShadowMapsFromTheMenu(*m_frame, m_driver, [&](wxDialog& shown) {
+        EXPECT_EQ(Ticks(shown), compiled);
+        ClickOn(shown, CDlgShadowOptions::IDC_GEN_LANDSCAPE);
+        ASSERT_TRUE(PumpUntil([&] {
+            return !static_cast<wxCheckBox*>(shown.FindWindow(CDlgShadowOptions::IDC_GEN_LANDSCAPE))->GetValue();
+        }));
+        ClickOn(shown, wxID_CANCEL);
+        EXPECT_TRUE(PumpUntil([&] { return !shown.IsModal(); })) << "Close closes the window";
+    });
+    CompileShadowMapsFromTheMenu(*m_frame, m_driver, [&](wxDialog& shown) {
+        EXPECT_EQ(Ticks(shown), compiled) << "Close keeps nothing";
+        ClickOn(shown, wxID_CANCEL);
+        EXPECT_TRUE(PumpUntil([&] { return !shown.IsModal(); }));
+    });
+    EXPECT_EQ(g_compiles.size(), 1u);
 }
 
 TEST_F(ShadowMapsTest, WithoutAWorldOrALightCompilerNothingOpens) {
