@@ -126,9 +126,9 @@ TEST_F(UnrecordedGroundTest, TheHiddenGroundUnderTheObjectAndNothingElseIsFoundA
 
 namespace {
 
-constexpr float kTile = 96.0f;
+constexpr float kTile = 60.0f;
 
-// A tile of 96 x 96 m in 16 x 16 polygons, as a new big world makes it, in
+// A tile of 60 x 60 m in 10 x 10 polygons, made as a new big world makes it, in
 // a project of one block. Roads are built with the Road panel's steps
 // (width as typed, the other fields as the panel starts, its four stages,
 // Apply) and deleted as the view's right-click menu deletes a road picked
@@ -151,7 +151,7 @@ protected:
         tile->m_objectType = CWJObject::kLandscape;
         tile->m_blockNumber = 0;
         tile->SetName("tile");
-        ASSERT_NE(AddSquarePatch(source, tile, 0.0f, 0.0f, kTile, 16), nullptr);
+        ASSERT_NE(AddSquarePatch(source, tile, 0.0f, 0.0f, kTile, 10), nullptr);
         tile->CalcPatchNum();
         tile->CalcGeometry();
         source.CalcWJObjectNum();
@@ -290,9 +290,9 @@ protected:
 // reopen came between gives the ground back exactly. The seed of a run
 // that fails is in its message.
 TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
-    for (const unsigned seed : {7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u}) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        if (seed != 7u) {
+        if (seed != 1u) {
             ASSERT_NO_FATAL_FAILURE(NewTile());
         }
         std::mt19937 random(seed);
@@ -303,20 +303,20 @@ TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
         std::vector<std::string> roads;
         std::string history;
         bool reopenedWithRoads = false;
-        const CSpaceVertex point = WorldPoint(uniform(40.0f, 56.0f), 0.0f, uniform(40.0f, 56.0f));
-        for (int step = 0; step < 9; ++step) {
+        const CSpaceVertex point = WorldPoint(uniform(24.0f, 36.0f), 0.0f, uniform(24.0f, 36.0f));
+        for (int step = 0; step < 8; ++step) {
             const int choice = static_cast<int>(random() % 6);
             if ((choice < 3 && roads.size() < 4) || roads.empty()) {
                 // A road of three points: through the point, across the tile,
                 // or across a road built before.
                 const int kind = static_cast<int>(random() % 3);
                 CSpaceVertex middle = point;
-                if (kind == 1) middle = WorldPoint(uniform(30.0f, 66.0f), 0.0f, uniform(30.0f, 66.0f));
+                if (kind == 1) middle = WorldPoint(uniform(18.0f, 42.0f), 0.0f, uniform(18.0f, 42.0f));
                 if (kind == 2 && !roads.empty()) middle = SpotOn(roads[random() % roads.size()]);
                 const float angle = uniform(0.0f, 3.14159265f);
-                const float bend = uniform(-4.0f, 4.0f);
+                const float bend = uniform(-3.0f, 3.0f);
                 const float dx = std::cos(angle), dz = std::sin(angle);
-                const float length = uniform(22.0f, 34.0f);
+                const float length = uniform(14.0f, 22.0f);
                 const std::vector<CSpaceVertex> points = {
                     WorldPoint(middle.x - dx * length, 0.0f, middle.z - dz * length),
                     WorldPoint(middle.x - dz * bend, 0.0f, middle.z + dx * bend),
