@@ -391,7 +391,23 @@ bool CRoadTool::RemakeCut(CWorld& world, CRoadCut& cut) {
     // The patches the cut takes into edit mode go back to normal mode with
     // what it did, as the Road panel's Apply leaves them; one in edit mode
     // already (a road run of the panel) stays so.
+    // The marks the stages set are another run's (the panel's Apply and
+    // Cancel go by them): they are kept as they were.
     std::vector<const CPatch*> editing;
+    std::vector<std::uint8_t> marks;
+    const auto forEachMark = [&world](auto&& f) {
+        for (int o = 0; o < world.GetWJObjectNum(); ++o) {
+            CWJObject* object = world.GetWJObject(o);
+            if (object == nullptr) continue;
+            f(object->m_sourceMark);
+            for (int p = 0; p < object->GetPatchNum(); ++p) {
+                CPatch* patch = object->GetPatch(p);
+                f(patch->m_sourceMark);
+                if (CPolygonsGrid* grid = patch->GetPolygonsGrid()) f(grid->m_lightCompilerMark);
+            }
+        }
+    };
+    forEachMark([&marks](std::uint8_t& mark) { marks.push_back(mark); });
     for (int o = 0; o < world.GetWJObjectNum(); ++o) {
         const CWJObject* object = world.GetWJObject(o);
         for (int p = 0; object != nullptr && p < object->GetPatchNum(); ++p)
@@ -416,6 +432,8 @@ bool CRoadTool::RemakeCut(CWorld& world, CRoadCut& cut) {
         tool.RecordCut(*road, grounds, lastPolygonID, cut.m_lastObjectID, cut);
     }
     tool.RefreshCutObjects();
+    std::size_t next = 0;
+    forEachMark([&](std::uint8_t& mark) { mark = next < marks.size() ? marks[next++] : mark; });
     return ok;
 }
 

@@ -229,10 +229,13 @@ public:
     // the hidden main-grid polygons of the objects that stay whose middles
     // lie, seen from above, under such an object and under no shown polygon
     // of what stays (but the road objects of cuts set aside: those cut their
-    // ground again), and that overlap no shown polygon of their grid (nor
-    // each other: of two, the later made). Recorded as a builder records
-    // (for ShowRecordedGround); null when there are none. A polygon may also
-    // have been hidden by hand, so the caller asks before showing them.
+    // ground again), that no piece of them lies over (IsDividedPolygon), and
+    // that overlap no shown polygon of their grid (nor each other: of two,
+    // the later made). Other objects' polygons come first (a road the going
+    // object crossed); ground lies under no road polygon that stays or comes
+    // back, not even in part. Recorded as a builder records (for
+    // ShowRecordedGround); null when there are none. A polygon may also have
+    // been hidden by hand, so the caller asks before showing them.
     // keptHidden, when given, gets the number of hidden polygons under such
     // an object that stay hidden as shown ground covers them.
     std::unique_ptr<CPaintTool> FindUnrecordedGroundUnderSelection(std::int32_t* keptHidden = nullptr) const;

@@ -467,6 +467,9 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
         const CPatch* patch;
         std::uint64_t polygonID;
         double x, z;
+        // A polygon a cut divided lies under its pieces: they are shown in
+        // its place, and it stays hidden.
+        bool divided;
     };
     std::vector<SFound> found;
     for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
@@ -475,12 +478,10 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
         ForEachMainPolygon(object, [&](CPatch* patch, CPolygon* polygon) {
             double x = 0.0, z = 0.0;
             if (polygon->m_closed == 0 || polygon->m_polygonID == 0 || !MiddleOf(polygon, &x, &z)) return;
-            // A polygon a cut divided lies under its pieces; they are shown in
-            // its place.
-            if (IsDividedPolygon(*patch->GetPolygonsGrid(), *polygon)) return;
             if (std::any_of(unrecorded.begin(), unrecorded.end(),
                             [&](const SFootprint& f) { return FootprintHolds(f, x, z); }))
-                found.push_back({object, patch, polygon->m_polygonID, x, z});
+                found.push_back({object, patch, polygon->m_polygonID, x, z,
+                                 IsDividedPolygon(*patch->GetPolygonsGrid(), *polygon)});
         });
     }
     if (found.empty()) return nullptr;
@@ -521,7 +522,7 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
     for (const bool landscape : {false, true}) {
         std::vector<const SFound*> phase;
         for (const SFound& f : found) {
-            if ((f.owner->m_objectType == CWJObject::kLandscape) != landscape || underStaying(f)) continue;
+            if ((f.owner->m_objectType == CWJObject::kLandscape) != landscape || f.divided || underStaying(f)) continue;
             if (landscape) {
                 const CPolygon* polygon =
                     f.patch->GetPolygonsGrid()->FindPolygonById(IdLow(f.polygonID), IdHigh(f.polygonID));
