@@ -103,6 +103,15 @@ bool CWorld::GiveBackGroundOf(const CWJObject* object) {
 
 void CWorld::SetRoadCutsAside(std::size_t from) {
     for (std::size_t k = roadCuts.size() - roadCutsSetAside; k-- > from;) {
+        // A patch still in edit mode from the road's run keeps what the cut
+        // did: a backup taken before the cuts change would bring their
+        // ground back with the run's cancel, which gives the cut back by its
+        // record anyway.
+        for (const CRoadCut::SDividedGrid& divided : roadCuts[k]->m_dividedGrids) {
+            CPatch* patch = FindPatchInWJObjectByID(IdLow(divided.objectID), IdHigh(divided.objectID),
+                                                    IdLow(divided.patchID), IdHigh(divided.patchID));
+            if (patch != nullptr && patch->m_mode == 2) patch->SwitchToMode(1, 1);
+        }
         roadCuts[k]->GiveBack(*this);
         roadCuts[k]->ForgetGround();
         ++roadCutsSetAside;
