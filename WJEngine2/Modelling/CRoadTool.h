@@ -10,8 +10,11 @@
 // exist.
 //
 // The cut (OnCreateRoad), divide mode: 1 collect the landscape polygons the
-// road outline crosses, 2 snap and lower the landscape vertices inside the
-// outline, 3 divide the collected polygons along the outline walls, 4 renew
+// road outline crosses (the shown ones, and the hidden ones under a road
+// that no piece lies over), 2 snap and lower the landscape vertices inside
+// the outline, 3 divide each collected polygon along the outline walls
+// (pieces that leave a gap or run through a wall are made again along the
+// walls' lines), 4 renew
 // the grids' polygon ID ranges, 5 hide what lies inside the road boxes, 6 snap
 // the landscape onto the outline, 7 build the road objects, 8 refresh the
 // render sets. No-divide mode runs 1, 2 (unless dont align land), the road
