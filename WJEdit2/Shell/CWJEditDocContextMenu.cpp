@@ -278,8 +278,12 @@ void CWJEditDoc::OnEditDelete() {
         world = WorldOf(*this);
         if (world == nullptr) return;
     }
-    world->DeleteSelected();
-    if (showUnrecorded) world->ShowRecordedGround(unrecorded.get());
+    std::int32_t shown = 0;
+    if (showUnrecorded) {
+        shown = world->DeleteSelectedShowingUnrecordedGround();
+    } else {
+        world->DeleteSelected();
+    }
     Modify(true);
     // Every view shows the world without what went, at once: a view not
     // drawn continuously (the 3D pane beside the pane pressed in) would
@@ -287,7 +291,7 @@ void CWJEditDoc::OnEditDelete() {
     RedrawAllViewsNow();
     if (showUnrecorded) {
         char text[128];
-        std::snprintf(text, sizeof text, "%d hidden polygons were shown again.", unrecorded->m_polygonFill);
+        std::snprintf(text, sizeof text, "%d hidden polygons were shown again.", shown);
         ui::MessageBox(text, kTitle, win32::MB_OK | win32::MB_ICONINFORMATION);
     }
 }

@@ -1,6 +1,7 @@
 #include "WJEngine2/Modelling/CRoadTool.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -83,13 +84,7 @@ void Fail(const char* line, int place) {
     LogPlace(__FILE__, place);
 }
 
-// A landscape grid the cut works on, with its vertices as they stood
-// before the cut moved them.
-struct SGroundBefore {
-    std::uint64_t objectID;
-    std::uint64_t patchID;
-    std::vector<CSpaceVertex> positions;
-};
+using SGroundBefore = CRoadTool::SGroundBefore;
 
 // The grids stage 1 marked (the ones the later stages divide and move),
 // taken before anything moves.
@@ -138,6 +133,63 @@ void RecordDividedGrounds(const CWorld& world, const std::vector<SGroundBefore>&
         }
         if (!divided.moved.empty() || !divided.addedPolygonIDs.empty()) cut.m_dividedGrids.push_back(std::move(divided));
     }
+}
+
+// The shown polygons of the road objects (of IDs up to the limit, when it is
+// not 0) seen from above.
+struct SRoadCover {
+    struct SOutline {
+        std::vector<C2DVertex> corners;
+        float minX, maxX, minZ, maxZ;
+    };
+    std::vector<SOutline> outlines;
+
+    bool Holds(const C2DVertex& p) const {
+        for (const SOutline& o : outlines) {
+            if (p.x < o.minX || p.x > o.maxX || p.y < o.minZ || p.y > o.maxZ) continue;
+            if (IsPointInsideContour(o.corners.data(), static_cast<int>(o.corners.size()), &p.x) != 0) return true;
+        }
+        return false;
+    }
+};
+
+SRoadCover RoadsOver(const CWorld& world, std::uint64_t lastObjectID) {
+    SRoadCover cover;
+    for (int o = 0; o < world.GetWJObjectNum(); ++o) {
+        const CWJObject* object = world.GetWJObject(o);
+        if (object == nullptr || object->m_objectType != CWJObject::kRoad) continue;
+        if (lastObjectID != 0 && object->m_objectID > lastObjectID) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
+            for (int i = 0; grid != nullptr && i < grid->GetPolygonNum(); ++i) {
+                const CPolygon* polygon = grid->GetPolygon(i);
+                if (polygon == nullptr || polygon->m_closed != 0 || polygon->GetVertexNum() < 3) continue;
+                SRoadCover::SOutline outline;
+                for (int k = 0; k < polygon->GetVertexNum(); ++k) outline.corners.push_back(Ground2D(*polygon->GetSpaceVertex(k)));
+                outline.minX = outline.maxX = outline.corners[0].x;
+                outline.minZ = outline.maxZ = outline.corners[0].y;
+                for (const C2DVertex& c : outline.corners) {
+                    outline.minX = std::min(outline.minX, c.x), outline.maxX = std::max(outline.maxX, c.x);
+                    outline.minZ = std::min(outline.minZ, c.y), outline.maxZ = std::max(outline.maxZ, c.y);
+                }
+                cover.outlines.push_back(std::move(outline));
+            }
+        }
+    }
+    return cover;
+}
+
+// The middle of the polygon seen from above: the mean of its corners.
+C2DVertex MiddleOf(const CPolygon& polygon) {
+    C2DVertex middle;
+    middle.x = middle.y = 0.0f;
+    const int n = polygon.GetVertexNum();
+    for (int k = 0; k < n; ++k) {
+        const C2DVertex c = Ground2D(*polygon.GetSpaceVertex(k));
+        middle.x += c.x / static_cast<float>(n);
+        middle.y += c.y / static_cast<float>(n);
+    }
+    return middle;
 }
 
 }  // namespace
@@ -241,47 +293,148 @@ void CRoadTool::OnUpdateSideLines() {
     road->m_stage = CRoad::kStagePolygons;
 }
 
-int CRoadTool::OnCreateRoad() {
-    CRoad* road = GetRoad();
-    if (road == nullptr) return 0;
+bool CRoadTool::CutGround(CRoad* road, std::vector<SGroundBefore>* grounds) {
     bool ok = true;
     m_hiddenGround.clear();
-    // The pieces the cut adds are numbered above the world's last polygon
-    // ID; the grids stage 1 reaches are the ones the later stages move.
-    const std::uint64_t lastPolygonID = m_world->GetLastPolygonID();
-    std::vector<SGroundBefore> grounds;
     if (m_dontDivideLandscape == 0) {
         ok = DefineSrcPolygons(road);
-        if (ok) grounds = GroundsReached(*m_world);
+        if (ok) *grounds = GroundsReached(*m_world);
         ok = ok && AlignmentInnerSceneVertices(road) && DivideSrcPolygons(road);
         if (ok) m_world->DefineMinMaxPolygonsID();
-        ok = ok && DeleteUnnecessaryPolygons(road) && AlignmentSceneVertices(road) && CreateRoadWJObject(road);
+        ok = ok && DeleteUnnecessaryPolygons(road) && AlignmentSceneVertices(road);
     } else {
         ok = DefineSrcPolygonsDontDivideLandscape(road);
-        if (ok) grounds = GroundsReached(*m_world);
+        if (ok) *grounds = GroundsReached(*m_world);
         if (ok && m_dontAlignLand == 0) ok = AlignmentInnerSceneVerticesDontDivideLandscape(road);
-        if (ok && m_dontAlignRoad == 0) AlignmentRoadVertices(road);
-        ok = ok && CreateRoadWJObject(road);
     }
-    road->m_stage = 3;
-    if (!ok) {
-        ProgressEnd();
-        return 0;
+    return ok;
+}
+
+void CRoadTool::RecordCut(const CRoad& road, const std::vector<SGroundBefore>& grounds, std::uint64_t lastPolygonID,
+                          std::uint64_t lastObjectID, CRoadCut& cut) {
+    RecordHiddenGround(cut);
+    RecordDividedGrounds(*m_world, grounds, lastPolygonID, cut);
+    cut.m_outline.clear();
+    for (int q = 0; road.m_clipPolygons != nullptr && q < road.m_clipPolygons->GetQuadNum(); ++q) {
+        std::array<CSpaceVertex, 4> corners;
+        road.m_clipPolygons->GetQuad(q, corners.data());
+        cut.m_outline.push_back(corners);
     }
-    const std::size_t cuts = m_world->roadCuts.size();
-    RecordHiddenGround();
-    if (m_world->roadCuts.size() > cuts) RecordDividedGrounds(*m_world, grounds, lastPolygonID, *m_world->roadCuts.back());
+    cut.m_depth = m_depth;
+    cut.m_divideRoad = m_divideRoad;
+    cut.m_dontDivideLandscape = m_dontDivideLandscape;
+    cut.m_dontAlignLand = m_dontAlignLand;
+    cut.m_lastObjectID = lastObjectID;
+    cut.m_remake = &CRoadTool::RemakeCut;
+}
+
+void CRoadTool::RefreshCutObjects() {
     for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
         CWJObject* object = m_world->GetWJObject(o);
         if (object == nullptr || object->m_sourceMark == 0) continue;
         object->ReleaseRenderSet();
         object->PrepeareRenderSet();
     }
+}
+
+int CRoadTool::OnCreateRoad() {
+    CRoad* road = GetRoad();
+    if (road == nullptr) return 0;
+    // The pieces the cut adds are numbered above the world's last polygon
+    // ID; the grids stage 1 reaches are the ones the later stages move.
+    const std::uint64_t lastPolygonID = m_world->GetLastPolygonID();
+    const std::uint64_t lastObjectID = m_world->GetLastWJObjectID();
+    std::vector<SGroundBefore> grounds;
+    bool ok = CutGround(road, &grounds);
+    if (ok && m_dontDivideLandscape != 0 && m_dontAlignRoad == 0) AlignmentRoadVertices(road);
+    ok = ok && CreateRoadWJObject(road);
+    road->m_stage = 3;
+    if (!ok) {
+        ProgressEnd();
+        return 0;
+    }
+    if (m_lastRoadObjectIDs != nullptr && m_lastRoadObjectIDs->GetCount() > 0) {
+        std::unique_ptr<CRoadCut> cut(new CRoadCut);
+        if (cut != nullptr) {
+            for (std::uint32_t i = 0; i < m_lastRoadObjectIDs->GetCount(); ++i) {
+                cut->m_roadObjectIDs.push_back(m_lastRoadObjectIDs->GetAt(static_cast<int>(i)));
+            }
+            RecordCut(*road, grounds, lastPolygonID, lastObjectID, *cut);
+            m_world->AddRoadCut(cut.release());
+        }
+    }
+    m_hiddenGround.clear();
+    RefreshCutObjects();
     if (m_dontDivideLandscape == 0) {
         ProgressBegin("stage 8 of 8");
         ProgressEnd();
     }
     return 1;
+}
+
+bool CRoadTool::RemakeCut(CWorld& world, CRoadCut& cut) {
+    CRoadTool tool;
+    tool.m_world = &world;
+    tool.m_depth = cut.m_depth;
+    tool.m_divideRoad = cut.m_divideRoad;
+    tool.m_dontDivideLandscape = cut.m_dontDivideLandscape;
+    tool.m_dontAlignLand = cut.m_dontAlignLand;
+    tool.m_lastObjectID = cut.m_lastObjectID;
+    tool.m_remaking = true;
+    std::unique_ptr<CRoad> road(new CRoad);
+    if (road == nullptr) return false;
+    road->m_clipPolygons = new CMeshBuilder;
+    if (road->m_clipPolygons == nullptr) return false;
+    for (const std::array<CSpaceVertex, 4>& corners : cut.m_outline) {
+        if (road->m_clipPolygons->AddQuad(corners.data()) == 0) return false;
+    }
+    // The patches the cut takes into edit mode go back to normal mode with
+    // what it did, as the Road panel's Apply leaves them; one in edit mode
+    // already (a road run of the panel) stays so.
+    // The marks the stages set are another run's (the panel's Apply and
+    // Cancel go by them): they are kept as they were.
+    std::vector<const CPatch*> editing;
+    std::vector<std::uint8_t> marks;
+    const auto forEachMark = [&world](auto&& f) {
+        for (int o = 0; o < world.GetWJObjectNum(); ++o) {
+            CWJObject* object = world.GetWJObject(o);
+            if (object == nullptr) continue;
+            f(object->m_sourceMark);
+            for (int p = 0; p < object->GetPatchNum(); ++p) {
+                CPatch* patch = object->GetPatch(p);
+                f(patch->m_sourceMark);
+                if (CPolygonsGrid* grid = patch->GetPolygonsGrid()) f(grid->m_lightCompilerMark);
+            }
+        }
+    };
+    forEachMark([&marks](std::uint8_t& mark) { marks.push_back(mark); });
+    for (int o = 0; o < world.GetWJObjectNum(); ++o) {
+        const CWJObject* object = world.GetWJObject(o);
+        for (int p = 0; object != nullptr && p < object->GetPatchNum(); ++p)
+            if (object->GetPatch(p)->m_mode == 2) editing.push_back(object->GetPatch(p));
+    }
+    const std::uint64_t lastPolygonID = world.GetLastPolygonID();
+    std::vector<SGroundBefore> grounds;
+    const bool ok = tool.CutGround(road.get(), &grounds);
+    ProgressEnd();
+    for (int o = 0; o < world.GetWJObjectNum(); ++o) {
+        CWJObject* object = world.GetWJObject(o);
+        if (object == nullptr || object->m_sourceMark == 0) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch->m_mode == 2 && std::find(editing.begin(), editing.end(), patch) == editing.end())
+                patch->SwitchToMode(1, 1);
+        }
+        object->CalcGeometry();
+    }
+    if (ok) {
+        cut.ForgetGround();
+        tool.RecordCut(*road, grounds, lastPolygonID, cut.m_lastObjectID, cut);
+    }
+    tool.RefreshCutObjects();
+    std::size_t next = 0;
+    forEachMark([&](std::uint8_t& mark) { mark = next < marks.size() ? marks[next++] : mark; });
+    return ok;
 }
 
 int CRoadTool::OnDeleteSideLines() {
@@ -322,31 +475,28 @@ void CRoadTool::ForgetLastRoadObjects() {
     m_lastRoadObjectIDs = nullptr;
 }
 
-void CRoadTool::RecordHiddenGround() {
+void CRoadTool::RecordHiddenGround(CRoadCut& cut) {
     const std::vector<SHiddenGround> hidden = std::move(m_hiddenGround);
     m_hiddenGround.clear();
-    if (m_lastRoadObjectIDs == nullptr || m_lastRoadObjectIDs->GetCount() == 0) return;
     std::vector<SHiddenGround> patches;
     for (const SHiddenGround& h : hidden) {
         bool known = false;
         for (const SHiddenGround& p : patches) known = known || (p.objectID == h.objectID && p.patchID == h.patchID);
         if (!known) patches.push_back(h);
     }
-    std::unique_ptr<CRoadCut> cut(new CRoadCut);
-    if (cut == nullptr) return;
-    if (!hidden.empty() && (cut->AllocateMemForPatchID(static_cast<std::int32_t>(patches.size())) == 0 ||
-                            cut->AllocateMemForPolygonID(static_cast<std::int32_t>(hidden.size())) == 0)) {
+    if (hidden.empty() || cut.AllocateMemForPatchID(static_cast<std::int32_t>(patches.size())) == 0 ||
+        cut.AllocateMemForPolygonID(static_cast<std::int32_t>(hidden.size())) == 0) {
         return;
     }
     for (const SHiddenGround& p : patches) {
-        cut->SetPatchID(cut->m_patchFill, p.patchID);
-        cut->SetPatchObjectID(cut->m_patchFill++, p.objectID);
+        cut.SetPatchID(cut.m_patchFill, p.patchID);
+        cut.SetPatchObjectID(cut.m_patchFill++, p.objectID);
     }
-    for (const SHiddenGround& h : hidden) cut->SetPolygonID(cut->m_polygonFill++, h.polygonID);
-    for (std::uint32_t i = 0; i < m_lastRoadObjectIDs->GetCount(); ++i) {
-        cut->m_roadObjectIDs.push_back(m_lastRoadObjectIDs->GetAt(static_cast<int>(i)));
-    }
-    m_world->AddRoadCut(cut.release());
+    for (const SHiddenGround& h : hidden) cut.SetPolygonID(cut.m_polygonFill++, h.polygonID);
+}
+
+bool CRoadTool::StoodAtTheCut(const CWJObject* object) const {
+    return m_lastObjectID == 0 || object->m_objectID <= m_lastObjectID;
 }
 
 bool CRoadTool::IsConsideredObject(const CWJObject* object) const {
@@ -386,6 +536,12 @@ bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLi
 
     m_world->ClearSourceFlags();
     m_hiddenSources.clear();
+    // Hidden ground under a road is divided too, its pieces staying hidden,
+    // so that when that road goes (also after the world was saved and
+    // opened again) the ground beside this road can be shown without any of
+    // it under this one. A polygon divided before lies under its pieces and
+    // is passed by.
+    const SRoadCover roads = divide ? RoadsOver(*m_world, m_lastObjectID) : SRoadCover{};
     CSpaceVertex h;
     h.Set(0.0f, m_depth, 0.0f);
     const CMeshBuilder& clip = *road->m_clipPolygons;
@@ -412,6 +568,7 @@ bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLi
                 if (object == nullptr || object->GetPatchNum() == 0) continue;
                 if (object->m_objectType == CWJObject::kInserted) continue;
                 if (object->m_objectType == CWJObject::kRoad && m_divideRoad == 0) continue;
+                if (!StoodAtTheCut(object)) continue;
                 for (int p = 0; p < object->GetPatchNum(); ++p) {
                     CPatch* patch = object->GetPatch(p);
                     CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
@@ -421,7 +578,9 @@ bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLi
                         if (polygon == nullptr) continue;
                         const std::uint64_t id = polygon->m_polygonID;
                         const bool hidden = polygon->m_closed != 0;
-                        if (hidden && !(divide && CRoadCut::HidesPolygon(*m_world, id))) continue;
+                        if (hidden && (!divide || !roads.Holds(MiddleOf(*polygon)) ||
+                                       CWorld::IsDividedPolygon(*grid, *polygon)))
+                            continue;
                         if (!polygon->IsPointNearBoundingSphere(&centre, r)) continue;
                         if (m_srcPolygonIDs->Contains(IdLow(id), IdHigh(id))) continue;
                         if (!DoPolygonsIntersect(polygon, wall.get())) continue;
@@ -493,21 +652,276 @@ CPolygonsGrid* CRoadTool::FindSrcPolygonsGrid(const CSpaceVertex* points, int co
     return m_world->FindPolygonsGridByPolygonID(IdLow(id), IdHigh(id));
 }
 
+namespace {
+
+// ---- The pieces of one collected polygon, seen from above ----
+
+struct SFlatPoint {
+    double x, z;
+};
+
+double Cross(const SFlatPoint& o, const SFlatPoint& a, const SFlatPoint& b) {
+    return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+}
+
+double TwiceArea(const std::vector<SFlatPoint>& points) {
+    double twice = 0.0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const SFlatPoint& a = points[k];
+        const SFlatPoint& b = points[(k + 1) % points.size()];
+        twice += a.x * b.z - b.x * a.z;
+    }
+    return twice;
+}
+
+std::vector<SFlatPoint> Flat(const CSpaceVertex* corners, int n) {
+    std::vector<SFlatPoint> points;
+    for (int k = 0; k < n; ++k) points.push_back({corners[k].x, corners[k].z});
+    return points;
+}
+
+// A wall of the road outline seen from above: the segment along its foot.
+struct SWallFoot {
+    SFlatPoint a, b;
+};
+
+// How far inside a piece's outline a wall must run to cut it: the cut
+// points the divider merges lie this close.
+constexpr double kCutTolerance = 0.01;
+
+// The wall runs through the convex piece's inside, farther than the
+// tolerance from its outline, over more than the tolerance.
+bool WallCutsPiece(const SWallFoot& wall, const std::vector<SFlatPoint>& piece) {
+    const double orientation = TwiceArea(piece) >= 0.0 ? 1.0 : -1.0;
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = wall.b.x - wall.a.x, dz = wall.b.z - wall.a.z;
+    const double length = std::sqrt(dx * dx + dz * dz);
+    if (length <= kCutTolerance) return false;
+    for (std::size_t k = 0; k < piece.size(); ++k) {
+        const SFlatPoint& p = piece[k];
+        const SFlatPoint& q = piece[(k + 1) % piece.size()];
+        const double ex = q.x - p.x, ez = q.z - p.z;
+        const double edge = std::sqrt(ex * ex + ez * ez);
+        if (edge <= 0.0) continue;
+        // The distance of the wall's point at t inside the edge's line, less
+        // the tolerance: start + slope * t.
+        const double start = orientation * (ex * (wall.a.z - p.z) - ez * (wall.a.x - p.x)) / edge - kCutTolerance;
+        const double slope = orientation * (ex * dz - ez * dx) / edge;
+        if (std::fabs(slope) < 1e-12) {
+            if (start < 0.0) return false;
+            continue;
+        }
+        const double t = -start / slope;
+        if (slope > 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 >= t1) return false;
+    }
+    return (t1 - t0) * length > kCutTolerance;
+}
+
+// The divider's pieces cover the collected polygon exactly, seen from
+// above (their areas add up to its area), and no wall runs through one of
+// them: then each lies wholly inside or outside the road.
+bool PiecesFitTheSource(const CMeshBuilder& pieces, const std::vector<SFlatPoint>& source,
+                        const std::vector<SWallFoot>& walls) {
+    double area = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool quads = pass == 1;
+        const int n = quads ? pieces.GetQuadNum() : pieces.GetTriangleNum();
+        for (int i = 0; i < n; ++i) {
+            CSpaceVertex c[4];
+            if (quads) {
+                pieces.GetQuad(i, c);
+            } else {
+                pieces.GetTriangle(i, c);
+            }
+            const std::vector<SFlatPoint> piece = Flat(c, quads ? 4 : 3);
+            area += std::fabs(TwiceArea(piece)) * 0.5;
+            for (const SWallFoot& wall : walls)
+                if (WallCutsPiece(wall, piece)) return false;
+        }
+    }
+    const double whole = std::fabs(TwiceArea(source)) * 0.5;
+    return std::fabs(area - whole) <= 1e-4 * whole + 1e-4;
+}
+
+// The convex polygon split by the line through the wall's foot: the parts
+// on either side, each kept when it has an area.
+void SplitByLine(const std::vector<SFlatPoint>& polygon, const SWallFoot& wall,
+                 std::vector<std::vector<SFlatPoint>>* out) {
+    std::vector<SFlatPoint> sides[2];
+    const auto side = [&](const SFlatPoint& p) { return Cross(wall.a, wall.b, p); };
+    for (std::size_t k = 0; k < polygon.size(); ++k) {
+        const SFlatPoint& p = polygon[k];
+        const SFlatPoint& q = polygon[(k + 1) % polygon.size()];
+        const double sp = side(p), sq = side(q);
+        if (sp >= 0.0) sides[0].push_back(p);
+        if (sp <= 0.0) sides[1].push_back(p);
+        if ((sp > 0.0 && sq < 0.0) || (sp < 0.0 && sq > 0.0)) {
+            const double t = sp / (sp - sq);
+            const SFlatPoint crossing = {p.x + t * (q.x - p.x), p.z + t * (q.z - p.z)};
+            sides[0].push_back(crossing);
+            sides[1].push_back(crossing);
+        }
+    }
+    for (std::vector<SFlatPoint>& part : sides)
+        if (part.size() >= 3 && std::fabs(TwiceArea(part)) > 1e-8) out->push_back(std::move(part));
+}
+
+// The height of a point seen from above inside the collected polygon, on
+// the fan of triangles of its corners.
+float HeightIn(const CSpaceVertex* corners, int n, const SFlatPoint& p) {
+    float best = corners[0].y;
+    double nearest = 1e300;
+    for (int k = 1; k + 1 < n; ++k) {
+        const CSpaceVertex& a = corners[0];
+        const CSpaceVertex& b = corners[k];
+        const CSpaceVertex& c = corners[k + 1];
+        const SFlatPoint fa = {a.x, a.z}, fb = {b.x, b.z}, fc = {c.x, c.z};
+        const double whole = Cross(fa, fb, fc);
+        if (std::fabs(whole) < 1e-12) continue;
+        const double wa = Cross(p, fb, fc) / whole, wb = Cross(fa, p, fc) / whole, wc = Cross(fa, fb, p) / whole;
+        const double outside = std::max({0.0, -wa, -wb, -wc});
+        if (outside < nearest) {
+            nearest = outside;
+            best = static_cast<float>(wa * a.y + wb * b.y + wc * c.y);
+        }
+    }
+    return best;
+}
+
+// The collected polygon divided by the lines of the walls that run through
+// it, each part as triangles turning as the polygon turns: no wall runs
+// through a piece. What the divider gives where its pieces do not fit.
+bool SplitSourceByWalls(const CSpaceVertex* corners, int n, const std::vector<SWallFoot>& walls, CMeshBuilder* out) {
+    const std::vector<SFlatPoint> source = Flat(corners, n);
+    const bool positive = TwiceArea(source) >= 0.0;
+    std::vector<std::vector<SFlatPoint>> parts = {source};
+    for (const SWallFoot& wall : walls) {
+        if (!WallCutsPiece(wall, source)) continue;
+        std::vector<std::vector<SFlatPoint>> split;
+        for (const std::vector<SFlatPoint>& part : parts) {
+            if (WallCutsPiece(wall, part)) {
+                SplitByLine(part, wall, &split);
+            } else {
+                split.push_back(part);
+            }
+        }
+        parts = std::move(split);
+    }
+    for (const std::vector<SFlatPoint>& part : parts) {
+        for (std::size_t k = 1; k + 1 < part.size(); ++k) {
+            SFlatPoint fan[3] = {part[0], part[k], part[k + 1]};
+            if ((Cross(fan[0], fan[1], fan[2]) >= 0.0) != positive) std::swap(fan[1], fan[2]);
+            CSpaceVertex points[3];
+            for (int c = 0; c < 3; ++c)
+                points[c].Set(static_cast<float>(fan[c].x), HeightIn(corners, n, fan[c]), static_cast<float>(fan[c].z));
+            if (out->AddTriangle(points) == 0) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CRoadTool::DivideSrcPolygons(CRoad* road) {
     if (road == nullptr || road->m_clipPolygons == nullptr || road->m_clipPolygons->GetQuadNum() == 0 ||
         m_srcPolygons == nullptr || m_wallPolygons == nullptr || m_world == nullptr) {
         return true;
     }
     const char* errorLine = "Error: CRoadTool :: DivideSrcPolygons()";
-    CDivider divider;
-    divider.SetInputPolygons(m_srcPolygons);
-    divider.SetClipPolygons(m_wallPolygons);
-    divider.mergeDistance = 0.025f;
     if (m_srcPolygons->GetTriangleNum() + m_srcPolygons->GetQuadNum() == 0) return true;
-    divider.Divide();
-    divider.DefineTextureCoordinates();
-    const CMeshBuilder* pieces = divider.resultBuilder;
+
+    // Each collected polygon is divided by the walls near it on its own, so
+    // that every piece is known to come from it (collected polygons may lie
+    // over one another where hidden ground was shown again); a division
+    // whose pieces leave part of it uncovered or run through a wall is done
+    // again along the walls' lines.
+    std::vector<SWallFoot> feet;
+    for (int w = 0; w < m_wallPolygons->GetQuadNum(); ++w) {
+        CSpaceVertex c[4];
+        m_wallPolygons->GetQuad(w, c);
+        feet.push_back({{c[0].x, c[0].z}, {c[1].x, c[1].z}});
+    }
+    std::unique_ptr<CMeshBuilder> pieces(new CMeshBuilder);
     if (pieces == nullptr) return Fail(errorLine, __LINE__), false;
+    // Per piece the grid of its source, and whether the source was hidden
+    // (its pieces stay hidden).
+    struct SPieceOf {
+        CPolygonsGrid* grid;
+        bool hidden;
+    };
+    std::vector<SPieceOf> triangleGrids;
+    std::vector<SPieceOf> quadGrids;
+    const int sources = m_srcPolygons->GetTriangleNum() + m_srcPolygons->GetQuadNum();
+    for (int k = 0; k < sources; ++k) {
+        const bool quad = k >= m_srcPolygons->GetTriangleNum();
+        const int index = quad ? k - m_srcPolygons->GetTriangleNum() : k;
+        const int n = quad ? 4 : 3;
+        CSpaceVertex c[4];
+        if (quad) {
+            m_srcPolygons->GetQuad(index, c);
+        } else {
+            m_srcPolygons->GetTriangle(index, c);
+        }
+        const std::uint64_t id = quad ? m_srcPolygons->GetQuadId(index) : m_srcPolygons->GetTriangleId(index);
+        CPolygonsGrid* grid = id != 0 ? m_world->FindPolygonsGridByPolygonID(IdLow(id), IdHigh(id)) : nullptr;
+        if (grid == nullptr) continue;
+        const bool hidden = std::find(m_hiddenSources.begin(), m_hiddenSources.end(), id) != m_hiddenSources.end();
+        CMeshBuilder single;
+        CMeshBuilder near;
+        std::vector<SWallFoot> nearFeet;
+        if ((quad ? single.AddQuad(c) : single.AddTriangle(c)) == 0) return Fail(errorLine, __LINE__), false;
+        if (quad) {
+            m_srcPolygons->CopyQuadTexturesTo(index, &single, 0);
+        } else {
+            m_srcPolygons->CopyTriangleTexturesTo(index, &single, 0);
+        }
+        const std::vector<SFlatPoint> flat = Flat(c, n);
+        double minX = flat[0].x, maxX = minX, minZ = flat[0].z, maxZ = minZ;
+        for (const SFlatPoint& p : flat) {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+        }
+        for (int w = 0; w < m_wallPolygons->GetQuadNum(); ++w) {
+            const SWallFoot& foot = feet[static_cast<std::size_t>(w)];
+            if (std::max(foot.a.x, foot.b.x) < minX - 0.1 || std::min(foot.a.x, foot.b.x) > maxX + 0.1 ||
+                std::max(foot.a.z, foot.b.z) < minZ - 0.1 || std::min(foot.a.z, foot.b.z) > maxZ + 0.1)
+                continue;
+            CSpaceVertex wall[4];
+            m_wallPolygons->GetQuad(w, wall);
+            if (near.AddQuad(wall) == 0) return Fail(errorLine, __LINE__), false;
+            nearFeet.push_back(foot);
+        }
+        CDivider divider;
+        divider.SetInputPolygons(&single);
+        divider.SetClipPolygons(&near);
+        divider.mergeDistance = 0.025f;
+        divider.Divide();
+        divider.DefineTextureCoordinates();
+        if (divider.resultBuilder == nullptr || !PiecesFitTheSource(*divider.resultBuilder, flat, nearFeet)) {
+            delete divider.resultBuilder;
+            divider.resultBuilder = new CMeshBuilder;
+            if (divider.resultBuilder == nullptr || !SplitSourceByWalls(c, n, nearFeet, divider.resultBuilder))
+                return Fail(errorLine, __LINE__), false;
+            divider.DefineTextureCoordinates();
+        }
+        const CMeshBuilder& result = *divider.resultBuilder;
+        const int triangles = pieces->GetTriangleNum();
+        const int quads = pieces->GetQuadNum();
+        result.AppendTo(pieces.get());
+        for (int t = 0; t < result.GetTriangleNum(); ++t) {
+            result.CopyTriangleTexturesTo(t, pieces.get(), triangles + t);
+            triangleGrids.push_back({grid, hidden});
+        }
+        for (int q = 0; q < result.GetQuadNum(); ++q) {
+            result.CopyQuadTexturesTo(q, pieces.get(), quads + q);
+            quadGrids.push_back({grid, hidden});
+        }
+    }
 
     // Triangles first, then quads, each as a new polygon of the grid that
     // holds its source polygon.
@@ -521,15 +935,8 @@ bool CRoadTool::DivideSrcPolygons(CRoad* road) {
         }
         for (int i = 0; i < n; ++i) {
             ProgressStep(i, n);
-            CSpaceVertex c[4];
-            if (quads) {
-                pieces->GetQuad(i, c);
-            } else {
-                pieces->GetTriangle(i, c);
-            }
-            std::uint64_t source = 0;
-            CPolygonsGrid* grid = FindSrcPolygonsGrid(c, quads ? 4 : 3, &source);
-            if (grid == nullptr) continue;
+            const SPieceOf& of = (quads ? quadGrids : triangleGrids)[static_cast<std::size_t>(i)];
+            CPolygonsGrid* grid = of.grid;
             const std::uint64_t last = m_world->GetLastPolygonID();
             CPolygon* added = quads ? pieces->AddQuadToPolygonsGrid(i, grid, IdLow(last), IdHigh(last))
                                     : pieces->AddTriangleToPolygonsGrid(i, grid, IdLow(last), IdHigh(last));
@@ -537,8 +944,7 @@ bool CRoadTool::DivideSrcPolygons(CRoad* road) {
                 ProgressEnd();
                 return Fail(errorLine, __LINE__), false;
             }
-            if (std::find(m_hiddenSources.begin(), m_hiddenSources.end(), source) != m_hiddenSources.end())
-                added->m_closed = 1;
+            if (of.hidden) added->m_closed = 1;
             const std::uint64_t top = grid->GetMaxPolygonId();
             CWorld::RaiseIDCounter(&m_world->lastPolygonID, IdLow(top), IdHigh(top));
         }
@@ -623,6 +1029,7 @@ bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
         for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
             CWJObject* object = m_world->GetWJObject(o);
             if (object == nullptr || !object->IsPointNearBoundingSphere(&centre, 1.5f * radius)) continue;
+            if (!StoodAtTheCut(object)) continue;
             for (int p = 0; p < object->GetPatchNum(); ++p) {
                 CPatch* patch = object->GetPatch(p);
                 CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
@@ -637,7 +1044,8 @@ bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
                         ProgressEnd();
                         return Fail(errorLine, __LINE__), false;
                     }
-                    polygon->SetSelected(1);
+                    // A cut made again selects nothing the user did not.
+                    if (!m_remaking) polygon->SetSelected(1);
                     if (polygon->m_closed == 0) {
                         m_hiddenGround.push_back({object->m_objectID, patch->m_patchID, polygon->m_polygonID});
                     }

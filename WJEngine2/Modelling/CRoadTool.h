@@ -10,8 +10,11 @@
 // exist.
 //
 // The cut (OnCreateRoad), divide mode: 1 collect the landscape polygons the
-// road outline crosses, 2 snap and lower the landscape vertices inside the
-// outline, 3 divide the collected polygons along the outline walls, 4 renew
+// road outline crosses (the shown ones, and the hidden ones under a road
+// that no piece lies over), 2 snap and lower the landscape vertices inside
+// the outline, 3 divide each collected polygon along the outline walls
+// (pieces that leave a gap or run through a wall are made again along the
+// walls' lines), 4 renew
 // the grids' polygon ID ranges, 5 hide what lies inside the road boxes, 6 snap
 // the landscape onto the outline, 7 build the road objects, 8 refresh the
 // render sets. No-divide mode runs 1, 2 (unless dont align land), the road
@@ -39,6 +42,7 @@ class CLine;
 class CMeshBuilder;
 class CPolygonsGrid;
 class CRoad;
+class CRoadCut;
 class CRoadTextureSet;
 class CWJObject;
 class CWorld;
@@ -72,6 +76,12 @@ public:
     // Deletes the road record from the world; false without world or road
     // list.
     bool DeleteWorldLine(CRoad* road);
+    // The landscape cut again along the record's outline with its
+    // settings, as the road tool cut it (the road objects kept; nothing
+    // selected; the patches it takes into edit mode back in normal mode),
+    // and the record filled anew: the world's remake of a road cut set aside
+    // (CRoadCut::Remake). False when a stage could not get its memory.
+    static bool RemakeCut(CWorld& world, CRoadCut& cut);
     // Deletes the objects of the last cut still in the world (found by ID),
     // the world first showing the ground the cut hid under them again; sets
     // the road's stage counter back to 2 and forgets the road.
@@ -148,11 +158,21 @@ public:
         std::uint64_t polygonID;
     };
     std::vector<SHiddenGround> m_hiddenGround;
-    // The collected polygons another road's cut hides: divided as the shown
-    // ones are, so that their pieces outside this road can be shown when that
-    // road goes, their pieces staying hidden and they not recorded by this
-    // cut (that road still hides them when this one goes).
+    // The collected polygons that were hidden (hidden ground under a road):
+    // their pieces stay hidden, and the cut does not record them.
     std::vector<std::uint64_t> m_hiddenSources;
+    // When not 0, the cut passes by the objects of larger IDs: a cut made
+    // again (RemakeCut) cuts and hides only what stood when the road was cut.
+    std::uint64_t m_lastObjectID = 0;
+    // A cut made again selects nothing inside the road.
+    bool m_remaking = false;
+    // A landscape grid the cut works on, with its vertices as they stood
+    // before the cut moved them.
+    struct SGroundBefore {
+        std::uint64_t objectID;
+        std::uint64_t patchID;
+        std::vector<CSpaceVertex> positions;
+    };
 
     // The road of m_roadNum in the world; null when none.
     CRoad* GetRoad() const;
@@ -174,6 +194,18 @@ private:
     bool IsConsideredObject(const CWJObject* object) const;
     void CalcConsideredGeometry();
     void ForgetLastRoadObjects();
-    // Hands m_hiddenGround with the last run's objects to the world.
-    void RecordHiddenGround();
+    // The landscape stages of the cut (1 to 6, or the no-divide mode's 1
+    // and 2); grounds gets the grids stage 1 reached as they stood. False
+    // when a stage could not get its memory.
+    bool CutGround(CRoad* road, std::vector<SGroundBefore>* grounds);
+    // Fills the cut's record: what the stages hid (m_hiddenGround, handed
+    // over), the vertices they moved and the pieces they added in the grids
+    // reached, the road's outline and what makes the cut again.
+    void RecordCut(const CRoad& road, const std::vector<SGroundBefore>& grounds, std::uint64_t lastPolygonID,
+                   std::uint64_t lastObjectID, CRoadCut& cut);
+    void RecordHiddenGround(CRoadCut& cut);
+    // The render sets of the objects the cut marked made anew.
+    void RefreshCutObjects();
+    // The object stood when the cut was made (m_lastObjectID).
+    bool StoodAtTheCut(const CWJObject* object) const;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "WJEngine2/Foundation/ElementId.h"
+#include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
@@ -42,35 +43,13 @@ void CRoadCut::GiveBack(CWorld& world) const {
     world.ShowRecordedGround(this);
 }
 
-bool CRoadCut::HidesPolygon(const CWorld& world, std::uint64_t polygonID) {
-    for (const CRoadCut* cut : world.roadCuts) {
-        for (std::int32_t k = 0; k < cut->m_polygonFill; ++k)
-            if (cut->GetPolygonID(k) == polygonID) return true;
-        for (const SDividedGrid& divided : cut->m_dividedGrids)
-            if (std::find(divided.addedPolygonIDs.begin(), divided.addedPolygonIDs.end(), polygonID) !=
-                divided.addedPolygonIDs.end())
-                return true;
-    }
-    return false;
-}
-
-bool CRoadCut::DependsOn(const CRoadCut& earlier) const {
-    for (const SDividedGrid& mine : m_dividedGrids) {
-        for (const SDividedGrid& theirs : earlier.m_dividedGrids) {
-            if (mine.objectID != theirs.objectID || mine.patchID != theirs.patchID) continue;
-            for (const SMovedVertex& a : mine.moved)
-                for (const SMovedVertex& b : theirs.moved)
-                    if (a.index == b.index || SamePlace(a.before, b.after)) return true;
-        }
-    }
-    for (std::int32_t k = 0; k < m_polygonFill; ++k) {
-        const std::uint64_t id = GetPolygonID(k);
-        for (const SDividedGrid& theirs : earlier.m_dividedGrids)
-            if (std::find(theirs.addedPolygonIDs.begin(), theirs.addedPolygonIDs.end(), id) !=
-                theirs.addedPolygonIDs.end())
-                return true;
-    }
-    return false;
+void CRoadCut::ForgetGround() {
+    EngineFree(m_patchIDs);
+    EngineFree(m_patchObjectIDs);
+    EngineFree(m_polygonIDs);
+    m_patchIDs = m_patchObjectIDs = m_polygonIDs = nullptr;
+    m_patchCapacity = m_patchFill = m_polygonCapacity = m_polygonFill = 0;
+    m_dividedGrids.clear();
 }
 
 void CRoadCut::SelectWholeRoads(CWorld& world) {

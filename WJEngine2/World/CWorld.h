@@ -188,17 +188,28 @@ public:
     // object was one a builder made.
     bool GiveBackGroundOf(const CWJObject* object);
     // The road of the cut at the index goes: its ground is given back
-    // whole, or, where a later road's cut stands on its division, the cut
-    // waits for that one (CRoadCut) and shows what it hid only where that
-    // overlaps no shown ground.
+    // exactly. The later cuts, which may stand on its division, are given
+    // back first (newest first) and made again afterwards in their order
+    // (SetRoadCutsAside, RemakeRoadCutsSetAside); a cut already set aside
+    // is only dropped.
     void GiveBackRoadCut(std::size_t index);
-    // Of what a waiting cut hid and added (and the later cuts' hidden pieces
-    // of it), the hidden polygons that overlap
-    // no shown polygon of their grid, seen from above, and whose middles
-    // lie under no shown polygon of another object (but the road's going,
-    // by their IDs) are shown; the vertices it moved that no later cut moved
-    // again go back.
-    void ShowWaitingCutGround(CRoadCut& cut, const std::vector<std::uint64_t>& going);
+    // Gives back the cuts from the index on that are not set aside yet,
+    // newest first, keeping their records to be made again.
+    void SetRoadCutsAside(std::size_t from);
+    // Makes every cut set aside again, oldest first, each on the ground as
+    // the ones before it left it. A cut that cannot be made again (logged)
+    // leaves its ground given back.
+    void RemakeRoadCutsSetAside();
+    // The index of the first cut with an object the delete takes as a whole
+    // (selected as such); the cut count when none.
+    std::size_t FirstRoadCutOfSelection() const;
+    // The delete of the selection with the ground no record tells of shown
+    // again (the user said yes to FindUnrecordedGroundUnderSelection): the
+    // cuts in memory, all made after the objects without record, are set
+    // aside first, so that the ground under those objects is found and
+    // shown whole, and made again over it afterwards. The number of
+    // polygons shown.
+    std::int32_t DeleteSelectedShowingUnrecordedGround();
     // Keeps what a road's cut hid (owned from here on); DeleteAll drops it.
     void AddRoadCut(CRoadCut* record);
     void DeleteAllRoadCuts();
@@ -206,6 +217,10 @@ public:
     // drops it.
     void AddSurfaceCover(CSurfaceCover* record);
     void DeleteAllSurfaceCovers();
+    // The polygon lies under its pieces: a polygon of its grid made later (a
+    // larger ID) lies within it seen from above, its middle well inside (a
+    // cut divided the polygon and hid it under them).
+    static bool IsDividedPolygon(const CPolygonsGrid& grid, const CPolygon& polygon);
     // True when a record of the landscape the object hid is held (a terrain
     // element, a road cut or a surface cover naming it).
     bool HasGroundRecord(const CWJObject* object) const;
@@ -214,10 +229,14 @@ public:
     // objects the delete takes as a whole (selected as such) with no record:
     // the hidden main-grid polygons of the objects that stay whose middles
     // lie, seen from above, under such an object and under no shown polygon
-    // of what stays, and that overlap no shown polygon of their grid (nor
-    // each other: of two, the later made). Recorded as a builder records
-    // (for ShowRecordedGround); null when there are none. A polygon may also
-    // have been hidden by hand, so the caller asks before showing them.
+    // of what stays (but the road objects of cuts set aside: those cut their
+    // ground again), that no piece of them lies over (IsDividedPolygon), and
+    // that overlap no shown polygon of their grid (nor each other: of two,
+    // the later made). Other objects' polygons come first (a road the going
+    // object crossed); ground lies under no road polygon that stays or comes
+    // back, not even in part. Recorded as a builder records (for
+    // ShowRecordedGround); null when there are none. A polygon may also have
+    // been hidden by hand, so the caller asks before showing them.
     // keptHidden, when given, gets the number of hidden polygons under such
     // an object that stay hidden as shown ground covers them.
     std::unique_ptr<CPaintTool> FindUnrecordedGroundUnderSelection(std::int32_t* keptHidden = nullptr) const;
@@ -1264,8 +1283,12 @@ public:
     CTunnel* tunnelList = nullptr;
     CDamRoad* damRoadList = nullptr;
     CRoad* roadList = nullptr;
-    // What the road cuts hid, in memory only; owned.
+    // What the road cuts hid, in memory only, in the order the roads were
+    // cut; owned.
     std::vector<CRoadCut*> roadCuts;
+    // How many of the last road cuts are set aside (given back, to be made
+    // again).
+    std::size_t roadCutsSetAside = 0;
     // What the fragmentation surfaces hid, in memory only; owned.
     std::vector<CSurfaceCover*> surfaceCovers;
     // When set, opening an object file does not resolve texture pointers.

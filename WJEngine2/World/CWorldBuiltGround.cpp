@@ -28,6 +28,7 @@
 #include "WJEngine2/Curves/CTunnel.h"
 #include "WJEngine2/Curves/CWater.h"
 #include "WJEngine2/Foundation/ElementId.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -100,45 +101,62 @@ bool CWorld::GiveBackGroundOf(const CWJObject* object) {
     return found;
 }
 
-namespace {
-
-// Whether a cut made after the one at the index hid or divided its pieces
-// or moved its vertices again.
-bool LaterCutDependsOn(const std::vector<CRoadCut*>& cuts, std::size_t index) {
-    for (std::size_t later = index + 1; later < cuts.size(); ++later)
-        if (cuts[later]->DependsOn(*cuts[index])) return true;
-    return false;
+void CWorld::SetRoadCutsAside(std::size_t from) {
+    for (std::size_t k = roadCuts.size() - roadCutsSetAside; k-- > from;) {
+        // A patch still in edit mode from the road's run keeps what the cut
+        // did: a backup taken before the cuts change would bring their
+        // ground back with the run's cancel, which gives the cut back by its
+        // record anyway.
+        for (const CRoadCut::SDividedGrid& divided : roadCuts[k]->m_dividedGrids) {
+            CPatch* patch = FindPatchInWJObjectByID(IdLow(divided.objectID), IdHigh(divided.objectID),
+                                                    IdLow(divided.patchID), IdHigh(divided.patchID));
+            if (patch != nullptr && patch->m_mode == 2) patch->SwitchToMode(1, 1);
+        }
+        roadCuts[k]->GiveBack(*this);
+        roadCuts[k]->ForgetGround();
+        ++roadCutsSetAside;
+    }
 }
 
-}  // namespace
-
-void CWorld::GiveBackRoadCut(std::size_t index) {
-    CRoadCut* cut = roadCuts[index];
-    const std::vector<std::uint64_t> going = std::move(cut->m_roadObjectIDs);
-    cut->m_roadObjectIDs.clear();
-    if (LaterCutDependsOn(roadCuts, index)) {
-        // A later road stands on this cut's division: that road keeps its
-        // cut, this one waits for it, and meanwhile shows what it hid where
-        // that lies under no shown ground.
-        ShowWaitingCutGround(*cut, going);
-    } else {
-        cut->GiveBack(*this);
-        delete cut;
-        roadCuts.erase(roadCuts.begin() + static_cast<std::ptrdiff_t>(index));
-    }
-    // Waiting cuts that no later cut stands on any more are given back
-    // whole, the latest first, as they were made in the other order.
-    for (bool settled = false; !settled;) {
-        settled = true;
-        for (std::size_t i = roadCuts.size(); i-- > 0;) {
-            if (!roadCuts[i]->IsWaiting() || LaterCutDependsOn(roadCuts, i)) continue;
-            roadCuts[i]->GiveBack(*this);
-            delete roadCuts[i];
-            roadCuts.erase(roadCuts.begin() + static_cast<std::ptrdiff_t>(i));
-            settled = false;
-            break;
+void CWorld::RemakeRoadCutsSetAside() {
+    while (roadCutsSetAside > 0) {
+        CRoadCut* cut = roadCuts[roadCuts.size() - roadCutsSetAside];
+        --roadCutsSetAside;
+        if (cut->m_remake == nullptr || !cut->m_remake(*this, *cut)) {
+            WJ_LOG_FAILURE("Error: CWorld :: RemakeRoadCutsSetAside(), a road's cut is not made again");
         }
     }
+}
+
+void CWorld::GiveBackRoadCut(std::size_t index) {
+    if (index >= roadCuts.size()) return;
+    const bool setAside = roadCutsSetAside > 0;
+    SetRoadCutsAside(index);
+    delete roadCuts[index];
+    roadCuts.erase(roadCuts.begin() + static_cast<std::ptrdiff_t>(index));
+    --roadCutsSetAside;
+    // A caller that set the cuts aside makes them again when it is done.
+    if (!setAside) RemakeRoadCutsSetAside();
+}
+
+std::size_t CWorld::FirstRoadCutOfSelection() const {
+    for (std::size_t i = 0; i < roadCuts.size(); ++i) {
+        for (std::uint64_t id : roadCuts[i]->m_roadObjectIDs) {
+            const CWJObject* object = FindWJObjectByID(IdLow(id), IdHigh(id));
+            if (object != nullptr && object->IsSelected() != 0 && object->m_selectedOwn != 0) return i;
+        }
+    }
+    return roadCuts.size();
+}
+
+std::int32_t CWorld::DeleteSelectedShowingUnrecordedGround() {
+    CRoadCut::SelectWholeRoads(*this);
+    SetRoadCutsAside(0);
+    const std::unique_ptr<CPaintTool> found = FindUnrecordedGroundUnderSelection();
+    DeleteSelected();
+    if (found != nullptr) ShowRecordedGround(found.get());
+    RemakeRoadCutsSetAside();
+    return found != nullptr ? found->m_polygonFill : 0;
 }
 
 void CWorld::AddRoadCut(CRoadCut* record) {
@@ -148,6 +166,7 @@ void CWorld::AddRoadCut(CRoadCut* record) {
 void CWorld::DeleteAllRoadCuts() {
     for (CRoadCut* cut : roadCuts) delete cut;
     roadCuts.clear();
+    roadCutsSetAside = 0;
 }
 
 void CWorld::AddSurfaceCover(CSurfaceCover* record) {
@@ -332,7 +351,10 @@ SOutline OutlineOf(const CPolygon* polygon) {
 }
 
 // The two polygons cover a common area seen from above, more than the
-// rounding along an edge or corner they share: a hundredth of the smaller.
+// rounding along an edge or corner they share (a hundredth of the smaller)
+// and more than a band along the smaller one's outline as wide as a road's
+// cut moves the ground to meet the road (a tenth of a metre, taken as a
+// quarter of that times the perimeter).
 bool OverlapFromAbove(const SOutline& a, const SOutline& b) {
     if (a.points.size() < 3 || b.points.size() < 3 || a.maxX <= b.minX || b.maxX <= a.minX || a.maxZ <= b.minZ ||
         b.maxZ <= a.minZ)
@@ -343,7 +365,34 @@ bool OverlapFromAbove(const SOutline& a, const SOutline& b) {
         for (std::size_t j = 1; j + 1 < b.points.size(); ++j)
             shared += SharedArea(triangle, b.points[0], b.points[j], b.points[j + 1]);
     }
-    return shared > 1e-6 && shared > 0.01 * std::min(a.area, b.area);
+    const SOutline& smaller = a.area <= b.area ? a : b;
+    double perimeter = 0.0;
+    for (std::size_t k = 0; k < smaller.points.size(); ++k) {
+        const SPoint2& p = smaller.points[k];
+        const SPoint2& q = smaller.points[(k + 1) % smaller.points.size()];
+        perimeter += std::hypot(q.x - p.x, q.z - p.z);
+    }
+    return shared > 1e-6 && shared > 0.01 * smaller.area && shared > 0.025 * perimeter;
+}
+
+// Every corner of the inner polygon lies inside the outer one or within the
+// distance of its outline, seen from above (both with an area).
+bool LiesWithin(const SOutline& inner, const SOutline& outer, double kNear) {
+    if (inner.area <= 0.0 || outer.area <= 0.0 || inner.minX < outer.minX - kNear || inner.maxX > outer.maxX + kNear ||
+        inner.minZ < outer.minZ - kNear || inner.maxZ > outer.maxZ + kNear)
+        return false;
+    const double orientation = TwiceSignedArea(outer.points) >= 0.0 ? 1.0 : -1.0;
+    for (const SPoint2& p : inner.points) {
+        for (std::size_t k = 0; k < outer.points.size(); ++k) {
+            const SPoint2& a = outer.points[k];
+            const SPoint2& b = outer.points[(k + 1) % outer.points.size()];
+            const double length = std::hypot(b.x - a.x, b.z - a.z);
+            if (length <= 0.0) continue;
+            const double inside = orientation * ((b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x)) / length;
+            if (inside < -kNear) return false;
+        }
+    }
+    return true;
 }
 
 // Of the hidden candidates of one grid (in order of preference), the ones
@@ -366,6 +415,29 @@ std::vector<std::size_t> KeepNotOverlapping(const CPolygonsGrid* grid, const std
 }
 
 }  // namespace
+
+bool CWorld::IsDividedPolygon(const CPolygonsGrid& grid, const CPolygon& polygon) {
+    // How far a piece may stand out of the polygon it was cut from: the cut
+    // snaps the ground onto the road's outline within this.
+    constexpr double kSnap = 0.1;
+    const SOutline outline = OutlineOf(&polygon);
+    if (outline.area <= 0.0) return false;
+    for (int i = 0; i < grid.GetPolygonNum(); ++i) {
+        const CPolygon* other = grid.GetPolygon(i);
+        if (other == nullptr || other->m_polygonID <= polygon.m_polygonID || other->GetVertexNum() < 3) continue;
+        const CSpaceVertex* corner = other->GetSpaceVertex(0);
+        if (corner == nullptr || corner->x < outline.minX - kSnap || corner->x > outline.maxX + kSnap ||
+            corner->z < outline.minZ - kSnap || corner->z > outline.maxZ + kSnap)
+            continue;
+        const SOutline piece = OutlineOf(other);
+        // A sliver along the outline may be a neighbour's piece.
+        double x = 0.0, z = 0.0;
+        if (!MiddleOf(other, &x, &z) || !LiesWithin(piece, outline, kSnap)) continue;
+        const SOutline middle = {{{x, z}}, x, x, z, z, 1.0};
+        if (LiesWithin(middle, outline, -kSnap)) return true;
+    }
+    return false;
+}
 
 bool CWorld::HasGroundRecord(const CWJObject* object) const {
     if (ListHoldsObject(mountainList, object) || ListHoldsObject(plateauList, object) ||
@@ -404,6 +476,9 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
         const CPatch* patch;
         std::uint64_t polygonID;
         double x, z;
+        // A polygon a cut divided lies under its pieces: they are shown in
+        // its place, and it stays hidden.
+        bool divided;
     };
     std::vector<SFound> found;
     for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
@@ -414,47 +489,79 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
             if (polygon->m_closed == 0 || polygon->m_polygonID == 0 || !MiddleOf(polygon, &x, &z)) return;
             if (std::any_of(unrecorded.begin(), unrecorded.end(),
                             [&](const SFootprint& f) { return FootprintHolds(f, x, z); }))
-                found.push_back({object, patch, polygon->m_polygonID, x, z});
+                found.push_back({object, patch, polygon->m_polygonID, x, z,
+                                 IsDividedPolygon(*patch->GetPolygonsGrid(), *polygon)});
         });
     }
     if (found.empty()) return nullptr;
 
     // Of those, what no shown polygon of what stays covers (the owner's own
-    // included: a cut's division lies in the landscape's grid).
+    // included: a cut's division lies in the landscape's grid). The road
+    // objects of cuts set aside pass: they cut their ground again
+    // afterwards.
+    const auto setAside = [&](const CWJObject* object) {
+        for (std::size_t k = roadCuts.size() - roadCutsSetAside; k < roadCuts.size(); ++k) {
+            const auto& ids = roadCuts[k]->m_roadObjectIDs;
+            if (std::find(ids.begin(), ids.end(), object->m_objectID) != ids.end()) return true;
+        }
+        return false;
+    };
     std::vector<SFootprint> staying;
+    // The shown road polygons that stay: ground shown again lies under none
+    // of them, not even in part.
+    std::vector<SOutline> roads;
     for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
         const CWJObject* object = GetWJObject(i);
-        if (object != nullptr && !isGoing(object)) staying.push_back(FootprintOf(object, true));
+        if (object == nullptr || isGoing(object) || setAside(object)) continue;
+        staying.push_back(FootprintOf(object, true));
+        if (object->m_objectType == CWJObject::kRoad)
+            for (const CPolygon* polygon : staying.back().polygons) roads.push_back(OutlineOf(polygon));
     }
-    const std::size_t under = found.size();
-    found.erase(std::remove_if(found.begin(), found.end(),
-                               [&](const SFound& f) {
-                                   return std::any_of(staying.begin(), staying.end(), [&](const SFootprint& s) {
-                                       return FootprintHolds(s, f.x, f.z);
-                                   });
-                               }),
-                found.end());
-    // Nor may what is shown again overlap the ground shown around it: a
-    // landscape polygon a cut divided stays hidden under the pieces it left
-    // shown, and of hidden polygons lying over each other the later made
-    // (a cut's pieces before the polygon they were cut from) is shown.
+    const auto underStaying = [&](const SFound& f) {
+        return std::any_of(staying.begin(), staying.end(), [&](const SFootprint& s) { return FootprintHolds(s, f.x, f.z); });
+    };
+    // The hidden polygons of the other objects first (a road's polygons the
+    // going object hid where it crossed that road), then the landscape's,
+    // which lies under those. Nor may what is shown again overlap the ground
+    // shown around it: a landscape polygon a cut divided stays hidden under
+    // the pieces it left shown, and of hidden polygons lying over each other
+    // the later made (a cut's pieces before the polygon they were cut from)
+    // is shown.
     std::vector<SFound> shownAgain;
-    for (std::size_t first = 0; first < found.size();) {
-        std::size_t end = first;
-        while (end < found.size() && found[end].patch == found[first].patch) ++end;
-        std::vector<const SFound*> ofGrid;
-        for (std::size_t k = first; k < end; ++k) ofGrid.push_back(&found[k]);
-        std::stable_sort(ofGrid.begin(), ofGrid.end(),
-                         [](const SFound* a, const SFound* b) { return a->polygonID > b->polygonID; });
-        const CPolygonsGrid* grid = found[first].patch->GetPolygonsGrid();
-        std::vector<SOutline> outlines;
-        for (const SFound* f : ofGrid)
-            outlines.push_back(OutlineOf(grid->FindPolygonById(IdLow(f->polygonID), IdHigh(f->polygonID))));
-        for (std::size_t k : KeepNotOverlapping(grid, outlines)) shownAgain.push_back(*ofGrid[k]);
-        first = end;
+    for (const bool landscape : {false, true}) {
+        std::vector<const SFound*> phase;
+        for (const SFound& f : found) {
+            if ((f.owner->m_objectType == CWJObject::kLandscape) != landscape || f.divided || underStaying(f)) continue;
+            if (landscape) {
+                const CPolygon* polygon =
+                    f.patch->GetPolygonsGrid()->FindPolygonById(IdLow(f.polygonID), IdHigh(f.polygonID));
+                const SOutline outline = OutlineOf(polygon);
+                if (std::any_of(roads.begin(), roads.end(),
+                                [&](const SOutline& road) { return OverlapFromAbove(outline, road); }))
+                    continue;
+            }
+            phase.push_back(&f);
+        }
+        for (std::size_t first = 0; first < phase.size();) {
+            std::size_t end = first;
+            while (end < phase.size() && phase[end]->patch == phase[first]->patch) ++end;
+            std::vector<const SFound*> ofGrid(phase.begin() + static_cast<std::ptrdiff_t>(first),
+                                              phase.begin() + static_cast<std::ptrdiff_t>(end));
+            std::stable_sort(ofGrid.begin(), ofGrid.end(),
+                             [](const SFound* a, const SFound* b) { return a->polygonID > b->polygonID; });
+            const CPolygonsGrid* grid = phase[first]->patch->GetPolygonsGrid();
+            std::vector<SOutline> outlines;
+            for (const SFound* f : ofGrid)
+                outlines.push_back(OutlineOf(grid->FindPolygonById(IdLow(f->polygonID), IdHigh(f->polygonID))));
+            for (std::size_t k : KeepNotOverlapping(grid, outlines)) {
+                shownAgain.push_back(*ofGrid[k]);
+                if (ofGrid[k]->owner->m_objectType == CWJObject::kRoad) roads.push_back(outlines[k]);
+            }
+            first = end;
+        }
     }
+    if (keptHidden != nullptr) *keptHidden = static_cast<std::int32_t>(found.size() - shownAgain.size());
     found = std::move(shownAgain);
-    if (keptHidden != nullptr) *keptHidden = static_cast<std::int32_t>(under - found.size());
     if (found.empty()) return nullptr;
 
     std::vector<std::pair<const CWJObject*, const CPatch*>> patches;
@@ -467,109 +574,4 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
     auto record = std::make_unique<CPaintTool>();
     if (!FillGroundRecord(*record, patches, polygonIDs)) return nullptr;
     return record;
-}
-
-void CWorld::ShowWaitingCutGround(CRoadCut& cut, const std::vector<std::uint64_t>& going) {
-    const auto self = std::find(roadCuts.begin(), roadCuts.end(), &cut);
-    // The vertices it moved go back where no later cut moved them again.
-    for (CRoadCut::SDividedGrid& divided : cut.m_dividedGrids) {
-        CPatch* patch = FindPatchInWJObjectByID(IdLow(divided.objectID), IdHigh(divided.objectID),
-                                                IdLow(divided.patchID), IdHigh(divided.patchID));
-        CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
-        if (grid == nullptr) continue;
-        std::vector<CRoadCut::SMovedVertex> waiting;
-        for (const CRoadCut::SMovedVertex& moved : divided.moved) {
-            bool movedAgain = false;
-            for (auto later = self == roadCuts.end() ? self : self + 1; later != roadCuts.end() && !movedAgain; ++later)
-                for (const CRoadCut::SDividedGrid& theirs : (*later)->m_dividedGrids)
-                    if (theirs.objectID == divided.objectID && theirs.patchID == divided.patchID)
-                        for (const CRoadCut::SMovedVertex& again : theirs.moved)
-                            movedAgain = movedAgain || again.index == moved.index;
-            CSpaceVertex* vertex = grid->GetVertex(moved.index);
-            const bool inPlace = vertex != nullptr && vertex->x == moved.after.x && vertex->y == moved.after.y &&
-                                 vertex->z == moved.after.z;
-            if (movedAgain || !inPlace) {
-                waiting.push_back(moved);
-                continue;
-            }
-            *vertex = moved.before;
-        }
-        if (waiting.size() != divided.moved.size()) {
-            divided.moved = std::move(waiting);
-            patch->CalcGeometry();
-        }
-    }
-
-    // Its hidden polygons and pieces, grid by grid, pieces (the later made)
-    // first.
-    struct SHidden {
-        CWJObject* owner;
-        CPatch* patch;
-        CPolygon* polygon;
-    };
-    std::vector<SHidden> hidden;
-    const auto take = [&](CWJObject* owner, CPatch* patch, CPolygon* polygon) {
-        if (polygon == nullptr || polygon->m_closed == 0) return;
-        for (const SHidden& h : hidden)
-            if (h.polygon == polygon) return;
-        hidden.push_back({owner, patch, polygon});
-    };
-    ForEachRecordedPatch(*this, cut, [&](CWJObject* owner, CPatch* patch, CPolygonsGrid* grid) {
-        for (std::int32_t k = 0; k < cut.m_polygonFill; ++k) {
-            const std::uint64_t id = cut.GetPolygonID(k);
-            if (id != 0) take(owner, patch, grid->FindPolygonById(IdLow(id), IdHigh(id)));
-        }
-    });
-    for (const CRoadCut::SDividedGrid& divided : cut.m_dividedGrids) {
-        CPatch* patch = FindPatchInWJObjectByID(IdLow(divided.objectID), IdHigh(divided.objectID),
-                                                IdLow(divided.patchID), IdHigh(divided.patchID));
-        CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
-        CWJObject* owner = grid != nullptr ? FindWJObjectByID(IdLow(divided.objectID), IdHigh(divided.objectID))
-                                           : nullptr;
-        if (owner == nullptr) continue;
-        for (std::uint64_t id : divided.addedPolygonIDs) take(owner, patch, grid->FindPolygonById(IdLow(id), IdHigh(id)));
-        // A later road divided what this one hid along its own outline: of
-        // those pieces, the ones outside that road show this one's ground.
-        for (auto later = self == roadCuts.end() ? self : self + 1; later != roadCuts.end(); ++later)
-            for (const CRoadCut::SDividedGrid& theirs : (*later)->m_dividedGrids)
-                if (theirs.objectID == divided.objectID && theirs.patchID == divided.patchID)
-                    for (std::uint64_t id : theirs.addedPolygonIDs)
-                        take(owner, patch, grid->FindPolygonById(IdLow(id), IdHigh(id)));
-    }
-    std::stable_sort(hidden.begin(), hidden.end(), [](const SHidden& a, const SHidden& b) {
-        return a.patch != b.patch ? a.patch < b.patch : a.polygon->m_polygonID > b.polygon->m_polygonID;
-    });
-
-    // What the other objects show covers what lies under it.
-    std::vector<SFootprint> others;
-    for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
-        const CWJObject* object = GetWJObject(i);
-        if (object == nullptr || std::find(going.begin(), going.end(), object->m_objectID) != going.end()) continue;
-        const bool owner = std::any_of(hidden.begin(), hidden.end(), [&](const SHidden& h) { return h.owner == object; });
-        if (!owner) others.push_back(FootprintOf(object, true));
-    }
-    std::vector<CWJObject*> changed;
-    for (std::size_t first = 0; first < hidden.size();) {
-        std::size_t end = first;
-        while (end < hidden.size() && hidden[end].patch == hidden[first].patch) ++end;
-        std::vector<std::size_t> open;
-        std::vector<SOutline> outlines;
-        for (std::size_t k = first; k < end; ++k) {
-            double x = 0.0, z = 0.0;
-            if (!MiddleOf(hidden[k].polygon, &x, &z) ||
-                std::any_of(others.begin(), others.end(), [&](const SFootprint& f) { return FootprintHolds(f, x, z); }))
-                continue;
-            open.push_back(k);
-            outlines.push_back(OutlineOf(hidden[k].polygon));
-        }
-        const std::vector<std::size_t> kept = KeepNotOverlapping(hidden[first].patch->GetPolygonsGrid(), outlines);
-        for (std::size_t k : kept) hidden[open[k]].polygon->m_closed = 0;
-        if (!kept.empty() && std::find(changed.begin(), changed.end(), hidden[first].owner) == changed.end())
-            changed.push_back(hidden[first].owner);
-        first = end;
-    }
-    for (CWJObject* owner : changed) {
-        owner->CalcGeometry();
-        if (owner->m_renderSetPrepared != 0) owner->PrepeareRenderSet();
-    }
 }

@@ -265,6 +265,11 @@ void CWorld::DeleteSelected() {
     ShowProgress(1);
     SetProgressPos(0.0f);
     CRoadCut::SelectWholeRoads(*this);
+    // The roads going and every road cut after them give their ground back
+    // first; the roads that stay are cut again afterwards (unless the caller
+    // set the cuts aside and makes them again itself).
+    const bool cutsSetAside = roadCutsSetAside > 0;
+    SetRoadCutsAside(FirstRoadCutOfSelection());
     {
         const std::int32_t total = GetSelectedWJObjectNum();
         std::int32_t done = 0;
@@ -293,6 +298,7 @@ void CWorld::DeleteSelected() {
         ResetPatchNeighbourCaches();
     }
     ShowProgress(0);
+    if (!cutsSetAside) RemakeRoadCutsSetAside();
 
     ShowProgress(1);
     SetProgressPos(0.0f);

@@ -701,6 +701,13 @@ protected:
     // ground (along x) south of its middle, or along z through the middle,
     // crossing the first.
     CDlgRoad* PickedRoadLine(int points = 3, bool across = true) {
+        return across ? PickedRoadLine(points, m_cx, m_cz - 0.2f * m_span, 1.0f, 0.0f, 0.4f, 0.0f)
+                      : PickedRoadLine(points, m_cx, m_cz, 0.0f, 1.0f, 0.4f, 0.2f);
+    }
+    // The same through the point (x, z) in the direction (dx, dz), out to
+    // reach times the ground's span on either side, picked at pickAt times
+    // the span from the point.
+    CDlgRoad* PickedRoadLine(int points, float x, float z, float dx, float dz, float reach, float pickAt) {
         PageButton(0, 1013);
         CToolPanel* line = Panel(1);
         auto* onPoly = line != nullptr ? dynamic_cast<wxRadioButton*>(ui::DataExchange::FindControl(*line, 1058))
@@ -712,17 +719,16 @@ protected:
         choose.SetInt(1);
         onPoly->ProcessWindowEvent(choose);
         PressPanel(line, CDlgLine::kCreate);
-        const float z = m_cz - 0.2f * m_span;
         for (int i = 0; i < points; ++i) {
-            const float along = (-0.4f + 0.8f * static_cast<float>(i) / static_cast<float>(points - 1)) * m_span;
-            Click(across ? Pixel(m_cx + along, 0.0f, z) : Pixel(m_cx, 0.0f, m_cz + along));
+            const float along = (-1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(points - 1)) * reach * m_span;
+            Click(Pixel(x + dx * along, 0.0f, z + dz * along));
         }
         PressPanel(line, CDlgLine::kApplyLine);
         PageButton(2, 1055);
         auto* road = dynamic_cast<CDlgRoad*>(Panel(17));
         if (road == nullptr) return nullptr;
         PressPanel(road, CDlgRoad::kSelectLine);
-        Click(across ? Pixel(m_cx, 0.0f, z) : Pixel(m_cx, 0.0f, m_cz + 0.2f * m_span));
+        Click(Pixel(x + dx * pickAt * m_span, 0.0f, z + dz * pickAt * m_span));
         return road->GetLine() != nullptr ? road : nullptr;
     }
 
@@ -851,8 +857,8 @@ protected:
     }
     // A road on a line of clicks (PickedRoadLine): the Road panel's stages,
     // Apply.
-    void BuildRoad(int points, bool across) {
-        CDlgRoad* road = PickedRoadLine(points, across);
+    void BuildRoad(int points, bool across) { BuildRoad(PickedRoadLine(points, across)); }
+    void BuildRoad(CDlgRoad* road) {
         ASSERT_NE(road, nullptr);
         PressPanel(road, CDlgRoad::kCreateRoad);
         TypeIn(road, 1210, "6");
@@ -867,8 +873,12 @@ protected:
         return grids;
     }
     // The ground's shown polygons seen from above, half a metre apart, with
-    // the objects from the first index on.
-    ShownCover CoverWith(int first) const { return ShownCoverFromAbove(MainGrid(Ground()), GridsFrom(first), 0.5); }
+    // the objects from the first index on; points within a tenth of a metre
+    // of a shown polygon's outline are passed by (the cut snaps the ground
+    // onto a road's outline within that).
+    ShownCover CoverWith(int first) const {
+        return ShownCoverFromAbove(MainGrid(Ground()), GridsFrom(first), 0.5, 0.1);
+    }
 
     TempDir m_location;
     float m_cx = 0.0f, m_cz = 0.0f, m_span = 0.0f;
@@ -1033,6 +1043,7 @@ TEST_F(BuiltGroundTest, TwoCrossingRoadsDeletedOneAfterTheOtherLeaveTheGroundWho
         const CSpaceVertex spot = HiddenSpotFarthestOut();
         const ShownCover built = CoverWith(before);
         ASSERT_EQ(built.overlapping, 0);
+        EXPECT_TRUE(built.Whole()) << built;
 
         // Every road object is picked by a click on it alone.
         for (int i = before; i < World().GetWJObjectNum(); ++i) {
@@ -1057,6 +1068,7 @@ TEST_F(BuiltGroundTest, TwoCrossingRoadsDeletedOneAfterTheOtherLeaveTheGroundWho
             EXPECT_EQ(cover.overlapping, 0) << "shown ground lies over shown ground";
             EXPECT_EQ(cover.groundUnderOthers, built.groundUnderOthers) << "ground shown under the road that stays";
             EXPECT_EQ(cover.bare, built.bare) << "holes in the ground";
+            EXPECT_TRUE(cover.Whole()) << cover;
             ASSERT_EQ(World().roadCuts.empty(), false) << "the road that stays keeps its cut";
             int cuts = 0;
             for (const CRoadCut* cut : World().roadCuts) {
@@ -1074,6 +1086,99 @@ TEST_F(BuiltGroundTest, TwoCrossingRoadsDeletedOneAfterTheOtherLeaveTheGroundWho
         ExpectGround(ground);
         EXPECT_TRUE(World().roadCuts.empty()) << "no road cut's record is left";
     }
+}
+
+// Three roads through one point, along x, along z and across both: after
+// each is built the ground covers the tile exactly once (no hole, no ground
+// over ground, none shown under a road); so after the first and then the
+// third is deleted, and the last delete gives the ground back as it was.
+TEST_F(BuiltGroundTest, ThreeRoadsThroughOnePointLeaveTheGroundCoveringTheTileOnce) {
+    ASSERT_NO_FATAL_FAILURE(NewBigWorld("ThreeRoads"));
+    const double groundArea = GroundShownArea();
+    const GroundState ground = GroundNow();
+    const int before = World().GetWJObjectNum();
+    const float x = m_cx, z = m_cz - 0.2f * m_span, diagonal = std::sqrt(0.5f);
+    std::vector<std::string> roads;
+    for (const auto& [way, line] : std::vector<std::pair<const char*, std::function<CDlgRoad*()>>>{
+             {"along x", [&] { return PickedRoadLine(5, true); }},
+             {"along z", [&] { return PickedRoadLine(4, false); }},
+             {"across both", [&] { return PickedRoadLine(3, x, z, diagonal, diagonal, 0.25f, 0.2f); }}}) {
+        SCOPED_TRACE(way);
+        const int objects = World().GetWJObjectNum();
+        ASSERT_NO_FATAL_FAILURE(BuildRoad(line()));
+        ASSERT_GT(World().GetWJObjectNum(), objects) << "the road was made";
+        roads.emplace_back(World().GetWJObject(objects)->GetName());
+        const ShownCover cover = CoverWith(before);
+        EXPECT_TRUE(cover.Whole()) << cover;
+    }
+    const CSpaceVertex spot = HiddenSpotFarthestOut();
+    const auto firstOf = [&](const std::string& name) {
+        for (int i = before; i < World().GetWJObjectNum(); ++i)
+            if (name == World().GetWJObject(i)->GetName()) return World().GetWJObject(i);
+        return static_cast<CWJObject*>(nullptr);
+    };
+    for (const std::size_t road : {0u, 2u}) {
+        SCOPED_TRACE("road " + roads[road] + " deleted");
+        CWJObject* gone = firstOf(roads[road]);
+        ASSERT_NE(gone, nullptr);
+        const int left = World().GetWJObjectNum() - NamedAs(gone);
+        ASSERT_NO_FATAL_FAILURE(DeleteNamedWithTheMenu(gone, {win32::IDYES}));
+        ASSERT_EQ(World().GetWJObjectNum(), left) << "the whole road is deleted";
+        const ShownCover cover = CoverWith(before);
+        EXPECT_TRUE(cover.Whole()) << cover;
+    }
+    ASSERT_NO_FATAL_FAILURE(DeleteNamedWithTheMenu(firstOf(roads[1]), {win32::IDYES}));
+    EXPECT_EQ(World().GetWJObjectNum(), before) << "every road is gone";
+    ExpectGroundBack(groundArea, spot);
+    ExpectGround(ground);
+}
+
+// A road saved and opened again with File > Open in current, a second road
+// built across it, the reopened road deleted (Yes to the question about the
+// ground under it), then the second: the ground covers the tile exactly once
+// after each step, with no hole where they crossed, also after a save and
+// reopen.
+TEST_F(BuiltGroundTest, ARoadBuiltAcrossAReopenedRoadLeavesNoHoleWhenBothAreDeleted) {
+    ASSERT_NO_FATAL_FAILURE(NewBigWorld("AcrossReopened"));
+    const double groundArea = GroundShownArea();
+    const int before = World().GetWJObjectNum();
+    ASSERT_NO_FATAL_FAILURE(BuildRoad(5, true));
+    const CSpaceVertex spot = HiddenSpotFarthestOut();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("AcrossReopened"));
+    const int reopened = World().GetWJObjectNum();
+    ASSERT_NO_FATAL_FAILURE(BuildRoad(4, false));
+    ASSERT_GT(World().GetWJObjectNum(), reopened) << "the second road was made";
+    const std::string secondName = World().GetWJObject(reopened)->GetName();
+    {
+        SCOPED_TRACE("both built");
+        const ShownCover cover = CoverWith(before);
+        EXPECT_TRUE(cover.Whole()) << cover;
+    }
+    m_boxes.Clear();
+    ASSERT_NO_FATAL_FAILURE(
+        DeleteNamedWithTheMenu(World().GetWJObject(before), {win32::IDYES, win32::IDYES, win32::IDOK}));
+    ASSERT_EQ(m_boxes.Boxes().size(), 3u) << "the delete, the question, what was done";
+    EXPECT_NE(m_boxes.Boxes()[1].text.find("Show them again?"), std::string::npos) << m_boxes.Boxes()[1].text;
+    for (int i = before; i < World().GetWJObjectNum(); ++i)
+        EXPECT_STREQ(World().GetWJObject(i)->GetName(), secondName.c_str()) << "the reopened road is deleted whole";
+    {
+        SCOPED_TRACE("the reopened road deleted");
+        const ShownCover cover = CoverWith(before);
+        EXPECT_TRUE(cover.Whole()) << cover;
+    }
+    ASSERT_NO_FATAL_FAILURE(DeleteNamedWithTheMenu(World().GetWJObject(before), {win32::IDYES}));
+    EXPECT_EQ(World().GetWJObjectNum(), before) << "both roads are gone";
+    {
+        SCOPED_TRACE("both deleted");
+        const ShownCover cover = CoverWith(before);
+        EXPECT_TRUE(cover.Whole()) << cover;
+        ExpectGroundBack(groundArea, spot);
+    }
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("AcrossReopened"));
+    SCOPED_TRACE("after the next reopen");
+    const ShownCover cover = CoverWith(before);
+    EXPECT_TRUE(cover.Whole()) << cover;
+    ExpectGroundBack(groundArea, spot);
 }
 
 // A road made before a save and deleted whole after File > Open: the delete

@@ -2,15 +2,27 @@
 // left (the world was opened from its files since): the hidden polygons that
 // stay, seen from above under the object the delete takes whole and under
 // nothing that stays.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <ostream>
+#include <random>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "WJEngine2/Curves/CPaintTool.h"
+#include "WJEngine2/Modelling/CRoadTool.h"
 #include "tests/World/WorldFixture.h"
+#include "tests/support/FakeShell.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
 namespace {
@@ -104,6 +116,243 @@ TEST_F(UnrecordedGroundTest, TheHiddenGroundUnderTheObjectAndNothingElseIsFoundA
         m_world.ShowRecordedGround(found.get());
         EXPECT_EQ(Hidden(), c.shown);
         if (element != nullptr) m_world.DeleteMountain(element);
+    }
+}
+
+}  // namespace
+
+// ---- Roads built and deleted in any order --------------------------------------------
+
+
+namespace {
+
+constexpr float kTile = 60.0f;
+
+// A tile of 60 x 60 m in 10 x 10 polygons, made as a new big world makes it, in
+// a project of one block. Roads are built with the Road panel's steps
+// (width as typed, the other fields as the panel starts, its four stages,
+// Apply) and deleted as the view's right-click menu deletes a road picked
+// and selected by its name (the question about ground no record tells of
+// answered Yes); saves and reopens go through the world's own files.
+class RoadCoverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_log.Dir().File("Temp"));
+        ASSERT_NO_FATAL_FAILURE(NewTile());
+    }
+
+    // A new project folder with the tile, opened.
+    void NewTile() {
+        m_folder = m_dir.File("tile" + std::to_string(++m_tiles));
+        std::filesystem::create_directories(m_folder);
+        CWorld source;
+        CWJObject* tile = source.CreateNewWJObject();
+        ASSERT_NE(tile, nullptr);
+        tile->m_objectType = CWJObject::kLandscape;
+        tile->m_blockNumber = 0;
+        tile->SetName("tile");
+        ASSERT_NE(AddSquarePatch(source, tile, 0.0f, 0.0f, kTile, 10), nullptr);
+        tile->CalcPatchNum();
+        tile->CalcGeometry();
+        source.CalcWJObjectNum();
+        ASSERT_EQ(source.SaveTo((m_folder + "/cover0.wjo").c_str(), 0), 1);
+        ASSERT_EQ(source.SaveWorldEnvironment((m_folder + "/cover.we").c_str()), 1);
+        CWorldProject project;
+        ASSERT_TRUE(project.SetProjectName("cover"));
+        ASSERT_EQ(project.AddWJO("cover0.wjo", 0), 1);
+        project.SetWJOLoadFlag(0, 1);
+        ASSERT_TRUE(project.SaveTo((m_folder + "/cover.wld").c_str()));
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+    }
+
+    CWorld& World() const { return *m_world; }
+    CWJObject* Tile() const { return World().GetWJObject(0); }
+
+    // File > Open in current of the project: a new world opened from the
+    // files.
+    void Reopen() {
+        m_world = std::make_unique<CWorld>();
+        m_tool.m_world = m_world.get();
+        m_tool.m_line = nullptr;
+        m_tool.m_roadNum = 0;
+        ASSERT_EQ(m_world->OpenProject((m_folder + "/cover.wld").c_str(), m_folder.c_str()), 1);
+        ASSERT_NE(Tile(), nullptr);
+        ASSERT_EQ(Tile()->m_objectType, CWJObject::kLandscape);
+    }
+    void SaveAndReopen() {
+        ASSERT_EQ(m_world->SaveProject(), 1);
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+    }
+
+    // The tile's ground bit for bit: its polygons' IDs and hidden flags in
+    // list order, its vertices.
+    struct SGround {
+        std::vector<std::uint64_t> polygons;
+        std::vector<int> hidden;
+        std::vector<std::uint32_t> positions;
+        bool operator==(const SGround&) const = default;
+    };
+    SGround GroundNow() const {
+        SGround ground;
+        const CPolygonsGrid* grid = MainGrid(Tile());
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            ground.polygons.push_back(grid->GetPolygon(i)->m_polygonID);
+            ground.hidden.push_back(grid->GetPolygon(i)->m_closed);
+        }
+        for (int i = 0; i < grid->GetVertexNum(); ++i) {
+            for (float v : {grid->GetVertex(i)->x, grid->GetVertex(i)->y, grid->GetVertex(i)->z}) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                ground.positions.push_back(bits);
+            }
+        }
+        return ground;
+    }
+    // The tile seen from above at points a quarter metre apart, its ground
+    // and the roads' polygons; points within a tenth of a metre of a shown
+    // polygon's outline are passed by.
+    ShownCover Cover() const {
+        std::vector<const CPolygonsGrid*> roads;
+        for (int o = 1; o < World().GetWJObjectNum(); ++o) roads.push_back(MainGrid(World().GetWJObject(o)));
+        return ShownCoverFromAbove(MainGrid(Tile()), roads, 0.5, 0.1);
+    }
+    // The middle of a shown polygon of the road's objects.
+    CSpaceVertex SpotOn(const std::string& name) const {
+        for (int o = 0; o < World().GetWJObjectNum(); ++o) {
+            const CWJObject* object = World().GetWJObject(o);
+            if (object->GetName() == nullptr || name != object->GetName()) continue;
+            const CPolygonsGrid* grid = MainGrid(object);
+            for (int i = grid->GetPolygonNum() / 2; i < grid->GetPolygonNum(); ++i)
+                if (grid->GetPolygon(i)->m_closed == 0) return grid->GetPolygon(i)->m_centre;
+        }
+        return WorldPoint(kTile / 2, 0.0f, kTile / 2);
+    }
+
+    // A road along the points; the name its objects share.
+    std::string BuildRoad(const std::vector<CSpaceVertex>& points, float width) {
+        CLine* line = AddWorldLine(World(), points);
+        m_tool.m_width = width;
+        m_tool.m_depth = 32.0f;
+        m_tool.m_heightStep = 4.0f;
+        m_tool.m_polygonsNum = 2;
+        m_tool.m_roadsidePolygonsNum = 2;
+        m_tool.m_roadsideWidth = 0.0f;
+        m_tool.m_roadsideSlopeExponent = 3.0f;
+        m_tool.m_line = line;
+        if (m_tool.OnCreateSideLines() == nullptr) return "";
+        m_tool.OnUpdateSideLines();
+        m_tool.OnCreateRoad();
+        m_tool.OnDeleteSideLines();
+        for (int o = 0; o < World().GetWJObjectNum(); ++o) {
+            CWJObject* object = World().GetWJObject(o);
+            if (object == nullptr || object->m_sourceMark == 0) continue;
+            for (int p = 0; p < object->GetPatchNum(); ++p) {
+                CPatch* patch = object->GetPatch(p);
+                if (patch->m_sourceMark != 0 && patch->m_mode == 2) patch->SwitchToMode(1, 1);
+            }
+            object->CalcGeometry();
+        }
+        m_tool.m_roadNum = 0;
+        const CWJObject* last = World().GetWJObject(World().GetWJObjectNum() - 1);
+        return last != nullptr && last->m_objectType == CWJObject::kRoad ? last->GetName() : "";
+    }
+    // The road's objects selected by their name and deleted.
+    void DeleteRoad(const std::string& name) {
+        World().UnselectAll();
+        for (int o = 0; o < World().GetWJObjectNum(); ++o) {
+            CWJObject* object = World().GetWJObject(o);
+            if (object->GetName() != nullptr && name == object->GetName()) {
+                object->m_selectedOwn = 1;
+                object->UpdateSelectionFlag();
+            }
+        }
+        const std::unique_ptr<CPaintTool> unrecorded = World().FindUnrecordedGroundUnderSelection();
+        if (unrecorded != nullptr) {
+            World().DeleteSelectedShowingUnrecordedGround();
+        } else {
+            World().DeleteSelected();
+        }
+    }
+
+    LogCapture m_log;
+    FakeShell m_shell;
+    TempDir m_dir;
+    std::string m_folder;
+    int m_tiles = 0;
+    std::unique_ptr<CWorld> m_world;
+    CRoadTool m_tool;
+};
+
+// Roads built and deleted in random orders on the tile: through one point,
+// across the tile, across a road already built (also one built before the
+// last save and reopen), with saves and reopens between; after every step
+// the tile is covered exactly once. A run whose roads all went while no
+// reopen came between gives the ground back exactly. The seed of a run
+// that fails is in its message.
+TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        if (seed != 1u) {
+            ASSERT_NO_FATAL_FAILURE(NewTile());
+        }
+        std::mt19937 random(seed);
+        const auto uniform = [&](float low, float high) {
+            return std::uniform_real_distribution<float>(low, high)(random);
+        };
+        const SGround start = GroundNow();
+        std::vector<std::string> roads;
+        std::string history;
+        bool reopenedWithRoads = false;
+        const CSpaceVertex point = WorldPoint(uniform(24.0f, 36.0f), 0.0f, uniform(24.0f, 36.0f));
+        for (int step = 0; step < 8; ++step) {
+            const int choice = static_cast<int>(random() % 6);
+            if ((choice < 3 && roads.size() < 4) || roads.empty()) {
+                // A road of three points: through the point, across the tile,
+                // or across a road built before.
+                const int kind = static_cast<int>(random() % 3);
+                CSpaceVertex middle = point;
+                if (kind == 1) middle = WorldPoint(uniform(18.0f, 42.0f), 0.0f, uniform(18.0f, 42.0f));
+                if (kind == 2 && !roads.empty()) middle = SpotOn(roads[random() % roads.size()]);
+                const float angle = uniform(0.0f, 3.14159265f);
+                const float bend = uniform(-3.0f, 3.0f);
+                const float dx = std::cos(angle), dz = std::sin(angle);
+                const float length = uniform(14.0f, 22.0f);
+                const std::vector<CSpaceVertex> points = {
+                    WorldPoint(middle.x - dx * length, 0.0f, middle.z - dz * length),
+                    WorldPoint(middle.x - dz * bend, 0.0f, middle.z + dx * bend),
+                    WorldPoint(middle.x + dx * length, 0.0f, middle.z + dz * length)};
+                const float width = uniform(4.0f, 8.0f);
+                const std::string name = BuildRoad(points, width);
+                ASSERT_FALSE(name.empty()) << history;
+                roads.push_back(name);
+                char text[160];
+                std::snprintf(text, sizeof text, "build %s (%.1f,%.1f)-(%.1f,%.1f)-(%.1f,%.1f) width %.1f; ",
+                              name.c_str(), points[0].x, points[0].z, points[1].x, points[1].z, points[2].x,
+                              points[2].z, width);
+                history += text;
+            } else if (choice < 5) {
+                const std::size_t which = random() % roads.size();
+                ASSERT_NO_FATAL_FAILURE(DeleteRoad(roads[which]));
+                history += "delete " + roads[which] + "; ";
+                roads.erase(roads.begin() + static_cast<std::ptrdiff_t>(which));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+                reopenedWithRoads = reopenedWithRoads || !roads.empty();
+                history += "save and reopen; ";
+            }
+            const ShownCover cover = Cover();
+            ASSERT_TRUE(cover.Whole()) << "after " << history << "\n" << cover;
+        }
+        while (!roads.empty()) {
+            ASSERT_NO_FATAL_FAILURE(DeleteRoad(roads.back()));
+            history += "delete " + roads.back() + "; ";
+            roads.pop_back();
+            const ShownCover cover = Cover();
+            ASSERT_TRUE(cover.Whole()) << "after " << history << "\n" << cover;
+        }
+        if (!reopenedWithRoads) {
+            EXPECT_TRUE(GroundNow() == start) << "the ground is not given back exactly after " << history;
+        }
     }
 }
 

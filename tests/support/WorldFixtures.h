@@ -3,8 +3,11 @@
 // or a flat grid built through the world's and the object's own operations.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -149,15 +152,25 @@ inline std::vector<const CPolygon*> ShownPolygons(const std::vector<const CPolyg
 // bounds (set off the lattice of round numbers the grids are made on): the
 // points where the ground's shown polygons lie over each other, and the
 // points under the others' shown polygons where ground is shown too, and the
-// points under neither (holes in the ground).
+// points under neither (holes in the ground). With a margin, the points
+// within it of a shown polygon's outline are passed by (a road's cut snaps
+// the ground onto the road's outline within a tenth of a metre). `first`
+// tells where the first fault lies and every polygon there, hidden ones
+// too.
 struct ShownCover {
     int overlapping = 0;
     int groundUnderOthers = 0;
     int underOthers = 0;
     int bare = 0;
+    std::string first;
+    bool Whole() const { return overlapping == 0 && groundUnderOthers == 0 && bare == 0; }
 };
+inline std::ostream& operator<<(std::ostream& out, const ShownCover& cover) {
+    return out << cover.bare << " bare, " << cover.overlapping << " ground over ground, " << cover.groundUnderOthers
+               << " ground under the others; first: " << cover.first;
+}
 inline ShownCover ShownCoverFromAbove(const CPolygonsGrid* ground, const std::vector<const CPolygonsGrid*>& others,
-                                      double step) {
+                                      double step, double margin = 0.0) {
     ShownCover cover;
     if (ground == nullptr || ground->GetVertexNum() == 0) return cover;
     double minX = ground->GetVertex(0)->x, maxX = minX, minZ = ground->GetVertex(0)->z, maxZ = minZ;
@@ -165,17 +178,92 @@ inline ShownCover ShownCoverFromAbove(const CPolygonsGrid* ground, const std::ve
         minX = std::fmin(minX, ground->GetVertex(i)->x), maxX = std::fmax(maxX, ground->GetVertex(i)->x);
         minZ = std::fmin(minZ, ground->GetVertex(i)->z), maxZ = std::fmax(maxZ, ground->GetVertex(i)->z);
     }
-    const std::vector<const CPolygon*> shownGround = ShownPolygons({ground});
-    const std::vector<const CPolygon*> shownOthers = ShownPolygons(others);
+    // Every polygon of the grids in buckets of about a metre.
+    struct Flat {
+        const CPolygon* polygon;
+        bool ground;
+        double minX, maxX, minZ, maxZ;
+    };
+    std::vector<Flat> flats;
+    std::vector<const CPolygonsGrid*> grids = {ground};
+    grids.insert(grids.end(), others.begin(), others.end());
+    for (std::size_t g = 0; g < grids.size(); ++g) {
+        for (int i = 0; grids[g] != nullptr && i < grids[g]->GetPolygonNum(); ++i) {
+            const CPolygon* polygon = grids[g]->GetPolygon(i);
+            if (polygon->GetVertexNum() < 3) continue;
+            Flat flat = {polygon, g == 0, 1e30, -1e30, 1e30, -1e30};
+            for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+                const CSpaceVertex* v = polygon->GetSpaceVertex(k);
+                flat.minX = std::fmin(flat.minX, v->x), flat.maxX = std::fmax(flat.maxX, v->x);
+                flat.minZ = std::fmin(flat.minZ, v->z), flat.maxZ = std::fmax(flat.maxZ, v->z);
+            }
+            flats.push_back(flat);
+        }
+    }
+    const double bucket = std::fmax(1.0, std::fmax(maxX - minX, maxZ - minZ) / 256.0);
+    const int across = static_cast<int>((maxX - minX) / bucket) + 1, along = static_cast<int>((maxZ - minZ) / bucket) + 1;
+    const auto cell = [&](double v, double low, int n) {
+        return std::clamp(static_cast<int>((v - low) / bucket), 0, n - 1);
+    };
+    std::vector<std::vector<const Flat*>> buckets(static_cast<std::size_t>(across * along));
+    for (const Flat& flat : flats)
+        for (int x = cell(flat.minX - margin, minX, across); x <= cell(flat.maxX + margin, minX, across); ++x)
+            for (int z = cell(flat.minZ - margin, minZ, along); z <= cell(flat.maxZ + margin, minZ, along); ++z)
+                buckets[static_cast<std::size_t>(x * along + z)].push_back(&flat);
+    const auto holds = [](const CPolygon* polygon, double x, double z) {
+        bool inside = false;
+        for (int k = 0, n = polygon->GetVertexNum(), j = n - 1; k < n; j = k++) {
+            const CSpaceVertex* a = polygon->GetSpaceVertex(k);
+            const CSpaceVertex* b = polygon->GetSpaceVertex(j);
+            if ((a->z > z) != (b->z > z) && x < (b->x - a->x) * (z - a->z) / (b->z - a->z) + a->x) inside = !inside;
+        }
+        return inside;
+    };
+    const auto nearOutline = [&](const CPolygon* polygon, double x, double z) {
+        for (int k = 0, n = polygon->GetVertexNum(); k < n; ++k) {
+            const CSpaceVertex* a = polygon->GetSpaceVertex(k);
+            const CSpaceVertex* b = polygon->GetSpaceVertex((k + 1) % n);
+            const double dx = b->x - a->x, dz = b->z - a->z, length2 = dx * dx + dz * dz;
+            const double t = length2 > 0.0 ? std::clamp(((x - a->x) * dx + (z - a->z) * dz) / length2, 0.0, 1.0) : 0.0;
+            if (std::hypot(a->x + dx * t - x, a->z + dz * t - z) < margin) return true;
+        }
+        return false;
+    };
     for (double x = minX + 0.371 * step; x < maxX; x += step) {
         for (double z = minZ + 0.613 * step; z < maxZ; z += step) {
-            const int grounds = ShownPolygonsAt(shownGround, x, z);
-            cover.overlapping += grounds > 1 ? 1 : 0;
-            if (ShownPolygonsAt(shownOthers, x, z) > 0) {
+            const auto& near = buckets[static_cast<std::size_t>(cell(x, minX, across) * along + cell(z, minZ, along))];
+            int grounds = 0, roads = 0;
+            bool onOutline = false;
+            for (const Flat* flat : near) {
+                if (flat->polygon->m_closed != 0 || x < flat->minX - margin || x > flat->maxX + margin ||
+                    z < flat->minZ - margin || z > flat->maxZ + margin)
+                    continue;
+                onOutline = onOutline || (margin > 0.0 && nearOutline(flat->polygon, x, z));
+                if (holds(flat->polygon, x, z)) ++(flat->ground ? grounds : roads);
+            }
+            if (onOutline) continue;
+            const char* fault = nullptr;
+            if (grounds > 1) ++cover.overlapping, fault = "ground over ground";
+            if (roads > 0) {
                 ++cover.underOthers;
-                cover.groundUnderOthers += grounds > 0 ? 1 : 0;
-            } else {
-                cover.bare += grounds == 0 ? 1 : 0;
+                if (grounds > 0) ++cover.groundUnderOthers, fault = "ground under another";
+            } else if (grounds == 0) {
+                ++cover.bare, fault = "bare";
+            }
+            if (fault == nullptr || !cover.first.empty()) continue;
+            char text[160];
+            std::snprintf(text, sizeof text, "%s at (%.2f, %.2f); the polygons there:", fault, x, z);
+            cover.first = text;
+            for (const Flat* flat : near) {
+                if (!holds(flat->polygon, x, z)) continue;
+                std::snprintf(text, sizeof text, "\n  %llu %s %s", static_cast<unsigned long long>(flat->polygon->m_polygonID),
+                              flat->ground ? "ground" : "other", flat->polygon->m_closed != 0 ? "hidden" : "shown");
+                cover.first += text;
+                for (int k = 0; k < flat->polygon->GetVertexNum(); ++k) {
+                    const CSpaceVertex* v = flat->polygon->GetSpaceVertex(k);
+                    std::snprintf(text, sizeof text, " (%.3f, %.3f)", v->x, v->z);
+                    cover.first += text;
+                }
             }
         }
     }
