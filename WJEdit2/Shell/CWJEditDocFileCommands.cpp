@@ -279,8 +279,11 @@ void CWJEditDoc::OnFileOpen() {
     LoadSettings();
     SetFolder(m_szLastFile, dialog.GetFolderPath());
     CWorld* world = WorldOf(*this);
-    if (m_nOpenInCurrent == 0 && world != nullptr && !world->IsEmpty()) {
-        // A world in work stays: the file opens in a window of its own.
+    if (m_nOpenInCurrent == 0 && world != nullptr && (!world->IsEmpty() || IsModified())) {
+        // A world in work stays: the file opens in a window of its own. A
+        // world without objects or lines is in work too once it is marked:
+        // its lights, markers, scene cameras and settings would otherwise
+        // go without a question.
         if (wxDocManager* manager = GetDocumentManager()) manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
         SaveSettings();
         return;

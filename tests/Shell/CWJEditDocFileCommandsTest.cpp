@@ -421,6 +421,30 @@ TEST_F(FileCommandsTest, OpenWithAWorldInWorkOpensASecondWindowAndLeavesTheFirst
     EXPECT_EQ(CWJEditDoc::s_nOpenFileType, 2);
 }
 
+// A world with nothing but what a menu adds (a light, a scene camera) is in
+// work too once it is marked: Open leaves it in its window as it was and
+// opens the file in a second one, rather than dropping it unasked.
+class OpenOverAMarkedEmptyWorldTest : public FileCommandsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OpenOverAMarkedEmptyWorldTest, LeavesThatWorldInItsWindow) {
+    Command(GetParam());
+    ASSERT_TRUE(m_doc->IsModified());
+    const int lights = World().GetLightNum();
+    const int cameras = World().GetSceneCameraNum();
+    ASSERT_EQ(lights + cameras, 1);
+    Choose(WriteObjectFile("other.wjo", 2));
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(Documents(), 2u);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(World().GetLightNum(), lights);
+    EXPECT_EQ(World().GetSceneCameraNum(), cameras);
+    auto* opened = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector()[1]);
+    EXPECT_EQ(NamesIn(World(opened)), (Log{"o0", "o1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuAdditions, OpenOverAMarkedEmptyWorldTest,
+                         ::testing::Values(ID_LIGHTS_ADD_LIGHT, ID_CAMERA_ADD_SCENE_CAMERA));
+
 // The command line's file is read ahead while the main window is made: the
 // open it was read for gives the world reading the file gives, any other
 // open reads its own file, and a read-ahead serves one open only.
