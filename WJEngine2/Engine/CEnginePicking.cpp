@@ -107,8 +107,16 @@ int CEngine::PickAtCursor(CCamera* camera, int x, int y, int type) {
             CMarker* marker = head->GetMarker(i);
             if (marker == nullptr || (monopolistic && marker->m_monopolistic == 0)) continue;
             CVector3 unused;
-            if (IsMarkerUnderCursor(marker, camera, x, y, &unused, &hitPoint, type) != 0)
-                AddPickCandidate(marker, 8, &screen, &hitPoint);
+            if (IsMarkerUnderCursor(marker, camera, x, y, &unused, &hitPoint, type) != 0) {
+                // Its own screen position and depth, as a polygon's hit has
+                // them: the shared record holds what an earlier hit left
+                // (nothing before it: depth 0, ahead of everything), which
+                // would put a marker hidden under the ground before the
+                // ground.
+                CSpaceVertex markerScreen = hitPoint;
+                camera->ProjectToScreen(&markerScreen);
+                AddPickCandidate(marker, 8, &markerScreen, &hitPoint);
+            }
         }
     }
     if (world->GetSceneCameraList() != nullptr && additions) {

@@ -119,6 +119,31 @@ TEST_F(CEnginePicking, EachKindIsFoundAtItsPlace) {
     EXPECT_EQ(c->m_picked, 0);
 }
 
+// A marker is ordered by its own depth among what lies under the pointer:
+// seen from above in 3D, one below the overlapping quads of objects A and B
+// comes after both, with nothing hit before it in the walk and after a
+// line's hit alike.
+TEST_F(CEnginePicking, AMarkerUnderTheGroundComesAfterTheGroundAboveIt) {
+    CCamera above;
+    above.horizontalLensAngle = above.verticalLensAngle = 90.0f * DegToRadF;
+    const CVector3 down(0, -1, 0);
+    const CVector3 side(1, 0, 0);
+    above.SetOrientation(&down, &side);
+    above.position = P(1, 10, 1);
+    above.UpdateViewMatrix();
+    above.UpdateProjectionMatrix();
+    above.SetViewportWidth(800);
+    above.SetViewportHeight(600);
+    marker->SetPosition(P(1, -3, 1));
+    for (bool lineHitFirst : {false, true}) {
+        if (lineHitFirst) FillLine(engine.world->CreateNewLine(), {P(0, 5, 1), P(2, 5, 1)});
+        engine.PickAtCursor(&above, 400, 300, 1);
+        ASSERT_GE(engine.pickCount, 3) << lineHitFirst;
+        EXPECT_EQ(engine.pickKinds[engine.pickCount - 1], 8) << lineHitFirst;
+        EXPECT_NE(engine.lastPickKind, 8) << lineHitFirst;
+    }
+}
+
 TEST_F(CEnginePicking, NothingHitAndThePickLock) {
     ASSERT_EQ(engine.PickAtCursor(&top, 100, 200, 1), 7);
     engine.pickedWorldPoint = P(1, 2, 3);
