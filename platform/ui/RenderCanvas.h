@@ -6,6 +6,17 @@
 //
 // Mouse and key events reach the owner as the original platform's messages
 // (Win32Input). A button press takes the keyboard focus.
+//
+// A canvas with a frame handler draws its frames as the original platform
+// paints its windows: a paint is the lowest of its messages, made only when
+// no input waits, and each window paints on its own. Refresh marks a frame
+// due; the due frames are drawn between the turns of the event loop, one
+// canvas a turn and only while no input or other event waits, so a press
+// waits for at most the one frame being drawn, never for a queue of them.
+// Before each frame the windows' pending paints are made (a panel shown by
+// a press appears before the next frame starts). The toolkit's paint of such
+// a canvas only shows the last frame taken and calls the paint handler over
+// it (cheap, whatever the frame costs).
 #pragma once
 
 #include "platform/ui/Win32Input.h"
@@ -18,6 +29,7 @@
 #include <functional>
 
 class wxDC;
+class wxIdleEvent;
 
 namespace ui {
 
@@ -34,6 +46,23 @@ public:
     // down, VK_ code.
     void SetKeyHandler(std::function<void(bool, unsigned)> handler) { m_key = std::move(handler); }
     void SetCaptureLostHandler(std::function<void()> handler) { m_captureLost = std::move(handler); }
+    // Makes the canvas draw its frames off the toolkit's paint (above): the
+    // handler renders (its Present lands in TakeFrame); the paint handler
+    // then only draws over the frame shown.
+    void SetFrameHandler(std::function<void()> handler);
+    // Among the due frames, those whose canvas says it is urgent (the view
+    // the user works in) are drawn first; the others in the order asked.
+    void SetUrgency(std::function<bool()> urgent) { m_urgent = std::move(urgent); }
+    bool IsFrameDue() const { return m_bFrameDue; }
+
+    // With a frame handler: marks a frame due (drawn at a later turn of the
+    // event loop). Without: the toolkit's repaint.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // With a frame handler, a due frame is drawn now; then the toolkit's update.
+    void Update() override;
+
+    // Draws the next due frame of a shown canvas now; false when none is due.
+    static bool DrawNextDueFrame();
 
     win32::RECT GetWindowRect() const override;
     void TakeFrame(const std::uint8_t* pixels, int width, int height, int pitchBytes) override;
@@ -47,11 +76,18 @@ private:
     void OnMouse(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
     void Deliver(const std::vector<Win32Mouse>& messages);
+    // The due frame drawn now, the canvas then repainted from it.
+    void DrawDueFrame();
+    // The event loop's turn: the next due frame when nothing else waits.
+    static void OnAppIdle(wxIdleEvent& event);
 
     std::function<void(wxDC&)> m_paint;
     std::function<void(const Win32Mouse&)> m_mouse;
     std::function<void(bool, unsigned)> m_key;
     std::function<void()> m_captureLost;
+    std::function<void()> m_frameHandler;
+    std::function<bool()> m_urgent;
+    bool m_bFrameDue = false;
     Win32Input m_input;
     wxBitmap m_frame;
     wxDC* m_pPaintDC = nullptr;
