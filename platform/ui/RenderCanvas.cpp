@@ -23,6 +23,8 @@ int g_nYields = 0;
 // After this many such turns a due frame is drawn all the same: a steady
 // stream of events (a timer, pointer moves) never stops the views.
 constexpr int kMostYields = 32;
+// Ticks of the queue: a frame asked for or drawn.
+unsigned long long g_nTick = 0;
 // The application whose turns draw the due frames.
 wxAppConsole* g_pTurnsApp = nullptr;
 
@@ -87,6 +89,7 @@ void RenderCanvas::Refresh(bool eraseBackground, const wxRect* rect) {
     }
     if (!m_bFrameDue) {
         m_bFrameDue = true;
+        m_nDueAt = ++g_nTick;
         DueCanvases().push_back(this);
     }
     wxWakeUpIdle();
@@ -101,6 +104,7 @@ void RenderCanvas::DrawDueFrame() {
     std::vector<RenderCanvas*>& due = DueCanvases();
     due.erase(std::remove(due.begin(), due.end(), this), due.end());
     m_bFrameDue = false;
+    m_nDrawnAt = ++g_nTick;
     g_bDrawing = true;
     m_frameHandler();
     g_bDrawing = false;
@@ -110,17 +114,19 @@ void RenderCanvas::DrawDueFrame() {
 
 bool RenderCanvas::DrawNextDueFrame() {
     if (g_bDrawing) return false;
-    RenderCanvas* next = nullptr;
+    // In the order asked, but an urgent canvas goes first when it has not
+    // drawn since the first in the order was asked for (so a view redrawn
+    // on every turn never keeps the others from theirs).
+    RenderCanvas* first = nullptr;
+    RenderCanvas* urgent = nullptr;
     for (RenderCanvas* canvas : DueCanvases()) {
         // A hidden canvas keeps its frame due until it is shown.
         if (!canvas->IsShownOnScreen()) continue;
-        if (canvas->m_urgent && canvas->m_urgent()) {
-            next = canvas;
-            break;
-        }
-        if (next == nullptr) next = canvas;
+        if (first == nullptr) first = canvas;
+        if (urgent == nullptr && canvas->m_urgent && canvas->m_urgent()) urgent = canvas;
     }
-    if (next == nullptr) return false;
+    if (first == nullptr) return false;
+    RenderCanvas* next = urgent != nullptr && urgent->m_nDrawnAt < first->m_nDueAt ? urgent : first;
     // The windows' pending paints first (a panel a press just showed, the
     // last frame's canvas): cheap, and seen before the frame is drawn.
     for (wxWindow* top : wxTopLevelWindows)

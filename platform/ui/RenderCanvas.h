@@ -50,8 +50,9 @@ public:
     // handler renders (its Present lands in TakeFrame); the paint handler
     // then only draws over the frame shown.
     void SetFrameHandler(std::function<void()> handler);
-    // Among the due frames, those whose canvas says it is urgent (the view
-    // the user works in) are drawn first; the others in the order asked.
+    // The due frames are drawn in the order asked, but an urgent canvas (the
+    // view the user works in) goes first when it has not drawn since the
+    // first of them was asked for.
     void SetUrgency(std::function<bool()> urgent) { m_urgent = std::move(urgent); }
     bool IsFrameDue() const { return m_bFrameDue; }
 
@@ -88,6 +89,10 @@ private:
     std::function<void()> m_frameHandler;
     std::function<bool()> m_urgent;
     bool m_bFrameDue = false;
+    // Ticks of the process's frame queue when the frame was last asked for
+    // and last drawn.
+    unsigned long long m_nDueAt = 0;
+    unsigned long long m_nDrawnAt = 0;
     Win32Input m_input;
     wxBitmap m_frame;
     wxDC* m_pPaintDC = nullptr;
