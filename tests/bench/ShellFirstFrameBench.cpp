@@ -46,8 +46,14 @@
 // "settled" the figure's frame; and "idle-<ms>" an idle pass that took that
 // long (the deferred panels and floating windows are made in one), at its
 // start. A step a round did not reach is left out.
+#include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
+#include "WJEdit2/Panels/CDlgHills.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolsPanelPage.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
@@ -59,15 +65,21 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/World/CWorld.h"
+#include "platform/ui/BitmapButton.h"
 #include "platform/ui/RenderCanvas.h"
 #include "tests/bench/BenchWorldBuilder.h"
 #include "tests/bench/FreshProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ui/ModalDriver.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/filefn.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -75,7 +87,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -272,11 +287,378 @@ int EditorChild(int argc, char** argv) {
     return wxEntry(count, args);
 }
 
+// ---- Presses in a large world's split view ----------------------------------
+//
+// The child "presses <start folder>": the editor's application started
+// without a file, World > New Big World of the large world (BenchWorldBuilder's
+// sizes; the dialog filled and Create pressed as the user does), switched to
+// the split layout as the View menu does, the perspective pane clicked (it is
+// then the active pane, redrawn on every idle pass). Then, each once the
+// active pane drew a new frame, real presses through the X server
+// (wxUIActionSimulator), each timed from just before it is sent to:
+// "handled", the first event of the press reaching its window; "answered",
+// what the user waits for:
+//
+// - tab: a Tools Panel tab: the page selected and painted;
+// - button: the page's hills button: the Hills panel shown and painted;
+// - start: the panel's Start: the tool running (the container's tool mode 2);
+// - stroke: a drag in the perspective pane with the tool running: the pane's
+//   first frame begun after the release was handled, painted;
+// - menu: Alt+L (the Lights menu opens), then Return on its first item, "Add
+//   Light": the light in the world.
+//
+// Then each pane's draw alone (its frame due, a synchronous update), the
+// longest of which is the bound: a press waits for no more than one pane's
+// draw. Lines: "pane <n> <s>", "press <name> <handled s> <answered s>",
+// "presses done".
+class CPressWatch : public CWJEditApp {
+public:
+    bool OnInit() override {
+        if (!CWJEditApp::OnInit()) return false;
+        // The watch looks after every event; a quiet editor gets these.
+        m_pollTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {});
+        m_pollTimer.Start(10);
+        return true;
+    }
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (m_nDepth > 0) return CWJEditApp::FilterEvent(event);
+        if (type == wxEVT_MENU_OPEN) m_bMenuOpen = true;
+        NoteHandled(event);
+        auto* handler = dynamic_cast<wxEvtHandler*>(event.GetEventObject());
+        if ((type == wxEVT_PAINT || type == wxEVT_IDLE) && handler != nullptr) {
+            CWJEditApp::FilterEvent(event);
+            auto* window = dynamic_cast<wxWindow*>(handler);
+            ++m_nDepth;
+            if (window != nullptr) window->ProcessWindowEvent(event);
+            else handler->ProcessEvent(event);
+            --m_nDepth;
+            if (type == wxEVT_PAINT && window != nullptr) NotePaint(window);
+            Poll();
+            return Event_Processed;
+        }
+        Poll();
+        return CWJEditApp::FilterEvent(event);
+    }
+
+private:
+    struct SPress {
+        std::string name;
+        std::function<void()> send;
+        // What the user waits for, looked at after every event.
+        std::function<bool()> answered;
+        // The window whose paint shows the answer (none: the state alone).
+        std::function<wxWindow*()> shows;
+        // The press's own first event: on this window, of this type.
+        std::function<wxWindow*()> target;
+        wxEventType first = wxEVT_LEFT_DOWN;
+    };
+
+    static double Now() { return wjbench::MonotonicSeconds(); }
+
+    CWJEditDoc* Document() const {
+        if (m_pDocManager == nullptr || m_pDocManager->GetDocuments().IsEmpty()) return nullptr;
+        return dynamic_cast<CWJEditDoc*>(m_pDocManager->GetDocuments().GetFirst()->GetData());
+    }
+    CWJEditSingleView* Pane(int number) const {
+        CWJEditDoc* doc = Document();
+        return doc != nullptr && number >= 1 && number <= 4 ? doc->m_pSplitViews[number - 1] : nullptr;
+    }
+    ui::RenderCanvas* PaneCanvas(int number) const {
+        CWJEditSingleView* pane = Pane(number);
+        return pane != nullptr ? pane->GetCanvas() : nullptr;
+    }
+    // The frame a canvas shows, told apart from the next by its data.
+    const void* FrameOf(int number) const {
+        ui::RenderCanvas* canvas = PaneCanvas(number);
+        return canvas != nullptr && canvas->HasFrame() ? canvas->LastFrame().GetRefData() : nullptr;
+    }
+    CToolsPanelTabCtrl* Tabs() const { return m_pMainFrame != nullptr ? m_pMainFrame->GetToolsPanelTab() : nullptr; }
+    CToolPanelContainer* Container() const {
+        return m_pMainFrame != nullptr ? m_pMainFrame->GetToolPanelContainer() : nullptr;
+    }
+    wxWindow* HillsPanel() const { return Container() != nullptr ? Container()->GetPanelWindow(8) : nullptr; }
+
+    // The middle of a tab of the Tools Panel, found by its hit test.
+    wxPoint TabPoint(int page) const {
+        CToolsPanelTabCtrl* tabs = Tabs();
+        const wxSize size = tabs->GetSize();
+        for (int y = 2; y < std::min(size.y, 60); y += 3) {
+            int first = -1, last = -1;
+            for (int x = 0; x < size.x; ++x) {
+                if (tabs->HitTest(wxPoint(x, y)) == page) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            }
+            if (first >= 0) return tabs->ClientToScreen(wxPoint((first + last) / 2, y + 4));
+        }
+        return wxDefaultPosition;
+    }
+    static wxPoint Middle(wxWindow* window) {
+        const wxRect rect = window->GetScreenRect();
+        return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+    }
+    void Click(const wxPoint& point) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(point);
+        sim.MouseClick();
+    }
+
+    void NoteHandled(const wxEvent& event) {
+        if (m_nPress < 0 || m_handled > 0.0 || m_pressWindow == nullptr) return;
+        if (event.GetEventType() != m_firstType) return;
+        if (m_firstType == wxEVT_MENU_OPEN) {
+            m_handled = Now();
+            return;
+        }
+        for (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()); window != nullptr;
+             window = window->GetParent())
+            if (window == m_pressWindow) {
+                m_handled = Now();
+                return;
+            }
+    }
+    void NotePaint(wxWindow* window) {
+        if (m_nPress < 0) return;
+        wxWindow* shows = m_presses[static_cast<std::size_t>(m_nPress)].shows
+                              ? m_presses[static_cast<std::size_t>(m_nPress)].shows()
+                              : nullptr;
+        if (shows != nullptr && window == shows && m_presses[static_cast<std::size_t>(m_nPress)].answered())
+            m_bShown = true;
+    }
+
+    // The presses, in their order.
+    void MakePresses() {
+        auto tab = [this](int page) {
+            SPress press;
+            press.name = "tab";
+            press.send = [this, page] { Click(TabPoint(page)); };
+            press.answered = [this, page] { return Tabs()->GetSelection() == page; };
+            press.shows = [this, page]() -> wxWindow* { return Tabs()->GetPage(page); };
+            press.target = [this]() -> wxWindow* { return Tabs(); };
+            return press;
+        };
+        m_presses.push_back(tab(CDlgFastEditPatchToolBarPage()));
+        m_presses.push_back(tab(0));
+        m_presses.push_back(tab(CDlgFastEditPatchToolBarPage()));
+        SPress button;
+        button.name = "button";
+        button.send = [this] { Click(Middle(Tabs()->GetPage(CDlgFastEditPatchToolBarPage())->GetButton(0))); };
+        button.answered = [this] { return HillsPanel() != nullptr && HillsPanel()->IsShownOnScreen(); };
+        button.shows = [this] { return HillsPanel(); };
+        button.target = [this]() -> wxWindow* { return Tabs()->GetPage(CDlgFastEditPatchToolBarPage()); };
+        m_presses.push_back(button);
+        SPress start;
+        start.name = "start";
+        start.send = [this] { Click(Middle(HillsPanel()->FindWindow(CDlgHills::kStart))); };
+        start.answered = [this] { return Container()->GetToolMode() == 2; };
+        start.target = [this] { return HillsPanel(); };
+        m_presses.push_back(start);
+        SPress stroke;
+        stroke.name = "stroke";
+        stroke.send = [this] {
+            wxUIActionSimulator sim;
+            const wxPoint middle = Middle(PaneCanvas(4));
+            sim.MouseMove(middle);
+            sim.MouseDown();
+            for (int step = 1; step <= 6; ++step) sim.MouseMove(middle + wxPoint(8 * step, 2 * step));
+            sim.MouseUp();
+            m_strokeFrame = nullptr;
+        };
+        stroke.answered = [this] {
+            // The first frame the pane shows after the release was handled.
+            if (m_handled <= 0.0) return false;
+            if (m_strokeFrame == nullptr) m_strokeFrame = FrameOf(4) != nullptr ? FrameOf(4) : this;
+            return FrameOf(4) != m_strokeFrame;
+        };
+        stroke.shows = [this]() -> wxWindow* { return PaneCanvas(4); };
+        stroke.target = [this]() -> wxWindow* { return PaneCanvas(4); };
+        stroke.first = wxEVT_LEFT_UP;
+        m_presses.push_back(stroke);
+        SPress menu;
+        menu.name = "menu";
+        menu.send = [this] {
+            m_bMenuOpen = false;
+            m_bReturnSent = false;
+            m_nLightsBefore = Document()->m_pEngine->world->GetLightNum();
+            wxUIActionSimulator sim;
+            sim.Char('l', wxMOD_ALT);
+        };
+        menu.answered = [this] {
+            if (m_bMenuOpen && !m_bReturnSent) {
+                m_bReturnSent = true;
+                wxUIActionSimulator sim;
+                sim.Char(WXK_RETURN);
+            }
+            return Document()->m_pEngine->world->GetLightNum() > m_nLightsBefore;
+        };
+        menu.target = [this]() -> wxWindow* { return m_pMainFrame; };
+        menu.first = wxEVT_MENU_OPEN;
+        m_presses.push_back(menu);
+    }
+    static int CDlgFastEditPatchToolBarPage() { return 2; }
+
+    void Poll() {
+        if (m_bPolling) return;
+        m_bPolling = true;
+        Step();
+        m_bPolling = false;
+    }
+
+    void Step() {
+        CWJEditDoc* doc = Document();
+        switch (m_phase) {
+            case 0: {  // the new document drawn, the pages and panels made
+                auto* single = doc != nullptr ? dynamic_cast<CWJEditSingleView*>(doc->GetFirstView()) : nullptr;
+                const int waiting = single == nullptr || single->GetCanvas() == nullptr ? 1
+                                    : !single->GetCanvas()->HasFrame()                  ? 2
+                                    : doc->m_pEngine == nullptr                          ? 3
+                                    : Tabs() == nullptr || Tabs()->GetPage(CDlgFastEditPatchToolBarPage()) == nullptr
+                                        ? 4
+                                    : HillsPanel() == nullptr ? 5
+                                                              : 0;
+                if (waiting != m_nWaiting) std::fprintf(stderr, "presses: waiting for %d\n", waiting);
+                m_nWaiting = waiting;
+                if (waiting != 0) return;
+                m_phase = 10;
+                m_modal = std::make_unique<ModalDriver>();
+                m_modal->RunInNextModal([](wxDialog& shown) {
+                    const std::pair<int, std::string> fields[] = {
+                        {CDlgNewBaseWorld::IDC_PROJECT_NAME, "large"},
+                        {CDlgNewBaseWorld::IDC_PROJECT_LOCATION, wxGetCwd().utf8_string()},
+                        {CDlgNewBaseWorld::IDC_WIDTH_OBJECT_NUM, std::to_string(kLargeWorldObjects)},
+                        {CDlgNewBaseWorld::IDC_HEIGHT_OBJECT_NUM, std::to_string(kLargeWorldObjects)},
+                        {CDlgNewBaseWorld::IDC_WIDTH_BLOCK_NUM, std::to_string(kLargeWorldBlocks)},
+                        {CDlgNewBaseWorld::IDC_HEIGHT_BLOCK_NUM, std::to_string(kLargeWorldBlocks)}};
+                    for (const auto& [id, text] : fields)
+                        static_cast<wxTextCtrl*>(shown.FindWindow(id))->ChangeValue(wxString::FromUTF8(text));
+                    wxCommandEvent press(wxEVT_BUTTON, CDlgNewBaseWorld::IDC_CREATE);
+                    press.SetEventObject(shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE));
+                    shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE)->ProcessWindowEvent(press);
+                });
+                wxQueueEvent(m_pMainFrame, new wxCommandEvent(wxEVT_MENU, ID_WORLD_NEW_BIG_WORLD));
+                return;
+            }
+            case 10: {  // the large world built and drawn
+                if (IsInsideLongOperation() ||
+                    doc->m_pEngine->world->GetWJObjectNum() < kLargeWorldObjects * kLargeWorldObjects)
+                    return;
+                m_phase = 1;
+                wxQueueEvent(m_pMainFrame, new wxCommandEvent(wxEVT_MENU, ID_SPLIT_VIEW));
+                return;
+            }
+            case 1:  // every pane drew
+                for (int n = 1; n <= 4; ++n)
+                    if (FrameOf(n) == nullptr) return;
+                m_phase = 2;
+                Click(Middle(PaneCanvas(4)));
+                return;
+            case 2:  // the perspective pane active
+                if (doc->m_nActiveViewport != 4) return;
+                m_phase = 3;
+                m_lastFrame = FrameOf(4);
+                m_nFramesToWait = 2;
+                MakePresses();
+                return;
+            case 3: {  // between presses: the active pane draws on
+                if (FrameOf(4) != m_lastFrame) {
+                    m_lastFrame = FrameOf(4);
+                    --m_nFramesToWait;
+                }
+                if (m_nFramesToWait > 0) return;
+                if (m_nPress + 1 >= static_cast<int>(m_presses.size())) {
+                    m_phase = 5;
+                    CallAfter([this] { MeasurePanes(); });
+                    return;
+                }
+                ++m_nPress;
+                SPress& press = m_presses[static_cast<std::size_t>(m_nPress)];
+                m_pressWindow = press.target();
+                m_firstType = press.first;
+                m_handled = 0.0;
+                m_bShown = false;
+                m_phase = 4;
+                m_sent = Now();
+                press.send();
+                return;
+            }
+            case 4: {  // the press's answer
+                SPress& press = m_presses[static_cast<std::size_t>(m_nPress)];
+                if (!press.answered() || (press.shows && !m_bShown)) return;
+                const double answered = Now() - m_sent;
+                const double handled = m_handled > 0.0 ? m_handled - m_sent : answered;
+                std::printf("press %s %.3f %.3f\n", press.name.c_str(), handled, answered);
+                std::fflush(stdout);
+                m_phase = 3;
+                m_lastFrame = FrameOf(4);
+                m_nFramesToWait = 1;
+                return;
+            }
+            default: return;
+        }
+    }
+
+    // Each pane drawn alone: its frame due now, the canvas updated at once.
+    void MeasurePanes() {
+        CWJEditDoc* doc = Document();
+        for (int n = 1; n <= 4; ++n) {
+            ui::RenderCanvas* canvas = PaneCanvas(n);
+            const void* before = FrameOf(n);
+            doc->GetCamera(n)->lastFrameTime = 0;
+            const double start = Now();
+            canvas->Refresh(false);
+            canvas->Update();
+            const double took = Now() - start;
+            std::printf("pane %d %.3f%s\n", n, took, FrameOf(n) == before ? " (no new frame)" : "");
+        }
+        std::printf("presses done\n");
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+    std::unique_ptr<ModalDriver> m_modal;
+    wxTimer m_pollTimer;
+    int m_nWaiting = -1;
+    int m_nDepth = 0;
+    bool m_bPolling = false;
+    int m_phase = 0;
+    std::vector<SPress> m_presses;
+    int m_nPress = -1;
+    wxWindow* m_pressWindow = nullptr;
+    wxEventType m_firstType = wxEVT_LEFT_DOWN;
+    double m_sent = 0.0;
+    double m_handled = 0.0;
+    bool m_bShown = false;
+    const void* m_lastFrame = nullptr;
+    const void* m_strokeFrame = nullptr;
+    int m_nFramesToWait = 0;
+    bool m_bMenuOpen = false;
+    bool m_bReturnSent = false;
+    int m_nLightsBefore = 0;
+};
+
+// "presses <start folder>": as "editor" without a file, with the press watch.
+int PressesChild(int argc, char** argv) {
+    if (argc < 1 || ::chdir(argv[0]) != 0) return 2;
+    ::setenv("XDG_CONFIG_HOME", (std::string(argv[0]) + "/config").c_str(), 1);
+    if (std::freopen("presses-stderr.log", "w", stderr) == nullptr) return 2;
+    std::setvbuf(stderr, nullptr, _IOLBF, 0);
+    ::alarm(900);
+    static char name[] = "WJEdit2";
+    char* args[] = {name, nullptr};
+    int count = 1;
+    wxApp::SetInstance(new CPressWatch);
+    return wxEntry(count, args);
+}
+
 int ChildMain(int argc, char** argv) {
     if (argc < 1) return 2;
     const std::string mode = argv[0];
     if (mode == "editor") return EditorChild(argc - 1, argv + 1);
     if (mode == "bound") return wjbench::ReadAndInflateChild(argc - 1, argv + 1);
+    if (mode == "presses") return PressesChild(argc - 1, argv + 1);
     return 2;
 }
 
@@ -495,6 +877,73 @@ void BM_EditorUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditorUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A press's figures over the rounds.
+struct SPressFigures {
+    std::vector<double> handled;
+    std::vector<double> answered;
+};
+
+void BM_LargeWorldSplitViewPresses(benchmark::State& state) {
+    SStartFolders& folders = StartFolders();
+    if (!folders.ok) {
+        state.SkipWithError("no start folder");
+        return;
+    }
+    const std::string command = "'" + wjbench::SelfPath() + "' --wj-child presses '" + folders.start.Path() + "'";
+    constexpr int kRounds = 2;
+    std::map<std::string, SPressFigures> presses;
+    std::vector<std::string> order;
+    double longestPane = 0.0;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            std::FILE* pipe = ::popen(command.c_str(), "r");
+            if (pipe == nullptr) break;
+            char line[512];
+            bool done = false;
+            while (std::fgets(line, sizeof line, pipe) != nullptr) {
+                std::printf("  round %d: %s", round + 1, line);
+                char name[64] = {};
+                double handled = 0.0, answered = 0.0, seconds = 0.0;
+                int pane = 0;
+                if (std::sscanf(line, "press %63s %lf %lf", name, &handled, &answered) == 3) {
+                    SPressFigures& figures = presses[name];
+                    if (figures.answered.empty()) order.push_back(name);
+                    figures.handled.push_back(handled);
+                    figures.answered.push_back(answered);
+                } else if (std::sscanf(line, "pane %d %lf", &pane, &seconds) == 2) {
+                    longestPane = std::max(longestPane, seconds);
+                } else if (std::strncmp(line, "presses done", 12) == 0) {
+                    done = true;
+                }
+            }
+            std::fflush(stdout);
+            if (::pclose(pipe) != 0 || !done) {
+                state.SkipWithError("the editor child failed (see presses-stderr.log in its start folder)");
+                return;
+            }
+        }
+        state.SetIterationTime(longestPane);
+    }
+    // Each press's worst round, against one pane's draw: the most a press
+    // may wait.
+    double worst = 0.0;
+    for (const std::string& name : order) {
+        const SPressFigures& figures = presses[name];
+        const double handled = *std::max_element(figures.handled.begin(), figures.handled.end());
+        const double answered = *std::max_element(figures.answered.begin(), figures.answered.end());
+        std::printf("%-8s handled within %.3f s, answered within %.3f s; longest pane draw %.3f s\n", name.c_str(),
+                    handled, answered, longestPane);
+        state.counters[name + "_handled_s"] = handled;
+        state.counters[name + "_answered_s"] = answered;
+        state.counters[name + "_ratio"] = answered / longestPane;
+        worst = std::max(worst, answered / longestPane);
+    }
+    std::fflush(stdout);
+    state.counters["pane_draw_s"] = longestPane;
+    state.counters["press_worst_ratio"] = worst;
+}
+BENCHMARK(BM_LargeWorldSplitViewPresses)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
