@@ -5,6 +5,8 @@
 #include <wx/image.h>
 #include <wx/toplevel.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -28,8 +30,16 @@ unsigned long long g_nTick = 0;
 // The application whose turns draw the due frames.
 wxAppConsole* g_pTurnsApp = nullptr;
 
-// Whether events other than the loop's own turn wait.
+// Whether input or the application's own queued events wait: the window
+// system's events (pointer, keys, exposures, the window manager's), read or
+// not, and the events queued for the toolkit's handlers. Timers and the
+// toolkit's repaints (the canvases' own among them) are no input: like the
+// paints, they wait for the frames.
 bool EventsWait() {
+    if (wxTheApp != nullptr && wxTheApp->HasPendingEvents()) return true;
+    using Pending = int (*)();
+    static const auto windowSystemPending = reinterpret_cast<Pending>(dlsym(RTLD_DEFAULT, "gdk_events_pending"));
+    if (windowSystemPending != nullptr) return windowSystemPending() != 0;
     auto* app = dynamic_cast<wxApp*>(wxTheApp);
     return app != nullptr && app->EventsPending();
 }
@@ -112,7 +122,9 @@ void RenderCanvas::DrawDueFrame() {
     wxWindow::Refresh(false);
 }
 
-bool RenderCanvas::DrawNextDueFrame() {
+bool RenderCanvas::DrawNextDueFrame() { return DrawNextDueFrame(g_nTick); }
+
+bool RenderCanvas::DrawNextDueFrame(unsigned long long dueBy) {
     if (g_bDrawing) return false;
     // In the order asked, but an urgent canvas goes first when it has not
     // drawn since the first in the order was asked for (so a view redrawn
@@ -121,7 +133,7 @@ bool RenderCanvas::DrawNextDueFrame() {
     RenderCanvas* urgent = nullptr;
     for (RenderCanvas* canvas : DueCanvases()) {
         // A hidden canvas keeps its frame due until it is shown.
-        if (!canvas->IsShownOnScreen()) continue;
+        if (!canvas->IsShownOnScreen() || canvas->m_nDueAt > dueBy) continue;
         if (first == nullptr) first = canvas;
         if (urgent == nullptr && canvas->m_urgent && canvas->m_urgent()) urgent = canvas;
     }
@@ -141,21 +153,26 @@ bool RenderCanvas::DrawNextDueFrame() {
 void RenderCanvas::OnAppIdle(wxIdleEvent& event) {
     event.Skip();
     if (g_bDrawing) return;
-    bool shownDue = false;
-    for (RenderCanvas* canvas : DueCanvases()) shownDue = shownDue || canvas->IsShownOnScreen();
-    if (!shownDue) return;
+    auto shownDue = [] {
+        for (RenderCanvas* canvas : DueCanvases())
+            if (canvas->IsShownOnScreen()) return true;
+        return false;
+    };
+    if (!shownDue()) return;
     // Input and the toolkit's own work first: this turn comes again after them.
     if (EventsWait() && ++g_nYields < kMostYields) {
         event.RequestMore();
         return;
     }
     g_nYields = 0;
-    DrawNextDueFrame();
-    for (RenderCanvas* canvas : DueCanvases())
-        if (canvas->IsShownOnScreen()) {
-            event.RequestMore();
-            break;
-        }
+    // The frames due now, one canvas after the other, until input comes in
+    // between: then it is handled first, and the rest at the next turn. A
+    // frame asked for while these are drawn waits for the next turn too.
+    const unsigned long long dueBy = g_nTick;
+    while (DrawNextDueFrame(dueBy)) {
+        if (EventsWait()) break;
+    }
+    if (shownDue()) event.RequestMore();
 }
 
 win32::RECT RenderCanvas::GetWindowRect() const {

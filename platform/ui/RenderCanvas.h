@@ -10,8 +10,8 @@
 // A canvas with a frame handler draws its frames as the original platform
 // paints its windows: a paint is the lowest of its messages, made only when
 // no input waits, and each window paints on its own. Refresh marks a frame
-// due; the due frames are drawn between the turns of the event loop, one
-// canvas a turn and only while no input or other event waits, so a press
+// due; the due frames are drawn at the event loop's idle turn, one canvas
+// after the other and only while no input or other event waits, so a press
 // waits for at most the one frame being drawn, never for a queue of them.
 // Before each frame the windows' pending paints are made (a panel shown by
 // a press appears before the next frame starts). The toolkit's paint of such
@@ -79,7 +79,9 @@ private:
     void Deliver(const std::vector<Win32Mouse>& messages);
     // The due frame drawn now, the canvas then repainted from it.
     void DrawDueFrame();
-    // The event loop's turn: the next due frame when nothing else waits.
+    // The same among the frames asked for by the tick given.
+    static bool DrawNextDueFrame(unsigned long long dueBy);
+    // The event loop's turn: the due frames while nothing else waits.
     static void OnAppIdle(wxIdleEvent& event);
 
     std::function<void(wxDC&)> m_paint;
