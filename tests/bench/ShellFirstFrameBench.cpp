@@ -289,13 +289,16 @@ int EditorChild(int argc, char** argv) {
 
 // ---- Presses in a large world's split view ----------------------------------
 //
-// The child "presses <start folder>": the editor's application started
-// without a file, World > New Big World of the large world (BenchWorldBuilder's
-// sizes; the dialog filled and Create pressed as the user does), switched to
+// The child "presses <start folder> large|small": the editor's application
+// started without a file, World > New Big World of the large world
+// (BenchWorldBuilder's sizes) or of the small one (one object in one block;
+// the dialog filled and Create pressed as the user does), switched to
 // the split layout as the View menu does, the perspective pane clicked (it is
 // then the active pane, redrawn on every idle pass). Then, each once the
-// active pane drew a new frame, real presses through the X server
-// (wxUIActionSimulator), each timed from just before it is sent to:
+// active pane drew a new frame, a change (every pane to be drawn anew, as
+// after a stroke or a command) and a real press through the X server
+// (wxUIActionSimulator), sent as the first pane's frame of the change begins
+// (the pointer put in place before), each timed from then to:
 // "handled", the first event of the press reaching its window; "answered",
 // what the user waits for:
 //
@@ -307,12 +310,16 @@ int EditorChild(int argc, char** argv) {
 // - menu: Alt+L (the Lights menu opens), then Return on its first item, "Add
 //   Light": the light in the world.
 //
-// Then each pane's draw alone (its frame due, a synchronous update), the
-// longest of which is the bound: a press waits for no more than one pane's
-// draw. Lines: "pane <n> <s>", "press <name> <handled s> <answered s>",
-// "presses done".
+// Then each pane's draw alone (its frame due, a synchronous update), and the
+// split view's frames per second: rounds of every pane drawn once, as a
+// change redraws them. Lines: "pane <n> <s>", "press <name> <handled s>
+// <answered s>", "split <frames per second>", "presses done". The same
+// presses in the small world are the bound: a press answers in the large
+// world as it does in a world of one object, whatever the views cost.
 class CPressWatch : public CWJEditApp {
 public:
+    explicit CPressWatch(bool large) : m_bLarge(large) {}
+
     bool OnInit() override {
         if (!CWJEditApp::OnInit()) return false;
         // The watch looks after every event; a quiet editor gets these.
@@ -345,6 +352,9 @@ public:
 private:
     struct SPress {
         std::string name;
+        // The pointer put in place; then the press itself, sent as the
+        // first pane's frame of a change begins.
+        std::function<void()> aim;
         std::function<void()> send;
         // What the user waits for, looked at after every event.
         std::function<bool()> answered;
@@ -356,6 +366,43 @@ private:
     };
 
     static double Now() { return wjbench::MonotonicSeconds(); }
+
+    // The views draw through a copy of the driver's table whose BeginScene
+    // first runs what waits for the next pane's frame.
+    static DriverTable& WatchedTable() {
+        static DriverTable table{};
+        return table;
+    }
+    static int (*&DriverBeginScene())(int, DriverWindowKey, int) {
+        static int (*begin)(int, DriverWindowKey, int) = nullptr;
+        return begin;
+    }
+    static std::function<void()>& AtFrame() {
+        static std::function<void()> action;
+        return action;
+    }
+    static int WatchedBeginScene(int a, DriverWindowKey key, int b) {
+        auto* watch = dynamic_cast<CPressWatch*>(wxTheApp);
+        if (AtFrame() && watch != nullptr && watch->IsPaneKey(key)) {
+            std::function<void()> action = std::move(AtFrame());
+            AtFrame() = nullptr;
+            action();
+        }
+        return DriverBeginScene()(a, key, b);
+    }
+    void WatchPaneFrames(CWJEditDoc* doc) {
+        if (doc->m_pDriverTable == nullptr || doc->m_pDriverTable == &WatchedTable()) return;
+        WatchedTable() = *doc->m_pDriverTable;
+        DriverBeginScene() = doc->m_pDriverTable->BeginScene;
+        WatchedTable().BeginScene = &CPressWatch::WatchedBeginScene;
+        doc->m_pDriverTable = &WatchedTable();
+    }
+    static void AtNextPaneFrame(std::function<void()> action) { AtFrame() = std::move(action); }
+    bool IsPaneKey(DriverWindowKey key) const {
+        for (int n = 1; n <= 4; ++n)
+            if (Pane(n) != nullptr && Pane(n)->Key() == key) return true;
+        return false;
+    }
 
     CWJEditDoc* Document() const {
         if (m_pDocManager == nullptr || m_pDocManager->GetDocuments().IsEmpty()) return nullptr;
@@ -400,6 +447,7 @@ private:
         const wxRect rect = window->GetScreenRect();
         return {rect.x + rect.width / 2, rect.y + rect.height / 2};
     }
+    static void Aim(const wxPoint& point) { wxUIActionSimulator().MouseMove(point); }
     void Click(const wxPoint& point) {
         wxUIActionSimulator sim;
         sim.MouseMove(point);
@@ -434,7 +482,8 @@ private:
         auto tab = [this](int page) {
             SPress press;
             press.name = "tab";
-            press.send = [this, page] { Click(TabPoint(page)); };
+            press.aim = [this, page] { Aim(TabPoint(page)); };
+            press.send = [] { wxUIActionSimulator().MouseClick(); };
             press.answered = [this, page] { return Tabs()->GetSelection() == page; };
             press.shows = [this, page]() -> wxWindow* { return Tabs()->GetPage(page); };
             press.target = [this]() -> wxWindow* { return Tabs(); };
@@ -445,23 +494,25 @@ private:
         m_presses.push_back(tab(CDlgFastEditPatchToolBarPage()));
         SPress button;
         button.name = "button";
-        button.send = [this] { Click(Middle(Tabs()->GetPage(CDlgFastEditPatchToolBarPage())->GetButton(0))); };
+        button.aim = [this] { Aim(Middle(Tabs()->GetPage(CDlgFastEditPatchToolBarPage())->GetButton(0))); };
+        button.send = [] { wxUIActionSimulator().MouseClick(); };
         button.answered = [this] { return HillsPanel() != nullptr && HillsPanel()->IsShownOnScreen(); };
         button.shows = [this] { return HillsPanel(); };
         button.target = [this]() -> wxWindow* { return Tabs()->GetPage(CDlgFastEditPatchToolBarPage()); };
         m_presses.push_back(button);
         SPress start;
         start.name = "start";
-        start.send = [this] { Click(Middle(HillsPanel()->FindWindow(CDlgHills::kStart))); };
+        start.aim = [this] { Aim(Middle(HillsPanel()->FindWindow(CDlgHills::kStart))); };
+        start.send = [] { wxUIActionSimulator().MouseClick(); };
         start.answered = [this] { return Container()->GetToolMode() == 2; };
         start.target = [this] { return HillsPanel(); };
         m_presses.push_back(start);
         SPress stroke;
         stroke.name = "stroke";
+        stroke.aim = [this] { Aim(Middle(PaneCanvas(4))); };
         stroke.send = [this] {
             wxUIActionSimulator sim;
             const wxPoint middle = Middle(PaneCanvas(4));
-            sim.MouseMove(middle);
             sim.MouseDown();
             for (int step = 1; step <= 6; ++step) sim.MouseMove(middle + wxPoint(8 * step, 2 * step));
             sim.MouseUp();
@@ -479,6 +530,7 @@ private:
         m_presses.push_back(stroke);
         SPress menu;
         menu.name = "menu";
+        menu.aim = [] {};
         menu.send = [this] {
             m_bMenuOpen = false;
             m_bReturnSent = false;
@@ -499,6 +551,9 @@ private:
         m_presses.push_back(menu);
     }
     static int CDlgFastEditPatchToolBarPage() { return 2; }
+    // The world's objects and blocks a side.
+    int Objects() const { return m_bLarge ? kLargeWorldObjects : 1; }
+    int Blocks() const { return m_bLarge ? kLargeWorldBlocks : 1; }
 
     void Poll() {
         if (m_bPolling) return;
@@ -524,14 +579,16 @@ private:
                 if (waiting != 0) return;
                 m_phase = 10;
                 m_modal = std::make_unique<ModalDriver>();
-                m_modal->RunInNextModal([](wxDialog& shown) {
+                m_modal->RunInNextModal([this](wxDialog& shown) {
                     const std::pair<int, std::string> fields[] = {
-                        {CDlgNewBaseWorld::IDC_PROJECT_NAME, "large"},
+                        // A project of its own each round: the start folder keeps the last.
+                        {CDlgNewBaseWorld::IDC_PROJECT_NAME,
+                         std::string(m_bLarge ? "large-" : "small-") + std::to_string(::getpid())},
                         {CDlgNewBaseWorld::IDC_PROJECT_LOCATION, wxGetCwd().utf8_string()},
-                        {CDlgNewBaseWorld::IDC_WIDTH_OBJECT_NUM, std::to_string(kLargeWorldObjects)},
-                        {CDlgNewBaseWorld::IDC_HEIGHT_OBJECT_NUM, std::to_string(kLargeWorldObjects)},
-                        {CDlgNewBaseWorld::IDC_WIDTH_BLOCK_NUM, std::to_string(kLargeWorldBlocks)},
-                        {CDlgNewBaseWorld::IDC_HEIGHT_BLOCK_NUM, std::to_string(kLargeWorldBlocks)}};
+                        {CDlgNewBaseWorld::IDC_WIDTH_OBJECT_NUM, std::to_string(Objects())},
+                        {CDlgNewBaseWorld::IDC_HEIGHT_OBJECT_NUM, std::to_string(Objects())},
+                        {CDlgNewBaseWorld::IDC_WIDTH_BLOCK_NUM, std::to_string(Blocks())},
+                        {CDlgNewBaseWorld::IDC_HEIGHT_BLOCK_NUM, std::to_string(Blocks())}};
                     for (const auto& [id, text] : fields)
                         static_cast<wxTextCtrl*>(shown.FindWindow(id))->ChangeValue(wxString::FromUTF8(text));
                     wxCommandEvent press(wxEVT_BUTTON, CDlgNewBaseWorld::IDC_CREATE);
@@ -542,8 +599,7 @@ private:
                 return;
             }
             case 10: {  // the large world built and drawn
-                if (IsInsideLongOperation() ||
-                    doc->m_pEngine->world->GetWJObjectNum() < kLargeWorldObjects * kLargeWorldObjects)
+                if (IsInsideLongOperation() || doc->m_pEngine->world->GetWJObjectNum() < Objects() * Objects())
                     return;
                 m_phase = 1;
                 wxQueueEvent(m_pMainFrame, new wxCommandEvent(wxEVT_MENU, ID_SPLIT_VIEW));
@@ -553,6 +609,7 @@ private:
                 for (int n = 1; n <= 4; ++n)
                     if (FrameOf(n) == nullptr) return;
                 m_phase = 2;
+                WatchPaneFrames(doc);
                 Click(Middle(PaneCanvas(4)));
                 return;
             case 2:  // the perspective pane active
@@ -580,13 +637,22 @@ private:
                 m_handled = 0.0;
                 m_bShown = false;
                 m_phase = 4;
-                m_sent = Now();
-                press.send();
+                m_sent = 0.0;
+                press.aim();
+                // A change: every pane draws anew; the press goes out as the
+                // first of those frames begins, as the user's comes while the
+                // panes draw.
+                for (int n = 1; n <= 4; ++n) doc->GetCamera(n)->lastFrameTime = 0;
+                AtNextPaneFrame([this] {
+                    m_sent = Now();
+                    m_presses[static_cast<std::size_t>(m_nPress)].send();
+                });
+                doc->InvalidateAllViews();
                 return;
             }
             case 4: {  // the press's answer
                 SPress& press = m_presses[static_cast<std::size_t>(m_nPress)];
-                if (!press.answered() || (press.shows && !m_bShown)) return;
+                if (m_sent <= 0.0 || !press.answered() || (press.shows && !m_bShown)) return;
                 const double answered = Now() - m_sent;
                 const double handled = m_handled > 0.0 ? m_handled - m_sent : answered;
                 std::printf("press %s %.3f %.3f\n", press.name.c_str(), handled, answered);
@@ -603,21 +669,29 @@ private:
     // Each pane drawn alone: its frame due now, the canvas updated at once.
     void MeasurePanes() {
         CWJEditDoc* doc = Document();
-        for (int n = 1; n <= 4; ++n) {
-            ui::RenderCanvas* canvas = PaneCanvas(n);
-            const void* before = FrameOf(n);
+        auto drawPane = [&](int n) {
             doc->GetCamera(n)->lastFrameTime = 0;
+            PaneCanvas(n)->Refresh(false);
+            PaneCanvas(n)->Update();
+        };
+        for (int n = 1; n <= 4; ++n) {
+            const void* before = FrameOf(n);
             const double start = Now();
-            canvas->Refresh(false);
-            canvas->Update();
+            drawPane(n);
             const double took = Now() - start;
             std::printf("pane %d %.3f%s\n", n, took, FrameOf(n) == before ? " (no new frame)" : "");
         }
+        constexpr int kSplitRounds = 5;
+        const double start = Now();
+        for (int round = 0; round < kSplitRounds; ++round)
+            for (int n = 1; n <= 4; ++n) drawPane(n);
+        std::printf("split %.3f\n", kSplitRounds / (Now() - start));
         std::printf("presses done\n");
         std::fflush(stdout);
         std::_Exit(0);
     }
 
+    const bool m_bLarge;
     std::unique_ptr<ModalDriver> m_modal;
     wxTimer m_pollTimer;
     int m_nWaiting = -1;
@@ -639,9 +713,10 @@ private:
     int m_nLightsBefore = 0;
 };
 
-// "presses <start folder>": as "editor" without a file, with the press watch.
+// "presses <start folder> large|small": as "editor" without a file, with the
+// press watch.
 int PressesChild(int argc, char** argv) {
-    if (argc < 1 || ::chdir(argv[0]) != 0) return 2;
+    if (argc < 2 || ::chdir(argv[0]) != 0) return 2;
     ::setenv("XDG_CONFIG_HOME", (std::string(argv[0]) + "/config").c_str(), 1);
     if (std::freopen("presses-stderr.log", "w", stderr) == nullptr) return 2;
     std::setvbuf(stderr, nullptr, _IOLBF, 0);
@@ -649,7 +724,7 @@ int PressesChild(int argc, char** argv) {
     static char name[] = "WJEdit2";
     char* args[] = {name, nullptr};
     int count = 1;
-    wxApp::SetInstance(new CPressWatch);
+    wxApp::SetInstance(new CPressWatch(std::string(argv[1]) == "large"));
     return wxEntry(count, args);
 }
 
@@ -884,63 +959,88 @@ struct SPressFigures {
     std::vector<double> answered;
 };
 
-void BM_LargeWorldSplitViewPresses(benchmark::State& state) {
-    SStartFolders& folders = StartFolders();
-    if (!folders.ok) {
-        state.SkipWithError("no start folder");
-        return;
-    }
-    const std::string command = "'" + wjbench::SelfPath() + "' --wj-child presses '" + folders.start.Path() + "'";
-    constexpr int kRounds = 2;
+// The figures of the presses child's rounds in one world.
+struct SPressRun {
     std::map<std::string, SPressFigures> presses;
     std::vector<std::string> order;
     double longestPane = 0.0;
-    for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            std::FILE* pipe = ::popen(command.c_str(), "r");
-            if (pipe == nullptr) break;
-            char line[512];
-            bool done = false;
-            while (std::fgets(line, sizeof line, pipe) != nullptr) {
-                std::printf("  round %d: %s", round + 1, line);
-                char name[64] = {};
-                double handled = 0.0, answered = 0.0, seconds = 0.0;
-                int pane = 0;
-                if (std::sscanf(line, "press %63s %lf %lf", name, &handled, &answered) == 3) {
-                    SPressFigures& figures = presses[name];
-                    if (figures.answered.empty()) order.push_back(name);
-                    figures.handled.push_back(handled);
-                    figures.answered.push_back(answered);
-                } else if (std::sscanf(line, "pane %d %lf", &pane, &seconds) == 2) {
-                    longestPane = std::max(longestPane, seconds);
-                } else if (std::strncmp(line, "presses done", 12) == 0) {
-                    done = true;
-                }
-            }
-            std::fflush(stdout);
-            if (::pclose(pipe) != 0 || !done) {
-                state.SkipWithError("the editor child failed (see presses-stderr.log in its start folder)");
-                return;
+    double splitRate = DBL_MAX;  // the slowest round's frames per second
+};
+
+bool RunPresses(const std::string& world, int rounds, SPressRun* run) {
+    const std::string command =
+        "'" + wjbench::SelfPath() + "' --wj-child presses '" + StartFolders().start.Path() + "' " + world;
+    for (int round = 0; round < rounds; ++round) {
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) return false;
+        char line[512];
+        bool done = false;
+        while (std::fgets(line, sizeof line, pipe) != nullptr) {
+            std::printf("  %s world, round %d: %s", world.c_str(), round + 1, line);
+            char name[64] = {};
+            double handled = 0.0, answered = 0.0, seconds = 0.0;
+            int pane = 0;
+            if (std::sscanf(line, "press %63s %lf %lf", name, &handled, &answered) == 3) {
+                SPressFigures& figures = run->presses[name];
+                if (figures.answered.empty()) run->order.push_back(name);
+                figures.handled.push_back(handled);
+                figures.answered.push_back(answered);
+            } else if (std::sscanf(line, "pane %d %lf", &pane, &seconds) == 2) {
+                run->longestPane = std::max(run->longestPane, seconds);
+            } else if (std::sscanf(line, "split %lf", &seconds) == 1) {
+                run->splitRate = std::min(run->splitRate, seconds);
+            } else if (std::strncmp(line, "presses done", 12) == 0) {
+                done = true;
             }
         }
-        state.SetIterationTime(longestPane);
+        std::fflush(stdout);
+        if (::pclose(pipe) != 0 || !done) return false;
     }
-    // Each press's worst round, against one pane's draw: the most a press
-    // may wait.
+    return true;
+}
+
+double Worst(const std::vector<double>& figures) { return *std::max_element(figures.begin(), figures.end()); }
+
+void BM_LargeWorldSplitViewPresses(benchmark::State& state) {
+    if (!StartFolders().ok) {
+        state.SkipWithError("no start folder");
+        return;
+    }
+    constexpr int kRounds = 2;
+    SPressRun large;
+    SPressRun small;
+    for (auto _ : state) {
+        if (!RunPresses("small", kRounds, &small) || !RunPresses("large", kRounds, &large)) {
+            state.SkipWithError("the editor child failed (see presses-stderr.log in its start folder)");
+            return;
+        }
+        state.SetIterationTime(large.longestPane);
+    }
+    // Each press's worst round in the large world against its worst in the
+    // world of one object: what the views of a large world add to a press's
+    // answer.
     double worst = 0.0;
-    for (const std::string& name : order) {
-        const SPressFigures& figures = presses[name];
-        const double handled = *std::max_element(figures.handled.begin(), figures.handled.end());
-        const double answered = *std::max_element(figures.answered.begin(), figures.answered.end());
-        std::printf("%-8s handled within %.3f s, answered within %.3f s; longest pane draw %.3f s\n", name.c_str(),
-                    handled, answered, longestPane);
+    for (const std::string& name : large.order) {
+        const SPressFigures& figures = large.presses[name];
+        const auto bound = small.presses.find(name);
+        if (bound == small.presses.end()) continue;
+        const double handled = Worst(figures.handled);
+        const double answered = Worst(figures.answered);
+        const double smallAnswered = Worst(bound->second.answered);
+        std::printf("%-8s large world: handled within %.3f s, answered within %.3f s; one-object world: answered within "
+                    "%.3f s\n",
+                    name.c_str(), handled, answered, smallAnswered);
         state.counters[name + "_handled_s"] = handled;
         state.counters[name + "_answered_s"] = answered;
-        state.counters[name + "_ratio"] = answered / longestPane;
-        worst = std::max(worst, answered / longestPane);
+        state.counters[name + "_ratio"] = answered / smallAnswered;
+        worst = std::max(worst, answered / smallAnswered);
     }
+    std::printf("split view: %.2f frames per second in the large world (longest pane %.3f s), %.2f in the small one\n",
+                large.splitRate, large.longestPane, small.splitRate);
     std::fflush(stdout);
-    state.counters["pane_draw_s"] = longestPane;
+    state.counters["pane_draw_s"] = large.longestPane;
+    state.counters["split_fps"] = large.splitRate;
+    state.counters["small_split_fps"] = small.splitRate;
     state.counters["press_worst_ratio"] = worst;
 }
 BENCHMARK(BM_LargeWorldSplitViewPresses)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
