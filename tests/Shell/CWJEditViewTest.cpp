@@ -113,3 +113,38 @@ TEST_F(SplitViewInputTest, APressDuringTheFramesOfAChangeWaitsForOneFrameOnly) {
         EXPECT_GE(drawn, 1) << "pane " << pane;
     }
 }
+
+// The user opens the Lights menu by its keys while a change's frames are
+// drawn and takes its first item, Add Light, as soon as the menu shows: the
+// menu opens once the frame in progress is done, and the light is added.
+TEST_F(SplitViewInputTest, AMenuOpenedDuringTheFramesOfAChangeAddsItsLight) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(PaneMiddle(3));
+    PumpQuiet();
+    std::vector<int> frames;
+    int framesAtOpen = -1;
+    m_fake.OnCall(&DriverTable::BeginScene, [&](const FakeDriverCall& call, int result) {
+        const int pane = PaneOf(call);
+        if (pane == 0) return result;
+        frames.push_back(pane);
+        if (frames.size() == 1) sim.Char('l', wxMOD_ALT);
+        return result;
+    });
+    auto opened = [&](wxMenuEvent& event) {
+        event.Skip();
+        if (framesAtOpen >= 0) return;
+        framesAtOpen = static_cast<int>(frames.size());
+        sim.Char(WXK_RETURN);
+    };
+    m_frame->Bind(wxEVT_MENU_OPEN, opened);
+    const int lights = m_doc->m_pEngine->world->GetLightNum();
+    // A change: every pane draws anew.
+    m_doc->InvalidateAllViews();
+    const bool added = PumpUntil([&] { return m_doc->m_pEngine->world->GetLightNum() == lights + 1; });
+    PumpQuiet();
+    m_frame->Unbind(wxEVT_MENU_OPEN, opened);
+    m_fake.OnCall(&DriverTable::BeginScene, nullptr);
+    EXPECT_TRUE(added) << "Lights > Add Light added no light";
+    EXPECT_EQ(framesAtOpen, 1) << "the menu opened after the frames of " << framesAtOpen << " panes";
+    EXPECT_EQ(m_doc->m_pEngine->world->GetLightNum(), lights + 1);
+}
