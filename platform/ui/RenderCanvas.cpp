@@ -23,7 +23,7 @@ bool g_bDrawing = false;
 // Turns in a row that found other events waiting and drew nothing.
 int g_nYields = 0;
 // After this many such turns a due frame is drawn all the same: a steady
-// stream of events (a timer, pointer moves) never stops the views.
+// stream of input (pointer moves) never stops the views.
 constexpr int kMostYields = 32;
 // Ticks of the queue: a frame asked for or drawn.
 unsigned long long g_nTick = 0;
