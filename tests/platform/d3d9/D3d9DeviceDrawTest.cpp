@@ -3,13 +3,13 @@
 // points and lines, buffers and streams.
 #include "D3d9TestSupport.h"
 
-#include "platform/d3d9/D3d9Impl.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+
+#include "platform/d3d9/D3d9Impl.h"
 
 using namespace d3d9test;
 
