@@ -73,7 +73,15 @@ bool CWJEditSingleView::OnCreate(wxDocument* doc, long flags) {
 
 void CWJEditSingleView::CreateCanvas(wxWindow* pParent) {
     m_pCanvas = new ui::RenderCanvas(pParent);
-    m_pCanvas->SetPaintHandler([this](wxDC& dc) { DrawFrame(dc); });
+    // The frame is drawn when the event loop has nothing else to do (one
+    // view at a time, the view the user works in first); the canvas's paint
+    // shows it with the active view's red frame over it.
+    m_pCanvas->SetFrameHandler([this] { DrawFrame(); });
+    m_pCanvas->SetPaintHandler([this](wxDC& dc) { DrawActiveFrame(dc); });
+    m_pCanvas->SetUrgency([this] {
+        const CWJEditDoc* doc = GetDocument();
+        return doc != nullptr && doc->m_nActiveViewport == m_nViewNumber;
+    });
     m_pCanvas->SetMouseHandler([this](const ui::Win32Mouse& message) { OnViewMouse(message); });
     m_pCanvas->Bind(wxEVT_SIZE, &CWJEditSingleView::OnCanvasSize, this);
     m_pCanvas->Bind(wxEVT_IDLE, &CWJEditSingleView::OnCanvasIdle, this);
@@ -110,7 +118,9 @@ void CWJEditSingleView::OnCanvasIdle(wxIdleEvent& event) {
 void CWJEditSingleView::DetachCanvas() {
     if (m_pCanvas == nullptr) return;
     // The window may outlive the view for a moment: it calls back no more.
+    m_pCanvas->SetFrameHandler({});
     m_pCanvas->SetPaintHandler({});
+    m_pCanvas->SetUrgency({});
     m_pCanvas->SetMouseHandler({});
     m_pCanvas->SetCaptureLostHandler({});
     if (CWJEditDoc* doc = GetDocument(); doc != nullptr && doc->m_pCaptureWindow.get() == m_pCanvas) {
@@ -128,7 +138,7 @@ void CWJEditSingleView::OnUpdate(wxView*, wxObject*) {
 
 void CWJEditSingleView::OnDraw(wxDC*) {}
 
-void CWJEditSingleView::DrawFrame(wxDC& dc) {
+void CWJEditSingleView::DrawFrame() {
     CWJEditDoc* doc = GetDocument();
     CMainFrame* main = MainFrame();
     if (doc == nullptr || m_bClosing) return;
@@ -213,11 +223,15 @@ void CWJEditSingleView::DrawFrame(wxDC& dc) {
     }
     // The frame the view settles on, or none ever to come.
     if (main != nullptr && !askedAgain && (drawing || table == nullptr || camera == nullptr)) main->ViewFrameSettled();
-    if (doc->m_nActiveViewport == m_nViewNumber) {
-        dc.SetPen(wxPen(wxColour(223, 20, 20), 1));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(0, 0, size.x, size.y);
-    }
+}
+
+void CWJEditSingleView::DrawActiveFrame(wxDC& dc) {
+    CWJEditDoc* doc = GetDocument();
+    if (doc == nullptr || m_bClosing || m_pCanvas == nullptr || doc->m_nActiveViewport != m_nViewNumber) return;
+    const wxSize size = m_pCanvas->GetSize();
+    dc.SetPen(wxPen(wxColour(223, 20, 20), 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(0, 0, size.x, size.y);
 }
 
 void CWJEditSingleView::UpdateStatusCoordinates(int x, int y) {

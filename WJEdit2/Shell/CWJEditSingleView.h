@@ -1,9 +1,12 @@
 // The single view of a document: camera 5 drawn through the render driver
-// into its canvas. Its device is made at its first paint; each paint begins,
-// renders, ends and presents a frame, then draws the 1-pixel red frame on
-// the canvas's edge while its camera is the active one (without a driver
-// too). While the layout switches, a pump runs or an engine message box is
-// open, a paint shows the last frame and calls neither driver nor engine.
+// into its canvas. Its device is made at its first frame; each frame begins,
+// renders, ends and presents, and each paint of the canvas shows the last
+// frame with the 1-pixel red frame on its edge while its camera is the
+// active one (without a driver too). A frame is drawn when it is due (the
+// view was invalidated) and the event loop has no input waiting, one view at
+// a time (RenderCanvas), so input never waits behind the frames of several
+// views. While the layout switches, a pump runs or an engine message box is
+// open, the last frame stays and neither driver nor engine is called.
 #pragma once
 
 #include "render-driver/DriverTable.h"
@@ -56,8 +59,12 @@ public:
     void CreateCanvas(wxWindow* pParent);
 
 protected:
-    // Paint routine: the driver's frame, then the active-view frame.
-    void DrawFrame(wxDC& dc);
+    // The view's frame through the driver (the canvas calls it when the
+    // frame is due and the event loop is free).
+    void DrawFrame();
+    // Over the frame shown, at every paint of the canvas: the 1-pixel red
+    // frame on its edge while the view is the active one (without a driver too).
+    void DrawActiveFrame(wxDC& dc);
     void OnViewMouse(const ui::Win32Mouse& message);
     // Hands the event on to the main frame's view input router.
     void RouteViewMouse(const ui::Win32Mouse& message);

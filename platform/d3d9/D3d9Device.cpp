@@ -1079,6 +1079,9 @@ HRESULT Device::GetClipPlane(DWORD index, float* plane) {
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    // The value held already: nothing changes (lines kept go on waiting).
+    if (m_recording == nullptr && state < static_cast<DWORD>(kRenderStates) && m_state.renderStates[state] == value)
+        return D3D_OK;
     NoteStateWrite();
     if (state >= static_cast<DWORD>(kRenderStates)) return D3DERR_INVALIDCALL;
     if (const char* name = UnimplementedRenderState(state, value)) ReportUnimplemented(name, ~0u, value);
@@ -1135,8 +1138,12 @@ HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-    NoteStateWrite();
     TextureCommon* common = AsTexture(texture);
+    // The texture set already: nothing changes.
+    if (m_recording == nullptr && stage < static_cast<DWORD>(kSamplers) && m_state.textures[stage].Get() == common &&
+        (texture == nullptr || common != nullptr))
+        return D3D_OK;
+    NoteStateWrite();
     if (texture != nullptr && common == nullptr) return D3DERR_INVALIDCALL;
     if (common != nullptr && common->Pool() != D3DPOOL_DEFAULT && common->Pool() != D3DPOOL_MANAGED)
         return D3DERR_INVALIDCALL;
@@ -1158,6 +1165,9 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    if (m_recording == nullptr && stage < static_cast<DWORD>(kStages) && type < static_cast<DWORD>(kStageStates) &&
+        m_state.stageStates[stage][type] == value)
+        return D3D_OK;
     NoteStateWrite();
     if (stage >= static_cast<DWORD>(kStages) || type >= static_cast<DWORD>(kStageStates)) return D3DERR_INVALIDCALL;
     if (const char* name = UnimplementedStageState(type, value)) ReportUnimplemented(name, stage, value);
@@ -1254,6 +1264,7 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) 
 }
 
 HRESULT Device::SetFVF(DWORD fvf) {
+    if (m_recording == nullptr && m_state.fvf == fvf && !m_state.declaration) return D3D_OK;
     NoteStateWrite();
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     target.fvf = fvf;
@@ -1286,6 +1297,7 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
 }
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
+    if (m_recording == nullptr && m_state.vertexShader.Get() == static_cast<VertexShader*>(shader)) return D3D_OK;
     NoteStateWrite();
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     target.vertexShader.Set(static_cast<VertexShader*>(shader));
@@ -1360,6 +1372,7 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
 }
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
+    if (m_recording == nullptr && m_state.pixelShader.Get() == static_cast<PixelShader*>(shader)) return D3D_OK;
     NoteStateWrite();
     DeviceState& target = m_recording != nullptr ? m_recording->state : m_state;
     target.pixelShader.Set(static_cast<PixelShader*>(shader));

@@ -241,10 +241,15 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCo
     m_state.streams[0].offset = m_state.streams[0].stride = 0;
     if (primitiveCount == 0) return D3D_OK;
     glcontext::MakeCurrent();
-    const size_t bytes = static_cast<size_t>(VertexCount(primitiveType, primitiveCount)) * vertexStreamZeroStride;
-    glNamedBufferData(m_upBuffer, static_cast<GLsizeiptr>(bytes), vertexStreamZeroData, GL_STREAM_DRAW);
     DrawCall call{primitiveType, primitiveCount, 0, false, 0, 0, 0, 0, m_upBuffer, vertexStreamZeroStride,
                   static_cast<const std::uint8_t*>(vertexStreamZeroData)};
+    // Lines that go on with the lines kept join them (see DeferLastPixels).
+    if (ContinuesLastPixels(call)) {
+        KeepLines(call);
+        return D3D_OK;
+    }
+    const size_t bytes = static_cast<size_t>(VertexCount(primitiveType, primitiveCount)) * vertexStreamZeroStride;
+    glNamedBufferData(m_upBuffer, static_cast<GLsizeiptr>(bytes), vertexStreamZeroData, GL_STREAM_DRAW);
     return Draw(call);
 }
 
@@ -282,7 +287,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minV
 // --------------------------------------------------------------------------
 HRESULT Device::Draw(const DrawCall& call) {
     glcontext::MakeCurrent();
-    if (!ContinuesLastPixels(call)) DrawWaitingWork();
+    DrawWaitingWork();
     if (!m_renderTarget) return D3DERR_INVALIDCALL;
     BindTargets(DrawUsesDepth());
     bool pretransformed = false;
@@ -304,15 +309,20 @@ HRESULT Device::Draw(const DrawCall& call) {
     }
     UploadUniforms(pretransformed, points);
     ApplyFixedGlState(pretransformed, points);
+    // GL set up for the lines: they may wait for those that follow them.
+    if (DeferLastPixels(call)) {
+        CheckGl();
+        return D3D_OK;
+    }
     const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
+    ++g_glDrawCalls;
     if (call.indexed) {
         glDrawElementsBaseVertex(Mode(call.type), count, call.indexType,
                                  reinterpret_cast<const void*>(call.indexOffset), call.baseVertex);
     } else {
         glDrawArrays(Mode(call.type), static_cast<GLint>(call.startVertex), count);
     }
-    if ((call.type == D3DPT_LINELIST || call.type == D3DPT_LINESTRIP) && m_state.renderStates[D3DRS_LASTPIXEL] != FALSE &&
-        !DeferLastPixels(call))
+    if ((call.type == D3DPT_LINELIST || call.type == D3DPT_LINESTRIP) && m_state.renderStates[D3DRS_LASTPIXEL] != FALSE)
         DrawLastPixels(call);
     CheckGl();
     if (m_renderTarget->HasMemory()) m_renderTarget->Download();
@@ -622,6 +632,7 @@ void Device::DrawLastPixels(const DrawCall& call) {
     // The fixed stage of lines writes no point size: the points take GL's.
     glDisable(GL_PROGRAM_POINT_SIZE);
     glPointSize(1.0f);
+    ++g_glDrawCalls;
     const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
     if (call.type == D3DPT_LINESTRIP) {
         if (call.indexed) {
@@ -655,15 +666,15 @@ void Device::DrawLastPixels(const DrawCall& call) {
 
 namespace {
 
-// The device whose end pixels wait, if any (see DeferLastPixels).
+// The device whose lines wait, if any (see DeferLastPixels).
 Device* g_keptLastPixels = nullptr;
-// Beyond this many waiting end pixels they are drawn at once.
-constexpr size_t kMostKeptEnds = 65536;
+// Beyond this many waiting lines they are drawn at once.
+constexpr size_t kMostKeptLines = 65536;
 constexpr DWORD kWorldColourFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 constexpr DWORD kScreenColourFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
 // Where the colour of a vertex of the user-pointer line list lies, when its
-// layout is one whose last pixels may wait; 0 when not.
+// layout is one whose lines may wait; 0 when not.
 UINT KeptColourOffset(DWORD fvf, UINT stride) {
     if (fvf == kWorldColourFvf && stride == 16) return 12;
     if (fvf == kScreenColourFvf && stride == 20) return 16;
@@ -681,13 +692,15 @@ bool OneColour(const std::uint8_t* vertices, UINT count, UINT stride, UINT offse
 
 }  // namespace
 
+std::uint64_t g_glDrawCalls = 0;
+
 void DrawWaitingWork() {
     if (g_keptLastPixels != nullptr) g_keptLastPixels->DrawKeptLastPixels();
 }
 
 bool Device::ContinuesLastPixels(const DrawCall& call) const {
-    if (g_keptLastPixels != this || m_stateWrites != m_keptAtWrites || call.type != D3DPT_LINELIST || call.indexed ||
-        call.upVertices == nullptr || call.upStride != m_keptStride)
+    if (g_keptLastPixels != this || m_stateWrites != m_keptAtWrites || m_recording != nullptr ||
+        call.type != D3DPT_LINELIST || call.indexed || call.upVertices == nullptr || call.upStride != m_keptStride)
         return false;
     D3DCOLOR colour = 0;
     const UINT offset = KeptColourOffset(m_state.fvf, call.upStride);
@@ -696,16 +709,16 @@ bool Device::ContinuesLastPixels(const DrawCall& call) const {
 }
 
 bool Device::DeferLastPixels(const DrawCall& call) {
-    // Kept pixels of this device at this point mean the draw's entry found it
-    // continues them (ContinuesLastPixels); any other device's were drawn there.
-    if (g_keptLastPixels != this && !StartsKeptLastPixels(call)) return false;
-    // Every second vertex of the list ends a line.
-    for (UINT line = 0; line < call.primitiveCount; ++line) {
-        const std::uint8_t* end = call.upVertices + (2 * static_cast<size_t>(line) + 1) * call.upStride;
-        m_keptEnds.insert(m_keptEnds.end(), end, end + call.upStride);
-    }
-    if (m_keptEnds.size() >= kMostKeptEnds * m_keptStride) DrawKeptLastPixels();
+    // Draw drew what was kept before it set GL up for this draw.
+    if (!StartsKeptLastPixels(call)) return false;
+    KeepLines(call);
     return true;
+}
+
+void Device::KeepLines(const DrawCall& call) {
+    const size_t bytes = 2 * static_cast<size_t>(call.primitiveCount) * call.upStride;
+    m_keptLines.insert(m_keptLines.end(), call.upVertices, call.upVertices + bytes);
+    if (m_keptLines.size() >= kMostKeptLines * 2 * m_keptStride) DrawKeptLastPixels();
 }
 
 bool Device::StartsKeptLastPixels(const DrawCall& call) {
@@ -728,32 +741,42 @@ bool Device::StartsKeptLastPixels(const DrawCall& call) {
     D3DCOLOR colour = 0;
     if (!sameFragments || !OneColour(call.upVertices, 2 * call.primitiveCount, call.upStride, offset, &colour))
         return false;
-    m_keptEnds.clear();
+    m_keptLines.clear();
     m_keptStride = call.upStride;
     m_keptColour = colour;
+    m_keptEnds = rs[D3DRS_LASTPIXEL] != FALSE;
     m_keptAtWrites = m_stateWrites;
     g_keptLastPixels = this;
     return true;
 }
 
-// GL holds the state of the lines the kept pixels end (nothing reached GL
-// since without drawing them first), so only the points' own differences
-// are set: their vertices, the point size and the viewport's point offset.
+// GL holds the set-up of the first of the lines kept (nothing reached GL
+// since without drawing them first), and the others were kept only while the
+// device's state stood still: the lines are drawn as they are, then their end
+// pixels with the points' own differences set: their vertices (every second
+// one of the lines'), the point size and the viewport's point offset.
 void Device::DrawKeptLastPixels() {
     if (g_keptLastPixels == this) g_keptLastPixels = nullptr;
-    if (m_keptEnds.empty()) return;
+    if (m_keptLines.empty()) return;
     glcontext::MakeCurrent();
-    const GLsizei count = static_cast<GLsizei>(m_keptEnds.size() / m_keptStride);
-    glNamedBufferData(m_keptEndsBuffer, static_cast<GLsizeiptr>(m_keptEnds.size()), m_keptEnds.data(), GL_STREAM_DRAW);
-    m_keptEnds.clear();
-    glVertexArrayVertexBuffer(m_vertexArray, 0, m_keptEndsBuffer, 0, static_cast<GLsizei>(m_keptStride));
+    const GLsizei count = static_cast<GLsizei>(m_keptLines.size() / m_keptStride);
+    const GLsizei stride = static_cast<GLsizei>(m_keptStride);
+    glNamedBufferData(m_keptEndsBuffer, static_cast<GLsizeiptr>(m_keptLines.size()), m_keptLines.data(), GL_STREAM_DRAW);
+    m_keptLines.clear();
+    glVertexArrayVertexBuffer(m_vertexArray, 0, m_keptEndsBuffer, 0, stride);
     m_vertexInput.valid = false;
-    SetGlViewport(m_appliedFixed.viewport, true);
-    glDisable(GL_PROGRAM_POINT_SIZE);
-    glPointSize(1.0f);
-    glDrawArrays(GL_POINTS, 0, count);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    SetGlViewport(m_appliedFixed.viewport, m_appliedFixed.points);
+    ++g_glDrawCalls;
+    glDrawArrays(GL_LINES, 0, count);
+    if (m_keptEnds) {
+        glVertexArrayVertexBuffer(m_vertexArray, 0, m_keptEndsBuffer, m_keptStride, 2 * stride);
+        SetGlViewport(m_appliedFixed.viewport, true);
+        glDisable(GL_PROGRAM_POINT_SIZE);
+        glPointSize(1.0f);
+        ++g_glDrawCalls;
+        glDrawArrays(GL_POINTS, 0, count / 2);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        SetGlViewport(m_appliedFixed.viewport, m_appliedFixed.points);
+    }
     CheckGl();
 }
 

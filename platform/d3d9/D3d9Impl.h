@@ -466,6 +466,9 @@ struct LightSlot {
     bool enabled = false;
 };
 
+// Counts the draws of primitives the layer handed GL: the lines kept to be
+// drawn together (Device::DeferLastPixels) count once, their end pixels once.
+extern std::uint64_t g_glDrawCalls;
 // Counts the vertex and index buffers deleted in the process: a GL name seen
 // before may since stand for another buffer.
 extern std::uint64_t g_buffersDeleted;
@@ -787,21 +790,27 @@ private:
     void SetGlViewport(const D3DVIEWPORT9& viewport, bool points);
     // The end pixels of the lines of a draw, when D3DRS_LASTPIXEL asks for them.
     void DrawLastPixels(const DrawCall& call);
-    // Keeps the end pixels of a user-pointer line list for one draw of
-    // points with those of the line lists that follow it: on a software
-    // renderer the switch between lines and points costs far more than
-    // either draw, and a net of a thousand single lines paid it twice a
-    // line. Only where the order of the fragments cannot show: one colour
-    // for every vertex, no depth or stencil test, fog, lighting, texture,
-    // shader or target read back after each draw. False: nothing kept,
-    // the caller draws them now.
+    // Keeps a user-pointer line list, with its end pixels when
+    // D3DRS_LASTPIXEL asks for them, to be drawn with the line lists that
+    // follow it in one draw of lines and one of points (DrawKeptLastPixels):
+    // the editor draws its nets and outlines a line a call, and on a
+    // software renderer each draw, and each switch between lines and points,
+    // costs far more than a line. Only where the order of the fragments
+    // cannot show: one colour for every vertex, no depth or stencil test,
+    // fog, lighting, texture, shader or target read back after each draw;
+    // the lines keep their order, and their end pixels come after them all.
+    // The draw's GL set-up is made (Draw) before its lines are kept.
+    // False: nothing kept, the caller draws them now.
     bool DeferLastPixels(const DrawCall& call);
-    // Makes this device the one whose end pixels wait, with none yet, when
-    // the draw may keep its end pixels; false when it may not.
+    // Makes this device the one whose lines wait, with none yet, when the
+    // draw may keep its lines; false when it may not.
     bool StartsKeptLastPixels(const DrawCall& call);
-    // True when the draw is a line list that adds to the end pixels kept
-    // with nothing of the device's state written since.
+    // True when the draw is a user-pointer line list that goes on with the
+    // lines kept, in their colour, with nothing of the device's state
+    // changed since: it joins them with no GL work of its own.
     bool ContinuesLastPixels(const DrawCall& call) const;
+    // Adds the draw's lines to those kept (drawn at once past a bound).
+    void KeepLines(const DrawCall& call);
     void ApplyFixedGlState(bool pretransformed, bool points);
     void BindTexturesAndSamplers(DWORD* cubeMask);
 
@@ -857,16 +866,18 @@ private:
         if (parts == kChangedAll) m_samplersChanged = ~0u;
         ++m_stateWrites;
     }
-    // Every write of the device's state counts here, marked or not: kept end
-    // pixels (see DeferLastPixels) are joined only while it stands still.
+    // Every write of the device's state that changes it counts here, marked
+    // or not (a write of the value held changes nothing): kept lines (see
+    // DeferLastPixels) are joined only while it stands still.
     std::uint64_t m_stateWrites = 0;
     void NoteStateWrite() { ++m_stateWrites; }
-    // The end vertices of the lines drawn whose last pixels wait, with the
-    // vertex stride, the one colour of them all and the write count they
-    // were drawn at.
-    std::vector<std::uint8_t> m_keptEnds;
+    // The vertices of the lines kept, with the vertex stride, the one colour
+    // of them all, whether their end pixels are drawn and the write count
+    // they were drawn at.
+    std::vector<std::uint8_t> m_keptLines;
     UINT m_keptStride = 0;
     D3DCOLOR m_keptColour = 0;
+    bool m_keptEnds = false;
     std::uint64_t m_keptAtWrites = 0;
     GLuint m_keptEndsBuffer = 0;
     GLuint m_vertexArray = 0;

@@ -336,10 +336,12 @@ TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShow
     wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_WORLD_NEW_BIG_WORLD));
     wxTheApp->ProcessPendingEvents();
     ASSERT_EQ(m_driver.Pending(), 0u);
-    // The view's paint for the new world comes while a long operation pumps
-    // (as the reopening below does when the machine is busy).
+    // The view's frame for the new world is asked for while a long operation
+    // pumps (as the reopening below does when the machine is busy); the
+    // view draws it when the event loop next has nothing to do, and a paint
+    // before then shows the frame it had.
     *paints = 0;
-    ASSERT_TRUE(PumpUntil([&] { return *paints > 0; }, PumpWaitingMessage));
+    ASSERT_TRUE(PumpUntil([&] { return *paints > 0 || m_view->GetCanvas()->IsFrameDue(); }, PumpWaitingMessage));
 
     // Every block is loaded, and the project file says so.
     const auto names = [](CWorld& world) {

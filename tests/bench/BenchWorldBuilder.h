@@ -53,6 +53,11 @@ std::string BenchBlockName(int i);
 // counted as read, and the folder's "Blocks"; SaveProject then writes it.
 bool MakeBenchProject(CWorld& world, const std::string& folder);
 
+// The large world a track builder makes with "New Big World": 14 x 14 objects
+// (of the dialog's 96 m and 16 x 16 polygons) in 7 x 7 blocks.
+constexpr int kLargeWorldObjects = 14;
+constexpr int kLargeWorldBlocks = 7;
+
 // Seconds a call takes.
 template <class Fn>
 double SecondsOf(Fn&& fn) {

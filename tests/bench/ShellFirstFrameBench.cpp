@@ -46,8 +46,14 @@
 // "settled" the figure's frame; and "idle-<ms>" an idle pass that took that
 // long (the deferred panels and floating windows are made in one), at its
 // start. A step a round did not reach is left out.
+#include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
+#include "WJEdit2/Panels/CDlgHills.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolsPanelPage.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
+#include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
@@ -59,15 +65,21 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/World/CWorld.h"
+#include "platform/ui/BitmapButton.h"
 #include "platform/ui/RenderCanvas.h"
 #include "tests/bench/BenchWorldBuilder.h"
 #include "tests/bench/FreshProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ui/ModalDriver.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/filefn.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -75,7 +87,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -272,11 +287,453 @@ int EditorChild(int argc, char** argv) {
     return wxEntry(count, args);
 }
 
+// ---- Presses in a large world's split view ----------------------------------
+//
+// The child "presses <start folder> large|small": the editor's application
+// started without a file, World > New Big World of the large world
+// (BenchWorldBuilder's sizes) or of the small one (one object in one block;
+// the dialog filled and Create pressed as the user does), switched to
+// the split layout as the View menu does, the perspective pane clicked (it is
+// then the active pane, redrawn on every idle pass). Then, each once the
+// active pane drew a new frame, a change (every pane to be drawn anew, as
+// after a stroke or a command) and a real press through the X server
+// (wxUIActionSimulator), sent as the first pane's frame of the change begins
+// (the pointer put in place before), each timed from then to:
+// "handled", the first event of the press reaching its window; "answered",
+// what the user waits for:
+//
+// - tab: a Tools Panel tab: the page selected and painted;
+// - button: the page's hills button: the Hills panel shown and painted;
+// - start: the panel's Start: the tool running (the container's tool mode 2);
+// - stroke: a drag in the perspective pane with the tool running: the pane's
+//   first frame begun after the release was handled, painted;
+// - menu: Alt+L (the Lights menu opens), then Return on its first item, "Add
+//   Light": the light in the world.
+//
+// Then each pane's draw alone (its frame due, a synchronous update), and the
+// split view's frames per second: rounds of every pane drawn once, as a
+// change redraws them. Lines: "pane <n> <s>", "press <name> <handled s>
+// <answered s>", "split <frames per second>", "presses done". The same
+// presses in the small world are the bound: a press answers in the large
+// world as it does in a world of one object, whatever the views cost.
+class CPressWatch : public CWJEditApp {
+public:
+    explicit CPressWatch(bool large) : m_bLarge(large) {}
+
+    bool OnInit() override {
+        if (!CWJEditApp::OnInit()) return false;
+        // The watch looks after every event; a quiet editor gets these.
+        m_pollTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {});
+        m_pollTimer.Start(10);
+        return true;
+    }
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (m_nDepth > 0) return CWJEditApp::FilterEvent(event);
+        if (type == wxEVT_MENU_OPEN) m_bMenuOpen = true;
+        NoteHandled(event);
+        auto* handler = dynamic_cast<wxEvtHandler*>(event.GetEventObject());
+        if ((type == wxEVT_PAINT || type == wxEVT_IDLE) && handler != nullptr) {
+            CWJEditApp::FilterEvent(event);
+            auto* window = dynamic_cast<wxWindow*>(handler);
+            ++m_nDepth;
+            if (window != nullptr) window->ProcessWindowEvent(event);
+            else handler->ProcessEvent(event);
+            --m_nDepth;
+            if (type == wxEVT_PAINT && window != nullptr) NotePaint(window);
+            Poll();
+            return Event_Processed;
+        }
+        Poll();
+        return CWJEditApp::FilterEvent(event);
+    }
+
+private:
+    struct SPress {
+        std::string name;
+        // The pointer put in place; then the press itself, sent as the
+        // first pane's frame of a change begins.
+        std::function<void()> aim;
+        std::function<void()> send;
+        // What the user waits for, looked at after every event.
+        std::function<bool()> answered;
+        // The window whose paint shows the answer (none: the state alone).
+        std::function<wxWindow*()> shows;
+        // The press's own first event: on this window, of this type.
+        std::function<wxWindow*()> target;
+        wxEventType first = wxEVT_LEFT_DOWN;
+    };
+
+    static double Now() { return wjbench::MonotonicSeconds(); }
+
+    // The views draw through a copy of the driver's table whose BeginScene
+    // first runs what waits for the next pane's frame.
+    static DriverTable& WatchedTable() {
+        static DriverTable table{};
+        return table;
+    }
+    static int (*&DriverBeginScene())(int, DriverWindowKey, int) {
+        static int (*begin)(int, DriverWindowKey, int) = nullptr;
+        return begin;
+    }
+    static std::function<void()>& AtFrame() {
+        static std::function<void()> action;
+        return action;
+    }
+    static int WatchedBeginScene(int a, DriverWindowKey key, int b) {
+        auto* watch = dynamic_cast<CPressWatch*>(wxTheApp);
+        if (AtFrame() && watch != nullptr && watch->IsPaneKey(key)) {
+            std::function<void()> action = std::move(AtFrame());
+            AtFrame() = nullptr;
+            action();
+        }
+        return DriverBeginScene()(a, key, b);
+    }
+    void WatchPaneFrames(CWJEditDoc* doc) {
+        if (doc->m_pDriverTable == nullptr || doc->m_pDriverTable == &WatchedTable()) return;
+        WatchedTable() = *doc->m_pDriverTable;
+        DriverBeginScene() = doc->m_pDriverTable->BeginScene;
+        WatchedTable().BeginScene = &CPressWatch::WatchedBeginScene;
+        doc->m_pDriverTable = &WatchedTable();
+    }
+    static void AtNextPaneFrame(std::function<void()> action) { AtFrame() = std::move(action); }
+    bool IsPaneKey(DriverWindowKey key) const {
+        for (int n = 1; n <= 4; ++n)
+            if (Pane(n) != nullptr && Pane(n)->Key() == key) return true;
+        return false;
+    }
+
+    CWJEditDoc* Document() const {
+        if (m_pDocManager == nullptr || m_pDocManager->GetDocuments().IsEmpty()) return nullptr;
+        return dynamic_cast<CWJEditDoc*>(m_pDocManager->GetDocuments().GetFirst()->GetData());
+    }
+    CWJEditSingleView* Pane(int number) const {
+        CWJEditDoc* doc = Document();
+        return doc != nullptr && number >= 1 && number <= 4 ? doc->m_pSplitViews[number - 1] : nullptr;
+    }
+    ui::RenderCanvas* PaneCanvas(int number) const {
+        CWJEditSingleView* pane = Pane(number);
+        return pane != nullptr ? pane->GetCanvas() : nullptr;
+    }
+    // The frame a canvas shows, told apart from the next by its data.
+    const void* FrameOf(int number) const {
+        ui::RenderCanvas* canvas = PaneCanvas(number);
+        return canvas != nullptr && canvas->HasFrame() ? canvas->LastFrame().GetRefData() : nullptr;
+    }
+    CToolsPanelTabCtrl* Tabs() const { return m_pMainFrame != nullptr ? m_pMainFrame->GetToolsPanelTab() : nullptr; }
+    CToolPanelContainer* Container() const {
+        return m_pMainFrame != nullptr ? m_pMainFrame->GetToolPanelContainer() : nullptr;
+    }
+    wxWindow* HillsPanel() const { return Container() != nullptr ? Container()->GetPanelWindow(8) : nullptr; }
+
+    // The middle of a tab of the Tools Panel, found by its hit test.
+    wxPoint TabPoint(int page) const {
+        CToolsPanelTabCtrl* tabs = Tabs();
+        const wxSize size = tabs->GetSize();
+        for (int y = 2; y < std::min(size.y, 60); y += 3) {
+            int first = -1, last = -1;
+            for (int x = 0; x < size.x; ++x) {
+                if (tabs->HitTest(wxPoint(x, y)) == page) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            }
+            if (first >= 0) return tabs->ClientToScreen(wxPoint((first + last) / 2, y + 4));
+        }
+        return wxDefaultPosition;
+    }
+    static wxPoint Middle(wxWindow* window) {
+        const wxRect rect = window->GetScreenRect();
+        return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+    }
+    static void Aim(const wxPoint& point) { wxUIActionSimulator().MouseMove(point); }
+    void Click(const wxPoint& point) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(point);
+        sim.MouseClick();
+    }
+
+    void NoteHandled(const wxEvent& event) {
+        if (m_nPress < 0 || m_handled > 0.0 || m_pressWindow == nullptr) return;
+        if (event.GetEventType() != m_firstType) return;
+        if (m_firstType == wxEVT_MENU_OPEN) {
+            m_handled = Now();
+            return;
+        }
+        for (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()); window != nullptr;
+             window = window->GetParent())
+            if (window == m_pressWindow) {
+                m_handled = Now();
+                return;
+            }
+    }
+    void NotePaint(wxWindow* window) {
+        if (m_nPress < 0) return;
+        wxWindow* shows = m_presses[static_cast<std::size_t>(m_nPress)].shows
+                              ? m_presses[static_cast<std::size_t>(m_nPress)].shows()
+                              : nullptr;
+        if (shows != nullptr && window == shows && m_presses[static_cast<std::size_t>(m_nPress)].answered())
+            m_bShown = true;
+    }
+
+    // The presses, in their order.
+    void MakePresses() {
+        auto tab = [this](int page) {
+            SPress press;
+            press.name = "tab";
+            press.aim = [this, page] { Aim(TabPoint(page)); };
+            press.send = [] { wxUIActionSimulator().MouseClick(); };
+            press.answered = [this, page] { return Tabs()->GetSelection() == page; };
+            press.shows = [this, page]() -> wxWindow* { return Tabs()->GetPage(page); };
+            press.target = [this]() -> wxWindow* { return Tabs(); };
+            return press;
+        };
+        m_presses.push_back(tab(CDlgFastEditPatchToolBarPage()));
+        m_presses.push_back(tab(0));
+        m_presses.push_back(tab(CDlgFastEditPatchToolBarPage()));
+        SPress button;
+        button.name = "button";
+        button.aim = [this] { Aim(Middle(Tabs()->GetPage(CDlgFastEditPatchToolBarPage())->GetButton(0))); };
+        button.send = [] { wxUIActionSimulator().MouseClick(); };
+        button.answered = [this] { return HillsPanel() != nullptr && HillsPanel()->IsShownOnScreen(); };
+        button.shows = [this] { return HillsPanel(); };
+        button.target = [this]() -> wxWindow* { return Tabs()->GetPage(CDlgFastEditPatchToolBarPage()); };
+        m_presses.push_back(button);
+        SPress start;
+        start.name = "start";
+        start.aim = [this] { Aim(Middle(HillsPanel()->FindWindow(CDlgHills::kStart))); };
+        start.send = [] { wxUIActionSimulator().MouseClick(); };
+        start.answered = [this] { return Container()->GetToolMode() == 2; };
+        start.target = [this] { return HillsPanel(); };
+        m_presses.push_back(start);
+        SPress stroke;
+        stroke.name = "stroke";
+        stroke.aim = [this] { Aim(Middle(PaneCanvas(4))); };
+        stroke.send = [this] {
+            wxUIActionSimulator sim;
+            const wxPoint middle = Middle(PaneCanvas(4));
+            sim.MouseDown();
+            for (int step = 1; step <= 6; ++step) sim.MouseMove(middle + wxPoint(8 * step, 2 * step));
+            sim.MouseUp();
+            m_strokeFrame = nullptr;
+        };
+        stroke.answered = [this] {
+            // The first frame the pane shows after the release was handled.
+            if (m_handled <= 0.0) return false;
+            if (m_strokeFrame == nullptr) m_strokeFrame = FrameOf(4) != nullptr ? FrameOf(4) : this;
+            return FrameOf(4) != m_strokeFrame;
+        };
+        stroke.shows = [this]() -> wxWindow* { return PaneCanvas(4); };
+        stroke.target = [this]() -> wxWindow* { return PaneCanvas(4); };
+        stroke.first = wxEVT_LEFT_UP;
+        m_presses.push_back(stroke);
+        SPress menu;
+        menu.name = "menu";
+        menu.aim = [] {};
+        menu.send = [this] {
+            m_bMenuOpen = false;
+            m_bReturnSent = false;
+            m_nLightsBefore = Document()->m_pEngine->world->GetLightNum();
+            wxUIActionSimulator sim;
+            sim.Char('l', wxMOD_ALT);
+        };
+        menu.answered = [this] {
+            if (m_bMenuOpen && !m_bReturnSent) {
+                m_bReturnSent = true;
+                wxUIActionSimulator sim;
+                sim.Char(WXK_RETURN);
+            }
+            return Document()->m_pEngine->world->GetLightNum() > m_nLightsBefore;
+        };
+        menu.target = [this]() -> wxWindow* { return m_pMainFrame; };
+        menu.first = wxEVT_MENU_OPEN;
+        m_presses.push_back(menu);
+    }
+    static int CDlgFastEditPatchToolBarPage() { return 2; }
+    // The world's objects and blocks a side.
+    int Objects() const { return m_bLarge ? kLargeWorldObjects : 1; }
+    int Blocks() const { return m_bLarge ? kLargeWorldBlocks : 1; }
+
+    void Poll() {
+        if (m_bPolling) return;
+        m_bPolling = true;
+        Step();
+        m_bPolling = false;
+    }
+
+    void Step() {
+        CWJEditDoc* doc = Document();
+        switch (m_phase) {
+            case 0: {  // the new document drawn, the pages and panels made
+                auto* single = doc != nullptr ? dynamic_cast<CWJEditSingleView*>(doc->GetFirstView()) : nullptr;
+                const int waiting = single == nullptr || single->GetCanvas() == nullptr ? 1
+                                    : !single->GetCanvas()->HasFrame()                  ? 2
+                                    : doc->m_pEngine == nullptr                          ? 3
+                                    : Tabs() == nullptr || Tabs()->GetPage(CDlgFastEditPatchToolBarPage()) == nullptr
+                                        ? 4
+                                    : HillsPanel() == nullptr ? 5
+                                                              : 0;
+                if (waiting != m_nWaiting) std::fprintf(stderr, "presses: waiting for %d\n", waiting);
+                m_nWaiting = waiting;
+                if (waiting != 0) return;
+                m_phase = 10;
+                m_modal = std::make_unique<ModalDriver>();
+                m_modal->RunInNextModal([this](wxDialog& shown) {
+                    const std::pair<int, std::string> fields[] = {
+                        // A project of its own each round: the start folder keeps the last.
+                        {CDlgNewBaseWorld::IDC_PROJECT_NAME,
+                         std::string(m_bLarge ? "large-" : "small-") + std::to_string(::getpid())},
+                        {CDlgNewBaseWorld::IDC_PROJECT_LOCATION, wxGetCwd().utf8_string()},
+                        {CDlgNewBaseWorld::IDC_WIDTH_OBJECT_NUM, std::to_string(Objects())},
+                        {CDlgNewBaseWorld::IDC_HEIGHT_OBJECT_NUM, std::to_string(Objects())},
+                        {CDlgNewBaseWorld::IDC_WIDTH_BLOCK_NUM, std::to_string(Blocks())},
+                        {CDlgNewBaseWorld::IDC_HEIGHT_BLOCK_NUM, std::to_string(Blocks())}};
+                    for (const auto& [id, text] : fields)
+                        static_cast<wxTextCtrl*>(shown.FindWindow(id))->ChangeValue(wxString::FromUTF8(text));
+                    wxCommandEvent press(wxEVT_BUTTON, CDlgNewBaseWorld::IDC_CREATE);
+                    press.SetEventObject(shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE));
+                    shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE)->ProcessWindowEvent(press);
+                });
+                wxQueueEvent(m_pMainFrame, new wxCommandEvent(wxEVT_MENU, ID_WORLD_NEW_BIG_WORLD));
+                return;
+            }
+            case 10: {  // the large world built and drawn
+                if (IsInsideLongOperation() || doc->m_pEngine->world->GetWJObjectNum() < Objects() * Objects())
+                    return;
+                m_phase = 1;
+                wxQueueEvent(m_pMainFrame, new wxCommandEvent(wxEVT_MENU, ID_SPLIT_VIEW));
+                return;
+            }
+            case 1:  // every pane drew
+                for (int n = 1; n <= 4; ++n)
+                    if (FrameOf(n) == nullptr) return;
+                m_phase = 2;
+                WatchPaneFrames(doc);
+                Click(Middle(PaneCanvas(4)));
+                return;
+            case 2:  // the perspective pane active
+                if (doc->m_nActiveViewport != 4) return;
+                m_phase = 3;
+                m_lastFrame = FrameOf(4);
+                m_nFramesToWait = 2;
+                MakePresses();
+                return;
+            case 3: {  // between presses: the active pane draws on
+                if (FrameOf(4) != m_lastFrame) {
+                    m_lastFrame = FrameOf(4);
+                    --m_nFramesToWait;
+                }
+                if (m_nFramesToWait > 0) return;
+                if (m_nPress + 1 >= static_cast<int>(m_presses.size())) {
+                    m_phase = 5;
+                    CallAfter([this] { MeasurePanes(); });
+                    return;
+                }
+                ++m_nPress;
+                SPress& press = m_presses[static_cast<std::size_t>(m_nPress)];
+                m_pressWindow = press.target();
+                m_firstType = press.first;
+                m_handled = 0.0;
+                m_bShown = false;
+                m_phase = 4;
+                m_sent = 0.0;
+                press.aim();
+                // A change: every pane draws anew; the press goes out as the
+                // first of those frames begins, as the user's comes while the
+                // panes draw.
+                for (int n = 1; n <= 4; ++n) doc->GetCamera(n)->lastFrameTime = 0;
+                AtNextPaneFrame([this] {
+                    m_sent = Now();
+                    m_presses[static_cast<std::size_t>(m_nPress)].send();
+                });
+                doc->InvalidateAllViews();
+                return;
+            }
+            case 4: {  // the press's answer
+                SPress& press = m_presses[static_cast<std::size_t>(m_nPress)];
+                if (m_sent <= 0.0 || !press.answered() || (press.shows && !m_bShown)) return;
+                const double answered = Now() - m_sent;
+                const double handled = m_handled > 0.0 ? m_handled - m_sent : answered;
+                std::printf("press %s %.3f %.3f\n", press.name.c_str(), handled, answered);
+                std::fflush(stdout);
+                m_phase = 3;
+                m_lastFrame = FrameOf(4);
+                m_nFramesToWait = 1;
+                return;
+            }
+            default: return;
+        }
+    }
+
+    // Each pane drawn alone: its frame due now, the canvas updated at once.
+    void MeasurePanes() {
+        CWJEditDoc* doc = Document();
+        auto drawPane = [&](int n) {
+            doc->GetCamera(n)->lastFrameTime = 0;
+            PaneCanvas(n)->Refresh(false);
+            PaneCanvas(n)->Update();
+        };
+        for (int n = 1; n <= 4; ++n) {
+            const void* before = FrameOf(n);
+            const double start = Now();
+            drawPane(n);
+            const double took = Now() - start;
+            std::printf("pane %d %.3f%s\n", n, took, FrameOf(n) == before ? " (no new frame)" : "");
+        }
+        constexpr int kSplitRounds = 5;
+        const double start = Now();
+        for (int round = 0; round < kSplitRounds; ++round)
+            for (int n = 1; n <= 4; ++n) drawPane(n);
+        std::printf("split %.3f\n", kSplitRounds / (Now() - start));
+        std::printf("presses done\n");
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+    const bool m_bLarge;
+    std::unique_ptr<ModalDriver> m_modal;
+    wxTimer m_pollTimer;
+    int m_nWaiting = -1;
+    int m_nDepth = 0;
+    bool m_bPolling = false;
+    int m_phase = 0;
+    std::vector<SPress> m_presses;
+    int m_nPress = -1;
+    wxWindow* m_pressWindow = nullptr;
+    wxEventType m_firstType = wxEVT_LEFT_DOWN;
+    double m_sent = 0.0;
+    double m_handled = 0.0;
+    bool m_bShown = false;
+    const void* m_lastFrame = nullptr;
+    const void* m_strokeFrame = nullptr;
+    int m_nFramesToWait = 0;
+    bool m_bMenuOpen = false;
+    bool m_bReturnSent = false;
+    int m_nLightsBefore = 0;
+};
+
+// "presses <start folder> large|small": as "editor" without a file, with the
+// press watch.
+int PressesChild(int argc, char** argv) {
+    if (argc < 2 || ::chdir(argv[0]) != 0) return 2;
+    ::setenv("XDG_CONFIG_HOME", (std::string(argv[0]) + "/config").c_str(), 1);
+    if (std::freopen("presses-stderr.log", "w", stderr) == nullptr) return 2;
+    std::setvbuf(stderr, nullptr, _IOLBF, 0);
+    ::alarm(900);
+    static char name[] = "WJEdit2";
+    char* args[] = {name, nullptr};
+    int count = 1;
+    wxApp::SetInstance(new CPressWatch(std::string(argv[1]) == "large"));
+    return wxEntry(count, args);
+}
+
 int ChildMain(int argc, char** argv) {
     if (argc < 1) return 2;
     const std::string mode = argv[0];
     if (mode == "editor") return EditorChild(argc - 1, argv + 1);
     if (mode == "bound") return wjbench::ReadAndInflateChild(argc - 1, argv + 1);
+    if (mode == "presses") return PressesChild(argc - 1, argv + 1);
     return 2;
 }
 
@@ -495,6 +952,98 @@ void BM_EditorUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditorUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A press's figures over the rounds.
+struct SPressFigures {
+    std::vector<double> handled;
+    std::vector<double> answered;
+};
+
+// The figures of the presses child's rounds in one world.
+struct SPressRun {
+    std::map<std::string, SPressFigures> presses;
+    std::vector<std::string> order;
+    double longestPane = 0.0;
+    double splitRate = DBL_MAX;  // the slowest round's frames per second
+};
+
+bool RunPresses(const std::string& world, int rounds, SPressRun* run) {
+    const std::string command =
+        "'" + wjbench::SelfPath() + "' --wj-child presses '" + StartFolders().start.Path() + "' " + world;
+    for (int round = 0; round < rounds; ++round) {
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) return false;
+        char line[512];
+        bool done = false;
+        while (std::fgets(line, sizeof line, pipe) != nullptr) {
+            std::printf("  %s world, round %d: %s", world.c_str(), round + 1, line);
+            char name[64] = {};
+            double handled = 0.0, answered = 0.0, seconds = 0.0;
+            int pane = 0;
+            if (std::sscanf(line, "press %63s %lf %lf", name, &handled, &answered) == 3) {
+                SPressFigures& figures = run->presses[name];
+                if (figures.answered.empty()) run->order.push_back(name);
+                figures.handled.push_back(handled);
+                figures.answered.push_back(answered);
+            } else if (std::sscanf(line, "pane %d %lf", &pane, &seconds) == 2) {
+                run->longestPane = std::max(run->longestPane, seconds);
+            } else if (std::sscanf(line, "split %lf", &seconds) == 1) {
+                run->splitRate = std::min(run->splitRate, seconds);
+            } else if (std::strncmp(line, "presses done", 12) == 0) {
+                done = true;
+            }
+        }
+        std::fflush(stdout);
+        if (::pclose(pipe) != 0 || !done) return false;
+    }
+    return true;
+}
+
+double Worst(const std::vector<double>& figures) { return *std::max_element(figures.begin(), figures.end()); }
+
+void BM_LargeWorldSplitViewPresses(benchmark::State& state) {
+    if (!StartFolders().ok) {
+        state.SkipWithError("no start folder");
+        return;
+    }
+    constexpr int kRounds = 2;
+    SPressRun large;
+    SPressRun small;
+    for (auto _ : state) {
+        if (!RunPresses("small", kRounds, &small) || !RunPresses("large", kRounds, &large)) {
+            state.SkipWithError("the editor child failed (see presses-stderr.log in its start folder)");
+            return;
+        }
+        state.SetIterationTime(large.longestPane);
+    }
+    // Each press's worst round in the large world against its worst in the
+    // world of one object: what the views of a large world add to a press's
+    // answer.
+    double worst = 0.0;
+    for (const std::string& name : large.order) {
+        const SPressFigures& figures = large.presses[name];
+        const auto bound = small.presses.find(name);
+        if (bound == small.presses.end()) continue;
+        const double handled = Worst(figures.handled);
+        const double answered = Worst(figures.answered);
+        const double smallAnswered = Worst(bound->second.answered);
+        std::printf("%-8s large world: handled within %.3f s, answered within %.3f s; one-object world: answered within "
+                    "%.3f s\n",
+                    name.c_str(), handled, answered, smallAnswered);
+        state.counters[name + "_handled_s"] = handled;
+        state.counters[name + "_answered_s"] = answered;
+        state.counters[name + "_ratio"] = answered / smallAnswered;
+        worst = std::max(worst, answered / smallAnswered);
+    }
+    std::printf("split view: %.2f frames per second in the large world (longest pane %.3f s), %.2f in the small one\n",
+                large.splitRate, large.longestPane, small.splitRate);
+    std::fflush(stdout);
+    state.counters["pane_draw_s"] = large.longestPane;
+    state.counters["split_fps"] = large.splitRate;
+    state.counters["small_split_fps"] = small.splitRate;
+    state.counters["press_worst_ratio"] = worst;
+}
+BENCHMARK(BM_LargeWorldSplitViewPresses)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

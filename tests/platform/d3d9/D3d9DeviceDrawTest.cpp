@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/d3d9/D3d9Impl.h"
+
 using namespace d3d9test;
 
 namespace {
@@ -1049,6 +1051,61 @@ TEST_F(D3d9LineEndsTest, LinesDrawnOneByOneGiveTheirLinesWithTheirEndsInTurn) {
         }
         EXPECT_EQ(wrong, 0) << c.what;
     }
+}
+
+// The editor draws its outlines a line a call, each call setting its state
+// again to the values it already has (shaders off, the vertex format, the
+// colour stage, no texture). Such a net costs GL one draw of lines and one of
+// their end pixels, with every pixel as if each line had been drawn in turn;
+// with D3DRS_LASTPIXEL FALSE one draw of lines.
+TEST_F(D3d9LineEndsTest, LinesWhoseStateIsSetAgainToWhatItIsAreDrawnTogether) {
+    auto setAgain = [&](bool world) {
+        device->SetPixelShader(nullptr);
+        device->SetVertexShader(nullptr);
+        UseFvf(world);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTexture(0, nullptr);
+    };
+    struct Case {
+        const char* what;
+        bool world;
+        DWORD lastPixel;
+        std::uint64_t draws;  // GL draws of the whole net
+    };
+    const Case cases[] = {{"screen", false, TRUE, 2}, {"world", true, TRUE, 2}, {"screen, no end pixels", false, FALSE, 1}};
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_LASTPIXEL, c.lastPixel);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        setAgain(c.world);
+        // Each line alone, in turn: the state changes between them.
+        D3DCOLOR fog = 0;
+        Net(0xFFFFFFFF, 0xFFFFFFFF, [&](float x0, float y0, float x1, float y1, D3DCOLOR colour) {
+            device->SetRenderState(D3DRS_FOGCOLOR, ++fog);
+            Line(c.world, x0, y0, x1, y1, colour);
+        });
+        const std::vector<std::uint32_t> expected = ReadTarget(device);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        setAgain(c.world);
+        const std::uint64_t before = d3d9impl::g_glDrawCalls;
+        Net(0xFFFFFFFF, 0xFFFFFFFF, [&](float x0, float y0, float x1, float y1, D3DCOLOR colour) {
+            setAgain(c.world);
+            Line(c.world, x0, y0, x1, y1, colour);
+        });
+        const std::vector<std::uint32_t> drawn = ReadTarget(device);
+        EXPECT_EQ(d3d9impl::g_glDrawCalls - before, c.draws) << c.what;
+        ASSERT_EQ(drawn.size(), expected.size());
+        int wrong = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            if (drawn[i] != expected[i] && ++wrong <= 4)
+                ADD_FAILURE() << c.what << ": pixel " << i % 64 << "," << i / 64 << " is " << std::hex << drawn[i]
+                              << ", not " << expected[i];
+        }
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+    device->SetRenderState(D3DRS_LASTPIXEL, TRUE);
 }
 
 // Whatever follows the lines sees their end pixels drawn before it: what it
