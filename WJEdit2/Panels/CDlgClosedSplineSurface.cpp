@@ -171,7 +171,7 @@ void CDlgClosedSplineSurface::BuildClosedSurface(bool preview) {
     CEngine* engine = Engine();
     if (!Ready()) return;
     UpdateData(true, true);
-    DeleteTemporaryPatches(*World());
+    const bool removed = DeleteTemporaryPatches(*World());
     int method = -1;
     if (m_nRunState == 2) method = m_nDirection == 1 ? 1 : 0;
     if (m_nRunState == 3) method = 2;
@@ -181,10 +181,12 @@ void CDlgClosedSplineSurface::BuildClosedSurface(bool preview) {
                                           m_nDepthPolygons, preview ? 1 : 0, m_fExtrusion, m_nExtrusionProfile);
         ++m_nBuildCount;
     }
-    if (preview)
-        m_pDoc->InvalidateAllViews();
-    else
+    // A preview in the world is a change of it too (its patches count the
+    // world's IDs up): the run's Cancel gives it back.
+    if (!preview || removed || HasTemporaryPatches(*World()))
         WorldChanged();
+    else
+        m_pDoc->InvalidateAllViews();
 }
 
 void CDlgClosedSplineSurface::OnParameterChanged() {
@@ -325,6 +327,7 @@ void CDlgClosedSplineSurface::OnCancel() {
     SetToolMode(1);
     engine->SwitchAllToMode(1, 0);
     engine->SwitchAllToMode(2, 0);
-    m_pDoc->InvalidateAllViews();
+    // The previews are gone and every edited item has its backup again.
+    WorldGivenBack();
     RefreshButtons();
 }

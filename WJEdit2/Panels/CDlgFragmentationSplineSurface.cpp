@@ -74,7 +74,7 @@ void CDlgFragmentationSplineSurface::BuildFragmentation(bool preview) {
     CEngine* engine = Engine();
     if (!Ready()) return;
     UpdateData(true, true);
-    DeleteTemporaryPatches(*World());
+    const bool removed = DeleteTemporaryPatches(*World());
     if (m_nRunState == 3) {
         const int before = World()->GetWJObjectNum();
         engine->CreateFragmentationPatch(m_nPolygonsWidth, m_nPolygonsHeight, m_nPointsWidth, m_nPointsHeight,
@@ -86,10 +86,12 @@ void CDlgFragmentationSplineSurface::BuildFragmentation(bool preview) {
         if (after > before)
             if (CWJObject* made = World()->GetWJObject(after - 1)) made->PrepeareRenderSet();
     }
-    if (preview)
-        m_pDoc->InvalidateAllViews();
-    else
+    // A preview in the world is a change of it too (its patch counts the
+    // world's IDs up): the run's Cancel gives it back.
+    if (!preview || removed || HasTemporaryPatches(*World()))
         WorldChanged();
+    else
+        m_pDoc->InvalidateAllViews();
 }
 
 void CDlgFragmentationSplineSurface::OnFieldCommit() {
@@ -197,6 +199,7 @@ void CDlgFragmentationSplineSurface::OnCancel() {
     }
     SetToolMode(1);
     engine->SwitchAllToMode(3, 0);
-    m_pDoc->InvalidateAllViews();
+    // The preview is gone and every edited item has its backup again.
+    WorldGivenBack();
     RefreshButtons();
 }

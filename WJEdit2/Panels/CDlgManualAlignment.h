@@ -50,6 +50,9 @@ protected:
     void OnButton(int control) override;
     void OnDocumentLeaving() override { OnApply(); }
     void OnHeldItemsGone() override;
+    // The panel keeps its own mode: a run goes from a mode button to Apply
+    // or Cancel.
+    bool HoldsRun() const override { return m_nMode != 1; }
     void OnElementDeleted(const void* element, CWorld::EElementKind kind) override;
 
 private:

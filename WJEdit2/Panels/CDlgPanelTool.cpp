@@ -8,7 +8,7 @@
 CToolPanel::DragOffset CDlgPanelTool::s_dragOffset;
 
 CDlgPanelTool::CDlgPanelTool(wxWindow* pParent)
-    : CStandardObjectPanel(pParent, 174, "Static", wxSize(151, 40), &s_dragOffset) {
+    : CStandardObjectPanel(pParent, 174, "Panel", wxSize(151, 40), &s_dragOffset) {
     // The last two are every panel's configurations and quick help buttons,
     // with their pictures and tooltips.
     CreateButtonRow({ButtonLayout{kSelectLine, 286, "select line", 18, 18, false},

@@ -456,6 +456,9 @@ void CDlgRoad::OnButtonCancel() {
     CRoad* road = tool->GetRoad();
     const int stage = road != nullptr ? road->m_stage : -1;
     const bool changes = road != nullptr || tool->m_lastRoadObjectIDs != nullptr;
+    // A road this run started and took no further than its first stage goes
+    // whole: the world is as it was before the run.
+    const bool givenBack = !changes || (stage == 1 && road->m_roadNum == m_nStartedRoad);
     if (stage == 1) {
         // The road's lines go with it; the deletion listener drops the
         // panel's line when it is one of them.
@@ -474,10 +477,10 @@ void CDlgRoad::OnButtonCancel() {
     RefreshButtons();
     UpdateSliders();
     tool->m_roadNum = 0;
-    if (changes) {
+    if (givenBack) {
+        WorldGivenBack();
+    } else {
         WorldChanged();
-    } else if (m_pDoc != nullptr) {
-        m_pDoc->InvalidateAllViews();
     }
 }
 

@@ -55,6 +55,9 @@ protected:
     void OnButton(int control) override;
     void BuildPreview() override;
     void OnHeldItemsGone() override;
+    // From the contour's pick to Apply or Cancel: the pick marks the line,
+    // which Apply and Cancel let go of.
+    bool HoldsRun() const override { return m_nRunState >= 2 || m_pContour != nullptr; }
     void OnElementDeleted(const void* element, CWorld::EElementKind kind) override;
 
 private:

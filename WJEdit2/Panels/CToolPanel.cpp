@@ -254,14 +254,14 @@ void CToolPanel::OnButtonEvent(wxCommandEvent& event) {
     // gives back all the run did, the run's own marks (a stroke, say) go
     // with it: the document asks about the other changes, no more.
     const int control = source->GetId();
-    const bool running = m_nRunState >= 2;
+    const bool running = HoldsRun();
     if (!running) {
         m_pRunDocument = m_pDoc;
         if (m_pDoc != nullptr) m_runNote = m_pDoc->NoteRunStart();
     }
     m_bGivenBack = false;
     OnButton(control);
-    if (m_nRunState >= 2) return;
+    if (HoldsRun()) return;
     if (running && control == kCancel && m_bGivenBack && m_pDoc != nullptr && m_pDoc == m_pRunDocument)
         m_pDoc->GiveBackRun(m_runNote);
     m_pRunDocument = nullptr;

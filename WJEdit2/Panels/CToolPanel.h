@@ -203,6 +203,11 @@ protected:
     // run does at the press: its Cancel can then give back its own marks.
     void NoteRunStart();
 
+    // Whether a run the panel's buttons started is still going on: its note
+    // of the document stays until the run ends. A panel that holds what it
+    // picked between its buttons (a contour) counts that as its run.
+    virtual bool HoldsRun() const { return m_nRunState >= 2; }
+
     // Ends a run in the document that is being left (m_pDoc is still that
     // document): the panel's apply. Called only while the run state is not 1.
     virtual void OnDocumentLeaving() {}

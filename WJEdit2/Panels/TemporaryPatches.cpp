@@ -28,3 +28,10 @@ bool DeleteTemporaryPatches(CWorld& world) {
     }
     return any;
 }
+
+bool HasTemporaryPatches(const CWorld& world) {
+    for (const CWJObject* object = world.GetWJObjectList(); object != nullptr; object = object->GetNextWJObject())
+        for (int i = 0; i < object->GetPatchNum(); ++i)
+            if (const CPatch* patch = object->GetPatch(i); patch != nullptr && patch->m_temporary != 0) return true;
+    return false;
+}

@@ -9,3 +9,5 @@ class CWorld;
 
 // True when something was deleted.
 bool DeleteTemporaryPatches(CWorld& world);
+// Whether any object of the world has a temporary patch.
+bool HasTemporaryPatches(const CWorld& world);

@@ -16,8 +16,18 @@
 #include "WJEngine2/2DEngine/C2DMEngine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Curves/CLight.h"
+#include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CSceneCamera.h"
+#include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/World/GameRecords.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/World/CObjectFileReading.h"
 #include "WJEngine2/World/ObjectFileReadAhead.h"
@@ -426,6 +436,75 @@ std::uint64_t* IdCounters(CWorld& world, int i) {
     return counters[i];
 }
 
+// What the files keep of the selection, folded into one number: each
+// object's own selected byte and the selected bytes of its patches, spline
+// surfaces (whole and per control point), grids (whole and per vertex) and
+// polygons; each line as it is stored (a line a tool holds is stored
+// unselected) with its points; each light, marker and scene camera. The
+// counts go in too, so that a selection moved from one element to the next
+// folds to another number.
+class SelectionFold {
+public:
+    void Add(std::uint64_t value) { m_value = (m_value ^ value) * 1099511628211ull; }
+    std::uint64_t Value() const { return m_value; }
+
+private:
+    std::uint64_t m_value = 14695981039346656037ull;
+};
+
+void FoldGrid(SelectionFold& fold, const CPolygonsGrid* grid) {
+    if (grid == nullptr) {
+        fold.Add(0xff);
+        return;
+    }
+    fold.Add(grid->IsSelected());
+    fold.Add(static_cast<std::uint64_t>(grid->GetVertexNum()));
+    for (int i = 0; i < grid->GetVertexNum(); ++i) fold.Add(grid->IsVertexSelected(i));
+    fold.Add(static_cast<std::uint64_t>(grid->GetPolygonNum()));
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        const CPolygon* polygon = grid->GetPolygon(i);
+        fold.Add(polygon != nullptr ? polygon->IsSelected() : 0xff);
+    }
+}
+
+std::uint64_t StoredSelection(const CWorld& world) {
+    SelectionFold fold;
+    fold.Add(static_cast<std::uint64_t>(world.GetWJObjectNum()));
+    for (int o = 0; o < world.GetWJObjectNum(); ++o) {
+        const CWJObject* object = world.GetWJObject(o);
+        if (object == nullptr) break;
+        fold.Add(object->m_selectedOwn);
+        fold.Add(static_cast<std::uint64_t>(object->GetPatchNum()));
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr) break;
+            fold.Add(patch->IsSelected());
+            if (const CSplineSurface* surface = patch->GetSplineSurface()) {
+                fold.Add(static_cast<std::uint64_t>(surface->wholeSelected));
+                const int points = static_cast<int>(surface->nu) * surface->nv;
+                for (int i = 0; i < points; ++i) fold.Add(surface->IsPointSelected(i));
+            }
+            FoldGrid(fold, patch->GetPolygonsGrid());
+            for (int level = 0; level < 3; ++level) FoldGrid(fold, patch->GetLODPolygonsGrid(level));
+        }
+    }
+    for (CLine* line = world.GetLineList() != nullptr ? world.GetLineList()->GetFirst() : nullptr; line != nullptr;
+         line = line->GetNext()) {
+        fold.Add(static_cast<std::uint32_t>(StoredLineSelection(*line)));
+        for (int i = 0; i < line->GetPointNum(); ++i) fold.Add(line->IsPointSelected(i));
+    }
+    for (CLight* light = world.GetLightList() != nullptr ? world.GetLightList()->GetFirst() : nullptr;
+         light != nullptr; light = light->GetNextNode())
+        fold.Add(light->m_selected);
+    for (CMarker* marker = world.GetMarkerList() != nullptr ? world.GetMarkerList()->GetFirst() : nullptr;
+         marker != nullptr; marker = marker->GetNextNode())
+        fold.Add(marker->m_selected);
+    for (CSceneCamera* camera = world.GetSceneCameraList() != nullptr ? world.GetSceneCameraList()->GetFirst() : nullptr;
+         camera != nullptr; camera = camera->GetNextNode())
+        fold.Add(camera->m_selected);
+    return fold.Value();
+}
+
 }  // namespace
 
 CWJEditDoc::RunNote CWJEditDoc::NoteRunStart() const {
@@ -434,6 +513,7 @@ CWJEditDoc::RunNote CWJEditDoc::NoteRunStart() const {
     if (world != nullptr) {
         note.world = world;
         for (int i = 0; i < 8; ++i) note.counters[i] = *IdCounters(*world, i);
+        note.selection = StoredSelection(*world);
     }
     return note;
 }
@@ -444,14 +524,20 @@ void CWJEditDoc::MarkRunChange(RunNote& note) {
 }
 
 void CWJEditDoc::GiveBackRun(const RunNote& note) {
+    CWorld* world = m_pEngine != nullptr ? m_pEngine->world : nullptr;
+    const bool sameWorld = world != nullptr && world == note.world;
+    // A Cancel may leave the selection other than it found it (one that
+    // unselects everything, or lets go of a held line): the files a save
+    // writes then differ from those at the start, and the change is marked.
+    const bool sameSelection = !sameWorld || StoredSelection(*world) == note.selection;
     if (m_nModifyCount - note.changes == note.own) {
-        if (!note.modified) wxDocument::Modify(false);
-        CWorld* world = m_pEngine != nullptr ? m_pEngine->world : nullptr;
-        if (world != nullptr && world == note.world) {
+        if (sameWorld) {
             for (int i = 0; i < 8; ++i) *IdCounters(*world, i) = note.counters[i];
             world->RaiseIDCountersToIDsInUse();
         }
-    } else if (note.own != 0 && !IsModified()) {
+        if (!sameSelection) Modify(true);
+        else if (!note.modified) wxDocument::Modify(false);
+    } else if ((note.own != 0 || !sameSelection) && !IsModified()) {
         wxDocument::Modify(true);
     }
 }

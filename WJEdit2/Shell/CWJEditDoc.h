@@ -58,12 +58,19 @@ public:
     // marks came, GiveBackRun puts them back to their values at the start
     // (raised again to every ID in use, so that no ID is ever handed out
     // twice), and the files a save writes are those of the start again.
+    //
+    // The files keep the selection too, which no run marks: a Cancel that
+    // leaves it other than the run found it (one that unselects everything,
+    // or lets go of a held line, which is stored unselected while held) keeps
+    // the document marked.
     struct RunNote {
         bool modified = false;
         std::uint64_t changes = 0;
         std::uint64_t own = 0;
         const CWorld* world = nullptr;
         std::uint64_t counters[8] = {};
+        // What the files keep of the selection, folded into one number.
+        std::uint64_t selection = 0;
     };
     void Modify(bool mod) override;
     RunNote NoteRunStart() const;

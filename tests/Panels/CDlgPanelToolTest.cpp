@@ -125,4 +125,11 @@ TEST_F(PanelToolPanelTest, TheConfigurationsAndQuickHelpButtonsHaveTheirPictures
     made->Destroy();
 }
 
+// The panel's group box names its tool, as its siblings' boxes name theirs,
+// not the placeholder the dialog came with.
+TEST_F(PanelToolPanelTest, ItsGroupBoxNamesTheTool) {
+    m_container->ShowPanel(19, 1);
+    EXPECT_EQ(GroupBoxes(), std::vector<std::string>{"Panel"});
+}
+
 }  // namespace

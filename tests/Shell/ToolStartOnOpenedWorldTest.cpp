@@ -13,6 +13,18 @@
 #include "WJEdit2/Panels/CDlgLine.h"
 #include "WJEdit2/Panels/CDlgAdditionalEditTextureBrush.h"
 #include "WJEdit2/Panels/CDlgBox.h"
+#include "WJEdit2/Panels/CDlgClosedSplineSurface.h"
+#include "WJEdit2/Panels/CDlgFragmentationSplineSurface.h"
+#include "WJEdit2/Panels/CDlgHeightMap.h"
+#include "WJEdit2/Panels/CDlgLathe.h"
+#include "WJEdit2/Panels/CDlgManualAlignment.h"
+#include "WJEdit2/Panels/CDlgObjectJoinVertexSet.h"
+#include "WJEdit2/Panels/CDlgPanelTool.h"
+#include "WJEdit2/Panels/CDlgPreWorld.h"
+#include "WJEdit2/Panels/CDlgRoad.h"
+#include "WJEdit2/Panels/CDlgShiftBody.h"
+#include "WJEdit2/Panels/CDlgSplineSurface.h"
+#include "WJEdit2/Panels/CDlgTunnel.h"
 #include "WJEdit2/Panels/CDlgCone.h"
 #include "WJEdit2/Panels/CDlgCylinder.h"
 #include "WJEdit2/Panels/CDlgMountain.h"
@@ -50,6 +62,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/FakeDriverViews.h"
+#include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
 #include <wx/checkbox.h>
@@ -58,6 +71,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -669,6 +683,41 @@ constexpr Tool kSphere{"Sphere", 33, 4, 1047, CDlgSphere::kStart};
 constexpr Tool kCylinder{"Cylinder", 34, 4, 1048, CDlgCylinder::kStart};
 constexpr Tool kCone{"Cone", 35, 4, 1049, CDlgCone::kStart};
 constexpr Tool kPlane{"Plane", 36, 4, 1050, CDlgPlane::kStart};
+constexpr Tool kPreWorld{"PreWorld", 2, 0, 1014, CDlgPreWorld::kNewSpline};
+constexpr Tool kSplineSurface{"Spline surface", 4, 1, 1043, CDlgSplineSurface::kStart};
+constexpr Tool kClosedSurface{"Closed spline surface", 5, 1, 1044, CDlgClosedSplineSurface::kStart};
+constexpr Tool kFragmentation{"Fragmentation", 6, 1, 1045, CDlgFragmentationSplineSurface::kSelect};
+constexpr Tool kAlignment{"Manual alignment", 7, 1, 1047, CDlgManualAlignment::kVertex};
+constexpr Tool kTunnel{"Tunnel", 14, 2, 1050, CDlgTunnel::kFirstContour};
+constexpr Tool kHeightMap{"HeightMap", 18, 2, 1045, CDlgHeightMap::kSelect};
+constexpr Tool kRoad{"Road", 17, 2, 1055, CDlgRoad::kSelectLine};
+constexpr Tool kPanelTool{"Panel", 19, 2, 1052, CDlgPanelTool::kSelectLine};
+constexpr Tool kLathe{"Lathe", 37, 4, 1051, CDlgLathe::kGetContour};
+constexpr Tool kShiftBody{"Shift Body", 38, 4, 1052, CDlgShiftBody::kGetFirstContour};
+constexpr Tool kJointSets{"Join vertex set", 39, 4, 1053, CDlgObjectJoinVertexSet::kSelectObject};
+
+// The lines of the small worlds the rows work on (a ground of 4 x 4 unit
+// quads from the origin): a closed square on the ground, the same square
+// unselected, a line across the ground's middle, and a tunnel's square
+// cross-section standing at z = 1 with its path along x = 2 (selected: each
+// pick selects the line it finds alone, so the last pick leaves the
+// selection as it was).
+const SmallProjectLine kSelectedSquare{{WorldPoint(1, 0, 1), WorldPoint(3, 0, 1), WorldPoint(3, 0, 3),
+                                        WorldPoint(1, 0, 3), WorldPoint(1, 0, 1)},
+                                       true};
+const SmallProjectLine kUnselectedSquare{kSelectedSquare.points, false};
+const SmallProjectLine kSelectedMiddle{{WorldPoint(1, 0, 2), WorldPoint(3, 0, 2)}, true};
+// A ring of four lines of three points around the square (1..3) x (1..3),
+// the last selected.
+const SmallProjectLine kRing[4] = {
+    {{WorldPoint(1, 0, 1), WorldPoint(2, 0, 1), WorldPoint(3, 0, 1)}, false},
+    {{WorldPoint(3, 0, 1), WorldPoint(3, 0, 2), WorldPoint(3, 0, 3)}, false},
+    {{WorldPoint(3, 0, 3), WorldPoint(2, 0, 3), WorldPoint(1, 0, 3)}, false},
+    {{WorldPoint(1, 0, 3), WorldPoint(1, 0, 2), WorldPoint(1, 0, 1)}, true}};
+const SmallProjectLine kTunnelSection{{WorldPoint(1.5f, -0.5f, 1), WorldPoint(1.5f, 0.5f, 1), WorldPoint(2.5f, 0.5f, 1),
+                                       WorldPoint(2.5f, -0.5f, 1), WorldPoint(1.5f, -0.5f, 1)},
+                                      false};
+const SmallProjectLine kTunnelPath{{WorldPoint(2, 0, 1), WorldPoint(2, 0, 2), WorldPoint(2, 0, 3)}, true};
 
 // Each file under the folder, by its path there, byte for byte.
 std::map<std::string, std::string> FilesUnder(const std::string& folder) {
@@ -707,17 +756,20 @@ std::string Differing(const std::map<std::string, std::string>& a, const std::ma
 // value and drops the mark. Each row opens a small saved world project,
 // starts a run on it, works it as the user does (typing into its fields
 // with Return, ticking, dragging trackbars and the selection, stroking the
-// ground, placing points) and cancels it; then File > Close. What a Save
-// would write (observed: the project saved in place at the run's start and
-// after the Cancel) either is byte for byte what it was at the start and the
-// close asks nothing (unless something before the run marked the world), or
-// differs and the close asks. Where the tool's Cancel keeps a value the run
-// set (the water level), the row says so. The plain runs also go with a
+// ground, placing points, picking lines and vertices) and cancels it; then
+// File > Close. What a Save would write (observed: the project saved in place
+// at the run's start and after the Cancel) either is byte for byte what it
+// was at the start and the close asks nothing (unless something before the
+// run marked the world), or differs and the close asks. Where the tool's
+// Cancel keeps a value the run set (the water level, a road's first stage,
+// the selection the files keep: a Cancel that unselects everything, a pick
+// that selects its line), the row says so. The plain runs also go with a
 // light added from the menu while the run is on: it stays and is asked about.
 TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
     // The lines, contours and lights drawn in the views.
     m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
     wxWindow* canvas = nullptr;
+    int viewNumber = 0;
     // A point of the view worked in, in tenths of its size from its middle.
     const auto inView = [&](int dx, int dy) {
         const wxSize size = canvas->GetClientSize();
@@ -799,10 +851,59 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
         Command(ID_SPLIT_VIEW);
         for (CWJEditView* view : Doc()->m_pSplitViews) {
             auto* single = static_cast<CWJEditSingleView*>(view);
-            if (single != nullptr && Doc()->GetCamera(single->m_nViewNumber)->GetViewType() == CCamera::kTop)
+            if (single != nullptr && Doc()->GetCamera(single->m_nViewNumber)->GetViewType() == CCamera::kTop) {
                 canvas = single->GetCanvas();
+                viewNumber = single->m_nViewNumber;
+            }
         }
         ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+    };
+    // Where a point of the world shows in the view worked in: the pixel
+    // whose pick ray (the one the view's clicks pick along) passes nearest.
+    const auto shownAt = [&](const CSpaceVertex& point) {
+        CCamera* camera = Doc()->GetCamera(viewNumber);
+        const auto miss = [&](int x, int y) {
+            camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
+            const CSpaceVertex& a = camera->pickRay[0];
+            const CSpaceVertex& b = camera->pickRay[1];
+            const double d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+            const double w[3] = {point.x - a.x, point.y - a.y, point.z - a.z};
+            const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            const double t = dd > 0.0 ? (w[0] * d[0] + w[1] * d[1] + w[2] * d[2]) / dd : 0.0;
+            double sum = 0.0;
+            for (int i = 0; i < 3; ++i) sum += (w[i] - t * d[i]) * (w[i] - t * d[i]);
+            return sum;
+        };
+        const wxSize size = canvas->GetClientSize();
+        wxPoint best(size.x / 2, size.y / 2);
+        double nearest = miss(best.x, best.y);
+        for (int step : {8, 1}) {
+            const wxPoint from = step == 8 ? wxPoint(0, 0) : best - wxPoint(8, 8);
+            const wxPoint to = step == 8 ? wxPoint(size.x, size.y) : best + wxPoint(9, 9);
+            for (int y = std::max(from.y, 0); y < std::min(to.y, size.y); y += step)
+                for (int x = std::max(from.x, 0); x < std::min(to.x, size.x); x += step) {
+                    const double each = miss(x, y);
+                    if (each < nearest) {
+                        nearest = each;
+                        best = wxPoint(x, y);
+                    }
+                }
+        }
+        return canvas->ClientToScreen(best);
+    };
+    const auto onView = [&](float x, float z) { return shownAt(WorldPoint(x, 0.0f, z)); };
+    const auto press = [&](int id) {
+        ui::BitmapButton* button = panel->GetButton(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->IsEnabled()) << id;
+        ClickOn(button);
+    };
+    // The tool chosen in the top pane, its picking button pressed and the
+    // line through the ground point clicked.
+    const auto linePicked = [&](const Tool& tool, float x, float z) {
+        topPane();
+        started(tool);
+        clickIn(onView(x, z));
     };
     const auto brushRun = [&](const Tool& tool) {
         return [&, tool] {
@@ -850,6 +951,12 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
         bool line = false;
         // Also run with a light added from the menu while the run is on.
         bool meanwhile = true;
+        // The world's lines, where not the one of `line`.
+        std::vector<SmallProjectLine> lines = {};
+        // The top view shows the ground, where the run picks on it there.
+        bool framed = false;
+        // A spline-surface object lies over the ground's middle.
+        bool surface = false;
     };
     const Row rows[] = {
         {"Line: Start, Cancel", startOnly(kLine), cancelled},
@@ -920,9 +1027,10 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
         {"Cylinder: Start, Cancel", startOnly(kCylinder), cancelled},
         {"Cone: Start, Cancel", startOnly(kCone), cancelled},
         {"Plane: Start, Cancel", startOnly(kPlane), cancelled},
+        // Its Cancel unselects everything: the ground's stored selection
+        // changes, and so the close asks.
         {"Mountain: a contour on the selected ground, Fractal, Cancel",
          [&] {
-             Command(ID_EDIT_SELECT_ALL_PATCHES);
              topPane();
              started(kMountain);
              for (const wxPoint at : {inView(-1, -1), inView(1, -1), inView(1, 1), inView(-1, 1)}) clickIn(at);
@@ -930,7 +1038,7 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
              ClickOn(panel->GetButton(CDlgMountain::kFractal));
              ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 5; })) << "the fractal built";
          },
-         cancelled},
+         cancelled, true, [&] { Command(ID_EDIT_SELECT_ALL_PATCHES); }},
         {"Moving: the selected line dragged, Cancel",
          [&] { transformDrag(CDlgCommonToolBar::kMoveObject, 48); }, cancelled, false, {}, true, false},
         {"Moving: Start, X typed, Move, Cancel",
@@ -950,6 +1058,321 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
              applied();
          },
          true, false},
+        {.name = "Water: Start, three points on the ground (a water object), Cancel",
+         .run =
+             [&] {
+                 topPane();
+                 started(kWater);
+                 for (const auto& [x, z] : {std::pair{1.0f, 1.0f}, {3.0f, 1.0f}, {3.0f, 3.0f}}) clickIn(onView(x, z));
+                 ASSERT_EQ(world().GetWJObjectNum(), 2) << "the water object";
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .framed = true},
+        // The Cancels that unselect everything: the line's stored selection
+        // changes, and so the close asks.
+        {.name = "Water: a selected line; Start, Cancel",
+         .run = startOnly(kWater),
+         .cancel = cancelled,
+         .keeps = true,
+         .meanwhile = false,
+         .lines = {kSelectedMiddle},
+         .framed = true},
+        {.name = "Texture brush: a selected line; Start, Cancel",
+         .run = startOnly(kTextureBrush),
+         .cancel = cancelled,
+         .keeps = true,
+         .meanwhile = false,
+         .lines = {kSelectedMiddle},
+         .framed = true},
+        {.name = "Lathe: the selected square picked as its contour, Start, Angle typed, Cancel",
+         .run =
+             [&] {
+                 linePicked(kLathe, 2.0f, 1.0f);
+                 ASSERT_NE(static_cast<CDlgLathe*>(panel)->GetContour(), nullptr);
+                 press(CDlgLathe::kStart);
+                 typed(1242, "180");
+                 EXPECT_TRUE(marks()) << "the body built";
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .lines = {kSelectedSquare},
+         .framed = true},
+        // The pick selects the line; held, it is stored unselected; let go,
+        // it is stored selected.
+        {.name = "Lathe: an unselected square picked as its contour, Start, Cancel",
+         .run =
+             [&] {
+                 linePicked(kLathe, 2.0f, 1.0f);
+                 ASSERT_NE(static_cast<CDlgLathe*>(panel)->GetContour(), nullptr);
+                 press(CDlgLathe::kStart);
+             },
+         .cancel = cancelled,
+         .keeps = true,
+         .meanwhile = false,
+         .lines = {kUnselectedSquare},
+         .framed = true},
+        {.name = "Shift Body: the selected square picked, Create, Along Y ticked, Segment Num typed, Cancel",
+         .run =
+             [&] {
+                 linePicked(kShiftBody, 2.0f, 1.0f);
+                 ASSERT_NE(static_cast<CDlgShiftBody*>(panel)->GetContour(), nullptr);
+                 press(CDlgShiftBody::kCreate);
+                 ticked(1246);
+                 typed(1245, "3");
+                 EXPECT_TRUE(marks()) << "the body built";
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .lines = {kSelectedSquare},
+         .framed = true},
+        {.name = "Shift Body: an unselected square picked, Create, Cancel",
+         .run =
+             [&] {
+                 linePicked(kShiftBody, 2.0f, 1.0f);
+                 ASSERT_NE(static_cast<CDlgShiftBody*>(panel)->GetContour(), nullptr);
+                 press(CDlgShiftBody::kCreate);
+             },
+         .cancel = cancelled,
+         .keeps = true,
+         .meanwhile = false,
+         .lines = {kUnselectedSquare},
+         .framed = true},
+        // The panel keeps holding its line after the Cancel: a held line is
+        // stored unselected.
+        {.name = "Panel: the selected square picked, create the panel, Cancel",
+         .run =
+             [&] {
+                 linePicked(kPanelTool, 2.0f, 1.0f);
+                 press(CDlgPanelTool::kCreatePanel);
+                 EXPECT_TRUE(marks()) << "the panel built";
+             },
+         .cancel = cancelled,
+         .keeps = true,
+         .meanwhile = false,
+         .lines = {kSelectedSquare},
+         .framed = true},
+        {.name = "Panel: an unselected square picked, create the panel, Cancel",
+         .run =
+             [&] {
+                 linePicked(kPanelTool, 2.0f, 1.0f);
+                 press(CDlgPanelTool::kCreatePanel);
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .lines = {kUnselectedSquare},
+         .framed = true},
+        {.name = "Rotation: Start, Angle typed, Y ticked, Rotate, Cancel",
+         .run =
+             [&] {
+                 transform(CDlgCommonToolBar::kRotateObject, 49);
+                 press(CTransformPanel::kStart);
+                 ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 2; }));
+                 typed(1009, "30");
+                 ticked(1060);
+                 ClickOn(panel->FindWindow(CTransformPanel::kTyped));
+                 EXPECT_TRUE(marks()) << "the line turned";
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .lines = {kSelectedMiddle},
+         .framed = true},
+        // In the top view a drag turns the selection about the view's normal.
+        {.name = "Rotation: the selected line dragged in the top view, Cancel",
+         .run =
+             [&] {
+                 topPane();
+                 transform(CDlgCommonToolBar::kRotateObject, 49);
+                 CLine* line = world().GetLineList();
+                 ASSERT_NE(line, nullptr);
+                 const CSpaceVertex before = *line->GetPoint(0);
+                 const wxPoint from = onView(2.5f, 3.0f);
+                 dragIn(from, from + wxPoint(40, 0));
+                 ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 3; })) << "the drag turned the selection";
+                 const CSpaceVertex after = *line->GetPoint(0);
+                 EXPECT_TRUE(before.x != after.x || before.z != after.z) << "the line turned";
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .lines = {kSelectedMiddle},
+         .framed = true},
+        {.name = "Manual alignment: a vertex snapped onto another, Cancel",
+         .run =
+             [&] {
+                 topPane();
+                 panel = Choose(kAlignment);
+                 ASSERT_NE(panel, nullptr);
+                 press(CDlgManualAlignment::kVertex);
+                 clickIn(onView(1.0f, 1.0f));
+                 press(CDlgManualAlignment::kReference);
+                 clickIn(onView(2.0f, 2.0f));
+                 EXPECT_TRUE(marks()) << "the vertex snapped";
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .framed = true},
+        {.name = "Tunnel: cross-section and path picked, Length typed (a tunnel), Cancel",
+         .run =
+             [&] {
+                 linePicked(kTunnel, 1.7f, 1.0f);
+                 press(CDlgTunnel::kPath);
+                 clickIn(onView(2.0f, 2.5f));
+                 press(CDlgTunnel::kPath);
+                 typed(1009, "0.5");
+                 EXPECT_TRUE(marks()) << "the tunnel built";
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .lines = {kTunnelSection, kTunnelPath},
+         .framed = true},
+        {.name = "Road: the selected line picked, create the road, first stage, Cancel",
+         .run =
+             [&] {
+                 linePicked(kRoad, 2.0f, 2.0f);
+                 press(CDlgRoad::kCreateRoad);
+                 press(CDlgRoad::kFirstStage);
+                 EXPECT_TRUE(marks()) << "the road's side lines";
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .lines = {kSelectedMiddle},
+         .framed = true},
+        // The Cancel takes back the last stage only: the road stays at its
+        // first stage.
+        {.name = "Road: the selected line picked, create the road, first and second stage, Cancel",
+         .run =
+             [&] {
+                 linePicked(kRoad, 2.0f, 2.0f);
+                 press(CDlgRoad::kCreateRoad);
+                 press(CDlgRoad::kFirstStage);
+                 press(CDlgRoad::kSecondStage);
+                 EXPECT_TRUE(marks()) << "the road's polygons";
+             },
+         .cancel = cancelled,
+         .keeps = true,
+         .meanwhile = false,
+         .lines = {kSelectedMiddle},
+         .framed = true},
+        {.name = "Closed spline surface: Start, a ring of four lines picked (a preview), Depth typed, Cancel",
+         .run =
+             [&] {
+                 linePicked(kClosedSurface, 1.5f, 1.0f);
+                 for (const auto& [x, z] : {std::pair{3.0f, 1.5f}, {2.5f, 3.0f}, {1.0f, 2.5f}}) clickIn(onView(x, z));
+                 EXPECT_TRUE(marks()) << "the preview";
+                 typed(1039, "4");
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .lines = {kRing[0], kRing[1], kRing[2], kRing[3]},
+         .framed = true},
+        {.name = "Fragmentation: a square dragged over the ground, Create, Width typed, Cancel",
+         .run =
+             [&] {
+                 topPane();
+                 started(kFragmentation);
+                 dragIn(onView(0.5f, 0.5f), onView(3.5f, 3.5f));
+                 press(CDlgFragmentationSplineSurface::kCreate);
+                 ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 3; })) << "the preview";
+                 typed(1007, "4");
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .framed = true},
+        {.name = "Spline surface: Start, a click, Cancel",
+         .run =
+             [&] {
+                 started(kSplineSurface);
+                 clickIn(inView(0, 0));
+             },
+         .cancel = cancelled,
+         .meanwhile = false},
+        {.name = "HeightMap: the ground selected, an image chosen, the modeller shown, Function typed, Cancel",
+         .run =
+             [&] {
+                 STgaFixture image;
+                 image.width = 2;
+                 image.height = 2;
+                 image.pixels = std::string(12, '\x80');
+                 ASSERT_TRUE(m_files.Write("height.tga", image.Bytes()));
+                 const std::string path = m_files.File("height.tga");
+                 panel = Choose(kHeightMap);
+                 ASSERT_NE(panel, nullptr);
+                 m_modal.RunInNextModal([path](wxDialog& shown) {
+                     static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
+                     Press(shown, wxID_OK);
+                 });
+                 press(CDlgHeightMap::kSelect);
+                 EXPECT_EQ(m_modal.Pending(), 0u);
+                 press(CDlgHeightMap::kShowModeller);
+                 ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 2; }));
+                 typed(1278, "0.5");
+             },
+         .cancel = cancelled,
+         .before = [&] { Command(ID_EDIT_SELECT_ALL_PATCHES); },
+         .meanwhile = false},
+        {.name = "PreWorld: a new spline of two points, Cancel",
+         .run =
+             [&] {
+                 topPane();
+                 started(kPreWorld);
+                 for (const wxPoint at : {onView(1.0f, 1.0f), onView(3.0f, 3.0f)}) clickIn(at);
+                 CLine* spline = static_cast<CDlgPreWorld*>(panel)->GetSplineLine();
+                 ASSERT_NE(spline, nullptr);
+                 EXPECT_EQ(spline->GetPointNum(), 2);
+             },
+         .cancel = cancelled,
+         .meanwhile = false,
+         .framed = true},
+        // No Cancel: what the panel makes is kept at once, and marked.
+        {.name = "Join vertex set: the ground picked, a set created",
+         .run =
+             [&] {
+                 topPane();
+                 panel = Choose(kJointSets);
+                 ASSERT_NE(panel, nullptr);
+                 press(CDlgObjectJoinVertexSet::kSelectObject);
+                 clickIn(onView(2.0f, 2.0f));
+                 press(CDlgObjectJoinVertexSet::kCreateSet);
+             },
+         .cancel = [] {},
+         .keeps = true,
+         .meanwhile = false,
+         .framed = true},
+        // The Select tool's click on the surface, "auto toggle" pressed,
+        // brings the panel up editing it (before the save of the start). Its
+        // Cancel gives back what the items' edit mode keeps a backup of; the
+        // new resolution of the grid stays, and is asked about. Last: the
+        // Select button stays pressed.
+        {.name = "Spline surface: editing the surface picked, Polygons Width typed, Bezier chosen, Cancel",
+         .run =
+             [&] {
+                 panel = dynamic_cast<CToolPanel*>(m_frame->GetToolPanelContainer()->GetPanel(kSplineSurface.number));
+                 ASSERT_NE(panel, nullptr);
+                 ASSERT_EQ(panel->GetRunState(), 3) << "editing the surface";
+                 typed(1007, "6");
+                 ticked(1068);
+                 EXPECT_TRUE(marks());
+             },
+         .cancel = cancelled,
+         .keeps = true,
+         .before =
+             [&] {
+                 topPane();
+                 CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+                 ClickOn(container->GetOptionsStrip()->GetButton(CDlgEditingOptionsBar::kAutoToggle));
+                 ASSERT_EQ(Doc()->m_nAutoToggleDialog, 1);
+                 ClickTab(0);
+                 auto* common = static_cast<CDlgCommonToolBar*>(m_frame->GetToolsPanelTab()->GetPage(0));
+                 if (!common->IsButtonPressed(CDlgCommonToolBar::kSelectObject))
+                     ClickOn(common->GetButton(CDlgCommonToolBar::kSelectObject));
+                 clickIn(onView(2.0f, 2.0f));
+                 auto* surface = dynamic_cast<wxWindow*>(container->GetPanel(kSplineSurface.number));
+                 ASSERT_NE(surface, nullptr);
+                 ASSERT_TRUE(PumpUntil([&] { return surface->IsShownOnScreen(); })) << "the Spline surface panel";
+             },
+         .meanwhile = false,
+         .framed = true,
+         .surface = true},
     };
     int made = 0;
     for (const Row& row : rows) {
@@ -957,13 +1380,17 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
             if (lightAdded && !row.meanwhile) continue;
             SCOPED_TRACE(std::string(row.name) + (lightAdded ? ", a light added meanwhile" : ""));
             const std::string folder = m_files.File("world" + std::to_string(made++));
-            const std::string project = WriteSmallProject(folder, 4, 0.0f, 0.0f, row.line);
+            const std::string project =
+                row.lines.empty() && !row.framed
+                    ? WriteSmallProject(folder, 4, 0.0f, 0.0f, row.line)
+                    : WriteSmallProject(folder, 4, 0.0f, 0.0f, row.lines, row.framed, row.surface);
             ASSERT_FALSE(project.empty());
             Open(project);
             ASSERT_NE(Doc(), nullptr);
             ASSERT_FALSE(Doc()->IsModified()) << "as opened";
             Command(ID_SINGLE_VIEW);
             canvas = static_cast<CWJEditSingleView*>(Doc()->GetFirstView())->GetCanvas();
+            viewNumber = static_cast<CWJEditSingleView*>(Doc()->GetFirstView())->m_nViewNumber;
             if (row.before) row.before();
             const bool markedAtStart = Doc()->IsModified();
             ASSERT_EQ(world().SaveProject(), 1);

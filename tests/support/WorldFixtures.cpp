@@ -395,6 +395,18 @@ CQuickToolTextureSet* AddQuickToolTextureSet(CWorld& world, const char* name, co
 }
 
 std::string WriteSmallProject(const std::string& folder, int n, float x, float z, bool line) {
+    std::vector<SmallProjectLine> lines;
+    if (line) {
+        const float middle = z + 0.5f * static_cast<float>(n);
+        lines.push_back({{WorldPoint(x + 0.25f * static_cast<float>(n), 0.0f, middle),
+                          WorldPoint(x + 0.75f * static_cast<float>(n), 0.0f, middle)},
+                         true});
+    }
+    return WriteSmallProject(folder, n, x, z, lines);
+}
+
+std::string WriteSmallProject(const std::string& folder, int n, float x, float z,
+                              const std::vector<SmallProjectLine>& lines, bool framed, bool surface) {
     const std::string blocks = folder + "/Blocks";
     std::error_code error;
     std::filesystem::create_directories(blocks, error);
@@ -403,12 +415,33 @@ std::string WriteSmallProject(const std::string& folder, int n, float x, float z
     if (error || ground == nullptr) return "";
     ground->SetName("ground");
     ground->m_blockNumber = 0;
-    if (line) {
-        const float middle = z + 0.5f * static_cast<float>(n);
-        CLine* across = AddWorldLine(source, {WorldPoint(x + 0.25f * static_cast<float>(n), 0.0f, middle),
-                                              WorldPoint(x + 0.75f * static_cast<float>(n), 0.0f, middle)});
-        if (across == nullptr) return "";
-        across->selected = 1;
+    if (surface) {
+        CWJObject* hill = AddSplinePatchObject(source, x + 1.0f, z + 1.0f, 2.0f, 0.25f, 0.5f);
+        if (hill == nullptr) return "";
+        hill->SetName("surface");
+        hill->m_blockNumber = 0;
+    }
+    for (const SmallProjectLine& line : lines) {
+        CLine* added = AddWorldLine(source, line.points);
+        if (added == nullptr) return "";
+        added->selected = line.selected ? 1 : 0;
+    }
+    for (int slot = 0; framed && slot < CWorld::kCameraSlots; ++slot) {
+        CCamera camera;
+        source.GetCamera(slot, &camera);
+        if (camera.GetViewType() != CCamera::kTop) continue;
+        // Centred for a view of about 440 x 250 pixels, the top pane's.
+        const int width = camera.GetViewportWidth();
+        const int height = camera.GetViewportHeight();
+        camera.centreOrigin = 0;
+        camera.SetViewportWidth(440);
+        camera.SetViewportHeight(250);
+        camera.SetScaleAtCentre(40.0f, 40.0f);
+        const CSpaceVertex centre = WorldPoint(x + 0.5f * static_cast<float>(n), 0.0f, z + 0.5f * static_cast<float>(n));
+        camera.CentreOn(&centre);
+        camera.SetViewportWidth(width);
+        camera.SetViewportHeight(height);
+        source.SetCamera(slot, &camera);
     }
     source.RaiseIDCountersToIDsInUse();
     CWorldProject project;

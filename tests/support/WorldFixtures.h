@@ -343,6 +343,18 @@ SCasterOverPlane AddCasterOverPlane(CWorld& world, CasterOverPlane variant = Cas
 // middle, stored selected. Nothing else is selected. The project file's path;
 // "" when a file could not be written.
 std::string WriteSmallProject(const std::string& folder, int n, float x, float z, bool line = false);
+// The same project with these world lines in its environment, in order,
+// each stored selected or not. With `framed`, the stored top view shows the
+// ground whole in its middle (at 40 pixels a unit), as a builder leaves it
+// who has worked on that ground there. With `surface`, the block also holds
+// a spline-surface object of 2 x 2 units from (x + 1, z + 1), a quarter unit
+// above the ground.
+struct SmallProjectLine {
+    std::vector<CSpaceVertex> points;
+    bool selected = false;
+};
+std::string WriteSmallProject(const std::string& folder, int n, float x, float z,
+                              const std::vector<SmallProjectLine>& lines, bool framed = false, bool surface = false);
 
 // The sixteen shader file names of the shadow maps.
 extern const char* const kShadowShaderFiles[16];
