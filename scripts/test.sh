@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the layering check; the check that the
 # built driver exports only its hook and needs no engine symbol; the program, the
-# driver and the platform tests in build/ (the "gui" ones under Xvfb, in two
-# halves at once); then the engine, the editor and their tests built with
+# driver and the platform tests in build/ (the "gui" ones in lanes at once,
+# each under an Xvfb of its own); then the engine, the editor and their tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build/asan. Leaks and
 # faults of system libraries' own code are suppressed by
 # scripts/lsan-libraries.supp and scripts/asan-libraries.supp, which name
@@ -15,27 +15,45 @@ scripts/check-layering.sh
 
 jobs=${WJ_JOBS:-$(nproc)}
 
-# Runs the "gui" tests of a build folder in two halves at once, each under an
-# X server of its own (the tests of one half run one after another, as they
-# share that server's focus), then prints each half's output in turn.
-# Non-zero when a test of either half fails.
+# Runs the "gui" tests of a build folder in lanes at once (WJ_GUI_LANES, three
+# by default: a window test waits on its X server about a third of its time,
+# so three lanes keep two cores busy), each test under an X server of its own
+# (a test's windows, pointer and focus are its display's). A lane takes the
+# next test of one shared queue, the longest first (the long programs' shards
+# before the short programs), so the lanes end together. Prints each lane's
+# output in turn. Non-zero when a test fails.
 run_gui_tests() {
-  local folder=$1 runner=$PWD/scripts/with-xvfb.sh numbers half status=0
-  numbers=$(cd "$folder" && ctest -L gui -N | sed -n 's/^ *Test *#\([0-9]*\):.*/\1/p')
-  [ -n "$numbers" ] || return 0
-  local logs=() pids=()
-  for half in 1 0; do
-    local list log
-    list=$(echo "$numbers" | awk -v h=$half 'NR % 2 == h' | paste -sd, -)
-    [ -n "$list" ] || continue
+  local folder=$1 runner=$PWD/scripts/with-xvfb.sh lanes=${WJ_GUI_LANES:-3} status=0
+  local queue lock
+  queue=$(mktemp)
+  lock=$(mktemp)
+  # "number name" of each gui test, the long ones first.
+  (cd "$folder" && ctest -L gui -N) | sed -n 's/^ *Test *#\([0-9]*\): *\([^ ]*\).*/\1 \2/p' |
+    awk '{ rank = ($2 ~ /^Shell\/shard/) ? 0 : ($2 ~ /^(2DModeller|Dialogs\/shard|Panels\/shard)/) ? 1 : 2;
+           print rank, NR, $1 }' | sort -n -k1,1 -k2,2 | awk '{ print $3 }' >"$queue"
+  if [ ! -s "$queue" ]; then
+    rm -f "$queue" "$lock"
+    return 0
+  fi
+  local logs=() pids=() lane
+  for lane in $(seq "$lanes"); do
+    local log
     log=$(mktemp)
     logs+=("$log")
-    (cd "$folder" && "$runner" ctest -I "0,0,0,$list" --output-on-failure) >"$log" 2>&1 &
+    (
+      lane_status=0
+      while :; do
+        number=$(flock "$lock" sh -c 'head -n 1 "$1"; sed -i 1d "$1"' sh "$queue")
+        [ -n "$number" ] || break
+        (cd "$folder" && "$runner" ctest -I "$number,$number" --output-on-failure) || lane_status=1
+      done
+      exit $lane_status
+    ) >"$log" 2>&1 &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do wait "$pid" || status=1; done
   cat "${logs[@]}"
-  rm -f "${logs[@]}"
+  rm -f "${logs[@]}" "$queue" "$lock"
   return $status
 }
 
@@ -48,7 +66,7 @@ scripts/check-driver-exports.sh build || status=1
 run_gui_tests build || status=1
 
 # The same under the sanitizers, with the editor's windows: the engine's tests
-# in parallel, then the gui ones in two halves. Suppressed are
+# in parallel, then the gui ones in lanes. Suppressed are
 # only the system libraries' own leaks and faults (the two .supp files name
 # libraries only); UBSan stays fatal.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_SANITIZE=ON -DWJ_ONLY_ENGINE=ON \

@@ -103,16 +103,6 @@ std::string SavingError(const std::string& path, const std::string& reason) {
 std::string SystemReason(int error) { return std::string(std::strerror(error)) + "."; }
 const std::string kReasonInLog = "The reason is in wjedit2.log.";
 
-// Every file and folder under the folder with its bytes.
-std::map<std::string, std::string> DiskOf(const std::string& folder) {
-    std::map<std::string, std::string> disk;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string name = std::filesystem::relative(entry.path(), folder).string();
-        disk[name] = entry.is_directory() ? "<folder>" : TempDir::Read(entry.path().string());
-    }
-    return disk;
-}
-
 class FileCommandsTest : public FakeDriverFrameTest {
 protected:
     void SetUp() override {
@@ -825,7 +815,7 @@ TEST_F(FileCommandsTest, AFailedProjectSaveNamesTheFileAndWhyAndLeavesTheProject
     World().GetWJObject(0)->SetName("renamed");
     World().seaLevel = 5.0f;
     m_doc->Modify(true);
-    const std::map<std::string, std::string> before = DiskOf(m_files.Path());
+    const std::map<std::string, std::string> before = TempDir::DiskOf(m_files.Path());
     wxUIActionSimulator keys;
     const auto save = [&] {
         // Ctrl+S with the document's window active, as the user presses it.
@@ -853,7 +843,7 @@ TEST_F(FileCommandsTest, AFailedProjectSaveNamesTheFileAndWhyAndLeavesTheProject
         EXPECT_EQ(m_boxes.Boxes()[0].text, SavingError(written[n - 1], SystemReason(ENOSPC)));
         EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
         EXPECT_TRUE(m_doc->IsModified());
-        EXPECT_EQ(DiskOf(m_files.Path()), before);
+        EXPECT_EQ(TempDir::DiskOf(m_files.Path()), before);
     }
     m_boxes.Clear();
     save();

@@ -61,6 +61,7 @@
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/Shell/AppIdleFrameTest.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
@@ -99,7 +100,7 @@ constexpr Tool kHeight{"Height", 11, 2, 1047, CDlgFastEditPatchHeight::kStart};
 constexpr Tool kWater{"Water", 12, 2, 1048, CDlgWater::kStart};
 constexpr Tool kFlatness{"Flatness", 15, 2, 1051, CDlgFlatness::kStart};
 
-class ToolStartTest : public FakeDriverFrameTest {
+class ToolStartTest : public AppIdleFrameTest {
 protected:
     ToolStartTest() {
         m_frameSize = wxSize(1280, 800);
@@ -108,13 +109,8 @@ protected:
         m_fake.Expect(&DriverTable::DrawPolygon3D).Expect(&DriverTable::UpdateMeshVIB);
     }
     void SetUp() override {
-        FakeDriverFrameTest::SetUp();
+        AppIdleFrameTest::SetUp();
         if (HasFatalFailure()) return;
-        App().m_pMainFrame = m_frame;
-        App().m_pDocManager = m_manager;
-        App().m_pActiveDoc = nullptr;
-        App().BindFrameCommands();
-        m_frame->Bind(wxEVT_IDLE, &ToolStartTest::OnIdle);
         PumpPending();
         ASSERT_TRUE(m_frame->GetToolsPanelTab()->ArePagesCreated());
         CWorld world;
@@ -122,25 +118,6 @@ protected:
         ASSERT_EQ(world.SaveTo(m_ground.c_str(), -2), 1);
         std::ofstream(m_broken) << "no world";
     }
-    void TearDown() override {
-        m_frame->Unbind(wxEVT_IDLE, &ToolStartTest::OnIdle);
-        for (wxDocument* doc : m_manager->GetDocumentsVector()) doc->Modify(false);
-        App().m_pMainFrame = nullptr;
-        App().m_pDocManager = nullptr;
-        App().m_pActiveDoc = nullptr;
-        FakeDriverFrameTest::TearDown();
-    }
-    // Kept for the program: an application object takes toolkit state with it.
-    static CWJEditApp& App() {
-        static CWJEditApp* app = MakeAppAside<CWJEditApp>();
-        return *app;
-    }
-    static void OnIdle(wxIdleEvent& event) {
-        App().OnIdlePass();
-        event.Skip();
-    }
-
-    CWJEditDoc* Doc() const { return m_frame->GetActiveDocument(); }
 
     // A menu command as the menu sends it, and what it leads to handled.
     void Command(int id) {

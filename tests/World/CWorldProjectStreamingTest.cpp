@@ -374,17 +374,6 @@ TEST_F(ProjectStreamingTest, BlockPathsLeavingTheFolderTouchNothing) {
     EXPECT_TRUE(m_log.Has("Error: CWorld :: ManageLoadedBlocks(), refused block path"));
 }
 
-// Every file and folder under the folder with its bytes ("<folder>" for a
-// folder): what the disk holds, temporaries included.
-std::map<std::string, std::string> DiskOf(const std::string& folder) {
-    std::map<std::string, std::string> disk;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string name = std::filesystem::relative(entry.path(), folder).string();
-        disk[name] = entry.is_directory() ? "<folder>" : TempDir::Read(entry.path().string());
-    }
-    return disk;
-}
-
 // A project opened with both blocks, changed everywhere a save writes: two
 // main packs to write (one new), the environment, both blocks and the
 // block's paint and shadow-map packs.
@@ -422,12 +411,12 @@ protected:
 // after it, whichever file of the set fails.
 TEST_F(ProjectSaveFailureTest, AFileThatCannotBeWrittenStopsTheSaveAndLeavesEveryFileAsItWas) {
     const std::vector<std::string> written = Written();
-    const std::map<std::string, std::string> before = DiskOf(m_dir.Path());
+    const std::map<std::string, std::string> before = TempDir::DiskOf(m_dir.Path());
     for (std::size_t n = 1; n <= written.size(); ++n) {
         SCOPED_TRACE("fails at " + written[n - 1]);
         m_shell.Clear();
         std::map<std::string, std::string> whileTold;
-        m_shell.onBox = [&] { whileTold = DiskOf(m_dir.Path()); };
+        m_shell.onBox = [&] { whileTold = TempDir::DiskOf(m_dir.Path()); };
         CReplacingFile::FailNthFileForTesting(static_cast<int>(n));
         EXPECT_EQ(m_world.SaveProject(), 0);
         CReplacingFile::FailNthFileForTesting(0);
@@ -436,7 +425,7 @@ TEST_F(ProjectSaveFailureTest, AFileThatCannotBeWrittenStopsTheSaveAndLeavesEver
                                             "\":\n" + std::strerror(ENOSPC) +
                                             ".\nThe files on disk are as they were before this save."}));
         EXPECT_EQ(whileTold, before);
-        EXPECT_EQ(DiskOf(m_dir.Path()), before);
+        EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), before);
         EXPECT_TRUE(m_log.Has("Error: saving \"" + written[n - 1] + "\": " + std::strerror(ENOSPC) + "."));
         EXPECT_EQ(m_shell.Entries("show").back(), "show0") << "the progress window goes";
         m_shell.onBox = nullptr;
@@ -464,10 +453,10 @@ TEST_F(ProjectSaveFailureTest, AFileThatCannotBeWrittenStopsTheSaveAndLeavesEver
 // stays.
 TEST_F(ProjectSaveFailureTest, AFailedSaveTakesBackTheTexturesFolderItMade) {
     std::filesystem::remove_all(m_dir.File("Textures"));
-    const std::map<std::string, std::string> before = DiskOf(m_dir.Path());
+    const std::map<std::string, std::string> before = TempDir::DiskOf(m_dir.Path());
     CReplacingFile::FailNthFileForTesting(2);
     EXPECT_EQ(m_world.SaveProject(), 0);
-    EXPECT_EQ(DiskOf(m_dir.Path()), before);
+    EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), before);
 }
 
 // The renames come last: one that fails there (a folder in the way of a
@@ -475,9 +464,9 @@ TEST_F(ProjectSaveFailureTest, AFailedSaveTakesBackTheTexturesFolderItMade) {
 TEST_F(ProjectSaveFailureTest, ARenameThatFailsPutsBackTheFilesAlreadyReplaced) {
     std::filesystem::remove(m_dir.File("Blocks/b.wjo"));
     std::filesystem::create_directories(m_dir.File("Blocks/b.wjo/inside"));
-    const std::map<std::string, std::string> before = DiskOf(m_dir.Path());
+    const std::map<std::string, std::string> before = TempDir::DiskOf(m_dir.Path());
     EXPECT_EQ(m_world.SaveProject(), 0);
-    EXPECT_EQ(DiskOf(m_dir.Path()), before);
+    EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), before);
     EXPECT_EQ(m_shell.Entries("box:"),
               (std::vector<std::string>{"box:There was an error, on saving file \"" + m_dir.File("Blocks/b.wjo") +
                                         "\":\n" + std::strerror(EISDIR) +
@@ -486,7 +475,7 @@ TEST_F(ProjectSaveFailureTest, ARenameThatFailsPutsBackTheFilesAlreadyReplaced) 
 
 // Unloading writes the block file and its packs together, or none of them.
 TEST_F(ProjectSaveFailureTest, AnUnloadThatCannotWriteAFileKeepsTheBlockAndItsFiles) {
-    const std::map<std::string, std::string> before = DiskOf(m_dir.Path());
+    const std::map<std::string, std::string> before = TempDir::DiskOf(m_dir.Path());
     for (const char* failing : {"Blocks/A.wjo", "Blocks/A.pnt", "Blocks/A.shd"}) {
         SCOPED_TRACE(failing);
         m_shell.Clear();
@@ -498,7 +487,7 @@ TEST_F(ProjectSaveFailureTest, AnUnloadThatCannotWriteAFileKeepsTheBlockAndItsFi
         CReplacingFile::FailNthFileForTesting(0);
         EXPECT_TRUE(m_world.IsBlockLoaded(0));
         EXPECT_EQ(m_world.project->GetWJOLoadFlag(0), 1);
-        EXPECT_EQ(DiskOf(m_dir.Path()), before);
+        EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), before);
         ASSERT_EQ(m_shell.Entries("box:").size(), 1u);
         EXPECT_NE(m_shell.Entries("box:")[0].find(m_dir.File(failing) + "\":\n" + std::strerror(ENOSPC)),
                   std::string::npos);

@@ -44,3 +44,12 @@ bool TempDir::LinkEntriesOf(const std::string& folder, const std::string& except
     }
     return linked && !error;
 }
+
+std::map<std::string, std::string> TempDir::DiskOf(const std::string& folder) {
+    std::map<std::string, std::string> disk;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        disk[name] = entry.is_directory() ? "<folder>" : Read(entry.path().string());
+    }
+    return disk;
+}

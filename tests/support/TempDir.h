@@ -2,6 +2,7 @@
 // in it when the object goes.
 #pragma once
 
+#include <map>
 #include <string>
 
 class TempDir {
@@ -22,6 +23,10 @@ public:
     bool LinkEntriesOf(const std::string& folder, const std::string& except = "") const;
     // The whole content of a file; empty when it cannot be read.
     static std::string Read(const std::string& path);
+    // Every file and folder under the folder, by its path there: a file's
+    // bytes, "<folder>" for a folder. What the disk holds, temporaries
+    // included.
+    static std::map<std::string, std::string> DiskOf(const std::string& folder);
 
 private:
     std::string m_path;
