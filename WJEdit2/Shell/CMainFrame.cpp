@@ -124,7 +124,7 @@ CMainFrame::CMainFrame(wxDocManager* pManager)
 
 CMainFrame::~CMainFrame() {
     // No floating window is made for a frame that is going.
-    m_bFloatingWindowsMade = true;
+    m_bGoing = true;
     // The application's idle pass and key filter stop reaching this window.
     if (auto* app = dynamic_cast<CWJEditApp*>(wxTheApp); app != nullptr && app->m_pMainFrame == this)
         app->m_pMainFrame = nullptr;
@@ -170,13 +170,6 @@ int CMainFrame::OnCreate() {
         SavePlacement();
         event.Skip();
     });
-    // The docked tool panels come once the views have drawn: the user sees
-    // the world a third of a second sooner.
-    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-        event.Skip();
-        if (m_bViewFrameSettled && m_pToolPanelContainer != nullptr && !IsInsideLongOperation())
-            m_pToolPanelContainer->MakeDeferredPanels();
-    });
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (!event.IsShown() || m_placeOnShow.IsEmpty()) return;
@@ -195,12 +188,6 @@ int CMainFrame::OnCreate() {
     WJ_CREATE_STEP(CreateDialogsPanel(), "Dialogs Panel");
     WJ_CREATE_STEP(CreateViewInputRouter(), "view input router");
     WJ_CREATE_STEP(CreateProgressWindow(), "floating windows");
-    // With the docked panels of a given factory the floating windows are
-    // made at once too; else with the table's panels, after the first frame.
-    if (PanelFactory()) {
-        m_bFloatingWindowsMade = true;
-        WJ_CREATE_STEP(CreateFloatingWindows(), "floating windows");
-    }
 
     m_pNotebook = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
@@ -355,13 +342,27 @@ bool CMainFrame::CreateDialogsPanel() {
     bar->SetSizerAndFit(sizer);
     m_pDialogsPanelBar = bar;
     m_pToolPanelContainer = new CToolPanelContainer(area, strip);
-    // The table's panels wait for the views' first frame; panels of a given
+    // The table's panels are made when first reached; panels of a given
     // factory, whose maker follows them from their start, are made at once.
     if (PanelFactory()) m_pToolPanelContainer->SetPanelFactory(PanelFactory());
-    else
-        m_pToolPanelContainer->DeferPanels([this] {
-            FitPanelArea();
-            MakeFloatingWindows();
+    else m_pToolPanelContainer->MakePanelsWhenReached([this](wxWindow&) { FitPanelArea(); });
+    // The floating tool windows, too, when the container first reaches one.
+    m_pToolPanelContainer->SetFloatingWindowMaker(
+        [this](int tool) {
+            switch (tool) {
+                case 64: m_pInsertionManager.Get(); break;
+                case 65: m_pTexCoordGenerator.Get(); break;
+                case 66: m_pSceneCameraWnd.Get(); break;
+                default: break;
+            }
+        },
+        [this](int tool) {
+            switch (tool) {
+                case 64: return m_pInsertionManager.Pending();
+                case 65: return m_pTexCoordGenerator.Pending();
+                case 66: return m_pSceneCameraWnd.Pending();
+                default: return false;
+            }
         });
     m_pToolPanelContainer->CreatePanels();
     FitPanelArea();
@@ -403,25 +404,8 @@ bool CMainFrame::CreateProgressWindow() {
     return true;
 }
 
-void MakeFloatingWindowsOf(CMainFrame* pFrame) {
-    if (pFrame != nullptr) pFrame->MakeFloatingWindows();
-}
-
-void CMainFrame::MakeFloatingWindows() {
-    if (m_bFloatingWindowsMade) return;
-    // Once, even if a window cannot be made, and not again from a window's
-    // own making.
-    m_bFloatingWindowsMade = true;
-    // Each window that cannot be made is reported on its own.
-    CreateFloatingWindows("MakeFloatingWindows()");
-    CWJEditDoc* const current = m_pFloatingDocument;
-    m_pFloatingDocument = nullptr;
-    auto hand = [this](CWJEditDoc* pDoc) {
-        if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->GiveFloatingPanelsDocument(pDoc);
-        HandFloatingWindowsDocument(pDoc);
-    };
-    if (m_bNullDocumentGiven) hand(nullptr);
-    if (current != nullptr) hand(current);
+void MakeFloatingWindowOf(CMainFrame* pFrame, const void* pField) {
+    if (pFrame != nullptr) pFrame->MakeFloatingWindow(pField);
 }
 
 namespace {
@@ -434,7 +418,7 @@ std::function<bool(const wxWindow&)>& FloatingWindowCheck() {
 // One floating window made and created; null when its creation fails, and
 // then nothing of it is kept (a window made only in part goes with it).
 template <class T>
-T* MakeFloatingWindow(CMainFrame* pFrame, bool (T::*create)(), const char* name, const char* caller) {
+T* MakeWindow(CMainFrame* pFrame, bool (T::*create)(), const char* name) {
     auto* window = new T(pFrame);
     const bool allowed = !FloatingWindowCheck() || FloatingWindowCheck()(*window);
     if (allowed && (window->*create)()) return window;
@@ -444,7 +428,7 @@ T* MakeFloatingWindow(CMainFrame* pFrame, bool (T::*create)(), const char* name,
     } else {
         delete window;
     }
-    ReportCreateFailure(name, __FILE__, __LINE__, caller);
+    ReportCreateFailure(name, __FILE__, __LINE__, "MakeFloatingWindow()");
     return nullptr;
 }
 
@@ -472,9 +456,13 @@ CWJEditDoc* HeldDocument(const CDlgGenerateTextureCoordinate& window) {
 struct FloatingWindowRow {
     // The window's name in the report of a failed creation.
     const char* name;
-    // Makes the window into its pointer (null when it cannot be made) and
-    // links it to the container; false when it was not made.
-    bool (*make)(CMainFrame& frame, const char* name, const char* caller);
+    // Whether the window's pointer is the frame's field at pField.
+    bool (*is)(const CMainFrame& frame, const void* pField);
+    // Makes the window into its pointer (null when it cannot be made); false
+    // when it was not made.
+    bool (*make)(CMainFrame& frame, const char* name);
+    // A floating tool window made is linked to the container.
+    void (*link)(CMainFrame& frame);
     // The pointer emptied: the window itself is destroyed with the frame.
     void (*forget)(CMainFrame& frame);
     // The window, when made, is handed the document (null included).
@@ -490,14 +478,19 @@ template <class T, FloatingWindowPtr<T> CMainFrame::*kWindow, bool (T::*kCreate)
 constexpr FloatingWindowRow Row(const char* name, int handStep) {
     return FloatingWindowRow{
         name,
-        [](CMainFrame& frame, const char* windowName, const char* caller) {
-            frame.*kWindow = MakeFloatingWindow(&frame, kCreate, windowName, caller);
-            T* window = (frame.*kWindow).IfMade();
+        [](const CMainFrame& frame, const void* pField) {
+            return static_cast<const void*>(&(frame.*kWindow)) == pField;
+        },
+        [](CMainFrame& frame, const char* windowName) {
+            frame.*kWindow = MakeWindow(&frame, kCreate, windowName);
+            return (frame.*kWindow).IfMade() != nullptr;
+        },
+        [](CMainFrame& frame) {
             if (kLink != nullptr) {
+                T* window = (frame.*kWindow).IfMade();
                 if (window != nullptr && frame.GetToolPanelContainer() != nullptr)
                     (frame.GetToolPanelContainer()->*kLink)(window);
             }
-            return window != nullptr;
         },
         [](CMainFrame& frame) { frame.*kWindow = nullptr; },
         [](CMainFrame& frame, CWJEditDoc* pDoc) {
@@ -510,9 +503,9 @@ constexpr FloatingWindowRow Row(const char* name, int handStep) {
         handStep};
 }
 
-// The frame's floating windows, in the order they are made (the progress
-// window, made at once, is not one of them: a long operation may come before
-// the first frame). A new floating window is one row here.
+// The frame's floating windows (the progress window, made at once, is not
+// one of them: a long operation may come before the first frame). A new
+// floating window is one row here.
 constexpr FloatingWindowRow kFloatingWindows[] = {
     Row<CDlgWJObjectInsertionManager, &CMainFrame::m_pInsertionManager,
         &CDlgWJObjectInsertionManager::CreateFloating, &CToolPanelContainer::LinkInsertionManager>(
@@ -568,12 +561,16 @@ void CMainFrame::SetFloatingWindowCheck(std::function<bool(const wxWindow& windo
     FloatingWindowCheck() = std::move(check);
 }
 
-bool CMainFrame::CreateFloatingWindows(const char* caller) {
-    // Each window is kept only once it is created: one that cannot be made
-    // stays null, and the ones after it are made all the same.
-    bool all = true;
-    for (const FloatingWindowRow& row : kFloatingWindows) all = row.make(*this, row.name, caller) && all;
-    return all;
+void CMainFrame::MakeFloatingWindow(const void* pField) {
+    if (m_bGoing) return;
+    for (const FloatingWindowRow& row : kFloatingWindows) {
+        if (!row.is(*this, pField)) continue;
+        if (!row.make(*this, row.name)) return;
+        if (m_bNullDocumentGiven) row.give(*this, nullptr);
+        row.link(*this);
+        if (m_pFloatingDocument != nullptr) row.give(*this, m_pFloatingDocument);
+        return;
+    }
 }
 
 namespace {
@@ -927,10 +924,8 @@ void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
     // Floating windows not made yet get it when they are made.
-    if (!m_bFloatingWindowsMade) {
-        if (pDoc == nullptr) m_bNullDocumentGiven = true;
-        m_pFloatingDocument = pDoc;
-    }
+    if (pDoc == nullptr) m_bNullDocumentGiven = true;
+    m_pFloatingDocument = pDoc;
     HandFloatingWindowsDocument(pDoc);
 }
 

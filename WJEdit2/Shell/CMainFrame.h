@@ -251,16 +251,16 @@ enum : int {
     IDC_STRIP_AREA = 1066,
 };
 
-// Makes the frame's floating windows now if they wait for the views' first
-// frame (CMainFrame::MakeFloatingWindows).
-void MakeFloatingWindowsOf(CMainFrame* pFrame);
+// Makes the frame's floating window whose pointer lies at pField if it is
+// still to be made (CMainFrame::MakeFloatingWindow).
+void MakeFloatingWindowOf(CMainFrame* pFrame, const void* pField);
 
-// The frame's pointer to one of its floating windows. They are made after
-// the views' first frame, which does not need them; reaching one through the
-// pointer (->, *, or as a plain pointer) makes them all at once, so a caller
-// sees the window as if it had always been there. IfMade() looks without
-// making: for messages a window made later gets anyway, and for questions
-// (is it shown, has it the focus) that a window not made answers no to.
+// The frame's pointer to one of its floating windows. Each is made when it is
+// first reached: most sessions never open most of them. Reaching one through
+// the pointer (->, *, or as a plain pointer) makes it, so a caller sees the
+// window as if it had always been there. IfMade() looks without making: for
+// messages a window made later gets anyway, and for questions (is it shown,
+// has it the focus) that a window not made answers no to.
 template <class T>
 class FloatingWindowPtr {
 public:
@@ -272,17 +272,24 @@ public:
         return *this;
     }
     T* Get() const {
-        if (m_pWnd == nullptr) MakeFloatingWindowsOf(m_pFrame);
+        // Once: a window that cannot be made stays null.
+        if (m_pWnd == nullptr && !m_bReached) {
+            m_bReached = true;
+            MakeFloatingWindowOf(m_pFrame, this);
+        }
         return m_pWnd;
     }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     T* IfMade() const { return m_pWnd; }
+    // Whether the window waits for its first reach.
+    bool Pending() const { return m_pWnd == nullptr && !m_bReached; }
 
 private:
     CMainFrame* m_pFrame;
     T* m_pWnd = nullptr;
+    mutable bool m_bReached = false;
 };
 
 class CMainFrame : public wxDocParentFrame {
@@ -308,16 +315,17 @@ public:
     CViewInputRouter* GetViewInputRouter() const { return m_pViewInputRouter; }
     CToolsPanelTabCtrl* GetToolsPanelTab() const { return m_pToolsPanelTab; }
     CToolPanelContainer* GetToolPanelContainer() const { return m_pToolPanelContainer; }
-    // A view drew a frame that asked for no other (or can never draw): the
-    // docked tool panels, not needed for it, are made at the next idle pass.
-    void ViewFrameSettled() { m_bViewFrameSettled = true; }
-    // Makes the floating windows if they are not made yet, and hands them the
-    // document messages they missed, in their order: the null document's if
-    // one was handed, then the current document. Made with the docked panels
-    // at the idle pass after the views' first frame, or at once by the first
-    // use of a FloatingWindowPtr. A window that cannot be made is reported as
-    // a start-up step is, and stays null.
-    void MakeFloatingWindows();
+    // A view drew a frame that asked for no other (or can never draw).
+    // Nothing waits for it any more: the docked panels and the floating
+    // windows are made when first reached.
+    void ViewFrameSettled() {}
+    // Makes the floating window whose FloatingWindowPtr lies at pField (a
+    // field of this frame) and hands it the document messages it missed, in
+    // their order: the null document's if one was handed, then the current
+    // document; a floating tool window is linked to the container between
+    // them, which tells it what the container said meanwhile. A window that
+    // cannot be made is reported as a start-up step is, and stays null.
+    void MakeFloatingWindow(const void* pField);
     // Key routing of the frame: the tab control, the container, the router and
     // the active document, in this order. keyDown: key-down, else key-up.
     void RouteKeyMessage(bool keyDown, unsigned nChar, CWJEditDoc* pActiveDoc);
@@ -429,7 +437,7 @@ public:
     CToolPanelContainer* m_pToolPanelContainer = nullptr;
     CViewInputRouter* m_pViewInputRouter = nullptr;
     // The progress window is made at once: a long operation may come before
-    // the first frame. The floating windows are made by MakeFloatingWindows.
+    // the first frame. The floating windows are made when first reached.
     FloatingWindowPtr<CDlgTextureManager> m_pTextureManager{this};
     FloatingWindowPtr<CDlgMaterialManager> m_pMaterialManager{this};
     FloatingWindowPtr<CDlgWaterManager> m_pWaterManager{this};
@@ -467,11 +475,6 @@ private:
     void FitPanelArea();
     bool CreateViewInputRouter();
     bool CreateProgressWindow();
-    // Makes the floating windows in their order; a window that cannot be
-    // made is reported, under the name of the function making them (caller),
-    // and stays null; the others are made all the same. False when one could
-    // not be made.
-    bool CreateFloatingWindows(const char* caller = "OnCreate()");
     // The floating windows' share of SetActiveDocument.
     void HandFloatingWindowsDocument(CWJEditDoc* pDoc);
     void LoadRenderDriver();
@@ -508,10 +511,10 @@ private:
     // What RestorePlacement leaves for the frame's first show.
     wxRect m_placeOnShow;
     bool m_bMaximiseOnShow = false;
-    bool m_bViewFrameSettled = false;
-    // Set once the floating windows are made or can no longer be (the frame
-    // is going); until then the document handed to them is kept.
-    bool m_bFloatingWindowsMade = false;
+    // The frame is going: no floating window is made any more.
+    bool m_bGoing = false;
+    // The documents handed while a floating window was not made: whether
+    // null was handed, and the last one (what such a window would hold).
     bool m_bNullDocumentGiven = false;
     CWJEditDoc* m_pFloatingDocument = nullptr;
     CWJEditDoc* m_pHandedDocument = nullptr;

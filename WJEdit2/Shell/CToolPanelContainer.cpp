@@ -138,13 +138,35 @@ CToolPanelContainer::Panel CToolPanelContainer::SlotPanel(int slot) const {
     }
 }
 
-CToolPanelProtocol* CToolPanelContainer::GetPanel(int tool) const {
-    MakeDeferredPanels();
-    return SlotPanel(SlotOfTool(tool)).protocol;
+bool CToolPanelContainer::WaitsToBeMade(int slot) const {
+    if (slot < 0 || slot >= kSlots || SlotPanel(slot).window != nullptr) return false;
+    if (slot < kDockedPanels) return m_bMakeWhenReached && !m_bTried[slot] && m_pPanelArea != nullptr;
+    return m_floatingWindowPending && m_floatingWindowPending(SlotTool(slot));
 }
-wxWindow* CToolPanelContainer::GetPanelWindow(int tool) const {
-    MakeDeferredPanels();
-    return SlotPanel(SlotOfTool(tool)).window;
+
+CToolPanelContainer::Panel CToolPanelContainer::ReachSlot(int slot) const {
+    if (WaitsToBeMade(slot)) {
+        if (slot < kDockedPanels) {
+            if (MakeDockedPanel(slot)) {
+                TellMissed(slot);
+                if (m_panelMade) m_panelMade(*m_panels[slot].window);
+            }
+        } else if (m_makeFloatingWindow) {
+            // The frame makes it and links it, which tells it what it missed.
+            m_makeFloatingWindow(SlotTool(slot));
+        }
+    }
+    return SlotPanel(slot);
+}
+
+CToolPanelProtocol* CToolPanelContainer::GetPanel(int tool) const { return ReachSlot(SlotOfTool(tool)).protocol; }
+wxWindow* CToolPanelContainer::GetPanelWindow(int tool) const { return ReachSlot(SlotOfTool(tool)).window; }
+
+bool CToolPanelContainer::IsPanelMade(int tool) const { return SlotPanel(SlotOfTool(tool)).window != nullptr; }
+
+CToolPanelProtocol* CToolPanelContainer::GetShownPanel(int tool) const {
+    const Panel panel = SlotPanel(SlotOfTool(tool));
+    return panel.window != nullptr && panel.window->IsShown() ? panel.protocol : nullptr;
 }
 
 bool CToolPanelContainer::IsVisible(const Panel& panel) {
@@ -153,43 +175,61 @@ bool CToolPanelContainer::IsVisible(const Panel& panel) {
     return panel.window != nullptr && panel.protocol != nullptr && panel.window->IsShownOnScreen();
 }
 
-bool CToolPanelContainer::MakeDockedPanels() const {
-    auto* self = const_cast<CToolPanelContainer*>(this);
-    for (int tool : kCreationOrder) {
-        const int slot = SlotOfTool(tool);
-        if (m_panels[slot].window != nullptr) continue;
-        const Panel panel = m_panelFactory ? m_panelFactory(m_pPanelArea, tool) : kTools[slot].factory(m_pPanelArea);
-        if (panel.window == nullptr || panel.protocol == nullptr) return false;
-        m_panels[slot] = panel;
-        panel.protocol->m_pContainer = self;
-        panel.window->Hide();
-        // The wheel over the panel scrolls the area, not the slider under
-        // the pointer.
-        if (auto* area = dynamic_cast<ui::ScrolledArea*>(m_pPanelArea)) area->HoldWheelInControls(*panel.window);
-    }
-    m_bPanelsMade = true;
+void CToolPanelContainer::ReachDockedPanels() const {
+    for (int tool : kCreationOrder) ReachSlot(SlotOfTool(tool));
+}
+
+bool CToolPanelContainer::MakeDockedPanel(int slot) const {
+    m_bTried[slot] = true;
+    const Panel panel =
+        m_panelFactory ? m_panelFactory(m_pPanelArea, kTools[slot].tool) : kTools[slot].factory(m_pPanelArea);
+    if (panel.window == nullptr || panel.protocol == nullptr) return false;
+    m_panels[slot] = panel;
+    panel.protocol->m_pContainer = const_cast<CToolPanelContainer*>(this);
+    panel.window->Hide();
+    // The wheel over the panel scrolls the area, not the slider under the
+    // pointer.
+    if (auto* area = dynamic_cast<ui::ScrolledArea*>(m_pPanelArea)) area->HoldWheelInControls(*panel.window);
     return true;
 }
 
-void CToolPanelContainer::MakeDeferredPanels() const {
-    if (m_bPanelsMade || !m_bDeferPanels || m_pPanelArea == nullptr) return;
-    // Once, even if a panel could not be made (the others keep their place),
-    // and not again from a panel's own constructor.
-    m_bPanelsMade = true;
-    MakeDockedPanels();
-    if (m_bNullDocumentGiven) {
-        for (int tool : kNullDocumentOrder)
-            if (CToolPanelProtocol* panel = SlotPanel(SlotOfTool(tool)).protocol) panel->SetToolState(4);
-        for (int slot = 0; slot < kDockedPanels; ++slot) GiveDocument(slot, nullptr);
+bool CToolPanelContainer::MakeDockedPanels() const {
+    for (int tool : kCreationOrder) {
+        const int slot = SlotOfTool(tool);
+        if (m_panels[slot].window == nullptr && !MakeDockedPanel(slot)) return false;
     }
-    if (m_pDocument != nullptr)
-        for (int slot = 0; slot < kDockedPanels; ++slot) GiveDocument(slot, m_pDocument);
-    if (m_panelsMade) m_panelsMade();
+    return true;
+}
+
+void CToolPanelContainer::TellMissed(int slot) const {
+    const unsigned char missed = m_nMissed[slot];
+    m_nMissed[slot] = 0;
+    CToolPanelProtocol* panel = SlotPanel(slot).protocol;
+    if (panel == nullptr) return;
+    // The tool mode the panel's answers write was written for it at the
+    // time (HiddenBeforeMade), and may have changed since: it stays.
+    auto* self = const_cast<CToolPanelContainer*>(this);
+    const int mode = m_nToolMode;
+    const unsigned writes = m_nToolModeWrites;
+    if ((missed & kMissedNullDocument) != 0) {
+        panel->SetToolState(4);
+        GiveDocument(slot, nullptr);
+    }
+    if ((missed & kMissedHideBeforeDocument) != 0) panel->SetToolState(3);
+    if (m_pDocument != nullptr) GiveDocument(slot, m_pDocument);
+    if ((missed & kMissedHide) != 0) panel->SetToolState(3);
+    self->m_nToolMode = mode;
+    self->m_nToolModeWrites = writes;
+}
+
+void CToolPanelContainer::HiddenBeforeMade(int slot) {
+    m_nMissed[slot] |= kMissedHide;
+    SetToolMode(1);
 }
 
 bool CToolPanelContainer::CreatePanels() {
     if (m_pPanelArea == nullptr) return false;
-    if (!m_bDeferPanels && !MakeDockedPanels()) return false;
+    if (!m_bMakeWhenReached && !MakeDockedPanels()) return false;
     if (m_pOptionsStrip == nullptr && m_pStripArea != nullptr) {
         m_pOptionsStrip = new (std::nothrow) CDlgEditingOptionsBar(m_pStripArea);
         if (m_pOptionsStrip == nullptr) return false;
@@ -204,42 +244,52 @@ void CToolPanelContainer::LinkInsertionManager(CDlgWJObjectInsertionManager* pWn
     if (pWnd == nullptr) return;
     m_pInsertionManager = pWnd;
     pWnd->m_pContainer = this;
+    TellMissed(SlotOfTool(64));
 }
 
 void CToolPanelContainer::LinkTextureCoordinateGenerator(CDlgGenerateTextureCoordinate* pWnd) {
     if (pWnd == nullptr) return;
     m_pTexCoordGenerator = pWnd;
     pWnd->m_pContainer = this;
+    TellMissed(SlotOfTool(65));
 }
 
 void CToolPanelContainer::LinkSceneCameraWindow(CDlgSceneCamera* pWnd) {
     if (pWnd == nullptr) return;
     m_pSceneCameraWnd = pWnd;
     pWnd->m_pContainer = this;
-}
-
-void CToolPanelContainer::GiveFloatingPanelsDocument(CWJEditDoc* pDoc) const {
-    if (pDoc == nullptr)
-        for (int tool : {64, 65, 66})
-            if (CToolPanelProtocol* panel = SlotPanel(SlotOfTool(tool)).protocol) panel->SetToolState(4);
-    for (int slot = kDockedPanels; slot < kSlots; ++slot) GiveDocument(slot, pDoc);
+    TellMissed(SlotOfTool(66));
 }
 
 void CToolPanelContainer::HideAllPanelsExcept(int tool) {
-    MakeDeferredPanels();
+    // A docked panel's hiding reaches past the panel even when its tool never
+    // ran (an idle surface panel applies, which switches the world's objects
+    // back to their mode): the docked panels are all made first, in their
+    // order, each hearing what it missed, and every one is hidden as when it
+    // had always been there.
+    ReachDockedPanels();
     for (int slot = 0; slot < kDockedPanels; ++slot) {
-        if (kTools[slot].tool == tool || m_panels[slot].window == nullptr) continue;
-        m_panels[slot].window->Hide();
-        m_panels[slot].protocol->SetToolState(3);
+        if (kTools[slot].tool == tool) continue;
+        if (WaitsToBeMade(slot)) {
+            HiddenBeforeMade(slot);
+        } else if (m_panels[slot].window != nullptr) {
+            m_panels[slot].window->Hide();
+            m_panels[slot].protocol->SetToolState(3);
+        }
     }
-    if (tool != 64 && m_pInsertionManager != nullptr) {
+    const int insertionSlot = SlotOfTool(64);
+    if (tool != 64 && WaitsToBeMade(insertionSlot)) {
+        HiddenBeforeMade(insertionSlot);
+    } else if (tool != 64 && m_pInsertionManager != nullptr) {
         m_pInsertionManager->ShowFloating(false);
         m_pInsertionManager->SetToolState(3);
     }
     // The texture-coordinate generator and the scene camera window stay open
     // beside other tools; each is hidden only when its own number is asked
     // for, and ShowPanel shows it again at once.
-    if (tool == 65 && m_pTexCoordGenerator != nullptr) {
+    if ((tool == 65 || tool == 66) && WaitsToBeMade(SlotOfTool(tool))) {
+        HiddenBeforeMade(SlotOfTool(tool));
+    } else if (tool == 65 && m_pTexCoordGenerator != nullptr) {
         m_pTexCoordGenerator->ShowFloating(false);
         m_pTexCoordGenerator->SetToolState(3);
     } else if (tool == 66 && m_pSceneCameraWnd != nullptr) {
@@ -249,8 +299,10 @@ void CToolPanelContainer::HideAllPanelsExcept(int tool) {
 }
 
 void CToolPanelContainer::ShowPanel(int tool, int state) {
-    MakeDeferredPanels();
     const int slot = SlotOfTool(tool);
+    // The docked panels come in their order, the tool's with them.
+    ReachDockedPanels();
+    ReachSlot(slot);
     // The docked panel a floating window hides, to be shown again when the
     // window is closed: the one shown now, or the one another floating
     // window still holding the views hid before.
@@ -323,9 +375,18 @@ int CToolPanelContainer::GetVisiblePanelPickKind() const {
 }
 
 void CToolPanelContainer::SetDocument(CWJEditDoc* pDoc) {
+    // The panels not made yet hear of it when they are made: the null
+    // document's messages replace what they missed before, and a hiding
+    // before a new document comes before it.
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (!WaitsToBeMade(slot)) continue;
+        if (pDoc == nullptr) {
+            m_nMissed[slot] = kMissedNullDocument;
+        } else if (pDoc != m_pDocument && (m_nMissed[slot] & kMissedHide) != 0) {
+            m_nMissed[slot] = static_cast<unsigned char>((m_nMissed[slot] & ~kMissedHide) | kMissedHideBeforeDocument);
+        }
+    }
     m_pDocument = pDoc;
-    // Panels not made yet get it when they are made.
-    if (pDoc == nullptr && !m_bPanelsMade) m_bNullDocumentGiven = true;
     if (pDoc == nullptr) {
         for (int tool : kNullDocumentOrder)
             if (CToolPanelProtocol* panel = SlotPanel(SlotOfTool(tool)).protocol) panel->SetToolState(4);

@@ -50,38 +50,56 @@ public:
 
     // Makes the missing panels hidden and the strip shown; false without a
     // panel area. Without a strip area there is no strip, still true. After
-    // DeferPanels it makes the strip only.
+    // MakePanelsWhenReached it makes the strip only.
     bool CreatePanels();
-    // The main frame's start: the hidden docked panels cost a third of a
-    // second that the first drawn frame does not need. They are made at
-    // MakeDeferredPanels, or at once by the first call that reaches one
-    // (GetPanel, GetPanelWindow, ShowPanel, HideAllPanelsExcept). A panel
-    // made late gets the document messages it missed, in their order: the
-    // null document's if one was given, then the current document. made is
-    // called once they exist (the frame fits the area to them).
-    void DeferPanels(std::function<void()> made) {
-        m_bDeferPanels = true;
-        m_panelsMade = std::move(made);
+    // The main frame's start: a hidden docked panel costs its widgets and
+    // their sizes, which neither the first frame nor a session that chooses
+    // no tool needs. A panel is made by the first call that reaches it
+    // (GetPanel, GetPanelWindow); HideAllPanelsExcept, and so ShowPanel,
+    // makes every docked panel, whose hiding may reach the world. A panel
+    // not made is hidden, so the events pass it over. Made late, a panel
+    // hears what it missed, in its order: the null document's messages if
+    // one was given since start, the hiding for another tool if that came
+    // before the current document (a floating tool window only), the
+    // current document, then the hiding if it came after; what it answers
+    // leaves the tool mode as it is (its hiding ended a running tool at the
+    // time: HideAllPanelsExcept). made is called after each panel is made
+    // (the frame fits the area to it).
+    void MakePanelsWhenReached(std::function<void(wxWindow& panel)> made) {
+        m_bMakeWhenReached = true;
+        m_panelMade = std::move(made);
     }
-    void MakeDeferredPanels() const;
-    // Whether the docked panels exist (always, once CreatePanels ran undeferred).
-    bool ArePanelsMade() const { return m_bPanelsMade; }
+    // Whether the docked or linked panel of the tool exists (without making it).
+    bool IsPanelMade(int tool) const;
+    // The panel of the tool when it is made and shown, else null; makes nothing.
+    CToolPanelProtocol* GetShownPanel(int tool) const;
     // Replaces every table factory (tests record what the panels receive);
     // null restores the table's.
     void SetPanelFactory(std::function<Panel(wxWindow* pParent, int tool)> factory) {
         m_panelFactory = std::move(factory);
     }
+    // The floating tool windows (64 to 66) that the main frame makes when
+    // they are first reached: make makes the window of the tool and links it
+    // (a call that reaches one: GetPanel, GetPanelWindow, ShowPanel);
+    // pending tells whether it is still to be made.
+    void SetFloatingWindowMaker(std::function<void(int tool)> make, std::function<bool(int tool)> pending) {
+        m_makeFloatingWindow = std::move(make);
+        m_floatingWindowPending = std::move(pending);
+    }
+    // A window linked after the container was handed documents or hid its
+    // tool hears what it missed, as a docked panel made late does.
     void LinkInsertionManager(CDlgWJObjectInsertionManager* pWnd);
     void LinkTextureCoordinateGenerator(CDlgGenerateTextureCoordinate* pWnd);
     void LinkSceneCameraWindow(CDlgSceneCamera* pWnd);
-    // What SetDocument hands the floating panels (64 to 66), for windows
-    // linked after it: SetToolState(4) for the null document, then the
-    // document itself.
-    void GiveFloatingPanelsDocument(CWJEditDoc* pDoc) const;
 
     // Hides the other panels and shows the tool's with SetToolState(state);
     // a number without a panel shows nothing.
     void ShowPanel(int tool, int state);
+    // Makes the docked panels not made yet first. Every panel's hiding ends
+    // the tool it ran: the panels set the tool mode to 1. A floating tool
+    // window not made yet ran nothing, but the mode another one left ends
+    // all the same, as when the window existed: the container sets 1 for it
+    // (and the window hears of the hiding when made).
     void HideAllPanelsExcept(int tool);
     // The engine pick kind of the visible docked panel: 1 Line, 2 PreWorld,
     // 5 Spline surface or Fragmentation spline surface, 6 Polygon, else 0.
@@ -118,7 +136,8 @@ public:
     // (the first visible one) uses it: the views then leave the wheel to it.
     bool RunningToolUsesWheel() const;
 
-    // The panel of a tool number (docked or linked), or null.
+    // The panel of a tool number (docked or linked), made first when it
+    // waits to be made; null for a number without a panel.
     CToolPanelProtocol* GetPanel(int tool) const;
     wxWindow* GetPanelWindow(int tool) const;
     CDlgEditingOptionsBar* GetOptionsStrip() const { return m_pOptionsStrip; }
@@ -146,7 +165,19 @@ private:
     // The first visible panel in slot order, or null.
     CToolPanelProtocol* FirstVisible() const;
     int SlotOfTool(int tool) const;
+    // The panel of the slot, made first if it waits to be made when reached.
+    Panel ReachSlot(int slot) const;
+    // Every docked panel reached, in the order they are made in.
+    void ReachDockedPanels() const;
+    // Makes the docked panel of the slot hidden; false when it cannot be made.
+    bool MakeDockedPanel(int slot) const;
     bool MakeDockedPanels() const;
+    // Whether the slot's panel is not made yet and will be when reached.
+    bool WaitsToBeMade(int slot) const;
+    // What the slot's panel missed before it was made, told to it now.
+    void TellMissed(int slot) const;
+    // A panel not made yet was hidden for another tool.
+    void HiddenBeforeMade(int slot);
     // A docked or linked panel's share of SetDocument.
     void GiveDocument(int slot, CWJEditDoc* pDoc) const;
 
@@ -165,17 +196,22 @@ private:
     wxWindow* m_pPanelArea;
     wxWindow* m_pStripArea;
     CWJEditDoc* m_pDocument = nullptr;
-    // Made on demand after DeferPanels, from const lookups too.
+    // Made when reached after MakePanelsWhenReached, from const lookups too.
     mutable Panel m_panels[kDockedPanels];
-    bool m_bDeferPanels = false;
-    mutable bool m_bPanelsMade = false;
-    bool m_bNullDocumentGiven = false;
+    bool m_bMakeWhenReached = false;
+    // The docked slots whose making was tried.
+    mutable bool m_bTried[kDockedPanels] = {};
+    // What each slot's panel missed while it was not made (kMissed bits).
+    enum : unsigned char { kMissedNullDocument = 1, kMissedHideBeforeDocument = 2, kMissedHide = 4 };
+    mutable unsigned char m_nMissed[kSlots] = {};
     // The panels were told there is no document (SetToolState(4)) and have
     // had none since.
     bool m_bPanelsWithoutDocument = false;
     // The state ShowPanel last gave each slot's panel.
     int m_nShownStates[kSlots];
-    std::function<void()> m_panelsMade;
+    std::function<void(wxWindow&)> m_panelMade;
+    std::function<void(int)> m_makeFloatingWindow;
+    std::function<bool(int)> m_floatingWindowPending;
     CDlgEditingOptionsBar* m_pOptionsStrip = nullptr;
     CDlgWJObjectInsertionManager* m_pInsertionManager = nullptr;
     CDlgGenerateTextureCoordinate* m_pTexCoordGenerator = nullptr;

@@ -261,10 +261,8 @@ void CWJEditDoc::OnWorldNewBigWorld() {
     if (CMainFrame* main = MainFrame())
         if (CToolPanelContainer* container = main->GetToolPanelContainer(); container != nullptr &&
                                                                             container->GetToolMode() == 2)
-            for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools) {
-                wxWindow* window = container->GetPanelWindow(entry.tool);
-                if (window != nullptr && window->IsShown()) container->GetPanel(entry.tool)->SetToolState(2);
-            }
+            for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools)
+                if (CToolPanelProtocol* panel = container->GetShownPanel(entry.tool)) panel->SetToolState(2);
     ReplaceWorldUnderThePanels([&] {
         m_pEngine->CreateBaseWorld(dialog.m_nWidthObjectNum, dialog.m_nHeightObjectNum, dialog.m_nWidthBlockNum,
                                    dialog.m_nHeightBlockNum, dialog.m_nObjectWidth, dialog.m_nObjectHeight,

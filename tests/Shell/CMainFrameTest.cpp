@@ -183,7 +183,53 @@ TEST_F(MainFrameTest, ActiveDocumentReachesEveryHolderAndNullClearsThem) {
     }
 }
 
-TEST_F(MainFrameTest, FloatingWindowsWaitForTheirFirstUseAndGetTheDocumentsHandedMeanwhile) {
+namespace {
+
+// One floating window of the frame, seen through its pointer: without making
+// it (made), reaching it as the code does (reach), whether a window is it,
+// the document it holds, and its tool number in the container (0 none).
+struct FloatingWindow {
+    const char* name;
+    std::function<wxWindow*(CMainFrame&)> made;
+    std::function<wxWindow*(CMainFrame&)> reach;
+    std::function<bool(const wxWindow&)> is;
+    std::function<CWJEditDoc*(CMainFrame&)> document;
+    int tool;
+};
+
+template <class Member>
+FloatingWindow Floating(const char* name, Member member, int tool = 0) {
+    using T = std::remove_pointer_t<decltype((std::declval<CMainFrame&>().*member).IfMade())>;
+    return FloatingWindow{name, [member](CMainFrame& f) -> wxWindow* { return (f.*member).IfMade(); },
+                          [member](CMainFrame& f) -> wxWindow* { return (f.*member).Get(); },
+                          [](const wxWindow& w) { return dynamic_cast<const T*>(&w) != nullptr; },
+                          [member](CMainFrame& f) -> CWJEditDoc* {
+                              if constexpr (std::is_same_v<T, CDlgGenerateTextureCoordinate>)
+                                  return (f.*member).IfMade()->m_pDocument;
+                              else
+                                  return (f.*member).IfMade()->GetDocument();
+                          },
+                          tool};
+}
+
+std::vector<FloatingWindow> FloatingWindows() {
+    return {
+        Floating("insertion manager", &CMainFrame::m_pInsertionManager, 64),
+        Floating("texture manager", &CMainFrame::m_pTextureManager),
+        Floating("scene camera", &CMainFrame::m_pSceneCameraWnd, 66),
+        Floating("water manager", &CMainFrame::m_pWaterManager),
+        Floating("sky box and sun manager", &CMainFrame::m_pSkyBoxSunManager),
+        Floating("material manager", &CMainFrame::m_pMaterialManager),
+        Floating("texture coordinate generator", &CMainFrame::m_pTexCoordGenerator, 65),
+        Floating("2D modeller", &CMainFrame::m_p2DModeller),
+        Floating("world block manager", &CMainFrame::m_pWorldBlockManager),
+        Floating("object manager", &CMainFrame::m_pObjectManager),
+    };
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, EachFloatingWindowIsMadeAloneAtItsFirstUseAndGetsTheDocumentsHandedMeanwhile) {
     auto topLevelChildren = [this] {
         int count = 0;
         for (wxWindow* child : m_frame->GetChildren()) count += child->IsTopLevel() ? 1 : 0;
@@ -195,6 +241,7 @@ TEST_F(MainFrameTest, FloatingWindowsWaitForTheirFirstUseAndGetTheDocumentsHande
         std::vector<CWJEditDoc*> handed;
         CWJEditDoc* expected;
     } cases[] = {{{&document}, &document}, {{none, &document}, &document}, {{&document, none}, none}};
+    const std::vector<FloatingWindow> windows = FloatingWindows();
     for (const auto& c : cases) {
         TearDown();
         SetUp();
@@ -202,58 +249,35 @@ TEST_F(MainFrameTest, FloatingWindowsWaitForTheirFirstUseAndGetTheDocumentsHande
         for (CWJEditDoc* handed : c.handed) m_frame->SetActiveDocument(handed);
         PumpPending();
         EXPECT_EQ(topLevelChildren(), atStart);
-        EXPECT_EQ(m_frame->m_pTextureManager.IfMade(), nullptr);
-        // Reached through the container first, as the Tools Panel does.
-        wxWindow* insertion = m_frame->m_pToolPanelContainer->GetPanelWindow(64);
-        ASSERT_NE(insertion, nullptr);
-        EXPECT_EQ(insertion, m_frame->m_pInsertionManager.IfMade());
-        EXPECT_EQ(topLevelChildren(), atStart + 10);
-        EXPECT_EQ(m_frame->m_pInsertionManager->GetDocument(), c.expected);
-        EXPECT_EQ(m_frame->m_pTexCoordGenerator->m_pDocument, c.expected);
-        EXPECT_EQ(m_frame->m_pSceneCameraWnd->GetDocument(), c.expected);
-        EXPECT_EQ(m_frame->m_pTextureManager->GetDocument(), c.expected);
-        EXPECT_EQ(m_frame->m_p2DModeller->GetDocument(), c.expected);
-        EXPECT_EQ(m_frame->m_pSkyBoxSunManager->GetDocument(), c.expected);
+        // The tool windows reached through the container first, as the Tools
+        // Panel and the tools' commands do; the others through the frame.
+        int made = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const FloatingWindow& w : windows) {
+                if ((w.tool != 0) != (pass == 0)) continue;
+                EXPECT_EQ(w.made(*m_frame), nullptr) << w.name << " waits for its first use";
+                wxWindow* window = pass == 0 ? m_frame->m_pToolPanelContainer->GetPanelWindow(w.tool) : w.reach(*m_frame);
+                ASSERT_NE(window, nullptr) << w.name;
+                EXPECT_EQ(window, w.made(*m_frame)) << w.name;
+                EXPECT_EQ(topLevelChildren(), atStart + ++made) << w.name << " is made alone";
+                EXPECT_FALSE(window->IsShown()) << w.name;
+                EXPECT_EQ(w.document(*m_frame), c.expected) << w.name;
+                EXPECT_EQ(w.reach(*m_frame), window) << w.name << " is made once";
+                if (w.tool != 0) {
+                    EXPECT_EQ(m_frame->m_pToolPanelContainer->GetPanelWindow(w.tool), window) << w.name;
+                }
+            }
+        }
     }
 }
 
 // A floating window whose creation fails is not kept: its pointer stays null,
-// no part of it is handed a document or shown, and the windows after it are
-// made and get the document all the same.
+// no part of it is handed a document or shown, it is not tried again, and
+// the other windows are made and get the document all the same.
 TEST_F(MainFrameTest, AFloatingWindowThatCannotBeMadeStaysNullAndTheOthersAreMade) {
-    struct Window {
-        const char* name;
-        std::function<wxWindow*(CMainFrame&)> made;
-        std::function<bool(const wxWindow&)> is;
-        std::function<CWJEditDoc*(CMainFrame&)> document;
-        int tool;  // its tool number in the container, 0 for none
-    };
-    auto window = [](const char* name, auto member, int tool = 0) {
-        using T = std::remove_pointer_t<decltype((std::declval<CMainFrame&>().*member).IfMade())>;
-        return Window{name, [member](CMainFrame& f) -> wxWindow* { return (f.*member).IfMade(); },
-                      [](const wxWindow& w) { return dynamic_cast<const T*>(&w) != nullptr; },
-                      [member](CMainFrame& f) -> CWJEditDoc* {
-                          if constexpr (std::is_same_v<T, CDlgGenerateTextureCoordinate>)
-                              return (f.*member).IfMade()->m_pDocument;
-                          else
-                              return (f.*member).IfMade()->GetDocument();
-                      },
-                      tool};
-    };
-    const Window windows[] = {
-        window("insertion manager", &CMainFrame::m_pInsertionManager, 64),
-        window("texture manager", &CMainFrame::m_pTextureManager),
-        window("scene camera", &CMainFrame::m_pSceneCameraWnd, 66),
-        window("water manager", &CMainFrame::m_pWaterManager),
-        window("sky box and sun manager", &CMainFrame::m_pSkyBoxSunManager),
-        window("material manager", &CMainFrame::m_pMaterialManager),
-        window("texture coordinate generator", &CMainFrame::m_pTexCoordGenerator, 65),
-        window("2D modeller", &CMainFrame::m_p2DModeller),
-        window("world block manager", &CMainFrame::m_pWorldBlockManager),
-        window("object manager", &CMainFrame::m_pObjectManager),
-    };
+    const std::vector<FloatingWindow> windows = FloatingWindows();
     CWJEditDoc document;
-    for (const Window& failing : windows) {
+    for (const FloatingWindow& failing : windows) {
         TearDown();
         CMainFrame::SetFloatingWindowCheck([&failing](const wxWindow& w) { return !failing.is(w); });
         SetUp();
@@ -261,27 +285,33 @@ TEST_F(MainFrameTest, AFloatingWindowThatCannotBeMadeStaysNullAndTheOthersAreMad
         std::string logged;
         {
             LogCapture log;
-            m_frame->MakeFloatingWindows();
+            EXPECT_EQ(failing.reach(*m_frame), nullptr) << failing.name;
+            EXPECT_EQ(failing.reach(*m_frame), nullptr) << failing.name;
+            if (failing.tool != 0) {
+                m_frame->m_pToolPanelContainer->ShowPanel(failing.tool, 1);
+                EXPECT_EQ(m_frame->m_pToolPanelContainer->GetPanelWindow(failing.tool), nullptr) << failing.name;
+            }
             logged = log.Lines();
         }
         CMainFrame::SetFloatingWindowCheck(nullptr);
         PumpPending();
-        EXPECT_EQ(failing.made(*m_frame), nullptr) << failing.name;
-        // Made on first use, not at the frame's creation: the log says where.
-        EXPECT_NE(logged.find("Error: CMainFrame :: MakeFloatingWindows() floating window "), std::string::npos)
-            << failing.name << ":\n" << logged;
+        // Made on first use, not at the frame's creation: the log says where, once.
+        const std::string line = std::string("Error: CMainFrame :: MakeFloatingWindow() floating window ");
+        const std::size_t at = logged.find(line);
+        EXPECT_NE(at, std::string::npos) << failing.name << ":\n" << logged;
+        EXPECT_EQ(logged.find(line, at + 1), std::string::npos) << failing.name << " is tried again:\n" << logged;
         EXPECT_EQ(logged.find("OnCreate()"), std::string::npos) << failing.name << ":\n" << logged;
         for (wxWindow* child : m_frame->GetChildren())
             EXPECT_FALSE(failing.is(*child)) << failing.name << " is kept half made";
-        for (const Window& other : windows) {
+        for (const FloatingWindow& other : windows) {
             if (&other == &failing) continue;
-            wxWindow* made = other.made(*m_frame);
+            wxWindow* made = other.reach(*m_frame);
             ASSERT_NE(made, nullptr) << other.name << " after " << failing.name << " failed";
             EXPECT_FALSE(made->IsShown()) << other.name;
             EXPECT_EQ(other.document(*m_frame), &document) << other.name;
         }
         // The container holds the floating tool windows that were made.
-        for (const Window& w : windows) {
+        for (const FloatingWindow& w : windows) {
             if (w.tool == 0) continue;
             EXPECT_EQ(m_frame->m_pToolPanelContainer->GetPanelWindow(w.tool), w.made(*m_frame))
                 << w.name << " when " << failing.name << " failed";

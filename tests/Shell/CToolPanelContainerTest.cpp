@@ -7,6 +7,7 @@
 #include "WJEdit2/Panels/CDlgHeightMap.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
+#include "WJEdit2/Panels/CToolPanel.h"
 #include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
 #include "tests/Shell/RecordingToolPanel.h"
@@ -17,6 +18,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,7 +85,10 @@ protected:
     void Make(wxWindow* strip, bool deferred = false) {
         m_container.reset();
         m_container = std::make_unique<CToolPanelContainer>(m_area, strip);
-        if (deferred) m_container->DeferPanels([this] { ++m_madeCalls; });
+        if (deferred) m_container->MakePanelsWhenReached([this](wxWindow& panel) {
+            ++m_madeCalls;
+            m_madeWindows.push_back(&panel);
+        });
         m_container->SetPanelFactory([this](wxWindow* parent, int tool) {
             m_created.push_back(tool);
             auto* panel = new WrittenPanel(parent, tool, &m_log, &m_destroyed, &m_written);
@@ -125,6 +130,7 @@ protected:
     std::vector<int> m_created;
     int m_destroyed = 0;
     int m_madeCalls = 0;
+    std::vector<wxWindow*> m_madeWindows;
 };
 
 TEST_F(ContainerTest, CreatesInItsOrderHiddenWithTheStripShownAndDeletesOnlyItsOwn) {
@@ -308,93 +314,212 @@ TEST_F(ContainerTest, PickKindOfTheVisiblePanel) {
 
 }  // namespace
 
-TEST_F(ContainerTest, DeferredPanelsAreMadeLateWithTheDocumentMessagesTheyMissed) {
+TEST_F(ContainerTest, APanelWaitingToBeMadeIsMadeAloneByTheFirstCallThatReachesIt) {
     CWJEditDoc document;
-    // The documents given before the panels exist, and what the panels hear
-    // when made: the null document's messages, then the current document's.
-    struct Case {
-        const char* name;
-        std::vector<CWJEditDoc*> given;
-        bool nullHeard;
-        bool documentHeard;
-    };
-    const Case cases[] = {
-        {"nothing given", {}, false, false},
-        {"a document", {&document}, false, true},
-        {"null", {nullptr}, true, false},
-        {"null, then a document", {nullptr, &document}, true, true},
-        {"a document, then null", {&document, nullptr}, true, false},
-    };
-    std::vector<int> told;
-    for (int tool : SlotTools())
-        if (tool > 8) told.push_back(tool);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_created.clear();
-        m_madeCalls = 0;
-        Make(m_strip, true);
-        m_container->LinkInsertionManager(m_insertion);
-        EXPECT_TRUE(m_created.empty());
-        EXPECT_FALSE(m_container->ArePanelsMade());
-        ASSERT_NE(m_container->GetOptionsStrip(), nullptr);
-        for (CWJEditDoc* doc : c.given) m_container->SetDocument(doc);
-        // The floating windows and the strip hear at once.
-        EXPECT_EQ(m_insertion->GetDocument(), c.given.empty() ? nullptr : c.given.back());
-        EXPECT_TRUE(m_log.empty());
-        EXPECT_EQ(m_madeCalls, 0);
-
-        m_written.clear();
-        m_container->MakeDeferredPanels();
-        EXPECT_EQ(m_created, std::vector<int>(std::begin(CToolPanelContainer::kCreationOrder),
-                                              std::end(CToolPanelContainer::kCreationOrder)));
-        EXPECT_EQ(m_madeCalls, 1);
-        EXPECT_EQ(ShownDocked(), 0);
-        Log expected;
-        if (c.nullHeard) {
-            expected = Each(std::vector<int>(std::begin(CToolPanelContainer::kNullDocumentOrder),
-                                             std::end(CToolPanelContainer::kNullDocumentOrder)),
-                            "state4");
-            for (const std::string& call : Each(told, "doc(null)")) expected.push_back(call);
-        }
-        if (c.documentHeard)
-            for (const std::string& call : Each(told, "doc")) expected.push_back(call);
-        EXPECT_EQ(m_log, expected);
-        CWJEditDoc* now = c.documentHeard ? &document : nullptr;
-        for (int tool : {1, 3, 8}) EXPECT_EQ(m_container->GetPanel(tool)->m_pDoc, now);
-        EXPECT_EQ(m_container->GetPanel(64)->m_pContainer, m_container.get());
-
-        // Made once.
-        m_container->MakeDeferredPanels();
-        EXPECT_EQ(m_created.size(), size_t(CToolPanelContainer::kDockedPanels));
-        EXPECT_EQ(m_madeCalls, 1);
-        m_container->SetDocument(nullptr);
-        m_log.clear();
-    }
-}
-
-TEST_F(ContainerTest, EveryCallThatReachesADeferredPanelMakesThemFirst) {
     const struct {
         const char* name;
+        int tool;
         std::function<void(CToolPanelContainer&)> call;
         bool shows;
     } calls[] = {
-        {"GetPanel", [](CToolPanelContainer& c) { EXPECT_NE(c.GetPanel(17), nullptr); }, false},
-        {"GetPanelWindow", [](CToolPanelContainer& c) { EXPECT_NE(c.GetPanelWindow(48), nullptr); }, false},
-        {"ShowPanel", [](CToolPanelContainer& c) { c.ShowPanel(48, 1); }, true},
-        {"HideAllPanelsExcept", [](CToolPanelContainer& c) { c.HideAllPanelsExcept(48); }, false},
+        {"GetPanel", 17, [](CToolPanelContainer& c) { EXPECT_NE(c.GetPanel(17), nullptr); }, false},
+        {"GetPanelWindow", 48, [](CToolPanelContainer& c) { EXPECT_NE(c.GetPanelWindow(48), nullptr); }, false},
     };
     for (const auto& c : calls) {
         SCOPED_TRACE(c.name);
         m_created.clear();
         m_madeCalls = 0;
+        m_madeWindows.clear();
         Make(m_strip, true);
-        // Events look only for visible panels, and make none.
+        // Documents and events reach only panels that exist, and make none.
+        m_container->SetDocument(nullptr);
+        m_container->SetDocument(&document);
         m_container->OnViewMouseMove(0, 1, 1, 0, 0);
         m_container->OnViewLButtonDown(0, 1, 1);
-        EXPECT_FALSE(m_container->ArePanelsMade());
+        m_container->OnFrameKeyDown('A');
+        EXPECT_EQ(m_container->GetVisiblePanelPickKind(), 0);
+        EXPECT_EQ(m_container->GetShownPanel(48), nullptr);
+        EXPECT_TRUE(m_created.empty());
+        EXPECT_TRUE(m_area->GetChildren().empty());
+        for (int tool : SlotTools()) EXPECT_FALSE(m_container->IsPanelMade(tool)) << tool;
+
         c.call(*m_container);
-        EXPECT_EQ(m_created.size(), size_t(CToolPanelContainer::kDockedPanels));
-        EXPECT_EQ(m_madeCalls, 1);
-        EXPECT_EQ(ShownDocked(), c.shows ? 1 : 0);
+        EXPECT_EQ(m_created, std::vector<int>{c.tool});
+        ASSERT_EQ(m_madeCalls, 1);
+        EXPECT_EQ(m_madeWindows[0], m_container->GetPanelWindow(c.tool));
+        EXPECT_EQ(m_container->GetPanel(c.tool)->m_pContainer, m_container.get());
+        for (int tool : SlotTools()) EXPECT_EQ(m_container->IsPanelMade(tool), tool == c.tool) << tool;
+        EXPECT_EQ(m_container->GetShownPanel(c.tool) != nullptr, c.shows);
+        // Made once: the next reach finds it.
+        EXPECT_EQ(m_container->GetPanelWindow(c.tool), m_madeWindows[0]);
+        EXPECT_EQ(m_created.size(), 1u);
+        m_container->SetDocument(nullptr);
+    }
+    // A hiding reaches every docked panel, whose hiding may reach the world:
+    // all are made, in their order, as at the container's start.
+    const struct {
+        const char* name;
+        std::function<void(CToolPanelContainer&)> call;
+        int shown;
+    } hidings[] = {
+        {"ShowPanel", [](CToolPanelContainer& c) { c.ShowPanel(48, 1); }, 48},
+        {"HideAllPanelsExcept", [](CToolPanelContainer& c) { c.HideAllPanelsExcept(48); }, 0},
+    };
+    const std::vector<int> order(std::begin(CToolPanelContainer::kCreationOrder),
+                                 std::end(CToolPanelContainer::kCreationOrder));
+    for (const auto& c : hidings) {
+        SCOPED_TRACE(c.name);
+        m_created.clear();
+        m_madeCalls = 0;
+        Make(m_strip, true);
+        m_container->SetDocument(&document);
+        c.call(*m_container);
+        EXPECT_EQ(m_created, order);
+        EXPECT_EQ(m_madeCalls, CToolPanelContainer::kDockedPanels);
+        for (int tool : SlotTools()) {
+            EXPECT_EQ(m_container->GetShownPanel(tool) != nullptr, tool == c.shown) << tool;
+        }
+        m_container->SetDocument(nullptr);
+    }
+    // A panel that cannot be made is not tried again and is passed over.
+    m_madeCalls = 0;
+    Make(m_strip, true);
+    m_container->SetPanelFactory([this](wxWindow*, int tool) {
+        m_created.push_back(tool);
+        return CToolPanelContainer::Panel{};
+    });
+    m_created.clear();
+    EXPECT_EQ(m_container->GetPanel(12), nullptr);
+    EXPECT_EQ(m_created, std::vector<int>{12});
+    m_container->ShowPanel(12, 1);
+    EXPECT_EQ(std::count(m_created.begin(), m_created.end(), 12), 1);
+    EXPECT_EQ(m_created.size(), size_t(CToolPanelContainer::kDockedPanels));
+    EXPECT_EQ(m_madeCalls, 0);
+    for (int tool : SlotTools()) EXPECT_EQ(m_container->GetShownPanel(tool), nullptr) << tool;
+}
+
+TEST_F(ContainerTest, APanelMadeLateHearsWhatItMissedInItsOrder) {
+    CWJEditDoc first;
+    CWJEditDoc second;
+    const auto hide = [](CToolPanelContainer& c) { c.ShowPanel(48, 1); };
+    const auto give = [](CWJEditDoc* doc) { return [doc](CToolPanelContainer& c) { c.SetDocument(doc); }; };
+    using Step = std::function<void(CToolPanelContainer&)>;
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        Log heard;  // by the Water panel (12), told through SetDocument
+    } cases[] = {
+        {"nothing", {}, {}},
+        {"a document", {give(&first)}, {"12:doc"}},
+        {"null", {give(nullptr)}, {"12:state4", "12:doc(null)"}},
+        {"null, then a document", {give(nullptr), give(&first)}, {"12:state4", "12:doc(null)", "12:doc"}},
+        {"a document, then null", {give(&first), give(nullptr)}, {"12:state4", "12:doc(null)"}},
+        // Another tool shown makes it: it hears the hiding as it comes.
+        {"a document, then another tool", {give(&first), hide}, {"12:doc", "12:state3"}},
+        {"another tool, then a document", {give(nullptr), hide, give(&first)},
+         {"12:state4", "12:doc(null)", "12:state3", "12:doc"}},
+        {"another tool, a document, another tool", {hide, give(&first), hide, hide},
+         {"12:state3", "12:doc", "12:state3", "12:state3"}},
+        {"another tool, then another document", {give(&first), hide, give(&second)},
+         {"12:doc", "12:state3", "12:doc"}},
+        {"another tool, then null", {give(&first), hide, give(nullptr)},
+         {"12:doc", "12:state3", "12:state4", "12:doc(null)"}},
+        {"its own tool hidden for", {give(&first), [](CToolPanelContainer& c) { c.HideAllPanelsExcept(12); }},
+         {"12:doc"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(m_strip, true);
+        m_log.clear();
+        m_written.clear();
+        for (const Step& step : c.steps) step(*m_container);
+        // Reached as the Fast Edit page reaches it.
+        m_container->ShowPanel(12, 1);
+        Log heard = c.heard;
+        heard.push_back("12:state1");
+        Log heardBy12;
+        for (const std::string& call : m_log)
+            if (call.rfind("12:", 0) == 0) heardBy12.push_back(call);
+        EXPECT_EQ(heardBy12, heard);
+        // A panel whose field is written (3) holds the current document,
+        // told of the write as when it comes.
+        CWJEditDoc* now = m_container->GetDocument();
+        EXPECT_EQ(m_container->GetPanel(3)->m_pDoc, now);
+        if (now != nullptr) {
+            const auto last = std::find_if(m_written.rbegin(), m_written.rend(),
+                                           [](const Written& w) { return w.tool == 3; });
+            ASSERT_NE(last, m_written.rend());
+            EXPECT_EQ(last->field, now);
+        }
+        m_container->SetDocument(nullptr);
+    }
+}
+
+namespace {
+
+// What a panel holds that its tool's next use depends on.
+struct Held {
+    std::vector<std::int32_t> words;
+    int runState;
+    CWJEditDoc* doc;
+    bool operator==(const Held&) const = default;
+};
+
+void PrintTo(const Held& held, std::ostream* out) {
+    *out << "words";
+    for (std::int32_t word : held.words) *out << " " << word;
+    *out << ", run state " << held.runState << ", document " << held.doc;
+}
+
+}  // namespace
+
+// The container's own panels, made when reached, against the same panels all
+// made at its start: after the same documents and tools, each panel brought
+// up holds the same words, run state and document, and the tool mode is the
+// same throughout.
+TEST_F(ContainerTest, APanelMadeWhenReachedHoldsWhatItWouldHaveHeldFromTheStart) {
+    m_container.reset();
+    auto* lateArea = new wxPanel(m_bar, wxID_ANY, wxDefaultPosition, wxSize(200, 300));
+    CWJEditDoc first;
+    CWJEditDoc second;
+    using Step = std::function<void(CToolPanelContainer&)>;
+    const auto give = [](CWJEditDoc* doc) { return [doc](CToolPanelContainer& c) { c.SetDocument(doc); }; };
+    const auto show = [](int tool, int state) { return [tool, state](CToolPanelContainer& c) { c.ShowPanel(tool, state); }; };
+    const auto take = [](CToolPanelContainer& c) { (void)c.TakeToolMode(); };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } histories[] = {
+        {"started without a document, a document, a tool chosen and let go",
+         {give(nullptr), give(&first), show(48, 1), show(48, 2)}},
+        {"a tool, then another document", {give(nullptr), give(&first), show(51, 1), give(&second)}},
+        {"a tool, then no document", {give(&first), show(12, 1), give(nullptr)}},
+        {"a floating window's tool mode, then a docked tool", {give(nullptr), give(&first), take, show(8, 1)}},
+    };
+    const auto held = [](CToolPanelContainer& c, int tool) {
+        auto* panel = dynamic_cast<CToolPanel*>(c.GetPanel(tool));
+        return panel != nullptr ? Held{panel->GetButtonStates(), panel->GetRunState(), panel->m_pDoc} : Held{};
+    };
+    for (const auto& history : histories) {
+        SCOPED_TRACE(history.name);
+        CToolPanelContainer fromStart(m_area, nullptr);
+        ASSERT_TRUE(fromStart.CreatePanels());
+        CToolPanelContainer late(lateArea, nullptr);
+        late.MakePanelsWhenReached([](wxWindow&) {});
+        ASSERT_TRUE(late.CreatePanels());
+        for (const Step& step : history.steps) {
+            step(fromStart);
+            step(late);
+            EXPECT_EQ(late.GetToolMode(), fromStart.GetToolMode());
+        }
+        // Each panel as its button brings it up, in turn (each bringing up
+        // hides the one before).
+        for (int tool : SlotTools()) {
+            for (CToolPanelContainer* c : {&fromStart, &late}) c->ShowPanel(tool, 1);
+            EXPECT_EQ(held(late, tool), held(fromStart, tool)) << "tool " << tool;
+            EXPECT_EQ(late.GetToolMode(), fromStart.GetToolMode()) << "tool " << tool;
+        }
+        fromStart.SetDocument(nullptr);
+        late.SetDocument(nullptr);
     }
 }

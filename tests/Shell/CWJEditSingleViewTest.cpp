@@ -162,14 +162,19 @@ TEST_F(SingleViewTest, TheFirstFrameDrawsOnTheDeviceItsPaintMadeWithoutAReset) {
     EXPECT_NE(std::find(created, present, "CreateMeshVIB"), present);
 }
 
-TEST_F(SingleViewTest, TheDockedPanelsComeUnaskedOnceTheViewHasDrawnAndTheAreaFitsThem) {
+TEST_F(SingleViewTest, ThePanelsWaitForTheirFirstUseAndTheAreaFitsThemFromTheStart) {
     CToolPanelContainer* container = m_frame->GetToolPanelContainer();
     wxWindow* area = container->GetPlaceholder();
     const int before = area->GetMinSize().x;
-    ASSERT_TRUE(PumpUntil([&] { return container->ArePanelsMade(); }));
-    // The floating windows come with them.
-    EXPECT_NE(m_frame->m_pTextureManager.IfMade(), nullptr);
-    EXPECT_NE(m_frame->m_p2DModeller.IfMade(), nullptr);
+    // The view has drawn and the idle passes have run: no docked panel and no
+    // floating window is made before something reaches it.
+    PumpQuiet();
+    EXPECT_TRUE(area->GetChildren().empty());
+    for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools)
+        EXPECT_FALSE(container->IsPanelMade(entry.tool)) << entry.tool;
+    EXPECT_EQ(m_frame->m_pTextureManager.IfMade(), nullptr);
+    EXPECT_EQ(m_frame->m_p2DModeller.IfMade(), nullptr);
+    EXPECT_EQ(m_frame->m_pInsertionManager.IfMade(), nullptr);
     // The area had the widest panel's width before the panels came.
     int widest = 0;
     for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools)

@@ -163,6 +163,12 @@ inline CMainFrame* MakeDriverFrame(wxDocManager* manager) {
 class FakeDriverFrameTest : public GuiTest {
 protected:
     void SetUp() override {
+        // The pointer comes to the new frame from the screen's corner, away
+        // from every window: a test's first move onto a control is a real
+        // move, wherever the test before left the pointer.
+        const wxPoint corner = wxPoint(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+        wxUIActionSimulator().MouseMove(corner);
+        PumpUntil([&] { return wxGetMousePosition() == corner; });
         m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         ui::OptionsStore::Open();
@@ -197,11 +203,14 @@ protected:
         win32::SetClockForTests(nullptr);
     }
 
-    // Pumps until the driver sees no more calls.
+    // Pumps until the driver sees no more calls. A window the toolkit was
+    // told to repaint is painted at its next frame, which a few quick pumps
+    // may not reach: those paints are done before the calls are counted.
     void PumpQuiet() {
         std::size_t calls = static_cast<std::size_t>(-1);
         PumpUntil([&] {
             for (int i = 0; i < 5; ++i) PumpPending();
+            m_frame->Update();
             const bool quiet = m_fake.Calls().size() == calls;
             calls = m_fake.Calls().size();
             return quiet;

@@ -20,6 +20,7 @@
 #include "WJEdit2/Panels/CDlgAdditionalEditTextureBrush.h"
 #include "WJEdit2/Panels/CDlgGenerateTextureCoordinate.h"
 #include "WJEdit2/Panels/CDlgLine.h"
+#include "WJEdit2/Panels/CDlgSceneCamera.h"
 #include "WJEdit2/Dialogs/CDlgCameraOptions.h"
 #include "WJEdit2/Dialogs/CDlgChangingLighting.h"
 #include "WJEdit2/Dialogs/CDlgEditOptions.h"
@@ -30,8 +31,10 @@
 #include "WJEdit2/Dialogs/CDlgGlobalParticles.h"
 #include "WJEdit2/Dialogs/CDlgGlobalScale.h"
 #include "WJEdit2/Dialogs/CDlgLightProperties.h"
+#include "WJEdit2/Dialogs/CDlgMaterialManager.h"
 #include "WJEdit2/Dialogs/CDlgMarkerProperties.h"
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
+#include "WJEdit2/Dialogs/CDlgObjectManager.h"
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 #include "WJEdit2/Dialogs/CDlgReDefineObjectsBlock.h"
 #include "WJEdit2/Dialogs/CDlgReScalePaintTextures.h"
@@ -41,11 +44,16 @@
 #include "WJEdit2/Dialogs/CDlgSelectObjectByName.h"
 #include "WJEdit2/Dialogs/CDlgSetSelectedVertices.h"
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
+#include "WJEdit2/Dialogs/CDlgSkyBoxSunManager.h"
+#include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Dialogs/CDlgTexturePathManager.h"
 #include "WJEdit2/Dialogs/CDlgTexturePreview.h"
 #include "WJEdit2/Dialogs/CDlgTexturing.h"
 #include "WJEdit2/Dialogs/CDlgTireTraceWheelSpray.h"
 #include "WJEdit2/Dialogs/CDlgToolConfigurationSet.h"
+#include "WJEdit2/Dialogs/CDlgWJObjectInsertionManager.h"
+#include "WJEdit2/Dialogs/CDlgWaterManager.h"
+#include "WJEdit2/Dialogs/CDlgWorldBlockManager.h"
 #include "WJEdit2/Dialogs/CDlgWorldLightEnvironment.h"
 #include "WJEdit2/Shell/CDlgString.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
@@ -280,12 +288,15 @@ protected:
         }
     }
 
-    // The main frame's floating window of the class; null when it has none.
-    template <class T>
-    T* WindowOf() const {
-        for (wxWindow* child : m_main->GetChildren())
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
+    // Every floating window of the main frame, reached as the code reaches
+    // each (each is made at its first use).
+    void ReachFloatingWindows() const {
+        const wxWindow* windows[] = {m_main->m_pInsertionManager, m_main->m_pTextureManager,
+                                     m_main->m_pSceneCameraWnd,   m_main->m_pWaterManager,
+                                     m_main->m_pSkyBoxSunManager, m_main->m_pMaterialManager,
+                                     m_main->m_pTexCoordGenerator, m_main->m_p2DModeller,
+                                     m_main->m_pWorldBlockManager, m_main->m_pObjectManager};
+        for (const wxWindow* window : windows) EXPECT_NE(window, nullptr);
     }
 
     // A menu command of the fixture's document.
@@ -363,6 +374,7 @@ TEST_F(WindowLayoutTest, EveryDockedPanelFitsAndScrollsInThePanelArea) {
 
 TEST_F(WindowLayoutTest, EveryFloatingWindowFitsTheScreen) {
     // The frame's windows and theirs (the 2D modeller's tool windows).
+    ReachFloatingWindows();
     std::vector<wxTopLevelWindow*> windows;
     std::function<void(wxWindow*)> find = [&](wxWindow* owner) {
         for (wxWindow* child : owner->GetChildren())
@@ -392,7 +404,7 @@ TEST_F(WindowLayoutTest, EveryFloatingWindowFitsTheScreen) {
 // tools panel, nor over each other; one the user moved opens again where he
 // left it.
 TEST_F(WindowLayoutTest, TheModellersPalettesOpenOverItsDrawingAreaApart) {
-    auto* modeller = WindowOf<CDlg2DModeller>();
+    CDlg2DModeller* modeller = m_main->m_p2DModeller;
     ASSERT_NE(modeller, nullptr);
     m_current = "the 2D modeller";
     modeller->Show();
@@ -435,7 +447,7 @@ TEST_F(WindowLayoutTest, TheModellersPalettesOpenOverItsDrawingAreaApart) {
 // The texture coordinate generator opens over the views' top right corner,
 // not where the window manager puts it (over the frame's menu and panels).
 TEST_F(WindowLayoutTest, TheTextureCoordinateGeneratorOpensOverTheViews) {
-    auto* generator = WindowOf<CDlgGenerateTextureCoordinate>();
+    CDlgGenerateTextureCoordinate* generator = m_main->m_pTexCoordGenerator;
     ASSERT_NE(generator, nullptr);
     m_current = "the texture coordinate generator";
     generator->ShowFloating(true);
