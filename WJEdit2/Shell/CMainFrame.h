@@ -315,10 +315,6 @@ public:
     CViewInputRouter* GetViewInputRouter() const { return m_pViewInputRouter; }
     CToolsPanelTabCtrl* GetToolsPanelTab() const { return m_pToolsPanelTab; }
     CToolPanelContainer* GetToolPanelContainer() const { return m_pToolPanelContainer; }
-    // A view drew a frame that asked for no other (or can never draw).
-    // Nothing waits for it any more: the docked panels and the floating
-    // windows are made when first reached.
-    void ViewFrameSettled() {}
     // Makes the floating window whose FloatingWindowPtr lies at pField (a
     // field of this frame) and hands it the document messages it missed, in
     // their order: the null document's if one was handed, then the current

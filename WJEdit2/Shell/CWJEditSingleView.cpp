@@ -159,7 +159,6 @@ void CWJEditSingleView::DrawFrame() {
     const int perspective = drawing && camera->GetViewType() == 1 ? 1 : 0;
     // A device that could not be made is tried again at the next paint.
     if (drawing && m_bFirstPaint && table->CreateView(kDrawDC, Key(), m_pCanvas, perspective) < 0) drawing = false;
-    bool askedAgain = false;
     if (drawing) {
         bool madeNow = false;
         if (m_bFirstPaint) {
@@ -215,14 +214,11 @@ void CWJEditSingleView::DrawFrame() {
             if (PreparedRenderSets(engine->world) > prepared) {
                 camera->lastFrameTime = 0;
                 m_pCanvas->Refresh(false);
-                askedAgain = true;
             }
         }
         table->EndScene();
         table->Present();
     }
-    // The frame the view settles on, or none ever to come.
-    if (main != nullptr && !askedAgain && (drawing || table == nullptr || camera == nullptr)) main->ViewFrameSettled();
 }
 
 void CWJEditSingleView::DrawActiveFrame(wxDC& dc) {
