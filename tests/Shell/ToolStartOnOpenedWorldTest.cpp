@@ -119,11 +119,6 @@ protected:
         std::ofstream(m_broken) << "no world";
     }
 
-    // A menu command as the menu sends it, and what it leads to handled.
-    void Command(int id) {
-        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, id));
-        PumpPending();
-    }
     // File > Open of the path, typed into the file dialog.
     void Open(const std::string& path) {
         m_modal.RunInNextModal([path](wxDialog& shown) {
@@ -145,17 +140,6 @@ protected:
         Command(ID_WORLD_NEW_BIG_WORLD);
         EXPECT_EQ(m_modal.Pending(), 0u);
         PumpPending();
-    }
-    // File > Close, the question about changes answered No.
-    void Close() {
-        MessageBoxScript boxes;
-        if (Doc() != nullptr && Doc()->IsModified()) boxes.Answer(win32::IDNO);
-        Command(ID_FILE_CLOSE);
-    }
-    static void Press(wxDialog& shown, int id) {
-        wxCommandEvent press(wxEVT_BUTTON, id);
-        press.SetEventObject(shown.FindWindow(id));
-        shown.FindWindow(id)->ProcessWindowEvent(press);
     }
 
     // A click with the pointer in the middle of the window.
