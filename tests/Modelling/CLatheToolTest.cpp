@@ -61,7 +61,7 @@ TEST(CLatheTool, ProfilesTurnIntoBandsFansAndSides) {
         EXPECT_EQ(mesh->GetTriangleNum(), c.triangles);
         EXPECT_EQ(mesh->GetQuadNum(), c.quads);
         EXPECT_TRUE(MeshHasVertex(*mesh, -1, 1, 0));
-        EXPECT_EQ(MeshHasVertex(*mesh, 0, 0, 0), c.closeStart != 0 || c.closeSides != 0 && c.sweep < 360);
+        EXPECT_EQ(MeshHasVertex(*mesh, 0, 0, 0), c.closeStart != 0 || (c.closeSides != 0 && c.sweep < 360));
     }
 }
 
