@@ -42,8 +42,7 @@ CReplacingFile::CReplacingFile(const char* path) : m_path{}, m_temporary{}, m_fi
     if (path == nullptr) return;
     const std::size_t length = std::strlen(path);
     if (length == 0 || length >= sizeof m_path) {
-        m_error = ENAMETOOLONG;
-        if (length == 0) m_error = ENOENT;
+        m_error = length == 0 ? ENOENT : ENAMETOOLONG;
         return;
     }
     std::memcpy(m_path, path, length + 1);

@@ -25,6 +25,7 @@
 #include "WJEngine2/Tools/CDivider.h"
 #include "WJEngine2/World/CRoadCut.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/GroundFromAbove.h"
 
 namespace {
 
@@ -656,22 +657,8 @@ namespace {
 
 // ---- The pieces of one collected polygon, seen from above ----
 
-struct SFlatPoint {
-    double x, z;
-};
-
 double Cross(const SFlatPoint& o, const SFlatPoint& a, const SFlatPoint& b) {
     return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
-}
-
-double TwiceArea(const std::vector<SFlatPoint>& points) {
-    double twice = 0.0;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const SFlatPoint& a = points[k];
-        const SFlatPoint& b = points[(k + 1) % points.size()];
-        twice += a.x * b.z - b.x * a.z;
-    }
-    return twice;
 }
 
 std::vector<SFlatPoint> Flat(const CSpaceVertex* corners, int n) {
@@ -692,7 +679,7 @@ constexpr double kCutTolerance = 0.01;
 // The wall runs through the convex piece's inside, farther than the
 // tolerance from its outline, over more than the tolerance.
 bool WallCutsPiece(const SWallFoot& wall, const std::vector<SFlatPoint>& piece) {
-    const double orientation = TwiceArea(piece) >= 0.0 ? 1.0 : -1.0;
+    const double orientation = TwiceSignedArea(piece) >= 0.0 ? 1.0 : -1.0;
     double t0 = 0.0, t1 = 1.0;
     const double dx = wall.b.x - wall.a.x, dz = wall.b.z - wall.a.z;
     const double length = std::sqrt(dx * dx + dz * dz);
@@ -739,12 +726,12 @@ bool PiecesFitTheSource(const CMeshBuilder& pieces, const std::vector<SFlatPoint
                 pieces.GetTriangle(i, c);
             }
             const std::vector<SFlatPoint> piece = Flat(c, quads ? 4 : 3);
-            area += std::fabs(TwiceArea(piece)) * 0.5;
+            area += std::fabs(TwiceSignedArea(piece)) * 0.5;
             for (const SWallFoot& wall : walls)
                 if (WallCutsPiece(wall, piece)) return false;
         }
     }
-    const double whole = std::fabs(TwiceArea(source)) * 0.5;
+    const double whole = std::fabs(TwiceSignedArea(source)) * 0.5;
     return std::fabs(area - whole) <= 1e-4 * whole + 1e-4;
 }
 
@@ -768,7 +755,7 @@ void SplitByLine(const std::vector<SFlatPoint>& polygon, const SWallFoot& wall,
         }
     }
     for (std::vector<SFlatPoint>& part : sides)
-        if (part.size() >= 3 && std::fabs(TwiceArea(part)) > 1e-8) out->push_back(std::move(part));
+        if (part.size() >= 3 && std::fabs(TwiceSignedArea(part)) > 1e-8) out->push_back(std::move(part));
 }
 
 // The height of a point seen from above inside the collected polygon, on
@@ -798,7 +785,7 @@ float HeightIn(const CSpaceVertex* corners, int n, const SFlatPoint& p) {
 // through a piece. What the divider gives where its pieces do not fit.
 bool SplitSourceByWalls(const CSpaceVertex* corners, int n, const std::vector<SWallFoot>& walls, CMeshBuilder* out) {
     const std::vector<SFlatPoint> source = Flat(corners, n);
-    const bool positive = TwiceArea(source) >= 0.0;
+    const bool positive = TwiceSignedArea(source) >= 0.0;
     std::vector<std::vector<SFlatPoint>> parts = {source};
     for (const SWallFoot& wall : walls) {
         if (!WallCutsPiece(wall, source)) continue;

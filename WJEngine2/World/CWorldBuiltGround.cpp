@@ -36,6 +36,7 @@
 #include "WJEngine2/World/CRoadCut.h"
 #include "WJEngine2/World/CSurfaceCover.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/GroundFromAbove.h"
 #include "WJEngine2/World/RecordedGround.h"
 
 namespace {
@@ -283,36 +284,22 @@ bool MiddleOf(const CPolygon* polygon, double* x, double* z) {
 
 // ---- Overlap seen from above ----
 
-struct SPoint2 {
-    double x, z;
-};
-
-double TwiceSignedArea(const std::vector<SPoint2>& points) {
-    double twice = 0.0;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const SPoint2& a = points[k];
-        const SPoint2& b = points[(k + 1) % points.size()];
-        twice += a.x * b.z - b.x * a.z;
-    }
-    return twice;
-}
-
 // The area the two triangles share: the first clipped by the edges of the
 // second (turned counter-clockwise).
-double SharedArea(const SPoint2 (&a)[3], SPoint2 b0, SPoint2 b1, SPoint2 b2) {
+double SharedArea(const SFlatPoint (&a)[3], SFlatPoint b0, SFlatPoint b1, SFlatPoint b2) {
     const double orientation = (b1.x - b0.x) * (b2.z - b0.z) - (b1.z - b0.z) * (b2.x - b0.x);
     if (std::fabs(orientation) < 1e-12) return 0.0;
     if (orientation < 0.0) std::swap(b1, b2);
-    const SPoint2 edges[3][2] = {{b0, b1}, {b1, b2}, {b2, b0}};
-    std::vector<SPoint2> clipped(a, a + 3);
+    const SFlatPoint edges[3][2] = {{b0, b1}, {b1, b2}, {b2, b0}};
+    std::vector<SFlatPoint> clipped(a, a + 3);
     for (const auto& edge : edges) {
-        const auto side = [&](const SPoint2& p) {
+        const auto side = [&](const SFlatPoint& p) {
             return (edge[1].x - edge[0].x) * (p.z - edge[0].z) - (edge[1].z - edge[0].z) * (p.x - edge[0].x);
         };
-        std::vector<SPoint2> kept;
+        std::vector<SFlatPoint> kept;
         for (std::size_t k = 0; k < clipped.size(); ++k) {
-            const SPoint2& p = clipped[k];
-            const SPoint2& q = clipped[(k + 1) % clipped.size()];
+            const SFlatPoint& p = clipped[k];
+            const SFlatPoint& q = clipped[(k + 1) % clipped.size()];
             const double sp = side(p), sq = side(q);
             if (sp >= 0.0) kept.push_back(p);
             if ((sp >= 0.0) != (sq >= 0.0)) {
@@ -328,7 +315,7 @@ double SharedArea(const SPoint2 (&a)[3], SPoint2 b0, SPoint2 b1, SPoint2 b2) {
 
 // A polygon seen from above: its corners and bounds.
 struct SOutline {
-    std::vector<SPoint2> points;
+    std::vector<SFlatPoint> points;
     double minX = 0.0, maxX = -1.0, minZ = 0.0, maxZ = -1.0;
     double area = 0.0;
 };
@@ -338,7 +325,7 @@ SOutline OutlineOf(const CPolygon* polygon) {
     for (int k = 0; k < polygon->GetVertexNum(); ++k) {
         const CSpaceVertex* v = polygon->GetSpaceVertex(k);
         if (v == nullptr) continue;
-        const SPoint2 p = {v->x, v->z};
+        const SFlatPoint p = {v->x, v->z};
         const bool first = outline.points.empty();
         outline.minX = first ? p.x : std::min(outline.minX, p.x);
         outline.maxX = first ? p.x : std::max(outline.maxX, p.x);
@@ -361,15 +348,15 @@ bool OverlapFromAbove(const SOutline& a, const SOutline& b) {
         return false;
     double shared = 0.0;
     for (std::size_t i = 1; i + 1 < a.points.size(); ++i) {
-        const SPoint2 triangle[3] = {a.points[0], a.points[i], a.points[i + 1]};
+        const SFlatPoint triangle[3] = {a.points[0], a.points[i], a.points[i + 1]};
         for (std::size_t j = 1; j + 1 < b.points.size(); ++j)
             shared += SharedArea(triangle, b.points[0], b.points[j], b.points[j + 1]);
     }
     const SOutline& smaller = a.area <= b.area ? a : b;
     double perimeter = 0.0;
     for (std::size_t k = 0; k < smaller.points.size(); ++k) {
-        const SPoint2& p = smaller.points[k];
-        const SPoint2& q = smaller.points[(k + 1) % smaller.points.size()];
+        const SFlatPoint& p = smaller.points[k];
+        const SFlatPoint& q = smaller.points[(k + 1) % smaller.points.size()];
         perimeter += std::hypot(q.x - p.x, q.z - p.z);
     }
     return shared > 1e-6 && shared > 0.01 * smaller.area && shared > 0.025 * perimeter;
@@ -382,10 +369,10 @@ bool LiesWithin(const SOutline& inner, const SOutline& outer, double kNear) {
         inner.minZ < outer.minZ - kNear || inner.maxZ > outer.maxZ + kNear)
         return false;
     const double orientation = TwiceSignedArea(outer.points) >= 0.0 ? 1.0 : -1.0;
-    for (const SPoint2& p : inner.points) {
+    for (const SFlatPoint& p : inner.points) {
         for (std::size_t k = 0; k < outer.points.size(); ++k) {
-            const SPoint2& a = outer.points[k];
-            const SPoint2& b = outer.points[(k + 1) % outer.points.size()];
+            const SFlatPoint& a = outer.points[k];
+            const SFlatPoint& b = outer.points[(k + 1) % outer.points.size()];
             const double length = std::hypot(b.x - a.x, b.z - a.z);
             if (length <= 0.0) continue;
             const double inside = orientation * ((b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x)) / length;
