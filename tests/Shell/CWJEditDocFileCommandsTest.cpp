@@ -157,6 +157,12 @@ protected:
     void CancelNext() {
         m_driver.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_CANCEL); });
     }
+    // File > Open of the file from a new document's window.
+    void OpenFromNewDocument(const std::string& path) {
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        Choose(path);
+        Command(ID_FILE_OPEN);
+    }
 
     CWorld& World(CWJEditDoc* doc = nullptr) { return *(doc != nullptr ? doc : m_doc)->m_pEngine->world; }
     std::string File(const std::string& name) const { return m_files.File(name); }
@@ -710,11 +716,7 @@ TEST_F(FileCommandsTest, ABlockThatCannotBeReadIsToldAndASaveKeepsItsFiles) {
         const char* name;
         std::function<void()> open;
     } ways[] = {
-        {"File > Open", [&] {
-             m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
-             Choose(project);
-             Command(ID_FILE_OPEN);
-         }},
+        {"File > Open", [&] { OpenFromNewDocument(project); }},
         {"the command line", [&] {
              // As the start does: the read begins, then the file opens from
              // the event loop once the window is up.
@@ -868,11 +870,7 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
         const char* name;
         std::function<void()> open;
     } ways[] = {
-        {"File > Open", [&] {
-             m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
-             Choose(project);
-             Command(ID_FILE_OPEN);
-         }},
+        {"File > Open", [&] { OpenFromNewDocument(project); }},
         {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
     };
     for (const auto& way : ways) {

@@ -1013,6 +1013,19 @@ protected:
         for (int y = 52; y < 60; y += 2)
             line(0.0f, static_cast<float>(y), 63.0f, static_cast<float>(y) + 0.5f, y % 4 == 0 ? colour : second);
     }
+    // The 64 x 64 target read back holds the expected pixels; the first few
+    // that differ are named.
+    static void ExpectSamePixels(const char* what, const std::vector<std::uint32_t>& drawn,
+                                 const std::vector<std::uint32_t>& expected) {
+        ASSERT_EQ(drawn.size(), expected.size()) << what;
+        int wrong = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            if (drawn[i] != expected[i] && ++wrong <= 4)
+                ADD_FAILURE() << what << ": pixel " << i % 64 << "," << i / 64 << " is " << std::hex << drawn[i]
+                              << ", not " << expected[i];
+        }
+        EXPECT_EQ(wrong, 0) << what;
+    }
 };
 
 TEST_F(D3d9LineEndsTest, LinesDrawnOneByOneGiveTheirLinesWithTheirEndsInTurn) {
@@ -1042,14 +1055,7 @@ TEST_F(D3d9LineEndsTest, LinesDrawnOneByOneGiveTheirLinesWithTheirEndsInTurn) {
         Net(c.colour, c.second,
             [&](float x0, float y0, float x1, float y1, D3DCOLOR colour) { Line(c.world, x0, y0, x1, y1, colour); });
         const std::vector<std::uint32_t> drawn = ReadTarget(device);
-        ASSERT_EQ(drawn.size(), expected.size());
-        int wrong = 0;
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            if (drawn[i] != expected[i] && ++wrong <= 4)
-                ADD_FAILURE() << c.what << ": pixel " << i % 64 << "," << i / 64 << " is " << std::hex << drawn[i]
-                              << ", not " << expected[i];
-        }
-        EXPECT_EQ(wrong, 0) << c.what;
+        ExpectSamePixels(c.what, drawn, expected);
     }
 }
 
@@ -1096,14 +1102,7 @@ TEST_F(D3d9LineEndsTest, LinesWhoseStateIsSetAgainToWhatItIsAreDrawnTogether) {
         });
         const std::vector<std::uint32_t> drawn = ReadTarget(device);
         EXPECT_EQ(d3d9impl::g_glDrawCalls - before, c.draws) << c.what;
-        ASSERT_EQ(drawn.size(), expected.size());
-        int wrong = 0;
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            if (drawn[i] != expected[i] && ++wrong <= 4)
-                ADD_FAILURE() << c.what << ": pixel " << i % 64 << "," << i / 64 << " is " << std::hex << drawn[i]
-                              << ", not " << expected[i];
-        }
-        EXPECT_EQ(wrong, 0) << c.what;
+        ExpectSamePixels(c.what, drawn, expected);
     }
     device->SetRenderState(D3DRS_LASTPIXEL, TRUE);
 }
