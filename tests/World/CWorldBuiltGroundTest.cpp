@@ -123,7 +123,6 @@ TEST_F(UnrecordedGroundTest, TheHiddenGroundUnderTheObjectAndNothingElseIsFoundA
 
 // ---- Roads built and deleted in any order --------------------------------------------
 
-
 namespace {
 
 constexpr float kTile = 60.0f;
@@ -208,7 +207,7 @@ protected:
         }
         return ground;
     }
-    // The tile seen from above at points a quarter metre apart, its ground
+    // The tile seen from above at points half a metre apart, its ground
     // and the roads' polygons; points within a tenth of a metre of a shown
     // polygon's outline are passed by.
     ShownCover Cover() const {
