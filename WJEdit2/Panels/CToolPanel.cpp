@@ -255,10 +255,7 @@ void CToolPanel::OnButtonEvent(wxCommandEvent& event) {
     // with it: the document asks about the other changes, no more.
     const int control = source->GetId();
     const bool running = HoldsRun();
-    if (!running) {
-        m_pRunDocument = m_pDoc;
-        if (m_pDoc != nullptr) m_runNote = m_pDoc->NoteRunStart();
-    }
+    if (!running) NoteRunStart();
     m_bGivenBack = false;
     OnButton(control);
     if (HoldsRun()) return;

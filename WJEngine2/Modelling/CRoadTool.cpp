@@ -139,18 +139,13 @@ void RecordDividedGrounds(const CWorld& world, const std::vector<SGroundBefore>&
 // The shown polygons of the road objects (of IDs up to the limit, when it is
 // not 0) seen from above.
 struct SRoadCover {
-    struct SOutline {
-        std::vector<C2DVertex> corners;
-        float minX, maxX, minZ, maxZ;
-    };
-    std::vector<SOutline> outlines;
+    std::vector<SFootprint> roads;
 
-    bool Holds(const C2DVertex& p) const {
-        for (const SOutline& o : outlines) {
-            if (p.x < o.minX || p.x > o.maxX || p.y < o.minZ || p.y > o.maxZ) continue;
-            if (IsPointInsideContour(o.corners.data(), static_cast<int>(o.corners.size()), &p.x) != 0) return true;
-        }
-        return false;
+    // A road polygon holds the polygon's middle.
+    bool HoldsMiddleOf(const CPolygon& polygon) const {
+        double x = 0.0, z = 0.0;
+        if (!MiddleOf(&polygon, &x, &z)) return false;
+        return std::any_of(roads.begin(), roads.end(), [&](const SFootprint& f) { return FootprintHolds(f, x, z); });
     }
 };
 
@@ -160,37 +155,9 @@ SRoadCover RoadsOver(const CWorld& world, std::uint64_t lastObjectID) {
         const CWJObject* object = world.GetWJObject(o);
         if (object == nullptr || object->m_objectType != CWJObject::kRoad) continue;
         if (lastObjectID != 0 && object->m_objectID > lastObjectID) continue;
-        for (int p = 0; p < object->GetPatchNum(); ++p) {
-            const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
-            for (int i = 0; grid != nullptr && i < grid->GetPolygonNum(); ++i) {
-                const CPolygon* polygon = grid->GetPolygon(i);
-                if (polygon == nullptr || polygon->m_closed != 0 || polygon->GetVertexNum() < 3) continue;
-                SRoadCover::SOutline outline;
-                for (int k = 0; k < polygon->GetVertexNum(); ++k) outline.corners.push_back(Ground2D(*polygon->GetSpaceVertex(k)));
-                outline.minX = outline.maxX = outline.corners[0].x;
-                outline.minZ = outline.maxZ = outline.corners[0].y;
-                for (const C2DVertex& c : outline.corners) {
-                    outline.minX = std::min(outline.minX, c.x), outline.maxX = std::max(outline.maxX, c.x);
-                    outline.minZ = std::min(outline.minZ, c.y), outline.maxZ = std::max(outline.maxZ, c.y);
-                }
-                cover.outlines.push_back(std::move(outline));
-            }
-        }
+        cover.roads.push_back(FootprintOf(object, true));
     }
     return cover;
-}
-
-// The middle of the polygon seen from above: the mean of its corners.
-C2DVertex MiddleOf(const CPolygon& polygon) {
-    C2DVertex middle;
-    middle.x = middle.y = 0.0f;
-    const int n = polygon.GetVertexNum();
-    for (int k = 0; k < n; ++k) {
-        const C2DVertex c = Ground2D(*polygon.GetSpaceVertex(k));
-        middle.x += c.x / static_cast<float>(n);
-        middle.y += c.y / static_cast<float>(n);
-    }
-    return middle;
 }
 
 }  // namespace
@@ -579,12 +546,15 @@ bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLi
                         if (polygon == nullptr) continue;
                         const std::uint64_t id = polygon->m_polygonID;
                         const bool hidden = polygon->m_closed != 0;
-                        if (hidden && (!divide || !roads.Holds(MiddleOf(*polygon)) ||
-                                       CWorld::IsDividedPolygon(*grid, *polygon)))
-                            continue;
+                        if (hidden && !divide) continue;
                         if (!polygon->IsPointNearBoundingSphere(&centre, r)) continue;
                         if (m_srcPolygonIDs->Contains(IdLow(id), IdHigh(id))) continue;
                         if (!DoPolygonsIntersect(polygon, wall.get())) continue;
+                        // Of the hidden ground, only what lies under a road
+                        // and under no piece of itself (a search of its
+                        // grid, so asked last).
+                        if (hidden && (!roads.HoldsMiddleOf(*polygon) || CWorld::IsDividedPolygon(*grid, *polygon)))
+                            continue;
                         if (divide) {
                             patch->ConvertToPolygonsGrid();
                             grid = patch->GetPolygonsGrid();

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -189,97 +188,6 @@ bool ListHoldsObject(const T* head, const CWJObject* object) {
          element = element->GetNextNode())
         if (element->m_object == object) return true;
     return false;
-}
-
-// An object and the main-grid polygons it covers the landscape with, seen
-// from above, with their bounds.
-struct SFootprint {
-    const CWJObject* object = nullptr;
-    std::vector<const CPolygon*> polygons;
-    double minX = 0.0, maxX = -1.0, minZ = 0.0, maxZ = -1.0;
-};
-
-void ForEachMainPolygon(const CWJObject* object, const std::function<void(CPatch*, CPolygon*)>& f) {
-    for (int p = 0; p < object->GetPatchNum(); ++p) {
-        CPatch* patch = object->GetPatch(p);
-        CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
-        for (int i = 0; grid != nullptr && i < grid->GetPolygonNum(); ++i)
-            if (CPolygon* polygon = grid->GetPolygon(i); polygon != nullptr && polygon->GetVertexNum() >= 3)
-                f(patch, polygon);
-    }
-}
-
-// shownOnly: a polygon hidden itself covers nothing.
-SFootprint FootprintOf(const CWJObject* object, bool shownOnly) {
-    SFootprint footprint;
-    footprint.object = object;
-    bool first = true;
-    ForEachMainPolygon(object, [&](CPatch*, CPolygon* polygon) {
-        if (shownOnly && polygon->m_closed != 0) return;
-        footprint.polygons.push_back(polygon);
-        for (int k = 0; k < polygon->GetVertexNum(); ++k) {
-            const CSpaceVertex* v = polygon->GetSpaceVertex(k);
-            if (v == nullptr) continue;
-            const double x = v->x, z = v->z;
-            footprint.minX = first ? x : std::min(footprint.minX, x);
-            footprint.maxX = first ? x : std::max(footprint.maxX, x);
-            footprint.minZ = first ? z : std::min(footprint.minZ, z);
-            footprint.maxZ = first ? z : std::max(footprint.maxZ, z);
-            first = false;
-        }
-    });
-    return footprint;
-}
-
-// The triangle's x-z projection holds (x, z), its edges included; a triangle
-// standing on edge (seen from above a line) holds nothing.
-bool TriangleHolds(const CSpaceVertex& a, const CSpaceVertex& b, const CSpaceVertex& c, double x, double z) {
-    const auto cross = [](double ox, double oz, double px, double pz, double qx, double qz) {
-        return (px - ox) * (qz - oz) - (pz - oz) * (qx - ox);
-    };
-    const double area = cross(a.x, a.z, b.x, b.z, c.x, c.z);
-    if (std::fabs(area) < 1e-12) return false;
-    const double tolerance = 1e-6 * std::fabs(area);
-    const double d1 = cross(a.x, a.z, b.x, b.z, x, z);
-    const double d2 = cross(b.x, b.z, c.x, c.z, x, z);
-    const double d3 = cross(c.x, c.z, a.x, a.z, x, z);
-    const bool negative = d1 < -tolerance || d2 < -tolerance || d3 < -tolerance;
-    const bool positive = d1 > tolerance || d2 > tolerance || d3 > tolerance;
-    return !(negative && positive);
-}
-
-bool PolygonHolds(const CPolygon* polygon, double x, double z) {
-    const CSpaceVertex* first = polygon->GetSpaceVertex(0);
-    for (int k = 1; first != nullptr && k + 1 < polygon->GetVertexNum(); ++k) {
-        const CSpaceVertex* b = polygon->GetSpaceVertex(k);
-        const CSpaceVertex* c = polygon->GetSpaceVertex(k + 1);
-        if (b != nullptr && c != nullptr && TriangleHolds(*first, *b, *c, x, z)) return true;
-    }
-    return false;
-}
-
-bool FootprintHolds(const SFootprint& footprint, double x, double z) {
-    if (x < footprint.minX || x > footprint.maxX || z < footprint.minZ || z > footprint.maxZ) return false;
-    for (const CPolygon* polygon : footprint.polygons)
-        if (PolygonHolds(polygon, x, z)) return true;
-    return false;
-}
-
-// The middle of the polygon seen from above: the mean of its corners.
-bool MiddleOf(const CPolygon* polygon, double* x, double* z) {
-    double sx = 0.0, sz = 0.0;
-    int n = 0;
-    for (int k = 0; k < polygon->GetVertexNum(); ++k) {
-        if (const CSpaceVertex* v = polygon->GetSpaceVertex(k)) {
-            sx += v->x;
-            sz += v->z;
-            ++n;
-        }
-    }
-    if (n == 0) return false;
-    *x = sx / n;
-    *z = sz / n;
-    return true;
 }
 
 // ---- Overlap seen from above ----
@@ -461,11 +369,8 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
     struct SFound {
         const CWJObject* owner;
         const CPatch* patch;
-        std::uint64_t polygonID;
+        const CPolygon* polygon;
         double x, z;
-        // A polygon a cut divided lies under its pieces: they are shown in
-        // its place, and it stays hidden.
-        bool divided;
     };
     std::vector<SFound> found;
     for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
@@ -476,8 +381,7 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
             if (polygon->m_closed == 0 || polygon->m_polygonID == 0 || !MiddleOf(polygon, &x, &z)) return;
             if (std::any_of(unrecorded.begin(), unrecorded.end(),
                             [&](const SFootprint& f) { return FootprintHolds(f, x, z); }))
-                found.push_back({object, patch, polygon->m_polygonID, x, z,
-                                 IsDividedPolygon(*patch->GetPolygonsGrid(), *polygon)});
+                found.push_back({object, patch, polygon, x, z});
         });
     }
     if (found.empty()) return nullptr;
@@ -518,11 +422,12 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
     for (const bool landscape : {false, true}) {
         std::vector<const SFound*> phase;
         for (const SFound& f : found) {
-            if ((f.owner->m_objectType == CWJObject::kLandscape) != landscape || f.divided || underStaying(f)) continue;
+            if ((f.owner->m_objectType == CWJObject::kLandscape) != landscape || underStaying(f)) continue;
+            // A polygon a cut divided lies under its pieces: they are shown
+            // in its place, and it stays hidden.
+            if (IsDividedPolygon(*f.patch->GetPolygonsGrid(), *f.polygon)) continue;
             if (landscape) {
-                const CPolygon* polygon =
-                    f.patch->GetPolygonsGrid()->FindPolygonById(IdLow(f.polygonID), IdHigh(f.polygonID));
-                const SOutline outline = OutlineOf(polygon);
+                const SOutline outline = OutlineOf(f.polygon);
                 if (std::any_of(roads.begin(), roads.end(),
                                 [&](const SOutline& road) { return OverlapFromAbove(outline, road); }))
                     continue;
@@ -535,11 +440,12 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
             std::vector<const SFound*> ofGrid(phase.begin() + static_cast<std::ptrdiff_t>(first),
                                               phase.begin() + static_cast<std::ptrdiff_t>(end));
             std::stable_sort(ofGrid.begin(), ofGrid.end(),
-                             [](const SFound* a, const SFound* b) { return a->polygonID > b->polygonID; });
+                             [](const SFound* a, const SFound* b) {
+                                 return a->polygon->m_polygonID > b->polygon->m_polygonID;
+                             });
             const CPolygonsGrid* grid = phase[first]->patch->GetPolygonsGrid();
             std::vector<SOutline> outlines;
-            for (const SFound* f : ofGrid)
-                outlines.push_back(OutlineOf(grid->FindPolygonById(IdLow(f->polygonID), IdHigh(f->polygonID))));
+            for (const SFound* f : ofGrid) outlines.push_back(OutlineOf(f->polygon));
             for (std::size_t k : KeepNotOverlapping(grid, outlines)) {
                 shownAgain.push_back(*ofGrid[k]);
                 if (ofGrid[k]->owner->m_objectType == CWJObject::kRoad) roads.push_back(outlines[k]);
@@ -556,7 +462,7 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
     for (const SFound& f : found) {
         if (std::find(patches.begin(), patches.end(), std::make_pair(f.owner, f.patch)) == patches.end())
             patches.emplace_back(f.owner, f.patch);
-        polygonIDs.push_back(f.polygonID);
+        polygonIDs.push_back(f.polygon->m_polygonID);
     }
     auto record = std::make_unique<CPaintTool>();
     if (!FillGroundRecord(*record, patches, polygonIDs)) return nullptr;

@@ -1,10 +1,15 @@
-// The ground seen from above: points of its plane (x across, z along) and
-// the area of a polygon of them, shared by the road cut and the world's
-// checks of what covers what.
+// The ground seen from above: points of its plane (x across, z along), the
+// area of a polygon of them, and what an object's polygons cover of that
+// plane; shared by the road cut and the world's checks of what covers what.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
+
+class CPatch;
+class CPolygon;
+class CWJObject;
 
 struct SFlatPoint {
     double x, z;
@@ -21,3 +26,23 @@ inline double TwiceSignedArea(const std::vector<SFlatPoint>& points) {
     }
     return twice;
 }
+
+// Every polygon of three corners or more of the object's patches' main grids.
+void ForEachMainPolygon(const CWJObject* object, const std::function<void(CPatch*, CPolygon*)>& f);
+
+// An object and the main-grid polygons it covers the landscape with, seen
+// from above, with their bounds.
+struct SFootprint {
+    const CWJObject* object = nullptr;
+    std::vector<const CPolygon*> polygons;
+    double minX = 0.0, maxX = -1.0, minZ = 0.0, maxZ = -1.0;
+};
+
+// shownOnly: a polygon hidden itself covers nothing.
+SFootprint FootprintOf(const CWJObject* object, bool shownOnly);
+// A polygon of the footprint holds (x, z) seen from above, its edges
+// included.
+bool FootprintHolds(const SFootprint& footprint, double x, double z);
+// The middle of the polygon seen from above: the mean of its corners; false
+// when it has none.
+bool MiddleOf(const CPolygon* polygon, double* x, double* z);

@@ -202,11 +202,7 @@ TEST(CEngineSquareSelection, EndingTheSelectionDeletesItsLinesAndClearsBothCorne
 // grid lines to walk. A press or a move over its vertices takes the nearest
 // vertex of a grid that holds its layout, and the rectangle is walked there.
 TEST(CEngineSquareSelection, AGridWhoseLayoutClaimsMoreVerticesThanItHoldsTakesNoCorner) {
-    const struct {
-        const char* name;
-        std::uint16_t rows, columns;
-    } claims[] = {{"2 x 65535", 2, 65535}, {"65535 x 64767", kClaimedRows, kClaimedColumns}};
-    for (const auto& claim : claims) {
+    for (const SGridClaim& claim : kGridClaims) {
         SCOPED_TRACE(claim.name);
         TempDir dir;
         CWorld written;

@@ -57,6 +57,7 @@
 #include "platform/win32/InputCodes.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/ToolPanelPresses.h"
+#include "tests/Shell/AppIdleFrame.h"
 #include "tests/Shell/KestrelFrameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/ModalDriver.h"
@@ -148,39 +149,18 @@ int PolygonsOf(const CWJObject* object) {
 
 // The main frame on the built driver (KestrelFrameFixture.h) at 1280 x 800,
 // with the application's File commands and idle beat, as the program runs it.
-class TrackBuilderJourneyTest : public KestrelFrameTest {
+class TrackBuilderJourneyTest : public AppIdleFrame<KestrelFrameTest> {
 protected:
     void SetUp() override {
         m_frameSize = wxSize(1280, 800);
         // The editor's application object is the toolkit's application
         // while the test's windows live, as in the program.
         m_appSwitch.emplace(App());
-        KestrelFrameTest::SetUp();
-        if (HasFatalFailure()) return;
-        App().m_pMainFrame = m_frame;
-        App().m_pDocManager = m_manager;
-        App().m_pActiveDoc = nullptr;
-        App().BindFrameCommands();
-        m_frame->Bind(wxEVT_IDLE, &TrackBuilderJourneyTest::OnIdle);
+        AppIdleFrame::SetUp();
     }
     void TearDown() override {
-        m_frame->Unbind(wxEVT_IDLE, &TrackBuilderJourneyTest::OnIdle);
-        // What the journey left unsaved is dropped without a question.
-        for (wxDocument* doc : m_manager->GetDocumentsVector()) doc->Modify(false);
-        App().m_pMainFrame = nullptr;
-        App().m_pDocManager = nullptr;
-        App().m_pActiveDoc = nullptr;
-        KestrelFrameTest::TearDown();
+        AppIdleFrame::TearDown();
         m_appSwitch.reset();
-    }
-
-    static CWJEditApp& App() {
-        static CWJEditApp* app = MakeAppAside<CWJEditApp>();
-        return *app;
-    }
-    static void OnIdle(wxIdleEvent& event) {
-        App().OnIdlePass();
-        event.Skip();
     }
 
     // What the perspective views showed: the counts their frames print.

@@ -291,11 +291,7 @@ TEST(CWorldTexturingTest, MaterialLayersAreAddedAndRemovedOnTheSelectedPolygons)
 // main grid. A landscape patch that holds its layout, opened with them, gets
 // its tiled layout and its level-of-detail update as ever.
 TEST(CWorldTexturingTest, GridsWhoseLayoutClaimsMoreVerticesThanTheyHoldAreNotWalkedByIt) {
-    const struct {
-        const char* name;
-        std::uint16_t rows, columns;
-    } claims[] = {{"2 x 65535", 2, 65535}, {"65535 x 64767", kClaimedRows, kClaimedColumns}};
-    for (const auto& claim : claims) {
+    for (const SGridClaim& claim : kGridClaims) {
         SCOPED_TRACE(claim.name);
         TempDir dir;
         CWorld written;

@@ -31,6 +31,7 @@
 #include "platform/win32/WindowHandle.h"
 #include "render-driver/DriverBinding.h"
 #include "tests/bench/BareGl.h"
+#include "tests/bench/BoundDriver.h"
 #include "tests/bench/BenchWorldBuilder.h"
 // After BareGl.h, which brings GL itself.
 #include <GL/glext.h>
@@ -263,14 +264,12 @@ double BareFrameSeconds(const std::vector<SRenderSet*>& sets, const std::vector<
 }
 
 void BM_EngineFrameAgainstBareGl(benchmark::State& state) {
-    DriverBinding binding;
-    BindRenderDriver(WJ_KESTREL_LIBRARY, &binding);
-    DriverTable* table = binding.table;
-    NoWindow window;
-    const auto key = reinterpret_cast<DriverWindowKey>(&window);
-    if (table == nullptr || table->CreateView(0, key, &window, 1) != 0) {
+    BoundDriver<NoWindow> driver;
+    DriverTable* table = driver.table;
+    NoWindow& window = driver.window;
+    const DriverWindowKey key = driver.Key();
+    if (table == nullptr) {
         state.SkipWithError("the driver could not be bound or made no view");
-        UnbindRenderDriver(&binding);
         return;
     }
     table->BeginScene(0, key, 0);
@@ -308,8 +307,6 @@ void BM_EngineFrameAgainstBareGl(benchmark::State& state) {
             }
         }
     }
-    table->DestroyView(0, key);
-    UnbindRenderDriver(&binding);
 }
 BENCHMARK(BM_EngineFrameAgainstBareGl)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -25,8 +25,8 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/win32/WindowHandle.h"
-#include "render-driver/DriverBinding.h"
 #include "tests/bench/BenchWorldBuilder.h"
+#include "tests/bench/BoundDriver.h"
 
 namespace {
 
@@ -93,17 +93,13 @@ void BM_WorldExportThroughTheDriver(benchmark::State& state) {
         state.SkipWithError("no start folder");
         return;
     }
-    DriverBinding binding;
-    BindRenderDriver(WJ_KESTREL_LIBRARY, &binding);
-    DriverTable* table = binding.table;
-    PaneWindow window;
-    const auto key = reinterpret_cast<DriverWindowKey>(&window);
-    if (table == nullptr || table->CreateView(0, key, &window, 1) != 0) {
+    BoundDriver<PaneWindow> driver;
+    DriverTable* table = driver.table;
+    if (table == nullptr) {
         state.SkipWithError("the driver could not be bound or made no view");
-        UnbindRenderDriver(&binding);
         return;
     }
-    table->BeginScene(0, key, 0);
+    table->BeginScene(0, driver.Key(), 0);
     table->EndScene();
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "wj-export-bench";
@@ -143,8 +139,6 @@ void BM_WorldExportThroughTheDriver(benchmark::State& state) {
         engine.currentCamera = nullptr;
     }
     std::filesystem::remove_all(folder, error);
-    table->DestroyView(0, key);
-    UnbindRenderDriver(&binding);
 }
 BENCHMARK(BM_WorldExportThroughTheDriver)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

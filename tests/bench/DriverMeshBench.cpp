@@ -30,6 +30,7 @@
 #include "platform/win32/WindowHandle.h"
 #include "render-driver/DriverBinding.h"
 #include "tests/bench/BareGl.h"
+#include "tests/bench/BoundDriver.h"
 // After BareGl.h, which brings GL itself.
 #include <GL/glext.h>
 #include "tests/bench/BenchRatios.h"
@@ -101,26 +102,9 @@ public:
     void TakeFrame(const std::uint8_t*, int, int, int) override {}
 };
 
-// The driver bound and one view made on a window that drops its frames.
-struct BoundDriver {
-    BoundDriver() {
-        BindRenderDriver(WJ_KESTREL_LIBRARY, &binding);
-        table = binding.table;
-        if (table == nullptr || table->CreateView(0, Key(), &window, 1) != 0) table = nullptr;
-    }
-    ~BoundDriver() {
-        if (binding.table != nullptr) binding.table->DestroyView(0, Key());
-        UnbindRenderDriver(&binding);
-    }
-    DriverWindowKey Key() { return reinterpret_cast<DriverWindowKey>(&window); }
-
-    DriverBinding binding;
-    DriverTable* table = nullptr;
-    NoWindow window;
-};
 
 void BM_Driver_MillionTriangles(benchmark::State& state) {
-    BoundDriver driver;
+    BoundDriver<NoWindow> driver;
     DriverTable* t = driver.table;
     if (t == nullptr) {
         state.SkipWithError("the driver could not be bound or made no view");
@@ -260,7 +244,7 @@ void BM_BareGl_MillionTriangles(benchmark::State& state) {
 
 // Every shipped shader file assembled and created, then released.
 void BM_Driver_CreateShippedShaders(benchmark::State& state) {
-    BoundDriver driver;
+    BoundDriver<NoWindow> driver;
     DriverTable* t = driver.table;
     if (t == nullptr) {
         state.SkipWithError("the driver could not be bound or made no view");

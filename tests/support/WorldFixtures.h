@@ -383,6 +383,12 @@ CWJObject* AddThreePatchObject(CWorld& world);
 // four thousand million cells a grid).
 inline constexpr std::uint16_t kClaimedRows = 65535;
 inline constexpr std::uint16_t kClaimedColumns = 64767;
+// The claims the walks are tried with: one long row pair, and the file's.
+struct SGridClaim {
+    const char* name;
+    std::uint16_t rows, columns;
+};
+inline constexpr SGridClaim kGridClaims[] = {{"2 x 65535", 2, 65535}, {"65535 x 64767", kClaimedRows, kClaimedColumns}};
 
 // A landscape object of one patch (a polygons-grid patch, transformed
 // landscape as given, the patch ID given) whose main grid "claiming" is a
