@@ -39,6 +39,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <ctime>
 #include <string>
@@ -429,11 +430,9 @@ void CWJEditDoc::Modify(bool mod) {
 namespace {
 
 // The world's eight ID counters, in the order the environment file keeps them.
-std::uint64_t* IdCounters(CWorld& world, int i) {
-    std::uint64_t* counters[8] = {&world.lastPolygonID, &world.lastPolygonsGridID, &world.lastPatchID,
-                                  &world.lastWJObjectID, &world.lastLineID,        &world.lastLightID,
-                                  &world.lastMarkerID,  &world.lastSceneCameraID};
-    return counters[i];
+std::array<std::uint64_t*, 8> IdCounters(CWorld& world) {
+    return {&world.lastPolygonID, &world.lastPolygonsGridID, &world.lastPatchID, &world.lastWJObjectID,
+            &world.lastLineID,    &world.lastLightID,        &world.lastMarkerID, &world.lastSceneCameraID};
 }
 
 // What the files keep of the selection, folded into one number: each
@@ -512,7 +511,8 @@ CWJEditDoc::RunNote CWJEditDoc::NoteRunStart() const {
     CWorld* world = m_pEngine != nullptr ? m_pEngine->world : nullptr;
     if (world != nullptr) {
         note.world = world;
-        for (int i = 0; i < 8; ++i) note.counters[i] = *IdCounters(*world, i);
+        const auto counters = IdCounters(*world);
+        for (std::size_t i = 0; i < counters.size(); ++i) note.counters[i] = *counters[i];
         note.selection = StoredSelection(*world);
     }
     return note;
@@ -532,7 +532,8 @@ void CWJEditDoc::GiveBackRun(const RunNote& note) {
     const bool sameSelection = !sameWorld || StoredSelection(*world) == note.selection;
     if (m_nModifyCount - note.changes == note.own) {
         if (sameWorld) {
-            for (int i = 0; i < 8; ++i) *IdCounters(*world, i) = note.counters[i];
+            const auto counters = IdCounters(*world);
+            for (std::size_t i = 0; i < counters.size(); ++i) *counters[i] = note.counters[i];
             world->RaiseIDCountersToIDsInUse();
         }
         if (!sameSelection) Modify(true);

@@ -596,7 +596,7 @@ bool CRoadTool::CollectSrcPolygons(CRoad* road, bool divide, const char* errorLi
 
 // ---- Stage 3 --------------------------------------------------------------------------
 
-CPolygonsGrid* CRoadTool::FindSrcPolygonsGrid(const CSpaceVertex* points, int count, std::uint64_t* sourceID) const {
+CPolygonsGrid* CRoadTool::FindSrcPolygonsGrid(const CSpaceVertex* points, int count) const {
     if (points == nullptr || count <= 1 || m_srcPolygonIDs == nullptr || m_srcPolygons == nullptr ||
         m_world == nullptr) {
         return nullptr;
@@ -619,7 +619,6 @@ CPolygonsGrid* CRoadTool::FindSrcPolygonsGrid(const CSpaceVertex* points, int co
         if (AllPointsInsideOrOnOutline(flat.get(), count, contour, 4)) id = m_srcPolygons->GetQuadId(q);
     }
     if (id == 0) return nullptr;
-    if (sourceID != nullptr) *sourceID = id;
     return m_world->FindPolygonsGridByPolygonID(IdLow(id), IdHigh(id));
 }
 

@@ -96,8 +96,8 @@ public:
     // The grid of the collected polygon that holds all the points seen from
     // above (a point within 0.001 of its outline counting as inside); null
     // for fewer than 2 points, without collected polygons or world, or when
-    // none holds them. sourceID, when given, gets the holding polygon's ID.
-    CPolygonsGrid* FindSrcPolygonsGrid(const CSpaceVertex* points, int count, std::uint64_t* sourceID = nullptr) const;
+    // none holds them.
+    CPolygonsGrid* FindSrcPolygonsGrid(const CSpaceVertex* points, int count) const;
 
     // ---- Stages 2, 6, road alignment, stage 7 (CRoadToolAlignment.cpp) ----------
     bool AlignmentInnerSceneVertices(CRoad* road);

@@ -623,13 +623,9 @@ protected:
         World().UnselectAll();
     }
 
-    // The ground as the user can tell it: each polygon's ID and hidden flag
-    // in list order, each vertex's position bit for bit, and the triangles
-    // its render sets hold (what the perspective view draws of it).
-    struct GroundState {
-        std::vector<std::uint64_t> polygons;
-        std::vector<int> hidden;
-        std::vector<std::uint32_t> positions;
+    // The ground as the user can tell it, and the triangles its render sets
+    // hold (what the perspective view draws of it).
+    struct GroundState : SGridGround {
         int drawn = 0;
     };
     // The ground now as it was: its polygons, their hidden flags, its
@@ -650,17 +646,7 @@ protected:
         for (int p = 0; Ground() != nullptr && p < Ground()->GetPatchNum(); ++p) {
             const CPolygonsGrid* grid = Ground()->GetPatch(p)->GetPolygonsGrid();
             if (grid == nullptr) continue;
-            for (int i = 0; i < grid->GetPolygonNum(); ++i) {
-                state.polygons.push_back(grid->GetPolygon(i)->m_polygonID);
-                state.hidden.push_back(grid->GetPolygon(i)->m_closed);
-            }
-            for (int i = 0; i < grid->GetVertexNum(); ++i) {
-                for (float v : {grid->GetVertex(i)->x, grid->GetVertex(i)->y, grid->GetVertex(i)->z}) {
-                    std::uint32_t bits;
-                    std::memcpy(&bits, &v, sizeof bits);
-                    state.positions.push_back(bits);
-                }
-            }
+            AddGridGround(*grid, state);
             for (int r = 0; r < grid->GetRenderSetNum(); ++r)
                 if (const SRenderSet* set = grid->GetRenderSet(r)) state.drawn += set->m_indexCount / 3;
         }

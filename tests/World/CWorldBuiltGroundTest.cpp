@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -183,28 +182,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Reopen());
     }
 
-    // The tile's ground bit for bit: its polygons' IDs and hidden flags in
-    // list order, its vertices.
-    struct SGround {
-        std::vector<std::uint64_t> polygons;
-        std::vector<int> hidden;
-        std::vector<std::uint32_t> positions;
-        bool operator==(const SGround&) const = default;
-    };
-    SGround GroundNow() const {
-        SGround ground;
-        const CPolygonsGrid* grid = MainGrid(Tile());
-        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
-            ground.polygons.push_back(grid->GetPolygon(i)->m_polygonID);
-            ground.hidden.push_back(grid->GetPolygon(i)->m_closed);
-        }
-        for (int i = 0; i < grid->GetVertexNum(); ++i) {
-            for (float v : {grid->GetVertex(i)->x, grid->GetVertex(i)->y, grid->GetVertex(i)->z}) {
-                std::uint32_t bits;
-                std::memcpy(&bits, &v, sizeof bits);
-                ground.positions.push_back(bits);
-            }
-        }
+    // The tile's ground bit for bit.
+    SGridGround GroundNow() const {
+        SGridGround ground;
+        AddGridGround(*MainGrid(Tile()), ground);
         return ground;
     }
     // The tile seen from above at points half a metre apart, its ground
@@ -298,7 +279,7 @@ TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
         const auto uniform = [&](float low, float high) {
             return std::uniform_real_distribution<float>(low, high)(random);
         };
-        const SGround start = GroundNow();
+        const SGridGround start = GroundNow();
         std::vector<std::string> roads;
         std::string history;
         bool reopenedWithRoads = false;

@@ -454,3 +454,17 @@ std::string WriteSmallProject(const std::string& folder, int n, float x, float z
     const std::string path = folder + "/track.wld";
     return project.SaveTo(path.c_str()) ? path : "";
 }
+
+void AddGridGround(const CPolygonsGrid& grid, SGridGround& ground) {
+    for (int i = 0; i < grid.GetPolygonNum(); ++i) {
+        ground.polygons.push_back(grid.GetPolygon(i)->m_polygonID);
+        ground.hidden.push_back(grid.GetPolygon(i)->m_closed);
+    }
+    for (int i = 0; i < grid.GetVertexNum(); ++i) {
+        for (float v : {grid.GetVertex(i)->x, grid.GetVertex(i)->y, grid.GetVertex(i)->z}) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            ground.positions.push_back(bits);
+        }
+    }
+}

@@ -507,6 +507,19 @@ inline CPreWorldQuadStamp* AddPreWorldStamp(CPreWorld& preWorld, const CSpaceVer
     return stamp;
 }
 
+// ---- Ground compared bit for bit ----
+
+// Ground as the user can tell it: each polygon's ID and hidden flag in list
+// order, each vertex's position bit for bit.
+struct SGridGround {
+    std::vector<std::uint64_t> polygons;
+    std::vector<int> hidden;
+    std::vector<std::uint32_t> positions;
+    bool operator==(const SGridGround&) const = default;
+};
+// Adds the grid's polygons and vertices to the ground.
+void AddGridGround(const CPolygonsGrid& grid, SGridGround& ground);
+
 // ---- Roads ----
 
 // A road record of the tool's world along the line, brought to the stage by

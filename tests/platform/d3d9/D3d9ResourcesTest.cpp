@@ -386,6 +386,11 @@ TEST_F(D3d9LifetimeTest, AResourceReleasedWhileBoundServesUntilItsLastBindGoes) 
         ASSERT_EQ(dev->SetRenderTarget(0, surface), D3D_OK);
         surface->Release();
     };
+    // A released render target of 32 x 32 still takes the square whole.
+    auto drawnIntoTheTarget = [&](IDirect3DDevice9* dev) {
+        DrawSquare(dev, kDrawn);
+        ExpectSquare(dev, kDrawn, 32);
+    };
     IDirect3DSurface9* autoDepth = nullptr;
     const Kind kinds[] = {
         {"level 0 of a render-target texture as the render target",
@@ -399,10 +404,7 @@ TEST_F(D3d9LifetimeTest, AResourceReleasedWhileBoundServesUntilItsLastBindGoes) 
              renderIntoReleased(dev, level);
              EXPECT_EQ(texture->Release(), 0u);
          },
-         [&](IDirect3DDevice9* dev) {
-             DrawSquare(dev, kDrawn);
-             ExpectSquare(dev, kDrawn, 32);
-         },
+         drawnIntoTheTarget,
          backBufferOf},
         {"a face of a cube render-target texture as the render target",
          [&](IDirect3DDevice9* dev) {
@@ -415,10 +417,7 @@ TEST_F(D3d9LifetimeTest, AResourceReleasedWhileBoundServesUntilItsLastBindGoes) 
              renderIntoReleased(dev, face);
              EXPECT_EQ(cube->Release(), 0u);
          },
-         [&](IDirect3DDevice9* dev) {
-             DrawSquare(dev, kDrawn);
-             ExpectSquare(dev, kDrawn, 32);
-         },
+         drawnIntoTheTarget,
          backBufferOf},
         {"a render-target surface",
          [&](IDirect3DDevice9* dev) {
@@ -427,10 +426,7 @@ TEST_F(D3d9LifetimeTest, AResourceReleasedWhileBoundServesUntilItsLastBindGoes) 
                        D3D_OK);
              renderIntoReleased(dev, surface);
          },
-         [&](IDirect3DDevice9* dev) {
-             DrawSquare(dev, kDrawn);
-             ExpectSquare(dev, kDrawn, 32);
-         },
+         drawnIntoTheTarget,
          backBufferOf},
         {"a depth-stencil surface",
          [&](IDirect3DDevice9* dev) {
