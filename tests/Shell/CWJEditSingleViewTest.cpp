@@ -532,14 +532,6 @@ TEST_F(SingleViewTest, RightDragPansAnOrthographicViewAndARightClickOpensTheMenu
     const wxPoint to(100, 75);
     CSpaceVertex grabbed;
     camera->ScreenToWorld(static_cast<float>(from.x), static_cast<float>(from.y), &grabbed);
-    sim.MouseMove(canvas->ClientToScreen(from));
-    PumpPending();
-    sim.MouseDown(wxMOUSE_BTN_RIGHT);
-    for (int step = 1; step <= 4; ++step) {
-        sim.MouseMove(canvas->ClientToScreen(from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4)));
-        PumpPending();
-    }
-    sim.MouseUp(wxMOUSE_BTN_RIGHT);
     // The point grabbed follows the pointer.
     auto grabbedAt = [&] {
         float x = 0;
@@ -547,7 +539,22 @@ TEST_F(SingleViewTest, RightDragPansAnOrthographicViewAndARightClickOpensTheMenu
         camera->ProjectOrtho(grabbed, &x, &y);
         return wxPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
     };
-    EXPECT_TRUE(PumpUntil([&] { return grabbedAt() == to; })) << grabbedAt().x << "," << grabbedAt().y;
+    sim.MouseMove(canvas->ClientToScreen(from));
+    PumpUntil([&] { return wxGetMousePosition() == canvas->ClientToScreen(from); });
+    PumpPending();
+    sim.MouseDown(wxMOUSE_BTN_RIGHT);
+    // Each move is seen before the next input, as a hand's are: a move the
+    // window system has not passed on yet when the release comes may be
+    // lost (seen about one run in ten).
+    for (int step = 1; step <= 4; ++step) {
+        const wxPoint at = from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4);
+        sim.MouseMove(canvas->ClientToScreen(at));
+        EXPECT_TRUE(PumpUntil([&] { return grabbedAt() == at; }))
+            << "step " << step << ": " << grabbedAt().x << "," << grabbedAt().y;
+    }
+    sim.MouseUp(wxMOUSE_BTN_RIGHT);
+    PumpPending();
+    EXPECT_EQ(grabbedAt(), to);
 
     // A click opens the menu, at the release; the drag opened none.
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
