@@ -56,9 +56,9 @@
 #include "platform/ui/Win32Input.h"
 #include "platform/win32/InputCodes.h"
 #include "platform/win32/MessageBox.h"
-#include "tests/Shell/ToolPanelPresses.h"
 #include "tests/Shell/AppIdleFrame.h"
 #include "tests/Shell/KestrelFrameFixture.h"
+#include "tests/Shell/ToolPanelPresses.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/ModalDriver.h"
 

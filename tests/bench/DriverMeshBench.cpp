@@ -102,7 +102,6 @@ public:
     void TakeFrame(const std::uint8_t*, int, int, int) override {}
 };
 
-
 void BM_Driver_MillionTriangles(benchmark::State& state) {
     BoundDriver<NoWindow> driver;
     DriverTable* t = driver.table;
