@@ -1,5 +1,7 @@
 #include "WJEdit2/Dialogs/CDlgProgress.h"
 
+#include "platform/ui/PaintNow.h"
+
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
@@ -53,7 +55,7 @@ bool CDlgProgress::Show(bool show) {
         RefreshUnder(*top, covered);
         if (auto* frame = dynamic_cast<wxFrame*>(top); frame != nullptr && frame->GetMenuBar() != nullptr)
             frame->GetMenuBar()->Refresh(false);
-        top->Update();
+        ui::PaintNow(*top);
     }
     return changed;
 }

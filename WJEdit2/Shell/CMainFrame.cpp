@@ -27,6 +27,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageStatusBar.h"
 #include "platform/ui/OptionsStore.h"
+#include "platform/ui/PaintNow.h"
 #include "platform/ui/KeyTarget.h"
 #include "platform/ui/ScrolledArea.h"
 #include "platform/ui/WorkArea.h"
@@ -813,7 +814,7 @@ void CMainFrame::SetStatusText(int nPane, const char* text) {
     wxStatusBar* bar = GetStatusBar();
     if (bar == nullptr || nPane < 0 || nPane >= bar->GetFieldsCount()) return;
     bar->SetStatusText(wxString::FromUTF8(text), nPane);
-    bar->Update();
+    ui::PaintNow(*bar);
 }
 
 void CMainFrame::UpdateLockIndicators() {

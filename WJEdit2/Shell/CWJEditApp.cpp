@@ -10,6 +10,7 @@
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/OptionsStore.h"
+#include "platform/ui/PaintNow.h"
 #include "platform/ui/ToolkitSetup.h"
 #include "platform/ui/Win32Input.h"
 #include "platform/win32/Clock.h"
@@ -74,7 +75,7 @@ void CWJEditApp::StartDocument(const wxString& path) {
     // (the message was shown), a new document.
     CallAfter([this, path] {
         if (m_pDocManager == nullptr) return;
-        if (m_pMainFrame != nullptr) m_pMainFrame->Update();
+        if (m_pMainFrame != nullptr) ui::PaintNow(*m_pMainFrame);
         wxDocument* doc = m_pDocManager->CreateDocument(path, wxDOC_SILENT);
         // An open that stopped before the file's objects leaves the file
         // read ahead unused: it is not held for the session.

@@ -4,6 +4,7 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PaintNow.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -53,7 +54,7 @@ void Show(int show) {
     g_pProgressWnd->Show();
     if (place) placeAtCorner();
     g_pProgressWnd->Refresh();
-    g_pProgressWnd->Update();
+    ui::PaintNow(*g_pProgressWnd);
 }
 
 void SetText(const char* text) {

@@ -1,5 +1,7 @@
 #include "platform/ui/RenderCanvas.h"
 
+#include "platform/ui/PaintNow.h"
+
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
@@ -107,6 +109,7 @@ void RenderCanvas::Refresh(bool eraseBackground, const wxRect* rect) {
 
 void RenderCanvas::Update() {
     if (m_frameHandler && m_bFrameDue && !g_bDrawing) DrawDueFrame();
+    LayOutNow(*this);
     wxWindow::Update();
 }
 
@@ -142,7 +145,7 @@ bool RenderCanvas::DrawNextDueFrame(unsigned long long dueBy) {
     // The windows' pending paints first (a panel a press just showed, the
     // last frame's canvas): cheap, and seen before the frame is drawn.
     for (wxWindow* top : wxTopLevelWindows)
-        if (top->IsShown()) top->Update();
+        if (top->IsShown()) PaintNow(*top);
     // A paint may have destroyed or hidden the canvas, or drawn it.
     const std::vector<RenderCanvas*>& due = DueCanvases();
     if (std::find(due.begin(), due.end(), next) == due.end() || !next->IsShownOnScreen()) return true;

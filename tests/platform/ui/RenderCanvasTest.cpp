@@ -6,13 +6,19 @@
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
-#include <wx/image.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
 #include <wx/uiaction.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using ui::MouseMessage;
@@ -127,4 +133,65 @@ TEST_F(RenderCanvasTest, KeysArriveAsVirtualKeys) {
     alt.m_altDown = true;
     m_canvas->ProcessWindowEvent(alt);
     EXPECT_EQ(keys, (std::vector<std::pair<bool, unsigned>>{{true, win32::VK_Z}, {false, win32::VK_PRIOR}}));
+}
+
+// A frame's turn paints what the windows have waiting before it draws (a
+// panel a press just showed is seen before a long frame). A slider moved
+// just before is painted where it now is, not where the toolkit last laid it
+// out: painted there, it would stay there until the pointer passed over it.
+TEST_F(RenderCanvasTest, AFramesTurnPaintsASliderMovedJustBeforeWhereItNowIs) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "panel and view", wxPoint(380, 40), wxSize(300, 240));
+    // A panel that scrolls, as the tool panels do: the slider, and one alike
+    // moved with no frame due, laid out and painted by the toolkit alone.
+    auto* panel = new wxScrolledWindow(frame, wxID_ANY);
+    auto* slider = new wxSlider(panel, wxID_ANY, 10, 0, 100);
+    auto* alike = new wxSlider(panel, wxID_ANY, 10, 0, 100);
+    auto* inPanel = new wxBoxSizer(wxVERTICAL);
+    inPanel->Add(slider, 0, wxEXPAND);
+    inPanel->Add(alike, 0, wxEXPAND);
+    panel->SetSizer(inPanel);
+    panel->SetScrollRate(0, 10);
+    auto* canvas = new RenderCanvas(frame, 2002);
+    int frames = 0;
+    canvas->SetFrameHandler([&] { ++frames; });
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel, 1, wxEXPAND);
+    sizer->Add(canvas, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return canvas->IsShownOnScreen() && frames > 0; }));
+    // Neither slider hovered nor holding the focus: they are drawn alike.
+    canvas->SetFocus();
+    wxUIActionSimulator().MouseMove(canvas->GetScreenRect().GetBottomRight() - wxPoint(10, 10));
+    PumpUntil([] { return false; }, 300);
+    const auto shown = [](wxWindow* window) {
+        const wxRect area = window->GetScreenRect();
+        wxBitmap shot(area.width, area.height, 24);
+        {
+            wxScreenDC screen;
+            wxMemoryDC memory(shot);
+            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+        }
+        return shot.ConvertToImage();
+    };
+    for (const int value : {90, 40, 75}) {
+        SCOPED_TRACE(value);
+        alike->SetValue(value);
+        PumpUntil([] { return false; }, 300);
+        // Moved by the program (a typed value shown), a frame due; the
+        // frame's turn comes before the toolkit's own.
+        slider->SetValue(value);
+        canvas->Refresh();
+        const int before = frames;
+        while (frames == before) wxTheApp->ProcessIdle();
+        PumpUntil([] { return false; }, 300);
+        const wxImage moved = shown(slider);
+        const wxImage expected = shown(alike);
+        ASSERT_EQ(moved.GetSize(), expected.GetSize());
+        EXPECT_EQ(0, std::memcmp(moved.GetData(), expected.GetData(),
+                                 static_cast<std::size_t>(expected.GetWidth()) * expected.GetHeight() * 3))
+            << "the thumb is shown where it was before";
+    }
+    frame->Destroy();
+    PumpPending();
 }
