@@ -183,7 +183,8 @@ TEST_F(RenderCanvasTest, AFramesTurnPaintsASliderMovedJustBeforeWhereItNowIs) {
         slider->SetValue(value);
         canvas->Refresh();
         const int before = frames;
-        while (frames == before) wxTheApp->ProcessIdle();
+        for (int turn = 0; frames == before && turn < 1000; ++turn) wxTheApp->ProcessIdle();
+        ASSERT_GT(frames, before) << "no frame's turn came";
         PumpUntil([] { return false; }, 300);
         const wxImage moved = shown(slider);
         const wxImage expected = shown(alike);
