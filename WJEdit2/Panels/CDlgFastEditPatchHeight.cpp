@@ -194,7 +194,7 @@ void CDlgFastEditPatchHeight::OnViewLButtonUp(unsigned, int, int) {
     tool->yMovement = m_nYMovement != 0 ? 1 : 0;
     tool->maskedOnly = m_nMasking != 0 ? 1 : 0;
     tool->MoveVertices();
-    MarkChanged();
+    WorldChanged();
 }
 
 void CDlgFastEditPatchHeight::OnViewLButtonDblClk(unsigned, int, int) {

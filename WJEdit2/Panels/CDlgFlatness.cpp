@@ -193,7 +193,7 @@ void CDlgFlatness::OnViewLButtonUp(unsigned, int, int) {
     tool->offset = m_fOffset;
     tool->smartOffset = m_nSmartOffset != 0 ? 1 : 0;
     tool->OnApplyFlatness();
-    MarkChanged();
+    WorldChanged();
 }
 
 void CDlgFlatness::OnButton(int control) {

@@ -193,6 +193,6 @@ void CDlgHeightMap::OnViewCmdMsg(unsigned, int, wxEvent*, void*) {
     tool->absolute = m_nAbsoluteHeight != 0 ? 1 : 0;
     if (m_nRealtime != 0) {
         tool->OnApplyHeightMap();
-        MarkChanged();
+        WorldChanged();
     }
 }

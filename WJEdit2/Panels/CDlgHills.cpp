@@ -101,7 +101,7 @@ void CDlgHills::OnViewLButtonUp(unsigned, int, int) {
     tool->singleDepth = m_nSingleDepth != 0 ? 1 : 0;
     tool->maskedOnly = m_nMasking != 0 ? 1 : 0;
     tool->MoveKnotPoints();
-    MarkChanged();
+    WorldChanged();
 }
 
 void CDlgHills::OnViewMouseWheel(unsigned, int delta, int, int) {

@@ -121,7 +121,7 @@ void CDlgNoise::OnViewLButtonUp(unsigned, int, int) {
     tool->road = m_nRoad != 0 ? 1 : 0;
     tool->inserted = m_nInserted != 0 ? 1 : 0;
     tool->ApplyNoise();
-    MarkChanged();
+    WorldChanged();
 }
 
 void CDlgNoise::OnButton(int control) {

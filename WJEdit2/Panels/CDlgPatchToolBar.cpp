@@ -45,6 +45,7 @@ void CDlgPatchToolBar::OnButtonDeletePolygons() {
         m_pDoc->m_pEngine != nullptr) {
         m_pDoc->m_pEngine->HideSelectedPolygons();
         m_pDoc->Modify(true);
+        m_pDoc->InvalidateAllViews();
     }
     if (m_pTabCtrl != nullptr) m_pTabCtrl->ReleaseOtherPages(this);
 }

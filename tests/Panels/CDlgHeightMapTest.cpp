@@ -255,6 +255,24 @@ TEST_F(HeightMapPanelTest, AfterARunADrawingKeptAtTheModellersQuestionIsSentByEx
     EXPECT_FALSE(Modeller()->IsShown());
 }
 
+// With Realtime ticked, a beat that hands over changes the ground: every
+// view is asked for a new frame, whatever its redraw throttle says, so the
+// panes the user is not working in show the ground as it now is.
+TEST_F(HeightMapPanelTest, ARealtimeBeatAsksEveryViewForItsNextFrame) {
+    AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+    m_container->ShowPanel(18, 1);
+    Choose("one.tga");
+    Control<wxTextCtrl>(1278)->ChangeValue("r");
+    Check(1281, true);
+    Press(CDlgHeightMap::kShowModeller);
+    ASSERT_EQ(m_panel->GetRunState(), 2);
+    CDlgHeightMap::s_nLastUpdate = 0;
+    for (int n = 1; n <= 6; ++n) m_doc->GetCamera(n)->lastFrameTime = 10000u;
+    Beat(20000u);
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(m_doc->GetCamera(n)->lastFrameTime, 0u) << "view " << n;
+    Press(CToolPanel::kCancel);
+}
+
 TEST_F(HeightMapPanelTest, TheBeatHandsOverAtMostOnceEvery2000Ms) {
     m_container->ShowPanel(18, 1);
     Choose("one.tga");

@@ -70,6 +70,7 @@ TEST_F(PatchPageTest, ClosingThePolygonsAsksThenHidesTheSelectedOnOkOnly) {
         boxes.Clear();
         boxes.Answer(c.answer);
         m_log.clear();
+        for (int n = 1; n <= 6; ++n) m_doc->GetCamera(n)->lastFrameTime = 10000u;
         Click(1, 1046);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, "Close the polygons?");
@@ -78,6 +79,9 @@ TEST_F(PatchPageTest, ClosingThePolygonsAsksThenHidesTheSelectedOnOkOnly) {
         EXPECT_EQ(grid->GetPolygon(1)->m_closed, c.closed) << c.answer;
         EXPECT_EQ(grid->GetPolygon(0)->m_closed, 0) << c.answer;
         EXPECT_EQ(m_doc->IsModified(), c.closed == 1) << c.answer;
+        // Every view is asked for its next frame: no pane keeps showing them.
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(m_doc->GetCamera(n)->lastFrameTime == 0u, c.closed == 1) << c.answer << ", view " << n;
         EXPECT_EQ(Pressed(1), (std::vector<int>{0, 1, 0, 0, 0})) << c.answer;
         EXPECT_EQ(Page(4)->GetState(0), 0) << "the other pages are released on " << c.answer;
         EXPECT_TRUE(Shown().empty()) << c.answer;

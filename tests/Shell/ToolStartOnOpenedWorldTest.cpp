@@ -60,6 +60,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/AppIdleFrameTest.h"
 #include "tests/Shell/FakeDriverViews.h"
@@ -188,6 +189,22 @@ protected:
         ClickOn(start);
         return PumpUntil([&] { return panel->GetRunState() == 2; }, 3000) &&
                panel->GetButton(CToolPanel::kApply)->IsEnabled() && EnabledFields(*panel) > 0;
+    }
+    // A stroke dragged with the pointer from the middle of the view a tenth
+    // of its width to the right; `beforeRelease` runs as the button is still
+    // held at the end.
+    void StrokeAcross(wxWindow* canvas, const std::function<void()>& beforeRelease = {}) {
+        const wxSize size = canvas->GetClientSize();
+        const wxPoint from = canvas->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+        const wxPoint to = from + wxPoint(size.x / 10, 0);
+        m_sim.MouseMove(from);
+        PumpUntil([&] { return wxGetMousePosition() == from; });
+        m_sim.MouseDown();
+        PumpPending();
+        m_sim.MouseMove(to);
+        PumpUntil([&] { return wxGetMousePosition() == to; });
+        if (beforeRelease) beforeRelease();
+        m_sim.MouseUp();
     }
     static int EnabledFields(const wxWindow& window) {
         int enabled = 0;
@@ -608,24 +625,76 @@ TEST_F(ToolStartTest, ClosingAfterACancelledBrushRunAsksNothing) {
         CToolPanel* panel = Choose(tool);
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(Start(panel, tool));
-        // A stroke dragged across the middle of the view.
-        wxWindow* canvas = static_cast<CWJEditSingleView*>(Doc()->GetFirstView())->GetCanvas();
-        const wxSize size = canvas->GetClientSize();
-        const wxPoint from = canvas->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
-        const wxPoint to = from + wxPoint(size.x / 10, 0);
-        m_sim.MouseMove(from);
-        PumpUntil([&] { return wxGetMousePosition() == from; });
-        m_sim.MouseDown();
-        PumpPending();
-        m_sim.MouseMove(to);
-        PumpUntil([&] { return wxGetMousePosition() == to; });
-        m_sim.MouseUp();
+        StrokeAcross(static_cast<CWJEditSingleView*>(Doc()->GetFirstView())->GetCanvas());
         ASSERT_TRUE(PumpUntil([&] { return Doc()->IsModified(); })) << "the stroke is a change while it runs";
         ClickOn(panel->GetButton(CToolPanel::kCancel));
         ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 1; }));
         MessageBoxScript boxes;
         Command(ID_FILE_CLOSE);
         EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+        Command(ID_FILE_NEW);
+        ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
+    }
+}
+
+// The split layout: a brush stroke in the top pane changes the ground the
+// three other panes show, and they show it once the button is let go, with
+// no pointer move over them and no other input.
+TEST_F(ToolStartTest, AStrokeInOnePaneShowsInEveryPaneAtItsRelease) {
+    // The brushes' outlines drawn in the views.
+    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
+    for (const Tool& tool : {kHills, kNoise, kFlatness, kHeight}) {
+        SCOPED_TRACE(tool.name);
+        Open(m_ground);
+        ASSERT_NE(Doc(), nullptr);
+        Command(ID_SPLIT_VIEW);
+        ASSERT_EQ(Doc()->m_nLayout, 1);
+        std::map<std::int64_t, int> paneOfKey;
+        wxWindow* top = nullptr;
+        for (int n = 0; n < 4; ++n) {
+            auto* pane = static_cast<CWJEditSingleView*>(Doc()->m_pSplitViews[n]);
+            ASSERT_NE(pane, nullptr);
+            paneOfKey[pane->Key()] = pane->m_nViewNumber;
+            if (Doc()->GetCamera(pane->m_nViewNumber)->GetViewType() == CCamera::kTop) top = pane->GetCanvas();
+        }
+        ASSERT_NE(top, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return top->IsShownOnScreen(); }));
+        CToolPanel* panel = Choose(tool);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(Start(panel, tool));
+
+        // The clock stands: a pane draws a new frame only when something
+        // asks it to, never because time moved on while the test ran.
+        g_standingNow = win32::timeGetTime();
+        win32::SetClockForTests(StandingClock);
+        // The stroke, across the middle of the top pane; what is drawn from
+        // its release on is what counts.
+        StrokeAcross(top, [&] {
+            PumpPending();
+            ASSERT_EQ(Doc()->GetCamera(Doc()->m_nActiveViewport)->GetViewType(), CCamera::kTop);
+            m_fake.ClearCalls();
+        });
+        ASSERT_TRUE(PumpUntil([&] { return Doc()->IsModified(); })) << "the stroke changed the world";
+        // The panes that drew a whole frame after the release.
+        std::set<int> drawn;
+        const auto panesDrawn = [&] {
+            drawn.clear();
+            std::int64_t key = 0;
+            for (const FakeDriverCall& call : m_fake.Calls()) {
+                const std::string name = call.name;
+                if (name == "BeginScene") key = call.Int(1);
+                if ((name == "Clear" || name == "ClearDefault") && paneOfKey.count(key) != 0)
+                    drawn.insert(paneOfKey.at(key));
+            }
+            return drawn.size() == 4;
+        };
+        EXPECT_TRUE(PumpUntil(panesDrawn, 3000)) << "panes that drew the change: " << ::testing::PrintToString(drawn);
+        win32::SetClockForTests(SteppingClock);
+
+        ClickOn(panel->GetButton(CToolPanel::kCancel));
+        ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 1; }));
+        Close();
         ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
         Command(ID_FILE_NEW);
         ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
