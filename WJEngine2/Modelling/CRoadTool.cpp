@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "WJEngine2/Curves/CLine.h"
@@ -70,11 +72,12 @@ C2DVertex Ground2D(const CSpaceVertex& p) {
 }
 
 // Every corner of the polygon on the inner side of the six planes of a road
-// box, or no farther than 0.085 behind one.
+// box, or no farther than the box's tolerance behind one.
 bool IsInsideBox(const CGeomPlane (&planes)[6], const CPolygon* polygon) {
     for (const CGeomPlane& plane : planes) {
         for (int v = 0; v < polygon->GetVertexNum(); ++v) {
-            if (plane.GetSignedDistancePtr(polygon->GetSpaceVertex(v)) < -0.085f) return false;
+            if (plane.GetSignedDistancePtr(polygon->GetSpaceVertex(v)) < -static_cast<float>(kRoadBoxTolerance))
+                return false;
         }
     }
     return true;
@@ -158,6 +161,48 @@ SRoadCover RoadsOver(const CWorld& world, std::uint64_t lastObjectID) {
         cover.roads.push_back(FootprintOf(object, true));
     }
     return cover;
+}
+
+// Into held: the places of the ground's corners near the outline (near(a,
+// b) for an edge) that lie on another polygon's edge, and that edge's ends.
+template <class Near>
+void HoldTJunctions(const SFootprint& ground, Near&& near, std::set<std::pair<float, float>>* held) {
+    // The edges near the outline in buckets of a metre seen from above;
+    // each corner near the outline is looked for on the edges of its bucket.
+    struct SEdgeOf {
+        const CSpaceVertex* a;
+        const CSpaceVertex* b;
+    };
+    std::map<std::pair<int, int>, std::vector<SEdgeOf>> buckets;
+    const auto bucket = [](double v) { return static_cast<int>(std::floor(v)); };
+    std::vector<const CSpaceVertex*> corners;
+    for (const CPolygon* polygon : ground.polygons) {
+        for (int k = 0, n = polygon->GetVertexNum(); k < n; ++k) {
+            const CSpaceVertex* a = polygon->GetSpaceVertex(k);
+            const CSpaceVertex* b = polygon->GetSpaceVertex((k + 1) % n);
+            if (a == nullptr || b == nullptr || !near(*a, *b)) continue;
+            corners.push_back(a);
+            for (int x = bucket(std::min(a->x, b->x)); x <= bucket(std::max(a->x, b->x)); ++x)
+                for (int z = bucket(std::min(a->z, b->z)); z <= bucket(std::max(a->z, b->z)); ++z)
+                    buckets[{x, z}].push_back({a, b});
+        }
+    }
+    const auto hold = [held](const CSpaceVertex& v) { held->insert({v.x, v.z}); };
+    for (const CSpaceVertex* p : corners) {
+        const auto found = buckets.find({bucket(p->x), bucket(p->z)});
+        if (found == buckets.end()) continue;
+        for (const SEdgeOf& edge : found->second) {
+            const double dx = edge.b->x - edge.a->x, dz = edge.b->z - edge.a->z, length2 = dx * dx + dz * dz;
+            if (length2 <= 0.0) continue;
+            const double t = ((p->x - edge.a->x) * dx + (p->z - edge.a->z) * dz) / length2;
+            const double along = std::sqrt(length2);
+            if (t * along <= kOnOutline || (1.0 - t) * along <= kOnOutline) continue;
+            if (std::fabs((p->z - edge.a->z) * dx - (p->x - edge.a->x) * dz) / along > kOnOutline) continue;
+            hold(*p);
+            hold(*edge.a);
+            hold(*edge.b);
+        }
+    }
 }
 
 }  // namespace
@@ -261,20 +306,76 @@ void CRoadTool::OnUpdateSideLines() {
     road->m_stage = CRoad::kStagePolygons;
 }
 
+void CRoadTool::BeginCutState(const CRoad& road) {
+    m_cut = SCutState{};
+    m_cut.running = true;
+    const CMeshBuilder* clip = road.m_clipPolygons;
+    if (clip == nullptr || clip->GetQuadNum() == 0) return;
+    // The outline's bounds seen from above, widened by the farthest a
+    // vertex is snapped.
+    double minX = 1e300, maxX = -1e300, minZ = 1e300, maxZ = -1e300;
+    for (int q = 0; q < clip->GetQuadNum(); ++q) {
+        CSpaceVertex c[4];
+        clip->GetQuad(q, c);
+        for (const CSpaceVertex& corner : c) {
+            minX = std::min(minX, static_cast<double>(corner.x)), maxX = std::max(maxX, static_cast<double>(corner.x));
+            minZ = std::min(minZ, static_cast<double>(corner.z)), maxZ = std::max(maxZ, static_cast<double>(corner.z));
+        }
+    }
+    constexpr double kReach = 0.1;
+    minX -= kReach, maxX += kReach, minZ -= kReach, maxZ += kReach;
+    const auto near = [&](const CSpaceVertex& a, const CSpaceVertex& b) {
+        return std::max(a.x, b.x) >= minX && std::min(a.x, b.x) <= maxX && std::max(a.z, b.z) >= minZ &&
+               std::min(a.z, b.z) <= maxZ;
+    };
+    for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+        const CWJObject* object = m_world->GetWJObject(o);
+        if (object == nullptr || !StoodAtTheCut(object) || object->m_objectType == CWJObject::kInserted) continue;
+        const SFootprint footprint = FootprintOf(object, false);
+        if (footprint.maxX < minX || footprint.minX > maxX || footprint.maxZ < minZ || footprint.minZ > maxZ) continue;
+        if (object->m_objectType == CWJObject::kRoad) {
+            for (const CPolygon* polygon : footprint.polygons) {
+                for (int k = 0, n = polygon->GetVertexNum(); k < n; ++k) {
+                    const CSpaceVertex* a = polygon->GetSpaceVertex(k);
+                    const CSpaceVertex* b = polygon->GetSpaceVertex((k + 1) % n);
+                    if (a != nullptr && b != nullptr && near(*a, *b)) m_cut.roadEdges.push_back({a->x, a->z, b->x, b->z});
+                }
+            }
+        }
+        if (object->m_objectType != CWJObject::kRoad || m_divideRoad != 0)
+            HoldTJunctions(footprint, near, &m_cut.heldPlaces);
+    }
+}
+
 bool CRoadTool::CutGround(CRoad* road, std::vector<SGroundBefore>* grounds) {
     bool ok = true;
     m_hiddenGround.clear();
+    BeginCutState(*road);
+    // The grids stage 1 reached, with the vertex counts the division's
+    // pieces come after.
+    const auto reached = [&] {
+        *grounds = GroundsReached(*m_world);
+        for (const SGroundBefore& ground : *grounds) {
+            const CPatch* patch = m_world->FindPatchInWJObjectByID(IdLow(ground.objectID), IdHigh(ground.objectID),
+                                                                   IdLow(ground.patchID), IdHigh(ground.patchID));
+            if (patch != nullptr && patch->GetPolygonsGrid() != nullptr)
+                m_cut.grids.emplace_back(patch->GetPolygonsGrid(), static_cast<int>(ground.positions.size()));
+        }
+    };
     if (m_dontDivideLandscape == 0) {
         ok = DefineSrcPolygons(road);
-        if (ok) *grounds = GroundsReached(*m_world);
-        ok = ok && AlignmentInnerSceneVertices(road) && DivideSrcPolygons(road);
+        if (ok) reached();
+        ok = ok && AlignmentInnerSceneVertices(road);
+        if (ok && road->m_clipPolygons != nullptr) PlanAlignment(*road->m_clipPolygons);
+        ok = ok && DivideSrcPolygons(road);
         if (ok) m_world->DefineMinMaxPolygonsID();
         ok = ok && DeleteUnnecessaryPolygons(road) && AlignmentSceneVertices(road);
     } else {
         ok = DefineSrcPolygonsDontDivideLandscape(road);
-        if (ok) *grounds = GroundsReached(*m_world);
+        if (ok) reached();
         if (ok && m_dontAlignLand == 0) ok = AlignmentInnerSceneVerticesDontDivideLandscape(road);
     }
+    m_cut = SCutState{};
     return ok;
 }
 
@@ -641,9 +742,11 @@ struct SWallFoot {
     SFlatPoint a, b;
 };
 
-// How far inside a piece's outline a wall must run to cut it: the cut
-// points the divider merges lie this close.
-constexpr double kCutTolerance = 0.01;
+// How far inside a piece's outline a wall must run to cut it: what the
+// single precision of the pieces' corners leaves of a point on a wall. A
+// wall running through a piece farther in (also a merged cut point of the
+// divider) leaves the piece partly inside and partly outside the road.
+constexpr double kCutTolerance = 1e-4;
 
 // The wall runs through the convex piece's inside, farther than the
 // tolerance from its outline, over more than the tolerance.
@@ -751,8 +854,11 @@ float HeightIn(const CSpaceVertex* corners, int n, const SFlatPoint& p) {
 
 // The collected polygon divided by the lines of the walls that run through
 // it, each part as triangles turning as the polygon turns: no wall runs
-// through a piece. What the divider gives where its pieces do not fit.
-bool SplitSourceByWalls(const CSpaceVertex* corners, int n, const std::vector<SWallFoot>& walls, CMeshBuilder* out) {
+// through a piece. What the divider gives where its pieces do not fit. The
+// pieces keep the polygon's corners; a point made on a wall's line takes
+// the height of the ground as it stood (surface) there.
+bool SplitSourceByWalls(const CSpaceVertex* corners, const CSpaceVertex* surface, int n,
+                        const std::vector<SWallFoot>& walls, CMeshBuilder* out) {
     const std::vector<SFlatPoint> source = Flat(corners, n);
     const bool positive = TwiceSignedArea(source) >= 0.0;
     std::vector<std::vector<SFlatPoint>> parts = {source};
@@ -773,8 +879,16 @@ bool SplitSourceByWalls(const CSpaceVertex* corners, int n, const std::vector<SW
             SFlatPoint fan[3] = {part[0], part[k], part[k + 1]};
             if ((Cross(fan[0], fan[1], fan[2]) >= 0.0) != positive) std::swap(fan[1], fan[2]);
             CSpaceVertex points[3];
-            for (int c = 0; c < 3; ++c)
-                points[c].Set(static_cast<float>(fan[c].x), HeightIn(corners, n, fan[c]), static_cast<float>(fan[c].z));
+            for (int c = 0; c < 3; ++c) {
+                const CSpaceVertex* corner = std::find_if(corners, corners + n, [&](const CSpaceVertex& v) {
+                    return static_cast<double>(v.x) == fan[c].x && static_cast<double>(v.z) == fan[c].z;
+                });
+                if (corner != corners + n) {
+                    points[c] = *corner;
+                } else {
+                    points[c].Set(static_cast<float>(fan[c].x), HeightIn(surface, n, fan[c]), static_cast<float>(fan[c].z));
+                }
+            }
             if (out->AddTriangle(points) == 0) return false;
         }
     }
@@ -827,6 +941,15 @@ bool CRoadTool::DivideSrcPolygons(CRoad* road) {
         CPolygonsGrid* grid = id != 0 ? m_world->FindPolygonsGridByPolygonID(IdLow(id), IdHigh(id)) : nullptr;
         if (grid == nullptr) continue;
         const bool hidden = std::find(m_hiddenSources.begin(), m_hiddenSources.end(), id) != m_hiddenSources.end();
+        // Within a cut, the polygon is divided where its corners stand after
+        // the alignments: as stage 2 left them and where stage 6 will put
+        // them; its copy keeps the ground as it stood.
+        const CSpaceVertex surface[4] = {c[0], c[1], c[2], c[3]};
+        if (m_cut.running) {
+            const CPolygon* live = grid->FindPolygonById(IdLow(id), IdHigh(id));
+            for (int k = 0; live != nullptr && live->GetVertexNum() == n && k < n; ++k)
+                c[k] = AfterAlignment(*live->GetSpaceVertex(k));
+        }
         CMeshBuilder single;
         CMeshBuilder near;
         std::vector<SWallFoot> nearFeet;
@@ -861,7 +984,7 @@ bool CRoadTool::DivideSrcPolygons(CRoad* road) {
         if (divider.resultBuilder == nullptr || !PiecesFitTheSource(*divider.resultBuilder, flat, nearFeet)) {
             delete divider.resultBuilder;
             divider.resultBuilder = new CMeshBuilder;
-            if (divider.resultBuilder == nullptr || !SplitSourceByWalls(c, n, nearFeet, divider.resultBuilder))
+            if (divider.resultBuilder == nullptr || !SplitSourceByWalls(c, surface, n, nearFeet, divider.resultBuilder))
                 return Fail(errorLine, __LINE__), false;
             divider.DefineTextureCoordinates();
         }
@@ -982,6 +1105,24 @@ bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
             planes[f] = box[static_cast<std::size_t>(f)].m_plane;
             if (planes[f].GetSignedDistancePtr(&centre) < 0.0f) planes[f].Flip();
         }
+        float flatQuad[4][2];
+        for (int k = 0; k < 4; ++k) ProjectToGround(c[k], flatQuad[k]);
+        // Within a cut the ground is divided exactly along the outline and
+        // stage 6 puts it where it planned: what goes lies inside the quad
+        // seen from above, every corner where stage 6 puts it; a polygon
+        // within the box's tolerance of it but out of it would leave the
+        // strip between bare.
+        const auto outOfQuad = [&](const CPolygon* polygon) {
+            if (!m_cut.running) return false;
+            for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+                float ground[2], d[4], t[4];
+                ProjectToGround(AfterAlignment(*polygon->GetSpaceVertex(k)), ground);
+                ClipQuadEdgeDistances(ground, flatQuad, d, t);
+                for (const float distance : d)
+                    if (distance < -static_cast<float>(kOnOutline)) return true;
+            }
+            return false;
+        };
         for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
             CWJObject* object = m_world->GetWJObject(o);
             if (object == nullptr || !object->IsPointNearBoundingSphere(&centre, 1.5f * radius)) continue;
@@ -992,7 +1133,7 @@ bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
                 if (grid == nullptr) continue;
                 for (int i = 0; i < grid->GetPolygonNum(); ++i) {
                     CPolygon* polygon = grid->GetPolygon(i);
-                    if (polygon == nullptr || !IsInsideBox(planes, polygon)) {
+                    if (polygon == nullptr || !IsInsideBox(planes, polygon) || outOfQuad(polygon)) {
                         continue;
                     }
                     const std::uint32_t before = inside->GetCount();

@@ -12,11 +12,11 @@
 // The cut (OnCreateRoad), divide mode: 1 collect the landscape polygons the
 // road outline crosses (the shown ones, and the hidden ones under a road
 // that no piece lies over), 2 snap and lower the landscape vertices inside
-// the outline, 3 divide each collected polygon along the outline walls
-// (pieces that leave a gap or run through a wall are made again along the
-// walls' lines), 4 renew
-// the grids' polygon ID ranges, 5 hide what lies inside the road boxes, 6 snap
-// the landscape onto the outline, 7 build the road objects, 8 refresh the
+// the outline, 3 divide each collected polygon exactly along the outline
+// walls where stage 6 will put its corners (pieces that leave a gap or run
+// through a wall are made again along the walls' lines), 4 renew the
+// grids' polygon ID ranges, 5 hide what lies inside the road, 6 snap the
+// landscape onto the outline, 7 build the road objects, 8 refresh the
 // render sets. No-divide mode runs 1, 2 (unless dont align land), the road
 // alignment (unless dont align road) and 7. A stage that cannot get its
 // memory logs and ends the cut; the later stages do not run.
@@ -33,6 +33,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "WJEngine2/Foundation/CSpaceVertex.h"
@@ -173,6 +176,15 @@ public:
         std::uint64_t patchID;
         std::vector<CSpaceVertex> positions;
     };
+    // Where stage 6 puts a landscape vertex standing at the position for the
+    // clip quad of corners c (projections p): onto the quad's first corner
+    // within the corner snap, else onto the first edge within the edge snap
+    // that the vertex's projection falls on. A vertex the cut's division
+    // made (added) lies where the division put it, and one that keeps its
+    // place (KeepsItsPlace) stays: each is only put onto a corner or edge it
+    // already meets. False when the quad leaves the vertex where it is.
+    bool SnapTarget(const CSpaceVertex (&c)[4], const float (&p)[4][2], const CSpaceVertex& position, bool added,
+                    CSpaceVertex* target) const;
 
     // The road of m_roadNum in the world; null when none.
     CRoad* GetRoad() const;
@@ -208,4 +220,55 @@ private:
     void RefreshCutObjects();
     // The object stood when the cut was made (m_lastObjectID).
     bool StoodAtTheCut(const CWJObject* object) const;
+    // Where stage 6 will put the landscape vertices near the outline
+    // (m_cut.targets), planned after stage 2 from the places they stand:
+    // each where the first clip quad that snaps it puts it (SnapTarget),
+    // but no polygon of the ground may turn over (a thin one whose corner
+    // would cross its opposite side): its corners then keep their places.
+    void PlanAlignment(const CMeshBuilder& clip);
+    // Where the landscape point ends after stage 6 (the plan); the point
+    // itself when it stays.
+    CSpaceVertex AfterAlignment(const CSpaceVertex& position) const;
+    // Moving the grid's vertex to the target turns over none of the grid's
+    // polygons that use it (seen from above).
+    static bool MoveKeepsPolygons(const CPolygonsGrid& grid, int vertex, const CSpaceVertex& target);
+    // A landscape vertex at the point keeps its place: it lies on an edge of
+    // a road standing when the cut began (the ground meets that road
+    // there), or where the ground has a corner on another polygon's edge
+    // (that corner or an end of that edge; moving one would open the ground
+    // or lay it over itself).
+    bool KeepsItsPlace(const CSpaceVertex& position) const;
+    // The vertex was made by this cut's division.
+    bool AddedByTheCut(const CPolygonsGrid* grid, int vertex) const;
+    // Fills m_cut for the road's cut, before stage 1 runs.
+    void BeginCutState(const CRoad& road);
+
+    // What the stages of one cut share while it runs (CutGround); empty
+    // outside a cut, so that a stage run on its own treats every vertex as
+    // landscape and no road as standing. The division splits the collected
+    // polygons exactly along the outline, at the places stage 6 will give
+    // their corners, so that stage 6 has nothing to move but those corners
+    // and what already meets the outline: moving a piece's corner that
+    // only lies near the outline would pull its edges off the corners
+    // other pieces have on them.
+    struct SCutState {
+        // The grids reached and their vertex counts before the division:
+        // the pieces' own vertices come after.
+        std::vector<std::pair<const CPolygonsGrid*, int>> grids;
+        // The edges, seen from above, of the road objects standing near the
+        // outline (shown or hidden).
+        struct SEdge {
+            float ax, az, bx, bz;
+        };
+        std::vector<SEdge> roadEdges;
+        // The places (x, z) of the ground vertices that keep their place
+        // (HoldTJunctions).
+        std::set<std::pair<float, float>> heldPlaces;
+        // Where stage 6 puts the vertices standing at (x, z) (PlanAlignment);
+        // a vertex not named stays.
+        std::map<std::pair<float, float>, CSpaceVertex> targets;
+        bool planned = false;
+        bool running = false;
+    };
+    SCutState m_cut;
 };

@@ -3,7 +3,11 @@
 // (stage 7).
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Foundation/Cu64Array.h"
@@ -18,6 +22,7 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/GroundFromAbove.h"
 
 namespace {
 
@@ -79,7 +84,173 @@ SQuad ReadQuad(const CMeshBuilder& clip, int q) {
 
 CSpaceVertex OnEdge(const CSpaceVertex& a, const CSpaceVertex& b, float t) { return a + (b - a) * t; }
 
+constexpr float kOnEdge = static_cast<float>(kOnOutline);
+
+float FlatDistance(const CSpaceVertex& a, const CSpaceVertex& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
 }  // namespace
+
+bool CRoadTool::SnapTarget(const CSpaceVertex (&c)[4], const float (&p)[4][2], const CSpaceVertex& position,
+                           bool added, CSpaceVertex* target) const {
+    // The places in the order they are tried: the corners, then the edges.
+    // A vertex that must keep its place takes the first it already stands on.
+    int keeps = added ? 1 : -1;  // -1: not yet asked (a search of the roads' edges)
+    const auto take = [&](const CSpaceVertex& place) {
+        if (FlatDistance(place, position) > kOnEdge) {
+            if (keeps < 0) keeps = KeepsItsPlace(position) ? 1 : 0;
+            if (keeps == 1) return false;
+        }
+        *target = place;
+        return true;
+    };
+    for (int k = 0; k < 4; ++k)
+        if (position.Distance(c[k]) <= kCornerSnap && take(c[k])) return true;
+    float ground[2];
+    ProjectToGround(position, ground);
+    for (int e = 1; e <= 4; ++e) {
+        const int a = e - 1;
+        const int b = e % 4;
+        float t = 0.0f;
+        const float d = DistancePointToLine2DByPoints(ground, p[a], p[b], &t);
+        if (std::fabs(d) <= kEdgeSnap && t >= 0.0f && t <= 1.0f && take(OnEdge(c[a], c[b], t))) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The polygon seen from above turns over when moved: its area or the turn at
+// one of its corners changes sign (becoming straight is no turn over).
+bool TurnsOver(const std::vector<SFlatPoint>& before, const std::vector<SFlatPoint>& after) {
+    const auto opposite = [](double a, double b) { return (a > 0.0 && b < 0.0) || (a < 0.0 && b > 0.0); };
+    if (opposite(TwiceSignedArea(before), TwiceSignedArea(after))) return true;
+    const std::size_t n = before.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto turn = [&](const std::vector<SFlatPoint>& p) {
+            const SFlatPoint& a = p[(k + n - 1) % n];
+            const SFlatPoint& b = p[k];
+            const SFlatPoint& c = p[(k + 1) % n];
+            return (b.x - a.x) * (c.z - b.z) - (b.z - a.z) * (c.x - b.x);
+        };
+        if (opposite(turn(before), turn(after))) return true;
+    }
+    return false;
+}
+
+std::pair<float, float> PlaceOf(const CSpaceVertex& v) { return {v.x, v.z}; }
+
+}  // namespace
+
+void CRoadTool::PlanAlignment(const CMeshBuilder& clip) {
+    m_cut.targets.clear();
+    m_cut.planned = true;
+    std::vector<SQuad> quads;
+    double minX = 1e300, maxX = -1e300, minZ = 1e300, maxZ = -1e300;
+    for (int q = 0; q < clip.GetQuadNum(); ++q) {
+        quads.push_back(ReadQuad(clip, q));
+        for (const CSpaceVertex& c : quads.back().c) {
+            minX = std::fmin(minX, c.x), maxX = std::fmax(maxX, c.x);
+            minZ = std::fmin(minZ, c.z), maxZ = std::fmax(maxZ, c.z);
+        }
+    }
+    const double reach = kEdgeSnap + kCornerSnap;
+    // The polygons of the grids stage 6 works on that come near the outline.
+    std::vector<std::vector<CSpaceVertex>> polygons;
+    std::set<std::pair<float, float>> asked;
+    for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+        const CWJObject* object = m_world->GetWJObject(o);
+        if (!IsConsideredObject(object)) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPatch* patch = object->GetPatch(p);
+            const CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+            if (grid == nullptr || grid->m_lightCompilerMark == 0) continue;
+            for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+                const CPolygon* polygon = grid->GetPolygon(i);
+                if (polygon == nullptr || polygon->GetVertexNum() < 3) continue;
+                std::vector<CSpaceVertex> corners;
+                bool near = false;
+                for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+                    const CSpaceVertex* v = polygon->GetSpaceVertex(k);
+                    if (v == nullptr) break;
+                    corners.push_back(*v);
+                    near = near || (v->x >= minX - reach && v->x <= maxX + reach && v->z >= minZ - reach &&
+                                     v->z <= maxZ + reach);
+                }
+                if (!near || static_cast<int>(corners.size()) != polygon->GetVertexNum()) continue;
+                for (const CSpaceVertex& v : corners) {
+                    if (!asked.insert(PlaceOf(v)).second) continue;
+                    for (const SQuad& quad : quads) {
+                        CSpaceVertex target;
+                        if (!SnapTarget(quad.c, quad.p, v, false, &target)) continue;
+                        if (target.x != v.x || target.y != v.y || target.z != v.z) m_cut.targets[PlaceOf(v)] = target;
+                        break;
+                    }
+                }
+                polygons.push_back(std::move(corners));
+            }
+        }
+    }
+    // A polygon that would turn over keeps its corners where they stand;
+    // again until none would.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const std::vector<CSpaceVertex>& corners : polygons) {
+            std::vector<SFlatPoint> before, after;
+            bool moves = false;
+            for (const CSpaceVertex& v : corners) {
+                const CSpaceVertex moved = AfterAlignment(v);
+                before.push_back({v.x, v.z});
+                after.push_back({moved.x, moved.z});
+                moves = moves || moved.x != v.x || moved.z != v.z;
+            }
+            if (!moves || !TurnsOver(before, after)) continue;
+            for (const CSpaceVertex& v : corners) changed = m_cut.targets.erase(PlaceOf(v)) != 0 || changed;
+        }
+    }
+}
+
+CSpaceVertex CRoadTool::AfterAlignment(const CSpaceVertex& position) const {
+    const auto found = m_cut.targets.find(PlaceOf(position));
+    return found != m_cut.targets.end() ? found->second : position;
+}
+
+bool CRoadTool::MoveKeepsPolygons(const CPolygonsGrid& grid, int vertex, const CSpaceVertex& target) {
+    for (int i = 0; i < grid.GetPolygonNum(); ++i) {
+        const CPolygon* polygon = grid.GetPolygon(i);
+        if (polygon == nullptr || polygon->GetVertexNum() < 3) continue;
+        std::vector<SFlatPoint> before, after;
+        bool uses = false;
+        for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+            const CSpaceVertex* v = polygon->GetSpaceVertex(k);
+            if (v == nullptr) break;
+            const bool moved = polygon->GetVertexIndex(k) == vertex;
+            uses = uses || moved;
+            before.push_back({v->x, v->z});
+            after.push_back(moved ? SFlatPoint{target.x, target.z} : SFlatPoint{v->x, v->z});
+        }
+        if (uses && before.size() == static_cast<std::size_t>(polygon->GetVertexNum()) && TurnsOver(before, after))
+            return false;
+    }
+    return true;
+}
+
+bool CRoadTool::KeepsItsPlace(const CSpaceVertex& position) const {
+    if (m_cut.heldPlaces.count({position.x, position.z}) != 0) return true;
+    for (const SCutState::SEdge& edge : m_cut.roadEdges) {
+        const float dx = edge.bx - edge.ax, dz = edge.bz - edge.az;
+        const float length2 = dx * dx + dz * dz;
+        float t = length2 > 0.0f ? ((position.x - edge.ax) * dx + (position.z - edge.az) * dz) / length2 : 0.0f;
+        t = std::fmin(1.0f, std::fmax(0.0f, t));
+        if (std::hypot(edge.ax + dx * t - position.x, edge.az + dz * t - position.z) <= kOnEdge) return true;
+    }
+    return false;
+}
+
+bool CRoadTool::AddedByTheCut(const CPolygonsGrid* grid, int vertex) const {
+    for (const auto& [reached, count] : m_cut.grids)
+        if (reached == grid) return vertex >= count;
+    return false;
+}
 
 void CRoadTool::CalcConsideredGeometry() {
     for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
@@ -119,7 +290,9 @@ bool CRoadTool::AlignInner(CRoad* road, bool divide, const char* errorLine) {
                 ProjectToGround(before, ground);
                 if (divide) {
                     for (int k = 0; k < 4; ++k) {
-                        if (before.Distance(quad.c[k]) <= kCornerSnap) {
+                        if (before.Distance(quad.c[k]) <= kCornerSnap &&
+                            (FlatDistance(before, quad.c[k]) <= kOnEdge || !KeepsItsPlace(before)) &&
+                            (!m_cut.running || MoveKeepsPolygons(*grid, v, quad.c[k]))) {
                             *vertex = quad.c[k];
                             grid->SetVertexMasked(v, 1);
                             break;
@@ -164,27 +337,21 @@ bool CRoadTool::AlignmentSceneVertices(CRoad* road) {
             m_world, [&](const CWJObject* object) { return IsConsideredObject(object); },
             [&](CPolygonsGrid* grid, int v, CSpaceVertex* vertex) {
                 if (grid->IsVertexMasked(v) != 0) return;
-                const CSpaceVertex before = *vertex;
-                float ground[2];
-                ProjectToGround(before, ground);
+                // Within a cut the landscape goes where the plan puts it; a
+                // piece's corner only onto an edge it already meets.
+                CSpaceVertex target = *vertex;
                 bool snapped = false;
-                for (int k = 0; k < 4 && !snapped; ++k) {
-                    if (before.Distance(quad.c[k]) <= kCornerSnap) {
-                        *vertex = quad.c[k];
-                        grid->SetVertexMasked(v, 1);
-                        snapped = true;
-                    }
+                if (!m_cut.planned) {
+                    snapped = SnapTarget(quad.c, quad.p, *vertex, false, &target);
+                } else if (m_cut.targets.count(PlaceOf(*vertex)) != 0) {
+                    target = AfterAlignment(*vertex);
+                    snapped = true;
+                } else if (AddedByTheCut(grid, v)) {
+                    snapped = SnapTarget(quad.c, quad.p, *vertex, true, &target);
                 }
-                for (int e = 1; e <= 4 && !snapped; ++e) {
-                    const int a = e - 1;
-                    const int b = e % 4;
-                    float t = 0.0f;
-                    const float d = DistancePointToLine2DByPoints(ground, quad.p[a], quad.p[b], &t);
-                    if (std::fabs(d) <= kEdgeSnap && t >= 0.0f && t <= 1.0f) {
-                        *vertex = OnEdge(quad.c[a], quad.c[b], t);
-                        grid->SetVertexMasked(v, 1);
-                        snapped = true;
-                    }
+                if (snapped) {
+                    *vertex = target;
+                    grid->SetVertexMasked(v, 1);
                 }
             });
     }

@@ -245,11 +245,9 @@ SOutline OutlineOf(const CPolygon* polygon) {
     return outline;
 }
 
-// The two polygons cover a common area seen from above, more than the
-// rounding along an edge or corner they share (a hundredth of the smaller)
-// and more than a band along the smaller one's outline as wide as a road's
-// cut moves the ground to meet the road (a tenth of a metre, taken as a
-// quarter of that times the perimeter).
+// The two polygons cover a common area seen from above, more than a band
+// along the smaller one's outline half as wide as the rounding of the road
+// cut's points (polygons that only share an edge or a corner).
 bool OverlapFromAbove(const SOutline& a, const SOutline& b) {
     if (a.points.size() < 3 || b.points.size() < 3 || a.maxX <= b.minX || b.maxX <= a.minX || a.maxZ <= b.minZ ||
         b.maxZ <= a.minZ)
@@ -267,7 +265,7 @@ bool OverlapFromAbove(const SOutline& a, const SOutline& b) {
         const SFlatPoint& q = smaller.points[(k + 1) % smaller.points.size()];
         perimeter += std::hypot(q.x - p.x, q.z - p.z);
     }
-    return shared > 1e-6 && shared > 0.01 * smaller.area && shared > 0.025 * perimeter;
+    return shared > 1e-6 && shared > 0.5 * kOnOutline * perimeter;
 }
 
 // Every corner of the inner polygon lies inside the outer one or within the
@@ -312,24 +310,22 @@ std::vector<std::size_t> KeepNotOverlapping(const CPolygonsGrid* grid, const std
 }  // namespace
 
 bool CWorld::IsDividedPolygon(const CPolygonsGrid& grid, const CPolygon& polygon) {
-    // How far a piece may stand out of the polygon it was cut from: the cut
-    // snaps the ground onto the road's outline within this.
-    constexpr double kSnap = 0.1;
     const SOutline outline = OutlineOf(&polygon);
     if (outline.area <= 0.0) return false;
     for (int i = 0; i < grid.GetPolygonNum(); ++i) {
         const CPolygon* other = grid.GetPolygon(i);
         if (other == nullptr || other->m_polygonID <= polygon.m_polygonID || other->GetVertexNum() < 3) continue;
         const CSpaceVertex* corner = other->GetSpaceVertex(0);
-        if (corner == nullptr || corner->x < outline.minX - kSnap || corner->x > outline.maxX + kSnap ||
-            corner->z < outline.minZ - kSnap || corner->z > outline.maxZ + kSnap)
+        if (corner == nullptr || corner->x < outline.minX - kOnOutline || corner->x > outline.maxX + kOnOutline ||
+            corner->z < outline.minZ - kOnOutline || corner->z > outline.maxZ + kOnOutline)
             continue;
         const SOutline piece = OutlineOf(other);
-        // A sliver along the outline may be a neighbour's piece.
+        // A piece of a neighbour along the shared edge lies within the
+        // rounding of the outline, its middle with it.
         double x = 0.0, z = 0.0;
-        if (!MiddleOf(other, &x, &z) || !LiesWithin(piece, outline, kSnap)) continue;
+        if (!MiddleOf(other, &x, &z) || !LiesWithin(piece, outline, kOnOutline)) continue;
         const SOutline middle = {{{x, z}}, x, x, z, z, 1.0};
-        if (LiesWithin(middle, outline, -kSnap)) return true;
+        if (LiesWithin(middle, outline, -kOnOutline)) return true;
     }
     return false;
 }
@@ -411,6 +407,22 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
     const auto underStaying = [&](const SFound& f) {
         return std::any_of(staying.begin(), staying.end(), [&](const SFootprint& s) { return FootprintHolds(s, f.x, f.z); });
     };
+    // A road's cut hides what lies wholly inside the road, of the objects
+    // that stood before it: a road's polygon stays hidden only under a road
+    // that came after that road and that holds the whole of it, as that
+    // road's cut left it (a road's polygon another road only crosses stays
+    // shown over it).
+    std::vector<SFootprint> roadsAfter;
+    for (std::int32_t i = 0; i < GetWJObjectNum(); ++i) {
+        const CWJObject* object = GetWJObject(i);
+        if (object != nullptr && !isGoing(object) && object->m_objectType == CWJObject::kRoad)
+            roadsAfter.push_back(FootprintOf(object, false));
+    }
+    const auto hiddenByRoadAfter = [&](const SFound& f) {
+        return std::any_of(roadsAfter.begin(), roadsAfter.end(), [&](const SFootprint& road) {
+            return road.object->m_objectID > f.owner->m_objectID && FootprintHoldsWhole(road, *f.polygon, kRoadBoxTolerance);
+        });
+    };
     // The hidden polygons of the other objects first (a road's polygons the
     // going object hid where it crossed that road), then the landscape's,
     // which lies under those. Nor may what is shown again overlap the ground
@@ -422,7 +434,8 @@ std::unique_ptr<CPaintTool> CWorld::FindUnrecordedGroundUnderSelection(std::int3
     for (const bool landscape : {false, true}) {
         std::vector<const SFound*> phase;
         for (const SFound& f : found) {
-            if ((f.owner->m_objectType == CWJObject::kLandscape) != landscape || underStaying(f)) continue;
+            if ((f.owner->m_objectType == CWJObject::kLandscape) != landscape) continue;
+            if (f.owner->m_objectType == CWJObject::kRoad ? hiddenByRoadAfter(f) : underStaying(f)) continue;
             // A polygon a cut divided lies under its pieces: they are shown
             // in its place, and it stays hidden.
             if (IsDividedPolygon(*f.patch->GetPolygonsGrid(), *f.polygon)) continue;

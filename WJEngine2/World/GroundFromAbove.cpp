@@ -77,6 +77,30 @@ bool FootprintHolds(const SFootprint& footprint, double x, double z) {
     return false;
 }
 
+bool FootprintHoldsWhole(const SFootprint& footprint, const CPolygon& polygon, double tolerance) {
+    double x = 0.0, z = 0.0;
+    if (!MiddleOf(&polygon, &x, &z) || !FootprintHolds(footprint, x, z)) return false;
+    const auto nearOutline = [&](double px, double pz) {
+        for (const CPolygon* held : footprint.polygons) {
+            for (int k = 0, n = held->GetVertexNum(); k < n; ++k) {
+                const CSpaceVertex* a = held->GetSpaceVertex(k);
+                const CSpaceVertex* b = held->GetSpaceVertex((k + 1) % n);
+                if (a == nullptr || b == nullptr) continue;
+                const double dx = b->x - a->x, dz = b->z - a->z, length2 = dx * dx + dz * dz;
+                const double t =
+                    length2 > 0.0 ? std::clamp(((px - a->x) * dx + (pz - a->z) * dz) / length2, 0.0, 1.0) : 0.0;
+                if (std::hypot(a->x + dx * t - px, a->z + dz * t - pz) <= tolerance) return true;
+            }
+        }
+        return false;
+    };
+    for (int k = 0; k < polygon.GetVertexNum(); ++k) {
+        const CSpaceVertex* v = polygon.GetSpaceVertex(k);
+        if (v != nullptr && !FootprintHolds(footprint, v->x, v->z) && !nearOutline(v->x, v->z)) return false;
+    }
+    return true;
+}
+
 bool MiddleOf(const CPolygon* polygon, double* x, double* z) {
     double sx = 0.0, sz = 0.0;
     int n = 0;

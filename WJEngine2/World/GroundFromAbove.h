@@ -43,6 +43,16 @@ SFootprint FootprintOf(const CWJObject* object, bool shownOnly);
 // A polygon of the footprint holds (x, z) seen from above, its edges
 // included.
 bool FootprintHolds(const SFootprint& footprint, double x, double z);
+// How far, seen from above, a point computed on an outline may lie from it:
+// what single precision leaves of the road cut's points, which divide the
+// ground exactly along the road outline.
+constexpr double kOnOutline = 1e-3;
+// How far behind a face of a road's box a polygon's corner may lie and the
+// polygon still count as inside the box (the road cut hides such polygons).
+constexpr double kRoadBoxTolerance = 0.085;
+// The footprint holds the polygon's middle, and each of its corners lies
+// held or within the tolerance of the footprint's polygons' outlines.
+bool FootprintHoldsWhole(const SFootprint& footprint, const CPolygon& polygon, double tolerance);
 // The middle of the polygon seen from above: the mean of its corners; false
 // when it has none.
 bool MiddleOf(const CPolygon* polygon, double* x, double* z);

@@ -124,10 +124,21 @@ TEST_F(UnrecordedGroundTest, TheHiddenGroundUnderTheObjectAndNothingElseIsFoundA
 
 namespace {
 
-constexpr float kTile = 60.0f;
+// A run of the seeded road test: its tile and the roads it builds.
+struct SRoadRun {
+    const char* what;
+    float tile;
+    int cells;
+    int steps;
+    float pointLow, pointHigh;    // the point roads run through
+    float middleLow, middleHigh;  // the middle of a road across the tile
+    float bend;
+    float lengthLow, lengthHigh;  // half a road's length
+    std::vector<unsigned> seeds;
+};
 
-// A tile of 60 x 60 m in 10 x 10 polygons, made as a new big world makes it, in
-// a project of one block. Roads are built with the Road panel's steps
+// A square tile of polygons, made as a new big world makes it, in a project
+// of one block. Roads are built with the Road panel's steps
 // (width as typed, the other fields as the panel starts, its four stages,
 // Apply) and deleted as the view's right-click menu deletes a road picked
 // and selected by its name (the question about ground no record tells of
@@ -149,7 +160,7 @@ protected:
         tile->m_objectType = CWJObject::kLandscape;
         tile->m_blockNumber = 0;
         tile->SetName("tile");
-        ASSERT_NE(AddSquarePatch(source, tile, 0.0f, 0.0f, kTile, 10), nullptr);
+        ASSERT_NE(AddSquarePatch(source, tile, 0.0f, 0.0f, m_tile, m_cells), nullptr);
         tile->CalcPatchNum();
         tile->CalcGeometry();
         source.CalcWJObjectNum();
@@ -189,12 +200,17 @@ protected:
         return ground;
     }
     // The tile seen from above at points half a metre apart, its ground
-    // and the roads' polygons; points within a tenth of a metre of a shown
-    // polygon's outline are passed by.
+    // and the roads' polygons. A point within a millimetre of a shown
+    // polygon's outline is passed by: the cut computes the points it puts
+    // on the road's outline in single precision, so such a point may fall
+    // on either side of the outline. That is far less than the cut's own
+    // snapping (a quarter of a decimetre onto the outline's corners, 0.085 m
+    // onto its edges), so a sliver the cut leaves along an outline is not
+    // passed by.
     ShownCover Cover() const {
         std::vector<const CPolygonsGrid*> roads;
         for (int o = 1; o < World().GetWJObjectNum(); ++o) roads.push_back(MainGrid(World().GetWJObject(o)));
-        return ShownCoverFromAbove(MainGrid(Tile()), roads, 0.5, 0.1);
+        return ShownCoverFromAbove(MainGrid(Tile()), roads, 0.5, 0.001);
     }
     // The middle of a shown polygon of the road's objects.
     CSpaceVertex SpotOn(const std::string& name) const {
@@ -205,7 +221,7 @@ protected:
             for (int i = grid->GetPolygonNum() / 2; i < grid->GetPolygonNum(); ++i)
                 if (grid->GetPolygon(i)->m_closed == 0) return grid->GetPolygon(i)->m_centre;
         }
-        return WorldPoint(kTile / 2, 0.0f, kTile / 2);
+        return WorldPoint(m_tile / 2, 0.0f, m_tile / 2);
     }
 
     // A road along the points; the name its objects share.
@@ -254,27 +270,12 @@ protected:
         }
     }
 
-    LogCapture m_log;
-    FakeShell m_shell;
-    TempDir m_dir;
-    std::string m_folder;
-    int m_tiles = 0;
-    std::unique_ptr<CWorld> m_world;
-    CRoadTool m_tool;
-};
-
-// Roads built and deleted in random orders on the tile: through one point,
-// across the tile, across a road already built (also one built before the
-// last save and reopen), with saves and reopens between; after every step
-// the tile is covered exactly once. A run whose roads all went while no
-// reopen came between gives the ground back exactly. The seed of a run
-// that fails is in its message.
-TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
-    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        if (seed != 1u) {
-            ASSERT_NO_FATAL_FAILURE(NewTile());
-        }
+    // On a new tile of the run, the steps the seed chooses, then the roads
+    // left deleted, the tile's cover checked after each.
+    void RunRoads(const SRoadRun& run, unsigned seed) {
+        m_tile = run.tile;
+        m_cells = run.cells;
+        ASSERT_NO_FATAL_FAILURE(NewTile());
         std::mt19937 random(seed);
         const auto uniform = [&](float low, float high) {
             return std::uniform_real_distribution<float>(low, high)(random);
@@ -283,20 +284,23 @@ TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
         std::vector<std::string> roads;
         std::string history;
         bool reopenedWithRoads = false;
-        const CSpaceVertex point = WorldPoint(uniform(24.0f, 36.0f), 0.0f, uniform(24.0f, 36.0f));
-        for (int step = 0; step < 8; ++step) {
+        const CSpaceVertex point =
+            WorldPoint(uniform(run.pointLow, run.pointHigh), 0.0f, uniform(run.pointLow, run.pointHigh));
+        for (int step = 0; step < run.steps; ++step) {
             const int choice = static_cast<int>(random() % 6);
             if ((choice < 3 && roads.size() < 4) || roads.empty()) {
                 // A road of three points: through the point, across the tile,
                 // or across a road built before.
                 const int kind = static_cast<int>(random() % 3);
                 CSpaceVertex middle = point;
-                if (kind == 1) middle = WorldPoint(uniform(18.0f, 42.0f), 0.0f, uniform(18.0f, 42.0f));
+                if (kind == 1)
+                    middle = WorldPoint(uniform(run.middleLow, run.middleHigh), 0.0f,
+                                        uniform(run.middleLow, run.middleHigh));
                 if (kind == 2 && !roads.empty()) middle = SpotOn(roads[random() % roads.size()]);
                 const float angle = uniform(0.0f, 3.14159265f);
-                const float bend = uniform(-3.0f, 3.0f);
+                const float bend = uniform(-run.bend, run.bend);
                 const float dx = std::cos(angle), dz = std::sin(angle);
-                const float length = uniform(14.0f, 22.0f);
+                const float length = uniform(run.lengthLow, run.lengthHigh);
                 const std::vector<CSpaceVertex> points = {
                     WorldPoint(middle.x - dx * length, 0.0f, middle.z - dz * length),
                     WorldPoint(middle.x - dz * bend, 0.0f, middle.z + dx * bend),
@@ -332,6 +336,37 @@ TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
         }
         if (!reopenedWithRoads) {
             EXPECT_TRUE(GroundNow() == start) << "the ground is not given back exactly after " << history;
+        }
+    }
+
+    LogCapture m_log;
+    FakeShell m_shell;
+    TempDir m_dir;
+    std::string m_folder;
+    int m_tiles = 0;
+    float m_tile = 60.0f;
+    int m_cells = 10;
+    std::unique_ptr<CWorld> m_world;
+    CRoadTool m_tool;
+};
+
+// Roads built and deleted in random orders on the tile: through one point,
+// across the tile, across a road already built (also one built before the
+// last save and reopen), with saves and reopens between; after every step
+// the tile is covered exactly once. A run whose roads all went while no
+// reopen came between gives the ground back exactly. Two tiles: a small one
+// of short roads, and a larger one of longer roads that cross more often.
+// The seed of a run that fails is in its message.
+TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
+    const SRoadRun runs[] = {
+        {"60 m tile", 60.0f, 10, 8, 24.0f, 36.0f, 18.0f, 42.0f, 3.0f, 14.0f, 22.0f, {1u, 2u, 3u, 4u, 17u, 23u}},
+        {"96 m tile", 96.0f, 16, 9, 40.0f, 56.0f, 30.0f, 66.0f, 4.0f, 22.0f, 34.0f,
+         {7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u}},
+    };
+    for (const SRoadRun& run : runs) {
+        for (const unsigned seed : run.seeds) {
+            SCOPED_TRACE(std::string(run.what) + ", seed " + std::to_string(seed));
+            RunRoads(run, seed);
         }
     }
 }

@@ -153,8 +153,8 @@ inline std::vector<const CPolygon*> ShownPolygons(const std::vector<const CPolyg
 // points where the ground's shown polygons lie over each other, and the
 // points under the others' shown polygons where ground is shown too, and the
 // points under neither (holes in the ground). With a margin, the points
-// within it of a shown polygon's outline are passed by (a road's cut snaps
-// the ground onto the road's outline within a tenth of a metre). `first`
+// within it of a shown polygon's outline are passed by (the caller says
+// why its polygons may miss each other by that much). `first`
 // tells where the first fault lies and every polygon there, hidden ones
 // too.
 struct ShownCover {
