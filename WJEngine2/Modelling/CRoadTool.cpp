@@ -830,10 +830,11 @@ void SplitByLine(const std::vector<SFlatPoint>& polygon, const SWallFoot& wall,
         if (part.size() >= 3 && std::fabs(TwiceSignedArea(part)) > 1e-8) out->push_back(std::move(part));
 }
 
-// The height of a point seen from above inside the collected polygon, on
-// the fan of triangles of its corners.
-float HeightIn(const CSpaceVertex* corners, int n, const SFlatPoint& p) {
-    float best = corners[0].y;
+// The weights of the collected polygon's corners at a point seen from above
+// inside it, on the fan of triangles of its corners (the triangle the point
+// lies in, or lies nearest to).
+std::array<double, 4> FanWeights(const CSpaceVertex* corners, int n, const SFlatPoint& p) {
+    std::array<double, 4> weights = {1.0, 0.0, 0.0, 0.0};
     double nearest = 1e300;
     for (int k = 1; k + 1 < n; ++k) {
         const CSpaceVertex& a = corners[0];
@@ -846,10 +847,121 @@ float HeightIn(const CSpaceVertex* corners, int n, const SFlatPoint& p) {
         const double outside = std::max({0.0, -wa, -wb, -wc});
         if (outside < nearest) {
             nearest = outside;
-            best = static_cast<float>(wa * a.y + wb * b.y + wc * c.y);
+            weights = {wa, 0.0, 0.0, 0.0};
+            weights[static_cast<std::size_t>(k)] = wb;
+            weights[static_cast<std::size_t>(k + 1)] = wc;
         }
     }
-    return best;
+    return weights;
+}
+
+// The height of a point seen from above inside the collected polygon.
+float HeightIn(const CSpaceVertex* corners, int n, const SFlatPoint& p) {
+    const std::array<double, 4> w = FanWeights(corners, n, p);
+    double height = 0.0;
+    for (int k = 0; k < n; ++k) height += w[static_cast<std::size_t>(k)] * corners[k].y;
+    return static_cast<float>(height);
+}
+
+// The vertices of the piece the division added to the grid (those from
+// `first` on) get the normals of the ground they were cut from where they
+// lie in it: the source polygon's drawn and base normals, weighted and made
+// unit again, and its shading offsets, weighted. The ground is drawn as it
+// was, pieces shown again after the road went too.
+void GiveSourceNormals(CPolygonsGrid& grid, const CPolygon& source, const CPolygon& piece, int first) {
+    const int n = source.GetVertexNum();
+    if (n < 3 || n > 4) return;
+    CSpaceVertex corners[4];
+    int indices[4];
+    for (int k = 0; k < n; ++k) {
+        const CSpaceVertex* v = source.GetSpaceVertex(k);
+        indices[k] = source.GetVertexIndex(k);
+        if (v == nullptr || grid.GetVertexNormal(indices[k]) == nullptr) return;
+        corners[k] = *v;
+    }
+    const auto weighted = [&](const std::array<double, 4>& w, CVector3* (CPolygonsGrid::*of)(int) const) {
+        double x = 0.0, y = 0.0, z = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const CVector3* value = (grid.*of)(indices[k]);
+            if (value == nullptr) continue;
+            x += w[static_cast<std::size_t>(k)] * value->x;
+            y += w[static_cast<std::size_t>(k)] * value->y;
+            z += w[static_cast<std::size_t>(k)] * value->z;
+        }
+        return CVector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    };
+    for (int c = 0; c < piece.GetVertexNum(); ++c) {
+        const int index = piece.GetVertexIndex(c);
+        const CSpaceVertex* at = piece.GetSpaceVertex(c);
+        if (index < first || at == nullptr) continue;
+        const std::array<double, 4> w = FanWeights(corners, n, {at->x, at->z});
+        CVector3 drawn = weighted(w, &CPolygonsGrid::GetVertexNormal);
+        drawn.Normalize();
+        *grid.GetVertexNormal(index) = drawn;
+        if (CVector3* base = grid.GetVertexBaseNormal(index)) {
+            *base = weighted(w, &CPolygonsGrid::GetVertexBaseNormal);
+            base->Normalize();
+        }
+        if (CVector3* offset = grid.GetVertexNormalOffset(index)) *offset = weighted(w, &CPolygonsGrid::GetVertexNormalOffset);
+    }
+}
+
+// Every piece gets the texture layers of the polygon it was cut from (the
+// one primitive of source, corners as divided): its textures, names and
+// functions, and at each corner the coordinates the polygon is drawn with
+// there (on the fan of triangles its corners make, as it is drawn).
+void GiveSourceLayers(const CMeshBuilder& source, CMeshBuilder* pieces) {
+    const bool sourceQuad = source.GetQuadNum() > 0;
+    const int n = sourceQuad ? 4 : 3;
+    CSpaceVertex corners[4];
+    if (sourceQuad) {
+        source.GetQuad(0, corners);
+    } else if (source.GetTriangleNum() > 0) {
+        source.GetTriangle(0, corners);
+    } else {
+        return;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool quads = pass == 1;
+        const int size = quads ? 4 : 3;
+        for (int k = 0; k < (quads ? pieces->GetQuadNum() : pieces->GetTriangleNum()); ++k) {
+            CSpaceVertex at[4];
+            if (quads) {
+                pieces->GetQuad(k, at);
+            } else {
+                pieces->GetTriangle(k, at);
+            }
+            std::array<double, 4> weights[4];
+            for (int c = 0; c < size; ++c) weights[c] = FanWeights(corners, n, {at[c].x, at[c].z});
+            for (int layer = 0; layer < CMeshBuilder::kLayerCount; ++layer) {
+                CTextureVertex pairs[4];
+                CTexture* texture = nullptr;
+                char name[CMeshBuilder::kNameSize] = {};
+                std::uint8_t function = 0;
+                std::uint32_t shaderCode = 0;
+                if (sourceQuad) {
+                    source.GetQuadTextureLayer(0, layer, pairs, &texture, name, &function, &shaderCode);
+                } else {
+                    source.GetTriangleTextureLayer(0, layer, pairs, &texture, name, &function, &shaderCode);
+                }
+                CTextureVertex mapped[4];
+                for (int c = 0; c < size; ++c) {
+                    double u = 0.0, v = 0.0;
+                    for (int s = 0; s < n; ++s) {
+                        u += weights[c][static_cast<std::size_t>(s)] * pairs[s].u;
+                        v += weights[c][static_cast<std::size_t>(s)] * pairs[s].v;
+                    }
+                    mapped[c].u = static_cast<float>(u);
+                    mapped[c].v = static_cast<float>(v);
+                }
+                if (quads) {
+                    pieces->SetQuadTextureLayer(k, layer, mapped, texture, name, function, shaderCode);
+                } else {
+                    pieces->SetTriangleTextureLayer(k, layer, mapped, texture, name, function, shaderCode);
+                }
+            }
+        }
+    }
 }
 
 // The collected polygon divided by the lines of the walls that run through
@@ -923,6 +1035,7 @@ bool CRoadTool::DivideSrcPolygons(CRoad* road) {
     struct SPieceOf {
         CPolygonsGrid* grid;
         bool hidden;
+        std::uint64_t source;
     };
     std::vector<SPieceOf> triangleGrids;
     std::vector<SPieceOf> quadGrids;
@@ -980,25 +1093,27 @@ bool CRoadTool::DivideSrcPolygons(CRoad* road) {
         divider.SetClipPolygons(&near);
         divider.mergeDistance = 0.025f;
         divider.Divide();
-        divider.DefineTextureCoordinates();
         if (divider.resultBuilder == nullptr || !PiecesFitTheSource(*divider.resultBuilder, flat, nearFeet)) {
             delete divider.resultBuilder;
             divider.resultBuilder = new CMeshBuilder;
             if (divider.resultBuilder == nullptr || !SplitSourceByWalls(c, surface, n, nearFeet, divider.resultBuilder))
                 return Fail(errorLine, __LINE__), false;
-            divider.DefineTextureCoordinates();
         }
+        // The divider's own pass looks each piece's polygon up by its
+        // outline, and misses a piece whose corners lie on it within the
+        // rounding: every piece here comes from the one polygon.
+        GiveSourceLayers(single, divider.resultBuilder);
         const CMeshBuilder& result = *divider.resultBuilder;
         const int triangles = pieces->GetTriangleNum();
         const int quads = pieces->GetQuadNum();
         result.AppendTo(pieces.get());
         for (int t = 0; t < result.GetTriangleNum(); ++t) {
             result.CopyTriangleTexturesTo(t, pieces.get(), triangles + t);
-            triangleGrids.push_back({grid, hidden});
+            triangleGrids.push_back({grid, hidden, id});
         }
         for (int q = 0; q < result.GetQuadNum(); ++q) {
             result.CopyQuadTexturesTo(q, pieces.get(), quads + q);
-            quadGrids.push_back({grid, hidden});
+            quadGrids.push_back({grid, hidden, id});
         }
     }
 
@@ -1017,12 +1132,15 @@ bool CRoadTool::DivideSrcPolygons(CRoad* road) {
             const SPieceOf& of = (quads ? quadGrids : triangleGrids)[static_cast<std::size_t>(i)];
             CPolygonsGrid* grid = of.grid;
             const std::uint64_t last = m_world->GetLastPolygonID();
+            const int vertices = grid->GetVertexNum();
             CPolygon* added = quads ? pieces->AddQuadToPolygonsGrid(i, grid, IdLow(last), IdHigh(last))
                                     : pieces->AddTriangleToPolygonsGrid(i, grid, IdLow(last), IdHigh(last));
             if (added == nullptr) {
                 ProgressEnd();
                 return Fail(errorLine, __LINE__), false;
             }
+            if (const CPolygon* source = grid->FindPolygonById(IdLow(of.source), IdHigh(of.source)))
+                GiveSourceNormals(*grid, *source, *added, vertices);
             if (of.hidden) added->m_closed = 1;
             const std::uint64_t top = grid->GetMaxPolygonId();
             CWorld::RaiseIDCounter(&m_world->lastPolygonID, IdLow(top), IdHigh(top));

@@ -371,4 +371,116 @@ TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
     }
 }
 
+// The ground a reopened road hid, shown again by its delete (Yes to the
+// question) after a road built across it since went too, is drawn as the
+// tile was: at every corner of the tile's shown polygons the drawn and base
+// normals, the shading offsets and the first layer's texture and coordinates
+// are those of the tile at that place, also after a save and reopen. The
+// tile's normals, offsets and coordinates vary evenly over it, so that what
+// a piece of it holds anywhere is known.
+TEST_F(RoadCoverTest, GroundShownAgainAfterAReopenIsDrawnAsTheTileWas) {
+    const auto normalAt = [](double x, double z) {
+        CVector3 n(static_cast<float>(0.05 + 0.002 * x), 1.0f, static_cast<float>(-0.03 + 0.001 * z));
+        n.Normalize();
+        return n;
+    };
+    const auto offsetAt = [](double x, double z) {
+        return CVector3(static_cast<float>(0.1 - 0.001 * z), 0.0f, static_cast<float>(0.002 * x));
+    };
+    CPolygonsGrid* tile = MainGrid(Tile());
+    for (int v = 0; v < tile->GetVertexNum(); ++v) {
+        const CSpaceVertex& at = *tile->GetVertex(v);
+        *tile->GetVertexNormal(v) = normalAt(at.x, at.z);
+        *tile->GetVertexBaseNormal(v) = normalAt(at.x, at.z);
+        *tile->GetVertexNormalOffset(v) = offsetAt(at.x, at.z);
+    }
+    for (int i = 0; i < tile->GetPolygonNum(); ++i) tile->GetPolygon(i)->SetTextureName(0, "grass.tga");
+    // The first layer's coordinates at a place: those of the tile's cell
+    // there, even over the cell.
+    struct SCell {
+        double minX, maxX, minZ, maxZ;
+        CTextureVertex at[2][2];  // [x max][z max]
+    };
+    std::vector<SCell> cells;
+    for (int i = 0; i < tile->GetPolygonNum(); ++i) {
+        const CPolygon* polygon = tile->GetPolygon(i);
+        SCell cell = {1e30, -1e30, 1e30, -1e30, {}};
+        for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+            const CSpaceVertex* v = polygon->GetSpaceVertex(k);
+            cell.minX = std::fmin(cell.minX, v->x), cell.maxX = std::fmax(cell.maxX, v->x);
+            cell.minZ = std::fmin(cell.minZ, v->z), cell.maxZ = std::fmax(cell.maxZ, v->z);
+        }
+        for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+            const CSpaceVertex* v = polygon->GetSpaceVertex(k);
+            const bool right = cell.maxX - v->x < v->x - cell.minX, far = cell.maxZ - v->z < v->z - cell.minZ;
+            cell.at[right ? 1 : 0][far ? 1 : 0] = *polygon->GetTextureVertex(0, k);
+        }
+        cells.push_back(cell);
+    }
+    // A corner the cut put onto the road's outline (0.085 m away at most)
+    // carries its coordinates along, as the polygons around it do.
+    const float kCarried = 0.085f * 0.1f / (m_tile / static_cast<float>(m_cells)) + 1e-4f;
+    const auto coordinatesAt = [&](double x, double z, CTextureVertex* out) {
+        for (const SCell& c : cells) {
+            if (x < c.minX - 1e-3 || x > c.maxX + 1e-3 || z < c.minZ - 1e-3 || z > c.maxZ + 1e-3) continue;
+            const double s = (x - c.minX) / (c.maxX - c.minX), t = (z - c.minZ) / (c.maxZ - c.minZ);
+            const auto mix = [&](float CTextureVertex::*of) {
+                return static_cast<float>((1 - s) * (1 - t) * c.at[0][0].*of + s * (1 - t) * c.at[1][0].*of +
+                                          (1 - s) * t * c.at[0][1].*of + s * t * c.at[1][1].*of);
+            };
+            out->u = mix(&CTextureVertex::u);
+            out->v = mix(&CTextureVertex::v);
+            return true;
+        }
+        return false;
+    };
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+
+    const std::string crossed =
+        BuildRoad({WorldPoint(5, 0, 31), WorldPoint(30, 0, 29), WorldPoint(55, 0, 31)}, 6.0f);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    const std::string across =
+        BuildRoad({WorldPoint(29, 0, 5), WorldPoint(31, 0, 30), WorldPoint(29, 0, 55)}, 5.0f);
+    ASSERT_FALSE(crossed.empty());
+    ASSERT_FALSE(across.empty());
+    ASSERT_NO_FATAL_FAILURE(DeleteRoad(crossed));
+    ASSERT_NO_FATAL_FAILURE(DeleteRoad(across));
+    ASSERT_TRUE(Cover().Whole()) << Cover();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+
+    tile = MainGrid(Tile());
+    int corners = 0, unlike = 0;
+    std::string firstUnlike;
+    for (int i = 0; i < tile->GetPolygonNum(); ++i) {
+        const CPolygon* polygon = tile->GetPolygon(i);
+        if (polygon->m_closed != 0) continue;
+        for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+            const int v = polygon->GetVertexIndex(k);
+            const CSpaceVertex& at = *tile->GetVertex(v);
+            const CTextureVertex* uv = polygon->GetTextureVertex(0, static_cast<std::uint8_t>(k));
+            const CVector3 normal = normalAt(at.x, at.z), offset = offsetAt(at.x, at.z);
+            CTextureVertex expected;
+            const auto near = [](const CVector3& a, const CVector3& b) {
+                return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
+            };
+            const bool alike = near(*tile->GetVertexNormal(v), normal) && near(*tile->GetVertexBaseNormal(v), normal) &&
+                               near(*tile->GetVertexNormalOffset(v), offset) && uv != nullptr &&
+                               coordinatesAt(at.x, at.z, &expected) && std::fabs(uv->u - expected.u) < kCarried &&
+                               std::fabs(uv->v - expected.v) < kCarried && polygon->GetTextureName(0) != nullptr &&
+                               std::string(polygon->GetTextureName(0)) == "grass.tga";
+            ++corners;
+            if (!alike && unlike++ == 0) {
+                const CVector3& n = *tile->GetVertexNormal(v);
+                char text[200];
+                std::snprintf(text, sizeof text, "polygon %llu corner (%.3f, %.3f): normal (%.3f, %.3f, %.3f)",
+                              static_cast<unsigned long long>(polygon->m_polygonID), at.x, at.z, n.x, n.y, n.z);
+                firstUnlike = text;
+            }
+        }
+    }
+    EXPECT_GT(corners, 4 * 100);
+    EXPECT_EQ(unlike, 0) << "of " << corners << " corners; the first: " << firstUnlike;
+}
+
 }  // namespace
+
