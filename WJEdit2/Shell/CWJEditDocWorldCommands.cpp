@@ -269,6 +269,10 @@ void CWJEditDoc::OnWorldNewBigWorld() {
                                    dialog.m_nWidthPolygonNum, dialog.m_nHeightPolygonNum,
                                    dialog.m_strProjectName.c_str(), folder.c_str());
     });
+    // The file the window held is no longer open in it: the document keeps
+    // no file name, so that opening that file again (or the new project,
+    // which Save writes through the world's project) opens it.
+    SetFilename(wxString(), false);
     if (CWorld* world = WorldOf(*this)) {
         // What the user is shown next is what the files hold: the views
         // framing the new ground and the sea on.

@@ -237,6 +237,54 @@ TEST_F(WorldCommandsTest, NewBigWorldBuildsInTheProjectFolderAndRefusesNamesThat
     EXPECT_FALSE(m_doc->IsModified());
 }
 
+// The file a new world replaced in this window is no longer open here:
+// opened again, by the Open dialog or by the recent list (which holds it
+// from an earlier session), it comes up in a window of its own.
+TEST_F(WorldCommandsTest, TheFileANewBigWorldReplacedOpensAgainByEveryRoad) {
+    TempDir files;
+    const std::string path = WriteSmallProject(files.Path(), 2, 0.0f, 0.0f);
+    ASSERT_FALSE(path.empty());
+    m_frame->AddRecentFile(path);
+    const auto type = [&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
+        Press(shown, wxID_OK);
+    };
+    const struct {
+        const char* road;
+        int command;
+        const char* world;
+    } roads[] = {{"the Open dialog", ID_FILE_OPEN, "Fresh"}, {"the recent list", ID_FILE_MRU_FILE1, "Other"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        m_driver.RunInNextModal(type);
+        Command(ID_FILE_OPEN_IN_CURRENT);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        ASSERT_EQ(m_doc->GetFilename().utf8_string(), path);
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue(road.world);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(files.Path());
+            Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+        });
+        Command(ID_WORLD_NEW_BIG_WORLD);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+
+        if (road.command == ID_FILE_OPEN) m_driver.RunInNextModal(type);
+        Command(road.command);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        ASSERT_EQ(m_manager->GetDocumentsVector().size(), 2u) << "the file did not open";
+        auto* opened = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back());
+        ASSERT_NE(opened, m_doc);
+        EXPECT_EQ(opened->GetFilename().utf8_string(), path);
+        EXPECT_EQ(opened->m_pEngine->world->GetWJObjectNum(), 1);
+        // The new world stays in its window.
+        EXPECT_NE(m_doc->GetFilename().utf8_string(), path);
+        EXPECT_EQ(m_doc->m_pEngine->world->project != nullptr ? m_doc->m_pEngine->world->project->GetWJONum() : 0, 1);
+        m_manager->CloseDocument(opened, true);
+        PumpPending();
+        ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+    }
+}
+
 TEST_F(WorldCommandsTest, NewBigWorldHoldsNothingOfTheWorldOpenBefore) {
     // The world in work: ground, a light and a marker added at the small
     // cursor, an AI line, a scene camera, a pre-world spline, its own water
