@@ -36,6 +36,8 @@ public:
     wxWindow* GetHost(int index) const { return index >= 0 && index < kPages ? m_pHosts[index] : nullptr; }
     int GetCurrentTab() const { return m_nCurrentTab; }
 
+    // The pages' document; one they have not had before takes their words
+    // first (they then load it as any other).
     void SetDocument(CWJEditDoc* pDoc);
     CWJEditDoc* GetDocument() const { return m_pDocument; }
     // The current page's idle update, then its button refresh.
