@@ -892,7 +892,7 @@ void CMainFrame::OnSingleView() {
     }
     m_nLayout = 2;
     m_bSwitchingLayout = false;
-    doc->UpdateAllViews();
+    doc->RedrawAllViewsNow();
 }
 
 void CMainFrame::OnSplitView() {
@@ -904,7 +904,7 @@ void CMainFrame::OnSplitView() {
     }
     m_nLayout = 1;
     m_bSwitchingLayout = false;
-    doc->UpdateAllViews();
+    doc->RedrawAllViewsNow();
 }
 
 void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {

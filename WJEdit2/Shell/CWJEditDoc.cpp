@@ -11,6 +11,7 @@
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
+#include "platform/ui/PaintNow.h"
 #include "platform/ui/QuadSplitter.h"
 #include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/2DEngine/C2DMEngine.h"
@@ -209,7 +210,22 @@ void CWJEditDoc::InvalidateAllViews() {
     }
 }
 
-void CWJEditDoc::RedrawAllViewsNow() { InvalidateAllViews(); }
+void CWJEditDoc::RedrawAllViewsNow() {
+    InvalidateAllViews();
+    // Each shown view draws now, laid out at its size first: waiting for its
+    // turn at the event loop's idle, a view shown again by a layout switch
+    // would show its last picture (another world's, an old one) meanwhile.
+    // A first frame that made the buffers of objects it met asks for the
+    // next at once; that one is drawn too.
+    constexpr int kFramesAtOnce = 2;
+    for (wxView* view : GetViewsVector()) {
+        auto* shown = dynamic_cast<CWJEditSingleView*>(view);
+        ui::RenderCanvas* canvas = shown != nullptr ? shown->GetCanvas() : nullptr;
+        if (canvas == nullptr || !canvas->IsShownOnScreen()) continue;
+        ui::LayOutNow(*canvas);
+        for (int frame = 0; frame < kFramesAtOnce && canvas->IsFrameDue(); ++frame) canvas->Update();
+    }
+}
 
 void CWJEditDoc::InvalidateActiveCameraViews() {
     for (wxView* view : GetViewsVector()) {

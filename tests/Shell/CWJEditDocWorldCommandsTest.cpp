@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +284,78 @@ TEST_F(WorldCommandsTest, TheFileANewBigWorldReplacedOpensAgainByEveryRoad) {
         PumpPending();
         ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
     }
+}
+
+// A view shown again by a layout switch after New Big World shows the new
+// world at once: the frame it presents as the switch is made is of the new
+// world, with its counts, however recently it drew the world before (the
+// clock stands: no redraw beat comes to its aid).
+TEST_F(WorldCommandsTest, EachViewShownByALayoutSwitchAfterNewBigWorldDrawsTheNewWorldAtOnce) {
+    for (int i = 0; i < 3; ++i) ASSERT_NE(AddFlatGridObject(*m_world, 2, 10.0f * i, 0.0f, 0.0f), nullptr);
+    m_world->CalcWJObjectNum();
+    TempDir location;
+    const auto objectsLine = [&](std::int64_t key) {
+        const auto texts = LastFrameTexts();
+        if (texts.count(key) == 0) return std::string("no frame");
+        for (const std::string& text : texts.at(key))
+            if (text.rfind("Objects: ", 0) == 0) return text;
+        return std::string("no count");
+    };
+    const auto keys = [&](int layout) {
+        std::vector<std::int64_t> shown;
+        if (layout == ID_SINGLE_VIEW) shown.push_back(m_view->Key());
+        else
+            for (CWJEditView* pane : m_doc->m_pSplitViews) shown.push_back(pane->Key());
+        return shown;
+    };
+    const struct {
+        const char* name;
+        int builtIn;
+        int switchTo;
+        const char* world;
+        const char* tiles;
+    } rows[] = {{"New Big World in the single view, then Split View", ID_SINGLE_VIEW, ID_SPLIT_VIEW, "First", "1"},
+                {"New Big World in the split view, then Single View", ID_SPLIT_VIEW, ID_SINGLE_VIEW, "Second", "2"}};
+    // Each view has drawn the world before.
+    Command(ID_SPLIT_VIEW);
+    PumpQuiet();
+    Command(ID_SINGLE_VIEW);
+    PumpQuiet();
+    win32::SetClockForTests([]() -> std::uint32_t { return 900000; });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Command(row.builtIn);
+        PumpQuiet();
+        std::map<std::int64_t, std::string> before;
+        for (std::int64_t key : keys(row.switchTo)) before[key] = objectsLine(key);
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue(row.world);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(location.Path());
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_WIDTH_OBJECT_NUM))->ChangeValue(row.tiles);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_HEIGHT_OBJECT_NUM))->ChangeValue(row.tiles);
+            Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+        });
+        Command(ID_WORLD_NEW_BIG_WORLD);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        PumpQuiet();
+        // The switch as the menu makes it; what each view shows is read
+        // before the event loop turns again.
+        m_fake.ClearCalls();
+        wxCommandEvent command(wxEVT_MENU, row.switchTo);
+        command.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(command);
+        std::map<std::int64_t, std::string> atSwitch;
+        for (std::int64_t key : keys(row.switchTo)) atSwitch[key] = objectsLine(key);
+        PumpQuiet();
+        for (std::int64_t key : keys(row.switchTo)) {
+            SCOPED_TRACE(testing::Message() << "view " << key);
+            // The perspective views count what they draw; the
+            // orthographic ones show no count.
+            if (before[key] != "no count") EXPECT_NE(objectsLine(key), before[key]) << "the new world's counts";
+            EXPECT_EQ(atSwitch[key], objectsLine(key));
+        }
+    }
+    win32::SetClockForTests(SteppingClock);
 }
 
 TEST_F(WorldCommandsTest, NewBigWorldHoldsNothingOfTheWorldOpenBefore) {
