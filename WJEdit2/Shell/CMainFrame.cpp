@@ -922,6 +922,12 @@ void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     // mouse move.
     for (int pane = 1; pane <= 3; ++pane) SetStatusText(pane, "");
     if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
+    // The panels are shared by the documents, the buttons' words are each
+    // document's: the tool buttons follow the panel shown, so that the
+    // strip and the panel agree (a pressed Select selects with its panel).
+    if (pDoc != nullptr && m_pToolsPanelTab != nullptr && m_pToolPanelContainer != nullptr &&
+        m_pToolPanelContainer->GetChosenPanelTool() > 0)
+        m_pToolsPanelTab->ShowChosenTool(m_pToolPanelContainer->GetChosenPanelTool());
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
     // Floating windows not made yet get it when they are made.

@@ -8,7 +8,6 @@
 #include "WJEdit2/Shell/CDlgAdditionalObjectToolBar.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CToolsPanelPage.h"
-#include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include <wx/sizer.h>
 
@@ -92,13 +91,6 @@ void CToolsPanelTabCtrl::OnPageChanged(wxBookCtrlEvent& event) {
 
 void CToolsPanelTabCtrl::SetDocument(CWJEditDoc* pDoc) {
     m_pDocument = pDoc;
-    // A document the pages have not had takes their words before they take
-    // its: the strip goes on showing the tool whose panel stays shown.
-    if (pDoc != nullptr && !pDoc->m_bToolsPanelStatesTaken) {
-        pDoc->m_bToolsPanelStatesTaken = true;
-        for (CToolsPanelPage* page : m_pPages)
-            if (page != nullptr) page->StoreStates(pDoc);
-    }
     for (CToolsPanelPage* page : m_pPages) {
         if (page == nullptr) continue;
         page->m_pDoc = pDoc;
@@ -116,6 +108,15 @@ void CToolsPanelTabCtrl::OnIdleUpdate() {
 void CToolsPanelTabCtrl::ReleaseOtherPages(CToolsPanelPage* pPage) {
     for (CToolsPanelPage* page : m_pPages)
         if (page != nullptr && page != pPage) page->ReleaseAllButtons();
+}
+
+void CToolsPanelTabCtrl::ShowChosenTool(int tool) {
+    bool known = false;
+    for (CToolsPanelPage* page : m_pPages)
+        if (page != nullptr && page->HasToolButton(tool)) known = true;
+    if (!known) return;
+    for (CToolsPanelPage* page : m_pPages)
+        if (page != nullptr) page->ShowChosenTool(tool);
 }
 
 void CToolsPanelTabCtrl::OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) {

@@ -36,14 +36,17 @@ public:
     wxWindow* GetHost(int index) const { return index >= 0 && index < kPages ? m_pHosts[index] : nullptr; }
     int GetCurrentTab() const { return m_nCurrentTab; }
 
-    // The pages' document; one they have not had before takes their words
-    // first (they then load it as any other).
     void SetDocument(CWJEditDoc* pDoc);
     CWJEditDoc* GetDocument() const { return m_pDocument; }
     // The current page's idle update, then its button refresh.
     void OnIdleUpdate();
     // ReleaseAllButtons on every other existing page, in tab order.
     void ReleaseOtherPages(CToolsPanelPage* pPage);
+    // The tool buttons follow the panel shown as chosen: the buttons of the
+    // tool pressed and every other tool button released, when some page has
+    // a button for it; otherwise (no tool, a tool without a button) the
+    // buttons stay as they are.
+    void ShowChosenTool(int tool);
 
     // The Common page's buttons, as the router asks them; false (0) before
     // the pages exist. "select object" with a region button pressed:

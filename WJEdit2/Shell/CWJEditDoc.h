@@ -430,11 +430,6 @@ public:
     // Takes over the current button states of the Tools Panel pages (every
     // idle pass while the document stays active); nothing before the pages.
     void StoreToolsPanelStates();
-    // Whether the pages have had this document. The first time they are
-    // handed it, it takes the words they show: the tool chosen stays chosen
-    // with its panel, which stays shown, across a close and an open and into
-    // a new window. From then on the pages take the document's words.
-    bool m_bToolsPanelStatesTaken = false;
 
     // ---- Mouse capture ----
     // The view window that took the last left press; the window the

@@ -386,6 +386,41 @@ TEST_F(ToolStartTest, TheSelectionPanelKeepsSelectingAcrossAFailedOpenAndAReopen
     }
 }
 
+// Select chosen in a second window, which is then closed: in the window
+// left (whose own buttons never had Select pressed), Select is pressed while
+// its panel stays shown and working; and so it is after that one is closed
+// too and a world is opened.
+TEST_F(ToolStartTest, SelectAndItsPanelAgreeInTheWindowLeftAndTheNextOpened) {
+    CWJEditDoc* first = Doc();
+    ASSERT_NE(first, nullptr);
+    Command(ID_FILE_NEW);
+    ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && Doc() != first; }));
+    ClickTab(0);
+    auto* common = static_cast<CDlgCommonToolBar*>(m_frame->GetToolsPanelTab()->GetPage(0));
+    ClickOn(common->GetButton(CDlgCommonToolBar::kSelectObject));
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    wxWindow* selection = container->GetPanelWindow(51);
+    ASSERT_NE(selection, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return selection->IsShownOnScreen(); }));
+    for (const char* step : {"the window left", "a window opened next"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "the window left") {
+            Close();
+            ASSERT_TRUE(PumpUntil([&] { return Doc() == first && container->GetDocument() == first; }));
+        } else {
+            Close();
+            ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+            Open(m_ground);
+            ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && container->GetDocument() == Doc(); }));
+        }
+        EXPECT_EQ(common->IsButtonPressed(CDlgCommonToolBar::kSelectObject), selection->IsShownOnScreen());
+        EXPECT_EQ(common->GetButton(CDlgCommonToolBar::kSelectObject)->GetState() & 1u,
+                  selection->IsShownOnScreen() ? 1u : 0u)
+            << "the button drawn as its word says";
+        EXPECT_EQ(container->GetToolMode(), selection->IsShownOnScreen() ? 2 : 1);
+    }
+}
+
 namespace {
 
 // The clock standing at one reading: a view not redrawn continuously draws
