@@ -72,6 +72,8 @@ constexpr int kStatusPaneMargin = 8;
 // The height of a line of controls in a docked panel, in dialog units.
 constexpr int kPanelLineUnits = 12;
 constexpr int kRecentFiles = 4;
+// The Selection panel's tool number (the Common page's "select object").
+constexpr int kSelectionTool = 51;
 constexpr const char* kRecentGroup = "Recent File List";
 constexpr const char* kPlacementGroup = "Main Window";
 
@@ -923,11 +925,12 @@ void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     for (int pane = 1; pane <= 3; ++pane) SetStatusText(pane, "");
     if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
     // The panels are shared by the documents, the buttons' words are each
-    // document's: the tool buttons follow the panel shown, so that the
-    // strip and the panel agree (a pressed Select selects with its panel).
+    // document's: with the Selection panel shown as Select chose it, Select
+    // is pressed in the document handed too, so that the strip and the panel
+    // agree and the panel's clicks select.
     if (pDoc != nullptr && m_pToolsPanelTab != nullptr && m_pToolPanelContainer != nullptr &&
-        m_pToolPanelContainer->GetChosenPanelTool() > 0)
-        m_pToolsPanelTab->ShowChosenTool(m_pToolPanelContainer->GetChosenPanelTool());
+        m_pToolPanelContainer->GetChosenPanelTool() == kSelectionTool)
+        m_pToolsPanelTab->ShowChosenTool(kSelectionTool);
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
     // Floating windows not made yet get it when they are made.

@@ -218,15 +218,12 @@ void CWJEditDoc::RedrawAllViewsNow() {
     // Each shown view draws now, laid out at its size first: waiting for its
     // turn at the event loop's idle, a view shown again by a layout switch
     // would show its last picture (another world's, an old one) meanwhile.
-    // A first frame that made the buffers of objects it met asks for the
-    // next at once; that one is drawn too.
-    constexpr int kFramesAtOnce = 2;
     for (wxView* view : GetViewsVector()) {
         auto* shown = dynamic_cast<CWJEditSingleView*>(view);
         ui::RenderCanvas* canvas = shown != nullptr ? shown->GetCanvas() : nullptr;
         if (canvas == nullptr || !canvas->IsShownOnScreen()) continue;
         ui::LayOutNow(*canvas);
-        for (int frame = 0; frame < kFramesAtOnce && canvas->IsFrameDue(); ++frame) canvas->Update();
+        if (canvas->IsFrameDue()) canvas->Update();
     }
 }
 
