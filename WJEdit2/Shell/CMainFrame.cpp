@@ -28,6 +28,7 @@
 #include "platform/ui/MessageStatusBar.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/PaintNow.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/ui/KeyTarget.h"
 #include "platform/ui/ScrolledArea.h"
 #include "platform/ui/WorkArea.h"
@@ -885,6 +886,24 @@ void CMainFrame::LayoutCommandFailed() {
     m_bSwitchingLayout = false;
 }
 
+namespace {
+
+// After a layout switch each view shown draws its frame now, laid out at its
+// size first: waiting for its turn at the event loop's idle, a view shown
+// again would show its last picture (another world's, an old one) meanwhile.
+void DrawShownViewsNow(CWJEditDoc& doc) {
+    doc.RedrawAllViewsNow();
+    for (wxView* view : doc.GetViewsVector()) {
+        auto* shown = dynamic_cast<CWJEditSingleView*>(view);
+        ui::RenderCanvas* canvas = shown != nullptr ? shown->GetCanvas() : nullptr;
+        if (canvas == nullptr || !canvas->IsShownOnScreen()) continue;
+        ui::LayOutNow(*canvas);
+        if (canvas->IsFrameDue()) canvas->Update();
+    }
+}
+
+}  // namespace
+
 void CMainFrame::OnSingleView() {
     m_bSwitchingLayout = true;
     CWJEditDoc* doc = GetActiveDocument();
@@ -894,7 +913,7 @@ void CMainFrame::OnSingleView() {
     }
     m_nLayout = 2;
     m_bSwitchingLayout = false;
-    doc->RedrawAllViewsNow();
+    DrawShownViewsNow(*doc);
 }
 
 void CMainFrame::OnSplitView() {
@@ -906,7 +925,7 @@ void CMainFrame::OnSplitView() {
     }
     m_nLayout = 1;
     m_bSwitchingLayout = false;
-    doc->RedrawAllViewsNow();
+    DrawShownViewsNow(*doc);
 }
 
 void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {

@@ -12,7 +12,6 @@
 #include "WJEdit2/Shell/NewWorldCameras.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
-#include "platform/ui/PaintNow.h"
 #include "platform/ui/QuadSplitter.h"
 #include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/2DEngine/C2DMEngine.h"
@@ -213,19 +212,7 @@ void CWJEditDoc::InvalidateAllViews() {
     }
 }
 
-void CWJEditDoc::RedrawAllViewsNow() {
-    InvalidateAllViews();
-    // Each shown view draws now, laid out at its size first: waiting for its
-    // turn at the event loop's idle, a view shown again by a layout switch
-    // would show its last picture (another world's, an old one) meanwhile.
-    for (wxView* view : GetViewsVector()) {
-        auto* shown = dynamic_cast<CWJEditSingleView*>(view);
-        ui::RenderCanvas* canvas = shown != nullptr ? shown->GetCanvas() : nullptr;
-        if (canvas == nullptr || !canvas->IsShownOnScreen()) continue;
-        ui::LayOutNow(*canvas);
-        if (canvas->IsFrameDue()) canvas->Update();
-    }
-}
+void CWJEditDoc::RedrawAllViewsNow() { InvalidateAllViews(); }
 
 void CWJEditDoc::InvalidateActiveCameraViews() {
     for (wxView* view : GetViewsVector()) {

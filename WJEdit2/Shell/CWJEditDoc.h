@@ -380,10 +380,9 @@ public:
     void InvalidateActiveCameraViews();
     // Repaints the other shown views (the idle pass, 8000 ms apart).
     void InvalidateInactiveViews();
-    // After the world was replaced or took in whole blocks, and after a
-    // layout switch: every shown view draws its frame now, whatever the
-    // redraw throttle of an inactive view says, so that none shows the
-    // former world or an old picture, not even until its turn to draw.
+    // After the world was replaced or took in whole blocks: every shown view
+    // draws its next frame whatever the redraw throttle of an inactive view
+    // says, so none keeps the former world's picture until it is clicked.
     void RedrawAllViewsNow();
 
     // ---- Keys (CWJEditDocCameraKeys.cpp) ----

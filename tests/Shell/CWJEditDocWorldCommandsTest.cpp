@@ -454,21 +454,15 @@ TEST_F(WorldCommandsTest, NewBigWorldShowsItsBlocksLoadedAsOpeningItsProjectShow
         ++*paints;
         event.Skip();
     });
-    const std::size_t callsBefore = m_fake.Calls().size();
     wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_WORLD_NEW_BIG_WORLD));
     wxTheApp->ProcessPendingEvents();
     ASSERT_EQ(m_driver.Pending(), 0u);
-    // The view's frame for the new world is drawn at once, or asked for
-    // while a long operation pumps (as the reopening below does when the
-    // machine is busy) and drawn when the event loop next has nothing to do;
-    // a paint before then shows the frame it had.
-    const bool drawnAtOnce = m_fake.CallsOf(&DriverTable::Present).size() >
-                             static_cast<std::size_t>(std::count_if(
-                                 m_fake.Calls().begin(), m_fake.Calls().begin() + static_cast<std::ptrdiff_t>(callsBefore),
-                                 [](const FakeDriverCall& call) { return std::string(call.name) == "Present"; }));
+    // The view's frame for the new world is asked for while a long operation
+    // pumps (as the reopening below does when the machine is busy); the
+    // view draws it when the event loop next has nothing to do, and a paint
+    // before then shows the frame it had.
     *paints = 0;
-    ASSERT_TRUE(drawnAtOnce ||
-                PumpUntil([&] { return *paints > 0 || m_view->GetCanvas()->IsFrameDue(); }, PumpWaitingMessage));
+    ASSERT_TRUE(PumpUntil([&] { return *paints > 0 || m_view->GetCanvas()->IsFrameDue(); }, PumpWaitingMessage));
 
     // Every block is loaded, and the project file says so.
     const auto names = [](CWorld& world) {
