@@ -910,6 +910,57 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
     }
 }
 
+// A world whose environment file is cut opens by no road: the box sends the
+// user to the log, the log says where the file ends, and the world does not
+// join the recent-file list.
+TEST_F(FileCommandsTest, AWorldThatDoesNotOpenSaysWhyAndStaysOutOfTheRecentList) {
+    LogCapture log;
+    const std::string project = WriteProject();
+    const std::string environment = File("track.we");
+    std::string bytes = TempDir::Read(environment);
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(m_files.Write("track.we", bytes));
+    const std::string why = "Reading \"" + environment + "\" stopped: the file ends early";
+    static CWJEditApp* app = MakeAppAside<CWJEditApp>();
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"File > Open", [&] { OpenFromNewDocument(project); }},
+        {"Open in current", [&] {
+             m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+             Choose(project);
+             Command(ID_FILE_OPEN_IN_CURRENT);
+         }},
+        {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
+        {"the command line", [&] {
+             app->m_pDocManager = m_manager;
+             app->m_pMainFrame = m_frame;
+             app->StartDocument(wxString::FromUTF8(project));
+             EXPECT_TRUE(PumpUntil([&] { return Documents() == 1; }));
+             app->m_pDocManager = nullptr;
+             app->m_pMainFrame = nullptr;
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        m_manager->CloseDocuments(true);
+        for (const std::string& listed : std::vector<std::string>(m_frame->GetRecentFiles())) {
+            m_frame->RemoveRecentFile(listed);
+        }
+        m_frame->AddRecentFile(File("other.wld"));
+        LogStart();
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        way.open();
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + project + "\": its file \"" + environment +
+                                               "\" could not be read.\nThe reason is in wjedit2.log.");
+        EXPECT_NE(log.Text().find(why), std::string::npos) << log.Lines();
+        EXPECT_EQ(m_frame->GetRecentFiles(), (std::vector<std::string>{File("other.wld")}));
+    }
+}
+
 // A Save As that cannot write leaves the document on its file: a project
 // stays a project (the next Save writes it), a never-saved world stays
 // without one (the next Save asks); title, file name and flag are kept.
