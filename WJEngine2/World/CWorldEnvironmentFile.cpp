@@ -1123,6 +1123,7 @@ int CWorld::SaveWorldEnvironment(const char* path) {
     char backup[kMaxPath];
     const int length = std::snprintf(backup, sizeof backup, "%s/Temp/temp.we", StartDirectory);
     if (StartDirectory[0] != '\0' && length > 0 && length < static_cast<int>(sizeof backup)) {
+        CReplacingFile::Step();
         win32::CopyFileA(path, backup, false);
     }
 

@@ -75,6 +75,7 @@ void BackUp(const std::string& path) {
     char backup[kMaxPath];
     const int length = std::snprintf(backup, sizeof backup, "%s/Temp/temp.wjo", StartDirectory);
     if (length <= 0 || length >= static_cast<int>(sizeof backup)) return;
+    CReplacingFile::Step();
     win32::CopyFileA(path.c_str(), backup, false);
 }
 
