@@ -200,6 +200,13 @@ bool ReadRecord(const std::string& path, std::uint8_t* kind, std::vector<SRecord
         *why = "it cannot be read";
         return false;
     }
+    return ParseRecord(bytes.data(), bytes.size(), kind, entries, why);
+}
+
+bool ParseRecord(const void* data, std::size_t size, std::uint8_t* kind, std::vector<SRecordEntry>* entries,
+                 std::string* why) {
+    why->clear();
+    const std::string bytes(static_cast<const char*>(data), data != nullptr ? size : 0);
     // A file of another kind that merely ends like a record is not ours.
     if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
         bytes.size() > kMaxRecordBytes) {

@@ -69,7 +69,11 @@ void UnlockFolder(int lock);
 // Writes the record durably: under a temporary name, synced, renamed over
 // `path`, the folder synced. False with the system's error number.
 bool WriteRecord(const std::string& path, std::uint8_t kind, const std::vector<SRecordEntry>& entries, int* error);
-// Reads and checks a record; false with what is wrong with it in `why`.
+// Reads and checks a record; false with what is wrong with it in `why`
+// (empty when the file is no record of this editor at all).
 bool ReadRecord(const std::string& path, std::uint8_t* kind, std::vector<SRecordEntry>* entries, std::string* why);
+// The same for the record's bytes in memory.
+bool ParseRecord(const void* data, std::size_t size, std::uint8_t* kind, std::vector<SRecordEntry>* entries,
+                 std::string* why);
 
 }  // namespace replacing

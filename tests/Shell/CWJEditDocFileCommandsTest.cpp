@@ -163,6 +163,18 @@ protected:
         Choose(path);
         Command(ID_FILE_OPEN);
     }
+    // As the start does with a file named on its command line: the read
+    // begins, then the file opens from the event loop once the window is up.
+    void OpenFromTheCommandLine(const std::string& path) {
+        static CWJEditApp* app = MakeAppAside<CWJEditApp>();
+        app->m_pDocManager = m_manager;
+        app->m_pMainFrame = m_frame;
+        CWJEditDoc::ReadFileAhead(path);
+        app->StartDocument(wxString::FromUTF8(path));
+        EXPECT_TRUE(PumpUntil([&] { return Documents() == 1; }));
+        app->m_pDocManager = nullptr;
+        app->m_pMainFrame = nullptr;
+    }
 
     CWorld& World(CWJEditDoc* doc = nullptr) { return *(doc != nullptr ? doc : m_doc)->m_pEngine->world; }
     std::string File(const std::string& name) const { return m_files.File(name); }
@@ -711,23 +723,12 @@ TEST_F(FileCommandsTest, ABlockThatCannotBeReadIsToldAndASaveKeepsItsFiles) {
         {"empty", [&] { ASSERT_TRUE(m_files.Write("Blocks/b.wjo", "")); }},
         {"missing", [&] { ASSERT_TRUE(std::filesystem::remove(block)); }},
     };
-    static CWJEditApp* app = MakeAppAside<CWJEditApp>();
     const struct {
         const char* name;
         std::function<void()> open;
     } ways[] = {
         {"File > Open", [&] { OpenFromNewDocument(project); }},
-        {"the command line", [&] {
-             // As the start does: the read begins, then the file opens from
-             // the event loop once the window is up.
-             app->m_pDocManager = m_manager;
-             app->m_pMainFrame = m_frame;
-             CWJEditDoc::ReadFileAhead(project);
-             app->StartDocument(wxString::FromUTF8(project));
-             EXPECT_TRUE(PumpUntil([&] { return Documents() == 1; }));
-             app->m_pDocManager = nullptr;
-             app->m_pMainFrame = nullptr;
-         }},
+        {"the command line", [&] { OpenFromTheCommandLine(project); }},
     };
     const std::string told = "The block \"Blocks/b.wjo\" of \"" + project +
                              "\" could not be read.\nThe world is open without it; a save keeps its file as it "
@@ -921,7 +922,6 @@ TEST_F(FileCommandsTest, AWorldThatDoesNotOpenSaysWhyAndStaysOutOfTheRecentList)
     bytes.resize(bytes.size() / 2);
     ASSERT_TRUE(m_files.Write("track.we", bytes));
     const std::string why = "Reading \"" + environment + "\" stopped: the file ends early";
-    static CWJEditApp* app = MakeAppAside<CWJEditApp>();
     const struct {
         const char* name;
         std::function<void()> open;
@@ -933,14 +933,7 @@ TEST_F(FileCommandsTest, AWorldThatDoesNotOpenSaysWhyAndStaysOutOfTheRecentList)
              Command(ID_FILE_OPEN_IN_CURRENT);
          }},
         {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
-        {"the command line", [&] {
-             app->m_pDocManager = m_manager;
-             app->m_pMainFrame = m_frame;
-             app->StartDocument(wxString::FromUTF8(project));
-             EXPECT_TRUE(PumpUntil([&] { return Documents() == 1; }));
-             app->m_pDocManager = nullptr;
-             app->m_pMainFrame = nullptr;
-         }},
+        {"the command line", [&] { OpenFromTheCommandLine(project); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
