@@ -595,8 +595,7 @@ TEST_F(ProjectSaveStopTest, ASaveKilledAtAnyStepOpensAsTheOldWorldOrTheNewOne) {
         bool blocked;
     } cases[] = {
         {"hard links", true, false},
-        {"no hard links", false, false},
-        {"a rename fails, no hard links", false, true},
+        {"no hard links, a rename fails", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -615,6 +614,13 @@ TEST_F(ProjectSaveStopTest, ASaveKilledAtAnyStepOpensAsTheOldWorldOrTheNewOne) {
             ASSERT_EQ(saved, old) << Difference(saved, old);
         } else {
             ASSERT_NE(saved, old);
+            // Without hard links the old files are kept as copies: the
+            // same files come of the save, and nothing beside them.
+            SetDisk(m_dir.Path(), old);
+            CReplacingFile::NoHardLinksForTesting(true);
+            ASSERT_FALSE(SaveInChild(save, 0));
+            CReplacingFile::NoHardLinksForTesting(false);
+            ASSERT_EQ(TempDir::DiskOf(m_dir.Path()), saved) << Difference(TempDir::DiskOf(m_dir.Path()), saved);
         }
         int asOld = 0;
         int asNew = 0;
