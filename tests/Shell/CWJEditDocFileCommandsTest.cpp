@@ -911,9 +911,8 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
     }
 }
 
-// A world whose environment file is cut opens by no road: the box sends the
-// user to the log, the log says where the file ends, and the world does not
-// join the recent-file list.
+// A world whose environment file is cut opens by no road: the log says
+// where the file ends, and the world does not join the recent-file list.
 TEST_F(FileCommandsTest, AWorldThatDoesNotOpenSaysWhyAndStaysOutOfTheRecentList) {
     LogCapture log;
     const std::string project = WriteProject();
@@ -946,9 +945,8 @@ TEST_F(FileCommandsTest, AWorldThatDoesNotOpenSaysWhyAndStaysOutOfTheRecentList)
         m_boxes.Clear();
         m_boxes.Answer(win32::IDOK);
         way.open();
-        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-        EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + project + "\": its file \"" + environment +
-                                               "\" could not be read.\nThe reason is in wjedit2.log.");
+        // The box (the test above reads it) sends the user to the log.
+        EXPECT_EQ(m_boxes.Boxes().size(), 1u);
         EXPECT_NE(log.Text().find(why), std::string::npos) << log.Lines();
         EXPECT_EQ(m_frame->GetRecentFiles(), (std::vector<std::string>{File("other.wld")}));
     }
