@@ -21,6 +21,8 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include <vector>
+
 CToolPanel::DragOffset CDlgRoad::s_dragOffset;
 
 namespace {
@@ -487,7 +489,25 @@ void CDlgRoad::OnButtonCancel() {
 void CDlgRoad::OnButtonDeleteRoad() {
     CRoadTool* tool = Tool();
     if (tool == nullptr) return;
+    // A road finished earlier has no record, and the cancel below nothing to
+    // take: what goes is the road built along the line held. Outside a run
+    // a line no road lies along leaves nothing to delete.
+    std::vector<CWJObject*> built;
+    if (tool->GetRoad() == nullptr && tool->m_lastRoadObjectIDs == nullptr && m_pLine != nullptr) {
+        built = tool->FindRoadBuiltOn(*m_pLine);
+        if (built.empty() && m_nRunState != 3) {
+            Info("No road is built along the picked line: pick the line a road was built on.", win32::MB_OK);
+            return;
+        }
+    }
     if (ui::MessageBox("Delete the road?", "Warning", win32::MB_OKCANCEL) != win32::IDOK) return;
+    if (!built.empty()) {
+        // Found again: nothing held across the question.
+        tool = Tool();
+        built = tool != nullptr && m_pLine != nullptr ? tool->FindRoadBuiltOn(*m_pLine) : std::vector<CWJObject*>();
+        if (!built.empty()) DeleteRoad(built);
+        return;
+    }
     const CRoad* road = tool->GetRoad();
     const int stage = road != nullptr ? road->m_stage : 0;
     const std::int32_t number = tool->m_roadNum;
@@ -502,6 +522,33 @@ void CDlgRoad::OnButtonDeleteRoad() {
         }
     }
     WorldChanged();
+}
+
+void CDlgRoad::DeleteRoad(const std::vector<CWJObject*>& built) {
+    CRoadTool* tool = Tool();
+    // A run still open (a road finished and not yet applied) keeps what it
+    // made, as Apply keeps it, before its road goes.
+    const bool editing = m_nRunState == 3;
+    if (editing) {
+        Engine()->SwitchAllToMode(3, 1);
+        SwitchCutPatchesBack(*World(), 1);
+    }
+    m_nRunState = 1;
+    m_nStartedRoad = 0;
+    IdleWords();
+    Hold(nullptr);
+    RefreshButtons();
+    UpdateSliders();
+    tool->m_roadNum = 0;
+    // The road's objects go as the view's Delete takes them: the ground they
+    // hid comes back (asked first where no record tells of it).
+    CWorld* world = World();
+    world->UnselectAll();
+    for (CWJObject* object : built) {
+        object->m_selectedOwn = 1;
+        object->UpdateSelectionFlag();
+    }
+    m_pDoc->DeleteSelection();
 }
 
 void CDlgRoad::EditRoad(CRoad* pRoad) {

@@ -16,6 +16,7 @@ class CLine;
 class CRoad;
 class CRoadTextureSet;
 class CRoadTool;
+class CWJObject;
 class wxListBox;
 namespace ui {
 class NumberField;
@@ -105,6 +106,11 @@ private:
     // lines; a cut road is finished (its record and lines go, its objects
     // stay). A road resumed by picking its line is left as it is.
     void LeaveStartedRoad();
+    // Delete of a road finished earlier, its objects (those of the road
+    // built along the held line, CRoadTool::FindRoadBuiltOn): the panel goes
+    // idle (an open run kept as Apply keeps it) and the objects are deleted
+    // as the document deletes a selection.
+    void DeleteRoad(const std::vector<CWJObject*>& built);
     static int Info(const char* text, unsigned buttons);
 
     struct Whole {

@@ -335,9 +335,13 @@ public:
     // Tests see the popup in place of the toolkit's tracking (null: track).
     using ContextMenuHook = std::function<void(wxMenu& popup, wxWindow* pWindow, const wxPoint& screenPoint)>;
     static void SetContextMenuHook(ContextMenuHook hook);
-    // "Would you like to delete selected elements" (Yes/No), then the world
-    // deletes the selection.
+    // "Would you like to delete selected elements" (Yes/No), then
+    // DeleteSelection.
     void OnEditDelete();
+    // The world deletes the selection, giving back the ground what goes hid
+    // (asking first about ground no record tells of, and saying what it
+    // showed), and every view shows the world without it.
+    void DeleteSelection();
     // The properties window of the one selected object, else light, marker,
     // scene camera.
     void OnEditProperties();

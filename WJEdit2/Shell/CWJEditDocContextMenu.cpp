@@ -253,13 +253,17 @@ void CWJEditDoc::OnEditDelete() {
     CWorld* world = WorldOf(*this);
     if (world == nullptr) return;
     if (ui::MessageBox("Would you like to delete selected elements", kTitle, win32::MB_YESNO) != win32::IDYES) return;
-    world = WorldOf(*this);
+    DeleteSelection();
+}
+
+void CWJEditDoc::DeleteSelection() {
+    CWorld* world = WorldOf(*this);
     if (world == nullptr) return;
     // What a builder made before the world was last opened left no record
     // of the ground it hid; the hidden ground under it is shown again only
     // when the user says so, as some of it may have been hidden by hand.
     std::int32_t keptHidden = 0;
-    const std::unique_ptr<CPaintTool> unrecorded = world->FindUnrecordedGroundUnderSelection(&keptHidden);
+    const std::unique_ptr<CPaintTool> unrecorded = world->FindGroundTheDeleteShows(&keptHidden);
     bool showUnrecorded = false;
     if (unrecorded != nullptr) {
         char staying[256] = "";

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "WJEngine2/Curves/CLine.h"
@@ -537,6 +538,46 @@ void CRoadTool::OnCancelRoad() {
     CRoad* road = GetRoad();
     if (road != nullptr) road->m_stage = CRoad::kStagePolygons;
     m_roadNum = 0;
+}
+
+std::vector<CWJObject*> CRoadTool::FindRoadBuiltOn(CLine& line) const {
+    std::vector<CWJObject*> found;
+    if (m_world == nullptr || line.GetSplinePointNum() < 2) return found;
+    // Points along the curve, short of its ends (the road's first and last
+    // rows end on them).
+    constexpr int kSamples = 24;
+    std::vector<CSpaceVertex> along;
+    for (int k = 1; k < kSamples; ++k) {
+        CSpaceVertex point;
+        line.GetPointAtParam(static_cast<float>(k) / kSamples, &point);
+        along.push_back(point);
+    }
+    // The roads, by name, with their objects and what these cover.
+    struct SRoadObjects {
+        std::vector<CWJObject*> objects;
+        std::vector<SFootprint> footprints;
+    };
+    std::map<std::string, SRoadObjects> roads;
+    for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+        CWJObject* object = m_world->GetWJObject(o);
+        if (object == nullptr || object->m_objectType != CWJObject::kRoad || object->GetName() == nullptr) continue;
+        SRoadObjects& road = roads[object->GetName()];
+        road.objects.push_back(object);
+        road.footprints.push_back(FootprintOf(object, false));
+    }
+    std::uint64_t newest = 0;
+    for (const auto& [name, road] : roads) {
+        const bool holds = std::all_of(along.begin(), along.end(), [&](const CSpaceVertex& p) {
+            return std::any_of(road.footprints.begin(), road.footprints.end(),
+                               [&](const SFootprint& f) { return FootprintHolds(f, p.x, p.z); });
+        });
+        std::uint64_t last = 0;
+        for (const CWJObject* object : road.objects) last = std::max(last, object->m_objectID);
+        if (!holds || last < newest) continue;
+        newest = last;
+        found = road.objects;
+    }
+    return found;
 }
 
 void CRoadTool::ForgetLastRoadObjects() {

@@ -85,6 +85,11 @@ public:
     // and the record filled anew: the world's remake of a road cut set aside
     // (CRoadCut::Remake). False when a stage could not get its memory.
     static bool RemakeCut(CWorld& world, CRoadCut& cut);
+    // The objects of the road built along the line (a road's objects share
+    // their name): the road whose objects hold, seen from above, the whole
+    // of the line's curve; of several the last built. Empty when none does
+    // or without world.
+    std::vector<CWJObject*> FindRoadBuiltOn(CLine& line) const;
     // Deletes the objects of the last cut still in the world (found by ID),
     // the world first showing the ground the cut hid under them again; sets
     // the road's stage counter back to 2 and forgets the road.

@@ -240,6 +240,11 @@ public:
     // keptHidden, when given, gets the number of hidden polygons under such
     // an object that stay hidden as shown ground covers them.
     std::unique_ptr<CPaintTool> FindUnrecordedGroundUnderSelection(std::int32_t* keptHidden = nullptr) const;
+    // What DeleteSelectedShowingUnrecordedGround would show (and keptHidden
+    // as above), found as that delete finds it: the selection's roads taken
+    // whole and the cuts in memory set aside, made again before it returns.
+    // The question before that delete names what it really shows.
+    std::unique_ptr<CPaintTool> FindGroundTheDeleteShows(std::int32_t* keptHidden = nullptr);
     CRoad* GetRoadList() const { return roadList; }
     CRoad* CreateNewRoad();
     // Reports the road (kind Road) before it goes; its lines go through

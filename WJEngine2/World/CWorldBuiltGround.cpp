@@ -159,6 +159,22 @@ std::int32_t CWorld::DeleteSelectedShowingUnrecordedGround() {
     return found != nullptr ? found->m_polygonFill : 0;
 }
 
+std::unique_ptr<CPaintTool> CWorld::FindGroundTheDeleteShows(std::int32_t* keptHidden) {
+    if (keptHidden != nullptr) *keptHidden = 0;
+    CRoadCut::SelectWholeRoads(*this);
+    bool unrecorded = false;
+    for (std::int32_t i = 0; i < GetWJObjectNum() && !unrecorded; ++i) {
+        const CWJObject* object = GetWJObject(i);
+        unrecorded = object != nullptr && object->IsSelected() != 0 && object->m_selectedOwn != 0 &&
+                     !HasGroundRecord(object);
+    }
+    if (!unrecorded) return nullptr;
+    SetRoadCutsAside(0);
+    std::unique_ptr<CPaintTool> found = FindUnrecordedGroundUnderSelection(keptHidden);
+    RemakeRoadCutsSetAside();
+    return found;
+}
+
 void CWorld::AddRoadCut(CRoadCut* record) {
     if (record != nullptr) roadCuts.push_back(record);
 }

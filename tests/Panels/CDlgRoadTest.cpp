@@ -157,6 +157,54 @@ TEST_F(RoadPanelTest, DeletingTheRoadObjectsShowsTheGroundTheCutHid) {
     EXPECT_EQ(GridBits(), terrain);
 }
 
+// A road built along a line to its end (the record gone with Finishing)
+// and applied is deleted from the panel: select line, a click on the line
+// it was built on, delete, "Delete the road?", OK: its objects go and the
+// ground comes back as it was, as the view's Delete gives it back. On a
+// line no road was built along, delete says what to pick and deletes
+// nothing.
+TEST_F(RoadPanelTest, DeleteTakesTheRoadBuiltAlongThePickedLine) {
+    const std::vector<std::uint32_t> terrain = GridBits();
+    const std::vector<int> hidden = HiddenFlags();
+    const int objects = m_world->GetWJObjectNum();
+    Line(4.5f);
+    Line(12.5f);
+    StartOn(12.5f);
+    SmallRoad();
+    for (int stage : {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage, CDlgRoad::kThirdStage, CDlgRoad::kFinishing})
+        Press(stage);
+    Press(CDlgRoad::kApply);
+    ASSERT_EQ(m_world->GetRoadList(), nullptr);
+    ASSERT_GT(m_world->GetWJObjectNum(), objects);
+    ASSERT_NE(GridBits(), terrain) << "the cut moved the landscape";
+
+    const int built = m_world->GetWJObjectNum();
+    MessageBoxScript boxes;
+    Press(CDlgRoad::kSelectLine);
+    Click(Pixel(10.0f, 4.5f));
+    ASSERT_NE(m_panel->GetLine(), nullptr);
+    boxes.Answer(win32::IDOK);
+    Press(CDlgRoad::kDeleteRoad);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "No road is built along the picked line: pick the line a road was built on.");
+    EXPECT_EQ(m_world->GetWJObjectNum(), built);
+    Press(CDlgRoad::kSelectLine);
+    Click(Pixel(10.0f, 12.5f));
+    ASSERT_NE(m_panel->GetLine(), nullptr);
+    boxes.Clear();
+    boxes.Answer(win32::IDOK);
+    Press(CDlgRoad::kDeleteRoad);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Delete the road?");
+    EXPECT_EQ(m_world->GetWJObjectNum(), objects) << "the road's objects are gone";
+    EXPECT_EQ(GridBits(), terrain);
+    EXPECT_EQ(HiddenFlags(), hidden);
+    EXPECT_NEAR(ShownArea(), 400.0, 0.05);
+    EXPECT_EQ(LineCount(), 2) << "the lines drawn stay";
+    EXPECT_EQ(m_panel->GetRunState(), 1);
+    EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0}));
+}
+
 TEST_F(RoadPanelTest, StagesOutOfOrderAnswerWithTheirMessages) {
     Line(13.0f);
     StartOn(13.0f);

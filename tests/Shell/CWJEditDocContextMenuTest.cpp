@@ -43,6 +43,7 @@
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cmath>
@@ -859,11 +860,12 @@ protected:
         return grids;
     }
     // The ground's shown polygons seen from above, half a metre apart, with
-    // the objects from the first index on; points within a tenth of a metre
-    // of a shown polygon's outline are passed by (the cut snaps the ground
-    // onto a road's outline within that).
+    // the objects from the first index on; points within a millimetre of a
+    // shown polygon's outline are passed by (the cut computes the points it
+    // puts on a road's outline in single precision; that is far less than
+    // it snaps the ground onto the outline, 0.085 m).
     ShownCover CoverWith(int first) const {
-        return ShownCoverFromAbove(MainGrid(Ground()), GridsFrom(first), 0.5, 0.1);
+        return ShownCoverFromAbove(MainGrid(Ground()), GridsFrom(first), 0.5, 0.001);
     }
 
     TempDir m_location;
@@ -1003,6 +1005,72 @@ TEST_F(BuiltGroundTest, DeletingAfterAReopenWhatABuilderMadeAsksThenGivesBackThe
     }
 }
 
+// The Road panel's delete, pressed by the user: a road built along a line
+// of clicks and applied (in its session, or before a save and reopen);
+// "select line", a click on the line it was built on, "delete the road",
+// OK (and Yes to show the ground a reopened road hid): the road's objects
+// are gone, and the ground covers the tile again, shown and pickable.
+TEST_F(BuiltGroundTest, TheRoadPanelsDeleteTakesTheRoadBuiltAlongThePickedLine) {
+    const struct {
+        const char* when;
+        bool reopened;
+        std::vector<int> answers;  // "Delete the road?", then the delete's
+    } rows[] = {{"in its session", false, {win32::IDOK}},
+                {"after a save and reopen", true, {win32::IDOK, win32::IDYES, win32::IDOK}}};
+    wxUIActionSimulator input;
+    const auto clickOn = [&](wxWindow* window, wxPoint client) {
+        input.MouseMove(window->ClientToScreen(client));
+        PumpPending();
+        input.MouseClick();
+        PumpPending();
+    };
+    const auto clickButton = [&](wxWindow* button) {
+        ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
+        clickOn(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.when);
+        if (run > 0) m_boxes.Answer(win32::IDNO);  // the world before is not saved
+        const std::string name = "PanelDelete" + std::to_string(run++);
+        ASSERT_NO_FATAL_FAILURE(NewBigWorld(name));
+        const double groundArea = GroundShownArea();
+        const int before = World().GetWJObjectNum();
+        ASSERT_NO_FATAL_FAILURE(BuildRoad(5, true));
+        ASSERT_GT(World().GetWJObjectNum(), before) << "the road was made";
+        const CSpaceVertex spot = HiddenSpotFarthestOut();
+        if (row.reopened) ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name));
+        if (!Panel(17)->IsShown()) PageButton(2, 1055);
+        auto* road = dynamic_cast<CDlgRoad*>(Panel(17));
+        ASSERT_NE(road, nullptr);
+
+        ASSERT_NO_FATAL_FAILURE(clickButton(road->GetButton(CDlgRoad::kSelectLine)));
+        ASSERT_TRUE(PumpUntil([&] { return road->GetButtonStates()[0] == 1; })) << "select line is pressed";
+        CCamera* camera = m_doc->GetCamera(m_view->m_nViewNumber);
+        ASSERT_TRUE(ClickInView(input, camera, Pixel(m_cx, 0.0f, m_cz - 0.2f * m_span)));
+        ASSERT_NE(road->GetLine(), nullptr) << "the click picks the line";
+        ui::BitmapButton* remove = road->GetButton(CDlgRoad::kDeleteRoad);
+        ASSERT_TRUE(remove->IsEnabled()) << "delete takes the road along the line";
+        m_boxes.Clear();
+        for (int answer : row.answers) m_boxes.Answer(answer);
+        ASSERT_NO_FATAL_FAILURE(clickButton(remove));
+        ASSERT_TRUE(PumpUntil([&] { return m_boxes.Boxes().size() == row.answers.size(); }));
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "Delete the road?");
+        if (row.reopened) {
+            const std::string& question = m_boxes.Boxes()[1].text;
+            EXPECT_NE(question.find("Show them again?"), std::string::npos) << question;
+            EXPECT_EQ(std::atoi(m_boxes.Boxes()[2].text.c_str()), std::atoi(question.c_str()))
+                << "what the question offers is what was shown";
+        }
+        EXPECT_EQ(World().GetWJObjectNum(), before) << "the road's objects are gone";
+        EXPECT_TRUE(m_doc->IsModified());
+        EXPECT_EQ(road->GetRunState(), 1);
+        const ShownCover cover = CoverWith(before);
+        EXPECT_TRUE(cover.Whole()) << cover;
+        ExpectGroundBack(groundArea, spot);
+    }
+}
+
 // Two roads cut into the ground, the second across the first: a click on
 // either's objects picks it. Deleting one leaves no shown ground lying over
 // shown ground, nor a hole, and the other road's cut as it was; deleting the
@@ -1123,48 +1191,67 @@ TEST_F(BuiltGroundTest, ThreeRoadsThroughOnePointLeaveTheGroundCoveringTheTileOn
 // built across it, the reopened road deleted (Yes to the question about the
 // ground under it), then the second: the ground covers the tile exactly once
 // after each step, with no hole where they crossed, also after a save and
-// reopen.
+// reopen. The question offers as many polygons as the delete then says it
+// showed. The reopened road along x or across the tile's middle.
 TEST_F(BuiltGroundTest, ARoadBuiltAcrossAReopenedRoadLeavesNoHoleWhenBothAreDeleted) {
-    ASSERT_NO_FATAL_FAILURE(NewBigWorld("AcrossReopened"));
-    const double groundArea = GroundShownArea();
-    const int before = World().GetWJObjectNum();
-    ASSERT_NO_FATAL_FAILURE(BuildRoad(5, true));
-    const CSpaceVertex spot = HiddenSpotFarthestOut();
-    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("AcrossReopened"));
-    const int reopened = World().GetWJObjectNum();
-    ASSERT_NO_FATAL_FAILURE(BuildRoad(4, false));
-    ASSERT_GT(World().GetWJObjectNum(), reopened) << "the second road was made";
-    const std::string secondName = World().GetWJObject(reopened)->GetName();
-    {
-        SCOPED_TRACE("both built");
-        const ShownCover cover = CoverWith(before);
-        EXPECT_TRUE(cover.Whole()) << cover;
-    }
-    m_boxes.Clear();
-    ASSERT_NO_FATAL_FAILURE(
-        DeleteNamedWithTheMenu(World().GetWJObject(before), {win32::IDYES, win32::IDYES, win32::IDOK}));
-    ASSERT_EQ(m_boxes.Boxes().size(), 3u) << "the delete, the question, what was done";
-    EXPECT_NE(m_boxes.Boxes()[1].text.find("Show them again?"), std::string::npos) << m_boxes.Boxes()[1].text;
-    for (int i = before; i < World().GetWJObjectNum(); ++i)
-        EXPECT_STREQ(World().GetWJObject(i)->GetName(), secondName.c_str()) << "the reopened road is deleted whole";
-    {
-        SCOPED_TRACE("the reopened road deleted");
-        const ShownCover cover = CoverWith(before);
-        EXPECT_TRUE(cover.Whole()) << cover;
-    }
-    ASSERT_NO_FATAL_FAILURE(DeleteNamedWithTheMenu(World().GetWJObject(before), {win32::IDYES}));
-    EXPECT_EQ(World().GetWJObjectNum(), before) << "both roads are gone";
-    {
-        SCOPED_TRACE("both deleted");
+    const float diagonal = std::sqrt(0.5f);
+    const struct {
+        const char* reopened;
+        std::function<CDlgRoad*()> line;
+    } rows[] = {
+        {"along x", [&] { return PickedRoadLine(5, true); }},
+        {"across the middle",
+         [&] { return PickedRoadLine(3, m_cx, m_cz - 0.2f * m_span, diagonal, diagonal, 0.25f, 0.2f); }},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reopened);
+        const std::string name = "AcrossReopened" + std::to_string(run++);
+        ASSERT_NO_FATAL_FAILURE(NewBigWorld(name));
+        const double groundArea = GroundShownArea();
+        const int before = World().GetWJObjectNum();
+        ASSERT_NO_FATAL_FAILURE(BuildRoad(row.line()));
+        const CSpaceVertex spot = HiddenSpotFarthestOut();
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name));
+        const int reopened = World().GetWJObjectNum();
+        ASSERT_NO_FATAL_FAILURE(BuildRoad(4, false));
+        ASSERT_GT(World().GetWJObjectNum(), reopened) << "the second road was made";
+        const std::string secondName = World().GetWJObject(reopened)->GetName();
+        {
+            SCOPED_TRACE("both built");
+            const ShownCover cover = CoverWith(before);
+            EXPECT_TRUE(cover.Whole()) << cover;
+        }
+        m_boxes.Clear();
+        ASSERT_NO_FATAL_FAILURE(
+            DeleteNamedWithTheMenu(World().GetWJObject(before), {win32::IDYES, win32::IDYES, win32::IDOK}));
+        ASSERT_EQ(m_boxes.Boxes().size(), 3u) << "the delete, the question, what was done";
+        const std::string& question = m_boxes.Boxes()[1].text;
+        const std::string& done = m_boxes.Boxes()[2].text;
+        EXPECT_NE(question.find("Show them again?"), std::string::npos) << question;
+        EXPECT_EQ(std::atoi(done.c_str()), std::atoi(question.c_str()))
+            << "what the question offers is what was shown: " << question << " / " << done;
+        for (int i = before; i < World().GetWJObjectNum(); ++i)
+            EXPECT_STREQ(World().GetWJObject(i)->GetName(), secondName.c_str()) << "the reopened road is deleted whole";
+        {
+            SCOPED_TRACE("the reopened road deleted");
+            const ShownCover cover = CoverWith(before);
+            EXPECT_TRUE(cover.Whole()) << cover;
+        }
+        ASSERT_NO_FATAL_FAILURE(DeleteNamedWithTheMenu(World().GetWJObject(before), {win32::IDYES}));
+        EXPECT_EQ(World().GetWJObjectNum(), before) << "both roads are gone";
+        {
+            SCOPED_TRACE("both deleted");
+            const ShownCover cover = CoverWith(before);
+            EXPECT_TRUE(cover.Whole()) << cover;
+            ExpectGroundBack(groundArea, spot);
+        }
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name));
+        SCOPED_TRACE("after the next reopen");
         const ShownCover cover = CoverWith(before);
         EXPECT_TRUE(cover.Whole()) << cover;
         ExpectGroundBack(groundArea, spot);
     }
-    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("AcrossReopened"));
-    SCOPED_TRACE("after the next reopen");
-    const ShownCover cover = CoverWith(before);
-    EXPECT_TRUE(cover.Whole()) << cover;
-    ExpectGroundBack(groundArea, spot);
 }
 
 // A road made before a save and deleted whole after File > Open: the delete

@@ -141,8 +141,9 @@ struct SRoadRun {
 // of one block. Roads are built with the Road panel's steps
 // (width as typed, the other fields as the panel starts, its four stages,
 // Apply) and deleted as the view's right-click menu deletes a road picked
-// and selected by its name (the question about ground no record tells of
-// answered Yes); saves and reopens go through the world's own files.
+// and selected by its name (the question about ground no record tells of,
+// with the count of what the delete shows, answered Yes); saves and reopens
+// go through the world's own files.
 class RoadCoverTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -262,9 +263,10 @@ protected:
                 object->UpdateSelectionFlag();
             }
         }
-        const std::unique_ptr<CPaintTool> unrecorded = World().FindUnrecordedGroundUnderSelection();
+        const std::unique_ptr<CPaintTool> unrecorded = World().FindGroundTheDeleteShows();
         if (unrecorded != nullptr) {
-            World().DeleteSelectedShowingUnrecordedGround();
+            EXPECT_EQ(World().DeleteSelectedShowingUnrecordedGround(), unrecorded->m_polygonFill)
+                << "the question offers what the delete shows";
         } else {
             World().DeleteSelected();
         }
