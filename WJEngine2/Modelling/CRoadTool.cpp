@@ -371,6 +371,14 @@ bool CRoadTool::CutGround(CRoad* road, std::vector<SGroundBefore>* grounds) {
         ok = ok && DivideSrcPolygons(road);
         if (ok) m_world->DefineMinMaxPolygonsID();
         ok = ok && DeleteUnnecessaryPolygons(road) && AlignmentSceneVertices(road);
+        // Stage 6 may put pieces' corners on one point: they become one
+        // vertex, so that the pieces meet as the ground does. Left apart, the
+        // next polygon deleted from the grid (a later road's delete) would
+        // merge them and renumber the vertices this cut leaves, and the
+        // ground would not come back as it was. The vertices before the cut
+        // keep their indices, which its record holds.
+        if (ok)
+            for (const auto& [grid, count] : m_cut.grids) grid->VertexOptimizationFrom(count);
     } else {
         ok = DefineSrcPolygonsDontDivideLandscape(road);
         if (ok) reached();

@@ -259,7 +259,7 @@ private:
     struct SCutState {
         // The grids reached and their vertex counts before the division:
         // the pieces' own vertices come after.
-        std::vector<std::pair<const CPolygonsGrid*, int>> grids;
+        std::vector<std::pair<CPolygonsGrid*, int>> grids;
         // The edges, seen from above, of the road objects standing near the
         // outline (shown or hidden).
         struct SEdge {

@@ -221,6 +221,10 @@ public:
     // Removes vertices no polygon uses and vertices that coincide with an
     // earlier one.
     void VertexOptimization();
+    // The same for the vertices from `first` on only: those before it stay,
+    // at their indices, whatever uses or coincides with them (a later
+    // vertex coinciding with one of them merges into it).
+    void VertexOptimizationFrom(int first);
     // Polygon geometry, bounds, grid normal, then the position copy.
     void CalcGeometry();
     // CalcGeometry just after the grid was read from an object record: the

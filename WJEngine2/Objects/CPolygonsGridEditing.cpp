@@ -400,7 +400,9 @@ bool CPolygonsGrid::DeletePolygonById(std::uint32_t idLow, std::uint32_t idHigh)
 
 void CPolygonsGrid::DestroyPolygon(CPolygon* polygon) { delete polygon; }
 
-void CPolygonsGrid::VertexOptimization() {
+void CPolygonsGrid::VertexOptimization() { VertexOptimizationFrom(0); }
+
+void CPolygonsGrid::VertexOptimizationFrom(int first) {
     const int count = m_vertices != nullptr ? m_vertexCount : 0;
     if (count == 0) return;
     std::uint8_t* keep = EngineAllocZeroed<std::uint8_t>(count);
@@ -420,6 +422,8 @@ void CPolygonsGrid::VertexOptimization() {
     // A vertex stays when a polygon uses it and no vertex that stays, of
     // lower index, coincides with it: the first used vertex of each group of
     // coinciding vertices survives and every corner finds a vertex again.
+    // Those before `first` stay whatever.
+    for (int i = 0; i < first && i < count; ++i) keep[i] = 1;
     for (int k = 0; k < GetPolygonNum(); ++k) {
         const CPolygon* polygon = m_polygonIndex.GetAt(k);
         if (polygon->m_gridPositions == nullptr || polygon->m_vertexIndices == nullptr) continue;
@@ -429,7 +433,7 @@ void CPolygonsGrid::VertexOptimization() {
     }
     {
         CCoincidenceFinder finder(m_vertices, count);
-        for (int i = 0; i < count; ++i) {
+        for (int i = first > 0 ? first : 0; i < count; ++i) {
             if (keep[i] == 0) continue;
             if (finder.FindFirstWhere(m_vertices[i], i, [keep](int j) { return keep[j] != 0; }) >= 0) keep[i] = 0;
         }

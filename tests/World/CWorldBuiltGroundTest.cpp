@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -370,6 +371,57 @@ TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
             SCOPED_TRACE(std::string(run.what) + ", seed " + std::to_string(seed));
             RunRoads(run, seed);
         }
+    }
+}
+
+// Two roads, the second across the first: each cut leaves the tile's ground
+// with no two vertices at one point (the pieces meet at shared corners), and
+// deleting the second gives back the ground exactly as the first left it,
+// vertex for vertex. A pair of vertices left at one point would be merged
+// by the next polygon deleted from the grid, renumbering the ground the
+// first road's cut left.
+TEST_F(RoadCoverTest, DeletingTheLaterOfTwoCrossingRoadsGivesBackTheGroundTheFirstLeft) {
+    m_tile = 96.0f;
+    m_cells = 16;
+    const float mid = 48.0f, half = 36.0f, diagonal = half * std::sqrt(0.5f);
+    const struct {
+        const char* what;
+        std::vector<CSpaceVertex> first, second;
+    } rows[] = {
+        {"along x, then along z",
+         {WorldPoint(mid - half, 0.0f, 30.0f), WorldPoint(mid, 0.0f, 30.0f), WorldPoint(mid + half, 0.0f, 30.0f)},
+         {WorldPoint(mid, 0.0f, mid - half), WorldPoint(mid, 0.0f, mid), WorldPoint(mid, 0.0f, mid + half)}},
+        {"along z, then across it on a bend",
+         {WorldPoint(40.0f, 0.0f, mid - half), WorldPoint(40.0f, 0.0f, mid), WorldPoint(40.0f, 0.0f, mid + half)},
+         {WorldPoint(mid - diagonal, 0.0f, mid - diagonal), WorldPoint(mid - 2.0f, 0.0f, mid + 2.0f),
+          WorldPoint(mid + diagonal, 0.0f, mid + diagonal)}},
+    };
+    const auto coinciding = [this] {
+        const CPolygonsGrid& grid = *MainGrid(Tile());
+        std::set<std::tuple<float, float, float>> places;
+        int pairs = 0;
+        for (int v = 0; v < grid.GetVertexNum(); ++v) {
+            const CSpaceVertex& at = *grid.GetVertex(v);
+            pairs += places.insert({at.x, at.y, at.z}).second ? 0 : 1;
+        }
+        return pairs;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(NewTile());
+        const SGridGround start = GroundNow();
+        const std::string first = BuildRoad(row.first, 6.0f);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(coinciding(), 0) << "vertices at one point after the first cut";
+        const SGridGround firstOnly = GroundNow();
+        const std::string second = BuildRoad(row.second, 5.0f);
+        ASSERT_FALSE(second.empty());
+        EXPECT_EQ(coinciding(), 0) << "vertices at one point after the second cut";
+        ASSERT_NO_FATAL_FAILURE(DeleteRoad(second));
+        EXPECT_TRUE(GroundNow() == firstOnly) << "the ground the first road left";
+        EXPECT_TRUE(Cover().Whole()) << Cover();
+        ASSERT_NO_FATAL_FAILURE(DeleteRoad(first));
+        EXPECT_TRUE(GroundNow() == start) << "the tile as it was";
     }
 }
 
