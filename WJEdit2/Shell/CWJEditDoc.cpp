@@ -131,6 +131,16 @@ void TakeViewKeepingFraming(const CCamera& shown, CCamera& camera, int width, in
     camera.CentreOn(&centre);
 }
 
+// The view a layout switch hides takes the keyboard focus with it, and the
+// frame hands the keys to the views only while a window holds it: the view
+// the tools now work on takes it over, so the keys go on moving cameras and
+// cursors without a click first. A focus shown elsewhere stays.
+void KeepKeysInViews(CWJEditSingleView* view) {
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (view == nullptr || view->GetCanvas() == nullptr || (focus != nullptr && focus->IsShownOnScreen())) return;
+    view->GetCanvas()->SetFocus();
+}
+
 }  // namespace
 
 bool CWJEditDoc::ShowSplitViews() {
@@ -171,6 +181,7 @@ bool CWJEditDoc::ShowSplitViews() {
         for (int n = 1; n <= 4; ++n)
             if (GetCamera(n)->GetViewType() == GetCamera(5)->GetViewType()) m_nActiveViewport = n;
     }
+    KeepKeysInViews(m_pSplitViews[m_nActiveViewport - 1]);
     return true;
 }
 
@@ -193,6 +204,7 @@ bool CWJEditDoc::ShowSingleView() {
     }
     // ...and is the view the tools work on.
     m_nActiveViewport = 5;
+    KeepKeysInViews(m_pSingleView);
     return true;
 }
 

@@ -161,32 +161,6 @@ protected:
     }
     static std::uint32_t StandingClock() { return 500000; }
 
-    // The calls of the last frame each pane drew whole since the calls were
-    // last cleared, by pane. A paint the redraw throttle skips draws nothing:
-    // the pane keeps showing the frame it drew before.
-    std::map<int, std::vector<std::string>> LastDrawnFrames() const {
-        std::map<std::int64_t, int> pane;
-        for (int n = 0; n < 4; ++n) pane[m_doc->m_pSplitViews[n]->Key()] = n + 1;
-        std::map<int, std::vector<std::string>> last;
-        std::int64_t key = 0;
-        std::vector<std::string> calls;
-        bool drawn = false;
-        for (const FakeDriverCall& call : m_fake.Calls()) {
-            const std::string name = call.name;
-            if (name == "BeginScene") {
-                key = call.Int(1);
-                calls.clear();
-                drawn = false;
-            } else if (name == "Present") {
-                if (drawn && pane.count(key) != 0) last[pane.at(key)] = calls;
-            } else {
-                calls.push_back(call.Dump());
-                drawn = drawn || name == "Clear" || name == "ClearDefault";
-            }
-        }
-        return last;
-    }
-
     CWorld& World() const { return *m_doc->m_pEngine->world; }
     // A menu command as the menu sends it.
     void Menu(int command) {
