@@ -404,7 +404,6 @@ TEST_F(CameraKeysPictureTest, PageUpShowsTheRoadThatComesIntoViewAtOnce) {
                                            << int(frame.GetBlue(at.x, at.y));
 }
 
-
 // ---- Every pane after a key ----
 
 // The program on the fake driver as it runs (its application object with
@@ -412,8 +411,8 @@ TEST_F(CameraKeysPictureTest, PageUpShowsTheRoadThatComesIntoViewAtOnce) {
 // still: a pane draws a frame only when something asks for one, never
 // because the clock moved on while the test ran. A world line, selected,
 // runs across the origin, where both cursors stand, and the perspective
-// pane looks there, so every pane shows the line and the cursors. The keys are typed into the main window; the pointer
-// never moves.
+// pane looks there, so every pane shows the line and the cursors. The keys
+// are typed into the main window; the pointer never moves.
 class KeysPanesTest : public AppIdleFrameTest {
 protected:
     void SetUp() override {
