@@ -491,6 +491,8 @@ TEST_F(KeysPanesTest, EveryPaneShowsWhatAKeyChangedWithoutAPointerMove) {
         {"Shift+D moves it up x", 'D', wxMOD_SHIFT, {1, 2, 4}},
         {"Shift+E moves it up y", 'E', wxMOD_SHIFT, {2, 3, 4}},
         {"W moves the perspective camera", 'W', wxMOD_NONE, {4}},
+        {"Page Up lifts its eyes", WXK_PAGEUP, wxMOD_NONE, {4}},
+        {"Ctrl+Right moves it sideways", WXK_RIGHT, wxMOD_CONTROL, {4}},
         {"1 turns the perspective camera", '1', wxMOD_NONE, {4}},
     };
     wxUIActionSimulator sim;
