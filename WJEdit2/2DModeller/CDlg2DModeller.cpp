@@ -13,9 +13,6 @@
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
-#include "WJEngine2/Engine/CEngine.h"
-#include "WJEngine2/Modelling/CHeightMapTool.h"
-#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PalettePlacement.h"
@@ -133,19 +130,8 @@ bool CDlg2DModeller::BuildWindow() {
     return true;
 }
 
-bool CDlg2DModeller::KeepDrawing(C2DMEngine* pEngine) {
-    // One kept drawing at a time: a second one goes with its document.
-    if (pEngine == nullptr || m_pKeptEngine != nullptr || !pEngine->HasUnsentShapes()) return false;
-    if (m_pDocument != nullptr && m_pDocument->m_p2DMEngine == pEngine) m_pConstructionPolygon = nullptr;
-    // Its 3D world is going, and the driver may go before this window.
-    pEngine->LetGoOfEngineAndDriver();
-    m_pKeptEngine.reset(pEngine);
-    return true;
-}
-
 void CDlg2DModeller::SetDocument(CWJEditDoc* pDoc) {
     if (pDoc != m_pDocument) m_pConstructionPolygon = nullptr;
-    if (pDoc != nullptr && m_pKeptEngine != nullptr) TakeKeptDrawingInto(pDoc);
     m_pDocument = pDoc;
     if (m_pToolBar != nullptr) m_pToolBar->SetDocument(pDoc);
     if (m_pToolsPanel != nullptr) m_pToolsPanel->SetDocument(pDoc);
@@ -182,26 +168,7 @@ void CDlg2DModeller::RedrawIfVisible() {
 // ---- The chain ----
 
 C2DMEngine* CDlg2DModeller::Engine() const {
-    return m_pDocument != nullptr ? m_pDocument->m_p2DMEngine : m_pKeptEngine.get();
-}
-
-void CDlg2DModeller::TakeKeptDrawingInto(CWJEditDoc* pDoc) {
-    C2DMEngine* own = pDoc->m_p2DMEngine;
-    // A document's own drawing is never put aside for the kept one.
-    if (own == nullptr || own->m_2DWorld == nullptr || own->m_2DWorld->Get2DShapeObjectList() != nullptr) return;
-    C2DMEngine* kept = m_pKeptEngine.release();
-    // The height-map tool of the document's world reads the 2D world it
-    // was given: the document's, which is now the kept one.
-    if (CEngine* engine = pDoc->m_pEngine) {
-        if (engine->heightMapTool != nullptr && engine->heightMapTool->m_2DWorld == own->m_2DWorld)
-            engine->heightMapTool->m_2DWorld = kept->m_2DWorld;
-    }
-    kept->SetEngine(pDoc->m_pEngine);
-    if (kept->m_2DWorld != nullptr && kept->m_2DWorld->m_backgroundTexturePack != nullptr &&
-        pDoc->m_pDriverTable != nullptr)
-        kept->m_2DWorld->m_backgroundTexturePack->CreateDriverTextures(pDoc->m_pDriverTable);
-    pDoc->m_p2DMEngine = kept;
-    delete own;
+    return m_pDocument != nullptr ? m_pDocument->m_p2DMEngine : nullptr;
 }
 
 C2DWorld* CDlg2DModeller::World() const {
