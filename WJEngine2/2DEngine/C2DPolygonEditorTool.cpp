@@ -33,6 +33,13 @@ constexpr const char* kTexturingError = "Error: C2DPolygonEditorTool :: Texturin
 constexpr const char* kExtrudeRefused =
     "The source polygons lie on a spline surface (or another ordered grid), which takes no new polygons. "
     "Nothing was extruded.";
+// What an extrusion needs and was not given.
+constexpr const char* kExtrudeNoSources =
+    "Nothing to extrude: select the polygons to extrude and press \"Define Src Polys\" first.";
+constexpr const char* kExtrudeNoContours =
+    "No contour to extrude: select the contour polygons and press \"Define Contour Polys\" first.";
+constexpr const char* kExtrudeNoGrid =
+    "The extruded pieces need a current 2DPolygonsGrid: choose one in the 2D Modeller's tool bar first.";
 
 // Points closer than this (squared) count as one.
 constexpr float kSamePointSquared = 1e-6f;
@@ -46,6 +53,13 @@ void ForEachInSet(const CVoidPointerArray* set, Fn&& fn) {
         auto* polygon = static_cast<C2DPolygon*>(set->GetAt(static_cast<int>(i)));
         if (polygon != nullptr) fn(polygon);
     }
+}
+
+// The set holds a polygon still in the world.
+bool HoldsPolygon(const CVoidPointerArray* set) {
+    bool any = false;
+    ForEachInSet(set, [&](C2DPolygon*) { any = true; });
+    return any;
 }
 
 CWorld* WorldOf(CEngine* engine) { return engine != nullptr ? engine->world : nullptr; }
@@ -485,8 +499,17 @@ bool C2DPolygonEditorTool::SourceInOrderedGrid() const {
 }
 
 bool C2DPolygonEditorTool::ExtrudePolygons() {
-    if (m_sourcePolygons == nullptr || m_clipPolygons == nullptr || m_2DWorld == nullptr || m_engine == nullptr) {
-        return true;
+    if (m_2DWorld == nullptr || m_engine == nullptr) return false;
+    // Without sources, contours or a grid for the pieces the run would make
+    // nothing: the user is told what is missing.
+    const char* missing = nullptr;
+    if (!HoldsPolygon(m_sourcePolygons)) missing = kExtrudeNoSources;
+    else if (!HoldsPolygon(m_clipPolygons)) missing = kExtrudeNoContours;
+    else if (m_2DWorld->m_currentPolygonsGrid == nullptr) missing = kExtrudeNoGrid;
+    if (missing == kExtrudeNoGrid) WJ_LOG_FAILURE(kExtrudeError);
+    if (missing != nullptr) {
+        ShellMessageBox(missing, "Polygon Extrude", win32::MB_OK | win32::MB_ICONWARNING);
+        return false;
     }
     // Such a grid would refuse every cap and wall while the sources were
     // hidden and recorded for deletion: an Apply would leave a hole.
@@ -496,10 +519,6 @@ bool C2DPolygonEditorTool::ExtrudePolygons() {
         return false;
     }
     if (m_extrusionPending) CancelExtrusion();
-    if (m_2DWorld->m_currentPolygonsGrid == nullptr) {
-        WJ_LOG_FAILURE(kExtrudeError);
-        return true;
-    }
     const CVector3 n = UnitNormal(m_importPlane);
     const CVector3 extrusion(n.x * m_depth, n.y * m_depth, n.z * m_depth);
     const int segments = m_sideSegments;

@@ -289,6 +289,28 @@ TEST_F(PalettesTest, AnExtrusionOfSplineSurfacePolygonsIsRefusedAndLeavesThePale
     EXPECT_EQ(extrude.m_nCancelState, 2);
 }
 
+// "Extrude" with only the sources defined says the contours are missing;
+// Apply and Cancel stay off and the palette idle, with nothing to apply.
+TEST_F(PalettesTest, ExtrudeWithOnlyTheSourcesSaysWhatIsMissingAndKeepsApplyOff) {
+    ImportWithClip();
+    CDlgPolygonExtrude& extrude = *Editor().GetExtrude();
+    Editor().OnButton(CDlg2DPolygonEditorTools::IDC_EXTRUDE);
+    m_source->m_selected = 1;
+    extrude.OnButton(CDlgPolygonExtrude::IDC_DEFINE_SRC);
+    m_source->m_selected = 0;
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
+    extrude.OnButton(CDlgPolygonExtrude::IDC_EXTRUDE);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Polygon Extrude");
+    EXPECT_NE(boxes.Boxes()[0].text.find("Define Contour Polys"), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_FALSE(Tool().IsExtrusionPending());
+    EXPECT_EQ(extrude.m_nMode, 1);
+    EXPECT_FALSE(extrude.FindWindow(palette::kApply)->IsEnabled());
+    EXPECT_FALSE(extrude.FindWindow(palette::kCancel)->IsEnabled());
+    EXPECT_FALSE(extrude.FindWindow(CDlgPolygonExtrude::IDC_DEPTH)->IsEnabled());
+}
+
 TEST_F(PalettesTest, TexturerFunctionCodes) {
     EXPECT_EQ((std::vector<int>{CDlgTexturer::FunctionCode(0), CDlgTexturer::FunctionCode(1),
                                 CDlgTexturer::FunctionCode(2), CDlgTexturer::FunctionCode(3),
