@@ -5,6 +5,7 @@
 #include "WJEdit2/2DModeller/CDlg2DToolBar.h"
 #include "WJEdit2/2DModeller/CDlg2DToolsPanel.h"
 #include "WJEdit2/2DModeller/CDlgPolygonDivider.h"
+#include "WJEdit2/2DModeller/CDlgPolygonExtrude.h"
 #include "WJEdit2/2DModeller/CDlgTexturer.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
@@ -152,7 +153,25 @@ void CDlg2DModeller::ShowModeller(bool bShow) {
 
 bool CDlg2DModeller::Show(bool show) {
     if (show && !IsShown()) ++m_nShowing;
-    return wxFrame::Show(show);
+    if (!show && IsShown()) {
+        // Hiding a palette ends what it has pending, as its own close does.
+        m_hiddenPalettes.clear();
+        CDlg2DPolygonEditorTools* editor = m_pPolygonEditorTools;
+        for (wxWindow* palette : {static_cast<wxWindow*>(m_pPolygonDivider), static_cast<wxWindow*>(m_pTexturer),
+                                  static_cast<wxWindow*>(editor),
+                                  editor != nullptr ? static_cast<wxWindow*>(editor->GetDivider()) : nullptr,
+                                  editor != nullptr ? static_cast<wxWindow*>(editor->GetExtrude()) : nullptr}) {
+            if (palette == nullptr || !palette->IsShown()) continue;
+            palette->Show(false);
+            m_hiddenPalettes.push_back(palette);
+        }
+    }
+    const bool changed = wxFrame::Show(show);
+    if (show && changed) {
+        for (wxWindow* palette : m_hiddenPalettes) palette->Show(true);
+        m_hiddenPalettes.clear();
+    }
+    return changed;
 }
 
 void CDlg2DModeller::InvalidateIfVisible() {

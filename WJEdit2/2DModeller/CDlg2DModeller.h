@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class C2DMEngine;
 class C2DPolygon;
@@ -89,7 +90,9 @@ public:
     void ShowModeller(bool bShow);
     // Counts the times the window went from hidden to shown (however it was
     // shown): who showed it can tell whether it is still that showing, or
-    // whether its user closed it since.
+    // whether its user closed it since. Hidden (Exit, the close box, a
+    // panel), the window takes its shown palettes with it, so none acts
+    // without it; shown again, it brings them back.
     bool Show(bool show = true) override;
     unsigned GetShowing() const { return m_nShowing; }
     void InvalidateIfVisible();
@@ -186,6 +189,8 @@ public:
 
 private:
     unsigned m_nShowing = 0;
+    // The palettes that were shown when the window was hidden.
+    std::vector<wxWindow*> m_hiddenPalettes;
     bool BuildWindow();
     wxMenu* BuildContextMenu();
     void BuildMenuBar();

@@ -20,7 +20,9 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -309,6 +311,56 @@ TEST_F(PalettesTest, ExtrudeWithOnlyTheSourcesSaysWhatIsMissingAndKeepsApplyOff)
     EXPECT_FALSE(extrude.FindWindow(palette::kApply)->IsEnabled());
     EXPECT_FALSE(extrude.FindWindow(palette::kCancel)->IsEnabled());
     EXPECT_FALSE(extrude.FindWindow(CDlgPolygonExtrude::IDC_DEPTH)->IsEnabled());
+}
+
+// The palettes go with the modeller: closed by its title-bar box or by
+// File > Exit, it hides the palettes it showed (none is left on screen to
+// act without it), and Tools > 2D Modeller brings them back with it.
+TEST_F(PalettesTest, ThePalettesHideWithTheModellerAndComeBackWithIt) {
+    auto command = [](wxWindow& window, int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        window.ProcessWindowEvent(event);
+    };
+    CDlg2DPolygonEditorTools& editor = Editor();
+    const std::vector<std::pair<const char*, wxWindow*>> palettes = {
+        {"2D Polygon Editor Tools", &editor},
+        {"Polygon Extrude", editor.GetExtrude()},
+        {"Texturer", m_modeller->GetTexturer()},
+        {"Polygon Divider", m_modeller->GetPolygonDivider()},
+    };
+    auto shown = [&] {
+        std::vector<std::string> names;
+        for (const auto& [name, window] : palettes)
+            if (window->IsShown()) names.push_back(name);
+        return names;
+    };
+    const std::vector<std::string> opened = {"2D Polygon Editor Tools", "Polygon Extrude", "Texturer"};
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } closes[] = {
+        {"the title-bar box", [&] { m_modeller->Close(); }},
+        {"File > Exit", [&] { command(*m_modeller, CDlg2DModeller::ID_FILE_EXIT); }},
+    };
+    auto tools2DModeller = [&] {
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_TOOLS_2D_MODELLER));
+        ASSERT_TRUE(PumpUntil([&] { return m_modeller->IsShown(); }));
+    };
+    tools2DModeller();
+    command(*m_modeller, CDlg2DModeller::ID_TOOLS_POLYGONEDITTOOLS);
+    wxCommandEvent extrude(wxEVT_BUTTON, CDlg2DPolygonEditorTools::IDC_EXTRUDE);
+    extrude.SetEventObject(editor.FindWindow(CDlg2DPolygonEditorTools::IDC_EXTRUDE));
+    editor.FindWindow(CDlg2DPolygonEditorTools::IDC_EXTRUDE)->ProcessWindowEvent(extrude);
+    command(*m_modeller, CDlg2DModeller::ID_TOOLS_TEXTURING);
+    ASSERT_EQ(shown(), opened);
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.how);
+        c.close();
+        EXPECT_FALSE(m_modeller->IsShown());
+        EXPECT_TRUE(shown().empty());
+        tools2DModeller();
+        EXPECT_EQ(shown(), opened);
+    }
 }
 
 TEST_F(PalettesTest, TexturerFunctionCodes) {
