@@ -55,7 +55,11 @@ void CDlgPolygonDivider::OnButton(int control) {
     case IDC_DIVIDE:
         m_nApplyState = 0;
         m_nCancelState = 0;
-        tool->DividePolygons();
+        // Refused (the user was told what is missing): nothing to apply.
+        if (!tool->DividePolygons()) {
+            ResetButtons();
+            break;
+        }
         palette::WorldChanged(m_pDocument);
         break;
     case palette::kApply:

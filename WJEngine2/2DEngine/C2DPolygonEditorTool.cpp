@@ -38,6 +38,12 @@ constexpr const char* kExtrudeNoSources =
     "Nothing to extrude: select the polygons to extrude and press \"Define Src Polys\" first.";
 constexpr const char* kExtrudeNoContours =
     "No contour to extrude: select the contour polygons and press \"Define Contour Polys\" first.";
+constexpr const char* kDivideNoSources =
+    "Nothing to divide: select the polygons to divide and press \"Define Src Polys\" first.";
+constexpr const char* kDivideNoClips =
+    "No clip outline to divide by: select the clip polygons and press \"Define Clip Polys\" first.";
+constexpr const char* kDivideNoGrid =
+    "The divided pieces need a current 2DPolygonsGrid: choose one in the 2D Modeller's tool bar first.";
 constexpr const char* kExtrudeNoGrid =
     "The extruded pieces need a current 2DPolygonsGrid: choose one in the 2D Modeller's tool bar first.";
 
@@ -383,15 +389,22 @@ void C2DPolygonEditorTool::ClearBothMarks() {
     if (m_2DWorld != nullptr) m_2DWorld->ClearMarks();
 }
 
-void C2DPolygonEditorTool::DividePolygons() {
-    if (m_sourcePolygons == nullptr || m_clipPolygons == nullptr || m_2DWorld == nullptr) return;
+bool C2DPolygonEditorTool::DividePolygons() {
+    if (m_2DWorld == nullptr) return false;
     if (m_resultPolygons != nullptr) {
         CancelDivision();
-        return;
+        return true;
     }
-    if (m_2DWorld->m_currentPolygonsGrid == nullptr) {
-        WJ_LOG_FAILURE(kDivideError);
-        return;
+    // Without sources, clip outlines or a grid for the pieces the run would
+    // make nothing: the user is told what is missing.
+    const char* missing = nullptr;
+    if (!HoldsPolygon(m_sourcePolygons)) missing = kDivideNoSources;
+    else if (!HoldsPolygon(m_clipPolygons)) missing = kDivideNoClips;
+    else if (m_2DWorld->m_currentPolygonsGrid == nullptr) missing = kDivideNoGrid;
+    if (missing == kDivideNoGrid) WJ_LOG_FAILURE(kDivideError);
+    if (missing != nullptr) {
+        ShellMessageBox(missing, "Polygon Divider", win32::MB_OK | win32::MB_ICONWARNING);
+        return false;
     }
     m_resultPolygons = new CVoidPointerArray;
     CDivider* divider = new CDivider;
@@ -404,7 +417,7 @@ void C2DPolygonEditorTool::DividePolygons() {
         delete divider;
         delete input;
         delete clip;
-        return;
+        return false;
     }
     AddSourcesToBuilder(m_sourcePolygons, input);
     AddClipWallsToBuilder(m_clipPolygons, clip);
@@ -451,6 +464,7 @@ void C2DPolygonEditorTool::DividePolygons() {
     delete clip;
     delete input;
     delete divider;
+    return true;
 }
 
 void C2DPolygonEditorTool::ApplyDivision() {

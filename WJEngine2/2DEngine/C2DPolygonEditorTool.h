@@ -66,8 +66,10 @@ public:
     // outlines into pieces of the current 2D grid, each placed in the 3D
     // grid of the source it lies in (mark 2); the divided sources are hidden
     // with their 3D polygons (mark 1). A pending division is cancelled
-    // instead. Without a current 2D grid: logged, nothing changes.
-    void DividePolygons();
+    // instead. Refused without source polygons, without clip outlines or
+    // without a current 2D grid for the pieces: the user is told why,
+    // nothing changes and the result is false; true otherwise.
+    bool DividePolygons();
     // Deletes the clip outlines in both worlds, keeps the pieces and forgets
     // the sets; nothing unless a division is pending.
     void ApplyDivision();

@@ -291,25 +291,46 @@ TEST_F(PalettesTest, AnExtrusionOfSplineSurfacePolygonsIsRefusedAndLeavesThePale
     EXPECT_EQ(extrude.m_nCancelState, 2);
 }
 
-// "Extrude" with only the sources defined says the contours are missing;
-// Apply and Cancel stay off and the palette idle, with nothing to apply.
-TEST_F(PalettesTest, ExtrudeWithOnlyTheSourcesSaysWhatIsMissingAndKeepsApplyOff) {
+// "Divide" or "Extrude" with only the sources defined says the outlines
+// are missing; Apply and Cancel stay off, with nothing to apply.
+TEST_F(PalettesTest, DivideOrExtrudeWithOnlyTheSourcesSaysWhatIsMissingAndKeepsApplyOff) {
     ImportWithClip();
+    CDlgPolygonDivider& divider = *Editor().GetDivider();
     CDlgPolygonExtrude& extrude = *Editor().GetExtrude();
-    Editor().OnButton(CDlg2DPolygonEditorTools::IDC_EXTRUDE);
-    m_source->m_selected = 1;
-    extrude.OnButton(CDlgPolygonExtrude::IDC_DEFINE_SRC);
-    m_source->m_selected = 0;
-    MessageBoxScript boxes;
-    boxes.Answer(win32::IDOK);
-    extrude.OnButton(CDlgPolygonExtrude::IDC_EXTRUDE);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].caption, "Polygon Extrude");
-    EXPECT_NE(boxes.Boxes()[0].text.find("Define Contour Polys"), std::string::npos) << boxes.Boxes()[0].text;
-    EXPECT_FALSE(Tool().IsExtrusionPending());
-    EXPECT_EQ(extrude.m_nMode, 1);
-    EXPECT_FALSE(extrude.FindWindow(palette::kApply)->IsEnabled());
-    EXPECT_FALSE(extrude.FindWindow(palette::kCancel)->IsEnabled());
+    const struct {
+        const char* palette;
+        int toggle;
+        wxWindow* window;
+        std::function<void(int)> press;
+        const char* names;  // the button the message names
+    } cases[] = {
+        {"Polygon Divider", CDlg2DPolygonEditorTools::IDC_DIVIDE, &divider,
+         [&](int id) { divider.OnButton(id); }, "Define Clip Polys"},
+        {"Polygon Extrude", CDlg2DPolygonEditorTools::IDC_EXTRUDE, &extrude,
+         [&](int id) { extrude.OnButton(id); }, "Define Contour Polys"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.palette);
+        Editor().OnButton(c.toggle);
+        ASSERT_TRUE(c.window->IsShown());
+        m_source->m_selected = 1;
+        c.press(CDlgPolygonDivider::IDC_DEFINE_SRC);
+        m_source->m_selected = 0;
+        m_doc->Modify(false);
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        c.press(c.toggle == CDlg2DPolygonEditorTools::IDC_DIVIDE ? static_cast<int>(CDlgPolygonDivider::IDC_DIVIDE)
+                                                                 : static_cast<int>(CDlgPolygonExtrude::IDC_EXTRUDE));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, c.palette);
+        EXPECT_NE(boxes.Boxes()[0].text.find(c.names), std::string::npos) << boxes.Boxes()[0].text;
+        EXPECT_FALSE(Tool().IsDivisionPending());
+        EXPECT_FALSE(Tool().IsExtrusionPending());
+        EXPECT_FALSE(c.window->FindWindow(palette::kApply)->IsEnabled());
+        EXPECT_FALSE(c.window->FindWindow(palette::kCancel)->IsEnabled());
+        EXPECT_FALSE(m_doc->IsModified());
+        Editor().OnButton(c.toggle);
+    }
     EXPECT_FALSE(extrude.FindWindow(CDlgPolygonExtrude::IDC_DEPTH)->IsEnabled());
 }
 
