@@ -132,13 +132,20 @@ bool CDlg2DModeller::BuildWindow() {
 }
 
 void CDlg2DModeller::SetDocument(CWJEditDoc* pDoc) {
-    if (pDoc != m_pDocument) m_pConstructionPolygon = nullptr;
+    const bool changed = pDoc != m_pDocument;
+    if (changed) m_pConstructionPolygon = nullptr;
     m_pDocument = pDoc;
     if (m_pToolBar != nullptr) m_pToolBar->SetDocument(pDoc);
     if (m_pToolsPanel != nullptr) m_pToolsPanel->SetDocument(pDoc);
     if (m_pPolygonEditorTools != nullptr) m_pPolygonEditorTools->SetDocument(pDoc);
     if (m_pPolygonDivider != nullptr) m_pPolygonDivider->SetDocument(pDoc);
     if (m_pTexturer != nullptr) m_pTexturer->SetDocument(pDoc);
+    // Shown, the window turns to the other document's drawing at once: its
+    // lists name no shape of the document before.
+    if (changed && IsShown()) {
+        if (m_pToolBar != nullptr) m_pToolBar->RefillShapeObjectList();
+        InvalidateIfVisible();
+    }
 }
 
 void CDlg2DModeller::ShowModeller(bool bShow) {

@@ -16,6 +16,7 @@
 
 #include <wx/radiobut.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -507,14 +508,14 @@ TEST_F(CommandsTest, AShapeIsSentOnceAndADrawingStaysWithItsDocument) {
     };
     // The rectangle tool dragged in the drawing area; a world without a
     // current shape object asks for one and a grid, answered Yes and named.
-    auto drawRectangle = [&](C2DWorld* world) {
+    auto drawRectangle = [&](C2DWorld* world, const char* name) {
         if (!Tools().IsPressed(CDlg2DToolsPanel::IDC_RECTANGLE)) Tools().OnButton(CDlg2DToolsPanel::IDC_RECTANGLE);
         MessageBoxScript boxes;
         ModalDriver names;
         if (world->m_currentShapeObject == nullptr) {
             boxes.Answer(win32::IDYES);
             boxes.Answer(win32::IDYES);
-            for (const char* name : {"drawn", "drawn"}) {
+            for (int prompt = 0; prompt < 2; ++prompt) {
                 names.RunInNextModal([name](wxDialog& shown) {
                     dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDlgString::IDC_STRING))->ChangeValue(name);
                     PressButton(shown, wxID_OK);
@@ -545,7 +546,7 @@ TEST_F(CommandsTest, AShapeIsSentOnceAndADrawingStaysWithItsDocument) {
 
     // The first world: a rectangle drawn and sent.
     tools2DModeller();
-    drawRectangle(m_world);
+    drawRectangle(m_world, "drawn");
     const int before = ObjectCount();
     fileExit(true);
     ASSERT_EQ(ObjectCount(), before + 1);
@@ -557,12 +558,14 @@ TEST_F(CommandsTest, AShapeIsSentOnceAndADrawingStaysWithItsDocument) {
     tools2DModeller();
     EXPECT_TRUE(noBoxes.Boxes().empty());
     EXPECT_EQ(second->m_p2DMEngine->m_2DWorld->Count2DPolygons(), 0);
-    drawRectangle(second->m_p2DMEngine->m_2DWorld);
+    drawRectangle(second->m_p2DMEngine->m_2DWorld, "other");
     wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_CLOSE));
     ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().size() == 1u; }));
     // The application's idle pass hands the remaining document out.
     m_frame->SetActiveDocument(m_doc);
     ASSERT_EQ(m_modeller->GetDocument(), first);
+    // The open modeller names the first world's shapes, none of the closed one.
+    EXPECT_EQ(Bar().GetShapeObjectCombo()->GetValue(), "drawn");
 
     // The modeller again in the first world, File > Exit, nothing drawn:
     // nothing is left to send, and nothing is sent twice.
