@@ -292,7 +292,8 @@ TEST_F(PalettesTest, AnExtrusionOfSplineSurfacePolygonsIsRefusedAndLeavesThePale
 }
 
 // "Divide" or "Extrude" with only the sources defined says the outlines
-// are missing; Apply and Cancel stay off, with nothing to apply.
+// are missing; Apply and Cancel stay off, behind the message too, with
+// nothing to apply.
 TEST_F(PalettesTest, DivideOrExtrudeWithOnlyTheSourcesSaysWhatIsMissingAndKeepsApplyOff) {
     ImportWithClip();
     CDlgPolygonDivider& divider = *Editor().GetDivider();
@@ -319,6 +320,8 @@ TEST_F(PalettesTest, DivideOrExtrudeWithOnlyTheSourcesSaysWhatIsMissingAndKeepsA
         m_doc->Modify(false);
         MessageBoxScript boxes;
         boxes.Answer(win32::IDOK);
+        bool applyOnBehindTheBox = true;
+        boxes.WhileShown([&] { applyOnBehindTheBox = c.window->FindWindow(palette::kApply)->IsEnabled(); });
         c.press(c.toggle == CDlg2DPolygonEditorTools::IDC_DIVIDE ? static_cast<int>(CDlgPolygonDivider::IDC_DIVIDE)
                                                                  : static_cast<int>(CDlgPolygonExtrude::IDC_EXTRUDE));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -326,6 +329,7 @@ TEST_F(PalettesTest, DivideOrExtrudeWithOnlyTheSourcesSaysWhatIsMissingAndKeepsA
         EXPECT_NE(boxes.Boxes()[0].text.find(c.names), std::string::npos) << boxes.Boxes()[0].text;
         EXPECT_FALSE(Tool().IsDivisionPending());
         EXPECT_FALSE(Tool().IsExtrusionPending());
+        EXPECT_FALSE(applyOnBehindTheBox);
         EXPECT_FALSE(c.window->FindWindow(palette::kApply)->IsEnabled());
         EXPECT_FALSE(c.window->FindWindow(palette::kCancel)->IsEnabled());
         EXPECT_FALSE(m_doc->IsModified());
