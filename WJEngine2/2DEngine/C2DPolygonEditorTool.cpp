@@ -33,19 +33,25 @@ constexpr const char* kTexturingError = "Error: C2DPolygonEditorTool :: Texturin
 constexpr const char* kExtrudeRefused =
     "The source polygons lie on a spline surface (or another ordered grid), which takes no new polygons. "
     "Nothing was extruded.";
-// What an extrusion needs and was not given.
-constexpr const char* kExtrudeNoSources =
-    "Nothing to extrude: select the polygons to extrude and press \"Define Src Polys\" first.";
-constexpr const char* kExtrudeNoContours =
-    "No contour to extrude: select the contour polygons and press \"Define Contour Polys\" first.";
-constexpr const char* kDivideNoSources =
-    "Nothing to divide: select the polygons to divide and press \"Define Src Polys\" first.";
-constexpr const char* kDivideNoClips =
-    "No clip outline to divide by: select the clip polygons and press \"Define Clip Polys\" first.";
-constexpr const char* kDivideNoGrid =
-    "The divided pieces need a current 2DPolygonsGrid: choose one in the 2D Modeller's tool bar first.";
-constexpr const char* kExtrudeNoGrid =
-    "The extruded pieces need a current 2DPolygonsGrid: choose one in the 2D Modeller's tool bar first.";
+// What a division or an extrusion needs and was not given: the user's
+// messages, the box's caption and the log line of a missing grid.
+struct RunNeeds {
+    const char* noSources;
+    const char* noOutlines;
+    const char* noGrid;
+    const char* caption;
+    const char* error;
+};
+constexpr RunNeeds kDivideNeeds = {
+    "Nothing to divide: select the polygons to divide and press \"Define Src Polys\" first.",
+    "No clip outline to divide by: select the clip polygons and press \"Define Clip Polys\" first.",
+    "The divided pieces need a current 2DPolygonsGrid: choose one in the 2D Modeller's tool bar first.",
+    "Polygon Divider", kDivideError};
+constexpr RunNeeds kExtrudeNeeds = {
+    "Nothing to extrude: select the polygons to extrude and press \"Define Src Polys\" first.",
+    "No contour to extrude: select the contour polygons and press \"Define Contour Polys\" first.",
+    "The extruded pieces need a current 2DPolygonsGrid: choose one in the 2D Modeller's tool bar first.",
+    "Polygon Extrude", kExtrudeError};
 
 // Points closer than this (squared) count as one.
 constexpr float kSamePointSquared = 1e-6f;
@@ -66,6 +72,20 @@ bool HoldsPolygon(const CVoidPointerArray* set) {
     bool any = false;
     ForEachInSet(set, [&](C2DPolygon*) { any = true; });
     return any;
+}
+
+// Sources, outlines and a current grid for the pieces: without one of them
+// a run would make nothing, and the user is told what is missing (false).
+bool HasWhatTheRunNeeds(const CVoidPointerArray* sources, const CVoidPointerArray* outlines, const C2DWorld& world,
+                        const RunNeeds& needs) {
+    const char* missing = nullptr;
+    if (!HoldsPolygon(sources)) missing = needs.noSources;
+    else if (!HoldsPolygon(outlines)) missing = needs.noOutlines;
+    else if (world.m_currentPolygonsGrid == nullptr) missing = needs.noGrid;
+    if (missing == nullptr) return true;
+    if (missing == needs.noGrid) WJ_LOG_FAILURE(needs.error);
+    ShellMessageBox(missing, needs.caption, win32::MB_OK | win32::MB_ICONWARNING);
+    return false;
 }
 
 CWorld* WorldOf(CEngine* engine) { return engine != nullptr ? engine->world : nullptr; }
@@ -395,17 +415,7 @@ bool C2DPolygonEditorTool::DividePolygons() {
         CancelDivision();
         return true;
     }
-    // Without sources, clip outlines or a grid for the pieces the run would
-    // make nothing: the user is told what is missing.
-    const char* missing = nullptr;
-    if (!HoldsPolygon(m_sourcePolygons)) missing = kDivideNoSources;
-    else if (!HoldsPolygon(m_clipPolygons)) missing = kDivideNoClips;
-    else if (m_2DWorld->m_currentPolygonsGrid == nullptr) missing = kDivideNoGrid;
-    if (missing == kDivideNoGrid) WJ_LOG_FAILURE(kDivideError);
-    if (missing != nullptr) {
-        ShellMessageBox(missing, "Polygon Divider", win32::MB_OK | win32::MB_ICONWARNING);
-        return false;
-    }
+    if (!HasWhatTheRunNeeds(m_sourcePolygons, m_clipPolygons, *m_2DWorld, kDivideNeeds)) return false;
     m_resultPolygons = new CVoidPointerArray;
     CDivider* divider = new CDivider;
     CMeshBuilder* input = new CMeshBuilder;
@@ -514,17 +524,7 @@ bool C2DPolygonEditorTool::SourceInOrderedGrid() const {
 
 bool C2DPolygonEditorTool::ExtrudePolygons() {
     if (m_2DWorld == nullptr || m_engine == nullptr) return false;
-    // Without sources, contours or a grid for the pieces the run would make
-    // nothing: the user is told what is missing.
-    const char* missing = nullptr;
-    if (!HoldsPolygon(m_sourcePolygons)) missing = kExtrudeNoSources;
-    else if (!HoldsPolygon(m_clipPolygons)) missing = kExtrudeNoContours;
-    else if (m_2DWorld->m_currentPolygonsGrid == nullptr) missing = kExtrudeNoGrid;
-    if (missing == kExtrudeNoGrid) WJ_LOG_FAILURE(kExtrudeError);
-    if (missing != nullptr) {
-        ShellMessageBox(missing, "Polygon Extrude", win32::MB_OK | win32::MB_ICONWARNING);
-        return false;
-    }
+    if (!HasWhatTheRunNeeds(m_sourcePolygons, m_clipPolygons, *m_2DWorld, kExtrudeNeeds)) return false;
     // Such a grid would refuse every cap and wall while the sources were
     // hidden and recorded for deletion: an Apply would leave a hole.
     if (SourceInOrderedGrid()) {
