@@ -1,6 +1,5 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
-#include "WJEdit2/2DModeller/CDlg2DModeller.h"
 #include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
@@ -264,11 +263,7 @@ bool CWJEditDoc::OnNewDocument() {
 
 void CWJEditDoc::DeleteEngines() {
     // The 2D engines go first: nothing of theirs outlives the scene engine.
-    // A drawing not yet sent stays with the 2D modeller instead.
-    if (CMainFrame* main = MainFrame())
-        if (CDlg2DModeller* modeller = main->m_p2DModeller.IfMade(); modeller != nullptr &&
-                                                                     modeller->KeepDrawing(m_p2DMEngine))
-            m_p2DMEngine = nullptr;
+    // The document's drawing goes with it.
     delete m_p2DMEngine;
     m_p2DMEngine = nullptr;
     delete m_pSecond2DMEngine;

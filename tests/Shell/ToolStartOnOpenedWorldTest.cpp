@@ -862,8 +862,9 @@ TEST_F(ToolStartTest, AnObjectStartedInANewEmptyDocumentLiesWholeInTheView) {
 // that selects its line), the row says so. The plain runs also go with a
 // light added from the menu while the run is on: it stays and is asked about.
 TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
-    // The lines, contours and lights drawn in the views.
-    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
+    // The lines, contours and lights drawn in the views; the height map's
+    // image behind the ground the 2D modeller lays out.
+    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D).Expect(&DriverTable::Reserved76);
     wxWindow* canvas = nullptr;
     int viewNumber = 0;
     // A point of the view worked in, in tenths of its size from its middle.
@@ -1404,7 +1405,7 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
                  typed(1278, "0.5");
              },
          .cancel = cancelled,
-         .before = [&] { Command(ID_EDIT_SELECT_ALL_PATCHES); },
+         .before = [&] { Command(ID_EDIT_SELECT_ALL_POLYGONS); },
          .meanwhile = false},
         {.name = "PreWorld: a new spline of two points, Cancel",
          .run =
