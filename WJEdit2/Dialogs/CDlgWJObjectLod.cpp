@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 #include "WJEdit2/Dialogs/LabelledFields.h"
+#include "WJEdit2/Dialogs/ObjectChanged.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
 #include "WJEngine2/Engine/CEngine.h"
@@ -225,7 +226,7 @@ void CDlgWJObjectLod::OnInsert() {
     m_pObject->PrepeareRenderSet();
     for (int i = 0; i < m_pObject->GetPatchNum(); ++i) {
         if (m_pObject->GetPatch(i)->GetLODPolygonsGrid(line - 1) != before[static_cast<std::size_t>(i)]) {
-            m_pDoc->Modify(true);
+            ObjectChanged(m_pDoc);
             break;
         }
     }

@@ -12,6 +12,7 @@
 #include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
+#include "tests/support/ui/NotebookTabClick.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -130,20 +131,11 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == control; }));
         PumpPending();
     }
-    // A click of the simulated mouse on the tab, where the notebook says it
-    // is; true once its page is the current one.
+    // A click of the simulated mouse on the tab; true once its page is the
+    // current one.
     static bool ClickTab(CDlgObjectProperties& dialog, int tab) {
-        wxNotebook* book = dialog.GetTabControl();
-        wxPoint at(-1, -1);
-        for (int y = 2; y < 60 && at.x < 0; y += 3)
-            for (int x = 2; x < book->GetClientSize().x && at.x < 0; x += 3)
-                if (book->HitTest(wxPoint(x, y)) == tab) at = wxPoint(x + 6, y + 3);
-        if (at.x < 0) return false;
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(book->ClientToScreen(at));
-        PumpUntil([&] { return wxGetMousePosition() == book->ClientToScreen(at); });
-        mouse.MouseClick();
-        return PumpUntil([&] { return dialog.GetCurrentPage() == tab; });
+        return ClickNotebookTab(dialog.GetTabControl(), tab) &&
+               PumpUntil([&] { return dialog.GetCurrentPage() == tab; });
     }
     static void SwitchTab(CDlgObjectProperties& dialog, int tab) {
         dialog.GetTabControl()->SetSelection(static_cast<size_t>(tab));
