@@ -139,21 +139,37 @@ void CDlgTunnel::RefreshButtons() {
     for (int id : {1040, 1183}) enable(id, ready && m_nEndClosing == 0);
 }
 
+void CDlgTunnel::NoteSelection() {
+    CWorld* world = World();
+    if (m_bSelectionNoted || world == nullptr) return;
+    for (CLine* line = world->GetLineList(); line != nullptr; line = line->GetNext())
+        m_selectionAtStart.emplace_back(line, line->selected);
+    m_bSelectionNoted = true;
+}
+
 bool CDlgTunnel::LetGoOfLines() {
-    // Held lines mean their engine, and so the document, is alive.
-    if (m_pLines[0] == nullptr && m_pLines[1] == nullptr && m_pLines[2] == nullptr) return false;
+    // Held lines (and a noted selection) mean their engine, and so the
+    // document, is alive.
+    bool changed = false;
     CEngine* engine = Engine();
     for (int i = 0; i < 3; ++i) {
         if (m_pLines[i] == nullptr) continue;
-        // The pick's selection (drawn red) goes with the mark: a held line
-        // is stored unselected, so the session shows what a reopen would.
         m_pLines[i]->toolMark = 0;
-        m_pLines[i]->selected = 0;
         if (engine != nullptr && engine->tunnelTool != nullptr && ToolLine(*engine->tunnelTool, i) == m_pLines[i])
             ToolLine(*engine->tunnelTool, i) = nullptr;
         m_pLines[i] = nullptr;
+        changed = true;
     }
-    return true;
+    // The picks' selection (drawn red) goes with the marks: every line is
+    // selected as it was before the first pick, so that what the session
+    // shows is what a save keeps (a held line is stored unselected).
+    for (const auto& [line, selected] : m_selectionAtStart) {
+        changed = changed || line->selected != selected;
+        line->selected = selected;
+    }
+    m_selectionAtStart.clear();
+    m_bSelectionNoted = false;
+    return changed;
 }
 
 void CDlgTunnel::LetGoOfLinesShown() {
@@ -196,6 +212,7 @@ void CDlgTunnel::OnButton(int control) {
 }
 
 void CDlgTunnel::OnPickingButton(int index) {
+    NoteSelection();
     const bool wasPressed = (GetButtonState(kPickingButtons[index]) & 1) != 0;
     for (int i = 0; i < 3; ++i) {
         const std::int32_t word = GetButtonState(kPickingButtons[i]) & ~1;
@@ -355,6 +372,8 @@ void CDlgTunnel::OnCancel() {
 
 void CDlgTunnel::OnHeldItemsGone() {
     for (CLine*& line : m_pLines) line = nullptr;
+    m_selectionAtStart.clear();
+    m_bSelectionNoted = false;
     m_nRunState = 1;
     SetButtonStates({0, 0, 0, 2, 2, 0, 0});
     RefreshButtons();
@@ -362,6 +381,7 @@ void CDlgTunnel::OnHeldItemsGone() {
 
 void CDlgTunnel::OnElementDeleted(const void* element, CWorld::EElementKind kind) {
     if (kind != CWorld::EElementKind::Line) return;
+    std::erase_if(m_selectionAtStart, [element](const auto& noted) { return noted.first == element; });
     CEngine* engine = Engine();
     for (int i = 0; i < 3; ++i) {
         if (m_pLines[i] != element) continue;

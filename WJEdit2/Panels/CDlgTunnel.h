@@ -7,10 +7,14 @@
 // is missing), cancel removes it and shows the hidden landscape again.
 //
 // Held lines carry the tool mark (CLine::toolMark 1) until the panel lets go
-// of them; then the selection the pick gave them goes too.
+// of them; then every line is selected as it was before the run's picks.
 #pragma once
 
 #include "WJEdit2/Panels/CToolPanel.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 class CLine;
 
@@ -91,8 +95,11 @@ private:
     bool Matching() const;
     bool CanRebuild() const;
     void StoreToolParameters();
-    // The three lines lose their marks and the pick's selection and go,
-    // from the panel and the tool; whether any was held.
+    // At the run's first picking press: the selection of every world line.
+    void NoteSelection();
+    // The three lines lose their marks and go, from the panel and the tool,
+    // and every line gets back the selection noted at the run's start;
+    // whether anything changed.
     bool LetGoOfLines();
     // The same, and the views show the lines as they now are.
     void LetGoOfLinesShown();
@@ -102,4 +109,8 @@ private:
     void EndRun();
 
     CLine* m_pLines[3] = {nullptr, nullptr, nullptr};
+    // The picks select the line they take and unselect the others; the run
+    // gives every line back the selection it had before the first pick.
+    std::vector<std::pair<CLine*, std::int32_t>> m_selectionAtStart;
+    bool m_bSelectionNoted = false;
 };

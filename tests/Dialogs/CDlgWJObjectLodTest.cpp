@@ -242,14 +242,8 @@ TEST_F(LodPageTest, ThePreviewShowsTheObjectAsItCircles) {
     const auto aroundTheMiddle = [](const wxRect& dark, const wxSize& size) {
         return dark.Contains(wxPoint(size.x / 2, size.y / 2)) && dark.width > size.x / 8 && dark.height > size.y / 4;
     };
-    CDlgObjectProperties dialog;
-    dialog.m_pDoc = m_doc.get();
-    dialog.m_pObject = m_object;
-    ModalDriver modal;
-    modal.RunInNextModal([&](wxDialog&) {
-        Activate(dialog);
-        ASSERT_TRUE(ClickTab(dialog, CDlgObjectProperties::kLodTab));
-        wxWindow* preview = dialog.m_pLodPage->GetDlgItem(CDlgWJObjectLod::IDC_PREVIEW);
+    RunOnPage([&](CDlgWJObjectLod& page, ModalDriver&) {
+        wxWindow* preview = page.GetDlgItem(CDlgWJObjectLod::IDC_PREVIEW);
         ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
         ASSERT_TRUE(wxRect(wxGetDisplaySize()).Contains(preview->GetScreenRect()));
         Shown seen;
@@ -273,9 +267,7 @@ TEST_F(LodPageTest, ThePreviewShowsTheObjectAsItCircles) {
             })) << "dark pixels in " << seen.dark.x << "," << seen.dark.y << " " << seen.dark.width << "x"
                 << seen.dark.height;
         }
-        dialog.EndDialog(win32::IDCANCEL);
     });
-    dialog.DoModal();
 }
 
 TEST_F(LodPageTest, InsertCopiesTheFileObjectIntoTheLevel) {

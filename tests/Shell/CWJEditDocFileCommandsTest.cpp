@@ -224,6 +224,45 @@ protected:
         return names;
     }
     std::size_t Documents() const { return m_manager->GetDocumentsVector().size(); }
+    // The document closed, and the project opened again in the window of a
+    // new world (File > New as the program's application makes it); the
+    // reopened document, or null (the failure recorded).
+    CWJEditDoc* CloseAndReopen(const std::string& project) {
+        if (m_manager->CreateNewDocument() == nullptr) return nullptr;
+        EXPECT_EQ(Documents(), 2u);
+        m_frame->GetDocumentNotebook()->SetSelection(0);
+        EXPECT_EQ(m_frame->GetActiveDocument(), m_doc);
+        Command(ID_FILE_CLOSE);
+        if (!PumpUntil([&] { return Documents() == 1; })) return nullptr;
+        m_doc = m_frame->GetActiveDocument();
+        if (m_doc == nullptr) return nullptr;
+        Choose(project);
+        Command(ID_FILE_OPEN);
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        return m_frame->GetActiveDocument();
+    }
+    // The colours of the lines the document's first view draws in a frame
+    // of its own.
+    std::multiset<std::vector<std::int64_t>> LineColoursDrawn(CWJEditDoc* doc) {
+        auto* view = static_cast<CWJEditSingleView*>(doc->GetFirstView());
+        m_fake.ClearCalls();
+        doc->InvalidateAllViews();
+        EXPECT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
+        PumpQuiet();
+        std::multiset<std::vector<std::int64_t>> colours;
+        std::int64_t key = 0;
+        for (const FakeDriverCall& call : m_fake.Calls()) {
+            const std::string name = call.name;
+            if (name == "BeginScene") {
+                key = call.Int(1);
+                if (key == view->Key()) colours.clear();
+            }
+            if (key != view->Key()) continue;
+            if (name == "DrawLine3D") colours.insert({call.Int(7), call.Int(8), call.Int(9)});
+            if (name == "DrawLine2D") colours.insert({call.Int(5), call.Int(6), call.Int(7)});
+        }
+        return colours;
+    }
     static CPolygon* FirstPolygon(CWorld& world) {
         return world.GetWJObject(0)->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0);
     }
@@ -1289,20 +1328,7 @@ TEST_F(FileCommandsTest, ALineTheRoadPanelPickedComesBackDrawnAsNotSelected) {
 
     Command(ID_FILE_SAVE);
     EXPECT_TRUE(m_boxes.Boxes().empty());
-    // Closed, and opened again in the window of a new world (File > New as
-    // the program's application makes it).
-    ASSERT_NE(m_manager->CreateNewDocument(), nullptr);
-    ASSERT_EQ(Documents(), 2u);
-    m_frame->GetDocumentNotebook()->SetSelection(0);
-    ASSERT_EQ(m_frame->GetActiveDocument(), m_doc);
-    Command(ID_FILE_CLOSE);
-    ASSERT_TRUE(PumpUntil([&] { return Documents() == 1; }));
-    m_doc = m_frame->GetActiveDocument();
-    ASSERT_NE(m_doc, nullptr);
-    Choose(File("track.wld"));
-    Command(ID_FILE_OPEN);
-    ASSERT_EQ(m_driver.Pending(), 0u);
-    CWJEditDoc* reopened = m_frame->GetActiveDocument();
+    CWJEditDoc* reopened = CloseAndReopen(File("track.wld"));
     ASSERT_NE(reopened, nullptr);
     ASSERT_EQ(reopened->GetTitle(), "track.wld");
     CLine* first = World(reopened).GetLineList() != nullptr ? World(reopened).GetLineList()->GetFirst() : nullptr;
@@ -1313,24 +1339,7 @@ TEST_F(FileCommandsTest, ALineTheRoadPanelPickedComesBackDrawnAsNotSelected) {
 
     // Drawn so in the view's last frame: one line red (255, 10, 10), the
     // other in the plain lines' colour (210, 190, 70).
-    auto* view = static_cast<CWJEditSingleView*>(reopened->GetFirstView());
-    m_fake.ClearCalls();
-    reopened->InvalidateAllViews();
-    ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
-    PumpQuiet();
-    std::multiset<std::vector<std::int64_t>> colours;
-    std::int64_t key = 0;
-    for (const FakeDriverCall& call : m_fake.Calls()) {
-        const std::string name = call.name;
-        if (name == "BeginScene") {
-            key = call.Int(1);
-            if (key == view->Key()) colours.clear();
-        }
-        if (key != view->Key()) continue;
-        if (name == "DrawLine3D") colours.insert({call.Int(7), call.Int(8), call.Int(9)});
-        if (name == "DrawLine2D") colours.insert({call.Int(5), call.Int(6), call.Int(7)});
-    }
-    EXPECT_EQ(colours, (std::multiset<std::vector<std::int64_t>>{{255, 10, 10}, {210, 190, 70}}));
+    EXPECT_EQ(LineColoursDrawn(reopened), (std::multiset<std::vector<std::int64_t>>{{255, 10, 10}, {210, 190, 70}}));
 }
 
 // A tunnel built from an arch and its path, applied, saved and opened again:
@@ -1394,18 +1403,7 @@ TEST_F(FileCommandsTest, ATunnelsLinesComeBackDrawnAsBeforeTheSave) {
 
     Command(ID_FILE_SAVE);
     EXPECT_TRUE(m_boxes.Boxes().empty());
-    // Closed, and opened again in the window of a new world.
-    ASSERT_NE(m_manager->CreateNewDocument(), nullptr);
-    m_frame->GetDocumentNotebook()->SetSelection(0);
-    ASSERT_EQ(m_frame->GetActiveDocument(), m_doc);
-    Command(ID_FILE_CLOSE);
-    ASSERT_TRUE(PumpUntil([&] { return Documents() == 1; }));
-    m_doc = m_frame->GetActiveDocument();
-    ASSERT_NE(m_doc, nullptr);
-    Choose(File("track.wld"));
-    Command(ID_FILE_OPEN);
-    ASSERT_EQ(m_driver.Pending(), 0u);
-    CWJEditDoc* reopened = m_frame->GetActiveDocument();
+    CWJEditDoc* reopened = CloseAndReopen(File("track.wld"));
     ASSERT_NE(reopened, nullptr);
     ASSERT_EQ(reopened->GetTitle(), "track.wld");
     EXPECT_EQ(World(reopened).GetWJObjectNum(), 3) << "the tunnel's object kept";
@@ -1416,23 +1414,7 @@ TEST_F(FileCommandsTest, ATunnelsLinesComeBackDrawnAsBeforeTheSave) {
 
     // The reopened view draws the arch's five segments and the path's two in
     // the plain lines' colour (210, 190, 70).
-    auto* view = static_cast<CWJEditSingleView*>(reopened->GetFirstView());
-    m_fake.ClearCalls();
-    reopened->InvalidateAllViews();
-    ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
-    PumpQuiet();
-    std::multiset<std::vector<std::int64_t>> colours;
-    std::int64_t key = 0;
-    for (const FakeDriverCall& call : m_fake.Calls()) {
-        const std::string name = call.name;
-        if (name == "BeginScene") {
-            key = call.Int(1);
-            if (key == view->Key()) colours.clear();
-        }
-        if (key != view->Key()) continue;
-        if (name == "DrawLine3D") colours.insert({call.Int(7), call.Int(8), call.Int(9)});
-        if (name == "DrawLine2D") colours.insert({call.Int(5), call.Int(6), call.Int(7)});
-    }
     const std::vector<std::int64_t> plain{210, 190, 70};
-    EXPECT_EQ(colours, (std::multiset<std::vector<std::int64_t>>{plain, plain, plain, plain, plain, plain, plain}));
+    EXPECT_EQ(LineColoursDrawn(reopened),
+              (std::multiset<std::vector<std::int64_t>>{plain, plain, plain, plain, plain, plain, plain}));
 }
