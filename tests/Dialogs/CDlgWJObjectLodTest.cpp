@@ -42,8 +42,8 @@ protected:
         win32::SetClockForTests(nullptr);
         ObjectPropertiesFixture::TearDown();
     }
-    // Runs the dialog on the LOD tab; one driver serves the dialog and the
-    // file dialog it opens.
+    // Runs the dialog on the LOD tab, its tab clicked as the user clicks it;
+    // one driver serves the dialog and the file dialog it opens.
     void RunOnPage(const std::function<void(CDlgWJObjectLod&, ModalDriver&)>& script) {
         CDlgObjectProperties dialog;
         dialog.m_pDoc = m_doc.get();
@@ -51,9 +51,10 @@ protected:
         ModalDriver modal;
         modal.RunInNextModal([&](wxDialog&) {
             Activate(dialog);
-            SwitchTab(dialog, CDlgObjectProperties::kLodTab);
-            ASSERT_NE(dialog.m_pLodPage, nullptr);
-            script(*dialog.m_pLodPage, modal);
+            const bool shown = ClickTab(dialog, CDlgObjectProperties::kLodTab);
+            EXPECT_TRUE(shown) << "the LOD tab's click";
+            EXPECT_NE(dialog.m_pLodPage, nullptr);
+            if (shown && dialog.m_pLodPage != nullptr) script(*dialog.m_pLodPage, modal);
             dialog.EndDialog(win32::IDCANCEL);
         });
         dialog.DoModal();

@@ -356,4 +356,49 @@ TEST_F(TunnelInTheViewTest, ApplyWithAPickMissingSaysWhatIsMissingAndKeepsTheRun
     }
 }
 
+// The picks select the line they take and unselect the others; once the
+// tunnel is kept, every line is selected as it was before the first pick:
+// the lines held, and a second contour the panel refused (its point count
+// differs from the arch's), carry no red, and a line the user had selected
+// keeps its selection.
+TEST_F(TunnelInTheViewTest, ApplyGivesEveryLineTheSelectionItHadBeforeThePicks) {
+    CWorld& world = *m_doc->m_pEngine->world;
+    CLine* three = AddWorldLine(world, {LinePoint(14, 0, 5), LinePoint(14, 0, 10), LinePoint(14, 0, 15)});
+    CLine* chosen = AddWorldLine(world, {LinePoint(4, 0, 5), LinePoint(4, 0, 15)});
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    chosen->selected = 1;
+
+    ASSERT_NO_FATAL_FAILURE(Look(CCamera::kFront));
+    ClickButton(CDlgTunnel::kFirstContour);
+    ClickView(PixelOf(9, 0, 5));
+    ASSERT_EQ(m_panel->GetLine(0), m_arch);
+    ASSERT_NO_FATAL_FAILURE(Look(CCamera::kTop));
+    ClickButton(CDlgTunnel::kPath);
+    ClickView(PixelOf(10, 0, 12));
+    ASSERT_EQ(m_panel->GetLine(1), m_path);
+    ASSERT_NE(Tunnel(), nullptr);
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
+    ClickButton(CDlgTunnel::kSecondContour);
+    ClickView(PixelOf(14, 0, 12));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); })) << "the refusal said nothing";
+    EXPECT_EQ(m_panel->GetLine(2), nullptr);
+    EXPECT_EQ(chosen->selected, 0) << "the picks unselect the other lines";
+
+    ClickButton(CToolPanel::kApply);
+    ASSERT_TRUE(PumpUntil([&] { return m_panel->GetRunState() == 1; }));
+    EXPECT_NE(Tunnel(), nullptr) << "kept";
+    const struct {
+        const char* name;
+        const CLine* line;
+        std::int32_t selected;
+    } lines[] = {{"arch", m_arch, 0}, {"path", m_path, 0}, {"refused second contour", three, 0},
+                 {"the user's line", chosen, 1}};
+    for (const auto& c : lines) {
+        EXPECT_EQ(c.line->selected, c.selected) << c.name;
+        EXPECT_EQ(c.line->toolMark, 0) << c.name;
+    }
+}
+
 }  // namespace
