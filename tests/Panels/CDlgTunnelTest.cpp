@@ -284,6 +284,13 @@ protected:
         PumpPending();
     }
     void ClickView(wxPoint pixel) { ASSERT_TRUE(ClickInView(m_sim, m_camera, pixel)); }
+    // The view turned to the side, the picking button pressed and the
+    // world point clicked.
+    void Pick(int viewType, int button, float x, float y, float z) {
+        ASSERT_NO_FATAL_FAILURE(Look(viewType));
+        ClickButton(button);
+        ClickView(PixelOf(x, y, z));
+    }
     // The tunnel the tool builds: its element's object, or null.
     const CWJObject* Tunnel() const {
         const CTunnel* tunnel = m_doc->m_pEngine->world->GetTunnelList();
@@ -299,14 +306,10 @@ protected:
 };
 
 TEST_F(TunnelInTheViewTest, TheTunnelIsBuiltAtTheSecondPick) {
-    ASSERT_NO_FATAL_FAILURE(Look(CCamera::kFront));
-    ClickButton(CDlgTunnel::kFirstContour);
-    ClickView(PixelOf(9, 0, 5));
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kFront, CDlgTunnel::kFirstContour, 9, 0, 5));
     ASSERT_EQ(m_panel->GetLine(0), m_arch);
     EXPECT_EQ(Tunnel(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(Look(CCamera::kTop));
-    ClickButton(CDlgTunnel::kPath);
-    ClickView(PixelOf(10, 0, 12));
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kTop, CDlgTunnel::kPath, 10, 0, 12));
     ASSERT_EQ(m_panel->GetLine(1), m_path);
     // No field changed: the pick itself built it, ready for the views.
     ASSERT_NE(Tunnel(), nullptr);
@@ -320,13 +323,9 @@ TEST_F(TunnelInTheViewTest, TheTunnelIsBuiltAtTheSecondPick) {
 // then builds the tunnel that the next apply keeps. The lines let go lose
 // the red of their picks.
 TEST_F(TunnelInTheViewTest, ApplyWithAPickMissingSaysWhatIsMissingAndKeepsTheRun) {
-    ASSERT_NO_FATAL_FAILURE(Look(CCamera::kFront));
-    ClickButton(CDlgTunnel::kFirstContour);
-    ClickView(PixelOf(5, 0, 5));  // beside the arch
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kFront, CDlgTunnel::kFirstContour, 5, 0, 5));  // beside the arch
     ASSERT_EQ(m_panel->GetLine(0), nullptr);
-    ASSERT_NO_FATAL_FAILURE(Look(CCamera::kTop));
-    ClickButton(CDlgTunnel::kPath);
-    ClickView(PixelOf(10, 0, 12));
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kTop, CDlgTunnel::kPath, 10, 0, 12));
     ASSERT_EQ(m_panel->GetLine(1), m_path);
     EXPECT_EQ(Tunnel(), nullptr);
 
@@ -340,9 +339,7 @@ TEST_F(TunnelInTheViewTest, ApplyWithAPickMissingSaysWhatIsMissingAndKeepsTheRun
     EXPECT_EQ(m_panel->GetLine(1), m_path) << "the run goes on";
     EXPECT_EQ(m_path->toolMark, 1);
 
-    ASSERT_NO_FATAL_FAILURE(Look(CCamera::kFront));
-    ClickButton(CDlgTunnel::kFirstContour);
-    ClickView(PixelOf(9, 0, 5));
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kFront, CDlgTunnel::kFirstContour, 9, 0, 5));
     ASSERT_EQ(m_panel->GetLine(0), m_arch);
     ASSERT_NE(Tunnel(), nullptr);
     ClickButton(CToolPanel::kApply);
@@ -369,19 +366,14 @@ TEST_F(TunnelInTheViewTest, ApplyGivesEveryLineTheSelectionItHadBeforeThePicks) 
     ASSERT_NE(chosen, nullptr);
     chosen->selected = 1;
 
-    ASSERT_NO_FATAL_FAILURE(Look(CCamera::kFront));
-    ClickButton(CDlgTunnel::kFirstContour);
-    ClickView(PixelOf(9, 0, 5));
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kFront, CDlgTunnel::kFirstContour, 9, 0, 5));
     ASSERT_EQ(m_panel->GetLine(0), m_arch);
-    ASSERT_NO_FATAL_FAILURE(Look(CCamera::kTop));
-    ClickButton(CDlgTunnel::kPath);
-    ClickView(PixelOf(10, 0, 12));
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kTop, CDlgTunnel::kPath, 10, 0, 12));
     ASSERT_EQ(m_panel->GetLine(1), m_path);
     ASSERT_NE(Tunnel(), nullptr);
     MessageBoxScript boxes;
     boxes.Answer(win32::IDOK);
-    ClickButton(CDlgTunnel::kSecondContour);
-    ClickView(PixelOf(14, 0, 12));
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kTop, CDlgTunnel::kSecondContour, 14, 0, 12));
     ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); })) << "the refusal said nothing";
     EXPECT_EQ(m_panel->GetLine(2), nullptr);
     EXPECT_EQ(chosen->selected, 0) << "the picks unselect the other lines";
