@@ -153,6 +153,10 @@ public:
     std::uint8_t m_projectFlag = 0;
     // Set on the world's temporary pack "temp.trc".
     std::uint8_t m_tempMark = 0;
+    // Set for a pack made or changed in the editor (not stored in files):
+    // the save of the project or object file writes it where the opening
+    // looks for it, and clears the flag once the save is complete.
+    std::uint8_t m_modified = 0;
 
 private:
     template <class Fn>

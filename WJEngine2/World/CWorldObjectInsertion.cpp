@@ -71,10 +71,13 @@ void RenumberPatches(CWorld& world, CWJObject* object) {
 
 int CWorld::SaveWJOFile(const char* path) {
     if (path == nullptr) return 0;
-    singleFileMode = 1;
-    const int saved = SaveTo(path, -2);
-    singleFileMode = 0;
-    return saved;
+    // The packs the file names go with it where its opening looks for them.
+    return SaveWithTexturePacks(path, [](CWorld& world, const char* file) {
+        world.singleFileMode = 1;
+        const int saved = world.SaveTo(file, -2);
+        world.singleFileMode = 0;
+        return saved;
+    });
 }
 
 void CWorld::OpenWJOFile(const char* path) { OpenWJOFileWithCount(path, -1); }
