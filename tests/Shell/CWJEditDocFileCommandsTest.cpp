@@ -910,6 +910,50 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
     }
 }
 
+// The texture packs a project names that no folder searched holds, or whose
+// file cannot be read, are named with where they were looked for, once; the
+// world opens without their textures. By File > Open and by the document's
+// own open (the recent-file list, the command line).
+TEST_F(FileCommandsTest, TexturePacksTheOpeningCannotLoadAreNamedOnce) {
+    LogCapture log;
+    const std::string project = WriteProject();
+    {
+        CWorldProject record;
+        ASSERT_TRUE(record.OpenFrom(project.c_str()));
+        record.AddTexture("gone.trc");
+        record.AddTexture("bad.trc");
+        ASSERT_TRUE(record.SaveTo(project.c_str()));
+    }
+    ASSERT_TRUE(m_files.Write("Textures/bad.trc", "TexturePack4 but nothing more"));
+    const std::string own = File("Textures");
+    const std::string start = log.Dir().File("Textures");
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"File > Open", [&] { OpenFromNewDocument(project); }},
+        {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        way.open();
+        ASSERT_EQ(Documents(), 1u);
+        m_doc = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  "2 texture packs named by \"" + project +
+                      "\" could not be opened; the world is open without their textures:\n\"gone.trc\": in neither \"" +
+                      own + "\" nor \"" + start + "\"\n\"bad.trc\": \"" + own +
+                      "/bad.trc\" could not be read\nThe reason is in wjedit2.log.");
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, "Warning");
+        EXPECT_TRUE(World().unopenedTexturePacks.empty()) << "told once";
+        EXPECT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
+    }
+}
+
 // A Save As that cannot write leaves the document on its file: a project
 // stays a project (the next Save writes it), a never-saved world stays
 // without one (the next Save asks); title, file name and flag are kept.
