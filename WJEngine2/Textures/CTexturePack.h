@@ -148,8 +148,8 @@ public:
     // Set by the exports before a DDS pack is written: mip maps are stored
     // for every texture that does not refuse them.
     std::uint8_t m_ddsMipMaps = 0;
-    // Stored in the "TexturePack4" header; the world saves into the
-    // project's Textures folder only the main packs that have it.
+    // Stored in the "TexturePack4" header; a main pack that has it is
+    // written into the project's Textures folder at every save.
     std::uint8_t m_projectFlag = 0;
     // Set on the world's temporary pack "temp.trc".
     std::uint8_t m_tempMark = 0;

@@ -95,6 +95,16 @@ protected:
         ASSERT_EQ(m_tool->GetObjectSetEntryNum(), 2);
         m_dlg->RefreshObjectList();
     }
+    // The next file dialog: the folder shown, the name typed, OK pressed.
+    static void ChooseInNextFileDialog(ModalDriver& driver, const std::string& folder, const std::string& name) {
+        driver.RunInNextModal([folder, name](wxDialog& shown) {
+            if (!folder.empty()) static_cast<ui::FileDialog&>(shown).SetFolder(folder);
+            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(name);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(shown.FindWindow(wxID_OK));
+            shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        });
+    }
     SObjectSetEntry& Entry(int i) { return *m_tool->GetObjectSetEntry(i); }
     ui::NumberField* Field(int id) { return static_cast<ui::NumberField*>(m_dlg->GetDlgItem(id)); }
     void Type(int id, const char* text) {
@@ -513,13 +523,7 @@ TEST_F(InsertionManagerTest, AddAndDeleteObjects) {
     const int key = Entry(1).key;
     const std::string path = WriteObject("sub/bush.wjo");
     ModalDriver driver;
-    driver.RunInNextModal([path](wxDialog& shown) {
-        static_cast<ui::FileDialog&>(shown).SetFolder(std::filesystem::path(path).parent_path().string());
-        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue("bush.wjo");
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(shown.FindWindow(wxID_OK));
-        shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
-    });
+    ChooseInNextFileDialog(driver, std::filesystem::path(path).parent_path().string(), "bush.wjo");
     Press(Dlg::IDC_ADD_OBJECT);
     ASSERT_EQ(list->GetRowCount(), 3);
     EXPECT_EQ(list->GetCell(2, 0), "bush.wjo");
@@ -564,13 +568,7 @@ TEST_F(InsertionManagerTest, AFileOfTwoObjectsIsRefusedByATitledBox) {
         ASSERT_NE(file.SaveWJOFile(path.c_str()), 0);
     }
     ModalDriver driver;
-    driver.RunInNextModal([&](wxDialog& shown) {
-        static_cast<ui::FileDialog&>(shown).SetFolder(m_files.Path());
-        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue("two.wjo");
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(shown.FindWindow(wxID_OK));
-        shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
-    });
+    ChooseInNextFileDialog(driver, m_files.Path(), "two.wjo");
     MessageBoxScript boxes;
     boxes.Answer(win32::IDOK);
     Press(Dlg::IDC_ADD_OBJECT);
@@ -610,25 +608,14 @@ TEST_F(InsertionManagerTest, AnObjectFileTheEditorSavedAddsWithItsPacksAndNoErro
     const std::string path = m_files.File("out/one.wjo");
     std::filesystem::create_directories(m_files.File("out"));
     ModalDriver driver;
-    driver.RunInNextModal([path](wxDialog& shown) {
-        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(shown.FindWindow(wxID_OK));
-        shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
-    });
+    ChooseInNextFileDialog(driver, "", path);
     wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_SAVE_AS));
     PumpPending();
     ASSERT_EQ(driver.Pending(), 0u);
     ASSERT_TRUE(std::filesystem::is_regular_file(path));
 
     const std::size_t logged = TempDir::Read(m_start.File("wjedit2.log")).size();
-    driver.RunInNextModal([path](wxDialog& shown) {
-        static_cast<ui::FileDialog&>(shown).SetFolder(std::filesystem::path(path).parent_path().string());
-        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue("one.wjo");
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(shown.FindWindow(wxID_OK));
-        shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
-    });
+    ChooseInNextFileDialog(driver, m_files.File("out"), "one.wjo");
     Press(Dlg::IDC_ADD_OBJECT);
     ASSERT_EQ(m_tool->GetObjectSetEntryNum(), 1);
     CWorld* library = m_tool->m_libraryWorld;

@@ -163,6 +163,17 @@ protected:
         Choose(path);
         Command(ID_FILE_OPEN);
     }
+    // The ways a file opens: File > Open, and the document's own open (the
+    // recent-file list, the command line).
+    struct SOpening {
+        const char* name;
+        std::function<void()> open;
+    };
+    std::vector<SOpening> WaysOfOpening(const std::string& path) {
+        return {{"File > Open", [this, path] { OpenFromNewDocument(path); }},
+                {"the recent-file list",
+                 [this, path] { m_manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT); }}};
+    }
 
     CWorld& World(CWJEditDoc* doc = nullptr) { return *(doc != nullptr ? doc : m_doc)->m_pEngine->world; }
     std::string File(const std::string& name) const { return m_files.File(name); }
@@ -866,14 +877,7 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
     LogCapture log;
     const std::string project = WriteProject();
     const std::string environment = File("track.we");
-    const struct {
-        const char* name;
-        std::function<void()> open;
-    } ways[] = {
-        {"File > Open", [&] { OpenFromNewDocument(project); }},
-        {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
-    };
-    for (const auto& way : ways) {
+    for (const SOpening& way : WaysOfOpening(project)) {
         SCOPED_TRACE(way.name);
         std::filesystem::remove(environment);
         m_manager->CloseDocuments(true);
@@ -927,14 +931,7 @@ TEST_F(FileCommandsTest, TexturePacksTheOpeningCannotLoadAreNamedOnce) {
     ASSERT_TRUE(m_files.Write("Textures/bad.trc", "TexturePack4 but nothing more"));
     const std::string own = File("Textures");
     const std::string start = log.Dir().File("Textures");
-    const struct {
-        const char* name;
-        std::function<void()> open;
-    } ways[] = {
-        {"File > Open", [&] { OpenFromNewDocument(project); }},
-        {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
-    };
-    for (const auto& way : ways) {
+    for (const SOpening& way : WaysOfOpening(project)) {
         SCOPED_TRACE(way.name);
         m_manager->CloseDocuments(true);
         m_boxes.Clear();
