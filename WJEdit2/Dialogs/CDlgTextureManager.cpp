@@ -758,7 +758,12 @@ void CDlgTextureManager::OnButtonInsertwholedir() {
             CTexture* head = pack->AddNewTexture();
             if (head == nullptr) {
                 WJ_LOG_FAILURE("Error: CDlgTextureManager::OnButtonInsertwholedir()");
-                if (replaced) RebindTextures(*world);
+                if (replaced) {
+                    // The replaced texture is gone from the pack.
+                    RebindTextures(*world);
+                    pack->m_modified = 1;
+                    SetModified();
+                }
                 return;
             }
             head->m_kind = CTexture::kGroupHead;

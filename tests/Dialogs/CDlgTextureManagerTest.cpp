@@ -537,6 +537,7 @@ TEST_F(TextureManagerTest, ANewPackIsTheCurrentOneAndTakesTheNextInsert) {
 TEST_F(TextureManagerTest, EveryChangeMarksThePackForTheSave) {
     ASSERT_TRUE(m_dir.Write("in/a.tga", Tga24(1, 1, 1)));
     ASSERT_TRUE(m_dir.Write("in/b.tga", Tga24(1, 1, 2)));
+    ASSERT_TRUE(m_dir.Write("anim.fire.tga/f.tga", Tga24(1, 1, 3)));
     {
         CTexturePack pack;
         AddRaw(pack, "kept.tga", 1, 1, 24);
@@ -564,6 +565,11 @@ TEST_F(TextureManagerTest, EveryChangeMarksThePackForTheSave) {
         {"Insert folder", true,
          [&] {
              folders.Answer(m_dir.File("in"));
+             Click(Mgr::IDC_BUTTON_INSERT_WHOLE_DIR);
+         }},
+        {"Insert animated folder", false,
+         [&] {
+             folders.Answer(m_dir.File("anim.fire.tga"));
              Click(Mgr::IDC_BUTTON_INSERT_WHOLE_DIR);
          }},
         {"Delete texture", false,
