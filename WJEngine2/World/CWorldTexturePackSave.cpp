@@ -94,8 +94,11 @@ void CWorld::TexturePacksSaved(const std::vector<SSavedTexturePack>& saved) {
 int CWorld::SaveWithTexturePacks(const char* path, int (*save)(CWorld& world, const char* path)) {
     // Without objects no file is written, and no pack for it.
     if (path == nullptr || objectList == nullptr) return save(*this, path);
-    CReplacingFileSet set;
-    const std::string folder = win32::SplitPath(win32::ToSlashes(path)).folder;
+    const win32::SplitPathResult parts = win32::SplitPath(win32::ToSlashes(path));
+    const std::string folder = parts.folder;
+    // The file and its packs are replaced as one, also when the process
+    // dies among the renames (the record is completed by the next open).
+    CReplacingFileSet set(folder.empty() ? "." : folder.c_str(), parts.name.c_str());
     const std::string textures = win32::JoinPath(folder, "Textures");
     std::vector<SSavedTexturePack> packs;
     bool made = false;
