@@ -172,7 +172,8 @@ protected:
     std::vector<SOpening> WaysOfOpening(const std::string& path) {
         return {{"File > Open", [this, path] { OpenFromNewDocument(path); }},
                 {"the recent-file list",
-                 [this, path] { m_manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT); }}};
+                 [this, path] { m_manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT); }},
+                {"the command line", [this, path] { OpenFromTheCommandLine(path); }}};
     }
     // As the start does with a file named on its command line: the read
     // begins, then the file opens from the event loop once the window is up.
