@@ -413,6 +413,7 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     RedrawAllViewsNow();
     if (CDlgTextureManager* textures = main->m_pTextureManager.IfMade()) textures->RefreshPackList();
     ReportMissingEnvironment(*m_pEngine->world);
+    ReportUnopenedTexturePacks(*m_pEngine->world);
     ReportUnreadBlocks(*m_pEngine->world);
     return true;
 }

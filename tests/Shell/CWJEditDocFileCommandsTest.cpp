@@ -166,6 +166,18 @@ protected:
         Choose(path);
         Command(ID_FILE_OPEN);
     }
+    // The ways a file opens: File > Open, and the document's own open (the
+    // recent-file list, the command line).
+    struct SOpening {
+        const char* name;
+        std::function<void()> open;
+    };
+    std::vector<SOpening> WaysOfOpening(const std::string& path) {
+        return {{"File > Open", [this, path] { OpenFromNewDocument(path); }},
+                {"the recent-file list",
+                 [this, path] { m_manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT); }},
+                {"the command line", [this, path] { OpenFromTheCommandLine(path); }}};
+    }
     // As the start does with a file named on its command line: the read
     // begins, then the file opens from the event loop once the window is up.
     void OpenFromTheCommandLine(const std::string& path) {
@@ -909,14 +921,7 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
     LogCapture log;
     const std::string project = WriteProject();
     const std::string environment = File("track.we");
-    const struct {
-        const char* name;
-        std::function<void()> open;
-    } ways[] = {
-        {"File > Open", [&] { OpenFromNewDocument(project); }},
-        {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
-    };
-    for (const auto& way : ways) {
+    for (const SOpening& way : WaysOfOpening(project)) {
         SCOPED_TRACE(way.name);
         std::filesystem::remove(environment);
         m_manager->CloseDocuments(true);
@@ -950,6 +955,43 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
         for (wxDocument* doc : m_manager->GetDocumentsVector()) {
             EXPECT_EQ(static_cast<CWJEditDoc*>(doc)->m_pEngine->world->GetWJObjectNum(), 0);
         }
+    }
+}
+
+// The texture packs a project names that no folder searched holds, or whose
+// file cannot be read, are named with where they were looked for, once; the
+// world opens without their textures. By File > Open and by the document's
+// own open (the recent-file list, the command line).
+TEST_F(FileCommandsTest, TexturePacksTheOpeningCannotLoadAreNamedOnce) {
+    LogCapture log;
+    const std::string project = WriteProject();
+    {
+        CWorldProject record;
+        ASSERT_TRUE(record.OpenFrom(project.c_str()));
+        record.AddTexture("gone.trc");
+        record.AddTexture("bad.trc");
+        ASSERT_TRUE(record.SaveTo(project.c_str()));
+    }
+    ASSERT_TRUE(m_files.Write("Textures/bad.trc", "TexturePack4 but nothing more"));
+    const std::string own = File("Textures");
+    const std::string start = log.Dir().File("Textures");
+    for (const SOpening& way : WaysOfOpening(project)) {
+        SCOPED_TRACE(way.name);
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        way.open();
+        ASSERT_EQ(Documents(), 1u);
+        m_doc = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  "2 texture packs named by \"" + project +
+                      "\" could not be opened; the world is open without their textures:\n\"gone.trc\": in neither \"" +
+                      own + "\" nor \"" + start + "\"\n\"bad.trc\": \"" + own +
+                      "/bad.trc\" could not be read\nThe reason is in wjedit2.log.");
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, "Warning");
+        EXPECT_TRUE(World().unopenedTexturePacks.empty()) << "told once";
+        EXPECT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
     }
 }
 
