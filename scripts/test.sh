@@ -20,8 +20,8 @@ jobs=${WJ_JOBS:-$(nproc)}
 # so three lanes keep two cores busy), each test under an X server of its own
 # (a test's windows, pointer and focus are its display's). A lane takes the
 # next test of one shared queue, the longest first (the long programs' shards
-# before the short programs), so the lanes end together. Prints each lane's
-# output in turn. Non-zero when a test fails.
+# and Shell's Cancel table before the short programs), so the lanes end
+# together. Prints each lane's output in turn. Non-zero when a test fails.
 run_gui_tests() {
   local folder=$1 runner=$PWD/scripts/with-xvfb.sh lanes=${WJ_GUI_LANES:-3} status=0
   local queue lock
@@ -29,7 +29,7 @@ run_gui_tests() {
   lock=$(mktemp)
   # "number name" of each gui test, the long ones first.
   (cd "$folder" && ctest -L gui -N) | sed -n 's/^ *Test *#\([0-9]*\): *\([^ ]*\).*/\1 \2/p' |
-    awk '{ rank = ($2 ~ /^Shell\/shard/) ? 0 : ($2 ~ /^(2DModeller|Dialogs\/shard|Panels\/shard)/) ? 1 : 2;
+    awk '{ rank = ($2 ~ /^Shell\/(shard|cancels)/) ? 0 : ($2 ~ /^(2DModeller|Dialogs\/shard|Panels\/shard)/) ? 1 : 2;
            print rank, NR, $1 }' | sort -n -k1,1 -k2,2 | awk '{ print $3 }' >"$queue"
   if [ ! -s "$queue" ]; then
     rm -f "$queue" "$lock"

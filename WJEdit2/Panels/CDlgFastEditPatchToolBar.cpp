@@ -24,6 +24,7 @@ CDlgFastEditPatchToolBar::CDlgFastEditPatchToolBar(wxWindow* pHost, CToolsPanelT
     : CToolsPanelPage(pHost, pTabCtrl, pDoc) {
     InitStates(kPageIndex, kStates, kStates);
     CreateButtonRow(kButtons, kStates);
+    SetButtonTools(kTools, kStates);
 }
 
 void CDlgFastEditPatchToolBar::OnButtonClicked(int index) {

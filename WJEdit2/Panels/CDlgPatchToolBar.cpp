@@ -22,6 +22,7 @@ CDlgPatchToolBar::CDlgPatchToolBar(wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl
     : CToolsPanelPage(pHost, pTabCtrl, pDoc) {
     InitStates(kPageIndex, kStates, kStates);
     CreateButtonRow(kButtons, kStates);
+    SetButtonTools(kTools, kStates);
 }
 
 void CDlgPatchToolBar::OnButtonClicked(int index) {

@@ -21,6 +21,7 @@ CDlgStandardObjectToolBar::CDlgStandardObjectToolBar(wxWindow* pHost, CToolsPane
     : CToolsPanelPage(pHost, pTabCtrl, pDoc) {
     InitStates(kPageIndex, kStates, kStates);
     CreateButtonRow(kButtons, kStates);
+    SetButtonTools(kTools, kStates);
 }
 
 void CDlgStandardObjectToolBar::OnButtonClicked(int index) {

@@ -20,6 +20,7 @@ CDlgAdditionalEditToolBar::CDlgAdditionalEditToolBar(wxWindow* pHost, CToolsPane
     : CToolsPanelPage(pHost, pTabCtrl, pDoc) {
     InitStates(kPageIndex, kStates, kButtonCount);
     CreateButtonRow(kButtons, kButtonCount);
+    SetButtonTools(kTools, kButtonCount);
 }
 
 void CDlgAdditionalEditToolBar::OnButtonClicked(int index) {

@@ -30,9 +30,19 @@ const CToolsPanelPage::ButtonLayout CDlgCommonToolBar::kButtons[kStates] = {
     {1014, 161, "create pre world"},
 };
 
+namespace {
+
+// The panel each button shows when pressed: "select object" the Selection
+// panel, the transforms theirs, the two create buttons the Line and
+// PreWorld panels.
+constexpr int kButtonTools[CDlgCommonToolBar::kStates] = {51, 0, 0, 48, 49, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2};
+
+}  // namespace
+
 CDlgCommonToolBar::CDlgCommonToolBar(wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc)
     : CToolsPanelPage(pHost, pTabCtrl, pDoc) {
     InitStates(kPageIndex, kStates, kStates);
+    SetButtonTools(kButtonTools, kStates);
     m_nStates[kScaleMin] = button_state::kDisabled;
     m_nStates[kScaleMax] = button_state::kDisabled;
     // The two half-height region buttons stand stacked beside "select object".

@@ -28,6 +28,7 @@
 #include "platform/ui/MessageStatusBar.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/PaintNow.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/ui/KeyTarget.h"
 #include "platform/ui/ScrolledArea.h"
 #include "platform/ui/WorkArea.h"
@@ -72,6 +73,8 @@ constexpr int kStatusPaneMargin = 8;
 // The height of a line of controls in a docked panel, in dialog units.
 constexpr int kPanelLineUnits = 12;
 constexpr int kRecentFiles = 4;
+// The Selection panel's tool number (the Common page's "select object").
+constexpr int kSelectionTool = 51;
 constexpr const char* kRecentGroup = "Recent File List";
 constexpr const char* kPlacementGroup = "Main Window";
 
@@ -883,6 +886,24 @@ void CMainFrame::LayoutCommandFailed() {
     m_bSwitchingLayout = false;
 }
 
+namespace {
+
+// After a layout switch each view shown draws its frame now, laid out at its
+// size first: waiting for its turn at the event loop's idle, a view shown
+// again would show its last picture (another world's, an old one) meanwhile.
+void DrawShownViewsNow(CWJEditDoc& doc) {
+    doc.RedrawAllViewsNow();
+    for (wxView* view : doc.GetViewsVector()) {
+        auto* shown = dynamic_cast<CWJEditSingleView*>(view);
+        ui::RenderCanvas* canvas = shown != nullptr ? shown->GetCanvas() : nullptr;
+        if (canvas == nullptr || !canvas->IsShownOnScreen()) continue;
+        ui::LayOutNow(*canvas);
+        if (canvas->IsFrameDue()) canvas->Update();
+    }
+}
+
+}  // namespace
+
 void CMainFrame::OnSingleView() {
     m_bSwitchingLayout = true;
     CWJEditDoc* doc = GetActiveDocument();
@@ -892,7 +913,7 @@ void CMainFrame::OnSingleView() {
     }
     m_nLayout = 2;
     m_bSwitchingLayout = false;
-    doc->UpdateAllViews();
+    DrawShownViewsNow(*doc);
 }
 
 void CMainFrame::OnSplitView() {
@@ -904,7 +925,7 @@ void CMainFrame::OnSplitView() {
     }
     m_nLayout = 1;
     m_bSwitchingLayout = false;
-    doc->UpdateAllViews();
+    DrawShownViewsNow(*doc);
 }
 
 void CMainFrame::SetActiveDocument(CWJEditDoc* pDoc) {
@@ -922,6 +943,13 @@ void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     // mouse move.
     for (int pane = 1; pane <= 3; ++pane) SetStatusText(pane, "");
     if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
+    // The panels are shared by the documents, the buttons' words are each
+    // document's: with the Selection panel shown as Select chose it, Select
+    // is pressed in the document handed too, so that the strip and the panel
+    // agree and the panel's clicks select.
+    if (pDoc != nullptr && m_pToolsPanelTab != nullptr && m_pToolPanelContainer != nullptr &&
+        m_pToolPanelContainer->GetChosenPanelTool() == kSelectionTool)
+        m_pToolsPanelTab->ShowChosenTool(kSelectionTool);
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
     // Floating windows not made yet get it when they are made.

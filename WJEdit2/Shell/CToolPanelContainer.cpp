@@ -331,6 +331,13 @@ void CToolPanelContainer::ShowPanel(int tool, int state) {
     RefreshBar();
 }
 
+int CToolPanelContainer::GetChosenPanelTool() const {
+    for (int slot = 0; slot < kDockedPanels; ++slot)
+        if (m_panels[slot].window != nullptr && m_panels[slot].window->IsShown())
+            return m_nShownStates[slot] == 1 ? kTools[slot].tool : -1;
+    return 0;
+}
+
 void CToolPanelContainer::ShowDockedPanel(int slot, int state) {
     const Panel panel = SlotPanel(slot);
     if (panel.window == nullptr || panel.protocol == nullptr) return;

@@ -101,6 +101,10 @@ public:
     // all the same, as when the window existed: the container sets 1 for it
     // (and the window hears of the hiding when made).
     void HideAllPanelsExcept(int tool);
+    // The tool whose docked panel is shown as its button chose it (shown
+    // with state 1); 0 when no docked panel is shown; -1 when the one shown
+    // was shown otherwise (by a pick, or its button released).
+    int GetChosenPanelTool() const;
     // The engine pick kind of the visible docked panel: 1 Line, 2 PreWorld,
     // 5 Spline surface or Fragmentation spline surface, 6 Polygon, else 0.
     int GetVisiblePanelPickKind() const;

@@ -35,6 +35,21 @@ void CToolsPanelPage::StoreStates(CWJEditDoc* pDoc) const {
     for (int i = 0; i < count; ++i) pDoc->m_nToolsPanelStates[m_nPageIndex][i] = m_nStates[static_cast<std::size_t>(i)];
 }
 
+bool CToolsPanelPage::HasToolButton(int tool) const {
+    for (int i = 0; i < std::min(m_nButtonTools, GetStateCount()); ++i)
+        if (tool != 0 && m_pButtonTools[i] == tool) return true;
+    return false;
+}
+
+void CToolsPanelPage::ShowChosenTool(int tool) {
+    for (int i = 0; i < std::min(m_nButtonTools, GetStateCount()); ++i) {
+        if (m_pButtonTools[i] == 0) continue;
+        std::int32_t& state = m_nStates[static_cast<std::size_t>(i)];
+        state = m_pButtonTools[i] == tool ? SetPressed(state) : ClearPressed(state);
+    }
+    RefreshButtons();
+}
+
 void CToolsPanelPage::RefreshButtons() {
     const std::size_t count = std::min(m_pButtons.size(), m_nStates.size());
     for (std::size_t i = 0; i < count; ++i) m_pButtons[i]->SetState(static_cast<unsigned>(m_nStates[i]));

@@ -79,6 +79,11 @@ public:
     int FindButtonIndex(int control) const;
     // Copies every word of the page into the document's stored words.
     void StoreStates(CWJEditDoc* pDoc) const;
+    // Presses the buttons that choose the tool and releases the page's other
+    // tool buttons (0: every tool button released); redrawn.
+    void ShowChosenTool(int tool);
+    // Whether a button of the page chooses the tool.
+    bool HasToolButton(int tool) const;
 
     CToolsPanelTabCtrl* m_pTabCtrl;
     CWJEditDoc* m_pDoc;
@@ -92,6 +97,12 @@ protected:
     ui::BitmapButton* MakeButton(const ButtonLayout& layout);
     // Makes the buttons of the layouts in order and lays them out in one row.
     void CreateButtonRow(const ButtonLayout* layouts, int count);
+    // The tool whose panel each button shows when pressed (0: none), in
+    // button order; the table outlives the page.
+    void SetButtonTools(const int* tools, int count) {
+        m_pButtonTools = tools;
+        m_nButtonTools = count;
+    }
     // A click on the button of the index (an enabled button's release over it).
     virtual void OnButtonClicked(int index) { (void)index; }
     // The main window's tool-panel container; null without a main window.
@@ -106,4 +117,6 @@ private:
     int m_nPageIndex = -1;
     int m_nLoadedStates = 0;
     std::vector<ui::BitmapButton*> m_pButtons;
+    const int* m_pButtonTools = nullptr;
+    int m_nButtonTools = 0;
 };

@@ -110,6 +110,15 @@ void CToolsPanelTabCtrl::ReleaseOtherPages(CToolsPanelPage* pPage) {
         if (page != nullptr && page != pPage) page->ReleaseAllButtons();
 }
 
+void CToolsPanelTabCtrl::ShowChosenTool(int tool) {
+    bool known = false;
+    for (CToolsPanelPage* page : m_pPages)
+        if (page != nullptr && page->HasToolButton(tool)) known = true;
+    if (!known) return;
+    for (CToolsPanelPage* page : m_pPages)
+        if (page != nullptr) page->ShowChosenTool(tool);
+}
+
 void CToolsPanelTabCtrl::OnViewMouseMove(unsigned flags, int x, int y, int dx, int dy) {
     if (CToolsPanelPage* page = CurrentPage()) page->OnViewMouseMove(flags, x, y, dx, dy);
 }

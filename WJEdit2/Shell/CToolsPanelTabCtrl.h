@@ -42,6 +42,11 @@ public:
     void OnIdleUpdate();
     // ReleaseAllButtons on every other existing page, in tab order.
     void ReleaseOtherPages(CToolsPanelPage* pPage);
+    // The tool buttons follow the panel shown as chosen: the buttons of the
+    // tool pressed and every other tool button released, when some page has
+    // a button for it; otherwise (no tool, a tool without a button) the
+    // buttons stay as they are.
+    void ShowChosenTool(int tool);
 
     // The Common page's buttons, as the router asks them; false (0) before
     // the pages exist. "select object" with a region button pressed:

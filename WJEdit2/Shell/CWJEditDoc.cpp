@@ -9,6 +9,7 @@
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEdit2/Shell/NewWorldCameras.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/QuadSplitter.h"
@@ -51,6 +52,8 @@ namespace {
 CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
 
 int g_nNewDocuments = 0;
+// Half the side of the ground a new empty world's perspective views show.
+constexpr float kNewWorldHalfSpan = 10.0f;
 
 }  // namespace
 
@@ -236,6 +239,11 @@ bool CWJEditDoc::OnNewDocument() {
         if (main->m_pDriverTable != nullptr) SetDriverTable(main->m_pDriverTable);
     }
     LoadSettings();
+    // The new world's perspective views look down on its middle from a few
+    // metres off, as on any new world's ground: a tool's first object (the
+    // generators make theirs about the origin) is in view, not around the eye.
+    FrameCamerasOn(*this, GroundExtent{-kNewWorldHalfSpan, kNewWorldHalfSpan, -kNewWorldHalfSpan, kNewWorldHalfSpan},
+                   4, 5);
     // The document's window was made before this, under the toolkit's
     // placeholder name: the tab takes the title too.
     ShowTitle(wxString::Format("WJEdit 2%d", ++g_nNewDocuments).utf8_string());

@@ -259,8 +259,9 @@ public:
     void BindWorldCommands();
     // A modified document is asked "Save changes" first; then the "New Base
     // World" dialog, and on "Create" the tiled world built and saved in the
-    // project folder, which becomes "LastFile". A name the build refuses
-    // changes nothing.
+    // project folder, which becomes "LastFile"; the document then holds no
+    // file name (the file it held opens again in a window of its own). A
+    // name the build refuses changes nothing.
     void OnWorldNewBigWorld();
     // Yes/No, then every patch keeps only its sampled grid.
     void OnWorldDeleteAllSplineSurfaces();

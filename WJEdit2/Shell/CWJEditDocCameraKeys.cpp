@@ -2,6 +2,8 @@
 // active view, and the camera moves around the engine's small cursor.
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
+#include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
@@ -60,6 +62,31 @@ struct GroundWorld {
     }
 };
 
+// A camera moved by a key shows where it looks at once: its views draw now,
+// whatever the redraw throttle of a view not redrawn continuously says, and
+// the frame finds the objects in sight, their levels of detail and the
+// buffers of those just come into view anew (a frame of an unchanged scene
+// looks for them only every few frames, and an object that came into view
+// would stay missing that long).
+void ShowMovedCamera(CWJEditDoc& doc, CCamera& camera) {
+    camera.lastFrameTime = 0;
+    CEngine::RefreshSceneAtNextFrame();
+    for (wxView* view : doc.GetViewsVector()) {
+        auto* shown = dynamic_cast<CWJEditSingleView*>(view);
+        if (shown == nullptr || doc.GetCamera(shown->m_nViewNumber) != &camera) continue;
+        if (ui::RenderCanvas* canvas = shown->GetCanvas(); canvas != nullptr && canvas->IsShownOnScreen())
+            canvas->Refresh(false);
+    }
+}
+
+bool SamePlace(const CCamera& camera, const CSpaceVertex& position, const CMatrix4& orientation) {
+    if (camera.position.x != position.x || camera.position.y != position.y || camera.position.z != position.z)
+        return false;
+    for (int i = 0; i < 16; ++i)
+        if (camera.orientation.m[i] != orientation.m[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 void CWJEditDoc::OnFrameKeyDown(unsigned nChar) {
@@ -67,6 +94,8 @@ void CWJEditDoc::OnFrameKeyDown(unsigned nChar) {
     if (nChar == win32::VK_CONTROL) m_bCtrlDown = true;
     CCamera* camera = GetCamera(m_nActiveViewport);
     if (camera == nullptr) return;
+    const CSpaceVertex position = camera->position;
+    const CMatrix4 orientation = camera->orientation;
     auto standOnGround = [&] {
         if (m_pEngine == nullptr || m_pEngine->world == nullptr) return;
         GroundWorld ground{m_pEngine->world, {}};
@@ -92,6 +121,7 @@ void CWJEditDoc::OnFrameKeyDown(unsigned nChar) {
         if (nChar == win32::VK_LEFT) camera->MoveSideways(1.0f);
         if (nChar == win32::VK_RIGHT) camera->MoveSideways(-1.0f);
     }
+    if (!SamePlace(*camera, position, orientation)) ShowMovedCamera(*this, *camera);
 }
 
 void CWJEditDoc::OnFrameKeyUp(unsigned nChar) {
@@ -108,6 +138,7 @@ void CWJEditDoc::ResetCameraOrientation() {
     CVector3 across(1.0f, 0.0f, 0.0f);
     camera->orientation.RotateAboutAxis(&across, -55.0f);
     camera->UpdateViewMatrix();
+    ShowMovedCamera(*this, *camera);
 }
 
 void CWJEditDoc::PlaceCameraBehindSmallCursor() {
@@ -121,6 +152,7 @@ void CWJEditDoc::PlaceCameraBehindSmallCursor() {
     camera->position.y = small.y - forward.y * 10.0f;
     camera->position.z = small.z - forward.z * 10.0f;
     camera->UpdateViewMatrix();
+    ShowMovedCamera(*this, *camera);
 }
 
 void CWJEditDoc::MoveCameraToSmallCursor(int direction) {
@@ -136,6 +168,7 @@ void CWJEditDoc::MoveCameraToSmallCursor(int direction) {
         camera->position.z += d.z * step;
     }
     camera->UpdateViewMatrix();
+    ShowMovedCamera(*this, *camera);
 }
 
 void CWJEditDoc::OrbitCameraAroundSmallCursor(int direction) {
@@ -154,6 +187,7 @@ void CWJEditDoc::OrbitCameraAroundSmallCursor(int direction) {
     camera->position.z = small.z + offset.z;
     camera->Yaw(sign * 5.0f);
     camera->UpdateViewMatrix();
+    ShowMovedCamera(*this, *camera);
 }
 
 void CWJEditDoc::ResetPerspectiveCameras(int scale) {

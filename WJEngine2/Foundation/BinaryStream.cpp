@@ -24,7 +24,7 @@ void Encode(std::uint64_t value, unsigned char* bytes, int count) {
 // ---------------------------------------------------------------- reader
 
 CBinaryReader::CBinaryReader(std::FILE* file)
-    : m_file(file), m_data(nullptr), m_position(0), m_size(0), m_failed(true) {
+    : m_file(file), m_data(nullptr), m_position(0), m_size(0), m_failed(true), m_failure(kBeforeStart) {
     if (file == nullptr) return;
     const off_t position = ::ftello(file);
     if (position < 0 || ::fseeko(file, 0, SEEK_END) != 0) return;
@@ -33,6 +33,7 @@ CBinaryReader::CBinaryReader(std::FILE* file)
     m_position = static_cast<std::uint64_t>(position);
     m_size = static_cast<std::uint64_t>(size);
     m_failed = false;
+    m_failure = kNoFailure;
 }
 
 CBinaryReader::CBinaryReader(const void* data, std::size_t size)
@@ -41,7 +42,8 @@ CBinaryReader::CBinaryReader(const void* data, std::size_t size)
       m_position(0),
       m_size(size),
       m_available(size),
-      m_failed(data == nullptr && size > 0) {}
+      m_failed(data == nullptr && size > 0),
+      m_failure(m_failed ? kBeforeStart : kNoFailure) {}
 
 CBinaryReader::CBinaryReader(const void* data, std::size_t size, Supply supply, void* context)
     : CBinaryReader(data, size) {
@@ -59,6 +61,33 @@ bool CBinaryReader::Available(std::uint64_t bytes) {
     return m_position + bytes <= m_available;
 }
 
+void CBinaryReader::Fail(std::uint8_t kind, std::uint64_t needed) {
+    if (!m_failed) {
+        m_failure = kind;
+        m_failedAt = m_position;
+        m_needed = needed;
+    }
+    m_failed = true;
+}
+
+std::string CBinaryReader::FailureText() const {
+    const std::string at = std::to_string(m_failedAt);
+    switch (m_failure) {
+        case kEndsEarly:
+            return "the file ends early: it has " + std::to_string(m_size) + " bytes, and the field at byte " + at +
+                   " needs " + std::to_string(m_needed) + (m_needed == 1 ? " byte" : " bytes");
+        case kCountTooLarge:
+            return "the file ends early or holds a wrong count: the count read before byte " + at +
+                   " asks for more than the " + std::to_string(m_size - m_failedAt) + " bytes left";
+        case kRefused:
+            return "the value read before byte " + at + " is not one the format allows";
+        case kBeforeStart:
+            return "the file cannot be read";
+        default:
+            return m_failed ? "the file cannot be read" : std::string();
+    }
+}
+
 std::uint64_t CBinaryReader::Tell() const { return m_failed ? 0 : m_position; }
 
 std::uint64_t CBinaryReader::Remaining() const { return m_failed ? 0 : m_size - m_position; }
@@ -66,7 +95,7 @@ std::uint64_t CBinaryReader::Remaining() const { return m_failed ? 0 : m_size - 
 bool CBinaryReader::Skip(std::uint64_t bytes) {
     if (m_failed) return false;
     if (bytes > m_size - m_position) {
-        m_failed = true;
+        Fail(kEndsEarly, bytes);
         return false;
     }
     return Seek(m_position + bytes);
@@ -75,7 +104,7 @@ bool CBinaryReader::Skip(std::uint64_t bytes) {
 bool CBinaryReader::Seek(std::uint64_t offset) {
     if (m_failed) return false;
     if (offset > m_size || (m_file != nullptr && ::fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0)) {
-        m_failed = true;
+        Fail(kEndsEarly, offset > m_position ? offset - m_position : 0);
         return false;
     }
     m_position = offset;
@@ -86,7 +115,7 @@ bool CBinaryReader::CheckCount(std::uint64_t count, std::uint64_t bytesPerItem) 
     if (m_failed) return false;
     if (bytesPerItem == 0) bytesPerItem = 1;
     // count * bytesPerItem <= remaining, written so that it cannot overflow.
-    if (count > (m_size - m_position) / bytesPerItem) m_failed = true;
+    if (count > (m_size - m_position) / bytesPerItem) Fail(kCountTooLarge, 0);
     return !m_failed;
 }
 
@@ -102,7 +131,7 @@ bool CBinaryReader::ReadRaw(void* out, std::size_t bytes) {
             return true;
         }
     }
-    m_failed = true;
+    Fail(kEndsEarly, bytes);
     std::memset(out, 0, bytes);
     return false;
 }
@@ -123,7 +152,7 @@ bool CBinaryReader::ReadString8(char* buffer, std::size_t bufferSize) {
 }
 
 bool CBinaryReader::ReadCharacters(char* buffer, std::size_t bufferSize, std::size_t length) {
-    if (length >= bufferSize) m_failed = true;
+    if (length >= bufferSize) Fail(kRefused, 0);
     if (m_failed || !ReadBytes(buffer, length)) {
         if (bufferSize > 0) buffer[0] = '\0';
         return false;
@@ -147,7 +176,7 @@ bool CBinaryReader::ReadZString(char* buffer, std::size_t bufferSize) {
         buffer[i] = static_cast<char>(c);
         if (c == 0) return true;
     }
-    m_failed = true;
+    Fail(m_position >= m_size ? kEndsEarly : kRefused, 1);
     if (bufferSize > 0) buffer[0] = '\0';
     return false;
 }
@@ -155,7 +184,7 @@ bool CBinaryReader::ReadZString(char* buffer, std::size_t bufferSize) {
 bool CBinaryReader::ReadFixedString(char* buffer, std::size_t fieldSize) {
     if (!ReadBytes(buffer, fieldSize)) return false;
     if (std::memchr(buffer, 0, fieldSize) != nullptr) return true;
-    m_failed = true;
+    Fail(kRefused, 0);
     std::memset(buffer, 0, fieldSize);
     return false;
 }
@@ -165,7 +194,7 @@ char* CBinaryReader::ReadString16Alloc() {
     if (!CheckCount(length, 1)) return nullptr;
     char* text = static_cast<char*>(EngineAlloc(length + 1));
     if (text == nullptr) {
-        m_failed = true;
+        Fail(kRefused, 0);
         return nullptr;
     }
     if (!ReadBytes(text, length)) {

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 class CBinaryReader {
@@ -53,7 +54,11 @@ public:
     CBinaryReader(const void* data, std::size_t size, Supply supply, void* context);
 
     bool Failed() const { return m_failed; }
-    void SetFailed() { m_failed = true; }
+    void SetFailed() { Fail(kRefused, 0); }
+    // Why the reader failed, for the log: where the file ends early, a count
+    // larger than the rest of the file, or a value the loader refused, with
+    // the byte it happened at. Empty while the reader has not failed.
+    std::string FailureText() const;
 
     // Bytes from the current position to the end of the file; 0 once failed.
     std::uint64_t Remaining() const;
@@ -148,6 +153,9 @@ private:
         }
     }
     bool ReadRaw(void* out, std::size_t bytes);
+    enum : std::uint8_t { kNoFailure, kEndsEarly, kCountTooLarge, kRefused, kBeforeStart };
+    // Sets the failure flag; the first failure's kind and place are kept.
+    void Fail(std::uint8_t kind, std::uint64_t needed);
     // True when the next `bytes` bytes of memory are there to read.
     bool Available(std::uint64_t bytes);
     // The characters of a str16 or str8 whose length was just read.
@@ -163,6 +171,9 @@ private:
     Supply m_supply = nullptr;
     void* m_supplyContext = nullptr;
     bool m_failed;
+    std::uint8_t m_failure = kNoFailure;
+    std::uint64_t m_failedAt = 0;
+    std::uint64_t m_needed = 0;
 };
 
 class CBinaryWriter {

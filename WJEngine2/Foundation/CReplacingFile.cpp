@@ -1,11 +1,15 @@
 #include "WJEngine2/Foundation/CReplacingFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ReplacingFileRecord.h"
 
 namespace {
 
@@ -18,25 +22,79 @@ mode_t NewFileMode() {
 
 thread_local CReplacingFileSet* t_openSet = nullptr;
 int g_failNth = 0;
+int g_stopAt = 0;
+bool g_noHardLinks = false;
+bool g_noSyncs = false;
 
-// The folder part of a path ("." for a bare name).
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+// A second name for the old file (a hard link); false where the file system
+// has none.
+bool LinkOldFile(const std::string& target, const std::string& kept) {
+    if (g_noHardLinks) {
+        errno = EPERM;
+        return false;
+    }
+    return ::link(target.c_str(), kept.c_str()) == 0;
 }
 
-// Makes the renames in the folder last (as far as the file system allows).
-void SyncFolder(const std::string& folder) {
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (descriptor < 0) return;
-    ::fsync(descriptor);
-    ::close(descriptor);
+// A copy of the old file's bytes under its second name, for file systems
+// without hard links. Only the put-back of a failed save reads it.
+bool CopyOldFile(const std::string& target, const std::string& kept) {
+    const int from = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return false;
+    const int to = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (to < 0) {
+        const int error = errno;
+        ::close(from);
+        errno = error;
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t put = 0; ok && put < got;) {
+            const ssize_t n = ::write(to, buffer + put, static_cast<std::size_t>(got - put));
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            put += n > 0 ? n : 0;
+        }
+        if (!ok) break;
+    }
+    const int error = errno;
+    ok = ::close(to) == 0 && ok;
+    ::close(from);
+    if (!ok) {
+        ::unlink(kept.c_str());
+        errno = error != 0 ? error : EIO;
+    }
+    return ok;
 }
 
 }  // namespace
 
+// ---------------------------------------------------------------- test hooks
+
 void CReplacingFile::FailNthFileForTesting(int n) { g_failNth = n > 0 ? n : 0; }
+void CReplacingFile::StopAtStepForTesting(int n) { g_stopAt = n > 0 ? n : 0; }
+void CReplacingFile::NoHardLinksForTesting(bool on) { g_noHardLinks = on; }
+void CReplacingFile::SkipSyncsForTesting(bool on) { g_noSyncs = on; }
+
+bool replacing::Sync(int descriptor) { return g_noSyncs || ::fsync(descriptor) == 0; }
+
+void CReplacingFile::Step() {
+    if (g_stopAt > 0 && --g_stopAt == 0) {
+        ::kill(::getpid(), SIGKILL);
+        std::_Exit(137);
+    }
+}
+
+// ---------------------------------------------------------------- one file
 
 CReplacingFile::CReplacingFile(const char* path) : m_path{}, m_temporary{}, m_file(nullptr) {
     if (path == nullptr) return;
@@ -51,8 +109,9 @@ CReplacingFile::CReplacingFile(const char* path) : m_path{}, m_temporary{}, m_fi
         if (m_file == nullptr) m_error = errno;
         return;
     }
-    std::memcpy(m_temporary, path, length);
-    std::memcpy(m_temporary + length, ".XXXXXX", 8);
+    const std::string pattern = replacing::TemporaryPattern(path);
+    std::memcpy(m_temporary, pattern.c_str(), pattern.size() + 1);
+    Step();
     const int descriptor = ::mkstemp(m_temporary);
     if (descriptor < 0) {
         m_error = errno;
@@ -94,7 +153,8 @@ void CReplacingFile::Abandon() {
 
 bool CReplacingFile::Commit() {
     if (m_file == nullptr) return false;
-    bool ok = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+    Step();
+    bool ok = std::fflush(m_file) == 0 && replacing::Sync(::fileno(m_file));
     if (!ok) SetError(errno);
     if (std::fclose(m_file) != 0 && ok) {
         SetError(errno);
@@ -112,6 +172,7 @@ bool CReplacingFile::Commit() {
         m_done = true;
         return true;
     }
+    if (ok) Step();
     if (ok && std::rename(m_temporary, m_path) != 0) {
         SetError(errno);
         ok = false;
@@ -131,16 +192,24 @@ CReplacingFileSet::CReplacingFileSet() : m_outer(t_openSet) {
     if (m_outer == nullptr) t_openSet = this;
 }
 
+CReplacingFileSet::CReplacingFileSet(const char* folder, const char* name) : CReplacingFileSet() {
+    if (m_outer != nullptr || folder == nullptr || name == nullptr || name[0] == '\0') return;
+    m_folder = folder[0] != '\0' ? folder : ".";
+    m_recordName = replacing::RecordName(name);
+    m_lock = replacing::LockFolder(m_folder, true);
+}
+
 CReplacingFileSet::~CReplacingFileSet() {
     if (m_outer != nullptr) return;
     Abandon();
+    replacing::UnlockFolder(m_lock);
     t_openSet = nullptr;
 }
 
 CReplacingFileSet* CReplacingFileSet::Open() { return t_openSet; }
 
 void CReplacingFileSet::Add(const char* temporary, const char* target) {
-    m_entries.push_back({temporary, target});
+    m_entries.push_back({temporary, target, std::string(), false});
 }
 
 void CReplacingFileSet::NoteFailure(const char* path, int error) {
@@ -153,8 +222,42 @@ void CReplacingFileSet::NoteFailure(const char* path, int error) {
 
 void CReplacingFileSet::Abandon() {
     if (m_outer != nullptr) return;
-    for (const SEntry& entry : m_entries) ::unlink(entry.temporary.c_str());
+    for (const SEntry& entry : m_entries) {
+        ::unlink(entry.temporary.c_str());
+        if (!entry.kept.empty()) ::unlink(entry.kept.c_str());
+    }
     m_entries.clear();
+}
+
+bool CReplacingFileSet::KeepOldFiles() {
+    for (SEntry& entry : m_entries) {
+        struct stat old;
+        entry.existed = ::lstat(entry.target.c_str(), &old) == 0;
+        if (!entry.existed || S_ISDIR(old.st_mode)) continue;
+        const std::string kept = replacing::KeptName(entry.temporary);
+        CReplacingFile::Step();
+        if (LinkOldFile(entry.target, kept) || (S_ISREG(old.st_mode) && CopyOldFile(entry.target, kept))) {
+            entry.kept = kept;
+        } else if (S_ISREG(old.st_mode)) {
+            // Without its old bytes kept, a rename that fails later could
+            // not be taken back.
+            NoteFailure(entry.target.c_str(), errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CReplacingFileSet::PutBack(std::size_t renamed) {
+    for (std::size_t i = renamed; i-- > 0;) {
+        SEntry& entry = m_entries[i];
+        CReplacingFile::Step();
+        if (!entry.kept.empty()) {
+            if (std::rename(entry.kept.c_str(), entry.target.c_str()) == 0) entry.kept.clear();
+        } else if (!entry.existed) {
+            ::unlink(entry.target.c_str());
+        }
+    }
 }
 
 bool CReplacingFileSet::Commit() {
@@ -163,53 +266,81 @@ bool CReplacingFileSet::Commit() {
         Abandon();
         return false;
     }
-    // Each replaced file's old bytes stay under a second name (a second
-    // link, or the old file moved aside where links are not had) until
-    // every rename is done.
-    struct SDone {
-        std::size_t entry;
-        std::string kept;
-        bool existed;
+    const auto fail = [this](const std::string& path, int error) {
+        NoteFailure(path.c_str(), error);
+        Abandon();
+        return false;
     };
-    std::vector<SDone> done;
+    std::vector<std::string> folders;
+    for (const SEntry& entry : m_entries) replacing::AddOnce(folders, replacing::FolderOf(entry.target));
+
+    // A set of several files in a world's folder is recorded there before
+    // its first rename, so that it is completed if the process dies among
+    // them.
+    const bool recorded = !m_folder.empty() && m_entries.size() > 1;
+    std::vector<replacing::SRecordEntry> record;
+    if (recorded) {
+        for (const SEntry& entry : m_entries) {
+            const std::string relative = replacing::RelativePath(m_folder, entry.target);
+            if (relative.empty()) {
+                const std::string line = "Error: saving \"" + entry.target + "\": the file lies outside \"" +
+                                         m_folder + "\", the folder of the files saved with it";
+                WJ_LOG_FAILURE(line.c_str());
+                return fail(entry.target, 0);
+            }
+            record.push_back({relative, replacing::RandomPartOf(entry.temporary), 0});
+        }
+    }
+    if (m_entries.size() > 1 && !KeepOldFiles()) {
+        Abandon();
+        return false;
+    }
+    const std::string recordPath = recorded ? replacing::JoinPath(m_folder, m_recordName) : std::string();
+    if (recorded) {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            record[i].flags = static_cast<std::uint8_t>((m_entries[i].kept.empty() ? 0 : replacing::kKeptFlag) |
+                                                        (m_entries[i].existed ? replacing::kExistedFlag : 0));
+        }
+        // The temporaries and the kept copies are on disk before the record
+        // that names them.
+        for (const std::string& folder : folders) replacing::SyncFolder(folder);
+        int error = 0;
+        if (!replacing::WriteRecord(recordPath, replacing::kForward, record, &error)) {
+            return fail(recordPath, error);
+        }
+    }
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const SEntry& entry = m_entries[i];
-        struct stat old;
-        const bool existed = ::lstat(entry.target.c_str(), &old) == 0;
-        std::string kept;
-        if (existed && S_ISREG(old.st_mode)) {
-            kept = entry.temporary + ".old";
-            if (::link(entry.target.c_str(), kept.c_str()) != 0 &&
-                std::rename(entry.target.c_str(), kept.c_str()) != 0) {
-                kept.clear();
-            }
+        CReplacingFile::Step();
+        if (std::rename(entry.temporary.c_str(), entry.target.c_str()) == 0) continue;
+        const int error = errno;
+        if (recorded) {
+            // From here the record says to take the save back, so that a
+            // process dying while the old files are put back leaves a set
+            // the next open takes back whole.
+            int ignored = 0;
+            replacing::WriteRecord(recordPath, replacing::kBack, record, &ignored);
         }
-        if (std::rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
-            const int error = errno;
-            if (!kept.empty()) std::rename(kept.c_str(), entry.target.c_str());
-            for (auto it = done.rbegin(); it != done.rend(); ++it) {
-                const std::string& target = m_entries[it->entry].target;
-                if (!it->kept.empty()) {
-                    std::rename(it->kept.c_str(), target.c_str());
-                } else if (!it->existed) {
-                    ::unlink(target.c_str());
-                }
-            }
-            NoteFailure(entry.target.c_str(), error);
-            Abandon();
-            return false;
+        PutBack(i);
+        for (const std::string& folder : folders) replacing::SyncFolder(folder);
+        if (recorded) {
+            CReplacingFile::Step();
+            ::unlink(recordPath.c_str());
+            replacing::SyncFolder(m_folder);
         }
-        done.push_back({i, kept, existed});
+        return fail(entry.target, error);
     }
-    std::vector<std::string> folders;
-    for (const SDone& d : done) {
-        if (!d.kept.empty()) ::unlink(d.kept.c_str());
-        const std::string folder = FolderOf(m_entries[d.entry].target);
-        bool seen = false;
-        for (const std::string& f : folders) seen = seen || f == folder;
-        if (!seen) folders.push_back(folder);
+    for (const std::string& folder : folders) replacing::SyncFolder(folder);
+    if (recorded) {
+        CReplacingFile::Step();
+        ::unlink(recordPath.c_str());
+        replacing::SyncFolder(m_folder);
     }
-    for (const std::string& folder : folders) SyncFolder(folder);
+    for (const SEntry& entry : m_entries) {
+        if (entry.kept.empty()) continue;
+        CReplacingFile::Step();
+        ::unlink(entry.kept.c_str());
+    }
     m_entries.clear();
     return true;
 }

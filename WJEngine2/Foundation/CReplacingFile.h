@@ -10,6 +10,14 @@
 // CReplacingFileSet: every replacing file made while a set is open joins it
 // and is renamed over its target only when the set commits, after every
 // file of the set was written and flushed.
+//
+// Names: the temporary of a target is the target's name followed by
+// ".wjsave-" and six letters or digits; where a set keeps a replaced file
+// until all are in place, that copy is the temporary's name followed by
+// ".old"; a set's commit record is "<name>.wjsave-record" in its folder.
+// Files of these names are the editor's own, and what a process that died
+// while saving left of them is completed or removed by
+// CReplacingFileSet::FinishInterrupted.
 #pragma once
 
 #include <cstdio>
@@ -35,17 +43,38 @@ public:
     void SetError(int error);
     int Error() const { return m_error; }
 
+    // True for a name (without folder) that a replacing file or a set gives
+    // to what it keeps only while it saves: a temporary or a kept old copy.
+    static bool IsLeftoverName(const std::string& name);
+    // Removes what replacing files of `target` left when their process died
+    // before renaming them (logged); for a file saved by itself.
+    static void RemoveLeftoversOf(const std::string& target);
+
     // For tests: the `n`-th replacing file made from now on (1: the next
     // one) writes to a device that is always full, so that its writes fail
     // as on a full disk ("No space left on device"); 0 turns it off.
     static void FailNthFileForTesting(int n);
+    // For tests, in a child process: the process is killed at its `n`-th
+    // file-system step of a save from now on (1: the next one), as a crash
+    // or a power cut would stop it; 0 turns it off.
+    static void StopAtStepForTesting(int n);
+    // For tests: hard links fail, as on file systems without them (FAT
+    // media, some network shares).
+    static void NoHardLinksForTesting(bool on);
+    // For tests whose processes are killed, never the machine: what a
+    // killed process wrote stays in the system's cache, so the saves need
+    // not wait for the disk.
+    static void SkipSyncsForTesting(bool on);
+    // A file-system step of a save made outside these classes (the backup
+    // copy into "Temp"): counted by StopAtStepForTesting.
+    static void Step();
 
 private:
     void Abandon();
 
     static constexpr int kMaxPath = 4096;
     char m_path[kMaxPath];
-    char m_temporary[kMaxPath + 8];
+    char m_temporary[kMaxPath + 16];
     std::FILE* m_file;
     int m_error = 0;
     // Renamed over the target, or handed to the set: nothing to report.
@@ -55,16 +84,26 @@ private:
 // The files of one save, replaced together. While a set is open (on this
 // thread), every CReplacingFile made joins it: its Commit only writes and
 // flushes the temporary file. The set's Commit then renames every temporary
-// over its target; a rename that fails puts every file already replaced
-// back (the old files are kept under a second name until all are in
-// place). A set that goes without a successful Commit removes every
-// temporary, so the targets stay as they were.
+// over its target, all or none; a set that goes without a successful Commit
+// removes every temporary, so the targets stay as they were.
+//
+// A set given a folder (a world's folder, which holds every file the set
+// may replace) replaces its files as one also when the process dies among
+// the renames: before the first rename a commit record naming the set is
+// made durable in the folder, and the next FinishInterrupted there
+// completes the renames. Each replaced file is kept under a second name
+// until all are in place, so that a rename that fails puts back the files
+// already replaced.
 //
 // A set opened while another is open joins that one: its Commit does
 // nothing (the outer set commits) and what fails is the outer set's.
 class CReplacingFileSet {
 public:
     CReplacingFileSet();
+    // `folder`: where every file of the set lies (in it or below it); the
+    // commit record is `folder`/`name`.wjsave-record. Other saves into the
+    // folder by other processes wait until this set goes.
+    CReplacingFileSet(const char* folder, const char* name);
     ~CReplacingFileSet();
     CReplacingFileSet(const CReplacingFileSet&) = delete;
     CReplacingFileSet& operator=(const CReplacingFileSet&) = delete;
@@ -89,18 +128,39 @@ public:
     // The set files join now; null when none is open.
     static CReplacingFileSet* Open();
 
+    // Before a world in `folder` is read or saved: every save into the
+    // folder whose process died after its commit record was made durable
+    // is completed (its renames done, its record and kept copies removed);
+    // then, when no record is left, every leftover of a save that died
+    // before (temporaries, kept copies, by their names) is removed from
+    // `folder` and from `others` (folders below it where the world's files
+    // lie). Each step is logged. False (logged, nothing removed) when a
+    // record cannot be used or completed: the folder's files may then be a
+    // mix and must not be read. Nothing is done while another process saves
+    // into the folder.
+    static bool FinishInterrupted(const std::string& folder, const std::vector<std::string>& others);
+
 private:
     friend class CReplacingFile;
     struct SEntry {
         std::string temporary;
         std::string target;
+        std::string kept;  // the old file's second name; empty when none
+        bool existed;      // a file was at the target before the commit
     };
     const CReplacingFileSet& Outer() const { return m_outer != nullptr ? *m_outer : *this; }
     void Add(const char* temporary, const char* target);
+    bool KeepOldFiles();
+    bool WriteRecord(const std::string& record);
+    void PutBack(std::size_t renamed);
+    void RemoveKept();
 
     CReplacingFileSet* m_outer;
     std::vector<SEntry> m_entries;
     bool m_failed = false;
     std::string m_failedPath;
     int m_failedError = 0;
+    std::string m_folder;
+    std::string m_recordName;
+    int m_lock = -1;
 };

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <type_traits>
 
 #include "WJEngine2/Curves/CDamRoad.h"
@@ -75,6 +76,8 @@ const char* const kReadErrors[9] = {
 };
 // The message of the reader that runs (readers do not nest).
 const char* currentReadError = kReadErrors[8];
+// The file it reads, for the log; empty for bytes from elsewhere.
+std::string currentReadPath;
 
 // The smallest number of bytes each record can take, for checking a count
 // against what the file still holds before anything is created for it.
@@ -1120,6 +1123,7 @@ int CWorld::SaveWorldEnvironment(const char* path) {
     char backup[kMaxPath];
     const int length = std::snprintf(backup, sizeof backup, "%s/Temp/temp.we", StartDirectory);
     if (StartDirectory[0] != '\0' && length > 0 && length < static_cast<int>(sizeof backup)) {
+        CReplacingFile::Step();
         win32::CopyFileA(path, backup, false);
     }
 
@@ -1156,12 +1160,19 @@ int CWorld::OpenWorldEnvironment(const char* path) {
         WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
-    return OpenWorldEnvironmentFromBytes(bytes.Data(), bytes.Size());
+    currentReadPath = path;
+    const int result = OpenWorldEnvironmentFromBytes(bytes.Data(), bytes.Size());
+    currentReadPath.clear();
+    return result;
 }
 
 int CWorld::OpenWorldEnvironmentFromBytes(const void* data, std::size_t size) {
+    const std::string file = currentReadPath.empty() ? std::string() : " \"" + currentReadPath + "\"";
     if (data == nullptr || size < kMagicSize) {
         WJ_LOG_FAILURE(kOpenError);
+        LogLine(("Reading" + file + " stopped: the file ends early: it has " + std::to_string(size) +
+                 " bytes, and its head needs " + std::to_string(kMagicSize))
+                    .c_str());
         return 0;
     }
     using Reader = int (CWorld::*)(const void*, std::size_t);
@@ -1183,6 +1194,7 @@ int CWorld::OpenWorldEnvironmentFromBytes(const void* data, std::size_t size) {
         if (std::memcmp(data, version.magic, kMagicSize) == 0) return (this->*version.reader)(data, size);
     }
     WJ_LOG_FAILURE(kOpenError);
+    LogLine(("Reading" + file + " stopped: its head is not that of an environment file of versions 1 to 8").c_str());
     return 0;
 }
 
@@ -1193,7 +1205,10 @@ int ReadWorldEnvironmentPath(CWorld& world, const char* path, int version) {
         WJ_LOG_FAILURE(kReadErrors[version]);
         return 0;
     }
-    return ReadWorldEnvironmentBytes(world, bytes.Data(), bytes.Size(), version);
+    currentReadPath = path;
+    const int result = ReadWorldEnvironmentBytes(world, bytes.Data(), bytes.Size(), version);
+    currentReadPath.clear();
+    return result;
 }
 
 int ReadWorldEnvironmentBytes(CWorld& world, const void* data, std::size_t size, int version) {
@@ -1220,6 +1235,10 @@ int ReadWorldEnvironmentBytes(CWorld& world, const void* data, std::size_t size,
     const bool read = !in.Failed() && ReadEnvironment(in, world, *stage, stored, version);
     if (!read) {
         WJ_LOG_FAILURE(error);
+        // Where and why, so that the user can tell a cut file from another.
+        if (!in.Failed()) in.SetFailed();  // a count the reader refused
+        const std::string file = currentReadPath.empty() ? std::string() : " \"" + currentReadPath + "\"";
+        LogLine(("Reading" + file + " stopped: " + in.FailureText()).c_str());
         delete stage;
         return 0;
     }

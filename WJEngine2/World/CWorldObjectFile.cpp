@@ -75,6 +75,7 @@ void BackUp(const std::string& path) {
     char backup[kMaxPath];
     const int length = std::snprintf(backup, sizeof backup, "%s/Temp/temp.wjo", StartDirectory);
     if (length <= 0 || length >= static_cast<int>(sizeof backup)) return;
+    CReplacingFile::Step();
     win32::CopyFileA(path.c_str(), backup, false);
 }
 
@@ -542,7 +543,8 @@ int CWorld::OpenFromUnpacked(CUnpackedBytes& file, const char* path, std::int32_
     std::int32_t count = 0;
     if (ok) {
         count = in.ReadI32();
-        ok = !in.Failed() && (expectedCount == -1 || expectedCount == count) && count >= 0 &&
+        if (count < 0) in.SetFailed();
+        ok = !in.Failed() && (expectedCount == -1 || expectedCount == count) &&
              in.CheckCount(static_cast<std::uint64_t>(count), kMinRecordBytes);
     }
     if (ok && count > 0) {
@@ -561,6 +563,10 @@ int CWorld::OpenFromUnpacked(CUnpackedBytes& file, const char* path, std::int32_
     if (!ok || in.Failed()) {
         rollback.Undo();
         WJ_LOG_FAILURE(kOpenError);
+        if (in.Failed()) {
+            const std::string file = path != nullptr ? " \"" + std::string(path) + "\"" : std::string();
+            LogLine(("Reading" + file + " stopped: " + in.FailureText()).c_str());
+        }
         return 0;
     }
     staging.TakeOver(*this);

@@ -23,7 +23,9 @@
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/World/CRoadCut.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
+#include "WJEngine2/World/SaveFailure.h"
 #include "platform/win32/MessageBox.h"
 
 namespace {
@@ -71,6 +73,7 @@ void RenumberPatches(CWorld& world, CWJObject* object) {
 
 int CWorld::SaveWJOFile(const char* path) {
     if (path == nullptr) return 0;
+    FinishInterruptedSaveOf(path);
     singleFileMode = 1;
     const int saved = SaveTo(path, -2);
     singleFileMode = 0;
@@ -93,6 +96,12 @@ int CWorld::OpenWJOFileWithCount(const char* path, std::int32_t expectedCount, S
         camera.Pitch(-15.0f);
     }
     ClearNewWJObjectFlags();
+    // Opening the world's own file: what a save of it stopped part way left
+    // goes.
+    if (project != nullptr && project->m_state == CWorldProject::kStateSingleFile &&
+        project->GetSingleFilePath() != nullptr && std::strcmp(project->GetSingleFilePath(), path) == 0) {
+        FinishInterruptedSaveOf(path);
+    }
     singleFileMode = 1;
     const int result = ahead != nullptr ? OpenFromReadAhead(*ahead, path, expectedCount) : OpenFrom(path, expectedCount);
     singleFileMode = 0;

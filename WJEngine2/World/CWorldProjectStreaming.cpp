@@ -14,8 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
@@ -155,10 +156,42 @@ int WriteBlockFile(CWorld& world, const std::string& file, std::int32_t block) {
     return 1;
 }
 
+// The project's file name, which names the record of its saves.
+std::string ProjectFileName(const CWorldProject& project) {
+    const char* path = project.GetSingleFilePath();
+    return win32::SplitPath(win32::ToSlashes(path != nullptr ? path : "")).name;
+}
+
+std::string ProjectFolder(const CWorldProject& project) {
+    const char* folder = project.GetProjectDirPath();
+    return folder != nullptr && folder[0] != '\0' ? std::string(folder) : std::string(".");
+}
+
+// The folders below the project folder a save writes into: "Textures" and
+// the folders of the block files.
+std::vector<std::string> SavedFolders(const CWorldProject& project) {
+    std::vector<std::string> folders = {win32::JoinPath(ProjectFolder(project), "Textures")};
+    for (int i = 0; i < project.GetWJONum(); ++i) {
+        const std::string file = BlockFile(project, project.GetWJOPath(i));
+        if (file.empty()) continue;
+        const std::string folder = win32::SplitPath(file).folder;
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    return folders;
+}
+
 }  // namespace
 
 int CWorld::OpenProject(const char* path, const char* folder) {
     if (path == nullptr || folder == nullptr) return 0;
+    // A save of the world stopped part way is completed (or what it left
+    // removed) before anything is read, so that the files read are one
+    // save's.
+    if (!FinishInterruptedSaves(folder, {})) {
+        unreadProjectFile = path;
+        WJ_LOG_FAILURE(kOpenError);
+        return 0;
+    }
     auto* fresh = new CWorldProject;
     if (fresh == nullptr) {
         WJ_LOG_FAILURE(kOpenError);
@@ -192,6 +225,7 @@ int CWorld::OpenProject(const char* path, const char* folder) {
         WJ_LOG_FAILURE(line.c_str());
     }
     unreadProjectFile.clear();
+    FinishInterruptedSaves(folder, SavedFolders(*fresh));
     delete project;
     project = fresh;
     OpenAllProjectTexturesPack();
@@ -226,7 +260,7 @@ int CWorld::UnloadBlock(std::int32_t block) {
         return 0;
     }
     // The block file and its packs replace the old ones together, or none.
-    CReplacingFileSet set;
+    CReplacingFileSet set(ProjectFolder(*project).c_str(), ProjectFileName(*project).c_str());
     const std::string file = BlockFile(*project, project->GetWJOPath(index));
     std::string failed;
     if (file.empty()) {
@@ -372,11 +406,17 @@ int CWorld::SaveProject() {
     ShowProgress(1);
     SetProgressPos(0.0f);
 
+    // What an earlier save of the world stopped part way left goes first.
+    const std::string home = ProjectFolder(*project);
+    const bool finished = FinishInterruptedSaves(home, SavedFolders(*project));
+
     // Every file is written under a temporary name beside it; the old files
-    // are replaced only when all are written, so that a save that fails
-    // stops at the first file it cannot write and leaves the files that
-    // were there before, never a mix of old and new.
-    CReplacingFileSet set;
+    // are replaced only when all are written, and replaced as one (see
+    // CReplacingFileSet), so that a save that fails stops at the first file
+    // it cannot write and leaves the files that were there before, and one
+    // stopped part way is completed by the next open: never a mix of old
+    // and new.
+    CReplacingFileSet set(home.c_str(), ProjectFileName(*project).c_str());
     const char* folder = project->GetProjectDirPath();
     const std::string textures = win32::JoinPath(folder != nullptr ? folder : "", "Textures");
     bool madeTextures = false;
@@ -391,6 +431,13 @@ int CWorld::SaveProject() {
         ShowSaveFailure(set, file);
         return 0;
     };
+
+    if (!finished) {
+        // A stopped save that could not be completed (logged) is not
+        // written over.
+        set.NoteFailure(home.c_str(), 0);
+        return fail(home);
+    }
 
     std::string failedPack;
     ForEachPack(texturePackList, [&](CTexturePack* pack) {

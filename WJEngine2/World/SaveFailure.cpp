@@ -5,6 +5,7 @@
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
+#include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
 
 namespace {
@@ -30,4 +31,36 @@ void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath) {
     const std::string line = "Error: saving \"" + path + "\"" + (error != 0 ? ": " + Reason(error) : "");
     LogLine(line.c_str());
     ShellMessageBox(SaveFailureText(path, error).c_str(), "Error", win32::MB_OK);
+}
+
+namespace {
+
+// The backup copies into "Temp" are written under the backup's name and
+// ".copy-" and six characters, then renamed: what a copy stopped part way
+// left.
+void RemoveStoppedBackupCopies() {
+    if (StartDirectory[0] == '\0') return;
+    const std::string temp = std::string(StartDirectory) + "/Temp";
+    for (const char* backup : {"temp.wjo", "temp.we"}) {
+        const std::string pattern = temp + "/" + backup + ".copy-??????";
+        for (const win32::FindData& found : win32::FindFiles(pattern.c_str())) {
+            const std::string path = temp + "/" + found.name;
+            if (found.isFolder || found.name.compare(0, std::strlen(backup), backup) != 0) continue;
+            if (win32::DeleteFileA(path.c_str())) {
+                LogLine(("Removed \"" + path + "\", left by a save that was stopped part way").c_str());
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool FinishInterruptedSaves(const std::string& folder, const std::vector<std::string>& others) {
+    RemoveStoppedBackupCopies();
+    return CReplacingFileSet::FinishInterrupted(folder, others);
+}
+
+void FinishInterruptedSaveOf(const std::string& file) {
+    RemoveStoppedBackupCopies();
+    CReplacingFile::RemoveLeftoversOf(file);
 }

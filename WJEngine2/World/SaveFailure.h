@@ -1,8 +1,11 @@
 // What a track builder is told when a save fails: which file could not be
-// written, why, and that the files on disk were left as they were.
+// written, why, and that the files on disk were left as they were; and what
+// a save stopped part way (the editor killed, a crash, a power cut) left,
+// completed or removed before the world is next read or saved.
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CReplacingFileSet;
 
@@ -15,3 +18,12 @@ std::string SaveFailureText(const std::string& path, int error);
 // failed save while the box is up. Only the outer set's owner tells: a set
 // that joined another one shows nothing.
 void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath);
+
+// Before a world project in `folder` is read or saved: a save of it that
+// was stopped after its files were all written is completed, and what a
+// save stopped earlier left there, in `others` (the world's folders below
+// it) and in the start-up folder's "Temp" is removed; all logged. False when
+// a stopped save could not be completed (logged): its files may be a mix.
+bool FinishInterruptedSaves(const std::string& folder, const std::vector<std::string>& others);
+// The same for a world kept as the one object file `file`.
+void FinishInterruptedSaveOf(const std::string& file);

@@ -46,6 +46,27 @@ bool EventsWait() {
     return app != nullptr && app->EventsPending();
 }
 
+// The window system's flag for pointer moves sent as hints.
+constexpr unsigned kMotionHintMask = 1u << 3;
+
+// The toolkit asks the window system for the pointer's moves as hints: after
+// a move it drops the later ones until its handler asks for more, so a
+// quick hand's last move, made while the one before was handled, never
+// arrives, and the tool it drags stays behind where the pointer rests. The
+// window is given every move instead (the toolkit still joins the moves
+// waiting in its queue into the last of them).
+void TakeEveryPointerMove(wxWindow& window) {
+    using WindowOf = void* (*)(void*);
+    using EventsOf = unsigned (*)(void*);
+    using SetEvents = void (*)(void*, unsigned);
+    static const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto eventsOf = reinterpret_cast<EventsOf>(dlsym(RTLD_DEFAULT, "gdk_window_get_events"));
+    static const auto setEvents = reinterpret_cast<SetEvents>(dlsym(RTLD_DEFAULT, "gdk_window_set_events"));
+    if (windowOf == nullptr || eventsOf == nullptr || setEvents == nullptr || window.GetHandle() == nullptr) return;
+    void* const drawn = windowOf(window.GetHandle());
+    if (drawn != nullptr && (eventsOf(drawn) & kMotionHintMask) != 0) setEvents(drawn, eventsOf(drawn) & ~kMotionHintMask);
+}
+
 }  // namespace
 
 RenderCanvas::RenderCanvas(wxWindow* parent, wxWindowID id)
@@ -61,6 +82,13 @@ RenderCanvas::RenderCanvas(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
         if (m_captureLost) m_captureLost();
     });
+    // The window system's window exists from here on, now or when the
+    // canvas is first shown.
+    Bind(wxEVT_CREATE, [this](wxWindowCreateEvent& event) {
+        event.Skip();
+        TakeEveryPointerMove(*this);
+    });
+    TakeEveryPointerMove(*this);
 }
 
 RenderCanvas::~RenderCanvas() {

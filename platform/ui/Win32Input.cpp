@@ -51,6 +51,13 @@ std::vector<Win32Mouse> Win32Input::Flush() {
     return out;
 }
 
+void Win32Input::MoveFirst(std::vector<Win32Mouse>& out, unsigned heldFlags, int x, int y) {
+    if (m_bPointKnown && (x != m_lastX || y != m_lastY)) out.push_back({MouseMessage::MouseMove, heldFlags, x, y, 0});
+    m_bPointKnown = true;
+    m_lastX = x;
+    m_lastY = y;
+}
+
 std::vector<Win32Mouse> Win32Input::Mouse(const wxMouseEvent& event, int screenX, int screenY) {
     std::vector<Win32Mouse> out;
     const int x = event.GetX();
@@ -69,6 +76,9 @@ std::vector<Win32Mouse> Win32Input::Mouse(const wxMouseEvent& event, int screenX
     if (type == wxEVT_MOTION) {
         out = Flush();
         out.push_back({MouseMessage::MouseMove, Flags(event), x, y, 0});
+        m_bPointKnown = true;
+        m_lastX = x;
+        m_lastY = y;
         return out;
     }
 
@@ -80,6 +90,7 @@ std::vector<Win32Mouse> Win32Input::Mouse(const wxMouseEvent& event, int screenX
         const bool replacesHeld = m_held.valid && m_held.button == button;
         if (!replacesHeld) out = Flush();
         m_held.valid = false;
+        MoveFirst(out, Flags(event) & ~flag, x, y);
         out.push_back({DblClk(button), Flags(event) | flag, x, y, 0});
         m_lastDblClkButton = button;
         m_lastUpButton = 0;
@@ -90,6 +101,7 @@ std::vector<Win32Mouse> Win32Input::Mouse(const wxMouseEvent& event, int screenX
         const long time = event.GetTimestamp();
         const bool close = time == 0 || m_lastDownTime == 0 || time - m_lastDownTime <= kDoubleClickTime;
         const Win32Mouse message{Down(button), Flags(event) | flag, x, y, 0};
+        MoveFirst(out, Flags(event) & ~flag, x, y);
         m_lastDblClkButton = 0;
         m_lastDownTime = time;
         if (m_lastUpButton == button && close) {
@@ -102,6 +114,7 @@ std::vector<Win32Mouse> Win32Input::Mouse(const wxMouseEvent& event, int screenX
     }
     if (event.ButtonUp()) {
         out = Flush();
+        MoveFirst(out, Flags(event) | flag, x, y);
         out.push_back({Up(button), Flags(event) & ~flag, x, y, 0});
         m_lastUpButton = m_lastDblClkButton == button ? 0 : button;
         m_lastDblClkButton = 0;

@@ -68,6 +68,10 @@ public:
     static unsigned KeyCode(const wxKeyEvent& event);
 
 private:
+    // The move to the button message's point, when the last message was
+    // elsewhere; the message's point becomes the last.
+    void MoveFirst(std::vector<Win32Mouse>& out, unsigned heldFlags, int x, int y);
+
     struct Held {
         bool valid = false;
         Win32Mouse message{};
@@ -77,6 +81,10 @@ private:
     int m_lastUpButton = 0;        // button of the last up message, 0 after anything else
     long m_lastDownTime = 0;       // event time of that button's last down
     int m_lastDblClkButton = 0;    // the double-click already sent for the current click
+    // Client point of the last move or button message.
+    bool m_bPointKnown = false;
+    int m_lastX = 0;
+    int m_lastY = 0;
 };
 
 }  // namespace ui

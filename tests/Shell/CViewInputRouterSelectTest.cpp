@@ -4,7 +4,8 @@
 // and in the split panes. A click selects what lies under the pointer at
 // the level the edit-mode buttons give, beside a spline surface's control
 // net too, in a world of many blocks and after a save and reopen, and after
-// the Polygon panel came up in the Selection panel's place.
+// the Polygon panel came up in the Selection panel's place, and after the
+// world was closed and opened again.
 #include "WJEdit2/Shell/CViewInputRouter.h"
 
 #include "WJEdit2/Panels/CDlgPolygon.h"
@@ -346,3 +347,30 @@ TEST_F(SelectClicksTest, APolygonClickedInATileSelectedAsAWholeIsSelectedAlone) 
 }
 
 }  // namespace
+
+// Select in object mode, a tile selected, then File > Close and the same
+// file opened again: the reopened world brings its own Tools Panel buttons,
+// and the panel shown agrees with them (Select pressed and its panel shown,
+// or neither). Select chosen again then selects the tile clicked.
+TEST_F(SelectClicksTest, AfterACloseAndOpenSelectAndItsPanelAgree) {
+    const std::string name = "Again";
+    NewBigWorld(name, 2, 1);
+    ASSERT_EQ(World().GetWJObjectNum(), 4);
+    ASSERT_NO_FATAL_FAILURE(Mode(0));
+    ASSERT_NO_FATAL_FAILURE(SelectOn());
+    ASSERT_TRUE(Click(kSingleView, CellMiddle(World().GetWJObject(0), 1, 1)));
+    ASSERT_TRUE(SelectedAlone(World().GetWJObject(0)));
+
+    ASSERT_NO_FATAL_FAILURE(Reopen(name));
+    ASSERT_EQ(World().GetWJObjectNum(), 4);
+    EXPECT_EQ(Common().IsButtonPressed(T::kSelectObject), Shown(kSelectionTool))
+        << "Select " << (Common().IsButtonPressed(T::kSelectObject) ? "pressed" : "up") << ", its panel "
+        << (Shown(kSelectionTool) ? "shown" : "hidden");
+    EXPECT_EQ(m_container->GetToolMode(), Shown(kSelectionTool) ? 2 : 1);
+
+    ASSERT_NO_FATAL_FAILURE(Mode(0));
+    ASSERT_NO_FATAL_FAILURE(SelectOn());
+    const CWJObject* tile = World().GetWJObject(3);
+    ASSERT_TRUE(Click(kSingleView, CellMiddle(tile, 1, 1)));
+    EXPECT_TRUE(SelectedAlone(tile)) << World().GetSelectedWJObjectNum() << " objects selected";
+}

@@ -264,10 +264,9 @@ TEST_F(CameraCommandsTest, ReplayCamerasAreAddedAtTheSmallCursorAndExchangedWith
     EXPECT_EQ(std::memcmp(&rebuilt.view, &camera->view, sizeof camera->view), 0);
 }
 
-// In a new empty world the small cursor lies where the 3D eye stands: Add
-// Scene Camera puts the camera ahead of the eye, inside the 3D view, and a
-// real click on it there with Select pressed selects it. A small cursor
-// placed anywhere else keeps the camera at the small cursor (above).
+// In a new empty world the 3D view looks down on the world's middle, where
+// the small cursor lies: Add Scene Camera puts the camera there, inside the
+// 3D view, and a real click on it there with Select pressed selects it.
 TEST_F(CameraCommandsTest, ASceneCameraAddedInANewWorldIsSeenAndAClickSelectsIt) {
     // The document made active, as the application's idle pass does.
     m_frame->SetActiveDocument(m_doc);
@@ -277,8 +276,8 @@ TEST_F(CameraCommandsTest, ASceneCameraAddedInANewWorldIsSeenAndAClickSelectsIt)
     CCamera* eye = m_doc->GetCamera(5);
     ASSERT_EQ(m_doc->m_nActiveViewport, 5);
     ASSERT_EQ(eye->GetViewType(), CCamera::kPerspective);
-    ASSERT_LT(m_doc->m_pEngine->pickedWorldPoint.Distance(eye->position), eye->nearDistance)
-        << "a new world's small cursor stands at its 3D eye";
+    ASSERT_EQ(m_doc->m_pEngine->pickedWorldPoint.Distance(CSpaceVertex()), 0.0f)
+        << "a new world's small cursor stands in its middle";
 
     Command(ID_CAMERA_ADD_SCENE_CAMERA);
     ASSERT_EQ(world->GetSceneCameraNum(), 1);

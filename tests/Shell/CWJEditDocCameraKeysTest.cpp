@@ -8,15 +8,25 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Foundation/CVector3.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/OptionsStore.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/win32/InputCodes.h"
+#include "tests/Shell/AppIdleFrame.h"
+#include "tests/Shell/KestrelFrameFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 
 #include <wx/app.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -265,6 +275,128 @@ TEST_F(CameraKeysTest, RouterWithoutADocumentDropsTheHotKeys) {
     m_doc->m_pEngine->mainCursor.x = 0.0f;
     m_frame->GetViewInputRouter()->OnFrameKeyDown('C');
     EXPECT_FLOAT_EQ(m_doc->m_pEngine->mainCursor.x, 0.0f);
+}
+
+// ---- What the view shows after a key ----
+
+// The program on the built driver, as it runs: its application object with
+// its key filter and idle pass, a still clock (a view not clicked into draws
+// a frame only when something asks for one), and a world opened in the
+// single view, never clicked into. The mesh buffers the driver draws are
+// counted (a frame the redraw throttle skips draws none and presents the
+// picture before it).
+class CameraKeysPictureTest : public AppIdleFrame<KestrelFrameTest> {
+protected:
+    void OnPresent(DriverWindowKey) override {}
+    void OnDrawSet(DriverWindowKey, const SRenderSet*, const CTexture*, int) override { ++m_drawn; }
+
+    // Pumps until the view draws no more: what it shows then is what the
+    // user sees.
+    void PumpUntilStill() {
+        int seen = -1;
+        PumpUntil([&] {
+            for (int i = 0; i < 5; ++i) PumpPending();
+            const bool still = m_drawn == seen;
+            seen = m_drawn;
+            return still;
+        });
+    }
+    // Where the camera, as it draws its next frame, shows the point; false
+    // when the point is out of its sight.
+    static bool InSight(const CCamera& camera, const CSpaceVertex& point, wxPoint* at) {
+        CCamera next = camera;
+        next.UpdateViewMatrix();
+        next.UpdateProjectionMatrix();
+        float x = 0.0f, y = 0.0f, depth = 0.0f;
+        if (next.ProjectWithDepth(&point, &x, &y, &depth) == 0) return false;
+        *at = wxPoint(static_cast<int>(x), static_cast<int>(y));
+        return x >= 8.0f && y >= 8.0f && x < camera.GetViewportWidth() - 8.0f && y < camera.GetViewportHeight() - 8.0f;
+    }
+    // Of the pixels around the point of the frame, those in the asphalt of
+    // the road: dark and grey, which neither the grass nor the sky is.
+    static int AsphaltAround(const wxImage& frame, wxPoint at) {
+        int asphalt = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int x = at.x + dx, y = at.y + dy;
+                const int r = frame.GetRed(x, y), g = frame.GetGreen(x, y), b = frame.GetBlue(x, y);
+                if (std::max({r, g, b}) < 140 && std::abs(r - g) < 14 && std::abs(g - b) < 14) ++asphalt;
+            }
+        return asphalt;
+    }
+
+    int m_drawn = 0;
+    TempDir m_worlds;
+};
+
+// The grid's polygons textured whole with the default pack's texture.
+void Texture(CPolygonsGrid* grid, const char* name) {
+    grid->SetTextureNameToAllPolygons(0, name, 1);
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        CPolygon* polygon = grid->GetPolygon(i);
+        polygon->m_shading = CPolygon::kShadingLambert;
+        ASSERT_TRUE(polygon->AllocateMemForTextureVertex(4));
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int c = 0; c < 4; ++c) polygon->SetTextureVertexUV(uv[c][0], uv[c][1], 0, static_cast<std::uint8_t>(c));
+    }
+}
+
+// Page Up lifts the camera's eyes to a road further on: its pieces are drawn
+// at once, not the sky through the ground's cut for them.
+TEST_F(CameraKeysPictureTest, PageUpShowsTheRoadThatComesIntoViewAtOnce) {
+    // The world: grass from z = 2 to 34, cut for a road piece of asphalt
+    // over (-1..1, 24..26); the single view's camera 4 units above the
+    // origin looking down steeply, the road beyond the top of its sight.
+    const std::string path = m_worlds.Path() + "/Road.wjo";
+    const CSpaceVertex road = WorldPoint(0.0f, 0.0f, 25.0f);
+    {
+        CWorld source;
+        std::vector<PolygonCorners> grass, cut;
+        for (PolygonCorners quad : FlatQuads(16, 32, -8.0f, 2.0f)) {
+            std::reverse(quad.begin(), quad.end());  // facing up, to the camera
+            const CSpaceVertex& corner = quad[3];
+            const bool inCut = corner.x >= -1.0f && corner.x < 1.0f && corner.z >= 24.0f && corner.z < 26.0f;
+            (inCut ? cut : grass).push_back(quad);
+        }
+        CWJObject* ground = WithGeometry(source, AddGridObject(source, grass));
+        CWJObject* piece = WithGeometry(source, AddGridObject(source, cut, CWJObject::kRoad));
+        ASSERT_NE(ground, nullptr);
+        ASSERT_NE(piece, nullptr);
+        Texture(MainGrid(ground), "grass.tga");
+        Texture(MainGrid(piece), "asphalt.tga");
+        ASSERT_EQ(source.SaveTo(path.c_str(), -2), 1);
+    }
+    // File > Open of the world, in the single view the program opens.
+    auto* doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(path, wxDOC_SILENT));
+    ASSERT_NE(doc, nullptr);
+    auto* view = static_cast<CWJEditSingleView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    CCamera* camera = doc->GetCamera(5);
+    ASSERT_EQ(camera->GetViewType(), CCamera::kPerspective);
+    camera->position.Set(0.0f, 4.0f, 0.0f);
+    CVector3 direction(0.0f, -2.2f, 1.0f);
+    CVector3 side(1.0f, 0.0f, 0.0f);
+    camera->SetOrientation(&direction, &side);
+    ui::RenderCanvas* canvas = view->GetCanvas();
+    ASSERT_TRUE(PumpUntil([&] { return canvas->HasFrame() && App().m_pActiveDoc == doc; }));
+    PumpUntilStill();
+    wxPoint at;
+    ASSERT_FALSE(InSight(*camera, road, &at)) << "the road is in sight from the start";
+
+    // Page Up until the road comes into sight, as the user looks up to it.
+    ASSERT_TRUE(m_frame->FocusAllowsKeyRouting());
+    wxUIActionSimulator sim;
+    for (int presses = 0; presses < 6 && !InSight(*camera, road, &at); ++presses) {
+        const CMatrix4 before = camera->orientation;
+        sim.Char(WXK_PAGEUP);
+        ASSERT_TRUE(PumpUntil([&] { return camera->orientation.m[5] != before.m[5]; })) << "Page Up turned nothing";
+    }
+    ASSERT_TRUE(InSight(*camera, road, &at)) << "Page Up never brought the road into sight";
+    PumpUntilStill();
+    const wxImage frame = canvas->LastFrame().ConvertToImage();
+    EXPECT_GE(AsphaltAround(frame, at), 20) << "at " << at.x << ", " << at.y << ": " << int(frame.GetRed(at.x, at.y))
+                                           << " " << int(frame.GetGreen(at.x, at.y)) << " "
+                                           << int(frame.GetBlue(at.x, at.y));
 }
 
 }  // namespace

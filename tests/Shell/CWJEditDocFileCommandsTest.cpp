@@ -163,6 +163,18 @@ protected:
         Choose(path);
         Command(ID_FILE_OPEN);
     }
+    // As the start does with a file named on its command line: the read
+    // begins, then the file opens from the event loop once the window is up.
+    void OpenFromTheCommandLine(const std::string& path) {
+        static CWJEditApp* app = MakeAppAside<CWJEditApp>();
+        app->m_pDocManager = m_manager;
+        app->m_pMainFrame = m_frame;
+        CWJEditDoc::ReadFileAhead(path);
+        app->StartDocument(wxString::FromUTF8(path));
+        EXPECT_TRUE(PumpUntil([&] { return Documents() == 1; }));
+        app->m_pDocManager = nullptr;
+        app->m_pMainFrame = nullptr;
+    }
 
     CWorld& World(CWJEditDoc* doc = nullptr) { return *(doc != nullptr ? doc : m_doc)->m_pEngine->world; }
     std::string File(const std::string& name) const { return m_files.File(name); }
@@ -711,23 +723,12 @@ TEST_F(FileCommandsTest, ABlockThatCannotBeReadIsToldAndASaveKeepsItsFiles) {
         {"empty", [&] { ASSERT_TRUE(m_files.Write("Blocks/b.wjo", "")); }},
         {"missing", [&] { ASSERT_TRUE(std::filesystem::remove(block)); }},
     };
-    static CWJEditApp* app = MakeAppAside<CWJEditApp>();
     const struct {
         const char* name;
         std::function<void()> open;
     } ways[] = {
         {"File > Open", [&] { OpenFromNewDocument(project); }},
-        {"the command line", [&] {
-             // As the start does: the read begins, then the file opens from
-             // the event loop once the window is up.
-             app->m_pDocManager = m_manager;
-             app->m_pMainFrame = m_frame;
-             CWJEditDoc::ReadFileAhead(project);
-             app->StartDocument(wxString::FromUTF8(project));
-             EXPECT_TRUE(PumpUntil([&] { return Documents() == 1; }));
-             app->m_pDocManager = nullptr;
-             app->m_pMainFrame = nullptr;
-         }},
+        {"the command line", [&] { OpenFromTheCommandLine(project); }},
     };
     const std::string told = "The block \"Blocks/b.wjo\" of \"" + project +
                              "\" could not be read.\nThe world is open without it; a save keeps its file as it "
@@ -907,6 +908,47 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
         for (wxDocument* doc : m_manager->GetDocumentsVector()) {
             EXPECT_EQ(static_cast<CWJEditDoc*>(doc)->m_pEngine->world->GetWJObjectNum(), 0);
         }
+    }
+}
+
+// A world whose environment file is cut opens by no road: the log says
+// where the file ends, and the world does not join the recent-file list.
+TEST_F(FileCommandsTest, AWorldThatDoesNotOpenSaysWhyAndStaysOutOfTheRecentList) {
+    LogCapture log;
+    const std::string project = WriteProject();
+    const std::string environment = File("track.we");
+    std::string bytes = TempDir::Read(environment);
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(m_files.Write("track.we", bytes));
+    const std::string why = "Reading \"" + environment + "\" stopped: the file ends early";
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"File > Open", [&] { OpenFromNewDocument(project); }},
+        {"Open in current", [&] {
+             m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+             Choose(project);
+             Command(ID_FILE_OPEN_IN_CURRENT);
+         }},
+        {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
+        {"the command line", [&] { OpenFromTheCommandLine(project); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        m_manager->CloseDocuments(true);
+        for (const std::string& listed : std::vector<std::string>(m_frame->GetRecentFiles())) {
+            m_frame->RemoveRecentFile(listed);
+        }
+        m_frame->AddRecentFile(File("other.wld"));
+        LogStart();
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        way.open();
+        // The box (the test above reads it) sends the user to the log.
+        EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_NE(log.Text().find(why), std::string::npos) << log.Lines();
+        EXPECT_EQ(m_frame->GetRecentFiles(), (std::vector<std::string>{File("other.wld")}));
     }
 }
 

@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +236,126 @@ TEST_F(WorldCommandsTest, NewBigWorldBuildsInTheProjectFolderAndRefusesNamesThat
     EXPECT_EQ(m_doc->m_nCarRendering, 0);
     EXPECT_EQ(m_doc->m_pEngine->carMode, 0);
     EXPECT_FALSE(m_doc->IsModified());
+}
+
+// The file a new world replaced in this window is no longer open here:
+// opened again, by the Open dialog or by the recent list (which holds it
+// from an earlier session), it comes up in a window of its own.
+TEST_F(WorldCommandsTest, TheFileANewBigWorldReplacedOpensAgainByEveryRoad) {
+    TempDir files;
+    const std::string path = WriteSmallProject(files.Path(), 2, 0.0f, 0.0f);
+    ASSERT_FALSE(path.empty());
+    m_frame->AddRecentFile(path);
+    const auto type = [&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
+        Press(shown, wxID_OK);
+    };
+    const struct {
+        const char* road;
+        int command;
+        const char* world;
+    } roads[] = {{"the Open dialog", ID_FILE_OPEN, "Fresh"}, {"the recent list", ID_FILE_MRU_FILE1, "Other"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        m_driver.RunInNextModal(type);
+        Command(ID_FILE_OPEN_IN_CURRENT);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        ASSERT_EQ(m_doc->GetFilename().utf8_string(), path);
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue(road.world);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(files.Path());
+            Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+        });
+        Command(ID_WORLD_NEW_BIG_WORLD);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+
+        if (road.command == ID_FILE_OPEN) m_driver.RunInNextModal(type);
+        Command(road.command);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        ASSERT_EQ(m_manager->GetDocumentsVector().size(), 2u) << "the file did not open";
+        auto* opened = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back());
+        ASSERT_NE(opened, m_doc);
+        EXPECT_EQ(opened->GetFilename().utf8_string(), path);
+        EXPECT_EQ(opened->m_pEngine->world->GetWJObjectNum(), 1);
+        // The new world stays in its window.
+        EXPECT_NE(m_doc->GetFilename().utf8_string(), path);
+        EXPECT_EQ(m_doc->m_pEngine->world->project != nullptr ? m_doc->m_pEngine->world->project->GetWJONum() : 0, 1);
+        m_manager->CloseDocument(opened, true);
+        PumpPending();
+        ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+    }
+}
+
+// A view shown again by a layout switch after New Big World shows the new
+// world at once: the frame it presents as the switch is made is of the new
+// world, with its counts, however recently it drew the world before (the
+// clock stands: no redraw beat comes to its aid).
+TEST_F(WorldCommandsTest, EachViewShownByALayoutSwitchAfterNewBigWorldDrawsTheNewWorldAtOnce) {
+    for (int i = 0; i < 3; ++i) ASSERT_NE(AddFlatGridObject(*m_world, 2, 10.0f * i, 0.0f, 0.0f), nullptr);
+    m_world->CalcWJObjectNum();
+    TempDir location;
+    const auto objectsLine = [&](std::int64_t key) {
+        const auto texts = LastFrameTexts();
+        if (texts.count(key) == 0) return std::string("no frame");
+        for (const std::string& text : texts.at(key))
+            if (text.rfind("Objects: ", 0) == 0) return text;
+        return std::string("no count");
+    };
+    const auto keys = [&](int layout) {
+        std::vector<std::int64_t> shown;
+        if (layout == ID_SINGLE_VIEW) shown.push_back(m_view->Key());
+        else
+            for (CWJEditView* pane : m_doc->m_pSplitViews) shown.push_back(pane->Key());
+        return shown;
+    };
+    const struct {
+        const char* name;
+        int builtIn;
+        int switchTo;
+        const char* world;
+        const char* tiles;
+    } rows[] = {{"New Big World in the single view, then Split View", ID_SINGLE_VIEW, ID_SPLIT_VIEW, "First", "1"},
+                {"New Big World in the split view, then Single View", ID_SPLIT_VIEW, ID_SINGLE_VIEW, "Second", "2"}};
+    // Each view has drawn the world before.
+    Command(ID_SPLIT_VIEW);
+    PumpQuiet();
+    Command(ID_SINGLE_VIEW);
+    PumpQuiet();
+    win32::SetClockForTests([]() -> std::uint32_t { return 900000; });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Command(row.builtIn);
+        PumpQuiet();
+        std::map<std::int64_t, std::string> before;
+        for (std::int64_t key : keys(row.switchTo)) before[key] = objectsLine(key);
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue(row.world);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(location.Path());
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_WIDTH_OBJECT_NUM))->ChangeValue(row.tiles);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_HEIGHT_OBJECT_NUM))->ChangeValue(row.tiles);
+            Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+        });
+        Command(ID_WORLD_NEW_BIG_WORLD);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        PumpQuiet();
+        // The switch as the menu makes it; what each view shows is read
+        // before the event loop turns again.
+        m_fake.ClearCalls();
+        wxCommandEvent command(wxEVT_MENU, row.switchTo);
+        command.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(command);
+        std::map<std::int64_t, std::string> atSwitch;
+        for (std::int64_t key : keys(row.switchTo)) atSwitch[key] = objectsLine(key);
+        PumpQuiet();
+        for (std::int64_t key : keys(row.switchTo)) {
+            SCOPED_TRACE(testing::Message() << "view " << key);
+            // The perspective views count what they draw; the
+            // orthographic ones show no count.
+            if (before[key] != "no count") EXPECT_NE(objectsLine(key), before[key]) << "the new world's counts";
+            EXPECT_EQ(atSwitch[key], objectsLine(key));
+        }
+    }
+    win32::SetClockForTests(SteppingClock);
 }
 
 TEST_F(WorldCommandsTest, NewBigWorldHoldsNothingOfTheWorldOpenBefore) {

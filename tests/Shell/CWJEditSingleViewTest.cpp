@@ -565,6 +565,50 @@ TEST_F(SingleViewTest, RightDragPansAnOrthographicViewAndARightClickOpensTheMenu
     EXPECT_EQ(grabbedAt(), to) << "a click pans nothing";
 }
 
+// The paced drag above, by a quick hand: the moves come back to back, and
+// the release follows at once or after the pointer rests. The view ends
+// where the pointer is, either way.
+TEST_F(SingleViewTest, AQuickRightDragPansTheViewToWhereThePointerRestsOrIsReleased) {
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    CCamera* camera = m_doc->GetCamera(5);
+    camera->SetViewType(CCamera::kTop);
+    m_doc->m_nActiveViewport = 5;
+
+    wxUIActionSimulator sim;
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    struct Case {
+        bool rests;
+        wxPoint from;
+        wxPoint to;
+    };
+    // The second press is far from the first: no double click.
+    for (const auto& [rests, from, to] : {Case{false, {60, 50}, {100, 75}}, Case{true, {100, 75}, {140, 100}}}) {
+        camera->SetScreenOffset(100.0f, 80.0f);
+        CSpaceVertex grabbed;
+        camera->ScreenToWorld(static_cast<float>(from.x), static_cast<float>(from.y), &grabbed);
+        auto grabbedAt = [&] {
+            float x = 0;
+            float y = 0;
+            camera->ProjectOrtho(grabbed, &x, &y);
+            return wxPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        };
+        sim.MouseMove(canvas->ClientToScreen(from));
+        PumpUntil([&] { return wxGetMousePosition() == canvas->ClientToScreen(from); });
+        PumpPending();
+        sim.MouseDown(wxMOUSE_BTN_RIGHT);
+        for (int step = 1; step <= 4; ++step)
+            sim.MouseMove(canvas->ClientToScreen(from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4)));
+        if (rests) {
+            EXPECT_TRUE(PumpUntil([&] { return grabbedAt() == to; }))
+                << "resting: " << grabbedAt().x << "," << grabbedAt().y;
+        }
+        sim.MouseUp(wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(PumpUntil([&] { return grabbedAt() == to; }))
+            << (rests ? "rested" : "released at once") << ": " << grabbedAt().x << "," << grabbedAt().y;
+    }
+}
+
 TEST_F(SingleViewTest, ARightDragPansThePaneItHappensInOnly) {
     std::vector<int> menus;
     CWJEditDoc::SetContextMenuHook([&](wxMenu&, wxWindow*, const wxPoint&) { menus.push_back(m_doc->m_nActiveViewport); });

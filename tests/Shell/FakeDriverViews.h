@@ -6,6 +6,7 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "platform/ui/FirstShowSize.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
@@ -163,12 +164,6 @@ inline CMainFrame* MakeDriverFrame(wxDocManager* manager) {
 class FakeDriverFrameTest : public GuiTest {
 protected:
     void SetUp() override {
-        // The pointer comes to the new frame from the screen's corner, away
-        // from every window: a test's first move onto a control is a real
-        // move, wherever the test before left the pointer.
-        const wxPoint corner = wxPoint(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
-        wxUIActionSimulator().MouseMove(corner);
-        PumpUntil([&] { return wxGetMousePosition() == corner; });
         m_saved = getenv("XDG_CONFIG_HOME") != nullptr ? getenv("XDG_CONFIG_HOME") : "";
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         ui::OptionsStore::Open();
@@ -183,6 +178,16 @@ protected:
         ASSERT_EQ(m_frame->OnCreate(), 0);
         wxTheApp->SetTopWindow(m_frame);
         m_frame->SetSize(0, 0, m_frameSize.x, m_frameSize.y);
+        // Made at its size before it is shown, as the editor makes it.
+        ui::SizeBeforeFirstShow(*m_frame);
+        // The pointer comes to the new frame from the screen's corner, away
+        // from every window: a test's first move onto a control is a real
+        // move, wherever the test before left the pointer. The simulator
+        // reads the screen's scale from a top-level window that is made:
+        // the frame, made and not shown yet, covering nothing.
+        const wxPoint corner = wxPoint(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+        wxUIActionSimulator().MouseMove(corner);
+        PumpUntil([&] { return wxGetMousePosition() == corner; });
         m_frame->Show();
         ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
         m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());

@@ -68,10 +68,14 @@ protected:
         EXPECT_TRUE(wxRect(pane->GetCanvas()->GetClientSize()).Contains(client)) << x << ", " << z;
         return pane->GetCanvas()->ClientToScreen(client);
     }
-    void MoveTo(wxPoint at) {
+    // The pointer moved to the screen point over the pane. The toolkit
+    // passes the pointer's last move on at its next frame, not at once: the
+    // test goes on once the pane has taken it, as the user sees it taken.
+    void MoveTo(CWJEditSingleView* pane, wxPoint at) {
         m_sim.MouseMove(at);
-        PumpUntil([&] { return wxGetMousePosition() == at; });
-        PumpPending();
+        const wxPoint client = pane->GetCanvas()->ScreenToClient(at);
+        EXPECT_TRUE(PumpUntil([&] { return pane->m_nLastMouseX == client.x && pane->m_nLastMouseY == client.y; }))
+            << "the pane never took the move to " << client.x << ", " << client.y;
     }
     // A corner of the square selection: "patch <ID> at (x, y, z)"; "none"
     // without one.
@@ -136,13 +140,13 @@ TEST_F(SquareSelectionOnOpenedFileTest, APressOverAGridClaimingMoreVerticesThanI
     ASSERT_EQ(panel->GetRunState(), 2);
 
     CEngine* engine = m_doc->m_pEngine;
-    MoveTo(OnScreen(pane, 4.4f, -3.0f));
+    MoveTo(pane, OnScreen(pane, 4.4f, -3.0f));
     m_sim.MouseDown();
     ASSERT_TRUE(PumpUntil([&] { return engine->squareSelectionCorners[0].set != 0; })) << "the press took no corner";
     EXPECT_EQ(Corner(0), "patch 1 at (3, 0, -3)");
-    MoveTo(OnScreen(pane, 5.4f, -2.0f));
+    MoveTo(pane, OnScreen(pane, 5.4f, -2.0f));
     EXPECT_EQ(Corner(1), "patch 1 at (3, 0, -2)");
-    MoveTo(OnScreen(pane, 0.0f, 0.0f));
+    MoveTo(pane, OnScreen(pane, 0.0f, 0.0f));
     m_sim.MouseUp();
     PumpPending();
     EXPECT_EQ(Corner(1), "patch 1 at (0, 0, 0)");

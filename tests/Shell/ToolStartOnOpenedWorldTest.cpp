@@ -386,6 +386,41 @@ TEST_F(ToolStartTest, TheSelectionPanelKeepsSelectingAcrossAFailedOpenAndAReopen
     }
 }
 
+// Select chosen in a second window, which is then closed: in the window
+// left (whose own buttons never had Select pressed), Select is pressed while
+// its panel stays shown and working; and so it is after that one is closed
+// too and a world is opened.
+TEST_F(ToolStartTest, SelectAndItsPanelAgreeInTheWindowLeftAndTheNextOpened) {
+    CWJEditDoc* first = Doc();
+    ASSERT_NE(first, nullptr);
+    Command(ID_FILE_NEW);
+    ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && Doc() != first; }));
+    ClickTab(0);
+    auto* common = static_cast<CDlgCommonToolBar*>(m_frame->GetToolsPanelTab()->GetPage(0));
+    ClickOn(common->GetButton(CDlgCommonToolBar::kSelectObject));
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    wxWindow* selection = container->GetPanelWindow(51);
+    ASSERT_NE(selection, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return selection->IsShownOnScreen(); }));
+    for (const char* step : {"the window left", "a window opened next"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "the window left") {
+            Close();
+            ASSERT_TRUE(PumpUntil([&] { return Doc() == first && container->GetDocument() == first; }));
+        } else {
+            Close();
+            ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+            Open(m_ground);
+            ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && container->GetDocument() == Doc(); }));
+        }
+        EXPECT_EQ(common->IsButtonPressed(CDlgCommonToolBar::kSelectObject), selection->IsShownOnScreen());
+        EXPECT_EQ(common->GetButton(CDlgCommonToolBar::kSelectObject)->GetState() & 1u,
+                  selection->IsShownOnScreen() ? 1u : 0u)
+            << "the button drawn as its word says";
+        EXPECT_EQ(container->GetToolMode(), selection->IsShownOnScreen() ? 2 : 1);
+    }
+}
+
 namespace {
 
 // The clock standing at one reading: a view not redrawn continuously draws
@@ -781,6 +816,37 @@ std::string Differing(const std::map<std::string, std::string>& a, const std::ma
 }
 
 }  // namespace
+
+// A generator started in the new empty document the editor opens with makes
+// its object where the single view looks: whole in the view and in front of
+// the eye, not around it.
+TEST_F(ToolStartTest, AnObjectStartedInANewEmptyDocumentLiesWholeInTheView) {
+    // A preview object is drawn with its box's lines.
+    m_fake.Expect(&DriverTable::DrawLine3D);
+    ASSERT_NE(Doc(), nullptr);
+    CWorld* world = Doc()->m_pEngine->world;
+    ASSERT_EQ(world->GetWJObjectNum(), 0);
+    const CCamera* camera = Doc()->GetCamera(5);
+    for (const Tool& tool : {kBox, kSphere, kCylinder, kCone, kPlane}) {
+        SCOPED_TRACE(tool.name);
+        CToolPanel* panel = Choose(tool);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(Start(panel, tool));
+        ASSERT_EQ(world->GetWJObjectNum(), 1);
+        const CWJObject* made = world->GetWJObject(0);
+        for (int corner = 0; corner < 8; ++corner) {
+            CSpaceVertex at;
+            at.Set((corner & 1) != 0 ? made->m_boxMax.x : made->m_boxMin.x,
+                   (corner & 2) != 0 ? made->m_boxMax.y : made->m_boxMin.y,
+                   (corner & 4) != 0 ? made->m_boxMax.z : made->m_boxMin.z);
+            float x = 0.0f, y = 0.0f;
+            EXPECT_EQ(camera->WorldToScreen(&at, &x, &y), 1)
+                << "corner " << at.x << ", " << at.y << ", " << at.z << " at pixel " << x << ", " << y;
+        }
+        ClickOn(panel->GetButton(CToolPanel::kCancel));
+        ASSERT_EQ(world->GetWJObjectNum(), 0);
+    }
+}
 
 // A Cancel takes back its own run and nothing else, and never both keeps a
 // value and drops the mark. Each row opens a small saved world project,

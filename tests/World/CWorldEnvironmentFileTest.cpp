@@ -666,24 +666,43 @@ TEST_F(CWorldEnvironmentFileTest, FilesThatCannotBeReadLeaveTheWorldAsItWas) {
     magic01[9] = '1';
     std::string noZero = good;
     noZero[10] = 'x';
+    // The log says why after the reader's line: where the file ends early,
+    // a count it cannot hold, a value refused, each with its byte.
+    const auto refused = [&](const char* field) {
+        return "the value read before byte " + std::to_string(at.at(field) + 4) + " is not one the format allows";
+    };
+    const auto tooMany = [&](std::size_t after) {
+        return "the file ends early or holds a wrong count: the count read before byte " + std::to_string(after) +
+               " asks for more than the " + std::to_string(good.size() - after) + " bytes left";
+    };
+    const std::string otherHead = "its head is not that of an environment file of versions 1 to 8";
     const struct {
         const char* name;
         std::string bytes;
         const char* line;
+        std::string why;
     } cases[] = {
-        {"short header", good.substr(0, 10), "Error: CWorld :: OpenWorldEnvironment()"},
-        {"unknown version", magic09, "Error: CWorld :: OpenWorldEnvironment()"},
-        {"magic without its zero", noZero, "Error: CWorld :: OpenWorldEnvironment()"},
-        {"version 5", magic05, "Error: CWorld :: OpenWorldEnvironment_V05()"},
-        {"version 1", magic01, "Error: CWorld :: OpenWorldEnvironment_V01()"},
-        {"ten tyre traces", patched("tire traces", 10), "Error: CWorld :: OpenWorldEnvironment_V08()"},
-        {"negative line count", patched("lines", -1), "Error: CWorld :: OpenWorldEnvironment_V08()"},
-        {"huge line count", patched("lines", 0x7fffffff), "Error: CWorld :: OpenWorldEnvironment_V08()"},
-        {"seven cameras", patched("cameras", 7), "Error: CWorld :: OpenWorldEnvironment_V08()"},
-        {"1025 materials", patched("materials", 1025), "Error: CWorld :: OpenWorldEnvironment_V08()"},
-        {"negative materials", patched("materials", -1), "Error: CWorld :: OpenWorldEnvironment_V08()"},
-        {"seven water options", patched("water options", 7), "Error: CWorld :: OpenWorldEnvironment_V08()"},
-        {"one byte too short", good.substr(0, good.size() - 1), "Error: CWorld :: OpenWorldEnvironment_V08()"},
+        {"short header", good.substr(0, 10), "Error: CWorld :: OpenWorldEnvironment()",
+         "the file ends early: it has 10 bytes, and its head needs 11"},
+        {"unknown version", magic09, "Error: CWorld :: OpenWorldEnvironment()", otherHead},
+        {"magic without its zero", noZero, "Error: CWorld :: OpenWorldEnvironment()", otherHead},
+        {"version 5", magic05, "Error: CWorld :: OpenWorldEnvironment_V05()", tooMany(199)},
+        {"version 1", magic01, "Error: CWorld :: OpenWorldEnvironment_V01()", tooMany(395)},
+        {"ten tyre traces", patched("tire traces", 10), "Error: CWorld :: OpenWorldEnvironment_V08()",
+         refused("tire traces")},
+        {"negative line count", patched("lines", -1), "Error: CWorld :: OpenWorldEnvironment_V08()", refused("lines")},
+        {"huge line count", patched("lines", 0x7fffffff), "Error: CWorld :: OpenWorldEnvironment_V08()",
+         tooMany(at.at("lines") + 4)},
+        {"seven cameras", patched("cameras", 7), "Error: CWorld :: OpenWorldEnvironment_V08()", refused("cameras")},
+        {"1025 materials", patched("materials", 1025), "Error: CWorld :: OpenWorldEnvironment_V08()",
+         refused("materials")},
+        {"negative materials", patched("materials", -1), "Error: CWorld :: OpenWorldEnvironment_V08()",
+         refused("materials")},
+        {"seven water options", patched("water options", 7), "Error: CWorld :: OpenWorldEnvironment_V08()",
+         refused("water options")},
+        {"one byte too short", good.substr(0, good.size() - 1), "Error: CWorld :: OpenWorldEnvironment_V08()",
+         "the file ends early: it has " + std::to_string(good.size() - 1) + " bytes, and the field at byte " +
+             std::to_string(good.size() - 1) + " needs 1 byte"},
     };
 
     CWorld world;
@@ -695,6 +714,7 @@ TEST_F(CWorldEnvironmentFileTest, FilesThatCannotBeReadLeaveTheWorldAsItWas) {
         ClearLog();
         EXPECT_EQ(Open(world, c.bytes), 0);
         EXPECT_TRUE(Logged(c.line)) << Log();
+        EXPECT_TRUE(Logged("Reading \"" + Path("open.we") + "\" stopped: " + c.why)) << Log();
         EXPECT_EQ(world.lineList, lines);
         EXPECT_EQ(Saved(world, "after.we"), before);
     }

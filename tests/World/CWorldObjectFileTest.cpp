@@ -420,11 +420,26 @@ TEST_F(WorldObjectFileTest, CountsThatTheFileCannotHoldAreRefusedBeforeAnythingI
     AddObject(world, 0, 1, "resident");
     const SLiveCounts heaps = SLiveCounts::Take();
     const SWorldState before = SWorldState::Of(world);
-    for (std::int32_t count : {0x7FFFFFFF, -1, 3}) {
-        const std::string path = Write("hostile.wjo", kMagic + Le32(count) + std::string(100, '\0'));
-        EXPECT_EQ(world.OpenFrom(path.c_str()), 0) << count;
-        EXPECT_TRUE(SWorldState::Of(world) == before) << count;
+    // The log says why, after the reader's line.
+    const std::string tooMany =
+        "the file ends early or holds a wrong count: the count read before byte 14 asks for more than the 100 bytes "
+        "left";
+    const struct {
+        std::int32_t count;
+        std::string why;
+    } cases[] = {
+        {0x7FFFFFFF, tooMany},
+        {-1, "the value read before byte 14 is not one the format allows"},
+        {3, tooMany},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write("hostile.wjo", kMagic + Le32(c.count) + std::string(100, '\0'));
+        EXPECT_EQ(world.OpenFrom(path.c_str()), 0) << c.count;
+        EXPECT_TRUE(SWorldState::Of(world) == before) << c.count;
         ExpectSameLiveCounts(heaps, SLiveCounts::Take());
+        EXPECT_NE(Log().find("Error: CWorld :: OpenFrom()\r\n"), std::string::npos) << c.count;
+        EXPECT_NE(Log().find("Reading \"" + path + "\" stopped: " + c.why + "\r\n"), std::string::npos)
+            << c.count << Log();
     }
 }
 

@@ -1,10 +1,16 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -117,12 +123,15 @@ protected:
         WriteProject({0, 0});
     }
 
-    void WriteProject(std::vector<std::uint8_t> flags, const char* secondPath = "Blocks\\b.wjo") {
+    // Blocks 0 and 1, then `more` with the IDs 2, 3...
+    void WriteProject(std::vector<std::uint8_t> flags, const char* secondPath = "Blocks\\b.wjo",
+                      const std::vector<const char*>& more = {}) {
         CWorldProject project;
         ASSERT_TRUE(project.SetProjectName("track"));
         ASSERT_EQ(project.AddWJO("Blocks\\a.wjo", 0), 1);
         ASSERT_EQ(project.AddWJO(secondPath, 1), 1);
-        for (int i = 0; i < 2; ++i) project.SetWJOLoadFlag(i, flags[static_cast<std::size_t>(i)]);
+        for (std::size_t i = 0; i < more.size(); ++i) ASSERT_EQ(project.AddWJO(more[i], static_cast<int>(i) + 2), 1);
+        for (int i = 0; i < project.GetWJONum(); ++i) project.SetWJOLoadFlag(i, flags[static_cast<std::size_t>(i)]);
         project.AddTexture("own.trc");
         project.AddTexture("shared.trc");
         ASSERT_TRUE(project.SaveTo(Wld().c_str()));
@@ -382,6 +391,11 @@ protected:
     void SetUp() override {
         ProjectStreamingTest::SetUp();
         WriteProject({1, 1});
+        OpenAndChangeEverything();
+    }
+    // Opens the project and changes every file a save writes: an object
+    // more in each block.
+    void OpenAndChangeEverything() {
         ASSERT_EQ(Open(m_world), 1);
         ASSERT_NE(m_world.paintPackList, nullptr);
         ASSERT_NE(m_world.shadowMapPackList, nullptr);
@@ -393,8 +407,7 @@ protected:
         AddRaw(*m_world.paintPackList, "painted.tga", 2, 2, 32);
         AddRaw(*m_world.shadowMapPackList, "shadowed.tga", 2, 2, 32);
         m_world.seaLevel = 9.0f;
-        AddBlockObject(m_world, 0, 30);
-        AddBlockObject(m_world, 1, 40);
+        for (int i = 0; i < m_world.project->GetWJONum(); ++i) AddBlockObject(m_world, i, 30 + 10 * i);
     }
     void TearDown() override { CReplacingFile::FailNthFileForTesting(0); }
 
@@ -492,6 +505,188 @@ TEST_F(ProjectSaveFailureTest, AnUnloadThatCannotWriteAFileKeepsTheBlockAndItsFi
         EXPECT_NE(m_shell.Entries("box:")[0].find(m_dir.File(failing) + "\":\n" + std::strerror(ENOSPC)),
                   std::string::npos);
     }
+}
+
+using SDisk = std::map<std::string, std::string>;
+
+// Puts the folder back to `disk` (as TempDir::DiskOf gives it): nothing else
+// is left in it.
+void SetDisk(const std::string& folder, const SDisk& disk) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+    for (const auto& [name, bytes] : disk) {
+        const std::filesystem::path path = folder + "/" + name;
+        if (bytes == "<folder>") {
+            std::filesystem::create_directories(path);
+        } else {
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << bytes;
+        }
+    }
+}
+
+// The names under which two pictures of a folder differ.
+std::string Difference(const SDisk& a, const SDisk& b) {
+    std::string names;
+    for (const auto& [name, bytes] : a) {
+        if (!b.contains(name) || b.at(name) != bytes) names += " " + name;
+    }
+    for (const auto& [name, bytes] : b) {
+        if (!a.contains(name)) names += " +" + name;
+    }
+    return names;
+}
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+// A save in a child process, which is killed at its `step`-th file-system
+// step (0: never); true when it was killed there. The machine does not
+// stop, so the save need not wait for the disk.
+bool SaveInChild(const std::function<void()>& save, int step) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CReplacingFile::SkipSyncsForTesting(true);
+        CReplacingFile::StopAtStepForTesting(step);
+        save();
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_GT(child, 0);
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The project of ProjectSaveFailureTest with four blocks: two more, one in
+// a folder below Blocks and one beside the project file.
+class ProjectSaveStopTest : public ProjectSaveFailureTest {
+protected:
+    void SetUp() override {
+        ProjectStreamingTest::SetUp();
+        std::filesystem::create_directories(m_dir.File("Blocks/far"));
+        CWorld source;
+        AddBlockObject(source, 2, 5);
+        AddBlockObject(source, 3, 6, 2);
+        ASSERT_EQ(source.SaveTo(m_dir.File("Blocks/far/c.wjo").c_str(), 2), 1);
+        ASSERT_EQ(source.SaveTo(m_dir.File("d.wjo").c_str(), 3), 1);
+        WriteProject({1, 1, 1, 1}, "Blocks\\b.wjo", {"Blocks\\far\\c.wjo", "d.wjo"});
+        OpenAndChangeEverything();
+    }
+    void TearDown() override {
+        CReplacingFile::NoHardLinksForTesting(false);
+        ProjectSaveFailureTest::TearDown();
+    }
+};
+
+// A save killed at any of its file-system steps (a crash, a power cut)
+// leaves a world the next open reads whole: every old file or every new
+// one, and nothing of the save beside them, in the project's folders or in
+// "Temp"; with hard links and without (FAT media), and also when a rename
+// fails and the old files are being put back.
+TEST_F(ProjectSaveStopTest, ASaveKilledAtAnyStepOpensAsTheOldWorldOrTheNewOne) {
+    const SDisk first = TempDir::DiskOf(m_dir.Path());
+    const std::set<std::string> backups = {"temp.we", "temp.wjo"};
+    const auto save = [this] { m_world.SaveProject(); };
+    const struct {
+        const char* name;
+        bool links;
+        bool blocked;
+    } cases[] = {
+        {"hard links", true, false},
+        {"no hard links, a rename fails", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReplacingFile::NoHardLinksForTesting(!c.links);
+        SetDisk(m_dir.Path(), first);
+        if (c.blocked) {
+            // A folder in the way of a block file fails its rename.
+            std::filesystem::remove(m_dir.File("Blocks/b.wjo"));
+            std::filesystem::create_directories(m_dir.File("Blocks/b.wjo/inside"));
+        }
+        const SDisk old = TempDir::DiskOf(m_dir.Path());
+        LogStart();
+        ASSERT_FALSE(SaveInChild(save, 0));
+        const SDisk saved = TempDir::DiskOf(m_dir.Path());
+        if (c.blocked) {
+            ASSERT_EQ(saved, old) << Difference(saved, old);
+        } else {
+            ASSERT_NE(saved, old);
+            // Without hard links the old files are kept as copies: the
+            // same files come of the save, and nothing beside them.
+            SetDisk(m_dir.Path(), old);
+            CReplacingFile::NoHardLinksForTesting(true);
+            ASSERT_FALSE(SaveInChild(save, 0));
+            CReplacingFile::NoHardLinksForTesting(false);
+            ASSERT_EQ(TempDir::DiskOf(m_dir.Path()), saved) << Difference(TempDir::DiskOf(m_dir.Path()), saved);
+        }
+        int asOld = 0;
+        int asNew = 0;
+        int step = 1;
+        for (; step < 1000; ++step) {
+            SetDisk(m_dir.Path(), old);
+            if (!SaveInChild(save, step)) break;
+            // A copy into "Temp" stopped before its rename, as a backup of
+            // an earlier version left it.
+            std::ofstream(m_start + "/Temp/temp.wjo.copy-Ab12Cd") << "part";
+            CWorld reopened;
+            ASSERT_EQ(Open(reopened), 1) << "step " << step;
+            const SDisk now = TempDir::DiskOf(m_dir.Path());
+            ASSERT_TRUE(now == old || now == saved)
+                << "step " << step << ": as old but" << Difference(now, old)
+                << "; as new but" << Difference(now, saved);
+            asOld += now == old ? 1 : 0;
+            asNew += now == saved && !c.blocked ? 1 : 0;
+            const std::set<std::string> temp = NamesIn(m_start + "/Temp");
+            EXPECT_TRUE(std::includes(backups.begin(), backups.end(), temp.begin(), temp.end())) << "step " << step;
+        }
+        EXPECT_GT(step, 40) << "the save's steps";
+        EXPECT_LT(step, 1000);
+        // Each completion and removal is logged; only the blocked rename
+        // is an error.
+        EXPECT_TRUE(m_log.Has("Removed \"" + m_start + "/Temp/temp.wjo.copy-Ab12Cd\", left by a save that was "
+                              "stopped part way"));
+        EXPECT_EQ(m_log.Text().find("cannot be used"), std::string::npos);
+        if (c.blocked) {
+            EXPECT_NE(m_log.Text().find("Took back the save that was stopped part way"), std::string::npos);
+        } else {
+            EXPECT_GT(asOld, 0);
+            EXPECT_GT(asNew, 0);
+            EXPECT_NE(m_log.Text().find("Completed the save that was stopped part way"), std::string::npos);
+            EXPECT_EQ(m_log.Text().find("Error: completing"), std::string::npos);
+            EXPECT_EQ(m_log.Text().find("Error: taking back"), std::string::npos);
+        }
+    }
+}
+
+// A world kept as one object file, its save killed at any step, opens as
+// the old file or the new one, with nothing of the save left beside it.
+TEST_F(ProjectSaveStopTest, ASingleFileSaveKilledAtAnyStepOpensAsTheOldFileOrTheNewOne) {
+    TempDir single;
+    const std::string file = single.File("world.wjo");
+    ASSERT_EQ(m_world.SaveWJOFile(file.c_str()), 1);
+    const SDisk old = TempDir::DiskOf(single.Path());
+    AddBlockObject(m_world, 0, 90);
+    const auto save = [&] { m_world.SaveWJOFile(file.c_str()); };
+    ASSERT_FALSE(SaveInChild(save, 0));
+    const SDisk saved = TempDir::DiskOf(single.Path());
+    ASSERT_NE(saved, old);
+    int step = 1;
+    for (; step < 100; ++step) {
+        SetDisk(single.Path(), old);
+        if (!SaveInChild(save, step)) break;
+        CWorld reopened;
+        CWorldProject* project = reopened.CreateNewWorldProject();
+        project->SetSingleFilePath(file.c_str());
+        project->m_state = CWorldProject::kStateSingleFile;
+        ASSERT_EQ(reopened.OpenWJOFileWithCount(file.c_str(), -1), 1) << "step " << step;
+        const SDisk now = TempDir::DiskOf(single.Path());
+        ASSERT_TRUE(now == old || now == saved)
+            << "step " << step << ": as old but" << Difference(now, old) << "; as new but" << Difference(now, saved);
+    }
+    EXPECT_GT(step, 3);
 }
 
 // A project whose environment file is missing opens with the environment

@@ -116,6 +116,66 @@ TEST(Win32InputMouse, FlagsPerMessage) {
     }
 }
 
+// The toolkit may drop the pointer's last moves before a button event: the
+// button message at a point no move reached comes after a move there, with
+// the buttons held before it; a button at the point of the last message, or
+// the first message of all, comes alone.
+TEST(Win32InputMouse, AButtonAwayFromTheLastPointComesAfterAMoveThere) {
+    struct At {
+        Ev ev;
+        int x;
+        int y;
+    };
+    struct Case {
+        const char* name;
+        std::vector<At> events;
+        std::vector<Win32Mouse> expected;
+    };
+    const auto MV = MouseMessage::MouseMove;
+    const std::vector<Case> cases = {
+        {"a drag's release beyond its last move",
+         {{{wxEVT_MOTION}, 5, 5}, {{wxEVT_RIGHT_DOWN, R, 100}, 5, 5}, {{wxEVT_MOTION, R}, 9, 7}, {{wxEVT_RIGHT_UP, R, 200}, 12, 8}},
+         {{MV, 0, 5, 5, 0},
+          {MouseMessage::RButtonDown, MK_RBUTTON, 5, 5, 0},
+          {MV, MK_RBUTTON, 9, 7, 0},
+          {MV, MK_RBUTTON, 12, 8, 0},
+          {MouseMessage::RButtonUp, 0, 12, 8, 0}}},
+        {"a press beyond the last move, with Shift",
+         {{{wxEVT_MOTION}, 5, 5}, {{wxEVT_LEFT_DOWN, L, 100, true}, 6, 9}, {{wxEVT_LEFT_UP, 0, 150}, 6, 9}},
+         {{MV, 0, 5, 5, 0},
+          {MV, MK_SHIFT, 6, 9, 0},
+          {MouseMessage::LButtonDown, MK_LBUTTON | MK_SHIFT, 6, 9, 0},
+          {MouseMessage::LButtonUp, 0, 6, 9, 0}}},
+        {"a double click where the click was",
+         {{{wxEVT_LEFT_DOWN, L, 100}, 3, 4}, {{wxEVT_LEFT_UP, 0, 150}, 3, 4}, {{wxEVT_LEFT_DOWN, L, 250}, 3, 4},
+          {{wxEVT_LEFT_DCLICK, L, 250}, 3, 4}, {{wxEVT_LEFT_UP, 0, 300}, 3, 4}},
+         {{MouseMessage::LButtonDown, MK_LBUTTON, 3, 4, 0},
+          {MouseMessage::LButtonUp, 0, 3, 4, 0},
+          {MouseMessage::LButtonDblClk, MK_LBUTTON, 3, 4, 0},
+          {MouseMessage::LButtonUp, 0, 3, 4, 0}}},
+        {"the wheel's point is no move",
+         {{{wxEVT_MOTION}, 5, 5}, {{wxEVT_MOUSEWHEEL}, 40, 40}, {{wxEVT_LEFT_DOWN, L, 100}, 5, 5}},
+         {{MV, 0, 5, 5, 0}, {MouseMessage::MouseWheel, 0, 40, 40, 0}, {MouseMessage::LButtonDown, MK_LBUTTON, 5, 5, 0}}},
+    };
+    for (const Case& c : cases) {
+        Win32Input input;
+        std::vector<Win32Mouse> out;
+        for (const At& at : c.events) {
+            wxMouseEvent event = Make(at.ev, at.x, at.y);
+            event.m_wheelRotation = 0;
+            event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+            for (const Win32Mouse& m : input.Mouse(event)) out.push_back(m);
+        }
+        for (const Win32Mouse& m : input.Flush()) out.push_back(m);
+        ASSERT_EQ(out.size(), c.expected.size()) << c.name;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(static_cast<unsigned>(out[i].message), static_cast<unsigned>(c.expected[i].message)) << c.name << " #" << i;
+            EXPECT_EQ(out[i].flags, c.expected[i].flags) << c.name << " #" << i;
+            EXPECT_EQ(wxPoint(out[i].x, out[i].y), wxPoint(c.expected[i].x, c.expected[i].y)) << c.name << " #" << i;
+        }
+    }
+}
+
 TEST(Win32InputMouse, WheelDeltaAndScreenPoint) {
     struct Case {
         int rotation;

@@ -1,0 +1,79 @@
+// What replacing files and their sets leave on disk while they save, and
+// the commit record of a set: the names that prove a file the editor's own,
+// the record's layout, and the folder operations both the commit and the
+// completion of an interrupted commit use. For CReplacingFile.cpp and
+// CReplacingFileRecovery.cpp only.
+//
+// Record layout (little-endian): 8 bytes "WJSAVE1\n"; uint8 kind (1 the set
+// is being put in place: complete it; 2 a rename failed and the old files
+// are being put back: take it back); uint32 entry count; per entry a uint16
+// length and that many bytes of the target's path relative to the record's
+// folder ("/" between parts, no "." or ".." part), the six random characters
+// of its temporary's name, and a flags byte (1 the old file is kept under
+// the temporary's name + ".old", 2 a file was at the target before); then
+// the zlib CRC-32 of every byte before it. Nothing follows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace replacing {
+
+constexpr char kTemporaryTag[] = ".wjsave-";
+constexpr std::size_t kRandomLength = 6;
+constexpr char kKeptSuffix[] = ".old";
+constexpr char kRecordSuffix[] = ".wjsave";
+
+constexpr std::uint8_t kForward = 1;
+constexpr std::uint8_t kBack = 2;
+constexpr std::uint8_t kKeptFlag = 1;
+constexpr std::uint8_t kExistedFlag = 2;
+
+struct SRecordEntry {
+    std::string relative;
+    std::string random;
+    std::uint8_t flags;
+};
+
+// The mkstemp pattern of a target's temporary: the path, the tag, "XXXXXX".
+std::string TemporaryPattern(const std::string& target);
+// The six random characters that end a temporary's name.
+std::string RandomPartOf(const std::string& temporary);
+// Where a set keeps the old file of a temporary's target.
+std::string KeptName(const std::string& temporary);
+// The record of a set named `name` (a world's file name).
+std::string RecordName(const std::string& name);
+bool IsRecordName(const std::string& name);
+
+std::string FolderOf(const std::string& path);
+std::string JoinPath(const std::string& folder, const std::string& name);
+void AddOnce(std::vector<std::string>& list, const std::string& item);
+// `path` relative to `folder`, with "/" between its parts; "" when it does
+// not lie below the folder (judged on the names, symbolic links not
+// followed).
+std::string RelativePath(const std::string& folder, const std::string& path);
+// True for a relative path of plain parts (none empty, "." or "..").
+bool IsPlainRelativePath(const std::string& path);
+
+// Makes a file's bytes durable (fsync); false with errno set.
+bool Sync(int descriptor);
+// Makes the names in the folder durable (a counted step).
+void SyncFolder(const std::string& folder);
+// An exclusive lock on the folder between processes that save into it;
+// waits for it, or with `wait` false gives -1 and errno EWOULDBLOCK while
+// another holds it. -1 also where the folder cannot be locked.
+int LockFolder(const std::string& folder, bool wait);
+void UnlockFolder(int lock);
+
+// Writes the record durably: under a temporary name, synced, renamed over
+// `path`, the folder synced. False with the system's error number.
+bool WriteRecord(const std::string& path, std::uint8_t kind, const std::vector<SRecordEntry>& entries, int* error);
+// Reads and checks a record; false with what is wrong with it in `why`
+// (empty when the file is no record of this editor at all).
+bool ReadRecord(const std::string& path, std::uint8_t* kind, std::vector<SRecordEntry>* entries, std::string* why);
+// The same for the record's bytes in memory.
+bool ParseRecord(const void* data, std::size_t size, std::uint8_t* kind, std::vector<SRecordEntry>* entries,
+                 std::string* why);
+
+}  // namespace replacing
