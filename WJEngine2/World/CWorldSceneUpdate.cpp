@@ -254,6 +254,23 @@ bool WithinReach(const CPolygonsGrid* near, const CPolygonsGrid* grid) {
     return !(near->m_centre.Distance(grid->m_centre) > reach);
 }
 
+// Each grid `other(patch)` names in the objects whose grids lend their
+// polygons to a border vertex, in the order the objects and their patches
+// come (a null patch ends an object's patches); fn(grid), the grid null
+// where the patch has none.
+template <class OtherGrid, class Fn>
+void ForEachNeighbourGrid(const CWorld& world, std::uint8_t filter, OtherGrid other, Fn&& fn) {
+    for (std::int32_t i = 0; i < world.GetWJObjectNum(); ++i) {
+        const CWJObject* object = world.GetWJObject(i);
+        if (object == nullptr || object->GetPatchList() == nullptr || !KeptByNeighbourFilter(object, filter)) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr) break;
+            fn(other(patch));
+        }
+    }
+}
+
 // Where a position may meet a polygon corner within the coincidence
 // distance (0.001): cubes of 1/64 of a unit, boxes widened by a margin
 // beyond that distance and the rounding of float differences. A position
@@ -386,21 +403,13 @@ private:
 class CNeighbourGrids {
 public:
     template <class OtherGrid>
-    CNeighbourGrids(const CWorld& world, std::uint8_t filter, OtherGrid grid) {
-        for (std::int32_t i = 0; i < world.GetWJObjectNum(); ++i) {
-            const CWJObject* object = world.GetWJObject(i);
-            if (object == nullptr || object->GetPatchList() == nullptr || !KeptByNeighbourFilter(object, filter)) {
-                continue;
-            }
-            for (int p = 0; p < object->GetPatchNum(); ++p) {
-                const CPatch* patch = object->GetPatch(p);
-                if (patch == nullptr) break;
-                SSlot slot;
-                slot.grid = grid(patch);
-                if (slot.grid != nullptr) slot.box = CornerBox(*slot.grid);
-                m_slots.push_back(std::move(slot));
-            }
-        }
+    CNeighbourGrids(const CWorld& world, std::uint8_t filter, OtherGrid other) {
+        ForEachNeighbourGrid(world, filter, other, [this](const CPolygonsGrid* grid) {
+            SSlot slot;
+            slot.grid = grid;
+            if (grid != nullptr) slot.box = CornerBox(*grid);
+            m_slots.push_back(std::move(slot));
+        });
         // Coarse cells of about a typical grid's size; a grid that would
         // fill too many of them is tried by every grid instead.
         std::vector<double> extents;
@@ -585,22 +594,13 @@ bool SmoothedNormal(const CWorld& world, const CSpaceVertex* position, CVector3*
     if (ownGridOnly == 0 && pass != nullptr && pass->neighbours != nullptr) {
         pass->neighbours->AddNormalsAt(*position, *pass->near, &sum);
     } else if (ownGridOnly == 0) {
-        for (std::int32_t i = 0; i < world.GetWJObjectNum(); ++i) {
-            const CWJObject* object = world.GetWJObject(i);
-            if (object == nullptr || object->GetPatchList() == nullptr || !KeptByNeighbourFilter(object, filter)) {
-                continue;
+        ForEachNeighbourGrid(world, filter, other, [&](const CPolygonsGrid* near) {
+            if (near == nullptr || near == grid || !WithinReach(near, grid)) return;
+            for (int k = 0; k < near->GetPolygonNum(); ++k) {
+                const CPolygon* polygon = near->GetPolygon(k);
+                if (polygon != nullptr && polygon->ContainsSpaceVertex(position)) AddPolygonNormal(polygon, &sum);
             }
-            for (int p = 0; p < object->GetPatchNum(); ++p) {
-                const CPatch* patch = object->GetPatch(p);
-                if (patch == nullptr) break;
-                const CPolygonsGrid* near = other(patch);
-                if (near == nullptr || near == grid || !WithinReach(near, grid)) continue;
-                for (int k = 0; k < near->GetPolygonNum(); ++k) {
-                    const CPolygon* polygon = near->GetPolygon(k);
-                    if (polygon != nullptr && polygon->ContainsSpaceVertex(position)) AddPolygonNormal(polygon, &sum);
-                }
-            }
-        }
+        });
     }
     NormalizeSafe(&sum);
     *out = sum;
