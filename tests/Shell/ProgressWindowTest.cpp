@@ -5,6 +5,9 @@
 #include "WJEdit2/Dialogs/CDlgProgress.h"
 #include "WJEdit2/Panels/CDlgWater.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/FileDialog.h"
 #include "tests/Shell/AppIdleFrame.h"
 #include "tests/Shell/NewWorldViewFixture.h"
@@ -193,7 +196,9 @@ wxRect ClientRect(const wxWindow& window) { return wxRect(window.ClientToScreen(
 class ProgressDuringWorkTest : public AppIdleFrame<NewWorldViewTest> {
 protected:
     void OnBeginScene(DriverWindowKey key) override {
-        if (key != 0 || !m_watching || m_workBegun) return;
+        if (key != 0 || !m_watching) return;
+        ++m_workScenes;
+        if (m_workBegun) return;
         m_workBegun = true;
         m_progressShown = g_pProgressWnd != nullptr && g_pProgressWnd->IsShown();
         if (g_pProgressWnd != nullptr) m_progressAtWork = ScreenPixels(ClientRect(*g_pProgressWnd));
@@ -245,6 +250,8 @@ protected:
     wxUIActionSimulator m_input;
     bool m_watching = false;
     bool m_workBegun = false;
+    // The pictures the work drew between frames.
+    int m_workScenes = 0;
     bool m_progressShown = false;
     wxImage m_progressAtWork;
     wxRect m_dialogRect;
@@ -267,11 +274,17 @@ TEST_F(ProgressDuringWorkTest, TheWaterToolsApplyShowsThePaintedProgressWindowBe
     for (const auto& [x, z] : {std::pair(20.0f, 20.0f), std::pair(70.0f, 20.0f), std::pair(45.0f, 70.0f)})
         ClickGround(x, z);
     ASSERT_NE(panel->GetWaterObject(), nullptr);
+    CWorld* world = m_doc->m_pEngine->world;
+    ASSERT_EQ(world->GetCubMapEnvTexturePack(), nullptr) << "a new world has no cube map of its own";
     m_watching = true;
     Click(panel->GetButton(CToolPanel::kApply));
     ASSERT_TRUE(PumpUntil([&] { return m_workBegun && panel->GetWaterObject() == nullptr; }));
     EXPECT_TRUE(m_progressShown);
     EXPECT_GT(AlikeShare(m_progressAtWork, painted), 0.9) << "the progress window is not painted";
+    // The world's cube map is taken with the water in it (six faces drawn);
+    // the sea's, of the sky alone, is kept as it was.
+    EXPECT_NE(world->GetCubMapEnvTexturePack(), nullptr);
+    EXPECT_EQ(m_workScenes, 6);
 }
 
 // File > Export with the options' Export clicked: before the cube maps are

@@ -1796,3 +1796,46 @@ TEST_F(ToolStartTest, APolygonClickedInPolygonModeComesUpInThePolygonPanel) {
         ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
     }
 }
+
+// The Water panel in view while a world comes into the window shows that
+// world's water level (the one its environment file keeps), whichever way
+// the world came: opened in the window the editor starts with, or opened
+// after File > Close of a world with another level.
+TEST_F(ToolStartTest, TheWaterPanelShowsTheLevelOfTheWorldOpened) {
+    // Two projects whose environments keep the levels 5 and 2.
+    const auto project = [&](const char* name, float level) {
+        const std::string folder = m_files.File(name);
+        std::filesystem::create_directories(folder);
+        const std::string path = WriteSmallProject(folder, 4, 0.0f, 0.0f);
+        CWorld world;
+        EXPECT_EQ(world.OpenWorldEnvironment((folder + "/track.we").c_str()), 1);
+        world.waterHeightLevel = level;
+        EXPECT_EQ(world.SaveWorldEnvironment((folder + "/track.we").c_str()), 1);
+        return path;
+    };
+    const std::string five = project("Five", 5.0f);
+    const std::string two = project("Two", 2.0f);
+    ASSERT_FALSE(HasFailure());
+    const auto levelShown = [&](CToolPanel* panel) {
+        auto* field = dynamic_cast<wxTextCtrl*>(panel->FindWindow(1131));
+        return field != nullptr ? field->GetValue().utf8_string() : std::string("no field");
+    };
+
+    // The panel chosen on the window the editor starts with (a new world's
+    // level, -3), then a world opened into that window.
+    CToolPanel* panel = Choose(kWater);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(levelShown(panel), "-3.0000");
+    Open(five);
+    ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && m_frame->GetToolPanelContainer()->GetDocument() == Doc(); }));
+    ASSERT_EQ(Doc()->m_pEngine->world->waterHeightLevel, 5.0f);
+    EXPECT_EQ(levelShown(panel), "5.0000") << "opened in the first window";
+
+    // File > Close, then File > Open of the other world.
+    Close();
+    ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+    Open(two);
+    ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && m_frame->GetToolPanelContainer()->GetDocument() == Doc(); }));
+    ASSERT_TRUE(panel->IsShownOnScreen());
+    EXPECT_EQ(levelShown(panel), "2.0000") << "opened after a close";
+}
