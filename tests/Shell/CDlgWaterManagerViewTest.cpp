@@ -136,4 +136,11 @@ TEST_F(WaterManagerViewTest, TheViewsDrawTheSeaWhileItIsOpenAndATypedColourShows
     ASSERT_TRUE(PumpUntil([&] { return m_scenes > scenes; }));
     EXPECT_GT(RedShare(), before + 0.1) << "red before: " << before;
     EXPECT_TRUE(m_manager->IsShown());
+
+    // Closed by its close box: the views draw their own technique at once.
+    const int open = m_scenes;
+    m_manager->Close();
+    ASSERT_TRUE(PumpUntil([&] { return m_scenes > open; }));
+    EXPECT_EQ(m_doc->m_pEngine->waterTechniqueOverride, -1);
+    EXPECT_LT(RedShare(), before + 0.1);
 }
