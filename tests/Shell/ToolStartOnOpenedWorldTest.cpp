@@ -67,6 +67,7 @@
 #include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -1797,11 +1798,11 @@ TEST_F(ToolStartTest, APolygonClickedInPolygonModeComesUpInThePolygonPanel) {
     }
 }
 
-// The Water panel in view while a world comes into the window shows that
-// world's water level (the one its environment file keeps), whichever way
-// the world came: opened in the window the editor starts with, or opened
-// after File > Close of a world with another level.
-TEST_F(ToolStartTest, TheWaterPanelShowsTheLevelOfTheWorldOpened) {
+// The Water panel in view shows the water level of the world of the window
+// in front (the one its environment file keeps), whichever way that world
+// came: opened in the window the editor starts with, opened beside another
+// one, its window's tab clicked, or left in front by File > Close.
+TEST_F(ToolStartTest, TheWaterPanelShowsTheLevelOfTheWorldInFront) {
     // Two projects whose environments keep the levels 5 and 2.
     const auto project = [&](const char* name, float level) {
         const std::string folder = m_files.File(name);
@@ -1816,6 +1817,10 @@ TEST_F(ToolStartTest, TheWaterPanelShowsTheLevelOfTheWorldOpened) {
     const std::string five = project("Five", 5.0f);
     const std::string two = project("Two", 2.0f);
     ASSERT_FALSE(HasFailure());
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    const auto handed = [&](CWJEditDoc* doc) {
+        return PumpUntil([&] { return Doc() == doc && container->GetDocument() == doc; });
+    };
     const auto levelShown = [&](CToolPanel* panel) {
         auto* field = dynamic_cast<wxTextCtrl*>(panel->FindWindow(1131));
         return field != nullptr ? field->GetValue().utf8_string() : std::string("no field");
@@ -1826,16 +1831,31 @@ TEST_F(ToolStartTest, TheWaterPanelShowsTheLevelOfTheWorldOpened) {
     CToolPanel* panel = Choose(kWater);
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(levelShown(panel), "-3.0000");
+    CWJEditDoc* first = Doc();
     Open(five);
-    ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && m_frame->GetToolPanelContainer()->GetDocument() == Doc(); }));
-    ASSERT_EQ(Doc()->m_pEngine->world->waterHeightLevel, 5.0f);
+    ASSERT_TRUE(handed(first));
+    ASSERT_EQ(first->m_pEngine->world->waterHeightLevel, 5.0f);
     EXPECT_EQ(levelShown(panel), "5.0000") << "opened in the first window";
 
-    // File > Close, then File > Open of the other world.
-    Close();
-    ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+    // The other world opened beside it, in a window of its own.
     Open(two);
-    ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && m_frame->GetToolPanelContainer()->GetDocument() == Doc(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && Doc() != first; }));
+    CWJEditDoc* second = Doc();
+    ASSERT_TRUE(handed(second));
+    EXPECT_EQ(levelShown(panel), "2.0000") << "opened beside";
+
+    // The first window's tab clicked.
+    wxAuiNotebook* book = m_frame->GetDocumentNotebook();
+    const wxPoint tab = book->ClientToScreen(wxPoint(30, book->GetTabCtrlHeight() / 2));
+    m_sim.MouseMove(tab);
+    PumpUntil([&] { return wxGetMousePosition() == tab; });
+    m_sim.MouseClick();
+    ASSERT_TRUE(handed(first));
+    EXPECT_EQ(levelShown(panel), "5.0000") << "its tab clicked";
+
+    // File > Close: the other window is in front again.
+    Close();
+    ASSERT_TRUE(handed(second));
     ASSERT_TRUE(panel->IsShownOnScreen());
-    EXPECT_EQ(levelShown(panel), "2.0000") << "opened after a close";
+    EXPECT_EQ(levelShown(panel), "2.0000") << "left in front by a close";
 }
