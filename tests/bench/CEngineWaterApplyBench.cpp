@@ -40,24 +40,9 @@ public:
 };
 
 bool BuildNewBigWorld(CEngine& engine, CCamera& camera, const std::string& folder) {
-    if (!engine.CreateBaseWorld(kLargeWorldObjects, kLargeWorldObjects, kLargeWorldBlocks, kLargeWorldBlocks,
-                                kObjectSize, kObjectSize, kPolygonsAcross, kPolygonsAcross, "water", folder.c_str()))
-        return false;
-    CWorld* world = engine.world;
-    if (world == nullptr || world->project == nullptr) return false;
-    for (int i = 0; i < world->project->GetWJONum(); ++i) world->project->SetWJOLoadFlag(i, 1);
-    world->ManageLoadedBlocks();
-    world->seaEnabled = 1;
-    engine.UpdateSeaWater();
-    camera.SetViewType(CCamera::kPerspective);
-    camera.SetViewportWidth(kViewWidth);
-    camera.SetViewportHeight(kViewHeight);
-    camera.position.Set(-100.0f, 300.0f, -100.0f);
-    CVector3 direction(1.0f, -0.6f, 1.0f);
-    CVector3 side(1.0f, 0.0f, -1.0f);
-    camera.SetOrientation(&direction, &side);
-    engine.currentCamera = &camera;
-    return world->GetWJObjectNum() == kLargeWorldObjects * kLargeWorldObjects;
+    return LoadedNewBigWorld(engine, camera, kLargeWorldObjects, kLargeWorldBlocks, kObjectSize, kPolygonsAcross,
+                             "water", folder, kViewWidth, kViewHeight) &&
+           engine.world->GetWJObjectNum() == kLargeWorldObjects * kLargeWorldObjects;
 }
 
 // A lake of four points on the ground near the world's middle, as the

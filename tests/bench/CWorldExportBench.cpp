@@ -48,15 +48,10 @@ public:
 // The world as New Big World leaves it, in a project folder of its own, with
 // the perspective camera above its near corner looking over it.
 bool BuildBigWorld(CEngine& engine, CCamera& camera, const std::string& folder) {
-    if (!engine.CreateBaseWorld(kObjectsAcross, kObjectsAcross, kBlocksAcross, kBlocksAcross, kObjectSize, kObjectSize,
-                                kPolygonsAcross, kPolygonsAcross, "export", folder.c_str()))
+    if (!LoadedNewBigWorld(engine, camera, kObjectsAcross, kBlocksAcross, kObjectSize, kPolygonsAcross, "export",
+                           folder, kPaneWidth, kPaneHeight))
         return false;
     CWorld* world = engine.world;
-    if (world == nullptr || world->project == nullptr) return false;
-    for (int i = 0; i < world->project->GetWJONum(); ++i) world->project->SetWJOLoadFlag(i, 1);
-    world->ManageLoadedBlocks();
-    world->seaEnabled = 1;
-    engine.UpdateSeaWater();
     for (int i = 0; i < world->GetWJObjectNum(); ++i) {
         CWJObject* object = world->GetWJObject(i);
         if (object != nullptr && i % kCubeMapEvery == 0) object->m_objectFlags |= 0x02;
@@ -75,14 +70,6 @@ bool BuildBigWorld(CEngine& engine, CCamera& camera, const std::string& folder) 
         box->PrepeareRenderSet();
     }
     world->CalcWJObjectNum();
-    camera.SetViewType(CCamera::kPerspective);
-    camera.SetViewportWidth(kPaneWidth);
-    camera.SetViewportHeight(kPaneHeight);
-    camera.position.Set(-100.0f, 300.0f, -100.0f);
-    CVector3 direction(1.0f, -0.6f, 1.0f);
-    CVector3 side(1.0f, 0.0f, -1.0f);
-    camera.SetOrientation(&direction, &side);
-    engine.currentCamera = &camera;
     return world->GetWJObjectNum() == kObjectsAcross * kObjectsAcross + kBoxes;
 }
 
