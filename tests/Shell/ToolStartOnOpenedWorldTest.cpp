@@ -67,6 +67,7 @@
 #include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -1796,4 +1797,66 @@ TEST_F(ToolStartTest, APolygonClickedInPolygonModeComesUpInThePolygonPanel) {
         Command(ID_FILE_NEW);
         ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
     }
+}
+
+// The Water panel in view shows the water level of the world of the window
+// in front (the one its environment file keeps), whichever way that world
+// came: opened in the window the editor starts with, opened beside another
+// one, its window's tab clicked, or left in front by File > Close.
+TEST_F(ToolStartTest, TheWaterPanelShowsTheLevelOfTheWorldInFront) {
+    // Two projects whose environments keep the levels 5 and 2.
+    const auto project = [&](const char* name, float level) {
+        const std::string folder = m_files.File(name);
+        std::filesystem::create_directories(folder);
+        const std::string path = WriteSmallProject(folder, 4, 0.0f, 0.0f);
+        CWorld world;
+        EXPECT_EQ(world.OpenWorldEnvironment((folder + "/track.we").c_str()), 1);
+        world.waterHeightLevel = level;
+        EXPECT_EQ(world.SaveWorldEnvironment((folder + "/track.we").c_str()), 1);
+        return path;
+    };
+    const std::string five = project("Five", 5.0f);
+    const std::string two = project("Two", 2.0f);
+    ASSERT_FALSE(HasFailure());
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    const auto handed = [&](CWJEditDoc* doc) {
+        return PumpUntil([&] { return Doc() == doc && container->GetDocument() == doc; });
+    };
+    const auto levelShown = [&](CToolPanel* panel) {
+        auto* field = dynamic_cast<wxTextCtrl*>(panel->FindWindow(1131));
+        return field != nullptr ? field->GetValue().utf8_string() : std::string("no field");
+    };
+
+    // The panel chosen on the window the editor starts with (a new world's
+    // level, -3), then a world opened into that window.
+    CToolPanel* panel = Choose(kWater);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(levelShown(panel), "-3.0000");
+    CWJEditDoc* first = Doc();
+    Open(five);
+    ASSERT_TRUE(handed(first));
+    ASSERT_EQ(first->m_pEngine->world->waterHeightLevel, 5.0f);
+    EXPECT_EQ(levelShown(panel), "5.0000") << "opened in the first window";
+
+    // The other world opened beside it, in a window of its own.
+    Open(two);
+    ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && Doc() != first; }));
+    CWJEditDoc* second = Doc();
+    ASSERT_TRUE(handed(second));
+    EXPECT_EQ(levelShown(panel), "2.0000") << "opened beside";
+
+    // The first window's tab clicked.
+    wxAuiNotebook* book = m_frame->GetDocumentNotebook();
+    const wxPoint tab = book->ClientToScreen(wxPoint(30, book->GetTabCtrlHeight() / 2));
+    m_sim.MouseMove(tab);
+    PumpUntil([&] { return wxGetMousePosition() == tab; });
+    m_sim.MouseClick();
+    ASSERT_TRUE(handed(first));
+    EXPECT_EQ(levelShown(panel), "5.0000") << "its tab clicked";
+
+    // File > Close: the other window is in front again.
+    Close();
+    ASSERT_TRUE(handed(second));
+    ASSERT_TRUE(panel->IsShownOnScreen());
+    EXPECT_EQ(levelShown(panel), "2.0000") << "left in front by a close";
 }
