@@ -948,8 +948,8 @@ void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     // is pressed in the document handed too, so that the strip and the panel
     // agree and the panel's clicks select.
     if (pDoc != nullptr && m_pToolsPanelTab != nullptr && m_pToolPanelContainer != nullptr &&
-        m_pToolPanelContainer->GetChosenPanelTool() == kSelectionTool)
-        m_pToolsPanelTab->ShowChosenTool(kSelectionTool);
+        m_pToolPanelContainer->GetChosenPanelTool() > 0)
+        m_pToolsPanelTab->ShowChosenTool(m_pToolPanelContainer->GetChosenPanelTool());
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
     // Floating windows not made yet get it when they are made.
