@@ -73,8 +73,6 @@ constexpr int kStatusPaneMargin = 8;
 // The height of a line of controls in a docked panel, in dialog units.
 constexpr int kPanelLineUnits = 12;
 constexpr int kRecentFiles = 4;
-// The Selection panel's tool number (the Common page's "select object").
-constexpr int kSelectionTool = 51;
 constexpr const char* kRecentGroup = "Recent File List";
 constexpr const char* kPlacementGroup = "Main Window";
 
@@ -944,9 +942,10 @@ void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     for (int pane = 1; pane <= 3; ++pane) SetStatusText(pane, "");
     if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
     // The panels are shared by the documents, the buttons' words are each
-    // document's: with the Selection panel shown as Select chose it, Select
-    // is pressed in the document handed too, so that the strip and the panel
-    // agree and the panel's clicks select.
+    // document's: with a panel shown as its tool was chosen, that tool's
+    // button is pressed in the document handed too (and the other tool
+    // buttons released), so that the strip and the panel agree and the
+    // panel's clicks act (Select's select).
     if (pDoc != nullptr && m_pToolsPanelTab != nullptr && m_pToolPanelContainer != nullptr &&
         m_pToolPanelContainer->GetChosenPanelTool() > 0)
         m_pToolsPanelTab->ShowChosenTool(m_pToolPanelContainer->GetChosenPanelTool());
