@@ -73,6 +73,8 @@ constexpr int kStatusPaneMargin = 8;
 // The height of a line of controls in a docked panel, in dialog units.
 constexpr int kPanelLineUnits = 12;
 constexpr int kRecentFiles = 4;
+// The Selection panel's tool number (the Common page's "select object").
+constexpr int kSelectionTool = 51;
 constexpr const char* kRecentGroup = "Recent File List";
 constexpr const char* kPlacementGroup = "Main Window";
 
@@ -945,10 +947,14 @@ void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     // document's: with a panel shown as its tool was chosen, that tool's
     // button is pressed in the document handed too (and the other tool
     // buttons released), so that the strip and the panel agree and the
-    // panel's clicks act (Select's select).
-    if (pDoc != nullptr && m_pToolsPanelTab != nullptr && m_pToolPanelContainer != nullptr &&
-        m_pToolPanelContainer->GetChosenPanelTool() > 0)
-        m_pToolsPanelTab->ShowChosenTool(m_pToolPanelContainer->GetChosenPanelTool());
+    // panel's clicks act: always for Select, whose panel's clicks select;
+    // for every other tool when the panels had no document before this one
+    // (a Close, then the document left or opened). Between two open
+    // documents each keeps its own buttons.
+    const int chosen = m_pToolPanelContainer != nullptr ? m_pToolPanelContainer->GetChosenPanelTool() : 0;
+    if (pDoc != nullptr && m_pToolsPanelTab != nullptr && chosen > 0 &&
+        (chosen == kSelectionTool || m_pToolPanelContainer->GetDocument() == nullptr))
+        m_pToolsPanelTab->ShowChosenTool(chosen);
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
     // Floating windows not made yet get it when they are made.
