@@ -176,6 +176,9 @@ protected:
         const int index = page != nullptr ? page->FindButtonIndex(tool.pageButton) : -1;
         EXPECT_GE(index, 0) << tool.name;
         if (index < 0) return nullptr;
+        // Pressed for a world before (its panel stayed shown through a
+        // close), the button is released first: the tool is chosen afresh.
+        if ((page->GetState(index) & 1) != 0) ClickOn(page->GetButton(index));
         ClickOn(page->GetButton(index));
         auto* panel = dynamic_cast<CToolPanel*>(m_frame->GetToolPanelContainer()->GetPanel(tool.number));
         EXPECT_TRUE(PumpUntil([&] { return panel != nullptr && panel->IsShownOnScreen(); })) << tool.name;
