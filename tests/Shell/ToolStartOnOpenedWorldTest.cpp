@@ -177,6 +177,9 @@ protected:
         const int index = page != nullptr ? page->FindButtonIndex(tool.pageButton) : -1;
         EXPECT_GE(index, 0) << tool.name;
         if (index < 0) return nullptr;
+        // Pressed for a world before (its panel stayed shown through a
+        // close), the button is released first: the tool is chosen afresh.
+        if ((page->GetState(index) & 1) != 0) ClickOn(page->GetButton(index));
         ClickOn(page->GetButton(index));
         auto* panel = dynamic_cast<CToolPanel*>(m_frame->GetToolPanelContainer()->GetPanel(tool.number));
         EXPECT_TRUE(PumpUntil([&] { return panel != nullptr && panel->IsShownOnScreen(); })) << tool.name;
@@ -419,6 +422,69 @@ TEST_F(ToolStartTest, SelectAndItsPanelAgreeInTheWindowLeftAndTheNextOpened) {
                   selection->IsShownOnScreen() ? 1u : 0u)
             << "the button drawn as its word says";
         EXPECT_EQ(container->GetToolMode(), selection->IsShownOnScreen() ? 2 : 1);
+    }
+}
+
+// Every tool a page's button chooses, chosen with a click, then File > Close
+// and File > Open: its panel, still shown, has its button pressed (word and
+// picture) in the world opened, as the strip and the panel showed before
+// the close; no other tool button is pressed.
+TEST_F(ToolStartTest, EveryToolButtonAndItsShownPanelAgreeAfterACloseAndAnOpen) {
+    struct Row {
+        const char* name;
+        int page;
+        int button;  // control number
+        int tool;
+    };
+    const Row rows[] = {
+        {"select object", 0, 1001, 51}, {"move object", 0, 1003, 48}, {"rotate object", 0, 1004, 49},
+        {"scale object", 0, 1005, 50}, {"create poly line", 0, 1013, 1}, {"create pre world", 0, 1014, 2},
+        {"spline surface", 1, 1043, 4}, {"closed spline surface", 1, 1044, 5}, {"fragmentation", 1, 1045, 6},
+        {"manual alignment", 1, 1047, 7}, {"hills", 2, 1044, 8}, {"height map", 2, 1045, 18},
+        {"noise", 2, 1046, 10}, {"height", 2, 1047, 11}, {"water", 2, 1048, 12}, {"mountains", 2, 1049, 13},
+        {"tunnel", 2, 1050, 14}, {"leveling", 2, 1051, 15}, {"panel", 2, 1052, 19}, {"road", 2, 1055, 17},
+        {"box", 4, 1046, 32}, {"sphere", 4, 1047, 33}, {"cylinder", 4, 1048, 34}, {"cone", 4, 1049, 35},
+        {"plane", 4, 1050, 36}, {"body of rotating", 4, 1051, 37}, {"shift body", 4, 1052, 38},
+        {"vertex set", 4, 1053, 39}, {"texture brush", 6, 1052, 40}, {"selection brush", 6, 1053, 41},
+        {"shadowing brush", 6, 1054, 42},
+    };
+    CToolsPanelTabCtrl* tabs = m_frame->GetToolsPanelTab();
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    // The tool buttons pressed on every page, as "page:control".
+    const auto pressedTools = [&] {
+        std::set<std::string> pressed;
+        for (const Row& row : rows) {
+            CToolsPanelPage* page = tabs->GetPage(row.page);
+            const int index = page->FindButtonIndex(row.button);
+            if ((page->GetState(index) & 1) != 0 || (page->GetButton(index)->GetState() & 1u) != 0)
+                pressed.insert(std::to_string(row.page) + ":" + std::to_string(row.button));
+        }
+        return pressed;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(m_ground);
+        ASSERT_NE(Doc(), nullptr);
+        ClickTab(row.page);
+        CToolsPanelPage* page = tabs->GetPage(row.page);
+        const int index = page->FindButtonIndex(row.button);
+        ASSERT_GE(index, 0);
+        ClickOn(page->GetButton(index));
+        wxWindow* panel = container->GetPanelWindow(row.tool);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }));
+        const std::set<std::string> chosen = {std::to_string(row.page) + ":" + std::to_string(row.button)};
+        ASSERT_EQ(pressedTools(), chosen) << "chosen";
+
+        Close();
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+        Open(m_ground);
+        ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && container->GetDocument() == Doc(); }));
+        PumpPending();
+        EXPECT_TRUE(panel->IsShownOnScreen()) << "the panel in view stays for the next world";
+        EXPECT_EQ(pressedTools(), panel->IsShownOnScreen() ? chosen : std::set<std::string>{});
+        Close();
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
     }
 }
 
