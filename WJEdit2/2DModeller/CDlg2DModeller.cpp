@@ -5,6 +5,7 @@
 #include "WJEdit2/2DModeller/CDlg2DToolBar.h"
 #include "WJEdit2/2DModeller/CDlg2DToolsPanel.h"
 #include "WJEdit2/2DModeller/CDlgPolygonDivider.h"
+#include "WJEdit2/2DModeller/CDlgPolygonExtrude.h"
 #include "WJEdit2/2DModeller/CDlgTexturer.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
@@ -13,9 +14,6 @@
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
-#include "WJEngine2/Engine/CEngine.h"
-#include "WJEngine2/Modelling/CHeightMapTool.h"
-#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PalettePlacement.h"
@@ -133,25 +131,21 @@ bool CDlg2DModeller::BuildWindow() {
     return true;
 }
 
-bool CDlg2DModeller::KeepDrawing(C2DMEngine* pEngine) {
-    // One kept drawing at a time: a second one goes with its document.
-    if (pEngine == nullptr || m_pKeptEngine != nullptr || !pEngine->HasUnsentShapes()) return false;
-    if (m_pDocument != nullptr && m_pDocument->m_p2DMEngine == pEngine) m_pConstructionPolygon = nullptr;
-    // Its 3D world is going, and the driver may go before this window.
-    pEngine->LetGoOfEngineAndDriver();
-    m_pKeptEngine.reset(pEngine);
-    return true;
-}
-
 void CDlg2DModeller::SetDocument(CWJEditDoc* pDoc) {
-    if (pDoc != m_pDocument) m_pConstructionPolygon = nullptr;
-    if (pDoc != nullptr && m_pKeptEngine != nullptr) TakeKeptDrawingInto(pDoc);
+    const bool changed = pDoc != m_pDocument;
+    if (changed) m_pConstructionPolygon = nullptr;
     m_pDocument = pDoc;
     if (m_pToolBar != nullptr) m_pToolBar->SetDocument(pDoc);
     if (m_pToolsPanel != nullptr) m_pToolsPanel->SetDocument(pDoc);
     if (m_pPolygonEditorTools != nullptr) m_pPolygonEditorTools->SetDocument(pDoc);
     if (m_pPolygonDivider != nullptr) m_pPolygonDivider->SetDocument(pDoc);
     if (m_pTexturer != nullptr) m_pTexturer->SetDocument(pDoc);
+    // Shown, the window turns to the other document's drawing at once: its
+    // lists name no shape of the document before.
+    if (changed && IsShown()) {
+        if (m_pToolBar != nullptr) m_pToolBar->RefillShapeObjectList();
+        InvalidateIfVisible();
+    }
 }
 
 void CDlg2DModeller::ShowModeller(bool bShow) {
@@ -166,7 +160,25 @@ void CDlg2DModeller::ShowModeller(bool bShow) {
 
 bool CDlg2DModeller::Show(bool show) {
     if (show && !IsShown()) ++m_nShowing;
-    return wxFrame::Show(show);
+    if (!show && IsShown()) {
+        // Hiding a palette ends what it has pending, as its own close does.
+        m_hiddenPalettes.clear();
+        CDlg2DPolygonEditorTools* editor = m_pPolygonEditorTools;
+        for (wxWindow* palette : {static_cast<wxWindow*>(m_pPolygonDivider), static_cast<wxWindow*>(m_pTexturer),
+                                  static_cast<wxWindow*>(editor),
+                                  editor != nullptr ? static_cast<wxWindow*>(editor->GetDivider()) : nullptr,
+                                  editor != nullptr ? static_cast<wxWindow*>(editor->GetExtrude()) : nullptr}) {
+            if (palette == nullptr || !palette->IsShown()) continue;
+            palette->Show(false);
+            m_hiddenPalettes.push_back(palette);
+        }
+    }
+    const bool changed = wxFrame::Show(show);
+    if (show && changed) {
+        for (wxWindow* palette : m_hiddenPalettes) palette->Show(true);
+        m_hiddenPalettes.clear();
+    }
+    return changed;
 }
 
 void CDlg2DModeller::InvalidateIfVisible() {
@@ -182,26 +194,7 @@ void CDlg2DModeller::RedrawIfVisible() {
 // ---- The chain ----
 
 C2DMEngine* CDlg2DModeller::Engine() const {
-    return m_pDocument != nullptr ? m_pDocument->m_p2DMEngine : m_pKeptEngine.get();
-}
-
-void CDlg2DModeller::TakeKeptDrawingInto(CWJEditDoc* pDoc) {
-    C2DMEngine* own = pDoc->m_p2DMEngine;
-    // A document's own drawing is never put aside for the kept one.
-    if (own == nullptr || own->m_2DWorld == nullptr || own->m_2DWorld->Get2DShapeObjectList() != nullptr) return;
-    C2DMEngine* kept = m_pKeptEngine.release();
-    // The height-map tool of the document's world reads the 2D world it
-    // was given: the document's, which is now the kept one.
-    if (CEngine* engine = pDoc->m_pEngine) {
-        if (engine->heightMapTool != nullptr && engine->heightMapTool->m_2DWorld == own->m_2DWorld)
-            engine->heightMapTool->m_2DWorld = kept->m_2DWorld;
-    }
-    kept->SetEngine(pDoc->m_pEngine);
-    if (kept->m_2DWorld != nullptr && kept->m_2DWorld->m_backgroundTexturePack != nullptr &&
-        pDoc->m_pDriverTable != nullptr)
-        kept->m_2DWorld->m_backgroundTexturePack->CreateDriverTextures(pDoc->m_pDriverTable);
-    pDoc->m_p2DMEngine = kept;
-    delete own;
+    return m_pDocument != nullptr ? m_pDocument->m_p2DMEngine : nullptr;
 }
 
 C2DWorld* CDlg2DModeller::World() const {

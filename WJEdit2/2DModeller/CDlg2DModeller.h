@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class C2DMEngine;
 class C2DPolygon;
@@ -81,24 +82,17 @@ public:
     bool IsCreated() const { return m_bCreated; }
     int GetDialogId() const { return IDD; }
 
-    // Another document (or none). A drawing kept from a document that went
-    // becomes the drawing of the first document given whose own 2D world is
-    // empty.
+    // Another document (or none): the window shows and edits that
+    // document's own drawing (its first 2D engine), which goes with it.
     void SetDocument(CWJEditDoc* pDoc);
     CWJEditDoc* GetDocument() const { return m_pDocument; }
-    // A document about to delete its 2D engine (the document closing, or its
-    // world replaced) offers it here: a drawing not yet sent to a 3D world
-    // is kept by the window, bound to no 3D world, and true tells the
-    // document the engine is the window's now. Without a document the
-    // window works on the kept drawing, so that File > Exit says what could
-    // not be sent and keeps it.
-    bool KeepDrawing(C2DMEngine* pEngine);
-    C2DMEngine* GetKeptDrawing() const { return m_pKeptEngine.get(); }
     // true: shows the window and refills the tool bar's lists; false hides.
     void ShowModeller(bool bShow);
     // Counts the times the window went from hidden to shown (however it was
     // shown): who showed it can tell whether it is still that showing, or
-    // whether its user closed it since.
+    // whether its user closed it since. Hidden (Exit, the close box, a
+    // panel), the window takes its shown palettes with it, so none acts
+    // without it; shown again, it brings them back.
     bool Show(bool show = true) override;
     unsigned GetShowing() const { return m_nShowing; }
     void InvalidateIfVisible();
@@ -195,6 +189,8 @@ public:
 
 private:
     unsigned m_nShowing = 0;
+    // The palettes that were shown when the window was hidden.
+    std::vector<wxWindow*> m_hiddenPalettes;
     bool BuildWindow();
     wxMenu* BuildContextMenu();
     void BuildMenuBar();
@@ -207,8 +203,6 @@ private:
     // Releases the driver view (close, Exit); the next paint makes it
     // again.
     void ReleaseDriverView();
-    // The kept drawing becomes the document's when its own 2D world is empty.
-    void TakeKeptDrawingInto(CWJEditDoc* pDoc);
     void HideWindow();
 
     // The chain; null where a link is missing.
@@ -246,8 +240,6 @@ private:
 
     wxWindow* m_pOwner;
     CWJEditDoc* m_pDocument = nullptr;
-    // The drawing of a document that went, until a document takes it.
-    std::unique_ptr<C2DMEngine> m_pKeptEngine;
     CDlg2DToolBar* m_pToolBar = nullptr;
     CDlg2DToolsPanel* m_pToolsPanel = nullptr;
     CDlg2DStatusBar* m_pStatusBar = nullptr;

@@ -134,26 +134,20 @@ void CDlg2DModeller::BindCommands() {
 
 void CDlg2DModeller::OnFileExit() {
     C2DMEngine* engine = Engine();
-    C2DWorld* world = World();
-    if (m_nMode == 1 && engine != nullptr && world != nullptr && world->Get2DShapeObjectList() != nullptr) {
-        // Without a world to send to (the document closed while the window
-        // stayed open) no projection is asked: every shape stays, and the
-        // user is told so.
-        const CEngine* target = engine->GetEngine();
-        const bool noWorld = target == nullptr || target->world == nullptr;
+    // Shapes already in the 3D world are never sent again: with none left
+    // to send there is no projection to ask for.
+    if (m_nMode == 1 && engine != nullptr && World() != nullptr && engine->HasShapesToSend()) {
         CDlgConvert2DTo3D dialog(this);
-        if (noWorld || dialog.DoModal() == win32::IDOK) {
+        if (dialog.DoModal() == win32::IDOK) {
             const int unsent = engine->Export2DDataTo3DEngine(dialog.m_nProjection + 1, dialog.m_nOnlySelected != 0);
-            if (!noWorld) WorldChanged();
+            WorldChanged();
             // One message for all of them: the 3D world shows only part of
             // the drawing, and the rest waits here.
             if (unsent > 0) {
-                // Without a world to send to, no shape is at fault.
                 char text[200];
                 std::snprintf(text, sizeof text,
-                              noWorld ? "%d %s could not be sent: no 3D world is open. %s in the 2D Modeller."
-                                      : "%d %s could not be sent to the 3D world (only closed triangles and quads "
-                                        "can be sent). %s in the 2D Modeller.",
+                              "%d %s could not be sent to the 3D world (only closed triangles and quads can be "
+                              "sent). %s in the 2D Modeller.",
                               unsent, unsent == 1 ? "shape" : "shapes", unsent == 1 ? "It stays" : "They stay");
                 ui::MessageBox(this, text, "2D Modeller", win32::MB_OK | win32::MB_ICONWARNING);
             }

@@ -53,9 +53,14 @@ void CDlgPolygonDivider::OnButton(int control) {
     case IDC_DEFINE_SRC: tool->DefineSrcPolygons(); break;
     case IDC_DEFINE_CLIP: tool->DefineClipPolygons(); break;
     case IDC_DIVIDE:
+        // Refused (the user was told what is missing): nothing to apply, and
+        // Apply and Cancel never show on.
+        if (!tool->DividePolygons()) {
+            ResetButtons();
+            break;
+        }
         m_nApplyState = 0;
         m_nCancelState = 0;
-        tool->DividePolygons();
         palette::WorldChanged(m_pDocument);
         break;
     case palette::kApply:

@@ -112,9 +112,9 @@ void CDlgPolygonExtrude::CancelPending() {
     palette::WorldChanged(m_pDocument);
 }
 
-void CDlgPolygonExtrude::RunExtrusion() {
+bool CDlgPolygonExtrude::RunExtrusion() {
     C2DPolygonEditorTool* tool = palette::EditorTool(m_pDocument);
-    if (tool == nullptr) return;
+    if (tool == nullptr) return false;
     tool->m_depth = m_fDepth;
     tool->m_sideSegments = m_nSideSegments;
     tool->m_createContourPolygons = m_nCreateContourPolygons != 0 ? 1 : 0;
@@ -123,9 +123,10 @@ void CDlgPolygonExtrude::RunExtrusion() {
         // Refused (the user was told) and nothing changed: Apply and Cancel
         // stay only for an earlier extrusion still pending.
         if (!tool->IsExtrusionPending()) ResetPalette();
-        return;
+        return false;
     }
     palette::WorldChanged(m_pDocument);
+    return true;
 }
 
 void CDlgPolygonExtrude::OnButton(int control) {
@@ -141,11 +142,13 @@ void CDlgPolygonExtrude::OnButton(int control) {
         RefreshPalette();
         break;
     case IDC_EXTRUDE:
+        // Apply, Cancel and the parameters come on with an extrusion made: a
+        // refused one (the user is told why) never shows them on.
+        if (!RunExtrusion()) break;
         m_nApplyState = 0;
         m_nCancelState = 0;
         m_nMode = 2;
         RefreshPalette();
-        RunExtrusion();
         break;
     case palette::kApply:
         tool->ApplyExtrusion();

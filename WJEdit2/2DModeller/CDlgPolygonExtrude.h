@@ -41,8 +41,9 @@ public:
     // trackbars' positions.
     void RefreshPalette();
     void OnButton(int control);
-    // The parameters into the tool, then the extrusion.
-    void RunExtrusion();
+    // The parameters into the tool, then the extrusion; false when the tool
+    // refused it (a pending one stays, else the palette is reset).
+    bool RunExtrusion();
     // The controls' steps (tests call them as the events do).
     void OnDepthKillFocus();
     void OnSideSegmentsKillFocus();

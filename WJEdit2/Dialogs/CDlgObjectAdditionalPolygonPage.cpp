@@ -1,5 +1,6 @@
 #include "WJEdit2/Dialogs/CDlgObjectAdditionalPolygonPage.h"
 
+#include "WJEdit2/Dialogs/ObjectChanged.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/MaterialKindCodes.h"
@@ -237,6 +238,4 @@ void CDlgObjectAdditionalPolygonPage::OnGraphicMaterial() {
     }
 }
 
-void CDlgObjectAdditionalPolygonPage::MarkModified() {
-    if (m_pDoc != nullptr) m_pDoc->Modify(true);
-}
+void CDlgObjectAdditionalPolygonPage::MarkModified() { ObjectChanged(m_pDoc); }

@@ -105,5 +105,6 @@ private:
     void OnOptionClicked();
     void OnShadingClicked(int nId);
     void OnGraphicMaterial();
+    // A change written into the polygon: marked, and shown in every pane.
     void MarkModified();
 };

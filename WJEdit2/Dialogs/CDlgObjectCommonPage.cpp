@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Dialogs/CommonMaterialNames.h"
 #include "WJEdit2/Dialogs/LabelledFields.h"
+#include "WJEdit2/Dialogs/ObjectChanged.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/MaterialKindCodes.h"
@@ -342,10 +343,7 @@ int CDlgObjectCommonPage::GetSelectedExtMaterialShader() const {
 
 void CDlgObjectCommonPage::ReadControls() { UpdateData(true, true); }
 
-void CDlgObjectCommonPage::Written(bool redraw) {
-    m_pDoc->Modify(true);
-    if (redraw) m_pDoc->InvalidateAllViews();
-}
+void CDlgObjectCommonPage::Written() { ObjectChanged(m_pDoc); }
 
 void CDlgObjectCommonPage::OnLevelOfDetail(int id) {
     ReadControls();
@@ -354,7 +352,7 @@ void CDlgObjectCommonPage::OnLevelOfDetail(int id) {
     const std::uint8_t bit = id == IDC_LOW ? kLodLow : id == IDC_MIDDLE ? kLodMiddle : kLodHigh;
     const int state = id == IDC_LOW ? m_bLow : id == IDC_MIDDLE ? m_bMiddle : m_bHigh;
     bits = static_cast<std::uint8_t>(state != 0 ? bits | bit : bits & ~bit);
-    Written(true);
+    Written();
 }
 
 void CDlgObjectCommonPage::OnRenderingRadius() {
@@ -362,21 +360,21 @@ void CDlgObjectCommonPage::OnRenderingRadius() {
     if (m_pDoc == nullptr || m_pObject == nullptr) return;
     if (m_nRenderingRadius < 0 || m_nRenderingRadius > 2) return;
     m_pObject->m_renderingRadius = static_cast<std::uint8_t>(m_nRenderingRadius + 1);
-    Written(false);
+    Written();
 }
 
 void CDlgObjectCommonPage::OnType(int index) {
     ReadControls();
     if (m_pDoc == nullptr || m_pObject == nullptr || m_nType != index) return;
     m_pObject->m_objectType = static_cast<std::uint8_t>(index + 1);
-    Written(false);
+    Written();
 }
 
 void CDlgObjectCommonPage::OnGameFlag(int box) {
     ReadControls();
     if (m_pDoc == nullptr || m_pObject == nullptr) return;
     SetBit(m_pObject->m_objectFlags, kGameFlags[box].bit, m_bGameFlags[box] != 0);
-    Written(false);
+    Written();
 }
 
 void CDlgObjectCommonPage::OnGraphicFlag(int box) {
@@ -385,7 +383,7 @@ void CDlgObjectCommonPage::OnGraphicFlag(int box) {
     SetBit(m_pObject->m_graphicFlags, kGraphicFlags[box].bit, m_bGraphicFlags[box] != 0);
     if (kGraphicFlags[box].bit == kZSortBit && m_pDoc->m_pEngine != nullptr && m_pDoc->m_pEngine->world != nullptr)
         m_pDoc->m_pEngine->world->CalcZSortWJObjectNum();
-    Written(false);
+    Written();
 }
 
 void CDlgObjectCommonPage::OnCoefficient(int id) {
@@ -411,14 +409,14 @@ void CDlgObjectCommonPage::OnFrozen() {
     ReadControls();
     if (m_pDoc == nullptr || m_pObject == nullptr) return;
     m_pObject->m_frozen = m_bFrozen;
-    Written(true);
+    Written();
 }
 
 void CDlgObjectCommonPage::OnUseExtMaterials() {
     ReadControls();
     if (m_pDoc == nullptr || m_pObject == nullptr) return;
     m_pObject->m_useExtMaterials = m_bUseExtMaterials;
-    m_pDoc->Modify(true);
+    ObjectChanged(m_pDoc);
     UpdateControls();
 }
 
@@ -433,5 +431,5 @@ void CDlgObjectCommonPage::OnCommonMaterial() {
     } else {
         m_pObject->m_commonMaterialIndex = static_cast<std::uint16_t>(line);
     }
-    m_pDoc->Modify(true);
+    ObjectChanged(m_pDoc);
 }

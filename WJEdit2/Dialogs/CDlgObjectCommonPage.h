@@ -80,8 +80,9 @@ private:
     // Reads the controls into the members without a message: a field that
     // does not parse keeps its member (its own commit shows the message).
     void ReadControls();
-    // After a write into the object: the document is modified; redraw as well.
-    void Written(bool redraw);
+    // After a write into the object: the document is modified and every
+    // shown pane redrawn.
+    void Written();
     void OnLevelOfDetail(int id);
     void OnRenderingRadius();
     void OnType(int index);

@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 #include "WJEdit2/Dialogs/LabelledFields.h"
+#include "WJEdit2/Dialogs/ObjectChanged.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -152,7 +153,7 @@ void CDlgObjectPatchesPage::OnRename() {
     const char* old = m_pSelectedPatch->GetName();
     if (old != nullptr && m_strName == old) return;
     m_pSelectedPatch->SetName(m_strName.c_str());
-    m_pDoc->Modify(true);
+    ObjectChanged(m_pDoc);
     // The list shows the new name on the patch's line.
     auto* list = static_cast<wxListBox*>(GetDlgItem(IDC_PATCH_LIST));
     for (int i = 0; i < m_pObject->GetPatchNum() && i < static_cast<int>(list->GetCount()); ++i) {
@@ -164,7 +165,7 @@ void CDlgObjectPatchesPage::OnOnePatch() {
     if (m_pObject == nullptr) return;
     m_pObject->MakeOnePatch();
     m_pSelectedPatch = nullptr;
-    if (m_pDoc != nullptr) m_pDoc->Modify(true);
+    ObjectChanged(m_pDoc);
     ForgetOwnersGridAndPolygon();
     FillPatchList();
     UpdateControls();

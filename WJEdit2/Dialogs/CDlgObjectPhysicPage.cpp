@@ -1,6 +1,7 @@
 #include "WJEdit2/Dialogs/CDlgObjectPhysicPage.h"
 
 #include "WJEdit2/Dialogs/LabelledFields.h"
+#include "WJEdit2/Dialogs/ObjectChanged.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "platform/ui/DataExchange.h"
@@ -247,13 +248,7 @@ bool CDlgObjectPhysicPage::ReadField(int nId, float& value) {
     return !dx.Failed();
 }
 
-void CDlgObjectPhysicPage::MarkModified() {
-    if (m_pDoc != nullptr) m_pDoc->Modify(true);
-}
-
-void CDlgObjectPhysicPage::Redraw() {
-    if (m_pDoc != nullptr) m_pDoc->InvalidateAllViews();
-}
+void CDlgObjectPhysicPage::MarkModified() { ObjectChanged(m_pDoc); }
 
 void CDlgObjectPhysicPage::OnActive() {
     UpdateData(true, true);
@@ -346,7 +341,6 @@ void CDlgObjectPhysicPage::OnKind(int nKind) {
     geometry->kind = nKind;
     MarkModified();
     UpdateControls();
-    Redraw();
 }
 
 void CDlgObjectPhysicPage::OnGeometryField(int nId) {
@@ -383,5 +377,4 @@ void CDlgObjectPhysicPage::OnGeometryField(int nId) {
     }
     MarkModified();
     UpdateControls();
-    Redraw();
 }

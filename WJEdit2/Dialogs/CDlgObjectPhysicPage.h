@@ -93,8 +93,8 @@ private:
     int SelectedRecord() const;
     // Reads one edit loudly; false when its text is refused.
     bool ReadField(int nId, float& value);
+    // A change written into the object: marked, and shown in every pane.
     void MarkModified();
-    void Redraw();
 
     void OnActive();
     void OnObjectField(int nId, float& member, bool refresh);

@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 #include "WJEdit2/Dialogs/LabelledFields.h"
+#include "WJEdit2/Dialogs/ObjectChanged.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -212,7 +213,7 @@ void CDlgObjectPolygonsGridPage::OnRename() {
     const char* old = m_pSelectedGrid->GetName();
     if (old != nullptr && m_strName == old) return;
     m_pSelectedGrid->SetName(m_strName.c_str());
-    m_pDoc->Modify(true);
+    ObjectChanged(m_pDoc);
     auto* list = static_cast<wxListBox*>(GetDlgItem(IDC_GRID_LIST));
     const int line = list->GetSelection();
     if (line >= 0 && ListedGrid(line) == m_pSelectedGrid)
@@ -223,5 +224,5 @@ void CDlgObjectPolygonsGridPage::OnIndexedRendering() {
     UpdateData(true, true);
     if (m_pDoc == nullptr || m_pObject == nullptr || m_pSelectedGrid == nullptr) return;
     m_pSelectedGrid->m_indexedRendering = static_cast<std::uint8_t>(m_bIndexedRendering);
-    m_pDoc->Modify(true);
+    ObjectChanged(m_pDoc);
 }

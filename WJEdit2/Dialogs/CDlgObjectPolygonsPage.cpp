@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 #include "WJEdit2/Dialogs/LabelledFields.h"
+#include "WJEdit2/Dialogs/ObjectChanged.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -182,7 +183,9 @@ void CDlgObjectPolygonsPage::OnImpositionMode() {
     const int layer = PickedLayer();
     if (m_pPolygon != nullptr && layer >= 0 && item >= 0 && item < 7) {
         m_pPolygon->m_impositionModes[layer] = kImpositionBytes[item];
-        if (m_pDoc != nullptr) m_pDoc->Modify(true);
+        if (m_pObject != nullptr) m_pObject->PrepeareRenderSet();
+        ObjectChanged(m_pDoc);
+        return;
     }
     if (m_pObject != nullptr) m_pObject->PrepeareRenderSet();
 }
@@ -194,7 +197,7 @@ void CDlgObjectPolygonsPage::OnAnimateTime() {
     const int layer = PickedLayer();
     if (m_pPolygon == nullptr || layer < 0 || m_pPolygon->m_layerValues[layer] == m_nAnimateTime) return;
     m_pPolygon->m_layerValues[layer] = m_nAnimateTime;
-    if (m_pDoc != nullptr) m_pDoc->Modify(true);
+    ObjectChanged(m_pDoc);
 }
 
 void CDlgObjectPolygonsPage::SetClosedOfAll(int vertexNum, std::uint8_t closed) {

@@ -1,5 +1,6 @@
 #include "WJEdit2/Dialogs/CDlgObjectSelectionSetPage.h"
 
+#include "WJEdit2/Dialogs/ObjectChanged.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectVertexSelectionSet.h"
@@ -58,7 +59,7 @@ void CDlgObjectSelectionSetPage::OnAdd() {
     UpdateData(true, true);
     const int before = m_pObject->GetSelectionSetNum();
     m_pObject->AddNewSelectionSet(m_strSetName.c_str());
-    if (m_pObject->GetSelectionSetNum() != before) m_pDoc->Modify(true);
+    if (m_pObject->GetSelectionSetNum() != before) ObjectChanged(m_pDoc);
     UpdateControls();
 }
 
@@ -67,15 +68,16 @@ void CDlgObjectSelectionSetPage::OnRemove() {
     const int line = static_cast<wxListBox*>(GetDlgItem(IDC_SET_LIST))->GetSelection();
     if (line >= 0 && line < m_pObject->GetSelectionSetNum()) {
         m_pObject->DeleteSelectionSet(line);
-        m_pDoc->Modify(true);
+        ObjectChanged(m_pDoc);
     }
     UpdateControls();
 }
 
 void CDlgObjectSelectionSetPage::OnClearAll() {
     if (m_pDoc == nullptr || m_pObject == nullptr) return;
-    if (m_pObject->GetSelectionSetNum() > 0) m_pDoc->Modify(true);
+    const bool any = m_pObject->GetSelectionSetNum() > 0;
     for (int i = m_pObject->GetSelectionSetNum() - 1; i >= 0; --i) m_pObject->DeleteSelectionSet(i);
+    if (any) ObjectChanged(m_pDoc);
     UpdateControls();
 }
 

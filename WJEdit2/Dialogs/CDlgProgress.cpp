@@ -22,6 +22,12 @@ void CDlgProgress::BuildLayout() {
     sizer->Add(gauge, 1, wxEXPAND | wxALL, ConvertDialogToPixels(wxSize(7, 0)).x);
     SetSizer(sizer);
     SetSize(420, 60);
+    // The toolkit paints a shown window once the display has it on the
+    // screen, its bar with it.
+    Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        if (IsShown()) m_bPainted = true;
+        event.Skip();
+    });
 }
 
 bool CDlgProgress::OnInitDialog() {
@@ -46,6 +52,7 @@ void RefreshUnder(wxWindow& window, const wxRect& screen) {
 
 bool CDlgProgress::Show(bool show) {
     const bool shown = IsShown();
+    if (show && !shown) m_bPainted = false;
     // A top-level window's rectangle holds its frame and caption.
     const wxRect covered = GetScreenRect();
     const bool changed = ui::Dialog::Show(show);
@@ -65,13 +72,16 @@ const char* CDlgProgress::SetTitle(const char* text) {
     return text;
 }
 
-void CDlgProgress::SetProgress(float fraction) {
+bool CDlgProgress::SetProgress(float fraction) {
     auto* gauge = dynamic_cast<wxGauge*>(GetDlgItem(IDC_PROGRESS));
-    if (gauge == nullptr) return;
+    if (gauge == nullptr) return false;
     if (!(fraction > 0.f)) fraction = 0.f;  // below 0 and not-a-number
     if (fraction > 1.f) fraction = 1.f;
-    gauge->SetValue(static_cast<int>(std::trunc(fraction * 100.f)));
+    const int position = static_cast<int>(std::trunc(fraction * 100.f));
+    const bool moved = position != gauge->GetValue();
+    gauge->SetValue(position);
     UpdateData(false);
+    return moved;
 }
 
 int CDlgProgress::GetProgress() const {

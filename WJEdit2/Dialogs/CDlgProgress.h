@@ -16,9 +16,13 @@ public:
     // Sets the caption unless the text is null; returns the text.
     const char* SetTitle(const char* text);
     // fraction clamped to 0..1 (not-a-number counts as 0), the bar at
-    // trunc(fraction x 100).
-    void SetProgress(float fraction);
+    // trunc(fraction x 100). True when the bar moved.
+    bool SetProgress(float fraction);
     int GetProgress() const;
+
+    // Whether the window has been painted since it was last shown: the
+    // display has it on the screen with its bar.
+    bool IsPainted() const { return m_bPainted; }
 
     // Hiding repaints at once what the window covered in the program's other
     // windows (the main frame's menu, tool tabs and views): the operation
@@ -31,4 +35,7 @@ protected:
     bool OnInitDialog() override;
     void OnCancel() override {}
     void OnOK() override {}
+
+private:
+    bool m_bPainted = false;
 };

@@ -600,13 +600,18 @@ void CDlgTextureManager::OnButtonNew() {
     }
     pack->SetTexturePackPath(path.c_str());
     pack->SetTexturePackName(FileNameOf(path).c_str());
+    // Made in the editor: the save writes it where the opening looks for it.
+    pack->m_modified = 1;
     // The pack stays open when its file cannot be written; the project save
     // writes it later.
     if (!pack->SaveTexturePack()) ShowSavingError();
+    // The new pack is the current one: what is inserted next goes into it.
     AddPackName(pack->GetTexturePackName());
+    m_pPackList->SetSelection(static_cast<int>(m_pPackList->GetCount()) - 1);
     SetModified();
     UpdateButtons();
     FillCurrentList();
+    DeletePreview();
     DrawPreview();
 }
 
@@ -711,7 +716,10 @@ void CDlgTextureManager::OnButtonInsert() {
         RebindTextures(*world);
         DeletePreview();
     }
-    if (inserted) SetModified();
+    if (inserted) {
+        pack->m_modified = 1;
+        SetModified();
+    }
     UpdateButtons();
     FillCurrentList();
     DrawPreview();
@@ -750,7 +758,12 @@ void CDlgTextureManager::OnButtonInsertwholedir() {
             CTexture* head = pack->AddNewTexture();
             if (head == nullptr) {
                 WJ_LOG_FAILURE("Error: CDlgTextureManager::OnButtonInsertwholedir()");
-                if (replaced) RebindTextures(*world);
+                if (replaced) {
+                    // The replaced texture is gone from the pack.
+                    RebindTextures(*world);
+                    pack->m_modified = 1;
+                    SetModified();
+                }
                 return;
             }
             head->m_kind = CTexture::kGroupHead;
@@ -803,7 +816,10 @@ void CDlgTextureManager::OnButtonInsertwholedir() {
         DeletePreview();
         DrawPreview();
     }
-    if (inserted) SetModified();
+    if (inserted) {
+        pack->m_modified = 1;
+        SetModified();
+    }
 }
 
 void CDlgTextureManager::OnButtonExporttextureTofile() {
@@ -847,6 +863,7 @@ void CDlgTextureManager::OnButtonDelete() {
     if (texture == nullptr) return;
     DeleteWorldTexture(world, pack, texture);
     RebindTextures(*world);
+    pack->m_modified = 1;
     SetModified();
     UpdateButtons();
     FillCurrentList();
@@ -936,5 +953,8 @@ void CDlgTextureManager::OnKillfocusNormalMap() {
     texture->m_normalMapAmplitude = amplitude;
     if (!pack->SaveTexturePack()) ShowSavingError();
     pack->CreateDriverTexture(texture);
-    if (changed) SetModified();
+    if (changed) {
+        pack->m_modified = 1;
+        SetModified();
+    }
 }

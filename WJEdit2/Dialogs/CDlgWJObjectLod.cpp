@@ -2,6 +2,7 @@
 
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 #include "WJEdit2/Dialogs/LabelledFields.h"
+#include "WJEdit2/Dialogs/ObjectChanged.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJObjectPreviewFileDialog.h"
 #include "WJEngine2/Engine/CEngine.h"
@@ -154,6 +155,14 @@ void CDlgWJObjectLod::DrawLODFrame() {
         m_pCamera->SetViewType(CCamera::kPerspective);
         m_pCamera->position = centre + direction * (radius * 1.25f);
         m_pCamera->position.y += 0.45f * std::fabs(high.y - low.y);
+        // A new camera looks along +z, which from this corner leaves the
+        // object at the edge of the lens or outside it: it faces the point
+        // it circles, and the orbit's yaw keeps it facing it.
+        const CSpaceVertex& pivot = m_pObject->m_centre;
+        const CVector3 forward(pivot.x - m_pCamera->position.x, pivot.y - m_pCamera->position.y,
+                               pivot.z - m_pCamera->position.z);
+        const CVector3 side(forward.z, 0.0f, -forward.x);
+        if (std::fabs(side.x) + std::fabs(side.z) >= 1e-8f) m_pCamera->SetOrientation(&forward, &side);
         m_pCamera->UpdateViewMatrix();
         m_pCamera->UpdateProjectionMatrix();
     }
@@ -217,7 +226,7 @@ void CDlgWJObjectLod::OnInsert() {
     m_pObject->PrepeareRenderSet();
     for (int i = 0; i < m_pObject->GetPatchNum(); ++i) {
         if (m_pObject->GetPatch(i)->GetLODPolygonsGrid(line - 1) != before[static_cast<std::size_t>(i)]) {
-            m_pDoc->Modify(true);
+            ObjectChanged(m_pDoc);
             break;
         }
     }

@@ -71,7 +71,9 @@ int TrackbarPosition(float value, float minimum, float maximum) {
 CDlgWaterManager::CDlgWaterManager(wxWindow* pParent) : ui::Dialog(IDD, pParent, "Water Manager") {}
 
 CDlgWaterManager::~CDlgWaterManager() {
-    if (IsCreated() && IsShown()) SetOverride(m_pDocument, -1);
+    // The frame goes with its views: only the engine's choice is given back.
+    if (CEngine* engine = EngineOf(m_pDocument); engine != nullptr && IsCreated() && IsShown())
+        engine->waterTechniqueOverride = -1;
 }
 
 bool CDlgWaterManager::CreateFloating() { return Create(); }
@@ -200,7 +202,11 @@ SWaterOption* CDlgWaterManager::CurrentRecord() const {
 }
 
 void CDlgWaterManager::SetOverride(CWJEditDoc* pDoc, int technique) {
-    if (CEngine* engine = EngineOf(pDoc)) engine->waterTechniqueOverride = static_cast<std::int8_t>(technique);
+    CEngine* engine = EngineOf(pDoc);
+    if (engine == nullptr || engine->waterTechniqueOverride == technique) return;
+    engine->waterTechniqueOverride = static_cast<std::int8_t>(technique);
+    // The views draw the water another way from now on: at once.
+    pDoc->InvalidateAllViews();
 }
 
 void CDlgWaterManager::SetDocument(CWJEditDoc* pDoc) {

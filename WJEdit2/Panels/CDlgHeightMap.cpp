@@ -8,6 +8,7 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Modelling/CHeightMapTool.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/FileDialogFlags.h"
 #include "platform/win32/MessageBox.h"
@@ -65,7 +66,7 @@ void CDlgHeightMap::SetToolState(int state) {
     if (state >= 1 && state <= 4) {
         if (state == 2 || state == 3) OnApply();
         SetToolMode(state == 1 ? 2 : 1);
-        SetButtonStates({0, 2, 2, 2, 0, 0});
+        SetButtonStates({0, state == 1 ? ShowModellerState() : 2, 2, 2, 0, 0});
         m_nRunState = 1;
     }
     UpdateData(false);
@@ -78,8 +79,18 @@ void CDlgHeightMap::SetDocument(CWJEditDoc* pDoc) {
     CToolPanel::SetDocument(pDoc);
     // A run the old document dropped without its apply is over too.
     if (changed) EndModellerRun(false);
+    // The image is the document's: another document may hold none.
+    if (changed && m_nRunState == 1 && GetButtonState(kSelect) == 0)
+        SetButtonState(kShowModeller, ShowModellerState());
     RefreshButtons();
     Give2DWorld();
+}
+
+std::int32_t CDlgHeightMap::ShowModellerState() const {
+    CEngine* engine = Engine();
+    const bool image = engine != nullptr && engine->heightMapTool != nullptr &&
+                       engine->heightMapTool->GetHeightImage() != nullptr;
+    return image ? 0 : 2;
 }
 
 void CDlgHeightMap::Give2DWorld() {
@@ -106,10 +117,11 @@ void CDlgHeightMap::OnSelect() {
     if (dialog.DoModal() == win32::IDOK) {
         CEngine* engine = Engine();
         // The full path of the first file: nothing changes the working directory.
-        if (engine != nullptr && engine->heightMapTool != nullptr &&
-            engine->heightMapTool->OpenHeightMap(dialog.GetPathName().c_str()))
-            SetButtonState(kShowModeller, 0);
+        if (engine != nullptr && engine->heightMapTool != nullptr)
+            engine->heightMapTool->OpenHeightMap(dialog.GetPathName().c_str());
     }
+    // A file that failed took the old image with it; a cancel keeps it.
+    SetButtonState(kShowModeller, ShowModellerState());
     RefreshButtons();
 }
 
@@ -123,6 +135,12 @@ void CDlgHeightMap::OnShowModeller() {
     engine->heightMapTool->SetExpression(m_strExpression.c_str());
     CDlg2DModeller* modeller = main->m_p2DModeller;
     if (!modeller->IsShown()) {
+        // Nothing to lay out: the modeller would open empty and the apply
+        // change nothing.
+        if (!engine->heightMapTool->HasSelectedLandscape()) {
+            ui::MessageBox(kNoLandscapeMessage, "Warning", win32::MB_OK);
+            return;
+        }
         engine->SwitchAllToMode(2, 0);
         engine->heightMapTool->OnCreate2DBackground();
         m_pDoc->m_p2DMEngine->m_backgroundImageShown = 1;
@@ -159,7 +177,7 @@ void CDlgHeightMap::OnApply() {
     if (MainFrame() == nullptr) return;
     EndModellerRun(true);
     m_nRunState = 1;
-    SetButtonState(kShowModeller, 2);
+    SetButtonState(kShowModeller, ShowModellerState());
     SetButtonState(kApply, 2);
     SetButtonState(kCancel, 2);
     RefreshButtons();
@@ -171,7 +189,7 @@ void CDlgHeightMap::OnCancel() {
     engine->SwitchAllToMode(3, 0);
     WorldGivenBack();
     m_nRunState = 1;
-    SetButtonState(kShowModeller, 2);
+    SetButtonState(kShowModeller, ShowModellerState());
     SetButtonState(kApply, 2);
     SetButtonState(kCancel, 2);
     RefreshButtons();

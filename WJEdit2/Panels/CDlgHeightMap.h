@@ -9,6 +9,9 @@
 // opened from the Tools menu, stays open. The run's height-map mode of the
 // modeller ends with the run (back to the default mode), and a run the
 // document dropped (its world gone, another document) lets go of both.
+// Show modeller needs selected landscape (it says so otherwise) and is live
+// whenever the document's tool holds a height image: one image chosen
+// serves every later run in that document.
 #pragma once
 
 #include "WJEdit2/Panels/CToolPanel.h"
@@ -20,6 +23,9 @@ class CDlgHeightMap : public CToolPanel {
 public:
     static constexpr int kSelect = 1276;
     static constexpr int kShowModeller = 1277;
+    static constexpr const char* kNoLandscapeMessage =
+        "Select the landscape the height map is to shape first: polygons or vertices of a polygons grid, or "
+        "control points of a spline surface.";
 
     // Made hidden inside the container's panel area.
     explicit CDlgHeightMap(wxWindow* pParent);
@@ -51,6 +57,8 @@ protected:
 
 private:
     void Give2DWorld();
+    // 0 (enabled) while the document's tool holds a height image, else 2.
+    std::int32_t ShowModellerState() const;
     // The run is over: the modeller leaves the height-map mode and, with
     // hide, is hidden when it is still the showing the run made.
     void EndModellerRun(bool hide);

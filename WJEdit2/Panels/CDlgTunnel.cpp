@@ -12,6 +12,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
 
+#include <wx/sizer.h>
+
 
 CToolPanel::DragOffset CDlgTunnel::s_dragOffset;
 
@@ -50,34 +52,42 @@ CDlgTunnel::CDlgTunnel(wxWindow* pParent) : CToolPanel(pParent, 145, "", wxSize(
         RefreshSliders();
         StoreToolParameters();
     };
-    Label("First && end contour");
-    AddRadioGroup(nullptr, {{1053, "Segment"}, {1054, "Length"}}, chosen);
-    AddWholeNumber(1188, nullptr, &m_fContourSegments, 1.0f, 16.0f, IsIntegerString, store);
-    AddTrackbar(1179, trackbar::kTunnelSegments, &m_fContourSegments, scrolled);
-    AddNumber(1008, nullptr, &m_fContourLength, 0.2f, 20.0f, store);
-    AddTrackbar(1180, trackbar::kTunnelLength, &m_fContourLength, scrolled);
-    Label("Path Contour");
-    AddNumber(1009, "Length", &m_fPathLength, 0.2f, 20.0f, store);
-    AddTrackbar(1181, trackbar::kTunnelLength, &m_fPathLength, scrolled);
-    Label("Path Geometry");
-    AddCheck(1059, "Use path geometry", chosen);
-    AddRadioGroup("First closing part", {{1055, "First contour seg"}, {1056, "Crossing"}}, chosen);
-    AddWholeNumber(1039, nullptr, &m_fFirstClosingSegments, 1.0f, 16.0f, IsIntegerString, store);
-    AddTrackbar(1182, trackbar::kTunnelSegments, &m_fFirstClosingSegments, scrolled);
-    AddRadioGroup("End closing part", {{1058, "First contour seg"}, {1060, "Crossing"}}, chosen);
-    AddWholeNumber(1040, nullptr, &m_fEndClosingSegments, 1.0f, 16.0f, IsIntegerString, store);
-    AddTrackbar(1183, trackbar::kTunnelSegments, &m_fEndClosingSegments, scrolled);
-    Label("Clipping");
-    AddCheck(1189, "Clip tunnel by world", chosen);
-    AddCheck(1190, "Clip world by tunnel", chosen);
-    Label("Noise");
+    // The dialog's seven groups, each a titled box.
+    const auto group = [this](const char* title) {
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, ParentFor(nullptr), wxString::FromUTF8(title));
+        Body()->Add(box, 0, wxEXPAND | wxTOP, 4);
+        return box;
+    };
+    wxStaticBoxSizer* box = group("First && end contour");
+    AddRadioGroup(nullptr, {{1053, "Segment"}, {1054, "Length"}}, chosen, box);
+    AddWholeNumber(1188, nullptr, &m_fContourSegments, 1.0f, 16.0f, IsIntegerString, store, box);
+    AddTrackbar(1179, trackbar::kTunnelSegments, &m_fContourSegments, scrolled, box);
+    AddNumber(1008, nullptr, &m_fContourLength, 0.2f, 20.0f, store, box);
+    AddTrackbar(1180, trackbar::kTunnelLength, &m_fContourLength, scrolled, box);
+    box = group("Path Contour");
+    AddNumber(1009, "Length", &m_fPathLength, 0.2f, 20.0f, store, box);
+    AddTrackbar(1181, trackbar::kTunnelLength, &m_fPathLength, scrolled, box);
+    box = group("Path Geometry");
+    AddCheck(1059, "Use path geometry", chosen, box);
+    box = group("First closing part");
+    AddRadioGroup(nullptr, {{1055, "First contour seg"}, {1056, "Crossing"}}, chosen, box);
+    AddWholeNumber(1039, nullptr, &m_fFirstClosingSegments, 1.0f, 16.0f, IsIntegerString, store, box);
+    AddTrackbar(1182, trackbar::kTunnelSegments, &m_fFirstClosingSegments, scrolled, box);
+    box = group("End closing part");
+    AddRadioGroup(nullptr, {{1058, "First contour seg"}, {1060, "Crossing"}}, chosen, box);
+    AddWholeNumber(1040, nullptr, &m_fEndClosingSegments, 1.0f, 16.0f, IsIntegerString, store, box);
+    AddTrackbar(1183, trackbar::kTunnelSegments, &m_fEndClosingSegments, scrolled, box);
+    box = group("Clipping");
+    AddCheck(1189, "Clip tunnel by world", chosen, box);
+    AddCheck(1190, "Clip world by tunnel", chosen, box);
+    box = group("Noise");
     // Noise fields from 0, the default: a tunnel without noise (the
     // intensity's trackbar reaches 0 too).
-    AddNumber(1184, "Max offset:", &m_fMaxOffset, 0.0f, 20.0f, store);
-    AddTrackbar(1185, trackbar::kTunnelLength, &m_fMaxOffset, scrolled);
+    AddNumber(1184, "Max offset:", &m_fMaxOffset, 0.0f, 20.0f, store, box);
+    AddTrackbar(1185, trackbar::kTunnelLength, &m_fMaxOffset, scrolled, box);
     // Typed 0..20, while the trackbar covers 0..1.
-    AddNumber(1186, "Intensity:", &m_fIntensity, 0.0f, 20.0f, store);
-    AddTrackbar(1187, trackbar::kTunnelIntensity, &m_fIntensity, scrolled);
+    AddNumber(1186, "Intensity:", &m_fIntensity, 0.0f, 20.0f, store, box);
+    AddTrackbar(1187, trackbar::kTunnelIntensity, &m_fIntensity, scrolled, box);
     FinishLayout();
     m_nRunState = 1;
     UpdateData(false);
@@ -129,9 +139,18 @@ void CDlgTunnel::RefreshButtons() {
     for (int id : {1040, 1183}) enable(id, ready && m_nEndClosing == 0);
 }
 
-void CDlgTunnel::LetGoOfLines() {
-    // Held lines mean their engine, and so the document, is alive.
-    if (m_pLines[0] == nullptr && m_pLines[1] == nullptr && m_pLines[2] == nullptr) return;
+void CDlgTunnel::NoteSelection() {
+    CWorld* world = World();
+    if (m_bSelectionNoted || world == nullptr) return;
+    for (CLine* line = world->GetLineList(); line != nullptr; line = line->GetNext())
+        m_selectionAtStart.emplace_back(line, line->selected);
+    m_bSelectionNoted = true;
+}
+
+bool CDlgTunnel::LetGoOfLines() {
+    // Held lines (and a noted selection) mean their engine, and so the
+    // document, is alive.
+    bool changed = false;
     CEngine* engine = Engine();
     for (int i = 0; i < 3; ++i) {
         if (m_pLines[i] == nullptr) continue;
@@ -139,21 +158,36 @@ void CDlgTunnel::LetGoOfLines() {
         if (engine != nullptr && engine->tunnelTool != nullptr && ToolLine(*engine->tunnelTool, i) == m_pLines[i])
             ToolLine(*engine->tunnelTool, i) = nullptr;
         m_pLines[i] = nullptr;
+        changed = true;
     }
+    // The picks' selection (drawn red) goes with the marks: every line is
+    // selected as it was before the first pick, so that what the session
+    // shows is what a save keeps (a held line is stored unselected).
+    for (const auto& [line, selected] : m_selectionAtStart) {
+        changed = changed || line->selected != selected;
+        line->selected = selected;
+    }
+    m_selectionAtStart.clear();
+    m_bSelectionNoted = false;
+    return changed;
+}
+
+void CDlgTunnel::LetGoOfLinesShown() {
+    if (LetGoOfLines() && m_pDoc != nullptr) m_pDoc->InvalidateAllViews();
 }
 
 void CDlgTunnel::SetToolState(int state) {
     if (state == 1) {
         SetButtonStates({0, 0, 0, 2, 2, 0, 0});
-        LetGoOfLines();
+        LetGoOfLinesShown();
     } else if (state == 2 || state == 3) {
         OnApply();
         SetToolMode(1);
         SetButtonStates({0, 0, 0, 2, 2, 0, 0});
-        LetGoOfLines();
+        LetGoOfLinesShown();
     } else if (state == 4) {
         SetButtonStates({2, 2, 2, 2, 2, 0, 0});
-        LetGoOfLines();
+        LetGoOfLinesShown();
     }
     UpdateData(false);
     RefreshButtons();
@@ -171,13 +205,14 @@ void CDlgTunnel::OnButton(int control) {
         case kFirstContour: OnPickingButton(0); break;
         case kPath: OnPickingButton(1); break;
         case kSecondContour: OnPickingButton(2); break;
-        case kApply: OnApply(); break;
+        case kApply: OnButtonApply(); break;
         case kCancel: OnCancel(); break;
         default: break;
     }
 }
 
 void CDlgTunnel::OnPickingButton(int index) {
+    NoteSelection();
     const bool wasPressed = (GetButtonState(kPickingButtons[index]) & 1) != 0;
     for (int i = 0; i < 3; ++i) {
         const std::int32_t word = GetButtonState(kPickingButtons[i]) & ~1;
@@ -185,13 +220,12 @@ void CDlgTunnel::OnPickingButton(int index) {
     }
     m_nRunState = 2 + index;
     if (wasPressed && m_pLines[0] != nullptr && m_pLines[1] != nullptr) m_nRunState = 5;
+    // Apply and cancel from the first press on: an apply before both lines
+    // are held says which one is missing.
+    SetButtonState(kApply, 0);
+    SetButtonState(kCancel, 0);
     RefreshButtons();
     RefreshSliders();
-    if (Matching()) {
-        SetButtonState(kApply, 0);
-        SetButtonState(kCancel, 0);
-        RefreshButtons();
-    }
 }
 
 bool CDlgTunnel::WaitsForViewPick() const {
@@ -204,8 +238,10 @@ void CDlgTunnel::OnViewLButtonDown(unsigned, int x, int y) {
     CEngine* engine = Engine();
     CCamera* camera = ActiveCamera();
     if (!Ready()) return;
+    bool changed = false;
     if (m_nRunState >= 2 && m_nRunState <= 4 && camera != nullptr) {
         const int index = m_nRunState - 2;
+        const CLine* before = m_pLines[index];
         // Only lines take part: a road lying on the line would take the click.
         CLine* line = engine->PickWorldLineForTool(camera, x, y, m_pDoc->GetSelectionMode());
         if (m_pLines[index] != nullptr && m_pLines[index] != line) m_pLines[index]->toolMark = 0;
@@ -218,6 +254,7 @@ void CDlgTunnel::OnViewLButtonDown(unsigned, int x, int y) {
             m_pLines[index] = nullptr;
         }
         if (engine->tunnelTool != nullptr) ToolLine(*engine->tunnelTool, index) = m_pLines[index];
+        changed = m_pLines[index] != before;
         m_pDoc->InvalidateAllViews();
     }
     for (CLine* line : m_pLines)
@@ -228,6 +265,9 @@ void CDlgTunnel::OnViewLButtonDown(unsigned, int x, int y) {
     }
     RefreshButtons();
     RefreshSliders();
+    // The tunnel is built as soon as its first contour and path are held,
+    // and built again when a pick changes one of its lines.
+    if (changed && m_pLines[0] != nullptr && m_pLines[1] != nullptr) StoreToolParameters();
 }
 
 void CDlgTunnel::StoreToolParameters() {
@@ -280,8 +320,32 @@ void CDlgTunnel::StoreToolParameters() {
 void CDlgTunnel::EndRun() {
     m_nRunState = 1;
     SetButtonStates({0, 0, 0, 2, 2, 0, 0});
-    LetGoOfLines();
+    LetGoOfLinesShown();
     RefreshButtons();
+}
+
+const char* CDlgTunnel::MissingForApply() const {
+    if (m_pLines[0] == nullptr && m_pLines[1] == nullptr) return kNoContourNorPathMessage;
+    if (m_pLines[0] == nullptr) return kNoContourMessage;
+    if (m_pLines[1] == nullptr) return kNoPathMessage;
+    CEngine* engine = Engine();
+    CWorld* world = World();
+    const CTunnelTool* tool = engine != nullptr ? engine->tunnelTool : nullptr;
+    const CTunnel* element = tool != nullptr && tool->tunnelNum != 0 && world != nullptr
+                                 ? world->FindTunnelByNum(tool->tunnelNum)
+                                 : nullptr;
+    return element != nullptr && element->m_object != nullptr ? nullptr : kNothingBuiltMessage;
+}
+
+void CDlgTunnel::OnButtonApply() {
+    if (!Ready()) return;
+    // Nothing to keep: the run goes on, so that the user can pick what is
+    // missing.
+    if (const char* missing = MissingForApply()) {
+        ui::MessageBox(missing, "Warning", win32::MB_OK);
+        return;
+    }
+    OnApply();
 }
 
 void CDlgTunnel::OnApply() {
@@ -308,6 +372,8 @@ void CDlgTunnel::OnCancel() {
 
 void CDlgTunnel::OnHeldItemsGone() {
     for (CLine*& line : m_pLines) line = nullptr;
+    m_selectionAtStart.clear();
+    m_bSelectionNoted = false;
     m_nRunState = 1;
     SetButtonStates({0, 0, 0, 2, 2, 0, 0});
     RefreshButtons();
@@ -315,6 +381,7 @@ void CDlgTunnel::OnHeldItemsGone() {
 
 void CDlgTunnel::OnElementDeleted(const void* element, CWorld::EElementKind kind) {
     if (kind != CWorld::EElementKind::Line) return;
+    std::erase_if(m_selectionAtStart, [element](const auto& noted) { return noted.first == element; });
     CEngine* engine = Engine();
     for (int i = 0; i < 3; ++i) {
         if (m_pLines[i] != element) continue;

@@ -11,6 +11,9 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/InputCodes.h"
 
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
 
 CToolPanel::DragOffset CDlgWater::s_dragOffset;
 
@@ -29,40 +32,47 @@ CDlgWater::CDlgWater(wxWindow* pParent) : CToolPanel(pParent, 135, "", wxSize(15
         UpdateData(false);
         RefreshSliders();
     };
-    Label("Common");
+    // The groups of the dialog, each a titled box.
+    wxWindow* box = static_cast<wxStaticBoxSizer*>(Body())->GetStaticBox();
+    const auto group = [&](const char* title) {
+        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, box, title);
+        Body()->Add(sizer, 0, wxEXPAND | wxTOP, 2);
+        return sizer;
+    };
+    wxSizer* common = group("Common");
     AddNumber(1131, "Height Level:", &m_fHeightLevel, -100.0f, 100.0f, [this] {
         CEngine* engine = Engine();
         if (!Ready() || engine->waterTool == nullptr) return;
         engine->waterTool->m_waterLevel = m_fHeightLevel;
         RefreshSliders();
         StoreToolParameters();
-    });
-    AddTrackbar(1128, trackbar::kWaterLevel, &m_fHeightLevel, scrolled);
-    Label("Surface");
+    }, common);
+    AddTrackbar(1128, trackbar::kWaterLevel, &m_fHeightLevel, scrolled, common);
+    wxSizer* surface = group("Surface");
     // The segment counts are checked as real numbers, then truncated: 2.7 gives 2.
-    AddWholeNumber(1448, "Width Seg:", &m_fWidthSeg, 1.0f, 64.0f, IsFloatString, store);
-    AddTrackbar(1136, trackbar::kWaterSegments, &m_fWidthSeg, scrolled);
-    AddNumber(1450, "Width TexU:", &m_fWidthTexU, 1.0f, 64.0f, store);
-    AddTrackbar(1138, trackbar::kWaterTexture, &m_fWidthTexU, scrolled);
-    AddWholeNumber(1449, "Height Seg:", &m_fHeightSeg, 1.0f, 64.0f, IsFloatString, store);
-    AddTrackbar(1137, trackbar::kWaterSegments, &m_fHeightSeg, scrolled);
-    AddNumber(1451, "Height TexV:", &m_fHeightTexV, 1.0f, 64.0f, store);
-    AddTrackbar(1139, trackbar::kWaterTexture, &m_fHeightTexV, scrolled);
-    Label("Waves");
+    AddWholeNumber(1448, "Width Seg:", &m_fWidthSeg, 1.0f, 64.0f, IsFloatString, store, surface);
+    AddTrackbar(1136, trackbar::kWaterSegments, &m_fWidthSeg, scrolled, surface);
+    AddNumber(1450, "Width TexU:", &m_fWidthTexU, 1.0f, 64.0f, store, surface);
+    AddTrackbar(1138, trackbar::kWaterTexture, &m_fWidthTexU, scrolled, surface);
+    AddWholeNumber(1449, "Height Seg:", &m_fHeightSeg, 1.0f, 64.0f, IsFloatString, store, surface);
+    AddTrackbar(1137, trackbar::kWaterSegments, &m_fHeightSeg, scrolled, surface);
+    AddNumber(1451, "Height TexV:", &m_fHeightTexV, 1.0f, 64.0f, store, surface);
+    AddTrackbar(1139, trackbar::kWaterTexture, &m_fHeightTexV, scrolled, surface);
+    wxSizer* waves = group("Waves");
     AddCheck(1059, "Waves", [this] {
         UpdateData(true, true);
         RefreshButtons();
         RefreshSliders();
         StoreToolParameters();
-    });
+    }, waves);
     // A typed wave value reaches the tool with the next rebuild.
     const auto sliders = [this] { RefreshSliders(); };
-    AddNumber(1132, "Wave Length:", &m_fWaveLength, 0.0f, 10.0f, sliders);
-    AddTrackbar(1129, trackbar::kWaterWave, &m_fWaveLength, scrolled);
-    AddNumber(1133, "Wave Out Length:", &m_fWaveOutLength, 0.0f, 10.0f, sliders);
-    AddTrackbar(1130, trackbar::kWaterWave, &m_fWaveOutLength, scrolled);
-    AddNumber(1134, "Wave Height Offset:", &m_fWaveHeightOffset, 0.0f, 5.0f, sliders);
-    AddTrackbar(1135, trackbar::kWaterWaveOffset, &m_fWaveHeightOffset, scrolled);
+    AddNumber(1132, "Wave Length:", &m_fWaveLength, 0.0f, 10.0f, sliders, waves);
+    AddTrackbar(1129, trackbar::kWaterWave, &m_fWaveLength, scrolled, waves);
+    AddNumber(1133, "Wave Out Length:", &m_fWaveOutLength, 0.0f, 10.0f, sliders, waves);
+    AddTrackbar(1130, trackbar::kWaterWave, &m_fWaveOutLength, scrolled, waves);
+    AddNumber(1134, "Wave Height Offset:", &m_fWaveHeightOffset, 0.0f, 5.0f, sliders, waves);
+    AddTrackbar(1135, trackbar::kWaterWaveOffset, &m_fWaveHeightOffset, scrolled, waves);
     for (int id : kWaveControls) SetEnablingRule(id, [this] { return m_nWaves != 0; });
     FinishLayout();
     UpdateData(false);
@@ -115,11 +125,19 @@ void CDlgWater::SetToolState(int state) {
 }
 
 void CDlgWater::SetDocument(CWJEditDoc* pDoc) {
-    if (pDoc != m_pDoc) {
+    const bool other = pDoc != m_pDoc;
+    if (other) {
         RefreshButtons();
         RefreshSliders();
     }
     CToolPanel::SetDocument(pDoc);
+    // The level shown is the world's: another document, or a world opened
+    // in this one, has its own.
+    if (other && Ready()) {
+        m_fHeightLevel = World()->waterHeightLevel;
+        UpdateData(false);
+        RefreshSliders();
+    }
 }
 
 void CDlgWater::OnButton(int control) {
@@ -200,7 +218,9 @@ void CDlgWater::OnApply() {
         engine->waterTool->m_contourInput = 0;
         engine->waterTool->DeleteContour();
         if (m_pWater != nullptr) {
-            engine->GenerateAllCubMapEnv();
+            // The cube maps the new water shows in; the sea's, of the sky
+            // alone, stays as it is.
+            engine->GenerateCubMapEnvAroundWorld();
             world->waterHeightLevel = m_fHeightLevel;
             // The object stays; the panel replaces it no more.
             m_pWater = nullptr;

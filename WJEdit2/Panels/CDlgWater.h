@@ -3,8 +3,8 @@
 // point at the panel's height level to the tool's contour, and from the
 // third point on the tool builds (and at every further point or change
 // rebuilds) the water object, with a wave band when "Waves" is checked.
-// Apply keeps the object, rebuilds the environment cube maps and sets the
-// world's water level; cancel deletes the object and keeps the level the
+// Apply keeps the object, takes the environment cube maps the new water
+// shows in anew and sets the world's water level; cancel deletes the object and keeps the level the
 // run gave the world (a typed level is the world's at once), so a Cancel
 // after a new level leaves the document marked.
 //

@@ -944,12 +944,17 @@ void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     for (int pane = 1; pane <= 3; ++pane) SetStatusText(pane, "");
     if (m_pToolsPanelTab != nullptr) m_pToolsPanelTab->SetDocument(pDoc);
     // The panels are shared by the documents, the buttons' words are each
-    // document's: with the Selection panel shown as Select chose it, Select
-    // is pressed in the document handed too, so that the strip and the panel
-    // agree and the panel's clicks select.
-    if (pDoc != nullptr && m_pToolsPanelTab != nullptr && m_pToolPanelContainer != nullptr &&
-        m_pToolPanelContainer->GetChosenPanelTool() == kSelectionTool)
-        m_pToolsPanelTab->ShowChosenTool(kSelectionTool);
+    // document's: with a panel shown as its tool was chosen, that tool's
+    // button is pressed in the document handed too (and the other tool
+    // buttons released), so that the strip and the panel agree and the
+    // panel's clicks act: always for Select, whose panel's clicks select;
+    // for every other tool when the panels had no document before this one
+    // (a Close, then the document left or opened). Between two open
+    // documents each keeps its own buttons.
+    const int chosen = m_pToolPanelContainer != nullptr ? m_pToolPanelContainer->GetChosenPanelTool() : 0;
+    if (pDoc != nullptr && m_pToolsPanelTab != nullptr && chosen > 0 &&
+        (chosen == kSelectionTool || m_pToolPanelContainer->GetDocument() == nullptr))
+        m_pToolsPanelTab->ShowChosenTool(chosen);
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
     // Floating windows not made yet get it when they are made.

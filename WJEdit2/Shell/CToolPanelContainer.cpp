@@ -63,15 +63,15 @@ const CToolPanelContainer::ToolEntry CToolPanelContainer::kTools[kDockedPanels] 
     {2, "CDlgPreWorld", 119, &Make<CDlgPreWorld>},
     {4, "CDlgSplineSurface", 122, &Make<CDlgSplineSurface>},
     {3, "CDlgPolygon", 125, &Make<CDlgPolygon>},
-    {5, "CDlgClosedSplineSurface", 126, &Make<CDlgClosedSplineSurface>},
+    {5, "CDlgClosedSplineSurface", 126, &Make<CDlgClosedSplineSurface>, true},
     {6, "CDlgFragmentationSplineSurface", 127, &Make<CDlgFragmentationSplineSurface>},
     {7, "CDlgManualAlignment", 128, &Make<CDlgManualAlignment>},
     {8, "CDlgHills", 129, &Make<CDlgHills>},
     {10, "CDlgNoise", 172, &Make<CDlgNoise>},
     {11, "CDlgFastEditPatchHeight", 133, &Make<CDlgFastEditPatchHeight>},
     {12, "CDlgWater", 135, &Make<CDlgWater>},
-    {13, "CDlgMountain", 144, &Make<CDlgMountain>},
-    {14, "CDlgTunnel", 145, &Make<CDlgTunnel>},
+    {13, "CDlgMountain", 144, &Make<CDlgMountain>, true},
+    {14, "CDlgTunnel", 145, &Make<CDlgTunnel>, true},
     {15, "CDlgFlatness", 146, &Make<CDlgFlatness>},
     {16, "CDlgDamRoad", 147, &Make<CDlgDamRoad>},
     {17, "CDlgRoad", 163, &Make<CDlgRoad>},
@@ -85,7 +85,7 @@ const CToolPanelContainer::ToolEntry CToolPanelContainer::kTools[kDockedPanels] 
     {37, "CDlgLathe", 153, &Make<CDlgLathe>},
     {38, "CDlgShiftBody", 156, &Make<CDlgShiftBody>},
     {39, "CDlgObjectJoinVertexSet", 154, &Make<CDlgObjectJoinVertexSet>},
-    {40, "CDlgAdditionalEditTextureBrush", 155, &Make<CDlgAdditionalEditTextureBrush>},
+    {40, "CDlgAdditionalEditTextureBrush", 155, &Make<CDlgAdditionalEditTextureBrush>, true},
     {41, "CDlgSelectionBrush", 167, &Make<CDlgSelectionBrush>},
     {42, "CDlgShadowingBrush", 196, &Make<CDlgShadowingBrush>},
     {43, "CDlgAdditionalEditJoinVertexSet", 200, &Make<CDlgAdditionalEditJoinVertexSet>},
@@ -175,8 +175,9 @@ bool CToolPanelContainer::IsVisible(const Panel& panel) {
     return panel.window != nullptr && panel.protocol != nullptr && panel.window->IsShownOnScreen();
 }
 
-void CToolPanelContainer::ReachDockedPanels() const {
-    for (int tool : kCreationOrder) ReachSlot(SlotOfTool(tool));
+void CToolPanelContainer::ReachPanelsWhoseHidingReachesWorld() const {
+    for (int tool : kCreationOrder)
+        if (kTools[SlotOfTool(tool)].hidingReachesWorld) ReachSlot(SlotOfTool(tool));
 }
 
 bool CToolPanelContainer::MakeDockedPanel(int slot) const {
@@ -262,12 +263,13 @@ void CToolPanelContainer::LinkSceneCameraWindow(CDlgSceneCamera* pWnd) {
 }
 
 void CToolPanelContainer::HideAllPanelsExcept(int tool) {
-    // A docked panel's hiding reaches past the panel even when its tool never
-    // ran (an idle surface panel applies, which switches the world's objects
-    // back to their mode): the docked panels are all made first, in their
-    // order, each hearing what it missed, and every one is hidden as when it
-    // had always been there.
-    ReachDockedPanels();
+    // Some docked panels' hiding reaches past the panel even when their tool
+    // never ran (an idle closed-surface panel applies, which switches the
+    // world's selected items back to their mode): those are made first, in
+    // their order, each hearing what it missed, and hidden as when they had
+    // always been there. The others, not made yet, changed nothing and hold
+    // nothing a hiding would end; they hear of it when they are made.
+    ReachPanelsWhoseHidingReachesWorld();
     for (int slot = 0; slot < kDockedPanels; ++slot) {
         if (kTools[slot].tool == tool) continue;
         if (WaitsToBeMade(slot)) {
@@ -300,8 +302,9 @@ void CToolPanelContainer::HideAllPanelsExcept(int tool) {
 
 void CToolPanelContainer::ShowPanel(int tool, int state) {
     const int slot = SlotOfTool(tool);
-    // The docked panels come in their order, the tool's with them.
-    ReachDockedPanels();
+    // The tool's panel comes now, after those made with every hiding: a
+    // first press waits for its own panel only.
+    ReachPanelsWhoseHidingReachesWorld();
     ReachSlot(slot);
     // The docked panel a floating window hides, to be shown again when the
     // window is closed: the one shown now, or the one another floating

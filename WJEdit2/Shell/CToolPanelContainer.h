@@ -26,12 +26,18 @@ public:
         CToolPanelProtocol* protocol = nullptr;
     };
     using PanelFactory = Panel (*)(wxWindow* pParent);
-    // One docked tool: its number, its panel class and dialog, and how to make it.
+    // One docked tool: its number, its panel class and dialog, and how to
+    // make it. hidingReachesWorld: the panel's hiding changes the world or
+    // the tools even when its tool never ran (it applies what the items'
+    // edit modes hold, clears the tool's marks, resets the mountain edit, or
+    // drops the paint copies), so a hiding makes it first; every other
+    // panel's hiding before its first use changes nothing outside it.
     struct ToolEntry {
         int tool;
         const char* className;
         int dialog;
         PanelFactory factory;
+        bool hidingReachesWorld = false;
     };
     // In slot order: the order in which events look for a visible panel.
     static const ToolEntry kTools[kDockedPanels];
@@ -54,10 +60,12 @@ public:
     bool CreatePanels();
     // The main frame's start: a hidden docked panel costs its widgets and
     // their sizes, which neither the first frame nor a session that chooses
-    // no tool needs. A panel is made by the first call that reaches it
-    // (GetPanel, GetPanelWindow); HideAllPanelsExcept, and so ShowPanel,
-    // makes every docked panel, whose hiding may reach the world. A panel
-    // not made is hidden, so the events pass it over. Made late, a panel
+    // no tool needs, and a tool's first press waits only for its own panel.
+    // A panel is made by the first call that reaches it (GetPanel,
+    // GetPanelWindow, ShowPanel of its tool); HideAllPanelsExcept, and so
+    // ShowPanel, makes the panels whose hiding reaches the world
+    // (ToolEntry::hidingReachesWorld) and hears the others' hiding for them.
+    // A panel not made is hidden, so the events pass it over. Made late, a panel
     // hears what it missed, in its order: the null document's messages if
     // one was given since start, the hiding for another tool if that came
     // before the current document (a floating tool window only), the
@@ -95,7 +103,8 @@ public:
     // Hides the other panels and shows the tool's with SetToolState(state);
     // a number without a panel shows nothing.
     void ShowPanel(int tool, int state);
-    // Makes the docked panels not made yet first. Every panel's hiding ends
+    // Makes first the docked panels not made yet whose hiding reaches the
+    // world. Every panel's hiding ends
     // the tool it ran: the panels set the tool mode to 1. A floating tool
     // window not made yet ran nothing, but the mode another one left ends
     // all the same, as when the window existed: the container sets 1 for it
@@ -171,8 +180,9 @@ private:
     int SlotOfTool(int tool) const;
     // The panel of the slot, made first if it waits to be made when reached.
     Panel ReachSlot(int slot) const;
-    // Every docked panel reached, in the order they are made in.
-    void ReachDockedPanels() const;
+    // The docked panels whose hiding reaches the world reached, in the
+    // order they are made in.
+    void ReachPanelsWhoseHidingReachesWorld() const;
     // Makes the docked panel of the slot hidden; false when it cannot be made.
     bool MakeDockedPanel(int slot) const;
     bool MakeDockedPanels() const;

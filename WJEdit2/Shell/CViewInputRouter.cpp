@@ -138,7 +138,12 @@ void CViewInputRouter::OnFrameKeyDown(unsigned nChar) {
     if (m_pDoc == nullptr) return;
     CEngine* engine = m_pDoc->m_pEngine;
     CWorld* world = engine != nullptr ? engine->world : nullptr;
-    if (nChar == 'Z' && world != nullptr) world->UnselectAll();
+    // The selection and the main cursor show in every pane: each pane draws
+    // the change now, not the picture before it until the pane is next drawn.
+    if (nChar == 'Z' && world != nullptr) {
+        world->UnselectAll();
+        m_pDoc->InvalidateAllViews();
+    }
     if (nChar == 'M' && world != nullptr) {
         // The mask is saved with the world: marked as Operations > Mask does.
         world->MaskSelected();
@@ -149,6 +154,7 @@ void CViewInputRouter::OnFrameKeyDown(unsigned nChar) {
         engine->mainCursor.x = engine->pickedWorldPoint.x;
         engine->mainCursor.y = engine->pickedWorldPoint.y;
         engine->mainCursor.z = engine->pickedWorldPoint.z;
+        m_pDoc->InvalidateAllViews();
     }
     if (nChar == '1') m_pDoc->ResetCameraOrientation();
     if (nChar == '2') m_pDoc->PlaceCameraBehindSmallCursor();

@@ -1,6 +1,5 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
-#include "WJEdit2/2DModeller/CDlg2DModeller.h"
 #include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditApp.h"
@@ -134,6 +133,16 @@ void TakeViewKeepingFraming(const CCamera& shown, CCamera& camera, int width, in
     camera.CentreOn(&centre);
 }
 
+// The view a layout switch hides takes the keyboard focus with it, and the
+// frame hands the keys to the views only while a window holds it: the view
+// the tools now work on takes it over, so the keys go on moving cameras and
+// cursors without a click first. A focus shown elsewhere stays.
+void KeepKeysInViews(CWJEditSingleView* view) {
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (view == nullptr || view->GetCanvas() == nullptr || (focus != nullptr && focus->IsShownOnScreen())) return;
+    view->GetCanvas()->SetFocus();
+}
+
 }  // namespace
 
 bool CWJEditDoc::ShowSplitViews() {
@@ -174,6 +183,7 @@ bool CWJEditDoc::ShowSplitViews() {
         for (int n = 1; n <= 4; ++n)
             if (GetCamera(n)->GetViewType() == GetCamera(5)->GetViewType()) m_nActiveViewport = n;
     }
+    KeepKeysInViews(m_pSplitViews[m_nActiveViewport - 1]);
     return true;
 }
 
@@ -196,6 +206,7 @@ bool CWJEditDoc::ShowSingleView() {
     }
     // ...and is the view the tools work on.
     m_nActiveViewport = 5;
+    KeepKeysInViews(m_pSingleView);
     return true;
 }
 
@@ -252,11 +263,7 @@ bool CWJEditDoc::OnNewDocument() {
 
 void CWJEditDoc::DeleteEngines() {
     // The 2D engines go first: nothing of theirs outlives the scene engine.
-    // A drawing not yet sent stays with the 2D modeller instead.
-    if (CMainFrame* main = MainFrame())
-        if (CDlg2DModeller* modeller = main->m_p2DModeller.IfMade(); modeller != nullptr &&
-                                                                     modeller->KeepDrawing(m_p2DMEngine))
-            m_p2DMEngine = nullptr;
+    // The document's drawing goes with it.
     delete m_p2DMEngine;
     m_p2DMEngine = nullptr;
     delete m_pSecond2DMEngine;
@@ -406,6 +413,7 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     RedrawAllViewsNow();
     if (CDlgTextureManager* textures = main->m_pTextureManager.IfMade()) textures->RefreshPackList();
     ReportMissingEnvironment(*m_pEngine->world);
+    ReportUnopenedTexturePacks(*m_pEngine->world);
     ReportUnreadBlocks(*m_pEngine->world);
     return true;
 }

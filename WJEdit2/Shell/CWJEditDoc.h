@@ -189,6 +189,11 @@ public:
     // A project opened without its environment file: which file is missing
     // and what a save writes there. Nothing when it was read.
     static void ReportMissingEnvironment(const CWorld& world);
+    // The texture packs the opening of the world's file named but could not
+    // load (in none of the folders searched, or unreadable), each with where
+    // it was looked for; told once (the world's list is emptied). Nothing
+    // when every pack was loaded.
+    static void ReportUnopenedTexturePacks(CWorld& world);
     // The blocks of the world's project whose files could not be read (a
     // block read later, by the World Block Manager, too), named as the
     // project lists them; those in `told` were told before and are left

@@ -115,8 +115,12 @@ void CWJEditDoc::OnFrameKeyDown(unsigned nChar) {
         struct Move { unsigned key; float x, y, z; };
         static const Move kMoves[] = {{'W', 0, 0, 1},  {'S', 0, 0, -1}, {'A', -1, 0, 0},
                                       {'D', 1, 0, 0},  {'Q', 0, -1, 0}, {'E', 0, 1, 0}};
-        for (const Move& move : kMoves)
-            if (nChar == move.key) m_pEngine->MoveMainCursor(move.x, move.y, move.z);
+        for (const Move& move : kMoves) {
+            if (nChar != move.key) continue;
+            m_pEngine->MoveMainCursor(move.x, move.y, move.z);
+            // The main cursor shows in every pane, not only the active one.
+            InvalidateAllViews();
+        }
     } else if (m_bCtrlDown && !m_bShiftDown) {
         if (nChar == win32::VK_LEFT) camera->MoveSideways(1.0f);
         if (nChar == win32::VK_RIGHT) camera->MoveSideways(-1.0f);

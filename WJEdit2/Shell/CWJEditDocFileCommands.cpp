@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 int CWJEditDoc::s_nOpenFileType = 1;
 
@@ -180,6 +181,34 @@ void CWJEditDoc::ReportMissingEnvironment(const CWorld& world) {
                    "Warning", win32::MB_OK | win32::MB_ICONWARNING);
 }
 
+void CWJEditDoc::ReportUnopenedTexturePacks(CWorld& world) {
+    if (world.unopenedTexturePacks.empty()) return;
+    const std::vector<CWorld::SUnopenedTexturePack> packs = std::move(world.unopenedTexturePacks);
+    world.unopenedTexturePacks.clear();
+    constexpr std::size_t kNamed = 8;
+    const char* file = world.project != nullptr ? world.project->GetSingleFilePath() : nullptr;
+    const std::string of = file != nullptr && file[0] != '\0' ? std::string(" named by \"") + file + "\"" : "";
+    const bool one = packs.size() == 1;
+    std::string text = (one ? "A texture pack" : std::to_string(packs.size()) + " texture packs") + of +
+                       " could not be opened; the world is open without " + (one ? "its" : "their") + " textures:";
+    bool unreadable = false;
+    for (std::size_t i = 0; i < packs.size() && i < kNamed; ++i) {
+        const CWorld::SUnopenedTexturePack& pack = packs[i];
+        text += "\n\"" + pack.name + "\": ";
+        if (!pack.file.empty()) {
+            text += "\"" + pack.file + "\" could not be read";
+            unreadable = true;
+        } else if (pack.folders[1].empty()) {
+            text += "not in \"" + pack.folders[0] + "\"";
+        } else {
+            text += "in neither \"" + pack.folders[0] + "\" nor \"" + pack.folders[1] + "\"";
+        }
+    }
+    if (packs.size() > kNamed) text += "\nand " + std::to_string(packs.size() - kNamed) + " more";
+    if (unreadable) text += "\nThe reason is in wjedit2.log.";
+    ui::MessageBox(text, "Warning", win32::MB_OK | win32::MB_ICONWARNING);
+}
+
 namespace {
 
 // The unread blocks of the world's project, less those told before.
@@ -321,6 +350,7 @@ void CWJEditDoc::OnFileOpen() {
     MarkPerspectiveViewsForReset();
     RedrawAllViewsNow();
     ReportMissingEnvironment(*m_pEngine->world);
+    ReportUnopenedTexturePacks(*m_pEngine->world);
     ReportUnreadBlocks(*m_pEngine->world);
     SaveSettings();
 }

@@ -9,6 +9,8 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 
+#include <chrono>
+
 CDlgProgress* g_pProgressWnd = nullptr;
 
 namespace {
@@ -28,6 +30,35 @@ public:
         return Event_Skip;
     }
 };
+
+// The longest a long operation waits for its progress window to be on the
+// screen, painted (the window manager may take a while to map a window),
+// before it goes on regardless.
+constexpr auto kLongestPaintWait = std::chrono::milliseconds(400);
+
+// Lets the display catch up with the progress window just shown, input to
+// every window dropped as in a pump: until the window is painted (its
+// caption and bar on the screen, not left to the next pump the operation
+// may make seconds later), then whatever else the display has ready (the
+// windows a dialog closed before the operation uncovered repaint).
+void WaitUntilPainted() {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop == nullptr) return;
+    DropInputFilter filter;
+    wxEvtHandler::AddFilter(&filter);
+    ++g_nPumpDepth;
+    const auto end = std::chrono::steady_clock::now() + kLongestPaintWait;
+    const auto left = [end] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    };
+    while (g_pProgressWnd != nullptr && !g_pProgressWnd->IsPainted() && left() > 0) {
+        if (wxTheApp != nullptr && wxTheApp->HasPendingEvents()) wxTheApp->ProcessPendingEvents();
+        loop->DispatchTimeout(static_cast<unsigned long>(left()));
+    }
+    while (loop->Pending() && left() > 0) loop->Dispatch();
+    --g_nPumpDepth;
+    wxEvtHandler::RemoveFilter(&filter);
+}
 
 void Show(int show) {
     if (g_pProgressWnd == nullptr) return;
@@ -54,15 +85,23 @@ void Show(int show) {
     g_pProgressWnd->Show();
     if (place) placeAtCorner();
     g_pProgressWnd->Refresh();
-    ui::PaintNow(*g_pProgressWnd);
+    if (g_pProgressWnd->IsPainted()) ui::PaintNow(*g_pProgressWnd);
+    else WaitUntilPainted();
 }
 
+// A window on the screen shows each new text and bar position at once: the
+// operation may not pump again for seconds. (One not on the screen yet is
+// painted whole when the display maps it.)
 void SetText(const char* text) {
-    if (g_pProgressWnd != nullptr) g_pProgressWnd->SetTitle(text);
+    if (g_pProgressWnd == nullptr || text == nullptr) return;
+    g_pProgressWnd->SetTitle(text);
+    if (g_pProgressWnd->IsShown() && g_pProgressWnd->IsPainted()) ui::PaintNow(*g_pProgressWnd);
 }
 
 void SetPos(float fraction) {
-    if (g_pProgressWnd != nullptr) g_pProgressWnd->SetProgress(fraction);
+    if (g_pProgressWnd != nullptr && g_pProgressWnd->SetProgress(fraction) && g_pProgressWnd->IsShown() &&
+        g_pProgressWnd->IsPainted())
+        ui::PaintNow(*g_pProgressWnd);
 }
 
 int Pump() {

@@ -165,23 +165,22 @@ public:
     // document's, given when the document makes this engine, so that a
     // drawing made without an import reaches that document's world.
     void SetEngine(CEngine* engine);
-    // The 3D engine and the driver the drawing was made with are going while
-    // the drawing stays: it sends to no world, its polygons keep their
-    // layers' texture names but not that world's textures, and its
-    // background gives the driver's textures back and reaches for the driver
-    // no more (until a CreateDriverTextures).
-    void LetGoOfEngineAndDriver();
     // Replaces the 2D world by the selected polygons of the 3D world, turned
     // into the plane; 1 when any selected polygon was found, else 0.
     int ImportSelectedPolygonsFrom3D(CEngine* engine);
     // The same for the polygons facing view 1 to 6 (front, right, back,
     // left, top, bottom).
     int ImportSelectedPolygonsFrom3DByView(CEngine* engine, int view);
-    // New 3D objects from the 2D model; projection 1 XZ, 2 XY, 3 ZY. Only
-    // closed triangles and quads become 3D polygons; the result is the
-    // number of other shapes (polygons with corners, of those the export
-    // took) it could not send, each logged. Nothing leaves the 2D world.
+    // New 3D objects from the 2D model; projection 1 XZ, 2 XY, 3 ZY. Each
+    // shape is sent once: a polygon the 3D world has already (m_in3D) is
+    // left out, and one sent is marked so. Only closed triangles and quads
+    // become 3D polygons; a shape object or grid with none to send makes no
+    // object or patch. The result is the number of other shapes (polygons
+    // with corners, of those the export took) it could not send, each
+    // logged. Nothing leaves the 2D world.
     int Export2DDataTo3DEngine(int projection, bool selectedOnly);
+    // Polygons with corners that an export would take (not yet in 3D).
+    bool HasShapesToSend() const;
     // Adds a closed triangle or quad of the 2D grid to its 3D grid.
     void Create3DPolygonBy2D(C2DPolygon* polygon, C2DPolygonsGrid* grid);
     // Moves the 3D vertices linked to selected 2D vertices by the delta
@@ -191,9 +190,8 @@ public:
     // 0.001 from it.
     void ProjectPointOntoPlane(CSpaceVertex* position);
     // The 2D world holds shapes the 3D world has not got: polygons with
-    // corners and no 3D polygon of their own (drawn, not imported or
-    // created in 3D) that changed since the last import or since an export
-    // that sent every shape. An import would lose them.
+    // corners, no 3D polygon of their own (drawn, not imported or created
+    // in 3D) and not sent by an export. An import would lose them.
     bool HasUnsentShapes() const;
 
     // ---- Fields the panels and the window set --------------------------------
@@ -227,13 +225,6 @@ private:
     // ---- Deletion notices (C2DMEngine.cpp) --------------------------------------
     static void OnWorldDeletion(void* context, int kind, const void* element);
     void ForgetElement(int kind, const void* element);
-
-    // ---- Unsent shapes (C2DMEngineExchange.cpp) ---------------------------------
-    // A digest of the polygons HasUnsentShapes looks at (corner count and
-    // positions, in list order) and how many there are.
-    std::uint64_t UnsentShapesDigest(int* count) const;
-    // What is in the 2D world now counts as sent.
-    void MarkShapesSent() { m_sentDigest = UnsentShapesDigest(nullptr); }
 
     // ---- Picking helpers (C2DMEnginePick.cpp) ----------------------------------
     // Whether the hit with this ordinal is the one this pick takes.
@@ -271,6 +262,4 @@ private:
     std::uint8_t m_polylineRubberShown = 0;
     std::int32_t m_polylinePointCount = 0;
     CCamera* m_pCurrentCamera = nullptr;
-    // UnsentShapesDigest when the shapes were last imported or all sent.
-    std::uint64_t m_sentDigest = 0;
 };

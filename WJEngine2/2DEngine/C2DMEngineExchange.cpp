@@ -104,18 +104,6 @@ void C2DMEngine::SetEngine(CEngine* engine) {
     if (m_pEditorTool != nullptr) m_pEditorTool->SetImport(engine, m_importRotation, m_importPlane);
 }
 
-void C2DMEngine::LetGoOfEngineAndDriver() {
-    SetEngine(nullptr);
-    ForEach2DPolygon(m_2DWorld, [](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
-        for (int layer = 0; layer < C2DPolygon::kLayerCount; ++layer) polygon->SetTexture(layer, nullptr);
-    });
-    if (m_2DWorld != nullptr && m_2DWorld->m_backgroundTexturePack != nullptr) {
-        m_2DWorld->m_backgroundTexturePack->ReleaseDriverTextures();
-        m_2DWorld->m_backgroundTexturePack->SetDriverTable(nullptr);
-    }
-    m_driverTable = nullptr;
-}
-
 int C2DMEngine::ImportSelectedPolygonsFrom3D(CEngine* engine) {
     if (m_2DWorld == nullptr) return 0;
     // A pending division or extrusion is applied before its polygons go.
@@ -131,7 +119,6 @@ int C2DMEngine::ImportSelectedPolygonsFrom3D(CEngine* engine) {
         found = ImportPolygons(engine, 0, m_2DWorld, m_importRotation, m_importPlane);
     }
     if (m_pEditorTool != nullptr) m_pEditorTool->SetImport(engine, m_importRotation, m_importPlane);
-    MarkShapesSent();
     return found;
 }
 
@@ -149,7 +136,6 @@ int C2DMEngine::ImportSelectedPolygonsFrom3DByView(CEngine* engine, int view) {
         found = ImportPolygons(engine, view, m_2DWorld, m_importRotation, m_importPlane);
     }
     if (m_pEditorTool != nullptr) m_pEditorTool->SetImport(engine, m_importRotation, m_importPlane);
-    MarkShapesSent();
     return found;
 }
 
@@ -305,13 +291,35 @@ bool IsClosed(const C2DPolygon* polygon) {
            polygon->m_indices[0] == polygon->m_indices[polygon->m_indexCount - 1];
 }
 
-// FNV-1a, 64 bits.
-void Mix(std::uint64_t* digest, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        *digest ^= bytes[i];
-        *digest *= 0x100000001b3ull;
-    }
+// A shape an export is asked for: corners, not in the 3D world yet, and
+// selected when only the selected are asked for.
+bool IsAsked(const C2DPolygon* polygon, bool selectedOnly) {
+    return polygon->m_indexCount != 0 && polygon->m_in3D == 0 && (!selectedOnly || polygon->m_selected != 0);
+}
+
+// An asked shape that can become a 3D polygon: a closed triangle or quad.
+// An open polyline of four or five points is none: its first corners would
+// make a shape never drawn.
+bool IsSendable(const C2DPolygon* polygon, bool selectedOnly) {
+    const int n = polygon->m_indexCount - 1;
+    return IsAsked(polygon, selectedOnly) && n >= 3 && n <= 4 && IsClosed(polygon);
+}
+
+bool HasSendable(const C2DPolygonsGrid* grid, bool selectedOnly) {
+    for (const C2DPolygon* polygon = grid->Get2DPolygonList() != nullptr ? grid->Get2DPolygonList()->FindFirstNode()
+                                                                         : nullptr;
+         polygon != nullptr; polygon = polygon->GetNextNode())
+        if (IsSendable(polygon, selectedOnly)) return true;
+    return false;
+}
+
+bool HasSendable(const C2DShapeObject* shape, bool selectedOnly) {
+    for (const C2DPolygonsGrid* grid = shape->Get2DPolygonsGridList() != nullptr
+                                           ? shape->Get2DPolygonsGridList()->FindFirstNode()
+                                           : nullptr;
+         grid != nullptr; grid = grid->GetNextNode())
+        if (HasSendable(grid, selectedOnly)) return true;
+    return false;
 }
 
 }  // namespace
@@ -319,14 +327,8 @@ void Mix(std::uint64_t* digest, const void* data, std::size_t size) {
 int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
     // The shapes this export is asked to send; those it sends are taken off.
     int unsent = 0;
-    bool everyShape = true;
-    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject* shape, C2DPolygonsGrid*, C2DPolygon* polygon) {
-        if (polygon->m_indexCount == 0) return;
-        if (selectedOnly && (!shape->HasSelectedPolygon() || polygon->m_selected == 0)) {
-            everyShape = false;
-            return;
-        }
-        ++unsent;
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
+        if (IsAsked(polygon, selectedOnly)) ++unsent;
     });
     CWorld* world = m_pEngine != nullptr ? m_pEngine->world : nullptr;
     if (world == nullptr || m_pEditorTool == nullptr || m_2DWorld == nullptr) return unsent;
@@ -344,7 +346,9 @@ int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
     };
     for (C2DShapeObject* shape = m_2DWorld->Get2DShapeObjectList()->FindFirstNode(); shape != nullptr;
          shape = shape->GetNextNode()) {
-        if (selectedOnly && !shape->HasSelectedPolygon()) continue;
+        // A shape object with nothing to send would make an object without
+        // polygons.
+        if (!HasSendable(shape, selectedOnly)) continue;
         CWJObject* object = world->CreateNewWJObject();
         if (object == nullptr) {
             WJ_LOG_FAILURE(kExportError);
@@ -354,6 +358,7 @@ int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
         C2DPolygonsGrid* grids = shape->Get2DPolygonsGridList();
         for (C2DPolygonsGrid* grid = grids != nullptr ? grids->FindFirstNode() : nullptr; grid != nullptr;
              grid = grid->GetNextNode()) {
+            if (!HasSendable(grid, selectedOnly)) continue;
             CPatch* patch = object->AddNewPatch();
             if (patch == nullptr) {
                 WJ_LOG_FAILURE(kExportError);
@@ -375,13 +380,11 @@ int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
             for (C2DPolygon* polygon = grid->Get2DPolygonList() != nullptr ? grid->Get2DPolygonList()->FindFirstNode()
                                                                            : nullptr;
                  polygon != nullptr; polygon = polygon->GetNextNode()) {
-                if (selectedOnly && polygon->m_selected == 0) continue;
-                const int n = polygon->m_indexCount - 1;
-                CSpaceVertex points[4];
+                if (!IsAsked(polygon, selectedOnly)) continue;
                 CPolygon* added = nullptr;
-                // An open polyline of four or five points is no triangle or
-                // quad: its first corners would make a shape never drawn.
-                if (n >= 3 && n <= 4 && IsClosed(polygon)) {
+                if (IsSendable(polygon, selectedOnly)) {
+                    const int n = polygon->m_indexCount - 1;
+                    CSpaceVertex points[4];
                     for (int k = 0; k < n; ++k) points[k] = place(*polygon->GetVertex(k));
                     const std::uint64_t last = world->GetLastPolygonID();
                     added = grid3D->AddPolygon(points, n, IdLow(last), IdHigh(last));
@@ -391,6 +394,7 @@ int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
                     continue;
                 }
                 --unsent;
+                polygon->m_in3D = 1;
                 added->SetSelected(polygon->m_selected);
                 world->lastPolygonID = grid3D->GetMaxPolygonId();
                 m_pEditorTool->CopyTextureLayersTo3D(polygon, added);
@@ -399,32 +403,23 @@ int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
         }
         object->CalcGeometry();
     }
-    if (unsent == 0 && everyShape) MarkShapesSent();
     return unsent;
 }
 
-std::uint64_t C2DMEngine::UnsentShapesDigest(int* count) const {
-    std::uint64_t digest = 0xcbf29ce484222325ull;
-    int shapes = 0;
+bool C2DMEngine::HasShapesToSend() const {
+    bool any = false;
     ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
-        if (polygon->m_indexCount == 0 || IdOfWords(polygon->m_3DPolygonID) != 0) return;
-        ++shapes;
-        Mix(&digest, &polygon->m_indexCount, sizeof polygon->m_indexCount);
-        for (int k = 0; k < polygon->m_indexCount; ++k) {
-            const C2DVertex* v = polygon->GetVertex(k);
-            if (v == nullptr) continue;
-            Mix(&digest, &v->x, sizeof v->x);
-            Mix(&digest, &v->y, sizeof v->y);
-        }
+        any = any || IsAsked(polygon, false);
     });
-    if (count != nullptr) *count = shapes;
-    return digest;
+    return any;
 }
 
 bool C2DMEngine::HasUnsentShapes() const {
-    int count = 0;
-    const std::uint64_t digest = UnsentShapesDigest(&count);
-    return count > 0 && digest != m_sentDigest;
+    bool any = false;
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
+        any = any || (IsAsked(polygon, false) && IdOfWords(polygon->m_3DPolygonID) == 0);
+    });
+    return any;
 }
 
 // ---- Single polygons ---------------------------------------------------------------

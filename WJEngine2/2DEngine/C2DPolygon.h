@@ -127,6 +127,10 @@ public:
     std::int32_t m_capacity = 0;
     std::uint32_t m_polygonID[2] = {};
     std::uint8_t m_hidden = 0;
+    // 1: no export sends this polygon: the 3D world has it already (an
+    // export sent it, or the height-map import copied it from there), or it
+    // is the frame of the height image.
+    std::uint8_t m_in3D = 0;
 
 private:
     void FreeTextureVertices();

@@ -33,6 +33,25 @@ constexpr const char* kTexturingError = "Error: C2DPolygonEditorTool :: Texturin
 constexpr const char* kExtrudeRefused =
     "The source polygons lie on a spline surface (or another ordered grid), which takes no new polygons. "
     "Nothing was extruded.";
+// What a division or an extrusion needs and was not given: the user's
+// messages, the box's caption and the log line of a missing grid.
+struct RunNeeds {
+    const char* noSources;
+    const char* noOutlines;
+    const char* noGrid;
+    const char* caption;
+    const char* error;
+};
+constexpr RunNeeds kDivideNeeds = {
+    "Nothing to divide: select the polygons to divide and press \"Define Src Polys\" first.",
+    "No clip outline to divide by: select the clip polygons and press \"Define Clip Polys\" first.",
+    "The divided pieces need a current 2DPolygonsGrid: choose one in the 2D Modeller's tool bar first.",
+    "Polygon Divider", kDivideError};
+constexpr RunNeeds kExtrudeNeeds = {
+    "Nothing to extrude: select the polygons to extrude and press \"Define Src Polys\" first.",
+    "No contour to extrude: select the contour polygons and press \"Define Contour Polys\" first.",
+    "The extruded pieces need a current 2DPolygonsGrid: choose one in the 2D Modeller's tool bar first.",
+    "Polygon Extrude", kExtrudeError};
 
 // Points closer than this (squared) count as one.
 constexpr float kSamePointSquared = 1e-6f;
@@ -46,6 +65,27 @@ void ForEachInSet(const CVoidPointerArray* set, Fn&& fn) {
         auto* polygon = static_cast<C2DPolygon*>(set->GetAt(static_cast<int>(i)));
         if (polygon != nullptr) fn(polygon);
     }
+}
+
+// The set holds a polygon still in the world.
+bool HoldsPolygon(const CVoidPointerArray* set) {
+    bool any = false;
+    ForEachInSet(set, [&](C2DPolygon*) { any = true; });
+    return any;
+}
+
+// Sources, outlines and a current grid for the pieces: without one of them
+// a run would make nothing, and the user is told what is missing (false).
+bool HasWhatTheRunNeeds(const CVoidPointerArray* sources, const CVoidPointerArray* outlines, const C2DWorld& world,
+                        const RunNeeds& needs) {
+    const char* missing = nullptr;
+    if (!HoldsPolygon(sources)) missing = needs.noSources;
+    else if (!HoldsPolygon(outlines)) missing = needs.noOutlines;
+    else if (world.m_currentPolygonsGrid == nullptr) missing = needs.noGrid;
+    if (missing == nullptr) return true;
+    if (missing == needs.noGrid) WJ_LOG_FAILURE(needs.error);
+    ShellMessageBox(missing, needs.caption, win32::MB_OK | win32::MB_ICONWARNING);
+    return false;
 }
 
 CWorld* WorldOf(CEngine* engine) { return engine != nullptr ? engine->world : nullptr; }
@@ -369,16 +409,13 @@ void C2DPolygonEditorTool::ClearBothMarks() {
     if (m_2DWorld != nullptr) m_2DWorld->ClearMarks();
 }
 
-void C2DPolygonEditorTool::DividePolygons() {
-    if (m_sourcePolygons == nullptr || m_clipPolygons == nullptr || m_2DWorld == nullptr) return;
+bool C2DPolygonEditorTool::DividePolygons() {
+    if (m_2DWorld == nullptr) return false;
     if (m_resultPolygons != nullptr) {
         CancelDivision();
-        return;
+        return true;
     }
-    if (m_2DWorld->m_currentPolygonsGrid == nullptr) {
-        WJ_LOG_FAILURE(kDivideError);
-        return;
-    }
+    if (!HasWhatTheRunNeeds(m_sourcePolygons, m_clipPolygons, *m_2DWorld, kDivideNeeds)) return false;
     m_resultPolygons = new CVoidPointerArray;
     CDivider* divider = new CDivider;
     CMeshBuilder* input = new CMeshBuilder;
@@ -390,7 +427,7 @@ void C2DPolygonEditorTool::DividePolygons() {
         delete divider;
         delete input;
         delete clip;
-        return;
+        return false;
     }
     AddSourcesToBuilder(m_sourcePolygons, input);
     AddClipWallsToBuilder(m_clipPolygons, clip);
@@ -437,6 +474,7 @@ void C2DPolygonEditorTool::DividePolygons() {
     delete clip;
     delete input;
     delete divider;
+    return true;
 }
 
 void C2DPolygonEditorTool::ApplyDivision() {
@@ -485,9 +523,8 @@ bool C2DPolygonEditorTool::SourceInOrderedGrid() const {
 }
 
 bool C2DPolygonEditorTool::ExtrudePolygons() {
-    if (m_sourcePolygons == nullptr || m_clipPolygons == nullptr || m_2DWorld == nullptr || m_engine == nullptr) {
-        return true;
-    }
+    if (m_2DWorld == nullptr || m_engine == nullptr) return false;
+    if (!HasWhatTheRunNeeds(m_sourcePolygons, m_clipPolygons, *m_2DWorld, kExtrudeNeeds)) return false;
     // Such a grid would refuse every cap and wall while the sources were
     // hidden and recorded for deletion: an Apply would leave a hole.
     if (SourceInOrderedGrid()) {
@@ -496,10 +533,6 @@ bool C2DPolygonEditorTool::ExtrudePolygons() {
         return false;
     }
     if (m_extrusionPending) CancelExtrusion();
-    if (m_2DWorld->m_currentPolygonsGrid == nullptr) {
-        WJ_LOG_FAILURE(kExtrudeError);
-        return true;
-    }
     const CVector3 n = UnitNormal(m_importPlane);
     const CVector3 extrusion(n.x * m_depth, n.y * m_depth, n.z * m_depth);
     const int segments = m_sideSegments;

@@ -66,8 +66,10 @@ public:
     // outlines into pieces of the current 2D grid, each placed in the 3D
     // grid of the source it lies in (mark 2); the divided sources are hidden
     // with their 3D polygons (mark 1). A pending division is cancelled
-    // instead. Without a current 2D grid: logged, nothing changes.
-    void DividePolygons();
+    // instead. Refused without source polygons, without clip outlines or
+    // without a current 2D grid for the pieces: the user is told why,
+    // nothing changes and the result is false; true otherwise.
+    bool DividePolygons();
     // Deletes the clip outlines in both worlds, keeps the pieces and forgets
     // the sets; nothing unless a division is pending.
     void ApplyDivision();
@@ -81,10 +83,11 @@ public:
     // placed on the cap plane (the import plane moved by normal x depth),
     // the others in place; walls of side-segments quads join each contour
     // edge to the cap. A pending extrusion is cancelled first.
-    // Sources whose 3D polygons lie in an ordered grid (a spline surface's
-    // or a landscape's, which take no new polygons) are refused: the user
-    // is told, nothing changes (a pending extrusion stays) and the result
-    // is false; true otherwise.
+    // Refused without source polygons, without contours or without a
+    // current 2D grid for the pieces, and when the sources' 3D polygons lie
+    // in an ordered grid (a spline surface's or a landscape's, which take
+    // no new polygons): the user is told why, nothing changes (a pending
+    // extrusion stays) and the result is false; true otherwise.
     bool ExtrudePolygons();
     // Deletes the replaced sources in both worlds and keeps the rest;
     // nothing unless an extrusion is pending.

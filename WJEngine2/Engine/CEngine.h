@@ -778,6 +778,11 @@ public:
     // Env", the sea-water cube map, then the world's device resources
     // rebuilt.
     void GenerateAllCubMapEnv();
+    // What a new object of the world changes of the cube maps, behind the
+    // progress window: the world cube map and those of the flagged objects,
+    // each on the device as it is taken. The sea's map (of the sky alone)
+    // and the world's other device resources stay as they are.
+    void GenerateCubMapEnvAroundWorld();
     // The object's cube map (faces of 64), taken at its stored centre 15
     // units up, the object itself left out.
     void GenerateCubMapEnv(CWJObject* object);

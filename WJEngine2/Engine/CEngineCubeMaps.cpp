@@ -350,22 +350,39 @@ void CEngine::GenerateImposters(CWJObject* object) {
     if (kept) object->PrepeareImpostersRenderSet();
 }
 
-void CEngine::GenerateAllCubMapEnv() {
-    if (world == nullptr || driverTable == nullptr) return;
-    ShowProgress(1);
-    const int total = world->GetWJObjectNum();
+namespace {
+
+// The world cube map, then every object's: a flagged one's taken anew, any
+// other's dropped; the progress window shown.
+void WorldAndObjectCubeMaps(CEngine& e) {
+    const int total = e.world->GetWJObjectNum();
     SetProgressPos(0.0f);
-    GenerateWorldCubMapEnv();
+    e.GenerateWorldCubMapEnv();
     int count = 0;
-    for (int i = 0; i < world->GetWJObjectNum(); ++i) {
-        CWJObject* object = world->GetWJObject(i);
+    for (int i = 0; i < e.world->GetWJObjectNum(); ++i) {
+        CWJObject* object = e.world->GetWJObject(i);
         if (object == nullptr) continue;
         object->DeleteCubMapEnvTextures();
         if ((object->m_objectFlags & kFlagCubeMapEnv) == 0) continue;
-        GenerateCubMapEnv(object);
+        e.GenerateCubMapEnv(object);
         SetProgressPos(static_cast<float>(count) / static_cast<float>(total));
         ++count;
     }
+}
+
+}  // namespace
+
+void CEngine::GenerateCubMapEnvAroundWorld() {
+    if (world == nullptr || driverTable == nullptr) return;
+    ShowProgress(1);
+    WorldAndObjectCubeMaps(*this);
+    ShowProgress(0);
+}
+
+void CEngine::GenerateAllCubMapEnv() {
+    if (world == nullptr || driverTable == nullptr) return;
+    ShowProgress(1);
+    WorldAndObjectCubeMaps(*this);
     GenerateCubMapEnvForSeaWater();
     world->DestroyVIB();
     world->ReleaseSystemTextures();

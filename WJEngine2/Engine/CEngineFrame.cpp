@@ -107,6 +107,13 @@ void CEngine::SetupPerspectiveView() {
     int width = 0;
     int height = 0;
     driverTable->GetBackBufferSize(&width, &height);
+    // The aspect is the drawn view's own: its camera's viewport, which the
+    // view keeps at its size. The driver's back-buffer size is that of the
+    // view it made last, which may be another window (the 2D modeller's).
+    if (currentCamera->GetViewportWidth() > 0 && currentCamera->GetViewportHeight() > 0) {
+        width = currentCamera->GetViewportWidth();
+        height = currentCamera->GetViewportHeight();
+    }
     currentCamera->SetAspect(width, height, 0);
     currentCamera->UpdateViewMatrix();
     currentCamera->UpdateProjectionMatrix();

@@ -169,6 +169,17 @@ void UploadMatrices(CEngine& e, const CMatrix4& world, const CMatrix4* view, con
 
 CTexture* FirstTexture(const CTexturePack* pack) { return pack != nullptr ? pack->GetTexture(0) : nullptr; }
 
+// The environment a shader draw reflects: the pack's first picture. Sea
+// water cannot be drawn without one, and a world has no cube map of its own
+// before the cube-map generator first runs: the sea then reflects the sky
+// around it, which the sea's own cube map holds.
+CTexture* EnvironmentOf(const CEngine& e, int kind, const CTexturePack* pack) {
+    CTexture* environment = FirstTexture(pack);
+    if (environment != nullptr || kind != kSeaWater) return environment;
+    const CWJObject* sea = e.world->seaWaterObjects[1];
+    return sea != nullptr ? FirstTexture(sea->GetCubMapEnvTextures()) : nullptr;
+}
+
 // The sea surface reflects and refracts the real-time textures.
 bool SeaUsesRealTimeTextures(const CEngine& e, int kind, bool techniqueCounts) {
     return kind == kSeaWater && e.reflectionTextureSwitch != 0 && e.world->reflectionTexture != nullptr &&
@@ -284,7 +295,7 @@ void CEngine::DrawMaterialKindShaderBiased(int kind, int shaderIndex, const CMat
         SetMaterialShaderConstants(MaterialOf(object, shaderIndex));
         const CTexturePack* pack = (object->m_objectFlags & kFlagCubeMapEnv) != 0 ? object->GetCubMapEnvTextures()
                                                                                    : world->GetCubMapEnvTexturePack();
-        SShaderDraw draw{FirstTexture(pack), nullptr, {pass1, pass2, pass3, pass4, pass5, pass6}};
+        SShaderDraw draw{EnvironmentOf(*this, kind, pack), nullptr, {pass1, pass2, pass3, pass4, pass5, pass6}};
         if (SeaUsesRealTimeTextures(*this, kind, true)) {
             draw.environment = world->reflectionTexture;
             draw.second = world->refractionTexture;
@@ -325,7 +336,7 @@ void CEngine::DrawObjectMaterialKindShader(CWJObject* object, int kind, int shad
     const CTexturePack* pack = (object->m_objectFlags & kFlagCubeMapEnv) != 0 ? object->GetCubMapEnvTextures()
                                                                                : nullptr;
     if (pack == nullptr) pack = world->GetCubMapEnvTexturePack();
-    SShaderDraw draw{FirstTexture(pack), nullptr, {pass1, pass2, pass3, pass4, pass5, pass6}};
+    SShaderDraw draw{EnvironmentOf(*this, kind, pack), nullptr, {pass1, pass2, pass3, pass4, pass5, pass6}};
     if (SeaUsesRealTimeTextures(*this, kind, true)) {
         draw.environment = world->reflectionTexture;
         draw.second = world->refractionTexture;

@@ -246,6 +246,24 @@ void CHeightMapTool::Create2DDataFromSelected3D() {
     Import();
 }
 
+bool CHeightMapTool::HasSelectedLandscape() const {
+    if (m_world == nullptr) return false;
+    const int objectCount = m_world->GetWJObjectNum();
+    for (int i = 0; i < objectCount; ++i) {
+        CWJObject* object = m_world->GetWJObject(i);
+        if (object == nullptr || object->IsSelected() == 0) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr) continue;
+            const CSplineSurface* surface = patch->GetSplineSurface();
+            const CPolygonsGrid* grid = patch->GetPolygonsGrid();
+            if ((surface != nullptr && surface->HasSelection() != 0) || (grid != nullptr && grid->HasSelection() != 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 void CHeightMapTool::Import() {
     if (m_world == nullptr || m_world->GetWJObjectNum() <= 0 || m_2DWorld == nullptr) return;
     ResetProjection();
@@ -305,6 +323,8 @@ void CHeightMapTool::Import() {
                                 LogImportFailure(__LINE__);
                                 continue;
                             }
+                            // A copy of the landscape: never sent back as a new object.
+                            polygon->m_in3D = 1;
                             const int corners[5][2] = {{u, v}, {u + 1, v}, {u + 1, v + 1}, {u, v + 1}, {u, v}};
                             for (const auto& corner : corners) {
                                 const CSpaceVertex* point = surface->GetControlPoint(corner[0], corner[1]);
@@ -346,6 +366,7 @@ void CHeightMapTool::Import() {
                         LogImportFailure(__LINE__);
                         continue;
                     }
+                    polygon->m_in3D = 1;
                     for (int c = 0; c < source->GetVertexNum(); ++c) {
                         const CSpaceVertex* point = grid->GetVertex(source->GetVertexIndex(c));
                         if (point == nullptr) continue;
@@ -412,6 +433,8 @@ void CHeightMapTool::OnCreate2DBackground() {
     }
     C2DPolygon* quad = grid->CreateNew2DPolygon();
     if (quad == nullptr) return;
+    // The image's frame, no shape of the model.
+    quad->m_in3D = 1;
     for (int k = 0; k < 5; ++k) quad->AddIndex(first + k % 4);
     if (!quad->AllocateMemForTextureVertex(4)) return;
     for (int k = 0; k < 5; ++k) {

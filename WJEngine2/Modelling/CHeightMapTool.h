@@ -75,6 +75,10 @@ public:
     // the current grid its first grid (null when none). Nothing without a
     // world holding objects or without a 2D world.
     void Create2DDataFromSelected3D();
+    // Whether the import finds anything to lay out: a selected object with a
+    // spline surface or a polygons grid that has a selection. Without one
+    // the 2D world stays empty and an apply changes nothing.
+    bool HasSelectedLandscape() const;
     // Gives the 2D world a new background pack holding a copy of the height
     // image, with device textures made through the world's driver table.
     // Nothing without the image, the world or the 2D world, or while an

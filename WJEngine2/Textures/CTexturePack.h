@@ -148,11 +148,15 @@ public:
     // Set by the exports before a DDS pack is written: mip maps are stored
     // for every texture that does not refuse them.
     std::uint8_t m_ddsMipMaps = 0;
-    // Stored in the "TexturePack4" header; the world saves into the
-    // project's Textures folder only the main packs that have it.
+    // Stored in the "TexturePack4" header; a main pack that has it is
+    // written into the project's Textures folder at every save.
     std::uint8_t m_projectFlag = 0;
     // Set on the world's temporary pack "temp.trc".
     std::uint8_t m_tempMark = 0;
+    // Set for a pack made or changed in the editor (not stored in files):
+    // the save of the project or object file writes it where the opening
+    // looks for it, and clears the flag once the save is complete.
+    std::uint8_t m_modified = 0;
 
 private:
     template <class Fn>

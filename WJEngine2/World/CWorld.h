@@ -403,14 +403,56 @@ public:
     CTexturePack* OpenTexturePack(const char* path);
     // Loads the project's packs not yet loaded from <project>/Textures, then
     // from StartDirectory/Textures; each loaded pack's path is where it was
-    // found and its project flag set. Failures are logged.
+    // found. A pack neither folder gives is noted in unopenedTexturePacks.
     void OpenAllProjectTexturesPack();
     // Loads one named pack of an object file from <folder>/Textures (no
     // folder: skipped), else StartDirectory/Textures, and creates its driver
-    // textures; nothing when
-    // a main pack of that name or path is loaded. Names that are absolute,
-    // hold a ".." part or are too long are refused (logged).
+    // textures; nothing when a main pack of that name or path is loaded. A
+    // pack neither folder gives is noted in unopenedTexturePacks. Names that
+    // are absolute, hold a ".." part or are too long are refused (logged).
     void OpenSingleWJObjectsTexturesPack(const char* name, const char* folder);
+    // Whether the opening of a project or object file in `folder` looks for
+    // a pack of that name at that existing file: <folder>/Textures/<name> or
+    // StartDirectory/Textures/<name> (letter case resolved). False for a
+    // refused name.
+    static bool IsTexturePackFileLookedFor(const std::string& folder, const char* name, const char* file);
+    // A pack an opening named but could not load: its name, the file found
+    // that could not be read ("" when no folder searched holds the name),
+    // and the folders searched in order (the second "" when there was one).
+    struct SUnopenedTexturePack {
+        std::string name;
+        std::string file;
+        std::string folders[2];
+    };
+    // Filled by the openers, in order; the shell tells the user and empties
+    // it.
+    std::vector<SUnopenedTexturePack> unopenedTexturePacks;
+
+    // ---- Saving texture packs (CWorldTexturePackSave.cpp) ----
+
+    struct SSavedTexturePack {
+        CTexturePack* pack;
+        std::string path;
+    };
+    // Writes into <folder>/Textures (made when missing: *madeFolder true)
+    // every main pack the save of a project or object file in `folder` must
+    // keep, so that the opening finds it there as it is: the packs made or
+    // changed in the editor, the temporary pack, the packs flagged for the
+    // project, and every pack whose own file lies where the opening does not
+    // look for it. Each is a replacing file of the open set.
+    // False at the first pack that cannot be written (its path in *failed,
+    // the set told); a pack whose name an earlier main pack has is not
+    // written (logged): the opening loads one pack of a name.
+    bool SaveTexturePacksInto(const std::string& folder, std::vector<SSavedTexturePack>* saved, bool* madeFolder,
+                              std::string* failed);
+    // Once the set that wrote them is committed: each pack's path is its new
+    // file and its modified flag is cleared.
+    static void TexturePacksSaved(const std::vector<SSavedTexturePack>& saved);
+    // Runs `save`, which writes the object file `path`, with the packs the
+    // file names written into <its folder>/Textures (SaveTexturePacksInto),
+    // the file and the packs replacing the old ones together or not at all;
+    // a failure is shown as the object file writer shows it. Its result.
+    int SaveWithTexturePacks(const char* path, int (*save)(CWorld& world, const char* path));
 
     // ---- Texture binding and driver-side textures (CWorldTextureBinding.cpp) ----
 
@@ -1133,8 +1175,9 @@ public:
     // The file the last OpenProject could not read (the project file or its
     // environment file); empty after one that opened.
     std::string unreadProjectFile;
-    // Writes the modified main packs into <folder>/Textures (created when
-    // missing), the project file, the environment file, every flagged block
+    // Writes into <folder>/Textures (created when missing) the main packs its
+    // opening would not find there as they are (SaveTexturePacksInto), the
+    // project file, the environment file, every flagged block
     // the world has read (count 0 when it has no object left) and the block
     // paint and shadow-map packs, packed. All are written to temporary files
     // first and replace the old ones only when every one was written: the
@@ -1394,6 +1437,10 @@ public:
     CTextureMaterial* textureMaterialList = nullptr;
 
 private:
+    // Logs the pack and adds it to unopenedTexturePacks; `error` opens the
+    // log line.
+    void NoteUnopenedTexturePack(const char* error, const char* name, const std::string& file,
+                                 const std::string& first, const std::string& second);
     // OpenFromBytes once the bytes are in `file`.
     int OpenFromUnpacked(CUnpackedBytes& file, const char* path, std::int32_t expectedCount);
     ElementDeletedHook elementDeletedHook = nullptr;

@@ -73,11 +73,19 @@ void RenumberPatches(CWorld& world, CWJObject* object) {
 
 int CWorld::SaveWJOFile(const char* path) {
     if (path == nullptr) return 0;
-    FinishInterruptedSaveOf(path);
-    singleFileMode = 1;
-    const int saved = SaveTo(path, -2);
-    singleFileMode = 0;
-    return saved;
+    // A stopped save that could not be completed (logged) is not written
+    // over.
+    if (!FinishInterruptedSaveOf(path)) {
+        WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
+        return 0;
+    }
+    // The packs the file names go with it where its opening looks for them.
+    return SaveWithTexturePacks(path, [](CWorld& world, const char* file) {
+        world.singleFileMode = 1;
+        const int saved = world.SaveTo(file, -2);
+        world.singleFileMode = 0;
+        return saved;
+    });
 }
 
 void CWorld::OpenWJOFile(const char* path) { OpenWJOFileWithCount(path, -1); }
@@ -100,7 +108,11 @@ int CWorld::OpenWJOFileWithCount(const char* path, std::int32_t expectedCount, S
     // goes.
     if (project != nullptr && project->m_state == CWorldProject::kStateSingleFile &&
         project->GetSingleFilePath() != nullptr && std::strcmp(project->GetSingleFilePath(), path) == 0) {
-        FinishInterruptedSaveOf(path);
+        if (!FinishInterruptedSaveOf(path)) {
+            // The file and its packs may be a mix of two saves (logged).
+            WJ_LOG_FAILURE("Error: CWorld :: OpenWJOFile()");
+            return 0;
+        }
     }
     singleFileMode = 1;
     const int result = ahead != nullptr ? OpenFromReadAhead(*ahead, path, expectedCount) : OpenFrom(path, expectedCount);

@@ -439,23 +439,13 @@ int CWorld::SaveProject() {
         return fail(home);
     }
 
+    // Every main pack the opening would not find there as it is goes into
+    // the project's Textures folder.
     std::string failedPack;
-    ForEachPack(texturePackList, [&](CTexturePack* pack) {
-        // Packs made or changed in the editor, and the temporary pack of the
-        // textures found on disk, live nowhere else.
-        if (!failedPack.empty() || (pack->m_projectFlag == 0 && pack->m_tempMark == 0)) return;
-        const char* name = pack->GetTexturePackName();
-        const std::string path = win32::JoinPath(textures, name != nullptr ? name : "");
-        if (!IsContainedName(name) || std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr) {
-            WJ_LOG_FAILURE("Error: CWorld :: SaveProject(), refused pack name");
-            set.NoteFailure(path.c_str(), 0);
-            failedPack = path;
-            return;
-        }
-        if (!win32::FolderExists(textures.c_str())) madeTextures = win32::CreateDirectoryA(textures.c_str());
-        if (!pack->SaveTexturePackToFile(path.c_str())) failedPack = path;
-    });
-    if (!failedPack.empty()) return fail(failedPack);
+    std::vector<SSavedTexturePack> savedPacks;
+    if (!SaveTexturePacksInto(folder != nullptr ? folder : "", &savedPacks, &madeTextures, &failedPack)) {
+        return fail(failedPack);
+    }
 
     project->m_state = worldState;
     const char* projectPath = project->GetSingleFilePath();
@@ -521,6 +511,7 @@ int CWorld::SaveProject() {
         if (!failedPack.empty()) return fail(failedPack);
     }
     if (!set.Commit()) return fail(projectFile);
+    TexturePacksSaved(savedPacks);
     ShowProgress(0);
     // A missing environment file is there now.
     project->m_missingEnvironment.clear();

@@ -3,8 +3,14 @@
 // opener is given its folder and looks in <folder>/Textures first, then in
 // the start-up folder's Textures. A pack name read from a file stays in the
 // folder searched: absolute names and names with a ".." part are refused.
+// A pack found in neither folder, or whose file cannot be read, is logged
+// and noted in unopenedTexturePacks for the shell to tell; a pack that is
+// simply not in the first folder is looked for in the second without a word.
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
@@ -52,12 +58,37 @@ CTexturePack* CWorld::OpenTexturePack(const char* path) {
     return pack;
 }
 
+bool CWorld::IsTexturePackFileLookedFor(const std::string& folder, const char* name, const char* file) {
+    if (file == nullptr || file[0] == '\0') return false;
+    for (const std::string& searched : {win32::JoinPath(folder, "Textures"), StartTextures()}) {
+        std::string path;
+        std::error_code error;
+        if (PackPathIn(searched, name, &path) && std::filesystem::equivalent(path, file, error)) return true;
+    }
+    return false;
+}
+
+void CWorld::NoteUnopenedTexturePack(const char* error, const char* name, const std::string& file,
+                                     const std::string& first, const std::string& second) {
+    std::string line = error;
+    if (!file.empty()) {
+        line += ", unreadable texture pack " + file;
+    } else {
+        line += std::string(", missing texture pack ") + name + " in " + first;
+        if (!second.empty()) line += " and " + second;
+    }
+    WJ_LOG_FAILURE(line.c_str());
+    unopenedTexturePacks.push_back({name, file, {first, second}});
+}
+
 void CWorld::OpenAllProjectTexturesPack() {
     if (project == nullptr) return;
     const char* projectDir = project->GetProjectDirPath();
     const std::string folders[2] = {win32::JoinPath(projectDir != nullptr ? projectDir : "", "Textures"),
                                     StartTextures()};
     const std::int32_t names = project->GetTextureNum();
+    // Per name, the file found that could not be read.
+    std::vector<std::string> unreadable(static_cast<std::size_t>(names > 0 ? names : 0));
     for (const std::string& folder : folders) {
         ShowProgress(1);
         SetProgressText(kProgressText);
@@ -85,10 +116,23 @@ void CWorld::OpenAllProjectTexturesPack() {
                 pack->SetTexturePackPath(path.c_str());
             } else {
                 WJ_LOG_FAILURE("Error: CWorld::OpenAllProjectTexturesPack(), Error:LoadTexturePack ");
+                unreadable[static_cast<std::size_t>(i)] = path;
                 DeleteTexturePack(pack);
             }
         }
         ShowProgress(0);
+    }
+    // What neither folder gave stays listed in the project (the next save
+    // lists it again) and is named.
+    for (std::int32_t i = 0; i < names; ++i) {
+        const char* name = project->GetTextureName(i);
+        std::string path;
+        if (name == nullptr || project->GetTextureLoadedFlag(i) != 0 || FindTexturePack(name) != nullptr ||
+            !PackPathIn(folders[0], name, &path)) {
+            continue;
+        }
+        NoteUnopenedTexturePack("Error: CWorld::OpenAllProjectTexturesPack()", name,
+                                unreadable[static_cast<std::size_t>(i)], folders[0], folders[1]);
     }
 }
 
@@ -100,6 +144,7 @@ void CWorld::OpenSingleWJObjectsTexturesPack(const char* name, const char* folde
         folders[1] = folders[0];
         folders[0] = win32::JoinPath(folder, "Textures");
     }
+    std::string unreadable;
     for (const std::string& searched : folders) {
         if (searched.empty()) break;
         std::string path;
@@ -107,16 +152,21 @@ void CWorld::OpenSingleWJObjectsTexturesPack(const char* name, const char* folde
             WJ_LOG_FAILURE("Error: CWorld :: OpenSingleWJObjectsTexturesPack()");
             return;
         }
+        // Not in this folder: the next one is searched.
+        if (!win32::FileExists(path.c_str())) continue;
         CTexturePack* pack = CreateNewTexturePack();
         if (pack == nullptr) {
             WJ_LOG_FAILURE("Error: CWorld::OpenSingleWJObjectsTexturesPack() = NULL ");
             return;
         }
-        if (win32::FileExists(path.c_str()) && pack->LoadTexturePack(path.c_str())) {
+        if (pack->LoadTexturePack(path.c_str())) {
             pack->CreateDriverTextures(driver);
             return;
         }
         WJ_LOG_FAILURE("Error: CWorld::OpenSingleWJObjectsTexturesPack(), Error:LoadTexturePack ");
+        unreadable = path;
         DeleteTexturePack(pack);
     }
+    NoteUnopenedTexturePack("Error: CWorld::OpenSingleWJObjectsTexturesPack()", name, unreadable, folders[0],
+                            folders[1]);
 }

@@ -7,6 +7,7 @@
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Paths.h"
 
 namespace {
 
@@ -60,7 +61,10 @@ bool FinishInterruptedSaves(const std::string& folder, const std::vector<std::st
     return CReplacingFileSet::FinishInterrupted(folder, others);
 }
 
-void FinishInterruptedSaveOf(const std::string& file) {
-    RemoveStoppedBackupCopies();
-    CReplacingFile::RemoveLeftoversOf(file);
+bool FinishInterruptedSaveOf(const std::string& file) {
+    // The file's texture packs are saved with it into its folder's
+    // Textures, the set under a commit record in the file's folder.
+    const std::string folder = win32::SplitPath(win32::ToSlashes(file)).folder;
+    const std::string home = folder.empty() ? std::string(".") : folder;
+    return FinishInterruptedSaves(home, {win32::JoinPath(home, "Textures")});
 }

@@ -25,5 +25,6 @@ void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath);
 // it) and in the start-up folder's "Temp" is removed; all logged. False when
 // a stopped save could not be completed (logged): its files may be a mix.
 bool FinishInterruptedSaves(const std::string& folder, const std::vector<std::string>& others);
-// The same for a world kept as the one object file `file`.
-void FinishInterruptedSaveOf(const std::string& file);
+// The same for a world kept as the one object file `file` (its folder, and
+// the Textures folder below it where its packs are saved).
+bool FinishInterruptedSaveOf(const std::string& file);

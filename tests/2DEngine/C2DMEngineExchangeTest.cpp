@@ -365,6 +365,37 @@ TEST(C2DMEngineExchange, ExportMakesNewObjectsByProjectionAndRaisesTheWorldsIds)
     EXPECT_EQ(MainGrid(x.world->GetWJObjectList())->GetPolygonNum(), 1);
 }
 
+// Each shape is sent once: an export takes only what no export sent yet, a
+// shape object with nothing left to send makes no object, and a sent shape
+// is no longer one an import would lose.
+TEST(C2DMEngineExchange, EachShapeIsSentOnce) {
+    Exchange x;
+    x.modeller.ImportSelectedPolygonsFrom3D(&x.engine);
+    BuildExportModel(x.modeller.m_2DWorld);
+    const struct {
+        const char* what;
+        bool selectedOnly;
+        std::vector<std::string> objects;  // the world's objects after it
+        bool left;                         // shapes left to send
+    } steps[] = {
+        {"only the selected triangle", true, {"two"}, true},
+        {"everything: only the square is left", false, {"two", "one"}, false},
+        {"everything again", false, {"two", "one"}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(x.modeller.Export2DDataTo3DEngine(2, step.selectedOnly), 0);
+        std::vector<std::string> names;
+        for (CWJObject* o = x.world->GetWJObjectList(); o != nullptr; o = o->GetNextNode()) {
+            names.push_back(o->GetName());
+            EXPECT_EQ(MainGrid(o)->GetPolygonNum(), 1) << o->GetName();
+        }
+        EXPECT_EQ(names, step.objects);
+        EXPECT_EQ(x.modeller.HasShapesToSend(), step.left);
+        EXPECT_EQ(x.modeller.HasUnsentShapes(), step.left);
+    }
+}
+
 TEST(C2DMEngineExchange, Create3DPolygonReusesLinkedCornersAndLinksNewOnes) {
     Exchange x;
     CWJObject* object = x.AddObject({GroundQuad(0, 0), GroundQuad(1, 0)});

@@ -431,6 +431,52 @@ TEST(C2DPolygonEditorTool, ExtrusionRefusesPolygonsOfASplineSurfaceAndChangesNot
     EXPECT_NE(t.grid->Contains2DPolygon(t.source), nullptr);
 }
 
+// A division or an extrusion without what it needs says what is missing
+// and changes nothing: no pending run for an Apply to act on.
+TEST(C2DPolygonEditorTool, ADivisionOrExtrusionMissingItsSetsOrAGridSaysWhatIsMissing) {
+    const struct {
+        const char* what;
+        bool sources;
+        bool outlines;
+        bool emptyOutlines;  // the outlines defined with nothing selected
+        bool grid;
+        const char* divide;   // what the division says
+        const char* extrude;  // what the extrusion says
+    } cases[] = {
+        {"nothing defined", false, false, false, true, "Nothing to divide", "Nothing to extrude"},
+        {"only the sources", true, false, false, true, "No clip outline", "No contour"},
+        {"outlines defined from no selection", true, false, true, true, "No clip outline", "No contour"},
+        {"no current grid", true, true, false, false, "The divided pieces need a current 2DPolygonsGrid",
+         "The extruded pieces need a current 2DPolygonsGrid"},
+    };
+    for (const auto& c : cases) {
+        for (const bool extrude : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (extrude ? ", extrude" : ", divide"));
+            ToolWorld t;
+            C2DPolygon* outline = t.AddOutline({t.G(1, 1), t.G(3, 1), t.G(3, 3), t.G(1, 3)});
+            if (c.sources) t.DefineSets({t.source}, {});
+            if (c.outlines || c.emptyOutlines) {
+                if (c.outlines) outline->m_selected = 1;
+                t.tool->DefineClipPolygons();
+                outline->m_selected = 0;
+            }
+            if (!c.grid) t.modeller.m_2DWorld->m_currentPolygonsGrid = nullptr;
+            const std::string before = DumpPolygons(*t.world);
+            const int polygons2D = t.modeller.m_2DWorld->Count2DPolygons();
+            t.shell.Clear();
+            EXPECT_FALSE(extrude ? t.tool->ExtrudePolygons() : t.tool->DividePolygons());
+            EXPECT_FALSE(t.tool->IsExtrusionPending());
+            EXPECT_FALSE(t.tool->IsDivisionPending());
+            const std::vector<std::string> boxes = t.shell.Entries("box:");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].rfind(std::string("box:") + (extrude ? c.extrude : c.divide), 0), 0u) << boxes[0];
+            EXPECT_EQ(DumpPolygons(*t.world), before);
+            EXPECT_EQ(t.modeller.m_2DWorld->Count2DPolygons(), polygons2D);
+            EXPECT_EQ(t.source->m_hidden, 0);
+        }
+    }
+}
+
 TEST(C2DPolygonEditorTool, CancellingAnExtrusionRemovesAlsoThePiecesLeftWithout3DPolygons) {
     ToolWorld t;
     C2DPolygon* contour = t.AddOutline({t.G(1, 1), t.G(3, 1), t.G(3, 3), t.G(1, 3)});

@@ -16,6 +16,7 @@
 
 #include <wx/radiobut.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -220,13 +221,14 @@ TEST_F(CommandsTest, TheToolsCommandAsksBeforeAnImportReplacesShapesNotSentTo3D)
          true},
         {"a quad drawn, Exit cancelled: Yes", [&] { drawQuad(); exitWith(wxID_CANCEL); }, true, win32::IDYES, false},
         {"a quad drawn and sent by Exit", [&] { drawQuad(); exitWith(wxID_OK); }, false, 0, false},
+        // Sent once: moved afterwards, it is still a shape the 3D world has.
         {"a quad sent, then moved", [&] {
              drawQuad();
              exitWith(wxID_OK);
              m_modeller->ShowModeller(true);
              m_world->Get2DShapeObjectList()->Get2DPolygonsGridList()->Get2DPolygon(0)->GetVertex(0)->x = 9.0f;
              m_modeller->Close();
-         }, true, win32::IDNO, true},
+         }, false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,62 +495,89 @@ TEST_F(CommandsTest, GridOptionsFieldsAndTrackbarsFollowTheirRules) {
 
 }  // namespace
 
-namespace {
+// Each shape is sent once and a drawing stays with its document: a
+// rectangle sent by File > Exit is not sent again by a later Exit, though
+// another document was made and closed meanwhile with the modeller open;
+// that document's drawing goes with it and comes back in no other modeller.
+TEST_F(CommandsTest, AShapeIsSentOnceAndADrawingStaysWithItsDocument) {
+    const CWJEditDoc* first = m_doc;
+    auto tools2DModeller = [&] {
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_TOOLS_2D_MODELLER));
+        PumpPending();
+        ASSERT_TRUE(PumpUntil([&] { return m_modeller->IsShown(); }));
+    };
+    // The rectangle tool dragged in the drawing area; a world without a
+    // current shape object asks for one and a grid, answered Yes and named.
+    auto drawRectangle = [&](C2DWorld* world, const char* name) {
+        if (!Tools().IsPressed(CDlg2DToolsPanel::IDC_RECTANGLE)) Tools().OnButton(CDlg2DToolsPanel::IDC_RECTANGLE);
+        MessageBoxScript boxes;
+        ModalDriver names;
+        if (world->m_currentShapeObject == nullptr) {
+            boxes.Answer(win32::IDYES);
+            boxes.Answer(win32::IDYES);
+            for (int prompt = 0; prompt < 2; ++prompt) {
+                names.RunInNextModal([name](wxDialog& shown) {
+                    dynamic_cast<wxTextCtrl*>(shown.FindWindow(CDlgString::IDC_STRING))->ChangeValue(name);
+                    PressButton(shown, wxID_OK);
+                });
+            }
+        }
+        const int before = world->Count2DPolygons();
+        Press(40, 40);
+        Move(90, 70);
+        Release(90, 70);
+        ASSERT_EQ(world->Count2DPolygons(), before + 1);
+        EXPECT_EQ(names.Pending(), 0u);
+    };
+    // File > Exit, the projection asked for (and answered Ok) or not.
+    auto fileExit = [&](bool asked) {
+        ModalDriver projection;
+        if (asked) projection.RunInNextModal([](wxDialog& shown) { PressButton(shown, wxID_OK); });
+        wxCommandEvent command(wxEVT_MENU, CDlg2DModeller::ID_FILE_EXIT);
+        m_modeller->ProcessWindowEvent(command);
+        EXPECT_FALSE(m_modeller->IsShown());
+    };
+    auto newDocument = [&] {
+        auto* made = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+        EXPECT_NE(made, nullptr);
+        m_frame->SetActiveDocument(made);
+        return made;
+    };
 
-// The names of the 2D world's shape objects, in list order.
-std::vector<std::string> ShapeNames(const C2DMEngine* engine) {
-    std::vector<std::string> names;
-    if (engine == nullptr || engine->m_2DWorld == nullptr) return names;
-    for (C2DShapeObject* s = engine->m_2DWorld->Get2DShapeObjectList(); s != nullptr; s = s->GetNextNode())
-        names.push_back(s->GetName());
-    return names;
-}
+    // The first world: a rectangle drawn and sent.
+    tools2DModeller();
+    drawRectangle(m_world, "drawn");
+    const int before = ObjectCount();
+    fileExit(true);
+    ASSERT_EQ(ObjectCount(), before + 1);
 
-}  // namespace
-
-// The document closed while the modeller stays open: File > Exit says the
-// drawing could not be sent and keeps it; the next world opened gets it, and
-// Exit then sends it there.
-TEST_F(CommandsTest, ExitWithNoDocumentOpenKeepsTheDrawingForTheNextWorld) {
-    AddPolygon(MakeGrid("drawn", "drawn"), {V(10, 0), V(11, 0), V(11, 1), V(10, 1)});
-    m_modeller->m_nMode = 1;
-    m_modeller->ShowModeller(true);
-    // File > Close of the main window, as its menu sends it.
+    // Another document, its own modeller (empty, no question), a rectangle
+    // drawn there; the document closed with the modeller open.
+    MessageBoxScript noBoxes;
+    CWJEditDoc* second = newDocument();
+    tools2DModeller();
+    EXPECT_TRUE(noBoxes.Boxes().empty());
+    EXPECT_EQ(second->m_p2DMEngine->m_2DWorld->Count2DPolygons(), 0);
+    drawRectangle(second->m_p2DMEngine->m_2DWorld, "other");
     wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_CLOSE));
-    ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
-    m_doc = nullptr;
-    ASSERT_EQ(m_modeller->GetDocument(), nullptr);
-    ASSERT_TRUE(m_modeller->IsShown());
+    ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().size() == 1u; }));
+    // The application's idle pass hands the remaining document out.
+    m_frame->SetActiveDocument(m_doc);
+    ASSERT_EQ(m_modeller->GetDocument(), first);
+    // The open modeller names the first world's shapes, none of the closed one.
+    EXPECT_EQ(Bar().GetShapeObjectCombo()->GetValue(), "drawn");
 
-    // File > Exit of the modeller's menu: no projection is asked, the user
-    // is told, the drawing stays.
-    MessageBoxScript boxes;
-    boxes.Answer(win32::IDOK);
-    wxCommandEvent exit(wxEVT_MENU, CDlg2DModeller::ID_FILE_EXIT);
-    m_modeller->ProcessWindowEvent(exit);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "1 shape could not be sent: no 3D world is open. It stays in the 2D Modeller.");
-    EXPECT_FALSE(m_modeller->IsShown());
-    EXPECT_EQ(ShapeNames(m_modeller->GetKeptDrawing()), std::vector<std::string>{"drawn"});
+    // The modeller again in the first world, File > Exit, nothing drawn:
+    // nothing is left to send, and nothing is sent twice.
+    tools2DModeller();
+    EXPECT_EQ(m_world->Count2DPolygons(), 1) << "the first world's own drawing";
+    fileExit(false);
+    EXPECT_EQ(ObjectCount(), before + 1);
+    EXPECT_FALSE(m_engine->HasUnsentShapes());
 
-    // The next world (File > New) gets the drawing when it is handed out;
-    // Tools > 2D Modeller asks before an import replaces it, and Exit sends
-    // it into that world.
-    auto* next = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
-    ASSERT_NE(next, nullptr);
-    m_frame->SetActiveDocument(next);
-    m_doc = next;
-    EXPECT_EQ(m_modeller->GetKeptDrawing(), nullptr);
-    ASSERT_EQ(ShapeNames(next->m_p2DMEngine), std::vector<std::string>{"drawn"});
-    EXPECT_EQ(next->m_p2DMEngine->GetEngine(), next->m_pEngine);
-    boxes.Answer(win32::IDNO);
-    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_TOOLS_2D_MODELLER));
-    ASSERT_TRUE(PumpUntil([&] { return m_modeller->IsShown(); }));
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    ModalDriver driver;
-    driver.RunInNextModal([&](wxDialog& shown) { PressButton(shown, wxID_OK); });
-    m_modeller->ProcessWindowEvent(exit);
-    EXPECT_EQ(driver.Pending(), 0u);
-    ASSERT_NE(LastObject(), nullptr);
-    EXPECT_STREQ(LastObject()->GetName(), "drawn");
+    // A third document's modeller starts empty.
+    CWJEditDoc* third = newDocument();
+    tools2DModeller();
+    EXPECT_EQ(third->m_p2DMEngine->m_2DWorld->Count2DPolygons(), 0);
+    EXPECT_TRUE(noBoxes.Boxes().empty());
 }

@@ -17,6 +17,8 @@
 #include <wx/image.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -28,7 +30,9 @@ protected:
         if (m_frame != nullptr && m_frame->m_p2DModeller != nullptr) m_frame->m_p2DModeller->Close();
         KestrelFrameTest::TearDown();
     }
-    void OnPresent(DriverWindowKey) override {}
+    void OnPresent(DriverWindowKey key) override { ++m_presents[key]; }
+
+    std::map<DriverWindowKey, int> m_presents;
 };
 
 TEST_F(ModellerKestrelTest, APolygonsEdgesAppearInTheEdgeColour) {
@@ -76,6 +80,58 @@ TEST_F(ModellerKestrelTest, APolygonsEdgesAppearInTheEdgeColour) {
         found = frame.GetRed(x, y) == 58 && frame.GetGreen(x, y) == 160 && frame.GetBlue(x, y) == 186;
     }
     EXPECT_TRUE(found) << "at " << sx << ", " << sy;
+}
+
+// However the 2D modeller was closed, the 3D view draws with its own
+// aspect afterwards, not with that of the modeller's drawing area (the
+// driver's last made view).
+TEST_F(ModellerKestrelTest, The3DViewKeepsItsOwnAspectAfterTheModellerClosed) {
+    auto* doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+    ASSERT_NE(doc, nullptr);
+    m_frame->SetActiveDocument(doc);
+    auto* view = static_cast<CWJEditSingleView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    ui::RenderCanvas* canvas = view->GetCanvas();
+    CCamera* camera = doc->GetCamera(view->m_nViewNumber);
+    ASSERT_EQ(camera->GetViewType(), CCamera::kPerspective);
+    CDlg2DModeller* modeller = m_frame->m_p2DModeller;
+    ui::RenderCanvas* area = modeller->GetDrawingArea();
+    // The view's next frame, drawn past its redraw throttle.
+    auto viewFrame = [&] {
+        m_now += 10000;
+        const int before = m_presents[view->Key()];
+        canvas->Refresh(false);
+        return PumpUntil([&] { return m_presents[view->Key()] > before; });
+    };
+    ASSERT_TRUE(viewFrame());
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } closes[] = {
+        {"the title-bar box", [&] { modeller->Close(); }},
+        {"File > Exit", [&] {
+             wxCommandEvent exit(wxEVT_MENU, CDlg2DModeller::ID_FILE_EXIT);
+             modeller->ProcessWindowEvent(exit);
+         }},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.how);
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_TOOLS_2D_MODELLER));
+        ASSERT_TRUE(PumpUntil([&] {
+            modeller->RedrawIfVisible();
+            return area->IsShownOnScreen() && m_presents[modeller->Key()] > 0 &&
+                   area->LastFrame().GetWidth() == area->GetSize().x;
+        }));
+        const wxSize areaSize = area->GetSize();
+        c.close();
+        ASSERT_FALSE(modeller->IsShown());
+        ASSERT_TRUE(viewFrame());
+        const wxSize size = canvas->GetSize();
+        ASSERT_NE(size.y * areaSize.x, size.x * areaSize.y) << "the two windows' aspects differ";
+        EXPECT_FLOAT_EQ(camera->aspectX, static_cast<float>(size.y) / static_cast<float>(size.x));
+        EXPECT_FLOAT_EQ(camera->aspectY, 1.0f);
+        m_presents.clear();
+    }
 }
 
 }  // namespace

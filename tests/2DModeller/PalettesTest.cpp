@@ -20,7 +20,9 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -287,6 +289,103 @@ TEST_F(PalettesTest, AnExtrusionOfSplineSurfacePolygonsIsRefusedAndLeavesThePale
     EXPECT_EQ(extrude.m_nMode, 1);
     EXPECT_EQ(extrude.m_nApplyState, 2);
     EXPECT_EQ(extrude.m_nCancelState, 2);
+}
+
+// "Divide" or "Extrude" with only the sources defined says the outlines
+// are missing; Apply and Cancel stay off, behind the message too, with
+// nothing to apply.
+TEST_F(PalettesTest, DivideOrExtrudeWithOnlyTheSourcesSaysWhatIsMissingAndKeepsApplyOff) {
+    ImportWithClip();
+    CDlgPolygonDivider& divider = *Editor().GetDivider();
+    CDlgPolygonExtrude& extrude = *Editor().GetExtrude();
+    const struct {
+        const char* palette;
+        int toggle;
+        wxWindow* window;
+        std::function<void(int)> press;
+        const char* names;  // the button the message names
+    } cases[] = {
+        {"Polygon Divider", CDlg2DPolygonEditorTools::IDC_DIVIDE, &divider,
+         [&](int id) { divider.OnButton(id); }, "Define Clip Polys"},
+        {"Polygon Extrude", CDlg2DPolygonEditorTools::IDC_EXTRUDE, &extrude,
+         [&](int id) { extrude.OnButton(id); }, "Define Contour Polys"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.palette);
+        Editor().OnButton(c.toggle);
+        ASSERT_TRUE(c.window->IsShown());
+        m_source->m_selected = 1;
+        c.press(CDlgPolygonDivider::IDC_DEFINE_SRC);
+        m_source->m_selected = 0;
+        m_doc->Modify(false);
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        bool applyOnBehindTheBox = true;
+        boxes.WhileShown([&] { applyOnBehindTheBox = c.window->FindWindow(palette::kApply)->IsEnabled(); });
+        c.press(c.toggle == CDlg2DPolygonEditorTools::IDC_DIVIDE ? static_cast<int>(CDlgPolygonDivider::IDC_DIVIDE)
+                                                                 : static_cast<int>(CDlgPolygonExtrude::IDC_EXTRUDE));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, c.palette);
+        EXPECT_NE(boxes.Boxes()[0].text.find(c.names), std::string::npos) << boxes.Boxes()[0].text;
+        EXPECT_FALSE(Tool().IsDivisionPending());
+        EXPECT_FALSE(Tool().IsExtrusionPending());
+        EXPECT_FALSE(applyOnBehindTheBox);
+        EXPECT_FALSE(c.window->FindWindow(palette::kApply)->IsEnabled());
+        EXPECT_FALSE(c.window->FindWindow(palette::kCancel)->IsEnabled());
+        EXPECT_FALSE(m_doc->IsModified());
+        Editor().OnButton(c.toggle);
+    }
+    EXPECT_FALSE(extrude.FindWindow(CDlgPolygonExtrude::IDC_DEPTH)->IsEnabled());
+}
+
+// The palettes go with the modeller: closed by its title-bar box or by
+// File > Exit, it hides the palettes it showed (none is left on screen to
+// act without it), and Tools > 2D Modeller brings them back with it.
+TEST_F(PalettesTest, ThePalettesHideWithTheModellerAndComeBackWithIt) {
+    auto command = [](wxWindow& window, int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        window.ProcessWindowEvent(event);
+    };
+    CDlg2DPolygonEditorTools& editor = Editor();
+    const std::vector<std::pair<const char*, wxWindow*>> palettes = {
+        {"2D Polygon Editor Tools", &editor},
+        {"Polygon Extrude", editor.GetExtrude()},
+        {"Texturer", m_modeller->GetTexturer()},
+        {"Polygon Divider", m_modeller->GetPolygonDivider()},
+    };
+    auto shown = [&] {
+        std::vector<std::string> names;
+        for (const auto& [name, window] : palettes)
+            if (window->IsShown()) names.push_back(name);
+        return names;
+    };
+    const std::vector<std::string> opened = {"2D Polygon Editor Tools", "Polygon Extrude", "Texturer"};
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } closes[] = {
+        {"the title-bar box", [&] { m_modeller->Close(); }},
+        {"File > Exit", [&] { command(*m_modeller, CDlg2DModeller::ID_FILE_EXIT); }},
+    };
+    auto tools2DModeller = [&] {
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_TOOLS_2D_MODELLER));
+        ASSERT_TRUE(PumpUntil([&] { return m_modeller->IsShown(); }));
+    };
+    tools2DModeller();
+    command(*m_modeller, CDlg2DModeller::ID_TOOLS_POLYGONEDITTOOLS);
+    wxCommandEvent extrude(wxEVT_BUTTON, CDlg2DPolygonEditorTools::IDC_EXTRUDE);
+    extrude.SetEventObject(editor.FindWindow(CDlg2DPolygonEditorTools::IDC_EXTRUDE));
+    editor.FindWindow(CDlg2DPolygonEditorTools::IDC_EXTRUDE)->ProcessWindowEvent(extrude);
+    command(*m_modeller, CDlg2DModeller::ID_TOOLS_TEXTURING);
+    ASSERT_EQ(shown(), opened);
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.how);
+        c.close();
+        EXPECT_FALSE(m_modeller->IsShown());
+        EXPECT_TRUE(shown().empty());
+        tools2DModeller();
+        EXPECT_EQ(shown(), opened);
+    }
 }
 
 TEST_F(PalettesTest, TexturerFunctionCodes) {

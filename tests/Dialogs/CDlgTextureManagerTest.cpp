@@ -37,9 +37,11 @@
 
 #include <unistd.h>
 #include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +161,17 @@ protected:
         control->ProcessWindowEvent(event);
     }
     void Click(int id) { Command(id, wxEVT_BUTTON); }
+    // A click of the pointer in the middle of the button.
+    void ClickWithPointer(int id) {
+        wxWindow* button = m_mgr->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        wxUIActionSimulator mouse;
+        const wxPoint middle = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+        mouse.MouseMove(middle);
+        ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == middle; }));
+        mouse.MouseClick();
+        PumpPending();
+    }
     void ToggleCheck(int id) {
         auto* check = Control<wxCheckBox>(id);
         check->SetValue(!check->GetValue());
@@ -487,6 +500,99 @@ TEST_F(TextureManagerTest, NewWritesAnEmptyPackOrSaysTheFileCouldNotBeWritten) {
     EXPECT_EQ(boxes.Boxes()[0].text, "There was an error, on saving file");
     EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
     EXPECT_EQ(PackNames().size(), 2u);
+}
+
+// The new pack is the current one: the next "Insert texture" goes into it
+// without another choice, whichever pack was chosen before.
+TEST_F(TextureManagerTest, ANewPackIsTheCurrentOneAndTakesTheNextInsert) {
+    CTexturePack* first = AddPack("first.trc");
+    AddRaw(*first, "old.tga", 1, 1, 24);
+    m_mgr->RefreshPackList();
+    ChooseLine("old.tga");
+    ASSERT_NE(m_mgr->GetPreviewImage(), nullptr);
+    ASSERT_TRUE(m_dir.Write("in/new.tga", Tga24(2, 2, 3)));
+    ModalDriver driver;
+    driver.RunInNextModal(ChooseFiles(m_dir.Path(), "fresh"));
+    ClickWithPointer(Mgr::IDC_BUTTON_NEW);
+    ASSERT_EQ(driver.Pending(), 0u);
+    EXPECT_EQ(PackNames(), (std::vector<std::string>{"first.trc", "fresh.trc"}));
+    EXPECT_EQ(Control<wxChoice>(Mgr::IDC_PACK)->GetStringSelection(), "fresh.trc");
+    EXPECT_EQ(Text(Mgr::IDC_PATH), m_dir.File("fresh.trc"));
+    EXPECT_EQ(Text(Mgr::IDC_TEXTURE_NUM), "0");
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(m_mgr->GetPreviewImage(), nullptr) << "the old pack's texture is no longer shown";
+
+    driver.RunInNextModal(ChooseFiles(m_dir.File("in"), "new.tga"));
+    ClickWithPointer(Mgr::IDC_BUTTON_INSERT);
+    ASSERT_EQ(driver.Pending(), 0u);
+    CTexturePack* fresh = m_world->FindTexturePack("fresh.trc");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh->FindTextureByName("new.tga"), nullptr);
+    EXPECT_EQ(first->FindTextureByName("new.tga"), nullptr);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"new.tga"}));
+}
+
+// Whatever the manager changes in a pack marks it for the world's save,
+// which writes it where the opening looks; opening a pack changes nothing.
+TEST_F(TextureManagerTest, EveryChangeMarksThePackForTheSave) {
+    ASSERT_TRUE(m_dir.Write("in/a.tga", Tga24(1, 1, 1)));
+    ASSERT_TRUE(m_dir.Write("in/b.tga", Tga24(1, 1, 2)));
+    ASSERT_TRUE(m_dir.Write("anim.fire.tga/f.tga", Tga24(1, 1, 3)));
+    {
+        CTexturePack pack;
+        AddRaw(pack, "kept.tga", 1, 1, 24);
+        AddRaw(pack, "doomed.tga", 1, 1, 24);
+        ASSERT_TRUE(pack.SaveTexturePackToFile(m_dir.File("one.trc").c_str()));
+    }
+    ModalDriver driver;
+    driver.RunInNextModal(ChooseFiles(m_dir.Path(), "one.trc"));
+    Click(Mgr::IDC_BUTTON_OPEN);
+    CTexturePack* pack = m_world->FindTexturePack("one.trc");
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->m_modified, 0) << "opened";
+    BrowseForFolderScript folders;
+    // The folder's a.tga is in the pack by then: its replacing is asked.
+    const struct {
+        const char* change;
+        bool asks;
+        std::function<void()> make;
+    } changes[] = {
+        {"Insert texture", false,
+         [&] {
+             driver.RunInNextModal(ChooseFiles(m_dir.File("in"), "a.tga"));
+             Click(Mgr::IDC_BUTTON_INSERT);
+         }},
+        {"Insert folder", true,
+         [&] {
+             folders.Answer(m_dir.File("in"));
+             Click(Mgr::IDC_BUTTON_INSERT_WHOLE_DIR);
+         }},
+        {"Insert animated folder", false,
+         [&] {
+             folders.Answer(m_dir.File("anim.fire.tga"));
+             Click(Mgr::IDC_BUTTON_INSERT_WHOLE_DIR);
+         }},
+        {"Delete texture", false,
+         [&] {
+             ChooseLine("doomed.tga");
+             Click(Mgr::IDC_BUTTON_DELETE);
+         }},
+        {"NormalMap", false,
+         [&] {
+             ChooseLine("kept.tga");
+             auto* field = Control<wxTextCtrl>(Mgr::IDC_NORMAL_MAP);
+             field->ChangeValue("7");
+             ASSERT_TRUE(ui::CommitField(*field));
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        pack->m_modified = 0;
+        MessageBoxScript boxes;
+        if (change.asks) boxes.Answer(win32::IDOK);
+        change.make();
+        EXPECT_EQ(pack->m_modified, 1);
+    }
 }
 
 TEST_F(TextureManagerTest, OpenBindsPolygonsRemembersTheFolderAndRefusesWhatItCannotRead) {

@@ -12,6 +12,9 @@
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectJoinVertexSet.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/BitmapButton.h"
@@ -23,6 +26,7 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/FakeDriverViews.h"
+#include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
 #include <wx/bitmap.h>
@@ -90,6 +94,16 @@ protected:
         m_tool->InsertWJObject(WriteObject("rock.wjo").c_str());
         ASSERT_EQ(m_tool->GetObjectSetEntryNum(), 2);
         m_dlg->RefreshObjectList();
+    }
+    // The next file dialog: the folder shown, the name typed, OK pressed.
+    static void ChooseInNextFileDialog(ModalDriver& driver, const std::string& folder, const std::string& name) {
+        driver.RunInNextModal([folder, name](wxDialog& shown) {
+            if (!folder.empty()) static_cast<ui::FileDialog&>(shown).SetFolder(folder);
+            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(name);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(shown.FindWindow(wxID_OK));
+            shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        });
     }
     SObjectSetEntry& Entry(int i) { return *m_tool->GetObjectSetEntry(i); }
     ui::NumberField* Field(int id) { return static_cast<ui::NumberField*>(m_dlg->GetDlgItem(id)); }
@@ -509,13 +523,7 @@ TEST_F(InsertionManagerTest, AddAndDeleteObjects) {
     const int key = Entry(1).key;
     const std::string path = WriteObject("sub/bush.wjo");
     ModalDriver driver;
-    driver.RunInNextModal([path](wxDialog& shown) {
-        static_cast<ui::FileDialog&>(shown).SetFolder(std::filesystem::path(path).parent_path().string());
-        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue("bush.wjo");
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(shown.FindWindow(wxID_OK));
-        shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
-    });
+    ChooseInNextFileDialog(driver, std::filesystem::path(path).parent_path().string(), "bush.wjo");
     Press(Dlg::IDC_ADD_OBJECT);
     ASSERT_EQ(list->GetRowCount(), 3);
     EXPECT_EQ(list->GetCell(2, 0), "bush.wjo");
@@ -560,13 +568,7 @@ TEST_F(InsertionManagerTest, AFileOfTwoObjectsIsRefusedByATitledBox) {
         ASSERT_NE(file.SaveWJOFile(path.c_str()), 0);
     }
     ModalDriver driver;
-    driver.RunInNextModal([&](wxDialog& shown) {
-        static_cast<ui::FileDialog&>(shown).SetFolder(m_files.Path());
-        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue("two.wjo");
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(shown.FindWindow(wxID_OK));
-        shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
-    });
+    ChooseInNextFileDialog(driver, m_files.Path(), "two.wjo");
     MessageBoxScript boxes;
     boxes.Answer(win32::IDOK);
     Press(Dlg::IDC_ADD_OBJECT);
@@ -574,6 +576,56 @@ TEST_F(InsertionManagerTest, AFileOfTwoObjectsIsRefusedByATitledBox) {
     EXPECT_EQ(boxes.Boxes()[0].text, "Too many WJObjects in the file " + path + ". Must be ONE object only");
     EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
     EXPECT_EQ(m_tool->GetObjectSetEntryNum(), 0);
+}
+
+// An object file the editor saved itself names the world's packs: one from
+// the start-up folder's Textures and one made in the texture manager. Added
+// to the set, it opens with both packs and not one error in the log.
+TEST_F(InsertionManagerTest, AnObjectFileTheEditorSavedAddsWithItsPacksAndNoError) {
+    m_container->ShowPanel(64, 1);
+    CWorld* world = m_doc->m_pEngine->world;
+    {
+        CTexturePack base;
+        AddRaw(base, "base.tga", 2, 2, 32);
+        std::filesystem::create_directories(m_start.File("Textures"));
+        ASSERT_TRUE(base.SaveTexturePackToFile(m_start.File("Textures/base.trc").c_str()));
+    }
+    ASSERT_NE(world->OpenTexturePack(m_start.File("Textures/base.trc").c_str()), nullptr);
+    CTexturePack* mine = world->CreateNewTexturePack();
+    ASSERT_NE(mine, nullptr);
+    mine->SetTexturePackPath(m_files.File("mine.trc").c_str());
+    mine->SetTexturePackName("mine.trc");
+    AddRaw(*mine, "mine.tga", 2, 2, 32);
+    mine->m_modified = 1;
+    CWJObject* object = AddFlatGridObject(*world, 2, 0.0f, 0.0f, 0.0f);
+    object->m_objectType = CWJObject::kInserted;
+    std::string named = "mine.tga";
+    MainGrid(object)->GetPolygon(0)->SetTextureName(0, named.data());
+    MainGrid(object)->GetPolygon(0)->m_impositionModes[0] = 1;
+    world->CalcWJObjectNum();
+
+    // File > Save As of the world as one object file.
+    const std::string path = m_files.File("out/one.wjo");
+    std::filesystem::create_directories(m_files.File("out"));
+    ModalDriver driver;
+    ChooseInNextFileDialog(driver, "", path);
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_SAVE_AS));
+    PumpPending();
+    ASSERT_EQ(driver.Pending(), 0u);
+    ASSERT_TRUE(std::filesystem::is_regular_file(path));
+
+    const std::size_t logged = TempDir::Read(m_start.File("wjedit2.log")).size();
+    ChooseInNextFileDialog(driver, m_files.File("out"), "one.wjo");
+    Press(Dlg::IDC_ADD_OBJECT);
+    ASSERT_EQ(m_tool->GetObjectSetEntryNum(), 1);
+    CWorld* library = m_tool->m_libraryWorld;
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(library->FindTexturePack("base.trc"), nullptr);
+    ASSERT_NE(library->FindTexturePack("mine.trc"), nullptr);
+    EXPECT_NE(library->FindTexturePack("mine.trc")->FindTextureByName("mine.tga"), nullptr);
+    EXPECT_TRUE(library->unopenedTexturePacks.empty());
+    const std::string added = TempDir::Read(m_start.File("wjedit2.log")).substr(logged);
+    EXPECT_EQ(added.find("Error"), std::string::npos) << added;
 }
 
 TEST_F(InsertionManagerTest, PreviewCameraTurnAndDrawing) {

@@ -5,6 +5,7 @@
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 #include "WJEdit2/Shell/PolygonEdges.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Modelling/CBoxTool.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -14,6 +15,7 @@
 #include "tests/Dialogs/ObjectPropertiesFixture.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ui/ScreenPixels.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -21,6 +23,7 @@
 #include <wx/listbox.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -39,8 +42,8 @@ protected:
         win32::SetClockForTests(nullptr);
         ObjectPropertiesFixture::TearDown();
     }
-    // Runs the dialog on the LOD tab; one driver serves the dialog and the
-    // file dialog it opens.
+    // Runs the dialog on the LOD tab, its tab clicked as the user clicks it;
+    // one driver serves the dialog and the file dialog it opens.
     void RunOnPage(const std::function<void(CDlgWJObjectLod&, ModalDriver&)>& script) {
         CDlgObjectProperties dialog;
         dialog.m_pDoc = m_doc.get();
@@ -48,9 +51,10 @@ protected:
         ModalDriver modal;
         modal.RunInNextModal([&](wxDialog&) {
             Activate(dialog);
-            SwitchTab(dialog, CDlgObjectProperties::kLodTab);
-            ASSERT_NE(dialog.m_pLodPage, nullptr);
-            script(*dialog.m_pLodPage, modal);
+            const bool shown = ClickTab(dialog, CDlgObjectProperties::kLodTab);
+            EXPECT_TRUE(shown) << "the LOD tab's click";
+            EXPECT_NE(dialog.m_pLodPage, nullptr);
+            if (shown && dialog.m_pLodPage != nullptr) script(*dialog.m_pLodPage, modal);
             dialog.EndDialog(win32::IDCANCEL);
         });
         dialog.DoModal();
@@ -210,6 +214,60 @@ TEST_F(LodPageTest, PreviewDrawsThePickedLevelOnly) {
         EXPECT_GT(black, 0);
         // A paint without a tick draws the same picture.
         EXPECT_EQ(page.CollectSegments(), expected);
+    });
+}
+
+// What the preview window shows on the screen, read back, for a fresh box of
+// 10 m from the box generator: the box's edges, dark on the grey, around the
+// middle of the preview when the page comes up and at every step of half its
+// circle (the clock moved on by 2 s, 30 degrees; the page's own timer draws).
+TEST_F(LodPageTest, ThePreviewShowsTheObjectAsItCircles) {
+    CBoxTool& boxes = *m_doc->m_pEngine->boxTool;
+    boxes.m_width = boxes.m_height = boxes.m_depth = 10.0f;
+    m_object = boxes.OnCreateBox(nullptr);
+    ASSERT_NE(m_object, nullptr);
+    // The dark pixels' extent, in pixels of the preview.
+    struct Shown {
+        wxImage picture;
+        wxRect dark;
+    };
+    const auto shown = [](wxWindow* preview) {
+        Shown seen{ScreenPixels(preview->GetScreenRect()), wxRect()};
+        for (int y = 0; y < seen.picture.GetHeight(); ++y)
+            for (int x = 0; x < seen.picture.GetWidth(); ++x)
+                if (seen.picture.GetRed(x, y) < 100 && seen.picture.GetGreen(x, y) < 100) seen.dark.Union(wxRect(x, y, 1, 1));
+        return seen;
+    };
+    // Drawn around the middle: edges on every side of it, over a good part
+    // of the preview.
+    const auto aroundTheMiddle = [](const wxRect& dark, const wxSize& size) {
+        return dark.Contains(wxPoint(size.x / 2, size.y / 2)) && dark.width > size.x / 8 && dark.height > size.y / 4;
+    };
+    RunOnPage([&](CDlgWJObjectLod& page, ModalDriver&) {
+        wxWindow* preview = page.GetDlgItem(CDlgWJObjectLod::IDC_PREVIEW);
+        ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
+        ASSERT_TRUE(wxRect(wxGetDisplaySize()).Contains(preview->GetScreenRect()));
+        Shown seen;
+        EXPECT_TRUE(PumpUntil([&] {
+            seen = shown(preview);
+            return aroundTheMiddle(seen.dark, preview->GetSize());
+        })) << "dark pixels in " << seen.dark.x << "," << seen.dark.y << " " << seen.dark.width << "x"
+                  << seen.dark.height << " of " << preview->GetSize().x << "x" << preview->GetSize().y;
+        for (int step = 1; step <= 6; ++step) {
+            SCOPED_TRACE(step);
+            const wxImage before = seen.picture;
+            g_now += 2000;
+            // A picture read as it is drawn may lack its lines: the turned
+            // picture is the one that shows them.
+            EXPECT_TRUE(PumpUntil([&] {
+                seen = shown(preview);
+                return seen.picture.GetSize() == before.GetSize() &&
+                       std::memcmp(seen.picture.GetData(), before.GetData(),
+                                   static_cast<std::size_t>(before.GetWidth()) * before.GetHeight() * 3) != 0 &&
+                       aroundTheMiddle(seen.dark, preview->GetSize());
+            })) << "dark pixels in " << seen.dark.x << "," << seen.dark.y << " " << seen.dark.width << "x"
+                << seen.dark.height;
+        }
     });
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
+#include "tests/support/ui/NotebookTabClick.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -129,6 +130,12 @@ protected:
         control->SetFocus();
         EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == control; }));
         PumpPending();
+    }
+    // A click of the simulated mouse on the tab; true once its page is the
+    // current one.
+    static bool ClickTab(CDlgObjectProperties& dialog, int tab) {
+        return ClickNotebookTab(dialog.GetTabControl(), tab) &&
+               PumpUntil([&] { return dialog.GetCurrentPage() == tab; });
     }
     static void SwitchTab(CDlgObjectProperties& dialog, int tab) {
         dialog.GetTabControl()->SetSelection(static_cast<size_t>(tab));

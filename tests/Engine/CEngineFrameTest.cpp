@@ -240,6 +240,34 @@ TEST(CEngineFrame, PerspectiveViewOfAnEmptyWorldSetsUpTheCameraAndShowsTheCounts
     EXPECT_EQ(calls[29].Dump(), "DrawText(10, 50, \"Polygons: 0\", 5)");
 }
 
+// The perspective projection takes the aspect of the view it draws (its
+// camera's viewport), whatever window the driver made its last view for;
+// a camera without a viewport takes the driver's back buffer.
+TEST(CEngineFrame, ThePerspectiveAspectIsTheDrawnViewsOwn) {
+    const struct {
+        const char* what;
+        int viewportWidth, viewportHeight;
+        float aspectX;
+    } cases[] = {
+        {"a view of its own size", 640, 480, 480.0f / 640.0f},
+        {"a camera without a viewport", 0, 0, 445.0f / 900.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTime time(1000);
+        FrameEngine f;
+        f.fake.SetBackBufferSize(900, 445);  // another window's, made last
+        CCamera camera = PerspectiveCamera();
+        camera.SetViewportWidth(c.viewportWidth);
+        camera.SetViewportHeight(c.viewportHeight);
+        f.fake.Expect(&DriverTable::BeginDraw3D).Expect(&DriverTable::SetDrawColourAndSize);
+        f.fake.Expect(&DriverTable::DrawLine3DCurrentColour);
+        f.engine.RenderFrame(&camera);
+        EXPECT_FLOAT_EQ(camera.aspectX, c.aspectX);
+        EXPECT_FLOAT_EQ(camera.aspectY, 1.0f);
+    }
+}
+
 TEST(CEngineFrame, PerspectiveFrameDrawsBlockOutlinesNormalsAndSceneCamerasInOrder) {
     TestTime time(1000);
     FrameEngine f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,45 @@ TEST_F(HeightMapRun, ImportNamesGridsLinksBothSidesAndFindsCorners) {
     EXPECT_EQ(world2D.Get2DShapeObjectList(), nullptr);
     EXPECT_EQ(world2D.m_currentShapeObject, nullptr);
     EXPECT_EQ(world2D.m_currentPolygonsGrid, nullptr);
+}
+
+// HasSelectedLandscape answers whether the import lays anything out: a
+// selected spline surface or polygons grid of a selected object.
+TEST(CHeightMapTool, SelectedLandscapeIsWhatTheImportLaysOut) {
+    const struct {
+        const char* what;
+        std::function<void(CWorld&)> arrange;
+        bool found;
+    } cases[] = {
+        {"an empty world", [](CWorld&) {}, false},
+        {"ground not selected", [](CWorld& w) { AddFlatGridObject(w, 2, 0.0f, 0.0f, 0.0f); }, false},
+        {"an object selected, nothing in it",
+         [](CWorld& w) { AddFlatGridObject(w, 2, 0.0f, 0.0f, 0.0f)->m_selectionFlag = 1; }, false},
+        {"a spline surface selected",
+         [](CWorld& w) {
+             CWJObject* hill = AddSplinePatchObject(w, 0.0f, 0.0f, 3.0f, 0.0f, 1.0f);
+             hill->m_selectionFlag = 1;
+             CSplineSurface* surface = hill->GetPatch(0)->GetSplineSurface();
+             surface->wholeSelected = 1;
+             surface->UpdateSelectionFlag();
+         },
+         true},
+        {"a second patch's grid selected",
+         [](CWorld& w) { SelectGrid(AddAdjacentPatchesObject(w, 10.0f, 0.0f, 3.0f, 0.0f), 1); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWorld world;
+        C2DWorld world2D;
+        CHeightMapTool tool;
+        tool.m_world = &world;
+        tool.m_2DWorld = &world2D;
+        c.arrange(world);
+        world.CalcWJObjectNum();
+        EXPECT_EQ(tool.HasSelectedLandscape(), c.found);
+        tool.Create2DDataFromSelected3D();
+        EXPECT_EQ(world2D.m_currentPolygonsGrid != nullptr, c.found);
+    }
 }
 
 TEST_F(HeightMapRun, CoincidentVerticesShareTheFirst2DVertex) {

@@ -65,6 +65,16 @@ protected:
         ViewCommand(0, -1);
     }
     CDlg2DModeller* Modeller() const { return m_main->m_p2DModeller; }
+    // A flat ground of 2 x 2 quads, every polygon selected, as the user
+    // leaves it for the height map.
+    CWJObject* AddSelectedGround() {
+        CWJObject* ground = AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+        EXPECT_NE(ground, nullptr);
+        if (ground == nullptr) return nullptr;
+        MainGrid(ground)->SelectAll(1);
+        ground->UpdateSelectionFlag();
+        return ground;
+    }
 
     TempDir m_files;
 };
@@ -112,7 +122,7 @@ TEST_F(HeightMapPanelTest, ShowModellerOpensTheWindowInHeightMapModeAndApplyClos
     ASSERT_NE(m_doc->m_p2DMEngine, nullptr);
     ASSERT_NE(Modeller(), nullptr);
     EXPECT_EQ(m_engine->heightMapTool->m_2DWorld, m_doc->m_p2DMEngine->m_2DWorld) << "given at SetDocument";
-    AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+    AddSelectedGround();
     m_container->ShowPanel(18, 1);
     Choose("one.tga");
     Control<wxTextCtrl>(1278)->ChangeValue("r");
@@ -127,13 +137,79 @@ TEST_F(HeightMapPanelTest, ShowModellerOpensTheWindowInHeightMapModeAndApplyClos
     Press(CToolPanel::kApply);
     EXPECT_FALSE(Modeller()->IsShown());
     EXPECT_EQ(m_panel->GetRunState(), 1);
-    EXPECT_EQ(ButtonWords(), (Words{0, 2, 2, 2, 0, 0}));
+    // The image chosen stays for the next run.
+    EXPECT_EQ(ButtonWords(), (Words{0, 0, 2, 2, 0, 0}));
+}
+
+// Without selected landscape the modeller would open empty and the apply
+// change nothing: show modeller says what to select and opens nothing,
+// until the ground is selected.
+TEST_F(HeightMapPanelTest, ShowModellerSaysWhatToSelectInsteadOfOpeningEmpty) {
+    CWJObject* ground = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        bool opens;
+    } cases[] = {
+        {"an empty world", [] {}, false},
+        {"ground not selected", [&] { ground = AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f); }, false},
+        {"the ground selected", [&] {
+             MainGrid(ground)->SelectAll(1);
+             ground->UpdateSelectionFlag();
+         }, true},
+    };
+    m_container->ShowPanel(18, 1);
+    Choose("one.tga");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        MessageBoxScript boxes;
+        if (!c.opens) boxes.Answer(win32::IDOK);
+        Press(CDlgHeightMap::kShowModeller);
+        EXPECT_EQ(Modeller()->IsShown(), c.opens);
+        EXPECT_EQ(m_panel->GetRunState(), c.opens ? 2 : 1);
+        if (c.opens) continue;
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, CDlgHeightMap::kNoLandscapeMessage);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Warning");
+        EXPECT_EQ(ButtonWords(), (Words{0, 0, 2, 2, 0, 0}));
+        EXPECT_FALSE(m_doc->IsModified());
+    }
+    Press(CToolPanel::kCancel);
+}
+
+// The image chosen once serves every later run in its document: after an
+// apply or a cancel, and when the panel is chosen again, show modeller
+// needs no new choice; a document whose tool holds no image needs one.
+TEST_F(HeightMapPanelTest, AChosenImageServesEveryRunOfItsDocument) {
+    AddSelectedGround();
+    m_container->ShowPanel(18, 1);
+    Choose("one.tga");
+    auto run = [&](int end) {
+        Press(CDlgHeightMap::kShowModeller);
+        ASSERT_TRUE(Modeller()->IsShown());
+        Press(end);
+        EXPECT_FALSE(Modeller()->IsShown());
+        EXPECT_EQ(m_panel->GetButtonState(CDlgHeightMap::kShowModeller), 0);
+    };
+    run(CToolPanel::kCancel);
+    run(CToolPanel::kApply);
+    m_container->ShowPanel(13, 1);
+    m_container->ShowPanel(18, 1);
+    EXPECT_EQ(m_panel->GetButtonState(CDlgHeightMap::kShowModeller), 0) << "chosen again";
+    run(CToolPanel::kApply);
+
+    auto other = std::make_unique<CWJEditDoc>();
+    m_main->SetActiveDocument(other.get());
+    EXPECT_EQ(m_panel->GetButtonState(CDlgHeightMap::kShowModeller), 2) << "another document";
+    m_main->SetActiveDocument(m_doc.get());
+    EXPECT_EQ(m_panel->GetButtonState(CDlgHeightMap::kShowModeller), 0) << "back";
 }
 
 // A 2D modeller the user opened from the Tools menu is not the panel's:
 // neither another tool's button nor the panel's own apply or cancel closes it.
 TEST_F(HeightMapPanelTest, AModellerTheUserOpenedStaysOpen) {
-    AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+    AddSelectedGround();
     const struct {
         const char* what;
         std::function<void()> act;
@@ -173,7 +249,7 @@ TEST_F(HeightMapPanelTest, AModellerTheUserOpenedStaysOpen) {
 class HeightMapModellerTest : public HeightMapPanelTest {
 protected:
     void RunThen(const std::function<void()>& act) {
-        AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+        AddSelectedGround();
         m_container->ShowPanel(18, 1);
         Choose("one.tga");
         Press(CDlgHeightMap::kShowModeller);
@@ -207,9 +283,10 @@ TEST_F(HeightMapModellerTest, AModellerOfARunTheDocumentDroppedStaysOpen) {
 
 // After a run the modeller is in its default mode again: a drawing the user
 // keeps at the "2D Modeller" command's question goes to the document's 3D
-// world with File > Exit, though the modeller never imported from it.
+// world with File > Exit, though the modeller never imported from it; the
+// ground the run laid out is not sent back as a copy.
 TEST_F(HeightMapPanelTest, AfterARunADrawingKeptAtTheModellersQuestionIsSentByExit) {
-    AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+    AddSelectedGround();
     C2DMEngine* engine2D = m_doc->m_p2DMEngine;
     m_container->ShowPanel(18, 1);
     Choose("one.tga");
@@ -244,8 +321,17 @@ TEST_F(HeightMapPanelTest, AfterARunADrawingKeptAtTheModellersQuestionIsSentByEx
         ok.SetEventObject(shown.FindWindow(wxID_OK));
         shown.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
     });
+    auto objects = [&] {
+        int n = 0;
+        for (CWJObject* o = m_engine->world->GetWJObjectList(); o != nullptr; o = o->GetNextNode()) ++n;
+        return n;
+    };
+    const int before = objects();
     Modeller()->OnFileExit();
     EXPECT_EQ(projection.Pending(), 0u) << "Exit asked for the projection";
+    // The ground laid out and the image's frame are no drawing: only the
+    // quad goes.
+    EXPECT_EQ(objects(), before + 1);
     EXPECT_EQ(boxes.Boxes().size(), 1u) << "no box says a shape could not be sent";
     bool sent = false;
     for (CWJObject* o = m_engine->world->GetWJObjectList(); o != nullptr; o = o->GetNextNode())
@@ -259,7 +345,7 @@ TEST_F(HeightMapPanelTest, AfterARunADrawingKeptAtTheModellersQuestionIsSentByEx
 // view is asked for a new frame, whatever its redraw throttle says, so the
 // panes the user is not working in show the ground as it now is.
 TEST_F(HeightMapPanelTest, ARealtimeBeatAsksEveryViewForItsNextFrame) {
-    AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f);
+    AddSelectedGround();
     m_container->ShowPanel(18, 1);
     Choose("one.tga");
     Control<wxTextCtrl>(1278)->ChangeValue("r");
@@ -274,6 +360,7 @@ TEST_F(HeightMapPanelTest, ARealtimeBeatAsksEveryViewForItsNextFrame) {
 }
 
 TEST_F(HeightMapPanelTest, TheBeatHandsOverAtMostOnceEvery2000Ms) {
+    AddSelectedGround();
     m_container->ShowPanel(18, 1);
     Choose("one.tga");
     Press(CDlgHeightMap::kShowModeller);

@@ -5,13 +5,21 @@
 #include "WJEdit2/Panels/CDlgTunnel.h"
 
 #include "WJEngine2/Curves/CTunnel.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Modelling/CTunnelTool.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Panels/PickedLines.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/RenderCanvas.h"
 #include "tests/Panels/ToolPanelFixture.h"
+#include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/ui/ModalDriver.h"
+
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -81,7 +89,8 @@ TEST_F(TunnelPanelTest, PicksHoldTheLinesAndEveryChangeRebuildsTheTunnel) {
     Click(Pixel(10.0f, 12.0f));
     EXPECT_EQ(m_panel->GetLine(1), m_path);
     EXPECT_EQ(ButtonWords(), (Words{0, 1, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Objects(), 1) << "picking builds nothing";
+    EXPECT_EQ(Objects(), 2) << "built at the second pick";
+    EXPECT_EQ(Tunnels(), 1);
     EXPECT_TRUE(Enabled(1188));
 
     const std::vector<std::function<void()>> changes = {
@@ -197,11 +206,191 @@ TEST_F(TunnelPanelTest, LinesLetGoLoseTheirMarks) {
 
 TEST_F(TunnelPanelTest, APathDeletedWhileHeldIsDropped) {
     PickFirstAndPath();
+    ASSERT_NE(m_engine->world->GetTunnelList(), nullptr);
+    const CWJObject* built = m_engine->world->GetTunnelList()->m_object;
     m_engine->world->DeleteLine(m_path);
     EXPECT_EQ(m_panel->GetLine(1), nullptr);
     EXPECT_EQ(m_engine->tunnelTool->pathContour, nullptr);
     Type(1009, "5");
-    EXPECT_EQ(Objects(), 1);
+    EXPECT_EQ(Objects(), 2) << "nothing more built";
+    EXPECT_EQ(m_engine->world->GetTunnelList()->m_object, built);
+}
+
+// The panel's seven groups, each a box with its title, in the panel's box.
+TEST_F(TunnelPanelTest, EveryGroupHasItsTitle) {
+    EXPECT_EQ(GroupBoxes(), (std::vector<std::string>{"", "First && end contour", "Path Contour", "Path Geometry",
+                                                      "First closing part", "End closing part", "Clipping", "Noise"}));
+}
+
+// The main frame's own Tunnel panel over a landscape in the single view,
+// worked with the pointer: its buttons clicked, the lines clicked in the
+// view, an arch (the first contour) seen from the front and its path seen
+// from above, as the user draws them.
+class TunnelInTheViewTest : public FakeDriverFrameTest {
+protected:
+    TunnelInTheViewTest() { ExpectWorldOfObjectsViews(m_fake); }
+    void SetUp() override {
+        FakeDriverFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_frame->SetActiveDocument(m_doc);
+        m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+        CWorld& world = *m_doc->m_pEngine->world;
+        AddFlatGridObject(world, 20, 0.0f, 0.0f, 0.0f);
+        world.RaiseIDCountersToIDsInUse();
+        // An arch at z = 5 across x = 10, from below the ground to 2 above
+        // it, closed; its path along x = 10.
+        m_arch = AddWorldLine(world, {LinePoint(9, -1, 5), LinePoint(9, 1, 5), LinePoint(10, 2, 5),
+                                      LinePoint(11, 1, 5), LinePoint(11, -1, 5), LinePoint(9, -1, 5)});
+        m_path = AddWorldLine(world, {LinePoint(10, 0, 5), LinePoint(10, 0, 10), LinePoint(10, 0, 15)});
+        m_container = m_frame->GetToolPanelContainer();
+        m_container->ShowPanel(14, 1);  // as its page's button shows it
+        m_panel = dynamic_cast<CDlgTunnel*>(m_container->GetPanel(14));
+        ASSERT_NE(m_panel, nullptr);
+        m_camera = m_doc->GetCamera(m_view->m_nViewNumber);
+        m_doc->m_nActiveViewport = m_view->m_nViewNumber;
+    }
+    // The document closes without its question.
+    void TearDown() override {
+        if (m_doc != nullptr) m_doc->Modify(false);
+        FakeDriverFrameTest::TearDown();
+    }
+    // The single view shows the world from the front or from above, 20
+    // pixels a unit, (10, 0, 10) in its middle.
+    void Look(int viewType) {
+        CCamera camera;
+        camera.SetViewType(viewType);
+        camera.SetScaleX(20.0f);
+        camera.SetScaleY(20.0f);
+        *m_camera = camera;
+        wxPoint centre;
+        ASSERT_NO_FATAL_FAILURE(FitCameraToView(m_camera, &centre));
+        const CSpaceVertex middle = LinePoint(10, 0, 10);
+        m_camera->CentreOn(&middle);
+    }
+    // The view's pixel of a world point.
+    wxPoint PixelOf(float x, float y, float z) const {
+        const CSpaceVertex point = LinePoint(x, y, z);
+        float sx = 0.0f;
+        float sy = 0.0f;
+        m_camera->ProjectOrtho(point, &sx, &sy);
+        return wxPoint(static_cast<int>(sx), static_cast<int>(sy));
+    }
+    void ClickButton(int control) {
+        wxWindow* button = m_panel->GetButton(control);
+        ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); })) << control;
+        m_sim.MouseMove(button->ClientToScreen(wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)));
+        PumpPending();
+        m_sim.MouseClick();
+        PumpPending();
+    }
+    void ClickView(wxPoint pixel) { ASSERT_TRUE(ClickInView(m_sim, m_camera, pixel)); }
+    // The view turned to the side, the picking button pressed and the
+    // world point clicked.
+    void Pick(int viewType, int button, float x, float y, float z) {
+        ASSERT_NO_FATAL_FAILURE(Look(viewType));
+        ClickButton(button);
+        ClickView(PixelOf(x, y, z));
+    }
+    // The tunnel the tool builds: its element's object, or null.
+    const CWJObject* Tunnel() const {
+        const CTunnel* tunnel = m_doc->m_pEngine->world->GetTunnelList();
+        return tunnel != nullptr ? tunnel->m_object : nullptr;
+    }
+
+    wxUIActionSimulator m_sim;
+    CToolPanelContainer* m_container = nullptr;
+    CDlgTunnel* m_panel = nullptr;
+    CCamera* m_camera = nullptr;
+    CLine* m_arch = nullptr;
+    CLine* m_path = nullptr;
+};
+
+TEST_F(TunnelInTheViewTest, TheTunnelIsBuiltAtTheSecondPick) {
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kFront, CDlgTunnel::kFirstContour, 9, 0, 5));
+    ASSERT_EQ(m_panel->GetLine(0), m_arch);
+    EXPECT_EQ(Tunnel(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kTop, CDlgTunnel::kPath, 10, 0, 12));
+    ASSERT_EQ(m_panel->GetLine(1), m_path);
+    // No field changed: the pick itself built it, ready for the views.
+    ASSERT_NE(Tunnel(), nullptr);
+    EXPECT_NE(Tunnel()->m_renderSetPrepared, 0);
+    EXPECT_EQ(m_doc->m_pEngine->world->GetWJObjectNum(), 2);
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
+// "apply the changes" with the first contour missing (its click hit no
+// line) says so and keeps the run: the path stays held, and the arch picked
+// then builds the tunnel that the next apply keeps. The lines let go lose
+// the red of their picks.
+TEST_F(TunnelInTheViewTest, ApplyWithAPickMissingSaysWhatIsMissingAndKeepsTheRun) {
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kFront, CDlgTunnel::kFirstContour, 5, 0, 5));  // beside the arch
+    ASSERT_EQ(m_panel->GetLine(0), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kTop, CDlgTunnel::kPath, 10, 0, 12));
+    ASSERT_EQ(m_panel->GetLine(1), m_path);
+    EXPECT_EQ(Tunnel(), nullptr);
+
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
+    ClickButton(CToolPanel::kApply);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); })) << "apply said nothing";
+    EXPECT_EQ(boxes.Boxes()[0].text, CDlgTunnel::kNoContourMessage);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Warning");
+    EXPECT_EQ(m_panel->GetRunState(), 3);
+    EXPECT_EQ(m_panel->GetLine(1), m_path) << "the run goes on";
+    EXPECT_EQ(m_path->toolMark, 1);
+
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kFront, CDlgTunnel::kFirstContour, 9, 0, 5));
+    ASSERT_EQ(m_panel->GetLine(0), m_arch);
+    ASSERT_NE(Tunnel(), nullptr);
+    ClickButton(CToolPanel::kApply);
+    ASSERT_TRUE(PumpUntil([&] { return m_panel->GetRunState() == 1; }));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(Tunnel(), nullptr) << "kept";
+    EXPECT_EQ(m_doc->m_pEngine->tunnelTool->tunnelNum, 0);
+    for (const CLine* line : {m_arch, m_path}) {
+        EXPECT_EQ(line->toolMark, 0);
+        EXPECT_EQ(line->selected, 0) << "still drawn red";
+    }
+}
+
+// The picks select the line they take and unselect the others; once the
+// tunnel is kept, every line is selected as it was before the first pick:
+// the lines held, and a second contour the panel refused (its point count
+// differs from the arch's), carry no red, and a line the user had selected
+// keeps its selection.
+TEST_F(TunnelInTheViewTest, ApplyGivesEveryLineTheSelectionItHadBeforeThePicks) {
+    CWorld& world = *m_doc->m_pEngine->world;
+    CLine* three = AddWorldLine(world, {LinePoint(14, 0, 5), LinePoint(14, 0, 10), LinePoint(14, 0, 15)});
+    CLine* chosen = AddWorldLine(world, {LinePoint(4, 0, 5), LinePoint(4, 0, 15)});
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    chosen->selected = 1;
+
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kFront, CDlgTunnel::kFirstContour, 9, 0, 5));
+    ASSERT_EQ(m_panel->GetLine(0), m_arch);
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kTop, CDlgTunnel::kPath, 10, 0, 12));
+    ASSERT_EQ(m_panel->GetLine(1), m_path);
+    ASSERT_NE(Tunnel(), nullptr);
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
+    ASSERT_NO_FATAL_FAILURE(Pick(CCamera::kTop, CDlgTunnel::kSecondContour, 14, 0, 12));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); })) << "the refusal said nothing";
+    EXPECT_EQ(m_panel->GetLine(2), nullptr);
+    EXPECT_EQ(chosen->selected, 0) << "the picks unselect the other lines";
+
+    ClickButton(CToolPanel::kApply);
+    ASSERT_TRUE(PumpUntil([&] { return m_panel->GetRunState() == 1; }));
+    EXPECT_NE(Tunnel(), nullptr) << "kept";
+    const struct {
+        const char* name;
+        const CLine* line;
+        std::int32_t selected;
+    } lines[] = {{"arch", m_arch, 0}, {"path", m_path, 0}, {"refused second contour", three, 0},
+                 {"the user's line", chosen, 1}};
+    for (const auto& c : lines) {
+        EXPECT_EQ(c.line->selected, c.selected) << c.name;
+        EXPECT_EQ(c.line->toolMark, 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,11 @@
 #include "platform/ui/DataExchange.h"
 #include "tests/Panels/ToolPanelFixture.h"
 
+#include <wx/statbox.h>
+
+#include <memory>
+#include <vector>
+
 namespace {
 
 using Words = std::vector<std::int32_t>;
@@ -136,6 +141,37 @@ TEST_F(WaterPanelTest, StartInAWorldWithoutObjectsDoesNothing) {
     Press(CDlgWater::kStart);
     EXPECT_EQ(m_panel->GetRunState(), 1);
     EXPECT_EQ(m_engine->waterTool->m_contourInput, 0);
+}
+
+// The parameters stand in the groups of the dialog, each box with its title.
+TEST_F(WaterPanelTest, TheParametersStandInTitledGroups) {
+    const struct {
+        const char* title;
+        std::vector<int> controls;
+    } groups[] = {{"Common", {1131, 1128}},
+                  {"Surface", {1448, 1136, 1450, 1138, 1449, 1137, 1451, 1139}},
+                  {"Waves", {1059, 1132, 1129, 1133, 1130, 1134, 1135}}};
+    for (const auto& group : groups) {
+        for (int id : group.controls) {
+            auto* box = dynamic_cast<wxStaticBox*>(Control(id)->GetParent());
+            ASSERT_NE(box, nullptr) << id << " stands in no group";
+            EXPECT_EQ(box->GetLabel(), group.title) << id;
+        }
+    }
+}
+
+// Handed another document (a world opened in this one comes the same way),
+// the panel shows that world's level.
+TEST_F(WaterPanelTest, TheHeightLevelIsTheLevelOfTheWorldHandedIn) {
+    m_container->ShowPanel(12, 1);
+    EXPECT_EQ(Text(1131), "-3.0000");
+    auto second = std::make_unique<CWJEditDoc>();
+    second->m_pEngine->world->waterHeightLevel = 5.0f;
+    m_main->SetActiveDocument(second.get());
+    EXPECT_EQ(Text(1131), "5.0000");
+    EXPECT_EQ(Position(1128), 52);
+    m_main->SetActiveDocument(m_doc.get());
+    EXPECT_EQ(Text(1131), "-3.0000");
 }
 
 }  // namespace

@@ -159,19 +159,29 @@ public:
                  AddWorldLine(*t.m_engine->world, {LinePoint(2, 0, 2), LinePoint(6, 0, 2)});
                  AddWorldLine(*t.m_engine->world, {LinePoint(4, -2, 2), LinePoint(4, 2, 6)});
                  t.m_container->ShowPanel(14, 1);
+                 // One segment across, typed in a run of its own (the tunnel
+                 // built at its picks, then refused and cancelled): the next
+                 // run's first build, at its second pick, takes it.
+                 {
+                     MessageBoxScript refused;
+                     refused.Answer(win32::IDOK);
+                     t.Press(14, CDlgTunnel::kFirstContour);
+                     t.Click(2.5f, 2);
+                     t.Press(14, CDlgTunnel::kPath);
+                     t.Click(4, 5);
+                     auto* field = dynamic_cast<wxTextCtrl*>(ui::DataExchange::FindControl(*t.Panel(14), 1188));
+                     ASSERT_NE(field, nullptr);
+                     field->ChangeValue("1");
+                     ui::CommitField(*field);
+                     ASSERT_EQ(refused.Boxes().size(), 1u);
+                     t.Press(14, CToolPanel::kCancel);
+                 }
                  t.Press(14, CDlgTunnel::kFirstContour);
                  t.Click(2.5f, 2);
                  t.Press(14, CDlgTunnel::kPath);
-                 t.Click(4, 5);
              },
-             [](T& t) {
-                 // One segment across the contour: the build that follows
-                 // the change.
-                 auto* field = dynamic_cast<wxTextCtrl*>(ui::DataExchange::FindControl(*t.Panel(14), 1188));
-                 ASSERT_NE(field, nullptr);
-                 field->ChangeValue("1");
-                 ui::CommitField(*field);
-             },
+             // The path picked: the first build.
+             [](T& t) { t.Click(4, 5); },
              CDlgTunnel::kClippedAwayMessage, "Warning"},
             {"box", 32, nullptr, [](T& t) { t.StandardStart(32, P::Box); }, nullptr, nullptr},
             {"sphere", 33, nullptr, [](T& t) { t.StandardStart(33, P::Sphere); }, nullptr, nullptr},

@@ -355,18 +355,20 @@ TEST_F(ContainerTest, APanelWaitingToBeMadeIsMadeAloneByTheFirstCallThatReachesI
         EXPECT_EQ(m_created.size(), 1u);
         m_container->SetDocument(nullptr);
     }
-    // A hiding reaches every docked panel, whose hiding may reach the world:
-    // all are made, in their order, as at the container's start.
+    // A hiding makes, in their order, only the panels whose hiding reaches
+    // the world (the closed surface, mountain, tunnel and texture brush
+    // panels); ShowPanel then the tool's own: a tool's first press waits for
+    // its panel, not for all 34.
+    const std::vector<int> reaching = {5, 13, 14, 40};
     const struct {
         const char* name;
         std::function<void(CToolPanelContainer&)> call;
         int shown;
     } hidings[] = {
         {"ShowPanel", [](CToolPanelContainer& c) { c.ShowPanel(48, 1); }, 48},
+        {"ShowPanel of a panel whose hiding reaches the world", [](CToolPanelContainer& c) { c.ShowPanel(13, 1); }, 13},
         {"HideAllPanelsExcept", [](CToolPanelContainer& c) { c.HideAllPanelsExcept(48); }, 0},
     };
-    const std::vector<int> order(std::begin(CToolPanelContainer::kCreationOrder),
-                                 std::end(CToolPanelContainer::kCreationOrder));
     for (const auto& c : hidings) {
         SCOPED_TRACE(c.name);
         m_created.clear();
@@ -374,8 +376,10 @@ TEST_F(ContainerTest, APanelWaitingToBeMadeIsMadeAloneByTheFirstCallThatReachesI
         Make(m_strip, true);
         m_container->SetDocument(&document);
         c.call(*m_container);
-        EXPECT_EQ(m_created, order);
-        EXPECT_EQ(m_madeCalls, CToolPanelContainer::kDockedPanels);
+        std::vector<int> made = reaching;
+        if (c.shown != 0 && std::find(made.begin(), made.end(), c.shown) == made.end()) made.push_back(c.shown);
+        EXPECT_EQ(m_created, made);
+        EXPECT_EQ(m_madeCalls, static_cast<int>(made.size()));
         for (int tool : SlotTools()) {
             EXPECT_EQ(m_container->GetShownPanel(tool) != nullptr, tool == c.shown) << tool;
         }
@@ -393,7 +397,7 @@ TEST_F(ContainerTest, APanelWaitingToBeMadeIsMadeAloneByTheFirstCallThatReachesI
     EXPECT_EQ(m_created, std::vector<int>{12});
     m_container->ShowPanel(12, 1);
     EXPECT_EQ(std::count(m_created.begin(), m_created.end(), 12), 1);
-    EXPECT_EQ(m_created.size(), size_t(CToolPanelContainer::kDockedPanels));
+    EXPECT_EQ(m_created.size(), 1 + reaching.size());
     EXPECT_EQ(m_madeCalls, 0);
     for (int tool : SlotTools()) EXPECT_EQ(m_container->GetShownPanel(tool), nullptr) << tool;
 }
@@ -414,16 +418,17 @@ TEST_F(ContainerTest, APanelMadeLateHearsWhatItMissedInItsOrder) {
         {"null", {give(nullptr)}, {"12:state4", "12:doc(null)"}},
         {"null, then a document", {give(nullptr), give(&first)}, {"12:state4", "12:doc(null)", "12:doc"}},
         {"a document, then null", {give(&first), give(nullptr)}, {"12:state4", "12:doc(null)"}},
-        // Another tool shown makes it: it hears the hiding as it comes.
+        // Another tool shown does not make it (its hiding reaches nothing
+        // outside it): made by its own tool, it hears the hiding, before or
+        // after the document it holds, and a null document in place of
+        // what came before it.
         {"a document, then another tool", {give(&first), hide}, {"12:doc", "12:state3"}},
         {"another tool, then a document", {give(nullptr), hide, give(&first)},
          {"12:state4", "12:doc(null)", "12:state3", "12:doc"}},
         {"another tool, a document, another tool", {hide, give(&first), hide, hide},
-         {"12:state3", "12:doc", "12:state3", "12:state3"}},
-        {"another tool, then another document", {give(&first), hide, give(&second)},
-         {"12:doc", "12:state3", "12:doc"}},
-        {"another tool, then null", {give(&first), hide, give(nullptr)},
-         {"12:doc", "12:state3", "12:state4", "12:doc(null)"}},
+         {"12:state3", "12:doc", "12:state3"}},
+        {"another tool, then another document", {give(&first), hide, give(&second)}, {"12:state3", "12:doc"}},
+        {"another tool, then null", {give(&first), hide, give(nullptr)}, {"12:state4", "12:doc(null)"}},
         {"its own tool hidden for", {give(&first), [](CToolPanelContainer& c) { c.HideAllPanelsExcept(12); }},
          {"12:doc"}},
     };

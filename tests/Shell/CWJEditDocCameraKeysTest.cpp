@@ -5,6 +5,7 @@
 
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CViewInputRouter.h"
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Foundation/CVector3.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/InputCodes.h"
 #include "tests/Shell/AppIdleFrame.h"
+#include "tests/Shell/AppIdleFrameTest.h"
 #include "tests/Shell/KestrelFrameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
@@ -30,8 +32,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -397,6 +402,132 @@ TEST_F(CameraKeysPictureTest, PageUpShowsTheRoadThatComesIntoViewAtOnce) {
     EXPECT_GE(AsphaltAround(frame, at), 20) << "at " << at.x << ", " << at.y << ": " << int(frame.GetRed(at.x, at.y))
                                            << " " << int(frame.GetGreen(at.x, at.y)) << " "
                                            << int(frame.GetBlue(at.x, at.y));
+}
+
+// ---- Every pane after a key ----
+
+// The program on the fake driver as it runs (its application object with
+// its key filter and idle pass), in the split layout with time standing
+// still: a pane draws a frame only when something asks for one, never
+// because the clock moved on while the test ran. A world line, selected,
+// runs across the origin, where both cursors stand, and the perspective
+// pane looks there, so every pane shows the line and the cursors. The keys
+// are typed into the main window; the pointer never moves.
+class KeysPanesTest : public AppIdleFrameTest {
+protected:
+    void SetUp() override {
+        AppIdleFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        ExpectWorldOfObjectsViews(m_fake);
+        m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
+        win32::SetClockForTests(StandingClock);
+        ASSERT_TRUE(PumpUntil([&] { return App().m_pActiveDoc == m_doc; }));
+        Command(ID_SPLIT_VIEW);
+        ASSERT_EQ(m_doc->m_nLayout, 1);
+        for (const CWJEditView* pane : m_doc->m_pSplitViews) ASSERT_NE(pane, nullptr);
+        m_line = AddWorldLine(*m_doc->m_pEngine->world, {WorldPoint(-3.0f, -2.0f, -1.0f), WorldPoint(3.0f, 2.0f, 1.0f)});
+        ASSERT_NE(m_line, nullptr);
+        m_line->selected = 1;
+        // The perspective pane's camera looks at the origin from 10 units
+        // away.
+        CCamera* eye = m_doc->GetCamera(4);
+        eye->position.Set(0.0f, 6.0f, -8.0f);
+        CVector3 direction(0.0f, -6.0f, 8.0f), side(1.0f, 0.0f, 0.0f);
+        eye->SetOrientation(&direction, &side);
+        m_doc->RedrawAllViewsNow();
+        ASSERT_TRUE(PumpUntil([&] { return LastDrawnFrames().size() == 4; }));
+        m_pictures = LastDrawnFrames();
+    }
+    static std::uint32_t StandingClock() { return 500000; }
+
+    // What the keys change: the line's selection, the main cursor, the
+    // perspective pane's camera.
+    std::vector<float> Shown() const {
+        const CSpaceVertex& cursor = m_doc->m_pEngine->mainCursor;
+        const CCamera& camera = *m_doc->GetCamera(4);
+        std::vector<float> shown{static_cast<float>(m_line->selected), cursor.x, cursor.y, cursor.z,
+                                 camera.position.x, camera.position.y, camera.position.z};
+        shown.insert(shown.end(), camera.orientation.m, camera.orientation.m + 16);
+        return shown;
+    }
+
+    CLine* m_line = nullptr;
+    std::map<int, std::vector<std::string>> m_pictures;
+};
+
+// The keys go on reaching the views after each layout switch, without a
+// click into a view first: the view hidden took the focus with it.
+TEST_F(KeysPanesTest, KeysMoveTheMainCursorAfterEachLayoutSwitch) {
+    const CSpaceVertex& cursor = m_doc->m_pEngine->mainCursor;
+    wxUIActionSimulator sim;
+    for (int layout : {ID_SINGLE_VIEW, ID_SPLIT_VIEW}) {
+        Command(layout);
+        const float x = cursor.x;
+        sim.Char('D', wxMOD_SHIFT);
+        EXPECT_TRUE(PumpUntil([&] { return cursor.x > x; })) << (layout == ID_SPLIT_VIEW ? "split" : "single");
+    }
+}
+
+// Each key that changes what the panes show draws every pane that shows the
+// change at once, with the change; the other panes keep their picture.
+// Panes: 1 top (x, z), 2 front (x, y), 3 left (y, z), 4 perspective, the
+// active one.
+TEST_F(KeysPanesTest, EveryPaneShowsWhatAKeyChangedWithoutAPointerMove) {
+    ASSERT_EQ(m_doc->m_nActiveViewport, 4);
+    ASSERT_TRUE(m_frame->FocusAllowsKeyRouting());
+    struct Case {
+        const char* what;
+        int key;
+        int modifiers;
+        std::set<int> panes;
+    };
+    const Case cases[] = {
+        {"Z unselects the line", 'Z', wxMOD_NONE, {1, 2, 3, 4}},
+        {"Shift+S moves the main cursor down z", 'S', wxMOD_SHIFT, {1, 3, 4}},
+        {"Shift+A moves it down x", 'A', wxMOD_SHIFT, {1, 2, 4}},
+        {"Shift+Q moves it down y", 'Q', wxMOD_SHIFT, {2, 3, 4}},
+        {"C puts it back onto the small cursor", 'C', wxMOD_NONE, {1, 2, 3, 4}},
+        {"Shift+W moves it up z", 'W', wxMOD_SHIFT, {1, 3, 4}},
+        {"Shift+D moves it up x", 'D', wxMOD_SHIFT, {1, 2, 4}},
+        {"Shift+E moves it up y", 'E', wxMOD_SHIFT, {2, 3, 4}},
+        {"W moves the perspective camera", 'W', wxMOD_NONE, {4}},
+        {"Page Up lifts its eyes", WXK_PAGEUP, wxMOD_NONE, {4}},
+        {"Ctrl+Right moves it sideways", WXK_RIGHT, wxMOD_CONTROL, {4}},
+        {"1 turns the perspective camera", '1', wxMOD_NONE, {4}},
+    };
+    wxUIActionSimulator sim;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The frames asked for before the key drawn first, so each whole
+        // frame from here on is drawn after it. (The idle pass asks the
+        // active pane for one at every turn, which the standing clock
+        // skips unless something made the pane draw anew.)
+        ASSERT_TRUE(PumpUntil([&] {
+            for (int n = 0; n < 3; ++n)
+                if (m_doc->m_pSplitViews[n]->GetCanvas()->IsFrameDue()) return false;
+            return true;
+        }));
+        m_fake.ClearCalls();
+        const std::vector<float> before = Shown();
+        sim.Char(c.key, c.modifiers);
+        ASSERT_TRUE(PumpUntil([&] { return Shown() != before; })) << "the key changed nothing";
+        PumpUntil([&] {
+            const auto drawn = LastDrawnFrames();
+            for (int pane : c.panes)
+                if (drawn.count(pane) == 0) return false;
+            return true;
+        });
+        const auto now = LastDrawnFrames();
+        for (int pane = 1; pane <= 4; ++pane) {
+            const bool changes = c.panes.count(pane) != 0;
+            if (now.count(pane) == 0) {
+                EXPECT_FALSE(changes) << "pane " << pane << " kept its old picture";
+                continue;
+            }
+            EXPECT_EQ(now.at(pane) != m_pictures.at(pane), changes) << "pane " << pane;
+            m_pictures[pane] = now.at(pane);
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
+#include "WJEdit2/Panels/CDlgTunnel.h"
+#include "WJEdit2/Shell/CViewInputRouter.h"
+#include "platform/win32/InputCodes.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Curves/CLine.h"
@@ -163,6 +166,18 @@ protected:
         Choose(path);
         Command(ID_FILE_OPEN);
     }
+    // The ways a file opens: File > Open, and the document's own open (the
+    // recent-file list, the command line).
+    struct SOpening {
+        const char* name;
+        std::function<void()> open;
+    };
+    std::vector<SOpening> WaysOfOpening(const std::string& path) {
+        return {{"File > Open", [this, path] { OpenFromNewDocument(path); }},
+                {"the recent-file list",
+                 [this, path] { m_manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT); }},
+                {"the command line", [this, path] { OpenFromTheCommandLine(path); }}};
+    }
     // As the start does with a file named on its command line: the read
     // begins, then the file opens from the event loop once the window is up.
     void OpenFromTheCommandLine(const std::string& path) {
@@ -233,6 +248,45 @@ protected:
         return names;
     }
     std::size_t Documents() const { return m_manager->GetDocumentsVector().size(); }
+    // The document closed, and the project opened again in the window of a
+    // new world (File > New as the program's application makes it); the
+    // reopened document, or null (the failure recorded).
+    CWJEditDoc* CloseAndReopen(const std::string& project) {
+        if (m_manager->CreateNewDocument() == nullptr) return nullptr;
+        EXPECT_EQ(Documents(), 2u);
+        m_frame->GetDocumentNotebook()->SetSelection(0);
+        EXPECT_EQ(m_frame->GetActiveDocument(), m_doc);
+        Command(ID_FILE_CLOSE);
+        if (!PumpUntil([&] { return Documents() == 1; })) return nullptr;
+        m_doc = m_frame->GetActiveDocument();
+        if (m_doc == nullptr) return nullptr;
+        Choose(project);
+        Command(ID_FILE_OPEN);
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        return m_frame->GetActiveDocument();
+    }
+    // The colours of the lines the document's first view draws in a frame
+    // of its own.
+    std::multiset<std::vector<std::int64_t>> LineColoursDrawn(CWJEditDoc* doc) {
+        auto* view = static_cast<CWJEditSingleView*>(doc->GetFirstView());
+        m_fake.ClearCalls();
+        doc->InvalidateAllViews();
+        EXPECT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
+        PumpQuiet();
+        std::multiset<std::vector<std::int64_t>> colours;
+        std::int64_t key = 0;
+        for (const FakeDriverCall& call : m_fake.Calls()) {
+            const std::string name = call.name;
+            if (name == "BeginScene") {
+                key = call.Int(1);
+                if (key == view->Key()) colours.clear();
+            }
+            if (key != view->Key()) continue;
+            if (name == "DrawLine3D") colours.insert({call.Int(7), call.Int(8), call.Int(9)});
+            if (name == "DrawLine2D") colours.insert({call.Int(5), call.Int(6), call.Int(7)});
+        }
+        return colours;
+    }
     static CPolygon* FirstPolygon(CWorld& world) {
         return world.GetWJObject(0)->GetPatch(0)->GetPolygonsGrid()->GetPolygon(0);
     }
@@ -867,14 +921,7 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
     LogCapture log;
     const std::string project = WriteProject();
     const std::string environment = File("track.we");
-    const struct {
-        const char* name;
-        std::function<void()> open;
-    } ways[] = {
-        {"File > Open", [&] { OpenFromNewDocument(project); }},
-        {"the recent-file list", [&] { m_manager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT); }},
-    };
-    for (const auto& way : ways) {
+    for (const SOpening& way : WaysOfOpening(project)) {
         SCOPED_TRACE(way.name);
         std::filesystem::remove(environment);
         m_manager->CloseDocuments(true);
@@ -908,6 +955,43 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
         for (wxDocument* doc : m_manager->GetDocumentsVector()) {
             EXPECT_EQ(static_cast<CWJEditDoc*>(doc)->m_pEngine->world->GetWJObjectNum(), 0);
         }
+    }
+}
+
+// The texture packs a project names that no folder searched holds, or whose
+// file cannot be read, are named with where they were looked for, once; the
+// world opens without their textures. By File > Open and by the document's
+// own open (the recent-file list, the command line).
+TEST_F(FileCommandsTest, TexturePacksTheOpeningCannotLoadAreNamedOnce) {
+    LogCapture log;
+    const std::string project = WriteProject();
+    {
+        CWorldProject record;
+        ASSERT_TRUE(record.OpenFrom(project.c_str()));
+        record.AddTexture("gone.trc");
+        record.AddTexture("bad.trc");
+        ASSERT_TRUE(record.SaveTo(project.c_str()));
+    }
+    ASSERT_TRUE(m_files.Write("Textures/bad.trc", "TexturePack4 but nothing more"));
+    const std::string own = File("Textures");
+    const std::string start = log.Dir().File("Textures");
+    for (const SOpening& way : WaysOfOpening(project)) {
+        SCOPED_TRACE(way.name);
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        way.open();
+        ASSERT_EQ(Documents(), 1u);
+        m_doc = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  "2 texture packs named by \"" + project +
+                      "\" could not be opened; the world is open without their textures:\n\"gone.trc\": in neither \"" +
+                      own + "\" nor \"" + start + "\"\n\"bad.trc\": \"" + own +
+                      "/bad.trc\" could not be read\nThe reason is in wjedit2.log.");
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, "Warning");
+        EXPECT_TRUE(World().unopenedTexturePacks.empty()) << "told once";
+        EXPECT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
     }
 }
 
@@ -1328,20 +1412,7 @@ TEST_F(FileCommandsTest, ALineTheRoadPanelPickedComesBackDrawnAsNotSelected) {
 
     Command(ID_FILE_SAVE);
     EXPECT_TRUE(m_boxes.Boxes().empty());
-    // Closed, and opened again in the window of a new world (File > New as
-    // the program's application makes it).
-    ASSERT_NE(m_manager->CreateNewDocument(), nullptr);
-    ASSERT_EQ(Documents(), 2u);
-    m_frame->GetDocumentNotebook()->SetSelection(0);
-    ASSERT_EQ(m_frame->GetActiveDocument(), m_doc);
-    Command(ID_FILE_CLOSE);
-    ASSERT_TRUE(PumpUntil([&] { return Documents() == 1; }));
-    m_doc = m_frame->GetActiveDocument();
-    ASSERT_NE(m_doc, nullptr);
-    Choose(File("track.wld"));
-    Command(ID_FILE_OPEN);
-    ASSERT_EQ(m_driver.Pending(), 0u);
-    CWJEditDoc* reopened = m_frame->GetActiveDocument();
+    CWJEditDoc* reopened = CloseAndReopen(File("track.wld"));
     ASSERT_NE(reopened, nullptr);
     ASSERT_EQ(reopened->GetTitle(), "track.wld");
     CLine* first = World(reopened).GetLineList() != nullptr ? World(reopened).GetLineList()->GetFirst() : nullptr;
@@ -1352,22 +1423,82 @@ TEST_F(FileCommandsTest, ALineTheRoadPanelPickedComesBackDrawnAsNotSelected) {
 
     // Drawn so in the view's last frame: one line red (255, 10, 10), the
     // other in the plain lines' colour (210, 190, 70).
-    auto* view = static_cast<CWJEditSingleView*>(reopened->GetFirstView());
-    m_fake.ClearCalls();
-    reopened->InvalidateAllViews();
-    ASSERT_TRUE(PumpUntil([&] { return !m_fake.CallsOf(&DriverTable::Present).empty(); }));
-    PumpQuiet();
-    std::multiset<std::vector<std::int64_t>> colours;
-    std::int64_t key = 0;
-    for (const FakeDriverCall& call : m_fake.Calls()) {
-        const std::string name = call.name;
-        if (name == "BeginScene") {
-            key = call.Int(1);
-            if (key == view->Key()) colours.clear();
-        }
-        if (key != view->Key()) continue;
-        if (name == "DrawLine3D") colours.insert({call.Int(7), call.Int(8), call.Int(9)});
-        if (name == "DrawLine2D") colours.insert({call.Int(5), call.Int(6), call.Int(7)});
-    }
-    EXPECT_EQ(colours, (std::multiset<std::vector<std::int64_t>>{{255, 10, 10}, {210, 190, 70}}));
+    EXPECT_EQ(LineColoursDrawn(reopened), (std::multiset<std::vector<std::int64_t>>{{255, 10, 10}, {210, 190, 70}}));
+}
+
+// A tunnel built from an arch and its path, applied, saved and opened again:
+// the Tunnel panel's picks leave no red on the lines once the tunnel is
+// kept, and the reopened lines are drawn as they were before the save.
+TEST_F(FileCommandsTest, ATunnelsLinesComeBackDrawnAsBeforeTheSave) {
+    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
+    Choose(WriteProject());
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+    // An arch standing at z = 0.5 over the first object, closed, and its
+    // path along x = 1.
+    CLine* arch = AddWorldLine(World(), {WorldPoint(0.5f, -0.5f, 0.5f), WorldPoint(0.5f, 0.5f, 0.5f),
+                                         WorldPoint(1.0f, 1.0f, 0.5f), WorldPoint(1.5f, 0.5f, 0.5f),
+                                         WorldPoint(1.5f, -0.5f, 0.5f), WorldPoint(0.5f, -0.5f, 0.5f)});
+    CLine* path = AddWorldLine(World(), {WorldPoint(1.0f, 0.0f, 0.5f), WorldPoint(1.0f, 0.0f, 1.0f),
+                                         WorldPoint(1.0f, 0.0f, 1.5f)});
+    ASSERT_NE(arch, nullptr);
+    ASSERT_NE(path, nullptr);
+    m_doc->Modify(true);
+
+    // The Tunnel panel's picks, the view's clicks as the router gets them:
+    // the arch seen from the front, the path from above.
+    m_frame->SetActiveDocument(m_doc);
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    container->ShowPanel(14, 1);
+    auto* tunnel = dynamic_cast<CDlgTunnel*>(container->GetPanel(14));
+    ASSERT_NE(tunnel, nullptr);
+    CCamera* camera = m_doc->GetCamera(m_doc->m_nActiveViewport);
+    const CCamera kept = *camera;
+    const auto pick = [&](int button, int viewType, const CSpaceVertex& on) {
+        CCamera seen;
+        seen.SetViewType(viewType);
+        seen.SetViewportWidth(kept.GetViewportWidth());
+        seen.SetViewportHeight(kept.GetViewportHeight());
+        seen.SetScaleX(100.0f);
+        seen.SetScaleY(100.0f);
+        seen.CentreOn(&on);
+        *camera = seen;
+        wxCommandEvent press(wxEVT_BUTTON, button);
+        press.SetEventObject(tunnel->GetButton(button));
+        tunnel->GetButton(button)->ProcessWindowEvent(press);
+        float x = 0.0f;
+        float y = 0.0f;
+        camera->ProjectOrtho(on, &x, &y);
+        m_frame->GetViewInputRouter()->OnViewLButtonDown(win32::MK_LBUTTON, static_cast<int>(x), static_cast<int>(y));
+        m_frame->GetViewInputRouter()->OnViewLButtonUp(0, static_cast<int>(x), static_cast<int>(y));
+    };
+    pick(CDlgTunnel::kFirstContour, CCamera::kFront, WorldPoint(0.5f, 0.0f, 0.5f));
+    pick(CDlgTunnel::kPath, CCamera::kTop, WorldPoint(1.0f, 0.0f, 1.2f));
+    *camera = kept;
+    ASSERT_EQ(tunnel->GetLine(0), arch);
+    ASSERT_EQ(tunnel->GetLine(1), path);
+    wxCommandEvent apply(wxEVT_BUTTON, CToolPanel::kApply);
+    apply.SetEventObject(tunnel->GetButton(CToolPanel::kApply));
+    tunnel->GetButton(CToolPanel::kApply)->ProcessWindowEvent(apply);
+    ASSERT_EQ(tunnel->GetRunState(), 1);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_EQ(arch->selected, 0) << "drawn red";
+    EXPECT_EQ(path->selected, 0) << "drawn red";
+
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    CWJEditDoc* reopened = CloseAndReopen(File("track.wld"));
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->GetTitle(), "track.wld");
+    EXPECT_EQ(World(reopened).GetWJObjectNum(), 3) << "the tunnel's object kept";
+    std::vector<int> selection;
+    for (CLine* line = World(reopened).GetLineList(); line != nullptr; line = line->GetNext())
+        selection.push_back(line->selected);
+    EXPECT_EQ(selection, (std::vector<int>{0, 0}));
+
+    // The reopened view draws the arch's five segments and the path's two in
+    // the plain lines' colour (210, 190, 70).
+    const std::vector<std::int64_t> plain{210, 190, 70};
+    EXPECT_EQ(LineColoursDrawn(reopened),
+              (std::multiset<std::vector<std::int64_t>>{plain, plain, plain, plain, plain, plain, plain}));
 }

@@ -3,20 +3,26 @@
 // the four panes' pictures after the user's changes to the world.
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
+#include "WJEdit2/Dialogs/CDlgObjectProperties.h"
+#include "WJEdit2/Dialogs/CDlgTabPage.h"
 #include "WJEdit2/Panels/CDlgSceneCamera.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/RenderCanvas.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/WorldFixtures.h"
+#include "tests/support/ui/ModalDriver.h"
+#include "tests/support/ui/NotebookTabClick.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <map>
@@ -161,32 +167,6 @@ protected:
     }
     static std::uint32_t StandingClock() { return 500000; }
 
-    // The calls of the last frame each pane drew whole since the calls were
-    // last cleared, by pane. A paint the redraw throttle skips draws nothing:
-    // the pane keeps showing the frame it drew before.
-    std::map<int, std::vector<std::string>> LastDrawnFrames() const {
-        std::map<std::int64_t, int> pane;
-        for (int n = 0; n < 4; ++n) pane[m_doc->m_pSplitViews[n]->Key()] = n + 1;
-        std::map<int, std::vector<std::string>> last;
-        std::int64_t key = 0;
-        std::vector<std::string> calls;
-        bool drawn = false;
-        for (const FakeDriverCall& call : m_fake.Calls()) {
-            const std::string name = call.name;
-            if (name == "BeginScene") {
-                key = call.Int(1);
-                calls.clear();
-                drawn = false;
-            } else if (name == "Present") {
-                if (drawn && pane.count(key) != 0) last[pane.at(key)] = calls;
-            } else {
-                calls.push_back(call.Dump());
-                drawn = drawn || name == "Clear" || name == "ClearDefault";
-            }
-        }
-        return last;
-    }
-
     CWorld& World() const { return *m_doc->m_pEngine->world; }
     // A menu command as the menu sends it.
     void Menu(int command) {
@@ -242,4 +222,66 @@ TEST_F(ChangeRedrawTest, EveryPanesPictureFollowsEachChangeWithoutAPointerMove) 
             m_pictures[pane] = now.at(pane);
         }
     }
+}
+
+// The Object Properties dialog of the one selected object, opened as its
+// context-menu item opens it: each change the user makes in it with the
+// pointer is drawn by every pane at once, while the dialog is still open.
+TEST_F(ChangeRedrawTest, AnObjectPropertiesChangeShowsInEveryPaneWhileTheDialogIsOpen) {
+    // An object with physics active shows its physics shape.
+    m_fake.Expect(&DriverTable::DrawLine3DPoints);
+    CWJObject* object = AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f);
+    ASSERT_NE(object, nullptr);
+    object->m_selectedOwn = 1;
+    World().UpdateSelectionFlags();
+    m_doc->RedrawAllViewsNow();
+    PumpQuiet();
+
+    // A control of a page, clicked where it shows.
+    struct Case {
+        const char* what;
+        int tab;
+        int control;
+    };
+    const Case cases[] = {
+        {"Common: Type \"Road\"", CDlgObjectProperties::kCommonTab, 1054},
+        {"Common: Graphic flags \"Imposters\"", CDlgObjectProperties::kCommonTab, 1439},
+        {"Physic: \"Active\"", CDlgObjectProperties::kPhysicTab, 1471},
+    };
+    ModalDriver modal;
+    modal.RunInNextModal([&](wxDialog& shown) {
+        auto& dialog = dynamic_cast<CDlgObjectProperties&>(shown);
+        ASSERT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }));
+        // A failed step ends its case; the dialog is closed whatever happens.
+        const auto change = [&](const Case& c) {
+            SCOPED_TRACE(c.what);
+            if (dialog.GetCurrentPage() != c.tab) {
+                ASSERT_TRUE(ClickNotebookTab(dialog.GetTabControl(), c.tab));
+                ASSERT_TRUE(PumpUntil([&] { return dialog.GetCurrentPage() == c.tab; }));
+            }
+            wxWindow* control = dialog.GetPageOfTab(c.tab)->GetDlgItem(c.control);
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(PumpUntil([&] { return control->IsShownOnScreen() && control->IsEnabled(); }));
+            PumpQuiet();
+            m_fake.ClearCalls();
+            const bool modified = m_doc->IsModified();
+            m_doc->Modify(false);
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(control->GetScreenRect().GetPosition() + control->GetSize() / 2);
+            PumpUntil([&] { return wxGetMousePosition() == control->GetScreenRect().GetPosition() + control->GetSize() / 2; });
+            mouse.MouseClick();
+            ASSERT_TRUE(PumpUntil([&] { return m_doc->IsModified(); })) << "the click changed nothing";
+            m_doc->Modify(modified || m_doc->IsModified());
+            // Each pane draws a whole frame of the object as it now is.
+            std::map<int, std::vector<std::string>> drawn;
+            EXPECT_TRUE(PumpUntil([&] {
+                drawn = LastDrawnFrames();
+                return drawn.size() == 4;
+            })) << drawn.size() << " of the 4 panes drew the change";
+        };
+        for (const Case& c : cases) change(c);
+        dialog.EndModal(wxID_CANCEL);
+    });
+    Menu(ID_CONTEXT_PROPERTIES);
+    EXPECT_EQ(modal.Pending(), 0u);
 }

@@ -6,6 +6,7 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
+#include "WJEdit2/Shell/CWJEditView.h"
 #include "platform/ui/FirstShowSize.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
@@ -221,28 +222,51 @@ protected:
             return quiet;
         });
     }
-    // The texts the last frame a view drew (since the calls were last
-    // cleared) holds, for each view key: what the user sees of the world
-    // ("Objects: 2", "Polygons: 8"). A paint the redraw throttle skips draws
-    // nothing: the view goes on showing the frame it drew before.
-    std::map<std::int64_t, std::vector<std::string>> LastFrameTexts() const {
-        std::map<std::int64_t, std::vector<std::string>> last;
+    // The calls of the last frame each view drew whole since the calls were
+    // last cleared (between its BeginScene and its Present), by view key. A
+    // paint the redraw throttle skips draws nothing: the view goes on
+    // showing the frame it drew before. Valid until the next driver call.
+    std::map<std::int64_t, std::vector<const FakeDriverCall*>> LastFrameCalls() const {
+        std::map<std::int64_t, std::vector<const FakeDriverCall*>> last;
         std::int64_t key = 0;
-        std::vector<std::string> texts;
+        std::vector<const FakeDriverCall*> calls;
         bool drawn = false;
         for (const FakeDriverCall& call : m_fake.Calls()) {
             const std::string name = call.name;
             if (name == "BeginScene") {
                 key = call.Int(1);
-                texts.clear();
+                calls.clear();
                 drawn = false;
-            } else if (name == "Clear" || name == "ClearDefault") {
-                drawn = true;
-            } else if (name == "DrawText") {
-                texts.push_back(call.Text(2));
-            } else if (name == "Present" && drawn) {
-                last[key] = texts;
+            } else if (name == "Present") {
+                if (drawn) last[key] = calls;
+            } else {
+                calls.push_back(&call);
+                drawn = drawn || name == "Clear" || name == "ClearDefault";
             }
+        }
+        return last;
+    }
+    // The texts of the last frame each view drew whole, by view key: what
+    // the user sees of the world ("Objects: 2", "Polygons: 8").
+    std::map<std::int64_t, std::vector<std::string>> LastFrameTexts() const {
+        std::map<std::int64_t, std::vector<std::string>> last;
+        for (const auto& [key, calls] : LastFrameCalls()) {
+            std::vector<std::string>& texts = last[key];
+            for (const FakeDriverCall* call : calls)
+                if (std::string(call->name) == "DrawText") texts.push_back(call->Text(2));
+        }
+        return last;
+    }
+    // The last frame each pane of the split layout drew whole, one line per
+    // call, by pane (1 to 4).
+    std::map<int, std::vector<std::string>> LastDrawnFrames() const {
+        const auto frames = LastFrameCalls();
+        std::map<int, std::vector<std::string>> last;
+        for (int n = 1; n <= 4; ++n) {
+            const auto frame = frames.find(m_doc->m_pSplitViews[n - 1]->Key());
+            if (frame == frames.end()) continue;
+            std::vector<std::string>& dumps = last[n];
+            for (const FakeDriverCall* call : frame->second) dumps.push_back(call->Dump());
         }
         return last;
     }

@@ -64,6 +64,9 @@ protected:
 
     // A frame was presented; the scene of the window with the key began last.
     virtual void OnPresent(DriverWindowKey key) = 0;
+    // A scene begins in the window with the key (0: a picture the engine
+    // makes between frames, a cube map's face say), before the driver's.
+    virtual void OnBeginScene(DriverWindowKey key) { (void)key; }
     // A mesh buffer was drawn in the scene of the window with the key, with
     // the main texture (null: none); the driver drew `polygons` of it.
     virtual void OnDrawSet(DriverWindowKey key, const SRenderSet* set, const CTexture* texture, int polygons) {
@@ -103,6 +106,7 @@ private:
         return true;
     }
     static int NoteScene(int a, DriverWindowKey key, int b) {
+        s_fixture->OnBeginScene(key);
         s_fixture->m_sceneKey = key;
         return s_fixture->m_beginScene(a, key, b);
     }

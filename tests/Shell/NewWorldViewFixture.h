@@ -96,9 +96,10 @@ protected:
         return corners;
     }
 
-    // The share of a view's last frame drawn in the sea: dark, blue at least
-    // as much as green, which neither the grass, the sky's clouds nor the
-    // views' background is.
+    // The share of a view's last frame drawn in the sea: sea green, green and
+    // blue alike and well above red (the surface reflecting the sky, or the
+    // under-water surface below it), which neither the grass, the sky, its
+    // clouds nor the views' blue background is.
     static double SeaShare(const ui::RenderCanvas& canvas) {
         const wxImage frame = canvas.LastFrame().ConvertToImage();
         const unsigned char* rgb = frame.GetData();
@@ -106,7 +107,7 @@ protected:
         long sea = 0;
         for (long i = 0; i < pixels; ++i) {
             const int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
-            if (r < 64 && b >= g && b < 110 && b > r + 8) ++sea;
+            if (g > r + 16 && b > r + 16 && g - b < 40 && b - g < 40) ++sea;
         }
         return pixels > 0 ? static_cast<double>(sea) / static_cast<double>(pixels) : 0.0;
     }

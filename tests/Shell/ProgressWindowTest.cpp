@@ -3,16 +3,30 @@
 #include "WJEdit2/Shell/ProgressWindow.h"
 
 #include "WJEdit2/Dialogs/CDlgProgress.h"
+#include "WJEdit2/Panels/CDlgWater.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/ui/FileDialog.h"
+#include "tests/Shell/AppIdleFrame.h"
+#include "tests/Shell/NewWorldViewFixture.h"
+#include "tests/Shell/ToolPanelPresses.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
+#include "tests/support/ui/ScreenPixels.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -153,4 +167,156 @@ TEST(ProgressWithoutFrame, CallsDoNothing) {
     SetProgressPos(0.5f);
     EXPECT_EQ(PumpWaitingMessage(), 0);
     InstallShellServices(nullptr);
+}
+
+// ---- The progress window of long work started by the user, on the built driver
+
+namespace {
+
+// The share of the pixels of two pictures of one size that are alike (each
+// channel within 8); 0 for pictures of different sizes.
+double AlikeShare(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return 0.0;
+    const long pixels = static_cast<long>(a.GetWidth()) * a.GetHeight();
+    const unsigned char* pa = a.GetData();
+    const unsigned char* pb = b.GetData();
+    long alike = 0;
+    for (long i = 0; i < pixels; ++i) {
+        bool same = true;
+        for (int c = 0; c < 3; ++c) same = same && std::abs(pa[3 * i + c] - pb[3 * i + c]) <= 8;
+        alike += same ? 1 : 0;
+    }
+    return pixels > 0 ? static_cast<double>(alike) / static_cast<double>(pixels) : 0.0;
+}
+
+wxRect ClientRect(const wxWindow& window) { return wxRect(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize()); }
+
+// The editor on the built driver with a new world; what the screen shows
+// when the first picture of the work begins (a cube map's first face).
+class ProgressDuringWorkTest : public AppIdleFrame<NewWorldViewTest> {
+protected:
+    void OnBeginScene(DriverWindowKey key) override {
+        if (key != 0 || !m_watching) return;
+        ++m_workScenes;
+        if (m_workBegun) return;
+        m_workBegun = true;
+        m_progressShown = g_pProgressWnd != nullptr && g_pProgressWnd->IsShown();
+        if (g_pProgressWnd != nullptr) m_progressAtWork = ScreenPixels(ClientRect(*g_pProgressWnd));
+        if (!m_dialogRect.IsEmpty()) m_dialogAreaAtWork = ScreenPixels(m_dialogRect);
+    }
+    // A shown window as the screen shows it painted, the display settled.
+    static wxImage PaintedPicture(wxWindow& window) {
+        bool painted = false;
+        const auto note = [&](wxPaintEvent& event) {
+            painted = true;
+            event.Skip();
+        };
+        window.Bind(wxEVT_PAINT, note);
+        window.Refresh();
+        EXPECT_TRUE(PumpUntil([&] { return painted; })) << "the window is never painted";
+        window.Unbind(wxEVT_PAINT, note);
+        PumpPending();
+        return ScreenPixels(ClientRect(window));
+    }
+    // The progress window as it looks painted at the start of work (bar at 0).
+    static wxImage PaintedProgress() {
+        ShowProgress(1);
+        SetProgressPos(0.0f);
+        const wxImage picture = PaintedPicture(*g_pProgressWnd);
+        ShowProgress(0);
+        PumpPending();
+        return picture;
+    }
+    // A real click in the middle of a window.
+    void Click(wxWindow* window) {
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+        m_input.MouseMove(window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2)));
+        PumpPending();
+        m_input.MouseClick();
+    }
+    // A real click in the single view on a point of the ground.
+    void ClickGround(float x, float z) {
+        CSpaceVertex p;
+        p.Set(x, 0.0f, z);
+        float sx = 0.0f, sy = 0.0f;
+        m_doc->GetCamera(5)->WorldToScreen(&p, &sx, &sy);
+        m_input.MouseMove(m_view->GetCanvas()->ClientToScreen(wxPoint(static_cast<int>(sx), static_cast<int>(sy))));
+        PumpPending();
+        m_input.MouseClick();
+        PumpPending();
+    }
+
+    wxUIActionSimulator m_input;
+    bool m_watching = false;
+    bool m_workBegun = false;
+    // The pictures the work drew between frames.
+    int m_workScenes = 0;
+    bool m_progressShown = false;
+    wxImage m_progressAtWork;
+    wxRect m_dialogRect;
+    wxImage m_dialogAreaAtWork;
+};
+
+}  // namespace
+
+// The Water tool's Apply on a lake outlined with clicks: before the cube
+// maps are made, the progress window is on the screen painted.
+TEST_F(ProgressDuringWorkTest, TheWaterToolsApplyShowsThePaintedProgressWindowBeforeItsWork) {
+    NewBigWorld("Lake");
+    ASSERT_TRUE(NextFrame());
+    const wxImage painted = PaintedProgress();
+    PressPageButton(*m_frame, 2, 1048);
+    auto* panel = dynamic_cast<CDlgWater*>(ToolPanelOf(*m_frame, 12));
+    ASSERT_NE(panel, nullptr);
+    Click(panel->GetButton(CDlgWater::kStart));
+    ASSERT_TRUE(PumpUntil([&] { return panel->GetButtonState(CToolPanel::kApply) == 0; }));
+    for (const auto& [x, z] : {std::pair(20.0f, 20.0f), std::pair(70.0f, 20.0f), std::pair(45.0f, 70.0f)})
+        ClickGround(x, z);
+    ASSERT_NE(panel->GetWaterObject(), nullptr);
+    CWorld* world = m_doc->m_pEngine->world;
+    ASSERT_EQ(world->GetCubMapEnvTexturePack(), nullptr) << "a new world has no cube map of its own";
+    m_watching = true;
+    Click(panel->GetButton(CToolPanel::kApply));
+    ASSERT_TRUE(PumpUntil([&] { return m_workBegun && panel->GetWaterObject() == nullptr; }));
+    EXPECT_TRUE(m_progressShown);
+    EXPECT_GT(AlikeShare(m_progressAtWork, painted), 0.9) << "the progress window is not painted";
+    // The world's cube map is taken with the water in it (six faces drawn);
+    // the sea's, of the sky alone, is kept as it was.
+    EXPECT_NE(world->GetCubMapEnvTexturePack(), nullptr);
+    EXPECT_EQ(m_workScenes, 6);
+}
+
+// File > Export with the options' Export clicked: before the cube maps are
+// made, the options window is gone from the screen and the progress window
+// is on it painted.
+TEST_F(ProgressDuringWorkTest, ExportClosesItsOptionsAndShowsThePaintedProgressWindowBeforeItsWork) {
+    NewBigWorld("Track");
+    ASSERT_TRUE(NextFrame());
+    const wxImage painted = PaintedProgress();
+    const std::string path = m_location.Path() + "/Track.trk";
+    m_modal.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        press.SetEventObject(shown.FindWindow(wxID_OK));
+        shown.FindWindow(wxID_OK)->ProcessWindowEvent(press);
+    });
+    wxImage options;
+    m_modal.RunInNextModal([&](wxDialog& shown) {
+        ASSERT_TRUE(PumpUntil([&] { return shown.IsShownOnScreen(); }));
+        options = PaintedPicture(shown);
+        m_dialogRect = ClientRect(shown);
+        Click(shown.FindWindow(wxID_OK));
+        ASSERT_TRUE(PumpUntil([&] { return !shown.IsShown(); }));
+    });
+    m_watching = true;
+    wxCommandEvent command(wxEVT_MENU, ID_FILE_EXPORT);
+    command.SetEventObject(m_frame);
+    m_frame->ProcessWindowEvent(command);
+    EXPECT_EQ(m_modal.Pending(), 0u);
+    ASSERT_TRUE(m_workBegun);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(m_progressShown);
+    EXPECT_GT(AlikeShare(m_progressAtWork, painted), 0.9) << "the progress window is not painted";
+    EXPECT_LT(AlikeShare(m_dialogAreaAtWork, options), 0.5) << "the options window is still on the screen";
 }

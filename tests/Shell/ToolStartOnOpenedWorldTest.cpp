@@ -67,6 +67,7 @@
 #include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -176,6 +177,9 @@ protected:
         const int index = page != nullptr ? page->FindButtonIndex(tool.pageButton) : -1;
         EXPECT_GE(index, 0) << tool.name;
         if (index < 0) return nullptr;
+        // Pressed for a world before (its panel stayed shown through a
+        // close), the button is released first: the tool is chosen afresh.
+        if ((page->GetState(index) & 1) != 0) ClickOn(page->GetButton(index));
         ClickOn(page->GetButton(index));
         auto* panel = dynamic_cast<CToolPanel*>(m_frame->GetToolPanelContainer()->GetPanel(tool.number));
         EXPECT_TRUE(PumpUntil([&] { return panel != nullptr && panel->IsShownOnScreen(); })) << tool.name;
@@ -418,6 +422,69 @@ TEST_F(ToolStartTest, SelectAndItsPanelAgreeInTheWindowLeftAndTheNextOpened) {
                   selection->IsShownOnScreen() ? 1u : 0u)
             << "the button drawn as its word says";
         EXPECT_EQ(container->GetToolMode(), selection->IsShownOnScreen() ? 2 : 1);
+    }
+}
+
+// Every tool a page's button chooses, chosen with a click, then File > Close
+// and File > Open: its panel, still shown, has its button pressed (word and
+// picture) in the world opened, as the strip and the panel showed before
+// the close; no other tool button is pressed.
+TEST_F(ToolStartTest, EveryToolButtonAndItsShownPanelAgreeAfterACloseAndAnOpen) {
+    struct Row {
+        const char* name;
+        int page;
+        int button;  // control number
+        int tool;
+    };
+    const Row rows[] = {
+        {"select object", 0, 1001, 51}, {"move object", 0, 1003, 48}, {"rotate object", 0, 1004, 49},
+        {"scale object", 0, 1005, 50}, {"create poly line", 0, 1013, 1}, {"create pre world", 0, 1014, 2},
+        {"spline surface", 1, 1043, 4}, {"closed spline surface", 1, 1044, 5}, {"fragmentation", 1, 1045, 6},
+        {"manual alignment", 1, 1047, 7}, {"hills", 2, 1044, 8}, {"height map", 2, 1045, 18},
+        {"noise", 2, 1046, 10}, {"height", 2, 1047, 11}, {"water", 2, 1048, 12}, {"mountains", 2, 1049, 13},
+        {"tunnel", 2, 1050, 14}, {"leveling", 2, 1051, 15}, {"panel", 2, 1052, 19}, {"road", 2, 1055, 17},
+        {"box", 4, 1046, 32}, {"sphere", 4, 1047, 33}, {"cylinder", 4, 1048, 34}, {"cone", 4, 1049, 35},
+        {"plane", 4, 1050, 36}, {"body of rotating", 4, 1051, 37}, {"shift body", 4, 1052, 38},
+        {"vertex set", 4, 1053, 39}, {"texture brush", 6, 1052, 40}, {"selection brush", 6, 1053, 41},
+        {"shadowing brush", 6, 1054, 42},
+    };
+    CToolsPanelTabCtrl* tabs = m_frame->GetToolsPanelTab();
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    // The tool buttons pressed on every page, as "page:control".
+    const auto pressedTools = [&] {
+        std::set<std::string> pressed;
+        for (const Row& row : rows) {
+            CToolsPanelPage* page = tabs->GetPage(row.page);
+            const int index = page->FindButtonIndex(row.button);
+            if ((page->GetState(index) & 1) != 0 || (page->GetButton(index)->GetState() & 1u) != 0)
+                pressed.insert(std::to_string(row.page) + ":" + std::to_string(row.button));
+        }
+        return pressed;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(m_ground);
+        ASSERT_NE(Doc(), nullptr);
+        ClickTab(row.page);
+        CToolsPanelPage* page = tabs->GetPage(row.page);
+        const int index = page->FindButtonIndex(row.button);
+        ASSERT_GE(index, 0);
+        ClickOn(page->GetButton(index));
+        wxWindow* panel = container->GetPanelWindow(row.tool);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }));
+        const std::set<std::string> chosen = {std::to_string(row.page) + ":" + std::to_string(row.button)};
+        ASSERT_EQ(pressedTools(), chosen) << "chosen";
+
+        Close();
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
+        Open(m_ground);
+        ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && container->GetDocument() == Doc(); }));
+        PumpPending();
+        EXPECT_TRUE(panel->IsShownOnScreen()) << "the panel in view stays for the next world";
+        EXPECT_EQ(pressedTools(), panel->IsShownOnScreen() ? chosen : std::set<std::string>{});
+        Close();
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == nullptr; }));
     }
 }
 
@@ -862,8 +929,9 @@ TEST_F(ToolStartTest, AnObjectStartedInANewEmptyDocumentLiesWholeInTheView) {
 // that selects its line), the row says so. The plain runs also go with a
 // light added from the menu while the run is on: it stays and is asked about.
 TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
-    // The lines, contours and lights drawn in the views.
-    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D);
+    // The lines, contours and lights drawn in the views; the height map's
+    // image behind the ground the 2D modeller lays out.
+    m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D).Expect(&DriverTable::Reserved76);
     wxWindow* canvas = nullptr;
     int viewNumber = 0;
     // A point of the view worked in, in tenths of its size from its middle.
@@ -1404,7 +1472,7 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
                  typed(1278, "0.5");
              },
          .cancel = cancelled,
-         .before = [&] { Command(ID_EDIT_SELECT_ALL_PATCHES); },
+         .before = [&] { Command(ID_EDIT_SELECT_ALL_POLYGONS); },
          .meanwhile = false},
         {.name = "PreWorld: a new spline of two points, Cancel",
          .run =
@@ -1795,4 +1863,66 @@ TEST_F(ToolStartTest, APolygonClickedInPolygonModeComesUpInThePolygonPanel) {
         Command(ID_FILE_NEW);
         ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr; }));
     }
+}
+
+// The Water panel in view shows the water level of the world of the window
+// in front (the one its environment file keeps), whichever way that world
+// came: opened in the window the editor starts with, opened beside another
+// one, its window's tab clicked, or left in front by File > Close.
+TEST_F(ToolStartTest, TheWaterPanelShowsTheLevelOfTheWorldInFront) {
+    // Two projects whose environments keep the levels 5 and 2.
+    const auto project = [&](const char* name, float level) {
+        const std::string folder = m_files.File(name);
+        std::filesystem::create_directories(folder);
+        const std::string path = WriteSmallProject(folder, 4, 0.0f, 0.0f);
+        CWorld world;
+        EXPECT_EQ(world.OpenWorldEnvironment((folder + "/track.we").c_str()), 1);
+        world.waterHeightLevel = level;
+        EXPECT_EQ(world.SaveWorldEnvironment((folder + "/track.we").c_str()), 1);
+        return path;
+    };
+    const std::string five = project("Five", 5.0f);
+    const std::string two = project("Two", 2.0f);
+    ASSERT_FALSE(HasFailure());
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    const auto handed = [&](CWJEditDoc* doc) {
+        return PumpUntil([&] { return Doc() == doc && container->GetDocument() == doc; });
+    };
+    const auto levelShown = [&](CToolPanel* panel) {
+        auto* field = dynamic_cast<wxTextCtrl*>(panel->FindWindow(1131));
+        return field != nullptr ? field->GetValue().utf8_string() : std::string("no field");
+    };
+
+    // The panel chosen on the window the editor starts with (a new world's
+    // level, -3), then a world opened into that window.
+    CToolPanel* panel = Choose(kWater);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(levelShown(panel), "-3.0000");
+    CWJEditDoc* first = Doc();
+    Open(five);
+    ASSERT_TRUE(handed(first));
+    ASSERT_EQ(first->m_pEngine->world->waterHeightLevel, 5.0f);
+    EXPECT_EQ(levelShown(panel), "5.0000") << "opened in the first window";
+
+    // The other world opened beside it, in a window of its own.
+    Open(two);
+    ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && Doc() != first; }));
+    CWJEditDoc* second = Doc();
+    ASSERT_TRUE(handed(second));
+    EXPECT_EQ(levelShown(panel), "2.0000") << "opened beside";
+
+    // The first window's tab clicked.
+    wxAuiNotebook* book = m_frame->GetDocumentNotebook();
+    const wxPoint tab = book->ClientToScreen(wxPoint(30, book->GetTabCtrlHeight() / 2));
+    m_sim.MouseMove(tab);
+    PumpUntil([&] { return wxGetMousePosition() == tab; });
+    m_sim.MouseClick();
+    ASSERT_TRUE(handed(first));
+    EXPECT_EQ(levelShown(panel), "5.0000") << "its tab clicked";
+
+    // File > Close: the other window is in front again.
+    Close();
+    ASSERT_TRUE(handed(second));
+    ASSERT_TRUE(panel->IsShownOnScreen());
+    EXPECT_EQ(levelShown(panel), "2.0000") << "left in front by a close";
 }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,12 +8,14 @@
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CRoad.h"
+#include "WJEngine2/Foundation/WJMath3D.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/Rand.h"
 #include "tests/Objects/GridFixtures.h"
 #include "tests/support/FakeShell.h"
 
@@ -345,4 +348,200 @@ TEST(CWorldSceneUpdate, APassGivesEveryVertexTheNormalItGetsAlone) {
     EXPECT_FALSE(Near(grids[1]->m_baseNormals[5], ownOnly));
     world.CalcVertexNormal(&grids[2]->m_vertices[0], &ownOnly, grids[2], 1, 1);
     EXPECT_FALSE(Near(grids[2]->m_baseNormals[0], ownOnly));
+}
+
+namespace {
+
+// A patch of a world for the normals pass: an ordered grid (walked by rows
+// and columns) or the same polygons as a free list (walked by vertex
+// index), with its levels of detail at half and quarter the density, on
+// bumpy ground that is the same function of (x, z) for every patch, so that
+// patches and objects placed edge to edge or on top of each other meet.
+struct SPatchSpec {
+    bool ordered;
+    int quads;  // per side
+    float x0, z0;
+    int lods;
+};
+struct SObjectSpec {
+    std::uint8_t type;
+    bool selected;
+    bool sourceMark;
+    std::vector<SPatchSpec> patches;
+};
+
+float Ground(float x, float z) { return 0.5f * std::sin(1.3f * x + 0.4f) * std::cos(0.8f * z) + 0.05f * x; }
+
+bool FillBumpyGrid(CPolygonsGrid* grid, bool ordered, int quads, float size, float x0, float z0) {
+    if (grid == nullptr || grid->CreateIndexedGrig(quads, quads, 0, 0) != 1) return false;
+    FillOrderedGrid(*grid);
+    for (int v = 0; v < grid->m_vertexCount; ++v) {
+        CSpaceVertex& p = grid->m_vertices[v];
+        p.x = x0 + p.x * size;
+        p.z = z0 + p.z * size;
+        p.y = Ground(p.x, p.z);
+        // Shading the brush left on some vertices.
+        if (v % 3 == 0) grid->m_normalOffsets[v] = CVector3(0.1f, 0.0f, -0.2f);
+    }
+    if (!ordered) grid->m_kind = CPolygonsGrid::kUnordered;
+    grid->CalcGeometry();
+    return true;
+}
+
+bool BuildNormalsWorld(CWorld& world, const std::vector<SObjectSpec>& objects) {
+    for (const SObjectSpec& spec : objects) {
+        CWJObject* object = world.CreateNewWJObject();
+        if (object == nullptr) return false;
+        object->m_objectType = spec.type;
+        object->m_sourceMark = spec.sourceMark ? 1 : 0;
+        object->m_selectedOwn = spec.selected ? 1 : 0;
+        for (const SPatchSpec& p : spec.patches) {
+            CPatch* patch = object->AddNewPatch();
+            if (patch == nullptr || !FillBumpyGrid(patch->CreateCleanPolygonsGrid(), p.ordered, p.quads, 1.0f, p.x0, p.z0))
+                return false;
+            for (int level = 0; level < p.lods; ++level) {
+                const int step = 2 << level;
+                if (!FillBumpyGrid(patch->AllocatePolygonsGridLOD(level), p.ordered, p.quads / step,
+                                   static_cast<float>(step), p.x0, p.z0))
+                    return false;
+            }
+        }
+        object->CalcPatchNum();
+        object->UpdateSelectionFlag();
+        object->CalcGeometry();
+    }
+    world.CalcWJObjectNum();
+    return true;
+}
+
+void Normalised(CVector3* v) {
+    const float length = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+    if (length >= 1e-8f) *v = CVector3(v->x / length, v->y / length, v->z / length);
+}
+
+struct SGridNormals {
+    CPolygonsGrid* grid;
+    std::vector<CVector3> base, drawn;
+};
+
+// What UpdateNormals(filter) gives every grid, vertex by vertex as the
+// smoothed normal of each vertex alone (CalcVertexNormal and
+// CalcLODVertexNormal walk every polygon of every grid near it), with the
+// same draws of the random perturbation in the same order. Grids the filter
+// skips keep what they have.
+std::vector<SGridNormals> NormalsVertexByVertex(CWorld& world, std::uint8_t filter) {
+    std::vector<SGridNormals> out;
+    auto walk = [&](CPolygonsGrid* grid, int level, bool regular, bool kept) {
+        SGridNormals normals{grid, {}, {}};
+        normals.base.assign(grid->m_baseNormals, grid->m_baseNormals + grid->m_vertexCount);
+        normals.drawn.assign(grid->m_normals, grid->m_normals + grid->m_vertexCount);
+        auto vertex = [&](int v, std::uint8_t ownOnly) {
+            CVector3 n = grid->m_normals[v];
+            if (level < 0) world.CalcVertexNormal(&grid->m_vertices[v], &n, grid, filter, ownOnly);
+            else world.CalcLODVertexNormal(level, &grid->m_vertices[v], &n, grid, filter, ownOnly);
+            if (world.randomizeNormals != 0 && (level < 0 || grid->CountPolygonsUsingVertex(v) > 2)) {
+                const float x = RandomSign() * Random01() * world.normalRandomAmplitude;
+                const float y = RandomSign() * Random01() * world.normalRandomAmplitude;
+                const float z = RandomSign() * Random01() * world.normalRandomAmplitude;
+                n += CVector3(x, y, z);
+                Normalised(&n);
+            }
+            normals.base[v] = n;
+            CVector3 drawn = n + grid->m_normalOffsets[v];
+            Normalised(&drawn);
+            normals.drawn[v] = drawn;
+        };
+        if (kept && regular && grid->m_kind == CPolygonsGrid::kOrdered && grid->HoldsLayoutVertices()) {
+            const int rows = grid->GetLayoutRowNum(), columns = grid->GetLayoutColumnNum();
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    const bool inner = r != 0 && r != rows - 1 && c != 0 && c != columns - 1;
+                    vertex(r * columns + c, inner ? 1 : 0);
+                }
+            }
+        } else if (kept) {
+            for (int v = 0; v < grid->m_vertexCount; ++v) vertex(v, 0);
+        }
+        out.push_back(std::move(normals));
+    };
+    for (int i = 0; i < world.GetWJObjectNum(); ++i) {
+        CWJObject* object = world.GetWJObject(i);
+        bool kept = true;
+        switch (filter) {
+            case 2: kept = object->m_objectType != CWJObject::kInserted; break;
+            case 3: kept = object->m_objectType == CWJObject::kInserted; break;
+            case 4: kept = object->IsSelected() != 0; break;
+            case 5: kept = object->m_sourceMark != 0; break;
+            default: break;
+        }
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            const bool regular = patch->GetPolygonsGrid()->m_kind == CPolygonsGrid::kOrdered;
+            walk(patch->GetPolygonsGrid(), -1, regular, kept);
+            for (int level = 0; level < CPatch::kLODLevels; ++level) {
+                if (CPolygonsGrid* lod = patch->GetLODPolygonsGrid(level)) walk(lod, level, regular, kept);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A pass over the world gives every vertex, bit for bit, the normal the
+// vertex-by-vertex walk gives it, whatever the world: objects apart, copies
+// lying on each other, free grids tiled edge to edge, ordered grids meeting
+// at seams, and all of them mixed with levels of detail, inserted, selected
+// and marked objects under every filter, with the random perturbation on.
+TEST(CWorldSceneUpdate, APassGivesTheNormalsOfTheVertexByVertexWalk) {
+    using O = SObjectSpec;
+    constexpr std::uint8_t L = CWJObject::kLandscape, I = CWJObject::kInserted;
+    auto copies = [](int n, float step, bool ordered, int lods) {
+        std::vector<O> objects;
+        for (int i = 0; i < n; ++i) {
+            const float x = step * static_cast<float>(i);
+            objects.push_back(O{L, false, false, {{ordered, 4, x, 0.0f, lods}, {!ordered, 4, x + 4.0f, 0.0f, lods}}});
+        }
+        return objects;
+    };
+    std::vector<O> mixed = copies(3, 0.0f, true, 2);
+    mixed.push_back(O{I, true, false, {{false, 8, 2.0f, 0.0f, 3}}});
+    mixed.push_back(O{L, false, true, {{true, 8, 8.0f, 0.0f, 3}, {false, 4, 16.0f, 0.0f, 1}}});
+    mixed.push_back(O{I, false, true, {{true, 4, 30.0f, 0.0f, 0}}});
+    std::vector<O> tiles;
+    for (int t = 0; t < 4; ++t) tiles.push_back(O{L, false, false, {{false, 8, 8.0f * static_cast<float>(t % 2), 8.0f * static_cast<float>(t / 2), 2}}});
+    struct Case {
+        const char* name;
+        std::vector<O> objects;
+        std::vector<std::uint8_t> filters;
+        float amplitude;
+    };
+    const Case cases[] = {
+        {"apart", copies(3, 20.0f, false, 1), {1}, 0.0f},
+        {"coinciding", copies(4, 0.0f, false, 2), {1}, 0.0f},
+        {"free grids edge to edge", tiles, {1}, 0.3f},
+        {"ordered grids at seams", copies(3, 8.0f, true, 2), {1}, 0.0f},
+        {"mixed", mixed, {1, 2, 3, 4, 5}, 0.25f},
+    };
+    for (const Case& c : cases) {
+        for (std::uint8_t filter : c.filters) {
+            CWorld world;
+            ASSERT_TRUE(BuildNormalsWorld(world, c.objects)) << c.name;
+            world.randomizeNormals = 1;
+            world.normalRandomAmplitude = c.amplitude;
+            win32::srand(7);
+            const std::vector<SGridNormals> expected = NormalsVertexByVertex(world, filter);
+            win32::srand(7);
+            world.UpdateNormals(filter);
+            int differing = 0;
+            for (const SGridNormals& e : expected) {
+                for (int v = 0; v < e.grid->m_vertexCount; ++v) {
+                    const CVector3 &base = e.grid->m_baseNormals[v], &drawn = e.grid->m_normals[v];
+                    if (std::memcmp(&base, &e.base[v], sizeof base) != 0 || std::memcmp(&drawn, &e.drawn[v], sizeof drawn) != 0)
+                        ++differing;
+                }
+            }
+            EXPECT_EQ(differing, 0) << c.name << ", filter " << int(filter);
+        }
+    }
 }

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTextureMaterial.h"
 #include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "tests/World/WorldFixture.h"
 #include "tests/support/LogCapture.h"
@@ -337,6 +340,52 @@ TEST_F(WorldTexturePacksTest, OpenersSearchTheFolderThenTheStartUpFolder) {
     EXPECT_NE(m_world.GetTextureByName("x.tga"), nullptr);
     EXPECT_EQ(m_world.OpenTexturePack(m_dir.File("missing.trc").c_str()), nullptr);
     EXPECT_EQ(m_world.texturePackList->GetTexturePackNum(), 3);
+}
+
+// A pack not in the file's Textures folder is looked for in the start-up
+// folder's without a word; one that no folder holds, or whose file cannot
+// be read, is logged and noted for the shell to tell, with where it was
+// looked for.
+TEST_F(WorldTexturePacksTest, APackNoFolderGivesIsNamedAndOneInTheStartUpFolderOpensWithoutAWord) {
+    const std::string own = m_dir.File("Textures");
+    const std::string shared = std::string(StartDirectory) + "/Textures";
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(shared);
+    WritePackFile(shared + "/shared.trc", {"shared.tga"});
+    ASSERT_TRUE(m_dir.Write("Textures/bad.trc", "TexturePack4 but nothing more"));
+    const char* const names[] = {"shared.trc", "bad.trc", "none.trc"};
+    const struct {
+        const char* opener;
+        std::function<void(CWorld&)> open;
+    } openers[] = {
+        {"Error: CWorld::OpenAllProjectTexturesPack()",
+         [&](CWorld& world) {
+             CWorldProject* project = world.CreateNewWorldProject();
+             ASSERT_NE(project, nullptr);
+             ASSERT_TRUE(project->SetProjectDir(m_dir.Path().c_str()));
+             for (const char* name : names) project->AddTexture(name);
+             world.OpenAllProjectTexturesPack();
+         }},
+        {"Error: CWorld::OpenSingleWJObjectsTexturesPack()",
+         [&](CWorld& world) {
+             for (const char* name : names) world.OpenSingleWJObjectsTexturesPack(name, m_dir.Path().c_str());
+         }},
+    };
+    for (const auto& way : openers) {
+        SCOPED_TRACE(way.opener);
+        CWorld world;
+        way.open(world);
+        EXPECT_NE(world.GetTextureByName("shared.tga"), nullptr);
+        std::vector<std::string> noted;
+        for (const CWorld::SUnopenedTexturePack& pack : world.unopenedTexturePacks)
+            noted.push_back(pack.name + " | " + pack.file + " | " + pack.folders[0] + " | " + pack.folders[1]);
+        EXPECT_EQ(noted, (std::vector<std::string>{"bad.trc | " + own + "/bad.trc | " + own + " | " + shared,
+                                                   "none.trc |  | " + own + " | " + shared}));
+        EXPECT_EQ(m_log.Count(std::string(way.opener) + ", Error:LoadTexturePack "), 1) << m_log.Lines();
+        EXPECT_EQ(m_log.Count(std::string(way.opener) + ", unreadable texture pack " + own + "/bad.trc"), 1);
+        EXPECT_EQ(m_log.Count(std::string(way.opener) + ", missing texture pack none.trc in " + own + " and " + shared),
+                  1);
+    }
 }
 
 TEST_F(WorldTexturePacksTest, APackedBlockPackOpensFromAReadOnlyFolderUnchanged) {

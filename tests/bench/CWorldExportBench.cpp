@@ -15,18 +15,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
-#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Modelling/CBoxTool.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/win32/WindowHandle.h"
+#include "tests/bench/BenchEngine.h"
 #include "tests/bench/BenchWorldBuilder.h"
-#include "tests/bench/BoundDriver.h"
 
 namespace {
 
@@ -50,15 +48,10 @@ public:
 // The world as New Big World leaves it, in a project folder of its own, with
 // the perspective camera above its near corner looking over it.
 bool BuildBigWorld(CEngine& engine, CCamera& camera, const std::string& folder) {
-    if (!engine.CreateBaseWorld(kObjectsAcross, kObjectsAcross, kBlocksAcross, kBlocksAcross, kObjectSize, kObjectSize,
-                                kPolygonsAcross, kPolygonsAcross, "export", folder.c_str()))
+    if (!LoadedNewBigWorld(engine, camera, kObjectsAcross, kBlocksAcross, kObjectSize, kPolygonsAcross, "export",
+                           folder, kPaneWidth, kPaneHeight))
         return false;
     CWorld* world = engine.world;
-    if (world == nullptr || world->project == nullptr) return false;
-    for (int i = 0; i < world->project->GetWJONum(); ++i) world->project->SetWJOLoadFlag(i, 1);
-    world->ManageLoadedBlocks();
-    world->seaEnabled = 1;
-    engine.UpdateSeaWater();
     for (int i = 0; i < world->GetWJObjectNum(); ++i) {
         CWJObject* object = world->GetWJObject(i);
         if (object != nullptr && i % kCubeMapEvery == 0) object->m_objectFlags |= 0x02;
@@ -77,68 +70,42 @@ bool BuildBigWorld(CEngine& engine, CCamera& camera, const std::string& folder) 
         box->PrepeareRenderSet();
     }
     world->CalcWJObjectNum();
-    camera.SetViewType(CCamera::kPerspective);
-    camera.SetViewportWidth(kPaneWidth);
-    camera.SetViewportHeight(kPaneHeight);
-    camera.position.Set(-100.0f, 300.0f, -100.0f);
-    CVector3 direction(1.0f, -0.6f, 1.0f);
-    CVector3 side(1.0f, 0.0f, -1.0f);
-    camera.SetOrientation(&direction, &side);
-    engine.currentCamera = &camera;
     return world->GetWJObjectNum() == kObjectsAcross * kObjectsAcross + kBoxes;
 }
 
 void BM_WorldExportThroughTheDriver(benchmark::State& state) {
-    if (!SetStartDirectory(WJ_BIN_DIR)) {
-        state.SkipWithError("no start folder");
+    BenchEngine<PaneWindow> bench("wj-export-bench");
+    if (bench.failure != nullptr) {
+        state.SkipWithError(bench.failure);
         return;
     }
-    BoundDriver<PaneWindow> driver;
-    DriverTable* table = driver.table;
-    if (table == nullptr) {
-        state.SkipWithError("the driver could not be bound or made no view");
+    CEngine& engine = *bench.engine;
+    if (!BuildBigWorld(engine, bench.camera, bench.folder.string())) {
+        state.SkipWithError("the world could not be built");
         return;
     }
-    table->BeginScene(0, driver.Key(), 0);
-    table->EndScene();
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "wj-export-bench";
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder, error);
-    {
-        CEngine engine;
-        engine.driverTable = table;
-        engine.Init();
-        CCamera camera;
-        if (engine.world == nullptr || !BuildBigWorld(engine, camera, folder.string())) {
-            state.SkipWithError("the world could not be built");
-        } else {
-            const std::string track = (folder / "export.trk").string();
-            for (auto _ : state) {
-                double best[5] = {};
-                for (int run = 0; run < kRuns; ++run) {
-                    double seconds[5] = {};
-                    bool written = false;
-                    seconds[1] = SecondsOf([&] { engine.world->UpdateNormals(1); });
-                    seconds[2] = SecondsOf([&] { engine.GenerateAllCubMapEnv(); });
-                    seconds[3] = SecondsOf([&] { engine.GenerateAllImposters(); });
-                    seconds[4] = SecondsOf([&] { written = engine.world->ExportSceneToWJ2World(track.c_str()) == 1; });
-                    if (!written) state.SkipWithError("the track file was not written");
-                    seconds[0] = seconds[1] + seconds[2] + seconds[3] + seconds[4];
-                    if (run == 0 || seconds[0] < best[0])
-                        for (int k = 0; k < 5; ++k) best[k] = seconds[k];
-                }
-                state.SetIterationTime(best[0]);
-                state.counters["normals_ms"] = best[1] * 1000.0;
-                state.counters["cube_maps_ms"] = best[2] * 1000.0;
-                state.counters["imposters_ms"] = best[3] * 1000.0;
-                state.counters["track_file_ms"] = best[4] * 1000.0;
-                state.counters["polygons"] = static_cast<double>(CountPolygons(*engine.world));
-            }
+    const std::string track = (bench.folder / "export.trk").string();
+    for (auto _ : state) {
+        double best[5] = {};
+        for (int run = 0; run < kRuns; ++run) {
+            double seconds[5] = {};
+            bool written = false;
+            seconds[1] = SecondsOf([&] { engine.world->UpdateNormals(1); });
+            seconds[2] = SecondsOf([&] { engine.GenerateAllCubMapEnv(); });
+            seconds[3] = SecondsOf([&] { engine.GenerateAllImposters(); });
+            seconds[4] = SecondsOf([&] { written = engine.world->ExportSceneToWJ2World(track.c_str()) == 1; });
+            if (!written) state.SkipWithError("the track file was not written");
+            seconds[0] = seconds[1] + seconds[2] + seconds[3] + seconds[4];
+            if (run == 0 || seconds[0] < best[0])
+                for (int k = 0; k < 5; ++k) best[k] = seconds[k];
         }
-        engine.currentCamera = nullptr;
+        state.SetIterationTime(best[0]);
+        state.counters["normals_ms"] = best[1] * 1000.0;
+        state.counters["cube_maps_ms"] = best[2] * 1000.0;
+        state.counters["imposters_ms"] = best[3] * 1000.0;
+        state.counters["track_file_ms"] = best[4] * 1000.0;
+        state.counters["polygons"] = static_cast<double>(CountPolygons(*engine.world));
     }
-    std::filesystem::remove_all(folder, error);
 }
 BENCHMARK(BM_WorldExportThroughTheDriver)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

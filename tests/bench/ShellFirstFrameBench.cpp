@@ -48,6 +48,8 @@
 // start. A step a round did not reach is left out.
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Panels/CDlgHills.h"
+#include "WJEdit2/Shell/CDlgCommonToolBar.h"
+#include "WJEdit2/Shell/CToolPanelProtocol.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelPage.h"
@@ -728,12 +730,149 @@ int PressesChild(int argc, char** argv) {
     return wxEntry(count, args);
 }
 
+// ---- The first Tools Panel press of a session --------------------------------
+//
+// The child "first-press <start folder>": the editor's application started
+// without a file, as the user starts it (its new empty document). Once the
+// single view drew its first frame, three Common page buttons are clicked
+// through the X server (wxUIActionSimulator), each timed from the click sent
+// to the first paint of its panel shown: "move object" (the session's first
+// press), then "rotate object" and "scale object" (later presses). Lines:
+// "press <first|later> <s>", then "first-press done".
+class CFirstPressWatch : public CWJEditApp {
+public:
+    bool OnInit() override {
+        if (!CWJEditApp::OnInit()) return false;
+        // The watch looks after every event; a quiet editor gets these.
+        m_pollTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {});
+        m_pollTimer.Start(10);
+        return true;
+    }
+
+    int FilterEvent(wxEvent& event) override {
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (m_nDepth == 0 && event.GetEventType() == wxEVT_PAINT && window != nullptr) {
+            CWJEditApp::FilterEvent(event);
+            ++m_nDepth;
+            window->ProcessWindowEvent(event);
+            --m_nDepth;
+            NotePaint(window);
+            Poll();
+            return Event_Processed;
+        }
+        if (m_nDepth == 0) Poll();
+        return CWJEditApp::FilterEvent(event);
+    }
+
+private:
+    struct SPress {
+        const char* name;
+        int button;
+        int tool;
+    };
+    static constexpr SPress kPresses[] = {{"first", CDlgCommonToolBar::kMoveObject, 48},
+                                          {"later", CDlgCommonToolBar::kRotateObject, 49},
+                                          {"later", CDlgCommonToolBar::kScaleObject, 50}};
+
+    CToolsPanelTabCtrl* Tabs() const { return m_pMainFrame != nullptr ? m_pMainFrame->GetToolsPanelTab() : nullptr; }
+    CToolPanelContainer* Container() const {
+        return m_pMainFrame != nullptr ? m_pMainFrame->GetToolPanelContainer() : nullptr;
+    }
+    CWJEditDoc* Document() const { return m_pMainFrame != nullptr ? m_pMainFrame->GetActiveDocument() : nullptr; }
+    wxPoint ButtonPoint(int button) const {
+        const wxRect rect = Tabs()->GetPage(0)->GetButton(button)->GetScreenRect();
+        return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+    }
+
+    // The panel of the press shown (made by the press itself: nothing here
+    // makes a panel) and then painted.
+    void NotePaint(wxWindow* window) {
+        if (m_phase != 3) return;
+        CToolPanelProtocol* shown = Container()->GetShownPanel(kPresses[m_nPress].tool);
+        auto* panel = dynamic_cast<wxWindow*>(shown);
+        for (wxWindow* w = window; panel != nullptr && w != nullptr; w = w->GetParent())
+            if (w == panel) {
+                m_bPainted = true;
+                return;
+            }
+    }
+
+    void Poll() {
+        if (m_bPolling) return;
+        m_bPolling = true;
+        Step();
+        m_bPolling = false;
+    }
+
+    void Step() {
+        switch (m_phase) {
+            case 0: {  // the new document drawn and the pages made
+                CWJEditDoc* doc = Document();
+                auto* single = doc != nullptr ? dynamic_cast<CWJEditSingleView*>(doc->GetFirstView()) : nullptr;
+                if (single == nullptr || single->GetCanvas() == nullptr || !single->GetCanvas()->HasFrame() ||
+                    Tabs() == nullptr || Tabs()->GetPage(0) == nullptr || !Tabs()->GetPage(0)->IsShownOnScreen())
+                    return;
+                m_phase = 1;
+                return;
+            }
+            case 1:  // the pointer put on the next button
+                m_target = ButtonPoint(kPresses[m_nPress].button);
+                wxUIActionSimulator().MouseMove(m_target);
+                m_phase = 2;
+                return;
+            case 2:  // the pointer there: the click
+                if (wxGetMousePosition() != m_target) return;
+                m_phase = 3;
+                m_bPainted = false;
+                m_sent = wjbench::MonotonicSeconds();
+                wxUIActionSimulator().MouseClick();
+                return;
+            case 3:  // the panel shown and painted
+                if (!m_bPainted) return;
+                std::printf("press %s %.3f\n", kPresses[m_nPress].name, wjbench::MonotonicSeconds() - m_sent);
+                std::fflush(stdout);
+                if (++m_nPress == static_cast<int>(std::size(kPresses))) {
+                    std::printf("first-press done\n");
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                }
+                m_phase = 1;
+                return;
+            default: return;
+        }
+    }
+
+    wxTimer m_pollTimer;
+    int m_nDepth = 0;
+    bool m_bPolling = false;
+    int m_phase = 0;
+    int m_nPress = 0;
+    wxPoint m_target;
+    double m_sent = 0.0;
+    bool m_bPainted = false;
+};
+
+// "first-press <start folder>": as "editor" without a file, with the watch.
+int FirstPressChild(int argc, char** argv) {
+    if (argc < 1 || ::chdir(argv[0]) != 0) return 2;
+    ::setenv("XDG_CONFIG_HOME", (std::string(argv[0]) + "/config").c_str(), 1);
+    if (std::freopen("first-press-stderr.log", "w", stderr) == nullptr) return 2;
+    std::setvbuf(stderr, nullptr, _IOLBF, 0);
+    ::alarm(300);
+    static char name[] = "WJEdit2";
+    char* args[] = {name, nullptr};
+    int count = 1;
+    wxApp::SetInstance(new CFirstPressWatch);
+    return wxEntry(count, args);
+}
+
 int ChildMain(int argc, char** argv) {
     if (argc < 1) return 2;
     const std::string mode = argv[0];
     if (mode == "editor") return EditorChild(argc - 1, argv + 1);
     if (mode == "bound") return wjbench::ReadAndInflateChild(argc - 1, argv + 1);
     if (mode == "presses") return PressesChild(argc - 1, argv + 1);
+    if (mode == "first-press") return FirstPressChild(argc - 1, argv + 1);
     return 2;
 }
 
@@ -1044,6 +1183,54 @@ void BM_LargeWorldSplitViewPresses(benchmark::State& state) {
     state.counters["press_worst_ratio"] = worst;
 }
 BENCHMARK(BM_LargeWorldSplitViewPresses)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The session's first Tools Panel press against the later ones, each round
+// a fresh editor (the child "first-press"): the worst first press over the
+// rounds and the worst later one; "first_later_ratio" their ratio (target:
+// within 1.5, the first press costs what a later one does), and
+// "first_target_ratio" the first against the half second past which a wait
+// needs a progress window (target: within 1).
+void BM_FirstToolsPanelPress(benchmark::State& state) {
+    if (!StartFolders().ok) {
+        state.SkipWithError("no start folder");
+        return;
+    }
+    constexpr int kRounds = 5;
+    double first = 0.0, later = 0.0;
+    const std::string command = "'" + wjbench::SelfPath() + "' --wj-child first-press '" +
+                                StartFolders().start.Path() + "'";
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            std::FILE* pipe = ::popen(command.c_str(), "r");
+            if (pipe == nullptr) break;
+            char line[256];
+            bool done = false;
+            while (std::fgets(line, sizeof line, pipe) != nullptr) {
+                std::printf("  round %d: %s", round + 1, line);
+                char name[32] = {};
+                double seconds = 0.0;
+                if (std::sscanf(line, "press %31s %lf", name, &seconds) == 2) {
+                    double& worst = std::string(name) == "first" ? first : later;
+                    worst = std::max(worst, seconds);
+                } else if (std::strncmp(line, "first-press done", 16) == 0) {
+                    done = true;
+                }
+            }
+            std::fflush(stdout);
+            if (::pclose(pipe) != 0 || !done) {
+                state.SkipWithError("the editor child failed (see first-press-stderr.log in its start folder)");
+                return;
+            }
+        }
+        state.SetIterationTime(first);
+    }
+    std::printf("first Tools Panel press: within %.3f s; a later press: within %.3f s\n", first, later);
+    state.counters["first_press_s"] = first;
+    state.counters["later_press_s"] = later;
+    state.counters["first_later_ratio"] = first / later;
+    state.counters["first_target_ratio"] = first / 0.5;
+}
+BENCHMARK(BM_FirstToolsPanelPress)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -54,6 +54,7 @@ std::size_t ModalDriver::Pending() const { return m_hook->scripts.size(); }
 MessageBoxScript::MessageBoxScript() {
     m_previous = ui::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned type) {
         m_boxes.push_back({text, caption, type, ui::MessageBoxParent()});
+        if (m_whileShown) m_whileShown();
         if (m_answers.empty()) {
             ADD_FAILURE() << "unscripted message box: \"" << text << "\" (" << caption << ")";
             return win32::IDCANCEL;

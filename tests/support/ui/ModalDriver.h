@@ -57,8 +57,12 @@ public:
     void Answer(int id) { m_answers.push_back(id); }
     const std::vector<RecordedMessageBox>& Boxes() const { return m_boxes; }
     void Clear() { m_boxes.clear(); }
+    // Runs while each box stands, before it is answered: what the user sees
+    // behind it.
+    void WhileShown(std::function<void()> look) { m_whileShown = std::move(look); }
 
 private:
+    std::function<void()> m_whileShown;
     std::deque<int> m_answers;
     std::vector<RecordedMessageBox> m_boxes;
     ui::MessageBoxHandler m_previous;

@@ -1,0 +1,118 @@
+// Saving the world's main texture packs with a project or a single object
+// file. The file names every main pack; the opening then loads each name
+// from <folder>/Textures, else from the start-up folder's Textures. So the
+// save writes into <folder>/Textures every pack the opening would otherwise
+// miss or read as it was before: the packs made or changed in the editor,
+// the temporary pack of the textures found on disk, the packs flagged for
+// the project, and the packs opened from anywhere else. An unchanged pack
+// whose own file lies where the opening looks is left as it is (the default
+// pack in the start-up folder, say).
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "WJEngine2/Foundation/CReplacingFile.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/ContainedName.h"
+#include "WJEngine2/World/SaveFailure.h"
+#include "platform/win32/Files.h"
+#include "platform/win32/Paths.h"
+
+namespace {
+
+std::string LowerCase(const char* text) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// A name that is one plain file name: it stays in the Textures folder.
+bool IsPlainName(const char* name) {
+    return IsContainedName(name) && std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr;
+}
+
+void RemoveIfMadeAndEmpty(bool made, const std::string& folder) {
+    if (!made) return;
+    std::error_code ignored;
+    std::filesystem::remove(folder, ignored);  // only when empty
+}
+
+}  // namespace
+
+bool CWorld::SaveTexturePacksInto(const std::string& folder, std::vector<SSavedTexturePack>* saved, bool* madeFolder,
+                                  std::string* failed) {
+    const std::string textures = win32::JoinPath(folder, "Textures");
+    std::vector<std::string> names;
+    for (CTexturePack* pack = texturePackList != nullptr ? texturePackList->FindFirstNode() : nullptr;
+         pack != nullptr; pack = pack->GetNextNode()) {
+        const char* name = pack->GetTexturePackName();
+        if (name == nullptr || name[0] == '\0') continue;  // the file cannot name it
+        const std::string lower = LowerCase(name);
+        const bool second = std::find(names.begin(), names.end(), lower) != names.end();
+        names.push_back(lower);
+        const bool changed = pack->m_modified != 0 || pack->m_tempMark != 0 || pack->m_projectFlag != 0;
+        if (!changed && IsTexturePackFileLookedFor(folder, name, pack->GetTexturePackPath())) continue;
+        if (second) {
+            const std::string line = "Error: CWorld :: SaveProject(), a second texture pack named " +
+                                     std::string(name) + " is not saved";
+            WJ_LOG_FAILURE(line.c_str());
+            continue;
+        }
+        std::string path = win32::JoinPath(textures, name);
+        if (!IsPlainName(name)) {
+            WJ_LOG_FAILURE("Error: CWorld :: SaveProject(), refused pack name");
+            if (CReplacingFileSet* set = CReplacingFileSet::Open()) set->NoteFailure(path.c_str(), 0);
+            *failed = path;
+            return false;
+        }
+        if (!win32::FolderExists(textures.c_str())) *madeFolder = win32::CreateDirectoryA(textures.c_str());
+        // A file of that name in another letter case is the one replaced.
+        const std::string existing = win32::ResolveCaseInsensitive(path);
+        if (!existing.empty()) path = existing;
+        if (!pack->SaveTexturePackToFile(path.c_str())) {
+            *failed = path;
+            return false;
+        }
+        saved->push_back({pack, path});
+    }
+    return true;
+}
+
+void CWorld::TexturePacksSaved(const std::vector<SSavedTexturePack>& saved) {
+    for (const SSavedTexturePack& entry : saved) {
+        entry.pack->SetTexturePackPath(entry.path.c_str());
+        entry.pack->m_modified = 0;
+    }
+}
+
+int CWorld::SaveWithTexturePacks(const char* path, int (*save)(CWorld& world, const char* path)) {
+    // Without objects no file is written, and no pack for it.
+    if (path == nullptr || objectList == nullptr) return save(*this, path);
+    const win32::SplitPathResult parts = win32::SplitPath(win32::ToSlashes(path));
+    const std::string folder = parts.folder;
+    // The file and its packs are replaced as one, also when the process
+    // dies among the renames (the record is completed by the next open).
+    CReplacingFileSet set(folder.empty() ? "." : folder.c_str(), parts.name.c_str());
+    const std::string textures = win32::JoinPath(folder, "Textures");
+    std::vector<SSavedTexturePack> packs;
+    bool made = false;
+    std::string failed;
+    int saved = 0;
+    if (!SaveTexturePacksInto(folder, &packs, &made, &failed)) {
+        WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
+        ShowSaveFailure(set, failed);
+    } else if ((saved = save(*this, path)) == 0 || !set.Commit()) {
+        // The object file's writer joined this set: it is told here.
+        saved = 0;
+        ShowSaveFailure(set, path);
+    }
+    if (saved != 0) TexturePacksSaved(packs);
+    else RemoveIfMadeAndEmpty(made, textures);
+    return saved;
+}
