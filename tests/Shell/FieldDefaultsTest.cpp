@@ -49,6 +49,23 @@ public:
     int count = 0;
 };
 
+// The window the toolkit has given the keyboard focus, as its focus events
+// say. The window's HasFocus() is true as soon as the focus is asked for,
+// before the toolkit moves it (a panel just shown takes it when it is on
+// screen) and before the field that had it is left and committed: keys sent
+// then reach another field, or a late commit rewrites the one typed in.
+class ToolkitFocus : public wxEventFilter {
+public:
+    ToolkitFocus() { wxEvtHandler::AddFilter(this); }
+    ~ToolkitFocus() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_SET_FOCUS) holder = event.GetEventObject();
+        else if (event.GetEventType() == wxEVT_KILL_FOCUS && holder == event.GetEventObject()) holder = nullptr;
+        return Event_Skip;
+    }
+    const wxObject* holder = nullptr;
+};
+
 class FieldDefaultsTest : public ToolsPagesTest {
 protected:
     void SetUp() override {
@@ -70,14 +87,15 @@ protected:
     CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) override { return RealPanel(parent, tool); }
 
     // The field's text typed back into it (the field cleared first), then
-    // Return; the text it shows after its commit. A greyed field (a panel's
+    // Return, once the toolkit has given it the focus; the text it shows
+    // after its commit. A greyed field (a panel's
     // while its tool does not run) is made usable first: what is typed, not
     // when the field may be typed in, is the point.
     std::string TypeBack(ui::NumberField* field) {
         const wxString shown = field->GetValue();
         field->Enable();
         field->SetFocus();
-        if (!PumpUntil([&] { return field->HasFocus(); })) return "<no focus>";
+        if (!PumpUntil([&] { return m_focus.holder == field; })) return "<no focus>";
         field->SetSelection(-1, -1);
         m_sim.Char(WXK_BACK);
         if (!PumpUntil([&] { return field->GetValue().empty(); })) return "<not cleared>";
@@ -131,6 +149,7 @@ protected:
 
     wxUIActionSimulator m_sim;
     ReturnPresses m_returns;
+    ToolkitFocus m_focus;
     std::vector<std::string> m_boxes;
     ui::MessageBoxHandler m_previousBoxes;
 };
