@@ -334,18 +334,6 @@ protected:
     TempDir m_worlds;
 };
 
-// The grid's polygons textured whole with the default pack's texture.
-void Texture(CPolygonsGrid* grid, const char* name) {
-    grid->SetTextureNameToAllPolygons(0, name, 1);
-    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
-        CPolygon* polygon = grid->GetPolygon(i);
-        polygon->m_shading = CPolygon::kShadingLambert;
-        ASSERT_TRUE(polygon->AllocateMemForTextureVertex(4));
-        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int c = 0; c < 4; ++c) polygon->SetTextureVertexUV(uv[c][0], uv[c][1], 0, static_cast<std::uint8_t>(c));
-    }
-}
-
 // Page Up lifts the camera's eyes to a road further on: its pieces are drawn
 // at once, not the sky through the ground's cut for them.
 TEST_F(CameraKeysPictureTest, PageUpShowsTheRoadThatComesIntoViewAtOnce) {
@@ -367,8 +355,8 @@ TEST_F(CameraKeysPictureTest, PageUpShowsTheRoadThatComesIntoViewAtOnce) {
         CWJObject* piece = WithGeometry(source, AddGridObject(source, cut, CWJObject::kRoad));
         ASSERT_NE(ground, nullptr);
         ASSERT_NE(piece, nullptr);
-        Texture(MainGrid(ground), "grass.tga");
-        Texture(MainGrid(piece), "asphalt.tga");
+        ASSERT_TRUE(TextureWhole(MainGrid(ground), "grass.tga"));
+        ASSERT_TRUE(TextureWhole(MainGrid(piece), "asphalt.tga"));
         ASSERT_EQ(source.SaveTo(path.c_str(), -2), 1);
     }
     // File > Open of the world, in the single view the program opens.

@@ -172,6 +172,14 @@ protected:
         const char* name;
         std::function<void()> open;
     };
+    // Every document closed, then a world opened by `open`, each box it
+    // shows answered OK.
+    void ReopenAnsweringOk(const std::function<void()>& open) {
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        open();
+    }
     std::vector<SOpening> WaysOfOpening(const std::string& path) {
         return {{"File > Open", [this, path] { OpenFromNewDocument(path); }},
                 {"the recent-file list",
@@ -803,10 +811,7 @@ TEST_F(FileCommandsTest, ABlockThatCannotBeReadIsToldAndASaveKeepsItsFiles) {
             writeSecondBlock();
             damage.damage();
             const Log before = secondBlockFiles();
-            m_manager->CloseDocuments(true);
-            m_boxes.Clear();
-            m_boxes.Answer(win32::IDOK);
-            way.open();
+            ReopenAnsweringOk(way.open);
             ASSERT_EQ(m_driver.Pending(), 0u);
             ASSERT_EQ(Documents(), 1u);
             m_doc = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
@@ -924,10 +929,7 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
     for (const SOpening& way : WaysOfOpening(project)) {
         SCOPED_TRACE(way.name);
         std::filesystem::remove(environment);
-        m_manager->CloseDocuments(true);
-        m_boxes.Clear();
-        m_boxes.Answer(win32::IDOK);
-        way.open();
+        ReopenAnsweringOk(way.open);
         ASSERT_EQ(Documents(), 1u);
         m_doc = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
         ASSERT_EQ(m_boxes.Boxes().size(), 1u);
@@ -945,10 +947,7 @@ TEST_F(FileCommandsTest, AMissingEnvironmentFileIsToldAndADamagedOneNamed) {
         EXPECT_EQ(check.OpenWorldEnvironment(environment.c_str()), 1);
 
         ASSERT_TRUE(m_files.Write("track.we", "WJWE!V0.08" + std::string(40, '\0')));
-        m_manager->CloseDocuments(true);
-        m_boxes.Clear();
-        m_boxes.Answer(win32::IDOK);
-        way.open();
+        ReopenAnsweringOk(way.open);
         ASSERT_EQ(m_boxes.Boxes().size(), 1u);
         EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + project + "\": its file \"" + environment +
                                                "\" could not be read.\nThe reason is in wjedit2.log.");
@@ -977,10 +976,7 @@ TEST_F(FileCommandsTest, TexturePacksTheOpeningCannotLoadAreNamedOnce) {
     const std::string start = log.Dir().File("Textures");
     for (const SOpening& way : WaysOfOpening(project)) {
         SCOPED_TRACE(way.name);
-        m_manager->CloseDocuments(true);
-        m_boxes.Clear();
-        m_boxes.Answer(win32::IDOK);
-        way.open();
+        ReopenAnsweringOk(way.open);
         ASSERT_EQ(Documents(), 1u);
         m_doc = static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
         ASSERT_EQ(m_boxes.Boxes().size(), 1u);

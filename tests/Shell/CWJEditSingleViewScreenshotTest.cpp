@@ -172,14 +172,7 @@ TEST_F(SingleViewScreenshotTest, FirstFrameOfAnOpenedWorldShowsItsTexturesAndThe
         CWJObject* ground = AddFlatGridObject(source, 16, -8.0f, 2.0f, 0.0f);
         ASSERT_NE(ground, nullptr);
         CPolygonsGrid* grid = MainGrid(ground);
-        grid->SetTextureNameToAllPolygons(0, "grass.tga", 1);
-        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
-            CPolygon* polygon = grid->GetPolygon(i);
-            polygon->m_shading = CPolygon::kShadingLambert;
-            ASSERT_TRUE(polygon->AllocateMemForTextureVertex(4));
-            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (int c = 0; c < 4; ++c) polygon->SetTextureVertexUV(uv[c][0], uv[c][1], 0, static_cast<std::uint8_t>(c));
-        }
+        ASSERT_TRUE(TextureWhole(grid, "grass.tga"));
         ASSERT_EQ(source.SaveTo(path.c_str(), -2), 1);
     }
     CWJEditSingleView* view = OpenInSingleView(path);

@@ -88,6 +88,14 @@ protected:
     }
 };
 
+
+// The pixel of the orthographic view where the world point shows, rounded.
+wxPoint OrthoPixel(const CCamera& camera, const CSpaceVertex& point) {
+    float x = 0;
+    float y = 0;
+    camera.ProjectOrtho(point, &x, &y);
+    return wxPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
 }  // namespace
 
 TEST_F(SingleViewTest, NewDocumentOpensInItsPageWithMenu129) {
@@ -533,12 +541,7 @@ TEST_F(SingleViewTest, RightDragPansAnOrthographicViewAndARightClickOpensTheMenu
     CSpaceVertex grabbed;
     camera->ScreenToWorld(static_cast<float>(from.x), static_cast<float>(from.y), &grabbed);
     // The point grabbed follows the pointer.
-    auto grabbedAt = [&] {
-        float x = 0;
-        float y = 0;
-        camera->ProjectOrtho(grabbed, &x, &y);
-        return wxPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    };
+    auto grabbedAt = [&] { return OrthoPixel(*camera, grabbed); };
     sim.MouseMove(canvas->ClientToScreen(from));
     PumpUntil([&] { return wxGetMousePosition() == canvas->ClientToScreen(from); });
     PumpPending();
@@ -587,12 +590,7 @@ TEST_F(SingleViewTest, AQuickRightDragPansTheViewToWhereThePointerRestsOrIsRelea
         camera->SetScreenOffset(100.0f, 80.0f);
         CSpaceVertex grabbed;
         camera->ScreenToWorld(static_cast<float>(from.x), static_cast<float>(from.y), &grabbed);
-        auto grabbedAt = [&] {
-            float x = 0;
-            float y = 0;
-            camera->ProjectOrtho(grabbed, &x, &y);
-            return wxPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        };
+        auto grabbedAt = [&] { return OrthoPixel(*camera, grabbed); };
         sim.MouseMove(canvas->ClientToScreen(from));
         PumpUntil([&] { return wxGetMousePosition() == canvas->ClientToScreen(from); });
         PumpPending();

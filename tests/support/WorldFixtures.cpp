@@ -51,6 +51,18 @@ bool MakeFlatPatch(CPatch* patch, int n, float x, float z, float height) {
 
 }  // namespace
 
+bool TextureWhole(CPolygonsGrid* grid, const char* name) {
+    grid->SetTextureNameToAllPolygons(0, name, 1);
+    for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+        CPolygon* polygon = grid->GetPolygon(i);
+        polygon->m_shading = CPolygon::kShadingLambert;
+        if (!polygon->AllocateMemForTextureVertex(4)) return false;
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int c = 0; c < 4; ++c) polygon->SetTextureVertexUV(uv[c][0], uv[c][1], 0, static_cast<std::uint8_t>(c));
+    }
+    return true;
+}
+
 CWJObject* AddFlatGridObject(CWorld& world, int n, float x, float z, float height) {
     CWJObject* object = world.CreateNewWJObject();
     if (object == nullptr) return nullptr;

@@ -285,6 +285,11 @@ inline CSplineSurface* AddKnotPoints(CWJObject* object, const std::vector<CSpace
 // matrix; bounds computed. The world's object index is rebuilt. Null when it cannot be made.
 CWJObject* AddFlatGridObject(CWorld& world, int n, float x, float z, float height);
 
+// Every polygon of the grid textured whole with the named texture of the
+// default pack (layer 0, corners (0,0) (1,0) (1,1) (0,1)) and Lambert-shaded.
+// False when a polygon's texture corners cannot be allocated.
+bool TextureWhole(CPolygonsGrid* grid, const char* name);
+
 // A landscape object of two flat patches from the corner (0, 0) at height 0:
 // patch 0 of originQuads x originQuads quads, and patch 1, temporary, of
 // temporaryQuads x temporaryQuads quads, whose origin link names patch 0.
