@@ -472,18 +472,23 @@ void CDlgRoad::OnButtonCancel() {
         Engine()->SwitchAllToMode(3, 0);
         SwitchCutPatchesBack(*World(), 0);
     }
+    EndRun(*tool);
+    if (givenBack) {
+        WorldGivenBack();
+    } else {
+        WorldChanged();
+    }
+}
+
+// The run is over: no road held, no line, the buttons and words idle.
+void CDlgRoad::EndRun(CRoadTool& tool) {
     m_nRunState = 1;
     m_nStartedRoad = 0;
     IdleWords();
     Hold(nullptr);
     RefreshButtons();
     UpdateSliders();
-    tool->m_roadNum = 0;
-    if (givenBack) {
-        WorldGivenBack();
-    } else {
-        WorldChanged();
-    }
+    tool.m_roadNum = 0;
 }
 
 void CDlgRoad::OnButtonDeleteRoad() {
@@ -533,13 +538,7 @@ void CDlgRoad::DeleteRoad(const std::vector<CWJObject*>& built) {
         Engine()->SwitchAllToMode(3, 1);
         SwitchCutPatchesBack(*World(), 1);
     }
-    m_nRunState = 1;
-    m_nStartedRoad = 0;
-    IdleWords();
-    Hold(nullptr);
-    RefreshButtons();
-    UpdateSliders();
-    tool->m_roadNum = 0;
+    EndRun(*tool);
     // The road's objects go as the view's Delete takes them: the ground they
     // hid comes back (asked first where no record tells of it).
     CWorld* world = World();

@@ -101,6 +101,7 @@ private:
     // The words after apply and cancel: select line up, the next eight
     // disabled, the last two enabled.
     void IdleWords();
+    void EndRun(CRoadTool& tool);
     // The panel is left for another tool while the road started on it is
     // unfinished: a road not yet cut into the ground goes with its three
     // lines; a cut road is finished (its record and lines go, its objects
