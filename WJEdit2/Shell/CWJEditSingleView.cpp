@@ -172,6 +172,10 @@ void CWJEditSingleView::DrawFrame() {
             m_bResized = true;
         }
         if (m_bResized) {
+            // Taken down before the work: the work below may pass events on
+            // (a progress window), and a size event among them asks for a
+            // reset of its own at the next frame.
+            m_bResized = false;
             CEngine* engine = doc->m_pEngine;
             CWorld* world = engine != nullptr ? engine->world : nullptr;
             // A reset loses the device's resources: the perspective view lets
@@ -195,7 +199,6 @@ void CWJEditSingleView::DrawFrame() {
                 engine->GenerateCubMapEnvForSeaWater();
                 table->EndScene();
             }
-            m_bResized = false;
             // The new back buffer holds nothing: this frame is drawn whatever
             // the redraw throttle of an inactive view says, and the objects'
             // buffers, given up with the device, are made at its end.

@@ -357,17 +357,17 @@ namespace {
 // index), with its levels of detail at half and quarter the density, on
 // bumpy ground that is the same function of (x, z) for every patch, so that
 // patches and objects placed edge to edge or on top of each other meet.
-struct SPatchSpec {
+struct SPatchLayout {
     bool ordered;
     int quads;  // per side
     float x0, z0;
     int lods;
 };
-struct SObjectSpec {
+struct SObjectLayout {
     std::uint8_t type;
     bool selected;
     bool sourceMark;
-    std::vector<SPatchSpec> patches;
+    std::vector<SPatchLayout> patches;
 };
 
 float Ground(float x, float z) { return 0.5f * std::sin(1.3f * x + 0.4f) * std::cos(0.8f * z) + 0.05f * x; }
@@ -388,14 +388,14 @@ bool FillBumpyGrid(CPolygonsGrid* grid, bool ordered, int quads, float size, flo
     return true;
 }
 
-bool BuildNormalsWorld(CWorld& world, const std::vector<SObjectSpec>& objects) {
-    for (const SObjectSpec& spec : objects) {
+bool BuildNormalsWorld(CWorld& world, const std::vector<SObjectLayout>& objects) {
+    for (const SObjectLayout& layout : objects) {
         CWJObject* object = world.CreateNewWJObject();
         if (object == nullptr) return false;
-        object->m_objectType = spec.type;
-        object->m_sourceMark = spec.sourceMark ? 1 : 0;
-        object->m_selectedOwn = spec.selected ? 1 : 0;
-        for (const SPatchSpec& p : spec.patches) {
+        object->m_objectType = layout.type;
+        object->m_sourceMark = layout.sourceMark ? 1 : 0;
+        object->m_selectedOwn = layout.selected ? 1 : 0;
+        for (const SPatchLayout& p : layout.patches) {
             CPatch* patch = object->AddNewPatch();
             if (patch == nullptr || !FillBumpyGrid(patch->CreateCleanPolygonsGrid(), p.ordered, p.quads, 1.0f, p.x0, p.z0))
                 return false;
@@ -494,7 +494,7 @@ std::vector<SGridNormals> NormalsVertexByVertex(CWorld& world, std::uint8_t filt
 // at seams, and all of them mixed with levels of detail, inserted, selected
 // and marked objects under every filter, with the random perturbation on.
 TEST(CWorldSceneUpdate, APassGivesTheNormalsOfTheVertexByVertexWalk) {
-    using O = SObjectSpec;
+    using O = SObjectLayout;
     constexpr std::uint8_t L = CWJObject::kLandscape, I = CWJObject::kInserted;
     auto copies = [](int n, float step, bool ordered, int lods) {
         std::vector<O> objects;
