@@ -2,11 +2,18 @@
 # Builds everything and runs every test: the layering check; the check that the
 # built driver exports only its hook and needs no engine symbol; the program, the
 # driver and the platform tests in build/ (the "gui" ones in lanes at once,
-# each under an Xvfb of its own); then the engine, the editor and their tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer in build/asan. Leaks and
-# faults of system libraries' own code are suppressed by
-# scripts/lsan-libraries.supp and scripts/asan-libraries.supp, which name
-# libraries only. Non-zero on any failure.
+# each under an X server of its own); the engine, the editor and their tests
+# built with AddressSanitizer and UndefinedBehaviorSanitizer in build/asan; and
+# the file readers' fuzz targets built with clang's libFuzzer in build/fuzz,
+# each run for a few seconds from its seeds. Leaks and faults of system
+# libraries' own code are suppressed by scripts/lsan-libraries.supp and
+# scripts/asan-libraries.supp, which name libraries only. Non-zero on any
+# failure.
+#
+# Once the release build is done, three chains run at once, so that the cores
+# the window tests leave idle build the other two: the release tests; the
+# sanitizer build and its tests; the fuzz build and its runs. Each chain's
+# output is printed whole when all have ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +21,12 @@ scripts/deps.sh
 scripts/check-layering.sh
 
 jobs=${WJ_JOBS:-$(nproc)}
+# The compiler cache serves every checkout of the repository, wherever it lies
+# (CI's clone included): paths below the checkout are hashed relative to it,
+# and the build folder is left out of the hash of objects with debug
+# information (the sanitizer build's).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 # Runs the "gui" tests of a build folder in lanes at once (WJ_GUI_LANES, three
 # by default: a window test waits on its X server about a third of its time,
@@ -58,28 +71,59 @@ run_gui_tests() {
 }
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_ENGINE_TESTS=OFF
-cmake --build build -j "$jobs"
-
-status=0
-scripts/check-driver-exports.sh build || status=1
-(cd build && ctest -LE gui --output-on-failure -j "$jobs") || status=1
-run_gui_tests build || status=1
-
-# The same under the sanitizers, with the editor's windows: the engine's tests
-# in parallel, then the gui ones in lanes. Suppressed are
-# only the system libraries' own leaks and faults (the two .supp files name
-# libraries only); UBSan stays fatal.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_SANITIZE=ON -DWJ_ONLY_ENGINE=ON \
   -DWJ_WINDOW_TESTS=ON -DWJ_ENGINE_TESTS=ON
-cmake --build build/asan -j "$jobs"
-# The leak check's tracer does not walk the dynamic thread-local blocks: the
-# runtime keeps stale ranges for those of libraries loaded and unloaded at run
-# time (the driver, the GL stack), and walking one crashed the tracer at the
-# exit of a test that had passed, about one run in four.
-export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:suppressions=$PWD/scripts/asan-libraries.supp" UBSAN_OPTIONS=print_stacktrace=1
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-libraries.supp:print_suppressions=0"
-(cd build/asan && ctest -LE gui --output-on-failure -j "$jobs") || status=1
-run_gui_tests build/asan || status=1
+# The fuzz build takes the packaged clang, whatever compiler the others use.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang-14 \
+  -DCMAKE_CXX_COMPILER=clang++-14 -DWJ_FUZZ=ON -DWJ_ONLY_ENGINE=ON -DWJ_ENGINE_TESTS=ON
+cmake --build build -j "$jobs"
+
+release_chain() {
+  local status=0
+  scripts/check-driver-exports.sh build || status=1
+  (cd build && ctest -LE gui --output-on-failure -j "$jobs") || status=1
+  run_gui_tests build || status=1
+  return $status
+}
+
+# The same under the sanitizers, with the editor's windows: the engine's tests
+# in parallel, then the gui ones in lanes. Suppressed are only the system
+# libraries' own leaks and faults (the two .supp files name libraries only);
+# UBSan stays fatal.
+asan_chain() {
+  local status=0
+  nice cmake --build build/asan -j "$jobs" || return 1
+  # The leak check's tracer does not walk the dynamic thread-local blocks: the
+  # runtime keeps stale ranges for those of libraries loaded and unloaded at run
+  # time (the driver, the GL stack), and walking one crashed the tracer at the
+  # exit of a test that had passed, about one run in four.
+  export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:suppressions=$PWD/scripts/asan-libraries.supp"
+  export UBSAN_OPTIONS=print_stacktrace=1
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-libraries.supp:print_suppressions=0"
+  (cd build/asan && ctest -LE gui --output-on-failure -j "$jobs") || status=1
+  run_gui_tests build/asan || status=1
+  return $status
+}
+
+# Each fuzz target for a few seconds from its seeds (the entries of build/fuzz).
+fuzz_chain() {
+  nice cmake --build build/fuzz -j "$jobs" --target fuzz_all || return 1
+  (cd build/fuzz && ctest --output-on-failure -j "$jobs")
+}
+
+logs=()
+pids=()
+for chain in release_chain asan_chain fuzz_chain; do
+  log=$(mktemp)
+  logs+=("$log")
+  ( set +e; start=$SECONDS; "$chain"; code=$?; echo "== $chain: $((SECONDS - start)) s, status $code"; exit $code ) \
+    >"$log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+cat "${logs[@]}"
+rm -f "${logs[@]}"
 
 if [ $status -ne 0 ]; then
   echo "Tests FAILED"

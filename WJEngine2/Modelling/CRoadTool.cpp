@@ -574,7 +574,8 @@ std::vector<CWJObject*> CRoadTool::FindRoadBuiltOn(CLine& line) const {
         road.footprints.push_back(FootprintOf(object, false));
     }
     std::uint64_t newest = 0;
-    for (const auto& [name, road] : roads) {
+    for (const auto& entry : roads) {
+        const SRoadObjects& road = entry.second;
         const bool holds = std::all_of(along.begin(), along.end(), [&](const CSpaceVertex& p) {
             return std::any_of(road.footprints.begin(), road.footprints.end(),
                                [&](const SFootprint& f) { return FootprintHolds(f, p.x, p.z); });
