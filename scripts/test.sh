@@ -28,15 +28,17 @@ jobs=${WJ_JOBS:-$(nproc)}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
-# Runs the "gui" tests of a build folder in lanes at once (WJ_GUI_LANES, three
-# by default: a window test waits on its X server about a third of its time,
-# so three lanes keep two cores busy), each test under an X server of its own
+# Runs the "gui" tests of a build folder in lanes at once (WJ_GUI_LANES; by
+# default three quarters of the cores, two at the least: a window test keeps
+# about one core busy two thirds of its time, and the other chains' builds
+# take what is left), each test under an X server of its own
 # (a test's windows, pointer and focus are its display's). A lane takes the
 # next test of one shared queue, the longest first (the long programs' shards
 # and Shell's Cancel table before the short programs), so the lanes end
 # together. Prints each lane's output in turn. Non-zero when a test fails.
 run_gui_tests() {
-  local folder=$1 runner=$PWD/scripts/with-xvfb.sh lanes=${WJ_GUI_LANES:-3} status=0
+  local default_lanes=$((jobs * 3 / 4 > 2 ? jobs * 3 / 4 : 2))
+  local folder=$1 runner=$PWD/scripts/with-xvfb.sh lanes=${WJ_GUI_LANES:-$default_lanes} status=0
   local queue lock
   queue=$(mktemp)
   lock=$(mktemp)

@@ -928,7 +928,15 @@ TEST_F(ToolStartTest, AnObjectStartedInANewEmptyDocumentLiesWholeInTheView) {
 // the selection the files keep: a Cancel that unselects everything, a pick
 // that selects its line), the row says so. The plain runs also go with a
 // light added from the menu while the run is on: it stays and is asked about.
-TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
+//
+// The table is as long as a shard of the program by itself: it runs in parts,
+// each taking every kCancelTableParts-th row, so that each part runs in a
+// process of its own beside the others.
+constexpr int kCancelTableParts = 4;
+class ToolStartCancelTest : public ToolStartTest, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Part, ToolStartCancelTest, ::testing::Range(0, kCancelTableParts));
+
+TEST_P(ToolStartCancelTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
     // The lines, contours and lights drawn in the views; the height map's
     // image behind the ground the 2D modeller lays out.
     m_fake.Expect(&DriverTable::DrawLine3D).Expect(&DriverTable::DrawPoint3D).Expect(&DriverTable::Reserved76);
@@ -1539,7 +1547,9 @@ TEST_F(ToolStartTest, ACancelTakesBackItsOwnRunAndKeepsAChangeMadeMeanwhile) {
          .surface = true},
     };
     int made = 0;
+    int index = 0;
     for (const Row& row : rows) {
+        if (index++ % kCancelTableParts != GetParam()) continue;
         for (const bool lightAdded : {false, true}) {
             if (lightAdded && !row.meanwhile) continue;
             SCOPED_TRACE(std::string(row.name) + (lightAdded ? ", a light added meanwhile" : ""));
