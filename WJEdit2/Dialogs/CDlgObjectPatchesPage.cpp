@@ -128,6 +128,7 @@ void CDlgObjectPatchesPage::OnSelectPatch() {
     }
     if (m_pSelectedPatch != nullptr && m_pSelectedPatch->GetPolygonsGrid() != nullptr)
         m_pSelectedPatch->GetPolygonsGrid()->SetSelected(1);
+    if (m_pOwner != nullptr) m_pOwner->ShowPickAlone();
     EnableControls();
     FillMembers();
     UpdateData(false);

@@ -195,6 +195,7 @@ void CDlgObjectPolygonsGridPage::OnSelectGrid() {
     const int line = static_cast<wxListBox*>(GetDlgItem(IDC_GRID_LIST))->GetSelection();
     if (line < 0) return;
     m_pSelectedGrid = ListedGrid(line);
+    if (m_pOwner != nullptr) m_pOwner->ShowPickAlone();
     if (m_pSelectedGrid != nullptr) {
         m_pSelectedGrid->SetSelected(1);
         if (m_pOwner != nullptr) m_pOwner->SetPolygonsGrid(m_pSelectedGrid);

@@ -118,7 +118,10 @@ void CDlgObjectPolygonsPage::OnSelectPolygon() {
                      ? grid.GetPolygon(m_lineIndices[static_cast<std::size_t>(line)])
                      : nullptr;
     if (m_pPolygon != nullptr) m_pPolygon->SetSelected(1);
-    if (m_pOwner != nullptr) m_pOwner->SetPolygon(m_pPolygon);
+    if (m_pOwner != nullptr) {
+        m_pOwner->ShowPickAlone();
+        m_pOwner->SetPolygon(m_pPolygon);
+    }
     ShowPolygon();
     UpdateData(false);
     if (m_pDoc != nullptr) m_pDoc->InvalidateAllViews();

@@ -9,6 +9,7 @@
 #include "WJEdit2/Dialogs/CDlgObjectSelectionSetPage.h"
 #include "WJEdit2/Dialogs/CDlgTabPageHost.h"
 #include "WJEdit2/Dialogs/CDlgWJObjectLod.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -70,6 +71,7 @@ bool CDlgObjectProperties::MakePage(int nTab, CDlgTabPage* pPage) {
 }
 
 bool CDlgObjectProperties::OnInitDialog() {
+    m_nSelectedOwnAtOpen = m_pObject != nullptr ? m_pObject->m_selectedOwn : 0;
     // Made once: a second run of the dialog keeps its tabs and pages.
     if (m_pTabControl->GetPageCount() == 0) {
         for (int tab = 0; tab < kTabCount; ++tab) {
@@ -182,6 +184,18 @@ void CDlgObjectProperties::ForgetGridAndPolygon() {
         m_pAdditionalPolygonPage->SetPolygonsGrid(nullptr);
         m_pAdditionalPolygonPage->SetPolygon(nullptr);
     }
+}
+
+void CDlgObjectProperties::ShowPickAlone() {
+    if (m_pObject != nullptr) m_pObject->m_selectedOwn = 0;
+}
+
+void CDlgObjectProperties::EndModal(int retCode) {
+    if (m_pObject != nullptr && m_pObject->m_selectedOwn != m_nSelectedOwnAtOpen) {
+        m_pObject->m_selectedOwn = m_nSelectedOwnAtOpen;
+        if (m_pDoc != nullptr) m_pDoc->InvalidateAllViews();
+    }
+    ui::Dialog::EndModal(retCode);
 }
 
 void CDlgObjectProperties::SelectPage(int nIndex) {

@@ -10,6 +10,11 @@
 // (SetPolygonsGrid, SetPolygon; both then, the dialog opens on "Polygons"),
 // then runs DoModal.
 //
+// The object stays selected as it was while the dialog is open: a page's
+// pick of a patch, grid or polygon (ShowPickAlone) lets the views show that
+// pick instead of the whole object, and closing the dialog, whatever way,
+// gives the object the selection it had when the dialog opened.
+//
 // Each tab of the notebook is a CDlgTabPageHost holding its page; a tab
 // without a page (its page class not built, or not made) shows an empty
 // host and is skipped by every step that reaches the pages.
@@ -69,6 +74,13 @@ public:
     // After patches or grids were deleted: the dialog and every page let go
     // of their grid and polygon (the polygons page empties its lists).
     void ForgetGridAndPolygon();
+    // A page picked a patch, grid or polygon: the object stops showing as
+    // selected as a whole, so that the views show the pick (until the
+    // dialog closes).
+    void ShowPickAlone();
+    // Every close (OK, Cancel, Escape, the close box) ends here: the object
+    // gets back the selection it had at the opening.
+    void EndModal(int retCode) override;
     // Makes the tab current, shows its page only, refreshes it once.
     void SelectPage(int nIndex);
     // The page of the current tab reloads its controls from the object.
@@ -111,5 +123,7 @@ private:
     CPolygon* m_pPolygon = nullptr;
     wxNotebook* m_pTabControl = nullptr;
     int m_nCurrentPage = 0;
+    // The object's own selected byte when the dialog opened.
+    unsigned char m_nSelectedOwnAtOpen = 0;
     CDlgTabPageHost* m_pHosts[kTabCount] = {};
 };

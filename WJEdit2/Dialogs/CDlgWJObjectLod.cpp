@@ -195,6 +195,11 @@ void CDlgWJObjectLod::PaintPreview(wxDC& dc, const wxSize& size) {
     if (m_pCamera != nullptr) {
         m_pCamera->SetViewportWidth(std::abs(size.x));
         m_pCamera->SetViewportHeight(std::abs(size.y));
+        // The projection takes the preview's own shape, so that a round
+        // object shows round in a wide preview; an empty preview keeps
+        // square lens factors.
+        m_pCamera->SetAspect(std::abs(size.x), std::abs(size.y), 0);
+        m_pCamera->UpdateProjectionMatrix();
     }
     const wxBrush brush = dc.GetBrush();
     const wxPen pen = dc.GetPen();

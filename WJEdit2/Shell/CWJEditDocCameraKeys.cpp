@@ -118,8 +118,10 @@ void CWJEditDoc::OnFrameKeyDown(unsigned nChar) {
         for (const Move& move : kMoves) {
             if (nChar != move.key) continue;
             m_pEngine->MoveMainCursor(move.x, move.y, move.z);
-            // The main cursor shows in every pane, not only the active one.
+            // The main cursor shows in every pane, not only the active one,
+            // and the status bar's cursor line gives where it is now.
             InvalidateAllViews();
+            CWJEditSingleView::ShowCursorStatus(*m_pEngine);
         }
     } else if (m_bCtrlDown && !m_bShiftDown) {
         if (nChar == win32::VK_LEFT) camera->MoveSideways(1.0f);

@@ -321,7 +321,8 @@ void CWJEditDoc::OnEditProperties() {
                 dialog.SetPolygon(polygon);
             }
         }
-        object->m_selectedOwn = 0;
+        // The dialog keeps the object's selection as it was, also after a
+        // Cancel: it stays shown selected as it is.
         result = dialog.DoModal();
     } else if (world->GetSelectedLightNum() == 1) {
         CDlgLightProperties dialog(main);

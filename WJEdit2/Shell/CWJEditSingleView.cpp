@@ -239,17 +239,21 @@ void CWJEditSingleView::UpdateStatusCoordinates(int x, int y) {
     CCamera* camera = doc != nullptr ? doc->GetCamera(m_nViewNumber) : nullptr;
     if (camera == nullptr || main == nullptr) return;
     if (doc->m_nActiveViewport == m_nViewNumber) UpdateStatusPoint(camera, x, y);
-    if (CEngine* engine = doc->m_pEngine) {
-        char text[160];
-        const CSpaceVertex& cursor = engine->mainCursor;
-        std::snprintf(text, sizeof text, "Cursor: x=%4.3f  y=%4.3f  z=%4.3f", static_cast<double>(cursor.x),
-                      static_cast<double>(cursor.y), static_cast<double>(cursor.z));
-        main->SetStatusText(2, text);
-        const CSpaceVertex& small = engine->pickedWorldPoint;
-        std::snprintf(text, sizeof text, "Small Cursor: x=%4.3f  y=%4.3f  z=%4.3f", static_cast<double>(small.x),
-                      static_cast<double>(small.y), static_cast<double>(small.z));
-        main->SetStatusText(1, text);
-    }
+    if (CEngine* engine = doc->m_pEngine) ShowCursorStatus(*engine);
+}
+
+void CWJEditSingleView::ShowCursorStatus(const CEngine& engine) {
+    CMainFrame* main = MainFrame();
+    if (main == nullptr) return;
+    char text[160];
+    const CSpaceVertex& cursor = engine.mainCursor;
+    std::snprintf(text, sizeof text, "Cursor: x=%4.3f  y=%4.3f  z=%4.3f", static_cast<double>(cursor.x),
+                  static_cast<double>(cursor.y), static_cast<double>(cursor.z));
+    main->SetStatusText(2, text);
+    const CSpaceVertex& small = engine.pickedWorldPoint;
+    std::snprintf(text, sizeof text, "Small Cursor: x=%4.3f  y=%4.3f  z=%4.3f", static_cast<double>(small.x),
+                  static_cast<double>(small.y), static_cast<double>(small.z));
+    main->SetStatusText(1, text);
 }
 
 

@@ -47,6 +47,11 @@ public:
     // handlers. True when one of them took it.
     bool OnCmdMsg(int nCode, wxEvent& event);
 
+    // Panes 2 and 1 of the main frame's status bar: the engine's main and
+    // small cursors (after the mouse moved over a view, or a key moved the
+    // main cursor).
+    static void ShowCursorStatus(const class CEngine& engine);
+
     // The next paint resets the device (and, for a perspective camera, the
     // world's device resources), as after a resize.
     void MarkForReset() { m_bResized = true; }

@@ -193,6 +193,10 @@ public:
     // corners, no 3D polygon of their own (drawn, not imported or created
     // in 3D) and not sent by an export. An import would lose them.
     bool HasUnsentShapes() const;
+    // A shape an export sent was changed afterwards (a corner moved, added
+    // or taken away, a texture layer changed): the 3D world has the shape
+    // as it was sent, and an import would lose the change.
+    bool HasShapesChangedSinceSent() const;
 
     // ---- Fields the panels and the window set --------------------------------
     // Owned; made by Init.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "WJEngine2/2DEngine/C2DMEngine.h"
@@ -322,6 +323,45 @@ bool HasSendable(const C2DShapeObject* shape, bool selectedOnly) {
     return false;
 }
 
+// FNV-1a over what an export sends of a polygon: its corners' positions
+// and each texture layer's texture, name, flags and coordinate pairs.
+// Never 0, which stands for "not sent".
+std::uint64_t SentFingerprint(const C2DPolygon* polygon) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto bytes = [&hash](const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash ^= p[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    const auto number = [&bytes](float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        bytes(&bits, sizeof bits);
+    };
+    const int count = polygon->m_indexCount;
+    bytes(&polygon->m_indexCount, sizeof polygon->m_indexCount);
+    for (int k = 0; k < count; ++k) {
+        const C2DVertex* corner = polygon->GetVertex(k);
+        number(corner != nullptr ? corner->x : 0.0f);
+        number(corner != nullptr ? corner->y : 0.0f);
+    }
+    for (int layer = 0; layer < C2DPolygon::kLayerCount; ++layer) {
+        const CTexture* texture = polygon->GetTexture(layer);
+        bytes(&texture, sizeof texture);
+        const char* name = polygon->GetTextureName(layer);
+        if (name != nullptr) bytes(name, std::strlen(name) + 1);
+        bytes(&polygon->m_layerFlags[layer], 1);
+        for (int k = 0; k + 1 < count; ++k) {
+            const CTextureVertex* pair = polygon->GetTextureVertex(layer, k);
+            number(pair != nullptr ? pair->u : 0.0f);
+            number(pair != nullptr ? pair->v : 0.0f);
+        }
+    }
+    return hash != 0 ? hash : 1;
+}
+
 }  // namespace
 
 int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
@@ -395,6 +435,7 @@ int C2DMEngine::Export2DDataTo3DEngine(int projection, bool selectedOnly) {
                 }
                 --unsent;
                 polygon->m_in3D = 1;
+                polygon->m_sentPrint = SentFingerprint(polygon);
                 added->SetSelected(polygon->m_selected);
                 world->lastPolygonID = grid3D->GetMaxPolygonId();
                 m_pEditorTool->CopyTextureLayersTo3D(polygon, added);
@@ -418,6 +459,14 @@ bool C2DMEngine::HasUnsentShapes() const {
     bool any = false;
     ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
         any = any || (IsAsked(polygon, false) && IdOfWords(polygon->m_3DPolygonID) == 0);
+    });
+    return any;
+}
+
+bool C2DMEngine::HasShapesChangedSinceSent() const {
+    bool any = false;
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
+        any = any || (polygon->m_sentPrint != 0 && SentFingerprint(polygon) != polygon->m_sentPrint);
     });
     return any;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "WJEngine2/2DEngine/C2DMEngine.h"
@@ -394,6 +395,55 @@ TEST(C2DMEngineExchange, EachShapeIsSentOnce) {
         EXPECT_EQ(x.modeller.HasShapesToSend(), step.left);
         EXPECT_EQ(x.modeller.HasUnsentShapes(), step.left);
     }
+}
+
+// A sent shape changed afterwards holds a change the 3D world has not got:
+// a corner moved (or moved back), a corner added, a texture layer's name,
+// flags or coordinates. A pick changes nothing the 3D world lacks.
+TEST(C2DMEngineExchange, AShapeChangedAfterItWasSentIsAChangeAnImportWouldLose) {
+    const auto triangleOf = [](C2DWorld* world) {
+        return world->Get2DShapeObjectList()->GetNextNode()->Get2DPolygonsGridList()->Get2DPolygon(0);
+    };
+    const struct {
+        const char* what;
+        std::function<void(C2DPolygon*)> change;
+        bool changed;
+    } rows[] = {
+        {"nothing", [](C2DPolygon*) {}, false},
+        {"picked", [](C2DPolygon* t) { t->m_selected = 0; }, false},
+        {"a corner moved", [](C2DPolygon* t) { t->GetVertex(1)->x += 0.25f; }, true},
+        {"a corner moved and back", [](C2DPolygon* t) {
+             t->GetVertex(1)->x += 0.25f;
+             t->GetVertex(1)->x -= 0.25f;
+         }, false},
+        {"a texture name", [](C2DPolygon* t) {
+             char name[] = "stone";
+             t->SetTextureName(1, name);
+         }, true},
+        {"a layer flag", [](C2DPolygon* t) { t->m_layerFlags[2] = 1; }, true},
+        {"a texture coordinate", [](C2DPolygon* t) { t->GetTextureVertex(1, 2)->v = 0.25f; }, true},
+        {"a corner added", [](C2DPolygon* t) { t->AddIndex(1); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Exchange x;
+        x.modeller.ImportSelectedPolygonsFrom3D(&x.engine);
+        BuildExportModel(x.modeller.m_2DWorld);
+        ASSERT_EQ(x.modeller.Export2DDataTo3DEngine(2, false), 0);
+        EXPECT_FALSE(x.modeller.HasShapesChangedSinceSent()) << "just sent";
+        row.change(triangleOf(x.modeller.m_2DWorld));
+        EXPECT_EQ(x.modeller.HasShapesChangedSinceSent(), row.changed);
+        // Nothing is sent again, and nothing counts as never sent.
+        EXPECT_FALSE(x.modeller.HasUnsentShapes());
+        EXPECT_FALSE(x.modeller.HasShapesToSend());
+    }
+    // Shapes an export never sent are no changed shapes.
+    Exchange x;
+    x.modeller.ImportSelectedPolygonsFrom3D(&x.engine);
+    BuildExportModel(x.modeller.m_2DWorld);
+    triangleOf(x.modeller.m_2DWorld)->GetVertex(1)->x += 0.25f;
+    EXPECT_FALSE(x.modeller.HasShapesChangedSinceSent());
+    EXPECT_TRUE(x.modeller.HasUnsentShapes());
 }
 
 TEST(C2DMEngineExchange, Create3DPolygonReusesLinkedCornersAndLinksNewOnes) {

@@ -208,27 +208,61 @@ TEST_F(CommandsTest, TheToolsCommandAsksBeforeAnImportReplacesShapesNotSentTo3D)
             if (std::string(s->GetName()) == "drawn") return true;
         return false;
     };
+    // The drawn quad's corner (10, 0) picked in vertex mode with Select,
+    // then, when the move is asked for, dragged two units right with Move.
+    auto pickCorner = [&](bool drag) {
+        m_engine->m_snapToGrid = 0;
+        if (!Bar().IsPressed(CDlg2DToolBar::IDC_VERTEX_MODE)) Bar().OnButton(CDlg2DToolBar::IDC_VERTEX_MODE);
+        if (!Bar().IsPressed(CDlg2DToolBar::IDC_SELECT)) Bar().OnButton(CDlg2DToolBar::IDC_SELECT);
+        const wxPoint corner = Pixel(10, 0);
+        Click(corner.x, corner.y);
+        ASSERT_TRUE(m_world->Get2DShapeObjectList()->Get2DPolygonsGridList()->IsVertexSelected(0));
+        if (!drag) return;
+        Bar().OnButton(CDlg2DToolBar::IDC_MOVE);
+        Press(corner.x, corner.y);
+        Move(corner.x + 20, corner.y);
+        Release(corner.x + 20, corner.y);
+        ASSERT_NE(m_world->Get2DShapeObjectList()->Get2DPolygonsGridList()->Get2DPolygon(0)->GetVertex(0)->x, 10.0f);
+    };
     struct Case {
         const char* name;
         std::function<void()> before;  // with the modeller open in mode 1
         bool asks;
         int answer;
         bool kept;
+        const char* says;  // a part of the question
     };
     const Case cases[] = {
-        {"nothing drawn", [&] { m_modeller->Close(); }, false, 0, false},
+        {"nothing drawn", [&] { m_modeller->Close(); }, false, 0, false, ""},
         {"a quad drawn, closed with the close box: No", [&] { drawQuad(); m_modeller->Close(); }, true, win32::IDNO,
-         true},
-        {"a quad drawn, Exit cancelled: Yes", [&] { drawQuad(); exitWith(wxID_CANCEL); }, true, win32::IDYES, false},
-        {"a quad drawn and sent by Exit", [&] { drawQuad(); exitWith(wxID_OK); }, false, 0, false},
-        // Sent once: moved afterwards, it is still a shape the 3D world has.
-        {"a quad sent, then moved", [&] {
+         true, "not yet sent"},
+        {"a quad drawn, Exit cancelled: Yes", [&] { drawQuad(); exitWith(wxID_CANCEL); }, true, win32::IDYES, false,
+         "not yet sent"},
+        {"a quad drawn and sent by Exit", [&] { drawQuad(); exitWith(wxID_OK); }, false, 0, false, ""},
+        // Sent once; a pick changes nothing the 3D world lacks.
+        {"a quad sent, then picked", [&] {
              drawQuad();
              exitWith(wxID_OK);
              m_modeller->ShowModeller(true);
-             m_world->Get2DShapeObjectList()->Get2DPolygonsGridList()->Get2DPolygon(0)->GetVertex(0)->x = 9.0f;
+             pickCorner(false);
              m_modeller->Close();
-         }, false, 0, false},
+         }, false, 0, false, ""},
+        // Moved after it was sent, the quad holds a change the 3D world has
+        // not got: the import asks before it drops it.
+        {"a quad sent, then moved: No", [&] {
+             drawQuad();
+             exitWith(wxID_OK);
+             m_modeller->ShowModeller(true);
+             pickCorner(true);
+             m_modeller->Close();
+         }, true, win32::IDNO, true, "changed after they were sent"},
+        {"a quad sent, then moved: Yes", [&] {
+             drawQuad();
+             exitWith(wxID_OK);
+             m_modeller->ShowModeller(true);
+             pickCorner(true);
+             m_modeller->Close();
+         }, true, win32::IDYES, false, "changed after they were sent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,6 +284,7 @@ TEST_F(CommandsTest, TheToolsCommandAsksBeforeAnImportReplacesShapesNotSentTo3D)
         if (c.asks) {
             EXPECT_EQ(boxes.Boxes()[0].caption, "2D Modeller");
             EXPECT_EQ(boxes.Boxes()[0].type, win32::MB_YESNO | win32::MB_ICONQUESTION);
+            EXPECT_NE(boxes.Boxes()[0].text.find(c.says), std::string::npos) << boxes.Boxes()[0].text;
         }
         EXPECT_TRUE(m_modeller->IsShown());
         EXPECT_EQ(drawnKept(), c.kept);

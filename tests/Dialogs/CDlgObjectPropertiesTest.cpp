@@ -234,3 +234,43 @@ TEST_F(DialogTest, EachTabSwitchRefreshesTheNewPageOnce) {
     });
     EXPECT_EQ(dialog.refreshes, (std::array<int, 8>{1, 1, 2, 1, 2, 1, 1, 1}));
 }
+
+// An object selected as a whole stays so while the dialog is open; a pick of
+// a patch, a grid or a polygon on a page shows that pick alone; every way of
+// closing gives the object back its selection as a whole.
+TEST_F(DialogTest, TheObjectSelectedAsAWholeIsSoAgainHoweverTheDialogCloses) {
+    struct Row {
+        const char* name;
+        int tab;
+        int list;  // the page's list picked, 0 for none
+        int close;  // the button clicked; 0: Escape
+    };
+    const Row rows[] = {
+        {"nothing picked, Cancel", CDlgObjectProperties::kCommonTab, 0, wxID_CANCEL},
+        {"a patch picked, Cancel", CDlgObjectProperties::kPatchesTab, 1297, wxID_CANCEL},
+        {"a grid picked, OK", CDlgObjectProperties::kPolygonsGridTab, 1298, wxID_OK},
+        {"a grid picked, Escape", CDlgObjectProperties::kPolygonsGridTab, 1298, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_object->m_selectedOwn = 1;
+        m_object->UpdateSelectionFlag();
+        Run([&](CDlgObjectProperties& dialog) {
+            EXPECT_EQ(m_object->m_selectedOwn, 1) << "opened";
+            if (row.list != 0) {
+                EXPECT_TRUE(ClickTab(dialog, row.tab));
+                SelectLine(dialog.GetPageOfTab(row.tab)->GetDlgItem(row.list), 1);
+                EXPECT_EQ(m_object->m_selectedOwn, 0) << "the pick shows alone";
+                EXPECT_EQ(m_object->GetPatch(1)->GetPolygonsGrid()->IsSelected(), 1);
+            }
+            if (row.close != 0) {
+                Click(dialog.FindWindow(row.close));
+            } else {
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            }
+            EXPECT_TRUE(PumpUntil([&] { return !dialog.IsModal(); }));
+        });
+        EXPECT_EQ(m_object->m_selectedOwn, 1) << "closed";
+        EXPECT_EQ(m_object->IsSelected(), 1);
+    }
+}

@@ -6,6 +6,7 @@
 #include "WJEdit2/Shell/PolygonEdges.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Modelling/CBoxTool.h"
+#include "WJEngine2/Modelling/CSphereTool.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -23,6 +24,7 @@
 #include <wx/listbox.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -267,6 +269,47 @@ TEST_F(LodPageTest, ThePreviewShowsTheObjectAsItCircles) {
                        aroundTheMiddle(seen.dark, preview->GetSize());
             })) << "dark pixels in " << seen.dark.x << "," << seen.dark.y << " " << seen.dark.width << "x"
                 << seen.dark.height;
+        }
+    });
+}
+
+// A sphere from the sphere generator shows as a round outline whatever the
+// preview's shape: its dark pixels span as much across as up and down, read
+// from the screen when the page comes up and as the camera circles on.
+TEST_F(LodPageTest, ThePreviewShowsASphereRoundInItsWidePreview) {
+    CSphereTool& spheres = *m_doc->m_pEngine->sphereTool;
+    spheres.m_radius = 5.0f;
+    spheres.m_rings = 12;
+    spheres.m_sectors = 16;
+    m_object = spheres.OnCreateSphere(nullptr);
+    ASSERT_NE(m_object, nullptr);
+    const auto darkExtent = [](wxWindow* preview) {
+        const wxImage picture = ScreenPixels(preview->GetScreenRect());
+        wxRect dark;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                if (picture.GetRed(x, y) < 100 && picture.GetGreen(x, y) < 100) dark.Union(wxRect(x, y, 1, 1));
+        return dark;
+    };
+    // Round: the two spans differ by no more than a tenth and a few pixels
+    // of the lines' ends; drawn: a good part of the height.
+    const auto round = [](const wxRect& dark, const wxSize& size) {
+        return dark.height > size.y / 4 && std::abs(dark.width - dark.height) <= dark.height / 10 + 4;
+    };
+    RunOnPage([&](CDlgWJObjectLod& page, ModalDriver&) {
+        wxWindow* preview = page.GetDlgItem(CDlgWJObjectLod::IDC_PREVIEW);
+        ASSERT_TRUE(PumpUntil([&] { return preview->IsShownOnScreen(); }));
+        // The page the user sees is wider than high, as at 1280 x 800.
+        ASSERT_GT(preview->GetSize().x, preview->GetSize().y * 5 / 4);
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step);
+            g_now += 1000;
+            wxRect dark;
+            EXPECT_TRUE(PumpUntil([&] {
+                dark = darkExtent(preview);
+                return round(dark, preview->GetSize());
+            })) << "dark pixels " << dark.width << "x" << dark.height << " in " << preview->GetSize().x << "x"
+                << preview->GetSize().y;
         }
     });
 }

@@ -11,6 +11,8 @@
 #include "WJEdit2/Panels/CDlgPolygon.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditView.h"
@@ -25,6 +27,8 @@
 #include "tests/Shell/NewWorldViewFixture.h"
 #include "tests/Shell/ToolPanelPresses.h"
 
+#include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
@@ -344,6 +348,68 @@ TEST_F(SelectClicksTest, APolygonClickedInATileSelectedAsAWholeIsSelectedAlone) 
     EXPECT_EQ(grid->IsSelected(), 0);
     for (int i = 0; i < grid->GetPolygonNum(); ++i)
         EXPECT_EQ(grid->GetPolygon(i)->m_selected != 0, grid->GetPolygon(i) == held) << "polygon " << i;
+}
+
+// The ground selected by a Select click, then "Properties" from the view's
+// right-click menu: behind the Object Properties dialog, and after its Cancel
+// (a click on the button), the view draws the ground selected, as the world
+// holds it, and the ground is still the one object selected as a whole.
+TEST_F(SelectClicksTest, TheGroundStaysDrawnSelectedBehindObjectPropertiesAndAfterItsCancel) {
+    NewBigWorld("Properties", 1, 1);
+    const CWJObject* tile = World().GetWJObject(0);
+    ASSERT_NO_FATAL_FAILURE(Mode(0));
+    ASSERT_NO_FATAL_FAILURE(SelectOn());
+    const wxPoint at = Pixel(kSingleView, CellMiddle(tile, 1, 1));
+    ASSERT_TRUE(ClickPixel(kSingleView, at));
+    ASSERT_TRUE(SelectedAlone(tile));
+    // The share of the view's frame in the selection's red.
+    const auto redShare = [&] {
+        EXPECT_TRUE(NextFrame());
+        const wxImage frame = Canvas(kSingleView)->LastFrame().ConvertToImage();
+        const unsigned char* rgb = frame.GetData();
+        const long pixels = static_cast<long>(frame.GetWidth()) * frame.GetHeight();
+        long red = 0;
+        for (long i = 0; i < pixels; ++i)
+            if (rgb[3 * i] > 200 && rgb[3 * i + 1] < 80 && rgb[3 * i + 2] < 80) ++red;
+        return pixels > 0 ? static_cast<double>(red) / static_cast<double>(pixels) : 0.0;
+    };
+    const double selected = redShare();
+    ASSERT_GT(selected, 0.005) << "the selected ground is drawn red";
+
+    // The right click brings the menu (taken where the toolkit would show
+    // it); its "Properties" opens the dialog.
+    wxMenu* popup = nullptr;
+    CWJEditDoc::SetContextMenuHook([&](wxMenu& menu, wxWindow* window, const wxPoint&) {
+        menu.UpdateUI(window->GetEventHandler());
+        popup = &menu;
+    });
+    m_input.MouseMove(Canvas(kSingleView)->ClientToScreen(at));
+    PumpPending();
+    m_input.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return popup != nullptr; }));
+    ASSERT_TRUE(popup->IsEnabled(ID_CONTEXT_PROPERTIES));
+    bool opened = false;
+    double behind = 0.0;
+    m_modal.RunInNextModal([&](wxDialog& shown) {
+        opened = shown.GetTitle() == "Object Properties";
+        behind = redShare();
+        wxWindow* cancel = shown.FindWindow(wxID_CANCEL);
+        ASSERT_NE(cancel, nullptr);
+        m_input.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+        PumpPending();
+        m_input.MouseClick();
+        if (!PumpUntil([&] { return !shown.IsModal(); })) shown.EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent chosen(wxEVT_MENU, ID_CONTEXT_PROPERTIES);
+    chosen.SetEventObject(popup);
+    popup->ProcessEvent(chosen);
+    PumpPending();
+    CWJEditDoc::SetContextMenuHook(nullptr);
+    EXPECT_EQ(m_modal.Pending(), 0u);
+    EXPECT_TRUE(opened);
+    EXPECT_GT(behind, selected * 0.5) << "behind the dialog";
+    EXPECT_GT(redShare(), selected * 0.5) << "after Cancel";
+    EXPECT_TRUE(SelectedAlone(tile));
 }
 
 }  // namespace

@@ -289,9 +289,9 @@ TEST_F(ContextMenuTest, PropertiesOpensTheWindowOfTheFirstKindWithOneSelected) {
             EXPECT_EQ(m_frame->m_pSceneCameraWnd->GetDocument(), m_doc);
             EXPECT_TRUE(m_frame->m_pSceneCameraWnd->IsShown());
         }
-        // The object loses its own selected flag; the dialogs closed with
+        // The object keeps its own selected flag; the dialogs closed with
         // Cancel changed nothing.
-        EXPECT_EQ(m_a->m_selectedOwn, 0);
+        EXPECT_EQ(m_a->m_selectedOwn, c.object ? 1 : 0);
         EXPECT_FALSE(m_doc->IsModified());
     }
     m_frame->m_pSceneCameraWnd->Hide();

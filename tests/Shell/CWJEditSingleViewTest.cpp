@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -339,6 +340,42 @@ TEST_F(SingleViewTest, CameraKeysGoOnAfterButtonsAndStopOnlyInTextFields) {
     EXPECT_TRUE(PumpUntil([&] { return field->GetInsertionPoint() == 1; }));
     EXPECT_EQ(heading(), before) << "typing in a field moves no camera";
     field->Destroy();
+}
+
+// Shift with W, S, A, D, Q or E moves the main cursor one step: the status
+// bar's cursor line gives where it went at once, the pointer still.
+TEST_F(SingleViewTest, TheCursorLineFollowsTheCursorKeysWithoutAPointerMove) {
+    const EditorApp keys = UseEditorApp();
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    m_frame->GetAuiManager().Update();
+    PumpPending();
+    CEngine& engine = *m_doc->m_pEngine;
+    auto cursorLine = [&] {
+        char text[160];
+        std::snprintf(text, sizeof text, "Cursor: x=%4.3f  y=%4.3f  z=%4.3f", static_cast<double>(engine.mainCursor.x),
+                      static_cast<double>(engine.mainCursor.y), static_cast<double>(engine.mainCursor.z));
+        return wxString(text);
+    };
+    wxStatusBar* bar = m_frame->GetStatusBar();
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    wxUIActionSimulator sim;
+    sim.MouseMove(canvas->GetScreenRect().GetPosition() + wxPoint(20, 20));
+    PumpPending();
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == canvas; }));
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetStatusText(2) == cursorLine(); })) << bar->GetStatusText(2);
+    for (const int key : {'D', 'W', 'E', 'A', 'S', 'Q', 'D'}) {
+        SCOPED_TRACE(static_cast<char>(key));
+        const CSpaceVertex before = engine.mainCursor;
+        sim.Char(key, wxMOD_SHIFT);
+        ASSERT_TRUE(PumpUntil([&] {
+            return engine.mainCursor.x != before.x || engine.mainCursor.y != before.y ||
+                   engine.mainCursor.z != before.z;
+        }));
+        EXPECT_TRUE(PumpUntil([&] { return bar->GetStatusText(2) == cursorLine(); }))
+            << bar->GetStatusText(2) << " while the cursor is at " << cursorLine();
+    }
 }
 
 TEST_F(SingleViewTest, KeysTypedOnAGreyedFieldMoveNoCamera) {
