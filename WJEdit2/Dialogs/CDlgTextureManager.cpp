@@ -604,7 +604,7 @@ void CDlgTextureManager::OnButtonNew() {
         const std::string text = "A texture pack named \"" + std::string(openName) +
                                  "\" is open already. The world keeps its packs by their names, so a second "
                                  "one of that name would be lost on saving. Please choose another name.";
-        ui::MessageBox(text.c_str(), "Warning", win32::MB_OK | win32::MB_ICONEXCLAMATION);
+        ui::MessageBox(text.c_str(), "Warning", win32::MB_OK | win32::MB_ICONWARNING);
         DrawPreview();
         return;
     }
