@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -732,12 +733,13 @@ TEST_F(ProjectSaveStopTest, EveryCutAndFlippedRecordIsRefusedOrOpensWhole) {
     }
     SetDisk(m_dir.Path(), stopped);
     int refused = 0;
+    // A refused open leaves the world as it was: one world serves them all.
+    auto reopened = std::make_unique<CWorld>();
     for (const auto& [name, variant] : variants) {
         SDisk before = stopped;
         before["track.wld.wjsave"] = variant;
         std::ofstream(record, std::ios::binary | std::ios::trunc) << variant;
-        CWorld reopened;
-        const int opened = Open(reopened);
+        const int opened = Open(*reopened);
         const SDisk now = TempDir::DiskOf(m_dir.Path());
         if (opened == 0) {
             ++refused;
@@ -745,6 +747,7 @@ TEST_F(ProjectSaveStopTest, EveryCutAndFlippedRecordIsRefusedOrOpensWhole) {
         } else {
             ASSERT_EQ(now, saved) << name << ":" << Difference(now, saved);
             SetDisk(m_dir.Path(), stopped);
+            reopened = std::make_unique<CWorld>();
         }
         ASSERT_EQ(TempDir::DiskOf(outside.Path()), beside) << name;
     }
