@@ -540,7 +540,9 @@ public:
         std::string line = (forward ? "Completed the save that was stopped part way, as recorded in "
                                     : "Took back the save that was stopped part way, as recorded in ") +
                            Quoted(m_record) + ": " + std::to_string(m_files.size()) + " files";
-        if (forward && m_missing > 0) line += ", " + std::to_string(m_missing) + " of them missing with their new bytes";
+        if (forward && m_missing > 0) {
+            line += ", " + std::to_string(m_missing) + " of them missing with their new bytes";
+        }
         if (!forward && m_left > 0) line += ", " + std::to_string(m_left) + " new ones it did not make left in place";
         if (forward && m_missing > 0) LogError("Error: " + line);
         else LogLine(line.c_str());
@@ -555,7 +557,8 @@ private:
     }
 
     std::string FolderPath(const std::string& folder) const {
-        return folder.empty() ? replacing::FolderOf(m_record) : replacing::JoinPath(replacing::FolderOf(m_record), folder);
+        const std::string home = replacing::FolderOf(m_record);
+        return folder.empty() ? home : replacing::JoinPath(home, folder);
     }
 
     void SyncFolders() const {
@@ -576,11 +579,12 @@ private:
             const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
             EForward step = EForward::kNothing;
             if (walk == EWalk::kInside) JudgeForward(folder.Get(), file, &step);
-            if (step == EForward::kNothing && !(walk == EWalk::kInside && ExistsAt(folder.Get(), file.name))) ++m_missing;
+            const int at = folder.Get();
+            if (step == EForward::kNothing && !(walk == EWalk::kInside && ExistsAt(at, file.name))) ++m_missing;
             const bool ok = step == EForward::kPlace
-                                ? PlaceNewFileAt(folder.Get(), file.temporary, file.kept, file.name)
+                                ? PlaceNewFileAt(at, file.temporary, file.kept, file.name)
                                 : step != EForward::kReplace ||
-                                      ::renameat(folder.Get(), file.temporary.c_str(), folder.Get(), file.name.c_str()) == 0;
+                                      ::renameat(at, file.temporary.c_str(), at, file.name.c_str()) == 0;
             if (!ok) {
                 LogError("Error: completing the save recorded in " + Quoted(m_record) + ": " +
                          Quoted(FolderPath(file.relative)) + ": " + std::strerror(errno));

@@ -319,7 +319,8 @@ TEST(ReplacingFileTest, AnUnusableFileUnderTheRecordsNameRefusesTheOpen) {
         {"damaged head", headless, "it is not a record of a save"},
         {"too many files", RecordBytes(replacing::kForward, many),
          "it names 200000 files, more than the 65536 a save may name"},
-        {"too large", RecordBytes(replacing::kForward, std::vector<SRecordEntry>(3000, {std::string(4000, 'x'), "Ab12Cd", 0})),
+        {"too large",
+         RecordBytes(replacing::kForward, std::vector<SRecordEntry>(3000, {std::string(4000, 'x'), "Ab12Cd", 0})),
          "it is larger than 8388608 bytes, more than any save writes"},
         {"a pipe", "", "it is not a plain file"},
     };

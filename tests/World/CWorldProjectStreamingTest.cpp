@@ -725,7 +725,9 @@ TEST_F(ProjectSaveStopTest, EveryCutAndFlippedRecordIsRefusedOrOpensWhole) {
     EXPECT_FALSE(saved.contains("track.wld.wjsave"));
 
     std::vector<std::pair<std::string, std::string>> variants;
-    for (std::size_t cut = 0; cut < bytes.size(); ++cut) variants.emplace_back("cut at " + std::to_string(cut), bytes.substr(0, cut));
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        variants.emplace_back("cut at " + std::to_string(cut), bytes.substr(0, cut));
+    }
     for (std::size_t bit = 0; bit < bytes.size() * 8; ++bit) {
         std::string flipped = bytes;
         flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
