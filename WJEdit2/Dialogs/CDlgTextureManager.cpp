@@ -593,13 +593,28 @@ void CDlgTextureManager::OnButtonNew() {
         return;
     }
     const std::string path = dialog.GetPathName();
+    // The world's file names its packs by name, and the save writes each
+    // into the world's Textures under that name: a second pack of a name
+    // would be dropped there. One of a name is open, so none is made.
+    const std::string name = FileNameOf(path);
+    for (CTexturePack* open = world->texturePackList != nullptr ? world->texturePackList->FindFirstNode() : nullptr;
+         open != nullptr; open = open->GetNextNode()) {
+        const char* openName = open->GetTexturePackName();
+        if (openName == nullptr || LowerCase(openName) != LowerCase(name)) continue;
+        const std::string text = "A texture pack named \"" + std::string(openName) +
+                                 "\" is open already. The world keeps its packs by their names, so a second "
+                                 "one of that name would be lost on saving. Please choose another name.";
+        ui::MessageBox(text.c_str(), "Warning", win32::MB_OK | win32::MB_ICONWARNING);
+        DrawPreview();
+        return;
+    }
     CTexturePack* pack = world->CreateNewTexturePack();
     if (pack == nullptr) {
         WJ_LOG_FAILURE("Error: CDlgTextureManager::OnButtonNew() = NULL ");
         return;
     }
     pack->SetTexturePackPath(path.c_str());
-    pack->SetTexturePackName(FileNameOf(path).c_str());
+    pack->SetTexturePackName(name.c_str());
     // Made in the editor: the save writes it where the opening looks for it.
     pack->m_modified = 1;
     // The pack stays open when its file cannot be written; the project save

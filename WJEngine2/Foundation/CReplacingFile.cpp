@@ -26,32 +26,48 @@ int g_stopAt = 0;
 bool g_noHardLinks = false;
 bool g_noSyncs = false;
 
-// A second name for the old file (a hard link); false where the file system
-// has none.
-bool LinkOldFile(const std::string& target, const std::string& kept) {
+// A second name for the old file (a hard link) or, where the file system
+// has none, a copy of its bytes; only the put-back of a failed save reads it.
+bool KeepOldFile(const std::string& target, const std::string& kept, bool regular) {
+    if (replacing::LinkFile(AT_FDCWD, target, AT_FDCWD, kept)) return true;
+    return regular && replacing::IsNoLinkError(errno) && replacing::CopyFile(AT_FDCWD, target, AT_FDCWD, kept);
+}
+
+}  // namespace
+
+bool replacing::IsNoLinkError(int error) {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EXDEV || error == EMLINK;
+}
+
+bool replacing::LinkFile(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
     if (g_noHardLinks) {
         errno = EPERM;
         return false;
     }
-    return ::link(target.c_str(), kept.c_str()) == 0;
+    return ::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) == 0;
 }
 
-// A copy of the old file's bytes under its second name, for file systems
-// without hard links. Only the put-back of a failed save reads it.
-bool CopyOldFile(const std::string& target, const std::string& kept) {
-    const int from = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) return false;
-    const int to = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (to < 0) {
+bool replacing::CopyFile(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+    const int source = ::openat(fromFolder, from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (source < 0) return false;
+    struct stat info;
+    if (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(source);
+        errno = EINVAL;
+        return false;
+    }
+    const int copy =
+        ::openat(toFolder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 07777);
+    if (copy < 0) {
         const int error = errno;
-        ::close(from);
+        ::close(source);
         errno = error;
         return false;
     }
     bool ok = true;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        const ssize_t got = ::read(source, buffer, sizeof buffer);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -59,24 +75,29 @@ bool CopyOldFile(const std::string& target, const std::string& kept) {
             break;
         }
         for (ssize_t put = 0; ok && put < got;) {
-            const ssize_t n = ::write(to, buffer + put, static_cast<std::size_t>(got - put));
+            const ssize_t n = ::write(copy, buffer + put, static_cast<std::size_t>(got - put));
             if (n < 0 && errno == EINTR) continue;
             ok = n > 0;
             put += n > 0 ? n : 0;
         }
         if (!ok) break;
     }
-    const int error = errno;
-    ok = ::close(to) == 0 && ok;
-    ::close(from);
+    int error = errno;
+    if (ok && !replacing::Sync(copy)) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(copy) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    ::close(source);
     if (!ok) {
-        ::unlink(kept.c_str());
+        ::unlinkat(toFolder, to.c_str(), 0);
         errno = error != 0 ? error : EIO;
     }
     return ok;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- test hooks
 
@@ -224,7 +245,8 @@ void CReplacingFileSet::Abandon() {
     if (m_outer != nullptr) return;
     for (const SEntry& entry : m_entries) {
         ::unlink(entry.temporary.c_str());
-        if (!entry.kept.empty()) ::unlink(entry.kept.c_str());
+        // The kept old file, or the copy a new file was put in place from.
+        ::unlink(replacing::KeptName(entry.temporary).c_str());
     }
     m_entries.clear();
 }
@@ -236,7 +258,7 @@ bool CReplacingFileSet::KeepOldFiles() {
         if (!entry.existed || S_ISDIR(old.st_mode)) continue;
         const std::string kept = replacing::KeptName(entry.temporary);
         CReplacingFile::Step();
-        if (LinkOldFile(entry.target, kept) || (S_ISREG(old.st_mode) && CopyOldFile(entry.target, kept))) {
+        if (KeepOldFile(entry.target, kept, S_ISREG(old.st_mode))) {
             entry.kept = kept;
         } else if (S_ISREG(old.st_mode)) {
             // Without its old bytes kept, a rename that fails later could
@@ -254,7 +276,7 @@ void CReplacingFileSet::PutBack(std::size_t renamed) {
         CReplacingFile::Step();
         if (!entry.kept.empty()) {
             if (std::rename(entry.kept.c_str(), entry.target.c_str()) == 0) entry.kept.clear();
-        } else if (!entry.existed) {
+        } else if (!entry.existed && entry.placed) {
             ::unlink(entry.target.c_str());
         }
     }
@@ -310,9 +332,15 @@ bool CReplacingFileSet::Commit() {
         }
     }
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const SEntry& entry = m_entries[i];
+        SEntry& entry = m_entries[i];
         CReplacingFile::Step();
-        if (std::rename(entry.temporary.c_str(), entry.target.c_str()) == 0) continue;
+        // A file where none was is put in place as a second name of its
+        // temporary, which stays as the proof of it until the record goes.
+        if (recorded && !entry.existed ? PlaceNewFile(entry)
+                                       : std::rename(entry.temporary.c_str(), entry.target.c_str()) == 0) {
+            entry.placed = true;
+            continue;
+        }
         const int error = errno;
         if (recorded) {
             // From here the record says to take the save back, so that a
@@ -337,10 +365,29 @@ bool CReplacingFileSet::Commit() {
         replacing::SyncFolder(m_folder);
     }
     for (const SEntry& entry : m_entries) {
-        if (entry.kept.empty()) continue;
-        CReplacingFile::Step();
-        ::unlink(entry.kept.c_str());
+        if (!entry.kept.empty()) {
+            CReplacingFile::Step();
+            ::unlink(entry.kept.c_str());
+        }
+        if (recorded && !entry.existed) {
+            CReplacingFile::Step();
+            ::unlink(entry.temporary.c_str());
+        }
     }
     m_entries.clear();
     return true;
+}
+
+bool CReplacingFileSet::PlaceNewFile(const SEntry& entry) {
+    if (replacing::LinkFile(AT_FDCWD, entry.temporary, AT_FDCWD, entry.target)) return true;
+    if (!replacing::IsNoLinkError(errno)) return false;
+    // No hard links: a copy under the kept name, renamed into place.
+    const std::string staging = replacing::KeptName(entry.temporary);
+    if (!replacing::CopyFile(AT_FDCWD, entry.temporary, AT_FDCWD, staging)) return false;
+    CReplacingFile::Step();
+    if (std::rename(staging.c_str(), entry.target.c_str()) == 0) return true;
+    const int error = errno;
+    ::unlink(staging.c_str());
+    errno = error;
+    return false;
 }

@@ -14,7 +14,7 @@
 // Names: the temporary of a target is the target's name followed by
 // ".wjsave-" and six letters or digits; where a set keeps a replaced file
 // until all are in place, that copy is the temporary's name followed by
-// ".old"; a set's commit record is "<name>.wjsave-record" in its folder.
+// ".old"; a set's commit record is "<name>.wjsave" in its folder.
 // Files of these names are the editor's own, and what a process that died
 // while saving left of them is completed or removed by
 // CReplacingFileSet::FinishInterrupted.
@@ -101,7 +101,7 @@ class CReplacingFileSet {
 public:
     CReplacingFileSet();
     // `folder`: where every file of the set lies (in it or below it); the
-    // commit record is `folder`/`name`.wjsave-record. Other saves into the
+    // commit record is `folder`/`name`.wjsave. Other saves into the
     // folder by other processes wait until this set goes.
     CReplacingFileSet(const char* folder, const char* name);
     ~CReplacingFileSet();
@@ -128,17 +128,22 @@ public:
     // The set files join now; null when none is open.
     static CReplacingFileSet* Open();
 
-    // Before a world in `folder` is read or saved: every save into the
-    // folder whose process died after its commit record was made durable
-    // is completed (its renames done, its record and kept copies removed);
-    // then, when no record is left, every leftover of a save that died
-    // before (temporaries, kept copies, by their names) is removed from
-    // `folder` and from `others` (folders below it where the world's files
-    // lie). Each step is logged. False (logged, nothing removed) when a
-    // record cannot be used or completed: the folder's files may then be a
+    // Before the world saved as `name` in `folder` is read or saved: a save
+    // of it whose process died after its commit record was made durable is
+    // completed or taken back (its renames done or undone, its record and
+    // the second names it left removed); only that world's record is
+    // obeyed, and it renames and removes only in folders that lie inside
+    // `folder` without a link, only files the save is proven to have made.
+    // Then, when no record of the world is left, every leftover of a save
+    // that died before (temporaries, kept copies, by their names) is removed
+    // from `folder` and from `others` (folders below it where the world's
+    // files lie), but the ones another world's record names. Each step is
+    // logged (one line a record). False (logged, nothing touched) when the
+    // world's record cannot be used or completed: its files may then be a
     // mix and must not be read. Nothing is done while another process saves
     // into the folder.
-    static bool FinishInterrupted(const std::string& folder, const std::vector<std::string>& others);
+    static bool FinishInterrupted(const std::string& folder, const std::string& name,
+                                  const std::vector<std::string>& others);
 
 private:
     friend class CReplacingFile;
@@ -147,10 +152,12 @@ private:
         std::string target;
         std::string kept;  // the old file's second name; empty when none
         bool existed;      // a file was at the target before the commit
+        bool placed = false;  // put in place by the commit
     };
     const CReplacingFileSet& Outer() const { return m_outer != nullptr ? *m_outer : *this; }
     void Add(const char* temporary, const char* target);
     bool KeepOldFiles();
+    bool PlaceNewFile(const SEntry& entry);
     bool WriteRecord(const std::string& record);
     void PutBack(std::size_t renamed);
     void RemoveKept();

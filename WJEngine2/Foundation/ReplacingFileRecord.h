@@ -11,7 +11,15 @@
 // folder ("/" between parts, no "." or ".." part), the six random characters
 // of its temporary's name, and a flags byte (1 the old file is kept under
 // the temporary's name + ".old", 2 a file was at the target before); then
-// the zlib CRC-32 of every byte before it. Nothing follows.
+// the zlib CRC-32 of every byte before it. Nothing follows. A record names
+// at most kMaxRecordEntries files in at most kMaxRecordBytes bytes: a save
+// names a few dozen, so a larger one is refused, never walked.
+//
+// A file that did not exist before the save is put in place as a second
+// name of its temporary (a hard link; a copy where the file system has
+// none), and the temporary stays until the record is gone: so the recovery
+// can prove that the file at the target is the one the save made before it
+// removes it.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +37,8 @@ constexpr std::uint8_t kForward = 1;
 constexpr std::uint8_t kBack = 2;
 constexpr std::uint8_t kKeptFlag = 1;
 constexpr std::uint8_t kExistedFlag = 2;
+constexpr std::uint32_t kMaxRecordEntries = 65536;
+constexpr std::size_t kMaxRecordBytes = 8u << 20;
 
 struct SRecordEntry {
     std::string relative;
@@ -66,12 +76,26 @@ void SyncFolder(const std::string& folder);
 int LockFolder(const std::string& folder, bool wait);
 void UnlockFolder(int lock);
 
+// A second name `to` for the file `from` (a hard link, never replacing a
+// file); false with errno set, EPERM where the file system has none.
+bool LinkFile(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+// A copy of the bytes of `from` under the new name `to` (made, never
+// replacing a file, with `from`'s permissions); false with errno set and
+// nothing left under `to`. Neither name is followed when it is a link.
+bool CopyFile(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+// True when the error of a failed LinkFile means the file system makes no
+// hard links there (a copy is the way).
+bool IsNoLinkError(int error);
+
 // Writes the record durably: under a temporary name, synced, renamed over
 // `path`, the folder synced. False with the system's error number.
 bool WriteRecord(const std::string& path, std::uint8_t kind, const std::vector<SRecordEntry>& entries, int* error);
-// Reads and checks a record; false with what is wrong with it in `why`
-// (empty when the file is no record of this editor at all).
-bool ReadRecord(const std::string& path, std::uint8_t* kind, std::vector<SRecordEntry>* entries, std::string* why);
+// Reads and checks the record `name` in the open folder `folder` (never
+// through a link, never waiting on a pipe); false with what is wrong with it
+// in `why` (empty when the file is no record of this editor at all, or not
+// there: then *missing is true).
+bool ReadRecordAt(int folder, const std::string& name, std::uint8_t* kind, std::vector<SRecordEntry>* entries,
+                  std::string* why, bool* missing);
 // The same for the record's bytes in memory.
 bool ParseRecord(const void* data, std::size_t size, std::uint8_t* kind, std::vector<SRecordEntry>* entries,
                  std::string* why);

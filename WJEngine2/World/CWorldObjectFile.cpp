@@ -507,6 +507,10 @@ std::unique_ptr<SObjectFileReadAhead> CWorld::ReadObjectFileAhead(const char* pa
 std::unique_ptr<CObjectFileReading> CWorld::StartObjectFileReading(const char* path) {
     if (path == nullptr) return nullptr;
     const std::string source = ResolvePath(path);
+    // A stopped save of the file is completed or taken back before a byte
+    // of it is read; when it cannot be (logged), nothing is read ahead and
+    // the open says why.
+    if (!FinishInterruptedSaveOf(source)) return nullptr;
     if (!win32::FileExists(source.c_str())) return nullptr;
     return CObjectFileReading::Start(source);
 }

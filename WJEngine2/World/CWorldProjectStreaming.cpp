@@ -187,7 +187,8 @@ int CWorld::OpenProject(const char* path, const char* folder) {
     // A save of the world stopped part way is completed (or what it left
     // removed) before anything is read, so that the files read are one
     // save's.
-    if (!FinishInterruptedSaves(folder, {})) {
+    const std::string file = win32::SplitPath(win32::ToSlashes(path)).name;
+    if (!FinishInterruptedSaves(folder, file, {})) {
         unreadProjectFile = path;
         WJ_LOG_FAILURE(kOpenError);
         return 0;
@@ -225,7 +226,7 @@ int CWorld::OpenProject(const char* path, const char* folder) {
         WJ_LOG_FAILURE(line.c_str());
     }
     unreadProjectFile.clear();
-    FinishInterruptedSaves(folder, SavedFolders(*fresh));
+    FinishInterruptedSaves(folder, file, SavedFolders(*fresh));
     delete project;
     project = fresh;
     OpenAllProjectTexturesPack();
@@ -408,7 +409,7 @@ int CWorld::SaveProject() {
 
     // What an earlier save of the world stopped part way left goes first.
     const std::string home = ProjectFolder(*project);
-    const bool finished = FinishInterruptedSaves(home, SavedFolders(*project));
+    const bool finished = FinishInterruptedSaves(home, ProjectFileName(*project), SavedFolders(*project));
 
     // Every file is written under a temporary name beside it; the old files
     // are replaced only when all are written, and replaced as one (see

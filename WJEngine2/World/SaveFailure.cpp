@@ -37,8 +37,9 @@ void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath) {
 namespace {
 
 // The backup copies into "Temp" are written under the backup's name and
-// ".copy-" and six characters, then renamed: what a copy stopped part way
-// left.
+// ".copy-" and six characters, then renamed; the editor writing one holds a
+// lock on it until its rename (win32::CopyFileA). What a copy stopped part
+// way left is unlocked: a copy another running editor is writing is kept.
 void RemoveStoppedBackupCopies() {
     if (StartDirectory[0] == '\0') return;
     const std::string temp = std::string(StartDirectory) + "/Temp";
@@ -47,7 +48,7 @@ void RemoveStoppedBackupCopies() {
         for (const win32::FindData& found : win32::FindFiles(pattern.c_str())) {
             const std::string path = temp + "/" + found.name;
             if (found.isFolder || found.name.compare(0, std::strlen(backup), backup) != 0) continue;
-            if (win32::DeleteFileA(path.c_str())) {
+            if (win32::DeleteUnlockedCopy(path.c_str())) {
                 LogLine(("Removed \"" + path + "\", left by a save that was stopped part way").c_str());
             }
         }
@@ -56,15 +57,17 @@ void RemoveStoppedBackupCopies() {
 
 }  // namespace
 
-bool FinishInterruptedSaves(const std::string& folder, const std::vector<std::string>& others) {
+bool FinishInterruptedSaves(const std::string& folder, const std::string& name,
+                            const std::vector<std::string>& others) {
     RemoveStoppedBackupCopies();
-    return CReplacingFileSet::FinishInterrupted(folder, others);
+    return CReplacingFileSet::FinishInterrupted(folder, name, others);
 }
 
 bool FinishInterruptedSaveOf(const std::string& file) {
     // The file's texture packs are saved with it into its folder's
-    // Textures, the set under a commit record in the file's folder.
-    const std::string folder = win32::SplitPath(win32::ToSlashes(file)).folder;
-    const std::string home = folder.empty() ? std::string(".") : folder;
-    return FinishInterruptedSaves(home, {win32::JoinPath(home, "Textures")});
+    // Textures, the set under the commit record of the file's name in the
+    // file's folder.
+    const win32::SplitPathResult parts = win32::SplitPath(win32::ToSlashes(file));
+    const std::string home = parts.folder.empty() ? std::string(".") : parts.folder;
+    return FinishInterruptedSaves(home, parts.name, {win32::JoinPath(home, "Textures")});
 }

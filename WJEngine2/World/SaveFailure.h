@@ -19,12 +19,15 @@ std::string SaveFailureText(const std::string& path, int error);
 // that joined another one shows nothing.
 void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath);
 
-// Before a world project in `folder` is read or saved: a save of it that
-// was stopped after its files were all written is completed, and what a
-// save stopped earlier left there, in `others` (the world's folders below
-// it) and in the start-up folder's "Temp" is removed; all logged. False when
-// a stopped save could not be completed (logged): its files may be a mix.
-bool FinishInterruptedSaves(const std::string& folder, const std::vector<std::string>& others);
+// Before the world project `name` in `folder` is read or saved: a save of
+// it that was stopped after its files were all written is completed (only
+// the record of that file is obeyed), and what a save stopped earlier left
+// there, in `others` (the world's folders below it) and in the start-up
+// folder's "Temp" (copies no running editor is writing) is removed; all
+// logged. False when the stopped save's record cannot be used or the save
+// cannot be completed (logged): its files may be a mix.
+bool FinishInterruptedSaves(const std::string& folder, const std::string& name,
+                            const std::vector<std::string>& others);
 // The same for a world kept as the one object file `file` (its folder, and
 // the Textures folder below it where its packs are saved).
 bool FinishInterruptedSaveOf(const std::string& file);

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,17 +145,45 @@ bool CopyFileA(const char* existingPath, const char* newPath, bool failIfExists)
     }
 
     std::string temporary = std::string(newPath) + ".copy-XXXXXX";
-    const int to = ::mkstemp(temporary.data());
+    int to = -1;
+    for (int attempt = 0; attempt < 8 && to < 0; ++attempt) {
+        temporary = std::string(newPath) + ".copy-XXXXXX";
+        to = ::mkstemp(temporary.data());
+        if (to < 0) break;
+        // Locked until renamed: a clean-up in another editor leaves it. One
+        // that removed it before the lock was taken makes a new one.
+        struct stat made;
+        if (::flock(to, LOCK_EX) != 0 || ::fstat(to, &made) != 0 || made.st_nlink == 0) {
+            ::close(to);
+            to = -1;
+        }
+    }
     if (to < 0) {
         ::close(from);
         return false;
     }
-    bool ok = ::fchmod(to, info.st_mode & 0777) == 0 && CopyBytes(from, to);
+    // The lock stays with this duplicate until after the rename.
+    const int lock = ::dup(to);
+    bool ok = lock >= 0 && ::fchmod(to, info.st_mode & 0777) == 0 && CopyBytes(from, to);
     ok = (::close(to) == 0) && ok;
     ::close(from);
     if (ok) ok = std::rename(temporary.c_str(), newPath) == 0;
     if (!ok) ::unlink(temporary.c_str());
+    if (lock >= 0) ::close(lock);
     return ok;
+}
+
+bool DeleteUnlockedCopy(const char* path) {
+    if (path == nullptr) return false;
+    const int descriptor = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat info;
+    bool deleted = false;
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        deleted = ::unlink(path) == 0;
+    }
+    ::close(descriptor);
+    return deleted;
 }
 
 }  // namespace win32

@@ -45,7 +45,14 @@ bool FolderExists(const char* path);
 // Copies the bytes of an existing file to `newPath` (permissions taken from
 // the source). The copy is written beside the target under a temporary name
 // and renamed over it, so a failed copy leaves the target as it was. With
-// `failIfExists` an existing target is left alone and the copy fails.
+// `failIfExists` an existing target is left alone and the copy fails. The
+// temporary ("<newPath>.copy-" and six characters) is locked (flock) by
+// the process writing it until it is renamed.
 bool CopyFileA(const char* existingPath, const char* newPath, bool failIfExists);
+
+// Deletes the copy's temporary `path` left by CopyFileA only when no
+// process holds its lock (its writer has ended); never through a link.
+// False when it is locked, not a plain file or could not be deleted.
+bool DeleteUnlockedCopy(const char* path);
 
 }  // namespace win32

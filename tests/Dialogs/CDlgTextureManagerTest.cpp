@@ -24,6 +24,8 @@
 #include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/PickerScripts.h"
 
+#include <filesystem>
+
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -500,6 +502,30 @@ TEST_F(TextureManagerTest, NewWritesAnEmptyPackOrSaysTheFileCouldNotBeWritten) {
     EXPECT_EQ(boxes.Boxes()[0].text, "There was an error, on saving file");
     EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
     EXPECT_EQ(PackNames().size(), 2u);
+}
+
+// A new pack of a name the world has already (chosen in another folder, in
+// another letter case) is refused when it is made, with the reason: the
+// save would keep only one of the two. Nothing is written or listed.
+TEST_F(TextureManagerTest, NewRefusesANameTheWorldHasAlready) {
+    AddPack("own.trc");
+    m_mgr->RefreshPackList();
+    const bool modified = m_doc->IsModified();
+    ASSERT_TRUE(m_dir.Write("elsewhere/keep", "a file"));
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
+    ModalDriver driver;
+    driver.RunInNextModal(ChooseFiles(m_dir.File("elsewhere"), "OWN"));
+    ClickWithPointer(Mgr::IDC_BUTTON_NEW);
+    ASSERT_EQ(driver.Pending(), 0u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "A texture pack named \"own.trc\" is open already. The world keeps its packs by their names, so a "
+              "second one of that name would be lost on saving. Please choose another name.");
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Warning");
+    EXPECT_EQ(PackNames(), (std::vector<std::string>{"own.trc"}));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("elsewhere/OWN.trc")));
+    EXPECT_EQ(m_doc->IsModified(), modified);
 }
 
 // The new pack is the current one: the next "Insert texture" goes into it

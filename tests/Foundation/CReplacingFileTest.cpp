@@ -1,7 +1,11 @@
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ReplacingFileRecord.h"
@@ -19,6 +24,32 @@ namespace {
 
 // What a folder holds before and after: every name and its bytes.
 std::map<std::string, std::string> Disk(const TempDir& dir) { return TempDir::DiskOf(dir.Path()); }
+
+using replacing::SRecordEntry;
+
+// The bytes of a record as a save writes them, for records no save would
+// write (more entries than it may name).
+std::string RecordBytes(std::uint8_t kind, const std::vector<SRecordEntry>& entries) {
+    std::string bytes = "WJSAVE1\n";
+    const auto put = [&](std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bytes += static_cast<char>(kind);
+    put(entries.size(), 4);
+    for (const SRecordEntry& entry : entries) {
+        put(entry.relative.size(), 2);
+        bytes += entry.relative + entry.random;
+        bytes += static_cast<char>(entry.flags);
+    }
+    put(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())), 4);
+    return bytes;
+}
+
+void Link(const std::string& target, const std::string& link) {
+    std::error_code error;
+    std::filesystem::create_directory_symlink(target, link, error);
+    ASSERT_FALSE(error) << link;
+}
 
 // Only files named as a save names what it keeps while it saves (a target's
 // name, ".wjsave-" and six letters or digits, maybe ".old") are removed as
@@ -37,7 +68,7 @@ TEST(ReplacingFileTest, OnlyFilesNamedAsASavesLeftoversAreRemoved) {
         {"notes.wjsave", false},           {"a.wjo.old", false},
     };
     for (const auto& file : files) ASSERT_TRUE(dir.Write(file.name, std::string("bytes of ") + file.name));
-    ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), {dir.File("Blocks")}));
+    ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w", {dir.File("Blocks")}));
     for (const auto& file : files) {
         EXPECT_EQ(std::filesystem::exists(dir.File(file.name)), !file.leftover) << file.name;
         EXPECT_EQ(log.Has("Removed \"" + dir.File(file.name) + "\", left by a save that was stopped part way"),
@@ -88,7 +119,7 @@ TEST(ReplacingFileTest, ARecordThatCannotBeUsedTouchesNothing) {
         ASSERT_TRUE(replacing::WriteRecord(record, replacing::kForward, c.entries, &error));
         ASSERT_TRUE(root.Write("home/w.wjsave", c.change(TempDir::Read(record))));
         const auto before = Disk(root);
-        EXPECT_FALSE(CReplacingFileSet::FinishInterrupted(home, {home + "/sub"}));
+        EXPECT_FALSE(CReplacingFileSet::FinishInterrupted(home, "w", {home + "/sub"}));
         EXPECT_EQ(Disk(root), before);
         EXPECT_TRUE(log.Has("Error: the record \"" + record +
                             "\" of a save that was stopped part way cannot be used: " + c.why +
@@ -122,7 +153,7 @@ TEST(ReplacingFileTest, ASaveUnderWayInAnotherProcessKeepsItsFiles) {
     ASSERT_EQ(::read(toParent[0], &written, 1), 1);
     const auto during = Disk(dir);
     ASSERT_EQ(during.size(), 2u);  // the two temporaries
-    EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), {}));
+    EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w", {}));
     EXPECT_EQ(Disk(dir), during);
     EXPECT_TRUE(log.Has("Another process is saving into \"" + dir.Path() +
                         "\": what a stopped save left there is kept"));
@@ -132,6 +163,189 @@ TEST(ReplacingFileTest, ASaveUnderWayInAnotherProcessKeepsItsFiles) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(Disk(dir), (std::map<std::string, std::string>{{"a", "a"}, {"b", "b"}}));
     for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);
+}
+
+// A record reaches no file through a symbolic link: a folder of the world
+// linked out of it (relatively, absolutely, or the world's own Blocks as a
+// user shares it) makes the record refused whole, whatever its kind, and
+// nothing out there is removed or replaced.
+TEST(ReplacingFileTest, ARecordReachesNothingBehindALink) {
+    const struct {
+        const char* name;
+        const char* link;  // below home, linked to the outside folder
+        bool absolute;
+        std::uint8_t kind;
+        std::uint8_t flags;
+        bool temporary;  // a new file waits beside the victim
+    } cases[] = {
+        {"take back a file that was not there", "lnk", false, replacing::kBack, 0, false},
+        {"an absolute link", "lnk", true, replacing::kBack, 0, false},
+        {"complete with a temporary waiting", "lnk", false, replacing::kForward, replacing::kExistedFlag, true},
+        {"the world's own Blocks linked", "Blocks", false, replacing::kBack, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TempDir root;
+        const std::string home = root.File("home");
+        ASSERT_TRUE(root.Write("out/victim.txt", "the victim"));
+        if (c.temporary) {
+            ASSERT_TRUE(root.Write("out/victim.txt.wjsave-Ab12Cd", "planted"));
+        }
+        ASSERT_TRUE(root.Write("home/w.wld", "world"));
+        Link(c.absolute ? root.File("out") : "../out", home + "/" + c.link);
+        const std::string entry = std::string(c.link) + "/victim.txt";
+        ASSERT_TRUE(root.Write("home/w.wld.wjsave", RecordBytes(c.kind, {{entry, "Ab12Cd", c.flags}})));
+        const auto outside = TempDir::DiskOf(root.File("out"));
+        EXPECT_FALSE(CReplacingFileSet::FinishInterrupted(home, "w.wld", {home + "/Blocks"}));
+        EXPECT_EQ(TempDir::DiskOf(root.File("out")), outside);
+        EXPECT_TRUE(std::filesystem::exists(home + "/w.wld.wjsave"));
+        EXPECT_TRUE(log.Has("Error: the record \"" + home + "/w.wld.wjsave\" of a save that was stopped part way "
+                            "cannot be used: entry 1 (\"" + entry + "\") lies behind a symbolic link or a file, "
+                            "outside its folder; the files of that save are left as they are"));
+    }
+}
+
+// Without a record, what looks like a leftover is removed only in the
+// world's folders proper: one in a Textures folder linked elsewhere (shared
+// by several worlds) stays.
+TEST(ReplacingFileTest, NoLeftoverIsRemovedBehindALink) {
+    LogCapture log;
+    TempDir root;
+    const std::string home = root.File("home");
+    ASSERT_TRUE(root.Write("shared/own.trc.wjsave-Ab12Cd", "another world's save"));
+    ASSERT_TRUE(root.Write("home/w.wld.wjsave-Zz99Yy", "left"));
+    Link("../shared", home + "/Textures");
+    EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(home, "w.wld", {home + "/Textures"}));
+    EXPECT_TRUE(std::filesystem::exists(root.File("shared/own.trc.wjsave-Ab12Cd")));
+    EXPECT_FALSE(std::filesystem::exists(home + "/w.wld.wjsave-Zz99Yy"));
+    EXPECT_TRUE(log.Has("\"" + home + "/Textures\" lies behind a symbolic link, outside the world's folder: what a "
+                        "stopped save left there is kept"));
+}
+
+// A record removes or replaces only what its save is proven to have made:
+// a file that "was not there before" goes only when it is the save's new
+// file (its temporary the same file), and an old file is replaced only
+// while the save's kept copy proves it. A file merely named stays.
+TEST(ReplacingFileTest, ARecordRemovesOrReplacesOnlyWhatItsSaveMade) {
+    const struct {
+        const char* name;
+        std::uint8_t kind;
+        std::uint8_t flags;
+        const char* temporary;  // bytes of the entry's temporary; null: none
+        bool opens;
+        const char* line;
+    } cases[] = {
+        {"take back a file that was there", replacing::kBack, 0, nullptr, true,
+         "Took back the save that was stopped part way, as recorded in \"%R\": 1 files, 1 new ones it did not make "
+         "left in place"},
+        {"take back, another file beside", replacing::kBack, 0, "other bytes", true,
+         "Took back the save that was stopped part way, as recorded in \"%R\": 1 files, 1 new ones it did not make "
+         "left in place"},
+        {"complete over a file that was not there", replacing::kForward, 0, "planted", false,
+         "Error: the record \"%R\" of a save that was stopped part way cannot be used: entry 1: a file the save did "
+         "not make is at \"notes.txt\"; the files of that save are left as they are"},
+        {"complete over a file the save did not keep", replacing::kForward,
+         replacing::kExistedFlag | replacing::kKeptFlag, "planted", false,
+         "Error: the record \"%R\" of a save that was stopped part way cannot be used: entry 1: \"notes.txt\" is "
+         "not the file the save kept; the files of that save are left as they are"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TempDir dir;
+        ASSERT_TRUE(dir.Write("notes.txt", "the user's notes"));
+        if (c.temporary != nullptr) {
+            ASSERT_TRUE(dir.Write("notes.txt.wjsave-Ab12Cd", c.temporary));
+        }
+        const std::string record = dir.File("w.wld.wjsave");
+        ASSERT_TRUE(dir.Write("w.wld.wjsave", RecordBytes(c.kind, {{"notes.txt", "Ab12Cd", c.flags}})));
+        EXPECT_EQ(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}), c.opens);
+        EXPECT_EQ(TempDir::Read(dir.File("notes.txt")), "the user's notes");
+        std::string line = c.line;
+        line.replace(line.find("%R"), 2, record);
+        EXPECT_TRUE(log.Has(line)) << log.Lines();
+    }
+}
+
+// An open obeys only the record of the file it opens. Another world's
+// record in the folder, usable or not, neither acts nor stops this open,
+// and what it names stays for that world's open; a leftover no record names
+// goes, unless a record that cannot be read may name it.
+TEST(ReplacingFileTest, OnlyTheOpenedWorldsRecordIsObeyed) {
+    LogCapture log;
+    TempDir dir;
+    ASSERT_TRUE(dir.Write("notes.txt", "the user's notes"));
+    ASSERT_TRUE(dir.Write(".hidden", "a dot-file"));
+    ASSERT_TRUE(dir.Write("b.wld.wjsave-Ab12Cd", "the other world's new file"));
+    ASSERT_TRUE(dir.Write("w.wld.wjsave-Zz99Yy", "left by w's stopped save"));
+    ASSERT_TRUE(dir.Write("unrelated-name.wjsave",
+                          RecordBytes(replacing::kBack, {{"notes.txt", "Qq11Qq", 0}, {".hidden", "Qq11Qq", 0}})));
+    ASSERT_TRUE(dir.Write("b.wld.wjsave", RecordBytes(replacing::kForward, {{"b.wld", "Ab12Cd", 0}})));
+    EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+    EXPECT_EQ(TempDir::Read(dir.File("notes.txt")), "the user's notes");
+    EXPECT_EQ(TempDir::Read(dir.File(".hidden")), "a dot-file");
+    EXPECT_TRUE(std::filesystem::exists(dir.File("b.wld.wjsave-Ab12Cd")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("unrelated-name.wjsave")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("w.wld.wjsave-Zz99Yy")));
+
+    // The other world's record damaged: this world still opens, and no
+    // leftover goes (that record's files are unknown).
+    ASSERT_TRUE(dir.Write("w.wld.wjsave-Zz99Yy", "left by w's stopped save"));
+    std::string damaged = TempDir::Read(dir.File("b.wld.wjsave"));
+    damaged[12] = static_cast<char>(damaged[12] ^ 4);
+    ASSERT_TRUE(dir.Write("b.wld.wjsave", damaged));
+    const auto before = Disk(dir);
+    EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+    EXPECT_EQ(Disk(dir), before);
+    EXPECT_FALSE(CReplacingFileSet::FinishInterrupted(dir.Path(), "b.wld", {}));
+    EXPECT_EQ(Disk(dir), before);
+}
+
+// A file under the record's own name that is no usable record refuses the
+// open and touches nothing: a real record whose first bytes are damaged, a
+// record larger than a save writes, one naming more files than a save may,
+// a pipe. The log has one line for it, not one per entry.
+TEST(ReplacingFileTest, AnUnusableFileUnderTheRecordsNameRefusesTheOpen) {
+    std::vector<SRecordEntry> many(200000, {"a", "Ab12Cd", 0});
+    const std::string real = RecordBytes(replacing::kForward, {{"a", "Ab12Cd", replacing::kExistedFlag}});
+    std::string headless = real;
+    for (int i = 0; i < 8; ++i) headless[i] = static_cast<char>(headless[i] ^ 0x55);
+    const struct {
+        const char* name;
+        std::string bytes;  // empty: a pipe
+        std::string why;
+    } cases[] = {
+        {"damaged head", headless, "it is not a record of a save"},
+        {"too many files", RecordBytes(replacing::kForward, many),
+         "it names 200000 files, more than the 65536 a save may name"},
+        {"too large",
+         RecordBytes(replacing::kForward, std::vector<SRecordEntry>(3000, {std::string(4000, 'x'), "Ab12Cd", 0})),
+         "it is larger than 8388608 bytes, more than any save writes"},
+        {"a pipe", "", "it is not a plain file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TempDir dir;
+        ASSERT_TRUE(dir.Write("a", "old a"));
+        ASSERT_TRUE(dir.Write("a.wjsave-Ab12Cd", "new a"));
+        if (c.bytes.empty()) {
+            ASSERT_EQ(::mkfifo(dir.File("w.wld.wjsave").c_str(), 0600), 0);
+        } else {
+            ASSERT_TRUE(dir.Write("w.wld.wjsave", c.bytes));
+        }
+        EXPECT_FALSE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+        EXPECT_EQ(TempDir::Read(dir.File("a")), "old a");
+        EXPECT_EQ(TempDir::Read(dir.File("a.wjsave-Ab12Cd")), "new a");
+        const std::string line = "Error: the record \"" + dir.File("w.wld.wjsave") +
+                                 "\" of a save that was stopped part way cannot be used: " + c.why +
+                                 "; the files of that save are left as they are";
+        EXPECT_EQ(log.Count(line), 1) << log.Lines().substr(0, 2000);
+        // That line and the place it was written from.
+        const std::string lines = log.Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines.substr(0, 2000);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/ReplacingFileRecord.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/TempDir.h"
@@ -19,7 +20,10 @@
 #include <wx/choice.h>
 #include <wx/docview.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +146,55 @@ TEST_F(AppTest, ACommandLineFileOpensOnceTheWindowIsUpAndShowsTheProgressOfItsRe
     ASSERT_LT(at, log.size());
     EXPECT_EQ(log[at], "pos:1.000");
     EXPECT_EQ(log.back(), "show0");
+
+    m_manager->CloseDocuments(true);
+    PumpPending();
+    m_app.m_pDocManager = nullptr;
+    wxTheApp->SetTopWindow(nullptr);
+    shell.reset();
+    InstallShellServices(&EditorShellServices());
+}
+
+// A file named on the command line whose last save was stopped part way
+// (its record made, the new file written, the old one not yet replaced)
+// opens as that save made it: the save is completed before the file is
+// read ahead, never after, so the document is the new set, not the old
+// objects read before.
+TEST_F(AppTest, ACommandLineFileWhoseSaveWasStoppedOpensAsTheCompletedSave) {
+    TempDir files;
+    const std::string path = files.Path() + "/Start.wjo";
+    {
+        CWorld old;
+        ASSERT_NE(AddFlatGridObject(old, 4, 0.0f, 0.0f, 0.0f), nullptr);
+        ASSERT_EQ(old.SaveTo(path.c_str(), -2), 1);
+        CWorld saved;
+        ASSERT_NE(AddFlatGridObject(saved, 4, 0.0f, 0.0f, 0.0f), nullptr);
+        ASSERT_NE(AddFlatGridObject(saved, 2, 10.0f, 0.0f, 0.0f), nullptr);
+        ASSERT_NE(AddFlatGridObject(saved, 2, 20.0f, 0.0f, 0.0f), nullptr);
+        ASSERT_EQ(saved.SaveTo((path + ".wjsave-Ab12Cd").c_str(), -2), 1);
+    }
+    // As the save leaves it before the object file's rename: the old file
+    // kept under its second name, the record naming the set.
+    ASSERT_EQ(::link(path.c_str(), (path + ".wjsave-Ab12Cd.old").c_str()), 0);
+    int error = 0;
+    ASSERT_TRUE(replacing::WriteRecord(path + ".wjsave", replacing::kForward,
+                                       {{"Start.wjo", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
+                                       &error));
+    new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
+                      CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
+    wxTheApp->SetTopWindow(m_frame);
+    m_app.m_pDocManager = m_manager;
+    auto shell = std::make_unique<FakeShell>();
+
+    CWJEditDoc::ReadFileAhead(path);
+    m_app.StartDocument(wxString::FromUTF8(path));
+    ASSERT_TRUE(PumpUntil([&] { return !m_manager->GetDocumentsVector().empty(); }));
+    auto* doc = dynamic_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->m_pEngine, nullptr);
+    EXPECT_EQ(doc->m_pEngine->world->GetWJObjectNum(), 3);
+    EXPECT_FALSE(std::filesystem::exists(path + ".wjsave"));
+    EXPECT_EQ(TempDir::DiskOf(files.Path()).size(), 1u) << "the save's second names are gone";
 
     m_manager->CloseDocuments(true);
     PumpPending();

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -687,6 +690,90 @@ TEST_F(ProjectSaveStopTest, ASingleFileSaveKilledAtAnyStepOpensAsTheOldFileOrThe
             << "step " << step << ": as old but" << Difference(now, old) << "; as new but" << Difference(now, saved);
     }
     EXPECT_GT(step, 3);
+}
+
+// The record of a real save of the four-block project, killed among its
+// renames, cut at every length and with every one bit flipped: each open
+// is refused with nothing changed (a record whose check sum does not hold
+// is never obeyed, also when its first bytes are the damaged ones) or opens
+// the world whole; nothing outside the world's folder is touched.
+TEST_F(ProjectSaveStopTest, EveryCutAndFlippedRecordIsRefusedOrOpensWhole) {
+    TempDir outside;
+    ASSERT_TRUE(outside.Write("victim.txt", "outside the world"));
+    ASSERT_TRUE(outside.Write("victim.txt.wjsave-Ab12Cd", "outside the world, named like a temporary"));
+    const SDisk beside = TempDir::DiskOf(outside.Path());
+    const SDisk old = TempDir::DiskOf(m_dir.Path());
+    const auto save = [this] { m_world.SaveProject(); };
+    const std::string record = Wld() + ".wjsave";
+
+    // The first step at which a killed save has renamed some files but not
+    // all: its record names a set that is half in place.
+    SDisk stopped;
+    for (int step = 1; step < 1000 && stopped.empty(); ++step) {
+        SetDisk(m_dir.Path(), old);
+        ASSERT_TRUE(SaveInChild(save, step)) << "the save ended before its renames, at step " << step;
+        const SDisk now = TempDir::DiskOf(m_dir.Path());
+        if (now.contains("track.wld.wjsave") && now.at("track.wld") != old.at("track.wld")) stopped = now;
+    }
+    ASSERT_FALSE(stopped.empty());
+    const std::string bytes = stopped.at("track.wld.wjsave");
+
+    // The record as the save left it: the open completes the save.
+    CWorld whole;
+    ASSERT_EQ(Open(whole), 1);
+    const SDisk saved = TempDir::DiskOf(m_dir.Path());
+    EXPECT_FALSE(saved.contains("track.wld.wjsave"));
+
+    std::vector<std::pair<std::string, std::string>> variants;
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        variants.emplace_back("cut at " + std::to_string(cut), bytes.substr(0, cut));
+    }
+    for (std::size_t bit = 0; bit < bytes.size() * 8; ++bit) {
+        std::string flipped = bytes;
+        flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+        variants.emplace_back("bit " + std::to_string(bit) + " flipped", flipped);
+    }
+    SetDisk(m_dir.Path(), stopped);
+    int refused = 0;
+    // A refused open leaves the world as it was: one world serves them all.
+    auto reopened = std::make_unique<CWorld>();
+    for (const auto& [name, variant] : variants) {
+        SDisk before = stopped;
+        before["track.wld.wjsave"] = variant;
+        std::ofstream(record, std::ios::binary | std::ios::trunc) << variant;
+        const int opened = Open(*reopened);
+        const SDisk now = TempDir::DiskOf(m_dir.Path());
+        if (opened == 0) {
+            ++refused;
+            ASSERT_EQ(now, before) << name << ":" << Difference(now, before);
+        } else {
+            ASSERT_EQ(now, saved) << name << ":" << Difference(now, saved);
+            SetDisk(m_dir.Path(), stopped);
+            reopened = std::make_unique<CWorld>();
+        }
+        ASSERT_EQ(TempDir::DiskOf(outside.Path()), beside) << name;
+    }
+    EXPECT_EQ(refused, static_cast<int>(variants.size())) << "a damaged record is never obeyed";
+}
+
+// The start folder's Temp is shared by every running editor: an open
+// removes the backup copy a stopped save left there, never one another
+// editor is writing (it holds the copy's lock until its rename).
+TEST_F(ProjectStreamingTest, AnOpenLeavesTheBackupCopyAnotherEditorIsWriting) {
+    const std::string writing = m_start + "/Temp/temp.wjo.copy-Ab12Cd";
+    const std::string left = m_start + "/Temp/temp.we.copy-Zz99Yy";
+    std::ofstream(writing) << "being written";
+    std::ofstream(left) << "left by a killed editor";
+    const int held = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(Open(m_world), 1);
+    EXPECT_EQ(TempDir::Read(writing), "being written");
+    EXPECT_FALSE(std::filesystem::exists(left));
+    ::close(held);
+    CWorld again;
+    ASSERT_EQ(Open(again), 1);
+    EXPECT_FALSE(std::filesystem::exists(writing)) << "its writer has ended";
 }
 
 // A project whose environment file is missing opens with the environment
