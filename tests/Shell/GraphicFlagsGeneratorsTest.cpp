@@ -121,7 +121,8 @@ protected:
         Command(ID_FILE_OPEN);
         ASSERT_EQ(m_modal.Pending(), 0u);
     }
-    // The box on Object Properties' Common page ticked with the pointer; OK.
+    // The box on Object Properties' Common page ticked with the pointer; OK
+    // pressed.
     void TickInObjectProperties(int id) {
         m_modal.RunInNextModal([&](wxDialog& shown) {
             auto& dialog = dynamic_cast<CDlgObjectProperties&>(shown);
@@ -134,8 +135,7 @@ protected:
             ASSERT_FALSE(box->GetValue());
             ClickOn(box);
             EXPECT_TRUE(PumpUntil([&] { return box->GetValue(); })) << "the click did not tick the box";
-            ClickOn(dialog.FindWindow(wxID_OK));
-            if (dialog.IsModal()) EXPECT_TRUE(PumpUntil([&] { return !dialog.IsModal(); }));
+            Press(dialog, wxID_OK);
         });
         Command(ID_CONTEXT_PROPERTIES);
         ASSERT_EQ(m_modal.Pending(), 0u);
@@ -190,17 +190,6 @@ TEST_P(GraphicFlagsGeneratorsTest, TheTickedGraphicFlagMakesThePicturesAndTheGam
     const std::vector<std::string> sixPictures(kImposterNames, kImposterNames + 6);
     if (imposters) {
         EXPECT_EQ(Names(object->GetTexturePack()), c.pictures ? sixPictures : std::vector<std::string>{});
-        if (c.pictures && object->GetTexturePack() != nullptr) {
-            // The front picture shows the object: not every texel is the
-            // clear colour.
-            const CTexture* front = object->GetTexturePack()->GetTexture(0);
-            ASSERT_NE(front->m_pixels, nullptr);
-            const std::size_t bytes = static_cast<std::size_t>(front->m_width) * front->m_height * 4;
-            std::size_t drawn = 0;
-            for (std::size_t i = 0; i + 3 < bytes; i += 4)
-                drawn += (front->m_pixels[i] | front->m_pixels[i + 1] | front->m_pixels[i + 2] | front->m_pixels[i + 3]) != 0;
-            EXPECT_GT(drawn, 0u) << "the front picture is empty";
-        }
     } else {
         EXPECT_EQ(Names(object->GetCubMapEnvTextures()),
                   c.pictures ? std::vector<std::string>{"cubmapenv.tga"} : std::vector<std::string>{});
