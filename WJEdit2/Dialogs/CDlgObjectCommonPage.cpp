@@ -58,8 +58,6 @@ constexpr std::uint8_t kLodLow = 1;
 constexpr std::uint8_t kLodMiddle = 2;
 constexpr std::uint8_t kLodHigh = 4;
 
-constexpr std::uint32_t kZSortBit = 0x2000;
-
 void SetBit(std::uint32_t& word, std::uint32_t bit, bool set) {
     if (set) word |= bit;
     else word &= ~bit;
@@ -73,20 +71,20 @@ const CDlgObjectCommonPage::FlagBox CDlgObjectCommonPage::kGameFlags[6] = {
 };
 
 const CDlgObjectCommonPage::FlagBox CDlgObjectCommonPage::kGraphicFlags[16] = {
-    {1439, 0x1, "Imposters"},
-    {1440, 0x2, "CubeMap Env"},
+    {1439, CWJObject::kGraphicImposters, "Imposters"},
+    {1440, CWJObject::kGraphicCubeMapEnv, "CubeMap Env"},
     {1441, 0x4, "Dyn Shadow Receiver"},
-    {1442, 0x8, "No Visible Water"},
-    {1443, 0x10, "RealTime Water Reflection"},
-    {1444, 0x20, "RealTime Water Refraction"},
+    {1442, CWJObject::kGraphicNoVisibleWater, "No Visible Water"},
+    {1443, CWJObject::kGraphicWaterReflection, "RealTime Water Reflection"},
+    {1444, CWJObject::kGraphicWaterRefraction, "RealTime Water Refraction"},
     {1445, 0x40, "Far SHADER Visible"},
-    {1446, 0x80, "Don't Generate MipMaps"},
-    {1447, 0x100, "Don't Compress Output Texture"},
-    {1448, 0x200, "1 Bit Per Alpha (output)"},
-    {1449, 0x400, "Dont Generate ShadowMap Coords"},
-    {1450, 0x800, "Dont Shadow Inverse Polygons"},
-    {1451, 0x1000, "Dont Shadow Itself"},
-    {1452, 0x2000, "ZSort (for glass objects)"},
+    {1446, CWJObject::kGraphicNoMipMaps, "Don't Generate MipMaps"},
+    {1447, CWJObject::kGraphicNoCompression, "Don't Compress Output Texture"},
+    {1448, CWJObject::kGraphicOneBitAlpha, "1 Bit Per Alpha (output)"},
+    {1449, CWJObject::kGraphicNoShadowMapCoords, "Dont Generate ShadowMap Coords"},
+    {1450, CWJObject::kGraphicNoShadowInverse, "Dont Shadow Inverse Polygons"},
+    {1451, CWJObject::kGraphicNoShadowItself, "Dont Shadow Itself"},
+    {1452, CWJObject::kGraphicZSort, "ZSort (for glass objects)"},
     {1453, 0x4000, "Optimization CPU"},
     {1454, 0x8000, "Near View Optimization"},
 };
@@ -381,7 +379,7 @@ void CDlgObjectCommonPage::OnGraphicFlag(int box) {
     ReadControls();
     if (m_pDoc == nullptr || m_pObject == nullptr) return;
     SetBit(m_pObject->m_graphicFlags, kGraphicFlags[box].bit, m_bGraphicFlags[box] != 0);
-    if (kGraphicFlags[box].bit == kZSortBit && m_pDoc->m_pEngine != nullptr && m_pDoc->m_pEngine->world != nullptr)
+    if (kGraphicFlags[box].bit == CWJObject::kGraphicZSort && m_pDoc->m_pEngine != nullptr && m_pDoc->m_pEngine->world != nullptr)
         m_pDoc->m_pEngine->world->CalcZSortWJObjectNum();
     Written();
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFlagImposters = 0x01;
-constexpr std::uint32_t kFlagCubeMapEnv = 0x02;
 constexpr int kViews = 6;
 constexpr std::uint32_t kImposterSize = 64;
 constexpr std::uint32_t kObjectFace = 64;
@@ -233,7 +231,7 @@ void CEngine::GenerateAllImposters() {
         CWJObject* object = world->GetWJObject(i);
         if (object == nullptr) continue;
         ++count;
-        if ((object->m_objectFlags & kFlagImposters) == 0) {
+        if ((object->m_graphicFlags & CWJObject::kGraphicImposters) == 0) {
             DropImposterPictures(*object);
             continue;
         }
@@ -363,7 +361,7 @@ void WorldAndObjectCubeMaps(CEngine& e) {
         CWJObject* object = e.world->GetWJObject(i);
         if (object == nullptr) continue;
         object->DeleteCubMapEnvTextures();
-        if ((object->m_objectFlags & kFlagCubeMapEnv) == 0) continue;
+        if ((object->m_graphicFlags & CWJObject::kGraphicCubeMapEnv) == 0) continue;
         e.GenerateCubMapEnv(object);
         SetProgressPos(static_cast<float>(count) / static_cast<float>(total));
         ++count;

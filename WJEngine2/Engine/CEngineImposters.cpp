@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kImposterKind = 0x201;
 constexpr std::uint16_t kImposterMaterial = 151;
-constexpr std::uint32_t kFlagReflection = 0x10;
-constexpr std::uint32_t kFlagRefraction = 0x20;
 
 // The object tests of both walks; the first walk also wants the object in
 // view.
@@ -33,8 +31,8 @@ bool Qualifies(const CEngine& e, const CWJObject* object, bool needInView) {
     if (object->m_objectType == CWJObject::kLandscape && e.drawLandscape == 0) return false;
     if (object->m_objectType == CWJObject::kRoad && e.drawRoad == 0) return false;
     if (object->m_objectType == CWJObject::kInserted && e.drawInserted == 0) return false;
-    if (e.drawingReflection != 0 && (object->m_objectFlags & kFlagReflection) == 0) return false;
-    if (e.drawingRefraction != 0 && (object->m_objectFlags & kFlagRefraction) == 0) return false;
+    if (e.drawingReflection != 0 && (object->m_graphicFlags & CWJObject::kGraphicWaterReflection) == 0) return false;
+    if (e.drawingRefraction != 0 && (object->m_graphicFlags & CWJObject::kGraphicWaterRefraction) == 0) return false;
     return true;
 }
 

@@ -20,9 +20,6 @@ namespace {
 constexpr int kRippleWater = 0x11001;
 constexpr int kSeaWater = 0x21001;
 constexpr int kCarReflection = 0x10001011;
-constexpr std::uint32_t kFlagCubeMapEnv = 0x2;
-constexpr std::uint32_t kFlagReflection = 0x10;
-constexpr std::uint32_t kFlagRefraction = 0x20;
 constexpr std::uint16_t kWaterMaterial = 4;
 constexpr std::uint16_t kImposterMaterial = 151;
 constexpr std::uint16_t kCachedMaterialLimit = 161;
@@ -45,8 +42,8 @@ bool PassesFilter(const CEngine& e, const CWJObject* object, int kind, int shade
     if (object->IsShaderUsed(shaderIndex) == 0) return false;
     if ((walk == Walk::FixedObjects || walk == Walk::ShaderObjects) && object->m_frameVisible == 0) return false;
     if (object->m_hidden != 0 || object->m_frozen != 0) return false;
-    if (e.drawingReflection != 0 && (object->m_objectFlags & kFlagReflection) == 0) return false;
-    if (e.drawingRefraction != 0 && (object->m_objectFlags & kFlagRefraction) == 0) return false;
+    if (e.drawingReflection != 0 && (object->m_graphicFlags & CWJObject::kGraphicWaterReflection) == 0) return false;
+    if (e.drawingRefraction != 0 && (object->m_graphicFlags & CWJObject::kGraphicWaterRefraction) == 0) return false;
     if (e.monopolisticMode != 0 && object->m_monopolistic == 0) return false;
     if (object->m_objectType == CWJObject::kLandscape && e.drawLandscape == 0) return false;
     if (object->m_objectType == CWJObject::kRoad && e.drawRoad == 0) return false;
@@ -56,7 +53,7 @@ bool PassesFilter(const CEngine& e, const CWJObject* object, int kind, int shade
         return false;
     }
     const bool carReflection = kind == kCarReflection && e.carMode != 0;
-    const bool carObject = (object->m_objectFlags & kFlagCubeMapEnv) != 0;
+    const bool carObject = (object->m_graphicFlags & CWJObject::kGraphicCubeMapEnv) != 0;
     if (carReflection && (walk == Walk::FixedObjects || walk == Walk::FixedInstances) && carObject) return false;
     if (carReflection && walk == Walk::ShaderObjects && !carObject) return false;
     if (e.carMode != 0 && (walk == Walk::FixedObjects || walk == Walk::ShaderObjects)) {
@@ -123,7 +120,7 @@ void DrawGrid(CEngine& e, const CMatrix4* matrix, CPolygonsGrid* grid, int kind,
 void DrawPatches(CEngine& e, CWJObject* object, const CMatrix4* matrix, int level, int kind, int shaderIndex,
                  const SShaderDraw* shader, bool retestCarFlag) {
     for (int j = 0; j < object->GetPatchNum(); ++j) {
-        if (retestCarFlag && (object->m_objectFlags & kFlagCubeMapEnv) == 0) continue;
+        if (retestCarFlag && (object->m_graphicFlags & CWJObject::kGraphicCubeMapEnv) == 0) continue;
         CPolygonsGrid* grid = GridToDraw(e, object, object->GetPatch(j), level);
         if (grid != nullptr) DrawGrid(e, matrix, grid, kind, shaderIndex, shader);
     }
@@ -259,8 +256,8 @@ void CEngine::DrawImposterSourceMaterialKind(int kind, int shaderIndex) {
     for (int i = 0; i < world->GetWJObjectNum(); ++i) {
         CWJObject* object = world->GetWJObject(i);
         if (object == nullptr || object->GetPatchList() == nullptr || object != imposterSourceObject) continue;
-        if (drawingReflection != 0 && (object->m_objectFlags & kFlagReflection) == 0) continue;
-        if (drawingRefraction != 0 && (object->m_objectFlags & kFlagRefraction) == 0) continue;
+        if (drawingReflection != 0 && (object->m_graphicFlags & CWJObject::kGraphicWaterReflection) == 0) continue;
+        if (drawingRefraction != 0 && (object->m_graphicFlags & CWJObject::kGraphicWaterRefraction) == 0) continue;
         driverTable->SetWorldMatrix(&object->m_objectMatrix);
         SetMaterialByIndex(kImposterMaterial);
         for (int j = 0; j < object->GetPatchNum(); ++j) {
@@ -293,8 +290,9 @@ void CEngine::DrawMaterialKindShaderBiased(int kind, int shaderIndex, const CMat
         if (!PassesFilter(*this, object, kind, shaderIndex, Walk::ShaderObjects)) continue;
         UploadMatrices(*this, object->m_objectMatrix, view, projection, depthBias);
         SetMaterialShaderConstants(MaterialOf(object, shaderIndex));
-        const CTexturePack* pack = (object->m_objectFlags & kFlagCubeMapEnv) != 0 ? object->GetCubMapEnvTextures()
-                                                                                   : world->GetCubMapEnvTexturePack();
+        const CTexturePack* pack = (object->m_graphicFlags & CWJObject::kGraphicCubeMapEnv) != 0
+                                       ? object->GetCubMapEnvTextures()
+                                       : world->GetCubMapEnvTexturePack();
         SShaderDraw draw{EnvironmentOf(*this, kind, pack), nullptr, {pass1, pass2, pass3, pass4, pass5, pass6}};
         if (SeaUsesRealTimeTextures(*this, kind, true)) {
             draw.environment = world->reflectionTexture;
@@ -333,8 +331,8 @@ void CEngine::DrawObjectMaterialKindShader(CWJObject* object, int kind, int shad
     if (!PassesFilter(*this, object, kind, shaderIndex, Walk::ShaderOne)) return;
     UploadMatrices(*this, object->m_objectMatrix, view, projection, 0.0f);
     SetMaterialShaderConstants(MaterialOf(object, shaderIndex));
-    const CTexturePack* pack = (object->m_objectFlags & kFlagCubeMapEnv) != 0 ? object->GetCubMapEnvTextures()
-                                                                               : nullptr;
+    const CTexturePack* pack =
+        (object->m_graphicFlags & CWJObject::kGraphicCubeMapEnv) != 0 ? object->GetCubMapEnvTextures() : nullptr;
     if (pack == nullptr) pack = world->GetCubMapEnvTexturePack();
     SShaderDraw draw{EnvironmentOf(*this, kind, pack), nullptr, {pass1, pass2, pass3, pass4, pass5, pass6}};
     if (SeaUsesRealTimeTextures(*this, kind, true)) {

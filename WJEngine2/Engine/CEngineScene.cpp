@@ -20,7 +20,6 @@ std::int32_t CEngine::sceneCounter = 0;
 
 namespace {
 
-constexpr std::uint32_t kFlagNoVisibleWater = 0x08;
 constexpr std::uint32_t kColouredPhongKind = 0x20001001;
 constexpr std::uint32_t kGrassKind = 0x40000004;
 
@@ -93,7 +92,7 @@ void CEngine::RenderPerspectiveScene() {
     missingTexturePlaceholder = packs != nullptr ? packs->FindTextureInAllPacks(kPlaceholderTextureName) : nullptr;
 
     const bool cameraShowsWater =
-        cameraObject == nullptr || (cameraObject->m_objectFlags & kFlagNoVisibleWater) == 0;
+        cameraObject == nullptr || (cameraObject->m_graphicFlags & CWJObject::kGraphicNoVisibleWater) == 0;
     if (waterDrawn != 0 && ((reflectionTextureSwitch != 0 && waterQuality == 1) || waterTechniqueOverride == 2) &&
         cameraShowsWater) {
         RenderReflectionTexture();

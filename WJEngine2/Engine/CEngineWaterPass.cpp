@@ -18,7 +18,6 @@ namespace {
 constexpr int kSeaWaterKind = 0x21001;
 constexpr int kSeaWaterIndex = 43;
 constexpr int kUnderWaterKind = 0x1001;
-constexpr std::uint32_t kFlagNoVisibleWater = 0x08;
 
 class CSeaWaterPass {
 public:
@@ -103,7 +102,8 @@ private:
     // object showing water. It then travels with the eye in x and z.
     bool PlaceSurface(CWJObject* surface) {
         if (surface == nullptr || w.seaEnabled == 0) return false;
-        if (e.cameraObject != nullptr && (e.cameraObject->m_objectFlags & kFlagNoVisibleWater) != 0) return false;
+        if (e.cameraObject != nullptr && (e.cameraObject->m_graphicFlags & CWJObject::kGraphicNoVisibleWater) != 0)
+            return false;
         surface->m_objectMatrix.m[12] = static_cast<double>(eye.x);
         surface->m_objectMatrix.m[14] = static_cast<double>(eye.z);
         return true;

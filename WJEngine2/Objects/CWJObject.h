@@ -97,9 +97,20 @@ public:
     static constexpr std::uint8_t kLandscape = 1;
     static constexpr std::uint8_t kRoad = 2;
     static constexpr std::uint8_t kInserted = 3;
-    // Bits of m_graphicFlags.
+    // Bits of m_graphicFlags, the object dialog's "Graphic flags" (the
+    // scene engine, its generators, the shadow-map compiler and the track
+    // export read them there; m_objectFlags holds the game flags).
     static constexpr std::uint32_t kGraphicImposters = 0x1;
     static constexpr std::uint32_t kGraphicCubeMapEnv = 0x2;
+    static constexpr std::uint32_t kGraphicNoVisibleWater = 0x8;
+    static constexpr std::uint32_t kGraphicWaterReflection = 0x10;
+    static constexpr std::uint32_t kGraphicWaterRefraction = 0x20;
+    static constexpr std::uint32_t kGraphicNoMipMaps = 0x80;
+    static constexpr std::uint32_t kGraphicNoCompression = 0x100;
+    static constexpr std::uint32_t kGraphicOneBitAlpha = 0x200;
+    static constexpr std::uint32_t kGraphicNoShadowMapCoords = 0x400;
+    static constexpr std::uint32_t kGraphicNoShadowInverse = 0x800;
+    static constexpr std::uint32_t kGraphicNoShadowItself = 0x1000;
     static constexpr std::uint32_t kGraphicZSort = 0x2000;
     static constexpr int kCacheSlots = 6;
     static constexpr int kImposterViews = 6;

@@ -21,10 +21,6 @@
 
 namespace {
 
-// Object flags of the shadow maps.
-constexpr std::uint32_t kDontGenerateShadowMapCoords = 0x400;
-constexpr std::uint32_t kDontShadowInversePolygons = 0x800;
-constexpr std::uint32_t kDontShadowItself = 0x1000;
 // Texture source of a layer bound to a shadow-map pack.
 constexpr std::uint8_t kShadowMapSource = 4;
 constexpr int kShadowLayer = 2;
@@ -202,9 +198,9 @@ void CLightCompiler::DrawIntoReceivers(CWJObject* caster, const CCamera& camera,
         CWJObject* object = m_world->GetWJObject(o);
         if (object == nullptr) break;
         if (object->m_frozen != 0) continue;
-        if (object == caster && (object->m_graphicFlags & kDontShadowItself) != 0) continue;
-        const int inverse = (object->m_graphicFlags & kDontShadowInversePolygons) != 0 ? 1 : 0;
-        const bool coordinates = (object->m_graphicFlags & kDontGenerateShadowMapCoords) == 0;
+        if (object == caster && (object->m_graphicFlags & CWJObject::kGraphicNoShadowItself) != 0) continue;
+        const int inverse = (object->m_graphicFlags & CWJObject::kGraphicNoShadowInverse) != 0 ? 1 : 0;
+        const bool coordinates = (object->m_graphicFlags & CWJObject::kGraphicNoShadowMapCoords) == 0;
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             CPatch* patch = object->GetPatch(p);
             if (patch == nullptr) break;

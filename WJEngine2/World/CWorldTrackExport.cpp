@@ -32,10 +32,6 @@ const char kShadowError[] = "Error: CWorld :: ExportShadowmapTexturesToWJ2";
 const char kTexturesError[] = "Error: CWorld :: ExportTexturesPackToWJ2";
 const char kProgress[] = "Progress, please wait...ExportSceneToWJ2World...";
 
-constexpr std::uint32_t kNoMipMapsBit = 0x80;
-constexpr std::uint32_t kNoCompressionBit = 0x100;
-constexpr std::uint32_t kOneBitAlphaBit = 0x200;
-
 bool IsFrozen(const CWJObject* object) { return object == nullptr || object->m_frozen != 0; }
 
 // The export path with its last three characters replaced; empty for a
@@ -129,9 +125,9 @@ void CWorld::DefineOutputTextureFlags() {
         ForEachGrid(object, [&](const CPolygonsGrid& grid) {
             CTexture* texture = grid.m_mainTexture;
             if (texture == nullptr) return;
-            if ((object->m_graphicFlags & kNoMipMapsBit) != 0) texture->m_dontGenerateMipMaps = 1;
-            if ((object->m_graphicFlags & kNoCompressionBit) != 0) texture->m_dontCompressOutputTexture = 1;
-            if ((object->m_graphicFlags & kOneBitAlphaBit) != 0) texture->m_oneBitPerAlpha = 1;
+            if ((object->m_graphicFlags & CWJObject::kGraphicNoMipMaps) != 0) texture->m_dontGenerateMipMaps = 1;
+            if ((object->m_graphicFlags & CWJObject::kGraphicNoCompression) != 0) texture->m_dontCompressOutputTexture = 1;
+            if ((object->m_graphicFlags & CWJObject::kGraphicOneBitAlpha) != 0) texture->m_oneBitPerAlpha = 1;
         });
     }
 }

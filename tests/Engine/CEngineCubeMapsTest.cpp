@@ -44,13 +44,13 @@ struct GeneratorWorld : PassWorld {
         CEngine::dispatchCounter = 0;
     }
     // An object drawing render set `index` whose box has the extents (along
-    // x, y, z), with its render set prepared.
-    CWJObject* Box(float ex, float ey, float ez, std::uint32_t flags = 0x01, int index = 0) {
+    // x, y, z) and the graphic flags, with its render set prepared.
+    CWJObject* Box(float ex, float ey, float ez, std::uint32_t flags = CWJObject::kGraphicImposters, int index = 0) {
         CWJObject* object = Add(index);
         object->m_orientedBox.extents[0] = ex;
         object->m_orientedBox.extents[1] = ey;
         object->m_orientedBox.extents[2] = ez;
-        object->m_objectFlags = flags;
+        object->m_graphicFlags = flags;
         object->m_renderSetPrepared = 1;
         object->m_driver = fake.Table();
         return object;
@@ -221,7 +221,7 @@ TEST(CEngineCubeMaps, ImposterGenerationKeepsEveryTextureThatIsNotAGeneratedPict
     EXPECT_EQ(w.shell.Log(), (std::vector<std::string>{"show1", "pos:0.000", "pos:0.500", "pump", "show0"}));
 
     // An unflagged object holding only generated pictures loses its pack.
-    objects[0]->m_objectFlags = 0;
+    objects[0]->m_graphicFlags = 0;
     w.engine.GenerateAllImposters();
     EXPECT_EQ(Names(objects[0]->GetTexturePack()), sprites);
     objects[0]->GetTexturePack()->DeleteAllTextures();
@@ -467,6 +467,28 @@ TEST(CEngineCubeMaps, CubeMapFailuresEndTheGeneratorWithItsMessage) {
         EXPECT_EQ(failed, w.fake.CallsOf(&DriverTable::ReadBackCubeRenderTarget).empty());
         if (!failed) break;
     }
+}
+
+// "Imposters" and "CubeMap Env" are asked for in the graphic flags; the same
+// bits in the game flags ("Out Of Area", "Valid on Race 0") ask for nothing.
+TEST(CEngineCubeMaps, TheGraphicFlagsAskForThePicturesAndTheGameFlagsDoNot) {
+    GeneratorWorld w;
+    w.fake.Expect(&DriverTable::CreateCubeTexture, 1).Expect(&DriverTable::CreateDepthStencilSurface, 1);
+    CWJObject* graphic = w.Box(4, 2, 6, CWJObject::kGraphicImposters | CWJObject::kGraphicCubeMapEnv, 0);
+    CWJObject* game = w.Box(4, 2, 6, 0x00, 1);
+    game->m_objectFlags = 0x01 | 0x02;
+    w.engine.GenerateAllImposters();
+    w.engine.GenerateAllCubMapEnv();
+    EXPECT_EQ(Names(graphic->GetTexturePack()), std::vector<std::string>(kPictureNames, kPictureNames + 6));
+    ASSERT_NE(graphic->GetCubMapEnvTextures(), nullptr);
+    EXPECT_EQ(Names(graphic->GetCubMapEnvTextures()), std::vector<std::string>{"cubmapenv.tga"});
+    EXPECT_EQ(game->GetTexturePack(), nullptr);
+    EXPECT_EQ(game->GetCubMapEnvTextures(), nullptr);
+    // Both words are left as they were.
+    EXPECT_EQ(graphic->m_graphicFlags, CWJObject::kGraphicImposters | CWJObject::kGraphicCubeMapEnv);
+    EXPECT_EQ(graphic->m_objectFlags, 0u);
+    EXPECT_EQ(game->m_graphicFlags, 0u);
+    EXPECT_EQ(game->m_objectFlags, 0x03u);
 }
 
 TEST(CEngineCubeMaps, AllCubeMapsInTheirOrderThenTheDeviceResourcesRebuilt) {

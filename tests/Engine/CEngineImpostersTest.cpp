@@ -105,7 +105,7 @@ TEST(CEngineImposters, InstancesUseTheirOwnViewAndTheMirrorPassIsUnmirrored) {
     ImposterWorld w;
     w.Device(0);
     w.object->m_imposterView = 1;
-    w.object->m_objectFlags = 0x10;
+    w.object->m_graphicFlags = CWJObject::kGraphicWaterReflection;
     w.object->m_objectMatrix.m[13] = 7.0;
     CWJObjectRef* ref = w.object->AddNewRefWJObject();
     ASSERT_NE(ref, nullptr);

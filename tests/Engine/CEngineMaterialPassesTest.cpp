@@ -302,7 +302,7 @@ TEST(CEngineMaterialPasses, CarModeDrawsCarObjectsWithThePhongPairThenTheRestAnd
         MaterialPassWorld w(0);
         w.SetDevice(5);
         CWJObject* car = w.Add(0);
-        car->m_objectFlags = 0x2;
+        car->m_graphicFlags = CWJObject::kGraphicCubeMapEnv;
         w.engine.carMode = 1;
         w.engine.hdrTarget = hdr ? 1 : 0;
         w.engine.RenderMaterialPass(0x1001);

@@ -44,21 +44,41 @@ TEST(CEnginePassWorkers, ObjectFilterOfTheFixedAndShaderWalks) {
         {"excluded", [](CEngine& e, CWJObject* o) { e.exclusion = 1; e.excludedObject = o; }, false, false},
         {"excluded, flag off", [](CEngine& e, CWJObject* o) { e.excludedObject = o; }, true, true},
         {"mirror without 0x10", [](CEngine& e, CWJObject*) { e.drawingReflection = 1; }, false, false},
-        {"mirror with 0x10", [](CEngine& e, CWJObject* o) { e.drawingReflection = 1; o->m_objectFlags = 0x10; },
+        {"mirror with 0x10",
+         [](CEngine& e, CWJObject* o) {
+             e.drawingReflection = 1;
+             o->m_graphicFlags = CWJObject::kGraphicWaterReflection;
+         },
          true, true},
-        {"mirror, water material",
+        {"mirror with 0x10 in the game flags only",
          [](CEngine& e, CWJObject* o) {
              e.drawingReflection = 1;
              o->m_objectFlags = 0x10;
+         },
+         false, false},
+        {"mirror, water material",
+         [](CEngine& e, CWJObject* o) {
+             e.drawingReflection = 1;
+             o->m_graphicFlags = CWJObject::kGraphicWaterReflection;
              o->m_commonMaterialIndex = 4;
          },
          false, true},
-        {"refraction without 0x20", [](CEngine& e, CWJObject* o) { e.drawingRefraction = 1; o->m_objectFlags = 0x10; },
+        {"refraction without 0x20",
+         [](CEngine& e, CWJObject* o) {
+             e.drawingRefraction = 1;
+             o->m_graphicFlags = CWJObject::kGraphicWaterReflection;
+         },
+         false, false},
+        {"refraction with 0x20 in the game flags only",
+         [](CEngine& e, CWJObject* o) {
+             e.drawingRefraction = 1;
+             o->m_objectFlags = 0x20;
+         },
          false, false},
         {"refraction, water material",
          [](CEngine& e, CWJObject* o) {
              e.drawingRefraction = 1;
-             o->m_objectFlags = 0x20;
+             o->m_graphicFlags = CWJObject::kGraphicWaterRefraction;
              o->m_commonMaterialIndex = 4;
          },
          false, true},
@@ -70,7 +90,7 @@ TEST(CEnginePassWorkers, ObjectFilterOfTheFixedAndShaderWalks) {
          [](CEngine& e, CWJObject* o) {
              e.carMode = 1;
              e.skipCarObjects = 1;
-             o->m_objectFlags = 0x2;
+             o->m_graphicFlags = CWJObject::kGraphicCubeMapEnv;
          },
          false, false},
         {"car mode only car objects, plain object",
@@ -83,9 +103,16 @@ TEST(CEnginePassWorkers, ObjectFilterOfTheFixedAndShaderWalks) {
          [](CEngine& e, CWJObject* o) {
              e.carMode = 1;
              e.onlyCarObjects = 1;
-             o->m_objectFlags = 0x2;
+             o->m_graphicFlags = CWJObject::kGraphicCubeMapEnv;
          },
          true, true},
+        {"car mode only car objects, 0x2 in the game flags only",
+         [](CEngine& e, CWJObject* o) {
+             e.carMode = 1;
+             e.onlyCarObjects = 1;
+             o->m_objectFlags = 0x2;
+         },
+         false, false},
     };
     const CMatrix4 identity = Identity();
     for (const Row& row : rows) {
@@ -110,7 +137,7 @@ TEST(CEnginePassWorkers, CarReflectionKindSplitsCarObjectsBetweenTheWalks) {
     for (const std::uint32_t flags : {0u, 2u}) {
         PassWorld w;
         CWJObject* object = w.Add(kIndex);
-        object->m_objectFlags = flags;
+        object->m_graphicFlags = flags;
         w.engine.carMode = 1;
         w.engine.DrawMaterialKind(0x10001011, kIndex);
         EXPECT_EQ(w.Drawn().size(), flags == 0 ? 1u : 0u);
@@ -167,7 +194,7 @@ TEST(CEnginePassWorkers, MirrorPassPlacesTheTrueReflectionAndRefractionACopy) {
     PassWorld w;
     w.engine.world->seaLevel = 5.0f;
     CWJObject* object = w.Add(kIndex);
-    object->m_objectFlags = 0x30;
+    object->m_graphicFlags = CWJObject::kGraphicWaterReflection | CWJObject::kGraphicWaterRefraction;
     object->m_objectMatrix = Translation(3, 2, 4);
     w.engine.drawingReflection = 1;
     w.engine.DrawMaterialKind(kKind, kIndex);

@@ -91,7 +91,7 @@ struct ReflectionWorld : PassWorld {
         l.Attenuation1 = 0.5f;
         l.Attenuation2 = 0.25f;
         l.Range = 400;
-        Add(index)->m_objectFlags = 0x10;  // drawn into the reflection too
+        Add(index)->m_graphicFlags = CWJObject::kGraphicWaterReflection;  // drawn into the reflection too
     }
     std::vector<std::vector<float>> VertexConstants() const {
         std::vector<std::vector<float>> out;

@@ -137,23 +137,27 @@ TEST(CEngineScene, WaterTexturesOnlyAfterWaterWasDrawn) {
         std::uint8_t waterDrawn;
         std::uint8_t quality;
         std::int8_t technique;
-        bool noVisibleWater;
+        // The camera object's graphic flags and game flags.
+        std::uint32_t graphicFlags;
+        std::uint32_t gameFlags;
         bool textures;
     };
     const Row rows[] = {
-        {"no water last frame", 0, 1, -1, false, false},
-        {"high quality", 1, 1, -1, false, true},
-        {"low quality", 1, 0, -1, false, false},
-        {"low quality, manager on technique 2", 1, 0, 2, false, true},
-        {"manager on technique 1", 1, 0, 1, false, false},
-        {"camera object without visible water", 1, 1, -1, true, false},
+        {"no water last frame", 0, 1, -1, 0, 0, false},
+        {"high quality", 1, 1, -1, 0, 0, true},
+        {"low quality", 1, 0, -1, 0, 0, false},
+        {"low quality, manager on technique 2", 1, 0, 2, 0, 0, true},
+        {"manager on technique 1", 1, 0, 1, 0, 0, false},
+        {"camera object without visible water", 1, 1, -1, CWJObject::kGraphicNoVisibleWater, 0, false},
+        {"0x08 in the camera object's game flags only", 1, 1, -1, 0, 0x08, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SceneWorld w;
         w.WithWaterTargets();
         CWJObject* object = w.Add(0);
-        object->m_objectFlags = row.noVisibleWater ? 0x08 : 0;
+        object->m_graphicFlags = row.graphicFlags;
+        object->m_objectFlags = row.gameFlags;
         w.engine.cameraObject = object;
         w.engine.waterDrawn = row.waterDrawn;
         w.engine.waterQuality = row.quality;

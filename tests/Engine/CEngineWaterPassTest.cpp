@@ -117,17 +117,22 @@ TEST(CEngineWaterPass, SurfacesFollowTheEyeInXAndZOnly) {
 }
 
 TEST(CEngineWaterPass, SurfacesSkippedWithSeaOffOrCameraObjectWithoutVisibleWater) {
-    for (const int which : {0, 1}) {
+    // 0 sea off, 1 "No Visible Water" in the camera object's graphic flags,
+    // 2 the same bit in its game flags only (the surfaces are drawn).
+    for (const int which : {0, 1, 2}) {
         WaterWorld w;
         w.SetDevice(5);
         CWJObject holder;
         if (which == 0) w.engine.world->seaEnabled = 0;
-        if (which == 1) {
-            holder.m_objectFlags = 0x08;
-            w.engine.cameraObject = &holder;
-        }
+        if (which == 1) holder.m_graphicFlags = CWJObject::kGraphicNoVisibleWater;
+        if (which == 2) holder.m_objectFlags = CWJObject::kGraphicNoVisibleWater;
+        if (which != 0) w.engine.cameraObject = &holder;
         w.engine.RenderSeaWater();
-        EXPECT_EQ(w.Drawn(), std::vector<int>{0}) << which;
+        if (which == 2) {
+            EXPECT_GT(w.Drawn().size(), 1u) << which;
+        } else {
+            EXPECT_EQ(w.Drawn(), std::vector<int>{0}) << which;
+        }
     }
 }
 
@@ -163,7 +168,8 @@ TEST(CEngineWaterPass, UnderWaterSurfaceFixedOrHdrOneLight) {
         w.SetDevice(hdr ? 5 : 0);
         w.engine.hdrTarget = hdr ? 1 : 0;
         w.engine.world->underWaterObject = w.Surface(0, -12.0f);
-        w.engine.world->underWaterObject->m_objectFlags = 0x10;  // drawn into the reflection
+        // Drawn into the reflection.
+        w.engine.world->underWaterObject->m_graphicFlags = CWJObject::kGraphicWaterReflection;
         w.engine.drawingReflection = 1;  // the fixed sea is left out; the under-water surface is not
         w.engine.RenderSeaWater();
         const std::vector<int> drawn = w.Drawn();

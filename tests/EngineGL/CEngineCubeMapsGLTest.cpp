@@ -145,7 +145,7 @@ TEST_F(CEngineCubeMapsGL, ImposterPicturesShowTheBoxFacingEachView) {
     ASSERT_NE(box, nullptr);
     box->m_centre.Set(0, 0, 0);
     for (int k = 0; k < 3; ++k) box->m_orientedBox.extents[k] = 8;
-    box->m_objectFlags = 0x01;
+    box->m_graphicFlags = CWJObject::kGraphicImposters;
     engine.GenerateImposters(box);
     EXPECT_EQ(engine.currentCamera, &viewer);
 
@@ -226,7 +226,7 @@ TEST_F(CEngineCubeMapsGL, CubeMapFacesShowTheWallsInTheirDirections) {
     CWJObject* object = Object({{WorldPoint(0, 0, 50), {1, 0, 0}, {0, 1, 0}, -30, 30, -30, 30, 0xFFFFFFFF}});
     ASSERT_NE(object, nullptr);
     object->m_centre.Set(0, -15, 0);
-    object->m_objectFlags = 0x02;
+    object->m_graphicFlags = CWJObject::kGraphicCubeMapEnv;
     engine.GenerateCubMapEnv(object);
     EXPECT_EQ(engine.currentCamera, &viewer);
 

@@ -215,8 +215,8 @@ TEST_F(CEngineSceneGL, ReflectionTextureShowsTheMirroredUpperObjectOnly) {
     CWJObject* below = Quads({{WorldPoint(2, -6, 20), WorldPoint(2, -2, 20), WorldPoint(8, -2, 20),
                                WorldPoint(8, -6, 20)}},
                              Flat(lower), CWJObject::kInserted);
-    above->m_objectFlags |= 0x10;  // "Reflection"
-    below->m_objectFlags |= 0x10;
+    above->m_graphicFlags |= CWJObject::kGraphicWaterReflection;
+    below->m_graphicFlags |= CWJObject::kGraphicWaterReflection;
     world.CreateSystemTextures();
     ASSERT_NE(world.reflectionTexture, nullptr);
 
@@ -405,7 +405,7 @@ TEST_F(CEngineSceneGL, TheFrameAfterAnExportDrawsWhatTheFrameBeforeDrew) {
     CWJObject* cubeMapped = Quads({{WorldPoint(10, 0, 100), WorldPoint(10, 10, 100), WorldPoint(20, 10, 100),
                                     WorldPoint(20, 0, 100)}},
                                   texture, CWJObject::kInserted);
-    cubeMapped->m_objectFlags = 0x02;
+    cubeMapped->m_graphicFlags = CWJObject::kGraphicCubeMapEnv;
     Quads({{WorldPoint(-60, 0, 800), WorldPoint(-60, 40, 800), WorldPoint(-20, 40, 800), WorldPoint(-20, 0, 800)},
            {WorldPoint(-20, 0, 800), WorldPoint(-20, 40, 800), WorldPoint(20, 40, 800), WorldPoint(20, 0, 800)},
            {WorldPoint(20, 0, 800), WorldPoint(20, 40, 800), WorldPoint(60, 40, 800), WorldPoint(60, 0, 800)}},
@@ -415,7 +415,7 @@ TEST_F(CEngineSceneGL, TheFrameAfterAnExportDrawsWhatTheFrameBeforeDrew) {
                                   {WorldPoint(-20, 10, -900), WorldPoint(-20, 10, -890), WorldPoint(-10, 10, -890),
                                    WorldPoint(-10, 10, -900)}},
                                  texture, CWJObject::kInserted);
-    imposters->m_objectFlags = 0x01;
+    imposters->m_graphicFlags = CWJObject::kGraphicImposters;
     world.OnUpdateSpace();
     for (int i = 0; i < world.GetWJObjectNum(); ++i) world.GetWJObject(i)->PrepeareRenderSet();
 

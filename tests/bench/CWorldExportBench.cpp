@@ -54,7 +54,7 @@ bool BuildBigWorld(CEngine& engine, CCamera& camera, const std::string& folder) 
     CWorld* world = engine.world;
     for (int i = 0; i < world->GetWJObjectNum(); ++i) {
         CWJObject* object = world->GetWJObject(i);
-        if (object != nullptr && i % kCubeMapEvery == 0) object->m_objectFlags |= 0x02;
+        if (object != nullptr && i % kCubeMapEvery == 0) object->m_graphicFlags |= CWJObject::kGraphicCubeMapEnv;
     }
     if (engine.boxTool == nullptr) return false;
     CBoxTool& boxTool = *engine.boxTool;
@@ -65,7 +65,7 @@ bool BuildBigWorld(CEngine& engine, CCamera& camera, const std::string& folder) 
         box->m_objectMatrix.m[12] = 80.0 + 160.0 * (k % 4);
         box->m_objectMatrix.m[13] = 10.0;
         box->m_objectMatrix.m[14] = 300.0 + 600.0 * (k / 4);
-        box->m_objectFlags |= 0x01;
+        box->m_graphicFlags |= CWJObject::kGraphicImposters;
         box->m_driver = engine.driverTable;
         box->PrepeareRenderSet();
     }
