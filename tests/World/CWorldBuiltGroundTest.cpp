@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -312,8 +313,8 @@ protected:
                 const std::string name = BuildRoad(points, width);
                 ASSERT_FALSE(name.empty()) << history;
                 roads.push_back(name);
-                char text[160];
-                std::snprintf(text, sizeof text, "build %s (%.1f,%.1f)-(%.1f,%.1f)-(%.1f,%.1f) width %.1f; ",
+                char text[260];
+                std::snprintf(text, sizeof text, "build %s (%.9g,%.9g)-(%.9g,%.9g)-(%.9g,%.9g) width %.9g; ",
                               name.c_str(), points[0].x, points[0].z, points[1].x, points[1].z, points[2].x,
                               points[2].z, width);
                 history += text;
@@ -360,18 +361,87 @@ protected:
 // reopen came between gives the ground back exactly. Two tiles: a small one
 // of short roads, and a larger one of longer roads that cross more often.
 // The seed of a run that fails is in its message.
+const SRoadRun kRoadRuns[] = {
+    {"60 m tile", 60.0f, 10, 8, 24.0f, 36.0f, 18.0f, 42.0f, 3.0f, 14.0f, 22.0f, {1u, 2u, 3u, 4u, 17u, 23u}},
+    {"96 m tile", 96.0f, 16, 9, 40.0f, 56.0f, 30.0f, 66.0f, 4.0f, 22.0f, 34.0f,
+     {7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u}},
+};
+
 TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
-    const SRoadRun runs[] = {
-        {"60 m tile", 60.0f, 10, 8, 24.0f, 36.0f, 18.0f, 42.0f, 3.0f, 14.0f, 22.0f, {1u, 2u, 3u, 4u, 17u, 23u}},
-        {"96 m tile", 96.0f, 16, 9, 40.0f, 56.0f, 30.0f, 66.0f, 4.0f, 22.0f, 34.0f,
-         {7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u}},
-    };
-    for (const SRoadRun& run : runs) {
+    for (const SRoadRun& run : kRoadRuns) {
         for (const unsigned seed : run.seeds) {
             SCOPED_TRACE(std::string(run.what) + ", seed " + std::to_string(seed));
             RunRoads(run, seed);
         }
     }
+}
+
+// The same runs on many more seeds on each tile: WJ_ROAD_COVER_SEEDS=N runs
+// seeds 1 to N, =A-B seeds A to B (so that several processes can share a
+// long run); WJ_ROAD_COVER_TILE=60 or 96 runs only that tile. Too long for
+// every test run, so it runs only when WJ_ROAD_COVER_SEEDS is set. Prints
+// the seeds that fail and their count per tile.
+TEST_F(RoadCoverTest, LongRunOnManySeeds) {
+    const char* range = std::getenv("WJ_ROAD_COVER_SEEDS");
+    unsigned first = 1, last = 0;
+    if (range != nullptr && std::sscanf(range, "%u-%u", &first, &last) != 2) {
+        first = 1;
+        last = static_cast<unsigned>(std::strtoul(range, nullptr, 10));
+    }
+    if (first == 0 || last < first) GTEST_SKIP() << "set WJ_ROAD_COVER_SEEDS to N or A-B to run";
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const char* tile = std::getenv("WJ_ROAD_COVER_TILE");
+    for (const SRoadRun& run : kRoadRuns) {
+        if (tile != nullptr && std::strtof(tile, nullptr) != run.tile) continue;
+        std::string failed;
+        unsigned failures = 0;
+        for (unsigned seed = first; seed <= last; ++seed) {
+            SCOPED_TRACE(std::string(run.what) + ", seed " + std::to_string(seed));
+            const int before = result.total_part_count();
+            RunRoads(run, seed);
+            if (result.total_part_count() != before) {
+                ++failures;
+                failed += " " + std::to_string(seed);
+            }
+        }
+        std::printf("%s: %u of seeds %u to %u fail:%s\n", run.what, failures, first, last, failed.c_str());
+    }
+}
+
+// A road built and deleted leaves nothing that changes a later cut at the
+// same place: two roads crossing where the deleted one ran cover the tile
+// exactly once, and leave the ground as they leave it on a tile that never
+// had the deleted road.
+TEST_F(RoadCoverTest, ARoadDeletedBeforeChangesNoLaterCutAtItsPlace) {
+    // Seed 106 of the seeded test's small tile, to the last digit.
+    const std::vector<CSpaceVertex> deleted = {WorldPoint(37.0470428f, 0.0f, 9.20858765f),
+                                               WorldPoint(32.1034279f, 0.0f, 29.5548782f),
+                                               WorldPoint(22.9174633f, 0.0f, 48.370533f)};
+    const std::vector<CSpaceVertex> second = {WorldPoint(51.1230087f, 0.0f, 15.0780401f),
+                                              WorldPoint(31.9195175f, 0.0f, 23.2382088f),
+                                              WorldPoint(13.5466003f, 0.0f, 33.1275139f)};
+    const std::vector<CSpaceVertex> third = {WorldPoint(44.1537857f, 0.0f, 11.9088745f),
+                                             WorldPoint(33.7279625f, 0.0f, 25.5600662f),
+                                             WorldPoint(20.780756f, 0.0f, 36.8482285f)};
+    SGridGround grounds[2];
+    for (const bool withDeleted : {false, true}) {
+        SCOPED_TRACE(withDeleted ? "after a road built and deleted" : "on a new tile");
+        ASSERT_NO_FATAL_FAILURE(NewTile());
+        if (withDeleted) {
+            const SGridGround start = GroundNow();
+            const std::string first = BuildRoad(deleted, 7.28652f);
+            ASSERT_FALSE(first.empty());
+            ASSERT_NO_FATAL_FAILURE(DeleteRoad(first));
+            ASSERT_TRUE(GroundNow() == start) << "the tile as it was";
+        }
+        ASSERT_FALSE(BuildRoad(second, 4.71981812f).empty());
+        EXPECT_TRUE(Cover().Whole()) << Cover();
+        ASSERT_FALSE(BuildRoad(third, 7.12177753f).empty());
+        EXPECT_TRUE(Cover().Whole()) << Cover();
+        grounds[withDeleted ? 1 : 0] = GroundNow();
+    }
+    EXPECT_TRUE(grounds[0].positions == grounds[1].positions && grounds[0].hidden == grounds[1].hidden)
+        << "the two roads' cuts differ";
 }
 
 // Two roads, the second across the first: each cut leaves the tile's ground
