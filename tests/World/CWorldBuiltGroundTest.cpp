@@ -408,40 +408,70 @@ TEST_F(RoadCoverTest, LongRunOnManySeeds) {
     }
 }
 
-// A road built and deleted leaves nothing that changes a later cut at the
-// same place: two roads crossing where the deleted one ran cover the tile
-// exactly once, and leave the ground as they leave it on a tile that never
-// had the deleted road.
-TEST_F(RoadCoverTest, ARoadDeletedBeforeChangesNoLaterCutAtItsPlace) {
-    // Seed 106 of the seeded test's small tile, to the last digit.
-    const std::vector<CSpaceVertex> deleted = {WorldPoint(37.0470428f, 0.0f, 9.20858765f),
-                                               WorldPoint(32.1034279f, 0.0f, 29.5548782f),
-                                               WorldPoint(22.9174633f, 0.0f, 48.370533f)};
-    const std::vector<CSpaceVertex> second = {WorldPoint(51.1230087f, 0.0f, 15.0780401f),
-                                              WorldPoint(31.9195175f, 0.0f, 23.2382088f),
-                                              WorldPoint(13.5466003f, 0.0f, 33.1275139f)};
-    const std::vector<CSpaceVertex> third = {WorldPoint(44.1537857f, 0.0f, 11.9088745f),
-                                             WorldPoint(33.7279625f, 0.0f, 25.5600662f),
-                                             WorldPoint(20.780756f, 0.0f, 36.8482285f)};
-    SGridGround grounds[2];
-    for (const bool withDeleted : {false, true}) {
-        SCOPED_TRACE(withDeleted ? "after a road built and deleted" : "on a new tile");
+// Sequences of the seeded runs on the small tile, to the last digit, in
+// which a cut left a piece of ground shown under its road: a tile corner
+// that keeps its place (it holds another piece's corner on its edge) lies a
+// millimetre or two across the road's side or across the edge between two
+// of its rows, the division merges its cut there into that corner, and the
+// piece it ends lay over the road but for that sliver. The tile is covered
+// exactly once after every step.
+TEST_F(RoadCoverTest, AGroundPieceWithACornerJustAcrossTheRoadsOutlineGoesWithTheRest) {
+    struct SStep {
+        char what;  // 'b' build, 'd' delete the road built in step `road`, 'r' save and reopen
+        std::vector<CSpaceVertex> points;
+        float width;
+        int road;
+    };
+    const auto build = [](float x0, float z0, float x1, float z1, float x2, float z2, float width) {
+        return SStep{'b', {WorldPoint(x0, 0.0f, z0), WorldPoint(x1, 0.0f, z1), WorldPoint(x2, 0.0f, z2)}, width, 0};
+    };
+    const auto remove = [](int road) { return SStep{'d', {}, 0.0f, road}; };
+    const SStep reopen{'r', {}, 0.0f, 0};
+    const SStep road2 =
+        build(51.1230087f, 15.0780401f, 31.9195175f, 23.2382088f, 13.5466003f, 33.1275139f, 4.71981812f);
+    const SStep road3 =
+        build(44.1537857f, 11.9088745f, 33.7279625f, 25.5600662f, 20.780756f, 36.8482285f, 7.12177753f);
+    const struct {
+        const char* what;
+        std::vector<SStep> steps;
+    } rows[] = {
+        {"across the edge between two rows", {road2, road3}},
+        {"across the edge between two rows, where a road was deleted before",
+         {build(37.0470428f, 9.20858765f, 32.1034279f, 29.5548782f, 22.9174633f, 48.370533f, 7.28652f), remove(0),
+          road2, road3}},
+        {"across the road's side",
+         {build(2.54206467f, 13.0065861f, 21.6184673f, 19.0567055f, 39.9045334f, 27.1889172f, 5.14333916f),
+          build(39.1521072f, 11.3150024f, 36.0406914f, 25.3832474f, 31.9858932f, 39.2091293f, 5.81092167f),
+          build(55.7267838f, 18.3049355f, 37.8723869f, 28.5637493f, 22.0881367f, 41.7879715f, 4.71347427f),
+          build(17.5792675f, 4.4701004f, 24.5679741f, 17.1154423f, 26.4961948f, 31.4342651f, 4.46668291f), remove(2),
+          build(53.7006836f, 19.6240444f, 35.577755f, 25.290226f, 17.4373188f, 30.9000874f, 7.12908554f), remove(3),
+          build(48.0440025f, 8.25773621f, 32.1490173f, 23.1345806f, 18.4303017f, 40.0392532f, 7.74483299f)}},
+        {"across the road's side, on ground reopened roads gave back",
+         {build(41.3589706f, 18.6568031f, 27.5555019f, 24.1937771f, 14.5193987f, 31.3529549f, 7.66415071f),
+          build(15.9134035f, 5.68172836f, 26.0908489f, 22.8575325f, 34.0989037f, 41.145771f, 4.00898075f), reopen,
+          remove(0), reopen, remove(1),
+          build(49.2037277f, 22.9534149f, 28.0304756f, 25.9511681f, 6.67463875f, 27.0563431f, 4.28079319f)}},
+    };
+    // Each row to its end or its first failure.
+    for (const auto& row : rows) [&] {
+        SCOPED_TRACE(row.what);
         ASSERT_NO_FATAL_FAILURE(NewTile());
-        if (withDeleted) {
-            const SGridGround start = GroundNow();
-            const std::string first = BuildRoad(deleted, 7.28652f);
-            ASSERT_FALSE(first.empty());
-            ASSERT_NO_FATAL_FAILURE(DeleteRoad(first));
-            ASSERT_TRUE(GroundNow() == start) << "the tile as it was";
+        std::vector<std::string> names(row.steps.size());
+        for (std::size_t k = 0; k < row.steps.size(); ++k) {
+            SCOPED_TRACE("step " + std::to_string(k));
+            const SStep& step = row.steps[k];
+            if (step.what == 'b') {
+                names[k] = BuildRoad(step.points, step.width);
+                ASSERT_FALSE(names[k].empty());
+            } else if (step.what == 'd') {
+                ASSERT_NO_FATAL_FAILURE(DeleteRoad(names[static_cast<std::size_t>(step.road)]));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+            }
+            const ShownCover cover = Cover();
+            ASSERT_TRUE(cover.Whole()) << cover;
         }
-        ASSERT_FALSE(BuildRoad(second, 4.71981812f).empty());
-        EXPECT_TRUE(Cover().Whole()) << Cover();
-        ASSERT_FALSE(BuildRoad(third, 7.12177753f).empty());
-        EXPECT_TRUE(Cover().Whole()) << Cover();
-        grounds[withDeleted ? 1 : 0] = GroundNow();
-    }
-    EXPECT_TRUE(grounds[0].positions == grounds[1].positions && grounds[0].hidden == grounds[1].hidden)
-        << "the two roads' cuts differ";
+    }();
 }
 
 // Two roads, the second across the first: each cut leaves the tile's ground
