@@ -1290,29 +1290,39 @@ bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
             planes[f] = box[static_cast<std::size_t>(f)].m_plane;
             if (planes[f].GetSignedDistancePtr(&centre) < 0.0f) planes[f].Flip();
         }
+        float flatQuad[4][2];
+        for (int k = 0; k < 4; ++k) ProjectToGround(c[k], flatQuad[k]);
         // Within a cut the ground is divided along the outline, where stage
         // 6 puts it, so that no wall runs through a piece: each lies inside
         // or outside the road but for a sliver thinner than the division
-        // cuts off (a corner kept in its place a few millimetres across
-        // the outline, the division's cut so near it merged into it). What
-        // goes is what has its middle in the road, every corner where
-        // stage 6 puts it, and lies in the box's tolerance of the quad: a
-        // polygon beside the road within that tolerance would leave the
-        // strip between bare, and a piece with one corner just across the
-        // outline (or just in the next row) would stay over the road.
-        const auto outOfRoad = [&](const CPolygon* polygon) {
+        // cuts off (a corner kept in its place a few millimetres across the
+        // outline or the edge between two rows, the division's cut so near
+        // it merged into it). Such ground goes when its middle lies in the
+        // road, every corner where stage 6 puts it: a piece with one corner
+        // just across would stay over the road. An object the cut does not
+        // divide (another road, an inserted object) goes only when every
+        // corner lies in the quad. Either within the box's tolerance of the
+        // quad: a polygon beside the road within that tolerance would leave
+        // the strip between bare.
+        const auto outOfRoad = [&](const CWJObject* object, const CPolygon* polygon) {
             if (!m_cut.running) return false;
             const int n = polygon->GetVertexNum();
             if (n == 0) return true;
+            const bool divided = object->m_objectType != CWJObject::kInserted &&
+                                 !(object->m_objectType == CWJObject::kRoad && m_divideRoad == 0);
             double x = 0.0, z = 0.0;
             for (int k = 0; k < n; ++k) {
-                float ground[2];
+                float ground[2], d[4], t[4];
                 ProjectToGround(AfterAlignment(*polygon->GetSpaceVertex(k)), ground);
                 x += ground[0];
                 z += ground[1];
+                if (divided) continue;
+                ClipQuadEdgeDistances(ground, flatQuad, d, t);
+                for (const float distance : d)
+                    if (distance < -static_cast<float>(kOnOutline)) return true;
             }
             const float middle[2] = {static_cast<float>(x / n), static_cast<float>(z / n)};
-            return !inRoad(middle);
+            return divided && !inRoad(middle);
         };
         for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
             CWJObject* object = m_world->GetWJObject(o);
@@ -1324,7 +1334,7 @@ bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
                 if (grid == nullptr) continue;
                 for (int i = 0; i < grid->GetPolygonNum(); ++i) {
                     CPolygon* polygon = grid->GetPolygon(i);
-                    if (polygon == nullptr || !IsInsideBox(planes, polygon) || outOfRoad(polygon)) {
+                    if (polygon == nullptr || !IsInsideBox(planes, polygon) || outOfRoad(object, polygon)) {
                         continue;
                     }
                     const std::uint32_t before = inside->GetCount();
