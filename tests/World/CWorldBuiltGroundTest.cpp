@@ -354,6 +354,13 @@ protected:
     CRoadTool m_tool;
 };
 
+// The seeded runs: the small tile and the larger one.
+const SRoadRun kRoadRuns[] = {
+    {"60 m tile", 60.0f, 10, 8, 24.0f, 36.0f, 18.0f, 42.0f, 3.0f, 14.0f, 22.0f, {1u, 2u, 3u, 4u, 17u, 23u}},
+    {"96 m tile", 96.0f, 16, 9, 40.0f, 56.0f, 30.0f, 66.0f, 4.0f, 22.0f, 34.0f,
+     {7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u}},
+};
+
 // Roads built and deleted in random orders on the tile: through one point,
 // across the tile, across a road already built (also one built before the
 // last save and reopen), with saves and reopens between; after every step
@@ -361,12 +368,6 @@ protected:
 // reopen came between gives the ground back exactly. Two tiles: a small one
 // of short roads, and a larger one of longer roads that cross more often.
 // The seed of a run that fails is in its message.
-const SRoadRun kRoadRuns[] = {
-    {"60 m tile", 60.0f, 10, 8, 24.0f, 36.0f, 18.0f, 42.0f, 3.0f, 14.0f, 22.0f, {1u, 2u, 3u, 4u, 17u, 23u}},
-    {"96 m tile", 96.0f, 16, 9, 40.0f, 56.0f, 30.0f, 66.0f, 4.0f, 22.0f, 34.0f,
-     {7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u}},
-};
-
 TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
     for (const SRoadRun& run : kRoadRuns) {
         for (const unsigned seed : run.seeds) {
@@ -410,12 +411,14 @@ TEST_F(RoadCoverTest, LongRunOnManySeeds) {
 
 // Sequences of the seeded runs on the small tile, to the last digit, in
 // which a cut left a piece of ground shown under its road: a tile corner
-// that keeps its place (it holds another piece's corner on its edge) lies a
+// that keeps its place (it holds another piece's corner on its edge) lay a
 // millimetre or two across the road's side or across the edge between two
-// of its rows, the division merges its cut there into that corner, and the
-// piece it ends lay over the road but for that sliver. The tile is covered
-// exactly once after every step.
-TEST_F(RoadCoverTest, AGroundPieceWithACornerJustAcrossTheRoadsOutlineGoesWithTheRest) {
+// of its rows, the division left the sliver beyond uncut, and the piece
+// stayed though all of it but that sliver lay under the road. And one in
+// which another road's polygon, which no cut divides, lies a little across
+// the outline of a road built over it: it stays, or the ground under its
+// edge would be bare. The tile is covered exactly once after every step.
+TEST_F(RoadCoverTest, GroundGoesUnderARoadByWhereItLiesNotByACornerJustAcrossTheOutline) {
     struct SStep {
         char what;  // 'b' build, 'd' delete the road built in step `road`, 'r' save and reopen
         std::vector<CSpaceVertex> points;
@@ -451,6 +454,12 @@ TEST_F(RoadCoverTest, AGroundPieceWithACornerJustAcrossTheRoadsOutlineGoesWithTh
           build(15.9134035f, 5.68172836f, 26.0908489f, 22.8575325f, 34.0989037f, 41.145771f, 4.00898075f), reopen,
           remove(0), reopen, remove(1),
           build(49.2037277f, 22.9534149f, 28.0304756f, 25.9511681f, 6.67463875f, 27.0563431f, 4.28079319f)}},
+        {"another road's polygon just across the outline",
+         {build(45.288681f, 12.7070923f, 32.7603455f, 24.0843258f, 23.1535034f, 38.0166321f, 5.48825359f),
+          build(49.7114906f, 14.0780058f, 32.6908607f, 23.2611713f, 18.7306938f, 36.6457176f, 5.58227825f),
+          build(19.6598473f, 12.477952f, 34.9517479f, 23.9814644f, 48.2287865f, 37.7616425f, 5.02396965f),
+          build(28.9982071f, 9.35700035f, 36.5099449f, 24.6149368f, 39.4439774f, 41.3667221f, 5.20174599f), remove(1),
+          build(19.657938f, 12.5579395f, 36.582737f, 25.6523571f, 55.2896805f, 36.0428848f, 5.15228748f)}},
     };
     // Each row to its end or its first failure.
     for (const auto& row : rows) [&] {
