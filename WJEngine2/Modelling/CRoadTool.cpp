@@ -1234,6 +1234,24 @@ bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
     h.Set(0.0f, m_depth, 0.0f);
     const CMeshBuilder& clip = *road->m_clipPolygons;
     const int quads = clip.GetQuadNum();
+    // The clip quads seen from above.
+    std::vector<std::array<float, 8>> flatQuads(static_cast<std::size_t>(quads));
+    for (int q = 0; q < quads; ++q) {
+        CSpaceVertex c[4];
+        clip.GetQuad(q, c);
+        for (int k = 0; k < 4; ++k) ProjectToGround(c[k], &flatQuads[static_cast<std::size_t>(q)][2 * k]);
+    }
+    // The ground point lies in the road seen from above: in one of its clip
+    // quads, their edges included.
+    const auto inRoad = [&](const float (&ground)[2]) {
+        for (const std::array<float, 8>& corners : flatQuads) {
+            float flat[4][2], d[4], t[4];
+            for (int k = 0; k < 4; ++k) flat[k][0] = corners[2 * k], flat[k][1] = corners[2 * k + 1];
+            ClipQuadEdgeDistances(ground, flat, d, t);
+            if (d[0] >= 0.0f && d[1] >= 0.0f && d[2] >= 0.0f && d[3] >= 0.0f) return true;
+        }
+        return false;
+    };
     ProgressBegin("stage 5(1) of 8(2)");
     for (int q = 0; q < quads; ++q) {
         ProgressStep(q, quads);
@@ -1275,21 +1293,37 @@ bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
         }
         float flatQuad[4][2];
         for (int k = 0; k < 4; ++k) ProjectToGround(c[k], flatQuad[k]);
-        // Within a cut the ground is divided exactly along the outline and
-        // stage 6 puts it where it planned: what goes lies inside the quad
-        // seen from above, every corner where stage 6 puts it; a polygon
-        // within the box's tolerance of it but out of it would leave the
-        // strip between bare.
-        const auto outOfQuad = [&](const CPolygon* polygon) {
+        // Within a cut the ground is divided along the outline, where stage
+        // 6 puts it, so that no wall runs through a piece: each lies inside
+        // or outside the road but for a sliver thinner than the division
+        // cuts off (a corner kept in its place a few millimetres across the
+        // outline or the edge between two rows, the division's cut so near
+        // it merged into it). Such ground goes when its middle lies in the
+        // road, every corner where stage 6 puts it: a piece with one corner
+        // just across would stay over the road. An object the cut does not
+        // divide (another road, an inserted object) goes only when every
+        // corner lies in the quad. Either within the box's tolerance of the
+        // quad: a polygon beside the road within that tolerance would leave
+        // the strip between bare.
+        const auto outOfRoad = [&](const CWJObject* object, const CPolygon* polygon) {
             if (!m_cut.running) return false;
-            for (int k = 0; k < polygon->GetVertexNum(); ++k) {
+            const int n = polygon->GetVertexNum();
+            if (n == 0) return true;
+            const bool divided = object->m_objectType != CWJObject::kInserted &&
+                                 !(object->m_objectType == CWJObject::kRoad && m_divideRoad == 0);
+            double x = 0.0, z = 0.0;
+            for (int k = 0; k < n; ++k) {
                 float ground[2], d[4], t[4];
                 ProjectToGround(AfterAlignment(*polygon->GetSpaceVertex(k)), ground);
+                x += ground[0];
+                z += ground[1];
+                if (divided) continue;
                 ClipQuadEdgeDistances(ground, flatQuad, d, t);
                 for (const float distance : d)
                     if (distance < -static_cast<float>(kOnOutline)) return true;
             }
-            return false;
+            const float middle[2] = {static_cast<float>(x / n), static_cast<float>(z / n)};
+            return divided && !inRoad(middle);
         };
         for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
             CWJObject* object = m_world->GetWJObject(o);
@@ -1301,7 +1335,7 @@ bool CRoadTool::DeleteUnnecessaryPolygons(CRoad* road) {
                 if (grid == nullptr) continue;
                 for (int i = 0; i < grid->GetPolygonNum(); ++i) {
                     CPolygon* polygon = grid->GetPolygon(i);
-                    if (polygon == nullptr || !IsInsideBox(planes, polygon) || outOfQuad(polygon)) {
+                    if (polygon == nullptr || !IsInsideBox(planes, polygon) || outOfRoad(object, polygon)) {
                         continue;
                     }
                     const std::uint32_t before = inside->GetCount();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -312,8 +313,8 @@ protected:
                 const std::string name = BuildRoad(points, width);
                 ASSERT_FALSE(name.empty()) << history;
                 roads.push_back(name);
-                char text[160];
-                std::snprintf(text, sizeof text, "build %s (%.1f,%.1f)-(%.1f,%.1f)-(%.1f,%.1f) width %.1f; ",
+                char text[260];
+                std::snprintf(text, sizeof text, "build %s (%.9g,%.9g)-(%.9g,%.9g)-(%.9g,%.9g) width %.9g; ",
                               name.c_str(), points[0].x, points[0].z, points[1].x, points[1].z, points[2].x,
                               points[2].z, width);
                 history += text;
@@ -353,6 +354,13 @@ protected:
     CRoadTool m_tool;
 };
 
+// The seeded runs: the small tile and the larger one.
+const SRoadRun kRoadRuns[] = {
+    {"60 m tile", 60.0f, 10, 8, 24.0f, 36.0f, 18.0f, 42.0f, 3.0f, 14.0f, 22.0f, {1u, 2u, 3u, 4u, 17u, 23u}},
+    {"96 m tile", 96.0f, 16, 9, 40.0f, 56.0f, 30.0f, 66.0f, 4.0f, 22.0f, 34.0f,
+     {7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u}},
+};
+
 // Roads built and deleted in random orders on the tile: through one point,
 // across the tile, across a road already built (also one built before the
 // last save and reopen), with saves and reopens between; after every step
@@ -361,17 +369,118 @@ protected:
 // of short roads, and a larger one of longer roads that cross more often.
 // The seed of a run that fails is in its message.
 TEST_F(RoadCoverTest, RoadsBuiltAndDeletedInAnyOrderCoverTheTileExactlyOnce) {
-    const SRoadRun runs[] = {
-        {"60 m tile", 60.0f, 10, 8, 24.0f, 36.0f, 18.0f, 42.0f, 3.0f, 14.0f, 22.0f, {1u, 2u, 3u, 4u, 17u, 23u}},
-        {"96 m tile", 96.0f, 16, 9, 40.0f, 56.0f, 30.0f, 66.0f, 4.0f, 22.0f, 34.0f,
-         {7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u}},
-    };
-    for (const SRoadRun& run : runs) {
+    for (const SRoadRun& run : kRoadRuns) {
         for (const unsigned seed : run.seeds) {
             SCOPED_TRACE(std::string(run.what) + ", seed " + std::to_string(seed));
             RunRoads(run, seed);
         }
     }
+}
+
+// The same runs on many more seeds on each tile: WJ_ROAD_COVER_SEEDS=N runs
+// seeds 1 to N, =A-B seeds A to B (so that several processes can share a
+// long run); WJ_ROAD_COVER_TILE=60 or 96 runs only that tile. Too long for
+// every test run, so it runs only when WJ_ROAD_COVER_SEEDS is set. Prints
+// the seeds that fail and their count per tile.
+TEST_F(RoadCoverTest, LongRunOnManySeeds) {
+    const char* range = std::getenv("WJ_ROAD_COVER_SEEDS");
+    unsigned first = 1, last = 0;
+    if (range != nullptr && std::sscanf(range, "%u-%u", &first, &last) != 2) {
+        first = 1;
+        last = static_cast<unsigned>(std::strtoul(range, nullptr, 10));
+    }
+    if (first == 0 || last < first) GTEST_SKIP() << "set WJ_ROAD_COVER_SEEDS to N or A-B to run";
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const char* tile = std::getenv("WJ_ROAD_COVER_TILE");
+    for (const SRoadRun& run : kRoadRuns) {
+        if (tile != nullptr && std::strtof(tile, nullptr) != run.tile) continue;
+        std::string failed;
+        unsigned failures = 0;
+        for (unsigned seed = first; seed <= last; ++seed) {
+            SCOPED_TRACE(std::string(run.what) + ", seed " + std::to_string(seed));
+            const int before = result.total_part_count();
+            RunRoads(run, seed);
+            if (result.total_part_count() != before) {
+                ++failures;
+                failed += " " + std::to_string(seed);
+            }
+        }
+        std::printf("%s: %u of seeds %u to %u fail:%s\n", run.what, failures, first, last, failed.c_str());
+    }
+}
+
+// Sequences of the seeded runs on the small tile, to the last digit, in
+// which a cut left a piece of ground shown under its road: a tile corner
+// that keeps its place (it holds another piece's corner on its edge) lay a
+// millimetre or two across the road's side or across the edge between two
+// of its rows, the division left the sliver beyond uncut, and the piece
+// stayed though all of it but that sliver lay under the road. And one in
+// which another road's polygon, which no cut divides, lies a little across
+// the outline of a road built over it: it stays, or the ground under its
+// edge would be bare. The tile is covered exactly once after every step.
+TEST_F(RoadCoverTest, GroundGoesUnderARoadByWhereItLiesNotByACornerJustAcrossTheOutline) {
+    struct SStep {
+        char what;  // 'b' build, 'd' delete the road built in step `road`, 'r' save and reopen
+        std::vector<CSpaceVertex> points;
+        float width;
+        int road;
+    };
+    const auto build = [](float x0, float z0, float x1, float z1, float x2, float z2, float width) {
+        return SStep{'b', {WorldPoint(x0, 0.0f, z0), WorldPoint(x1, 0.0f, z1), WorldPoint(x2, 0.0f, z2)}, width, 0};
+    };
+    const auto remove = [](int road) { return SStep{'d', {}, 0.0f, road}; };
+    const SStep reopen{'r', {}, 0.0f, 0};
+    const SStep road2 =
+        build(51.1230087f, 15.0780401f, 31.9195175f, 23.2382088f, 13.5466003f, 33.1275139f, 4.71981812f);
+    const SStep road3 =
+        build(44.1537857f, 11.9088745f, 33.7279625f, 25.5600662f, 20.780756f, 36.8482285f, 7.12177753f);
+    const struct {
+        const char* what;
+        std::vector<SStep> steps;
+    } rows[] = {
+        {"across the edge between two rows", {road2, road3}},
+        {"across the edge between two rows, where a road was deleted before",
+         {build(37.0470428f, 9.20858765f, 32.1034279f, 29.5548782f, 22.9174633f, 48.370533f, 7.28652f), remove(0),
+          road2, road3}},
+        {"across the road's side",
+         {build(2.54206467f, 13.0065861f, 21.6184673f, 19.0567055f, 39.9045334f, 27.1889172f, 5.14333916f),
+          build(39.1521072f, 11.3150024f, 36.0406914f, 25.3832474f, 31.9858932f, 39.2091293f, 5.81092167f),
+          build(55.7267838f, 18.3049355f, 37.8723869f, 28.5637493f, 22.0881367f, 41.7879715f, 4.71347427f),
+          build(17.5792675f, 4.4701004f, 24.5679741f, 17.1154423f, 26.4961948f, 31.4342651f, 4.46668291f), remove(2),
+          build(53.7006836f, 19.6240444f, 35.577755f, 25.290226f, 17.4373188f, 30.9000874f, 7.12908554f), remove(3),
+          build(48.0440025f, 8.25773621f, 32.1490173f, 23.1345806f, 18.4303017f, 40.0392532f, 7.74483299f)}},
+        {"across the road's side, on ground reopened roads gave back",
+         {build(41.3589706f, 18.6568031f, 27.5555019f, 24.1937771f, 14.5193987f, 31.3529549f, 7.66415071f),
+          build(15.9134035f, 5.68172836f, 26.0908489f, 22.8575325f, 34.0989037f, 41.145771f, 4.00898075f), reopen,
+          remove(0), reopen, remove(1),
+          build(49.2037277f, 22.9534149f, 28.0304756f, 25.9511681f, 6.67463875f, 27.0563431f, 4.28079319f)}},
+        {"another road's polygon just across the outline",
+         {build(45.288681f, 12.7070923f, 32.7603455f, 24.0843258f, 23.1535034f, 38.0166321f, 5.48825359f),
+          build(49.7114906f, 14.0780058f, 32.6908607f, 23.2611713f, 18.7306938f, 36.6457176f, 5.58227825f),
+          build(19.6598473f, 12.477952f, 34.9517479f, 23.9814644f, 48.2287865f, 37.7616425f, 5.02396965f),
+          build(28.9982071f, 9.35700035f, 36.5099449f, 24.6149368f, 39.4439774f, 41.3667221f, 5.20174599f), remove(1),
+          build(19.657938f, 12.5579395f, 36.582737f, 25.6523571f, 55.2896805f, 36.0428848f, 5.15228748f)}},
+    };
+    // Each row to its end or its first failure.
+    for (const auto& row : rows) [&] {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(NewTile());
+        std::vector<std::string> names(row.steps.size());
+        for (std::size_t k = 0; k < row.steps.size(); ++k) {
+            SCOPED_TRACE("step " + std::to_string(k));
+            const SStep& step = row.steps[k];
+            if (step.what == 'b') {
+                names[k] = BuildRoad(step.points, step.width);
+                ASSERT_FALSE(names[k].empty());
+            } else if (step.what == 'd') {
+                ASSERT_NO_FATAL_FAILURE(DeleteRoad(names[static_cast<std::size_t>(step.road)]));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+            }
+            const ShownCover cover = Cover();
+            ASSERT_TRUE(cover.Whole()) << cover;
+        }
+    }();
 }
 
 // Two roads, the second across the first: each cut leaves the tile's ground
