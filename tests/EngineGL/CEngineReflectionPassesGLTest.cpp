@@ -15,6 +15,7 @@
 #include "tests/EngineGL/TexturedObjectsFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "platform/win32/Clock.h"
 
 namespace {
 
@@ -70,6 +71,12 @@ protected:
 // CUBMAP_REFLECTION > Add does: seen from above it is still drawn, every
 // polygon of it, and its pixels are the ground's, not the sea's beneath.
 TEST_F(CEngineReflectionPassesGL, GroundWithTheReflectionMaterialIsDrawnBeforeAnyCubeMapIsTaken) {
+    // The sea's waves held still, so that every frame shows the same sea.
+    struct FixedClock {
+        static std::uint32_t Now() { return 250000; }
+        FixedClock() { win32::SetClockForTests(&Now); }
+        ~FixedClock() { win32::SetClockForTests(nullptr); }
+    } clock;
     LogCapture log;
     StartAsTheEditor(log);
     ASSERT_FALSE(HasFatalFailure());
