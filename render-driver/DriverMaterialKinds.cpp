@@ -22,7 +22,9 @@ enum Source : std::uint8_t { kDt0, kDt1, kDt2, kDt3, kEnv, kEnv2 };
 // What of the source's record is bound.
 enum Bound : std::uint8_t {
     kPlain,       // its texture
-    kReflection,  // its cube render target; nothing when it has none
+    kReflection,  // its cube render target; nothing when it has none. A reflection
+                  // is never required: without an environment the polygon is
+                  // still drawn with its own textures, not left as a hole.
     kCubeOrPlain  // its cube render target when it has one, else its texture
 };
 
@@ -77,22 +79,22 @@ constexpr FamilyForm kFamilies[] = {
     {kFamilyK, 0x112, kOneTexture, {32, 1, {B(0, kDt0)}, false}, false,
      {32, 3, {B(3, kDt2), B(5, kEnv, false, kCubeOrPlain), B(6, kEnv2, true, kCubeOrPlain)}, true}},
     {kFamilyL, 0x112, kOneTexture, {32, 1, {B(0, kDt0)}, false}, false,
-     {32, 2, {B(1, kDt0), B(5, kEnv, false, kReflection)}, false}},
+     {32, 2, {B(1, kDt0), B(5, kEnv, true, kReflection)}, false}},
     {kFamilyM, 0x212, kTwoTexturesLit, {40, 2, {B(0, kDt0), B(1, kDt1, true)}, false}, false,
-     {40, 3, {B(1, kDt0), B(2, kDt1), B(5, kEnv, false, kReflection)}, false}},
+     {40, 3, {B(1, kDt0), B(2, kDt1), B(5, kEnv, true, kReflection)}, false}},
     {kFamilyN, 0x212, kOneTextureShadow, {40, 2, {B(0, kDt0), B(1, kDt3)}, false}, true,
-     {40, 3, {B(1, kDt0), B(4, kDt3), B(5, kEnv, false, kReflection)}, false}},
+     {40, 3, {B(1, kDt0), B(4, kDt3), B(5, kEnv, true, kReflection)}, false}},
     {kFamilyO, 0x312, kTwoTexturesShadow, {48, 3, {B(0, kDt0), B(1, kDt1), B(2, kDt3)}, false}, true,
-     {48, 4, {B(1, kDt0), B(4, kDt3), B(2, kDt1), B(5, kEnv, false, kReflection)}, false}},
+     {48, 4, {B(1, kDt0), B(4, kDt3), B(2, kDt1), B(5, kEnv, true, kReflection)}, false}},
     {kFamilyP, 0x112, kOneTexture, {40, 1, {B(0, kDt0)}, false}, false,
-     {40, 3, {B(1, kDt0), B(3, kDt2), B(5, kEnv, false, kReflection)}, true}},
+     {40, 3, {B(1, kDt0), B(3, kDt2), B(5, kEnv, true, kReflection)}, true}},
     {kFamilyQ, 0x312, kTwoTexturesLit, {48, 2, {B(0, kDt0), B(1, kDt1)}, false}, false,
-     {48, 4, {B(1, kDt0), B(2, kDt1), B(3, kDt2), B(5, kEnv, false, kReflection)}, true}},
+     {48, 4, {B(1, kDt0), B(2, kDt1), B(3, kDt2), B(5, kEnv, true, kReflection)}, true}},
     {kFamilyR, 0x312, kOneTextureShadow, {48, 2, {B(0, kDt0), B(1, kDt3)}, false}, true,
-     {48, 4, {B(1, kDt0), B(3, kDt2), B(4, kDt3), B(5, kEnv, false, kReflection)}, true}},
+     {48, 4, {B(1, kDt0), B(3, kDt2), B(4, kDt3), B(5, kEnv, true, kReflection)}, true}},
     {kFamilyS, 0x412, kTwoTexturesShadow, {56, 3, {B(0, kDt0), B(1, kDt1), B(2, kDt3)}, false}, true,
-     {56, 5, {B(1, kDt0), B(2, kDt1), B(3, kDt2), B(4, kDt3), B(5, kEnv, false, kReflection)}, true}},
-    {kFamilyT, 0, kNoStages, kNone, false, {32, 2, {B(1, kDt0), B(5, kEnv, false, kReflection)}, false}},
+     {56, 5, {B(1, kDt0), B(2, kDt1), B(3, kDt2), B(4, kDt3), B(5, kEnv, true, kReflection)}, true}},
+    {kFamilyT, 0, kNoStages, kNone, false, {32, 2, {B(1, kDt0), B(5, kEnv, true, kReflection)}, false}},
     {kFamilyU, 0, kNoStages, kNone, false, kNone},
     {kFamilyV, 0, kNoStages, {32, 1, {B(0, kDt0)}, false}, false, {32, 1, {B(1, kDt0)}, false}},
     {kFamilyW, 0x112, kOneTexture, {32, 1, {B(0, kDt0)}, false}, false, {32, 1, {B(1, kDt0)}, true}},

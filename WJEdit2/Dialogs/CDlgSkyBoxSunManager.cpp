@@ -25,6 +25,8 @@ struct STextureRow {
     CTexture* (CWorld::*get)() const;
     void (CWorld::*set)(CTexture*);
 };
+// The rows before the sun's are the sky box's six faces.
+constexpr int kSunRow = 6;
 const STextureRow kTextures[D::kTextureNum] = {
     {"Top Texture:", D::IDC_TOP, D::IDC_TOP_GET, &CWorld::GetSkyBoxTopTexture, &CWorld::SetSkyBoxTopTexture},
     {"Back Texture:", D::IDC_BACK, D::IDC_BACK_GET, &CWorld::GetSkyBoxBackTexture, &CWorld::SetSkyBoxBackTexture},
@@ -225,6 +227,12 @@ void CDlgSkyBoxSunManager::OnGetCurrent(int row) {
     (world->*set)(texture);
     m_strTexture[row] = texture->GetName();
     UpdateData(false);
+    // The sea reflects the sky through its own cube map, drawn of the sky
+    // box: a new face of the sky is taken into it at once (behind the
+    // progress window), not at the next reset of the view. The sun is not in
+    // that map.
+    if (row != kSunRow)
+        if (CEngine* engine = EngineOf(m_pDocument)) engine->GenerateCubMapEnvForSeaWater();
     WorldChanged(m_pDocument);
 }
 

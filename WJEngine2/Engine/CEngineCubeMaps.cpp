@@ -174,6 +174,9 @@ void DrawCubeFaces(CEngine& e, CCamera& camera, CTexture* target, const CSpaceVe
         d.SetDepthState(2, 2, 8);
         d.SetAlphaBlend(2, 0, 0);
         d.SetAlphaTest(2, 0, 0);
+        // The exclusion is on exactly while a face is drawn: the passes take
+        // it as "a cube map is being taken" (waves at phase 0, reflections of
+        // the sky's map, never of a map being drawn into).
         e.exclusion = 1;
         if (setExcluded) e.SetExcludedObject(excluded);
         if (drawing == FaceDrawing::Scene) {

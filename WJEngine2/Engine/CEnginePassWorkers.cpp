@@ -166,15 +166,25 @@ void UploadMatrices(CEngine& e, const CMatrix4& world, const CMatrix4* view, con
 
 CTexture* FirstTexture(const CTexturePack* pack) { return pack != nullptr ? pack->GetTexture(0) : nullptr; }
 
-// The environment a shader draw reflects: the pack's first picture. Sea
-// water cannot be drawn without one, and a world has no cube map of its own
-// before the cube-map generator first runs: the sea then reflects the sky
-// around it, which the sea's own cube map holds.
-CTexture* EnvironmentOf(const CEngine& e, int kind, const CTexturePack* pack) {
-    CTexture* environment = FirstTexture(pack);
-    if (environment != nullptr || kind != kSeaWater) return environment;
+// The sky's cube map: the sea surface's own, drawn of the sky box alone.
+CTexture* SkyCubeMap(const CEngine& e) {
     const CWJObject* sea = e.world->seaWaterObjects[1];
     return sea != nullptr ? FirstTexture(sea->GetCubMapEnvTextures()) : nullptr;
+}
+
+// The environment a shader draw reflects: the pack's first picture, else the
+// world's cube map, else the sky's. A world has no cube map of its own before
+// the cube-map generator first runs, nor an object before its own is taken;
+// what they reflect until then is the sky around them. While a cube map is
+// taken every reflection shows the sky's: the map being drawn into, or one an
+// earlier run left, would make the picture depend on more than the world.
+// (The exclusion is on while the faces of a cube map are drawn, and only then.)
+CTexture* EnvironmentOf(const CEngine& e, const CTexturePack* pack) {
+    if (e.exclusion != 0) return SkyCubeMap(e);
+    CTexture* environment = FirstTexture(pack);
+    if (environment == nullptr) environment = FirstTexture(e.world->GetCubMapEnvTexturePack());
+    if (environment == nullptr) environment = SkyCubeMap(e);
+    return environment;
 }
 
 // The sea surface reflects and refracts the real-time textures.
@@ -293,7 +303,7 @@ void CEngine::DrawMaterialKindShaderBiased(int kind, int shaderIndex, const CMat
         const CTexturePack* pack = (object->m_graphicFlags & CWJObject::kGraphicCubeMapEnv) != 0
                                        ? object->GetCubMapEnvTextures()
                                        : world->GetCubMapEnvTexturePack();
-        SShaderDraw draw{EnvironmentOf(*this, kind, pack), nullptr, {pass1, pass2, pass3, pass4, pass5, pass6}};
+        SShaderDraw draw{EnvironmentOf(*this, pack), nullptr, {pass1, pass2, pass3, pass4, pass5, pass6}};
         if (SeaUsesRealTimeTextures(*this, kind, true)) {
             draw.environment = world->reflectionTexture;
             draw.second = world->refractionTexture;
@@ -306,7 +316,7 @@ void CEngine::DrawMaterialKindShaderBiased(int kind, int shaderIndex, const CMat
     for (int i = 0; i < world->GetWJObjectNum(); ++i) {
         CWJObject* object = world->GetWJObject(i);
         if (!PassesFilter(*this, object, kind, shaderIndex, Walk::ShaderInstances)) continue;
-        SShaderDraw draw{FirstTexture(object->GetCubMapEnvTextures()),
+        SShaderDraw draw{EnvironmentOf(*this, object->GetCubMapEnvTextures()),
                          nullptr,
                          {pass1, pass2, pass3, pass4, pass5, pass6}};
         if (SeaUsesRealTimeTextures(*this, kind, false)) {
@@ -334,7 +344,7 @@ void CEngine::DrawObjectMaterialKindShader(CWJObject* object, int kind, int shad
     const CTexturePack* pack =
         (object->m_graphicFlags & CWJObject::kGraphicCubeMapEnv) != 0 ? object->GetCubMapEnvTextures() : nullptr;
     if (pack == nullptr) pack = world->GetCubMapEnvTexturePack();
-    SShaderDraw draw{EnvironmentOf(*this, kind, pack), nullptr, {pass1, pass2, pass3, pass4, pass5, pass6}};
+    SShaderDraw draw{EnvironmentOf(*this, pack), nullptr, {pass1, pass2, pass3, pass4, pass5, pass6}};
     if (SeaUsesRealTimeTextures(*this, kind, true)) {
         draw.environment = world->reflectionTexture;
         draw.second = world->refractionTexture;

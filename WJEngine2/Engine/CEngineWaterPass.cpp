@@ -1,7 +1,8 @@
 // The sea: the sea-water polygons of every object, one of the world's sea
 // surfaces and its under-water surface, through the fixed-function stages,
 // technique 1.1, or the model-2.0 cube-map and real-time reflection
-// techniques (plain or HDR). The waves follow the millisecond clock.
+// techniques (plain or HDR). The waves follow the millisecond clock (in the
+// views; a cube map being taken holds them still).
 #include <cmath>
 #include <cstdint>
 
@@ -26,7 +27,10 @@ public:
         eye = CVector3(camera.position.x, camera.position.y, camera.position.z);
         view = camera.view;
         projection = camera.projection;
-        phase = static_cast<float>(win32::timeGetTime()) * 0.001f * 2.8f;
+        // The faces of a cube map (drawn with the exclusion on, and only
+        // they) show the waves at phase 0: what a generator takes does not
+        // depend on when it ran.
+        phase = e.exclusion != 0 ? 0.0f : static_cast<float>(win32::timeGetTime()) * 0.001f * 2.8f;
     }
 
     void Run() {

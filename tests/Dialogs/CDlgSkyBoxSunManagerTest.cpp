@@ -7,6 +7,8 @@
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -195,6 +197,72 @@ TEST_F(SkyBoxSunManagerTest, GetCurrentPutsTheTextureOnEachFace) {
     m_manager->ShowFloating(false);
     Show();
     EXPECT_EQ(Text(*m_manager, D::IDC_FRONT), "sky.tga");
+}
+
+// The sea reflects the sky through its own cube map, drawn of the sky box.
+// A face of the sky changed with a click on "Get Current" is in that map at
+// once: the map is taken anew, its six faces drawing the new texture, and
+// read back into the sea's picture. The sun, which the map does not show,
+// takes no new map.
+TEST_F(SkyBoxSunManagerTest, ANewSkyFaceIsTakenIntoTheSeasCubeMapAtOnce) {
+    m_fake.Expect(&DriverTable::CreateRenderTargetCubeTexture);
+    CWJObject* sea = m_world->seaWaterObjects[1];
+    ASSERT_NE(sea, nullptr);
+    Show();
+    SetCurrentTexture(m_other);
+    auto click = [&](int id) {
+        wxWindow* button = Control(*m_manager, id);
+        ASSERT_NE(button, nullptr);
+        m_doc->Modify(false);
+        m_fake.ClearCalls();
+        wxUIActionSimulator mouse;
+        const wxPoint middle = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+        mouse.MouseMove(middle);
+        ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == middle; }));
+        mouse.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return m_doc->IsModified(); })) << id;
+    };
+    // The sky drawn into the faces of a cube map: the textures of the
+    // triangles drawn between each face's push and its pop, and the pictures
+    // read back.
+    struct Taken {
+        std::vector<const void*> drawn;
+        std::vector<const void*> readBack;
+    };
+    auto taken = [&] {
+        Taken t;
+        bool inFace = false;
+        for (const FakeDriverCall& call : m_fake.Calls()) {
+            if (call.slot == FakeDriver::SlotIndex(&DriverTable::PushCubeRenderTarget)) inFace = true;
+            if (call.slot == FakeDriver::SlotIndex(&DriverTable::PopRenderTarget)) inFace = false;
+            if (inFace && call.slot == FakeDriver::SlotIndex(&DriverTable::DrawTexturedTriangle))
+                t.drawn.push_back(call.Ptr(4));
+            if (call.slot == FakeDriver::SlotIndex(&DriverTable::ReadBackCubeRenderTarget))
+                t.readBack.push_back(call.Ptr(0));
+        }
+        return t;
+    };
+
+    click(D::IDC_SUN_GET);
+    ASSERT_EQ(m_world->GetSunTexture(), m_other);
+    EXPECT_TRUE(taken().readBack.empty()) << "the sun is not in the sea's map";
+
+    click(D::IDC_TOP_GET);
+    ASSERT_EQ(m_world->GetSkyBoxTopTexture(), m_other);
+    const Taken top = taken();
+    const CTexturePack* pack = sea->GetCubMapEnvTextures();
+    ASSERT_NE(pack, nullptr);
+    ASSERT_EQ(top.readBack.size(), 1u);
+    EXPECT_EQ(top.readBack[0], pack->GetTexture(0));
+    // The only face of the sky: two triangles in each of the six faces.
+    EXPECT_EQ(top.drawn, std::vector<const void*>(12, m_other));
+
+    // A second face: the map is taken again, now with both.
+    click(D::IDC_FRONT_GET);
+    const Taken front = taken();
+    ASSERT_EQ(front.readBack.size(), 1u);
+    EXPECT_EQ(front.readBack[0], sea->GetCubMapEnvTextures()->GetTexture(0));
+    EXPECT_EQ(front.drawn, std::vector<const void*>(24, m_other));
 }
 
 TEST_F(SkyBoxSunManagerTest, GlareListShowsTheCycleAndStoresThePick) {

@@ -9,6 +9,8 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
+#include "WJEngine2/Textures/CTexture.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/SWorldMaterial.h"
 #include "tests/Engine/EngineTestSupport.h"
@@ -400,6 +402,65 @@ TEST(CEnginePassWorkers, ShaderWalkUploadsMatricesWithDepthBiasAndEnvironmentTex
     EXPECT_EQ(draws[0].Ptr(6), nullptr);  // no cube-map pack
     for (std::size_t i = 8; i < 14; ++i) EXPECT_EQ(draws[0].Int(i), static_cast<int>(i) + 2);
     EXPECT_EQ(w.engine.polygonsDrawn, 7);
+}
+
+// The environment a shader draw of a reflecting kind gets, for an object and
+// for an instance of it: the world's cube map when it has one, else the sky's
+// (the sea surface's own, drawn of the sky alone), so that no polygon waits
+// for a generator to be drawn. While the faces of a cube map are drawn (the
+// exclusion on) it is the sky's whatever else there is, so that no map is
+// drawn while it is sampled and none that an earlier run left shows.
+TEST(CEnginePassWorkers, AReflectionTakesTheWorldsCubeMapElseTheSkysAndOnlyTheSkysWhileOneIsTaken) {
+    struct Row {
+        const char* what;
+        bool worldMap;
+        bool skyMap;
+        bool takingCubeMap;
+        const char* expected;  // "world", "sky" or "none"
+    };
+    const Row rows[] = {
+        {"both", true, true, false, "world"},
+        {"the world's alone", true, false, false, "world"},
+        {"the sky's alone", false, true, false, "sky"},
+        {"none", false, false, false, "none"},
+        {"both, a cube map being taken", true, true, true, "sky"},
+        {"the world's alone, a cube map being taken", true, false, true, "none"},
+    };
+    const CMatrix4 identity = Identity();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PassWorld w;
+        CWJObject* object = w.Add(kIndex);
+        CWJObjectRef* ref = object->AddNewRefWJObject();
+        ASSERT_NE(ref, nullptr);
+        ref->m_frameVisible = 1;
+        CWorld& world = *w.engine.world;
+        const CTexture* worldMap = nullptr;
+        const CTexture* skyMap = nullptr;
+        if (row.worldMap) {
+            CTexturePack* pack = world.CreateCubMapEnvTextures();
+            ASSERT_NE(pack, nullptr);
+            worldMap = pack->AddNewTexture();
+        }
+        if (row.skyMap) {
+            world.seaWaterObjects[1] = new CWJObject;
+            CTexturePack* pack = world.seaWaterObjects[1]->CreateCubMapEnvTextures();
+            ASSERT_NE(pack, nullptr);
+            skyMap = pack->AddNewTexture();
+        }
+        const CTexture* expected = std::string(row.expected) == "world" ? worldMap
+                                   : std::string(row.expected) == "sky" ? skyMap
+                                                                        : nullptr;
+        if (row.takingCubeMap) w.engine.exclusion = 1;
+        w.engine.DrawMaterialKindShader(0x1011, kIndex, &identity, &identity, 0, 2, 3, 4, 1, 5);
+        w.engine.DrawObjectMaterialKindShader(object, 0x1011, kIndex, &identity, &identity, 0, 2, 3, 4, 1, 5);
+        w.engine.exclusion = 0;
+        const auto draws = w.fake.CallsOf(&DriverTable::DrawVIBByMaterialKindShader);
+        ASSERT_EQ(draws.size(), 3u);
+        EXPECT_EQ(draws[0].Ptr(6), expected) << "the object";
+        EXPECT_EQ(draws[1].Ptr(6), expected) << "its instance";
+        EXPECT_EQ(draws[2].Ptr(6), expected) << "the object drawn alone";
+    }
 }
 
 TEST(CEnginePassWorkers, SeaWaterTakesTheRealTimeTexturesWithHighQualityOrTechniqueTwo) {

@@ -161,6 +161,29 @@ TEST(CEngineWaterPass, HdrLightPulledInAndWavePhaseFromTheClock) {
     EXPECT_FLOAT_EQ(c17[1], 20.5f);
 }
 
+// The faces of a cube map (drawn with the exclusion on) show the waves at
+// phase 0 whatever the clock: what a generator takes does not depend on when
+// it ran. The views' waves still follow the clock.
+TEST(CEngineWaterPass, WavesStandAtPhaseZeroWhileACubeMapIsTaken) {
+    WaterWorld w;
+    w.SetDevice(5);
+    auto phaseRegister = [&] {
+        w.fake.ClearCalls();
+        w.engine.RenderSeaWater();
+        for (const FakeDriverCall& call : w.fake.CallsOf(&DriverTable::SetVertexShaderConstant))
+            if (call.Int(0) == 17) return call.Floats()[0];
+        ADD_FAILURE() << "no wave register";
+        return -1.0f;
+    };
+    for (const std::uint32_t now : {2000u, 3500u}) {
+        g_now = now;
+        w.engine.exclusion = 1;
+        EXPECT_EQ(phaseRegister(), 0.0f) << now;
+        w.engine.exclusion = 0;
+        EXPECT_NEAR(phaseRegister(), 0.75f * static_cast<float>(now) * 0.001f * 2.8f, 1e-3f) << now;
+    }
+}
+
 TEST(CEngineWaterPass, UnderWaterSurfaceFixedOrHdrOneLight) {
     for (const bool hdr : {false, true}) {
         SCOPED_TRACE(hdr);

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "WJEngine2/Engine/CEngine.h"
@@ -19,7 +22,10 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/SWorldMaterial.h"
 #include "tests/EngineGL/TexturedObjectsFixture.h"
+#include "platform/win32/Clock.h"
 #include "tests/support/DriverFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
 namespace {
@@ -243,5 +249,85 @@ TEST_F(CEngineCubeMapsGL, CubeMapFacesShowTheWallsInTheirDirections) {
         EXPECT_PRED2(Near, face.At(32, 32), walls[i].colour) << "centre";
         EXPECT_PRED2(Near, face.At(32, 4), walls[i].band) << "top";
         EXPECT_PRED2(Near, face.At(32, 60), walls[i].colour) << "bottom";
+    }
+}
+
+namespace {
+
+// The clock the engine reads, set by the test.
+std::uint32_t g_now = 0;
+std::uint32_t Now() { return g_now; }
+
+// Every file of the folder by name, with its bytes.
+std::map<std::string, std::string> FilesIn(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        files[entry.path().filename().string()] = TempDir::Read(entry.path().string());
+    return files;
+}
+
+}  // namespace
+
+// File > Export with "Calculate EnvCubeMaps" on a new world with the sea on
+// and ground that reflects: the cube maps taken anew (the world's, whose
+// scene shows the sea and the reflecting ground, and the sea's), then the
+// track written. Exported twice into two folders with nothing changed in
+// between, the files are the same, byte for byte, whether the clock stood
+// still or ran on between the two (the sea's waves follow the clock).
+TEST_F(CEngineCubeMapsGL, AnUnchangedWorldExportsTheSameBytesTwice) {
+    LogCapture log;
+    StartAsTheEditor(log);
+    ASSERT_FALSE(HasFatalFailure());
+    TempDir project;
+    NewWorldWithSea(project, -2.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    CWorld& world = *engine.world;
+    CWJObject* ground = world.GetWJObject(0);
+    ground->m_selectedOwn = 1;
+    ground->UpdateSelectionFlag();
+    world.ApplyMaterialLayer(4, nullptr, 0, 0);
+    ground->m_selectedOwn = 0;
+    ground->UpdateSelectionFlag();
+    // The view's camera, from which the world's cube map is taken: above
+    // the ground, the sea in reach around it.
+    viewer.position.Set(48, 10, 48);
+    viewer.UpdateViewMatrix();
+    engine.currentCamera = &viewer;
+
+    struct ClockOverride {
+        ClockOverride() { win32::SetClockForTests(&Now); }
+        ~ClockOverride() { win32::SetClockForTests(nullptr); }
+    } clock;
+    const struct Case {
+        const char* what;
+        std::uint32_t step;
+    } cases[] = {{"the clock held", 0}, {"the clock 1.5 s on", 1500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_now = 250000;
+        TempDir first;
+        TempDir second;
+        for (const TempDir* dir : {&first, &second}) {
+            engine.GenerateAllCubMapEnv();
+            ASSERT_NE(world.GetCubMapEnvTexturePack(), nullptr);
+            ASSERT_EQ(world.ExportSceneToWJ2World(dir->File("track.trk").c_str()), 1);
+            g_now += c.step;
+        }
+        const auto a = FilesIn(first);
+        const auto b = FilesIn(second);
+        ASSERT_EQ(a.size(), 5u);
+        ASSERT_EQ(b.size(), a.size());
+        for (const auto& [name, bytes] : a) {
+            ASSERT_EQ(b.count(name), 1u) << name;
+            const std::string& other = b.at(name);
+            ASSERT_EQ(other.size(), bytes.size()) << name;
+            std::size_t differing = 0;
+            std::size_t firstAt = bytes.size();
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                if (bytes[i] == other[i]) continue;
+                if (differing++ == 0) firstAt = i;
+            }
+            EXPECT_EQ(differing, 0u) << name << " differs from offset " << firstAt;
+        }
     }
 }

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,7 +20,10 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "tests/support/DriverFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
 class TexturedObjectsGLTest : public wjtest::DriverTest {
@@ -36,6 +41,10 @@ protected:
     void TearDown() override {
         if (engine.world != nullptr) {
             for (int i = 0; i < engine.world->GetWJObjectNum(); ++i) engine.world->GetWJObject(i)->ReleaseRenderSet();
+            if (m_driverShaders) {
+                engine.world->ReleaseDriverVertexShaders();
+                engine.world->ReleaseDriverPixelShaders();
+            }
             ReleaseWorldTextures();
         }
         delete engine.world;
@@ -97,6 +106,44 @@ protected:
         return object;
     }
 
+    // The engine started as the editor starts it, on the log's folder as its
+    // start folder holding the default pack and the shipped shader files.
+    void StartAsTheEditor(LogCapture& log) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        fs::create_directories(log.Dir().File("Textures"));
+        ASSERT_TRUE(fs::copy_file(WJ_DEFPACK_PATH, log.Dir().File("Textures/DefPack.trc"), error)) << error.message();
+        fs::copy(WJ_SHADER_FOLDER, log.Dir().File("Shaders"), fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        engine.Init();
+        ASSERT_NE(engine.world, nullptr);
+        // The device copies of the shaders, as a view's device reset makes them.
+        ASSERT_EQ(Begin(&window), 1);
+        engine.world->CreateDriverVertexShaders();
+        engine.world->CreateDriverPixelShaders();
+        table->EndScene();
+        m_driverShaders = true;
+    }
+    // A new world as File > New Big World makes it (one block of 96 x 96
+    // with 16 x 16 quads, its ground of the default pack's grass, loaded),
+    // the sea on at the level and built with its cube map.
+    void NewWorldWithSea(const TempDir& folder, float seaLevel) {
+        ASSERT_TRUE(engine.CreateBaseWorld(1, 1, 1, 1, 96, 96, 16, 16, "Ground", folder.Path().c_str()));
+        CWorld& world = *engine.world;
+        world.project->SetWJOLoadFlag(0, 1);
+        ASSERT_EQ(world.ManageLoadedBlocks(), 1);
+        ASSERT_EQ(world.GetWJObjectNum(), 1);
+        world.GetWJObject(0)->PrepeareRenderSet();
+        world.seaEnabled = 1;
+        world.seaLevel = seaLevel;
+        engine.UpdateSeaWater();
+        ASSERT_NE(world.seaWaterObjects[1], nullptr);
+        ASSERT_NE(world.seaWaterObjects[1]->GetCubMapEnvTextures(), nullptr);
+    }
+
     CEngine engine;
     std::vector<std::unique_ptr<CTexture>> textures;
+
+private:
+    bool m_driverShaders = false;
 };
