@@ -17,9 +17,11 @@
 #include "tests/support/ui/ScreenPixels.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -95,7 +97,10 @@ TEST_F(ProgressTest, PlacedAtTheMainWindowsOuterTopLeft) {
     }
 }
 
-TEST_F(ProgressTest, PumpDropsInputButPaints) {
+// Input that waits while the operation pumps (a click and a close request
+// the program posted) reaches no window during the operation, and reaches
+// its window once the operation is over; paints run in the pumps.
+TEST_F(ProgressTest, PumpKeepsInputForAfterTheOperationButPaints) {
     // Another editor window of its own, so that nothing else handles its events.
     auto* top = new wxFrame(m_frame, wxID_ANY, "target", wxPoint(50, 50), wxSize(200, 150));
     auto* window = new wxPanel(top);
@@ -123,18 +128,58 @@ TEST_F(ProgressTest, PumpDropsInputButPaints) {
     wxPostEvent(window, click);
     wxPostEvent(top, close);
     window->Refresh();
-    // Pumps until the paint came and the posted input was dispatched: a pump
-    // takes a waiting display event first, so the paint may come before them.
-    EXPECT_TRUE(PumpUntil([&] { return paints > 0 && !wxTheApp->HasPendingEvents(); }, PumpWaitingMessage));
+    EXPECT_TRUE(PumpUntil([&] { return paints > 0; }, PumpWaitingMessage));
+    // The pumps go on until nothing but the held input waits.
+    EXPECT_TRUE(PumpUntil([] { return PumpWaitingMessage() == 0; }, [] {}));
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(closes, 0);
     EXPECT_GT(paints, 0);
 
-    // Outside a pump the same input arrives.
-    wxPostEvent(window, click);
-    EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+    // The operation over, the held input arrives, once.
+    EXPECT_TRUE(PumpUntil([&] { return clicks == 1 && closes == 1; }));
     PumpPending();
-    EXPECT_EQ(clicks, 1);  // the click of the pump stays dropped
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(closes, 1);
+    top->Destroy();
+}
+
+// Real clicks on a button, one made as the progress window comes up and one
+// while the operation pumps: neither reaches the button during the
+// operation, both reach it once the operation is over.
+TEST_F(ProgressTest, ClicksMadeWhileTheProgressWindowComesUpReachTheirButtonAfterTheOperation) {
+    auto* top = new wxFrame(m_frame, wxID_ANY, "tool", wxPoint(450, 350), wxSize(200, 120));
+    auto* button = new wxButton(top, wxID_ANY, "tool", wxPoint(20, 20), wxSize(120, 40));
+    top->Show();
+    ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
+    int presses = 0;
+    bool operating = false;
+    int pressedWhileOperating = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+        ++presses;
+        if (operating) ++pressedWhileOperating;
+    });
+    wxUIActionSimulator input;
+    input.MouseMove(button->ClientToScreen(wxPoint(60, 20)));
+    ASSERT_TRUE(PumpUntil([&] { return button->GetScreenRect().Contains(wxGetMousePosition()); }));
+    PumpPending();
+
+    // The operation. A click made as it starts: the pointer's state read
+    // back from the display (a round trip), the click is on its way to the
+    // program when the progress window comes up.
+    operating = true;
+    input.MouseClick();
+    (void)wxGetMouseState();
+    ShowProgress(1);
+    EXPECT_FALSE(m_frame->m_pProgressWnd->GetScreenRect().Intersects(top->GetScreenRect()));
+    input.MouseClick();
+    (void)wxGetMouseState();
+    EXPECT_TRUE(PumpUntil([] { return PumpWaitingMessage() == 0; }, [] {}));
+    ShowProgress(0);
+    operating = false;
+    EXPECT_EQ(presses, 0);
+
+    EXPECT_TRUE(PumpUntil([&] { return presses == 2; })) << presses << " of the 2 clicks reached the button";
+    EXPECT_EQ(pressedWhileOperating, 0);
     top->Destroy();
 }
 
