@@ -4,6 +4,7 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/Cu64Array.h"
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Modelling/CRoadTool.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -21,6 +22,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include <algorithm>
 #include <vector>
 
 CToolPanel::DragOffset CDlgRoad::s_dragOffset;
@@ -457,7 +459,9 @@ void CDlgRoad::OnButtonCancel() {
     if (tool == nullptr) return;
     CRoad* road = tool->GetRoad();
     const int stage = road != nullptr ? road->m_stage : -1;
-    const bool changes = road != nullptr || tool->m_lastRoadObjectIDs != nullptr;
+    // Without a road the run has made nothing: a record the tool keeps is
+    // another road's (a run left open at its cut), not this run's to take.
+    const bool changes = road != nullptr;
     // A road this run started and took no further than its first stage goes
     // whole: the world is as it was before the run.
     const bool givenBack = !changes || (stage == 1 && road->m_roadNum == m_nStartedRoad);
@@ -468,7 +472,7 @@ void CDlgRoad::OnButtonCancel() {
     } else if (stage == 2) {
         road->DeleteRoadPolygons();
     } else {
-        tool->OnCancelRoad();
+        if (road != nullptr) tool->OnCancelRoad();
         Engine()->SwitchAllToMode(3, 0);
         SwitchCutPatchesBack(*World(), 0);
     }
@@ -491,26 +495,77 @@ void CDlgRoad::EndRun(CRoadTool& tool) {
     tool.m_roadNum = 0;
 }
 
+namespace {
+
+// Whether the tool's record of the objects its last cut built lists objects
+// still in the world that are not among the given ones: the record of
+// another road's run, left open at its cut (applied unfinished).
+bool RecordOfAnotherRoad(const CRoadTool& tool, CWorld& world, const std::vector<CWJObject*>& objects) {
+    const Cu64Array* record = tool.m_lastRoadObjectIDs;
+    if (record == nullptr) return false;
+    for (std::uint32_t i = 0; i < record->GetCount(); ++i) {
+        const std::uint64_t id = record->GetAt(static_cast<int>(i));
+        const bool among = std::any_of(objects.begin(), objects.end(),
+                                       [id](const CWJObject* object) { return object->m_objectID == id; });
+        if (among) continue;
+        for (int o = 0; o < world.GetWJObjectNum(); ++o)
+            if (const CWJObject* object = world.GetWJObject(o); object != nullptr && object->m_objectID == id) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CLine* CDlgRoad::RoadLine(const CRoadTool& tool) const {
+    const CRoad* open = tool.GetRoad();
+    return open != nullptr && open->m_centreLine != nullptr ? open->m_centreLine : m_pLine;
+}
+
 void CDlgRoad::OnButtonDeleteRoad() {
     CRoadTool* tool = Tool();
-    if (tool == nullptr) return;
-    // A road finished earlier has no record, and the cancel below nothing to
-    // take: what goes is the road built along the line held. Outside a run
-    // a line no road lies along leaves nothing to delete.
+    CWorld* world = World();
+    if (tool == nullptr || world == nullptr) return;
+    // With a line picked, what goes is the road built along it, whatever
+    // record the tool keeps of another road: a run left open at its cut
+    // (applied unfinished) keeps the tool's record of its objects, and a
+    // cancel would take those. The run's own road goes by the run while it
+    // has no objects yet or the record is its own.
     std::vector<CWJObject*> built;
-    if (tool->GetRoad() == nullptr && tool->m_lastRoadObjectIDs == nullptr && m_pLine != nullptr) {
-        built = tool->FindRoadBuiltOn(*m_pLine);
-        if (built.empty() && m_nRunState != 3) {
+    const CRoad* open = tool->GetRoad();
+    if (m_pLine != nullptr) {
+        built = tool->FindRoadBuiltOn(*RoadLine(*tool));
+        if (built.empty() && open == nullptr && m_nRunState != 3) {
             Info("No road is built along the picked line: pick the line a road was built on.", win32::MB_OK);
             return;
         }
+        const bool runsOwn = open != nullptr && (built.empty() || (tool->m_lastRoadObjectIDs != nullptr &&
+                                                                   !RecordOfAnotherRoad(*tool, *world, built)));
+        if (runsOwn) built.clear();
     }
-    if (ui::MessageBox("Delete the road?", "Warning", win32::MB_OKCANCEL) != win32::IDOK) return;
+    // Another road's run left open stays as it is; the question says so.
+    const bool otherOpen = !built.empty() && RecordOfAnotherRoad(*tool, *world, built);
+    const char* question = otherOpen ? "Delete the road?\n\nThe road left unfinished by an earlier run stays as it is: "
+                                       "pick one of its lines to finish or cancel it."
+                                     : "Delete the road?";
+    if (ui::MessageBox(question, "Warning", win32::MB_OKCANCEL) != win32::IDOK) return;
     if (!built.empty()) {
         // Found again: nothing held across the question.
         tool = Tool();
-        built = tool != nullptr && m_pLine != nullptr ? tool->FindRoadBuiltOn(*m_pLine) : std::vector<CWJObject*>();
-        if (!built.empty()) DeleteRoad(built);
+        world = World();
+        if (tool == nullptr || world == nullptr || m_pLine == nullptr) return;
+        const std::int32_t number = tool->m_roadNum;
+        built = tool->FindRoadBuiltOn(*RoadLine(*tool));
+        if (built.empty()) return;
+        DeleteRoad(built);
+        // The record of the run's road, resumed at its cut, goes with it.
+        if (number != 0) {
+            for (CRoad* r = world->GetRoadList(); r != nullptr; r = r->GetNext()) {
+                if (r->m_roadNum == number) {
+                    world->DeleteRoad(r);
+                    break;
+                }
+            }
+        }
         return;
     }
     const CRoad* road = tool->GetRoad();
@@ -519,7 +574,6 @@ void CDlgRoad::OnButtonDeleteRoad() {
     OnButtonCancel();
     if (road == nullptr || stage == 1) return;
     // Found again by its number: the cancel may have changed the road list.
-    CWorld* world = World();
     for (CRoad* r = world->GetRoadList(); r != nullptr; r = r->GetNext()) {
         if (r->m_roadNum == number) {
             world->DeleteRoad(r);

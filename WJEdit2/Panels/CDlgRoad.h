@@ -112,6 +112,10 @@ private:
     // idle (an open run kept as Apply keeps it) and the objects are deleted
     // as the document deletes a selection.
     void DeleteRoad(const std::vector<CWJObject*>& built);
+    // The line the road to delete is built along: the centre line of the
+    // road the run holds (the pick of one of its lines resumed it), else
+    // the line picked.
+    CLine* RoadLine(const CRoadTool& tool) const;
     static int Info(const char* text, unsigned buttons);
 
     struct Whole {

@@ -2,8 +2,9 @@
 // the one progress window of the process and one pumped event per call.
 //
 // While a pump dispatches, input to every editor window (mouse, keys, menu
-// and button commands, close requests) is dropped; paints, sizes and timers
-// run. IsInsideLongOperation tells the views and the idle pass that a world
+// and button commands, close requests) is held; paints, sizes and timers
+// run. The held input reaches its windows in order once the operation has
+// returned to the event loop. IsInsideLongOperation tells the views and the idle pass that a world
 // may be half-way through an operation and must not be drawn.
 #pragma once
 

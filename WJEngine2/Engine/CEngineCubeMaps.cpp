@@ -149,6 +149,39 @@ void DropImposterPictures(CWJObject& object) {
     if (pack->GetTextureNum() == 0) object.DeleteTexturePack();
 }
 
+// The faces a run of cube maps has drawn of all it draws, while one runs
+// (see FaceCount); null otherwise.
+struct SFaceCount {
+    int drawn = 0;
+    int total = 0;
+};
+SFaceCount* g_pFaceCount = nullptr;
+
+// A face drawn: in a run of cube maps, the bar moves on by one face and the
+// display is let catch up (a face of a large world takes seconds, and the
+// progress window is painted for as long as it is up).
+void FaceDrawn() {
+    if (g_pFaceCount == nullptr || g_pFaceCount->total <= 0) return;
+    ++g_pFaceCount->drawn;
+    SetProgressPos(static_cast<float>(g_pFaceCount->drawn) / static_cast<float>(g_pFaceCount->total));
+    PumpWaitingMessage();
+}
+
+// Counts the faces drawn while it lives, out of the total given.
+class FaceCount {
+public:
+    explicit FaceCount(int total) {
+        m_count.total = total;
+        g_pFaceCount = &m_count;
+    }
+    ~FaceCount() { g_pFaceCount = nullptr; }
+    FaceCount(const FaceCount&) = delete;
+    FaceCount& operator=(const FaceCount&) = delete;
+
+private:
+    SFaceCount m_count;
+};
+
 // The six faces of the cube texture seen from the point, each by the face
 // camera (near 20, far 1250, a square 90-degree view), with the excluded
 // object left out of the scene (the car-mode map leaves the excluded object
@@ -192,6 +225,7 @@ void DrawCubeFaces(CEngine& e, CCamera& camera, CTexture* target, const CSpaceVe
         if (setExcluded) e.SetExcludedObject(nullptr);
         d.EndScene();
         d.PopRenderTarget();
+        FaceDrawn();
     }
 }
 
@@ -355,19 +389,26 @@ namespace {
 
 // The world cube map, then every object's: a flagged one's taken anew, any
 // other's dropped; the progress window shown.
+// The bar goes from 0 to 1 over the faces drawn: the world's six, then six
+// for each object that has its own cube map.
 void WorldAndObjectCubeMaps(CEngine& e) {
-    const int total = e.world->GetWJObjectNum();
+    const auto takesCubeMap = [](const CWJObject& object) {
+        return (object.m_graphicFlags & CWJObject::kGraphicCubeMapEnv) != 0;
+    };
+    int faces = kViews;
+    for (int i = 0; i < e.world->GetWJObjectNum(); ++i) {
+        const CWJObject* object = e.world->GetWJObject(i);
+        if (object != nullptr && takesCubeMap(*object)) faces += kViews;
+    }
+    const FaceCount count(faces);
     SetProgressPos(0.0f);
     e.GenerateWorldCubMapEnv();
-    int count = 0;
     for (int i = 0; i < e.world->GetWJObjectNum(); ++i) {
         CWJObject* object = e.world->GetWJObject(i);
         if (object == nullptr) continue;
         object->DeleteCubMapEnvTextures();
-        if ((object->m_graphicFlags & CWJObject::kGraphicCubeMapEnv) == 0) continue;
+        if (!takesCubeMap(*object)) continue;
         e.GenerateCubMapEnv(object);
-        SetProgressPos(static_cast<float>(count) / static_cast<float>(total));
-        ++count;
     }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -514,12 +516,20 @@ TEST(CEngineCubeMaps, AllCubeMapsInTheirOrderThenTheDeviceResourcesRebuilt) {
     EXPECT_EQ(targets[3], w.engine.world->envCubeMapTexture);
     EXPECT_EQ(plain->GetCubMapEnvTextures(), nullptr);
     const std::vector<std::string>& log = w.shell.Log();
-    ASSERT_GE(log.size(), 7u);
-    // The first flagged object at 0 of 2; the world's rebuild shows its own
-    // progress before the window is hidden.
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 7),
-              (std::vector<std::string>{"show1", "pos:0.000", "pos:0.000", "show1", "pos:0.500",
-                                        "text:Progress, please wait...GenerateCubMapEnvForSeaWater", "show0"}));
+    // The bar moves on after each of the twelve faces (the world's six, then
+    // the flagged object's six), a message pumped after each; the sea
+    // water's map shows its own progress before the window is hidden.
+    std::vector<std::string> expected = {"show1", "pos:0.000"};
+    for (int face = 1; face <= 12; ++face) {
+        char position[16];
+        std::snprintf(position, sizeof position, "pos:%.3f", face / 12.0);
+        expected.insert(expected.end(), {position, "pump"});
+    }
+    expected.insert(expected.end(), {"show1", "pos:0.500", "text:Progress, please wait...GenerateCubMapEnvForSeaWater",
+                                     "show0"});
+    ASSERT_GE(log.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
     EXPECT_EQ(log.back(), "show0");
     w.ExpectStateRestored();
 }

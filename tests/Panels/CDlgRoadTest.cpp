@@ -11,16 +11,27 @@
 #include "WJEngine2/Modelling/CRoadTool.h"
 #include "WJEngine2/Textures/CRoadTextureSet.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FieldCommit.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/MessageBox.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
 #include "tests/Panels/ToolPanelFixture.h"
+#include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/ui/ModalDriver.h"
 
 #include <wx/listbox.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -449,6 +460,168 @@ TEST_F(RoadPanelTest, ACutOutOfMemoryShowsNothingAndCancelRestoresTheLandscape) 
         EXPECT_EQ(GridBits(), terrain) << pass;
     }
     EXPECT_GT(failed, 0);
+}
+
+
+// The main frame's own Road panel over a landscape in the single view, seen
+// from above, worked with the pointer: its buttons clicked, the lines
+// clicked in the view.
+class RoadInTheViewTest : public FakeDriverFrameTest {
+protected:
+    RoadInTheViewTest() {
+        ExpectWorldOfObjectsViews(m_fake);
+        m_fake.Expect(&DriverTable::UpdateMeshVIB);
+    }
+    void SetUp() override {
+        FakeDriverFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_frame->SetActiveDocument(m_doc);
+        m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+        m_world = m_doc->m_pEngine->world;
+        AddFlatGridObject(*m_world, 20, 0.0f, 0.0f, 0.0f);
+        m_world->RaiseIDCountersToIDsInUse();
+        m_lineA = AddWorldLine(*m_world, {WorldPoint(3.5f, 0.0f, 4.5f), WorldPoint(16.5f, 0.0f, 4.5f)});
+        m_lineB = AddWorldLine(*m_world, {WorldPoint(3.5f, 0.0f, 12.5f), WorldPoint(16.5f, 0.0f, 12.5f)});
+        m_container = m_frame->GetToolPanelContainer();
+        m_container->ShowPanel(17, 1);  // as its page's button shows it
+        m_panel = dynamic_cast<CDlgRoad*>(m_container->GetPanel(17));
+        ASSERT_NE(m_panel, nullptr);
+        m_camera = m_doc->GetCamera(m_view->m_nViewNumber);
+        m_doc->m_nActiveViewport = m_view->m_nViewNumber;
+        CCamera camera;
+        camera.SetViewType(CCamera::kTop);
+        camera.SetScaleX(20.0f);
+        camera.SetScaleY(20.0f);
+        *m_camera = camera;
+        wxPoint centre;
+        ASSERT_NO_FATAL_FAILURE(FitCameraToView(m_camera, &centre));
+        const CSpaceVertex middle = WorldPoint(10.0f, 0.0f, 10.0f);
+        m_camera->CentreOn(&middle);
+    }
+    // The document closes without its question.
+    void TearDown() override {
+        if (m_doc != nullptr) m_doc->Modify(false);
+        FakeDriverFrameTest::TearDown();
+    }
+    void ClickButton(int control) {
+        wxWindow* button = m_panel->GetButton(control);
+        ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); })) << control;
+        m_sim.MouseMove(button->ClientToScreen(wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)));
+        PumpPending();
+        m_sim.MouseClick();
+        PumpPending();
+    }
+    // The text put into the field and the field left (the road's size is
+    // not what these tests are about).
+    void TypeInto(int id, const char* text) {
+        auto* field = dynamic_cast<wxTextCtrl*>(m_panel->FindWindow(id));
+        ASSERT_NE(field, nullptr) << id;
+        field->ChangeValue(text);
+        ui::CommitField(*field);
+    }
+    // "select line" and a click on the line at z in the view.
+    void PickLine(float z) {
+        ASSERT_NO_FATAL_FAILURE(ClickButton(CDlgRoad::kSelectLine));
+        ASSERT_TRUE(PumpUntil([&] { return m_panel->GetRunState() == 2; }));
+        const CSpaceVertex point = WorldPoint(10.0f, 0.0f, z);
+        float sx = 0.0f;
+        float sy = 0.0f;
+        m_camera->ProjectOrtho(point, &sx, &sy);
+        ASSERT_TRUE(ClickInView(m_sim, m_camera, wxPoint(static_cast<int>(sx), static_cast<int>(sy))));
+        ASSERT_TRUE(PumpUntil([&] { return m_panel->GetLine() != nullptr; })) << "the click at z " << z << " took no line";
+    }
+    // A road built along the line at z through the stages up to the last
+    // one given, then applied.
+    void BuildRoad(float z, int lastStage) {
+        ASSERT_NO_FATAL_FAILURE(PickLine(z));
+        ASSERT_NO_FATAL_FAILURE(ClickButton(CDlgRoad::kCreateRoad));
+        ASSERT_TRUE(PumpUntil([&] { return m_panel->GetRunState() == 3; }));
+        // A road this small landscape takes: width, depth and polygon counts.
+        for (const auto& [id, text] : {std::pair(1210, "2.5"), std::pair(1039, "1"), std::pair(1008, "2"),
+                                       std::pair(1009, "2")})
+            ASSERT_NO_FATAL_FAILURE(TypeInto(id, text));
+        CRoadTool* tool = m_doc->m_pEngine->roadTool;
+        const int stages[] = {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage, CDlgRoad::kThirdStage,
+                              CDlgRoad::kFinishing};
+        for (int n = 0; n < 4; ++n) {
+            ASSERT_NO_FATAL_FAILURE(ClickButton(stages[n]));
+            ASSERT_TRUE(PumpUntil([&] {
+                const CRoad* road = tool->GetRoad();
+                return n == 3 ? road == nullptr : road != nullptr && road->m_stage == n + 1;
+            })) << "stage " << n + 1;
+            if (stages[n] == lastStage) break;
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickButton(CToolPanel::kApply));
+        ASSERT_TRUE(PumpUntil([&] { return m_panel->GetRunState() == 1; }));
+    }
+    // The road objects, by name.
+    std::map<std::string, int> RoadObjects() const {
+        std::map<std::string, int> roads;
+        for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+            const CWJObject* object = m_world->GetWJObject(o);
+            if (object->m_objectType == CWJObject::kRoad && object->GetName() != nullptr) ++roads[object->GetName()];
+        }
+        return roads;
+    }
+
+    // A road built along line A through the stages up to lastOfA, then one
+    // along line B left at its cut (applied without Finishing: its run is
+    // left open, the road tool keeping the record of B's objects); line A
+    // picked, delete, OK: A's road goes, B's stays, and the question says
+    // B's run is left open.
+    void DeleteAWhileBIsLeftOpen(int lastOfA) {
+        ASSERT_NO_FATAL_FAILURE(BuildRoad(4.5f, lastOfA));
+        const std::map<std::string, int> roadA = RoadObjects();
+        ASSERT_EQ(roadA.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(BuildRoad(12.5f, CDlgRoad::kThirdStage));
+        std::map<std::string, int> roadB = RoadObjects();
+        roadB.erase(roadA.begin()->first);
+        ASSERT_EQ(roadB.size(), 1u);
+        ASSERT_NE(m_doc->m_pEngine->roadTool->m_lastRoadObjectIDs, nullptr) << "B's run is left open";
+
+        // A's line, or, A left at its cut, one of its side lines: the pick
+        // resumes A's run.
+        float z = 4.5f;
+        for (const CRoad* r = m_world->GetRoadList(); r != nullptr; r = r->GetNext())
+            if (r->m_sideLine1 != nullptr && r->m_sideLine1->GetPoint(0)->z < 8.0f) z = r->m_sideLine1->GetPoint(0)->z;
+        ASSERT_EQ(z != 4.5f, lastOfA == CDlgRoad::kThirdStage);
+        ASSERT_NO_FATAL_FAILURE(PickLine(z));
+        if (lastOfA == CDlgRoad::kThirdStage) ASSERT_EQ(m_panel->GetRunState(), 3) << "A's run resumed";
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        ASSERT_NO_FATAL_FAILURE(ClickButton(CDlgRoad::kDeleteRoad));
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty() && m_panel->GetRunState() == 1; }));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Warning");
+        EXPECT_NE(boxes.Boxes()[0].text.find("left unfinished"), std::string::npos) << boxes.Boxes()[0].text;
+        EXPECT_EQ(RoadObjects(), roadB) << "A's road goes, B's stays";
+        int roads = 0;
+        for (const CRoad* r = m_world->GetRoadList(); r != nullptr; r = r->GetNext()) {
+            ++roads;
+            EXPECT_EQ(r->m_stage, 3) << "B's record stays at its cut";
+        }
+        EXPECT_EQ(roads, 1);
+        EXPECT_TRUE(m_doc->IsModified());
+    }
+
+    wxUIActionSimulator m_sim;
+    CWorld* m_world = nullptr;
+    CToolPanelContainer* m_container = nullptr;
+    CDlgRoad* m_panel = nullptr;
+    CCamera* m_camera = nullptr;
+    CLine* m_lineA = nullptr;
+    CLine* m_lineB = nullptr;
+};
+
+
+TEST_F(RoadInTheViewTest, DeleteTakesTheFinishedRoadAlongThePickedLineWhileAnotherRunIsLeftOpen) {
+    DeleteAWhileBIsLeftOpen(CDlgRoad::kFinishing);
+}
+
+// A left at its cut too: the pick resumes A's run, and the delete takes A's
+// objects, not those of the road built last.
+TEST_F(RoadInTheViewTest, DeleteTakesTheResumedRoadAlongThePickedLineWhileAnotherRunIsLeftOpen) {
+    DeleteAWhileBIsLeftOpen(CDlgRoad::kThirdStage);
 }
 
 }  // namespace

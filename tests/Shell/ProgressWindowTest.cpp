@@ -17,9 +17,11 @@
 #include "tests/support/ui/ScreenPixels.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,7 +98,10 @@ TEST_F(ProgressTest, PlacedAtTheMainWindowsOuterTopLeft) {
     }
 }
 
-TEST_F(ProgressTest, PumpDropsInputButPaints) {
+// Input that waits while the operation pumps (a click and a close request
+// the program posted) reaches no window during the operation, and reaches
+// its window once the operation is over; paints run in the pumps.
+TEST_F(ProgressTest, PumpKeepsInputForAfterTheOperationButPaints) {
     // Another editor window of its own, so that nothing else handles its events.
     auto* top = new wxFrame(m_frame, wxID_ANY, "target", wxPoint(50, 50), wxSize(200, 150));
     auto* window = new wxPanel(top);
@@ -123,18 +129,58 @@ TEST_F(ProgressTest, PumpDropsInputButPaints) {
     wxPostEvent(window, click);
     wxPostEvent(top, close);
     window->Refresh();
-    // Pumps until the paint came and the posted input was dispatched: a pump
-    // takes a waiting display event first, so the paint may come before them.
-    EXPECT_TRUE(PumpUntil([&] { return paints > 0 && !wxTheApp->HasPendingEvents(); }, PumpWaitingMessage));
+    EXPECT_TRUE(PumpUntil([&] { return paints > 0; }, PumpWaitingMessage));
+    // The pumps go on until nothing but the held input waits.
+    EXPECT_TRUE(PumpUntil([] { return PumpWaitingMessage() == 0; }, [] {}));
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(closes, 0);
     EXPECT_GT(paints, 0);
 
-    // Outside a pump the same input arrives.
-    wxPostEvent(window, click);
-    EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+    // The operation over, the held input arrives, once.
+    EXPECT_TRUE(PumpUntil([&] { return clicks == 1 && closes == 1; }));
     PumpPending();
-    EXPECT_EQ(clicks, 1);  // the click of the pump stays dropped
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(closes, 1);
+    top->Destroy();
+}
+
+// Real clicks on a button, one made as the progress window comes up and one
+// while the operation pumps: neither reaches the button during the
+// operation, both reach it once the operation is over.
+TEST_F(ProgressTest, ClicksMadeWhileTheProgressWindowComesUpReachTheirButtonAfterTheOperation) {
+    auto* top = new wxFrame(m_frame, wxID_ANY, "tool", wxPoint(450, 350), wxSize(200, 120));
+    auto* button = new wxButton(top, wxID_ANY, "tool", wxPoint(20, 20), wxSize(120, 40));
+    top->Show();
+    ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
+    int presses = 0;
+    bool operating = false;
+    int pressedWhileOperating = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+        ++presses;
+        if (operating) ++pressedWhileOperating;
+    });
+    wxUIActionSimulator input;
+    input.MouseMove(button->ClientToScreen(wxPoint(60, 20)));
+    ASSERT_TRUE(PumpUntil([&] { return button->GetScreenRect().Contains(wxGetMousePosition()); }));
+    PumpPending();
+
+    // The operation. A click made as it starts: the pointer's state read
+    // back from the display (a round trip), the click is on its way to the
+    // program when the progress window comes up.
+    operating = true;
+    input.MouseClick();
+    (void)wxGetMouseState();
+    ShowProgress(1);
+    EXPECT_FALSE(m_frame->m_pProgressWnd->GetScreenRect().Intersects(top->GetScreenRect()));
+    input.MouseClick();
+    (void)wxGetMouseState();
+    EXPECT_TRUE(PumpUntil([] { return PumpWaitingMessage() == 0; }, [] {}));
+    ShowProgress(0);
+    operating = false;
+    EXPECT_EQ(presses, 0);
+
+    EXPECT_TRUE(PumpUntil([&] { return presses == 2; })) << presses << " of the 2 clicks reached the button";
+    EXPECT_EQ(pressedWhileOperating, 0);
     top->Destroy();
 }
 
@@ -198,6 +244,10 @@ protected:
     void OnBeginScene(DriverWindowKey key) override {
         if (key != 0 || !m_watching) return;
         ++m_workScenes;
+        if (g_pProgressWnd != nullptr) {
+            m_barAtScenes.push_back(g_pProgressWnd->GetProgress());
+            if (m_workBegun) m_progressAtLastScene = ScreenPixels(ClientRect(*g_pProgressWnd));
+        }
         if (m_workBegun) return;
         m_workBegun = true;
         m_progressShown = g_pProgressWnd != nullptr && g_pProgressWnd->IsShown();
@@ -218,10 +268,11 @@ protected:
         PumpPending();
         return ScreenPixels(ClientRect(window));
     }
-    // The progress window as it looks painted at the start of work (bar at 0).
-    static wxImage PaintedProgress() {
+    // The progress window as it looks painted at the start of work (bar at
+    // 0), or with its bar at the fraction given.
+    static wxImage PaintedProgress(float fraction = 0.0f) {
         ShowProgress(1);
-        SetProgressPos(0.0f);
+        SetProgressPos(fraction);
         const wxImage picture = PaintedPicture(*g_pProgressWnd);
         ShowProgress(0);
         PumpPending();
@@ -247,6 +298,25 @@ protected:
         PumpPending();
     }
 
+    // The Water tool started from its page, a lake outlined with three
+    // clicks on the ground and Apply clicked; returns once the work is done,
+    // the pictures it drew watched.
+    void ApplyWaterOnALake() {
+        PressPageButton(*m_frame, 2, 1048);
+        auto* panel = dynamic_cast<CDlgWater*>(ToolPanelOf(*m_frame, 12));
+        ASSERT_NE(panel, nullptr);
+        Click(panel->GetButton(CDlgWater::kStart));
+        ASSERT_TRUE(PumpUntil([&] { return panel->GetButtonState(CToolPanel::kApply) == 0; }));
+        for (const auto& [x, z] : {std::pair(20.0f, 20.0f), std::pair(70.0f, 20.0f), std::pair(45.0f, 70.0f)})
+            ClickGround(x, z);
+        ASSERT_NE(panel->GetWaterObject(), nullptr);
+        ASSERT_EQ(m_doc->m_pEngine->world->GetCubMapEnvTexturePack(), nullptr)
+            << "a new world has no cube map of its own";
+        m_watching = true;
+        Click(panel->GetButton(CToolPanel::kApply));
+        ASSERT_TRUE(PumpUntil([&] { return m_workBegun && panel->GetWaterObject() == nullptr; }));
+    }
+
     wxUIActionSimulator m_input;
     bool m_watching = false;
     bool m_workBegun = false;
@@ -254,6 +324,10 @@ protected:
     int m_workScenes = 0;
     bool m_progressShown = false;
     wxImage m_progressAtWork;
+    // The bar's position as each picture of the work began, and the
+    // progress window on the screen as the last one began.
+    std::vector<int> m_barAtScenes;
+    wxImage m_progressAtLastScene;
     wxRect m_dialogRect;
     wxImage m_dialogAreaAtWork;
 };
@@ -266,25 +340,27 @@ TEST_F(ProgressDuringWorkTest, TheWaterToolsApplyShowsThePaintedProgressWindowBe
     NewBigWorld("Lake");
     ASSERT_TRUE(NextFrame());
     const wxImage painted = PaintedProgress();
-    PressPageButton(*m_frame, 2, 1048);
-    auto* panel = dynamic_cast<CDlgWater*>(ToolPanelOf(*m_frame, 12));
-    ASSERT_NE(panel, nullptr);
-    Click(panel->GetButton(CDlgWater::kStart));
-    ASSERT_TRUE(PumpUntil([&] { return panel->GetButtonState(CToolPanel::kApply) == 0; }));
-    for (const auto& [x, z] : {std::pair(20.0f, 20.0f), std::pair(70.0f, 20.0f), std::pair(45.0f, 70.0f)})
-        ClickGround(x, z);
-    ASSERT_NE(panel->GetWaterObject(), nullptr);
-    CWorld* world = m_doc->m_pEngine->world;
-    ASSERT_EQ(world->GetCubMapEnvTexturePack(), nullptr) << "a new world has no cube map of its own";
-    m_watching = true;
-    Click(panel->GetButton(CToolPanel::kApply));
-    ASSERT_TRUE(PumpUntil([&] { return m_workBegun && panel->GetWaterObject() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(ApplyWaterOnALake());
     EXPECT_TRUE(m_progressShown);
     EXPECT_GT(AlikeShare(m_progressAtWork, painted), 0.9) << "the progress window is not painted";
     // The world's cube map is taken with the water in it (six faces drawn);
     // the sea's, of the sky alone, is kept as it was.
-    EXPECT_NE(world->GetCubMapEnvTexturePack(), nullptr);
+    EXPECT_NE(m_doc->m_pEngine->world->GetCubMapEnvTexturePack(), nullptr);
     EXPECT_EQ(m_workScenes, 6);
+}
+
+// The same Apply: the bar moves on with each face of the world's cube map,
+// on the screen (the progress window painted as it moves).
+TEST_F(ProgressDuringWorkTest, TheWaterToolsApplyMovesTheBarWithEachFace) {
+    NewBigWorld("Lake");
+    ASSERT_TRUE(NextFrame());
+    const wxImage atLastFace = PaintedProgress(5.0f / 6.0f);
+    const wxImage atStart = PaintedProgress();
+    ASSERT_LT(AlikeShare(atLastFace, atStart), 0.99) << "the bar's pictures are alike";
+    ASSERT_NO_FATAL_FAILURE(ApplyWaterOnALake());
+    ASSERT_EQ(m_workScenes, 6);
+    EXPECT_EQ(m_barAtScenes, (std::vector<int>{0, 16, 33, 50, 66, 83}));
+    EXPECT_GT(AlikeShare(m_progressAtLastScene, atLastFace), 0.995) << "the screen does not show the bar moved on";
 }
 
 // File > Export with the options' Export clicked: before the cube maps are
