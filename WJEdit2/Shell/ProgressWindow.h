@@ -1,11 +1,12 @@
 // The editor's side of the engine's progress services (ShellServices.h):
-// the one progress window of the process and one pumped event per call.
+// the one progress window of the process and the display's catching up per call.
 //
 // While a pump dispatches, input to every editor window (mouse, keys, menu
 // and button commands, close requests) is held; paints, sizes and timers
 // run. The held input reaches its windows in order once the operation has
-// returned to the event loop. IsInsideLongOperation tells the views and the idle pass that a world
-// may be half-way through an operation and must not be drawn.
+// returned to the event loop. IsInsideLongOperation tells the views and the
+// idle pass that a world may be half-way through an operation and must not be
+// drawn.
 #pragma once
 
 #include "WJEngine2/Foundation/ShellServices.h"

@@ -7,7 +7,9 @@
 // returns its neutral value: no message pumped, IDOK from a message box.
 //
 // While a long operation pumps messages the progress window is modal, so a
-// pump may repaint but cannot close or edit the world under the operation.
+// pump may repaint but cannot close or edit the world under the operation:
+// the user's input is held, and reaches its windows in order once the
+// operation is over.
 #pragma once
 
 struct ShellServices {
@@ -27,7 +29,9 @@ void ShowProgress(int show);
 void SetProgressText(const char* text);
 // fraction from 0 to 1.
 void SetProgressPos(float fraction);
-// Removes one waiting message and dispatches it; 0 when none was waiting.
+// Lets the display catch up with what is waiting (paints, sizes, timers), the
+// user's input held for after the operation; 0 when nothing but held input
+// was waiting.
 int PumpWaitingMessage();
 // type and result use the win32 MB_ and ID values.
 int ShellMessageBox(const char* text, const char* caption, unsigned type);
