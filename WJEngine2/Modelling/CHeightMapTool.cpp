@@ -128,19 +128,26 @@ CHeightMapTool::~CHeightMapTool() {
     EngineFree(expression);
 }
 
-bool CHeightMapTool::OpenHeightMap(const char* path) {
+bool CHeightMapTool::OpenHeightMap(const char* path, std::string* reason) {
     if (path == nullptr) return false;
-    delete heightImagePack;
-    heightImagePack = new (std::nothrow) CTexturePack();
-    if (heightImagePack == nullptr) {
+    auto* pack = new (std::nothrow) CTexturePack();
+    if (pack == nullptr) {
         WJ_LOG_FAILURE("Error: CHeightMapTool::OpenHeightMap() = NULL ");
+        if (reason != nullptr) *reason = "there is not enough memory for its picture";
         return false;
     }
     // The texture is named by the file-name part, cut at the last "/" or "\".
     const char* name = path;
     for (const char* p = path; *p != '\0'; ++p)
         if (*p == '/' || *p == '\\') name = p + 1;
-    return heightImagePack->InsertTGATextureInto(path, name) != nullptr;
+    if (pack->InsertTGATextureInto(path, name, reason) == nullptr) {
+        // The image held before stays.
+        delete pack;
+        return false;
+    }
+    delete heightImagePack;
+    heightImagePack = pack;
+    return true;
 }
 
 void CHeightMapTool::SetExpression(const char* text) {
