@@ -605,8 +605,9 @@ void CHeightMapTool::OnApplyHeightMap() {
                 }
                 surface->CalcBoundingBox();
                 const std::uint64_t last = m_world->lastPolygonID;
-                patch->UpdatePolygonsGridFromSplineSurface(static_cast<std::uint32_t>(last),
-                                                           static_cast<std::uint32_t>(last >> 32));
+                // Heights change, nothing else: the grid keeps its polygons.
+                patch->ResampleSplineSurfaceKeepingPolygons(static_cast<std::uint32_t>(last),
+                                                            static_cast<std::uint32_t>(last >> 32));
                 const std::uint64_t highest = patch->GetMaxPolygonId();
                 CWorld::RaiseIDCounter(&m_world->lastPolygonID, static_cast<std::uint32_t>(highest),
                                        static_cast<std::uint32_t>(highest >> 32));

@@ -144,12 +144,14 @@ public:
     // Destroys the main grid and puts a new empty one in its place (null,
     // logged, when it cannot be made).
     CPolygonsGrid* CreateCleanPolygonsGrid();
-    // Samples the surface again into the main grid at its current size; LOD
-    // grids are not touched. A grid that holds its rows x columns vertices
-    // keeps every polygon (ID, textures, paint, coordinates, name, flags)
-    // and only its layout vertices move; any other grid is laid out afresh,
-    // polygons numbered from the last polygon ID.
+    // Samples the surface again into the main grid at its current size,
+    // polygons numbered from the last polygon ID; LOD grids are not touched.
     void UpdatePolygonsGridFromSplineSurface(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh);
+    // The same for a tool that changes heights only: a grid that holds its
+    // rows x columns vertices keeps every polygon (ID, textures, paint,
+    // coordinates, name, flags) and only its layout vertices move; any other
+    // grid is laid out afresh as above.
+    void ResampleSplineSurfaceKeepingPolygons(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh);
     // Builds the grid as an ordered grid of columns x rows cells laid out
     // over the unit square (row 0 at v = 1), polygons numbered from the
     // last polygon ID; false when the grid cannot be built.

@@ -226,7 +226,7 @@ CPolygonsGrid* CPatch::CreateCleanPolygonsGrid() {
     return m_mainGrid;
 }
 
-void CPatch::UpdatePolygonsGridFromSplineSurface(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh) {
+void CPatch::ResampleSplineSurfaceKeepingPolygons(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh) {
     if (m_mainGrid == nullptr || m_splineSurface == nullptr) return;
     // A grid that still holds its rows x columns vertices only moves them:
     // its polygons stay as they are, with their IDs, textures, paint,
@@ -236,6 +236,11 @@ void CPatch::UpdatePolygonsGridFromSplineSurface(std::uint32_t lastPolygonLow, s
         SampleSurfaceIntoLayout(m_mainGrid);
         return;
     }
+    UpdatePolygonsGridFromSplineSurface(lastPolygonLow, lastPolygonHigh);
+}
+
+void CPatch::UpdatePolygonsGridFromSplineSurface(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh) {
+    if (m_mainGrid == nullptr || m_splineSurface == nullptr) return;
     LayOutGrid(m_mainGrid, m_mainGrid->m_columns - 1, m_mainGrid->m_rows - 1, MakeId(lastPolygonLow, lastPolygonHigh),
                true);
 }

@@ -511,6 +511,18 @@ std::vector<std::string> GroundLook(const CWJObject* object, bool pointers) {
     return looks;
 }
 
+// The looks compared polygon by polygon; the first that differs is shown.
+void ExpectSameLooks(const std::vector<std::string>& now, const std::vector<std::string>& expected,
+                     const char* what) {
+    ASSERT_EQ(now.size(), expected.size()) << what;
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        if (now[k] == expected[k]) continue;
+        ADD_FAILURE() << what << ", polygon " << k << " of " << now.size() << "\n  now:    " << now[k]
+                      << "\n  before: " << expected[k];
+        return;
+    }
+}
+
 // Two tiles of ground whose every polygon shows a main texture and a paint
 // layer, each polygon with coordinates and bytes of its own.
 CWJObject* AddTexturedTiles(CWorld& world, CTexture* main, CTexture* paint) {
@@ -587,13 +599,13 @@ TEST_F(HeightMapRun, ApplyKeepsEveryPolygonsTexturesAndPaintThroughSaveAndReopen
             for (int j = 0; j < grid->GetVertexNum(); ++j) highest = std::max(highest, grid->GetVertex(j)->y);
             EXPECT_GT(highest, 0.5f) << "tile " << tile << " follows the image";
         }
-        EXPECT_EQ(GroundLook(object, true), before);
+        ExpectSameLooks(GroundLook(object, true), before, "after the apply");
 
         CWorld reopened;
         ASSERT_TRUE(ReopenThroughObjectFile(local, dir.File("ground.wjo"), reopened));
         ASSERT_EQ(reopened.GetWJObjectNum(), 1);
         const CWJObject* back = reopened.GetWJObject(0);
-        EXPECT_EQ(GroundLook(back, false), stored);
+        ExpectSameLooks(GroundLook(back, false), stored, "saved and opened again");
         ASSERT_EQ(back->GetPatchNum(), object->GetPatchNum());
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             const CPolygonsGrid* now = object->GetPatch(p)->GetPolygonsGrid();
