@@ -13,6 +13,7 @@
 #include "WJEngine2/Textures/CTexture.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/FileDialogFlags.h"
 #include "platform/win32/MessageBox.h"
