@@ -352,9 +352,9 @@ void CDlg2DModeller::FramePendingDrawing() {
     camera->SetViewportHeight(size.y);
     camera->SetScreenOffset(width * 0.5f, height * 0.5f);
     camera->centreOrigin = 0;
-    // World units per pixel that fit the drawing into four fifths of the
+    // Pixels per world unit that fit the drawing into four fifths of the
     // area, inside the limits ZoomIn and ZoomOut keep to.
-    float scale = std::max((high.x - low.x) / (0.8f * width), (high.y - low.y) / (0.8f * height));
+    float scale = std::min(0.8f * width / (high.x - low.x), 0.8f * height / (high.y - low.y));
     if (!(scale >= 0.001f)) scale = 0.001f;
     if (scale > 1000.0f) scale = 1000.0f;
     camera->SetScaleAtCentre(scale, scale);

@@ -679,7 +679,8 @@ TEST_F(TextureManagerTest, InsertAsksOnceReplacesEveryClashAndRebindsWhatUsedThe
     EXPECT_EQ(boxes.Boxes()[0].caption, "Warning");
     // The files refused, told once the others are in.
     EXPECT_EQ(boxes.Boxes()[1].text, "Cannot insert \"" + m_dir.File("in/broken.tga") +
-                                         "\": not a TGA image.\nCannot insert \"" + m_dir.File("in/rle.tga") +
+                                         "\": not a TGA image: the file is shorter than a TGA header.\nCannot insert \"" +
+                                         m_dir.File("in/rle.tga") +
                                          "\": a run-length compressed image: save it uncompressed, as 24- or 32-bit.");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"a.tga", "b.tga", "c.tga"}));
     CTexture* newA = pack->FindTextureByName("a.tga");
