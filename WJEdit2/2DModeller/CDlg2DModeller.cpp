@@ -27,6 +27,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -317,8 +318,50 @@ void CDlg2DModeller::OnAreaSize(wxSizeEvent& event) {
         camera->SetViewportWidth(m_nAreaWidth);
         camera->SetViewportHeight(m_nAreaHeight);
     }
+    FramePendingDrawing();
     InvalidateIfVisible();
     event.Skip();
+}
+
+void CDlg2DModeller::FrameDrawing() {
+    m_bFramePending = true;
+    FramePendingDrawing();
+}
+
+void CDlg2DModeller::FramePendingDrawing() {
+    if (!m_bFramePending) return;
+    CCamera* camera = Camera();
+    C2DWorld* world = World();
+    if (camera == nullptr || world == nullptr || m_pDrawingArea == nullptr) {
+        m_bFramePending = false;
+        return;
+    }
+    const wxSize size = m_pDrawingArea->GetSize();
+    if (size.x <= 0 || size.y <= 0) return;
+    m_bFramePending = false;
+    world->CalcBoundingRect();
+    const C2DVertex low = world->m_boundingMin;
+    const C2DVertex high = world->m_boundingMax;
+    // The start values of the rectangle (no vertex anywhere) frame nothing.
+    if (!(low.x <= high.x && low.y <= high.y)) return;
+    const float width = static_cast<float>(size.x);
+    const float height = static_cast<float>(size.y);
+    // The area's middle is the screen offset from now on, as the first
+    // paint would make it.
+    camera->SetViewportWidth(size.x);
+    camera->SetViewportHeight(size.y);
+    camera->SetScreenOffset(width * 0.5f, height * 0.5f);
+    camera->centreOrigin = 0;
+    // Pixels per world unit that fit the drawing into four fifths of the
+    // area, inside the limits ZoomIn and ZoomOut keep to.
+    float scale = std::min(0.8f * width / (high.x - low.x), 0.8f * height / (high.y - low.y));
+    if (!(scale >= 0.001f)) scale = 0.001f;
+    if (scale > 1000.0f) scale = 1000.0f;
+    camera->SetScaleAtCentre(scale, scale);
+    CSpaceVertex middle;
+    middle.Set(0.5f * (low.x + high.x), 0.5f * (low.y + high.y), 0.0f);
+    camera->CentreOn(&middle);
+    InvalidateIfVisible();
 }
 
 void CDlg2DModeller::DrawArea(wxDC& dc) {

@@ -95,6 +95,11 @@ public:
     // without it; shown again, it brings them back.
     bool Show(bool show = true) override;
     unsigned GetShowing() const { return m_nShowing; }
+    // Frames the drawing area on the whole 2D drawing (the bounding
+    // rectangle of every shape object, a tenth of the area left free on each
+    // side, the scale inside the zoom's limits): now when the area has its
+    // size, else as soon as it gets one. An empty drawing leaves the view.
+    void FrameDrawing();
     void InvalidateIfVisible();
     void RedrawIfVisible();
     // Key hooks of the application; nothing to do with them.
@@ -254,4 +259,7 @@ private:
     // The left button went down in the area and has not come up (a lost
     // capture clears it): drags act only while it is set.
     bool m_bLeftHeld = false;
+    // FrameDrawing waits for the drawing area's size.
+    bool m_bFramePending = false;
+    void FramePendingDrawing();
 };

@@ -709,6 +709,8 @@ void CDlgTextureManager::OnButtonInsert() {
     bool replaceAll = false;
     bool inserted = false;
     bool replaced = false;
+    // One line per file refused, told once the others are in.
+    std::string refused;
     for (const std::string& path : dialog.GetPathNames()) {
         const std::string name = LowerCase(FileNameOf(path));
         CTexture* clash = pack->FindTextureByName(name.c_str());
@@ -720,7 +722,11 @@ void CDlgTextureManager::OnButtonInsert() {
         }
         // The new image is read before the old one goes, so a file that
         // cannot be read leaves the pack's texture in place.
-        if (pack->InsertTGATextureInto(path.c_str(), name.c_str()) == nullptr) continue;
+        std::string reason;
+        if (pack->InsertTGATextureInto(path.c_str(), name.c_str(), &reason) == nullptr) {
+            refused += "\nCannot insert \"" + path + "\": " + (reason.empty() ? "it cannot be read" : reason) + ".";
+            continue;
+        }
         inserted = true;
         if (clash != nullptr) {
             DeleteWorldTexture(world, pack, clash);
@@ -738,6 +744,7 @@ void CDlgTextureManager::OnButtonInsert() {
     UpdateButtons();
     FillCurrentList();
     DrawPreview();
+    if (!refused.empty()) ui::MessageBox(refused.substr(1), "Error", win32::MB_OK | win32::MB_ICONERROR);
 }
 
 void CDlgTextureManager::OnButtonInsertwholedir() {

@@ -117,12 +117,20 @@ void CDlgHeightMap::OnSelect() {
     if (dialog.DoModal() == win32::IDOK) {
         CEngine* engine = Engine();
         // The full path of the first file: nothing changes the working directory.
-        if (engine != nullptr && engine->heightMapTool != nullptr)
-            engine->heightMapTool->OpenHeightMap(dialog.GetPathName().c_str());
+        const std::string path = dialog.GetPathName();
+        std::string reason;
+        if (engine != nullptr && engine->heightMapTool != nullptr &&
+            !engine->heightMapTool->OpenHeightMap(path.c_str(), &reason))
+            ui::MessageBox(RefusedImageMessage(path, reason), "Error", win32::MB_OK | win32::MB_ICONERROR);
     }
-    // A file that failed took the old image with it; a cancel keeps it.
+    // A refused file or a cancel keeps the image held.
     SetButtonState(kShowModeller, ShowModellerState());
     RefreshButtons();
+}
+
+std::string CDlgHeightMap::RefusedImageMessage(const std::string& path, const std::string& reason) {
+    return "Cannot use \"" + path + "\" as the height map: " + (reason.empty() ? "it cannot be read" : reason) +
+           ".";
 }
 
 void CDlgHeightMap::OnShowModeller() {
@@ -146,6 +154,8 @@ void CDlgHeightMap::OnShowModeller() {
         m_pDoc->m_p2DMEngine->m_backgroundImageShown = 1;
         modeller->m_nMode = 2;
         modeller->ShowModeller(true);
+        // The ground laid out, whole in the middle of the drawing area.
+        modeller->FrameDrawing();
         m_nModellerShowing = modeller->GetShowing();
         SetButtonState(kApply, 0);
         SetButtonState(kCancel, 0);

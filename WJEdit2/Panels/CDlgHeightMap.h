@@ -37,6 +37,9 @@ public:
     void DoDataExchange(ui::DataExchange& dx) override;
     void RefreshButtons() override;
 
+    // The box of a height image the panel could not take: the file and why.
+    static std::string RefusedImageMessage(const std::string& path, const std::string& reason);
+
     void OnSelect();
     void OnShowModeller();
     void OnApply();

@@ -393,9 +393,9 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
         // later be saved over the user's file.
         const std::string line = "Error: CWJEditDoc :: OnOpenDocument() cannot open " + path;
         WJ_LOG_FAILURE(line.c_str());
-        ReportCannotOpen(path, m_pEngine != nullptr && m_pEngine->world != nullptr
-                                   ? m_pEngine->world->unreadProjectFile
-                                   : std::string());
+        const CWorld* world = m_pEngine != nullptr ? m_pEngine->world : nullptr;
+        ReportCannotOpen(path, world != nullptr ? world->unreadProjectFile : std::string(),
+                         world != nullptr ? world->unreadProjectReason : std::string());
         return false;
     }
     SetFilename(filename, true);

@@ -184,8 +184,10 @@ public:
     void OnFileClose();
     // The "Cannot open" message of a file that failed to load; with
     // `unreadFile`, the file of it that could not be read (a project's
-    // environment file).
-    static void ReportCannotOpen(const std::string& path, const std::string& unreadFile = {});
+    // environment file); with `reason`, why the file itself was refused,
+    // said in the box in place of the pointer to the log.
+    static void ReportCannotOpen(const std::string& path, const std::string& unreadFile = {},
+                                 const std::string& reason = {});
     // A project opened without its environment file: which file is missing
     // and what a save writes there. Nothing when it was read.
     static void ReportMissingEnvironment(const CWorld& world);

@@ -150,10 +150,11 @@ CEngine* LoadAside(const CWJEditDoc& doc, const std::string& path, const char* o
     }
     if (opened) return engine;
     const std::string unread = world != nullptr ? world->unreadProjectFile : std::string();
+    const std::string reason = world != nullptr ? world->unreadProjectReason : std::string();
     delete engine;
     const std::string line = std::string("Error: CWJEditDoc :: ") + operation + "() cannot open " + path;
     WJ_LOG_FAILURE(line.c_str());
-    CWJEditDoc::ReportCannotOpen(path, unread);
+    CWJEditDoc::ReportCannotOpen(path, unread, reason);
     return nullptr;
 }
 
@@ -163,10 +164,14 @@ void CWJEditDoc::SetWorldCalls(const WorldCalls* calls) { g_calls = calls != nul
 
 const CWJEditDoc::WorldCalls& CWJEditDoc::GetWorldCalls() { return g_calls; }
 
-void CWJEditDoc::ReportCannotOpen(const std::string& path, const std::string& unreadFile) {
-    const std::string which = unreadFile.empty() || unreadFile == path
-                                  ? "Cannot open \"" + path + "\"."
-                                  : "Cannot open \"" + path + "\": its file \"" + unreadFile + "\" could not be read.";
+void CWJEditDoc::ReportCannotOpen(const std::string& path, const std::string& unreadFile, const std::string& reason) {
+    const bool itself = unreadFile.empty() || unreadFile == path;
+    if (itself && !reason.empty()) {
+        ui::MessageBox("Cannot open \"" + path + "\": " + reason + ".", "Error", win32::MB_OK | win32::MB_ICONERROR);
+        return;
+    }
+    const std::string which = itself ? "Cannot open \"" + path + "\"."
+                                     : "Cannot open \"" + path + "\": its file \"" + unreadFile + "\" could not be read.";
     ui::MessageBox(which + "\nThe reason is in wjedit2.log.", "Error", win32::MB_OK | win32::MB_ICONERROR);
 }
 

@@ -128,19 +128,26 @@ CHeightMapTool::~CHeightMapTool() {
     EngineFree(expression);
 }
 
-bool CHeightMapTool::OpenHeightMap(const char* path) {
+bool CHeightMapTool::OpenHeightMap(const char* path, std::string* reason) {
     if (path == nullptr) return false;
-    delete heightImagePack;
-    heightImagePack = new (std::nothrow) CTexturePack();
-    if (heightImagePack == nullptr) {
+    auto* pack = new (std::nothrow) CTexturePack();
+    if (pack == nullptr) {
         WJ_LOG_FAILURE("Error: CHeightMapTool::OpenHeightMap() = NULL ");
+        if (reason != nullptr) *reason = "there is not enough memory for its picture";
         return false;
     }
     // The texture is named by the file-name part, cut at the last "/" or "\".
     const char* name = path;
     for (const char* p = path; *p != '\0'; ++p)
         if (*p == '/' || *p == '\\') name = p + 1;
-    return heightImagePack->InsertTGATextureInto(path, name) != nullptr;
+    if (pack->InsertTGATextureInto(path, name, reason) == nullptr) {
+        // The image held before stays.
+        delete pack;
+        return false;
+    }
+    delete heightImagePack;
+    heightImagePack = pack;
+    return true;
 }
 
 void CHeightMapTool::SetExpression(const char* text) {
@@ -598,8 +605,9 @@ void CHeightMapTool::OnApplyHeightMap() {
                 }
                 surface->CalcBoundingBox();
                 const std::uint64_t last = m_world->lastPolygonID;
-                patch->UpdatePolygonsGridFromSplineSurface(static_cast<std::uint32_t>(last),
-                                                           static_cast<std::uint32_t>(last >> 32));
+                // Heights change, nothing else: the grid keeps its polygons.
+                patch->ResampleSplineSurfaceKeepingPolygons(static_cast<std::uint32_t>(last),
+                                                            static_cast<std::uint32_t>(last >> 32));
                 const std::uint64_t highest = patch->GetMaxPolygonId();
                 CWorld::RaiseIDCounter(&m_world->lastPolygonID, static_cast<std::uint32_t>(highest),
                                        static_cast<std::uint32_t>(highest >> 32));

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "WJEngine2/Foundation/C2DVertex.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
@@ -38,9 +39,11 @@ public:
     CHeightMapTool& operator=(const CHeightMapTool&) = delete;
 
     // Loads the height image from the full path into a fresh pack, the
-    // texture named by the path's file-name part. False (the pack's log
-    // line) for a missing, refused or short file; false for a null path.
-    bool OpenHeightMap(const char* path);
+    // texture named by the path's file-name part, which then replaces the
+    // image held. False (the pack's log line, why in *reason when given) for
+    // a missing, refused or short file, the image held staying; false for a
+    // null path.
+    bool OpenHeightMap(const char* path, std::string* reason = nullptr);
     // Keeps a copy of the expression; a null text changes nothing.
     void SetExpression(const char* text);
     const char* GetExpression() const { return expression; }

@@ -147,6 +147,11 @@ public:
     // Samples the surface again into the main grid at its current size,
     // polygons numbered from the last polygon ID; LOD grids are not touched.
     void UpdatePolygonsGridFromSplineSurface(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh);
+    // The same for a tool that changes heights only: a grid that holds its
+    // rows x columns vertices keeps every polygon (ID, textures, paint,
+    // coordinates, name, flags) and only its layout vertices move; any other
+    // grid is laid out afresh as above.
+    void ResampleSplineSurfaceKeepingPolygons(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh);
     // Builds the grid as an ordered grid of columns x rows cells laid out
     // over the unit square (row 0 at v = 1), polygons numbered from the
     // last polygon ID; false when the grid cannot be built.
@@ -305,6 +310,10 @@ private:
                                bool sample, bool setUpPolygons = true);
     bool LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_t lastPolygonId, bool sample,
                     bool setUpPolygons = true);
+    // Every vertex (r, c) of the grid's rows x columns layout = the surface
+    // point at (c / (columns - 1), r / (rows - 1)); the grid holds that
+    // layout and has two rows and two columns at least.
+    void SampleSurfaceIntoLayout(CPolygonsGrid* grid);
     // UpdateLODPolygonsGrids; with afterRead, a level whose positions are not
     // derived takes CalcGeometryAfterRead.
     void UpdateLODPolygonsGrids(bool afterRead);

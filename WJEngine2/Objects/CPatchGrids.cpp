@@ -67,6 +67,21 @@ void CPatch::ReplaceLODGrid(int level, CPolygonsGrid* grid) {
     m_lodGrids[level] = grid;
 }
 
+void CPatch::SampleSurfaceIntoLayout(CPolygonsGrid* grid) {
+    const int vertexColumns = grid->m_columns;
+    const int vertexRows = grid->m_rows;
+    const int cellsPerRow = vertexColumns - 1;
+    const int cellRows = vertexRows - 1;
+    m_splineSurface->PrepeareSplineSurfaceData_NURBS();
+    for (int i = 0; i < vertexRows; ++i) {
+        for (int j = 0; j < vertexColumns; ++j) {
+            const float u = static_cast<float>(j) / static_cast<float>(cellsPerRow);
+            const float v = static_cast<float>(i) / static_cast<float>(cellRows);
+            m_splineSurface->GetSurfacePoint(u, v, &grid->m_vertices[i * vertexColumns + j]);
+        }
+    }
+}
+
 bool CPatch::LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_t lastPolygonId, bool sample,
                         bool setUpPolygons) {
     if (grid == nullptr || columns < 1 || rows < 1) return false;
@@ -78,16 +93,7 @@ bool CPatch::LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_
     const int vertexRows = grid->m_rows;
     const int cellsPerRow = vertexColumns - 1;
     const int cellRows = vertexRows - 1;
-    if (sample) {
-        m_splineSurface->PrepeareSplineSurfaceData_NURBS();
-        for (int i = 0; i < vertexRows; ++i) {
-            for (int j = 0; j < vertexColumns; ++j) {
-                const float u = static_cast<float>(j) / static_cast<float>(cellsPerRow);
-                const float v = static_cast<float>(i) / static_cast<float>(cellRows);
-                m_splineSurface->GetSurfacePoint(u, v, &grid->m_vertices[i * vertexColumns + j]);
-            }
-        }
-    }
+    if (sample) SampleSurfaceIntoLayout(grid);
     const float ds = 1.0f / static_cast<float>(cellsPerRow);
     const float dt = -1.0f / static_cast<float>(cellRows);
     for (int e = 0; e < cellRows; ++e) {
@@ -218,6 +224,19 @@ CPolygonsGrid* CPatch::CreateCleanPolygonsGrid() {
     }
     m_mainGrid->m_temporary = m_temporary;
     return m_mainGrid;
+}
+
+void CPatch::ResampleSplineSurfaceKeepingPolygons(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh) {
+    if (m_mainGrid == nullptr || m_splineSurface == nullptr) return;
+    // A grid that still holds its rows x columns vertices only moves them:
+    // its polygons stay as they are, with their IDs, textures, paint,
+    // coordinates, names and flags, and a polygon cut away stays away. Only
+    // a grid whose layout is gone is laid out afresh.
+    if (m_mainGrid->HoldsLayoutVertices() && m_mainGrid->m_columns >= 2 && m_mainGrid->m_rows >= 2) {
+        SampleSurfaceIntoLayout(m_mainGrid);
+        return;
+    }
+    UpdatePolygonsGridFromSplineSurface(lastPolygonLow, lastPolygonHigh);
 }
 
 void CPatch::UpdatePolygonsGridFromSplineSurface(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh) {

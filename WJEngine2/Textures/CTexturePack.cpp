@@ -1,5 +1,6 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -441,27 +442,34 @@ void CTexturePack::RestoreTexturesFromCopies() {
 
 // ---------------------------------------------------------------- TGA insertion
 
-CTexture* CTexturePack::InsertTGATextureInto(const char* path, const char* name) {
+CTexture* CTexturePack::InsertTGATextureInto(const char* path, const char* name, std::string* reason) {
+    auto refuse = [reason](const char* why) -> CTexture* {
+        if (reason != nullptr) *reason = why;
+        return nullptr;
+    };
     if (path == nullptr || name == nullptr) {
         WJ_LOG_FAILURE(kInsertArgumentError);
-        return nullptr;
+        return refuse("no file was given");
     }
-    if (!win32::FileExists(path)) return nullptr;
+    if (!win32::FileExists(path)) return refuse("the file does not exist");
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
+        const int error = errno;
         WJ_LOG_FAILURE(kInsertError);
-        return nullptr;
+        return refuse(std::strerror(error));
     }
     CBinaryReader in(file);
     STGAHeader header;
     std::uint8_t* palette = nullptr;
     std::uint8_t* pixels = nullptr;
-    const bool read = ReadTGAHeader(in, header) && IsAcceptedTGAHeader(header) &&
-                      ReadTGAImage(in, header, &palette, &pixels) == ETGAImageResult::kOk;
+    const bool headerRead = ReadTGAHeader(in, header);
+    const ETGAImageResult result = !headerRead                    ? ETGAImageResult::kTruncated
+                                   : !IsAcceptedTGAHeader(header) ? ETGAImageResult::kUnsupported
+                                                                  : ReadTGAImage(in, header, &palette, &pixels);
     std::fclose(file);
-    if (!read) {
+    if (result != ETGAImageResult::kOk) {
         WJ_LOG_FAILURE(kInsertError);
-        return nullptr;
+        return refuse(DescribeTGARefusal(headerRead, header, result));
     }
 
     CTexture* texture = new CTexture;
@@ -470,7 +478,7 @@ CTexture* CTexturePack::InsertTGATextureInto(const char* path, const char* name)
         EngineFree(palette);
         EngineFree(pixels);
         WJ_LOG_FAILURE(kInsertError);
-        return nullptr;
+        return refuse("there is not enough memory for its picture");
     }
     texture->m_width = header.width;
     texture->m_height = header.height;

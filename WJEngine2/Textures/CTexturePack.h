@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/NodeList.h"
@@ -117,8 +118,10 @@ public:
     // Files.
     // Reads a TGA file into a new texture of that name appended to the pack
     // and makes its device texture; null (and the pack unchanged) when the
-    // file is missing, refused or cut short, or memory runs out.
-    CTexture* InsertTGATextureInto(const char* path, const char* name);
+    // file is missing, refused or cut short, or memory runs out, with why in
+    // *reason when given (DescribeTGARefusal's words, or what kept the file
+    // from being read).
+    CTexture* InsertTGATextureInto(const char* path, const char* name, std::string* reason = nullptr);
     // Reads a ".trc" file holding one "TexturePack4" block; on success the
     // pack's path is the path and its name the part after the last "/".
     // The file is read whole and parsed from memory.

@@ -42,6 +42,29 @@ bool IsAcceptedTGAHeader(const STGAHeader& header) {
            (header.colourMapType == 1 && header.imageType == 1);
 }
 
+const char* DescribeTGARefusal(bool headerRead, const STGAHeader& header, ETGAImageResult result) {
+    if (!headerRead) return "not a TGA image: the file is shorter than a TGA header";
+    switch (result) {
+        case ETGAImageResult::kOk: return nullptr;
+        case ETGAImageResult::kNoMemory: return "there is not enough memory for its picture";
+        case ETGAImageResult::kTruncated: return "the file ends before its picture does";
+        case ETGAImageResult::kUnsupported: break;
+    }
+    // A TGA file has no signature: a header whose map type or image type no
+    // TGA writer uses is taken for another kind of file.
+    const std::uint8_t type = header.imageType;
+    const bool knownType = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
+    if (header.colourMapType > 1 || !knownType) return "not a TGA image";
+    if (type == 3 || type == 11)
+        return header.bitsPerPixel == 8 ? "an 8-bit grey image: save it as 24- or 32-bit"
+                                        : "a grey image: save it as 24- or 32-bit";
+    if (type >= 9) return "a run-length compressed image: save it uncompressed, as 24- or 32-bit";
+    if (header.idLength != 0) return "an image with an identification field: save it without one, as 24- or 32-bit";
+    if (type == 1)
+        return "a colour-mapped image of a kind this editor does not read: save it as 24- or 32-bit";
+    return "an image of a depth this editor does not read: save it as 24- or 32-bit";
+}
+
 void ReverseRows(std::uint8_t* pixels, std::uint32_t rowBytes, std::uint32_t rows) {
     if (pixels == nullptr) return;
     for (std::uint32_t i = 0; i < rows / 2; ++i) {

@@ -55,6 +55,14 @@ enum class ETGAImageResult {
 ETGAImageResult ReadTGAImage(CBinaryReader& in, const STGAHeader& header, std::uint8_t** palette,
                              std::uint8_t** pixels);
 
+// Why the readers refuse a file, in words for the user who chose it: what
+// the file is and, where another save of the picture would do, how to save
+// it ("an 8-bit grey image: save it as 24- or 32-bit", "not a TGA image").
+// `headerRead` false: the file is shorter than a header; otherwise the
+// header read and what ReadTGAImage gave (kUnsupported also for a header
+// IsAcceptedTGAHeader refuses). Null for a file the readers take.
+const char* DescribeTGARefusal(bool headerRead, const STGAHeader& header, ETGAImageResult result);
+
 // Exchanges row i and row rows - 1 - i of an image of `rows` rows of
 // `rowBytes` bytes.
 void ReverseRows(std::uint8_t* pixels, std::uint32_t rowBytes, std::uint32_t rows);

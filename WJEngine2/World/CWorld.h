@@ -1175,6 +1175,9 @@ public:
     // The file the last OpenProject could not read (the project file or its
     // environment file); empty after one that opened.
     std::string unreadProjectFile;
+    // Why, in words for the user, when the project file itself was refused
+    // ("not a world project: its header is ..."); empty otherwise.
+    std::string unreadProjectReason;
     // Writes into <folder>/Textures (created when missing) the main packs its
     // opening would not find there as they are (SaveTexturePacksInto), the
     // project file, the environment file, every flagged block

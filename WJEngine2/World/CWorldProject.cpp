@@ -401,7 +401,7 @@ bool CWorldProject::SaveTo(const char* path) {
     return true;
 }
 
-bool CWorldProject::OpenFrom(const char* path) {
+bool CWorldProject::OpenFrom(const char* path, std::string* reason) {
     if (path == nullptr) {
         WJ_LOG_FAILURE(kOpenError);
         return false;
@@ -416,10 +416,42 @@ bool CWorldProject::OpenFrom(const char* path) {
             return false;
         }
     }
-    return OpenFromBytes(bytes.Data(), bytes.Size(), opened.c_str());
+    return OpenFromBytes(bytes.Data(), bytes.Size(), opened.c_str(), reason);
 }
 
-bool CWorldProject::OpenFromBytes(const void* data, std::size_t size, const char* path) {
+namespace {
+
+// The bytes where a project file has its magic, as text: printable ASCII as
+// it is, every other byte as \xNN.
+std::string ShownHeader(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::string shown;
+    for (std::size_t i = 0; i < size && i + 1 < sizeof kMagic; ++i) {
+        if (bytes[i] >= 0x20 && bytes[i] < 0x7F && bytes[i] != '"' && bytes[i] != '\\') {
+            shown += static_cast<char>(bytes[i]);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", bytes[i]);
+            shown += escaped;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+bool CWorldProject::OpenFromBytes(const void* data, std::size_t size, const char* path, std::string* reason) {
+    if (reason != nullptr) {
+        // Said before the read: the record read below only logs.
+        if (size < sizeof kMagic) {
+            *reason = "not a world project: the file is shorter than a project's header";
+        } else if (std::memcmp(data, kMagic, sizeof kMagic) != 0) {
+            *reason = "not a world project: its header is \"" + ShownHeader(data, size) + "\", a project's is \"" +
+                      std::string(kMagic) + "\"";
+        } else {
+            *reason = "its project record is damaged or cut short";
+        }
+    }
     if (path == nullptr) path = "";
     // Read into a copy and take it over only when the whole file was read.
     CWorldProject read;
@@ -488,5 +520,6 @@ bool CWorldProject::OpenFromBytes(const void* data, std::size_t size, const char
         return false;
     }
     Swap(read);
+    if (reason != nullptr) reason->clear();
     return true;
 }

@@ -91,11 +91,13 @@ public:
     // listed is dropped with what belongs to it). A missing or damaged file
     // is logged ("Error: CWorldProject :: OpenFrom()", after ", Invalid
     // format" for another magic) and leaves the record as it was. True when
-    // the file was read.
-    bool OpenFrom(const char* path);
+    // the file was read. Why the bytes read were refused, in words for the
+    // user, goes to *reason when given ("not a world project: its header is
+    // ..."); a file that cannot be read leaves it as it was.
+    bool OpenFrom(const char* path, std::string* reason = nullptr);
     // The same from the file's bytes in memory; `path` is the file path the
     // record takes.
-    bool OpenFromBytes(const void* data, std::size_t size, const char* path);
+    bool OpenFromBytes(const void* data, std::size_t size, const char* path, std::string* reason = nullptr);
 
     // ---- Blocks ----
 

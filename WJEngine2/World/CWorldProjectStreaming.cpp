@@ -184,6 +184,7 @@ std::vector<std::string> SavedFolders(const CWorldProject& project) {
 
 int CWorld::OpenProject(const char* path, const char* folder) {
     if (path == nullptr || folder == nullptr) return 0;
+    unreadProjectReason.clear();
     // A save of the world stopped part way is completed (or what it left
     // removed) before anything is read, so that the files read are one
     // save's.
@@ -200,7 +201,8 @@ int CWorld::OpenProject(const char* path, const char* folder) {
     }
     unreadProjectFile = path;
     char name[CWorldProject::kNameSize];
-    if (!fresh->OpenFrom(path) || !fresh->SetProjectDir(folder) || !fresh->GetProjectName(name, sizeof name)) {
+    if (!fresh->OpenFrom(path, &unreadProjectReason) || !fresh->SetProjectDir(folder) ||
+        !fresh->GetProjectName(name, sizeof name)) {
         WJ_LOG_FAILURE(kOpenError);
         delete fresh;
         return 0;
@@ -226,6 +228,7 @@ int CWorld::OpenProject(const char* path, const char* folder) {
         WJ_LOG_FAILURE(line.c_str());
     }
     unreadProjectFile.clear();
+    unreadProjectReason.clear();
     FinishInterruptedSaves(folder, file, SavedFolders(*fresh));
     delete project;
     project = fresh;

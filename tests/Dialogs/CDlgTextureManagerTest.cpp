@@ -696,12 +696,18 @@ TEST_F(TextureManagerTest, InsertAsksOnceReplacesEveryClashAndRebindsWhatUsedThe
 
     boxes.Clear();
     boxes.Answer(win32::IDOK);
+    boxes.Answer(win32::IDOK);
     driver.RunInNextModal(ChooseFiles(m_dir.File("in"), "\"A.TGA\" \"broken.tga\" \"b.tga\" \"rle.tga\" \"c.tga\""));
     Click(Mgr::IDC_BUTTON_INSERT);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].text,
               "Texture with such name is already present in the texture pack. Do it replace?");
     EXPECT_EQ(boxes.Boxes()[0].caption, "Warning");
+    // The files refused, told once the others are in.
+    EXPECT_EQ(boxes.Boxes()[1].text, "Cannot insert \"" + m_dir.File("in/broken.tga") +
+                                         "\": not a TGA image: the file is shorter than a TGA header.\nCannot insert \"" +
+                                         m_dir.File("in/rle.tga") +
+                                         "\": a run-length compressed image: save it uncompressed, as 24- or 32-bit.");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"a.tga", "b.tga", "c.tga"}));
     CTexture* newA = pack->FindTextureByName("a.tga");
     CTexture* newB = pack->FindTextureByName("b.tga");
@@ -715,6 +721,37 @@ TEST_F(TextureManagerTest, InsertAsksOnceReplacesEveryClashAndRebindsWhatUsedThe
     EXPECT_EQ(polygon->GetTexture(0), newA);
     EXPECT_EQ(light->m_coronaTexture, newB);
     EXPECT_NE(m_world->GetSkyBoxTopTexture(), oldA);
+}
+
+// A file Insert cannot take says which file and why, and leaves the pack,
+// its list and the document as they were.
+TEST_F(TextureManagerTest, InsertSaysWhichFileItRefusedAndWhy) {
+    CTexturePack* pack = AddPack("one.trc");
+    CTexture* kept = AddRaw(*pack, "grey.tga", 1, 1, 24, 1);
+    m_mgr->RefreshPackList();
+    const std::vector<std::string> lines = Lines();
+    for (const SRefusedImage& bad : RefusedImages()) {
+        SCOPED_TRACE(bad.name);
+        ASSERT_TRUE(m_dir.Write(std::string("in/") + bad.name, bad.bytes));
+        ModalDriver driver;
+        MessageBoxScript boxes;
+        // grey.tga clashes with the texture of that name: the replacing is
+        // asked first, and the texture stays when the file is refused.
+        const bool clash = std::string(bad.name) == "grey.tga";
+        if (clash) boxes.Answer(win32::IDOK);
+        boxes.Answer(win32::IDOK);
+        driver.RunInNextModal(ChooseFiles(m_dir.File("in"), bad.name));
+        Click(Mgr::IDC_BUTTON_INSERT);
+        ASSERT_EQ(boxes.Boxes().size(), clash ? 2u : 1u);
+        EXPECT_EQ(boxes.Boxes().back().text,
+                  "Cannot insert \"" + m_dir.File(std::string("in/") + bad.name) + "\": " + bad.reason + ".");
+        EXPECT_EQ(boxes.Boxes().back().caption, "Error");
+        EXPECT_EQ(pack->GetTextureNum(), 1);
+        EXPECT_EQ(pack->FindTextureByName("grey.tga"), kept);
+        EXPECT_EQ(Lines(), lines);
+        EXPECT_EQ(pack->m_modified, 0);
+        EXPECT_FALSE(m_doc->IsModified());
+    }
 }
 
 TEST_F(TextureManagerTest, InsertFolderMakesAnAnimatedRingOrInsertsEachImage) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -460,18 +462,159 @@ TEST_F(HeightMapRun, ApplyMovesSelectedControlPointsAndResamples) {
     tool.SetExpression("g");
     tool.absolute = 1;
     tool.OnCreate2DBackground();
-    const std::uint64_t lastBefore = world.lastPolygonID;
+    const std::uint64_t highestBefore = object->GetPatch(0)->GetMaxPolygonId();
     const float y6 = surface->GetControlPointByIndex(6)->y;
     tool.OnApplyHeightMap();
     EXPECT_FLOAT_EQ(surface->GetControlPointByIndex(5)->y, 1.0f);
     EXPECT_EQ(surface->GetControlPointByIndex(6)->y, y6) << "unselected point kept";
     EXPECT_FLOAT_EQ(surface->boundingMax.y, 1.0f);
-    EXPECT_GT(world.lastPolygonID, lastBefore);
-    EXPECT_EQ(world.lastPolygonID, object->GetPatch(0)->GetMaxPolygonId());
+    EXPECT_EQ(object->GetPatch(0)->GetMaxPolygonId(), highestBefore) << "the grid's polygons kept";
+    EXPECT_GE(world.lastPolygonID, object->GetPatch(0)->GetMaxPolygonId());
     float highest = 0.0f;
     const CPolygonsGrid* grid = MainGrid(object);
     for (int j = 0; j < grid->GetVertexNum(); ++j) highest = std::max(highest, grid->GetVertex(j)->y);
     EXPECT_GT(highest, 0.45f) << "the grid follows the surface";
+}
+
+// What a track builder put on a polygon besides its corners' positions: ID,
+// every layer's texture (the texture itself, when `pointers`), name,
+// imposition mode and values, its coordinates, and the drawing and physics
+// bytes.
+std::string PolygonLook(const CPolygon& polygon, bool pointers) {
+    std::ostringstream out;
+    out << "id " << polygon.m_polygonID << " graphic " << int(polygon.m_graphicFlags) << " lighting "
+        << int(polygon.m_lightingFlags) << " shading " << int(polygon.m_shading) << " physic "
+        << int(polygon.m_physicFlags) << " surface " << int(polygon.m_physicSurface) << " shader "
+        << polygon.m_shaderCode << " diagonal " << int(polygon.m_diagonal);
+    for (int layer = 0; layer < CPolygon::kLayerCount; ++layer) {
+        const char* name = polygon.GetTextureName(layer);
+        out << " | " << layer << ": " << (name != nullptr ? name : "-") << " mode "
+            << int(polygon.m_impositionModes[layer]) << " value " << polygon.m_layerValues[layer] << " byte "
+            << int(polygon.m_layerBytes[layer]);
+        if (pointers) out << " texture " << static_cast<const void*>(polygon.GetTexture(layer));
+        for (int c = 0; c < polygon.GetVertexNum(); ++c) {
+            const CTextureVertex* uv =
+                polygon.GetTextureVertex(static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(c));
+            if (uv != nullptr) out << " (" << uv->u << ", " << uv->v << ")";
+        }
+    }
+    return out.str();
+}
+
+std::vector<std::string> GroundLook(const CWJObject* object, bool pointers) {
+    std::vector<std::string> looks;
+    for (int p = 0; p < object->GetPatchNum(); ++p) {
+        const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
+        for (int k = 0; grid != nullptr && k < grid->GetPolygonNum(); ++k)
+            looks.push_back("patch " + std::to_string(p) + " " + PolygonLook(*grid->GetPolygon(k), pointers));
+    }
+    return looks;
+}
+
+// The looks compared polygon by polygon; the first that differs is shown.
+void ExpectSameLooks(const std::vector<std::string>& now, const std::vector<std::string>& expected,
+                     const char* what) {
+    ASSERT_EQ(now.size(), expected.size()) << what;
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        if (now[k] == expected[k]) continue;
+        ADD_FAILURE() << what << ", polygon " << k << " of " << now.size() << "\n  now:    " << now[k]
+                      << "\n  before: " << expected[k];
+        return;
+    }
+}
+
+// Two tiles of ground whose every polygon shows a main texture and a paint
+// layer, each polygon with coordinates and bytes of its own.
+CWJObject* AddTexturedTiles(CWorld& world, CTexture* main, CTexture* paint) {
+    CWJObject* object = AddAdjacentPatchesObject(world, 0.0f, 0.0f, 3.0f, 0.0f);
+    if (object == nullptr) return nullptr;
+    int serial = 0;
+    for (int p = 0; p < object->GetPatchNum(); ++p) {
+        CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
+        for (int k = 0; k < grid->GetPolygonNum(); ++k, ++serial) {
+            CPolygon* polygon = grid->GetPolygon(k);
+            polygon->SetTexture(0, main);
+            polygon->SetTexture(1, paint);
+            polygon->m_impositionModes[1] = CPolygon::kImposePaint;
+            for (int c = 0; c < polygon->GetVertexNum(); ++c) {
+                const auto corner = static_cast<std::uint8_t>(c);
+                polygon->SetTextureVertexUV(0.125f * static_cast<float>(c), 0.5f + 0.01f * static_cast<float>(serial % 7),
+                                            0, corner);
+                polygon->SetTextureVertexUV(0.25f * static_cast<float>(c), 0.03f * static_cast<float>(serial % 11), 1,
+                                            corner);
+            }
+            polygon->m_physicSurface = static_cast<std::uint8_t>(serial % 5);
+            polygon->m_graphicFlags = static_cast<std::uint8_t>(serial % 3);
+        }
+    }
+    return object;
+}
+
+// A height map changes the heights and nothing else: over textured and
+// painted ground whose surface is selected with its polygons (a click in
+// polygon mode picks the surface's segment too), every polygon keeps its ID,
+// textures, paint, coordinates and bytes, on one tile or all of them, and
+// the world saved and opened again holds the same ground at the new heights.
+TEST_F(HeightMapRun, ApplyKeepsEveryPolygonsTexturesAndPaintThroughSaveAndReopen) {
+    const struct {
+        const char* what;
+        std::vector<int> tiles;
+    } cases[] = {{"one tile", {0}}, {"every tile", {0, 1}}};
+    ASSERT_TRUE(dir.Write("h.tga", Lattice(4, 4)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWorld local;
+        C2DWorld local2D;
+        CTexturePack* pack = local.CreateNewTexturePack();
+        ASSERT_NE(pack, nullptr);
+        CTexture* main = AddRaw(*pack, "grass.tga", 4, 4, 32);
+        CTexture* paint = AddRaw(*pack, "paint.tga", 4, 4, 32);
+        CWJObject* object = AddTexturedTiles(local, main, paint);
+        ASSERT_NE(object, nullptr);
+        object->m_selectionFlag = 1;
+        for (int tile : c.tiles) {
+            CPatch* patch = object->GetPatch(tile);
+            CSplineSurface* surface = patch->GetSplineSurface();
+            for (int j = 0; j < surface->GetPointNum(); ++j) surface->SetPointSelected(j, 1);
+            surface->UpdateSelectionFlag();
+            patch->GetPolygonsGrid()->SelectAllPolygons(1);
+            patch->GetPolygonsGrid()->UpdateHasSelection();
+        }
+        const std::vector<std::string> before = GroundLook(object, true);
+        const std::vector<std::string> stored = GroundLook(object, false);
+        EnterEditMode(object);
+        CHeightMapTool run;
+        run.m_world = &local;
+        run.m_2DWorld = &local2D;
+        ASSERT_TRUE(run.OpenHeightMap(dir.File("h.tga").c_str()));
+        run.SetExpression("r+g");
+        run.absolute = 1;
+        run.OnCreate2DBackground();
+        run.OnApplyHeightMap();
+        brushtest::EndRun(object, 1);
+        for (int tile : c.tiles) {
+            const CPolygonsGrid* grid = object->GetPatch(tile)->GetPolygonsGrid();
+            ASSERT_NE(grid, nullptr);
+            float highest = 0.0f;
+            for (int j = 0; j < grid->GetVertexNum(); ++j) highest = std::max(highest, grid->GetVertex(j)->y);
+            EXPECT_GT(highest, 0.5f) << "tile " << tile << " follows the image";
+        }
+        ExpectSameLooks(GroundLook(object, true), before, "after the apply");
+
+        CWorld reopened;
+        ASSERT_TRUE(ReopenThroughObjectFile(local, dir.File("ground.wjo"), reopened));
+        ASSERT_EQ(reopened.GetWJObjectNum(), 1);
+        const CWJObject* back = reopened.GetWJObject(0);
+        ExpectSameLooks(GroundLook(back, false), stored, "saved and opened again");
+        ASSERT_EQ(back->GetPatchNum(), object->GetPatchNum());
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            const CPolygonsGrid* now = object->GetPatch(p)->GetPolygonsGrid();
+            const CPolygonsGrid* read = back->GetPatch(p)->GetPolygonsGrid();
+            ASSERT_EQ(read->GetVertexNum(), now->GetVertexNum());
+            for (int j = 0; j < now->GetVertexNum(); ++j)
+                EXPECT_EQ(read->GetVertex(j)->y, now->GetVertex(j)->y) << "patch " << p << " vertex " << j;
+        }
+    }
 }
 
 TEST_F(HeightMapRun, VerticesWithoutCounterpartOrOutsideTheQuad) {

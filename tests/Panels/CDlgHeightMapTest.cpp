@@ -8,10 +8,12 @@
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
+#include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Modelling/CHeightMapTool.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/FileDialogFlags.h"
 #include "platform/win32/MessageBox.h"
@@ -20,6 +22,8 @@
 #include "tests/support/ui/ModalDriver.h"
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,7 +110,12 @@ TEST_F(HeightMapPanelTest, AChosenImageOpensByFullPathAndEnablesShowModeller) {
     char before[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
     m_container->ShowPanel(18, 1);
-    Choose("broken.tga");
+    {
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        Choose("broken.tga");
+        EXPECT_EQ(boxes.Boxes().size(), 1u) << "the refusal told";
+    }
     EXPECT_EQ(m_panel->GetButtonState(CDlgHeightMap::kShowModeller), 2) << "a bad file";
     EXPECT_EQ(m_engine->heightMapTool->GetHeightImage(), nullptr);
     Choose("one.tga");
@@ -116,6 +125,83 @@ TEST_F(HeightMapPanelTest, AChosenImageOpensByFullPathAndEnablesShowModeller) {
     char after[4096];
     ASSERT_NE(getcwd(after, sizeof after), nullptr);
     EXPECT_STREQ(after, before) << "the working directory stays";
+}
+
+// A file the panel cannot take says which file and why, and leaves the
+// image held (none at first, then the one chosen before) and the world as
+// they were.
+TEST_F(HeightMapPanelTest, ARefusedImageSaysWhichFileAndWhyAndKeepsTheImageHeld) {
+    AddSelectedGround();
+    m_container->ShowPanel(18, 1);
+    for (const SRefusedImage& bad : RefusedImages()) ASSERT_TRUE(m_files.Write(bad.name, bad.bytes));
+    auto refuse = [&](const SRefusedImage& bad) {
+        SCOPED_TRACE(bad.name);
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        Choose(bad.name);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text,
+                  "Cannot use \"" + m_files.File(bad.name) + "\" as the height map: " + bad.reason + ".");
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+        EXPECT_FALSE(m_doc->IsModified());
+    };
+    // The 8-bit grey image ImageMagick's gradient makes, before any other.
+    refuse(RefusedImages()[0]);
+    EXPECT_EQ(m_engine->heightMapTool->GetHeightImage(), nullptr);
+    EXPECT_EQ(m_panel->GetButtonState(CDlgHeightMap::kShowModeller), 2);
+    Choose("one.tga");
+    for (const SRefusedImage& bad : RefusedImages()) {
+        refuse(bad);
+        ASSERT_NE(m_engine->heightMapTool->GetHeightImage(), nullptr) << bad.name;
+        EXPECT_STREQ(m_engine->heightMapTool->GetHeightImage()->GetName(), "one.tga") << bad.name;
+        EXPECT_EQ(m_panel->GetButtonState(CDlgHeightMap::kShowModeller), 0) << bad.name;
+    }
+    Press(CDlgHeightMap::kShowModeller);
+    EXPECT_TRUE(Modeller()->IsShown()) << "the image held still serves";
+    Press(CToolPanel::kCancel);
+}
+
+// The modeller opens framed on the ground it laid out, wherever that ground
+// lies: every corner of the drawing inside the drawing area, the drawing
+// taking most of its width or height.
+TEST_F(HeightMapPanelTest, TheModellerOpensFramedOnTheGroundItLaidOut) {
+    CWJObject* ground = AddFlatGridObject(*m_engine->world, 4, 300.0f, -200.0f, 0.0f);
+    ASSERT_NE(ground, nullptr);
+    MainGrid(ground)->SelectAll(1);
+    ground->UpdateSelectionFlag();
+    m_container->ShowPanel(18, 1);
+    Choose("one.tga");
+    Press(CDlgHeightMap::kShowModeller);
+    ASSERT_TRUE(PumpUntil([&] { return Modeller()->IsShownOnScreen(); }));
+    C2DWorld* world2D = m_doc->m_p2DMEngine->m_2DWorld;
+    world2D->CalcBoundingRect();
+    const C2DVertex low = world2D->m_boundingMin;
+    const C2DVertex high = world2D->m_boundingMax;
+    ASSERT_LT(low.x, high.x);
+    ASSERT_LT(low.y, high.y);
+    CCamera* camera = m_doc->GetCamera(6);
+    wxWindow* area = Modeller()->GetDrawingArea();
+    float left = 0, top = 0, right = 0, bottom = 0;
+    auto framed = [&] {
+        CSpaceVertex a;
+        CSpaceVertex b;
+        a.Set(low.x, low.y, 0.0f);
+        b.Set(high.x, high.y, 0.0f);
+        float ax = 0, ay = 0, bx = 0, by = 0;
+        camera->WorldToScreen(&a, &ax, &ay);
+        camera->WorldToScreen(&b, &bx, &by);
+        left = std::min(ax, bx);
+        right = std::max(ax, bx);
+        top = std::min(ay, by);
+        bottom = std::max(ay, by);
+        const wxSize size = area->GetSize();
+        const bool inside = left >= 0.0f && top >= 0.0f && right <= size.x && bottom <= size.y;
+        const bool large = right - left >= 0.5f * size.x || bottom - top >= 0.5f * size.y;
+        return size.x > 0 && size.y > 0 && inside && large;
+    };
+    EXPECT_TRUE(PumpUntil(framed)) << "drawn over (" << left << ", " << top << ") .. (" << right << ", " << bottom
+                                   << ") of " << area->GetSize().x << " x " << area->GetSize().y;
+    Press(CToolPanel::kCancel);
 }
 
 TEST_F(HeightMapPanelTest, ShowModellerOpensTheWindowInHeightMapModeAndApplyClosesIt) {

@@ -634,6 +634,44 @@ TEST_F(FileCommandsTest, OpenInCurrentReplacesTheWorldOnlyWhenTheFileLoads) {
     EXPECT_EQ(m_doc->m_nOpenInCurrent, 0);
 }
 
+// A .wld file that is no world project is refused with a box that names the
+// file and says why; the world in the window, its title and its state stay.
+TEST_F(FileCommandsTest, OpenOfAFileThatIsNoProjectSaysWhy) {
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    World().GetWJObject(0)->SetName("mine");
+    const std::string title = m_doc->GetTitle().utf8_string();
+    CEngine* engine = m_doc->m_pEngine;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"notes.wld", "This is my track, in words.\n",
+         "not a world project: its header is \"This is my tr\", a project's is \"WLD!PRJ!V0.01\""},
+        {"archive.wld", "PK\x03\x04" + std::string(20, '\0'),
+         "not a world project: its header is \"PK\\x03\\x04\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\", a "
+         "project's is \"WLD!PRJ!V0.01\""},
+        {"stub.wld", "WLD!", "not a world project: the file is shorter than a project's header"},
+        {"cut.wld", std::string("WLD!PRJ!V0.01\0", 14) + "\x03\x00tr", "its project record is damaged or cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_files.Write(c.name, c.bytes));
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        Choose(File(c.name));
+        Command(ID_FILE_OPEN_IN_CURRENT);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + File(c.name) + "\": " + c.reason + ".");
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
+        EXPECT_EQ(Documents(), 1u);
+        EXPECT_EQ(m_doc->m_pEngine, engine);
+        EXPECT_EQ(NamesIn(World()), (Log{"mine"}));
+        EXPECT_EQ(m_doc->GetTitle(), title);
+        EXPECT_FALSE(m_doc->IsModified());
+    }
+}
+
 // A texture found only in a Tools > Texture Path folder is bound by every
 // road that opens a project: the world looks there while it loads.
 TEST_F(FileCommandsTest, EveryOpenFindsTexturesInTheTexturePathFolders) {

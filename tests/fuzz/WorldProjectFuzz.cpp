@@ -1,7 +1,9 @@
 // Fuzz target of the world project file reader: the input bytes read as a
-// ".wld" file into a record that already holds a block and a pack name.
+// ".wld" file into a record that already holds a block and a pack name,
+// with the words of a refusal made from them.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "WJEngine2/World/CWorldProject.h"
 
@@ -9,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CWorldProject project;
     project.AddWJO("a.wjo", 0);
     project.AddTexture("a.trc");
-    project.OpenFromBytes(data, size, "in.wld");
+    std::string reason;
+    project.OpenFromBytes(data, size, "in.wld", &reason);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,40 @@ inline STgaFixture ColourMappedTga(std::uint16_t width, std::uint16_t height, co
     tga.colourMap = PatternColourMap();
     tga.pixels = pixels;
     return tga;
+}
+
+// A file the TGA readers refuse and the words the user is told why.
+struct SRefusedImage {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+};
+// One of each kind: an 8-bit grey image as ImageMagick's
+// "convert -size 4x4 gradient: grey.tga" writes it, a text file, a
+// run-length compressed image, one cut short and one shorter than a header.
+inline std::vector<SRefusedImage> RefusedImages() {
+    STgaFixture grey;
+    grey.imageType = 3;
+    grey.bitsPerPixel = 8;
+    grey.width = 4;
+    grey.height = 4;
+    grey.pixels = PatternPixels(4, 4, 1);
+    STgaFixture packed;
+    packed.imageType = 10;
+    packed.width = 1;
+    packed.height = 1;
+    packed.pixels = std::string("\x80\x01\x02\x03", 4);
+    STgaFixture cut;
+    cut.width = 4;
+    cut.height = 4;
+    cut.pixels = PatternPixels(4, 4, 3).substr(0, 10);
+    return {
+        {"grey.tga", grey.Bytes(), "an 8-bit grey image: save it as 24- or 32-bit"},
+        {"notes.tga", "This is a text file, not a picture.\n", "not a TGA image"},
+        {"packed.tga", packed.Bytes(), "a run-length compressed image: save it uncompressed, as 24- or 32-bit"},
+        {"cut.tga", cut.Bytes(), "the file ends before its picture does"},
+        {"stub.tga", std::string(10, '\0'), "not a TGA image: the file is shorter than a TGA header"},
+    };
 }
 
 // Appends a raw texture whose pixels follow PatternPixels(seed).
