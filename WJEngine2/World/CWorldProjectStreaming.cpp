@@ -191,6 +191,8 @@ int CWorld::OpenProject(const char* path, const char* folder) {
     const std::string file = win32::SplitPath(win32::ToSlashes(path)).name;
     if (!FinishInterruptedSaves(folder, file, {})) {
         unreadProjectFile = path;
+        unreadProjectReason = "the record \"" + file + ".wjsave\" of a save that was stopped cannot be used "
+                              "safely, and nothing was changed (the reason is in wjedit2.log)";
         WJ_LOG_FAILURE(kOpenError);
         return 0;
     }

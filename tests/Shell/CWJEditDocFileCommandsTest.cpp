@@ -645,6 +645,8 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoProjectSaysWhy) {
         const char* name;
         std::string bytes;
         std::string reason;
+        // The bytes of a save record beside the file, where there is one.
+        std::string record = {};
     } cases[] = {
         {"notes.wld", "This is my track, in words.\n",
          "not a world project: its header is \"This is my tr\", a project's is \"WLD!PRJ!V0.01\""},
@@ -653,10 +655,15 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoProjectSaysWhy) {
          "project's is \"WLD!PRJ!V0.01\""},
         {"stub.wld", "WLD!", "not a world project: the file is shorter than a project's header"},
         {"cut.wld", std::string("WLD!PRJ!V0.01\0", 14) + "\x03\x00tr", "its project record is damaged or cut short"},
+        {"stopped.wld", std::string("WLD!PRJ!V0.01\0", 14),
+         "the record \"stopped.wld.wjsave\" of a save that was stopped cannot be used safely, and nothing was "
+         "changed (the reason is in wjedit2.log)",
+         "WJSAVE1?damaged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_files.Write(c.name, c.bytes));
+        if (!c.record.empty()) ASSERT_TRUE(m_files.Write(std::string(c.name) + ".wjsave", c.record));
         m_boxes.Clear();
         m_boxes.Answer(win32::IDOK);
         Choose(File(c.name));
@@ -669,6 +676,7 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoProjectSaysWhy) {
         EXPECT_EQ(NamesIn(World()), (Log{"mine"}));
         EXPECT_EQ(m_doc->GetTitle(), title);
         EXPECT_FALSE(m_doc->IsModified());
+        if (!c.record.empty()) EXPECT_TRUE(std::filesystem::exists(File(std::string(c.name) + ".wjsave")));
     }
 }
 
