@@ -891,23 +891,51 @@ namespace {
 // After a layout switch each view shown draws its frame now, laid out at its
 // size first: waiting for its turn at the event loop's idle, a view shown
 // again would show its last picture (another world's, an old one) meanwhile.
+// A view whose device is new makes the world's buffers at the end of its
+// first frame: its second frame, the first with them, is drawn now too.
 void DrawShownViewsNow(CWJEditDoc& doc) {
     doc.RedrawAllViewsNow();
-    for (wxView* view : doc.GetViewsVector()) {
-        auto* shown = dynamic_cast<CWJEditSingleView*>(view);
-        ui::RenderCanvas* canvas = shown != nullptr ? shown->GetCanvas() : nullptr;
-        if (canvas == nullptr || !canvas->IsShownOnScreen()) continue;
-        ui::LayOutNow(*canvas);
-        if (canvas->IsFrameDue()) canvas->Update();
+    for (int frame = 0; frame < 2; ++frame) {
+        for (wxView* view : doc.GetViewsVector()) {
+            auto* shown = dynamic_cast<CWJEditSingleView*>(view);
+            ui::RenderCanvas* canvas = shown != nullptr ? shown->GetCanvas() : nullptr;
+            if (canvas == nullptr || !canvas->IsShownOnScreen()) continue;
+            ui::LayOutNow(*canvas);
+            if (canvas->IsFrameDue()) canvas->Update();
+        }
     }
 }
+
+// The document window keeps the layout it showed on the screen until every
+// view of the new one has drawn its frame: a view's first frame on a new
+// device makes the world's textures and shaders under a progress window,
+// whose pumps would otherwise paint the view meanwhile with its last
+// picture (the world before a New Big World, an old one) or blank.
+class HeldLayout {
+public:
+    explicit HeldLayout(wxWindow* window) : m_window(window) {
+        if (m_window != nullptr) m_window->Freeze();
+    }
+    ~HeldLayout() { Release(); }
+    HeldLayout(const HeldLayout&) = delete;
+    HeldLayout& operator=(const HeldLayout&) = delete;
+    void Release() {
+        if (m_window != nullptr && m_window->IsFrozen()) m_window->Thaw();
+        m_window = nullptr;
+    }
+
+private:
+    wxWindow* m_window;
+};
 
 }  // namespace
 
 void CMainFrame::OnSingleView() {
     m_bSwitchingLayout = true;
     CWJEditDoc* doc = GetActiveDocument();
+    HeldLayout held(GetActiveDocumentWindow());
     if (doc == nullptr || !doc->ShowSingleView()) {
+        held.Release();
         LayoutCommandFailed();
         return;
     }
@@ -919,7 +947,9 @@ void CMainFrame::OnSingleView() {
 void CMainFrame::OnSplitView() {
     m_bSwitchingLayout = true;
     CWJEditDoc* doc = GetActiveDocument();
+    HeldLayout held(GetActiveDocumentWindow());
     if (doc == nullptr || !doc->ShowSplitViews()) {
+        held.Release();
         LayoutCommandFailed();
         return;
     }
@@ -949,12 +979,14 @@ void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     // buttons released), so that the strip and the panel agree and the
     // panel's clicks act: always for Select, whose panel's clicks select;
     // for every other tool when the panels had no document before this one
-    // (a Close, then the document left or opened). Between two open
-    // documents each keeps its own buttons.
+    // (a Close, then the document left or opened) or the document is handed
+    // for the first time (opened or made while another stays open). Between
+    // two open documents each keeps its own buttons.
     const int chosen = m_pToolPanelContainer != nullptr ? m_pToolPanelContainer->GetChosenPanelTool() : 0;
     if (pDoc != nullptr && m_pToolsPanelTab != nullptr && chosen > 0 &&
-        (chosen == kSelectionTool || m_pToolPanelContainer->GetDocument() == nullptr))
+        (chosen == kSelectionTool || m_pToolPanelContainer->GetDocument() == nullptr || !pDoc->m_bHandedToPanels))
         m_pToolsPanelTab->ShowChosenTool(chosen);
+    if (pDoc != nullptr) pDoc->m_bHandedToPanels = true;
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
     // Floating windows not made yet get it when they are made.

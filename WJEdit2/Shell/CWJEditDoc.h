@@ -438,6 +438,10 @@ public:
     // Takes over the current button states of the Tools Panel pages (every
     // idle pass while the document stays active); nothing before the pages.
     void StoreToolsPanelStates();
+    // Set once the main frame has handed the document to the panels: a
+    // document handed for the first time (just opened or made) takes the
+    // tool of the panel shown, whatever other document is open.
+    bool m_bHandedToPanels = false;
 
     // ---- Mouse capture ----
     // The view window that took the last left press; the window the
