@@ -906,36 +906,18 @@ void DrawShownViewsNow(CWJEditDoc& doc) {
     }
 }
 
-// The document window keeps the layout it showed on the screen until every
-// view of the new one has drawn its frame: a view's first frame on a new
-// device makes the world's textures and shaders under a progress window,
-// whose pumps would otherwise paint the view meanwhile with its last
-// picture (the world before a New Big World, an old one) or blank.
-class HeldLayout {
-public:
-    explicit HeldLayout(wxWindow* window) : m_window(window) {
-        if (m_window != nullptr) m_window->Freeze();
-    }
-    ~HeldLayout() { Release(); }
-    HeldLayout(const HeldLayout&) = delete;
-    HeldLayout& operator=(const HeldLayout&) = delete;
-    void Release() {
-        if (m_window != nullptr && m_window->IsFrozen()) m_window->Thaw();
-        m_window = nullptr;
-    }
-
-private:
-    wxWindow* m_window;
-};
-
 }  // namespace
 
 void CMainFrame::OnSingleView() {
-    m_bSwitchingLayout = true;
     CWJEditDoc* doc = GetActiveDocument();
-    HeldLayout held(GetActiveDocumentWindow());
+    // The slow first frame of a view's new device (the world's textures
+    // under the progress window) is made while the layout shown stays: the
+    // progress window's pumps paint the views shown, with the world in
+    // front, never the new layout's views with their last pictures (the
+    // world before a New Big World, an old one) or blank.
+    if (doc != nullptr) doc->DrawLayoutAhead(false);
+    m_bSwitchingLayout = true;
     if (doc == nullptr || !doc->ShowSingleView()) {
-        held.Release();
         LayoutCommandFailed();
         return;
     }
@@ -945,11 +927,11 @@ void CMainFrame::OnSingleView() {
 }
 
 void CMainFrame::OnSplitView() {
-    m_bSwitchingLayout = true;
     CWJEditDoc* doc = GetActiveDocument();
-    HeldLayout held(GetActiveDocumentWindow());
+    // As for the single view.
+    if (doc != nullptr) doc->DrawLayoutAhead(true);
+    m_bSwitchingLayout = true;
     if (doc == nullptr || !doc->ShowSplitViews()) {
-        held.Release();
         LayoutCommandFailed();
         return;
     }

@@ -697,13 +697,23 @@ TEST_F(NewWorldViewTest, NewBigWorldIsShownFromAboveWholeAndAnOpenedWorldKeepsIt
 
     // An opened world keeps the cameras it stored: moved and saved, it opens
     // where it was left, not framed anew.
+    // (The window holds the project: File > Open in current reads it again.)
     m_doc->GetCamera(5)->position.Set(10.0f, 3.0f, -20.0f);
     wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_SAVE));
     PumpPending();
-    auto* opened = static_cast<CWJEditDoc*>(m_manager->CreateDocument(folder + "/Track.wld", wxDOC_SILENT));
-    ASSERT_NE(opened, nullptr);
-    ASSERT_NE(opened, m_doc);
-    for (int n = 1; n <= 6; ++n) ExpectSameCamera(*m_doc->GetCamera(n), *opened->GetCamera(n), n);
+    std::vector<CCamera> saved(6);
+    for (int n = 1; n <= 6; ++n) m_doc->GetCamera(n)->CopyTo(&saved[static_cast<std::size_t>(n - 1)]);
+    m_modal.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(folder + "/Track.wld");
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        press.SetEventObject(shown.FindWindow(wxID_OK));
+        shown.FindWindow(wxID_OK)->ProcessWindowEvent(press);
+    });
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_OPEN_IN_CURRENT));
+    PumpPending();
+    ASSERT_EQ(m_modal.Pending(), 0u);
+    ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+    for (int n = 1; n <= 6; ++n) ExpectSameCamera(*m_doc->GetCamera(n), saved[static_cast<std::size_t>(n - 1)], n);
 }
 
 // A second New Big World in the split layout, made while an orthographic
