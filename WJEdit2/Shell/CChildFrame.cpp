@@ -35,3 +35,15 @@ void CChildFrame::ShowSplit(bool split) {
         m_pSplitter->RecalcLayout();
     }
 }
+
+void CChildFrame::LayOutHidden(bool split) {
+    wxWindow* hidden = split ? static_cast<wxWindow*>(m_pSplitter) : m_pSingle;
+    wxWindow* shown = split ? m_pSingle : static_cast<wxWindow*>(m_pSplitter);
+    if (hidden == nullptr || hidden->IsShown()) return;
+    hidden->SetSize(shown != nullptr && shown->IsShown() ? shown->GetRect() : wxRect(GetClientSize()));
+    if (split) {
+        m_pSplitter->SetColumnWidth(-1);
+        m_pSplitter->SetRowHeight(-1);
+        m_pSplitter->RecalcLayout();
+    }
+}

@@ -22,6 +22,10 @@ public:
     ui::QuadSplitter* GetSplitter(bool make);
     // Shows one layout and hides the other.
     void ShowSplit(bool split);
+    // Lays out the layout not shown (split or single) over the area of the
+    // one shown, as ShowSplit will show it, and leaves it hidden: its views
+    // can make their devices at their sizes before they are shown.
+    void LayOutHidden(bool split);
     bool IsSplitShown() const { return m_bSplit; }
 
 private:

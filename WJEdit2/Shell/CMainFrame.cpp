@@ -891,22 +891,32 @@ namespace {
 // After a layout switch each view shown draws its frame now, laid out at its
 // size first: waiting for its turn at the event loop's idle, a view shown
 // again would show its last picture (another world's, an old one) meanwhile.
+// A view whose device is new makes the world's buffers at the end of its
+// first frame: its second frame, the first with them, is drawn now too.
 void DrawShownViewsNow(CWJEditDoc& doc) {
     doc.RedrawAllViewsNow();
-    for (wxView* view : doc.GetViewsVector()) {
-        auto* shown = dynamic_cast<CWJEditSingleView*>(view);
-        ui::RenderCanvas* canvas = shown != nullptr ? shown->GetCanvas() : nullptr;
-        if (canvas == nullptr || !canvas->IsShownOnScreen()) continue;
-        ui::LayOutNow(*canvas);
-        if (canvas->IsFrameDue()) canvas->Update();
+    for (int frame = 0; frame < 2; ++frame) {
+        for (wxView* view : doc.GetViewsVector()) {
+            auto* shown = dynamic_cast<CWJEditSingleView*>(view);
+            ui::RenderCanvas* canvas = shown != nullptr ? shown->GetCanvas() : nullptr;
+            if (canvas == nullptr || !canvas->IsShownOnScreen()) continue;
+            ui::LayOutNow(*canvas);
+            if (canvas->IsFrameDue()) canvas->Update();
+        }
     }
 }
 
 }  // namespace
 
 void CMainFrame::OnSingleView() {
-    m_bSwitchingLayout = true;
     CWJEditDoc* doc = GetActiveDocument();
+    // The slow first frame of a view's new device (the world's textures
+    // under the progress window) is made while the layout shown stays: the
+    // progress window's pumps paint the views shown, with the world in
+    // front, never the new layout's views with their last pictures (the
+    // world before a New Big World, an old one) or blank.
+    if (doc != nullptr) doc->DrawLayoutAhead(false);
+    m_bSwitchingLayout = true;
     if (doc == nullptr || !doc->ShowSingleView()) {
         LayoutCommandFailed();
         return;
@@ -917,8 +927,10 @@ void CMainFrame::OnSingleView() {
 }
 
 void CMainFrame::OnSplitView() {
-    m_bSwitchingLayout = true;
     CWJEditDoc* doc = GetActiveDocument();
+    // As for the single view.
+    if (doc != nullptr) doc->DrawLayoutAhead(true);
+    m_bSwitchingLayout = true;
     if (doc == nullptr || !doc->ShowSplitViews()) {
         LayoutCommandFailed();
         return;
@@ -949,12 +961,14 @@ void CMainFrame::HandDocument(CWJEditDoc* pDoc) {
     // buttons released), so that the strip and the panel agree and the
     // panel's clicks act: always for Select, whose panel's clicks select;
     // for every other tool when the panels had no document before this one
-    // (a Close, then the document left or opened). Between two open
-    // documents each keeps its own buttons.
+    // (a Close, then the document left or opened) or the document is handed
+    // for the first time (opened or made while another stays open). Between
+    // two open documents each keeps its own buttons.
     const int chosen = m_pToolPanelContainer != nullptr ? m_pToolPanelContainer->GetChosenPanelTool() : 0;
     if (pDoc != nullptr && m_pToolsPanelTab != nullptr && chosen > 0 &&
-        (chosen == kSelectionTool || m_pToolPanelContainer->GetDocument() == nullptr))
+        (chosen == kSelectionTool || m_pToolPanelContainer->GetDocument() == nullptr || !pDoc->m_bHandedToPanels))
         m_pToolsPanelTab->ShowChosenTool(chosen);
+    if (pDoc != nullptr) pDoc->m_bHandedToPanels = true;
     if (m_pToolPanelContainer != nullptr) m_pToolPanelContainer->SetDocument(pDoc);
     if (m_pViewInputRouter != nullptr) m_pViewInputRouter->SetDocument(pDoc);
     // Floating windows not made yet get it when they are made.

@@ -145,9 +145,7 @@ void KeepKeysInViews(CWJEditSingleView* view) {
 
 }  // namespace
 
-bool CWJEditDoc::ShowSplitViews() {
-    CChildFrame* window = WindowOf(this);
-    if (window == nullptr) return false;
+void CWJEditDoc::MakeSplitViews(CChildFrame* window) {
     if (m_pSingleView == nullptr) m_pSingleView = dynamic_cast<CWJEditSingleView*>(GetFirstView());
     ui::QuadSplitter* splitter = window->GetSplitter(true);
     for (int n = 1; n <= 4; ++n) {
@@ -161,6 +159,26 @@ bool CWJEditDoc::ShowSplitViews() {
         splitter->SetPane((n - 1) / 2, (n - 1) % 2, view->GetCanvas());
         m_pSplitViews[n - 1] = view;
     }
+}
+
+void CWJEditDoc::DrawLayoutAhead(bool split) {
+    CChildFrame* window = WindowOf(this);
+    if (window == nullptr || window->IsSplitShown() == split) return;
+    if (split) MakeSplitViews(window);
+    if (m_pSingleView == nullptr) m_pSingleView = dynamic_cast<CWJEditSingleView*>(GetFirstView());
+    window->LayOutHidden(split);
+    if (split) {
+        for (CWJEditView* view : m_pSplitViews)
+            if (view != nullptr) view->DrawAhead();
+    } else if (m_pSingleView != nullptr) {
+        m_pSingleView->DrawAhead();
+    }
+}
+
+bool CWJEditDoc::ShowSplitViews() {
+    CChildFrame* window = WindowOf(this);
+    if (window == nullptr) return false;
+    MakeSplitViews(window);
     // The hidden view gives up its device.
     if (m_pSingleView != nullptr) m_pSingleView->ReleaseDriverView();
     window->ShowSplit(true);

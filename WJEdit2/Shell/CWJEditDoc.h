@@ -24,6 +24,7 @@ class C2DMEngine;
 class CEngine;
 class CLightCompiler;
 class CWorld;
+class CChildFrame;
 class wxMenu;
 
 class CWJEditDoc : public wxDocument {
@@ -381,6 +382,11 @@ public:
     // Switches the document window's layout; false without a window.
     bool ShowSingleView();
     bool ShowSplitViews();
+    // Before a switch to the layout (split or single): its views, laid out
+    // hidden, draw a frame each, which makes their devices and the world's
+    // resources on them while the layout shown stays on the screen. Nothing
+    // when the layout is shown already.
+    void DrawLayoutAhead(bool split);
 
     // ---- Redraw ----
     // Repaints every shown view of this document (the single view or the four
@@ -440,6 +446,10 @@ public:
     // Takes over the current button states of the Tools Panel pages (every
     // idle pass while the document stays active); nothing before the pages.
     void StoreToolsPanelStates();
+    // Set once the main frame has handed the document to the panels: a
+    // document handed for the first time (just opened or made) takes the
+    // tool of the panel shown, whatever other document is open.
+    bool m_bHandedToPanels = false;
 
     // ---- Mouse capture ----
     // The view window that took the last left press; the window the
@@ -531,6 +541,8 @@ public:
 private:
     // Modify calls so far (see RunNote).
     std::uint64_t m_nModifyCount = 0;
+    // The four split views in the window's splitter, made the first time.
+    void MakeSplitViews(CChildFrame* window);
     // Deletes the 2D engines, then the scene engine.
     void DeleteEngines();
     // Runs `replace`, which takes the world's elements away wholesale (a new

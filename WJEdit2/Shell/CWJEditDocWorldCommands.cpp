@@ -131,15 +131,27 @@ void CWJEditDoc::OnWorldNewBigWorld() {
             for (const CToolPanelContainer::ToolEntry& entry : CToolPanelContainer::kTools)
                 if (CToolPanelProtocol* panel = container->GetShownPanel(entry.tool)) panel->SetToolState(2);
     ReplaceWorldUnderThePanels([&] {
+        // A square selection of the fragmentation panel names the old
+        // ground: its outline goes with it, and no corner of it is read in
+        // the new world.
+        m_pEngine->EndSquareSelection();
         m_pEngine->CreateBaseWorld(dialog.m_nWidthObjectNum, dialog.m_nHeightObjectNum, dialog.m_nWidthBlockNum,
                                    dialog.m_nHeightBlockNum, dialog.m_nObjectWidth, dialog.m_nObjectHeight,
                                    dialog.m_nWidthPolygonNum, dialog.m_nHeightPolygonNum,
                                    dialog.m_strProjectName.c_str(), folder.c_str());
     });
-    // The file the window held is no longer open in it: the document keeps
-    // no file name, so that opening that file again (or the new project,
-    // which Save writes through the world's project) opens it.
-    SetFilename(wxString(), false);
+    // The window holds the new project as an open of its project file
+    // would: opening that file again (the Open dialog, the recent list)
+    // comes back to this window instead of a second one whose Save would
+    // overwrite this one's work, and the file the window held before opens
+    // again. A build that made no project leaves no file name.
+    {
+        const CWorld* world = WorldOf(*this);
+        const CWorldProject* project = world != nullptr ? world->project : nullptr;
+        const char* projectFile = project != nullptr ? project->GetSingleFilePath() : nullptr;
+        SetFilename(projectFile != nullptr && projectFile[0] != '\0' ? wxString::FromUTF8(projectFile) : wxString(),
+                    false);
+    }
     if (CWorld* world = WorldOf(*this)) {
         // What the user is shown next is what the files hold: the views
         // framing the new ground and the sea on.

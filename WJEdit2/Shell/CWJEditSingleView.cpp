@@ -413,6 +413,12 @@ void CWJEditSingleView::PlaceSmallCursor(int x, int y) {
     }
 }
 
+void CWJEditSingleView::DrawAhead() {
+    if (m_pCanvas == nullptr || m_pCanvas->GetSize().x <= 0 || m_pCanvas->GetSize().y <= 0) return;
+    m_pCanvas->Refresh(false);
+    m_pCanvas->Update();
+}
+
 void CWJEditSingleView::ReleaseDriverView() {
     CWJEditDoc* doc = GetDocument();
     if (doc == nullptr || doc->m_pDriverTable == nullptr || m_bFirstPaint) return;

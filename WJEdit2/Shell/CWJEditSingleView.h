@@ -58,6 +58,11 @@ public:
     bool IsResetPending() const { return m_bResized; }
     // Gives up the driver's device (a hidden view); the next paint makes it again.
     void ReleaseDriverView();
+    // A view about to be shown by a layout switch, still hidden, laid out:
+    // a frame drawn now makes its device and, for a perspective view, the
+    // world's textures and shaders on it (slow, under the progress window),
+    // while the layout shown stays on the screen.
+    void DrawAhead();
     // Disconnects the view's window (which is about to go) from the view.
     void DetachCanvas();
     // Makes the view's window in the parent and connects its events.

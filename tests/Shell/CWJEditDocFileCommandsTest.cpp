@@ -256,18 +256,24 @@ protected:
         return names;
     }
     std::size_t Documents() const { return m_manager->GetDocumentsVector().size(); }
-    // The document closed, and the project opened again in the window of a
-    // new world (File > New as the program's application makes it); the
-    // reopened document, or null (the failure recorded).
-    CWJEditDoc* CloseAndReopen(const std::string& project) {
-        if (m_manager->CreateNewDocument() == nullptr) return nullptr;
+    // The document closed, the window of a new world (File > New as the
+    // program's application makes it) left as m_doc; false on a failure
+    // (recorded).
+    bool CloseIntoNewWorld() {
+        if (m_manager->CreateNewDocument() == nullptr) return false;
         EXPECT_EQ(Documents(), 2u);
         m_frame->GetDocumentNotebook()->SetSelection(0);
         EXPECT_EQ(m_frame->GetActiveDocument(), m_doc);
         Command(ID_FILE_CLOSE);
-        if (!PumpUntil([&] { return Documents() == 1; })) return nullptr;
+        if (!PumpUntil([&] { return Documents() == 1; })) return false;
         m_doc = m_frame->GetActiveDocument();
-        if (m_doc == nullptr) return nullptr;
+        return m_doc != nullptr;
+    }
+    // The document closed, and the project opened again in the window of a
+    // new world (File > New as the program's application makes it); the
+    // reopened document, or null (the failure recorded).
+    CWJEditDoc* CloseAndReopen(const std::string& project) {
+        if (!CloseIntoNewWorld()) return nullptr;
         Choose(project);
         Command(ID_FILE_OPEN);
         EXPECT_EQ(m_driver.Pending(), 0u);
@@ -1300,6 +1306,8 @@ TEST_F(FileCommandsTest, ANewBigWorldSavedHeadsTheRecentList) {
     ASSERT_FALSE(m_frame->GetRecentFiles().empty());
     EXPECT_EQ(m_frame->GetRecentFiles().front(), project);
 
+    // Opened where it is not open already (the window that made it holds it).
+    ASSERT_TRUE(CloseIntoNewWorld());
     const std::size_t before = Documents();
     Command(ID_FILE_MRU_FILE1);
     ASSERT_EQ(Documents(), before + 1);
@@ -1309,8 +1317,8 @@ TEST_F(FileCommandsTest, ANewBigWorldSavedHeadsTheRecentList) {
 }
 
 // New Big World with the sea and the water at level 1, saved, then opened
-// again by each road: from the recent list in a window of its own and into
-// the current window. Each time the levels come back, the sea that is on is
+// again by each road: into the current window and from the recent list in a
+// window of its own. Each time the levels come back, the sea that is on is
 // built, and the track exports with its header and no message.
 TEST_F(FileCommandsTest, ASavedSeaComesBackBuiltByEveryOpenAndTheTrackExports) {
     // The ground and the sea are drawn; the export writes its textures.
@@ -1347,20 +1355,24 @@ TEST_F(FileCommandsTest, ASavedSeaComesBackBuiltByEveryOpenAndTheTrackExports) {
         std::function<CWJEditDoc*()> open;
     };
     const Road roads[] = {
-        {"the recent list",
-         [&] {
-             m_frame->AddRecentFile(project);
-             const std::size_t before = Documents();
-             Command(ID_FILE_MRU_FILE1);
-             return Documents() == before + 1 ? static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back())
-                                              : nullptr;
-         }},
         {"File > Open in current",
          [&] {
              m_doc->Modify(false);
              Choose(project);
              Command(ID_FILE_OPEN_IN_CURRENT);
              return m_doc;
+         }},
+        // Where the window holding the project is closed (while it is open,
+        // the recent list comes back to it).
+        {"the recent list",
+         [&]() -> CWJEditDoc* {
+             m_doc->Modify(false);
+             if (!CloseIntoNewWorld()) return nullptr;
+             m_frame->AddRecentFile(project);
+             const std::size_t before = Documents();
+             Command(ID_FILE_MRU_FILE1);
+             return Documents() == before + 1 ? static_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().back())
+                                              : nullptr;
          }},
     };
     for (const Road& road : roads) {

@@ -286,6 +286,49 @@ TEST_F(WorldCommandsTest, TheFileANewBigWorldReplacedOpensAgainByEveryRoad) {
     }
 }
 
+// The world New Big World made is open in its window as an open of its
+// project file leaves it: that file opened again, by the Open dialog or
+// (once saved) by the recent list, comes back to this window and opens no
+// second one on the same project.
+TEST_F(WorldCommandsTest, TheNewBigWorldsProjectFileOpensNoSecondWindow) {
+    TempDir location;
+    m_driver.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue("Fresh");
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))->ChangeValue(location.Path());
+        Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+    });
+    Command(ID_WORLD_NEW_BIG_WORLD);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+    const std::string project = location.Path() + "/Fresh/Fresh.wld";
+    ASSERT_TRUE(std::filesystem::exists(project));
+    ASSERT_EQ(m_world->GetWJObjectNum(), 1);
+    const auto type = [&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(project);
+        Press(shown, wxID_OK);
+    };
+    const struct {
+        const char* road;
+        int command;
+    } roads[] = {{"the Open dialog", ID_FILE_OPEN}, {"the recent list after a Save", ID_FILE_MRU_FILE1}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        if (road.command == ID_FILE_OPEN) m_driver.RunInNextModal(type);
+        else Command(ID_FILE_SAVE);
+        Command(road.command);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        PumpPending();
+        EXPECT_EQ(m_manager->GetDocumentsVector().size(), 1u) << "a second window on the project";
+        EXPECT_EQ(m_frame->GetActiveDocument(), m_doc);
+        EXPECT_EQ(m_doc->m_pEngine->world, m_world);
+        EXPECT_EQ(m_world->GetWJObjectNum(), 1);
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+        while (m_manager->GetDocumentsVector().size() > 1) {
+            m_manager->CloseDocument(m_manager->GetDocumentsVector().back(), true);
+            PumpPending();
+        }
+    }
+}
+
 // A view shown again by a layout switch after New Big World shows the new
 // world at once: the frame it presents as the switch is made is of the new
 // world, with its counts, however recently it drew the world before (the
@@ -654,13 +697,23 @@ TEST_F(NewWorldViewTest, NewBigWorldIsShownFromAboveWholeAndAnOpenedWorldKeepsIt
 
     // An opened world keeps the cameras it stored: moved and saved, it opens
     // where it was left, not framed anew.
+    // (The window holds the project: File > Open in current reads it again.)
     m_doc->GetCamera(5)->position.Set(10.0f, 3.0f, -20.0f);
     wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_SAVE));
     PumpPending();
-    auto* opened = static_cast<CWJEditDoc*>(m_manager->CreateDocument(folder + "/Track.wld", wxDOC_SILENT));
-    ASSERT_NE(opened, nullptr);
-    ASSERT_NE(opened, m_doc);
-    for (int n = 1; n <= 6; ++n) ExpectSameCamera(*m_doc->GetCamera(n), *opened->GetCamera(n), n);
+    std::vector<CCamera> saved(6);
+    for (int n = 1; n <= 6; ++n) m_doc->GetCamera(n)->CopyTo(&saved[static_cast<std::size_t>(n - 1)]);
+    m_modal.RunInNextModal([&](wxDialog& shown) {
+        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(folder + "/Track.wld");
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        press.SetEventObject(shown.FindWindow(wxID_OK));
+        shown.FindWindow(wxID_OK)->ProcessWindowEvent(press);
+    });
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_OPEN_IN_CURRENT));
+    PumpPending();
+    ASSERT_EQ(m_modal.Pending(), 0u);
+    ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+    for (int n = 1; n <= 6; ++n) ExpectSameCamera(*m_doc->GetCamera(n), saved[static_cast<std::size_t>(n - 1)], n);
 }
 
 // A second New Big World in the split layout, made while an orthographic
@@ -708,6 +761,86 @@ TEST_F(NewWorldViewTest, ASecondNewBigWorldInTheSplitLayoutDrawsItsSea) {
     for (int frame = 0; frame < 4; ++frame) ASSERT_TRUE(NextFrame());
     EXPECT_GT(SeaShare(*perspective), 0.5 * firstSea) << "the first world's sea took " << firstSea;
     EXPECT_EQ(NewErrors(), "");
+}
+
+// A layout switch after New Big World, each view the switch shows having
+// drawn the world before: a view's first frame on its new device makes the
+// world's textures under the progress window, and no view is painted
+// meanwhile with the picture it kept of the world before, nor blank; each
+// is painted with the new world as soon as the switch is made.
+TEST_F(NewWorldViewTest, EachViewALayoutSwitchShowsAfterNewBigWorldIsPaintedOnlyWithTheNewWorld) {
+    const auto layout = [&](int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        m_frame->ProcessWindowEvent(command);
+    };
+    const auto canvases = [&](int id) {
+        std::vector<ui::RenderCanvas*> shown;
+        if (id == ID_SINGLE_VIEW) shown.push_back(m_view->GetCanvas());
+        else
+            for (CWJEditView* pane : m_doc->m_pSplitViews) shown.push_back(pane->GetCanvas());
+        return shown;
+    };
+    const auto allDrawn = [&](int id) {
+        for (ui::RenderCanvas* canvas : canvases(id))
+            if (!canvas->HasFrame()) return false;
+        return true;
+    };
+    NewBigWorld("Before", 2);
+    layout(ID_SPLIT_VIEW);
+    ASSERT_TRUE(PumpUntil([&] { return allDrawn(ID_SPLIT_VIEW); }));
+    layout(ID_SINGLE_VIEW);
+    ASSERT_TRUE(NextFrame());
+
+    // What the paints of the views shown by the switch show.
+    struct Watch {
+        bool on = false;
+        std::map<ui::RenderCanvas*, wxBitmap> before;
+        std::map<ui::RenderCanvas*, int> paints;
+        std::vector<std::string> wrong;
+    };
+    auto watch = std::make_shared<Watch>();
+    for (int id : {ID_SINGLE_VIEW, ID_SPLIT_VIEW})
+        for (ui::RenderCanvas* canvas : canvases(id))
+            canvas->Bind(wxEVT_PAINT, [watch, canvas](wxPaintEvent& event) {
+                event.Skip();
+                if (!watch->on || watch->before.count(canvas) == 0) return;
+                ++watch->paints[canvas];
+                if (!canvas->HasFrame()) watch->wrong.push_back("blank");
+                else if (canvas->LastFrame().IsSameAs(watch->before[canvas])) watch->wrong.push_back("the world before");
+            });
+    const struct {
+        const char* name;
+        int builtIn;
+        int switchTo;
+        const char* world;
+        int tiles;
+    } rows[] = {{"New Big World in the single view, then Split View", ID_SINGLE_VIEW, ID_SPLIT_VIEW, "First", 1},
+                {"New Big World in the split view, then Single View", ID_SPLIT_VIEW, ID_SINGLE_VIEW, "Second", 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        layout(row.builtIn);
+        ASSERT_TRUE(NextFrame());
+        watch->before.clear();
+        watch->paints.clear();
+        watch->wrong.clear();
+        for (ui::RenderCanvas* canvas : canvases(row.switchTo)) {
+            ASSERT_TRUE(canvas->HasFrame());
+            watch->before[canvas] = canvas->LastFrame();
+        }
+        NewBigWorld(row.world, row.tiles);
+        ASSERT_TRUE(NextFrame());
+        watch->on = true;
+        layout(row.switchTo);
+        const bool painted = PumpUntil([&] {
+            for (ui::RenderCanvas* canvas : canvases(row.switchTo))
+                if (watch->paints[canvas] == 0) return false;
+            return true;
+        });
+        PumpPending();
+        watch->on = false;
+        EXPECT_TRUE(painted) << "each view shown is painted";
+        EXPECT_EQ(watch->wrong, std::vector<std::string>{}) << "what the views were painted with";
+    }
 }
 
 // A world whose only block cannot be read (cut, garbage, empty, missing),

@@ -146,6 +146,17 @@ protected:
         return picked;
     }
 
+    // Pixels of the pane's last frame in the square selection's red.
+    int SquareRedPixels(int n) const {
+        const wxImage frame = Canvas(n)->LastFrame().ConvertToImage();
+        const unsigned char* rgb = frame.GetData();
+        const long pixels = static_cast<long>(frame.GetWidth()) * frame.GetHeight();
+        int red = 0;
+        for (long i = 0; i < pixels; ++i)
+            if (rgb[3 * i] > 200 && rgb[3 * i + 1] < 50 && rgb[3 * i + 2] < 50) ++red;
+        return red;
+    }
+
     std::set<DriverWindowKey> m_presented;
     const CWJObject* m_surface = nullptr;
     std::map<DriverWindowKey, Drawn> m_drawn;
@@ -218,6 +229,39 @@ TEST_F(FragmentationSurfaceViewsTest, TheAppliedSurfaceIsDrawnAsTheGroundAndPick
         m_surface = nullptr;
         // The next world replaces this one unsaved.
         m_doc->Modify(false);
+    }
+}
+
+// A square dragged with the panel's Select in one world is that world's:
+// after New Big World no pane draws it over the new ground, which shows as
+// the same new world shows without one.
+TEST_F(FragmentationSurfaceViewsTest, TheSquareOfTheWorldBeforeIsNotDrawnOverANewBigWorld) {
+    m_frame->GetToolsPanelTab()->CreatePages(m_doc);
+    m_frame->SetActiveDocument(m_doc);
+    NewBigWorld("Square0");
+    m_doc->ShowSplitViews();
+    ASSERT_TRUE(PumpUntil([&] { return m_doc->GetCamera(kTop)->GetViewportWidth() > 0; }));
+    Click(kTop, wxPoint(2, 2));
+    ASSERT_TRUE(Look());
+    int without[5] = {};
+    for (int n = 1; n <= 4; ++n) without[n] = SquareRedPixels(n);
+
+    PressPageButton(*m_frame, 1, 1045);
+    CToolPanel* panel = ToolPanelOf(*m_frame, 6);
+    PressPanel(panel, CDlgFragmentationSplineSurface::kSelect);
+    Drag(kTop, PixelIn(kTop, 6.0f, 6.0f), PixelIn(kTop, 42.0f, 42.0f));
+    ASSERT_TRUE(Look());
+    // The square's outline takes hundreds of pixels in each pane; the
+    // frame-rate line, also red, varies by a few.
+    for (int n = 1; n <= 4; ++n)
+        ASSERT_GT(SquareRedPixels(n), without[n] + 150) << "the square is drawn in view " << n;
+
+    m_doc->Modify(false);
+    NewBigWorld("Square1");
+    ASSERT_TRUE(Look());
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(testing::Message() << "view " << n);
+        EXPECT_LT(SquareRedPixels(n), without[n] + 50) << "the old square drawn over the new world";
     }
 }
 

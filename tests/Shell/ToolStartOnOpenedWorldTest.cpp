@@ -488,6 +488,70 @@ TEST_F(ToolStartTest, EveryToolButtonAndItsShownPanelAgreeAfterACloseAndAnOpen) 
     }
 }
 
+// The same with a second world open all along: a tool chosen in one world,
+// that world saved, closed (the other one shows) and opened again from the
+// recent list. The world opened shows the panel still shown with its
+// button pressed, and no other tool button; Select agreed before already.
+TEST_F(ToolStartTest, ToolButtonAndShownPanelAgreeAfterACloseAndAnOpenWithAnotherWorldOpen) {
+    struct Row {
+        const char* name;
+        int page;
+        int button;  // control number
+        int tool;
+    };
+    const Row rows[] = {
+        {"texture brush", 6, 1052, 40}, {"road", 2, 1055, 17},   {"hills", 2, 1044, 8},
+        {"box", 4, 1046, 32},           {"fragmentation", 1, 1045, 6}, {"select object", 0, 1001, 51},
+    };
+    CWorld other;
+    ASSERT_NE(AddFlatGridObject(other, 2, 0.0f, 0.0f, 0.0f), nullptr);
+    const std::string otherFile = m_files.File("Other.wjo");
+    ASSERT_EQ(other.SaveTo(otherFile.c_str(), -2), 1);
+    CToolsPanelTabCtrl* tabs = m_frame->GetToolsPanelTab();
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    const auto pressedTools = [&] {
+        std::set<std::string> pressed;
+        for (const Row& row : rows) {
+            CToolsPanelPage* page = tabs->GetPage(row.page);
+            const int index = page->FindButtonIndex(row.button);
+            if ((page->GetState(index) & 1) != 0 || (page->GetButton(index)->GetState() & 1u) != 0)
+                pressed.insert(row.name);
+        }
+        return pressed;
+    };
+    Open(otherFile);
+    CWJEditDoc* kept = Doc();
+    ASSERT_NE(kept, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(m_ground);
+        ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && Doc() != kept && container->GetDocument() == Doc(); }));
+        ASSERT_EQ(m_manager->GetDocumentsVector().size(), 2u);
+        ClickTab(row.page);
+        CToolsPanelPage* page = tabs->GetPage(row.page);
+        const int index = page->FindButtonIndex(row.button);
+        ASSERT_GE(index, 0);
+        if ((page->GetState(index) & 1) != 0) ClickOn(page->GetButton(index));
+        ClickOn(page->GetButton(index));
+        wxWindow* panel = container->GetPanelWindow(row.tool);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }));
+        ASSERT_EQ(pressedTools(), std::set<std::string>{row.name}) << "chosen";
+
+        Command(ID_FILE_SAVE);
+        Close();
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == kept && container->GetDocument() == kept; }));
+        Command(ID_FILE_MRU_FILE1);
+        ASSERT_TRUE(PumpUntil([&] { return Doc() != nullptr && Doc() != kept && container->GetDocument() == Doc(); }));
+        ASSERT_EQ(Doc()->GetFilename().utf8_string(), m_ground) << "the saved world came back";
+        PumpPending();
+        ASSERT_TRUE(panel->IsShownOnScreen()) << "the panel in view stays";
+        EXPECT_EQ(pressedTools(), std::set<std::string>{row.name}) << "the strip shows the panel's tool";
+        Close();
+        ASSERT_TRUE(PumpUntil([&] { return Doc() == kept; }));
+    }
+}
+
 namespace {
 
 // The clock standing at one reading: a view not redrawn continuously draws
