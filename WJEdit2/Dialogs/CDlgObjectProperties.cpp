@@ -14,6 +14,7 @@
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "platform/ui/WorkArea.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/button.h>
@@ -147,6 +148,11 @@ bool CDlgObjectProperties::OnInitDialog() {
     }
 
     if (GetSizer() != nullptr) GetSizer()->SetSizeHints(this);
+    // The window was placed for its size before the pages were made: placed
+    // again for its full size, over its owner and whole on the screen, so
+    // that OK and Cancel stay in reach.
+    CentreOnParent();
+    Move(ui::InsideArea(*this, GetPosition(), ui::WorkAreaOf(*this)));
 
     if (m_pPolygonsGrid != nullptr && m_pPolygon != nullptr) {
         SetPolygonsGrid(m_pPolygonsGrid);

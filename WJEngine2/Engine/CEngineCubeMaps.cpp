@@ -17,6 +17,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/Textures/PlaceholderTexture.h"
 #include "WJEngine2/World/CWorld.h"
 #include "render-driver/DriverTable.h"
 
@@ -323,6 +324,12 @@ void CEngine::GenerateImposters(CWJObject* object) {
         return;
     }
 
+    // The object is pictured as the perspective view shows it: a main
+    // texture that is missing is drawn with the placeholder.
+    CTexture* const placeholder = missingTexturePlaceholder;
+    const CTexturePack* packs = world != nullptr ? world->GetTexturePackList() : nullptr;
+    missingTexturePlaceholder = packs != nullptr ? packs->FindTextureInAllPacks(kPlaceholderTextureName) : nullptr;
+
     const CMatrix4 identity;
     bool complete = true;
     for (int n = 0; n < kViews && complete; ++n) {
@@ -375,6 +382,7 @@ void CEngine::GenerateImposters(CWJObject* object) {
         d.ReadBackRenderTarget(texture);
     }
 
+    missingTexturePlaceholder = placeholder;
     const bool kept = KeepOwnTextures(*object, old);
     if (!complete) {
         RestoreCamera(*this, previous);

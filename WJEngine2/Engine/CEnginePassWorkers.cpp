@@ -87,6 +87,16 @@ struct SShaderDraw {
     int pass[6];
 };
 
+// A main texture no pack holds (or the driver could not make) would leave
+// the grid undrawn: the perspective scene and the pictures taken of it show
+// the placeholder instead.
+CTexture* MainTextureToDraw(const CEngine& e, const CPolygonsGrid& grid) {
+    CTexture* main = grid.m_mainTexture;
+    if (e.missingTexturePlaceholder != nullptr && (main == nullptr || main->m_driverResource == nullptr))
+        main = e.missingTexturePlaceholder;
+    return main;
+}
+
 // Draws the grid when it is in view; stamps it either way.
 void DrawGrid(CEngine& e, const CMatrix4* matrix, CPolygonsGrid* grid, int kind, int shaderIndex,
               const SShaderDraw* shader) {
@@ -100,11 +110,7 @@ void DrawGrid(CEngine& e, const CMatrix4* matrix, CPolygonsGrid* grid, int kind,
     if (set == nullptr) return;
     if (kind == kRippleWater || kind == kSeaWater) e.waterDrawn = 1;
     DriverTable* d = e.driverTable;
-    // A main texture no pack holds (or the driver could not make) would
-    // leave the grid undrawn: the perspective scene shows the placeholder.
-    CTexture* main = grid->m_mainTexture;
-    if (e.missingTexturePlaceholder != nullptr && (main == nullptr || main->m_driverResource == nullptr))
-        main = e.missingTexturePlaceholder;
+    CTexture* main = MainTextureToDraw(e, *grid);
     if (shader == nullptr) {
         e.polygonsDrawn += d->DrawVIBByMaterialKind(set, static_cast<std::uint32_t>(kind), main,
                                                     grid->m_paintTexture, grid->m_bumpMapTexture,
@@ -276,7 +282,7 @@ void CEngine::DrawImposterSourceMaterialKind(int kind, int shaderIndex) {
             SRenderSet* set = grid != nullptr ? grid->GetRenderSet(shaderIndex) : nullptr;
             if (set == nullptr) continue;
             polygonsDrawn += driverTable->DrawVIBByMaterialKind(set, static_cast<std::uint32_t>(kind),
-                                                                grid->m_mainTexture, grid->m_paintTexture,
+                                                                MainTextureToDraw(*this, *grid), grid->m_paintTexture,
                                                                 grid->m_bumpMapTexture, grid->m_shadowMapTexture, 0,
                                                                 1, 2, 3);
         }

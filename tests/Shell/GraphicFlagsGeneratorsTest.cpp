@@ -2,9 +2,12 @@
 // export, on the built driver: an object file opened with File > Open, its
 // object selected with Edit > Select All and shown in Object Properties
 // (the views' Properties item), one flag box ticked with the pointer and the
-// dialog closed with OK, the generator run from the Tools menu, the world
-// exported with File > Export with the export's own calculations off. The
-// pictures are looked for in the object and in its record in the track file.
+// dialog closed with a click on OK, the generator run from the Tools menu,
+// the world exported with File > Export with the export's own calculations
+// off. The pictures are looked for in the object and in its record in the
+// track file; the imposter pictures of the views facing the object's faces
+// show them (the object has no main texture: it is drawn as the perspective
+// view draws it, with the placeholder).
 // "Imposters" and "CubeMap Env" make them; the game flags' boxes holding the
 // same bits ("Out Of Area ", "Valid on Race 0") make none.
 #include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
@@ -93,6 +96,14 @@ protected:
         press.SetEventObject(shown.FindWindow(id));
         shown.FindWindow(id)->ProcessWindowEvent(press);
     }
+    // Whether some texel of the read-back picture was drawn (opaque).
+    static bool Drawn(const CTexture* picture) {
+        if (picture == nullptr || picture->m_pixels == nullptr || picture->m_bitsPerPixel != 32) return false;
+        const std::size_t texels = std::size_t{picture->m_width} * picture->m_height;
+        for (std::size_t i = 0; i < texels; ++i)
+            if (picture->m_pixels[4 * i + 3] != 0) return true;
+        return false;
+    }
     // A click of the simulated mouse in the middle of the control.
     void ClickOn(wxWindow* control) {
         m_input.MouseMove(control->GetScreenRect().GetPosition() + control->GetSize() / 2);
@@ -122,7 +133,7 @@ protected:
         ASSERT_EQ(m_modal.Pending(), 0u);
     }
     // The box on Object Properties' Common page ticked with the pointer; OK
-    // pressed.
+    // clicked, in reach on the frame's 1280 x 800 screen.
     void TickInObjectProperties(int id) {
         m_modal.RunInNextModal([&](wxDialog& shown) {
             auto& dialog = dynamic_cast<CDlgObjectProperties&>(shown);
@@ -135,7 +146,14 @@ protected:
             ASSERT_FALSE(box->GetValue());
             ClickOn(box);
             EXPECT_TRUE(PumpUntil([&] { return box->GetValue(); })) << "the click did not tick the box";
-            Press(dialog, wxID_OK);
+            wxWindow* ok = dialog.FindWindow(wxID_OK);
+            EXPECT_TRUE(wxRect(m_frame->GetScreenRect().GetPosition(), wxSize(1280, 800))
+                            .Contains(ok->GetScreenRect()))
+                << "OK lies at " << ok->GetScreenRect().x << ", " << ok->GetScreenRect().y;
+            ClickOn(ok);
+            const bool closed = PumpUntil([&] { return !dialog.IsModal(); });
+            EXPECT_TRUE(closed) << "the click on OK did not close the dialog";
+            if (!closed) Press(dialog, wxID_OK);
         });
         Command(ID_CONTEXT_PROPERTIES);
         ASSERT_EQ(m_modal.Pending(), 0u);
@@ -190,9 +208,16 @@ TEST_P(GraphicFlagsGeneratorsTest, TheTickedGraphicFlagMakesThePicturesAndTheGam
     const std::vector<std::string> sixPictures(kImposterNames, kImposterNames + 6);
     if (imposters) {
         EXPECT_EQ(Names(object->GetTexturePack()), c.pictures ? sixPictures : std::vector<std::string>{});
+        // The front, right and top views face the object's three faces.
+        if (c.pictures && object->GetTexturePack() != nullptr) {
+            for (int view : {0, 1, 4})
+                EXPECT_TRUE(Drawn(object->GetTexturePack()->GetTexture(view))) << kImposterNames[view] << " is blank";
+        }
     } else {
         EXPECT_EQ(Names(object->GetCubMapEnvTextures()),
                   c.pictures ? std::vector<std::string>{"cubmapenv.tga"} : std::vector<std::string>{});
+        if (c.pictures && object->GetCubMapEnvTextures() != nullptr)
+            EXPECT_TRUE(Drawn(object->GetCubMapEnvTextures()->GetTexture(0))) << "the cube map is blank";
     }
 
     // The pictures in the object's record of the track file, after its
