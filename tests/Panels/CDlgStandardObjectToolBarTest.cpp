@@ -41,8 +41,10 @@ TEST_F(StandardObjectPageTest, TwoDocumentsKeepTheirOwnPressedButtons) {
     Click(4, 1047);
     first->StoreToolsPanelStates();
     auto second = std::make_unique<CWJEditDoc>();
+    // A document handed over for the first time takes the button of the
+    // panel shown, so that the strip and the panel agree.
     m_main->SetActiveDocument(second.get());
-    EXPECT_EQ(Pressed(4), std::vector<int>(8, 0));
+    EXPECT_EQ(Pressed(4), (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0}));
     Click(1, 1044);
     second->StoreToolsPanelStates();
 
