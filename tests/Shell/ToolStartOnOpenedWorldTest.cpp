@@ -425,17 +425,23 @@ TEST_F(ToolStartTest, SelectAndItsPanelAgreeInTheWindowLeftAndTheNextOpened) {
     }
 }
 
+// A tool button of the Tools Panel: its page, its control number and the tool
+// it chooses.
+namespace {
+struct ToolButtonRow {
+    const char* name;
+    int page;
+    int button;
+    int tool;
+};
+}  // namespace
+
 // Every tool a page's button chooses, chosen with a click, then File > Close
 // and File > Open: its panel, still shown, has its button pressed (word and
 // picture) in the world opened, as the strip and the panel showed before
 // the close; no other tool button is pressed.
 TEST_F(ToolStartTest, EveryToolButtonAndItsShownPanelAgreeAfterACloseAndAnOpen) {
-    struct Row {
-        const char* name;
-        int page;
-        int button;  // control number
-        int tool;
-    };
+    using Row = ToolButtonRow;
     const Row rows[] = {
         {"select object", 0, 1001, 51}, {"move object", 0, 1003, 48}, {"rotate object", 0, 1004, 49},
         {"scale object", 0, 1005, 50}, {"create poly line", 0, 1013, 1}, {"create pre world", 0, 1014, 2},
@@ -493,12 +499,7 @@ TEST_F(ToolStartTest, EveryToolButtonAndItsShownPanelAgreeAfterACloseAndAnOpen) 
 // recent list. The world opened shows the panel still shown with its
 // button pressed, and no other tool button; Select agreed before already.
 TEST_F(ToolStartTest, ToolButtonAndShownPanelAgreeAfterACloseAndAnOpenWithAnotherWorldOpen) {
-    struct Row {
-        const char* name;
-        int page;
-        int button;  // control number
-        int tool;
-    };
+    using Row = ToolButtonRow;
     const Row rows[] = {
         {"texture brush", 6, 1052, 40}, {"road", 2, 1055, 17},   {"hills", 2, 1044, 8},
         {"box", 4, 1046, 32},           {"fragmentation", 1, 1045, 6}, {"select object", 0, 1001, 51},
