@@ -74,6 +74,13 @@ bool Decode(const std::uint8_t* data, std::size_t size, Image& image, std::strin
 
     std::size_t count = static_cast<std::size_t>(width) * height;
     std::size_t pixelBytes = (depth + 7) / 8;
+    // The size the header declares is held against the bytes that follow it
+    // before anything is allocated: plain data needs every pixel's bytes, and
+    // run-length data gives at most 128 pixels for each packet of a header
+    // byte and one pixel.
+    std::size_t remaining = size - pos;
+    std::size_t mostPixels = rle ? remaining / (1 + pixelBytes) * 128 : remaining / pixelBytes;
+    if (count > mostPixels) return Fail(error, "the TGA file is cut short");
     std::vector<std::uint8_t> pixels(count * 4);
     auto emit = [&](const std::uint8_t* p, std::size_t index) {
         std::uint8_t* out = &pixels[index * 4];
@@ -91,7 +98,6 @@ bool Decode(const std::uint8_t* data, std::size_t size, Image& image, std::strin
     };
     std::size_t index = 0;
     if (!rle) {
-        if (count * pixelBytes > size - pos) return Fail(error, "the TGA file is cut short");
         for (; index < count; ++index) emit(data + pos + index * pixelBytes, index);
     } else {
         while (index < count) {

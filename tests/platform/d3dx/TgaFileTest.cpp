@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -67,4 +73,67 @@ TEST(TgaFile, BadFilesAndEveryCutFailCleanly) {
     EXPECT_EQ(image.pixels, (Bytes{0, 0, 0, 255}));
 }
 
+// A header may declare up to 65535 x 65535 pixels; a file of a few bytes
+// holds a handful. No more is allocated than the bytes there can give, for
+// plain and run-length data alike.
+TEST(TgaFile, ASizeTheBytesCannotHoldIsRefusedBeforeAnythingIsAllocated) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#endif
+    const struct {
+        const char* name;
+        unsigned side;  // width and height the header declares
+        Bytes file;
+    } cases[] = {
+        {"plain 24-bit", 65535, Join(Header(2, 0, 0, 24, 0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})},
+        {"run-length 32-bit", 65535, Join(Header(10, 0, 0, 32, 0), {0xFF, 1, 2, 3, 4, 0xFF, 5, 6, 7, 8})},
+        {"run-length grey", 40000, Join(Header(11, 0, 0, 8, 0), {0xFF, 1, 0xFF, 2, 0xFF, 3, 0xFF, 4})},
+        {"colour-mapped run-length", 65535, Join(Header(9, 0, 0, 8, 0, 1, 1, 24), {9, 8, 7, 0xFF, 0, 0xFF, 0})},
+    };
+    for (const auto& c : cases) {
+        Bytes file = c.file;
+        file[12] = file[14] = static_cast<std::uint8_t>(c.side & 0xFF);
+        file[13] = file[15] = static_cast<std::uint8_t>(c.side >> 8);
+        // The reader runs in a child whose address space leaves room for a
+        // few hundred megabytes more: a reader that allocates what the header
+        // declares (gigabytes) dies there instead of taking the machine.
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            rlim_t room = 512ull << 20;
+            std::FILE* statm = std::fopen("/proc/self/statm", "r");
+            unsigned long pages = 0;
+            if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) _exit(3);
+            std::fclose(statm);
+            limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + room;
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+            try {
+                tga::Image image;
+                std::string error;
+                bool decoded = tga::Decode(file.data(), file.size(), image, error);
+                _exit(!decoded && error == "the TGA file is cut short" ? 0 : 2);
+            } catch (...) {
+                _exit(4);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name << ": the reader died";
+        EXPECT_NE(WEXITSTATUS(status), 4) << c.name << ": the reader asked for more than the file can hold";
+        EXPECT_NE(WEXITSTATUS(status), 2) << c.name << ": the reader did not refuse the file as cut short";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.name;
+    }
+    // A run-length file whose packets really give the pixels it declares is
+    // read, however few its bytes: two packets of 128 pixels each.
+    Bytes full = Join(Header(10, 16, 16, 32, 0x20), {0xFF, 1, 2, 3, 4, 0xFF, 5, 6, 7, 8});
+    tga::Image image;
+    std::string error;
+    ASSERT_TRUE(tga::Decode(full.data(), full.size(), image, error)) << error;
+    EXPECT_EQ(image.pixels.size(), 16u * 16u * 4u);
+    EXPECT_EQ(image.pixels[255 * 4], 5);
+}
+
 }  // namespace
+
