@@ -27,9 +27,6 @@ jobs=${WJ_JOBS:-$(nproc)}
 # information (the sanitizer build's).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-# A miss is hashed from the compiler's own list of the files it read, so a
-# cold cache does not run the preprocessor a second time for every object.
-export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 
 # Runs the "gui" tests of a build folder in lanes at once (WJ_GUI_LANES; by
 # default three quarters of the cores, two at the least: a window test keeps
