@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
@@ -150,6 +151,82 @@ void DropImposterPictures(CWJObject& object) {
     if (pack->GetTextureNum() == 0) object.DeleteTexturePack();
 }
 
+// What a generator makes depends on the world alone: neither on what the
+// views show (the display options, the car and cockpit views, objects the
+// user hid) nor on what was drawn before (the fog and HDR state of the last
+// frame, the levels of detail the views chose, imposter pictures an earlier
+// run made). While it lives the display options stand as a new document has
+// them, the scene is drawn as a frame above the water draws it, and a main
+// texture that is missing shows the placeholder as in the perspective view.
+// (The passes draw every object whole, hidden ones too, while a cube map is
+// taken, and the source object alone while imposters are.) Everything is
+// given back when it ends.
+class PictureScope {
+public:
+    explicit PictureScope(CEngine& e)
+        : m_engine(e),
+          m_polygonMode(e.polygonMode),
+          m_lighting(e.lighting),
+          m_drawLandscape(e.drawLandscape),
+          m_drawRoad(e.drawRoad),
+          m_drawInserted(e.drawInserted),
+          m_monopolisticMode(e.monopolisticMode),
+          m_sceneDetail(e.sceneDetail),
+          m_carMode(e.carMode),
+          m_cockpitMode(e.cockpitMode),
+          m_fogOn(e.fogOn),
+          m_hdrTarget(e.hdrTarget),
+          m_noBlend(e.noBlend),
+          m_afterHDR(e.afterHDR),
+          m_placeholder(e.missingTexturePlaceholder) {
+        const CEngine fresh;
+        e.polygonMode = fresh.polygonMode;
+        e.lighting = fresh.lighting;
+        e.drawLandscape = fresh.drawLandscape;
+        e.drawRoad = fresh.drawRoad;
+        e.drawInserted = fresh.drawInserted;
+        e.monopolisticMode = fresh.monopolisticMode;
+        e.sceneDetail = fresh.sceneDetail;
+        e.carMode = 0;
+        e.cockpitMode = 0;
+        e.hdrTarget = 0;
+        e.noBlend = 0;
+        e.afterHDR = 0;
+        e.fogOn = 0;
+        e.driverTable->SetFog(1, 10, 0.0f, 0.25f, 0.4f, 50, 120);
+        const CTexturePack* packs = e.world != nullptr ? e.world->GetTexturePackList() : nullptr;
+        e.missingTexturePlaceholder =
+            packs != nullptr ? packs->FindTextureInAllPacks(kPlaceholderTextureName) : nullptr;
+    }
+    ~PictureScope() {
+        CEngine& e = m_engine;
+        e.polygonMode = m_polygonMode;
+        e.lighting = m_lighting;
+        e.drawLandscape = m_drawLandscape;
+        e.drawRoad = m_drawRoad;
+        e.drawInserted = m_drawInserted;
+        e.monopolisticMode = m_monopolisticMode;
+        e.sceneDetail = m_sceneDetail;
+        e.carMode = m_carMode;
+        e.cockpitMode = m_cockpitMode;
+        e.fogOn = m_fogOn;
+        e.hdrTarget = m_hdrTarget;
+        e.noBlend = m_noBlend;
+        e.afterHDR = m_afterHDR;
+        e.missingTexturePlaceholder = m_placeholder;
+    }
+    PictureScope(const PictureScope&) = delete;
+    PictureScope& operator=(const PictureScope&) = delete;
+
+private:
+    CEngine& m_engine;
+    std::uint8_t m_polygonMode, m_lighting, m_drawLandscape, m_drawRoad, m_drawInserted;
+    std::int32_t m_monopolisticMode;
+    std::uint8_t m_sceneDetail, m_carMode, m_cockpitMode, m_fogOn;
+    std::int32_t m_hdrTarget, m_noBlend, m_afterHDR;
+    CTexture* m_placeholder;
+};
+
 // The faces a run of cube maps has drawn of all it draws, while one runs
 // (see FaceCount); null otherwise.
 struct SFaceCount {
@@ -252,7 +329,10 @@ void TakeCubePicture(CEngine& e, CTexturePack* pack, std::uint32_t face, const c
     }
     CCamera* previous = e.currentCamera;
     CCamera camera;
-    DrawCubeFaces(e, camera, texture, point, excluded, true, drawing);
+    {
+        const PictureScope scope(e);
+        DrawCubeFaces(e, camera, texture, point, excluded, true, drawing);
+    }
     d.ReadBackCubeRenderTarget(texture);
     RestoreCamera(e, previous);
 }
@@ -324,14 +404,10 @@ void CEngine::GenerateImposters(CWJObject* object) {
         return;
     }
 
-    // The object is pictured as the perspective view shows it: a main
-    // texture that is missing is drawn with the placeholder.
-    CTexture* const placeholder = missingTexturePlaceholder;
-    const CTexturePack* packs = world != nullptr ? world->GetTexturePackList() : nullptr;
-    missingTexturePlaceholder = packs != nullptr ? packs->FindTextureInAllPacks(kPlaceholderTextureName) : nullptr;
-
     const CMatrix4 identity;
     bool complete = true;
+    std::optional<PictureScope> scope;
+    scope.emplace(*this);
     for (int n = 0; n < kViews && complete; ++n) {
         const SImposterView& view = kImposterViews[n];
         const float w = extents[view.width];
@@ -382,7 +458,7 @@ void CEngine::GenerateImposters(CWJObject* object) {
         d.ReadBackRenderTarget(texture);
     }
 
-    missingTexturePlaceholder = placeholder;
+    scope.reset();
     const bool kept = KeepOwnTextures(*object, old);
     if (!complete) {
         RestoreCamera(*this, previous);

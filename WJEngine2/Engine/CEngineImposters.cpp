@@ -89,7 +89,8 @@ void Vs(DriverTable& d, int reg, float x, float y, float z, float w) {
 }  // namespace
 
 void CEngine::RenderImposters() {
-    if (noBlend != 0) return;
+    // A cube map draws the objects themselves (see the pass workers).
+    if (noBlend != 0 || exclusion != 0) return;
     if (driverTable == nullptr || world == nullptr || currentCamera == nullptr) return;
     DriverTable& d = *driverTable;
     d.SetAlphaBlend(1, 5, 6);

@@ -41,7 +41,8 @@ bool PassesFilter(const CEngine& e, const CWJObject* object, int kind, int shade
     if (e.exclusion != 0 && object == e.excludedObject) return false;
     if (object->IsShaderUsed(shaderIndex) == 0) return false;
     if ((walk == Walk::FixedObjects || walk == Walk::ShaderObjects) && object->m_frameVisible == 0) return false;
-    if (object->m_hidden != 0 || object->m_frozen != 0) return false;
+    // What the views hide is in the world all the same: a cube map shows it.
+    if ((object->m_hidden != 0 && e.exclusion == 0) || object->m_frozen != 0) return false;
     if (e.drawingReflection != 0 && (object->m_graphicFlags & CWJObject::kGraphicWaterReflection) == 0) return false;
     if (e.drawingRefraction != 0 && (object->m_graphicFlags & CWJObject::kGraphicWaterRefraction) == 0) return false;
     if (e.monopolisticMode != 0 && object->m_monopolistic == 0) return false;
@@ -73,7 +74,10 @@ CPolygonsGrid* GridToDraw(const CEngine& e, const CWJObject* object, const CPatc
     CPolygonsGrid* main = patch->GetPolygonsGrid();
     if (main == nullptr || patch->m_temporary != 0) return nullptr;
     if (e.monopolisticMode != 0 && patch->m_monopolistic == 0) return nullptr;
-    if (level < 0) return main;
+    // A cube map shows every object whole: the levels of detail are the
+    // views' choice for their own camera, and a far object's imposter is
+    // a picture an earlier run may or may not have made.
+    if (level < 0 || e.exclusion != 0) return main;
     CPolygonsGrid* lod = patch->GetNearestLODPolygonsGrid(level);
     if (lod != nullptr) return lod;
     if (patch->m_landscape != 0) return nullptr;

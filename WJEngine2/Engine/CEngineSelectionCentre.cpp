@@ -5,6 +5,11 @@
 
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CLine.h"
+#include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CPreWorld.h"
+#include "WJEngine2/Curves/CPreWorldClosedContour.h"
+#include "WJEngine2/Curves/CPreWorldQuadStamp.h"
+#include "WJEngine2/Curves/CPreWorldSpline.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CWJObject.h"
@@ -13,84 +18,119 @@
 
 namespace {
 
-// The centre of the selection: the origin when nothing counts.
-CSpaceVertex SelectionCentre(CWorld* world) {
-    CSpaceVertex centre;
+// The sum of the selected places and their count.
+struct SCentreSum {
+    CSpaceVertex sum;
     float n = 0.0f;
-    if (world == nullptr) return centre;
-    const int selectedObjects = world->GetSelectedWJObjectNum();
-    for (int i = 0; i < selectedObjects; ++i) {
-        CWJObject* object = world->GetSelectedWJObject(i);
-        if (object == nullptr) continue;
-        if (object->GetRefWJObjectNum() == 0) {
-            centre += object->m_centre;
-            n += 1.0f;
-            continue;
+
+    void Add(const CSpaceVertex& p) {
+        sum += p;
+        n += 1.0f;
+    }
+};
+
+// A line's share: its own points' average once when it is selected as a
+// whole, else each of its selected points (the selected points of a line
+// move at the polygon and vertex levels).
+void AddLine(SCentreSum& c, const CLine* line) {
+    if (line == nullptr) return;
+    if (line->selected != 0) {
+        CSpaceVertex average;
+        line->GetAveragePoint(&average);
+        c.Add(average);
+        return;
+    }
+    for (int i = 0; i < line->GetPointNum(); ++i)
+        if (line->IsPointSelected(i) != 0) c.Add(*line->GetPoint(i));
+}
+
+// The centre of everything the transform commands move: the selected
+// objects (or their selected instances), lights, markers, scene cameras,
+// world lines and their selected points and the pre-world's. False, the
+// origin, when nothing is selected.
+bool SelectionCentre(CWorld* world, const CPreWorld* preWorld, CSpaceVertex* centre) {
+    SCentreSum c;
+    if (world != nullptr) {
+        const int selectedObjects = world->GetSelectedWJObjectNum();
+        for (int i = 0; i < selectedObjects; ++i) {
+            CWJObject* object = world->GetSelectedWJObject(i);
+            if (object == nullptr) continue;
+            if (object->GetRefWJObjectNum() == 0) {
+                c.Add(object->m_centre);
+                continue;
+            }
+            CSpaceVertex translation;
+            bool counted = false;
+            for (CWJObjectRef* ref = object->GetRefWJObjectList(); ref != nullptr; ref = ref->GetNextRefWJObject()) {
+                if (ref->m_selected == 0) continue;
+                ref->m_matrix.GetTranslation(&translation);
+                c.Add(translation + object->m_centre);
+                counted = true;
+            }
+            // The object's own placement when it is selected itself, or when
+            // only patches of it are (they are moved where it stands).
+            if (object->m_selectedOwn != 0 || !counted) {
+                object->m_objectMatrix.GetTranslation(&translation);
+                c.Add(translation + object->m_centre);
+            }
         }
-        CSpaceVertex translation;
-        if (object->m_selectedOwn != 0) {
-            object->m_objectMatrix.GetTranslation(&translation);
-            centre += translation + object->m_centre;
-            n += 1.0f;
+        if (world->GetLightList() != nullptr) {
+            for (int i = 0; i < world->GetLightNum(); ++i) {
+                CLight* light = world->GetLight(i);
+                if (light != nullptr && light->m_selected != 0) c.Add(*light->GetPosition());
+            }
         }
-        for (CWJObjectRef* ref = object->GetRefWJObjectList(); ref != nullptr; ref = ref->GetNextRefWJObject()) {
-            if (ref->m_selected == 0) continue;
-            ref->m_matrix.GetTranslation(&translation);
-            centre += translation + object->m_centre;
-            n += 1.0f;
+        if (CMarker* head = world->GetMarkerList()) {
+            for (int i = 0; i < head->GetMarkerNum(); ++i) {
+                CMarker* marker = head->GetMarker(i);
+                if (marker != nullptr && marker->m_selected != 0) c.Add(*marker->GetPosition());
+            }
+        }
+        if (CLine* head = world->GetLineList()) {
+            const int lines = head->CalcLineNum();
+            for (int i = 0; i < lines; ++i) AddLine(c, head->GetLine(i));
+        }
+        if (world->GetSceneCameraList() != nullptr) {
+            for (int i = 0; i < world->GetSceneCameraNum(); ++i) {
+                CSceneCamera* camera = world->GetSceneCamera(i);
+                if (camera != nullptr && camera->m_selected != 0) c.Add(*camera->GetPosition());
+            }
         }
     }
-    if (world->GetLightList() != nullptr) {
-        const int lights = world->GetLightNum();
-        for (int i = 0; i < lights; ++i) {
-            CLight* light = world->GetLight(i);
-            if (light == nullptr || light->m_selected == 0) continue;
-            centre += *light->GetPosition();
-            n += 1.0f;
+    if (preWorld != nullptr) {
+        for (CPreWorldSpline* spline = preWorld->GetSplineList(); spline != nullptr; spline = spline->GetNext()) {
+            AddLine(c, spline->GetLine());
+            AddLine(c, spline->GetSideLine1());
+            AddLine(c, spline->GetSideLine2());
         }
-    }
-    if (CLine* head = world->GetLineList()) {
-        const int lines = head->CalcLineNum();
-        for (int i = 0; i < lines; ++i) {
-            CLine* line = head->GetLine(i);
-            if (line == nullptr || line->selected == 0) continue;
-            CSpaceVertex average;
-            line->GetAveragePoint(&average);
-            centre += average;
-            n += 1.0f;
+        for (CPreWorldClosedContour* contour = preWorld->GetClosedContourList(); contour != nullptr;
+             contour = contour->GetNext()) {
+            AddLine(c, contour->GetLine());
         }
+        for (CPreWorldQuadStamp* stamp = preWorld->GetQuadStampList(); stamp != nullptr; stamp = stamp->GetNext())
+            AddLine(c, stamp->GetLine());
     }
-    if (world->GetSceneCameraList() != nullptr) {
-        const int cameras = world->GetSceneCameraNum();
-        for (int i = 0; i < cameras; ++i) {
-            CSceneCamera* camera = world->GetSceneCamera(i);
-            if (camera == nullptr || camera->m_selected == 0) continue;
-            centre += *camera->GetPosition();
-            n += 1.0f;
-        }
-    }
-    if (n > 0.0f) centre /= n;
-    return centre;
+    *centre = CSpaceVertex();
+    if (c.n <= 0.0f) return false;
+    *centre = c.sum;
+    *centre /= c.n;
+    return true;
 }
 
 }  // namespace
 
+// The gizmo stands on the selection, and only while there is one: a gizmo
+// at the origin for nothing would offer a drag that moves nothing.
 void CEngine::CalcMoveCentre() {
-    transformGizmo.moveShown = 0;
-    transformGizmo.selectionCentre = SelectionCentre(world);
-    transformGizmo.moveShown = 1;
+    transformGizmo.moveShown = SelectionCentre(world, preWorld, &transformGizmo.selectionCentre) ? 1 : 0;
 }
 
 void CEngine::CalcRotationCentre() {
-    transformGizmo.rotationShown = 0;
-    transformGizmo.selectionCentre = SelectionCentre(world);
-    transformGizmo.rotationShown = 1;
+    transformGizmo.rotationShown = SelectionCentre(world, preWorld, &transformGizmo.selectionCentre) ? 1 : 0;
 }
 
 void CEngine::CalcScalingCentre() {
-    transformGizmo.scalingShown = 0;
-    transformGizmo.selectionCentre = SelectionCentre(world);
-    transformGizmo.scalingShown = 1;
+    transformGizmo.scalingShown = SelectionCentre(world, preWorld, &transformGizmo.selectionCentre) ? 1 : 0;
 }
 
 void CEngine::MoveSelected(CCamera* camera, CVector3* offset, int level) {

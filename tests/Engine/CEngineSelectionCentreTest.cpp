@@ -93,27 +93,30 @@ struct TransformWorld {
 TEST(CEngineSelectionCentre, TheCentreOfTheSelection) {
     struct Case {
         const char* name;
-        std::function<void(CWorld&)> setUp;
+        std::function<void(CEngine&, CWorld&)> setUp;
         CSpaceVertex centre;
+        std::uint8_t shown;
     } cases[] = {
-        {"nothing selected", [](CWorld&) {}, P(0, 0, 0)},
+        {"nothing selected: no gizmo", [](CEngine&, CWorld& w) { AddWorldLine(w, {P(1, 1, 1), P(3, 1, 1)}); },
+         P(0, 0, 0), 0},
         {"a selected marker alone",
-         [](CWorld& w) {
+         [](CEngine&, CWorld& w) {
+             w.CreateNewMarker()->SetPosition(P(1, 1, 1));
              CMarker* m = w.CreateNewMarker();
              m->SetPosition(P(5, 5, 5));
              m->m_selected = 1;
          },
-         P(0, 0, 0)},
+         P(5, 5, 5), 1},
         {"an object without references: its box centre",
-         [](CWorld& w) {
+         [](CEngine&, CWorld& w) {
              CWJObject* o = AddBox(w, 1, P(1, 2, 3), 1.0f);
              o->m_objectMatrix = Translation(100, 0, 0);
              o->m_selectedOwn = 1;
              o->UpdateSelectionFlag();
          },
-         P(1, 2, 3)},
+         P(1, 2, 3), 1},
         {"only the second reference selected",
-         [](CWorld& w) {
+         [](CEngine&, CWorld& w) {
              CWJObject* o = AddFlatGridObject(w, 1, 0.0f, 0.0f, 0.0f);
              o->m_centre = P(1, 2, 3);
              o->m_objectMatrix = Translation(100, 0, 0);
@@ -123,33 +126,61 @@ TEST(CEngineSelectionCentre, TheCentreOfTheSelection) {
              second->m_selected = 1;
              o->UpdateSelectionFlag();
          },
-         P(21, 2, 3)},
+         P(21, 2, 3), 1},
+        {"only a patch of an object with references: where the object stands",
+         [](CEngine&, CWorld& w) {
+             CWJObject* o = AddFlatGridObject(w, 1, 0.0f, 0.0f, 0.0f);
+             o->m_centre = P(1, 2, 3);
+             o->m_objectMatrix = Translation(100, 0, 0);
+             o->AddNewRefWJObject()->m_matrix = Translation(10, 0, 0);
+             o->GetPatch(0)->SetSelected(1);
+             o->UpdateSelectionFlag();
+             ASSERT_EQ(w.GetSelectedWJObjectNum(), 1);
+         },
+         P(101, 2, 3), 1},
         {"a line of three points counts once beside a light",
-         [](CWorld& w) {
+         [](CEngine&, CWorld& w) {
              CLine* l = w.CreateNewLine();
              FillLine(l, {P(0, 0, 0), P(3, 0, 0), P(6, 0, 0)});
              l->selected = 1;
+             l->SetPointSelected(2, 1);
              CLight* light = w.CreateNewLight();
              light->SetPosition(P(1, 4, 0));
              light->m_selected = 1;
          },
-         P(2, 2, 0)},
+         P(2, 2, 0), 1},
+        {"the selected points of unselected lines, each",
+         [](CEngine&, CWorld& w) {
+             CLine* l = AddWorldLine(w, {P(0, 0, 0), P(3, 0, 0), P(6, 0, 0)});
+             l->SetPointSelected(1, 1);
+             l->SetPointSelected(2, 1);
+             AddWorldLine(w, {P(0, 9, 0), P(9, 9, 0)})->SetPointSelected(1, 1);
+         },
+         P(6, 3, 0), 1},
+        {"selected pre-world points",
+         [](CEngine& e, CWorld&) {
+             CPreWorldSpline* spline = e.GetPreWorld()->CreateNewSpline();
+             FillLine(spline->CreateNewLine(), {P(1, 2, 3), P(5, 2, 3)});
+             spline->GetLine()->SetPointSelected(1, 1);
+         },
+         P(5, 2, 3), 1},
         {"a scene camera",
-         [](CWorld& w) {
+         [](CEngine&, CWorld& w) {
              CSceneCamera* c = w.CreateNewSceneCamera();
              c->SetPosition(P(0, 6, 0));
              c->m_selected = 1;
          },
-         P(0, 6, 0)},
+         P(0, 6, 0), 1},
     };
     for (const Case& c : cases) {
         CEngine engine;
         engine.world = new CWorld;
-        c.setUp(*engine.world);
+        c.setUp(engine, *engine.world);
         engine.transformGizmo.selectionCentre = P(9, 9, 9);
+        engine.transformGizmo.moveShown = 1 - c.shown;
         engine.CalcMoveCentre();
         ExpectNear(engine.transformGizmo.selectionCentre, c.centre, c.name);
-        EXPECT_EQ(engine.transformGizmo.moveShown, 1) << c.name;
+        EXPECT_EQ(engine.transformGizmo.moveShown, c.shown) << c.name;
         EXPECT_EQ(engine.transformGizmo.rotationShown, 0) << c.name;
     }
 }
@@ -170,9 +201,16 @@ TEST(CEngineSelectionCentre, EachCentreOperationShowsItsOwnGizmo) {
     EXPECT_EQ(engine.transformGizmo.moveShown, 0);
     engine.CalcScalingCentre();
     EXPECT_EQ(engine.transformGizmo.scalingShown, 1);
+    // Each operation hides its own gizmo once nothing is selected.
+    o->m_selectedOwn = 0;
+    o->UpdateSelectionFlag();
+    engine.CalcScalingCentre();
+    EXPECT_EQ(engine.transformGizmo.scalingShown, 0);
+    EXPECT_EQ(engine.transformGizmo.rotationShown, 1);
     CEngine empty;
-    empty.CalcScalingCentre();
-    EXPECT_EQ(empty.transformGizmo.scalingShown, 1);
+    empty.transformGizmo.rotationShown = 1;
+    empty.CalcRotationCentre();
+    EXPECT_EQ(empty.transformGizmo.rotationShown, 0);
 }
 
 TEST(CEngineSelectionCentre, MoveReachesEveryKind) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Modelling/CBoxTool.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -266,6 +267,26 @@ std::map<std::string, std::string> FilesIn(const TempDir& dir) {
     return files;
 }
 
+// The export's five files in both folders, byte for byte the same.
+void ExpectSameFiles(const TempDir& first, const TempDir& second) {
+    const auto a = FilesIn(first);
+    const auto b = FilesIn(second);
+    ASSERT_EQ(a.size(), 5u);
+    ASSERT_EQ(b.size(), a.size());
+    for (const auto& [name, bytes] : a) {
+        ASSERT_EQ(b.count(name), 1u) << name;
+        const std::string& other = b.at(name);
+        ASSERT_EQ(other.size(), bytes.size()) << name;
+        std::size_t differing = 0;
+        std::size_t firstAt = bytes.size();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == other[i]) continue;
+            if (differing++ == 0) firstAt = i;
+        }
+        EXPECT_EQ(differing, 0u) << name << " differs in " << differing << " bytes from offset " << firstAt;
+    }
+}
+
 }  // namespace
 
 // File > Export with "Calculate EnvCubeMaps" on a new world with the sea on
@@ -313,21 +334,205 @@ TEST_F(CEngineCubeMapsGL, AnUnchangedWorldExportsTheSameBytesTwice) {
             ASSERT_EQ(world.ExportSceneToWJ2World(dir->File("track.trk").c_str()), 1);
             g_now += c.step;
         }
-        const auto a = FilesIn(first);
-        const auto b = FilesIn(second);
-        ASSERT_EQ(a.size(), 5u);
-        ASSERT_EQ(b.size(), a.size());
-        for (const auto& [name, bytes] : a) {
-            ASSERT_EQ(b.count(name), 1u) << name;
-            const std::string& other = b.at(name);
-            ASSERT_EQ(other.size(), bytes.size()) << name;
-            std::size_t differing = 0;
-            std::size_t firstAt = bytes.size();
-            for (std::size_t i = 0; i < bytes.size(); ++i) {
-                if (bytes[i] == other[i]) continue;
-                if (differing++ == 0) firstAt = i;
-            }
-            EXPECT_EQ(differing, 0u) << name << " differs from offset " << firstAt;
-        }
+        ExpectSameFiles(first, second);
     }
+}
+
+namespace {
+
+// A box of the box tool (no texture: its main texture is missing), w wide,
+// h high and deep, selected, moved by the offset as the Moving panel moves
+// it, and left unselected; its render sets made as a frame's buffer
+// management makes them.
+CWJObject* MovedBox(CEngine& engine, DriverTable* table, CCamera* camera, float w, float h, CVector3 offset) {
+    CBoxTool& tool = *engine.boxTool;
+    tool.m_width = tool.m_depth = w;
+    tool.m_height = h;
+    CWJObject* box = tool.OnCreateBox(nullptr);
+    if (box == nullptr) return nullptr;
+    CWorld& world = *engine.world;
+    world.CalcWJObjectNum();
+    world.UnselectAll();
+    box->m_selectedOwn = 1;
+    box->UpdateSelectionFlag();
+    engine.SwitchAllToMode(2, false);
+    engine.MoveSelected(camera, &offset, 1);
+    engine.SwitchAllToMode(3, true);
+    world.UpdateSelectedWJObjects();
+    world.UnselectAll();
+    box->m_driver = table;
+    box->PrepeareRenderSet();
+    return box;
+}
+
+}  // namespace
+
+// A box without its main texture in front of the point the world's cube map
+// is taken from: the face looking at it shows the box as the perspective
+// view does, with the default pack's placeholder, not the clear colour.
+TEST_F(CEngineCubeMapsGL, CubeMapsShowAnObjectWithoutItsMainTexture) {
+    LogCapture log;
+    StartAsTheEditor(log);
+    ASSERT_FALSE(HasFatalFailure());
+    CWorld& world = *engine.world;
+    world.materials[0] = SWorldMaterial{};
+    SetRGBA(world.materials[0].Emissive, 1, 1, 1, 1);
+    CWJObject* box = MovedBox(engine, table, &viewer, 20, 20, CVector3(0, 0, 0));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(MainGrid(box)->m_mainTexture, nullptr);
+    viewer.position.Set(0, 0, -40);
+    viewer.UpdateViewMatrix();
+    engine.GenerateWorldCubMapEnv();
+    EXPECT_EQ(engine.missingTexturePlaceholder, nullptr);
+    const CTexturePack* pack = world.GetCubMapEnvTexturePack();
+    ASSERT_NE(pack, nullptr);
+    const CTexture* texture = pack->GetTexture(0);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(texture->m_pixels, nullptr);
+    // Face 4 looks along +Z at the box's front, 30 away and 20 across.
+    const Picture face{texture, 4 * 512};
+    const std::uint32_t centre = face.At(256, 256);
+    EXPECT_FALSE(Near(centre, 0xFF10B4FF)) << std::hex << centre;
+    EXPECT_GT(Channel(centre, 0), 100) << std::hex << centre;
+    for (int c = 1; c < 3; ++c) EXPECT_NEAR(Channel(centre, c), Channel(centre, 0), 3) << std::hex << centre;
+    box->ReleaseRenderSet();
+}
+
+// File > Export with every picture generator on ("Calculate EnvCubeMaps",
+// "Calculate Imposters"), as a user runs it on a new world with the sea and
+// boxes: one with its own cube map and imposters near the view, one with
+// imposters far from it (drawn as an imposter by the view) and one the user
+// may hide. The views draw before and after each export. The first export
+// is the same, byte for byte, as every one after it, whatever the views
+// hide or how they draw.
+TEST_F(CEngineCubeMapsGL, EveryExportOfAWorldIsTheSameFromTheFirst) {
+    LogCapture log;
+    StartAsTheEditor(log);
+    ASSERT_FALSE(HasFatalFailure());
+    TempDir project;
+    NewWorldWithSea(project, -2.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    CWorld& world = *engine.world;
+    viewer.position.Set(48, 10, -20);
+    viewer.farDistance = 1000;
+    viewer.redrawAlways = 1;
+    viewer.UpdateViewMatrix();
+    CWJObject* near = MovedBox(engine, table, &viewer, 8, 8, CVector3(48, 4, 30));
+    ASSERT_NE(near, nullptr);
+    near->m_graphicFlags = CWJObject::kGraphicCubeMapEnv | CWJObject::kGraphicImposters;
+    CWJObject* far = MovedBox(engine, table, &viewer, 40, 20, CVector3(40, 10, 420));
+    ASSERT_NE(far, nullptr);
+    far->m_graphicFlags = CWJObject::kGraphicImposters;
+    CWJObject* other = MovedBox(engine, table, &viewer, 10, 10, CVector3(70, 5, 60));
+    ASSERT_NE(other, nullptr);
+    world.OnUpdateSpace();
+
+    struct FixedClock {
+        static std::uint32_t Now() { return 250000; }
+        FixedClock() { win32::SetClockForTests(&Now); }
+        ~FixedClock() { win32::SetClockForTests(nullptr); }
+    } clock;
+    auto frame = [&] {
+        ASSERT_EQ(Begin(&window), 1);
+        engine.RenderFrame(&viewer);
+        EndAndPresent();
+    };
+    // The document's export with both generators on, between two frames.
+    auto exportInto = [&](const TempDir& dir) {
+        frame();
+        engine.GenerateAllCubMapEnv();
+        engine.GenerateAllImposters();
+        ASSERT_EQ(world.ExportSceneToWJ2World(dir.File("track.trk").c_str()), 1);
+        frame();
+    };
+    frame();
+    ASSERT_EQ(far->m_levelOfDetail, 2);
+    TempDir first;
+    exportInto(first);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(far->GetTexturePack(), nullptr);
+    ASSERT_NE(near->GetCubMapEnvTextures(), nullptr);
+
+    const struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"the second export", [] {}, [] {}},
+        {"an object hidden in the views",
+         [&] {
+             other->m_selectedOwn = 1;
+             other->UpdateSelectionFlag();
+             world.HideSelected();
+             world.UnselectAll();
+         },
+         [&] { world.UnhideAll(); }},
+        {"the views in wireframe, unlit, without inserted objects, showing the selection alone",
+         [&] {
+             engine.polygonMode = 8;
+             engine.lighting = 0;
+             engine.drawInserted = 0;
+             engine.monopolisticMode = 1;
+         },
+         [&] {
+             const CEngine fresh;
+             engine.polygonMode = fresh.polygonMode;
+             engine.lighting = fresh.lighting;
+             engine.drawInserted = fresh.drawInserted;
+             engine.monopolisticMode = fresh.monopolisticMode;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        TempDir again;
+        exportInto(again);
+        ExpectSameFiles(first, again);
+        c.undo();
+    }
+    for (int i = 0; i < world.GetWJObjectNum(); ++i) world.GetWJObject(i)->ReleaseRenderSet();
+}
+
+// Imposter Generator run again and again on a fresh engine, with the views
+// drawing between the runs and however they draw: every run makes the same
+// six pictures as the first.
+TEST_F(CEngineCubeMapsGL, ImposterPicturesAreTheSameEveryRun) {
+    LogCapture log;
+    StartAsTheEditor(log);
+    ASSERT_FALSE(HasFatalFailure());
+    CWorld& world = *engine.world;
+    viewer.redrawAlways = 1;
+    CWJObject* box = MovedBox(engine, table, &viewer, 8, 6, CVector3(0, 0, 300));
+    ASSERT_NE(box, nullptr);
+    box->m_graphicFlags = CWJObject::kGraphicImposters;
+    world.OnUpdateSpace();
+    auto pictures = [&] {
+        std::vector<std::string> bytes;
+        const CTexturePack* pack = box->GetTexturePack();
+        for (int n = 0; pack != nullptr && n < 6; ++n) {
+            const CTexture* texture = pack->GetTexture(n);
+            if (texture == nullptr || texture->m_pixels == nullptr) continue;
+            bytes.emplace_back(reinterpret_cast<const char*>(texture->m_pixels), 64 * 64 * 4);
+        }
+        return bytes;
+    };
+    engine.GenerateAllImposters();
+    const std::vector<std::string> first = pictures();
+    ASSERT_EQ(first.size(), 6u);
+    const struct Case {
+        const char* what;
+        std::uint8_t polygonMode, lighting;
+    } cases[] = {{"as before", 4, 1}, {"the views drawing no polygons", 1, 1}, {"the views unlit", 4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.polygonMode = c.polygonMode;
+        engine.lighting = c.lighting;
+        ASSERT_EQ(Begin(&window), 1);
+        engine.RenderFrame(&viewer);
+        EndAndPresent();
+        engine.GenerateAllImposters();
+        const std::vector<std::string> again = pictures();
+        ASSERT_EQ(again.size(), 6u);
+        for (int n = 0; n < 6; ++n) EXPECT_TRUE(again[n] == first[n]) << "view " << n;
+    }
+    box->ReleaseRenderSet();
 }
