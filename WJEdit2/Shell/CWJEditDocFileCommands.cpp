@@ -3,8 +3,9 @@
 //
 // Paths are full paths from the file dialogs; the working folder never
 // changes. Each failure the user caused is told once: a file that does not
-// load gets the "Cannot open" message and changes nothing; a save or export
-// the world refused without a message of its own gets the world's text.
+// load gets the "Cannot open" message and changes nothing; a save the world
+// refused without a message of its own gets the world's text; an export that
+// fails names the file it could not write and why.
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"

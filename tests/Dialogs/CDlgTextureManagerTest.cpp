@@ -663,6 +663,7 @@ TEST_F(TextureManagerTest, OpenRefusesANameTheWorldHasAlready) {
     CTexturePack* own = AddPack("own.trc");
     AddRaw(*own, "mine.tga", 1, 1, 24);
     m_mgr->RefreshPackList();
+    std::filesystem::create_directories(m_dir.File("world2/Textures"));
     for (const char* name : {"OWN.trc", "more.trc"}) {
         CTexturePack pack;
         AddRaw(pack, "theirs.tga", 1, 1, 24);
