@@ -6,11 +6,13 @@
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/Textures/CWJImage.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/SaveFailure.h"
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/BrowseForFolder.h"
 #include "platform/ui/DataExchange.h"
@@ -43,13 +45,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr const char* kSavingError = "There was an error, on saving file";
 constexpr const char* kReplaceQuestion =
     "Texture with such name is already present in the texture pack. Do it replace?";
 constexpr const char* kPackFilter = "Texture pack (*.trc)|*.trc|All Files (*.*)|*.*||";
@@ -101,7 +103,56 @@ void RebindTextures(CWorld& world) {
     world.UpdateLightTexturePointers();
 }
 
-void ShowSavingError() { ui::MessageBox(kSavingError, "Error", win32::MB_OK | win32::MB_ICONERROR); }
+// The name of the world's main pack named `name` (in any letter case);
+// null when none is.
+const char* OpenPackNamed(const CWorld& world, const std::string& name) {
+    for (CTexturePack* open = world.texturePackList != nullptr ? world.texturePackList->FindFirstNode() : nullptr;
+         open != nullptr; open = open->GetNextNode()) {
+        const char* openName = open->GetTexturePackName();
+        if (openName != nullptr && LowerCase(openName) == LowerCase(name)) return openName;
+    }
+    return nullptr;
+}
+
+// The files Insert could not take, one line each, told in one box.
+void ShowRefusedImages(const std::string& lines) {
+    if (!lines.empty()) ui::MessageBox(lines.substr(1), "Error", win32::MB_OK | win32::MB_ICONERROR);
+}
+
+// The line of a file Insert could not take, with the reader's reason.
+std::string RefusedImageLine(const std::string& path, const std::string& reason) {
+    return "\nCannot insert \"" + path + "\": " + (reason.empty() ? "it cannot be read" : reason) + ".";
+}
+
+// Runs the writes of one command in a set of files, so that they replace
+// the files before them together or not at all; a failure is told with
+// the file that failed and why. False when it failed.
+bool WriteOrTell(const std::string& path, const std::function<bool()>& write) {
+    bool written = false;
+    std::string file = path;
+    int error = 0;
+    {
+        CReplacingFileSet set;
+        written = write() && set.Commit();
+        if (!written) {
+            set.Abandon();
+            if (set.Failed() && !set.FailedPath().empty()) {
+                file = set.FailedPath();
+                error = set.FailedError();
+            }
+        }
+    }
+    if (!written) ui::MessageBox(SaveFailureText(file, error), "Error", win32::MB_OK | win32::MB_ICONERROR);
+    return written;
+}
+
+// The pack written to its own file, or the failure told.
+bool SavePackOrTell(CTexturePack& pack) {
+    const char* path = pack.GetTexturePackPath();
+    const char* name = pack.GetTexturePackName();
+    return WriteOrTell(path != nullptr ? path : (name != nullptr ? name : ""),
+                       [&pack, path] { return pack.SaveTexturePackToFile(path); });
+}
 
 // Writes the texture's image as stored (rows bottom first, colour bytes as
 // the TGA file held them, the palette of an 8-bit texture), so that the file
@@ -597,10 +648,7 @@ void CDlgTextureManager::OnButtonNew() {
     // into the world's Textures under that name: a second pack of a name
     // would be dropped there. One of a name is open, so none is made.
     const std::string name = FileNameOf(path);
-    for (CTexturePack* open = world->texturePackList != nullptr ? world->texturePackList->FindFirstNode() : nullptr;
-         open != nullptr; open = open->GetNextNode()) {
-        const char* openName = open->GetTexturePackName();
-        if (openName == nullptr || LowerCase(openName) != LowerCase(name)) continue;
+    if (const char* openName = OpenPackNamed(*world, name)) {
         const std::string text = "A texture pack named \"" + std::string(openName) +
                                  "\" is open already. The world keeps its packs by their names, so a second "
                                  "one of that name would be lost on saving. Please choose another name.";
@@ -619,7 +667,7 @@ void CDlgTextureManager::OnButtonNew() {
     pack->m_modified = 1;
     // The pack stays open when its file cannot be written; the project save
     // writes it later.
-    if (!pack->SaveTexturePack()) ShowSavingError();
+    SavePackOrTell(*pack);
     // The new pack is the current one: what is inserted next goes into it.
     AddPackName(pack->GetTexturePackName());
     m_pPackList->SetSelection(static_cast<int>(m_pPackList->GetCount()) - 1);
@@ -644,19 +692,22 @@ void CDlgTextureManager::OnButtonOpen() {
     std::snprintf(m_pDocument->m_szLastTexturePackFile, sizeof m_pDocument->m_szLastTexturePackFile, "%s",
                   folder.c_str());
     bool opened = false;
+    // One line per file refused, told once the others are open.
+    std::string refused;
     for (const std::string& path : dialog.GetPathNames()) {
         const std::size_t slash = path.rfind('/');
         if (slash == std::string::npos) continue;
         const std::string name = path.substr(slash + 1);
+        // The world's file names its packs by name and its opening loads
+        // one of a name: a second pack of a name (the same file again
+        // included) would be lost on saving, so it is not opened.
+        if (const char* taken = OpenPackNamed(*world, name)) {
+            refused += "\n\"" + path + "\" was not opened: a texture pack named \"" + taken + "\" is open already.";
+            continue;
+        }
         CTexturePack* pack = world->CreateNewTexturePack();
         if (pack == nullptr) {
             WJ_LOG_FAILURE("Error: CDlgTextureManager::OnButtonOpen() = NULL ");
-            break;
-        }
-        if (world->FindTexturePack(path.c_str()) != nullptr &&
-            ui::MessageBox("The Texture pack with such path is possible loaded. Do you want to load this one yet?",
-                           "WJEdit 2", win32::MB_OKCANCEL) != win32::IDOK) {
-            world->DeleteTexturePack(pack);
             break;
         }
         if (!pack->LoadTexturePack(path.c_str())) {
@@ -676,6 +727,11 @@ void CDlgTextureManager::OnButtonOpen() {
     }
     UpdateButtons();
     DrawPreview();
+    if (!refused.empty())
+        ui::MessageBox(refused.substr(1) + "\nThe world keeps its texture packs by their names, so a second pack of a "
+                                           "name would be lost on saving. Close the open one first, or give the "
+                                           "file another name.",
+                       "Warning", win32::MB_OK | win32::MB_ICONWARNING);
 }
 
 void CDlgTextureManager::OnButtonClose() {
@@ -724,7 +780,7 @@ void CDlgTextureManager::OnButtonInsert() {
         // cannot be read leaves the pack's texture in place.
         std::string reason;
         if (pack->InsertTGATextureInto(path.c_str(), name.c_str(), &reason) == nullptr) {
-            refused += "\nCannot insert \"" + path + "\": " + (reason.empty() ? "it cannot be read" : reason) + ".";
+            refused += RefusedImageLine(path, reason);
             continue;
         }
         inserted = true;
@@ -744,7 +800,7 @@ void CDlgTextureManager::OnButtonInsert() {
     UpdateButtons();
     FillCurrentList();
     DrawPreview();
-    if (!refused.empty()) ui::MessageBox(refused.substr(1), "Error", win32::MB_OK | win32::MB_ICONERROR);
+    ShowRefusedImages(refused);
 }
 
 void CDlgTextureManager::OnButtonInsertwholedir() {
@@ -755,6 +811,8 @@ void CDlgTextureManager::OnButtonInsertwholedir() {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     bool inserted = false;
     bool replaced = false;
+    // One line per image refused, told once the others are in.
+    std::string refused;
     if (!folder.empty()) {
         const std::string folderName = LowerCase(FileNameOf(folder));
         const std::size_t tga = folderName.find(".tga");
@@ -796,8 +854,13 @@ void CDlgTextureManager::OnButtonInsertwholedir() {
             for (const win32::FindData& entry : entries) {
                 if (entry.isFolder || !IsTgaName(entry.name)) continue;
                 const std::string frameName = "Frame" + std::to_string(count);
-                CTexture* frame = pack->InsertTGATextureInto((folder + "/" + entry.name).c_str(), frameName.c_str());
-                if (frame == nullptr) continue;
+                const std::string file = folder + "/" + entry.name;
+                std::string reason;
+                CTexture* frame = pack->InsertTGATextureInto(file.c_str(), frameName.c_str(), &reason);
+                if (frame == nullptr) {
+                    refused += RefusedImageLine(file, reason);
+                    continue;
+                }
                 frame->m_kind = CTexture::kGroupMember;
                 frame->m_groupNumber = head->m_groupNumber;
                 last->SetNextInGroup(frame);
@@ -821,7 +884,12 @@ void CDlgTextureManager::OnButtonInsertwholedir() {
                         break;
                     replaceAll = true;
                 }
-                if (pack->InsertTGATextureInto((folder + "/" + entry.name).c_str(), name.c_str()) == nullptr) continue;
+                const std::string file = folder + "/" + entry.name;
+                std::string reason;
+                if (pack->InsertTGATextureInto(file.c_str(), name.c_str(), &reason) == nullptr) {
+                    refused += RefusedImageLine(file, reason);
+                    continue;
+                }
                 inserted = true;
                 if (clash != nullptr) {
                     DeleteWorldTexture(world, pack, clash);
@@ -842,6 +910,7 @@ void CDlgTextureManager::OnButtonInsertwholedir() {
         pack->m_modified = 1;
         SetModified();
     }
+    ShowRefusedImages(refused);
 }
 
 void CDlgTextureManager::OnButtonExporttextureTofile() {
@@ -852,7 +921,8 @@ void CDlgTextureManager::OnButtonExporttextureTofile() {
     if (dialog.DoModal() != win32::IDOK) return;
     const std::string path = dialog.GetPathName();
     if (texture->m_kind != CTexture::kGroupHead) {
-        if (ExportTexture(*texture, path) < 0) ShowSavingError();
+        // No image (logged) is no file to tell of.
+        WriteOrTell(path, [&] { return ExportTexture(*texture, path) >= 0; });
         return;
     }
     // The frames go into "anim." + the file name, beside the chosen file.
@@ -868,14 +938,16 @@ void CDlgTextureManager::OnButtonExporttextureTofile() {
         ui::MessageBox("Error on creating set directory for anim texture", "WJEdit 2", win32::MB_OK);
         return;
     }
-    bool failed = false;
-    for (CTexture* frame = texture->GetNextInGroup(); frame != nullptr && frame != texture;
-         frame = frame->GetNextInGroup()) {
-        if (frame->m_kind != CTexture::kGroupMember) continue;
-        if (ExportTexture(*frame, folder + "/" + (frame->GetName() != nullptr ? frame->GetName() : "")) < 0)
-            failed = true;
-    }
-    if (failed) ShowSavingError();
+    WriteOrTell(folder, [&] {
+        bool failed = false;
+        for (CTexture* frame = texture->GetNextInGroup(); frame != nullptr && frame != texture;
+             frame = frame->GetNextInGroup()) {
+            if (frame->m_kind != CTexture::kGroupMember) continue;
+            if (ExportTexture(*frame, folder + "/" + (frame->GetName() != nullptr ? frame->GetName() : "")) < 0)
+                failed = true;
+        }
+        return !failed;
+    });
 }
 
 void CDlgTextureManager::OnButtonDelete() {
@@ -889,7 +961,7 @@ void CDlgTextureManager::OnButtonDelete() {
     SetModified();
     UpdateButtons();
     FillCurrentList();
-    if (!pack->SaveTexturePackToFile(pack->GetTexturePackPath())) ShowSavingError();
+    SavePackOrTell(*pack);
     DeletePreview();
     DrawPreview();
     UpdateButtons();
@@ -973,7 +1045,7 @@ void CDlgTextureManager::OnKillfocusNormalMap() {
     const auto amplitude = static_cast<std::uint8_t>(m_nNormalMapAmplitude & 0xFF);
     const bool changed = texture->m_normalMapAmplitude != amplitude;
     texture->m_normalMapAmplitude = amplitude;
-    if (!pack->SaveTexturePack()) ShowSavingError();
+    SavePackOrTell(*pack);
     pack->CreateDriverTexture(texture);
     if (changed) {
         pack->m_modified = 1;

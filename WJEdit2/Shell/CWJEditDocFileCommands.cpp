@@ -3,8 +3,9 @@
 //
 // Paths are full paths from the file dialogs; the working folder never
 // changes. Each failure the user caused is told once: a file that does not
-// load gets the "Cannot open" message and changes nothing; a save or export
-// the world refused without a message of its own gets the world's text.
+// load gets the "Cannot open" message and changes nothing; a save the world
+// refused without a message of its own gets the world's text; an export that
+// fails names the file it could not write and why.
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
@@ -15,10 +16,12 @@
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEngine2/2DEngine/C2DMEngine.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Tools/CLightCompiler.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/World/SaveFailure.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/FileDialogFlags.h"
@@ -110,6 +113,37 @@ int ExportKindOf(const std::string& path, int filterIndex) {
 // The world refused and showed nothing: the text, once.
 void ReportUnlessShown(int result, int boxesBefore, const char* text) {
     if (result == 0 && EngineBoxesShown() == boxesBefore) ui::MessageBox(text, "Error", win32::MB_OK);
+}
+
+// Runs an export with its files in one set, so that they replace the files
+// before them together, or none does; an export that fails is told with the
+// file that failed and why (the world tells nothing while the set is
+// open).
+void ExportAndTell(CWorld& world, const std::string& path, int (*exporter)(CWorld&, const char*)) {
+    const int boxes = EngineBoxesShown();
+    int result = 0;
+    std::string file = path;
+    std::string reason;
+    {
+        CReplacingFileSet set;
+        result = exporter(world, path.c_str());
+        if (result != 0 && !set.Commit()) result = 0;
+        if (result == 0) {
+            set.Abandon();
+            if (set.Failed() && !set.FailedPath().empty()) {
+                file = set.FailedPath();
+                reason = SaveFailureReason(set.FailedError());
+            } else if (world.GetWJObjectList() == nullptr) {
+                reason = "The world has no objects to export.";
+            } else {
+                reason = SaveFailureReason(0);
+            }
+        }
+    }
+    if (result != 0 || EngineBoxesShown() != boxes) return;
+    ui::MessageBox(std::string(kExportError) + " \"" + file + "\":\n" + reason +
+                       "\nThe files on disk are as they were before this export.",
+                   "Error", win32::MB_OK);
 }
 
 // The document's options on a world before it opens: the world looks for
@@ -473,9 +507,8 @@ void CWJEditDoc::OnFileExport() {
     if (dialog.DoModal() == win32::IDOK) {
         const std::string path = dialog.GetPathName();
         SetFolder(m_szLastExportPath, dialog.GetFolderPath());
-        const int boxes = EngineBoxesShown();
         if (ExportKindOf(path, dialog.GetFilterIndex()) == 2) {
-            ReportUnlessShown(g_calls.exportCar(*world, path.c_str()), boxes, kExportError);
+            ExportAndTell(*world, path, g_calls.exportCar);
         } else if (options.DoModal() == win32::IDOK) {
             // The switches are kept before anything runs, also when the export fails.
             m_nExportWJ2CalcNormals = static_cast<std::uint8_t>(options.m_nCalcNormals);
@@ -501,8 +534,7 @@ void CWJEditDoc::OnFileExport() {
                 Modify(true);
                 InvalidateAllViews();
             }
-            const int exportBoxes = EngineBoxesShown();
-            ReportUnlessShown(g_calls.exportTrack(*world, path.c_str()), exportBoxes, kExportError);
+            ExportAndTell(*world, path, g_calls.exportTrack);
         }
     }
     SaveSettings();

@@ -80,7 +80,8 @@ int CWorld::ExportCarToWJ2(const char* path) {
     ShowProgress(0);
     if (!ok) {
         WJ_LOG_FAILURE(kCarError);
-        ShellMessageBox(kExportMessage, "Error", win32::MB_OK);
+        // Run in a set of files, the set's owner tells, naming the file.
+        if (CReplacingFileSet::Open() == nullptr) ShellMessageBox(kExportMessage, "Error", win32::MB_OK);
         return 0;
     }
     return 1;

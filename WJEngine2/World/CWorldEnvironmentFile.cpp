@@ -1109,6 +1109,10 @@ void ResetToNewWorld(CWorld& world) {
     DeleteFromLast(world.damRoadList, [&world](CDamRoad* damRoad) { return world.DeleteDamRoad(damRoad); });
     world.CalcLightNum();
     DeleteFromLast(world.sceneCameraList, [&world](CSceneCamera* camera) { return world.DeleteSceneCamera(camera); });
+    // The paint and shadow maps of the old world's blocks are theirs (their
+    // files lie in its folder): the new world's are made for its blocks.
+    world.DeleteAllTexturePackPaint();
+    world.DeleteAllTexturePackShadowMap();
     const CWorld fresh;
     CopyStoredSettings(fresh, world);
     world.DeleteCubMapEnvTextures();

@@ -87,6 +87,13 @@ CWorldProject::SReadBlock* FindRead(CWorldProject& project, std::int32_t id) {
     return nullptr;
 }
 
+const CWorldProject::SReadBlock* FindRead(const CWorldProject& project, std::int32_t id) {
+    for (const CWorldProject::SReadBlock& entry : project.m_readBlocks) {
+        if (entry.id == id) return &entry;
+    }
+    return nullptr;
+}
+
 void ForgetRead(CWorldProject& project, std::int32_t id) {
     auto& blocks = project.m_readBlocks;
     blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [id](const auto& entry) { return entry.id == id; }),
@@ -106,6 +113,27 @@ int BlockIndexOf(const CWorldProject& project, std::int32_t id) {
         if (BlockIdAt(project, i) == id) return i;
     }
     return -1;
+}
+
+// A block whose file a project's save writes: its first entry is flagged
+// for loading and its file was read whole.
+bool SavesBlock(const CWorldProject& project, std::int32_t id) {
+    const int index = BlockIndexOf(project, id);
+    const CWorldProject::SReadBlock* read = FindRead(project, id);
+    return index >= 0 && project.GetWJOLoadFlag(index) != 0 && read != nullptr && !read->failed;
+}
+
+// Why a save does not write block `id`: a block the project does not have,
+// one whose file could not be read, or one not loaded.
+std::string UnsavedBlock(const CWorldProject& project, std::int32_t id) {
+    const int index = BlockIndexOf(project, id);
+    std::string text = "block " + std::to_string(id);
+    if (index < 0) return text + ", a block the project does not have";
+    const char* path = project.GetWJOPath(index);
+    text += " (\"" + std::string(path != nullptr ? path : "") + "\")";
+    const CWorldProject::SReadBlock* read = FindRead(project, id);
+    if (read != nullptr && read->failed) return text + ", whose file could not be read and is kept as it is";
+    return text + ", which is not loaded";
 }
 
 // The index of the block a loading pass reads after block `current` (ID
@@ -180,7 +208,81 @@ std::vector<std::string> SavedFolders(const CWorldProject& project) {
     return folders;
 }
 
+// True when `path` lies in `folder` or below it, judged on the names as
+// the save's set judges them.
+bool LiesIn(const std::string& folder, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path base = fs::absolute(fs::path(folder), error).lexically_normal();
+    if (error) return false;
+    const fs::path full = fs::absolute(fs::path(path), error).lexically_normal();
+    if (error) return false;
+    const fs::path relative = full.lexically_relative(base);
+    return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+
+std::string Quoted(const char* text) { return "\"" + std::string(text != nullptr ? text : "") + "\""; }
+
+// The blocks a save writes, for the user to choose from.
+std::string SavedBlockNumbers(const CWorldProject& project) {
+    std::string numbers;
+    for (int i = 0; i < project.GetWJONum(); ++i) {
+        const std::int32_t id = BlockIdAt(project, i);
+        if (BlockIndexOf(project, id) != i || !SavesBlock(project, id)) continue;
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(id);
+    }
+    return numbers.empty() ? "none is loaded" : numbers;
+}
+
 }  // namespace
+
+std::string ProjectSaveRefusal(const CWorld& world) {
+    const CWorldProject* project = world.project;
+    if (project == nullptr) return std::string();
+    const char* folder = project->GetProjectDirPath();
+    std::string refusal = TexturePacksSaveRefusal(world, folder != nullptr ? folder : "");
+    if (!refusal.empty()) return refusal;
+
+    // Every object goes into the file of its block: one whose block the
+    // save does not write would be lost.
+    constexpr std::size_t kNamed = 8;
+    std::size_t lost = 0;
+    for (CWJObject* object = world.GetWJObjectList() != nullptr ? world.GetWJObjectList()->FindFirstNode() : nullptr;
+         object != nullptr; object = object->GetNextWJObject()) {
+        if (object->GetPatchList() == nullptr || SavesBlock(*project, object->m_blockNumber)) continue;
+        if (++lost > kNamed) continue;
+        const char* name = object->GetName();
+        const std::string named = name != nullptr && name[0] != '\0' ? Quoted(name)
+                                                                      : "with ID " + std::to_string(object->m_objectID);
+        refusal += "The object " + named + " is in " + UnsavedBlock(*project, object->m_blockNumber) + ".\n";
+    }
+    if (lost > kNamed) refusal += "And " + std::to_string(lost - kNamed) + " more.\n";
+    if (lost > 0) {
+        return refusal + (lost == 1 ? "The save would lose it: give it" : "The save would lose them: give each") +
+               " one of the project's loaded blocks (Object Properties, Common page, Block): " +
+               SavedBlockNumbers(*project) + ".";
+    }
+
+    // A block's paint and shadow maps are saved beside its file, in the
+    // project's folder.
+    const std::string home = ProjectFolder(*project);
+    for (CTexturePack* list : {world.GetTexturePackPaintList(), world.GetTexturePackShadowMapList()}) {
+        const char* kind = list == world.GetTexturePackPaintList() ? "paint" : "shadow-map";
+        for (CTexturePack* pack = list != nullptr ? list->FindFirstNode() : nullptr; pack != nullptr;
+             pack = pack->GetNextNode()) {
+            const char* path = pack->GetTexturePackPath();
+            if (!SavesBlock(*project, pack->m_blockNumber)) {
+                return "The " + std::string(kind) + " pack " + Quoted(path) + " is of " +
+                       UnsavedBlock(*project, pack->m_blockNumber) + ": the save would lose it.";
+            }
+            if (path != nullptr && path[0] != '\0' && !LiesIn(home, path)) {
+                return "The " + std::string(kind) + " pack " + Quoted(path) + " lies outside the world's folder " +
+                       Quoted(home.c_str()) + ", where the world keeps its files: it is not this world's.";
+            }
+        }
+    }
+    return std::string();
+}
 
 int CWorld::OpenProject(const char* path, const char* folder) {
     if (path == nullptr || folder == nullptr) return 0;
@@ -406,6 +508,15 @@ int CWorld::ManageLoadedBlocks() {
 
 int CWorld::SaveProject() {
     if (project == nullptr) return 0;
+    // What the save would lose (an object or a pack) refuses it before any
+    // file changes, the project's record of its packs included.
+    const std::string refusal = ProjectSaveRefusal(*this);
+    if (!refusal.empty()) {
+        WJ_LOG_FAILURE(kSaveError);
+        const char* projectPath = project->GetSingleFilePath();
+        ShowSaveRefusal(projectPath != nullptr ? projectPath : "", refusal);
+        return 0;
+    }
     ForEachPack(texturePackList, [&](CTexturePack* pack) {
         if (pack->GetTexturePackName() != nullptr) project->AddTexture(pack->GetTexturePackName());
     });
@@ -474,8 +585,9 @@ int CWorld::SaveProject() {
         if (project->GetWJOLoadFlag(i) == 0) continue;
         const std::int32_t id = BlockIdAt(*project, i);
         if (BlockIndexOf(*project, id) != i) continue;  // a later block of a repeated ID
-        const CWorldProject::SReadBlock* read = FindRead(*project, id);
-        if (read == nullptr || read->failed) continue;  // its objects are told below
+        // A block never read whole keeps its file; nothing of it is in the
+        // world (ProjectSaveRefusal).
+        if (!SavesBlock(*project, id)) continue;
         const std::string file = BlockFile(*project, project->GetWJOPath(i));
         if (file.empty()) {
             const char* listed = project->GetWJOPath(i);
@@ -484,19 +596,6 @@ int CWorld::SaveProject() {
         }
         if (WriteBlockFile(*this, file, id) == 0) return fail(file);
     }
-    // Objects of a block never read whole (or of no block of the project)
-    // have no file they could be written to without replacing one unread:
-    // they are not saved, the rest is (the document tells of the blocks).
-    bool unsaved = false;
-    for (CWJObject* object = objectList != nullptr ? objectList->FindFirstNode() : nullptr; object != nullptr;
-         object = object->GetNextWJObject()) {
-        const CWorldProject::SReadBlock* read = FindRead(*project, object->m_blockNumber);
-        if (object->GetPatchList() != nullptr && (read == nullptr || read->failed)) {
-            WJ_LOG_FAILURE(kSaveError);
-            unsaved = true;
-        }
-    }
-
     ShowProgress(0);
     ShowProgress(1);
     for (CTexturePack* list : {paintPackList, shadowMapPackList}) {
@@ -505,13 +604,6 @@ int CWorld::SaveProject() {
         ForEachPack(list, [&](CTexturePack* pack) {
             SetProgressPos(Fraction(i++, packs));
             if (!failedPack.empty()) return;
-            // A pack of a block never read whole would replace its unread file.
-            const CWorldProject::SReadBlock* read = FindRead(*project, pack->m_blockNumber);
-            if (read == nullptr || read->failed) {
-                WJ_LOG_FAILURE(kSaveError);
-                unsaved = true;
-                return;
-            }
             if (!SavePackedPack(pack)) failedPack = pack->GetTexturePackPath();
         });
         if (!failedPack.empty()) return fail(failedPack);
@@ -521,7 +613,7 @@ int CWorld::SaveProject() {
     ShowProgress(0);
     // A missing environment file is there now.
     project->m_missingEnvironment.clear();
-    return unsaved ? 0 : 1;
+    return 1;
 }
 
 void CWorld::ReDefineWJObjectsBlock(std::uint8_t landscape, std::uint8_t road, std::uint8_t inserted,

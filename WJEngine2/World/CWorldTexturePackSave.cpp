@@ -6,7 +6,9 @@
 // the temporary pack of the textures found on disk, the packs flagged for
 // the project, and the packs opened from anywhere else. An unchanged pack
 // whose own file lies where the opening looks is left as it is (the default
-// pack in the start-up folder, say).
+// pack in the start-up folder, say). The opening loads one pack of a name:
+// a save with two packs of one name is refused before it writes anything,
+// so that no pack is ever left out.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -37,6 +39,15 @@ bool IsPlainName(const char* name) {
     return IsContainedName(name) && std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr;
 }
 
+// A pack the save writes into the Textures folder: one made or changed in
+// the editor, or one whose file the opening would not find as it is.
+bool NeedsWriting(const CTexturePack& pack, const std::string& folder) {
+    const bool changed = pack.m_modified != 0 || pack.m_tempMark != 0 || pack.m_projectFlag != 0;
+    return changed || !CWorld::IsTexturePackFileLookedFor(folder, pack.GetTexturePackName(), pack.GetTexturePackPath());
+}
+
+std::string Shown(const char* text) { return "\"" + std::string(text != nullptr ? text : "") + "\""; }
+
 void RemoveIfMadeAndEmpty(bool made, const std::string& folder) {
     if (!made) return;
     std::error_code ignored;
@@ -44,6 +55,31 @@ void RemoveIfMadeAndEmpty(bool made, const std::string& folder) {
 }
 
 }  // namespace
+
+std::string TexturePacksSaveRefusal(const CWorld& world, const std::string& folder) {
+    const std::string textures = win32::JoinPath(folder, "Textures");
+    std::vector<const CTexturePack*> named;
+    for (CTexturePack* pack = world.GetTexturePackList() != nullptr ? world.GetTexturePackList()->FindFirstNode()
+                                                                    : nullptr;
+         pack != nullptr; pack = pack->GetNextNode()) {
+        const char* name = pack->GetTexturePackName();
+        if (name == nullptr || name[0] == '\0') continue;
+        // The file names its packs, and the opening loads one pack of a name.
+        for (const CTexturePack* other : named) {
+            if (LowerCase(other->GetTexturePackName()) != LowerCase(name)) continue;
+            return "Two open texture packs are named " + Shown(name) + ": " + Shown(other->GetTexturePackPath()) +
+                   " and " + Shown(pack->GetTexturePackPath()) +
+                   ". The world keeps its packs by their names, so the save would lose one of them. Close one "
+                   "of them in the Texture Manager, or give its file another name and open it again.";
+        }
+        named.push_back(pack);
+        if (!IsPlainName(name) && NeedsWriting(*pack, folder)) {
+            return "The texture pack " + Shown(pack->GetTexturePackPath()) + " is named " + Shown(name) +
+                   ", which is no plain file name: it cannot be saved into " + Shown(textures.c_str()) + ".";
+        }
+    }
+    return std::string();
+}
 
 bool CWorld::SaveTexturePacksInto(const std::string& folder, std::vector<SSavedTexturePack>* saved, bool* madeFolder,
                                   std::string* failed) {
@@ -56,17 +92,13 @@ bool CWorld::SaveTexturePacksInto(const std::string& folder, std::vector<SSavedT
         const std::string lower = LowerCase(name);
         const bool second = std::find(names.begin(), names.end(), lower) != names.end();
         names.push_back(lower);
-        const bool changed = pack->m_modified != 0 || pack->m_tempMark != 0 || pack->m_projectFlag != 0;
-        if (!changed && IsTexturePackFileLookedFor(folder, name, pack->GetTexturePackPath())) continue;
-        if (second) {
-            const std::string line = "Error: CWorld :: SaveProject(), a second texture pack named " +
-                                     std::string(name) + " is not saved";
-            WJ_LOG_FAILURE(line.c_str());
-            continue;
-        }
+        if (!NeedsWriting(*pack, folder)) continue;
         std::string path = win32::JoinPath(textures, name);
-        if (!IsPlainName(name)) {
-            WJ_LOG_FAILURE("Error: CWorld :: SaveProject(), refused pack name");
+        // Refused before the save began (TexturePacksSaveRefusal); a pack
+        // is never left out.
+        if (second || !IsPlainName(name)) {
+            WJ_LOG_FAILURE(second ? "Error: CWorld :: SaveProject(), a second texture pack of a name"
+                                  : "Error: CWorld :: SaveProject(), refused pack name");
             if (CReplacingFileSet* set = CReplacingFileSet::Open()) set->NoteFailure(path.c_str(), 0);
             *failed = path;
             return false;
@@ -96,6 +128,13 @@ int CWorld::SaveWithTexturePacks(const char* path, int (*save)(CWorld& world, co
     if (path == nullptr || objectList == nullptr) return save(*this, path);
     const win32::SplitPathResult parts = win32::SplitPath(win32::ToSlashes(path));
     const std::string folder = parts.folder;
+    // What the save would lose refuses it before any file changes.
+    const std::string refusal = TexturePacksSaveRefusal(*this, folder);
+    if (!refusal.empty()) {
+        WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
+        ShowSaveRefusal(path, refusal);
+        return 0;
+    }
     // The file and its packs are replaced as one, also when the process
     // dies among the renames (the record is completed by the next open).
     CReplacingFileSet set(folder.empty() ? "." : folder.c_str(), parts.name.c_str());

@@ -11,16 +11,30 @@
 
 namespace {
 
-std::string Reason(int error) {
+std::string Reason(int error) { return SaveFailureReason(error); }
+
+}  // namespace
+
+std::string SaveFailureReason(int error) {
     if (error == 0) return "The reason is in wjedit2.log.";
     return std::string(std::strerror(error)) + ".";
 }
 
-}  // namespace
-
 std::string SaveFailureText(const std::string& path, int error) {
     return "There was an error, on saving file \"" + path + "\":\n" + Reason(error) +
            "\nThe files on disk are as they were before this save.";
+}
+
+std::string SaveFailureText(const std::string& path, const std::string& reason) {
+    return "There was an error, on saving file \"" + path + "\":\n" + reason +
+           "\nThe files on disk are as they were before this save.";
+}
+
+void ShowSaveRefusal(const std::string& path, const std::string& reason) {
+    std::string line = "Error: saving \"" + path + "\" refused: " + reason;
+    for (char& c : line) c = c == '\n' ? ' ' : c;
+    LogLine(line.c_str());
+    ShellMessageBox(SaveFailureText(path, reason).c_str(), "Error", win32::MB_OK);
 }
 
 void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath) {

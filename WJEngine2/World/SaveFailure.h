@@ -8,10 +8,32 @@
 #include <vector>
 
 class CReplacingFileSet;
+class CWorld;
 
 // "There was an error, on saving file" with the file and the reason (the
 // system's text for `error`; for 0, where the log holds the reason).
 std::string SaveFailureText(const std::string& path, int error);
+// The system's text for `error` as a sentence; for 0, where the log holds
+// the reason.
+std::string SaveFailureReason(int error);
+// The same with the reason in words (whole sentences).
+std::string SaveFailureText(const std::string& path, const std::string& reason);
+
+// A save refused before it changed any file: the reason logged and shown
+// in the box of a failed save, with the file the user saved (OK only).
+void ShowSaveRefusal(const std::string& path, const std::string& reason);
+
+// What a save of the world would lose, or could not put where the opening
+// finds it, found before the save changes any file: the reason its box
+// gives, empty when the save may go on. Of the main texture packs saved
+// with a file in `folder` (two of one name; one to be written whose name is
+// no plain file name), for a project and for an object file alike:
+std::string TexturePacksSaveRefusal(const CWorld& world, const std::string& folder);
+// ... and of a project's save also every object and every paint and
+// shadow-map pack whose block the save does not write (a block the project
+// does not have, one not loaded, one whose file could not be read), and a
+// paint or shadow-map pack whose file lies outside the project's folder.
+std::string ProjectSaveRefusal(const CWorld& world);
 
 // The failure noted by the set, logged and shown in a box (OK only); the
 // set's temporaries are removed first, so that the disk holds nothing of the

@@ -42,6 +42,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -499,7 +500,9 @@ TEST_F(TextureManagerTest, NewWritesAnEmptyPackOrSaysTheFileCouldNotBeWritten) {
     driver.RunInNextModal(ChooseFiles(m_dir.Path(), "blocker/nope"));
     Click(Mgr::IDC_BUTTON_NEW);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "There was an error, on saving file");
+    EXPECT_EQ(boxes.Boxes()[0].text, "There was an error, on saving file \"" + m_dir.File("blocker/nope.trc") +
+                                         "\":\n" + std::strerror(ENOTDIR) +
+                                         ".\nThe files on disk are as they were before this save.");
     EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
     EXPECT_EQ(PackNames().size(), 2u);
 }
@@ -640,16 +643,49 @@ TEST_F(TextureManagerTest, OpenBindsPolygonsRemembersTheFolderAndRefusesWhatItCa
     EXPECT_EQ(polygon->GetTexture(0), wall);
     EXPECT_EQ(std::string(m_doc->m_szLastTexturePackFile), m_dir.Path());
 
-    // The same path again asks; Cancel keeps the packs as they were.
+    // The same file again is a second pack of its name: refused with the
+    // reason, the packs as they were.
     MessageBoxScript boxes;
-    boxes.Answer(win32::IDCANCEL);
+    boxes.Answer(win32::IDOK);
     driver.RunInNextModal(ChooseFiles(m_dir.Path(), "good.trc"));
     Click(Mgr::IDC_BUTTON_OPEN);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text,
-              "The Texture pack with such path is possible loaded. Do you want to load this one yet?");
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Warning");
     EXPECT_EQ(m_world->GetTexturePackList()->GetTexturePackNum(), 1);
     EXPECT_EQ(PackNames().size(), 1u);
+}
+
+// A pack of a name the world has (here from another world's Textures, in
+// another letter case) is not opened: the world's file names its packs by
+// name, so a save would lose one of the two. A Warning says which file and
+// why; the other files chosen with it open.
+TEST_F(TextureManagerTest, OpenRefusesANameTheWorldHasAlready) {
+    CTexturePack* own = AddPack("own.trc");
+    AddRaw(*own, "mine.tga", 1, 1, 24);
+    m_mgr->RefreshPackList();
+    std::filesystem::create_directories(m_dir.File("world2/Textures"));
+    for (const char* name : {"OWN.trc", "more.trc"}) {
+        CTexturePack pack;
+        AddRaw(pack, "theirs.tga", 1, 1, 24);
+        ASSERT_TRUE(pack.SaveTexturePackToFile(m_dir.File(std::string("world2/Textures/") + name).c_str()));
+    }
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
+    ModalDriver driver;
+    driver.RunInNextModal(ChooseFiles(m_dir.File("world2/Textures"), "\"OWN.trc\" \"more.trc\""));
+    ClickWithPointer(Mgr::IDC_BUTTON_OPEN);
+    ASSERT_EQ(driver.Pending(), 0u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "\"" + m_dir.File("world2/Textures/OWN.trc") +
+                  "\" was not opened: a texture pack named \"own.trc\" is open already.\nThe world keeps its texture "
+                  "packs by their names, so a second pack of a name would be lost on saving. Close the open one "
+                  "first, or give the file another name.");
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Warning");
+    EXPECT_EQ(PackNames(), (std::vector<std::string>{"own.trc", "more.trc"}));
+    ASSERT_EQ(m_world->GetTexturePackList()->GetTexturePackNum(), 2);
+    EXPECT_EQ(m_world->FindTexturePack("own.trc"), own);
+    EXPECT_EQ(own->GetTextureNum(), 1);
 }
 
 TEST_F(TextureManagerTest, ThePackListFollowsADocumentThatOpensAFile) {
@@ -754,6 +790,38 @@ TEST_F(TextureManagerTest, InsertSaysWhichFileItRefusedAndWhy) {
     }
 }
 
+// Insert folder takes every image it can and then names each file it
+// could not take and why, in one box, for a folder of images and for an
+// animated one (whose frames are the images taken).
+TEST_F(TextureManagerTest, InsertFolderSaysWhichFilesItRefusedAndWhy) {
+    CTexturePack* pack = AddPack("one.trc");
+    m_mgr->RefreshPackList();
+    std::vector<SRefusedImage> refused = RefusedImages();
+    std::sort(refused.begin(), refused.end(),
+              [](const SRefusedImage& a, const SRefusedImage& b) { return std::string(a.name) < b.name; });
+    for (const char* folder : {"plain", "anim.fire.tga"}) {
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(m_dir.Write(std::string(folder) + "/good.tga", Tga24(2, 2, 1)));
+        std::string told;
+        for (const SRefusedImage& bad : refused) {
+            ASSERT_TRUE(m_dir.Write(std::string(folder) + "/" + bad.name, bad.bytes));
+            told += std::string(told.empty() ? "" : "\n") + "Cannot insert \"" + m_dir.File(folder) + "/" + bad.name +
+                    "\": " + bad.reason + ".";
+        }
+        BrowseForFolderScript folders;
+        folders.Answer(m_dir.File(folder));
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        Click(Mgr::IDC_BUTTON_INSERT_WHOLE_DIR);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, told);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+    }
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"fire.tga", "good.tga"}));
+    EXPECT_EQ(pack->FindTextureByName("fire.tga")->m_frameCount, 1);
+    EXPECT_EQ(pack->m_modified, 1);
+}
+
 TEST_F(TextureManagerTest, InsertFolderMakesAnAnimatedRingOrInsertsEachImage) {
     CTexturePack* pack = AddPack("one.trc");
     m_mgr->RefreshPackList();
@@ -855,7 +923,10 @@ TEST_F(TextureManagerTest, AnAnimatedExportWritesItsFramesBesideTheFileAndFailur
     driver.RunInNextModal(ChooseFiles(m_dir.Path(), "no/such/folder.tga"));
     Click(Mgr::IDC_BUTTON_EXPORT);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "There was an error, on saving file");
+    // Which file and why.
+    EXPECT_EQ(boxes.Boxes()[0].text, "There was an error, on saving file \"" + m_dir.File("no/such/folder.tga") +
+                                         "\":\n" + std::strerror(ENOENT) +
+                                         ".\nThe files on disk are as they were before this save.");
 }
 
 // ---- Delete, Close, amplitude ----

@@ -247,8 +247,16 @@ TEST_F(BlockManagerTest, EachRowMarksItsOwnBlockWhenTwoShareAnId) {
         EXPECT_EQ(flags(), step.flags) << "row " << step.row << (step.tick ? " ticked" : " unticked");
     }
     // "Update Blocks" then loads the third block's object, not the second's.
+    // Its record says block 2, which this project does not have: the save
+    // that follows is refused, naming it, rather than leaving it out.
+    MessageBoxScript boxes;
+    boxes.Answer(win32::IDOK);
     list->SetCheck(2, true);
     Press(CDlgWorldBlockManager::IDC_UPDATE_BLOCKS);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("The object \"obj1\" is in block 2, a block the project does not have."),
+              std::string::npos)
+        << boxes.Boxes()[0].text;
     m_world->CalcWJObjectNum();
     std::set<std::uint64_t> objects;
     for (int i = 0; i < m_world->GetWJObjectNum(); ++i) objects.insert(m_world->GetWJObject(i)->m_objectID);

@@ -4,6 +4,7 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
+#include "WJEdit2/Dialogs/CDlgFastObjectProperties.h"
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
@@ -1245,15 +1246,33 @@ TEST_F(FileCommandsTest, CancellingTheOptionsExportsNothingAndCancellingTheFileD
     EXPECT_FALSE(m_doc->IsModified());
 }
 
-TEST_F(FileCommandsTest, AFailedExportIsToldOnce) {
-    // The real writers on a folder that is not there: the world only logs it.
+// The real writers into a folder that is not there: the export says once
+// which file and why, for a car and for a track, and writes nothing.
+TEST_F(FileCommandsTest, AFailedExportSaysWhichFileAndWhyOnce) {
     ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
-    m_boxes.Answer(win32::IDOK);
-    Choose(File("missing/x.car"));
-    Command(ID_FILE_EXPORT);
-    std::size_t shown = 0;
-    for (const RecordedMessageBox& box : m_boxes.Boxes()) shown += box.text == "There was an error, on exporting file";
-    EXPECT_EQ(shown, 1u);
+    for (const char* typed : {"missing/x.car", "missing/x.trk"}) {
+        SCOPED_TRACE(typed);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        Choose(File(typed));
+        if (std::string(typed).ends_with(".trk")) {
+            m_driver.RunInNextModal([](wxDialog& shown) {
+                for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
+                               CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS,
+                               CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
+                    static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(false);
+                Press(shown, wxID_OK);
+            });
+        }
+        Command(ID_FILE_EXPORT);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "There was an error, on exporting file \"" + File(typed) + "\":\n" +
+                                               SystemReason(ENOENT) +
+                                               "\nThe files on disk are as they were before this export.");
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
+    }
+    EXPECT_FALSE(std::filesystem::exists(File("missing")));
 }
 
 TEST_F(FileCommandsTest, ImportingAnEnvironmentChangesTheWorldAndABadFileChangesNothing) {
@@ -1285,6 +1304,98 @@ TEST_F(FileCommandsTest, ImportingAnEnvironmentChangesTheWorldAndABadFileChanges
 }
 
 }  // namespace
+
+// A world painted and shadowed (its block's paint and shadow-map packs),
+// opened; then New Big World into another folder, twice: each new world
+// holds nothing of the one before, so its Save writes its own files and
+// leaves the painted world's files as they were.
+TEST_F(FileCommandsTest, ANewBigWorldMadeAfterAPaintedWorldIsSavedWithItsOwnFiles) {
+    m_fake.Expect(&DriverTable::DrawPolygon3D)
+        .Expect(&DriverTable::DrawVIBByMaterialKind)
+        .Expect(&DriverTable::DrawVIBByMaterialKindShader)
+        .Expect(&DriverTable::UpdateMeshVIB);
+    const std::string project = WriteProject();
+    for (const char* pack : {"Blocks/a.pnt", "Blocks/a.shd"}) {
+        CTexturePack textures;
+        AddRaw(textures, "p0.tga", 2, 2, 32);
+        ASSERT_TRUE(textures.SaveTexturePackToFile(File(pack).c_str()));
+        ASSERT_EQ(CompressFile(File(pack).c_str(), File(pack).c_str()), 1);
+    }
+    Choose(project);
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+    ASSERT_NE(World().GetTexturePackPaintList(), nullptr);
+    ASSERT_NE(World().GetTexturePackShadowMapList(), nullptr);
+    const std::map<std::string, std::string> painted = TempDir::DiskOf(m_files.Path());
+    for (const char* name : {"h3", "h4"}) {
+        SCOPED_TRACE(name);
+        TempDir location;
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))->ChangeValue(name);
+            static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))
+                ->ChangeValue(location.Path());
+            Press(shown, CDlgNewBaseWorld::IDC_CREATE);
+        });
+        Command(ID_WORLD_NEW_BIG_WORLD);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        EXPECT_EQ(World().GetTexturePackPaintList(), nullptr);
+        EXPECT_EQ(World().GetTexturePackShadowMapList(), nullptr);
+        Command(ID_FILE_SAVE);
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+        const std::string folder = location.File(name);
+        CWorld reopened;
+        reopened.skipTextureBindingOnOpen = 1;
+        ASSERT_EQ(reopened.OpenProject((folder + "/" + name + ".wld").c_str(), folder.c_str()), 1);
+        EXPECT_EQ(NamesIn(reopened), (Log{std::string(name) + "0"}));
+        EXPECT_EQ(reopened.GetTexturePackPaintList(), nullptr);
+    }
+    EXPECT_EQ(TempDir::DiskOf(m_files.Path()), painted);
+}
+
+// Every object's block moved by Set Object Options to a block the project
+// does not have: File > Save refuses before any file changes, naming the
+// objects and the block; the world reopened still has them.
+TEST_F(FileCommandsTest, ASaveRefusesObjectsOfABlockTheProjectDoesNotHaveBeforeAnyFileChanges) {
+    const std::string project = WriteProject();
+    Choose(project);
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+    ASSERT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
+    Command(ID_EDIT_SELECT_ALL_WJOBJECTS);
+    m_driver.RunInNextModal([](wxDialog& shown) {
+        auto* change = static_cast<wxCheckBox*>(shown.FindWindow(CDlgFastObjectProperties::IDC_CHANGE_BLOCK));
+        change->SetValue(true);
+        wxCommandEvent ticked(wxEVT_CHECKBOX, CDlgFastObjectProperties::IDC_CHANGE_BLOCK);
+        ticked.SetEventObject(change);
+        ticked.SetInt(1);
+        change->ProcessWindowEvent(ticked);
+        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgFastObjectProperties::IDC_BLOCK_NUMBER))->ChangeValue("2");
+        Press(shown, wxID_OK);
+    });
+    Command(ID_OPERATIONS_SET_OBJECT_OPTIONS);
+    ASSERT_EQ(m_driver.Pending(), 0u);
+    ASSERT_TRUE(m_doc->IsModified());
+
+    const std::map<std::string, std::string> before = TempDir::DiskOf(m_files.Path());
+    m_boxes.Answer(win32::IDOK);
+    Command(ID_FILE_SAVE);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text,
+              SavingError(project, "The object \"p0\" is in block 2, a block the project does not have.\nThe object "
+                                   "\"p1\" is in block 2, a block the project does not have.\nThe save would lose "
+                                   "them: give each one of the project's loaded blocks (Object Properties, Common "
+                                   "page, Block): 0."));
+    EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
+    EXPECT_EQ(TempDir::DiskOf(m_files.Path()), before);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
+
+    m_boxes.Clear();
+    m_boxes.Answer(win32::IDNO);  // the changes are not saved
+    CWJEditDoc* reopened = CloseAndReopen(project);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(NamesIn(World(reopened)), (Log{"p0", "p1"}));
+}
 
 // A project made by New Big World and saved is offered again by the File
 // menu's recent list, which opens it.

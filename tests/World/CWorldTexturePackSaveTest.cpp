@@ -187,4 +187,131 @@ TEST_F(TexturePackSaveTest, AnObjectFileTakesThePacksItNamesIntoTheTexturesBesid
     EXPECT_TRUE(reopened.unopenedTexturePacks.empty());
 }
 
+// Two packs of one name (one made in the editor, one opened from another
+// world's Textures): the file can name only one, so a save by either way
+// is refused before any file changes, naming both; nothing is lost, and
+// with one of them closed the save goes through.
+TEST_F(TexturePackSaveTest, TwoPacksOfOneNameRefuseTheSaveBeforeAnyFileChanges) {
+    const std::string made = m_other.File("packsA/same.trc");
+    const std::string opened = m_other.File("world2/Textures/SAME.trc");
+    WritePackFile(made, nullptr);
+    WritePackFile(opened, "q.tga");
+    const std::string object = m_dir.File("single/one.wjo");
+    fs::create_directories(m_dir.File("single"));
+    const struct {
+        const char* way;
+        std::string file;
+        std::function<int()> save;
+    } ways[] = {
+        {"the project", m_project, [&] { return m_world.SaveProject(); }},
+        {"an object file", object, [&] { return m_world.SaveWJOFile(object.c_str()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        CTexturePack* first = m_world.CreateNewTexturePack();
+        ASSERT_NE(first, nullptr);
+        first->SetTexturePackPath(made.c_str());
+        first->SetTexturePackName("same.trc");
+        AddRaw(*first, "p.tga", 2, 2, 32);
+        first->m_modified = 1;
+        CTexturePack* second = m_world.OpenTexturePack(opened.c_str());
+        ASSERT_NE(second, nullptr);
+        const std::map<std::string, std::string> here = TempDir::DiskOf(m_dir.Path());
+        const std::map<std::string, std::string> there = TempDir::DiskOf(m_other.Path());
+        m_shell.Clear();
+        EXPECT_EQ(way.save(), 0);
+        EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), here);
+        EXPECT_EQ(TempDir::DiskOf(m_other.Path()), there);
+        EXPECT_EQ(m_shell.Entries("box:"),
+                  (std::vector<std::string>{
+                      "box:There was an error, on saving file \"" + way.file +
+                      "\":\nTwo open texture packs are named \"SAME.trc\": \"" + made + "\" and \"" + opened +
+                      "\". The world keeps its packs by their names, so the save would lose one of them. Close one "
+                      "of them in the Texture Manager, or give its file another name and open it again.\nThe files on "
+                      "disk are as they were before this save."}));
+        EXPECT_EQ(first->m_modified, 1);
+        EXPECT_EQ(std::string(first->GetTexturePackPath()), made);
+
+        ASSERT_TRUE(m_world.DeleteTexturePack(second));
+        m_world.UpdatePolygonTexturePointers();
+        ASSERT_EQ(way.save(), 1);
+        ASSERT_TRUE(m_world.DeleteTexturePack(first));
+    }
+}
+
+// What a project's save cannot write where the opening finds it refuses
+// the save before any file changes, its box saying what and why in words;
+// put right, the same save goes through and nothing was lost.
+TEST_F(TexturePackSaveTest, WhatTheProjectSaveWouldLoseRefusesItBeforeAnyFileChanges) {
+    const std::string loaded = "The save would lose it: give it one of the project's loaded blocks (Object "
+                               "Properties, Common page, Block): 0.";
+    const struct {
+        const char* what;
+        std::function<void(CWorld&)> make;
+        std::function<std::string()> reason;
+        std::function<void(CWorld&)> putRight;
+    } rows[] = {
+        {"an object of a block the project does not have",
+         [](CWorld& world) { world.GetWJObject(0)->m_blockNumber = 2; },
+         [&] { return "The object \"ground\" is in block 2, a block the project does not have.\n" + loaded; },
+         [](CWorld& world) { world.GetWJObject(0)->m_blockNumber = 0; }},
+        {"an object of a block not loaded",
+         [](CWorld& world) {
+             ASSERT_EQ(world.project->AddWJO("Blocks/b.wjo", 1), 1);
+             world.GetWJObject(0)->m_blockNumber = 1;
+         },
+         [&] { return "The object \"ground\" is in block 1 (\"Blocks/b.wjo\"), which is not loaded.\n" + loaded; },
+         [](CWorld& world) { world.GetWJObject(0)->m_blockNumber = 0; }},
+        {"a paint pack of a block the project does not have",
+         [&](CWorld& world) {
+             CTexturePack* paint = world.CreateNewTexturePackPaint();
+             paint->SetTexturePackName("old3.pnt");
+             paint->SetTexturePackPath(m_dir.File("Blocks/old3.pnt").c_str());
+             paint->m_blockNumber = 3;
+         },
+         [&] {
+             return "The paint pack \"" + m_dir.File("Blocks/old3.pnt") +
+                    "\" is of block 3, a block the project does not have: the save would lose it.";
+         },
+         [](CWorld& world) { world.DeleteAllTexturePackPaint(); }},
+        {"a shadow-map pack of another world's folder",
+         [&](CWorld& world) {
+             CTexturePack* shadow = world.CreateNewTexturePackShadowMap();
+             shadow->SetTexturePackName("a.shd");
+             shadow->SetTexturePackPath(m_other.File("Blocks/a.shd").c_str());
+             shadow->m_blockNumber = 0;
+         },
+         [&] {
+             return "The shadow-map pack \"" + m_other.File("Blocks/a.shd") + "\" lies outside the world's folder \"" +
+                    m_dir.Path() + "\", where the world keeps its files: it is not this world's.";
+         },
+         [](CWorld& world) { world.DeleteAllTexturePackShadowMap(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(WriteSmallProject(m_dir.Path(), 2, 0.0f, 0.0f), m_project);
+        CWorld world;
+        ASSERT_EQ(Open(world), 1);
+        ASSERT_EQ(world.GetWJObjectNum(), 1);
+        row.make(world);
+        const std::map<std::string, std::string> here = TempDir::DiskOf(m_dir.Path());
+        const std::map<std::string, std::string> there = TempDir::DiskOf(m_other.Path());
+        m_shell.Clear();
+        EXPECT_EQ(world.SaveProject(), 0);
+        EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), here);
+        EXPECT_EQ(TempDir::DiskOf(m_other.Path()), there);
+        EXPECT_EQ(m_shell.Entries("box:"),
+                  (std::vector<std::string>{"box:There was an error, on saving file \"" + m_project + "\":\n" +
+                                            row.reason() + "\nThe files on disk are as they were before this save."}));
+        EXPECT_EQ(world.GetWJObjectNum(), 1);
+
+        row.putRight(world);
+        ASSERT_EQ(world.SaveProject(), 1);
+        CWorld reopened;
+        ASSERT_EQ(Open(reopened), 1);
+        ASSERT_EQ(reopened.GetWJObjectNum(), 1);
+        EXPECT_STREQ(reopened.GetWJObject(0)->GetName(), "ground");
+    }
+}
+
 }  // namespace
