@@ -4,6 +4,7 @@
 #pragma once
 
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
+#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "platform/ui/RenderCanvas.h"
 #include "tests/Shell/KestrelFrameFixture.h"
@@ -14,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +42,8 @@ protected:
     void OnPresent(DriverWindowKey key) override {
         ++m_frames;
         m_lastKey = key;
+        // What the frame's status text says ("Polygons: n") of a 3D view.
+        if (m_doc != nullptr && m_doc->m_pEngine != nullptr) m_polygonsPresented[key] = m_doc->m_pEngine->polygonsDrawn;
     }
     // A frame of the document's views drawn anew from now on, whatever the
     // redraw throttle of the still clock says.
@@ -152,6 +156,9 @@ protected:
     CWJEditSingleView* m_view = nullptr;
     int m_frames = 0;
     DriverWindowKey m_lastKey = 0;
+    // The polygons the engine had drawn by each window's last frame (a 3D
+    // view's count).
+    std::map<DriverWindowKey, int> m_polygonsPresented;
     std::size_t m_logRead = 0;
     ModalDriver m_modal;
     TempDir m_location;
