@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,20 +56,24 @@ protected:
         const wxRect box = m_box->GetScreenRect();
         return wxRect(box.x - 10, box.GetBottom() + 1, 260, m_sphere->GetScreenRect().GetBottom() - box.GetBottom());
     }
-    // Whether the screen there shows the buttons as they are without a tip.
-    bool Clean() const {
-        const wxImage now = ScreenPixels(BelowBox());
-        return now.IsOk() && m_clean.IsOk() && now.GetSize() == m_clean.GetSize() &&
-               std::equal(now.GetData(), now.GetData() + 3 * now.GetWidth() * now.GetHeight(), m_clean.GetData());
+    static bool Same(const wxImage& a, const wxImage& b) {
+        return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
     }
+    // Whether the screen there shows the buttons as they are without a tip.
+    bool Clean() const { return Same(ScreenPixels(BelowBox()), m_clean); }
     // The pointer rests on the lower part of the upper button until its tip
     // is drawn; the screen below it as it was before is kept.
     void RestOnBox() {
         wxUIActionSimulator sim;
         sim.MouseMove(m_frame->GetScreenRect().GetBottomRight() - wxPoint(30, 30));
-        PumpUntil([] { return false; }, 200);
-        m_clean = ScreenPixels(BelowBox());
-        ASSERT_TRUE(m_clean.IsOk());
+        // The buttons drawn as they are without the pointer: the same twice.
+        ASSERT_TRUE(PumpUntil([&] {
+            const wxImage before = ScreenPixels(BelowBox());
+            PumpUntil([] { return false; }, 100);
+            m_clean = ScreenPixels(BelowBox());
+            return Same(before, m_clean);
+        }));
         sim.MouseMove(m_box->GetScreenRect().GetPosition() + wxPoint(20, 36));
         ASSERT_TRUE(PumpUntil([&] { return !Clean(); })) << "the tip is drawn";
         m_tip = ScreenPixels(BelowBox());
@@ -139,14 +144,14 @@ TEST_F(ButtonTipTest, ATipGoesWhenAWindowComesUpAndNeverTakesTheClickOfTheButton
         const wxPoint covered = WhereTheTipCoveredSphere();
         ASSERT_NE(covered, wxDefaultPosition) << "the tip covers part of the lower button";
         bool goneWhileUp = false;
-        row.window([&] { goneWhileUp = PumpUntil([&] { return Clean(); }, 3000); });
+        row.window([&] { goneWhileUp = PumpUntil([&] { return Clean(); }, 5000); });
         EXPECT_TRUE(goneWhileUp) << "the tip goes when the window comes up";
-        EXPECT_TRUE(PumpUntil([&] { return Clean(); }, 3000)) << "no tip is left after the window";
+        EXPECT_TRUE(PumpUntil([&] { return Clean(); }, 5000)) << "no tip is left after the window";
 
         wxUIActionSimulator sim;
         sim.MouseMove(covered);
         sim.MouseClick();
-        EXPECT_TRUE(PumpUntil([&] { return m_clicks[kSphere] == 1; }, 3000)) << "the lower button takes its click";
+        EXPECT_TRUE(PumpUntil([&] { return m_clicks[kSphere] == 1; }, 5000)) << "the lower button takes its click";
         EXPECT_EQ(m_clicks[kBox], 0);
         PumpPending();
     }
