@@ -830,17 +830,23 @@ TEST_F(NewWorldViewTest, EachViewALayoutSwitchShowsAfterNewBigWorldIsPaintedOnly
         ui::RenderCanvas* canvas3D = nullptr;
         DriverWindowKey key3D = 0;
         std::vector<int> polygons3D;
+        // The polygons the engine had drawn by each window's last frame: a
+        // 3D view's count, as its status text shows it ("Polygons: n").
+        std::map<DriverWindowKey, int> polygonsPresented;
     };
     auto watch = std::make_shared<Watch>();
+    m_onPresent = [this, watch](DriverWindowKey key) {
+        watch->polygonsPresented[key] = m_doc->m_pEngine->polygonsDrawn;
+    };
     for (int id : {ID_SINGLE_VIEW, ID_SPLIT_VIEW})
         for (ui::RenderCanvas* canvas : canvases(id))
-            canvas->Bind(wxEVT_PAINT, [this, watch, canvas](wxPaintEvent& event) {
+            canvas->Bind(wxEVT_PAINT, [watch, canvas](wxPaintEvent& event) {
                 event.Skip();
                 if (!watch->on || watch->before.count(canvas) == 0) return;
                 ++watch->paints[canvas];
                 if (!canvas->HasFrame()) watch->wrong.push_back("blank");
                 else if (canvas->LastFrame().IsSameAs(watch->before[canvas])) watch->wrong.push_back("the world before");
-                else if (canvas == watch->canvas3D) watch->polygons3D.push_back(m_polygonsPresented[watch->key3D]);
+                else if (canvas == watch->canvas3D) watch->polygons3D.push_back(watch->polygonsPresented[watch->key3D]);
             });
     const struct {
         const char* name;
@@ -881,7 +887,7 @@ TEST_F(NewWorldViewTest, EachViewALayoutSwitchShowsAfterNewBigWorldIsPaintedOnly
         EXPECT_EQ(watch->wrong, std::vector<std::string>{}) << "what the views were painted with";
         // The world whole, as the 3D view draws it once all is made.
         for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(NextFrame());
-        const int whole = m_polygonsPresented[watch->key3D];
+        const int whole = watch->polygonsPresented[watch->key3D];
         ASSERT_GT(whole, 0);
         EXPECT_EQ(watch->polygons3D, std::vector<int>(watch->polygons3D.size(), whole))
             << "the polygons of the world each paint of the 3D view showed; whole: " << whole;

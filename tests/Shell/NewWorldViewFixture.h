@@ -4,7 +4,6 @@
 #pragma once
 
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
-#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "platform/ui/RenderCanvas.h"
 #include "tests/Shell/KestrelFrameFixture.h"
@@ -15,7 +14,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <map>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +34,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_view->GetCanvas()->HasFrame(); }));
     }
     void TearDown() override {
+        m_onPresent = nullptr;
         if (m_manager != nullptr)
             for (wxDocument* doc : m_manager->GetDocumentsVector()) doc->Modify(false);
         KestrelFrameTest::TearDown();
@@ -42,8 +42,7 @@ protected:
     void OnPresent(DriverWindowKey key) override {
         ++m_frames;
         m_lastKey = key;
-        // What the frame's status text says ("Polygons: n") of a 3D view.
-        if (m_doc != nullptr && m_doc->m_pEngine != nullptr) m_polygonsPresented[key] = m_doc->m_pEngine->polygonsDrawn;
+        if (m_onPresent) m_onPresent(key);
     }
     // A frame of the document's views drawn anew from now on, whatever the
     // redraw throttle of the still clock says.
@@ -156,9 +155,9 @@ protected:
     CWJEditSingleView* m_view = nullptr;
     int m_frames = 0;
     DriverWindowKey m_lastKey = 0;
-    // The polygons the engine had drawn by each window's last frame (a 3D
-    // view's count).
-    std::map<DriverWindowKey, int> m_polygonsPresented;
+    // Called at each frame presented, with its window's key (a test's own
+    // look at the frame).
+    std::function<void(DriverWindowKey)> m_onPresent;
     std::size_t m_logRead = 0;
     ModalDriver m_modal;
     TempDir m_location;
