@@ -36,6 +36,10 @@ CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>
 // (the driver refuses a 0).
 constexpr int kDrawDC = 1;
 
+// Passes of one frame at most: the first makes the buffers of the objects it
+// met without them, the next draws them.
+constexpr int kMostPasses = 2;
+
 // Objects of the world whose buffers are made.
 int PreparedRenderSets(CWorld* world) {
     int prepared = 0;
@@ -94,7 +98,10 @@ void CWJEditSingleView::CreateCanvas(wxWindow* pParent) {
 void CWJEditSingleView::OnCanvasSize(wxSizeEvent& event) {
     CWJEditDoc* doc = GetDocument();
     if (doc != nullptr && doc->m_pDriverTable != nullptr) {
-        m_bResized = true;
+        // The toolkit tells a size again when a window is shown at the size
+        // it had: only a new size needs a new device (with the world's
+        // textures made again on it, slow).
+        if (event.GetSize() != m_deviceSize) m_bResized = true;
         if (CCamera* camera = doc->GetCamera(m_nViewNumber)) {
             camera->SetViewportWidth(event.GetSize().x);
             camera->SetViewportHeight(event.GetSize().y);
@@ -176,6 +183,7 @@ void CWJEditSingleView::DrawFrame() {
             // (a progress window), and a size event among them asks for a
             // reset of its own at the next frame.
             m_bResized = false;
+            m_deviceSize = size;
             CEngine* engine = doc->m_pEngine;
             CWorld* world = engine != nullptr ? engine->world : nullptr;
             // A reset loses the device's resources: the perspective view lets
@@ -205,21 +213,29 @@ void CWJEditSingleView::DrawFrame() {
             camera->lastFrameTime = 0;
             if (resources) CEngine::RefreshSceneAtNextFrame();
         }
-        table->BeginScene(kDrawDC, Key(), 0);
-        BeforeRender();
-        if (CEngine* engine = doc->m_pEngine) {
-            if (engine->driverTable == nullptr) engine->driverTable = table;
-            const int prepared = PreparedRenderSets(engine->world);
-            engine->RenderFrame(camera);
-            // The frame's end made the buffers of objects it met without
-            // them (a world just opened, blocks just loaded, a device just
-            // reset): the next frame, at once, draws them.
-            if (PreparedRenderSets(engine->world) > prepared) {
-                camera->lastFrameTime = 0;
+        // A frame whose end made the buffers of objects it met without them
+        // (a world just opened, blocks just loaded, a device just made or
+        // reset) showed part of the world: it is drawn again at once, and
+        // only the frame with them is shown.
+        for (int pass = 1;; ++pass) {
+            table->BeginScene(kDrawDC, Key(), 0);
+            BeforeRender();
+            bool made = false;
+            if (CEngine* engine = doc->m_pEngine) {
+                if (engine->driverTable == nullptr) engine->driverTable = table;
+                const int prepared = PreparedRenderSets(engine->world);
+                engine->RenderFrame(camera);
+                made = PreparedRenderSets(engine->world) > prepared;
+            }
+            table->EndScene();
+            if (!made) break;
+            camera->lastFrameTime = 0;
+            if (pass == kMostPasses) {
+                // Still more: the next frame, at once.
                 m_pCanvas->Refresh(false);
+                break;
             }
         }
-        table->EndScene();
         table->Present();
     }
 }

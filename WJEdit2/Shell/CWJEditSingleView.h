@@ -105,6 +105,8 @@ protected:
     ui::RenderCanvas* m_pCanvas = nullptr;
     bool m_bFirstPaint = true;
     bool m_bResized = false;
+    // The window's size when its device was made or last reset.
+    wxSize m_deviceSize;
     bool m_bClosing = false;
     // A paint showed the last frame where a new one was due.
     bool m_bFrameDeferred = false;

@@ -1,5 +1,6 @@
 #include "platform/ui/BitmapButton.h"
 
+#include "platform/ui/ButtonTip.h"
 #include "platform/ui/Pictures.h"
 
 #include <wx/dcbuffer.h>
@@ -16,6 +17,7 @@ BitmapButton::BitmapButton(wxWindow* parent, wxWindowID id, const std::string& p
         wxLogWarning("Picture %s cannot be read; its button shows its tooltip.", wxString::FromUTF8(picturePath));
     }
     SetToolTip(tooltip);
+    ButtonTip::Attach(*this);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetInitialSize(size);
     Bind(wxEVT_PAINT, &BitmapButton::OnPaint, this);
@@ -40,6 +42,8 @@ wxSize BitmapButton::DoGetBestSize() const {
     if (m_picture.IsOk()) return wxSize(m_picture.GetWidth() + 4, m_picture.GetHeight() + 4);
     return GetTextExtent(m_strTooltip) + wxSize(8, 8);
 }
+
+void BitmapButton::DoSetToolTip(wxToolTip* tip) { wxWindowBase::DoSetToolTip(tip); }
 
 void BitmapButton::SetState(unsigned state) {
     if (state == m_nState) return;

@@ -5,6 +5,7 @@
 // only when the state changes. A click (left press and release over it,
 // while enabled) sends wxEVT_BUTTON with its id; the owner sets the state.
 // The plain form latches nothing: it looks pressed only while it is held.
+// Its tooltip is shown by ButtonTip, never by the toolkit.
 #pragma once
 
 #include <wx/bitmap.h>
@@ -34,6 +35,9 @@ public:
 
 protected:
     wxSize DoGetBestSize() const override;
+    // The text is kept (GetToolTipText) and shown by ButtonTip; the
+    // toolkit's own tip is never made.
+    void DoSetToolTip(wxToolTip* tip) override;
 
 private:
     void OnPaint(wxPaintEvent& event);

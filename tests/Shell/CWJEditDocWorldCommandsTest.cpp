@@ -696,23 +696,43 @@ TEST_F(NewWorldViewTest, NewBigWorldIsShownFromAboveWholeAndAnOpenedWorldKeepsIt
     }
 
     // An opened world keeps the cameras it stored: moved and saved, it opens
-    // where it was left, not framed anew.
-    // (The window holds the project: File > Open in current reads it again.)
+    // where it was left, not framed anew. The window that made the project
+    // holds it: File > New, File > Close of that window, then File > Open in
+    // the new world's window, whose cameras are not the file's.
     m_doc->GetCamera(5)->position.Set(10.0f, 3.0f, -20.0f);
     wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_SAVE));
     PumpPending();
+    ASSERT_FALSE(m_doc->IsModified());
     std::vector<CCamera> saved(6);
     for (int n = 1; n <= 6; ++n) m_doc->GetCamera(n)->CopyTo(&saved[static_cast<std::size_t>(n - 1)]);
+    ASSERT_NE(m_manager->CreateNewDocument(), nullptr);
+    m_frame->GetDocumentNotebook()->SetSelection(0);
+    ASSERT_EQ(m_frame->GetActiveDocument(), m_doc);
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_CLOSE));
+    ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().size() == 1u; }));
+    m_doc = m_frame->GetActiveDocument();
+    ASSERT_NE(m_doc, nullptr);
+    m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+    // Cameras 1 to 5 (framed by New Big World, 5 moved since) are not those
+    // of the new world's window before the open.
+    for (int n = 1; n <= 5; ++n) {
+        const CSpaceVertex& fresh = m_doc->GetCamera(n)->position;
+        const CSpaceVertex& stored = saved[static_cast<std::size_t>(n - 1)].position;
+        ASSERT_TRUE(fresh.x != stored.x || fresh.y != stored.y || fresh.z != stored.z) << "camera " << n;
+    }
     m_modal.RunInNextModal([&](wxDialog& shown) {
         static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(folder + "/Track.wld");
         wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
         press.SetEventObject(shown.FindWindow(wxID_OK));
         shown.FindWindow(wxID_OK)->ProcessWindowEvent(press);
     });
-    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_OPEN_IN_CURRENT));
+    wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_FILE_OPEN));
     PumpPending();
     ASSERT_EQ(m_modal.Pending(), 0u);
     ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+    ASSERT_EQ(m_frame->GetActiveDocument(), m_doc);
+    ASSERT_NE(m_doc->m_pEngine->world, nullptr);
+    ASSERT_EQ(m_doc->m_pEngine->world->GetWJObjectNum(), 2);
     for (int n = 1; n <= 6; ++n) ExpectSameCamera(*m_doc->GetCamera(n), saved[static_cast<std::size_t>(n - 1)], n);
 }
 
@@ -766,8 +786,9 @@ TEST_F(NewWorldViewTest, ASecondNewBigWorldInTheSplitLayoutDrawsItsSea) {
 // A layout switch after New Big World, each view the switch shows having
 // drawn the world before: a view's first frame on its new device makes the
 // world's textures under the progress window, and no view is painted
-// meanwhile with the picture it kept of the world before, nor blank; each
-// is painted with the new world as soon as the switch is made.
+// meanwhile with the picture it kept of the world before, nor blank, nor
+// with part of the world (a 3D view's ground missing over its sea); each is
+// painted with the new world whole as soon as the switch is made.
 TEST_F(NewWorldViewTest, EachViewALayoutSwitchShowsAfterNewBigWorldIsPaintedOnlyWithTheNewWorld) {
     const auto layout = [&](int id) {
         wxCommandEvent command(wxEVT_MENU, id);
@@ -792,13 +813,31 @@ TEST_F(NewWorldViewTest, EachViewALayoutSwitchShowsAfterNewBigWorldIsPaintedOnly
     ASSERT_TRUE(NextFrame());
 
     // What the paints of the views shown by the switch show.
+    // The 3D view among the views shown by a layout.
+    const auto view3D = [&](int id) -> CWJEditSingleView* {
+        if (id == ID_SINGLE_VIEW) return m_view;
+        for (CWJEditView* pane : m_doc->m_pSplitViews)
+            if (m_doc->GetCamera(pane->m_nViewNumber)->GetViewType() == CCamera::kPerspective) return pane;
+        return nullptr;
+    };
     struct Watch {
         bool on = false;
         std::map<ui::RenderCanvas*, wxBitmap> before;
         std::map<ui::RenderCanvas*, int> paints;
         std::vector<std::string> wrong;
+        // The 3D view's canvas and key, and the polygons of the frame each
+        // of its paints showed.
+        ui::RenderCanvas* canvas3D = nullptr;
+        DriverWindowKey key3D = 0;
+        std::vector<int> polygons3D;
+        // The polygons the engine had drawn by each window's last frame: a
+        // 3D view's count, as its status text shows it ("Polygons: n").
+        std::map<DriverWindowKey, int> polygonsPresented;
     };
     auto watch = std::make_shared<Watch>();
+    m_onPresent = [this, watch](DriverWindowKey key) {
+        watch->polygonsPresented[key] = m_doc->m_pEngine->polygonsDrawn;
+    };
     for (int id : {ID_SINGLE_VIEW, ID_SPLIT_VIEW})
         for (ui::RenderCanvas* canvas : canvases(id))
             canvas->Bind(wxEVT_PAINT, [watch, canvas](wxPaintEvent& event) {
@@ -807,6 +846,7 @@ TEST_F(NewWorldViewTest, EachViewALayoutSwitchShowsAfterNewBigWorldIsPaintedOnly
                 ++watch->paints[canvas];
                 if (!canvas->HasFrame()) watch->wrong.push_back("blank");
                 else if (canvas->LastFrame().IsSameAs(watch->before[canvas])) watch->wrong.push_back("the world before");
+                else if (canvas == watch->canvas3D) watch->polygons3D.push_back(watch->polygonsPresented[watch->key3D]);
             });
     const struct {
         const char* name;
@@ -829,6 +869,11 @@ TEST_F(NewWorldViewTest, EachViewALayoutSwitchShowsAfterNewBigWorldIsPaintedOnly
         }
         NewBigWorld(row.world, row.tiles);
         ASSERT_TRUE(NextFrame());
+        CWJEditSingleView* shown3D = view3D(row.switchTo);
+        ASSERT_NE(shown3D, nullptr);
+        watch->canvas3D = shown3D->GetCanvas();
+        watch->key3D = shown3D->Key();
+        watch->polygons3D.clear();
         watch->on = true;
         layout(row.switchTo);
         const bool painted = PumpUntil([&] {
@@ -840,6 +885,12 @@ TEST_F(NewWorldViewTest, EachViewALayoutSwitchShowsAfterNewBigWorldIsPaintedOnly
         watch->on = false;
         EXPECT_TRUE(painted) << "each view shown is painted";
         EXPECT_EQ(watch->wrong, std::vector<std::string>{}) << "what the views were painted with";
+        // The world whole, as the 3D view draws it once all is made.
+        for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(NextFrame());
+        const int whole = watch->polygonsPresented[watch->key3D];
+        ASSERT_GT(whole, 0);
+        EXPECT_EQ(watch->polygons3D, std::vector<int>(watch->polygons3D.size(), whole))
+            << "the polygons of the world each paint of the 3D view showed; whole: " << whole;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_view->GetCanvas()->HasFrame(); }));
     }
     void TearDown() override {
+        m_onPresent = nullptr;
         if (m_manager != nullptr)
             for (wxDocument* doc : m_manager->GetDocumentsVector()) doc->Modify(false);
         KestrelFrameTest::TearDown();
@@ -40,6 +42,7 @@ protected:
     void OnPresent(DriverWindowKey key) override {
         ++m_frames;
         m_lastKey = key;
+        if (m_onPresent) m_onPresent(key);
     }
     // A frame of the document's views drawn anew from now on, whatever the
     // redraw throttle of the still clock says.
@@ -152,6 +155,9 @@ protected:
     CWJEditSingleView* m_view = nullptr;
     int m_frames = 0;
     DriverWindowKey m_lastKey = 0;
+    // Called at each frame presented, with its window's key (a test's own
+    // look at the frame).
+    std::function<void(DriverWindowKey)> m_onPresent;
     std::size_t m_logRead = 0;
     ModalDriver m_modal;
     TempDir m_location;
