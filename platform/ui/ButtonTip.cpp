@@ -104,7 +104,7 @@ public:
         } else if (type == wxEVT_SHOW) {
             // A window comes up: the tip does not stay over it, nor over the
             // window it came up over.
-            const auto* top = wxDynamicCast(event.GetEventObject(), wxTopLevelWindow);
+            const auto* top = dynamic_cast<const wxTopLevelWindow*>(event.GetEventObject());
             if (top != nullptr && static_cast<wxShowEvent&>(event).IsShown() &&
                 (m_hovered.get() != nullptr || m_shownFor.get() != nullptr))
                 Suppress();

@@ -46,12 +46,12 @@ public:
         const wxEventType type = event.GetEventType();
         if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP) {
             // A press reaches the button before the focus moves to it.
-            auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+            auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
             m_pPressedCancel = type == wxEVT_LEFT_DOWN && window != nullptr && IsCancel(*window) ? window : nullptr;
             return Event_Skip;
         }
         if (!IsControlCommand(type)) return Event_Skip;
-        auto* source = wxDynamicCast(event.GetEventObject(), wxWindow);
+        auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
         wxWindow* focus = wxWindow::FindFocus();
         if (source == nullptr || focus == nullptr || focus == source) return Event_Skip;
         if (type == wxEVT_BUTTON && IsCancel(*source)) return Event_Skip;
@@ -107,7 +107,7 @@ bool IsLeftForCancel(wxWindow* field) {
 
 void OnFocusLost(wxFocusEvent& event) {
     event.Skip();
-    auto* field = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* field = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (field == nullptr || IsGoing(field) || IsLeftForCancel(field)) return;
     DataExchange::DeferMessages defer;
     CommitField(*field);
@@ -115,7 +115,7 @@ void OnFocusLost(wxFocusEvent& event) {
 
 void OnDestroy(wxWindowDestroyEvent& event) {
     event.Skip();
-    auto* field = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* field = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (field != nullptr && field == event.GetWindow()) Forget(field);
 }
 

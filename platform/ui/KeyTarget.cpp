@@ -21,7 +21,7 @@ public:
             type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DCLICK) {
             // The toolkit may hand a press on a greyed field to the window
             // holding it: the field is the window under the press.
-            auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+            auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
             wxWindow* under = nullptr;
             if (window != nullptr)
                 under = wxFindWindowAtPoint(window->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition()));
