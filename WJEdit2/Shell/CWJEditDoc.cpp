@@ -54,9 +54,14 @@ int g_nNewDocuments = 0;
 // Half the side of the ground a new empty world's perspective views show.
 constexpr float kNewWorldHalfSpan = 10.0f;
 
+std::uint64_t NewWorldNumber() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 }  // namespace
 
-CWJEditDoc::CWJEditDoc() {
+CWJEditDoc::CWJEditDoc() : m_nWorldNumber(NewWorldNumber()) {
     const int types[6] = {4, 2, 3, 1, 1, 2};
     for (int i = 0; i < 6; ++i) m_cameras[i].SetViewType(types[i]);
     for (const NumericOption& option : kNumericOptions) {
@@ -294,7 +299,11 @@ void CWJEditDoc::ReplaceWorldUnderThePanels(const std::function<void()>& replace
     CMainFrame* main = MainFrame();
     const bool handed = main != nullptr && main->GetHandedDocument() == this;
     if (handed) main->HandDocument(nullptr);
+    // A number of its own while the world is being replaced, and one for the
+    // new world: input made on the old world's picture meanwhile is its own.
+    m_nWorldNumber = NewWorldNumber();
     replace();
+    m_nWorldNumber = NewWorldNumber();
     if (handed) main->HandDocument(this);
 }
 
