@@ -9,6 +9,7 @@
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/NewWorldCameras.h"
+#include "WJEdit2/Shell/WorldNumbers.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/QuadSplitter.h"
@@ -54,14 +55,10 @@ int g_nNewDocuments = 0;
 // Half the side of the ground a new empty world's perspective views show.
 constexpr float kNewWorldHalfSpan = 10.0f;
 
-std::uint64_t NewWorldNumber() {
-    static std::uint64_t last = 0;
-    return ++last;
-}
-
 }  // namespace
 
-CWJEditDoc::CWJEditDoc() : m_nWorldNumber(NewWorldNumber()) {
+CWJEditDoc::CWJEditDoc() {
+    NumberNewWorld(this);
     const int types[6] = {4, 2, 3, 1, 1, 2};
     for (int i = 0; i < 6; ++i) m_cameras[i].SetViewType(types[i]);
     for (const NumericOption& option : kNumericOptions) {
@@ -85,6 +82,7 @@ CWJEditDoc::CWJEditDoc() : m_nWorldNumber(NewWorldNumber()) {
 }
 
 CWJEditDoc::~CWJEditDoc() {
+    ForgetWorldNumber(this);
     delete m_pContextMenu3D;
     delete m_pContextMenu2D;
     ReleaseMouse();
@@ -301,9 +299,9 @@ void CWJEditDoc::ReplaceWorldUnderThePanels(const std::function<void()>& replace
     if (handed) main->HandDocument(nullptr);
     // A number of its own while the world is being replaced, and one for the
     // new world: input made on the old world's picture meanwhile is its own.
-    m_nWorldNumber = NewWorldNumber();
+    NumberNewWorld(this);
     replace();
-    m_nWorldNumber = NewWorldNumber();
+    NumberNewWorld(this);
     if (handed) main->HandDocument(this);
 }
 

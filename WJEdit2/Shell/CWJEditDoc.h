@@ -75,12 +75,6 @@ public:
     };
     void Modify(bool mod) override;
     RunNote NoteRunStart() const;
-    // The number of the world the document holds: each document, and each
-    // world that takes the place of a document's world (New Big World, Open
-    // in current), gets one never given before. Input made on a window of
-    // the document while work ran is given back after it only while the
-    // number is the same.
-    std::uint64_t GetWorldNumber() const { return m_nWorldNumber; }
     void MarkRunChange(RunNote& note);
     void GiveBackRun(const RunNote& note);
     // Deletes the engines (when present) and makes new ones: the scene
@@ -547,7 +541,6 @@ public:
 private:
     // Modify calls so far (see RunNote).
     std::uint64_t m_nModifyCount = 0;
-    std::uint64_t m_nWorldNumber = 0;
     // The four split views in the window's splitter, made the first time.
     void MakeSplitViews(CChildFrame* window);
     // Deletes the 2D engines, then the scene engine.

@@ -4,6 +4,7 @@
 #include "WJEdit2/Shell/CChildFrame.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/WorldNumbers.h"
 #include "platform/ui/HeldInput.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PaintNow.h"
@@ -31,11 +32,9 @@ int g_nEngineBoxes = 0;
 // windows work on.
 std::uint64_t ShownWorld(wxWindow& window) {
     for (wxWindow* w = &window; w != nullptr; w = w->GetParent())
-        if (auto* page = dynamic_cast<CChildFrame*>(w))
-            return page->GetDocument() != nullptr ? page->GetDocument()->GetWorldNumber() : 0;
+        if (auto* page = dynamic_cast<CChildFrame*>(w)) return WorldNumberOf(page->GetDocument());
     auto* main = wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
-    CWJEditDoc* doc = main != nullptr ? main->GetActiveDocument() : nullptr;
-    return doc != nullptr ? doc->GetWorldNumber() : 0;
+    return WorldNumberOf(main != nullptr ? main->GetActiveDocument() : nullptr);
 }
 
 // Keeps the user's input for after a long operation while the operation lets
