@@ -24,6 +24,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -197,7 +198,7 @@ TEST_F(ProgressTest, PumpKeepsInputForAfterTheOperationButPaints) {
 // while the operation pumps: neither reaches the button during the
 // operation, both reach it once the operation is over.
 TEST_F(ProgressTest, ClicksMadeWhileTheProgressWindowComesUpReachTheirButtonAfterTheOperation) {
-    auto* top = new wxFrame(m_frame, wxID_ANY, "tool", wxPoint(450, 350), wxSize(200, 120));
+    auto* top = new wxFrame(m_frame, wxID_ANY, "tool", wxPoint(40, 60), wxSize(200, 120));
     auto* button = new wxButton(top, wxID_ANY, "tool", wxPoint(20, 20), wxSize(120, 40));
     top->Show();
     ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
@@ -415,12 +416,9 @@ TEST_F(InputDuringWorkTest, InputTheProgramRaisesDuringTheWorkIsKeptAndTheKeyTha
 // user was working in once the work is over, and saves.
 TEST_F(InputDuringWorkTest, AKeyTypedWhileTheProgressWindowHasTheFocusReachesTheWindowThatHadIt) {
     wxFrame* top = OwnFrame("editor", wxPoint(40, 300));
-    auto* file = new wxMenu();
-    file->Append(wxID_SAVE, "Save\tCtrl+S");
-    auto* bar = new wxMenuBar();
-    bar->Append(file, "File");
-    top->SetMenuBar(bar);
-    auto* view = new wxPanel(top, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+    wxAcceleratorEntry save(wxACCEL_CTRL, 'S', wxID_SAVE);
+    top->SetAcceleratorTable(wxAcceleratorTable(1, &save));
+    auto* view = new wxPanel(top, wxID_ANY);
     int saves = 0;
     bool working = false;
     int savesWhileWorking = 0;
@@ -429,6 +427,10 @@ TEST_F(InputDuringWorkTest, AKeyTypedWhileTheProgressWindowHasTheFocusReachesThe
         if (working) ++savesWhileWorking;
     }, wxID_SAVE);
     FocusOn(*view);
+    // With nothing running Ctrl+S saves at once.
+    m_input.Char('s', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return saves == 1; })) << "Ctrl+S does not save";
+    saves = 0;
 
     working = true;
     ShowProgress(1);
