@@ -435,7 +435,7 @@ TEST_F(InputDuringWorkTest, AKeyTypedWhileTheProgressWindowHasTheFocusReachesThe
     working = true;
     ShowProgress(1);
     m_frame->m_pProgressWnd->Raise();
-    EXPECT_TRUE(PumpUntil([&] { return m_frame->m_pProgressWnd->IsActive() || top->IsActive(); },
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->m_pProgressWnd->IsActive(); },
                           [] { PumpWaitingMessage(); }));
     m_input.Char('s', wxMOD_CONTROL);
     PumpTheWork();
