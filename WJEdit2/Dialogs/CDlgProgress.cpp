@@ -1,5 +1,6 @@
 #include "WJEdit2/Dialogs/CDlgProgress.h"
 
+#include "platform/ui/HeldInput.h"
 #include "platform/ui/PaintNow.h"
 
 #include <wx/frame.h>
@@ -32,6 +33,8 @@ void CDlgProgress::BuildLayout() {
 
 bool CDlgProgress::OnInitDialog() {
     if (auto* gauge = dynamic_cast<wxGauge*>(GetDlgItem(IDC_PROGRESS))) gauge->SetRange(100);
+    // The keys typed while it is up are the window's the user works in.
+    ui::MakeOnlooker(*this);
     return ui::Dialog::OnInitDialog();
 }
 

@@ -1,6 +1,8 @@
 // The progress window of long operations: a caption (the only text it shows)
 // and a bar from 0 to 100. Modeless, made hidden by the main frame; it
-// ignores close requests (the operation ends it, not the user).
+// ignores close requests (the operation ends it, not the user) and never
+// takes the keyboard focus: a key typed while it is up is the window's that
+// had the focus (ui::MakeOnlooker).
 #pragma once
 
 #include "platform/ui/Dialog.h"

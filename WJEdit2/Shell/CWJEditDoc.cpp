@@ -9,6 +9,7 @@
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/NewWorldCameras.h"
+#include "WJEdit2/Shell/WorldNumbers.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/QuadSplitter.h"
@@ -57,6 +58,7 @@ constexpr float kNewWorldHalfSpan = 10.0f;
 }  // namespace
 
 CWJEditDoc::CWJEditDoc() {
+    NumberNewWorld(this);
     const int types[6] = {4, 2, 3, 1, 1, 2};
     for (int i = 0; i < 6; ++i) m_cameras[i].SetViewType(types[i]);
     for (const NumericOption& option : kNumericOptions) {
@@ -80,6 +82,7 @@ CWJEditDoc::CWJEditDoc() {
 }
 
 CWJEditDoc::~CWJEditDoc() {
+    ForgetWorldNumber(this);
     delete m_pContextMenu3D;
     delete m_pContextMenu2D;
     ReleaseMouse();
@@ -294,7 +297,11 @@ void CWJEditDoc::ReplaceWorldUnderThePanels(const std::function<void()>& replace
     CMainFrame* main = MainFrame();
     const bool handed = main != nullptr && main->GetHandedDocument() == this;
     if (handed) main->HandDocument(nullptr);
+    // A number of its own while the world is being replaced, and one for the
+    // new world: input made on the old world's picture meanwhile is its own.
+    NumberNewWorld(this);
     replace();
+    NumberNewWorld(this);
     if (handed) main->HandDocument(this);
 }
 

@@ -4,9 +4,12 @@
 // While a pump dispatches, input to every editor window (mouse, keys, menu
 // and button commands, close requests) is held; paints, sizes and timers
 // run. The held input reaches its windows in order once the operation has
-// returned to the event loop. IsInsideLongOperation tells the views and the
-// idle pass that a world may be half-way through an operation and must not be
-// drawn.
+// returned to the event loop, each input only while its window still shows
+// the document and world it showed when the input was made
+// (platform/ui/HeldInput.h). The progress window stands over the views, and
+// is painted at each progress call. IsInsideLongOperation tells the views and
+// the idle pass that a world may be half-way through an operation and must
+// not be drawn.
 #pragma once
 
 #include "WJEngine2/Foundation/ShellServices.h"

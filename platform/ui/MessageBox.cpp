@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/ui/HeldInput.h"
+
 #include "platform/win32/MessageBox.h"
 
 #include <wx/app.h>
@@ -43,6 +45,10 @@ wxWindow* MessageBoxParent() { return AskingParent(); }
 
 int MessageBox(wxWindow* parent, const std::string& text, const std::string& caption, unsigned type) {
     if (parent == nullptr) parent = ActiveTopLevel();
+    // Only what the user does once the box is up answers it: a key typed
+    // while work ran, held for after it, is not an answer to a box the work
+    // brought up.
+    DropInputMadeBefore();
     if (Handler()) {
         wxWindow* outer = std::exchange(AskingParent(), parent);
         const int answer = Handler()(text, caption, type);

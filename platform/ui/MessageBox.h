@@ -3,6 +3,9 @@
 //
 // The box is parented to the active top-level window. Tests install a handler
 // that sees every box instead of the user and returns the scripted answer.
+// Either way a box starts with no input made before it (DropInputMadeBefore,
+// HeldInput.h): a key typed during work never answers a box the work brings
+// up.
 #pragma once
 
 #include <functional>

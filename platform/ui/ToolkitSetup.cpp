@@ -1,5 +1,7 @@
 #include "platform/ui/ToolkitSetup.h"
 
+#include "platform/ui/HeldInput.h"
+
 #include <wx/app.h>
 #include <wx/log.h>
 
@@ -48,6 +50,7 @@ void SetUpToolkit(std::function<void(const std::string&)> errorLog, std::functio
     wxLog::SetLogLevel(wxLOG_Message);
     wxLog::DisableTimestamp();
     wxSetAssertHandler(AssertHandler);
+    DropInputAtEveryModalStart();
 }
 
 }  // namespace ui

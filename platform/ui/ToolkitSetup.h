@@ -1,6 +1,8 @@
 // What the editor sets up once the toolkit runs: numbers keep the "C" locale
 // (GTK sets the locale from the environment), the toolkit's log messages and
-// failed assertions go to the error log and stderr, never to a window.
+// failed assertions go to the error log and stderr, never to a window, and
+// no modal dialog is answered by input made before it came up
+// (HeldInput.h).
 #pragma once
 
 #include <functional>

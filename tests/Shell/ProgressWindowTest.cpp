@@ -4,34 +4,62 @@
 
 #include "WJEdit2/Dialogs/CDlgProgress.h"
 #include "WJEdit2/Panels/CDlgWater.h"
+#include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win32/MessageBox.h"
 #include "tests/Shell/AppIdleFrame.h"
 #include "tests/Shell/NewWorldViewFixture.h"
 #include "tests/Shell/ToolPanelPresses.h"
+#include "tests/support/ui/DisplayActs.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 #include "tests/support/ui/ScreenPixels.h"
 
 #include <wx/app.h>
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/accel.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The share of the pixels of two pictures of one size that are alike (each
+// channel within 8); 0 for pictures of different sizes.
+double AlikeShare(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return 0.0;
+    const long pixels = static_cast<long>(a.GetWidth()) * a.GetHeight();
+    const unsigned char* pa = a.GetData();
+    const unsigned char* pb = b.GetData();
+    long alike = 0;
+    for (long i = 0; i < pixels; ++i) {
+        bool same = true;
+        for (int c = 0; c < 3; ++c) same = same && std::abs(pa[3 * i + c] - pb[3 * i + c]) <= 8;
+        alike += same ? 1 : 0;
+    }
+    return pixels > 0 ? static_cast<double>(alike) / static_cast<double>(pixels) : 0.0;
+}
 
 class ProgressTest : public GuiTest {
 protected:
@@ -85,15 +113,37 @@ TEST_F(ProgressTest, CaptionFollowsTheTextsAndShowResetsIt) {
     EXPECT_FALSE(m_frame->m_pProgressWnd->IsShown());
 }
 
-TEST_F(ProgressTest, PlacedAtTheMainWindowsOuterTopLeft) {
+// Over the views, whatever the frame's size and place: the window hides
+// none of the controls a user may reach for while it is up (the menus, the
+// tool tabs and panels, the documents' tabs, the status bar), and follows
+// the frame.
+TEST_F(ProgressTest, StandsOverTheViewsCoveringNoControl) {
     for (bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "restored");
         m_frame->Maximize(maximised);
-        if (!maximised) m_frame->SetSize(37, 41, 640, 480);
+        if (!maximised) m_frame->SetSize(37, 41, 1000, 700);
         PumpPending();
+        // The views: the documents' area below their tabs.
+        wxAuiNotebook* notebook = m_frame->GetDocumentNotebook();
+        wxRect views = notebook->GetScreenRect();
+        views.y += notebook->GetTabCtrlHeight();
+        views.height -= notebook->GetTabCtrlHeight();
         ShowProgress(1);
         PumpPending();
-        EXPECT_EQ(m_frame->m_pProgressWnd->GetPosition(), m_frame->GetPosition()) << maximised;
-        EXPECT_EQ(m_frame->m_pProgressWnd->GetSize(), wxSize(420, 60)) << maximised;
+        const wxRect progress = m_frame->m_pProgressWnd->GetScreenRect();
+        EXPECT_EQ(progress.GetSize(), wxSize(420, 60));
+        EXPECT_TRUE(views.Contains(progress)) << "not over the views";
+        wxAuiManager& panes = m_frame->GetAuiManager();
+        const std::pair<const char*, wxWindow*> controls[] = {
+            {"menu bar", m_frame->GetMenuBar()},
+            {"Tools Panel", panes.GetPane("Tools Panel").window},
+            {"Dialogs Panel", panes.GetPane("Dialogs Panel").window},
+            {"status bar", m_frame->GetStatusBar()},
+        };
+        for (const auto& [name, control] : controls) {
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_FALSE(progress.Intersects(control->GetScreenRect())) << "covers the " << name;
+        }
         ShowProgress(0);
     }
 }
@@ -148,7 +198,7 @@ TEST_F(ProgressTest, PumpKeepsInputForAfterTheOperationButPaints) {
 // while the operation pumps: neither reaches the button during the
 // operation, both reach it once the operation is over.
 TEST_F(ProgressTest, ClicksMadeWhileTheProgressWindowComesUpReachTheirButtonAfterTheOperation) {
-    auto* top = new wxFrame(m_frame, wxID_ANY, "tool", wxPoint(450, 350), wxSize(200, 120));
+    auto* top = new wxFrame(m_frame, wxID_ANY, "tool", wxPoint(40, 60), wxSize(200, 120));
     auto* button = new wxButton(top, wxID_ANY, "tool", wxPoint(20, 20), wxSize(120, 40));
     top->Show();
     ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
@@ -185,9 +235,14 @@ TEST_F(ProgressTest, ClicksMadeWhileTheProgressWindowComesUpReachTheirButtonAfte
 }
 
 TEST_F(ProgressTest, HidingRepaintsWhatItCoveredBeforeTheOperationGoesOn) {
-    // A window of the frame's under the progress window's place, as the tool
-    // tabs are under it in the editor.
-    auto* under = new wxPanel(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 120));
+    // A window of the frame's under the progress window's place, as the
+    // views are under it in the editor.
+    ShowProgress(1);
+    const wxRect place = m_frame->m_pProgressWnd->GetScreenRect();
+    ShowProgress(0);
+    auto* under = new wxPanel(m_frame, wxID_ANY, m_frame->ScreenToClient(place.GetPosition()) - wxPoint(40, 30),
+                              place.GetSize() + wxSize(80, 60));
+    under->Raise();
     ASSERT_TRUE(PumpUntil([&] { return under->IsShownOnScreen(); }));
     int paints = 0;
     under->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
@@ -205,6 +260,215 @@ TEST_F(ProgressTest, HidingRepaintsWhatItCoveredBeforeTheOperationGoesOn) {
     under->Destroy();
 }
 
+// ---- Input made while the work runs
+
+namespace {
+
+// The main frame and windows of a test's own, with the user's hands on the
+// keyboard and the mouse.
+class InputDuringWorkTest : public ProgressTest {
+protected:
+    // A frame of the test's own, shown beside the main frame.
+    wxFrame* OwnFrame(const wxString& title, const wxPoint& at) {
+        auto* top = new wxFrame(m_frame, wxID_ANY, title, at, wxSize(220, 140));
+        top->Show();
+        EXPECT_TRUE(PumpUntil([&] { return top->IsShownOnScreen(); }));
+        return top;
+    }
+    // The window gets the keyboard focus, as the user's click on it gives it.
+    static void FocusOn(wxWindow& window) {
+        wxWindow* top = wxGetTopLevelParent(&window);
+        top->Raise();
+        window.SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == &window; })) << "no focus";
+    }
+    // What the user did has reached the program, and every pump of the work
+    // since found nothing but held input waiting.
+    static void PumpTheWork() {
+        (void)wxGetMouseState();
+        EXPECT_TRUE(PumpUntil([] { return PumpWaitingMessage() == 0; }, [] {}));
+    }
+
+    wxUIActionSimulator m_input;
+};
+
+}  // namespace
+
+// A key typed while the work runs (Escape, Return) is held for after the
+// work; a box the work brings up meanwhile waits for the user's own answer.
+TEST_F(InputDuringWorkTest, AKeyTypedDuringTheWorkAnswersNoBoxTheWorkBringsUp) {
+    ModalDriver modal;
+    // The box as the user sees it: OK (Return's answer) and Cancel
+    // (Escape's); the user answers Yes.
+    const ui::MessageBoxHandler scripted =
+        ui::SetMessageBoxHandler([&](const std::string& text, const std::string& caption, unsigned) {
+            wxDialog box(m_frame, wxID_ANY, wxString::FromUTF8(caption));
+            auto* sizer = new wxBoxSizer(wxVERTICAL);
+            sizer->Add(new wxStaticText(&box, wxID_ANY, wxString::FromUTF8(text)), 0, wxALL, 10);
+            sizer->Add(box.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL, 10);
+            box.SetSizerAndFit(sizer);
+            modal.RunInNextModal([](wxDialog& shown) {
+                if (!shown.IsModal()) return;  // answered before the user saw it
+                EXPECT_TRUE(PumpUntil([&] { return !shown.IsModal() || shown.IsShownOnScreen(); }));
+                // Whatever the display has for the box reaches it first.
+                (void)wxGetMouseState();
+                PumpPending();
+                if (shown.IsModal()) shown.EndModal(wxID_YES);
+            });
+            const int result = box.ShowModal();
+            PumpPending();  // the script has run while the box exists
+            return result == wxID_YES ? win32::IDYES : win32::IDCANCEL;
+        });
+    FocusOn(*m_frame);
+    for (int key : {WXK_ESCAPE, WXK_RETURN}) {
+        SCOPED_TRACE(key == WXK_ESCAPE ? "Escape" : "Return");
+        ShowProgress(1);
+        m_input.Char(key);
+        PumpTheWork();
+        // The work fails and says so.
+        const int answer = ShellMessageBox("The file cannot be written.", "Error", win32::MB_OKCANCEL);
+        ShowProgress(0);
+        EXPECT_EQ(answer, win32::IDYES) << "the key typed before the box came up answered it";
+        PumpPending();
+    }
+    ui::SetMessageBoxHandler(scripted);
+}
+
+// The window manager's close request for two windows while the work runs:
+// each is acted on once the work is over, once.
+TEST_F(InputDuringWorkTest, EachCloseRequestMadeDuringTheWorkIsActedOnOnceAfterIt) {
+    wxFrame* first = OwnFrame("first", wxPoint(40, 300));
+    wxFrame* second = OwnFrame("second", wxPoint(300, 300));
+    int closes[2] = {};
+    bool working = false;
+    int closesWhileWorking = 0;
+    for (int n = 0; n < 2; ++n) {
+        (n == 0 ? first : second)->Bind(wxEVT_CLOSE_WINDOW, [&, n](wxCloseEvent& event) {
+            ++closes[n];
+            if (working) ++closesWhileWorking;
+            event.Veto();
+        });
+    }
+    working = true;
+    ShowProgress(1);
+    ASSERT_TRUE(SendCloseRequest(*first));
+    ASSERT_TRUE(SendCloseRequest(*second));
+    PumpTheWork();
+    ShowProgress(0);
+    working = false;
+    EXPECT_TRUE(PumpUntil([&] { return closes[0] == 1 && closes[1] == 1; }));
+    PumpPending();
+    EXPECT_EQ(closes[0], 1);
+    EXPECT_EQ(closes[1], 1);
+    EXPECT_EQ(closesWhileWorking, 0);
+    first->Destroy();
+    second->Destroy();
+}
+
+// Work started by a key; while it pumps, a timer of the program's sets a
+// field's value: the key's work runs once, and the field's handler hears of
+// the new value once the work is over.
+TEST_F(InputDuringWorkTest, InputTheProgramRaisesDuringTheWorkIsKeptAndTheKeyThatStartedItRunsOnce) {
+    wxFrame* top = OwnFrame("fields", wxPoint(40, 300));
+    auto* keys = new wxPanel(top, wxID_ANY, wxPoint(0, 0), wxSize(200, 60), wxWANTS_CHARS);
+    auto* field = new wxTextCtrl(top, wxID_ANY, "", wxPoint(0, 70), wxSize(200, 30));
+    int runs = 0;
+    int heard = 0;
+    bool working = false;
+    int heardWhileWorking = 0;
+    field->Bind(wxEVT_TEXT, [&](wxCommandEvent&) {
+        ++heard;
+        if (working) ++heardWhileWorking;
+    });
+    keys->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_F5) {
+            event.Skip();
+            return;
+        }
+        ++runs;
+        working = true;
+        ShowProgress(1);
+        bool fired = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            fired = true;
+            field->SetValue("set by the program");
+        });
+        timer.StartOnce(1);
+        EXPECT_TRUE(PumpUntil([&] { return fired; }, [] { PumpWaitingMessage(); }));
+        ShowProgress(0);
+        working = false;
+    });
+    FocusOn(*keys);
+    m_input.Char(WXK_F5);
+    EXPECT_TRUE(PumpUntil([&] { return runs > 0 && heard > 0; }));
+    // Anything replayed would come now.
+    (void)wxGetMouseState();
+    PumpPending();
+    EXPECT_EQ(runs, 1) << "the key that started the work ran it again";
+    EXPECT_EQ(heard, 1) << "the program's own input was lost";
+    EXPECT_EQ(heardWhileWorking, 0);
+    top->Destroy();
+}
+
+// Ctrl+S typed while the progress window has the keyboard focus (a window
+// manager gives a window it maps the focus): the key reaches the window the
+// user was working in once the work is over, and saves.
+TEST_F(InputDuringWorkTest, AKeyTypedWhileTheProgressWindowHasTheFocusReachesTheWindowThatHadIt) {
+    wxFrame* top = OwnFrame("editor", wxPoint(40, 300));
+    wxAcceleratorEntry save(wxACCEL_CTRL, 'S', wxID_SAVE);
+    top->SetAcceleratorTable(wxAcceleratorTable(1, &save));
+    auto* view = new wxPanel(top, wxID_ANY);
+    int saves = 0;
+    bool working = false;
+    int savesWhileWorking = 0;
+    top->Bind(wxEVT_MENU, [&](wxCommandEvent&) {
+        ++saves;
+        if (working) ++savesWhileWorking;
+    }, wxID_SAVE);
+    FocusOn(*view);
+    // With nothing running Ctrl+S saves at once.
+    m_input.Char('s', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return saves == 1; })) << "Ctrl+S does not save";
+    saves = 0;
+
+    working = true;
+    ShowProgress(1);
+    m_frame->m_pProgressWnd->Raise();
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->m_pProgressWnd->IsActive(); },
+                          [] { PumpWaitingMessage(); }));
+    m_input.Char('s', wxMOD_CONTROL);
+    PumpTheWork();
+    ShowProgress(0);
+    working = false;
+    EXPECT_TRUE(PumpUntil([&] { return saves > 0; })) << "Ctrl+S was lost";
+    PumpPending();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(savesWhileWorking, 0);
+    top->Destroy();
+}
+
+// The progress window on the screen, painted; a window of another program
+// passes over it while the work runs: the work's next step (a new text, the
+// bar where it was) shows the window painted again, bar and all.
+TEST_F(InputDuringWorkTest, AStepOfTheWorkRepaintsWhatTheDisplayLostOfTheWindow) {
+    ShowProgress(1);
+    SetProgressPos(0.5f);
+    wxWindow& progress = *m_frame->m_pProgressWnd;
+    const wxRect area(progress.ClientToScreen(wxPoint(0, 0)), progress.GetClientSize());
+    progress.Refresh();
+    PumpPending();
+    const wxImage painted = ScreenPixels(area);
+    ASSERT_TRUE(painted.IsOk());
+
+    ASSERT_TRUE(PassWindowOver(area));
+    ASSERT_LT(AlikeShare(ScreenPixels(area), painted), 0.9) << "the window kept its picture";
+    SetProgressText("Progress, please wait...Next step");
+    SetProgressPos(0.5f);
+    EXPECT_GT(AlikeShare(ScreenPixels(area), painted), 0.995) << "the window is not painted";
+    ShowProgress(0);
+}
+
 TEST(ProgressWithoutFrame, CallsDoNothing) {
     ASSERT_EQ(g_pProgressWnd, nullptr);
     InstallShellServices(&EditorShellServices());
@@ -218,22 +482,6 @@ TEST(ProgressWithoutFrame, CallsDoNothing) {
 // ---- The progress window of long work started by the user, on the built driver
 
 namespace {
-
-// The share of the pixels of two pictures of one size that are alike (each
-// channel within 8); 0 for pictures of different sizes.
-double AlikeShare(const wxImage& a, const wxImage& b) {
-    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return 0.0;
-    const long pixels = static_cast<long>(a.GetWidth()) * a.GetHeight();
-    const unsigned char* pa = a.GetData();
-    const unsigned char* pb = b.GetData();
-    long alike = 0;
-    for (long i = 0; i < pixels; ++i) {
-        bool same = true;
-        for (int c = 0; c < 3; ++c) same = same && std::abs(pa[3 * i + c] - pb[3 * i + c]) <= 8;
-        alike += same ? 1 : 0;
-    }
-    return pixels > 0 ? static_cast<double>(alike) / static_cast<double>(pixels) : 0.0;
-}
 
 wxRect ClientRect(const wxWindow& window) { return wxRect(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize()); }
 
@@ -395,4 +643,72 @@ TEST_F(ProgressDuringWorkTest, ExportClosesItsOptionsAndShowsThePaintedProgressW
     EXPECT_TRUE(m_progressShown);
     EXPECT_GT(AlikeShare(m_progressAtWork, painted), 0.9) << "the progress window is not painted";
     EXPECT_LT(AlikeShare(m_dialogAreaAtWork, options), 0.5) << "the options window is still on the screen";
+}
+
+namespace {
+
+// What the test's hand does when the next progress window comes up, in the
+// middle of the work (the editor's services otherwise).
+std::function<void()>& OnProgressShown() {
+    static std::function<void()> act;
+    return act;
+}
+
+void ShowThenAct(int show) {
+    EditorShellServices().ShowProgress(show);
+    if (show != 0 && OnProgressShown()) std::exchange(OnProgressShown(), {})();
+}
+
+}  // namespace
+
+// A click made on the single view while the work that replaces its world
+// runs (New Big World, Open in current), with Select on: it was aimed at the
+// world the view showed then and reaches nothing; the same click made on the
+// new world selects its ground.
+TEST_F(ProgressDuringWorkTest, AClickOnTheOldWorldMadeWhileItIsReplacedActsOnNothing) {
+    NewBigWorld("Old");
+    ASSERT_TRUE(NextFrame());
+    PressPageButton(*m_frame, CDlgCommonToolBar::kPageIndex, CDlgCommonToolBar::kButtons[CDlgCommonToolBar::kSelectObject].control);
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    const wxPoint middle = canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2));
+    ShellServices services = EditorShellServices();
+    services.ShowProgress = ShowThenAct;
+    InstallShellServices(&services);
+    const auto selected = [&] { return m_doc->m_pEngine->world->GetSelectedWJObjectNum(); };
+    for (bool reopen : {true, false}) {
+        SCOPED_TRACE(reopen ? "Open in current" : "New Big World");
+        MessageBoxScript boxes;
+        // The selection a click made is let go.
+        if (m_doc->IsModified()) boxes.Answer(win32::IDNO);
+        OnProgressShown() = [&] {
+            m_input.MouseMove(middle);
+            m_input.MouseClick();
+            (void)wxGetMouseState();
+        };
+        if (reopen) {
+            m_modal.RunInNextModal([&](wxDialog& shown) {
+                static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))
+                    ->ChangeValue(m_location.Path() + "/Old/Old.wld");
+                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                press.SetEventObject(shown.FindWindow(wxID_OK));
+                shown.FindWindow(wxID_OK)->ProcessWindowEvent(press);
+            });
+            wxCommandEvent command(wxEVT_MENU, ID_FILE_OPEN_IN_CURRENT);
+            m_frame->ProcessWindowEvent(command);
+            EXPECT_EQ(m_modal.Pending(), 0u);
+        } else {
+            NewBigWorld("New");
+        }
+        ASSERT_FALSE(OnProgressShown()) << "no progress window came up";
+        // Whatever was held comes now.
+        (void)wxGetMouseState();
+        PumpPending();
+        ASSERT_TRUE(NextFrame());
+        EXPECT_EQ(selected(), 0) << "the click made on the old world acted on the new one";
+        m_input.MouseMove(middle);
+        PumpPending();
+        m_input.MouseClick();
+        EXPECT_TRUE(PumpUntil([&] { return selected() == 1; })) << "a click there selects nothing";
+    }
+    InstallShellServices(&EditorShellServices());
 }

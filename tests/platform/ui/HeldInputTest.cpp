@@ -1,0 +1,93 @@
+// The user's clicks while work runs, held for after it: they reach their
+// window afterwards only while it shows what it showed when they were made;
+// a drag begun before the work ends whatever the window shows.
+#include "platform/ui/HeldInput.h"
+
+#include "tests/support/ui/GuiTest.h"
+#include "tests/support/ui/ModalDriver.h"
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <cstdint>
+
+namespace {
+
+// What the test's window shows: a number the test changes as a world is
+// replaced.
+std::uint64_t g_shown = 1;
+std::uint64_t Shown(wxWindow&) { return g_shown; }
+
+class HeldInputTest : public GuiTest {
+protected:
+    void SetUp() override {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "held", wxPoint(60, 60), wxSize(300, 200));
+        m_window = new wxPanel(m_frame);
+        m_window->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            ++m_downs;
+            event.Skip();
+        });
+        m_window->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+            ++m_ups;
+            event.Skip();
+        });
+        m_frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_window->IsShownOnScreen(); }));
+        m_input.MouseMove(m_window->ClientToScreen(wxPoint(100, 80)));
+        ASSERT_TRUE(PumpUntil([&] { return m_window->GetScreenRect().Contains(wxGetMousePosition()); }));
+        PumpPending();
+        g_shown = 1;
+    }
+    void TearDown() override {
+        m_frame->Destroy();
+        PumpPending();
+    }
+    // The work: what the user did meanwhile has reached the program and is
+    // held; the work may replace what the window shows.
+    void Work(bool replaces) {
+        ui::InputHold hold(Shown);
+        (void)wxGetMouseState();
+        EXPECT_TRUE(PumpUntil([&] { return !hold.Yield(); }, [] {}));
+        EXPECT_EQ(m_downs + m_ups, m_before) << "input reached the window during the work";
+        if (replaces) ++g_shown;
+    }
+    // Whatever was held has come.
+    static void Settle() {
+        (void)wxGetMouseState();
+        PumpPending();
+        PumpPending();
+    }
+
+    wxFrame* m_frame = nullptr;
+    wxPanel* m_window = nullptr;
+    wxUIActionSimulator m_input;
+    int m_downs = 0;
+    int m_ups = 0;
+    int m_before = 0;
+};
+
+}  // namespace
+
+TEST_F(HeldInputTest, AClickReachesItsWindowAfterTheWorkOnlyWhileItShowsWhatItShowed) {
+    for (bool replaces : {false, true}) {
+        SCOPED_TRACE(replaces ? "replaced" : "kept");
+        m_downs = m_ups = m_before = 0;
+        m_input.MouseClick();
+        Work(replaces);
+        Settle();
+        EXPECT_EQ(m_downs, replaces ? 0 : 1);
+        EXPECT_EQ(m_ups, replaces ? 0 : 1);
+    }
+}
+
+TEST_F(HeldInputTest, ADragBegunBeforeTheWorkEndsAfterItWhateverTheWindowShows) {
+    m_input.MouseDown();
+    ASSERT_TRUE(PumpUntil([&] { return m_downs == 1; }));
+    m_before = 1;
+    m_input.MouseUp();
+    Work(true);
+    Settle();
+    EXPECT_EQ(m_ups, 1) << "the drag never ended";
+}
