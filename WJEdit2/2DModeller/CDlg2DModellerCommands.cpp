@@ -175,10 +175,18 @@ void CDlg2DModeller::OnUvBackgroundInsertfromfile() {
     const std::size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     // The file is appended first and the old background goes only when it
-    // loaded: a missing, foreign or cut file keeps the background and size.
+    // loaded: a missing, foreign or cut file keeps the background and size,
+    // and the user is told which file and why, as the Texture Manager's
+    // Insert tells it.
     CTexturePack* pack = world->m_backgroundTexturePack;
-    CTexture* loaded = pack->InsertTGATextureInto(path.c_str(), name.c_str());
-    if (loaded == nullptr) return;
+    std::string reason;
+    CTexture* loaded = pack->InsertTGATextureInto(path.c_str(), name.c_str(), &reason);
+    if (loaded == nullptr) {
+        const std::string text =
+            "Cannot insert \"" + path + "\": " + (reason.empty() ? "it cannot be read" : reason) + ".";
+        ui::MessageBox(this, text, "Error", win32::MB_OK | win32::MB_ICONERROR);
+        return;
+    }
     while (pack->GetTexture(0) != nullptr && pack->GetTexture(0) != loaded) pack->DeleteTexture(pack->GetTexture(0));
     pack->CreateDriverTextures(engine->m_driverTable);
     CTexture* texture = pack->GetTexture(0);

@@ -361,11 +361,6 @@ TEST_F(CommandsTest, BackgroundsFromFilesAskOnlyWhenBothSidesChange) {
     Tga("a.tga", 256, 256);
     Tga("wide.tga", 512, 256);
     Tga("small.tga", 128, 128);
-    STgaFixture whole;
-    whole.width = 64;
-    whole.height = 64;
-    whole.pixels = PatternPixels(64, 64, 3);
-    ASSERT_TRUE(m_files.Write("cut.tga", whole.Bytes().substr(0, 100)));
     C2DPolygonsGrid* grid = MakeGrid();
     AddPolygon(grid, {V(1, 1), V(2, 1), V(2, 2)});
     MessageBoxScript boxes;
@@ -391,13 +386,31 @@ TEST_F(CommandsTest, BackgroundsFromFilesAskOnlyWhenBothSidesChange) {
     EXPECT_FLOAT_EQ(grid->m_vertices[1].y, 1.0f * 128.0f / 256.0f);
     EXPECT_EQ(m_engine->m_backgroundWidth, 128);
     EXPECT_EQ(m_engine->m_backgroundHeight, 128);
+}
 
-    // A truncated file keeps the background and its size.
-    InsertFromFile("cut.tga");
-    EXPECT_EQ(m_engine->m_backgroundWidth, 128);
+// A file that is no usable image is named with the reason, as the Texture
+// Manager's Insert names it, and the background and its size stay.
+TEST_F(CommandsTest, AFileThatIsNoUsableImageIsNamedWithWhyAndKeepsTheBackground) {
+    Tga("a.tga", 256, 128);
+    InsertFromFile("a.tga");
     ASSERT_NE(Background(), nullptr);
-    EXPECT_STREQ(Background()->GetName(), "small.tga");
-    EXPECT_EQ(m_world->m_backgroundTexturePack->GetTextureNum(), 1);
+    for (const SRefusedImage& refused : RefusedImages()) {
+        SCOPED_TRACE(refused.name);
+        ASSERT_TRUE(m_files.Write(refused.name, refused.bytes));
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        InsertFromFile(refused.name);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text,
+                  "Cannot insert \"" + m_files.File(refused.name) + "\": " + refused.reason + ".");
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+        EXPECT_EQ(boxes.Boxes()[0].type, win32::MB_OK | win32::MB_ICONERROR);
+        EXPECT_EQ(boxes.Boxes()[0].parent, m_modeller);
+        EXPECT_STREQ(Background()->GetName(), "a.tga");
+        EXPECT_EQ(m_world->m_backgroundTexturePack->GetTextureNum(), 1);
+        EXPECT_EQ(m_engine->m_backgroundWidth, 256);
+        EXPECT_EQ(m_engine->m_backgroundHeight, 128);
+    }
 }
 
 TEST_F(CommandsTest, TheScaleQuestionCancelledKeepsTheVertices) {
