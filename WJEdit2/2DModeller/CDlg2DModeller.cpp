@@ -248,8 +248,8 @@ void CDlg2DModeller::CreatePolygonsGrid(const char* name) {
 
 void CDlg2DModeller::DeleteCurrentShapeObject() {
     C2DWorld* world = World();
-    if (world == nullptr) return;
-    world->Delete2DShapeObject(world->m_currentShapeObject);
+    if (world == nullptr || Engine() == nullptr) return;
+    Engine()->Delete2DShapeObject(world->m_currentShapeObject);
     world->m_currentShapeObject = nullptr;
     world->m_currentPolygonsGrid = nullptr;
     if (m_pToolBar != nullptr) m_pToolBar->RefillShapeObjectList();
@@ -257,8 +257,8 @@ void CDlg2DModeller::DeleteCurrentShapeObject() {
 
 void CDlg2DModeller::DeleteCurrentPolygonsGrid() {
     C2DWorld* world = World();
-    if (world == nullptr || world->m_currentShapeObject == nullptr) return;
-    world->m_currentShapeObject->Delete2DPolygonsGrid(world->m_currentPolygonsGrid);
+    if (world == nullptr || world->m_currentShapeObject == nullptr || Engine() == nullptr) return;
+    Engine()->Delete2DPolygonsGrid(world->m_currentShapeObject, world->m_currentPolygonsGrid);
     world->m_currentPolygonsGrid = nullptr;
     if (m_pToolBar != nullptr) m_pToolBar->RefillGridList();
 }

@@ -175,10 +175,18 @@ void CDlg2DModeller::OnUvBackgroundInsertfromfile() {
     const std::size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     // The file is appended first and the old background goes only when it
-    // loaded: a missing, foreign or cut file keeps the background and size.
+    // loaded: a missing, foreign or cut file keeps the background and size,
+    // and the user is told which file and why, as the Texture Manager's
+    // Insert tells it.
     CTexturePack* pack = world->m_backgroundTexturePack;
-    CTexture* loaded = pack->InsertTGATextureInto(path.c_str(), name.c_str());
-    if (loaded == nullptr) return;
+    std::string reason;
+    CTexture* loaded = pack->InsertTGATextureInto(path.c_str(), name.c_str(), &reason);
+    if (loaded == nullptr) {
+        const std::string text =
+            "Cannot insert \"" + path + "\": " + (reason.empty() ? "it cannot be read" : reason) + ".";
+        ui::MessageBox(this, text, "Error", win32::MB_OK | win32::MB_ICONERROR);
+        return;
+    }
     while (pack->GetTexture(0) != nullptr && pack->GetTexture(0) != loaded) pack->DeleteTexture(pack->GetTexture(0));
     pack->CreateDriverTextures(engine->m_driverTable);
     CTexture* texture = pack->GetTexture(0);
@@ -245,9 +253,36 @@ void CDlg2DModeller::OnToolsPolygonedittools() {
     m_pPolygonEditorTools->ShowPalette(!m_pPolygonEditorTools->IsShown());
 }
 
+bool CDlg2DModeller::MayImportOver(const C2DMEngine* engine, wxWindow* parent) {
+    if (engine == nullptr) return true;
+    const char* question = nullptr;
+    if (engine->HasUnsentShapes()) {
+        question = "The 2D Modeller holds shapes not yet sent to the 3D world (its File > Exit sends them). "
+                   "Replace them with the polygons selected in 3D?";
+    } else if (engine->HasShapesChangedSinceSent()) {
+        question = "The 2D Modeller holds shapes changed after they were sent to the 3D world; the 3D world has "
+                   "them as they were sent. Replace them with the polygons selected in 3D?";
+    } else if (engine->HasShapesChangedSinceImported()) {
+        question = "The 2D Modeller holds shapes changed after they were brought from the 3D world; the 3D world "
+                   "has them as they were. Replace them with the polygons selected in 3D?";
+    } else if (engine->HasDeletedShapesOf3D()) {
+        question = "Shapes the 3D world has were deleted in the 2D Modeller; the 3D world keeps them. Replace the "
+                   "2D Modeller's shapes with the polygons selected in 3D?";
+    }
+    if (question == nullptr) return true;
+    const unsigned type = win32::MB_YESNO | win32::MB_ICONQUESTION;
+    const int answer = parent != nullptr ? ui::MessageBox(parent, question, "2D Modeller", type)
+                                         : ui::MessageBox(question, "2D Modeller", type);
+    return answer == win32::IDYES;
+}
+
 void CDlg2DModeller::OnToolsUpdateallselectedfrom3d() {
     C2DMEngine* engine = Engine();
     if (engine == nullptr || World() == nullptr || m_nMode != 3) return;
+    if (!MayImportOver(engine, this)) return;
+    // Found again: nothing held across the question.
+    engine = Engine();
+    if (engine == nullptr || World() == nullptr || m_pDocument == nullptr) return;
     engine->ImportSelectedPolygonsFrom3D(m_pDocument->m_pEngine);
     m_pConstructionPolygon = nullptr;
     InvalidateIfVisible();

@@ -4,7 +4,6 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Engine/CEngine.h"
-#include "WJEngine2/Foundation/Cu64Array.h"
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Modelling/CRoadTool.h"
 #include "WJEngine2/Objects/CPatch.h"
@@ -459,12 +458,16 @@ void CDlgRoad::OnButtonCancel() {
     if (tool == nullptr) return;
     CRoad* road = tool->GetRoad();
     const int stage = road != nullptr ? road->m_stage : -1;
-    // Without a road the run has made nothing: a record the tool keeps is
-    // another road's (a run left open at its cut), not this run's to take.
+    // Without a road the run has made nothing: another road's record is
+    // not this run's to take.
     const bool changes = road != nullptr;
     // A road this run started and took no further than its first stage goes
     // whole: the world is as it was before the run.
     const bool givenBack = !changes || (stage == 1 && road->m_roadNum == m_nStartedRoad);
+    // A road read from a file at its cut has no record of its objects: they
+    // are found by its polygons and go as the view's Delete takes them (the
+    // ground they hid asked about first, no record telling of it).
+    std::vector<std::uint64_t> unrecorded;
     if (stage == 1) {
         // The road's lines go with it; the deletion listener drops the
         // panel's line when it is one of them.
@@ -472,11 +475,22 @@ void CDlgRoad::OnButtonCancel() {
     } else if (stage == 2) {
         road->DeleteRoadPolygons();
     } else {
-        if (road != nullptr) tool->OnCancelRoad();
+        if (road != nullptr) {
+            if (road->m_builtObjectIDs.empty()) {
+                for (const CWJObject* object : tool->FindRoadObjectsOf(*road)) unrecorded.push_back(object->m_objectID);
+            }
+            // Takes back this road's run only: the objects of its record.
+            tool->OnCancelRoad();
+        }
         Engine()->SwitchAllToMode(3, 0);
         SwitchCutPatchesBack(*World(), 0);
     }
     EndRun(*tool);
+    if (!unrecorded.empty()) {
+        DeleteAsTheViewDoes(unrecorded);
+        WorldChanged();
+        return;
+    }
     if (givenBack) {
         WorldGivenBack();
     } else {
@@ -495,77 +509,31 @@ void CDlgRoad::EndRun(CRoadTool& tool) {
     tool.m_roadNum = 0;
 }
 
-namespace {
-
-// Whether the tool's record of the objects its last cut built lists objects
-// still in the world that are not among the given ones: the record of
-// another road's run, left open at its cut (applied unfinished).
-bool RecordOfAnotherRoad(const CRoadTool& tool, CWorld& world, const std::vector<CWJObject*>& objects) {
-    const Cu64Array* record = tool.m_lastRoadObjectIDs;
-    if (record == nullptr) return false;
-    for (std::uint32_t i = 0; i < record->GetCount(); ++i) {
-        const std::uint64_t id = record->GetAt(static_cast<int>(i));
-        const bool among = std::any_of(objects.begin(), objects.end(),
-                                       [id](const CWJObject* object) { return object->m_objectID == id; });
-        if (among) continue;
-        for (int o = 0; o < world.GetWJObjectNum(); ++o)
-            if (const CWJObject* object = world.GetWJObject(o); object != nullptr && object->m_objectID == id) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-CLine* CDlgRoad::RoadLine(const CRoadTool& tool) const {
-    const CRoad* open = tool.GetRoad();
-    return open != nullptr && open->m_centreLine != nullptr ? open->m_centreLine : m_pLine;
-}
-
 void CDlgRoad::OnButtonDeleteRoad() {
     CRoadTool* tool = Tool();
     CWorld* world = World();
     if (tool == nullptr || world == nullptr) return;
-    // With a line picked, what goes is the road built along it, whatever
-    // record the tool keeps of another road: a run left open at its cut
-    // (applied unfinished) keeps the tool's record of its objects, and a
-    // cancel would take those. The run's own road goes by the run while it
-    // has no objects yet or the record is its own.
+    // A run holding a road deletes that road: the cancel takes its run back,
+    // then its record goes. Else, with a line picked, what goes is the road
+    // built along it.
     std::vector<CWJObject*> built;
-    const CRoad* open = tool->GetRoad();
-    if (m_pLine != nullptr) {
-        built = tool->FindRoadBuiltOn(*RoadLine(*tool));
-        if (built.empty() && open == nullptr && m_nRunState != 3) {
+    if (tool->GetRoad() == nullptr && m_pLine != nullptr) {
+        built = tool->FindRoadBuiltOn(*m_pLine);
+        if (built.empty() && m_nRunState != 3) {
             Info("No road is built along the picked line: pick the line a road was built on.", win32::MB_OK);
             return;
         }
-        const bool runsOwn = open != nullptr && (built.empty() || (tool->m_lastRoadObjectIDs != nullptr &&
-                                                                   !RecordOfAnotherRoad(*tool, *world, built)));
-        if (runsOwn) built.clear();
     }
-    // Another road's run left open stays as it is; the question says so.
-    const bool otherOpen = !built.empty() && RecordOfAnotherRoad(*tool, *world, built);
-    const char* question = otherOpen ? "Delete the road?\n\nThe road left unfinished by an earlier run stays as it is: "
-                                       "pick one of its lines to finish or cancel it."
-                                     : "Delete the road?";
-    if (ui::MessageBox(question, "Warning", win32::MB_OKCANCEL) != win32::IDOK) return;
+    if (ui::MessageBox("Delete the road?", "Warning", win32::MB_OKCANCEL) != win32::IDOK) return;
+    // Found again: nothing held across the question.
+    tool = Tool();
+    world = World();
+    if (tool == nullptr || world == nullptr) return;
     if (!built.empty()) {
-        // Found again: nothing held across the question.
-        tool = Tool();
-        world = World();
-        if (tool == nullptr || world == nullptr || m_pLine == nullptr) return;
-        const std::int32_t number = tool->m_roadNum;
-        built = tool->FindRoadBuiltOn(*RoadLine(*tool));
+        if (m_pLine == nullptr || tool->GetRoad() != nullptr) return;
+        built = tool->FindRoadBuiltOn(*m_pLine);
         if (built.empty()) return;
         DeleteRoad(built);
-        // The record of the run's road, resumed at its cut, goes with it.
-        if (number != 0) {
-            for (CRoad* r = world->GetRoadList(); r != nullptr; r = r->GetNext()) {
-                if (r->m_roadNum == number) {
-                    world->DeleteRoad(r);
-                    break;
-                }
-            }
-        }
         return;
     }
     const CRoad* road = tool->GetRoad();
@@ -574,6 +542,8 @@ void CDlgRoad::OnButtonDeleteRoad() {
     OnButtonCancel();
     if (road == nullptr || stage == 1) return;
     // Found again by its number: the cancel may have changed the road list.
+    world = World();
+    if (world == nullptr) return;
     for (CRoad* r = world->GetRoadList(); r != nullptr; r = r->GetNext()) {
         if (r->m_roadNum == number) {
             world->DeleteRoad(r);
@@ -593,11 +563,20 @@ void CDlgRoad::DeleteRoad(const std::vector<CWJObject*>& built) {
         SwitchCutPatchesBack(*World(), 1);
     }
     EndRun(*tool);
-    // The road's objects go as the view's Delete takes them: the ground they
-    // hid comes back (asked first where no record tells of it).
+    std::vector<std::uint64_t> ids;
+    for (const CWJObject* object : built) ids.push_back(object->m_objectID);
+    DeleteAsTheViewDoes(ids);
+}
+
+void CDlgRoad::DeleteAsTheViewDoes(const std::vector<std::uint64_t>& objects) {
     CWorld* world = World();
+    if (world == nullptr || m_pDoc == nullptr) return;
+    // The objects go as the view's Delete takes them: the ground they hid
+    // comes back (asked first where no record tells of it).
     world->UnselectAll();
-    for (CWJObject* object : built) {
+    for (const std::uint64_t id : objects) {
+        CWJObject* object = world->FindWJObjectByID(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32));
+        if (object == nullptr) continue;
         object->m_selectedOwn = 1;
         object->UpdateSelectionFlag();
     }
@@ -616,6 +595,9 @@ void CDlgRoad::EditRoad(CRoad* pRoad) {
     tool->m_polygonsNum = pRoad->m_polygonsNum;
     tool->m_roadsidePolygonsNum = pRoad->m_roadsidePolygonsNum;
     tool->m_roadsideWidth = pRoad->m_roadsideWidthPercent;
+    // A road read from a file has no number (the file keeps none): it takes
+    // the next one, so that the tool finds it as its current road.
+    if (pRoad->m_roadNum == 0 && World() != nullptr) pRoad->m_roadNum = World()->GetMaxRoadNum() + 1;
     tool->m_roadNum = pRoad->m_roadNum;
     RefreshButtons();
     UpdateSliders();

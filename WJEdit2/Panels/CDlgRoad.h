@@ -12,6 +12,9 @@
 
 #include "WJEdit2/Panels/CToolPanel.h"
 
+#include <cstdint>
+#include <vector>
+
 class CLine;
 class CRoad;
 class CRoadTextureSet;
@@ -39,7 +42,9 @@ public:
 
     // Loads the road into the panel for editing: mode 3, every stage button
     // enabled, the road's parameters in the tool and the road the tool's
-    // current one. Nothing for a null road or without a document's engine.
+    // current one (a road read from a file, which keeps no road number,
+    // numbered first). Nothing for a null road or without a document's
+    // engine.
     virtual void EditRoad(class CRoad* pRoad);
 
     void SetToolState(int state) override;
@@ -112,10 +117,10 @@ private:
     // idle (an open run kept as Apply keeps it) and the objects are deleted
     // as the document deletes a selection.
     void DeleteRoad(const std::vector<CWJObject*>& built);
-    // The line the road to delete is built along: the centre line of the
-    // road the run holds (the pick of one of its lines resumed it), else
-    // the line picked.
-    CLine* RoadLine(const CRoadTool& tool) const;
+    // The objects of these IDs still in the world, alone selected, deleted
+    // as the document deletes a selection (the ground they hid given back,
+    // asked first where no record tells of it).
+    void DeleteAsTheViewDoes(const std::vector<std::uint64_t>& objects);
     static int Info(const char* text, unsigned buttons);
 
     struct Whole {

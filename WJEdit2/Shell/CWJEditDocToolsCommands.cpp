@@ -116,19 +116,9 @@ void CWJEditDoc::OnTools2DModeller() {
     CMainFrame* main = MainFrame();
     CDlg2DModeller* modeller = main != nullptr ? main->m_p2DModeller.Get() : nullptr;
     if (modeller == nullptr || modeller->IsShown()) return;
-    // The import replaces the whole 2D world: a drawing not yet sent to 3D,
-    // or a shape changed after it was sent, is kept unless the user gives it
-    // up; kept, it shows as it was.
-    const char* question = nullptr;
-    if (m_p2DMEngine != nullptr && m_p2DMEngine->HasUnsentShapes()) {
-        question = "The 2D Modeller holds shapes not yet sent to the 3D world (its File > Exit sends them). "
-                   "Replace them with the polygons selected in 3D?";
-    } else if (m_p2DMEngine != nullptr && m_p2DMEngine->HasShapesChangedSinceSent()) {
-        question = "The 2D Modeller holds shapes changed after they were sent to the 3D world; the 3D world has "
-                   "them as they were sent. Replace them with the polygons selected in 3D?";
-    }
-    if (question != nullptr &&
-        ui::MessageBox(question, "2D Modeller", win32::MB_YESNO | win32::MB_ICONQUESTION) != win32::IDYES) {
+    // The import replaces the whole 2D world: a change the 3D world has not
+    // got is kept unless the user gives it up; kept, it shows as it was.
+    if (!CDlg2DModeller::MayImportOver(m_p2DMEngine, nullptr)) {
         modeller->ShowModeller(true);
         return;
     }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Foundation/C2DVertex.h"
 #include "WJEngine2/Foundation/CGeomPlane.h"
@@ -136,6 +137,7 @@ public:
     // visible shape object, each vertex once.
     void ScaleAll(float sx, float sy);
     // Deletes every selected polygon of every grid of every shape object.
+    // A deleted shape the 3D world has is noted (HasDeletedShapesOf3D).
     void DeleteSelectedPolygons();
     // Called after every transform; nothing to do here.
     void OnTransformed() {}
@@ -197,6 +199,24 @@ public:
     // or taken away, a texture layer changed): the 3D world has the shape
     // as it was sent, and an import would lose the change.
     bool HasShapesChangedSinceSent() const;
+    // A shape brought from the 3D world (by an import, or made there from
+    // the 2D model) was changed in the 2D model, and its 3D polygon is not
+    // so: corner count, corners (turned into the plane, within 0.001) or
+    // texture layers (texture, name, layer byte, coordinate pairs) differ.
+    // A change the 3D world followed (a move in the Polygons3D mode) is
+    // none, nor is a change made to the 3D polygon alone; a shape changed
+    // since it came whose 3D polygon has gone is one. An import would lose
+    // it.
+    bool HasShapesChangedSinceImported() const;
+    // Since the last import a shape the 3D world has (sent to it, or
+    // brought from it and still there) was deleted in the 2D model: the 3D
+    // world keeps it, and an import would lose the deletion.
+    bool HasDeletedShapesOf3D() const { return m_deletedShapesOf3D; }
+    // Delete a shape object of the world, or a grid of the current shape
+    // object, each with its polygons; a shape the 3D world has among them is
+    // noted as DeleteSelectedPolygons notes it. False for null or a stranger.
+    bool Delete2DShapeObject(C2DShapeObject* shape);
+    bool Delete2DPolygonsGrid(C2DShapeObject* shape, C2DPolygonsGrid* grid);
 
     // ---- Fields the panels and the window set --------------------------------
     // Owned; made by Init.
@@ -246,6 +266,11 @@ private:
     // Snaps a position to the camera grid within 2 pixels.
     void SnapPoint(CCamera* camera, C2DVertex* point) const;
 
+    // ---- Exchange helpers (C2DMEngineExchange.cpp) -----------------------------
+    // Notes a deletion of the polygons about to go: one the 3D world has
+    // (sent, or brought from it and still there) sets m_deletedShapesOf3D.
+    void NoteDeletionOf(const std::vector<const C2DPolygon*>& going);
+
     // ---- Fields ------------------------------------------------------------------
     C2DPolygonEditorTool* m_pEditorTool = nullptr;
     CMatrix4 m_importRotation;
@@ -266,4 +291,7 @@ private:
     std::uint8_t m_polylineRubberShown = 0;
     std::int32_t m_polylinePointCount = 0;
     CCamera* m_pCurrentCamera = nullptr;
+    // A shape the 3D world has was deleted in the 2D model since the last
+    // import.
+    bool m_deletedShapesOf3D = false;
 };

@@ -3,9 +3,13 @@
 // new 3D objects from it, single 2D polygons are added to their 3D grids and
 // dragged 2D vertices move their linked 3D vertices.
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "WJEngine2/2DEngine/C2DMEngine.h"
@@ -86,6 +90,46 @@ void RaiseId(std::uint64_t* counter, std::uint64_t value) {
     if (value > *counter) *counter = value;
 }
 
+// FNV-1a over what the 3D world gets of a polygon, sent by an export or
+// brought from it by an import: its corners' positions and each texture
+// layer's texture, name, flags and coordinate pairs. Never 0, which stands
+// for "neither sent nor brought".
+std::uint64_t SentFingerprint(const C2DPolygon* polygon) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto bytes = [&hash](const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash ^= p[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    const auto number = [&bytes](float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        bytes(&bits, sizeof bits);
+    };
+    const int count = polygon->m_indexCount;
+    bytes(&polygon->m_indexCount, sizeof polygon->m_indexCount);
+    for (int k = 0; k < count; ++k) {
+        const C2DVertex* corner = polygon->GetVertex(k);
+        number(corner != nullptr ? corner->x : 0.0f);
+        number(corner != nullptr ? corner->y : 0.0f);
+    }
+    for (int layer = 0; layer < C2DPolygon::kLayerCount; ++layer) {
+        const CTexture* texture = polygon->GetTexture(layer);
+        bytes(&texture, sizeof texture);
+        const char* name = polygon->GetTextureName(layer);
+        if (name != nullptr) bytes(name, std::strlen(name) + 1);
+        bytes(&polygon->m_layerFlags[layer], 1);
+        for (int k = 0; k + 1 < count; ++k) {
+            const CTextureVertex* pair = polygon->GetTextureVertex(layer, k);
+            number(pair != nullptr ? pair->u : 0.0f);
+            number(pair != nullptr ? pair->v : 0.0f);
+        }
+    }
+    return hash != 0 ? hash : 1;
+}
+
 }  // namespace
 
 // ---- Import ----------------------------------------------------------------------------
@@ -114,6 +158,7 @@ int C2DMEngine::ImportSelectedPolygonsFrom3D(CEngine* engine) {
     }
     m_pEngine = engine;
     m_2DWorld->DeleteAll2DShapeObjects();
+    m_deletedShapesOf3D = false;
     ResetImport(&m_importRotation, &m_importPlane);
     int found = 0;
     if (engine != nullptr && engine->world != nullptr && engine->world->GetWJObjectList() != nullptr) {
@@ -131,6 +176,7 @@ int C2DMEngine::ImportSelectedPolygonsFrom3DByView(CEngine* engine, int view) {
     }
     m_pEngine = engine;
     m_2DWorld->DeleteAll2DShapeObjects();
+    m_deletedShapesOf3D = false;
     ResetImport(&m_importRotation, &m_importPlane);
     int found = 0;
     if (engine != nullptr && engine->world != nullptr && engine->world->GetWJObjectList() != nullptr) {
@@ -260,6 +306,7 @@ int ImportPolygons(CEngine* engine, int view, C2DWorld* world2D, CMatrix4& impor
                         flat->SetTextureVertex(pair, layer, k);
                     }
                 }
+                flat->m_sentPrint = SentFingerprint(flat);
             }
             for (int i = 0; i < grid3D->GetVertexNum(); ++i) {
                 const C2DVertex flat = Flatten(importRotation, *grid3D->GetVertex(i));
@@ -321,45 +368,6 @@ bool HasSendable(const C2DShapeObject* shape, bool selectedOnly) {
          grid != nullptr; grid = grid->GetNextNode())
         if (HasSendable(grid, selectedOnly)) return true;
     return false;
-}
-
-// FNV-1a over what an export sends of a polygon: its corners' positions
-// and each texture layer's texture, name, flags and coordinate pairs.
-// Never 0, which stands for "not sent".
-std::uint64_t SentFingerprint(const C2DPolygon* polygon) {
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto bytes = [&hash](const void* data, std::size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            hash ^= p[i];
-            hash *= 1099511628211ull;
-        }
-    };
-    const auto number = [&bytes](float value) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        bytes(&bits, sizeof bits);
-    };
-    const int count = polygon->m_indexCount;
-    bytes(&polygon->m_indexCount, sizeof polygon->m_indexCount);
-    for (int k = 0; k < count; ++k) {
-        const C2DVertex* corner = polygon->GetVertex(k);
-        number(corner != nullptr ? corner->x : 0.0f);
-        number(corner != nullptr ? corner->y : 0.0f);
-    }
-    for (int layer = 0; layer < C2DPolygon::kLayerCount; ++layer) {
-        const CTexture* texture = polygon->GetTexture(layer);
-        bytes(&texture, sizeof texture);
-        const char* name = polygon->GetTextureName(layer);
-        if (name != nullptr) bytes(name, std::strlen(name) + 1);
-        bytes(&polygon->m_layerFlags[layer], 1);
-        for (int k = 0; k + 1 < count; ++k) {
-            const CTextureVertex* pair = polygon->GetTextureVertex(layer, k);
-            number(pair != nullptr ? pair->u : 0.0f);
-            number(pair != nullptr ? pair->v : 0.0f);
-        }
-    }
-    return hash != 0 ? hash : 1;
 }
 
 }  // namespace
@@ -466,9 +474,131 @@ bool C2DMEngine::HasUnsentShapes() const {
 bool C2DMEngine::HasShapesChangedSinceSent() const {
     bool any = false;
     ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
-        any = any || (polygon->m_sentPrint != 0 && SentFingerprint(polygon) != polygon->m_sentPrint);
+        any = any || (IdOfWords(polygon->m_3DPolygonID) == 0 && polygon->m_sentPrint != 0 &&
+                      SentFingerprint(polygon) != polygon->m_sentPrint);
     });
     return any;
+}
+
+namespace {
+
+// The main grids' polygons of the world that have one of the IDs, by ID;
+// one walk over the world, whatever the number of IDs.
+std::unordered_map<std::uint64_t, const CPolygon*> PolygonsOf(const CWorld* world,
+                                                               const std::unordered_set<std::uint64_t>& ids) {
+    std::unordered_map<std::uint64_t, const CPolygon*> found;
+    if (world == nullptr || ids.empty() || world->GetWJObjectList() == nullptr) return found;
+    for (CWJObject* object = world->GetWJObjectList()->FindFirstNode(); object != nullptr;
+         object = object->GetNextNode()) {
+        for (CPatch* patch = object->GetPatchList() != nullptr ? object->GetPatchList()->FindFirstNode() : nullptr;
+             patch != nullptr; patch = patch->GetNextNode()) {
+            const CPolygonsGrid* grid = patch->GetPolygonsGrid();
+            for (int i = 0; grid != nullptr && i < grid->GetPolygonNum(); ++i) {
+                const CPolygon* polygon = grid->GetPolygon(i);
+                if (polygon != nullptr && ids.count(polygon->m_polygonID) != 0) found.emplace(polygon->m_polygonID, polygon);
+            }
+        }
+    }
+    return found;
+}
+
+bool SameName(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    // The 3D polygon keeps its names lower-cased.
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+// The 2D polygon is its 3D polygon as an import would bring it: as many
+// corners, each where the 3D corner lies turned into the plane (within
+// 0.001), and the same texture layers (texture, name, layer byte and the
+// coordinate pair of every corner).
+bool MatchesIn3D(const C2DPolygon& polygon, const CPolygon& polygon3D, const CMatrix4& rotation) {
+    const int n = polygon3D.GetVertexNum();
+    if (polygon.m_indexCount - 1 != n || n < 1 || n > 4) return false;
+    for (int k = 0; k < n; ++k) {
+        const C2DVertex* corner = polygon.GetVertex(k);
+        const CSpaceVertex* corner3D = polygon3D.GetSpaceVertex(k);
+        if (corner == nullptr || corner3D == nullptr) return false;
+        const C2DVertex flat = Flatten(rotation, *corner3D);
+        const float dx = flat.x - corner->x;
+        const float dy = flat.y - corner->y;
+        if (dx * dx + dy * dy > kSamePointSquared) return false;
+    }
+    for (int layer = 0; layer < C2DPolygon::kLayerCount; ++layer) {
+        if (polygon.GetTexture(layer) != polygon3D.GetTexture(layer) ||
+            !SameName(polygon.GetTextureName(layer), polygon3D.GetTextureName(layer)) ||
+            polygon.m_layerFlags[layer] != polygon3D.m_layerBytes[layer])
+            return false;
+        for (int k = 0; k < n; ++k) {
+            CTextureVertex pair3D;
+            pair3D.u = 0.0f;
+            pair3D.v = 0.0f;
+            polygon3D.CopyTextureVertexTo(static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(k), &pair3D);
+            const CTextureVertex* pair = polygon.GetTextureVertex(layer, k);
+            const float u = pair != nullptr ? pair->u : 0.0f;
+            const float v = pair != nullptr ? pair->v : 0.0f;
+            if (std::fabs(u - pair3D.u) > 1e-6f || std::fabs(v - pair3D.v) > 1e-6f) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool C2DMEngine::HasShapesChangedSinceImported() const {
+    // The shapes from the 3D world changed since they came, found in the 3D
+    // world in one walk.
+    std::vector<const C2DPolygon*> changed;
+    std::unordered_set<std::uint64_t> ids;
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
+        const std::uint64_t id = IdOfWords(polygon->m_3DPolygonID);
+        if (id == 0 || polygon->m_indexCount == 0) return;
+        if (polygon->m_sentPrint != 0 && SentFingerprint(polygon) == polygon->m_sentPrint) return;
+        changed.push_back(polygon);
+        ids.insert(id);
+    });
+    const auto in3D = PolygonsOf(m_pEngine != nullptr ? m_pEngine->world : nullptr, ids);
+    return std::any_of(changed.begin(), changed.end(), [&](const C2DPolygon* polygon) {
+        const auto found = in3D.find(IdOfWords(polygon->m_3DPolygonID));
+        if (found == in3D.end()) return polygon->m_sentPrint != 0;
+        return !MatchesIn3D(*polygon, *found->second, m_importRotation);
+    });
+}
+
+void C2DMEngine::NoteDeletionOf(const std::vector<const C2DPolygon*>& going) {
+    std::unordered_set<std::uint64_t> ids;
+    for (const C2DPolygon* polygon : going) {
+        const std::uint64_t id = IdOfWords(polygon->m_3DPolygonID);
+        if (id != 0) {
+            ids.insert(id);
+        } else if (polygon->m_sentPrint != 0) {
+            m_deletedShapesOf3D = true;
+        }
+    }
+    if (!m_deletedShapesOf3D && !PolygonsOf(m_pEngine != nullptr ? m_pEngine->world : nullptr, ids).empty())
+        m_deletedShapesOf3D = true;
+}
+
+bool C2DMEngine::Delete2DShapeObject(C2DShapeObject* shape) {
+    if (m_2DWorld == nullptr || shape == nullptr) return false;
+    std::vector<const C2DPolygon*> going;
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject* owner, C2DPolygonsGrid*, C2DPolygon* polygon) {
+        if (owner == shape) going.push_back(polygon);
+    });
+    NoteDeletionOf(going);
+    return m_2DWorld->Delete2DShapeObject(shape);
+}
+
+bool C2DMEngine::Delete2DPolygonsGrid(C2DShapeObject* shape, C2DPolygonsGrid* grid) {
+    if (m_2DWorld == nullptr || shape == nullptr || grid == nullptr) return false;
+    std::vector<const C2DPolygon*> going;
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid* owner, C2DPolygon* polygon) {
+        if (owner == grid) going.push_back(polygon);
+    });
+    NoteDeletionOf(going);
+    return shape->Delete2DPolygonsGrid(grid);
 }
 
 // ---- Single polygons ---------------------------------------------------------------
@@ -554,6 +684,7 @@ void C2DMEngine::Create3DPolygonBy2D(C2DPolygon* polygon, C2DPolygonsGrid* grid)
         return;
     }
     SetIdWords(polygon->m_3DPolygonID, added->m_polygonID);
+    polygon->m_sentPrint = SentFingerprint(polygon);
     added->SetSelected(1);
     world->lastPolygonID = grid3D->GetMaxPolygonId();
 

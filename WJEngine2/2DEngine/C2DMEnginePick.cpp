@@ -1,12 +1,14 @@
 // Picking, selection, the clicked polyline and the transforms of the
 // selection.
 #include <cmath>
+#include <vector>
 
 #include "WJEngine2/2DEngine/C2DMEngine.h"
 #include "WJEngine2/2DEngine/C2DPolygon.h"
 #include "WJEngine2/2DEngine/C2DPolygonsGrid.h"
 #include "WJEngine2/2DEngine/C2DShapeObject.h"
 #include "WJEngine2/2DEngine/C2DWorld.h"
+#include "WJEngine2/2DEngine/Each2DPolygon.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/WJMath3D.h"
 
@@ -566,6 +568,11 @@ void C2DMEngine::ScaleAll(float sx, float sy) {
 
 void C2DMEngine::DeleteSelectedPolygons() {
     if (m_2DWorld == nullptr) return;
+    std::vector<const C2DPolygon*> going;
+    ForEach2DPolygon(m_2DWorld, [&](C2DShapeObject*, C2DPolygonsGrid*, C2DPolygon* polygon) {
+        if (polygon->m_selected) going.push_back(polygon);
+    });
+    NoteDeletionOf(going);
     for (C2DShapeObject* s = First(m_2DWorld->Get2DShapeObjectList()); s != nullptr; s = s->GetNextNode()) {
         for (C2DPolygonsGrid* g = First(s->Get2DPolygonsGridList()); g != nullptr; g = g->GetNextNode()) {
             // After a deletion the same position holds the next polygon.

@@ -131,10 +131,10 @@ public:
     // export sent it, or the height-map import copied it from there), or it
     // is the frame of the height image.
     std::uint8_t m_in3D = 0;
-    // What an export sent of this polygon (C2DMEngine's fingerprint of its
-    // corners and texture layers); 0: never sent by an export. A polygon
-    // whose fingerprint moved on since holds a change the 3D world has not
-    // got.
+    // What the 3D world got of this polygon (C2DMEngine's fingerprint of its
+    // corners and texture layers), when an export sent it or an import
+    // brought it; 0: neither. A polygon whose fingerprint moved on since may
+    // hold a change the 3D world has not got.
     std::uint64_t m_sentPrint = 0;
 
 private:

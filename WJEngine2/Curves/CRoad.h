@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
@@ -165,6 +166,11 @@ public:
     std::uint64_t m_roadID = 0;
     // 1-based; set by the road tool.
     std::int32_t m_roadNum = 0;
+    // The IDs of the road objects the road's last cut built: the road
+    // tool's record of this road's run, so that taking the run back takes
+    // only these. In memory only (the environment file does not hold it): a
+    // road read from a file has none.
+    std::vector<std::uint64_t> m_builtObjectIDs;
 
 private:
     void FreePolygons();

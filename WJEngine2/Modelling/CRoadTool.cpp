@@ -233,7 +233,6 @@ CRoadTool::~CRoadTool() {
     delete m_srcPolygonIDs;
     delete m_wallPolygons;
     delete m_srcPolygons;
-    delete m_lastRoadObjectIDs;
 }
 
 void CRoadTool::ProjectToGround(const CSpaceVertex& position, float out[2]) {
@@ -431,12 +430,10 @@ int CRoadTool::OnCreateRoad() {
         ProgressEnd();
         return 0;
     }
-    if (m_lastRoadObjectIDs != nullptr && m_lastRoadObjectIDs->GetCount() > 0) {
+    if (!road->m_builtObjectIDs.empty()) {
         std::unique_ptr<CRoadCut> cut(new CRoadCut);
         if (cut != nullptr) {
-            for (std::uint32_t i = 0; i < m_lastRoadObjectIDs->GetCount(); ++i) {
-                cut->m_roadObjectIDs.push_back(m_lastRoadObjectIDs->GetAt(static_cast<int>(i)));
-            }
+            cut->m_roadObjectIDs = road->m_builtObjectIDs;
             RecordCut(*road, grounds, lastPolygonID, lastObjectID, *cut);
             m_world->AddRoadCut(cut.release());
         }
@@ -520,7 +517,6 @@ int CRoadTool::OnDeleteSideLines() {
     CRoad* road = GetRoad();
     if (road != nullptr) m_world->DeleteRoad(road);
     m_roadNum = 0;
-    ForgetLastRoadObjects();
     m_world->ClearNewWJObjectFlags();
     return m_world->GetWJObjectNum();
 }
@@ -532,19 +528,19 @@ bool CRoadTool::DeleteWorldLine(CRoad* road) {
 }
 
 void CRoadTool::OnCancelRoad() {
-    if (m_world == nullptr) return;
-    if (m_lastRoadObjectIDs != nullptr) {
-        for (std::uint32_t i = 0; i < m_lastRoadObjectIDs->GetCount(); ++i) {
-            const std::uint64_t id = m_lastRoadObjectIDs->GetAt(static_cast<int>(i));
-            CWJObject* object = m_world->FindWJObjectByID(IdLow(id), IdHigh(id));
-            if (object == nullptr) continue;
-            m_world->GiveBackGroundOf(object);
-            m_world->DeleteWJObject(object);
-        }
-    }
-    ForgetLastRoadObjects();
     CRoad* road = GetRoad();
-    if (road != nullptr) road->m_stage = CRoad::kStagePolygons;
+    if (road == nullptr) return;
+    // The record is taken first: a ground given back may make later roads'
+    // cuts again, and nothing of the record is read after.
+    const std::vector<std::uint64_t> built = std::move(road->m_builtObjectIDs);
+    road->m_builtObjectIDs.clear();
+    for (const std::uint64_t id : built) {
+        CWJObject* object = m_world->FindWJObjectByID(IdLow(id), IdHigh(id));
+        if (object == nullptr) continue;
+        m_world->GiveBackGroundOf(object);
+        m_world->DeleteWJObject(object);
+    }
+    road->m_stage = CRoad::kStagePolygons;
     m_roadNum = 0;
 }
 
@@ -589,9 +585,66 @@ std::vector<CWJObject*> CRoadTool::FindRoadBuiltOn(CLine& line) const {
     return found;
 }
 
-void CRoadTool::ForgetLastRoadObjects() {
-    delete m_lastRoadObjectIDs;
-    m_lastRoadObjectIDs = nullptr;
+std::vector<CWJObject*> CRoadTool::FindRoadObjectsOf(const CRoad& road) const {
+    std::vector<CWJObject*> found;
+    if (m_world == nullptr) return found;
+    for (const std::uint64_t id : road.m_builtObjectIDs) {
+        if (CWJObject* object = m_world->FindWJObjectByID(IdLow(id), IdHigh(id))) found.push_back(object);
+    }
+    if (!road.m_builtObjectIDs.empty() || road.m_polygonCount <= 0) return found;
+    // The middles of the road's polygons seen from above, in buckets of a
+    // metre; a middle is looked for in its bucket and the eight around it.
+    constexpr double kSameMiddle = 0.01;
+    std::map<std::pair<long long, long long>, std::vector<std::pair<double, double>>> middles;
+    const auto bucket = [](double v) { return static_cast<long long>(std::floor(v)); };
+    for (int i = 0; i < road.m_polygonCount; ++i) {
+        double x = 0.0, z = 0.0;
+        const CPolygon* polygon = road.GetRoadPolygon(i);
+        if (polygon != nullptr && MiddleOf(polygon, &x, &z)) middles[{bucket(x), bucket(z)}].push_back({x, z});
+    }
+    const auto onTheRoad = [&](const CPolygon& polygon) {
+        double x = 0.0, z = 0.0;
+        if (!MiddleOf(&polygon, &x, &z)) return false;
+        for (long long bx = bucket(x) - 1; bx <= bucket(x) + 1; ++bx) {
+            for (long long bz = bucket(z) - 1; bz <= bucket(z) + 1; ++bz) {
+                const auto cell = middles.find({bx, bz});
+                if (cell == middles.end()) continue;
+                for (const auto& [mx, mz] : cell->second)
+                    if (std::fabs(mx - x) <= kSameMiddle && std::fabs(mz - z) <= kSameMiddle) return true;
+            }
+        }
+        return false;
+    };
+    // The road objects by name; a name any of whose polygons lies off the
+    // road is another road's.
+    struct SRoadObjects {
+        std::vector<CWJObject*> objects;
+        bool onTheRoad = true;
+        std::uint64_t last = 0;
+    };
+    std::map<std::string, SRoadObjects> roads;
+    for (int o = 0; o < m_world->GetWJObjectNum(); ++o) {
+        CWJObject* object = m_world->GetWJObject(o);
+        if (object == nullptr || object->m_objectType != CWJObject::kRoad || object->GetName() == nullptr) continue;
+        SRoadObjects& named = roads[object->GetName()];
+        named.objects.push_back(object);
+        named.last = std::max(named.last, object->m_objectID);
+        for (int p = 0; p < object->GetPatchNum() && named.onTheRoad; ++p) {
+            const CPatch* patch = object->GetPatch(p);
+            const CPolygonsGrid* grid = patch != nullptr ? patch->GetPolygonsGrid() : nullptr;
+            for (int i = 0; grid != nullptr && i < grid->GetPolygonNum() && named.onTheRoad; ++i) {
+                const CPolygon* polygon = grid->GetPolygon(i);
+                named.onTheRoad = polygon != nullptr && onTheRoad(*polygon);
+            }
+        }
+    }
+    std::uint64_t newest = 0;
+    for (const auto& entry : roads) {
+        if (!entry.second.onTheRoad || entry.second.last < newest) continue;
+        newest = entry.second.last;
+        found = entry.second.objects;
+    }
+    return found;
 }
 
 void CRoadTool::RecordHiddenGround(CRoadCut& cut) {

@@ -7,7 +7,9 @@
 // OnCreateSideLines (stage counter 1), OnUpdateSideLines (2), OnCreateRoad
 // (3), then OnDeleteSideLines to accept or OnCancelRoad to take the road
 // objects away again. DeleteWorldLine removes a road whose side lines only
-// exist.
+// exist. Each road keeps the record of its own run (the objects its cut
+// built, CRoad::m_builtObjectIDs): a run resumed after other roads were
+// built takes back only its own road.
 //
 // The cut (OnCreateRoad), divide mode: 1 collect the landscape polygons the
 // road outline crosses (the shown ones, and the hidden ones under a road
@@ -26,10 +28,10 @@
 // distance from all four edge lines is positive (ClipQuadEdgeDistances
 // settles the sign for either winding).
 //
-// Between calls the tool holds no pointer into the world but the line and
-// road its panel gave it and the road it made; the objects of the last cut are
-// remembered by 64-bit ID only. Single-threaded; progress goes through the
-// shell services.
+// Between calls the tool holds no pointer into the world but the line its
+// panel gave it; the road it works on is found by its number, and a road's
+// objects are remembered by 64-bit ID only. Single-threaded; progress goes
+// through the shell services.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +58,7 @@ public:
     WJ_CLASS_HEAP(CRoadTool)
 
     CRoadTool() = default;
-    // Destroys the ID arrays and both mesh builders.
+    // Destroys the ID array and both mesh builders.
     ~CRoadTool();
     CRoadTool(const CRoadTool&) = delete;
     CRoadTool& operator=(const CRoadTool&) = delete;
@@ -72,8 +74,8 @@ public:
     // The road cut. 1 when every stage ran, 0 without road or world, or when
     // a stage could not get its memory (the stage counter still becomes 3).
     int OnCreateRoad();
-    // Accepts the road: deletes the road record with its lines, forgets the
-    // last run's objects, clears every object's new flag; returns the
+    // Accepts the road: deletes the road record with its lines (and its
+    // record of the objects), clears every object's new flag; returns the
     // object count.
     int OnDeleteSideLines();
     // Deletes the road record from the world; false without world or road
@@ -90,9 +92,16 @@ public:
     // of the line's curve; of several the last built. Empty when none does
     // or without world.
     std::vector<CWJObject*> FindRoadBuiltOn(CLine& line) const;
-    // Deletes the objects of the last cut still in the world (found by ID),
-    // the world first showing the ground the cut hid under them again; sets
-    // the road's stage counter back to 2 and forgets the road.
+    // The road objects of the road record: those of its record still in the
+    // world; for a road without a record (read from a file) the road objects
+    // sharing a name whose every polygon has its middle, seen from above,
+    // on the middle of one of the road's polygons (within a centimetre), of
+    // several such the last built. Empty without world.
+    std::vector<CWJObject*> FindRoadObjectsOf(const CRoad& road) const;
+    // Takes back the current road's run: deletes the objects of its record
+    // still in the world (found by ID), the world first showing the ground
+    // the cut hid under them again, and no other road's; sets the road's
+    // stage counter back to 2 and forgets the road. Nothing without a road.
     void OnCancelRoad();
 
     // ---- Stages 1, 3, 5 (CRoadTool.cpp); each returns false when it could
@@ -112,6 +121,9 @@ public:
     bool AlignmentInnerSceneVerticesDontDivideLandscape(CRoad* road);
     bool AlignmentSceneVertices(CRoad* road);
     void AlignmentRoadVertices(CRoad* road);
+    // Stage 7: the road objects from the road's polygons, their IDs the
+    // road's record (m_builtObjectIDs, replacing the record of an earlier
+    // cut).
     bool CreateRoadWJObject(CRoad* road);
 
     // The signed distances of the ground point p from the four edge lines of
@@ -153,9 +165,6 @@ public:
     // The number of the road under construction (0: none); the world owns
     // the road, found by its number at each call.
     std::int32_t m_roadNum = 0;
-    // The IDs of the objects the last stage 7 built; owned. Null after an
-    // accept.
-    Cu64Array* m_lastRoadObjectIDs = nullptr;
     // The landscape polygons the last cut's stage 5 hid that were shown
     // before (with their patches' and objects' IDs); once stage 7 has built
     // the road objects the world keeps them as the road's record, so that
@@ -210,7 +219,6 @@ private:
     // inserted (nor road unless divide road), the grid's patch source-marked.
     bool IsConsideredObject(const CWJObject* object) const;
     void CalcConsideredGeometry();
-    void ForgetLastRoadObjects();
     // The landscape stages of the cut (1 to 6, or the no-divide mode's 1
     // and 2); grounds gets the grids stage 1 reached as they stood. False
     // when a stage could not get its memory.

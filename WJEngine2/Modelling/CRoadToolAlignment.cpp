@@ -470,12 +470,7 @@ bool CRoadTool::CreateRoadWJObject(CRoad* road) {
     char name[32];
     std::snprintf(name, sizeof name, "road%llu", static_cast<unsigned long long>(m_world->GetLastWJObjectID()));
 
-    delete m_lastRoadObjectIDs;
-    m_lastRoadObjectIDs = new Cu64Array;
-    if (m_lastRoadObjectIDs == nullptr) {
-        ProgressEnd();
-        return Fail(errorLine, __LINE__), false;
-    }
+    road->m_builtObjectIDs.clear();
     const int across = road->m_polygonsAcross > 0 ? road->m_polygonsAcross : 1;
     const int chunk = kRowsPerObject * across;
     const int count = road->m_polygonCount;
@@ -558,10 +553,7 @@ bool CRoadTool::CreateRoadWJObject(CRoad* road) {
             piece->m_impositionModes[3] = 240;
         }
         object->PrepeareRenderSet();
-        const std::uint32_t before = m_lastRoadObjectIDs->GetCount();
-        if (m_lastRoadObjectIDs->AddTou64Array(IdLow(object->m_objectID), IdHigh(object->m_objectID)) == before) {
-            return fail(__LINE__, object);
-        }
+        road->m_builtObjectIDs.push_back(object->m_objectID);
     }
     ProgressEnd();
     m_world->ReCreateAllPaintTextures();

@@ -446,6 +446,93 @@ TEST(C2DMEngineExchange, AShapeChangedAfterItWasSentIsAChangeAnImportWouldLose) 
     EXPECT_TRUE(x.modeller.HasUnsentShapes());
 }
 
+// What an import would lose of the shapes the 3D world has: a shape brought
+// from it and changed in 2D alone, or deleted in 2D. A change the 3D world
+// followed (the Polygons3D mode's move) or made alone is none; a deletion
+// counts until the next import.
+TEST(C2DMEngineExchange, AShapeFrom3DChangedOrDeletedIn2DIsAChangeAnImportWouldLose) {
+    const struct {
+        const char* what;
+        std::function<void(Exchange&, C2DPolygon*, CPolygon*)> change;
+        bool changed;
+        bool deleted;
+    } rows[] = {
+        {"nothing", [](Exchange&, C2DPolygon*, CPolygon*) {}, false, false},
+        {"a corner moved in 2D", [](Exchange&, C2DPolygon* p, CPolygon*) { p->GetVertex(1)->x += 0.25f; }, true,
+         false},
+        {"a corner moved with its 3D vertex", [](Exchange& x, C2DPolygon* p, CPolygon*) {
+             C2DPolygonsGrid* grid = x.FirstGrid();
+             const int v = p->GetVertexIndex(1);
+             grid->SetVertexSelected(v, true);
+             const C2DVertex delta = V(0.25f, -0.5f);
+             grid->GetVertex(v)->x += delta.x;
+             grid->GetVertex(v)->y += delta.y;
+             x.modeller.Move3DVerticesByDelta(&delta);
+         }, false, false},
+        {"a texture name in 2D", [](Exchange&, C2DPolygon* p, CPolygon*) {
+             char name[] = "Stone";
+             p->SetTextureName(2, name);
+         }, true, false},
+        {"a texture name in 3D", [](Exchange&, C2DPolygon*, CPolygon* p3D) {
+             char name[] = "stone";
+             p3D->SetTextureName(2, name);
+         }, false, false},
+        {"a corner moved in 3D", [](Exchange&, C2DPolygon*, CPolygon* p3D) { p3D->GetSpaceVertex(2)->x += 0.5f; },
+         false, false},
+        {"gone from 3D", [](Exchange& x, C2DPolygon*, CPolygon* p3D) {
+             x.world->DeletePolygonById(static_cast<std::uint32_t>(p3D->m_polygonID), 0);
+         }, false, false},
+        {"gone from 3D, then a corner moved in 2D", [](Exchange& x, C2DPolygon* p, CPolygon* p3D) {
+             x.world->DeletePolygonById(static_cast<std::uint32_t>(p3D->m_polygonID), 0);
+             p->GetVertex(1)->x += 0.25f;
+         }, true, false},
+        {"deleted in 2D", [](Exchange& x, C2DPolygon* p, CPolygon*) {
+             p->m_selected = 1;
+             x.modeller.DeleteSelectedPolygons();
+         }, false, true},
+        {"its grid deleted in 2D", [](Exchange& x, C2DPolygon*, CPolygon*) {
+             C2DShapeObject* shape = x.modeller.m_2DWorld->Get2DShapeObjectList();
+             ASSERT_TRUE(x.modeller.Delete2DPolygonsGrid(shape, shape->Get2DPolygonsGridList()));
+         }, false, true},
+        {"both gone from 3D, then deleted in 2D", [](Exchange& x, C2DPolygon*, CPolygon* p3D) {
+             const auto id = static_cast<std::uint32_t>(p3D->m_polygonID);
+             x.world->DeletePolygonById(id, 0);
+             x.world->DeletePolygonById(id + 1, 0);
+             ASSERT_TRUE(x.modeller.Delete2DShapeObject(x.modeller.m_2DWorld->Get2DShapeObjectList()));
+         }, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Exchange x;
+        CWJObject* object = x.AddObject({GroundQuad(0, 0), GroundQuad(1, 0)});
+        char grass[] = "grass";
+        MainGrid(object)->GetPolygon(0)->SetTextureName(2, grass);
+        Exchange::Select(object, {0, 1});
+        ASSERT_EQ(x.modeller.ImportSelectedPolygonsFrom3D(&x.engine), 1);
+        ASSERT_FALSE(x.modeller.HasShapesChangedSinceImported()) << "just brought";
+        row.change(x, x.FirstGrid()->Get2DPolygon(0), MainGrid(object)->GetPolygon(0));
+        EXPECT_EQ(x.modeller.HasShapesChangedSinceImported(), row.changed);
+        EXPECT_EQ(x.modeller.HasDeletedShapesOf3D(), row.deleted);
+        // Neither counts as never sent, nor as changed after a send.
+        EXPECT_FALSE(x.modeller.HasUnsentShapes());
+        EXPECT_FALSE(x.modeller.HasShapesChangedSinceSent());
+        x.modeller.ImportSelectedPolygonsFrom3D(&x.engine);
+        EXPECT_FALSE(x.modeller.HasShapesChangedSinceImported()) << "brought again";
+        EXPECT_FALSE(x.modeller.HasDeletedShapesOf3D()) << "brought again";
+    }
+    // A sent shape deleted in 2D is a deletion the 3D world has not got; a
+    // drawn one never sent is none.
+    for (const bool sent : {true, false}) {
+        SCOPED_TRACE(sent ? "sent" : "never sent");
+        Exchange x;
+        x.modeller.ImportSelectedPolygonsFrom3D(&x.engine);
+        BuildExportModel(x.modeller.m_2DWorld);
+        if (sent) ASSERT_EQ(x.modeller.Export2DDataTo3DEngine(2, false), 0);
+        x.modeller.DeleteSelectedPolygons();
+        EXPECT_EQ(x.modeller.HasDeletedShapesOf3D(), sent);
+    }
+}
+
 TEST(C2DMEngineExchange, Create3DPolygonReusesLinkedCornersAndLinksNewOnes) {
     Exchange x;
     CWJObject* object = x.AddObject({GroundQuad(0, 0), GroundQuad(1, 0)});

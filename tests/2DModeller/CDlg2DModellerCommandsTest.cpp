@@ -191,10 +191,14 @@ TEST_F(CommandsTest, ExitSendsClosedTrianglesAndQuadsAndSaysHowManyShapesStay) {
     }
 }
 
-TEST_F(CommandsTest, TheToolsCommandAsksBeforeAnImportReplacesShapesNotSentTo3D) {
+TEST_F(CommandsTest, TheToolsCommandAsksBeforeAnImportDropsWhatThe3DWorldHasNotGot) {
     // A selected 3D quad that every import brings in.
     CWorld* world3D = m_doc->m_pEngine->world;
     CWJObject* ground = AddGridObject(*world3D, {GroundQuad(0, 0, 2.0f)});
+    // A grid ID of its own, as every grid of a world has: a move in the
+    // Polygons3D mode finds the grid by it.
+    MainGrid(ground)->m_gridID = 7;
+    if (world3D->lastPolygonsGridID < 7) world3D->lastPolygonsGridID = 7;
     MainGrid(ground)->GetPolygon(0)->SetSelected(1);
     ground->UpdateSelectionFlag();
     auto drawQuad = [&] { AddPolygon(MakeGrid("drawn", "drawn"), {V(10, 0), V(11, 0), V(11, 1), V(10, 1)}); };
@@ -224,6 +228,58 @@ TEST_F(CommandsTest, TheToolsCommandAsksBeforeAnImportReplacesShapesNotSentTo3D)
         Release(corner.x + 20, corner.y);
         ASSERT_NE(m_world->Get2DShapeObjectList()->Get2DPolygonsGridList()->Get2DPolygon(0)->GetVertex(0)->x, 10.0f);
     };
+    // The drawn quad picked in polygon mode and deleted with the popup's
+    // "Delete Sel Polygons", OK.
+    auto deleteQuad = [&] {
+        m_engine->m_snapToGrid = 0;
+        if (!Bar().IsPressed(CDlg2DToolBar::IDC_POLYGON_MODE)) Bar().OnButton(CDlg2DToolBar::IDC_POLYGON_MODE);
+        if (!Bar().IsPressed(CDlg2DToolBar::IDC_SELECT)) Bar().OnButton(CDlg2DToolBar::IDC_SELECT);
+        const wxPoint inside = Pixel(10.5f, 0.5f);
+        Click(inside.x, inside.y);
+        MessageBoxScript asked;
+        asked.Answer(win32::IDOK);
+        m_modeller->OnSubmenu1Deleteselpolygons();
+        ASSERT_EQ(m_world->Count2DPolygons(), 0);
+    };
+    // The "2D Modeller" command brings the selected 3D quad in (Polygons3D
+    // mode); its first corner, picked in vertex mode, is dragged two units
+    // right with Move, in that mode (the 3D quad follows) or after Options >
+    // Mode > Switch To Default (the 2D quad alone moves).
+    auto bringAndDrag = [&](bool switchToDefault) {
+        m_modeller->Close();
+        m_doc->OnTools2DModeller();
+        ASSERT_EQ(m_modeller->m_nMode, 3);
+        if (switchToDefault) m_modeller->OnOptionsModeSwitchtodefault();
+        C2DPolygonsGrid* grid = m_world->Get2DShapeObjectList()->Get2DPolygonsGridList();
+        const C2DVertex at = *grid->Get2DPolygon(0)->GetVertex(0);
+        m_engine->m_snapToGrid = 0;
+        if (!Bar().IsPressed(CDlg2DToolBar::IDC_VERTEX_MODE)) Bar().OnButton(CDlg2DToolBar::IDC_VERTEX_MODE);
+        if (!Bar().IsPressed(CDlg2DToolBar::IDC_SELECT)) Bar().OnButton(CDlg2DToolBar::IDC_SELECT);
+        const wxPoint corner = Pixel(at.x, at.y);
+        Click(corner.x, corner.y);
+        Bar().OnButton(CDlg2DToolBar::IDC_MOVE);
+        Press(corner.x, corner.y);
+        Move(corner.x + 20, corner.y);
+        Release(corner.x + 20, corner.y);
+        ASSERT_NE(grid->Get2DPolygon(0)->GetVertex(0)->x, at.x);
+        m_modeller->Close();
+    };
+    // The brought quad differs from the 3D quad: a change kept in 2D.
+    auto broughtChangeKept = [&] {
+        const C2DPolygon* flat = m_world->Get2DShapeObjectList() != nullptr &&
+                                         m_world->Get2DShapeObjectList()->Get2DPolygonsGridList() != nullptr
+                                     ? m_world->Get2DShapeObjectList()->Get2DPolygonsGridList()->Get2DPolygon(0)
+                                     : nullptr;
+        const CPolygon* quad = MainGrid(ground)->GetPolygon(0);
+        if (flat == nullptr || flat->m_indexCount != 5) return false;
+        for (int k = 0; k < 4; ++k) {
+            CSpaceVertex turned = *quad->GetSpaceVertex(k);
+            m_engine->GetImportRotation().TransformVector(&turned);
+            if (std::fabs(turned.x - flat->GetVertex(k)->x) > 1e-3f || std::fabs(turned.y - flat->GetVertex(k)->y) > 1e-3f)
+                return true;
+        }
+        return false;
+    };
     struct Case {
         const char* name;
         std::function<void()> before;  // with the modeller open in mode 1
@@ -231,6 +287,7 @@ TEST_F(CommandsTest, TheToolsCommandAsksBeforeAnImportReplacesShapesNotSentTo3D)
         int answer;
         bool kept;
         const char* says;  // a part of the question
+        bool brought = false;  // what is kept is a change to the quad brought from 3D
     };
     const Case cases[] = {
         {"nothing drawn", [&] { m_modeller->Close(); }, false, 0, false, ""},
@@ -263,6 +320,29 @@ TEST_F(CommandsTest, TheToolsCommandAsksBeforeAnImportReplacesShapesNotSentTo3D)
              pickCorner(true);
              m_modeller->Close();
          }, true, win32::IDYES, false, "changed after they were sent"},
+        // Deleted after it was sent: the 3D world keeps it, and the import
+        // asks before it drops the deletion.
+        {"a quad sent, then deleted: No", [&] {
+             drawQuad();
+             exitWith(wxID_OK);
+             m_modeller->ShowModeller(true);
+             deleteQuad();
+             m_modeller->Close();
+         }, true, win32::IDNO, true, "deleted in the 2D Modeller"},
+        {"a quad sent, then deleted: Yes", [&] {
+             drawQuad();
+             exitWith(wxID_OK);
+             m_modeller->ShowModeller(true);
+             deleteQuad();
+             m_modeller->Close();
+         }, true, win32::IDYES, false, "deleted in the 2D Modeller"},
+        // Brought from 3D and moved in 2D alone: the import asks before it
+        // drops the move; moved with its 3D quad, nothing is lost.
+        {"the 3D quad brought in, then moved in 2D: No", [&] { bringAndDrag(true); }, true, win32::IDNO, true,
+         "changed after they were brought", true},
+        {"the 3D quad brought in, then moved in 2D: Yes", [&] { bringAndDrag(true); }, true, win32::IDYES, false,
+         "changed after they were brought", true},
+        {"the 3D quad brought in, then moved with it", [&] { bringAndDrag(false); }, false, 0, false, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +367,7 @@ TEST_F(CommandsTest, TheToolsCommandAsksBeforeAnImportReplacesShapesNotSentTo3D)
             EXPECT_NE(boxes.Boxes()[0].text.find(c.says), std::string::npos) << boxes.Boxes()[0].text;
         }
         EXPECT_TRUE(m_modeller->IsShown());
-        EXPECT_EQ(drawnKept(), c.kept);
+        EXPECT_EQ(c.brought ? broughtChangeKept() : drawnKept(), c.kept);
         // Kept, the drawing shows in its own mode; replaced, the selected
         // quad came in.
         EXPECT_EQ(m_modeller->m_nMode, c.kept ? 1 : 3);
@@ -361,11 +441,6 @@ TEST_F(CommandsTest, BackgroundsFromFilesAskOnlyWhenBothSidesChange) {
     Tga("a.tga", 256, 256);
     Tga("wide.tga", 512, 256);
     Tga("small.tga", 128, 128);
-    STgaFixture whole;
-    whole.width = 64;
-    whole.height = 64;
-    whole.pixels = PatternPixels(64, 64, 3);
-    ASSERT_TRUE(m_files.Write("cut.tga", whole.Bytes().substr(0, 100)));
     C2DPolygonsGrid* grid = MakeGrid();
     AddPolygon(grid, {V(1, 1), V(2, 1), V(2, 2)});
     MessageBoxScript boxes;
@@ -391,13 +466,31 @@ TEST_F(CommandsTest, BackgroundsFromFilesAskOnlyWhenBothSidesChange) {
     EXPECT_FLOAT_EQ(grid->m_vertices[1].y, 1.0f * 128.0f / 256.0f);
     EXPECT_EQ(m_engine->m_backgroundWidth, 128);
     EXPECT_EQ(m_engine->m_backgroundHeight, 128);
+}
 
-    // A truncated file keeps the background and its size.
-    InsertFromFile("cut.tga");
-    EXPECT_EQ(m_engine->m_backgroundWidth, 128);
+// A file that is no usable image is named with the reason, as the Texture
+// Manager's Insert names it, and the background and its size stay.
+TEST_F(CommandsTest, AFileThatIsNoUsableImageIsNamedWithWhyAndKeepsTheBackground) {
+    Tga("a.tga", 256, 128);
+    InsertFromFile("a.tga");
     ASSERT_NE(Background(), nullptr);
-    EXPECT_STREQ(Background()->GetName(), "small.tga");
-    EXPECT_EQ(m_world->m_backgroundTexturePack->GetTextureNum(), 1);
+    for (const SRefusedImage& refused : RefusedImages()) {
+        SCOPED_TRACE(refused.name);
+        ASSERT_TRUE(m_files.Write(refused.name, refused.bytes));
+        MessageBoxScript boxes;
+        boxes.Answer(win32::IDOK);
+        InsertFromFile(refused.name);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text,
+                  "Cannot insert \"" + m_files.File(refused.name) + "\": " + refused.reason + ".");
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+        EXPECT_EQ(boxes.Boxes()[0].type, win32::MB_OK | win32::MB_ICONERROR);
+        EXPECT_EQ(boxes.Boxes()[0].parent, m_modeller);
+        EXPECT_STREQ(Background()->GetName(), "a.tga");
+        EXPECT_EQ(m_world->m_backgroundTexturePack->GetTextureNum(), 1);
+        EXPECT_EQ(m_engine->m_backgroundWidth, 256);
+        EXPECT_EQ(m_engine->m_backgroundHeight, 128);
+    }
 }
 
 TEST_F(CommandsTest, TheScaleQuestionCancelledKeepsTheVertices) {

@@ -232,10 +232,10 @@ TEST_F(CRoadToolRoadTest, RoadObjectsOfSixteenRowsWithTheirLayers) {
 
     ASSERT_TRUE(m_tool.CreateRoadWJObject(road));
     EXPECT_EQ(earlier->m_loaded, 0);
-    ASSERT_EQ(m_tool.m_lastRoadObjectIDs->GetCount(), 3u);
+    ASSERT_EQ(road->m_builtObjectIDs.size(), 3u);
     const int rows[3] = {16, 16, 8};
     for (int n = 0; n < 3; ++n) {
-        const std::uint64_t id = m_tool.m_lastRoadObjectIDs->GetAt(n);
+        const std::uint64_t id = road->m_builtObjectIDs.at(n);
         CWJObject* object = m_world.FindWJObjectByID(static_cast<std::uint32_t>(id), 0);
         ASSERT_NE(object, nullptr);
         EXPECT_STREQ(object->GetName(), name);

@@ -258,7 +258,7 @@ TEST_F(CRoadToolTest, CancelDeletesOnlyThatRunsObjectsAndSwitchingBackRestoresTh
     CWJObject* other = AddFlatGridObject(m_world, 2, 40.0f, 40.0f, 0.0f);
     other->m_loaded = 1;
     const int objectsAfter = m_world.GetWJObjectNum();
-    const int built = static_cast<int>(m_tool.m_lastRoadObjectIDs->GetCount());
+    const int built = static_cast<int>(m_world.GetRoadList()->m_builtObjectIDs.size());
     ASSERT_GT(built, 0);
 
     m_tool.OnCancelRoad();
@@ -294,12 +294,50 @@ TEST_F(CRoadToolTest, CancelDeletesOnlyThatRunsObjectsAndSwitchingBackRestoresTh
 TEST_F(CRoadToolTest, CancelLeavesARunObjectDeletedElsewhereAlone) {
     Prepare(Line(3.5f, 16.5f));
     ASSERT_EQ(m_tool.OnCreateRoad(), 1);
-    const std::uint64_t first = m_tool.m_lastRoadObjectIDs->GetAt(0);
+    const std::uint64_t first = m_world.GetRoadList()->m_builtObjectIDs.at(0);
     m_world.DeleteWJObject(m_world.FindWJObjectByID(static_cast<std::uint32_t>(first), 0));
     const int objects = m_world.GetWJObjectNum();
-    const int left = static_cast<int>(m_tool.m_lastRoadObjectIDs->GetCount()) - 1;
+    const int left = static_cast<int>(m_world.GetRoadList()->m_builtObjectIDs.size()) - 1;
     m_tool.OnCancelRoad();
     EXPECT_EQ(m_world.GetWJObjectNum(), objects - left);
+}
+
+// Two roads cut, the first resumed (its number the tool's again) and
+// cancelled: only its own objects go, the other road keeps its objects and
+// its record. A road without a record, as read from a file, has its
+// objects found by its polygons: its own, not the other road's.
+TEST_F(CRoadToolTest, EachRoadKeepsTheRecordOfItsOwnRun) {
+    CRoad* a = Prepare(Line(3.5f, 16.5f, 4.5f));
+    ASSERT_EQ(m_tool.OnCreateRoad(), 1);
+    const std::int32_t numberA = a->m_roadNum;
+    const std::vector<std::uint64_t> builtA = a->m_builtObjectIDs;
+    m_tool.m_roadNum = 0;  // applied at its cut
+    CRoad* b = Prepare(Line(3.5f, 16.5f, 14.5f));
+    ASSERT_EQ(m_tool.OnCreateRoad(), 1);
+    const std::vector<std::uint64_t> builtB = b->m_builtObjectIDs;
+    ASSERT_FALSE(builtA.empty());
+    ASSERT_FALSE(builtB.empty());
+    const auto ids = [](const std::vector<CWJObject*>& objects) {
+        std::vector<std::uint64_t> out;
+        for (const CWJObject* object : objects) out.push_back(object->m_objectID);
+        return out;
+    };
+
+    b->m_builtObjectIDs.clear();  // as a road read from a file
+    EXPECT_EQ(ids(m_tool.FindRoadObjectsOf(*b)), builtB) << "found by its polygons";
+    EXPECT_EQ(ids(m_tool.FindRoadObjectsOf(*a)), builtA) << "its record";
+
+    m_tool.m_roadNum = numberA;  // resumed
+    m_tool.OnCancelRoad();
+    for (const std::uint64_t id : builtA)
+        EXPECT_EQ(m_world.FindWJObjectByID(static_cast<std::uint32_t>(id), 0), nullptr) << id;
+    for (const std::uint64_t id : builtB)
+        EXPECT_NE(m_world.FindWJObjectByID(static_cast<std::uint32_t>(id), 0), nullptr) << id;
+    EXPECT_EQ(a->m_stage, 2);
+    EXPECT_TRUE(a->m_builtObjectIDs.empty());
+    EXPECT_EQ(b->m_stage, 3);
+    EXPECT_EQ(ids(m_tool.FindRoadObjectsOf(*a)), std::vector<std::uint64_t>{}) << "nothing of the other road";
+    EXPECT_EQ(ids(m_tool.FindRoadObjectsOf(*b)), builtB);
 }
 
 TEST_F(CRoadToolTest, AnAllocationFailureEndsTheCut) {

@@ -454,7 +454,7 @@ TEST_F(RoadPanelTest, ACutOutOfMemoryShowsNothingAndCancelRestoresTheLandscape) 
         InjectAllocationFailure(-1);
         EXPECT_TRUE(boxes.Boxes().empty()) << pass;
         EXPECT_EQ(m_world->GetRoadList()->m_stage, 3) << pass;
-        if (m_tool->m_lastRoadObjectIDs == nullptr) ++failed;
+        if (m_world->GetRoadList()->m_builtObjectIDs.empty()) ++failed;
         Press(CDlgRoad::kCancel);
         EXPECT_EQ(m_world->GetWJObjectNum(), objects) << pass;
         EXPECT_EQ(GridBits(), terrain) << pass;
@@ -566,9 +566,8 @@ protected:
 
     // A road built along line A through the stages up to lastOfA, then one
     // along line B left at its cut (applied without Finishing: its run is
-    // left open, the road tool keeping the record of B's objects); line A
-    // picked, delete, OK: A's road goes, B's stays, and the question says
-    // B's run is left open.
+    // left open, B's record keeping its objects); line A picked, delete,
+    // OK: A's road goes, B's stays.
     void DeleteAWhileBIsLeftOpen(int lastOfA) {
         ASSERT_NO_FATAL_FAILURE(BuildRoad(4.5f, lastOfA));
         const std::map<std::string, int> roadA = RoadObjects();
@@ -577,7 +576,10 @@ protected:
         std::map<std::string, int> roadB = RoadObjects();
         roadB.erase(roadA.begin()->first);
         ASSERT_EQ(roadB.size(), 1u);
-        ASSERT_NE(m_doc->m_pEngine->roadTool->m_lastRoadObjectIDs, nullptr) << "B's run is left open";
+        int open = 0;
+        for (const CRoad* r = m_world->GetRoadList(); r != nullptr; r = r->GetNext())
+            open += r->m_stage == 3 && !r->m_builtObjectIDs.empty() ? 1 : 0;
+        ASSERT_GE(open, 1) << "B's run is left open";
 
         // A's line, or, A left at its cut, one of its side lines: the pick
         // resumes A's run.
@@ -593,7 +595,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty() && m_panel->GetRunState() == 1; }));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].caption, "Warning");
-        EXPECT_NE(boxes.Boxes()[0].text.find("left unfinished"), std::string::npos) << boxes.Boxes()[0].text;
+        EXPECT_EQ(boxes.Boxes()[0].text, "Delete the road?");
         EXPECT_EQ(RoadObjects(), roadB) << "A's road goes, B's stays";
         int roads = 0;
         for (const CRoad* r = m_world->GetRoadList(); r != nullptr; r = r->GetNext()) {

@@ -18,9 +18,11 @@
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Modelling/CRoadTool.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -845,13 +847,27 @@ protected:
     // A road on a line of clicks (PickedRoadLine): the Road panel's stages,
     // Apply.
     void BuildRoad(int points, bool across) { BuildRoad(PickedRoadLine(points, across)); }
-    void BuildRoad(CDlgRoad* road) {
+    // The road made on the panel's picked line through its stages and
+    // applied; without Finishing, left at its cut (its run to be resumed by
+    // a pick of one of its lines).
+    void BuildRoad(CDlgRoad* road, bool finished = true) {
         ASSERT_NE(road, nullptr);
         PressPanel(road, CDlgRoad::kCreateRoad);
         TypeIn(road, 1210, "6");
         for (int stage : {CDlgRoad::kFirstStage, CDlgRoad::kSecondStage, CDlgRoad::kThirdStage, CDlgRoad::kFinishing})
-            PressPanel(road, stage);
+            if (finished || stage != CDlgRoad::kFinishing) PressPanel(road, stage);
         PressPanel(road, CToolPanel::kApply);
+    }
+    // A click of the pointer at the window's client point.
+    void ClickOnScreen(wxWindow* window, wxPoint client) {
+        m_input.MouseMove(window->ClientToScreen(client));
+        PumpPending();
+        m_input.MouseClick();
+        PumpPending();
+    }
+    void ClickButton(wxWindow* button) {
+        ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
+        ClickOnScreen(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
     }
     // The main grids of the objects from the first index on.
     std::vector<const CPolygonsGrid*> GridsFrom(int first) const {
@@ -870,6 +886,7 @@ protected:
 
     TempDir m_location;
     float m_cx = 0.0f, m_cz = 0.0f, m_span = 0.0f;
+    wxUIActionSimulator m_input;
 };
 
 }  // namespace
@@ -1017,17 +1034,6 @@ TEST_F(BuiltGroundTest, TheRoadPanelsDeleteTakesTheRoadBuiltAlongThePickedLine) 
         std::vector<int> answers;  // "Delete the road?", then the delete's
     } rows[] = {{"in its session", false, {win32::IDOK}},
                 {"after a save and reopen", true, {win32::IDOK, win32::IDYES, win32::IDOK}}};
-    wxUIActionSimulator input;
-    const auto clickOn = [&](wxWindow* window, wxPoint client) {
-        input.MouseMove(window->ClientToScreen(client));
-        PumpPending();
-        input.MouseClick();
-        PumpPending();
-    };
-    const auto clickButton = [&](wxWindow* button) {
-        ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
-        clickOn(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
-    };
     int run = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.when);
@@ -1044,16 +1050,16 @@ TEST_F(BuiltGroundTest, TheRoadPanelsDeleteTakesTheRoadBuiltAlongThePickedLine) 
         auto* road = dynamic_cast<CDlgRoad*>(Panel(17));
         ASSERT_NE(road, nullptr);
 
-        ASSERT_NO_FATAL_FAILURE(clickButton(road->GetButton(CDlgRoad::kSelectLine)));
+        ASSERT_NO_FATAL_FAILURE(ClickButton(road->GetButton(CDlgRoad::kSelectLine)));
         ASSERT_TRUE(PumpUntil([&] { return road->GetButtonStates()[0] == 1; })) << "select line is pressed";
         CCamera* camera = m_doc->GetCamera(m_view->m_nViewNumber);
-        ASSERT_TRUE(ClickInView(input, camera, Pixel(m_cx, 0.0f, m_cz - 0.2f * m_span)));
+        ASSERT_TRUE(ClickInView(m_input, camera, Pixel(m_cx, 0.0f, m_cz - 0.2f * m_span)));
         ASSERT_NE(road->GetLine(), nullptr) << "the click picks the line";
         ui::BitmapButton* remove = road->GetButton(CDlgRoad::kDeleteRoad);
         ASSERT_TRUE(remove->IsEnabled()) << "delete takes the road along the line";
         m_boxes.Clear();
         for (int answer : row.answers) m_boxes.Answer(answer);
-        ASSERT_NO_FATAL_FAILURE(clickButton(remove));
+        ASSERT_NO_FATAL_FAILURE(ClickButton(remove));
         ASSERT_TRUE(PumpUntil([&] { return m_boxes.Boxes().size() == row.answers.size(); }));
         EXPECT_EQ(m_boxes.Boxes()[0].text, "Delete the road?");
         if (row.reopened) {
@@ -1065,6 +1071,103 @@ TEST_F(BuiltGroundTest, TheRoadPanelsDeleteTakesTheRoadBuiltAlongThePickedLine) 
         EXPECT_EQ(World().GetWJObjectNum(), before) << "the road's objects are gone";
         EXPECT_TRUE(m_doc->IsModified());
         EXPECT_EQ(road->GetRunState(), 1);
+        const ShownCover cover = CoverWith(before);
+        EXPECT_TRUE(cover.Whole()) << cover;
+        ExpectGroundBack(groundArea, spot);
+    }
+}
+
+// Two roads side by side, each built to its cut and applied without
+// Finishing (in one session, or with a save and reopen between them):
+// "select line" and a click on one of the first road's lines resumes its
+// run, and the panel's Cancel takes back that road only: its objects go
+// (Yes to show the ground a reopened road hid), its record falls back to
+// the second stage, and the second road keeps its objects and its run,
+// which its own Cancel then takes back. The ground covers the tile exactly
+// once after each step.
+TEST_F(BuiltGroundTest, TheRoadPanelsCancelOfAResumedRoadTakesBackThatRoadOnly) {
+    const struct {
+        const char* when;
+        bool reopened;
+        std::vector<int> answers;  // the first road's Cancel
+    } rows[] = {{"in one session", false, {}},
+                {"with a save and reopen between the roads", true, {win32::IDYES, win32::IDOK}}};
+    // The road along x at z, with its objects' name.
+    const auto roadAt = [&](float z) -> CRoad* {
+        for (CRoad* r = World().GetRoadList(); r != nullptr; r = r->GetNext())
+            if (r->m_centreLine != nullptr && std::fabs(r->m_centreLine->GetPoint(0)->z - z) < 0.5f) return r;
+        return nullptr;
+    };
+    const auto objectsNamed = [&](const std::string& name) {
+        int n = 0;
+        for (int i = 0; i < World().GetWJObjectNum(); ++i) n += name == World().GetWJObject(i)->GetName() ? 1 : 0;
+        return n;
+    };
+    // "select line", a click on the middle of the road's first side line,
+    // Cancel; the boxes answered as given.
+    const auto cancelResumed = [&](CDlgRoad* panel, float z, const std::vector<int>& answers) {
+        CRoad* road = roadAt(z);
+        ASSERT_NE(road, nullptr);
+        ASSERT_NE(road->m_sideLine1, nullptr);
+        CSpaceVertex on;
+        road->m_sideLine1->GetPointAtParam(0.5f, &on);
+        ASSERT_NO_FATAL_FAILURE(ClickButton(panel->GetButton(CDlgRoad::kSelectLine)));
+        ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 2; })) << "select line is pressed";
+        ASSERT_TRUE(ClickInView(m_input, m_doc->GetCamera(m_view->m_nViewNumber), Pixel(on.x, on.y, on.z)));
+        ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 3; })) << "the pick resumes the road's run";
+        ASSERT_EQ(m_doc->m_pEngine->roadTool->GetRoad(), road);
+        m_boxes.Clear();
+        for (int answer : answers) m_boxes.Answer(answer);
+        ASSERT_NO_FATAL_FAILURE(ClickButton(panel->GetButton(CToolPanel::kCancel)));
+        ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 1; }));
+        EXPECT_EQ(m_boxes.Boxes().size(), answers.size());
+        if (!answers.empty()) EXPECT_NE(m_boxes.Boxes()[0].text.find("Show them again?"), std::string::npos);
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.when);
+        if (run > 0) m_boxes.Answer(win32::IDNO);  // the world before is not saved
+        const std::string name = "CancelResumed" + std::to_string(run++);
+        ASSERT_NO_FATAL_FAILURE(NewBigWorld(name));
+        const double groundArea = GroundShownArea();
+        const int before = World().GetWJObjectNum();
+        const float zA = m_cz - 0.2f * m_span;
+        const float zB = m_cz + 0.2f * m_span;
+        ASSERT_NO_FATAL_FAILURE(BuildRoad(PickedRoadLine(5, m_cx, zA, 1.0f, 0.0f, 0.4f, 0.0f), false));
+        ASSERT_GT(World().GetWJObjectNum(), before) << "the first road was cut";
+        const std::string nameA = World().GetWJObject(before)->GetName();
+        const CSpaceVertex spot = HiddenSpotFarthestOut();
+        if (row.reopened) ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name));
+        const int withA = World().GetWJObjectNum();
+        ASSERT_NO_FATAL_FAILURE(BuildRoad(PickedRoadLine(5, m_cx, zB, 1.0f, 0.0f, 0.4f, 0.0f), false));
+        ASSERT_GT(World().GetWJObjectNum(), withA) << "the second road was cut";
+        const std::string nameB = World().GetWJObject(withA)->GetName();
+        ASSERT_GT(objectsNamed(nameA), 0);
+        const int objectsB = objectsNamed(nameB);
+        ASSERT_TRUE(roadAt(zA) != nullptr && roadAt(zA)->m_stage == 3);
+        ASSERT_TRUE(roadAt(zB) != nullptr && roadAt(zB)->m_stage == 3);
+        auto* panel = dynamic_cast<CDlgRoad*>(Panel(17));
+        ASSERT_NE(panel, nullptr);
+
+        ASSERT_NO_FATAL_FAILURE(cancelResumed(panel, zA, row.answers));
+        EXPECT_EQ(objectsNamed(nameA), 0) << "the resumed road's objects go";
+        EXPECT_EQ(objectsNamed(nameB), objectsB) << "the other road keeps its " << objectsB << " objects";
+        ASSERT_NE(roadAt(zA), nullptr);
+        EXPECT_EQ(roadAt(zA)->m_stage, 2) << "the resumed road falls back to its polygons";
+        ASSERT_NE(roadAt(zB), nullptr);
+        EXPECT_EQ(roadAt(zB)->m_stage, 3) << "the other road stays at its cut";
+        EXPECT_TRUE(m_doc->IsModified());
+        {
+            SCOPED_TRACE("the first road taken back");
+            const ShownCover cover = CoverWith(before);
+            EXPECT_TRUE(cover.Whole()) << cover;
+        }
+
+        // The other road's run is its own still: its Cancel takes it back.
+        ASSERT_NO_FATAL_FAILURE(cancelResumed(panel, zB, {}));
+        EXPECT_EQ(World().GetWJObjectNum(), before) << "both roads' objects are gone";
+        EXPECT_EQ(roadAt(zB)->m_stage, 2);
+        SCOPED_TRACE("both taken back");
         const ShownCover cover = CoverWith(before);
         EXPECT_TRUE(cover.Whole()) << cover;
         ExpectGroundBack(groundArea, spot);
