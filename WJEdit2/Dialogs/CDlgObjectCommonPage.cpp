@@ -73,11 +73,11 @@ const CDlgObjectCommonPage::FlagBox CDlgObjectCommonPage::kGameFlags[6] = {
 const CDlgObjectCommonPage::FlagBox CDlgObjectCommonPage::kGraphicFlags[16] = {
     {1439, CWJObject::kGraphicImposters, "Imposters"},
     {1440, CWJObject::kGraphicCubeMapEnv, "CubeMap Env"},
-    {1441, 0x4, "Dyn Shadow Receiver"},
+    {1441, CWJObject::kGraphicDynShadowReceiver, "Dyn Shadow Receiver"},
     {1442, CWJObject::kGraphicNoVisibleWater, "No Visible Water"},
     {1443, CWJObject::kGraphicWaterReflection, "RealTime Water Reflection"},
     {1444, CWJObject::kGraphicWaterRefraction, "RealTime Water Refraction"},
-    {1445, 0x40, "Far SHADER Visible"},
+    {1445, CWJObject::kGraphicFarShaderVisible, "Far SHADER Visible"},
     {1446, CWJObject::kGraphicNoMipMaps, "Don't Generate MipMaps"},
     {1447, CWJObject::kGraphicNoCompression, "Don't Compress Output Texture"},
     {1448, CWJObject::kGraphicOneBitAlpha, "1 Bit Per Alpha (output)"},
@@ -85,8 +85,8 @@ const CDlgObjectCommonPage::FlagBox CDlgObjectCommonPage::kGraphicFlags[16] = {
     {1450, CWJObject::kGraphicNoShadowInverse, "Dont Shadow Inverse Polygons"},
     {1451, CWJObject::kGraphicNoShadowItself, "Dont Shadow Itself"},
     {1452, CWJObject::kGraphicZSort, "ZSort (for glass objects)"},
-    {1453, 0x4000, "Optimization CPU"},
-    {1454, 0x8000, "Near View Optimization"},
+    {1453, CWJObject::kGraphicOptimizationCPU, "Optimization CPU"},
+    {1454, CWJObject::kGraphicNearViewOptimization, "Near View Optimization"},
 };
 
 CDlgObjectCommonPage::CDlgObjectCommonPage() : CDlgTabPage(IDD) {}
