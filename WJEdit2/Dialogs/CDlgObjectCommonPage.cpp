@@ -11,6 +11,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
+#include "platform/ui/ListSelectionInSight.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -278,10 +279,9 @@ void CDlgObjectCommonPage::UpdateControls() {
 
     auto* common = static_cast<wxListBox*>(GetDlgItem(IDC_COMMON_MATERIAL));
     auto* ext = static_cast<wxListBox*>(GetDlgItem(IDC_EXT_MATERIALS));
-    const auto selectLine = [](wxListBox* list, int line) {
-        if (line >= 0 && line < static_cast<int>(list->GetCount())) list->SetSelection(line);
-        else list->SetSelection(wxNOT_FOUND);
-    };
+    // Lines outside the lists show no selection; the page may be refreshed
+    // before it shows, so the chosen line is kept in sight as it opens.
+    const auto selectLine = [](wxListBox* list, int line) { ui::SelectInSight(*list, line); };
     selectLine(common, object.m_commonMaterialIndex);
     const int extLine = ext->GetSelection();
     FillExtMaterialList();

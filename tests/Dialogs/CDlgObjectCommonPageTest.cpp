@@ -238,3 +238,26 @@ TEST_F(CommonPageTest, TypedTextsOutliveARefreshUntilOk) {
     });
     EXPECT_EQ(m_object->GetName(), std::string("bridge"));
 }
+
+// The material list opens with the object's material in sight (it opened
+// scrolled a line past it), wherever in the list the material lies.
+TEST_F(CommonPageTest, MaterialListOpensWithItsSelectionInSight) {
+    for (int index : {0, 20, 100, 160}) {
+        SCOPED_TRACE(index);
+        m_object->m_commonMaterialIndex = static_cast<std::uint16_t>(index);
+        Run([&](CDlgObjectProperties& dialog) {
+            auto* list = static_cast<wxListBox*>(dialog.m_pCommonPage->GetDlgItem(1437));
+            const auto inSight = [&] {
+                const int top = list->GetTopItem();
+                const int rows = list->GetCountPerPage();
+                return list->IsShownOnScreen() && top != wxNOT_FOUND && rows > 0 && top <= index &&
+                       index < top + rows;
+            };
+            EXPECT_TRUE(PumpUntil(inSight, 3000)) << "top " << list->GetTopItem();
+            PumpPending();
+            EXPECT_TRUE(inSight()) << "top " << list->GetTopItem();
+            EXPECT_EQ(list->GetSelection(), index);
+            dialog.EndDialog(win32::IDCANCEL);
+        });
+    }
+}
