@@ -9,6 +9,7 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/ListSelectionInSight.h"
@@ -22,8 +23,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +66,53 @@ constexpr std::uint8_t kLodHigh = 4;
 void SetBit(std::uint32_t& word, std::uint32_t bit, bool set) {
     if (set) word |= bit;
     else word &= ~bit;
+}
+
+// The blocks an object of the world may be given: those of the opened
+// project that the world has read whole, in ascending order. A save writes
+// an object only into such a block's file (any other would be lost, or would
+// replace a file never read). `any` is set when the world is no opened
+// project (its save writes every object into one file, whatever its block).
+struct SAllowedBlocks {
+    bool any = true;
+    std::vector<int> ids;
+};
+
+SAllowedBlocks AllowedBlocks(const CWJEditDoc* doc) {
+    SAllowedBlocks allowed;
+    const CWorld* world = doc != nullptr && doc->m_pEngine != nullptr ? doc->m_pEngine->world : nullptr;
+    const CWorldProject* project = world != nullptr ? world->project : nullptr;
+    if (project == nullptr || project->m_state != CWorldProject::kStateProject) return allowed;
+    allowed.any = false;
+    for (int i = 0; i < project->GetWJONum(); ++i) {
+        char path[CWorldProject::kPathSize];
+        std::int32_t id = 0;
+        if (!project->GetWJO(i, path, sizeof path, &id)) continue;
+        for (const CWorldProject::SReadBlock& read : project->m_readBlocks) {
+            if (read.id == id && !read.failed) allowed.ids.push_back(id);
+        }
+    }
+    std::sort(allowed.ids.begin(), allowed.ids.end());
+    allowed.ids.erase(std::unique(allowed.ids.begin(), allowed.ids.end()), allowed.ids.end());
+    return allowed;
+}
+
+// "0, 1" or "0 to 5, 9": runs of three or more as their ends.
+std::string BlockList(const std::vector<int>& ids) {
+    std::string text;
+    for (std::size_t i = 0; i < ids.size();) {
+        std::size_t last = i;
+        while (last + 1 < ids.size() && ids[last + 1] == ids[last] + 1) ++last;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(ids[i]);
+        if (last >= i + 2) {
+            text += " to " + std::to_string(ids[last]);
+            i = last + 1;
+        } else {
+            ++i;
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -175,11 +226,12 @@ void CDlgObjectCommonPage::BuildLayout() {
         GetDlgItem(kGraphicFlags[i].id)->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent&) { OnGraphicFlag(i); });
     for (int id : {IDC_LAND_COEFF, IDC_ROAD_COEFF, IDC_INSERTED_COEFF, IDC_VISIBLE_RADIUS_COEFF})
         ui::SetFieldCommit(*GetDlgItem(id), [this, id] { OnCoefficient(id); });
-    // The block waits for OK, but a text that is no number is refused as the
-    // field is left.
+    // The block waits for OK, but a text that is no number, or a block the
+    // object cannot be saved in, is refused as the field is left.
     ui::SetFieldCommit(*GetDlgItem(IDC_BLOCK), [this] {
         ui::DataExchange dx(*this, true);
         dx.Text(IDC_BLOCK, m_nBlock);
+        ValidateBlock(dx);
     });
     for (int id : {IDC_NAME, IDC_CLASS_NAME, IDC_BLOCK})
         GetDlgItem(id)->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
@@ -207,6 +259,7 @@ void CDlgObjectCommonPage::DoDataExchange(ui::DataExchange& dx) {
     dx.Text(IDC_TRANSFORMED_LANDSCAPE, m_nTransformedLandscape);
     dx.Text(IDC_ID, m_strID);
     dx.Text(IDC_BLOCK, m_nBlock);
+    ValidateBlock(dx);
     dx.Selection(IDC_RENDERING_RADIUS, m_nRenderingRadius);
     dx.Check(IDC_HIGH, m_bHigh);
     dx.Check(IDC_LOW, m_bLow);
@@ -223,6 +276,15 @@ void CDlgObjectCommonPage::DoDataExchange(ui::DataExchange& dx) {
     dx.Check(IDC_USE_EXT_MATERIALS, m_bUseExtMaterials);
     dx.Text(IDC_VISIBLE_RADIUS_COEFF, m_fVisibleRadiusCoeff);
     dx.Check(IDC_FROZEN, m_bFrozen);
+}
+
+void CDlgObjectCommonPage::ValidateBlock(ui::DataExchange& dx) {
+    if (!dx.IsSaving() || m_pObject == nullptr || m_nBlock == m_pObject->m_blockNumber) return;
+    const SAllowedBlocks allowed = AllowedBlocks(m_pDoc);
+    if (allowed.any || std::binary_search(allowed.ids.begin(), allowed.ids.end(), m_nBlock)) return;
+    std::string message = "Block " + std::to_string(m_nBlock) + " is not one of the project's loaded blocks.\n";
+    message += allowed.ids.empty() ? "The project has no loaded block." : "Enter one of: " + BlockList(allowed.ids) + ".";
+    dx.Validate(false, message);
 }
 
 void CDlgObjectCommonPage::UpdateControls() {
