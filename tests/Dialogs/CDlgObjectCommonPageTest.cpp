@@ -265,12 +265,14 @@ TEST_F(CommonPageTest, BlockTakesOnlyTheProjectsLoadedBlocks) {
         int objectBlock;
         const char* typed;
         bool taken;
+        bool leaveField = false;  // the field left for the name, not OK
     };
     const Row rows[] = {
         {"a loaded block", CWorldProject::kStateProject, 0, "3", true},
         {"a block whose read failed", CWorldProject::kStateProject, 0, "5", false},
         {"a block not loaded", CWorldProject::kStateProject, 0, "9", false},
         {"a block the project lacks", CWorldProject::kStateProject, 0, "12", false},
+        {"the field left", CWorldProject::kStateProject, 0, "12", false, true},
         {"the object's own block", CWorldProject::kStateProject, 12, "12", true},
         {"a single object file", CWorldProject::kStateSingleFile, 0, "12", true},
     };
@@ -284,7 +286,8 @@ TEST_F(CommonPageTest, BlockTakesOnlyTheProjectsLoadedBlocks) {
             wxWindow* block = dialog.m_pCommonPage->GetDlgItem(1008);
             Type(dialog.m_pCommonPage->GetDlgItem(1296), "bridge");
             Type(block, row.typed);
-            Click(dialog.FindWindow(wxID_OK));
+            if (row.leaveField) FocusOn(dialog.m_pCommonPage->GetDlgItem(1009));
+            else Click(dialog.FindWindow(wxID_OK));
             if (row.taken) return;
             EXPECT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
             EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == block; }));
