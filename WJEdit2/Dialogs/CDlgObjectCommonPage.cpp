@@ -9,8 +9,10 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
+#include "platform/ui/ListSelectionInSight.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -21,8 +23,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,53 @@ void SetBit(std::uint32_t& word, std::uint32_t bit, bool set) {
     else word &= ~bit;
 }
 
+// The blocks an object of the world may be given: those of the opened
+// project that the world has read whole, in ascending order. A save writes
+// an object only into such a block's file (any other would be lost, or would
+// replace a file never read). `any` is set when the world is no opened
+// project (its save writes every object into one file, whatever its block).
+struct SAllowedBlocks {
+    bool any = true;
+    std::vector<int> ids;
+};
+
+SAllowedBlocks AllowedBlocks(const CWJEditDoc* doc) {
+    SAllowedBlocks allowed;
+    const CWorld* world = doc != nullptr && doc->m_pEngine != nullptr ? doc->m_pEngine->world : nullptr;
+    const CWorldProject* project = world != nullptr ? world->project : nullptr;
+    if (project == nullptr || project->m_state != CWorldProject::kStateProject) return allowed;
+    allowed.any = false;
+    for (int i = 0; i < project->GetWJONum(); ++i) {
+        char path[CWorldProject::kPathSize];
+        std::int32_t id = 0;
+        if (!project->GetWJO(i, path, sizeof path, &id)) continue;
+        for (const CWorldProject::SReadBlock& read : project->m_readBlocks) {
+            if (read.id == id && !read.failed) allowed.ids.push_back(id);
+        }
+    }
+    std::sort(allowed.ids.begin(), allowed.ids.end());
+    allowed.ids.erase(std::unique(allowed.ids.begin(), allowed.ids.end()), allowed.ids.end());
+    return allowed;
+}
+
+// "0, 1" or "0 to 5, 9": runs of three or more as their ends.
+std::string BlockList(const std::vector<int>& ids) {
+    std::string text;
+    for (std::size_t i = 0; i < ids.size();) {
+        std::size_t last = i;
+        while (last + 1 < ids.size() && ids[last + 1] == ids[last] + 1) ++last;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(ids[i]);
+        if (last >= i + 2) {
+            text += " to " + std::to_string(ids[last]);
+            i = last + 1;
+        } else {
+            ++i;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 const CDlgObjectCommonPage::FlagBox CDlgObjectCommonPage::kGameFlags[6] = {
@@ -73,11 +125,11 @@ const CDlgObjectCommonPage::FlagBox CDlgObjectCommonPage::kGameFlags[6] = {
 const CDlgObjectCommonPage::FlagBox CDlgObjectCommonPage::kGraphicFlags[16] = {
     {1439, CWJObject::kGraphicImposters, "Imposters"},
     {1440, CWJObject::kGraphicCubeMapEnv, "CubeMap Env"},
-    {1441, 0x4, "Dyn Shadow Receiver"},
+    {1441, CWJObject::kGraphicDynShadowReceiver, "Dyn Shadow Receiver"},
     {1442, CWJObject::kGraphicNoVisibleWater, "No Visible Water"},
     {1443, CWJObject::kGraphicWaterReflection, "RealTime Water Reflection"},
     {1444, CWJObject::kGraphicWaterRefraction, "RealTime Water Refraction"},
-    {1445, 0x40, "Far SHADER Visible"},
+    {1445, CWJObject::kGraphicFarShaderVisible, "Far SHADER Visible"},
     {1446, CWJObject::kGraphicNoMipMaps, "Don't Generate MipMaps"},
     {1447, CWJObject::kGraphicNoCompression, "Don't Compress Output Texture"},
     {1448, CWJObject::kGraphicOneBitAlpha, "1 Bit Per Alpha (output)"},
@@ -85,8 +137,8 @@ const CDlgObjectCommonPage::FlagBox CDlgObjectCommonPage::kGraphicFlags[16] = {
     {1450, CWJObject::kGraphicNoShadowInverse, "Dont Shadow Inverse Polygons"},
     {1451, CWJObject::kGraphicNoShadowItself, "Dont Shadow Itself"},
     {1452, CWJObject::kGraphicZSort, "ZSort (for glass objects)"},
-    {1453, 0x4000, "Optimization CPU"},
-    {1454, 0x8000, "Near View Optimization"},
+    {1453, CWJObject::kGraphicOptimizationCPU, "Optimization CPU"},
+    {1454, CWJObject::kGraphicNearViewOptimization, "Near View Optimization"},
 };
 
 CDlgObjectCommonPage::CDlgObjectCommonPage() : CDlgTabPage(IDD) {}
@@ -174,11 +226,12 @@ void CDlgObjectCommonPage::BuildLayout() {
         GetDlgItem(kGraphicFlags[i].id)->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent&) { OnGraphicFlag(i); });
     for (int id : {IDC_LAND_COEFF, IDC_ROAD_COEFF, IDC_INSERTED_COEFF, IDC_VISIBLE_RADIUS_COEFF})
         ui::SetFieldCommit(*GetDlgItem(id), [this, id] { OnCoefficient(id); });
-    // The block waits for OK, but a text that is no number is refused as the
-    // field is left.
+    // The block waits for OK, but a text that is no number, or a block the
+    // object cannot be saved in, is refused as the field is left.
     ui::SetFieldCommit(*GetDlgItem(IDC_BLOCK), [this] {
         ui::DataExchange dx(*this, true);
         dx.Text(IDC_BLOCK, m_nBlock);
+        ValidateBlock(dx);
     });
     for (int id : {IDC_NAME, IDC_CLASS_NAME, IDC_BLOCK})
         GetDlgItem(id)->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
@@ -206,6 +259,7 @@ void CDlgObjectCommonPage::DoDataExchange(ui::DataExchange& dx) {
     dx.Text(IDC_TRANSFORMED_LANDSCAPE, m_nTransformedLandscape);
     dx.Text(IDC_ID, m_strID);
     dx.Text(IDC_BLOCK, m_nBlock);
+    ValidateBlock(dx);
     dx.Selection(IDC_RENDERING_RADIUS, m_nRenderingRadius);
     dx.Check(IDC_HIGH, m_bHigh);
     dx.Check(IDC_LOW, m_bLow);
@@ -222,6 +276,15 @@ void CDlgObjectCommonPage::DoDataExchange(ui::DataExchange& dx) {
     dx.Check(IDC_USE_EXT_MATERIALS, m_bUseExtMaterials);
     dx.Text(IDC_VISIBLE_RADIUS_COEFF, m_fVisibleRadiusCoeff);
     dx.Check(IDC_FROZEN, m_bFrozen);
+}
+
+void CDlgObjectCommonPage::ValidateBlock(ui::DataExchange& dx) {
+    if (!dx.IsSaving() || m_pObject == nullptr || m_nBlock == m_pObject->m_blockNumber) return;
+    const SAllowedBlocks allowed = AllowedBlocks(m_pDoc);
+    if (allowed.any || std::binary_search(allowed.ids.begin(), allowed.ids.end(), m_nBlock)) return;
+    std::string message = "Block " + std::to_string(m_nBlock) + " is not one of the project's loaded blocks.\n";
+    message += allowed.ids.empty() ? "The project has no loaded block." : "Enter one of: " + BlockList(allowed.ids) + ".";
+    dx.Validate(false, message);
 }
 
 void CDlgObjectCommonPage::UpdateControls() {
@@ -278,10 +341,9 @@ void CDlgObjectCommonPage::UpdateControls() {
 
     auto* common = static_cast<wxListBox*>(GetDlgItem(IDC_COMMON_MATERIAL));
     auto* ext = static_cast<wxListBox*>(GetDlgItem(IDC_EXT_MATERIALS));
-    const auto selectLine = [](wxListBox* list, int line) {
-        if (line >= 0 && line < static_cast<int>(list->GetCount())) list->SetSelection(line);
-        else list->SetSelection(wxNOT_FOUND);
-    };
+    // Lines outside the lists show no selection; the page may be refreshed
+    // before it shows, so the chosen line is kept in sight as it opens.
+    const auto selectLine = [](wxListBox* list, int line) { ui::SelectInSight(*list, line); };
     selectLine(common, object.m_commonMaterialIndex);
     const int extLine = ext->GetSelection();
     FillExtMaterialList();

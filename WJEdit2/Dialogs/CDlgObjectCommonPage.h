@@ -38,8 +38,10 @@ public:
     // user typed and has not committed yet stay as typed.
     void UpdateControls();
     // Takes name, class name and block into the object (with a document and
-    // an object). false when the block text is no number (message shown, the
-    // focus on the field, nothing taken).
+    // an object). false when the block text is no number, or a block other
+    // than the object's own that is not one of the opened project's loaded
+    // blocks (message shown naming those, the focus on the field, nothing
+    // taken).
     bool ApplyChanges();
     void FillExtMaterialList();
     // The shader code index of the selected "ExtMaterials" line, -1 for none.
@@ -80,6 +82,9 @@ private:
     // Reads the controls into the members without a message: a field that
     // does not parse keeps its member (its own commit shows the message).
     void ReadControls();
+    // After the block's exchange: a changed block must be one the object can
+    // be saved in (ApplyChanges).
+    void ValidateBlock(ui::DataExchange& dx);
     // After a write into the object: the document is modified and every
     // shown pane redrawn.
     void Written();

@@ -366,7 +366,8 @@ void CDlgObjectManager::OnWorldCommand(int nId) {
     if (nId == IDC_HIDE_SELECTED) world->HideSelected();
     else if (nId == IDC_HIDE_UNSELECTED) world->HideUnselected();
     else world->UnhideAll();
-    NoteWorldShown();
+    // "Hidden" shows the current object's state as the command left it.
+    ShowCounts();
     NoteElementEdited(m_pDocument);
 }
 

@@ -240,7 +240,23 @@ void CWJEditDoc::OnOperationsSetObjectOptions() {
     CWorld* world = WorldOf(*this);
     if (world == nullptr) return;
     // "RealTime WaterReflection" to "Dont Shadow Itself".
-    static constexpr std::uint32_t kGraphicBits[9] = {0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000};
+    static constexpr std::uint32_t kGraphicBits[9] = {
+        CWJObject::kGraphicWaterReflection,   CWJObject::kGraphicWaterRefraction, CWJObject::kGraphicFarShaderVisible,
+        CWJObject::kGraphicNoMipMaps,         CWJObject::kGraphicNoCompression,   CWJObject::kGraphicOneBitAlpha,
+        CWJObject::kGraphicNoShadowMapCoords, CWJObject::kGraphicNoShadowInverse, CWJObject::kGraphicNoShadowItself};
+    // The boxes the dialog keeps apart from those nine, each with its bit.
+    const struct {
+        int ticked;
+        std::uint32_t bit;
+    } others[] = {
+        {dialog.m_nImposters, CWJObject::kGraphicImposters},
+        {dialog.m_nCubeMapEnv, CWJObject::kGraphicCubeMapEnv},
+        {dialog.m_nDynShadowReceiver, CWJObject::kGraphicDynShadowReceiver},
+        {dialog.m_nNoVisibleWater, CWJObject::kGraphicNoVisibleWater},
+        {dialog.m_nZSort, CWJObject::kGraphicZSort},
+        {dialog.m_nOptimizationCPU, CWJObject::kGraphicOptimizationCPU},
+        {dialog.m_nNearViewOptimization, CWJObject::kGraphicNearViewOptimization},
+    };
     CWorld::SObjectOptions options;
     options.changeBlock = Byte(dialog.m_nChangeBlock);
     options.blockNumber = dialog.m_nBlockNumber;
@@ -257,11 +273,9 @@ void CWJEditDoc::OnOperationsSetObjectOptions() {
     options.changeMaterial = Byte(dialog.m_nChangeMaterial);
     options.commonMaterialIndex = static_cast<std::uint16_t>(dialog.m_nCommonMaterialIndex);
     options.changeGraphicFlags = Byte(dialog.m_nChangeGraphicFlags);
-    options.graphicFlags = TickedBits(dialog.m_nGraphicFlags, kGraphicBits) | (dialog.m_nImposters != 0 ? 0x1u : 0u) |
-                           (dialog.m_nCubeMapEnv != 0 ? 0x2u : 0u) | (dialog.m_nDynShadowReceiver != 0 ? 0x4u : 0u) |
-                           (dialog.m_nNoVisibleWater != 0 ? 0x8u : 0u) | (dialog.m_nZSort != 0 ? 0x2000u : 0u) |
-                           (dialog.m_nOptimizationCPU != 0 ? 0x4000u : 0u) |
-                           (dialog.m_nNearViewOptimization != 0 ? 0x8000u : 0u);
+    options.graphicFlags = TickedBits(dialog.m_nGraphicFlags, kGraphicBits);
+    for (const auto& other : others)
+        if (other.ticked != 0) options.graphicFlags |= other.bit;
     options.changePhysics = Byte(dialog.m_nChangePhysics);
     options.physicsActive = Byte(dialog.m_nPhysicsActive);
     options.mass = dialog.m_fMass;

@@ -433,7 +433,8 @@ void CEngine::DrawEditOverlays3D() {
     BeginOverlayRun(kBoxColour, 3.0f);
     SetOverlayColour(kBoxColour, 3.0f);
     for (CWJObject* object = world->GetWJObjectList(); object != nullptr; object = object->GetNextWJObject()) {
-        if (object->IsSelected() == 0) continue;
+        // A hidden object is not drawn, nor is the box that marks it selected.
+        if (object->IsSelected() == 0 || object->m_hidden != 0) continue;
         SetOverlayWorldMatrix(&object->m_objectMatrix);
         DrawObjectBoundingBox(object);
     }

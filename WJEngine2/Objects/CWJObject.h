@@ -102,9 +102,11 @@ public:
     // export read them there; m_objectFlags holds the game flags).
     static constexpr std::uint32_t kGraphicImposters = 0x1;
     static constexpr std::uint32_t kGraphicCubeMapEnv = 0x2;
+    static constexpr std::uint32_t kGraphicDynShadowReceiver = 0x4;
     static constexpr std::uint32_t kGraphicNoVisibleWater = 0x8;
     static constexpr std::uint32_t kGraphicWaterReflection = 0x10;
     static constexpr std::uint32_t kGraphicWaterRefraction = 0x20;
+    static constexpr std::uint32_t kGraphicFarShaderVisible = 0x40;
     static constexpr std::uint32_t kGraphicNoMipMaps = 0x80;
     static constexpr std::uint32_t kGraphicNoCompression = 0x100;
     static constexpr std::uint32_t kGraphicOneBitAlpha = 0x200;
@@ -112,6 +114,8 @@ public:
     static constexpr std::uint32_t kGraphicNoShadowInverse = 0x800;
     static constexpr std::uint32_t kGraphicNoShadowItself = 0x1000;
     static constexpr std::uint32_t kGraphicZSort = 0x2000;
+    static constexpr std::uint32_t kGraphicOptimizationCPU = 0x4000;
+    static constexpr std::uint32_t kGraphicNearViewOptimization = 0x8000;
     static constexpr int kCacheSlots = 6;
     static constexpr int kImposterViews = 6;
     static constexpr int kMaxPhysicGeometries = 8;

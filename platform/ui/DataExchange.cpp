@@ -334,4 +334,9 @@ void DataExchange::MinMaxFloat(float value, float minimum, float maximum) {
     if (value < minimum || value > maximum) Fail(Between("a number", FormatFloat(minimum), FormatFloat(maximum)));
 }
 
+void DataExchange::Validate(bool valid, const std::string& message) {
+    if (!m_bSave || m_bStopped) return;
+    if (!valid) Fail(message);
+}
+
 }  // namespace ui

@@ -59,6 +59,10 @@ public:
     // failing check puts back the member's value from before the exchange.
     void MinMaxInt(int value, int minimum, int maximum);
     void MinMaxFloat(float value, float minimum, float maximum);
+    // A check of the window's own on the last control exchanged, as the range
+    // checks: only when saving; false shows the message (quiet, puts back the
+    // member's value).
+    void Validate(bool valid, const std::string& message);
 
     // The text the exchange writes for a float.
     static std::string FormatFloat(float value);

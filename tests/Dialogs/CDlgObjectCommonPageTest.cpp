@@ -6,10 +6,13 @@
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 #include "WJEngine2/Foundation/MaterialKindCodes.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Dialogs/ObjectPropertiesFixture.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -237,4 +240,93 @@ TEST_F(CommonPageTest, TypedTextsOutliveARefreshUntilOk) {
         Click(dialog.FindWindow(wxID_OK));
     });
     EXPECT_EQ(m_object->GetName(), std::string("bridge"));
+}
+
+// In an opened project the block takes only a block the world has read
+// whole, the only files a save can write an object into (a block the project
+// lacks lost the object at Save); the box names those blocks. The object's
+// own block stays whatever it is; a single object file takes any number.
+TEST_F(CommonPageTest, BlockTakesOnlyTheProjectsLoadedBlocks) {
+    CWorldProject* project = m_world->project != nullptr ? m_world->project : m_world->CreateNewWorldProject();
+    ASSERT_NE(project, nullptr);
+    // Blocks 0 to 3 read, 5 read and failed, 9 not loaded.
+    const struct {
+        const char* path;
+        int id;
+        int read;  // 1 whole, 0 failed, -1 not read
+    } blocks[] = {{"a.wjo", 2, 1}, {"b.wjo", 0, 1}, {"c.wjo", 5, 0}, {"d.wjo", 1, 1}, {"e.wjo", 3, 1}, {"f.wjo", 9, -1}};
+    for (const auto& block : blocks) {
+        ASSERT_EQ(project->AddWJO(block.path, block.id), 1);
+        if (block.read >= 0) project->m_readBlocks.push_back({block.id, block.read == 0});
+    }
+    struct Row {
+        const char* what;
+        std::uint8_t state;
+        int objectBlock;
+        const char* typed;
+        bool taken;
+        bool leaveField = false;  // the field left for the name, not OK
+    };
+    const Row rows[] = {
+        {"a loaded block", CWorldProject::kStateProject, 0, "3", true},
+        {"a block whose read failed", CWorldProject::kStateProject, 0, "5", false},
+        {"a block not loaded", CWorldProject::kStateProject, 0, "9", false},
+        {"a block the project lacks", CWorldProject::kStateProject, 0, "12", false},
+        {"the field left", CWorldProject::kStateProject, 0, "12", false, true},
+        {"the object's own block", CWorldProject::kStateProject, 12, "12", true},
+        {"a single object file", CWorldProject::kStateSingleFile, 0, "12", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        project->m_state = row.state;
+        m_object->m_blockNumber = row.objectBlock;
+        MessageBoxScript boxes;
+        if (!row.taken) boxes.Answer(win32::IDOK);
+        const int result = Run([&](CDlgObjectProperties& dialog) {
+            wxWindow* block = dialog.m_pCommonPage->GetDlgItem(1008);
+            Type(dialog.m_pCommonPage->GetDlgItem(1296), "bridge");
+            Type(block, row.typed);
+            if (row.leaveField) FocusOn(dialog.m_pCommonPage->GetDlgItem(1009));
+            else Click(dialog.FindWindow(wxID_OK));
+            if (row.taken) return;
+            EXPECT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+            EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == block; }));
+            EXPECT_TRUE(dialog.IsModal());
+            Click(dialog.FindWindow(wxID_CANCEL));
+        });
+        EXPECT_EQ(result, row.taken ? win32::IDOK : win32::IDCANCEL);
+        EXPECT_EQ(m_object->m_blockNumber, row.taken ? std::atoi(row.typed) : row.objectBlock);
+        EXPECT_EQ(m_object->GetName(), std::string(row.taken ? "bridge" : "obj1"));
+        if (row.taken) {
+            EXPECT_TRUE(boxes.Boxes().empty());
+        } else {
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].text, std::string("Block ") + row.typed +
+                                                 " is not one of the project's loaded blocks.\nEnter one of: 0 to 3.");
+        }
+        m_object->SetName("obj1");
+    }
+}
+
+// The material list opens with the object's material in sight (it opened
+// scrolled a line past it), wherever in the list the material lies.
+TEST_F(CommonPageTest, MaterialListOpensWithItsSelectionInSight) {
+    for (int index : {0, 20, 100, 160}) {
+        SCOPED_TRACE(index);
+        m_object->m_commonMaterialIndex = static_cast<std::uint16_t>(index);
+        Run([&](CDlgObjectProperties& dialog) {
+            auto* list = static_cast<wxListBox*>(dialog.m_pCommonPage->GetDlgItem(1437));
+            const auto inSight = [&] {
+                const int top = list->GetTopItem();
+                const int rows = list->GetCountPerPage();
+                return list->IsShownOnScreen() && top != wxNOT_FOUND && rows > 0 && top <= index &&
+                       index < top + rows;
+            };
+            EXPECT_TRUE(PumpUntil(inSight, 3000)) << "top " << list->GetTopItem();
+            PumpPending();
+            EXPECT_TRUE(inSight()) << "top " << list->GetTopItem();
+            EXPECT_EQ(list->GetSelection(), index);
+            dialog.EndDialog(win32::IDCANCEL);
+        });
+    }
 }

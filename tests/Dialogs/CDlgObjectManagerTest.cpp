@@ -151,6 +151,34 @@ TEST_F(ObjectManagerTest, HideButtons) {
     }
 }
 
+// "Hidden" shows the current object's state after each hide button, with no
+// other row clicked (it stayed ticked after "Unhide All").
+TEST_F(ObjectManagerTest, HiddenFollowsTheHideButtons) {
+    Tick(Item(CDlgObjectManager::IDC_ONCLICK_SELECTING), true);
+    SelectRows(m_list, {2});
+    Tick(Item(CDlgObjectManager::IDC_HIDDEN), true);
+    ASSERT_EQ(m_objects[2]->m_hidden, 1);
+    const struct {
+        int button;
+        bool hidden;
+    } steps[] = {
+        {CDlgObjectManager::IDC_UNHIDE_ALL, false},
+        {CDlgObjectManager::IDC_HIDE_SELECTED, true},
+        {CDlgObjectManager::IDC_UNHIDE_ALL, false},
+        {CDlgObjectManager::IDC_HIDE_UNSELECTED, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button);
+        Click(Item(step.button));
+        ASSERT_EQ(m_objects[2]->m_hidden, step.hidden ? 1 : 0);
+        EXPECT_EQ(IsTicked(Item(CDlgObjectManager::IDC_HIDDEN)), step.hidden);
+        PumpPending();
+        EXPECT_EQ(IsTicked(Item(CDlgObjectManager::IDC_HIDDEN)), step.hidden) << "after the idle pass";
+        EXPECT_EQ(TextOf(Item(CDlgObjectManager::IDC_INDEX)), "2");
+    }
+    EXPECT_EQ(m_objects[0]->m_hidden, 1);
+}
+
 TEST_F(ObjectManagerTest, UpAndDownMoveSelectedNeighboursTogether) {
     struct Row {
         const char* name;

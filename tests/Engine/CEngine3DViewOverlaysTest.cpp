@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WJEngine2/Foundation/CCamera.h"
@@ -280,11 +281,14 @@ TEST(CEngine3DViewOverlays, ReferenceVertexPointsOnlyForASelectedReference) {
     }
 }
 
+// A selected object that is hidden gets no box: what is hidden is not drawn.
 TEST(CEngine3DViewOverlays, BoundingBoxAboutTheCentreWithTheExtentsAsEdges) {
-    for (std::uint8_t option : {0, 1}) {
+    for (const auto [option, hidden] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
+        SCOPED_TRACE(hidden);
         OverlayScene s;
-        s.engine.renderBoundingBoxes = option;
+        s.engine.renderBoundingBoxes = static_cast<std::uint8_t>(option);
         s.object->m_selectionFlag = 1;
+        s.object->m_hidden = static_cast<std::uint8_t>(hidden);
         s.object->m_centre = P(1, 0, 0.5f);
         // Along x 2, along y 4, along z 6 (axes x, z, y).
         s.object->m_orientedBox.extents[0] = 2.0f;
@@ -292,7 +296,7 @@ TEST(CEngine3DViewOverlays, BoundingBoxAboutTheCentreWithTheExtentsAsEdges) {
         s.object->m_orientedBox.extents[2] = 6.0f;
         s.engine.DrawEditOverlays3D();
         const std::vector<FakeDriverCall> lines = s.fake.CallsOf(&DriverTable::DrawLine3DCurrentColour);
-        ASSERT_EQ(lines.size(), option != 0 ? 12u : 0u);
+        ASSERT_EQ(lines.size(), option != 0 && hidden == 0 ? 12u : 0u);
         for (const FakeDriverCall& line : lines) {
             const std::vector<double> from = {line.Real(0), line.Real(1), line.Real(2)};
             const std::vector<double> to = {line.Real(3), line.Real(4), line.Real(5)};

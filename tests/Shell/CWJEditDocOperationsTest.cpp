@@ -2,7 +2,9 @@
 // merging objects (with an allocation failure inside a copy), the object
 // flag word, the polygon options' whole shader code, the default texture
 // coordinates' question.
+#include "WJEdit2/Dialogs/CDlgFastObjectProperties.h"
 #include "WJEdit2/Dialogs/CDlgFastSetOptions.h"
+#include "WJEdit2/Dialogs/CDlgObjectCommonPage.h"
 #include "WJEdit2/Dialogs/CDlgScaleUV.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
@@ -19,7 +21,9 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -190,6 +194,45 @@ TEST_F(OperationsTest, SetPolygonsOptionsGivesEverySelectedPolygonTheWholeShader
     m_driver.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_CANCEL); });
     Command(ID_OPERATIONS_SET_POLYGONS_OPTIONS);
     EXPECT_FALSE(m_doc->IsModified());
+}
+
+// Each graphic box of Set Object Options gives the selected objects the one
+// bit that the Common page's box of the same name shows.
+TEST_F(OperationsTest, SetObjectOptionsGraphicBoxesSetTheCommonPagesBits) {
+    // The two windows spell a few names apart ("ZSort", "Z Sort").
+    const auto key = [](const wxString& label) {
+        std::string k;
+        for (char c : label.utf8_string())
+            if (c != ' ' && c != '\'') k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return k;
+    };
+    SelectObjects({m_objects[1]});
+    for (const CDlgObjectCommonPage::FlagBox& flag : CDlgObjectCommonPage::kGraphicFlags) {
+        SCOPED_TRACE(flag.text);
+        m_objects[1]->m_graphicFlags = 0;
+        bool found = false;
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            std::vector<wxCheckBox*> boxes;
+            for (wxWindow* group : shown.GetChildren())
+                for (wxWindow* child : group->GetChildren())
+                    if (auto* box = dynamic_cast<wxCheckBox*>(child)) boxes.push_back(box);
+            for (wxCheckBox* box : boxes) {
+                const bool change = box->GetId() == CDlgFastObjectProperties::IDC_CHANGE_GRAPHIC_FLAGS;
+                if (!change && key(box->GetLabel()) != key(flag.text)) continue;
+                found = found || !change;
+                box->SetValue(true);
+                wxCommandEvent ticked(wxEVT_CHECKBOX, box->GetId());
+                ticked.SetEventObject(box);
+                ticked.SetInt(1);
+                box->ProcessWindowEvent(ticked);
+            }
+            Press(shown, wxID_OK);
+        });
+        Command(ID_OPERATIONS_SET_OBJECT_OPTIONS);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(m_objects[1]->m_graphicFlags, flag.bit);
+        EXPECT_EQ(m_objects[0]->m_graphicFlags, 0x2001u) << "not selected";
+    }
 }
 
 TEST_F(OperationsTest, DefaultMainTextureCoordinatesAnsweredNoChangesNothing) {
