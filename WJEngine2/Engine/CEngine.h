@@ -1347,8 +1347,10 @@ public:
     // (pivot: the selection centre); then every patch (only monopolistic
     // members while that mode is on) with a spline surface, while surfaces
     // are pickable, goes to the surface operation, and a surface it changed
-    // brings the patch's main grid up to date, polygons numbered from the
-    // world's last polygon ID, which is raised to the new IDs. Afterwards
+    // brings the patch's main grid up to date (CPatch::FollowSplineSurface):
+    // only the grid's vertices move, every polygon stays as it is with its ID,
+    // textures, paint and flags, and a deleted one stays deleted; the world's
+    // last polygon ID is raised to the patch's largest. Afterwards
     // every selected object recomputes its geometry. Nothing without a
     // camera or a world. The surface operations choose points by level: 1
     // every point of a surface selected as a whole, 2 and 3 the selected
@@ -2035,7 +2037,7 @@ private:
     // ---- Patch transform helpers (CEngineSurfaceTransforms.cpp) ----
 
     template <class ObjectOp, class SurfaceOp>
-    void TransformSelectedPatches(bool copySurfaces, ObjectOp&& objectOp, SurfaceOp&& surfaceOp);
+    void TransformSelectedPatches(int level, bool copySurfaces, ObjectOp&& objectOp, SurfaceOp&& surfaceOp);
     void CalcGeometryOfSelectedObjects();
     // The main cursor (pivot mode 1) or the surface's bounding-box centre.
     CSpaceVertex SurfacePivot(const CSplineSurface* surface) const;

@@ -1,7 +1,9 @@
 // Moving, rotating and scaling patches: the chosen control points of every
 // patch's spline surface, the grid that samples the surface brought up to
 // date, and the selected plain grids and objects through the object workers.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Engine/CEngine.h"
@@ -42,6 +44,13 @@ void ForEachChosenPoint(CSplineSurface* surface, int level, Visit&& visit) {
     }
 }
 
+// True when the level chooses a point of the surface.
+bool ChoosesAnyPoint(CSplineSurface* surface, int level) {
+    bool any = false;
+    ForEachChosenPoint(surface, level, [&](CSpaceVertex&) { any = true; });
+    return any;
+}
+
 void RaiseTo(std::uint64_t* counter, std::uint64_t id) {
     if (id > *counter) *counter = id;
 }
@@ -50,21 +59,38 @@ void RaiseTo(std::uint64_t* counter, std::uint64_t id) {
 
 // The walk every patch operation shares (see the header); copySurfaces asks
 // for a copy of each surface before it changes (the surface-delta grid
-// update of the move).
+// update of the move). A patch's grid follows its surface's change and keeps
+// its polygons (IDs, textures, paint, names, flags, deletions): a change of
+// shape, nothing else. Where a grid no longer holds its layout, where its
+// vertices stood on the surface is taken before anything of the object moves
+// (for surfaces the level chooses points of: the others do not change).
 template <class ObjectOp, class SurfaceOp>
-void CEngine::TransformSelectedPatches(bool copySurfaces, ObjectOp&& objectOp, SurfaceOp&& surfaceOp) {
+void CEngine::TransformSelectedPatches(int level, bool copySurfaces, ObjectOp&& objectOp, SurfaceOp&& surfaceOp) {
     const bool polygonsOn = displayClasses[kSplSurfPolygonsGrid].operation != 0;
     const bool surfacesOn = displayClasses[kSplSurfKnotPoints].operation != 0;
+    std::vector<CPatch::SGridPlacement> placements;
     for (int i = 0; i < world->GetWJObjectNum(); ++i) {
         CWJObject* object = world->GetWJObject(i);
         if (object == nullptr) continue;
+        const auto eligible = [&](CPatch* patch) {
+            return patch != nullptr && (monopolisticMode == 0 || patch->m_monopolistic != 0) &&
+                   patch->GetSplineSurface() != nullptr;
+        };
+        placements.clear();
+        if (surfacesOn) {
+            placements.resize(static_cast<std::size_t>(object->GetPatchNum()));
+            for (int p = 0; p < object->GetPatchNum(); ++p) {
+                CPatch* patch = object->GetPatch(p);
+                if (eligible(patch) && ChoosesAnyPoint(patch->GetSplineSurface(), level))
+                    patch->TakeGridPlacement(&placements[static_cast<std::size_t>(p)]);
+            }
+        }
         if (polygonsOn && object->IsSelected() != 0) objectOp(object);
         if (!surfacesOn) continue;
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             CPatch* patch = object->GetPatch(p);
-            if (patch == nullptr || (monopolisticMode != 0 && patch->m_monopolistic == 0)) continue;
+            if (!eligible(patch)) continue;
             CSplineSurface* surface = patch->GetSplineSurface();
-            if (surface == nullptr) continue;
             CSplineSurface* before = nullptr;
             if (copySurfaces) {
                 before = new CSplineSurface;
@@ -83,12 +109,13 @@ void CEngine::TransformSelectedPatches(bool copySurfaces, ObjectOp&& objectOp, S
                 // otherwise the grid is sampled afresh.
                 const CPolygonsGrid* grid = patch->GetPolygonsGrid();
                 const bool editing = grid != nullptr && grid->m_editBackup != nullptr;
-                if (before == nullptr || !editing || !patch->ShiftPolygonsGridBySplineSurface(before)) {
-                    const std::uint64_t last = world->GetLastPolygonID();
-                    patch->UpdatePolygonsGridFromSplineSurface(static_cast<std::uint32_t>(last),
-                                                               static_cast<std::uint32_t>(last >> 32));
-                    RaiseTo(&world->lastPolygonID, patch->GetMaxPolygonId());
+                const CPatch::SGridPlacement* placement =
+                    static_cast<std::size_t>(p) < placements.size() ? &placements[static_cast<std::size_t>(p)] : nullptr;
+                const bool shift = before != nullptr && editing;
+                if (!patch->FollowSplineSurface(placement, before, shift) && shift) {
+                    patch->FollowSplineSurface(placement, before, false);
                 }
+                RaiseTo(&world->lastPolygonID, patch->GetMaxPolygonId());
             }
             delete before;
         }
@@ -106,7 +133,7 @@ void CEngine::MoveSelectedPatch(CCamera* camera, CVector3* vector, int level) {
     if (camera == nullptr || vector == nullptr || world == nullptr) return;
     world->ClearSourceFlags();
     TransformSelectedPatches(
-        movePolygonsWithSurfaces != 0,
+        level, movePolygonsWithSurfaces != 0,
         [&](CWJObject* object) { MoveWJObjectSelection(object, camera, vector, level); },
         [&](CSplineSurface* surface) { MoveSplineSurfacePoints(surface, camera, vector, level); });
     world->DeleteAllChildPatches();
@@ -125,7 +152,7 @@ void CEngine::RotateSelectedPatch(CCamera* camera, CVector3* axis, float angle, 
         }
     }
     TransformSelectedPatches(
-        false,
+        level, false,
         [&](CWJObject* object) {
             RotateWJObjectSelection(object, camera, axis, angle, level, &transformGizmo.selectionCentre);
         },
@@ -137,7 +164,7 @@ void CEngine::ScaleSelectedPatchByPanel(CCamera* camera, float xSwitch, float yS
                                         int level) {
     if (camera == nullptr || world == nullptr) return;
     TransformSelectedPatches(
-        false,
+        level, false,
         [&](CWJObject* object) {
             ScaleWJObjectSelection(object, camera, xSwitch, ySwitch, zSwitch, factor, level,
                                    &transformGizmo.selectionCentre);
@@ -152,7 +179,7 @@ void CEngine::ScaleSelectedPatch(CCamera* camera, float xSwitch, float ySwitch, 
                                  float yFactor, float zFactor, int level) {
     if (camera == nullptr || world == nullptr) return;
     TransformSelectedPatches(
-        false,
+        level, false,
         [&](CWJObject* object) {
             ScaleWJObjectSelectionAxes(object, camera, xSwitch, ySwitch, zSwitch, xFactor, yFactor, zFactor, level,
                                        &transformGizmo.selectionCentre);

@@ -589,6 +589,10 @@ void CHeightMapTool::OnApplyHeightMap() {
             CSplineSurface* surface = patch->GetSplineSurface();
             const CSplineSurface* surfaceBackup = surface != nullptr ? surface->GetBackup() : nullptr;
             if (surface != nullptr && surface->HasSelection() != 0 && surfaceBackup != nullptr) {
+                // Where the grid's vertices stand on the surface, for a grid
+                // that lost vertices of its layout.
+                CPatch::SGridPlacement placement;
+                patch->TakeGridPlacement(&placement);
                 for (int j = 0; j < surface->GetPointNum(); ++j) {
                     if (surface->wholeSelected == 0 && surface->IsPointSelected(j) == 0) continue;
                     const C2DVertex* at = Find2DVertexBy3DLink(surface->GetPoint2DLink(j));
@@ -604,10 +608,8 @@ void CHeightMapTool::OnApplyHeightMap() {
                     }
                 }
                 surface->CalcBoundingBox();
-                const std::uint64_t last = m_world->lastPolygonID;
                 // Heights change, nothing else: the grid keeps its polygons.
-                patch->ResampleSplineSurfaceKeepingPolygons(static_cast<std::uint32_t>(last),
-                                                            static_cast<std::uint32_t>(last >> 32));
+                patch->FollowSplineSurface(&placement, nullptr, false);
                 const std::uint64_t highest = patch->GetMaxPolygonId();
                 CWorld::RaiseIDCounter(&m_world->lastPolygonID, static_cast<std::uint32_t>(highest),
                                        static_cast<std::uint32_t>(highest >> 32));

@@ -147,11 +147,55 @@ public:
     // Samples the surface again into the main grid at its current size,
     // polygons numbered from the last polygon ID; LOD grids are not touched.
     void UpdatePolygonsGridFromSplineSurface(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh);
-    // The same for a tool that changes heights only: a grid that holds its
-    // rows x columns vertices keeps every polygon (ID, textures, paint,
-    // coordinates, name, flags) and only its layout vertices move; any other
-    // grid is laid out afresh as above.
-    void ResampleSplineSurfaceKeepingPolygons(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh);
+
+    // Where the vertices of a main grid lie among the spline surface's
+    // samples at the grid's rows x columns layout, taken before the surface
+    // changes (TakeGridPlacement): what a grid whose vertex array is no
+    // longer that layout (a deleted polygon took vertices with it) needs to
+    // follow the surface afterwards. Owns its arrays (engine heap).
+    struct SGridPlacement {
+        SGridPlacement() = default;
+        ~SGridPlacement() { Clear(); }
+        SGridPlacement(SGridPlacement&& other) noexcept { *this = static_cast<SGridPlacement&&>(other); }
+        SGridPlacement& operator=(SGridPlacement&& other) noexcept;
+        SGridPlacement(const SGridPlacement&) = delete;
+        SGridPlacement& operator=(const SGridPlacement&) = delete;
+        void Clear();
+
+        // The grid it was taken of, with the counts it had then.
+        const CPolygonsGrid* grid = nullptr;
+        int rows = 0;
+        int columns = 0;
+        int vertexCount = 0;
+        // The surface's samples then, rows x columns, row by row.
+        CSpaceVertex* samples = nullptr;
+        // Per vertex, the index of the sample it stands on; -1 for none.
+        std::int32_t* places = nullptr;
+    };
+    // True when the main grid's vertex array is exactly its rows x columns
+    // layout (two of each at least), in layout order.
+    bool HoldsGridLayout() const;
+    // Before the surface changes: for a main grid that does not hold its
+    // layout, the sample each vertex stands on (a vertex off the surface, a
+    // hand edit, takes the place its polygons give it beside vertices that
+    // stand on one). Nothing is taken for a grid that holds its layout. False,
+    // with the placement empty, when there is no surface or grid, the stored
+    // layout is not one of at most kMaxVertices samples, or an allocation
+    // fails (logged).
+    bool TakeGridPlacement(SGridPlacement* placement);
+    // After the surface's control points changed: the main grid follows the
+    // surface and keeps everything else. Its polygons stay as they are, with
+    // their IDs, textures, paint, coordinates, names and flags, and a polygon
+    // deleted stays deleted; only vertices move. With keepHandEdits every
+    // vertex moves by the change of the surface at its place (`reference`,
+    // the surface as it was, is needed for a grid that holds its layout;
+    // then CalcGeometry), so edits of the grid stay; otherwise every vertex
+    // goes onto the surface at its place. A grid that does not hold its
+    // layout goes by the placement taken before the change, and a vertex
+    // without a place stays where it is. False, the grid untouched, when it
+    // cannot follow (no surface, no grid, no reference or placement that fits
+    // it, or an allocation failed: logged).
+    bool FollowSplineSurface(const SGridPlacement* placement, CSplineSurface* reference, bool keepHandEdits);
     // Builds the grid as an ordered grid of columns x rows cells laid out
     // over the unit square (row 0 at v = 1), polygons numbered from the
     // last polygon ID; false when the grid cannot be built.
@@ -169,7 +213,8 @@ public:
     // Every main-grid vertex as it is + (this surface's point - the
     // reference surface's point) at its fractions; then CalcGeometry. Moves
     // one after another add up, and hand edits of the grid stay. False (the
-    // grid untouched) without both surfaces or an ordered main grid.
+    // grid untouched) without both surfaces or a main grid that holds its
+    // layout (HoldsGridLayout).
     bool ShiftPolygonsGridBySplineSurface(CSplineSurface* reference);
     // A spline-surface patch with a main grid becomes a polygons-grid patch:
     // the surface is destroyed, the grid becomes a free polygon list.
@@ -314,6 +359,9 @@ private:
     // point at (c / (columns - 1), r / (rows - 1)); the grid holds that
     // layout and has two rows and two columns at least.
     void SampleSurfaceIntoLayout(CPolygonsGrid* grid);
+    // The surface points of a rows x columns layout, row by row, into `out`
+    // (rows x columns entries): the values SampleSurfaceIntoLayout writes.
+    void SampleSurfaceLattice(int columns, int rows, CSpaceVertex* out);
     // UpdateLODPolygonsGrids; with afterRead, a level whose positions are not
     // derived takes CalcGeometryAfterRead.
     void UpdateLODPolygonsGrids(bool afterRead);

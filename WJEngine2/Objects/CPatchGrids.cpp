@@ -67,19 +67,21 @@ void CPatch::ReplaceLODGrid(int level, CPolygonsGrid* grid) {
     m_lodGrids[level] = grid;
 }
 
-void CPatch::SampleSurfaceIntoLayout(CPolygonsGrid* grid) {
-    const int vertexColumns = grid->m_columns;
-    const int vertexRows = grid->m_rows;
-    const int cellsPerRow = vertexColumns - 1;
-    const int cellRows = vertexRows - 1;
+void CPatch::SampleSurfaceLattice(int columns, int rows, CSpaceVertex* out) {
+    const int cellsPerRow = columns - 1;
+    const int cellRows = rows - 1;
     m_splineSurface->PrepeareSplineSurfaceData_NURBS();
-    for (int i = 0; i < vertexRows; ++i) {
-        for (int j = 0; j < vertexColumns; ++j) {
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < columns; ++j) {
             const float u = static_cast<float>(j) / static_cast<float>(cellsPerRow);
             const float v = static_cast<float>(i) / static_cast<float>(cellRows);
-            m_splineSurface->GetSurfacePoint(u, v, &grid->m_vertices[i * vertexColumns + j]);
+            m_splineSurface->GetSurfacePoint(u, v, &out[i * columns + j]);
         }
     }
+}
+
+void CPatch::SampleSurfaceIntoLayout(CPolygonsGrid* grid) {
+    SampleSurfaceLattice(grid->m_columns, grid->m_rows, grid->m_vertices);
 }
 
 bool CPatch::LayOutGrid(CPolygonsGrid* grid, int columns, int rows, std::uint64_t lastPolygonId, bool sample,
@@ -226,19 +228,6 @@ CPolygonsGrid* CPatch::CreateCleanPolygonsGrid() {
     return m_mainGrid;
 }
 
-void CPatch::ResampleSplineSurfaceKeepingPolygons(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh) {
-    if (m_mainGrid == nullptr || m_splineSurface == nullptr) return;
-    // A grid that still holds its rows x columns vertices only moves them:
-    // its polygons stay as they are, with their IDs, textures, paint,
-    // coordinates, names and flags, and a polygon cut away stays away. Only
-    // a grid whose layout is gone is laid out afresh.
-    if (m_mainGrid->HoldsLayoutVertices() && m_mainGrid->m_columns >= 2 && m_mainGrid->m_rows >= 2) {
-        SampleSurfaceIntoLayout(m_mainGrid);
-        return;
-    }
-    UpdatePolygonsGridFromSplineSurface(lastPolygonLow, lastPolygonHigh);
-}
-
 void CPatch::UpdatePolygonsGridFromSplineSurface(std::uint32_t lastPolygonLow, std::uint32_t lastPolygonHigh) {
     if (m_mainGrid == nullptr || m_splineSurface == nullptr) return;
     LayOutGrid(m_mainGrid, m_mainGrid->m_columns - 1, m_mainGrid->m_rows - 1, MakeId(lastPolygonLow, lastPolygonHigh),
@@ -319,8 +308,7 @@ void CPatch::DeformPolygonsGridBySplineSurface(CSplineSurface* reference) {
 }
 
 bool CPatch::ShiftPolygonsGridBySplineSurface(CSplineSurface* reference) {
-    if (reference == nullptr || m_splineSurface == nullptr || !HasOrderedVertices(m_mainGrid)) return false;
-    if (m_mainGrid->m_columns < 2 || m_mainGrid->m_rows < 2) return false;
+    if (reference == nullptr || m_splineSurface == nullptr || !HoldsGridLayout()) return false;
     ForEachSurfaceDelta(m_splineSurface, reference, m_mainGrid,
                         [&](int k, const CSpaceVertex& delta) { m_mainGrid->m_vertices[k] += delta; });
     CalcGeometry();

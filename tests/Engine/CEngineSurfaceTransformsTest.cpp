@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
@@ -9,7 +11,10 @@
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "tests/Engine/EngineTestSupport.h"
+#include "tests/support/GroundLooks.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
 namespace {
@@ -69,16 +74,17 @@ TEST_F(CEngineSurfaceTransforms, LevelOneMovesOnlyWholeSelectedSurfaces) {
     const std::vector<CSpaceVertex> gridB = Vertices(MainGrid(b));
     engine.world->RaiseIDCountersToIDsInUse();
     const std::uint64_t lastPolygon = engine.world->GetLastPolygonID();
+    const std::uint64_t highestA = MainGrid(a)->GetMaxPolygonId();
     CVector3 vector(0, 2, 0);
     engine.MoveSelectedPatch(&camera, &vector, 1);
     for (std::size_t i = 0; i < pointsA.size(); ++i) EXPECT_EQ(Points(Surface(a))[i].y, pointsA[i].y + 2) << i;
     EXPECT_TRUE(SameBits(Points(Surface(b)), pointsB));
     // The unmoved surface keeps its grid byte for byte.
     EXPECT_TRUE(SameBits(Vertices(MainGrid(b)), gridB));
-    // The moved one's grid samples it again, numbered above the old IDs.
+    // The moved one's grid samples it again and keeps its polygons.
     EXPECT_NEAR(MainGrid(a)->GetVertex(0)->y, Points(Surface(a))[0].y, 1e-5f);
-    EXPECT_GT(MainGrid(a)->GetMaxPolygonId(), lastPolygon);
-    EXPECT_EQ(engine.world->GetLastPolygonID(), MainGrid(a)->GetMaxPolygonId());
+    EXPECT_EQ(MainGrid(a)->GetMaxPolygonId(), highestA);
+    EXPECT_EQ(engine.world->GetLastPolygonID(), lastPolygon);
     // Level 2 moves b's selected point only.
     engine.MoveSelectedPatch(&camera, &vector, 2);
     EXPECT_EQ(Points(Surface(b))[3].y, pointsB[3].y + 2);
@@ -278,6 +284,136 @@ TEST_F(CEngineSurfaceTransforms, CancelRestoresEverythingExactly) {
         for (std::size_t k = 0; k < before.vertices.size(); ++k) EXPECT_TRUE(SameBits(before.vertices[k], after.vertices[k])) << k;
         for (std::size_t k = 0; k < before.points.size(); ++k) EXPECT_TRUE(SameBits(before.points[k], after.points[k])) << k;
         EXPECT_TRUE(SameBits(before.matrices, after.matrices));
+    }
+}
+
+// A transform of a tile's surface changes the ground's shape and nothing
+// else. Tile 0 of two textured, painted tiles is selected by its surface and
+// moved (in and outside edit mode), turned or scaled (by the panel's one
+// factor and by axes); its grid whole, short of a corner polygon (and with
+// it a vertex of its layout), or short of one and with a vertex raised by
+// hand. Every polygon keeps its ID, textures, paint, coordinates and bytes,
+// a polygon deleted stays deleted, every vertex follows the surface from
+// where it stood on it (a move in edit mode carries the hand edit along;
+// the others put every vertex back on the surface), tile 1 stays as it was;
+// the same after Save and reopen, and after the opposite transform in the
+// reopened world (the grid then as the file holds it).
+TEST(CEngineSurfaceTransformsOfGround, EachPolygonKeepsItselfThroughSaveAndReopen) {
+    const CVector3 vector(1.0f, 2.0f, -3.0f);
+    const auto move = [vector](CEngine& e, CCamera& c, bool back) {
+        CVector3 v = back ? vector * -1.0f : vector;
+        e.MoveSelectedPatch(&c, &v, 1);
+    };
+    const auto turn = [](CEngine& e, CCamera& c, bool back) {
+        CVector3 axis(0.0f, 1.0f, 0.0f);
+        e.RotateSelectedPatch(&c, &axis, back ? -30.0f : 30.0f, 1);
+    };
+    const struct {
+        const char* what;
+        bool editMode;
+        // The grid follows the change of the surface where each vertex
+        // stands (hand edits stay), rather than being put on the surface.
+        bool shift;
+        std::function<void(CEngine&, CCamera&, bool back)> run;
+    } ops[] = {
+        {"move in edit mode", true, true, move},
+        {"move outside edit mode", false, false, move},
+        {"rotate", false, false, turn},
+        {"rotate in edit mode", true, false, turn},
+        {"scale by the panel in edit mode", true, false,
+         [](CEngine& e, CCamera& c, bool back) { e.ScaleSelectedPatchByPanel(&c, 1, 1, 1, back ? 1.0f / 1.5f : 1.5f, 1); }},
+        {"scale by axes", false, false,
+         [](CEngine& e, CCamera& c, bool back) {
+             const float f = back ? 0.5f : 2.0f;
+             e.ScaleSelectedPatch(&c, 1, 0, 1, f, 7.0f, f, 1);
+         }},
+    };
+    enum Ground { kWhole, kCornerDeleted, kCornerDeletedAndRaised };
+    const char* const grounds[] = {"whole grid", "a corner polygon deleted", "a corner deleted, a vertex raised"};
+    TempDir dir;
+    CCamera camera = TopCamera();
+    for (const auto& op : ops) {
+        for (Ground ground : {kWhole, kCornerDeleted, kCornerDeletedAndRaised}) {
+            SCOPED_TRACE(std::string(op.what) + ", " + grounds[ground]);
+            CWorld world;
+            CTexturePack* pack = world.CreateNewTexturePack();
+            ASSERT_NE(pack, nullptr);
+            CWJObject* object =
+                AddTexturedTiles(world, AddRaw(*pack, "grass.tga", 4, 4, 32), AddRaw(*pack, "paint.tga", 4, 4, 32));
+            ASSERT_NE(object, nullptr);
+            CPatch* tile = object->GetPatch(0);
+            CPolygonsGrid* grid = tile->GetPolygonsGrid();
+            ASSERT_EQ(grid->GetPolygonNum(), 64);
+            if (ground != kWhole) {
+                ASSERT_TRUE(world.DeletePolygon(grid->GetPolygon(0)));
+                ASSERT_EQ(grid->GetVertexNum(), 80) << "the corner vertex went with it";
+            }
+            // Where each vertex stands on the surface, before any hand edit.
+            const std::vector<SurfacePlace> places = SurfacePlaces(tile);
+            std::vector<CSpaceVertex> start = Vertices(grid);
+            if (ground == kCornerDeletedAndRaised) {
+                const CSpaceVertex middle = P(1.5f, 0.0f, 1.5f);
+                int raised = 0;
+                for (int k = 1; k < grid->GetVertexNum(); ++k)
+                    if (SquaredDistance(*grid->GetVertex(k), middle) < SquaredDistance(*grid->GetVertex(raised), middle))
+                        raised = k;
+                grid->GetVertex(raised)->y += 0.5f;
+                start[static_cast<std::size_t>(raised)].y += 0.5f;
+            }
+            tile->GetSplineSurface()->wholeSelected = 1;
+            tile->GetSplineSurface()->UpdateSelectionFlag();
+            object->UpdateSelectionFlag();
+            world.RaiseIDCountersToIDsInUse();
+            const std::vector<std::string> looks = GroundLook(object, true);
+            const std::vector<std::string> stored = GroundLook(object, false);
+            const std::vector<CSpaceVertex> other = Vertices(object->GetPatch(1)->GetPolygonsGrid());
+
+            CEngine engine;
+            engine.mainCursor = P(1.5f, 0.0f, 1.5f);
+            const auto transform = [&](CWorld& w, bool back) {
+                // Edit mode as the panels enter and apply it.
+                engine.world = &w;
+                if (op.editMode) engine.SwitchAllToMode(2, 0);
+                op.run(engine, camera, back);
+                if (op.editMode) engine.SwitchAllToMode(1, 1);
+                engine.world = nullptr;
+            };
+            const auto expectAt = [&](CWJObject* o, const std::function<CSpaceVertex(std::size_t)>& want,
+                                      const char* when) {
+                const std::vector<CSpaceVertex> now = Vertices(o->GetPatch(0)->GetPolygonsGrid());
+                ASSERT_EQ(now.size(), places.size()) << when;
+                for (std::size_t k = 0; k < now.size(); ++k) {
+                    const CSpaceVertex at = want(k);
+                    EXPECT_NEAR(now[k].x, at.x, 1e-4f) << when << ", vertex " << k;
+                    EXPECT_NEAR(now[k].y, at.y, 1e-4f) << when << ", vertex " << k;
+                    EXPECT_NEAR(now[k].z, at.z, 1e-4f) << when << ", vertex " << k;
+                }
+                EXPECT_TRUE(SameBits(Vertices(o->GetPatch(1)->GetPolygonsGrid()), other)) << when << ": tile 1";
+            };
+
+            transform(world, false);
+            ExpectSameLooks(GroundLook(object, true), looks, "after the transform");
+            expectAt(object, [&](std::size_t k) {
+                return op.shift ? start[k] + P(vector.x, vector.y, vector.z) : SurfacePoint(tile, places[k]);
+            }, "after the transform");
+            const std::vector<CSpaceVertex> moved = Vertices(grid);
+
+            CWorld reopened;
+            ASSERT_TRUE(ReopenThroughObjectFile(world, dir.File("ground.wjo"), reopened));
+            ASSERT_EQ(reopened.GetWJObjectNum(), 1);
+            CWJObject* back = reopened.GetWJObject(0);
+            ExpectSameLooks(GroundLook(back, false), stored, "saved and opened again");
+            EXPECT_TRUE(SameBits(Vertices(back->GetPatch(0)->GetPolygonsGrid()), moved)) << "saved and opened again";
+
+            back->UpdateSelectionFlag();
+            transform(reopened, true);
+            ExpectSameLooks(GroundLook(back, false), stored, "turned back in the reopened world");
+            // (A surface turned back is not quite the one it was: its
+            // samples are compared with it as it is now.)
+            CPatch* backTile = back->GetPatch(0);
+            expectAt(back, [&](std::size_t k) { return op.shift ? start[k] : SurfacePoint(backTile, places[k]); },
+                     "turned back in the reopened world");
+        }
     }
 }
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "tests/Modelling/BrushFixtures.h"
 #include "tests/support/FakeShell.h"
+#include "tests/support/GroundLooks.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
@@ -476,90 +476,23 @@ TEST_F(HeightMapRun, ApplyMovesSelectedControlPointsAndResamples) {
     EXPECT_GT(highest, 0.45f) << "the grid follows the surface";
 }
 
-// What a track builder put on a polygon besides its corners' positions: ID,
-// every layer's texture (the texture itself, when `pointers`), name,
-// imposition mode and values, its coordinates, and the drawing and physics
-// bytes.
-std::string PolygonLook(const CPolygon& polygon, bool pointers) {
-    std::ostringstream out;
-    out << "id " << polygon.m_polygonID << " graphic " << int(polygon.m_graphicFlags) << " lighting "
-        << int(polygon.m_lightingFlags) << " shading " << int(polygon.m_shading) << " physic "
-        << int(polygon.m_physicFlags) << " surface " << int(polygon.m_physicSurface) << " shader "
-        << polygon.m_shaderCode << " diagonal " << int(polygon.m_diagonal);
-    for (int layer = 0; layer < CPolygon::kLayerCount; ++layer) {
-        const char* name = polygon.GetTextureName(layer);
-        out << " | " << layer << ": " << (name != nullptr ? name : "-") << " mode "
-            << int(polygon.m_impositionModes[layer]) << " value " << polygon.m_layerValues[layer] << " byte "
-            << int(polygon.m_layerBytes[layer]);
-        if (pointers) out << " texture " << static_cast<const void*>(polygon.GetTexture(layer));
-        for (int c = 0; c < polygon.GetVertexNum(); ++c) {
-            const CTextureVertex* uv =
-                polygon.GetTextureVertex(static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(c));
-            if (uv != nullptr) out << " (" << uv->u << ", " << uv->v << ")";
-        }
-    }
-    return out.str();
-}
-
-std::vector<std::string> GroundLook(const CWJObject* object, bool pointers) {
-    std::vector<std::string> looks;
-    for (int p = 0; p < object->GetPatchNum(); ++p) {
-        const CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
-        for (int k = 0; grid != nullptr && k < grid->GetPolygonNum(); ++k)
-            looks.push_back("patch " + std::to_string(p) + " " + PolygonLook(*grid->GetPolygon(k), pointers));
-    }
-    return looks;
-}
-
-// The looks compared polygon by polygon; the first that differs is shown.
-void ExpectSameLooks(const std::vector<std::string>& now, const std::vector<std::string>& expected,
-                     const char* what) {
-    ASSERT_EQ(now.size(), expected.size()) << what;
-    for (std::size_t k = 0; k < now.size(); ++k) {
-        if (now[k] == expected[k]) continue;
-        ADD_FAILURE() << what << ", polygon " << k << " of " << now.size() << "\n  now:    " << now[k]
-                      << "\n  before: " << expected[k];
-        return;
-    }
-}
-
-// Two tiles of ground whose every polygon shows a main texture and a paint
-// layer, each polygon with coordinates and bytes of its own.
-CWJObject* AddTexturedTiles(CWorld& world, CTexture* main, CTexture* paint) {
-    CWJObject* object = AddAdjacentPatchesObject(world, 0.0f, 0.0f, 3.0f, 0.0f);
-    if (object == nullptr) return nullptr;
-    int serial = 0;
-    for (int p = 0; p < object->GetPatchNum(); ++p) {
-        CPolygonsGrid* grid = object->GetPatch(p)->GetPolygonsGrid();
-        for (int k = 0; k < grid->GetPolygonNum(); ++k, ++serial) {
-            CPolygon* polygon = grid->GetPolygon(k);
-            polygon->SetTexture(0, main);
-            polygon->SetTexture(1, paint);
-            polygon->m_impositionModes[1] = CPolygon::kImposePaint;
-            for (int c = 0; c < polygon->GetVertexNum(); ++c) {
-                const auto corner = static_cast<std::uint8_t>(c);
-                polygon->SetTextureVertexUV(0.125f * static_cast<float>(c), 0.5f + 0.01f * static_cast<float>(serial % 7),
-                                            0, corner);
-                polygon->SetTextureVertexUV(0.25f * static_cast<float>(c), 0.03f * static_cast<float>(serial % 11), 1,
-                                            corner);
-            }
-            polygon->m_physicSurface = static_cast<std::uint8_t>(serial % 5);
-            polygon->m_graphicFlags = static_cast<std::uint8_t>(serial % 3);
-        }
-    }
-    return object;
-}
-
 // A height map changes the heights and nothing else: over textured and
-// painted ground whose surface is selected with its polygons (a click in
-// polygon mode picks the surface's segment too), every polygon keeps its ID,
-// textures, paint, coordinates and bytes, on one tile or all of them, and
-// the world saved and opened again holds the same ground at the new heights.
+// painted ground whose surface is selected (with its polygons, as a click in
+// polygon mode picks the surface's segment too, or alone), every polygon
+// keeps its ID, textures, paint, coordinates and bytes, on one tile or all
+// of them, a polygon deleted before stays deleted, and the world saved and
+// opened again holds the same ground at the new heights. A grid that lost a
+// vertex of its layout with its corner polygon still follows its surface:
+// each vertex stays on the surface where it stood.
 TEST_F(HeightMapRun, ApplyKeepsEveryPolygonsTexturesAndPaintThroughSaveAndReopen) {
     const struct {
         const char* what;
         std::vector<int> tiles;
-    } cases[] = {{"one tile", {0}}, {"every tile", {0, 1}}};
+        bool polygonsToo;
+        bool cornerDeleted;
+    } cases[] = {{"one tile", {0}, true, false},
+                 {"every tile", {0, 1}, true, false},
+                 {"one tile short of a corner polygon, its surface alone", {0}, false, true}};
     ASSERT_TRUE(dir.Write("h.tga", Lattice(4, 4)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -571,14 +504,24 @@ TEST_F(HeightMapRun, ApplyKeepsEveryPolygonsTexturesAndPaintThroughSaveAndReopen
         CTexture* paint = AddRaw(*pack, "paint.tga", 4, 4, 32);
         CWJObject* object = AddTexturedTiles(local, main, paint);
         ASSERT_NE(object, nullptr);
+        if (c.cornerDeleted) {
+            CPolygonsGrid* grid = object->GetPatch(0)->GetPolygonsGrid();
+            ASSERT_TRUE(local.DeletePolygon(grid->GetPolygon(0)));
+            ASSERT_EQ(grid->GetPolygonNum(), 63);
+            ASSERT_LT(grid->GetVertexNum(), grid->m_rows * grid->m_columns) << "a layout vertex went with it";
+        }
         object->m_selectionFlag = 1;
+        std::vector<std::vector<SurfacePlace>> places;
         for (int tile : c.tiles) {
             CPatch* patch = object->GetPatch(tile);
             CSplineSurface* surface = patch->GetSplineSurface();
             for (int j = 0; j < surface->GetPointNum(); ++j) surface->SetPointSelected(j, 1);
             surface->UpdateSelectionFlag();
-            patch->GetPolygonsGrid()->SelectAllPolygons(1);
-            patch->GetPolygonsGrid()->UpdateHasSelection();
+            if (c.polygonsToo) {
+                patch->GetPolygonsGrid()->SelectAllPolygons(1);
+                patch->GetPolygonsGrid()->UpdateHasSelection();
+            }
+            places.push_back(SurfacePlaces(patch));
         }
         const std::vector<std::string> before = GroundLook(object, true);
         const std::vector<std::string> stored = GroundLook(object, false);
@@ -600,6 +543,21 @@ TEST_F(HeightMapRun, ApplyKeepsEveryPolygonsTexturesAndPaintThroughSaveAndReopen
             EXPECT_GT(highest, 0.5f) << "tile " << tile << " follows the image";
         }
         ExpectSameLooks(GroundLook(object, true), before, "after the apply");
+        if (!c.polygonsToo) {
+            for (std::size_t t = 0; t < c.tiles.size(); ++t) {
+                CPatch* patch = object->GetPatch(c.tiles[t]);
+                const CPolygonsGrid* grid = patch->GetPolygonsGrid();
+                ASSERT_EQ(places[t].size(), static_cast<std::size_t>(grid->GetVertexNum()));
+                for (int k = 0; k < grid->GetVertexNum(); ++k) {
+                    const SurfacePlace& place = places[t][static_cast<std::size_t>(k)];
+                    ASSERT_GE(place.u, 0.0f) << "vertex " << k << " stood on the surface";
+                    const CSpaceVertex on = SurfacePoint(patch, place);
+                    EXPECT_NEAR(grid->GetVertex(k)->x, on.x, 1e-5f) << "tile " << c.tiles[t] << " vertex " << k;
+                    EXPECT_NEAR(grid->GetVertex(k)->y, on.y, 1e-5f) << "tile " << c.tiles[t] << " vertex " << k;
+                    EXPECT_NEAR(grid->GetVertex(k)->z, on.z, 1e-5f) << "tile " << c.tiles[t] << " vertex " << k;
+                }
+            }
+        }
 
         CWorld reopened;
         ASSERT_TRUE(ReopenThroughObjectFile(local, dir.File("ground.wjo"), reopened));

@@ -15,6 +15,8 @@
 #include "tests/Engine/EngineTestSupport.h"
 #include "tests/Panels/ToolPanelFixture.h"
 #include "tests/support/FakeDriver.h"
+#include "tests/support/GroundLooks.h"
+#include "tests/support/TextureFixtures.h"
 
 #include <wx/button.h>
 
@@ -494,6 +496,47 @@ TEST_F(TransformPanelsTest, ReleaseAppliesAndNoDocumentEndsTheRunWithoutTheWorld
     EXPECT_EQ(m_container->GetToolMode(), 1);
     m_panel->OnViewMouseMove(win32::MK_LBUTTON, 420, 290, 20, 0);
     EXPECT_EQ((*m_light->GetPosition()), P(3.0f, 0.0f, 1.0f));
+}
+
+// A tile of textured, painted ground whose surface is picked as a whole: a
+// typed turn and a typed scale, each applied, change its shape and nothing
+// else; every polygon keeps its ID, textures, paint, coordinates and bytes.
+TEST_F(TransformPanelsTest, TypedTurnAndScaleOfATexturedTileKeepEveryPolygon) {
+    CWorld& world = *m_engine->world;
+    CTexturePack* pack = world.CreateNewTexturePack();
+    ASSERT_NE(pack, nullptr);
+    CWJObject* object =
+        AddTexturedTiles(world, AddRaw(*pack, "grass.tga", 4, 4, 32), AddRaw(*pack, "paint.tga", 4, 4, 32));
+    ASSERT_NE(object, nullptr);
+    CSplineSurface* surface = object->GetPatch(0)->GetSplineSurface();
+    surface->wholeSelected = 1;
+    surface->UpdateSelectionFlag();
+    object->UpdateSelectionFlag();
+    const std::vector<std::string> looks = GroundLook(object, true);
+    const CPolygonsGrid* grid = MainGrid(object);
+    const CSpaceVertex far = *grid->GetVertex(grid->GetVertexNum() - 1);
+
+    Choose(T::kRotateObject);
+    PressOn(m_rotation, CTransformPanel::kStart);
+    TypeInto(m_rotation, 1009, "90");
+    CheckOn(m_rotation, 1060, true);
+    ClickTyped(m_rotation);
+    PressOn(m_rotation, CToolPanel::kApply);
+    const CSpaceVertex turned = *MainGrid(object)->GetVertex(grid->GetVertexNum() - 1);
+    EXPECT_GT(SquaredDistance(turned, far), 1.0f) << "the tile turned";
+    ExpectSameLooks(GroundLook(object, true), looks, "turned");
+
+    Choose(T::kScaleObject);
+    PressOn(m_scaling, CTransformPanel::kStart);
+    TypeInto(m_scaling, 1007, "2");
+    TypeInto(m_scaling, 1008, "2");
+    TypeInto(m_scaling, 1009, "2");
+    ClickTyped(m_scaling);
+    PressOn(m_scaling, CToolPanel::kApply);
+    EXPECT_GT(SquaredDistance(*MainGrid(object)->GetVertex(grid->GetVertexNum() - 1), turned), 1.0f)
+        << "the tile grew";
+    ExpectSameLooks(GroundLook(object, true), looks, "scaled");
+    EXPECT_TRUE(m_doc->IsModified());
 }
 
 }  // namespace
