@@ -482,12 +482,21 @@ struct SStand {
     bool placed = false;
 };
 
+bool SameInodeAt(int folder, const std::string& a, const std::string& b) {
+    struct stat first;
+    struct stat second;
+    return StatAt(folder, a, &first) && StatAt(folder, b, &second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 // The file as a record that says to complete its save finds it. While the
 // record is there a save keeps its second names: the temporary of a new
 // file that was not there before (the proof of it once in place), the kept
 // old file of one that was; a file whose names are gone is proven neither
-// way.
-SStand Judge(int folder, const SRecordedFile& file) {
+// way. `linked`: the save kept its old files as second names (hard links),
+// so that a target other than its kept file has been replaced whatever its
+// bytes; else the kept file is a copy, and only other bytes prove it.
+SStand Judge(int folder, const SRecordedFile& file, bool linked) {
     SStand stand;
     struct stat temporary;
     struct stat target;
@@ -527,7 +536,8 @@ SStand Judge(int folder, const SRecordedFile& file) {
             return stand;
         }
         // Renamed into place: the target is another file than the kept one.
-        stand.placed = hasKept && hasTarget && !SameFileAt(folder, file.kept, file.name);
+        stand.placed = hasKept && hasTarget &&
+                       (linked ? !SameInodeAt(folder, file.kept, file.name) : !SameFileAt(folder, file.kept, file.name));
         stand.completes = stand.placed;
         return stand;
     }
@@ -582,6 +592,7 @@ public:
             if (walk == EWalk::kBeyond) return RefuseBeyond(i, stop);
             m_files.push_back(std::move(file));
         }
+        m_linked = SavedWithLinks();
         std::string failure;
         if (kind == replacing::kForward) {
             std::vector<std::string> unproven;
@@ -714,10 +725,25 @@ private:
         return folder.empty() ? home : replacing::JoinPath(home, folder);
     }
 
+    // True when a second name the save made is one file with its first (a
+    // file waiting beside its kept old one, or a new one in place beside its
+    // temporary): the save kept its old files as hard links.
+    bool SavedWithLinks() const {
+        for (const SRecordedFile& file : m_files) {
+            EWalk walk;
+            const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
+            if (walk != EWalk::kInside) continue;
+            const int at = folder.Get();
+            if (file.wasKept && ExistsAt(at, file.temporary) && SameInodeAt(at, file.kept, file.name)) return true;
+            if (!file.existed && SameInodeAt(at, file.temporary, file.name)) return true;
+        }
+        return false;
+    }
+
     SStand StandOf(const SRecordedFile& file) const {
         EWalk walk;
         const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
-        if (walk == EWalk::kInside) return Judge(folder.Get(), file);
+        if (walk == EWalk::kInside) return Judge(folder.Get(), file, m_linked);
         // Its folder is gone: neither its new nor its old bytes are there,
         // but a file that was not there before is as it was.
         SStand stand;
@@ -742,7 +768,7 @@ private:
             EWalk walk;
             const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
             const int at = folder.Get();
-            const SStand stand = Judge(at, file);
+            const SStand stand = Judge(at, file, m_linked);
             const bool ok = stand.step == EForward::kPlace     ? PlaceNewFileAt(at, file.temporary, file.kept, file.name)
                             : stand.step == EForward::kReplace ? replacing::RenameAt(at, file.temporary, at, file.name)
                                                                : true;
@@ -792,6 +818,7 @@ private:
     std::vector<replacing::SRecordEntry> m_entries;
     std::vector<SRecordedFile> m_files;
     std::size_t m_left = 0;
+    bool m_linked = false;
     std::string m_why;
 };
 

@@ -798,7 +798,9 @@ TEST_F(ProjectSaveStopTest, AnotherFilesOpenLeavesAStoppedProjectSaveWhole) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetDisk(m_dir.Path(), stopped);
-        if (c.damaged) ASSERT_TRUE(m_dir.Write("track.wld.wjsave", headless));
+        if (c.damaged) {
+            ASSERT_TRUE(m_dir.Write("track.wld.wjsave", headless));
+        }
         const SDisk before = TempDir::DiskOf(m_dir.Path());
         // As File > Open opens an object file.
         CWorld single;
@@ -820,6 +822,7 @@ TEST_F(ProjectSaveStopTest, AnotherFilesOpenLeavesAStoppedProjectSaveWhole) {
         if (CReplacingFile::IsLeftoverName(name)) std::filesystem::remove(m_dir.File("Blocks/" + name));
     }
     const SDisk before = TempDir::DiskOf(m_dir.Path());
+    const std::size_t logged = m_log.Text().size();
     CWorld refused;
     EXPECT_EQ(Open(refused), 0);
     EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), before) << Difference(TempDir::DiskOf(m_dir.Path()), before);
@@ -828,7 +831,7 @@ TEST_F(ProjectSaveStopTest, AnotherFilesOpenLeavesAStoppedProjectSaveWhole) {
               "\"Blocks/A.wjo\", \"Blocks/b.wjo\", \"Blocks/A.pnt\", \"Blocks/A.shd\" and the old bytes of "
               "\"Blocks/A.wjo\", \"Blocks/b.wjo\", \"Blocks/A.pnt\", \"Blocks/A.shd\" are gone; its files are "
               "left as they are (the details are in wjedit2.log)");
-    EXPECT_EQ(m_log.Text().find("Completed"), std::string::npos);
+    EXPECT_EQ(m_log.Text().find("Completed", logged), std::string::npos);
 }
 
 // An open that completes a stopped save and fails (no hard links, the disk
@@ -928,22 +931,24 @@ TEST_F(ProjectSaveStopTest, InsertFromFileCompletesTheFilesStoppedSaveFirst) {
     AddBlockObject(m_world, 0, 90);
     AddRaw(*m_world.FindTexturePack("made.trc"), "more.tga", 2, 2, 32);
     const auto save = [&] { m_world.SaveWJOFile(file.c_str()); };
-    SDisk stopped;
-    for (int step = 1; step < 100 && stopped.empty(); ++step) {
+    int stopped = 0;
+    for (int step = 1; step < 100 && stopped == 0; ++step) {
         SetDisk(single.Path(), old);
         if (!SaveInChild(save, step)) break;
         const SDisk now = TempDir::DiskOf(single.Path());
         if (now.contains("world.wjo.wjsave") && now.at("Textures/made.trc") != old.at("Textures/made.trc") &&
             now.at("world.wjo") == old.at("world.wjo")) {
-            stopped = now;
+            stopped = step;
         }
     }
-    ASSERT_FALSE(stopped.empty());
+    ASSERT_NE(stopped, 0);
     SetDisk(single.Path(), old);
     ASSERT_FALSE(SaveInChild(save, 0));
     const SDisk saved = TempDir::DiskOf(single.Path());
 
-    SetDisk(single.Path(), stopped);
+    // Stopped there again: its old files kept as second names of them.
+    SetDisk(single.Path(), old);
+    ASSERT_TRUE(SaveInChild(save, stopped));
     CWorld world;
     const CSpaceVertex where;
     EXPECT_EQ(world.InsertFromFile(file.c_str(), &where), 1);
