@@ -163,7 +163,7 @@ TEST_F(AppTest, ACommandLineFileOpensOnceTheWindowIsUpAndShowsTheProgressOfItsRe
 // read ahead, never after, so the document is the new set, not the old
 // objects read before. Where the save's new and kept files are gone (it
 // can be neither completed nor taken back), nothing is read, the box says
-// why and the log says it once.
+// why, the log says it once and a new world stands in its place.
 TEST_F(AppTest, ACommandLineFileWhoseSaveWasStoppedOpensAsTheCompletedSave) {
     new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
                       CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
@@ -220,7 +220,12 @@ TEST_F(AppTest, ACommandLineFileWhoseSaveWasStoppedOpensAsTheCompletedSave) {
                       "Cannot open \"" + path + "\": its save that was stopped part way can be neither completed "
                       "nor taken back: the new bytes of \"Start.wjo\" and the old bytes of \"Start.wjo\" are "
                       "gone; its files are left as they are (the details are in wjedit2.log).");
-            EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
+            // A new world in its place, as for any file that cannot be opened.
+            ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().size() == 1; }));
+            auto* fresh = dynamic_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_NE(fresh->GetFilename().utf8_string(), path);
+            EXPECT_EQ(fresh->m_pEngine->world->GetWJObjectNum(), 0);
             EXPECT_EQ(TempDir::DiskOf(files.Path()), before);
             EXPECT_EQ(log.Count("Error: the save that was stopped part way, as recorded in \"" + path +
                                 ".wjsave\", cannot be taken back: the old bytes of \"Start.wjo\" are not there; "

@@ -602,7 +602,9 @@ TEST_F(FileCommandsTest, NoOpenReadsAWorldWhileAnotherProgramSavesThere) {
     ::close(held);
     CReplacingFile::LockWaitForTesting(-1, nullptr);
     for (const std::string& path : {object, project}) {
-        ReopenAnsweringOk([&] { m_manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT); });
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
         EXPECT_TRUE(m_boxes.Boxes().empty());
         EXPECT_TRUE(shows(path));
     }
