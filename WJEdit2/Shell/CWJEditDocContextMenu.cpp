@@ -356,11 +356,14 @@ void CWJEditDoc::OnInsertFromFile() {
     if (dialog.DoModal() == win32::IDOK) {
         if (CWorld* world = WorldOf(*this)) {
             const std::string path = dialog.GetPathName();
-            world->InsertFromFile(path.c_str(), &m_pEngine->pickedWorldPoint);
+            const int inserted = world->InsertFromFile(path.c_str(), &m_pEngine->pickedWorldPoint);
             std::snprintf(m_szLastInsertedFile, sizeof m_szLastInsertedFile, "%s", dialog.GetFolderPath().c_str());
-            // The world tells nothing of a file it refused.
-            Modify(true);
-            InvalidateAllViews();
+            // The world tells nothing of a file it could not read, and
+            // says why it did not read one whose stopped save waits.
+            if (inserted != 0) {
+                Modify(true);
+                InvalidateAllViews();
+            }
         }
     }
     SaveSettings();

@@ -11,8 +11,10 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/SaveFailure.h"
 #include "platform/win32/Clock.h"
 
+#include <wx/arrstr.h>
 #include <wx/dc.h>
 
 #include <strings.h>
@@ -67,6 +69,7 @@ CWJObjectPreviewFileDialog::CWJObjectPreviewFileDialog(bool open, const std::str
 CWJObjectPreviewFileDialog::~CWJObjectPreviewFileDialog() { FreePreview(); }
 
 void CWJObjectPreviewFileDialog::FreePreview() {
+    m_strNotice.clear();
     delete m_pWorld;
     m_pWorld = nullptr;
     delete m_pCamera;
@@ -76,6 +79,12 @@ void CWJObjectPreviewFileDialog::FreePreview() {
 void CWJObjectPreviewFileDialog::OnNewFileSelect(const std::string& path) {
     FreePreview();
     if (path.empty() || !IsFile(path) || m_bPreview == 0 || !EndsWith3(path, "wjo")) return;
+    // Its bytes may be a mix of two saves until an open completes the
+    // stopped one; the preview changes no file.
+    if (StoppedSaveWaits(path)) {
+        m_strNotice = "A save of this file was stopped part way. Opening the file completes it.";
+        return;
+    }
     m_pWorld = new (std::nothrow) CWorld;
     if (m_pWorld != nullptr) m_pCamera = new (std::nothrow) CCamera;
     if (m_pWorld == nullptr || m_pCamera == nullptr) {
@@ -104,6 +113,10 @@ void CWJObjectPreviewFileDialog::OnNewFileSelect(const std::string& path) {
 }
 
 void CWJObjectPreviewFileDialog::OnPaintPreview(wxDC& dc, const wxRect& rect) {
+    if (!m_strNotice.empty()) {
+        DrawNotice(dc, rect);
+        return;
+    }
     if (m_pWorld == nullptr) {
         DrawEmptyPreview(dc, rect);
         return;
@@ -131,4 +144,29 @@ void CWJObjectPreviewFileDialog::OnPaintPreview(wxDC& dc, const wxRect& rect) {
     std::vector<SScreenSegment> segments;
     ForEachDrawnPolygon(*m_pWorld, [&](const CPolygon& polygon) { AppendPolygonEdges(m_pCamera, &polygon, segments); });
     for (const SScreenSegment& segment : segments) dc.DrawLine(segment.x1, segment.y1, segment.x2, segment.y2);
+}
+
+void CWJObjectPreviewFileDialog::DrawNotice(wxDC& dc, const wxRect& rect) const {
+    const wxPen pen = dc.GetPen();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+    dc.SetPen(pen);
+    // Word by word into lines as wide as the area.
+    const int margin = 4;
+    const int width = rect.width - 2 * margin;
+    std::vector<wxString> lines(1);
+    const wxArrayString words = wxSplit(wxString::FromUTF8(m_strNotice), ' ');
+    for (const wxString& word : words) {
+        const wxString longer = lines.back().empty() ? word : lines.back() + " " + word;
+        if (!lines.back().empty() && dc.GetTextExtent(longer).GetWidth() > width) {
+            lines.push_back(word);
+        } else {
+            lines.back() = longer;
+        }
+    }
+    int y = rect.y + margin;
+    for (const wxString& line : lines) {
+        dc.DrawText(line, rect.x + margin, y);
+        y += dc.GetCharHeight();
+    }
 }

@@ -8,6 +8,7 @@
 #include "WJEdit2/Shell/CPreviewFileDialog.h"
 
 #include <cstdint>
+#include <string>
 
 class CCamera;
 class CSpaceVertex;
@@ -24,6 +25,10 @@ public:
 
     CWorld* m_pWorld = nullptr;
     CCamera* m_pCamera = nullptr;
+    // Said in the area in place of a file not read: a stopped save of it
+    // waits for an open to complete it (the preview writes nothing, so it
+    // shows no mix of two saves); empty otherwise.
+    std::string m_strNotice;
     // timeGetTime of the last preview drawing in the process; 0: none yet.
     static std::uint32_t s_nLastDrawTime;
 
@@ -32,4 +37,5 @@ protected:
 
 private:
     void FreePreview();
+    void DrawNotice(wxDC& dc, const wxRect& rect) const;
 };

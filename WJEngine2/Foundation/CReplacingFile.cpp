@@ -25,6 +25,8 @@ int g_failNth = 0;
 int g_stopAt = 0;
 bool g_noHardLinks = false;
 bool g_noSyncs = false;
+bool g_readOnly = false;
+bool g_failCopies = false;
 
 // A second name for the old file (a hard link) or, where the file system
 // has none, a copy of its bytes; only the put-back of a failed save reads it.
@@ -40,14 +42,18 @@ bool replacing::IsNoLinkError(int error) {
 }
 
 bool replacing::LinkFile(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
-    if (g_noHardLinks) {
-        errno = EPERM;
+    if (g_readOnly || g_noHardLinks) {
+        errno = g_readOnly ? EROFS : EPERM;
         return false;
     }
     return ::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) == 0;
 }
 
 bool replacing::CopyFile(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+    if (g_readOnly || g_failCopies) {
+        errno = g_readOnly ? EROFS : ENOSPC;
+        return false;
+    }
     const int source = ::openat(fromFolder, from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (source < 0) return false;
     struct stat info;
@@ -99,12 +105,34 @@ bool replacing::CopyFile(int fromFolder, const std::string& from, int toFolder, 
     return ok;
 }
 
+bool replacing::RenameAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+    CReplacingFile::Step();
+    if (g_readOnly) {
+        errno = EROFS;
+        return false;
+    }
+    return ::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0;
+}
+
+bool replacing::UnlinkAt(int folder, const std::string& name) {
+    CReplacingFile::Step();
+    if (g_readOnly) {
+        errno = EROFS;
+        return false;
+    }
+    return ::unlinkat(folder, name.c_str(), 0) == 0;
+}
+
+bool replacing::WritesFailForTesting() { return g_readOnly; }
+
 // ---------------------------------------------------------------- test hooks
 
 void CReplacingFile::FailNthFileForTesting(int n) { g_failNth = n > 0 ? n : 0; }
 void CReplacingFile::StopAtStepForTesting(int n) { g_stopAt = n > 0 ? n : 0; }
 void CReplacingFile::NoHardLinksForTesting(bool on) { g_noHardLinks = on; }
 void CReplacingFile::SkipSyncsForTesting(bool on) { g_noSyncs = on; }
+void CReplacingFile::ReadOnlyForTesting(bool on) { g_readOnly = on; }
+void CReplacingFile::FailCopiesForTesting(bool on) { g_failCopies = on; }
 
 bool replacing::Sync(int descriptor) { return g_noSyncs || ::fsync(descriptor) == 0; }
 

@@ -46,9 +46,6 @@ public:
     // True for a name (without folder) that a replacing file or a set gives
     // to what it keeps only while it saves: a temporary or a kept old copy.
     static bool IsLeftoverName(const std::string& name);
-    // Removes what replacing files of `target` left when their process died
-    // before renaming them (logged); for a file saved by itself.
-    static void RemoveLeftoversOf(const std::string& target);
 
     // For tests: the `n`-th replacing file made from now on (1: the next
     // one) writes to a device that is always full, so that its writes fail
@@ -65,6 +62,17 @@ public:
     // killed process wrote stays in the system's cache, so the saves need
     // not wait for the disk.
     static void SkipSyncsForTesting(bool on);
+    // For tests: every rename, removal, link, copy and record write of a
+    // save or of its completion fails as in a folder that cannot be written
+    // ("Read-only file system").
+    static void ReadOnlyForTesting(bool on);
+    // For tests: every copy a save or its completion makes fails as on a
+    // full disk ("No space left on device").
+    static void FailCopiesForTesting(bool on);
+    // For tests: how long an open waits for another process's save into the
+    // folder (milliseconds; below 0 the usual wait), and a call made before
+    // each try to lock the folder (null: none).
+    static void LockWaitForTesting(int milliseconds, void (*beforeTry)());
     // A file-system step of a save made outside these classes (the backup
     // copy into "Temp"): counted by StopAtStepForTesting.
     static void Step();
@@ -134,16 +142,32 @@ public:
     // the second names it left removed); only that world's record is
     // obeyed, and it renames and removes only in folders that lie inside
     // `folder` without a link, only files the save is proven to have made.
-    // Then, when no record of the world is left, every leftover of a save
-    // that died before (temporaries, kept copies, by their names) is removed
-    // from `folder` and from `others` (folders below it where the world's
-    // files lie), but the ones another world's record names. Each step is
-    // logged (one line a record). False (logged, nothing touched) when the
-    // world's record cannot be used or completed: its files may then be a
-    // mix and must not be read. Nothing is done while another process saves
-    // into the folder.
+    // A file is completed only where its new bytes are proven in place or
+    // waiting, and taken back only where its old bytes are; the record says
+    // at every step what the next open must do. Each step's result is
+    // checked and each outcome logged once. True when the world's files are
+    // whole (no record, a save completed or taken back, or a record that
+    // cannot be removed from files left whole: logged); false (logged, and
+    // in `why`, when given, words for the user's box) when they may be a
+    // mix and must not be read. Another process saving into the folder is
+    // waited for a few seconds; past that the open is refused.
+    static bool CompleteInterrupted(const std::string& folder, const std::string& name, std::string* why);
+    // When no record of the world `name` is in `folder`: removes every
+    // leftover of a save that died before its record (temporaries, kept
+    // copies, by their names) from `folder` and from `others` (folders below
+    // it where the world's files lie), but the ones a record in that folder
+    // or in one above it names; while a file under a record's name there
+    // cannot be read, what it may name stays (one line logged). Nothing is
+    // done while another process saves into the folder.
+    static void RemoveLeftovers(const std::string& folder, const std::string& name,
+                                const std::vector<std::string>& others);
+    // CompleteInterrupted, then, when it gives true, RemoveLeftovers.
     static bool FinishInterrupted(const std::string& folder, const std::string& name,
-                                  const std::vector<std::string>& others);
+                                  const std::vector<std::string>& others, std::string* why = nullptr);
+    // True while what is on disk of the world `name` in `folder` is not
+    // known to be whole, without changing anything: a record of its stopped
+    // save is there, or another process is saving into the folder.
+    static bool SaveWaits(const std::string& folder, const std::string& name);
 
 private:
     friend class CReplacingFile;

@@ -4,14 +4,19 @@
 // those leave.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -25,6 +30,9 @@ namespace replacing {
 namespace {
 
 constexpr char kMagic[8] = {'W', 'J', 'S', 'A', 'V', 'E', '1', '\n'};
+
+int g_lockWait = -1;
+void (*g_beforeLockTry)() = nullptr;
 
 bool IsRandomCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -135,11 +143,27 @@ int LockFolder(const std::string& folder, bool wait) {
     return descriptor;
 }
 
+int LockFolderWithin(const std::string& folder) {
+    // A save takes about a second; a few are waited for.
+    const int limit = g_lockWait >= 0 ? g_lockWait : 5000;
+    constexpr int kPause = 20;
+    for (int waited = 0;; waited += kPause) {
+        if (g_beforeLockTry != nullptr) g_beforeLockTry();
+        const int lock = LockFolder(folder, false);
+        if (lock >= 0 || errno != EWOULDBLOCK || waited >= limit) return lock;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPause));
+    }
+}
+
 void UnlockFolder(int lock) {
     if (lock >= 0) ::close(lock);
 }
 
 bool WriteRecord(const std::string& path, std::uint8_t kind, const std::vector<SRecordEntry>& entries, int* error) {
+    if (WritesFailForTesting()) {
+        *error = EROFS;
+        return false;
+    }
     // A record the open would refuse is never written: the save fails first.
     if (entries.size() > kMaxRecordEntries) {
         *error = E2BIG;
@@ -319,8 +343,9 @@ enum class EWalk { kInside, kMissing, kBeyond };
 // without following a link: the recovery renames and removes only in
 // folders that lie, with every link resolved, inside the record's own
 // folder. kMissing when a part does not exist (nothing is there to touch),
-// kBeyond when a part is a link, no folder, or cannot be entered.
-CDescriptor WalkTo(int home, const std::string& relative, EWalk* walk) {
+// kBeyond when a part is a link, no folder, or cannot be entered; then
+// `*stop`, when given, is the part's path relative to `home`.
+CDescriptor WalkTo(int home, const std::string& relative, EWalk* walk, std::string* stop = nullptr) {
     CDescriptor folder(::dup(home));
     *walk = folder.Get() >= 0 ? EWalk::kInside : EWalk::kBeyond;
     if (folder.Get() < 0 || relative.empty()) return folder;
@@ -333,6 +358,7 @@ CDescriptor WalkTo(int home, const std::string& relative, EWalk* walk) {
         const int next = ::openat(folder.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) {
             *walk = errno == ENOENT ? EWalk::kMissing : EWalk::kBeyond;
+            if (stop != nullptr) *stop = relative.substr(0, end);
             folder.Reset();
             return folder;
         }
@@ -382,11 +408,13 @@ bool SameFileAt(int folder, const std::string& a, const std::string& b) {
 // before, keeping `temporary` as the proof of it (see ReplacingFileRecord.h);
 // `staging` is the name a copy is made under where there are no hard links.
 bool PlaceNewFileAt(int folder, const std::string& temporary, const std::string& staging, const std::string& target) {
+    CReplacingFile::Step();
     if (replacing::LinkFile(folder, temporary, folder, target)) return true;
     if (!replacing::IsNoLinkError(errno)) return false;
-    ::unlinkat(folder, staging.c_str(), 0);
+    if (ExistsAt(folder, staging) && !replacing::UnlinkAt(folder, staging)) return false;
+    CReplacingFile::Step();
     if (!replacing::CopyFile(folder, temporary, folder, staging)) return false;
-    if (::renameat(folder, staging.c_str(), folder, target.c_str()) == 0) return true;
+    if (replacing::RenameAt(folder, staging, folder, target)) return true;
     const int error = errno;
     ::unlinkat(folder, staging.c_str(), 0);
     errno = error;
@@ -414,6 +442,18 @@ std::vector<std::string> NamesIn(int folder) {
     return names;
 }
 
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// "\"a\", \"b\" and 3 more": the first names of a list, so that a box fits
+// the screen.
+std::string NamedList(const std::vector<std::string>& names) {
+    constexpr std::size_t kNamed = 8;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i > 0 ? ", " : "") + Quoted(names[i]);
+    if (names.size() > kNamed) text += " and " + std::to_string(names.size() - kNamed) + " more";
+    return text;
+}
+
 // One file of a record, as the recovery finds it.
 struct SRecordedFile {
     std::string relative;   // as the record names it
@@ -425,68 +465,118 @@ struct SRecordedFile {
     bool wasKept;  // the old file was kept under `kept` before the renames
 };
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // What completing one recorded file does.
 enum class EForward { kNothing, kPlace, kReplace, kCannot };
 
-// Judges how the file can be completed; "" when it can (or cannot, a folder
-// standing in the way: `*step` kCannot), else why completing it would touch
-// a file the save did not make.
-std::string JudgeForward(int folder, const SRecordedFile& file, EForward* step) {
-    *step = EForward::kNothing;
+// How a recorded file stands, judged from what is on disk.
+struct SStand {
+    // Why completing it would touch a file the save did not make; "" when
+    // it would not.
+    std::string foreign;
+    EForward step = EForward::kNothing;
+    // Its new bytes are proven in place or waiting under the temporary.
+    bool completes = false;
+    // Its old bytes are proven in place or kept (or there were none).
+    bool revertible = false;
+    // Its new file is in place.
+    bool placed = false;
+};
+
+bool SameInodeAt(int folder, const std::string& a, const std::string& b) {
+    struct stat first;
+    struct stat second;
+    return StatAt(folder, a, &first) && StatAt(folder, b, &second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The file as a record that says to complete its save finds it. While the
+// record is there a save keeps its second names: the temporary of a new
+// file that was not there before (the proof of it once in place), the kept
+// old file of one that was; a file whose names are gone is proven neither
+// way. `linked`: the save kept its old files as second names (hard links),
+// so that a target other than its kept file has been replaced whatever its
+// bytes; else the kept file is a copy, and only other bytes prove it.
+SStand Judge(int folder, const SRecordedFile& file, bool linked) {
+    SStand stand;
     struct stat temporary;
     struct stat target;
+    const bool hasTemporary = StatAt(folder, file.temporary, &temporary);
     const bool hasTarget = StatAt(folder, file.name, &target);
-    if (!StatAt(folder, file.temporary, &temporary)) return "";  // in place already, or never written
-    if (!S_ISREG(temporary.st_mode)) return "its new file " + Quoted(file.temporary) + " is not a plain file";
+    const bool hasKept = ExistsAt(folder, file.kept);
+    if (hasTemporary && !S_ISREG(temporary.st_mode)) {
+        stand.foreign = "its new file " + Quoted(file.temporary) + " is not a plain file";
+        return stand;
+    }
     if (!file.existed) {
-        if (!hasTarget) *step = EForward::kPlace;
-        else if (!SameFileAt(folder, file.temporary, file.name))
-            return "a file the save did not make is at " + Quoted(file.relative);
-        return "";
+        // Taking back removes only a file its temporary proves the save's.
+        stand.revertible = true;
+        if (!hasTemporary) return stand;  // its new bytes are gone
+        if (!hasTarget) {
+            stand.step = EForward::kPlace;
+        } else if (SameFileAt(folder, file.temporary, file.name)) {
+            stand.placed = true;
+        } else {
+            stand.foreign = "a file the save did not make is at " + Quoted(file.relative);
+            return stand;
+        }
+        stand.completes = true;
+        return stand;
     }
     if (file.wasKept) {
-        // The old file is replaced only while the save's second name of it
-        // proves it is the one the save kept.
-        if (hasTarget && !SameFileAt(folder, file.kept, file.name))
-            return Quoted(file.relative) + " is not the file the save kept";
-        *step = EForward::kReplace;
-        return "";
+        stand.revertible = hasKept;
+        if (hasTemporary) {
+            // The old file is replaced only while the save's second name of
+            // it proves it is the one the save kept.
+            if (hasTarget && !SameFileAt(folder, file.kept, file.name)) {
+                stand.foreign = Quoted(file.relative) + " is not the file the save kept";
+                return stand;
+            }
+            stand.step = EForward::kReplace;
+            stand.completes = true;
+            return stand;
+        }
+        // Renamed into place: the target is another file than the kept one.
+        stand.placed = hasKept && hasTarget &&
+                       (linked ? !SameInodeAt(folder, file.kept, file.name) : !SameFileAt(folder, file.kept, file.name));
+        stand.completes = stand.placed;
+        return stand;
     }
-    if (hasTarget && S_ISDIR(target.st_mode)) {
-        *step = EForward::kCannot;  // a folder is in the way, as it was for the save
-        return "";
+    // The old one was no plain file (a folder, a link): the save kept none.
+    if (hasTemporary) {
+        stand.revertible = true;
+        stand.completes = !(hasTarget && S_ISDIR(target.st_mode));  // a folder is in the way, as for the save
+        stand.step = stand.completes ? EForward::kReplace : EForward::kCannot;
+        return stand;
     }
-    if (!hasTarget) {
-        *step = EForward::kReplace;
-        return "";
-    }
-    return Quoted(file.relative) + " is not the file the save kept";
+    stand.placed = hasTarget && S_ISREG(target.st_mode);
+    stand.completes = stand.placed;
+    stand.revertible = !stand.placed;
+    return stand;
 }
+
+enum class EOutcome { kNoRecord, kCompleted, kTakenBack, kRecordStays, kRefused };
 
 class CRecovery {
 public:
     CRecovery(int home, const std::string& homePath, const std::string& record)
         : m_home(home), m_record(replacing::JoinPath(homePath, record)), m_recordName(record) {}
 
-    // Completes the set the record names; when that cannot be done (or the
-    // record is of a failed rename), takes it back whole. False (one line
-    // logged) when the record cannot be used or neither can be done; true
-    // when there is no record.
-    bool Run() {
+    // Completes the set the record names where every new file is proven;
+    // else, or when completing fails, takes it back where every old file
+    // is, the record rewritten first to say so; else refuses. Each step's
+    // result is checked; what was done is logged once.
+    EOutcome Run() {
         std::uint8_t kind = 0;
-        std::vector<replacing::SRecordEntry> entries;
         std::string why;
         bool missing = false;
-        if (!replacing::ReadRecordAt(m_home, m_recordName, &kind, &entries, &why, &missing)) {
-            if (missing) return true;
+        if (!replacing::ReadRecordAt(m_home, m_recordName, &kind, &m_entries, &why, &missing)) {
+            if (missing) return EOutcome::kNoRecord;
             // The record's own name: whatever is there, the files it may
             // name are left as they are.
             return Refuse(why.empty() ? "it is not a record of a save" : why);
         }
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const replacing::SRecordEntry& entry = entries[i];
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            const replacing::SRecordEntry& entry = m_entries[i];
             SRecordedFile file;
             file.relative = entry.relative;
             const std::size_t slash = entry.relative.rfind('/');
@@ -497,68 +587,168 @@ public:
             file.existed = (entry.flags & replacing::kExistedFlag) != 0;
             file.wasKept = file.existed && (entry.flags & replacing::kKeptFlag) != 0;
             EWalk walk;
-            WalkTo(m_home, file.folder, &walk);
-            if (walk == EWalk::kBeyond) {
-                return Refuse("entry " + std::to_string(i + 1) + " (" + Quoted(entry.relative) +
-                              ") lies behind a symbolic link or a file, outside its folder");
-            }
+            std::string stop;
+            WalkTo(m_home, file.folder, &walk, &stop);
+            if (walk == EWalk::kBeyond) return RefuseBeyond(i, stop);
             m_files.push_back(std::move(file));
         }
-        bool forward = kind == replacing::kForward;
-        if (forward) {
-            bool possible = true;
-            for (std::size_t i = 0; i < m_files.size(); ++i) {
-                EWalk walk;
-                const CDescriptor folder = WalkTo(m_home, m_files[i].folder, &walk);
-                EForward step = EForward::kNothing;
-                const std::string unproven =
-                    walk == EWalk::kInside ? JudgeForward(folder.Get(), m_files[i], &step) : std::string();
-                if (!unproven.empty()) return Refuse("entry " + std::to_string(i + 1) + ": " + unproven);
-                if (step == EForward::kCannot) possible = false;
-            }
-            forward = possible && PutInPlace();
-        }
+        m_linked = SavedWithLinks();
         std::string failure;
-        if (!forward && !TakeBack(&failure)) {
+        if (kind == replacing::kForward) {
+            std::vector<std::string> unproven;
+            for (std::size_t i = 0; i < m_files.size(); ++i) {
+                const SStand stand = StandOf(m_files[i]);
+                if (!stand.foreign.empty()) return Refuse("entry " + std::to_string(i + 1) + ": " + stand.foreign);
+                if (!stand.completes) unproven.push_back(m_files[i].relative);
+            }
+            if (unproven.empty() && PutInPlace(&failure)) return Finish(true);
+            if (!unproven.empty()) {
+                LogError("Error: the save that was stopped part way, as recorded in " + Quoted(m_record) +
+                         ", cannot be completed: the new bytes of " + NamedList(unproven) + " are not there");
+            }
+            // Taken back instead, when every old file is proven.
+            std::vector<std::string> lost;
+            bool placed = false;
+            for (const SRecordedFile& file : m_files) {
+                const SStand stand = StandOf(file);
+                if (!stand.revertible) lost.push_back(file.relative);
+                placed = placed || stand.placed;
+            }
+            if (!lost.empty()) {
+                LogError("Error: the save that was stopped part way, as recorded in " + Quoted(m_record) +
+                         ", cannot be taken back: the old bytes of " + NamedList(lost) +
+                         " are not there; the files of that save are left as they are");
+                m_why = "its save that was stopped part way can be neither completed nor taken back: " +
+                        (unproven.empty() ? std::string() : "the new bytes of " + NamedList(unproven) + " and ") +
+                        "the old bytes of " + NamedList(lost) +
+                        " are gone; its files are left as they are (the details are in wjedit2.log)";
+                return EOutcome::kRefused;
+            }
+            // From here the record says to take the save back, so that the
+            // next open goes on with that whatever step this one stops at.
+            int error = 0;
+            if (!replacing::WriteRecord(m_record, replacing::kBack, m_entries, &error)) {
+                return Unchangeable(std::strerror(error), placed);
+            }
+        }
+        if (!TakeBack(&failure)) {
             LogError("Error: taking back the save that was stopped part way, as recorded in " + Quoted(m_record) +
                      ": " + failure + "; the files of that save are left as they are");
+            m_why = "its save that was stopped part way could not be taken back (" + failure +
+                    "); its files are left as they are, and the next open tries again (the details are in "
+                    "wjedit2.log)";
             SyncFolders();
-            return false;
+            return EOutcome::kRefused;
         }
+        return Finish(false);
+    }
+
+    // Words for the user's box when Run refused.
+    const std::string& Why() const { return m_why; }
+
+private:
+    EOutcome Refuse(const std::string& why) {
+        LogError("Error: the record " + Quoted(m_record) + " of a save that was stopped part way cannot be used: " +
+                 why + "; the files of that save are left as they are");
+        m_why = "the record " + Quoted(m_recordName) + " of a save that was stopped cannot be used safely, and "
+                "nothing was changed (the reason is in wjedit2.log)";
+        return EOutcome::kRefused;
+    }
+
+    // Entry `i` lies below `stop`, a link or no folder: the record reaches
+    // nothing through it. Where it is a link, the box says how to mend the
+    // folder so that the next open completes the save.
+    EOutcome RefuseBeyond(std::size_t i, const std::string& stop) {
+        const std::string& relative = m_entries[i].relative;
+        const EOutcome outcome = Refuse("entry " + std::to_string(i + 1) + " (" + Quoted(relative) +
+                                        ") lies behind a symbolic link or a file, outside its folder");
+        char target[4096];
+        const ssize_t length = ::readlinkat(m_home, stop.c_str(), target, sizeof target - 1);
+        if (length < 0) return outcome;
+        target[length] = '\0';
+        const std::string link = FolderPath(stop);
+        m_why = "its save that was stopped part way cannot be completed through the symbolic link " + Quoted(link) +
+                " (to " + Quoted(target) + "), where its file " + Quoted(relative) +
+                " lies, and nothing was changed. To mend the folder, replace that link with a folder holding a "
+                "copy of everything in " + Quoted(target) + " (the files whose names hold \"" +
+                replacing::kTemporaryTag + "\" too); the next open then completes the save";
+        return outcome;
+    }
+
+    // The record cannot be changed to say the save is taken back: the
+    // files stay as they are, which the record still completes.
+    EOutcome Unchangeable(const std::string& error, bool placed) {
+        if (!placed) {
+            // Nothing of the save is in place: the files are the old ones.
+            LogError("Error: the record " + Quoted(m_record) + " of a save that was stopped part way cannot be "
+                     "changed or removed (" + error + "); the files are as they were before that save, and the "
+                     "record stays");
+            return EOutcome::kRecordStays;
+        }
+        LogError("Error: the record " + Quoted(m_record) + " of a save that was stopped part way cannot be changed (" +
+                 error + "); the files of that save are left as they are");
+        m_why = "its save that was stopped part way could be neither completed nor taken back (" + error +
+                "); its files are left as the next open can complete them (the details are in wjedit2.log)";
+        return EOutcome::kRefused;
+    }
+
+    // The record goes once the files are whole, then the second names.
+    EOutcome Finish(bool forward) {
         SyncFolders();
-        ::unlinkat(m_home, m_recordName.c_str(), 0);
+        if (!replacing::UnlinkAt(m_home, m_recordName) && errno != ENOENT) {
+            LogError("Error: the record " + Quoted(m_record) + " of the save that was stopped part way cannot be " +
+                     "removed (" + std::strerror(errno) + "); its files are whole (the save " +
+                     (forward ? "completed" : "taken back") + "), and the record stays");
+            return EOutcome::kRecordStays;
+        }
         replacing::SyncFolder(FolderPath(""));
-        // The record gone, the second names go: kept old files, and the
-        // temporaries that prove the new files.
         for (const SRecordedFile& file : m_files) {
             EWalk walk;
             const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
             if (walk != EWalk::kInside) continue;
-            ::unlinkat(folder.Get(), file.kept.c_str(), 0);
-            ::unlinkat(folder.Get(), file.temporary.c_str(), 0);
+            for (const std::string& second : {file.kept, file.temporary}) {
+                if (!ExistsAt(folder.Get(), second) || replacing::UnlinkAt(folder.Get(), second)) continue;
+                LogError("Error: " + Quoted(FolderPath(file.folder.empty() ? second : file.folder + "/" + second)) +
+                         ", left by the save that was stopped part way, cannot be removed: " + std::strerror(errno));
+            }
         }
         std::string line = (forward ? "Completed the save that was stopped part way, as recorded in "
                                     : "Took back the save that was stopped part way, as recorded in ") +
                            Quoted(m_record) + ": " + std::to_string(m_files.size()) + " files";
-        if (forward && m_missing > 0) {
-            line += ", " + std::to_string(m_missing) + " of them missing with their new bytes";
-        }
         if (!forward && m_left > 0) line += ", " + std::to_string(m_left) + " new ones it did not make left in place";
-        if (forward && m_missing > 0) LogError("Error: " + line);
-        else LogLine(line.c_str());
-        return true;
-    }
-
-private:
-    bool Refuse(const std::string& why) {
-        LogError("Error: the record " + Quoted(m_record) + " of a save that was stopped part way cannot be used: " +
-                 why + "; the files of that save are left as they are");
-        return false;
+        LogLine(line.c_str());
+        return forward ? EOutcome::kCompleted : EOutcome::kTakenBack;
     }
 
     std::string FolderPath(const std::string& folder) const {
         const std::string home = replacing::FolderOf(m_record);
         return folder.empty() ? home : replacing::JoinPath(home, folder);
+    }
+
+    // True when a second name the save made is one file with its first (a
+    // file waiting beside its kept old one, or a new one in place beside its
+    // temporary): the save kept its old files as hard links.
+    bool SavedWithLinks() const {
+        for (const SRecordedFile& file : m_files) {
+            EWalk walk;
+            const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
+            if (walk != EWalk::kInside) continue;
+            const int at = folder.Get();
+            if (file.wasKept && ExistsAt(at, file.temporary) && SameInodeAt(at, file.kept, file.name)) return true;
+            if (!file.existed && SameInodeAt(at, file.temporary, file.name)) return true;
+        }
+        return false;
+    }
+
+    SStand StandOf(const SRecordedFile& file) const {
+        EWalk walk;
+        const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
+        if (walk == EWalk::kInside) return Judge(folder.Get(), file, m_linked);
+        // Its folder is gone: neither its new nor its old bytes are there,
+        // but a file that was not there before is as it was.
+        SStand stand;
+        stand.revertible = !file.existed;
+        return stand;
     }
 
     void SyncFolders() const {
@@ -571,32 +761,30 @@ private:
         }
     }
 
-    // Puts each new file of the record in place; false (logged) at the
-    // first that cannot be.
-    bool PutInPlace() {
+    // Puts each new file of the record in place; false with why at the
+    // first that cannot be (logged).
+    bool PutInPlace(std::string* failure) {
         for (const SRecordedFile& file : m_files) {
             EWalk walk;
             const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
-            EForward step = EForward::kNothing;
-            if (walk == EWalk::kInside) JudgeForward(folder.Get(), file, &step);
             const int at = folder.Get();
-            if (step == EForward::kNothing && !(walk == EWalk::kInside && ExistsAt(at, file.name))) ++m_missing;
-            const bool ok = step == EForward::kPlace
-                                ? PlaceNewFileAt(at, file.temporary, file.kept, file.name)
-                                : step != EForward::kReplace ||
-                                      ::renameat(at, file.temporary.c_str(), at, file.name.c_str()) == 0;
+            const SStand stand = Judge(at, file, m_linked);
+            const bool ok = stand.step == EForward::kPlace     ? PlaceNewFileAt(at, file.temporary, file.kept, file.name)
+                            : stand.step == EForward::kReplace ? replacing::RenameAt(at, file.temporary, at, file.name)
+                                                               : true;
             if (!ok) {
-                LogError("Error: completing the save recorded in " + Quoted(m_record) + ": " +
-                         Quoted(FolderPath(file.relative)) + ": " + std::strerror(errno));
+                *failure = Quoted(FolderPath(file.relative)) + ": " + std::strerror(errno);
+                LogError("Error: completing the save recorded in " + Quoted(m_record) + ": " + *failure);
                 return false;
             }
         }
         return true;
     }
 
-    // Puts each old file of the record back; a new file goes only where it
-    // is proven the save's (its temporary is the same file). False with why
-    // when an old file cannot be put back.
+    // Puts each old file of the record back, the record saying to take the
+    // save back: a kept old file gone is one put back already. A new file
+    // goes only where it is proven the save's (its temporary is the same
+    // file). False with why when a file cannot be put back.
     bool TakeBack(std::string* failure) {
         bool whole = true;
         for (const SRecordedFile& file : m_files) {
@@ -604,20 +792,22 @@ private:
             const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
             if (walk != EWalk::kInside) continue;
             const int at = folder.Get();
-            if (file.wasKept && ExistsAt(at, file.kept)) {
-                if (::renameat(at, file.kept.c_str(), at, file.name.c_str()) != 0) {
-                    if (whole) *failure = Quoted(FolderPath(file.relative)) + ": " + std::strerror(errno);
-                    whole = false;
-                    continue;
+            bool ok = true;
+            if (file.wasKept) {
+                if (ExistsAt(at, file.kept) && !SameFileAt(at, file.kept, file.name)) {
+                    ok = replacing::RenameAt(at, file.kept, at, file.name);
                 }
             } else if (!file.existed && ExistsAt(at, file.name)) {
                 if (ExistsAt(at, file.temporary) && SameFileAt(at, file.temporary, file.name)) {
-                    ::unlinkat(at, file.name.c_str(), 0);
+                    ok = replacing::UnlinkAt(at, file.name);
                 } else {
                     ++m_left;
                 }
             }
-            ::unlinkat(at, file.temporary.c_str(), 0);
+            if (!ok) {
+                if (whole) *failure = Quoted(FolderPath(file.relative)) + ": " + std::strerror(errno);
+                whole = false;
+            }
         }
         return whole;
     }
@@ -625,48 +815,96 @@ private:
     int m_home;
     std::string m_record;
     std::string m_recordName;
+    std::vector<replacing::SRecordEntry> m_entries;
     std::vector<SRecordedFile> m_files;
-    std::size_t m_missing = 0;
     std::size_t m_left = 0;
+    bool m_linked = false;
+    std::string m_why;
 };
 
-// The names (relative to the record's folder) another record in the folder
-// names: its temporaries and kept copies are that save's, not leftovers.
-// False when one cannot be read: its files are unknown.
-bool CollectOtherRecords(int home, const std::string& homePath, const std::string& ours,
-                         std::vector<std::string>* named) {
-    bool known = true;
-    for (const std::string& name : NamesIn(home)) {
-        if (name == ours || !replacing::IsRecordName(name)) continue;
-        std::uint8_t kind = 0;
-        std::vector<replacing::SRecordEntry> entries;
-        std::string why;
-        bool missing = false;
-        if (!replacing::ReadRecordAt(home, name, &kind, &entries, &why, &missing)) {
-            if (!why.empty()) {
-                LogLine(("The record " + Quoted(replacing::JoinPath(homePath, name)) +
-                         " of another world's stopped save cannot be used (" + why +
-                         "): what stopped saves left beside it is kept")
-                            .c_str());
-                known = false;
+// The names of the leftovers records name in a folder. A record names
+// files in its own folder and below it: every folder from the one cleaned
+// up to the root is looked at, each once an open, and each record's
+// folders compared as the system finds them (a link followed), so that what
+// a world's save left in its Blocks or Textures stays while another file's
+// open cleans up there.
+class CNamedByRecords {
+public:
+    // False when a file under a record's name in the folder or above it
+    // cannot be used: what it may name is unknown (logged once).
+    bool NamedIn(int folder, const std::string& path, std::set<std::string>* named) {
+        struct stat self;
+        char real[PATH_MAX];
+        if (::fstat(folder, &self) != 0 || ::realpath(path.c_str(), real) == nullptr) return false;
+        for (std::string above = real;; above = replacing::FolderOf(above)) {
+            const SFolder& records = Load(above);
+            if (records.unknown) return false;
+            for (const replacing::SRecordEntry& entry : records.entries) {
+                const std::size_t slash = entry.relative.rfind('/');
+                const std::string where =
+                    slash == std::string::npos ? above : replacing::JoinPath(above, entry.relative.substr(0, slash));
+                struct stat info;
+                if (!Stat(where, &info) || info.st_dev != self.st_dev || info.st_ino != self.st_ino) continue;
+                const std::string name = slash == std::string::npos ? entry.relative : entry.relative.substr(slash + 1);
+                const std::string temporary = name + replacing::kTemporaryTag + entry.random;
+                named->insert(temporary);
+                named->insert(replacing::KeptName(temporary));
             }
-            continue;
-        }
-        for (const replacing::SRecordEntry& entry : entries) {
-            const std::string temporary = entry.relative + replacing::kTemporaryTag + entry.random;
-            named->push_back(temporary);
-            named->push_back(replacing::KeptName(temporary));
+            if (above == "/" || above == ".") return true;
         }
     }
-    std::sort(named->begin(), named->end());
-    return known;
-}
+
+private:
+    struct SFolder {
+        std::vector<replacing::SRecordEntry> entries;
+        bool unknown = false;
+    };
+
+    const SFolder& Load(const std::string& path) {
+        const auto found = m_folders.find(path);
+        if (found != m_folders.end()) return found->second;
+        SFolder& folder = m_folders[path];
+        const CDescriptor open(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (open.Get() < 0) return folder;  // not to be listed: no record known there
+        for (const std::string& name : NamesIn(open.Get())) {
+            if (!replacing::IsRecordName(name)) continue;
+            std::uint8_t kind = 0;
+            std::vector<replacing::SRecordEntry> entries;
+            std::string why;
+            bool missing = false;
+            if (replacing::ReadRecordAt(open.Get(), name, &kind, &entries, &why, &missing)) {
+                folder.entries.insert(folder.entries.end(), entries.begin(), entries.end());
+            } else if (!missing) {
+                folder.unknown = true;
+                LogLine(("The record " + Quoted(replacing::JoinPath(path, name)) + " of a stopped save cannot be used (" +
+                         (why.empty() ? std::string("it is not a record of a save") : why) +
+                         "): what stopped saves left in the folders it may name is kept")
+                            .c_str());
+            }
+        }
+        return folder;
+    }
+
+    bool Stat(const std::string& path, struct stat* info) {
+        const auto found = m_stats.find(path);
+        if (found != m_stats.end()) {
+            *info = found->second.second;
+            return found->second.first;
+        }
+        const bool ok = ::stat(path.c_str(), info) == 0;
+        m_stats[path] = {ok, *info};
+        return ok;
+    }
+
+    std::map<std::string, SFolder> m_folders;
+    std::map<std::string, std::pair<bool, struct stat>> m_stats;
+};
 
 // Removes from the folder (`relative` below the record's folder, walked
-// without links) every file named as a save's leftover, but the ones
-// another record names.
+// without links) every file named as a save's leftover, but the ones a
+// record names.
 void RemoveLeftoversIn(int home, const std::string& homePath, const std::string& relative,
-                       const std::vector<std::string>& named) {
+                       CNamedByRecords& records) {
     EWalk walk;
     const CDescriptor folder = WalkTo(home, relative, &walk);
     const std::string path = relative.empty() ? homePath : replacing::JoinPath(homePath, relative);
@@ -677,14 +915,18 @@ void RemoveLeftoversIn(int home, const std::string& homePath, const std::string&
                     .c_str());
         return;
     }
+    std::set<std::string> named;
+    bool known = false;
     for (const std::string& name : NamesIn(folder.Get())) {
         struct stat info;
         if (!CReplacingFile::IsLeftoverName(name) || !StatAt(folder.Get(), name, &info) || !S_ISREG(info.st_mode)) {
             continue;
         }
-        const std::string mine = relative.empty() ? name : relative + "/" + name;
-        if (std::binary_search(named.begin(), named.end(), mine)) continue;
-        if (::unlinkat(folder.Get(), name.c_str(), 0) == 0) {
+        // The records are looked for once a leftover is found.
+        if (!known && !records.NamedIn(folder.Get(), path, &named)) return;
+        known = true;
+        if (named.contains(name)) continue;
+        if (replacing::UnlinkAt(folder.Get(), name)) {
             LogLine(("Removed \"" + replacing::JoinPath(path, name) + "\", left by a save that was stopped part way")
                         .c_str());
         }
@@ -704,60 +946,70 @@ bool CReplacingFile::IsLeftoverName(const std::string& name) {
            std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(random), rest.end(), replacing::IsRandomCharacter);
 }
 
-void CReplacingFile::RemoveLeftoversOf(const std::string& target) {
-    const std::string folder = replacing::FolderOf(target);
-    const std::string file = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-    const std::size_t length = file.size() + std::strlen(replacing::kTemporaryTag) + replacing::kRandomLength;
-    const int lock = replacing::LockFolder(folder, false);
-    if (lock < 0 && errno == EWOULDBLOCK) return;  // a save into the folder is under way
-    CDescriptor home(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::vector<std::string> named;
-    if (home.Get() >= 0 && CollectOtherRecords(home.Get(), folder, "", &named)) {
-        for (const std::string& name : NamesIn(home.Get())) {
-            struct stat info;
-            if (!StatAt(home.Get(), name, &info) || !S_ISREG(info.st_mode)) continue;
-            if (name.compare(0, file.size(), file) != 0 || !IsLeftoverName(name) ||
-                (name.size() != length && name.size() != length + std::strlen(replacing::kKeptSuffix)) ||
-                std::binary_search(named.begin(), named.end(), name)) {
-                continue;
-            }
-            if (::unlinkat(home.Get(), name.c_str(), 0) == 0) {
-                LogLine(("Removed \"" + replacing::JoinPath(folder, name) +
-                         "\", left by a save that was stopped part way")
-                            .c_str());
-            }
+bool CReplacingFileSet::CompleteInterrupted(const std::string& folder, const std::string& name, std::string* why) {
+    const std::string home = folder.empty() ? std::string(".") : folder;
+    const int lock = replacing::LockFolderWithin(home);
+    if (lock < 0 && errno == EWOULDBLOCK) {
+        LogError("Error: another process is saving into " + Quoted(home) + ": \"" + name +
+                 "\" there is not read until it has ended");
+        if (why != nullptr) {
+            *why = "another program is saving into " + Quoted(home) + "; open it again once that save has ended";
         }
+        return false;
     }
+    CDescriptor descriptor(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    EOutcome outcome = EOutcome::kNoRecord;  // no folder: nothing was left there
+    CRecovery recovery(descriptor.Get(), home, replacing::RecordName(name));
+    if (descriptor.Get() >= 0) outcome = recovery.Run();
     replacing::UnlockFolder(lock);
+    if (outcome != EOutcome::kRefused) return true;
+    if (why != nullptr) *why = recovery.Why();
+    return false;
 }
 
-bool CReplacingFileSet::FinishInterrupted(const std::string& folder, const std::string& name,
-                                          const std::vector<std::string>& others) {
+void CReplacingFileSet::RemoveLeftovers(const std::string& folder, const std::string& name,
+                                        const std::vector<std::string>& others) {
     const std::string home = folder.empty() ? std::string(".") : folder;
     const int lock = replacing::LockFolder(home, false);
     if (lock < 0 && errno == EWOULDBLOCK) {
         LogLine(("Another process is saving into \"" + home + "\": what a stopped save left there is kept").c_str());
-        return true;
+        return;
     }
     CDescriptor descriptor(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (descriptor.Get() < 0) {
-        replacing::UnlockFolder(lock);
-        return true;  // no folder: nothing was left there
-    }
-    const std::string record = replacing::RecordName(name);
-    const bool whole = CRecovery(descriptor.Get(), home, record).Run();
-    std::vector<std::string> named;
-    if (whole && CollectOtherRecords(descriptor.Get(), home, record, &named)) {
-        // No record of this world is left: every temporary or kept copy
-        // no other record names is of a save that died before its commit,
-        // and the files it was to replace are as they were.
+    // While the world's own record stays, what it names stays with it.
+    if (descriptor.Get() >= 0 && !ExistsAt(descriptor.Get(), replacing::RecordName(name))) {
+        // No record of this world is left: every temporary or kept copy no
+        // record names is of a save that died before its commit, and the
+        // files it was to replace are as they were.
         std::vector<std::string> folders = {""};
         for (const std::string& other : others) {
             const std::string relative = replacing::RelativePath(home, other);
             if (!relative.empty()) replacing::AddOnce(folders, relative);
         }
-        for (const std::string& each : folders) RemoveLeftoversIn(descriptor.Get(), home, each, named);
+        CNamedByRecords records;
+        for (const std::string& each : folders) RemoveLeftoversIn(descriptor.Get(), home, each, records);
     }
     replacing::UnlockFolder(lock);
-    return whole;
+}
+
+bool CReplacingFileSet::FinishInterrupted(const std::string& folder, const std::string& name,
+                                          const std::vector<std::string>& others, std::string* why) {
+    if (!CompleteInterrupted(folder, name, why)) return false;
+    RemoveLeftovers(folder, name, others);
+    return true;
+}
+
+bool CReplacingFileSet::SaveWaits(const std::string& folder, const std::string& name) {
+    const std::string home = folder.empty() ? std::string(".") : folder;
+    struct stat info;
+    if (::lstat(replacing::JoinPath(home, replacing::RecordName(name)).c_str(), &info) == 0) return true;
+    const int lock = replacing::LockFolder(home, false);
+    if (lock < 0) return errno == EWOULDBLOCK;
+    replacing::UnlockFolder(lock);
+    return false;
+}
+
+void CReplacingFile::LockWaitForTesting(int milliseconds, void (*beforeTry)()) {
+    replacing::g_lockWait = milliseconds;
+    replacing::g_beforeLockTry = beforeTry;
 }

@@ -74,7 +74,18 @@ void SyncFolder(const std::string& folder);
 // waits for it, or with `wait` false gives -1 and errno EWOULDBLOCK while
 // another holds it. -1 also where the folder cannot be locked.
 int LockFolder(const std::string& folder, bool wait);
+// The same, waiting a few seconds at most (a save takes about one) for
+// another process's save; -1 with errno EWOULDBLOCK when that was not enough.
+int LockFolderWithin(const std::string& folder);
 void UnlockFolder(int lock);
+
+// A rename and a removal in open folders, counted as steps of a save
+// (StopAtStepForTesting); false with errno set.
+bool RenameAt(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+bool UnlinkAt(int folder, const std::string& name);
+// True while a test makes every change fail as in a folder that cannot be
+// written (CReplacingFile::ReadOnlyForTesting).
+bool WritesFailForTesting();
 
 // A second name `to` for the file `from` (a hard link, never replacing a
 // file); false with errno set, EPERM where the file system has none.

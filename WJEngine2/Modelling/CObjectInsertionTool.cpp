@@ -9,6 +9,7 @@
 #include "WJEngine2/Foundation/strutil.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/SaveFailure.h"
 #include "platform/win32/MessageBox.h"
 
 namespace {
@@ -120,6 +121,16 @@ void CObjectInsertionTool::InsertWJObject(const char* path) {
     CopyTextBounded(name, sizeof name, last != nullptr ? last + 1 : path);
     const bool fits = pathLength < static_cast<std::size_t>(SObjectSetEntry::kTextSize);
 
+    // The file is read as its open would read it: a stopped save of it
+    // completed or taken back first; where that cannot be done, nothing is
+    // read and the box says why.
+    std::string why;
+    if (fits && !FinishInterruptedSaveOf(path, &why)) {
+        WJ_LOG_FAILURE(kInsertError);
+        ShellMessageBox(("Cannot open \"" + std::string(path) + "\": " + why + ".").c_str(), "Error",
+                        win32::MB_OK | win32::MB_ICONERROR);
+        return;
+    }
     m_libraryWorld->ClearNewWJObjectFlags();
     if (!fits || m_libraryWorld->OpenWJOFileWithCount(path, 1) == 0) {
         char text[3 * SObjectSetEntry::kTextSize];

@@ -80,8 +80,20 @@ bool CObjectFileReading::WaitFor(int milliseconds) {
     return m_ended.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return m_finished; });
 }
 
+std::unique_ptr<CObjectFileReading> CObjectFileReading::Refused(const std::string& source, const std::string& why) {
+    std::unique_ptr<CObjectFileReading> reading(new (std::nothrow) CObjectFileReading);
+    if (reading == nullptr) return nullptr;
+    reading->m_ahead.reset(new (std::nothrow) SObjectFileReadAhead);
+    if (reading->m_ahead == nullptr) return nullptr;
+    reading->m_ahead->source = source;
+    reading->m_ahead->refusal = why;
+    reading->m_finished = true;
+    return reading;
+}
+
 std::unique_ptr<SObjectFileReadAhead> CObjectFileReading::Take() {
     if (m_worker.joinable()) m_worker.join();
+    if (m_ahead != nullptr && !m_ahead->refusal.empty()) return std::move(m_ahead);
     if (!m_ok || m_ahead == nullptr) {
         m_ahead.reset();
         return nullptr;

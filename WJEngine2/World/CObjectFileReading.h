@@ -23,6 +23,10 @@ public:
     // it); null when it cannot be opened, its size is unknown or there is no
     // memory for it.
     static std::unique_ptr<CObjectFileReading> Start(const std::string& source);
+    // A reading that reads nothing: its file must not be read (`why`, in
+    // words for the user); Take gives the file without bytes, its refusal
+    // noted.
+    static std::unique_ptr<CObjectFileReading> Refused(const std::string& source, const std::string& why);
     // Stops the worker at its next piece and waits for it.
     ~CObjectFileReading();
     CObjectFileReading(const CObjectFileReading&) = delete;
@@ -34,7 +38,8 @@ public:
     // has ended (read whole or failed).
     bool WaitFor(int milliseconds);
     // Waits for the end of the read: the file with its unpacking started,
-    // or null when it could not be read whole (then again null).
+    // or null when it could not be read whole (then again null); for a
+    // refused reading, the refusal.
     std::unique_ptr<SObjectFileReadAhead> Take();
 
     // Tests: called on the worker after each piece it has read, with the

@@ -614,7 +614,9 @@ public:
     // it is missing or cannot be read now.
     static std::unique_ptr<SObjectFileReadAhead> ReadObjectFileAhead(const char* path);
     // The same read on a worker thread (CObjectFileReading.h), the file as
-    // OpenFrom resolves the path; null when it cannot be opened now.
+    // OpenFrom resolves the path, once a stopped save of it is completed or
+    // taken back (a refused reading when that cannot be done); null when it
+    // cannot be opened now.
     static std::unique_ptr<CObjectFileReading> StartObjectFileReading(const char* path);
     // OpenFrom(path, expectedCount) from a file read ahead of it; the path
     // read again (OpenFrom) when it no longer resolves to the file read.
@@ -953,15 +955,23 @@ public:
     // reset, the objects read in single-file mode (OpenFrom with the
     // expected count, -1 any), the ID counters raised to the loaded IDs, and
     // the texture pointers bound with the file's folder as local texture
-    // folder (unless skipTextureBindingOnOpen). OpenFrom's result; 0 for a
-    // null path.
+    // folder (unless skipTextureBindingOnOpen). When the file is the
+    // world's own (its project's single file), a stopped save of it is
+    // completed or taken back first; where that cannot be done nothing is
+    // read and 0 comes with the file and the reason in unreadProjectFile
+    // and unreadProjectReason. OpenFrom's result; 0 for a null path.
     void OpenWJOFile(const char* path);
     int OpenWJOFileWithCount(const char* path, std::int32_t expectedCount);
-    // The same from the file read ahead (OpenFromReadAhead); null reads the path.
+    // The same from the file read ahead (OpenFromReadAhead), whose reading
+    // completed the stopped save already (or was refused); null reads the
+    // path.
     int OpenWJOFileWithCount(const char* path, std::int32_t expectedCount, SObjectFileReadAhead* ahead);
     // Reads the file's objects, gives them fresh IDs, moves them by the
-    // position and gives them the block found there. Null does nothing.
-    void InsertFromFile(const char* path, const CSpaceVertex* position);
+    // position and gives them the block found there; a stopped save of the
+    // file is completed or taken back first, and when that cannot be done
+    // nothing is read (said in a box). 0 when nothing was inserted; null
+    // does nothing.
+    int InsertFromFile(const char* path, const CSpaceVertex* position);
     // No lines, objects, mountains, dam roads, plateaus, tunnels, roads or
     // water (lights, markers and scene cameras do not count).
     bool IsEmpty() const;

@@ -508,9 +508,10 @@ std::unique_ptr<CObjectFileReading> CWorld::StartObjectFileReading(const char* p
     if (path == nullptr) return nullptr;
     const std::string source = ResolvePath(path);
     // A stopped save of the file is completed or taken back before a byte
-    // of it is read; when it cannot be (logged), nothing is read ahead and
-    // the open says why.
-    if (!FinishInterruptedSaveOf(source)) return nullptr;
+    // of it is read; when it cannot be (logged), nothing is read and the
+    // open that takes the reading says why.
+    std::string why;
+    if (!FinishInterruptedSaveOf(source, &why)) return CObjectFileReading::Refused(source, why);
     if (!win32::FileExists(source.c_str())) return nullptr;
     return CObjectFileReading::Start(source);
 }

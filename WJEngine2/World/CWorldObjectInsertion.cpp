@@ -25,6 +25,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
+#include "WJEngine2/World/ObjectFileReadAhead.h"
 #include "WJEngine2/World/SaveFailure.h"
 #include "platform/win32/MessageBox.h"
 
@@ -105,11 +106,17 @@ int CWorld::OpenWJOFileWithCount(const char* path, std::int32_t expectedCount, S
     }
     ClearNewWJObjectFlags();
     // Opening the world's own file: what a save of it stopped part way left
-    // goes.
+    // goes (the reading ahead of it did that already).
     if (project != nullptr && project->m_state == CWorldProject::kStateSingleFile &&
         project->GetSingleFilePath() != nullptr && std::strcmp(project->GetSingleFilePath(), path) == 0) {
-        if (!FinishInterruptedSaveOf(path)) {
+        unreadProjectFile.clear();
+        unreadProjectReason.clear();
+        std::string why;
+        const bool whole = ahead != nullptr ? ahead->refusal.empty() : FinishInterruptedSaveOf(path, &why);
+        if (!whole) {
             // The file and its packs may be a mix of two saves (logged).
+            unreadProjectFile = path;
+            unreadProjectReason = ahead != nullptr ? ahead->refusal : why;
             WJ_LOG_FAILURE("Error: CWorld :: OpenWJOFile()");
             return 0;
         }
@@ -130,10 +137,19 @@ int CWorld::OpenWJOFileWithCount(const char* path, std::int32_t expectedCount, S
     return result;
 }
 
-void CWorld::InsertFromFile(const char* path, const CSpaceVertex* position) {
-    if (path == nullptr || position == nullptr) return;
+int CWorld::InsertFromFile(const char* path, const CSpaceVertex* position) {
+    if (path == nullptr || position == nullptr) return 0;
+    // The file is read as its open would read it: a stopped save of it (a
+    // new pack placed, the object file not yet) completed first.
+    std::string why;
+    if (!FinishInterruptedSaveOf(path, &why)) {
+        WJ_LOG_FAILURE("Error: CWorld :: InsertFromFile()");
+        ShellMessageBox(("Cannot insert \"" + std::string(path) + "\": " + why + ".").c_str(), "Error",
+                        win32::MB_OK | win32::MB_ICONERROR);
+        return 0;
+    }
     ClearNewWJObjectFlags();
-    OpenFrom(path);
+    const int read = OpenFrom(path);
     UpdatePolygonTexturePointers();
     const std::int32_t block = GetBlockIDAtPoint(position);
     ForEachObjectUntilNull(*this, [&](CWJObject* object) {
@@ -143,6 +159,7 @@ void CWorld::InsertFromFile(const char* path, const CSpaceVertex* position) {
         object->m_blockNumber = block;
     });
     ClearNewWJObjectFlags();
+    return read;
 }
 
 bool CWorld::IsEmpty() const {

@@ -291,10 +291,10 @@ int CWorld::OpenProject(const char* path, const char* folder) {
     // removed) before anything is read, so that the files read are one
     // save's.
     const std::string file = win32::SplitPath(win32::ToSlashes(path)).name;
-    if (!FinishInterruptedSaves(folder, file, {})) {
+    std::string stopped;
+    if (!CompleteStoppedSave(folder, file, &stopped)) {
         unreadProjectFile = path;
-        unreadProjectReason = "the record \"" + file + ".wjsave\" of a save that was stopped cannot be used "
-                              "safely, and nothing was changed (the reason is in wjedit2.log)";
+        unreadProjectReason = stopped;
         WJ_LOG_FAILURE(kOpenError);
         return 0;
     }
@@ -333,7 +333,9 @@ int CWorld::OpenProject(const char* path, const char* folder) {
     }
     unreadProjectFile.clear();
     unreadProjectReason.clear();
-    FinishInterruptedSaves(folder, file, SavedFolders(*fresh));
+    // What saves stopped before their record left, now that the world's
+    // folders are known.
+    RemoveStoppedSaveLeftovers(folder, file, SavedFolders(*fresh));
     delete project;
     project = fresh;
     OpenAllProjectTexturesPack();

@@ -17,4 +17,8 @@ struct SObjectFileReadAhead {
     std::string source;
     CByteBuffer bytes;
     std::unique_ptr<CUnpackedBytes> file;
+    // Not empty when the file must not be read: why, in words for the user
+    // (a stopped save of it that can be neither completed nor taken back);
+    // then there are no bytes.
+    std::string refusal;
 };

@@ -72,16 +72,43 @@ void RemoveStoppedBackupCopies() {
 }  // namespace
 
 bool FinishInterruptedSaves(const std::string& folder, const std::string& name,
-                            const std::vector<std::string>& others) {
+                            const std::vector<std::string>& others, std::string* why) {
     RemoveStoppedBackupCopies();
-    return CReplacingFileSet::FinishInterrupted(folder, name, others);
+    return CReplacingFileSet::FinishInterrupted(folder, name, others, why);
 }
 
-bool FinishInterruptedSaveOf(const std::string& file) {
-    // The file's texture packs are saved with it into its folder's
-    // Textures, the set under the commit record of the file's name in the
-    // file's folder.
-    const win32::SplitPathResult parts = win32::SplitPath(win32::ToSlashes(file));
-    const std::string home = parts.folder.empty() ? std::string(".") : parts.folder;
-    return FinishInterruptedSaves(home, parts.name, {win32::JoinPath(home, "Textures")});
+bool CompleteStoppedSave(const std::string& folder, const std::string& name, std::string* why) {
+    return CReplacingFileSet::CompleteInterrupted(folder, name, why);
+}
+
+void RemoveStoppedSaveLeftovers(const std::string& folder, const std::string& name,
+                                const std::vector<std::string>& others) {
+    RemoveStoppedBackupCopies();
+    CReplacingFileSet::RemoveLeftovers(folder, name, others);
+}
+
+namespace {
+
+// The file's texture packs are saved with it into its folder's Textures,
+// the set under the commit record of the file's name in the file's folder.
+struct SFileSave {
+    explicit SFileSave(const std::string& file) {
+        const win32::SplitPathResult parts = win32::SplitPath(win32::ToSlashes(file));
+        home = parts.folder.empty() ? std::string(".") : parts.folder;
+        name = parts.name;
+    }
+    std::string home;
+    std::string name;
+};
+
+}  // namespace
+
+bool FinishInterruptedSaveOf(const std::string& file, std::string* why) {
+    const SFileSave save(file);
+    return FinishInterruptedSaves(save.home, save.name, {win32::JoinPath(save.home, "Textures")}, why);
+}
+
+bool StoppedSaveWaits(const std::string& file) {
+    const SFileSave save(file);
+    return CReplacingFileSet::SaveWaits(save.home, save.name);
 }

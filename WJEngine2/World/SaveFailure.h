@@ -46,10 +46,23 @@ void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath);
 // the record of that file is obeyed), and what a save stopped earlier left
 // there, in `others` (the world's folders below it) and in the start-up
 // folder's "Temp" (copies no running editor is writing) is removed; all
-// logged. False when the stopped save's record cannot be used or the save
-// cannot be completed (logged): its files may be a mix.
+// logged. False when the stopped save can be neither completed nor taken
+// back, or another program is saving there past a few seconds (logged, and
+// in `why`, when given, the reason in words for the user's box): its files
+// may be a mix.
 bool FinishInterruptedSaves(const std::string& folder, const std::string& name,
-                            const std::vector<std::string>& others);
-// The same for a world kept as the one object file `file` (its folder, and
-// the Textures folder below it where its packs are saved).
-bool FinishInterruptedSaveOf(const std::string& file);
+                            const std::vector<std::string>& others, std::string* why = nullptr);
+// The first half of it, for an open that learns the world's folders only
+// from its files: the stopped save completed or taken back.
+bool CompleteStoppedSave(const std::string& folder, const std::string& name, std::string* why);
+// The second half: what saves stopped before their record left there, in
+// `others` and in "Temp" removed (nothing while the world's record stays).
+void RemoveStoppedSaveLeftovers(const std::string& folder, const std::string& name,
+                                const std::vector<std::string>& others);
+// FinishInterruptedSaves for a world kept as the one object file `file` (its
+// folder, and the Textures folder below it where its packs are saved).
+bool FinishInterruptedSaveOf(const std::string& file, std::string* why = nullptr);
+// True, nothing changed, while a stopped save of the object file `file`
+// waits for its completion or another program is saving beside it: what is
+// on disk of it may be a mix.
+bool StoppedSaveWaits(const std::string& file);

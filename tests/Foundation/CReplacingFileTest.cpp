@@ -65,7 +65,7 @@ TEST(ReplacingFileTest, OnlyFilesNamedAsASavesLeftoversAreRemoved) {
         {"a.wjo.wjsave-Ab12Cd", true},     {"a.wjo.wjsave-Ab12Cd.old", true}, {"Blocks/b.wjo.wjsave-zzzzzz", true},
         {"a.wjo", false},                  {"a.wjo.wjsave-Ab12C", false},     {"a.wjo.wjsave-Ab1-Cd", false},
         {"a.wjo.Ab12Cd", false},           {".wjsave-Ab12Cd", false},         {"a.wjo.wjsave-Ab12Cd.bak", false},
-        {"notes.wjsave", false},           {"a.wjo.old", false},
+        {"notes.wjsave.txt", false},       {"a.wjo.old", false},
     };
     for (const auto& file : files) ASSERT_TRUE(dir.Write(file.name, std::string("bytes of ") + file.name));
     ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w", {dir.File("Blocks")}));
@@ -127,42 +127,77 @@ TEST(ReplacingFileTest, ARecordThatCannotBeUsedTouchesNothing) {
     }
 }
 
-// A save under way in another process keeps its temporaries: the folder is
-// locked while a set lives, and nothing is done there until it is free.
-TEST(ReplacingFileTest, ASaveUnderWayInAnotherProcessKeepsItsFiles) {
-    LogCapture log;
-    TempDir dir;
-    int toChild[2];
-    int toParent[2];
-    ASSERT_EQ(::pipe(toChild), 0);
-    ASSERT_EQ(::pipe(toParent), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        CReplacingFileSet set(dir.Path().c_str(), "w");
-        for (const char* name : {"a", "b"}) {
-            CReplacingFile file(dir.File(name).c_str());
-            std::fputs(name, file.File());
-            if (!file.Commit()) ::_exit(2);
-        }
-        char go = 0;
-        if (::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
-        ::_exit(set.Commit() ? 0 : 4);
-    }
-    char written = 0;
-    ASSERT_EQ(::read(toParent[0], &written, 1), 1);
-    const auto during = Disk(dir);
-    ASSERT_EQ(during.size(), 2u);  // the two temporaries
-    EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w", {}));
-    EXPECT_EQ(Disk(dir), during);
-    EXPECT_TRUE(log.Has("Another process is saving into \"" + dir.Path() +
-                        "\": what a stopped save left there is kept"));
-    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+// Whoever ends a save under way in another process (the test's hook, before
+// the open's second try for the folder's lock).
+int g_goPipe = -1;
+pid_t g_saver = 0;
+int g_tries = 0;
+void EndTheSaveAtTheSecondTry() {
+    if (++g_tries != 2) return;
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(Disk(dir), (std::map<std::string, std::string>{{"a", "a"}, {"b", "b"}}));
-    for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);
+    if (::write(g_goPipe, "g", 1) == 1) ::waitpid(g_saver, &status, 0);
+}
+
+// A save under way in another process holds the folder's lock: an open
+// waits for it, and reads nothing until it has ended. A save that ends while
+// the open waits leaves its files whole for the open; one that goes on past
+// the wait refuses the open, which says why and touches nothing.
+TEST(ReplacingFileTest, AnOpenWaitsForASaveUnderWayInAnotherProcess) {
+    const struct {
+        const char* name;
+        bool ends;
+    } cases[] = {{"the save ends while the open waits", true}, {"the save goes on", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TempDir dir;
+        int toChild[2];
+        int toParent[2];
+        ASSERT_EQ(::pipe(toChild), 0);
+        ASSERT_EQ(::pipe(toParent), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CReplacingFileSet set(dir.Path().c_str(), "w");
+            for (const char* name : {"a", "b"}) {
+                CReplacingFile file(dir.File(name).c_str());
+                std::fputs(name, file.File());
+                if (!file.Commit()) ::_exit(2);
+            }
+            char go = 0;
+            if (::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
+            ::_exit(set.Commit() ? 0 : 4);
+        }
+        char written = 0;
+        ASSERT_EQ(::read(toParent[0], &written, 1), 1);
+        const auto during = Disk(dir);
+        ASSERT_EQ(during.size(), 2u);  // the two temporaries
+        g_goPipe = toChild[1];
+        g_saver = child;
+        g_tries = 0;
+        CReplacingFile::LockWaitForTesting(c.ends ? 600000 : 0, c.ends ? EndTheSaveAtTheSecondTry : nullptr);
+        std::string why;
+        const bool opens = CReplacingFileSet::FinishInterrupted(dir.Path(), "w", {}, &why);
+        CReplacingFile::LockWaitForTesting(-1, nullptr);
+        const std::map<std::string, std::string> saved = {{"a", "a"}, {"b", "b"}};
+        if (c.ends) {
+            EXPECT_TRUE(opens);
+            EXPECT_EQ(Disk(dir), saved);
+        } else {
+            EXPECT_FALSE(opens);
+            EXPECT_EQ(Disk(dir), during);
+            EXPECT_EQ(why, "another program is saving into \"" + dir.Path() + "\"; open it again once that save has "
+                           "ended");
+            EXPECT_TRUE(log.Has("Error: another process is saving into \"" + dir.Path() +
+                                "\": \"w\" there is not read until it has ended"));
+            ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(Disk(dir), saved);
+        }
+        for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);
+    }
 }
 
 // A record reaches no file through a symbolic link: a folder of the world
@@ -345,6 +380,180 @@ TEST(ReplacingFileTest, AnUnusableFileUnderTheRecordsNameRefusesTheOpen) {
         // That line and the place it was written from.
         const std::string lines = log.Lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines.substr(0, 2000);
+    }
+}
+
+// A leftover another world's save may still need stays while a file beside
+// or below that world is opened: a record names files in its own folder and
+// the folders below it (a world's Blocks and Textures), so the records in
+// the opened file's folder and every folder above it are looked at. A file
+// under a record's name that cannot be used keeps every leftover it may
+// name, said in one line; a leftover no record names goes.
+TEST(ReplacingFileTest, WhatARecordInTheFolderOrAboveItNamesStays) {
+    const std::string real = RecordBytes(replacing::kForward, {{"track.wld", "Zz99Yy", replacing::kExistedFlag},
+                                                                {"Blocks/b.wjo", "Ab12Cd", 3}});
+    std::string headless = real;
+    for (int i = 0; i < 8; ++i) headless[i] = static_cast<char>(headless[i] ^ 0x55);
+    const struct {
+        const char* name;
+        const char* record;  // where a record lies; null: none
+        std::string bytes;
+        bool unusable;       // every leftover stays
+    } cases[] = {
+        {"the world's record above", "track.wld.wjsave", real, false},
+        {"the world's record above, its head damaged", "track.wld.wjsave", headless, true},
+        {"a text file under a record's name beside", "Blocks/notes.wjsave", "my notes", true},
+        {"no record", nullptr, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TempDir dir;
+        ASSERT_TRUE(dir.Write("Blocks/b.wjo", "old b"));
+        ASSERT_TRUE(dir.Write("Blocks/b.wjo.wjsave-Ab12Cd", "new b"));
+        ASSERT_TRUE(dir.Write("Blocks/b.wjo.wjsave-Ab12Cd.old", "old b"));
+        ASSERT_TRUE(dir.Write("Blocks/x.wjo.wjsave-Qq11Qq", "left by a save stopped before its record"));
+        if (c.record != nullptr) {
+            ASSERT_TRUE(dir.Write(c.record, c.bytes));
+        }
+        const auto before = Disk(dir);
+        // The open of Blocks/b.wjo by itself.
+        EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.File("Blocks"), "b.wjo", {dir.File("Blocks/Textures")}));
+        const bool named = c.record != nullptr;
+        EXPECT_EQ(std::filesystem::exists(dir.File("Blocks/b.wjo.wjsave-Ab12Cd")), named);
+        EXPECT_EQ(std::filesystem::exists(dir.File("Blocks/b.wjo.wjsave-Ab12Cd.old")), named);
+        EXPECT_EQ(std::filesystem::exists(dir.File("Blocks/x.wjo.wjsave-Qq11Qq")), c.unusable);
+        if (c.unusable) {
+            EXPECT_EQ(Disk(dir), before);
+            EXPECT_EQ(log.Count("The record \"" + dir.File(c.record) + "\" of a stopped save cannot be used (it is " +
+                                "not a record of a save): what stopped saves left in the folders it may name is kept"),
+                      1)
+                << log.Lines();
+        }
+    }
+}
+
+// The record's files as the save that wrote it left them when it was
+// stopped among its renames: "a" replaced (the old one kept), "b" waiting
+// under its temporary (the old one kept under a second name), "c" new and
+// in place (its temporary the same file).
+struct SStoppedSave {
+    explicit SStoppedSave(const TempDir& dir) {
+        EXPECT_TRUE(dir.Write("a", "new a"));
+        EXPECT_TRUE(dir.Write("a.wjsave-Aa11Aa.old", "old a"));
+        EXPECT_TRUE(dir.Write("b", "old b"));
+        EXPECT_EQ(::link(dir.File("b").c_str(), dir.File("b.wjsave-Bb22Bb.old").c_str()), 0);
+        EXPECT_TRUE(dir.Write("b.wjsave-Bb22Bb", "new b"));
+        EXPECT_TRUE(dir.Write("c.wjsave-Cc33Cc", "new c"));
+        EXPECT_EQ(::link(dir.File("c.wjsave-Cc33Cc").c_str(), dir.File("c").c_str()), 0);
+        const std::uint8_t kept = replacing::kExistedFlag | replacing::kKeptFlag;
+        EXPECT_TRUE(dir.Write("w.wld.wjsave", RecordBytes(replacing::kForward,
+                                                          {{"a", "Aa11Aa", kept}, {"b", "Bb22Bb", kept}, {"c", "Cc33Cc", 0}})));
+    }
+};
+
+// A stopped save is completed only where every new file is proven in place
+// or waiting; where one is not (another open removed its temporary), the
+// save is taken back, and where an old file is not proven either, nothing
+// is touched and the open is refused with the files named. Never a mix, and
+// never "Completed" for what was not.
+TEST(ReplacingFileTest, AStoppedSaveIsCompletedOnlyWhereItsNewBytesAreProven) {
+    using Disk_t = std::map<std::string, std::string>;
+    const Disk_t allNew = {{"a", "new a"}, {"b", "new b"}, {"c", "new c"}};
+    const Disk_t allOld = {{"a", "old a"}, {"b", "old b"}};
+    // A new file its temporary no longer proves the save's is no file to
+    // remove.
+    const Disk_t oldAndC = {{"a", "old a"}, {"b", "old b"}, {"c", "new c"}};
+    const struct {
+        const char* name;
+        std::vector<const char*> removed;
+        bool opens;
+        const Disk_t* after;  // null: as before the open
+        const char* line;
+    } cases[] = {
+        {"as the save left it", {}, true, &allNew, "Completed the save"},
+        {"a waiting new file gone", {"b.wjsave-Bb22Bb"}, true, &allOld, "Took back the save"},
+        {"the proof of a new file gone", {"c.wjsave-Cc33Cc"}, true, &oldAndC,
+         "Took back the save that was stopped part way, as recorded in \"%R\": 3 files, 1 new ones it did not make "
+         "left in place"},
+        {"a kept old file gone too", {"b.wjsave-Bb22Bb", "a.wjsave-Aa11Aa.old"}, false, nullptr,
+         "Error: the save that was stopped part way, as recorded in \"%R\", cannot be taken back: the old bytes of "
+         "\"a\" are not there; the files of that save are left as they are"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TempDir dir;
+        const SStoppedSave stopped(dir);
+        for (const char* name : c.removed) ASSERT_TRUE(std::filesystem::remove(dir.File(name)));
+        const auto before = Disk(dir);
+        std::string why;
+        EXPECT_EQ(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}, &why), c.opens);
+        EXPECT_EQ(Disk(dir), c.after != nullptr ? *c.after : before) << log.Lines();
+        std::string line = c.line;
+        if (line.find("%R") != std::string::npos) line.replace(line.find("%R"), 2, dir.File("w.wld.wjsave"));
+        EXPECT_NE(log.Text().find(line), std::string::npos) << log.Lines();
+        if (c.after != &allNew) {
+            EXPECT_EQ(log.Text().find("Completed"), std::string::npos) << log.Lines();
+        }
+        if (!c.opens) {
+            EXPECT_EQ(why, "its save that was stopped part way can be neither completed nor taken back: the new bytes "
+                           "of \"a\", \"b\" and the old bytes of \"a\" are gone; its files are left as they are (the "
+                           "details are in wjedit2.log)");
+        }
+    }
+}
+
+// In a folder that cannot be written (a copy on read-only media) a stopped
+// save is not completed: the world opens only where its files are whole
+// already, the record that stays is said once, and no line says a save was
+// completed or taken back.
+TEST(ReplacingFileTest, InAFolderThatCannotBeWrittenTheRecordStaysAndIsSaidOnce) {
+    const struct {
+        const char* name;
+        std::vector<const char*> fromNew;  // "a", "c" put back as the old ones
+        bool opens;
+        const char* line;
+    } cases[] = {
+        {"nothing of the save in place", {"a", "c"}, true,
+         "Error: the record \"%R\" of a save that was stopped part way cannot be changed or removed (Read-only file "
+         "system); the files are as they were before that save, and the record stays"},
+        {"part of the save in place", {}, false,
+         "Error: the record \"%R\" of a save that was stopped part way cannot be changed (Read-only file system); "
+         "the files of that save are left as they are"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TempDir dir;
+        const SStoppedSave stopped(dir);
+        for (const char* name : c.fromNew) {
+            ASSERT_TRUE(std::filesystem::remove(dir.File(name)));
+            if (name == std::string("a")) {
+                ASSERT_EQ(::link(dir.File("a.wjsave-Aa11Aa.old").c_str(), dir.File("a").c_str()), 0);
+                ASSERT_TRUE(dir.Write("a.wjsave-Aa11Aa", "new a"));
+            }
+        }
+        const auto before = Disk(dir);
+        CReplacingFile::ReadOnlyForTesting(true);
+        std::string why;
+        const bool opens = CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}, &why);
+        CReplacingFile::ReadOnlyForTesting(false);
+        EXPECT_EQ(opens, c.opens);
+        EXPECT_EQ(Disk(dir), before);
+        std::string line = c.line;
+        line.replace(line.find("%R"), 2, dir.File("w.wld.wjsave"));
+        EXPECT_EQ(log.Count(line), 1) << log.Lines();
+        EXPECT_EQ(log.Text().find("Completed"), std::string::npos);
+        EXPECT_EQ(log.Text().find("Took back"), std::string::npos);
+        if (!c.opens) {
+            EXPECT_EQ(why, "its save that was stopped part way could be neither completed nor taken back (Read-only "
+                           "file system); its files are left as the next open can complete them (the details are in "
+                           "wjedit2.log)");
+        }
+        // Where it can be written, the next open completes the save.
+        EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+        EXPECT_EQ(Disk(dir), (std::map<std::string, std::string>{{"a", "new a"}, {"b", "new b"}, {"c", "new c"}}));
     }
 }
 

@@ -11,11 +11,13 @@
 #include "WJEngine2/Foundation/ReplacingFileRecord.h"
 #include "WJEngine2/World/CWorld.h"
 #include "tests/support/FakeShell.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/win32/MessageBox.h"
 
 #include <wx/choice.h>
 #include <wx/docview.h>
@@ -159,49 +161,85 @@ TEST_F(AppTest, ACommandLineFileOpensOnceTheWindowIsUpAndShowsTheProgressOfItsRe
 // (its record made, the new file written, the old one not yet replaced)
 // opens as that save made it: the save is completed before the file is
 // read ahead, never after, so the document is the new set, not the old
-// objects read before.
+// objects read before. Where the save's new and kept files are gone (it
+// can be neither completed nor taken back), nothing is read, the box says
+// why, the log says it once and a new world stands in its place.
 TEST_F(AppTest, ACommandLineFileWhoseSaveWasStoppedOpensAsTheCompletedSave) {
-    TempDir files;
-    const std::string path = files.Path() + "/Start.wjo";
-    {
-        CWorld old;
-        ASSERT_NE(AddFlatGridObject(old, 4, 0.0f, 0.0f, 0.0f), nullptr);
-        ASSERT_EQ(old.SaveTo(path.c_str(), -2), 1);
-        CWorld saved;
-        ASSERT_NE(AddFlatGridObject(saved, 4, 0.0f, 0.0f, 0.0f), nullptr);
-        ASSERT_NE(AddFlatGridObject(saved, 2, 10.0f, 0.0f, 0.0f), nullptr);
-        ASSERT_NE(AddFlatGridObject(saved, 2, 20.0f, 0.0f, 0.0f), nullptr);
-        ASSERT_EQ(saved.SaveTo((path + ".wjsave-Ab12Cd").c_str(), -2), 1);
-    }
-    // As the save leaves it before the object file's rename: the old file
-    // kept under its second name, the record naming the set.
-    ASSERT_EQ(::link(path.c_str(), (path + ".wjsave-Ab12Cd.old").c_str()), 0);
-    int error = 0;
-    ASSERT_TRUE(replacing::WriteRecord(path + ".wjsave", replacing::kForward,
-                                       {{"Start.wjo", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
-                                       &error));
     new wxDocTemplate(m_manager, "WJEdit 2", "*.wld;*.wjo", "", "wld", "WJEdit 2 Document", "WJEdit 2 View",
                       CLASSINFO(CWJEditDoc), CLASSINFO(CWJEditSingleView));
-    wxTheApp->SetTopWindow(m_frame);
-    m_app.m_pDocManager = m_manager;
-    auto shell = std::make_unique<FakeShell>();
+    const struct {
+        const char* name;
+        bool secondNamesGone;
+    } cases[] = {{"as the save left it", false}, {"its second names gone", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TempDir files;
+        const std::string path = files.Path() + "/Start.wjo";
+        {
+            CWorld old;
+            ASSERT_NE(AddFlatGridObject(old, 4, 0.0f, 0.0f, 0.0f), nullptr);
+            ASSERT_EQ(old.SaveTo(path.c_str(), -2), 1);
+            CWorld saved;
+            ASSERT_NE(AddFlatGridObject(saved, 4, 0.0f, 0.0f, 0.0f), nullptr);
+            ASSERT_NE(AddFlatGridObject(saved, 2, 10.0f, 0.0f, 0.0f), nullptr);
+            ASSERT_NE(AddFlatGridObject(saved, 2, 20.0f, 0.0f, 0.0f), nullptr);
+            ASSERT_EQ(saved.SaveTo((path + ".wjsave-Ab12Cd").c_str(), -2), 1);
+        }
+        // As the save leaves it before the object file's rename: the old
+        // file kept under its second name, the record naming the set.
+        ASSERT_EQ(::link(path.c_str(), (path + ".wjsave-Ab12Cd.old").c_str()), 0);
+        int error = 0;
+        ASSERT_TRUE(replacing::WriteRecord(path + ".wjsave", replacing::kForward,
+                                           {{"Start.wjo", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
+                                           &error));
+        if (c.secondNamesGone) {
+            std::filesystem::remove(path + ".wjsave-Ab12Cd");
+            std::filesystem::remove(path + ".wjsave-Ab12Cd.old");
+        }
+        const auto before = TempDir::DiskOf(files.Path());
+        wxTheApp->SetTopWindow(m_frame);
+        m_app.m_pDocManager = m_manager;
+        auto shell = std::make_unique<FakeShell>();
+        MessageBoxScript boxes;
+        if (c.secondNamesGone) boxes.Answer(win32::IDOK);
 
-    CWJEditDoc::ReadFileAhead(path);
-    m_app.StartDocument(wxString::FromUTF8(path));
-    ASSERT_TRUE(PumpUntil([&] { return !m_manager->GetDocumentsVector().empty(); }));
-    auto* doc = dynamic_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
-    ASSERT_NE(doc, nullptr);
-    ASSERT_NE(doc->m_pEngine, nullptr);
-    EXPECT_EQ(doc->m_pEngine->world->GetWJObjectNum(), 3);
-    EXPECT_FALSE(std::filesystem::exists(path + ".wjsave"));
-    EXPECT_EQ(TempDir::DiskOf(files.Path()).size(), 1u) << "the save's second names are gone";
+        CWJEditDoc::ReadFileAhead(path);
+        m_app.StartDocument(wxString::FromUTF8(path));
+        if (!c.secondNamesGone) {
+            ASSERT_TRUE(PumpUntil([&] { return !m_manager->GetDocumentsVector().empty(); }));
+            auto* doc = dynamic_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+            ASSERT_NE(doc, nullptr);
+            ASSERT_NE(doc->m_pEngine, nullptr);
+            EXPECT_EQ(doc->m_pEngine->world->GetWJObjectNum(), 3);
+            EXPECT_FALSE(std::filesystem::exists(path + ".wjsave"));
+            EXPECT_EQ(TempDir::DiskOf(files.Path()).size(), 1u) << "the save's second names are gone";
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+            EXPECT_EQ(boxes.Boxes()[0].text,
+                      "Cannot open \"" + path + "\": its save that was stopped part way can be neither completed "
+                      "nor taken back: the new bytes of \"Start.wjo\" and the old bytes of \"Start.wjo\" are "
+                      "gone; its files are left as they are (the details are in wjedit2.log).");
+            // A new world in its place, as for any file that cannot be opened.
+            ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().size() == 1; }));
+            auto* fresh = dynamic_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_NE(fresh->GetFilename().utf8_string(), path);
+            EXPECT_EQ(fresh->m_pEngine->world->GetWJObjectNum(), 0);
+            EXPECT_EQ(TempDir::DiskOf(files.Path()), before);
+            EXPECT_EQ(log.Count("Error: the save that was stopped part way, as recorded in \"" + path +
+                                ".wjsave\", cannot be taken back: the old bytes of \"Start.wjo\" are not there; "
+                                "the files of that save are left as they are"),
+                      1);
+        }
 
-    m_manager->CloseDocuments(true);
-    PumpPending();
-    m_app.m_pDocManager = nullptr;
-    wxTheApp->SetTopWindow(nullptr);
-    shell.reset();
-    InstallShellServices(&EditorShellServices());
+        m_manager->CloseDocuments(true);
+        PumpPending();
+        m_app.m_pDocManager = nullptr;
+        wxTheApp->SetTopWindow(nullptr);
+        shell.reset();
+        InstallShellServices(&EditorShellServices());
+    }
 }
 
 TEST_F(AppTest, TheEditorsApplicationIsTheToolkitsOnlyWhileSwitchedTo) {

@@ -47,6 +47,10 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -566,6 +570,45 @@ TEST_F(FileCommandsTest, AFileReadAheadOpensAsItsPathDoesAndOnlyOnce) {
     ASSERT_EQ(WriteObjectFile("ahead.wjo", 1), path);
     EXPECT_EQ(open(path), (Log{"o0"}));
     EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+// While another program saves into a world's folder (holding the folder's
+// lock, as a running save does), no way of opening reads the world: after a
+// bounded wait the box says another program is saving there and no window
+// shows the world. Once that save has ended, the world opens.
+TEST_F(FileCommandsTest, NoOpenReadsAWorldWhileAnotherProgramSavesThere) {
+    const std::string object = WriteObjectFile("busy.wjo", 2);
+    const std::string project = WriteProject();
+    const int held = ::open(m_files.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    CReplacingFile::LockWaitForTesting(0, nullptr);
+    const auto shows = [this](const std::string& path) {
+        for (wxDocument* doc : m_manager->GetDocumentsVector()) {
+            if (doc->GetFilename().utf8_string() == path) return true;
+        }
+        return false;
+    };
+    for (const std::string& path : {object, project}) {
+        for (const SOpening& way : WaysOfOpening(path)) {
+            if (way.name == std::string("the command line")) continue;  // it waits for a window
+            SCOPED_TRACE(path + " by " + way.name);
+            ReopenAnsweringOk(way.open);
+            ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+            EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + path + "\": another program is saving into \"" +
+                                                   m_files.Path() + "\"; open it again once that save has ended.");
+            EXPECT_FALSE(shows(path));
+        }
+    }
+    ::close(held);
+    CReplacingFile::LockWaitForTesting(-1, nullptr);
+    for (const std::string& path : {object, project}) {
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+        EXPECT_TRUE(shows(path));
+    }
 }
 
 TEST_F(FileCommandsTest, OpenStartsInTheProjectsFolderElseInTheFolderOfTheFileOpenedLast) {

@@ -4,6 +4,7 @@
 
 #include "WJEdit2/Shell/CPreviewButton.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/ReplacingFileRecord.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/Dialog.h"
 #include "platform/win32/Clock.h"
@@ -20,7 +21,10 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -149,6 +153,30 @@ TEST_F(WJObjectPreviewFileDialogTest, TemporaryPatchesAndUnreadableFilesDrawNoLi
         EXPECT_EQ(BlackPixels(dialog, &other), 0);
         EXPECT_EQ(other, 0);
     });
+}
+
+// A file whose save was stopped part way may be a mix of two saves until an
+// open completes it: the preview, which writes nothing, reads nothing of it
+// and says a stopped save waits; no file changes.
+TEST_F(WJObjectPreviewFileDialogTest, AFileWhoseStoppedSaveWaitsIsNotReadAndNothingChanges) {
+    WriteObjectFile("stopped.wjo", 2);
+    WriteObjectFile("new.wjo", 4);
+    const std::string path = m_files.File("stopped.wjo");
+    std::filesystem::rename(m_files.File("new.wjo"), path + ".wjsave-Ab12Cd");
+    ASSERT_EQ(::link(path.c_str(), (path + ".wjsave-Ab12Cd.old").c_str()), 0);
+    int error = 0;
+    ASSERT_TRUE(replacing::WriteRecord(path + ".wjsave", replacing::kForward,
+                                       {{"stopped.wjo", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
+                                       &error));
+    const auto before = TempDir::DiskOf(m_files.Path());
+    Run([&](CWJObjectPreviewFileDialog& dialog, wxDialog& shown) {
+        Select(shown, "stopped.wjo");
+        EXPECT_EQ(dialog.m_pWorld, nullptr);
+        EXPECT_EQ(dialog.m_strNotice, "A save of this file was stopped part way. Opening the file completes it.");
+        int other = 0;
+        EXPECT_GT(BlackPixels(dialog, &other) + other, 0) << "the notice is drawn";
+    });
+    EXPECT_EQ(TempDir::DiskOf(m_files.Path()), before);
 }
 
 TEST_F(WJObjectPreviewFileDialogTest, HiddenPolygonsAreLeftOutOfTheWireFrame) {

@@ -581,6 +581,24 @@ protected:
         CReplacingFile::NoHardLinksForTesting(false);
         ProjectSaveFailureTest::TearDown();
     }
+
+    // The disk as a save of the project from `old`, killed in a child,
+    // leaves it at the first step at which `stopped` holds.
+    SDisk StoppedSave(const SDisk& old, const std::function<bool(const SDisk&)>& stopped) {
+        const auto save = [this] { m_world.SaveProject(); };
+        for (int step = 1; step < 1000; ++step) {
+            SetDisk(m_dir.Path(), old);
+            if (!SaveInChild(save, step)) break;
+            const SDisk now = TempDir::DiskOf(m_dir.Path());
+            if (stopped(now)) return now;
+        }
+        ADD_FAILURE() << "no step of the save leaves that";
+        return {};
+    }
+    // Its record written and some of its files renamed, not all.
+    static bool AmongRenames(const SDisk& now, const SDisk& old) {
+        return now.contains("track.wld.wjsave") && now.at("track.wld") != old.at("track.wld");
+    }
 };
 
 // A save killed at any of its file-system steps (a crash, a power cut)
@@ -703,18 +721,11 @@ TEST_F(ProjectSaveStopTest, EveryCutAndFlippedRecordIsRefusedOrOpensWhole) {
     ASSERT_TRUE(outside.Write("victim.txt.wjsave-Ab12Cd", "outside the world, named like a temporary"));
     const SDisk beside = TempDir::DiskOf(outside.Path());
     const SDisk old = TempDir::DiskOf(m_dir.Path());
-    const auto save = [this] { m_world.SaveProject(); };
     const std::string record = Wld() + ".wjsave";
 
     // The first step at which a killed save has renamed some files but not
     // all: its record names a set that is half in place.
-    SDisk stopped;
-    for (int step = 1; step < 1000 && stopped.empty(); ++step) {
-        SetDisk(m_dir.Path(), old);
-        ASSERT_TRUE(SaveInChild(save, step)) << "the save ended before its renames, at step " << step;
-        const SDisk now = TempDir::DiskOf(m_dir.Path());
-        if (now.contains("track.wld.wjsave") && now.at("track.wld") != old.at("track.wld")) stopped = now;
-    }
+    const SDisk stopped = StoppedSave(old, [&](const SDisk& now) { return AmongRenames(now, old); });
     ASSERT_FALSE(stopped.empty());
     const std::string bytes = stopped.at("track.wld.wjsave");
 
@@ -754,6 +765,195 @@ TEST_F(ProjectSaveStopTest, EveryCutAndFlippedRecordIsRefusedOrOpensWhole) {
         ASSERT_EQ(TempDir::DiskOf(outside.Path()), beside) << name;
     }
     EXPECT_EQ(refused, static_cast<int>(variants.size())) << "a damaged record is never obeyed";
+}
+
+// A stopped save of the project is left alone by another file's open,
+// wherever its record lies: an open of one of its block files, and of
+// another object file beside the project while the record's head is
+// damaged (what it names is then unknown). The project's open then
+// completes the save. Where an older open did remove what the save left in
+// Blocks, the project's open changes nothing and names the files.
+TEST_F(ProjectSaveStopTest, AnotherFilesOpenLeavesAStoppedProjectSaveWhole) {
+    const SDisk old = TempDir::DiskOf(m_dir.Path());
+    SDisk stopped = StoppedSave(old, [&](const SDisk& now) { return AmongRenames(now, old); });
+    ASSERT_FALSE(stopped.empty());
+    stopped["other.wjo"] = stopped.at("d.wjo");
+    SetDisk(m_dir.Path(), stopped);
+    CWorld whole;
+    ASSERT_EQ(Open(whole), 1);
+    const SDisk saved = TempDir::DiskOf(m_dir.Path());
+    ASSERT_EQ(Dump(whole), Dump(m_world));
+
+    const std::string record = stopped.at("track.wld.wjsave");
+    std::string headless = record;
+    for (int i = 0; i < 8; ++i) headless[i] = static_cast<char>(headless[i] ^ 0x55);
+    const struct {
+        const char* name;
+        const char* file;
+        bool damaged;
+    } cases[] = {
+        {"one of its block files", "Blocks/b.wjo", false},
+        {"another file beside it, the record's head damaged", "other.wjo", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDisk(m_dir.Path(), stopped);
+        if (c.damaged) {
+            ASSERT_TRUE(m_dir.Write("track.wld.wjsave", headless));
+        }
+        const SDisk before = TempDir::DiskOf(m_dir.Path());
+        // As File > Open opens an object file.
+        CWorld single;
+        CWorldProject* project = single.CreateNewWorldProject();
+        project->SetSingleFilePath(m_dir.File(c.file).c_str());
+        project->m_state = CWorldProject::kStateSingleFile;
+        ASSERT_EQ(single.OpenWJOFileWithCount(m_dir.File(c.file).c_str(), -1), 1);
+        ASSERT_EQ(TempDir::DiskOf(m_dir.Path()), before) << Difference(TempDir::DiskOf(m_dir.Path()), before);
+        ASSERT_TRUE(m_dir.Write("track.wld.wjsave", record));
+        CWorld reopened;
+        ASSERT_EQ(Open(reopened), 1);
+        EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), saved) << Difference(TempDir::DiskOf(m_dir.Path()), saved);
+        EXPECT_EQ(Dump(reopened), Dump(m_world));
+    }
+
+    // What the save left in Blocks removed (as an older open did).
+    SetDisk(m_dir.Path(), stopped);
+    for (const std::string& name : NamesIn(m_dir.File("Blocks"))) {
+        if (CReplacingFile::IsLeftoverName(name)) std::filesystem::remove(m_dir.File("Blocks/" + name));
+    }
+    const SDisk before = TempDir::DiskOf(m_dir.Path());
+    const std::size_t logged = m_log.Text().size();
+    CWorld refused;
+    EXPECT_EQ(Open(refused), 0);
+    EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), before) << Difference(TempDir::DiskOf(m_dir.Path()), before);
+    EXPECT_EQ(refused.unreadProjectReason,
+              "its save that was stopped part way can be neither completed nor taken back: the new bytes of "
+              "\"Blocks/A.wjo\", \"Blocks/b.wjo\", \"Blocks/A.pnt\", \"Blocks/A.shd\" and the old bytes of "
+              "\"Blocks/A.wjo\", \"Blocks/b.wjo\", \"Blocks/A.pnt\", \"Blocks/A.shd\" are gone; its files are "
+              "left as they are (the details are in wjedit2.log)");
+    EXPECT_EQ(m_log.Text().find("Completed", logged), std::string::npos);
+}
+
+// An open that completes a stopped save and fails (no hard links, the disk
+// full for the copies it then makes) takes the save back, its record saying
+// so before the first file goes back; killed at any of its steps, the next
+// open finds the world whole: every old file or every new one.
+TEST_F(ProjectSaveStopTest, AFailingCompletionKilledAtAnyStepLeavesTheWorldWhole) {
+    const SDisk old = TempDir::DiskOf(m_dir.Path());
+    // Recorded, nothing renamed yet: the new pack waits to be put in place.
+    const SDisk stopped = StoppedSave(old, [](const SDisk& now) { return now.contains("track.wld.wjsave"); });
+    ASSERT_FALSE(stopped.empty());
+    SetDisk(m_dir.Path(), stopped);
+    CWorld whole;
+    ASSERT_EQ(Open(whole), 1);
+    const SDisk saved = TempDir::DiskOf(m_dir.Path());
+    ASSERT_NE(saved, old);
+
+    const auto failingOpen = [this] {
+        CReplacingFile::NoHardLinksForTesting(true);
+        CReplacingFile::FailCopiesForTesting(true);
+        CWorld world;
+        Open(world);
+    };
+    SetDisk(m_dir.Path(), stopped);
+    ASSERT_FALSE(SaveInChild(failingOpen, 0));
+    EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), old) << "taken back whole";
+    int asOld = 0;
+    int asNew = 0;
+    int step = 1;
+    for (; step < 1000; ++step) {
+        SetDisk(m_dir.Path(), stopped);
+        if (!SaveInChild(failingOpen, step)) break;
+        CWorld reopened;
+        ASSERT_EQ(Open(reopened), 1) << "step " << step;
+        const SDisk now = TempDir::DiskOf(m_dir.Path());
+        ASSERT_TRUE(now == old || now == saved)
+            << "step " << step << ": as old but" << Difference(now, old) << "; as new but" << Difference(now, saved);
+        asOld += now == old ? 1 : 0;
+        asNew += now == saved ? 1 : 0;
+    }
+    EXPECT_GT(step, 5) << "the completion's steps";
+    EXPECT_GT(asOld, 0);
+    EXPECT_GT(asNew, 0);
+}
+
+// A save into a Textures folder that is a link to another place works;
+// stopped part way, the open reaches nothing through the link and its
+// reason names the file, the link and how to mend the folder. Mended so,
+// the next open completes the save.
+TEST_F(ProjectSaveStopTest, AStoppedSaveThroughALinkedTexturesFolderSaysHowToMendIt) {
+    TempDir shared;
+    std::filesystem::copy(m_dir.File("Textures"), shared.File("Textures"), std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(m_dir.File("Textures"));
+    std::filesystem::create_directory_symlink(shared.File("Textures"), m_dir.File("Textures"));
+    const SDisk old = TempDir::DiskOf(m_dir.Path());
+    const SDisk oldShared = TempDir::DiskOf(shared.Path());
+    const auto save = [this] { m_world.SaveProject(); };
+    int step = 1;
+    for (; step < 1000; ++step) {
+        SetDisk(m_dir.Path(), old);  // the link made a folder again
+        std::filesystem::remove(m_dir.File("Textures"));
+        std::filesystem::create_directory_symlink(shared.File("Textures"), m_dir.File("Textures"));
+        SetDisk(shared.Path(), oldShared);
+        ASSERT_TRUE(SaveInChild(save, step));
+        if (AmongRenames(TempDir::DiskOf(m_dir.Path()), old)) break;
+    }
+    const SDisk stopped = TempDir::DiskOf(m_dir.Path());
+    const SDisk stoppedShared = TempDir::DiskOf(shared.Path());
+    CWorld refused;
+    EXPECT_EQ(Open(refused), 0);
+    EXPECT_EQ(refused.unreadProjectReason,
+              "its save that was stopped part way cannot be completed through the symbolic link \"" +
+                  m_dir.File("Textures") + "\" (to \"" + shared.File("Textures") +
+                  "\"), where its file \"Textures/own.trc\" lies, and nothing was changed. To mend the folder, "
+                  "replace that link with a folder holding a copy of everything in \"" + shared.File("Textures") +
+                  "\" (the files whose names hold \".wjsave-\" too); the next open then completes the save");
+    EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), stopped);
+    EXPECT_EQ(TempDir::DiskOf(shared.Path()), stoppedShared);
+
+    std::filesystem::remove(m_dir.File("Textures"));
+    std::filesystem::copy(shared.File("Textures"), m_dir.File("Textures"), std::filesystem::copy_options::recursive);
+    CWorld mended;
+    ASSERT_EQ(Open(mended), 1);
+    EXPECT_EQ(Dump(mended), Dump(m_world));
+    EXPECT_FALSE(std::filesystem::exists(Wld() + ".wjsave"));
+}
+
+// An object file picked for Insert From File whose save was stopped after
+// its new pack was placed and before the object file was: the insert
+// completes the save first, as File > Open does, and inserts the new
+// objects beside the new pack.
+TEST_F(ProjectSaveStopTest, InsertFromFileCompletesTheFilesStoppedSaveFirst) {
+    TempDir single;
+    const std::string file = single.File("world.wjo");
+    ASSERT_EQ(m_world.SaveWJOFile(file.c_str()), 1);
+    const SDisk old = TempDir::DiskOf(single.Path());
+    AddBlockObject(m_world, 0, 90);
+    AddRaw(*m_world.FindTexturePack("made.trc"), "more.tga", 2, 2, 32);
+    const auto save = [&] { m_world.SaveWJOFile(file.c_str()); };
+    int stopped = 0;
+    for (int step = 1; step < 100 && stopped == 0; ++step) {
+        SetDisk(single.Path(), old);
+        if (!SaveInChild(save, step)) break;
+        const SDisk now = TempDir::DiskOf(single.Path());
+        if (now.contains("world.wjo.wjsave") && now.at("Textures/made.trc") != old.at("Textures/made.trc") &&
+            now.at("world.wjo") == old.at("world.wjo")) {
+            stopped = step;
+        }
+    }
+    ASSERT_NE(stopped, 0);
+    SetDisk(single.Path(), old);
+    ASSERT_FALSE(SaveInChild(save, 0));
+    const SDisk saved = TempDir::DiskOf(single.Path());
+
+    // Stopped there again: its old files kept as second names of them.
+    SetDisk(single.Path(), old);
+    ASSERT_TRUE(SaveInChild(save, stopped));
+    CWorld world;
+    const CSpaceVertex where;
+    EXPECT_EQ(world.InsertFromFile(file.c_str(), &where), 1);
+    EXPECT_EQ(world.GetWJObjectNum(), m_world.GetWJObjectNum());
+    EXPECT_EQ(TempDir::DiskOf(single.Path()), saved) << Difference(TempDir::DiskOf(single.Path()), saved);
 }
 
 // The start folder's Temp is shared by every running editor: an open
