@@ -67,6 +67,10 @@ protected:
     // A scene begins in the window with the key (0: a picture the engine
     // makes between frames, a cube map's face say), before the driver's.
     virtual void OnBeginScene(DriverWindowKey key) { (void)key; }
+    // The scene of the window with the key is drawn anew: its picture is
+    // cleared first (a view within its redraw interval presents its last
+    // picture again without this).
+    virtual void OnClearDefault(DriverWindowKey key) { (void)key; }
     // A mesh buffer was drawn in the scene of the window with the key, with
     // the main texture (null: none); the driver drew `polygons` of it.
     virtual void OnDrawSet(DriverWindowKey key, const SRenderSet* set, const CTexture* texture, int polygons) {
@@ -98,6 +102,8 @@ private:
         s_fixture->m_beginScene = binding->table->BeginScene;
         s_fixture->m_noting.Present = &NotePresent;
         s_fixture->m_noting.BeginScene = &NoteScene;
+        s_fixture->m_clearDefault = binding->table->ClearDefault;
+        s_fixture->m_noting.ClearDefault = &NoteClearDefault;
         s_fixture->m_drawByKind = binding->table->DrawVIBByMaterialKind;
         s_fixture->m_drawByKindShader = binding->table->DrawVIBByMaterialKindShader;
         s_fixture->m_noting.DrawVIBByMaterialKind = &NoteDrawByKind;
@@ -123,6 +129,10 @@ private:
         s_fixture->OnDrawSet(s_fixture->m_sceneKey, set, t0, polygons);
         return polygons;
     }
+    static int NoteClearDefault() {
+        s_fixture->OnClearDefault(s_fixture->m_sceneKey);
+        return s_fixture->m_clearDefault();
+    }
     static int NotePresent() {
         const int result = s_fixture->m_present();
         s_fixture->OnPresent(s_fixture->m_sceneKey);
@@ -133,6 +143,7 @@ private:
     DriverTable m_noting{};
     int (*m_present)() = nullptr;
     int (*m_beginScene)(int, DriverWindowKey, int) = nullptr;
+    int (*m_clearDefault)() = nullptr;
     decltype(DriverTable::DrawVIBByMaterialKind) m_drawByKind = nullptr;
     decltype(DriverTable::DrawVIBByMaterialKindShader) m_drawByKindShader = nullptr;
     DriverWindowKey m_sceneKey = 0;

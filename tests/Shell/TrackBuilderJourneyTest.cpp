@@ -659,6 +659,7 @@ TEST_F(TrackBuilderJourneyTest, FromNewBigWorldToTheExportedTrack) {
 // holds and how many without, and how many of their vertices lie elsewhere than the grid vertex
 // they were made from.
 struct DrawnGround {
+    bool scene = false;
     int handed = 0;
     int textured = 0;
     int untextured = 0;
@@ -715,9 +716,15 @@ protected:
             if (p[1] < low - 1e-3f || p[1] > high + 1e-3f) ++m_drawing.misplaced;
         }
     }
+    void OnClearDefault(DriverWindowKey key) override {
+        if (PerspectiveEngine(key) != nullptr) m_drawing.scene = true;
+    }
+    // Only a frame whose scene was drawn anew counts: a paint within the
+    // view's redraw interval (the window uncovered, say) shows the last
+    // picture again.
     void OnPresent(DriverWindowKey key) override {
         if (PerspectiveEngine(key) != nullptr) {
-            m_drawn = m_drawing;
+            if (m_drawing.scene) m_drawn = m_drawing;
             m_drawing = DrawnGround{};
         }
         TrackBuilderJourneyTest::OnPresent(key);
