@@ -713,7 +713,9 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoProjectSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_files.Write(c.name, c.bytes));
-        if (!c.record.empty()) ASSERT_TRUE(m_files.Write(std::string(c.name) + ".wjsave", c.record));
+        if (!c.record.empty()) {
+            ASSERT_TRUE(m_files.Write(std::string(c.name) + ".wjsave", c.record));
+        }
         m_boxes.Clear();
         m_boxes.Answer(win32::IDOK);
         Choose(File(c.name));
@@ -726,7 +728,9 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoProjectSaysWhy) {
         EXPECT_EQ(NamesIn(World()), (Log{"mine"}));
         EXPECT_EQ(m_doc->GetTitle(), title);
         EXPECT_FALSE(m_doc->IsModified());
-        if (!c.record.empty()) EXPECT_TRUE(std::filesystem::exists(File(std::string(c.name) + ".wjsave")));
+        if (!c.record.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(File(std::string(c.name) + ".wjsave")));
+        }
     }
 }
 

@@ -77,7 +77,7 @@ TEST(TgaFile, BadFilesAndEveryCutFailCleanly) {
 // holds a handful. No more is allocated than the bytes there can give, for
 // plain and run-length data alike.
 TEST(TgaFile, ASizeTheBytesCannotHoldIsRefusedBeforeAnythingIsAllocated) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(WJ_SANITIZED_RUN)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
 #endif
     const struct {
