@@ -3,7 +3,7 @@
 # built driver exports only its hook and needs no engine symbol; the program, the
 # driver and the platform tests in build/ (the "gui" ones in lanes at once,
 # each under an X server of its own); the engine, the editor and their tests
-# built with AddressSanitizer and UndefinedBehaviorSanitizer in build/asan; and
+# built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan; and
 # the file readers' fuzz targets built with clang's libFuzzer in build/fuzz,
 # each run for a few seconds from its seeds. Leaks and faults of system
 # libraries' own code are suppressed by scripts/lsan-libraries.supp and
@@ -73,37 +73,57 @@ run_gui_tests() {
 }
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_ENGINE_TESTS=OFF
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_SANITIZE=ON -DWJ_ONLY_ENGINE=ON \
+# The sanitizer build lies beside build/, at the same depth: the tests' own
+# objects, built alike in both, then have the same relative paths, and the
+# compiler cache gives it the release build's.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DWJ_SANITIZE=ON -DWJ_ONLY_ENGINE=ON \
   -DWJ_WINDOW_TESTS=ON -DWJ_ENGINE_TESTS=ON
 # The fuzz build takes the packaged clang, whatever compiler the others use.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang-14 \
   -DCMAKE_CXX_COMPILER=clang++-14 -DWJ_FUZZ=ON -DWJ_ONLY_ENGINE=ON -DWJ_ENGINE_TESTS=ON
 cmake --build build -j "$jobs"
 
-release_chain() {
-  local status=0
-  scripts/check-driver-exports.sh build || status=1
-  (cd build && ctest -LE gui --output-on-failure -j "$jobs") || status=1
-  run_gui_tests build || status=1
+# Runs every test of a build folder: the ones without windows in parallel
+# while the gui ones run in their lanes (so that no core waits for the longest
+# test of one kind), each kind's output printed whole. Non-zero when a test
+# fails.
+run_all_tests() {
+  local folder=$1 status=0 log
+  log=$(mktemp)
+  (cd "$folder" && ctest -LE gui --output-on-failure -j "$jobs") >"$log" 2>&1 &
+  local plain=$!
+  run_gui_tests "$folder" || status=1
+  wait "$plain" || status=1
+  cat "$log"
+  rm -f "$log"
   return $status
 }
 
-# The same under the sanitizers, with the editor's windows: the engine's tests
-# in parallel, then the gui ones in lanes. Suppressed are only the system
+release_chain() {
+  local status=0
+  scripts/check-driver-exports.sh build || status=1
+  run_all_tests build || status=1
+  return $status
+}
+
+# The same under the sanitizers, with the editor's windows and the engine's
+# tests. Suppressed are only the system
 # libraries' own leaks and faults (the two .supp files name libraries only);
 # UBSan stays fatal.
 asan_chain() {
   local status=0
-  nice cmake --build build/asan -j "$jobs" || return 1
+  nice cmake --build build-asan -j "$jobs" || return 1
   # The leak check's tracer does not walk the dynamic thread-local blocks: the
   # runtime keeps stale ranges for those of libraries loaded and unloaded at run
   # time (the driver, the GL stack), and walking one crashed the tracer at the
   # exit of a test that had passed, about one run in four.
-  export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:suppressions=$PWD/scripts/asan-libraries.supp"
+  # Freed memory is held back 32 MB deep and an allocation's stack is noted 10
+  # frames deep: with the defaults (256 MB, 30) the window tests took twice
+  # the system time.
+  export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:quarantine_size_mb=32:malloc_context_size=10:suppressions=$PWD/scripts/asan-libraries.supp"
   export UBSAN_OPTIONS=print_stacktrace=1
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-libraries.supp:print_suppressions=0"
-  (cd build/asan && ctest -LE gui --output-on-failure -j "$jobs") || status=1
-  run_gui_tests build/asan || status=1
+  run_all_tests build-asan || status=1
   return $status
 }
 

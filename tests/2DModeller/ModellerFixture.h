@@ -19,6 +19,7 @@
 #include "platform/win32/InputCodes.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/World/CWorld.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         // The bars' pictures, from the built data.
         m_savedStart = StartDirectory;
-        ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
+        ASSERT_EQ(symlink((std::string(WJ_BIN_DIR) + "/res").c_str(), m_start.File("res").c_str()), 0);
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         FakeDriverFrameTest::SetUp();
         if (HasFatalFailure()) return;

@@ -25,6 +25,7 @@
 #include "platform/ui/WorkArea.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
@@ -54,7 +55,7 @@ protected:
     void SetUp() override {
         // The buttons' pictures from the built data.
         m_savedStart = StartDirectory;
-        ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
+        ASSERT_EQ(symlink((std::string(WJ_BIN_DIR) + "/res").c_str(), m_start.File("res").c_str()), 0);
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         FakeDriverFrameTest::SetUp();
         m_frame->SetActiveDocument(m_doc);

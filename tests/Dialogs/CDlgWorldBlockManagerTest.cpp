@@ -9,6 +9,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/GridList.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Objects/ObjectFixtures.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/ui/ModalDriver.h"
@@ -31,7 +32,7 @@ class BlockManagerTest : public FakeDriverFrameTest {
 protected:
     void SetUp() override {
         m_savedStart = StartDirectory;
-        ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
+        ASSERT_EQ(symlink((std::string(WJ_BIN_DIR) + "/res").c_str(), m_start.File("res").c_str()), 0);
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         // The view draws the blocks' objects as they load and their outlines
         // as they are let go.

@@ -20,6 +20,7 @@
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/GridList.h"
 #include "platform/win32/InputCodes.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Dialogs/EnvironmentFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -40,7 +41,7 @@ protected:
     void SetUp() override {
         // The picture buttons of the floating windows from the built data.
         m_savedStart = StartDirectory;
-        ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
+        ASSERT_EQ(symlink((std::string(WJ_BIN_DIR) + "/res").c_str(), m_start.File("res").c_str()), 0);
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         EnvironmentTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());

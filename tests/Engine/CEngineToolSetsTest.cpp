@@ -13,6 +13,7 @@
 #include "WJEngine2/Textures/CTextureMaterial.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/Files.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FakeDriver.h"
 
 struct TraceLine {

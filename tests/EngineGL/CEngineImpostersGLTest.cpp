@@ -16,6 +16,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/SWorldLight.h"
 #include "WJEngine2/World/SWorldMaterial.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -38,8 +39,8 @@ protected:
         engine.world = new CWorld;
         CWorld& world = *engine.world;
         world.driver = table;
-        ASSERT_EQ(world.LoadVertexShaders(WJ_SHADER_FOLDER "/vs"), 1);
-        ASSERT_EQ(world.LoadPixelShaders(WJ_SHADER_FOLDER "/ps"), 1);
+        ASSERT_EQ(world.LoadVertexShaders((std::string(WJ_SHADER_FOLDER) + "/vs").c_str()), 1);
+        ASSERT_EQ(world.LoadPixelShaders((std::string(WJ_SHADER_FOLDER) + "/ps").c_str()), 1);
         world.CreateDriverVertexShaders();
         world.CreateDriverPixelShaders();
 

@@ -27,6 +27,7 @@
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/SWorldLight.h"
 #include "WJEngine2/World/SWorldMaterial.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/EngineGL/TexturedObjectsFixture.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"

@@ -12,13 +12,11 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/Tools/CLightCompiler.h"
 #include "WJEngine2/World/CWorld.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/WorldFixtures.h"
 
-#ifndef WJ_SHADER_FOLDER
-#error "the test target must define WJ_SHADER_FOLDER"
-#endif
 
 namespace {
 

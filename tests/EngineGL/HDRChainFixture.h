@@ -14,6 +14,7 @@
 #include "WJEngine2/Engine/CShader.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/World/CWorld.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -39,8 +40,8 @@ protected:
         engine.driverTable = table;
         engine.world = new CWorld;
         world().driver = table;
-        ASSERT_EQ(world().LoadVertexShaders(WJ_SHADER_FOLDER "/vs"), 1);
-        ASSERT_EQ(world().LoadPixelShaders(WJ_SHADER_FOLDER "/ps"), 1);
+        ASSERT_EQ(world().LoadVertexShaders((std::string(WJ_SHADER_FOLDER) + "/vs").c_str()), 1);
+        ASSERT_EQ(world().LoadPixelShaders((std::string(WJ_SHADER_FOLDER) + "/ps").c_str()), 1);
     }
     void TearDown() override {
         if (engine.world != nullptr) ReleaseDeviceResources();

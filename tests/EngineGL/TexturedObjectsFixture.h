@@ -21,6 +21,7 @@
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"

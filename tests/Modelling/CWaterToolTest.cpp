@@ -12,6 +12,7 @@
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Objects/CMeshBuilder.h"
 #include "WJEngine2/Textures/CTexturePack.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/WorldFixtures.h"
 
 TEST(CWaterTool, SeaSurfaceGridFromSectorsAndRings) {

@@ -13,6 +13,7 @@
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTextureMaterial.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Dialogs/ControlEvents.h"
 #include "tests/Panels/ToolPanelFixture.h"
 #include "tests/support/ui/ModalDriver.h"

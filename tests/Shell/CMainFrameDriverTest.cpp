@@ -2,6 +2,7 @@
 // Shutdown once at the end, and a start without a usable driver.
 #include "WJEdit2/Shell/CMainFrame.h"
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FakeDriver.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ui/GuiTest.h"

@@ -13,6 +13,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/RenderCanvas.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Shell/MenuCommandsFixture.h"
 
 #include <wx/textctrl.h>

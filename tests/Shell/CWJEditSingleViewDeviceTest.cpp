@@ -14,6 +14,7 @@
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/RenderCanvas.h"
 #include "render-driver/DriverBinding.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/GuiTest.h"

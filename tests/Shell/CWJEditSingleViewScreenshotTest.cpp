@@ -13,6 +13,7 @@
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/RenderCanvas.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Shell/KestrelFrameFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"

@@ -15,6 +15,7 @@
 #include "platform/ui/OptionsStore.h"
 #include "platform/win32/Clock.h"
 #include "render-driver/DriverBinding.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/GuiTest.h"

@@ -3,6 +3,7 @@
 #include "WJEdit2/Shell/ResourcePictures.h"
 
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/GuiTest.h"
 
@@ -20,7 +21,7 @@ protected:
     // failure's log line stays out of the build.
     void SetUp() override {
         m_savedStart = StartDirectory;
-        ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
+        ASSERT_EQ(symlink((std::string(WJ_BIN_DIR) + "/res").c_str(), m_start.File("res").c_str()), 0);
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
     }
     void TearDown() override { SetStartDirectory(m_savedStart.c_str()); }

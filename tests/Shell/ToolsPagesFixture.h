@@ -18,6 +18,7 @@
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/FirstShowSize.h"
 #include "platform/ui/OptionsStore.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Shell/RecordingToolPanel.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/GuiTest.h"
@@ -48,7 +49,7 @@ protected:
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
         ui::OptionsStore::Open();
         m_savedStart = StartDirectory;
-        ASSERT_EQ(symlink(WJ_BIN_DIR "/res", m_start.File("res").c_str()), 0);
+        ASSERT_EQ(symlink((std::string(WJ_BIN_DIR) + "/res").c_str(), m_start.File("res").c_str()), 0);
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
 
         CMainFrame::SetPanelFactory([this](wxWindow* parent, int tool) { return MakePanel(parent, tool); });

@@ -16,6 +16,7 @@
 #include "platform/maxsdk/Node.h"
 #include "platform/maxsdk/PlugIn.h"
 #include "platform/win32/Library.h"
+#include "tests/support/BuildPaths.h"
 
 // The plug-in library, loaded once for the test program and kept loaded.
 struct SkiffPlugin {

@@ -9,6 +9,7 @@
 
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 

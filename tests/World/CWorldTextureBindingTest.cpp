@@ -20,6 +20,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Files.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/Objects/GridFixtures.h"
 #include "tests/support/FakeDriver.h"
 #include "tests/support/FakeShell.h"

@@ -32,6 +32,7 @@
 #include "platform/d3d9/ShaderAssembler.h"
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3d9/ShaderTranslator.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DriverFixture.h"
 #include "tests/support/TempDir.h"
 

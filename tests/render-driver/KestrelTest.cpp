@@ -9,6 +9,7 @@
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "render-driver/DriverBinding.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/DriverFixture.h"
 
 namespace {

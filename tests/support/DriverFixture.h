@@ -3,8 +3,8 @@
 // driver aborts the process), a capture window, views made on it and
 // destroyed after each test, and frame helpers.
 //
-// The test target defines WJ_KESTREL_LIBRARY (the built library's path) and
-// depends on the Kestrel target.
+// The built library is found through BuildPaths.h; the test target
+// depends on the Kestrel target (wj_use_kestrel).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,11 +17,9 @@
 #include <vector>
 
 #include "render-driver/DriverBinding.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/CaptureWindow.h"
 
-#ifndef WJ_KESTREL_LIBRARY
-#error "the test target must define WJ_KESTREL_LIBRARY"
-#endif
 
 namespace wjtest {
 
@@ -81,7 +79,7 @@ inline std::string DeviceFailureLines(const std::string& log) {
 
 class DriverTest : public ::testing::Test {
 public:
-    static constexpr const char* kLibraryPath = WJ_KESTREL_LIBRARY;
+    static inline const char* const kLibraryPath = WJ_KESTREL_LIBRARY;
 
 protected:
     static void SetUpTestSuite() {

@@ -73,13 +73,17 @@ TEST(TgaFile, BadFilesAndEveryCutFailCleanly) {
     EXPECT_EQ(image.pixels, (Bytes{0, 0, 0, 255}));
 }
 
+// The address sanitizer's runtime is linked into the program (the test's own
+// code is built without it, so only the runtime tells).
+extern "C" void __asan_init() __attribute__((weak));
+bool UnderAddressSanitizer() { return &__asan_init != nullptr; }
+
 // A header may declare up to 65535 x 65535 pixels; a file of a few bytes
 // holds a handful. No more is allocated than the bytes there can give, for
 // plain and run-length data alike.
 TEST(TgaFile, ASizeTheBytesCannotHoldIsRefusedBeforeAnythingIsAllocated) {
-#if defined(__SANITIZE_ADDRESS__) || defined(WJ_SANITIZED_RUN)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
-#endif
+    if (UnderAddressSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
     const struct {
         const char* name;
         unsigned side;  // width and height the header declares

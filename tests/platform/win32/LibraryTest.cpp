@@ -1,4 +1,5 @@
 #include "platform/win32/Library.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
