@@ -117,12 +117,14 @@ public:
     void EndConstruction();
 
     // Before an import replaces the engine's 2D model (the "2D Modeller"
-    // command, Tools > Update All Selected From 3D): when the model holds a
-    // change the 3D world has not got (a shape not yet sent, or one changed
-    // or deleted since it was sent to or brought from the 3D world), asks
-    // in a box over the parent (none: the application's) whether to give it
-    // up. True when nothing would be lost or the user answered Yes.
-    static bool MayImportOver(const C2DMEngine* engine, wxWindow* parent);
+    // command, Tools > Update All Selected From 3D, the height map's show
+    // modeller): when the model holds a change the 3D world has not got (a
+    // shape not yet sent, or one changed or deleted since it was sent to or
+    // brought from the 3D world), asks in a box over the parent (none: the
+    // application's) whether to give it up for what the import brings
+    // (none: "the polygons selected in 3D"). True when nothing would be
+    // lost or the user answered Yes.
+    static bool MayImportOver(const C2DMEngine* engine, wxWindow* parent, const char* replacement = nullptr);
 
     // ---- Commands of menu 257 and popup 322 (CDlg2DModellerCommands.cpp) ----
     void OnFileExit();

@@ -32,6 +32,7 @@
 #include <wx/menu.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -253,23 +254,24 @@ void CDlg2DModeller::OnToolsPolygonedittools() {
     m_pPolygonEditorTools->ShowPalette(!m_pPolygonEditorTools->IsShown());
 }
 
-bool CDlg2DModeller::MayImportOver(const C2DMEngine* engine, wxWindow* parent) {
+bool CDlg2DModeller::MayImportOver(const C2DMEngine* engine, wxWindow* parent, const char* replacement) {
     if (engine == nullptr) return true;
-    const char* question = nullptr;
+    const std::string with = replacement != nullptr ? replacement : "the polygons selected in 3D";
+    std::string question;
     if (engine->HasUnsentShapes()) {
         question = "The 2D Modeller holds shapes not yet sent to the 3D world (its File > Exit sends them). "
-                   "Replace them with the polygons selected in 3D?";
+                   "Replace them with " + with + "?";
     } else if (engine->HasShapesChangedSinceSent()) {
         question = "The 2D Modeller holds shapes changed after they were sent to the 3D world; the 3D world has "
-                   "them as they were sent. Replace them with the polygons selected in 3D?";
+                   "them as they were sent. Replace them with " + with + "?";
     } else if (engine->HasShapesChangedSinceImported()) {
         question = "The 2D Modeller holds shapes changed after they were brought from the 3D world; the 3D world "
-                   "has them as they were. Replace them with the polygons selected in 3D?";
+                   "has them as they were. Replace them with " + with + "?";
     } else if (engine->HasDeletedShapesOf3D()) {
         question = "Shapes the 3D world has were deleted in the 2D Modeller; the 3D world keeps them. Replace the "
-                   "2D Modeller's shapes with the polygons selected in 3D?";
+                   "2D Modeller's shapes with " + with + "?";
     }
-    if (question == nullptr) return true;
+    if (question.empty()) return true;
     const unsigned type = win32::MB_YESNO | win32::MB_ICONQUESTION;
     const int answer = parent != nullptr ? ui::MessageBox(parent, question, "2D Modeller", type)
                                          : ui::MessageBox(question, "2D Modeller", type);

@@ -135,22 +135,31 @@ std::string CDlgHeightMap::RefusedImageMessage(const std::string& path, const st
 
 void CDlgHeightMap::OnShowModeller() {
     UpdateData(true);
-    CEngine* engine = Engine();
-    CMainFrame* main = MainFrame();
-    if (engine == nullptr || m_pDoc->m_p2DMEngine == nullptr || engine->heightMapTool == nullptr || main == nullptr ||
-        main->m_p2DModeller == nullptr)
-        return;
-    engine->heightMapTool->SetExpression(m_strExpression.c_str());
-    CDlg2DModeller* modeller = main->m_p2DModeller;
+    if (!ModellerRunPossible()) return;
+    CDlg2DModeller* modeller = MainFrame()->m_p2DModeller;
     if (!modeller->IsShown()) {
         // Nothing to lay out: the modeller would open empty and the apply
         // change nothing.
-        if (!engine->heightMapTool->HasSelectedLandscape()) {
+        if (!Engine()->heightMapTool->HasSelectedLandscape()) {
             ui::MessageBox(kNoLandscapeMessage, "Warning", win32::MB_OK);
             return;
         }
+        // The ground laid out replaces the modeller's whole drawing: a change
+        // the 3D world has not got goes only at the user's Yes. No leaves the
+        // drawing, the world and this panel as they were.
+        if (!CDlg2DModeller::MayImportOver(m_pDoc->m_p2DMEngine, this, kImportReplacement)) return;
+        // Found again: nothing is held across the question.
+        if (!ModellerRunPossible()) return;
+        modeller = MainFrame()->m_p2DModeller;
+        if (modeller->IsShown() || !Engine()->heightMapTool->HasSelectedLandscape()) return;
+    }
+    CEngine* engine = Engine();
+    engine->heightMapTool->SetExpression(m_strExpression.c_str());
+    if (!modeller->IsShown()) {
         engine->SwitchAllToMode(2, 0);
         engine->heightMapTool->OnCreate2DBackground();
+        // What the 2D model noted as deleted went with it.
+        m_pDoc->m_p2DMEngine->ForgetDeletedShapesOf3D();
         m_pDoc->m_p2DMEngine->m_backgroundImageShown = 1;
         modeller->m_nMode = 2;
         modeller->ShowModeller(true);
@@ -162,6 +171,13 @@ void CDlgHeightMap::OnShowModeller() {
     }
     m_nRunState = 2;
     RefreshButtons();
+}
+
+bool CDlgHeightMap::ModellerRunPossible() const {
+    CEngine* engine = Engine();
+    CMainFrame* main = MainFrame();
+    return engine != nullptr && m_pDoc != nullptr && m_pDoc->m_p2DMEngine != nullptr &&
+           engine->heightMapTool != nullptr && main != nullptr && main->m_p2DModeller != nullptr;
 }
 
 void CDlgHeightMap::EndModellerRun(bool hide) {

@@ -9,6 +9,8 @@
 // opened from the Tools menu, stays open. The run's height-map mode of the
 // modeller ends with the run (back to the default mode), and a run the
 // document dropped (its world gone, another document) lets go of both.
+// Laying the ground out replaces the modeller's drawing: a change there the
+// 3D world has not got is given up only when the user says so.
 // Show modeller needs selected landscape (it says so otherwise) and is live
 // whenever the document's tool holds a height image: one image chosen
 // serves every later run in that document.
@@ -26,6 +28,9 @@ public:
     static constexpr const char* kNoLandscapeMessage =
         "Select the landscape the height map is to shape first: polygons or vertices of a polygons grid, or "
         "control points of a spline surface.";
+
+    // What the modeller's question before the import says replaces its drawing.
+    static constexpr const char* kImportReplacement = "the landscape selected for the height map";
 
     // Made hidden inside the container's panel area.
     explicit CDlgHeightMap(wxWindow* pParent);
@@ -60,6 +65,9 @@ protected:
 
 private:
     void Give2DWorld();
+    // The document, its engines and height-map tool, and the main frame's
+    // modeller are there.
+    bool ModellerRunPossible() const;
     // 0 (enabled) while the document's tool holds a height image, else 2.
     std::int32_t ShowModellerState() const;
     // The run is over: the modeller leaves the height-map mode and, with

@@ -212,6 +212,9 @@ public:
     // brought from it and still there) was deleted in the 2D model: the 3D
     // world keeps it, and an import would lose the deletion.
     bool HasDeletedShapesOf3D() const { return m_deletedShapesOf3D; }
+    // Another import (the height map's) replaced the 2D model: the
+    // deletions noted went with the model it replaced.
+    void ForgetDeletedShapesOf3D() { m_deletedShapesOf3D = false; }
     // Delete a shape object of the world, or a grid of the current shape
     // object, each with its polygons; a shape the 3D world has among them is
     // noted as DeleteSelectedPolygons notes it. False for null or a stranger.
