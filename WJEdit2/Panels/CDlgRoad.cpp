@@ -403,6 +403,20 @@ void CDlgRoad::OnButtonThirdStage() {
         }
         if (road->m_stage >= 3 && Info("This stage has completed. Repeat it?", win32::MB_YESNO) != win32::IDYES)
             return;
+        // The new cut replaces the road's earlier one. The tool takes back a
+        // cut it recorded; a road read from a file keeps no record, so its
+        // objects are found by its polygons and go as the view's Delete
+        // takes them (the ground they hid asked about first).
+        std::vector<std::uint64_t> earlier;
+        if (road->m_stage >= 3 && road->m_builtObjectIDs.empty()) {
+            for (const CWJObject* object : tool->FindRoadObjectsOf(*road)) earlier.push_back(object->m_objectID);
+        }
+        if (!earlier.empty()) {
+            DeleteAsTheViewDoes(earlier);
+            // Found again: nothing held across the delete's question.
+            tool = Tool();
+            if (m_nRunState != 3 || tool == nullptr || tool->GetRoad() == nullptr) return;
+        }
     }
     if (World()->GetRoadTextureSetList() != nullptr) tool->m_textureSet = SelectedTextureSet();
     tool->m_dontDivideLandscape = m_nDontDivide;

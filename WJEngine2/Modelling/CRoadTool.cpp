@@ -419,6 +419,10 @@ int CRoadTool::OnCreateRoad() {
     if (road == nullptr) return 0;
     // The pieces the cut adds are numbered above the world's last polygon
     // ID; the grids stage 1 reaches are the ones the later stages move.
+    // A cut made again replaces the road's earlier one: left standing, its
+    // objects would lie under the new ones (the new cut hides them) and
+    // outlive a Cancel of the run, which takes back only the last cut.
+    TakeBackBuiltObjects(*road);
     const std::uint64_t lastPolygonID = m_world->GetLastPolygonID();
     const std::uint64_t lastObjectID = m_world->GetLastWJObjectID();
     std::vector<SGroundBefore> grounds;
@@ -527,19 +531,24 @@ bool CRoadTool::DeleteWorldLine(CRoad* road) {
     return m_world->DeleteRoad(road);
 }
 
-void CRoadTool::OnCancelRoad() {
-    CRoad* road = GetRoad();
-    if (road == nullptr) return;
+void CRoadTool::TakeBackBuiltObjects(CRoad& road) {
+    if (m_world == nullptr) return;
     // The record is taken first: a ground given back may make later roads'
     // cuts again, and nothing of the record is read after.
-    const std::vector<std::uint64_t> built = std::move(road->m_builtObjectIDs);
-    road->m_builtObjectIDs.clear();
+    const std::vector<std::uint64_t> built = std::move(road.m_builtObjectIDs);
+    road.m_builtObjectIDs.clear();
     for (const std::uint64_t id : built) {
         CWJObject* object = m_world->FindWJObjectByID(IdLow(id), IdHigh(id));
         if (object == nullptr) continue;
         m_world->GiveBackGroundOf(object);
         m_world->DeleteWJObject(object);
     }
+}
+
+void CRoadTool::OnCancelRoad() {
+    CRoad* road = GetRoad();
+    if (road == nullptr) return;
+    TakeBackBuiltObjects(*road);
     road->m_stage = CRoad::kStagePolygons;
     m_roadNum = 0;
 }

@@ -73,6 +73,8 @@ public:
     void OnUpdateSideLines();
     // The road cut. 1 when every stage ran, 0 without road or world, or when
     // a stage could not get its memory (the stage counter still becomes 3).
+    // A road cut before (its record of objects not empty) has that cut
+    // taken back first, as a Cancel takes it: the new cut replaces it.
     int OnCreateRoad();
     // Accepts the road: deletes the road record with its lines (and its
     // record of the objects), clears every object's new flag; returns the
@@ -103,6 +105,10 @@ public:
     // the cut hid under them again, and no other road's; sets the road's
     // stage counter back to 2 and forgets the road. Nothing without a road.
     void OnCancelRoad();
+    // The objects of the road's record still in the world go, each with the
+    // ground its cut hid given back first; the record is left empty. Nothing
+    // without world.
+    void TakeBackBuiltObjects(CRoad& road);
 
     // ---- Stages 1, 3, 5 (CRoadTool.cpp); each returns false when it could
     // not get its memory (logged), true otherwise, a missing input included.

@@ -291,6 +291,29 @@ TEST_F(CRoadToolTest, CancelDeletesOnlyThatRunsObjectsAndSwitchingBackRestoresTh
     EXPECT_TRUE(Polygons(m_land, true).empty());
 }
 
+// The cut made again in one run: its objects replace the earlier cut's
+// (none left under them), and the Cancel takes back the whole run, the
+// ground shown whole as it was.
+TEST_F(CRoadToolTest, ACutMadeAgainReplacesTheEarlierOneAndCancelTakesBackBoth) {
+    CRoad* road = Prepare(Line(3.5f, 16.5f));
+    const int objectsBefore = m_world.GetWJObjectNum();
+    const int polygonsBefore = MainGrid(m_land)->GetPolygonNum();
+    ASSERT_EQ(m_tool.OnCreateRoad(), 1);
+    const std::vector<std::uint64_t> first = road->m_builtObjectIDs;
+    const int withFirst = m_world.GetWJObjectNum();
+    ASSERT_FALSE(first.empty());
+
+    ASSERT_EQ(m_tool.OnCreateRoad(), 1);
+    EXPECT_EQ(m_world.GetWJObjectNum(), withFirst) << "none doubled";
+    for (const std::uint64_t id : first)
+        EXPECT_EQ(m_world.FindWJObjectByID(static_cast<std::uint32_t>(id), 0), nullptr) << id;
+
+    m_tool.OnCancelRoad();
+    EXPECT_EQ(m_world.GetWJObjectNum(), objectsBefore);
+    EXPECT_EQ(MainGrid(m_land)->GetPolygonNum(), polygonsBefore);
+    EXPECT_TRUE(Polygons(m_land, true).empty()) << "the ground under both cuts is shown";
+}
+
 TEST_F(CRoadToolTest, CancelLeavesARunObjectDeletedElsewhereAlone) {
     Prepare(Line(3.5f, 16.5f));
     ASSERT_EQ(m_tool.OnCreateRoad(), 1);

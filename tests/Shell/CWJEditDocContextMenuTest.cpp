@@ -1084,14 +1084,24 @@ TEST_F(BuiltGroundTest, TheRoadPanelsDeleteTakesTheRoadBuiltAlongThePickedLine) 
 // (Yes to show the ground a reopened road hid), its record falls back to
 // the second stage, and the second road keeps its objects and its run,
 // which its own Cancel then takes back. The ground covers the tile exactly
-// once after each step.
+// once after each step. The resumed road may be cut again first (the third
+// stage repeated): the new cut's objects replace the earlier ones, none
+// doubled (as Apply would keep them), and the Cancel takes back every cut
+// of the run.
 TEST_F(BuiltGroundTest, TheRoadPanelsCancelOfAResumedRoadTakesBackThatRoadOnly) {
     const struct {
         const char* when;
         bool reopened;
+        bool recut;                // the resumed road's third stage repeated
+        std::vector<int> recutAnswers;
         std::vector<int> answers;  // the first road's Cancel
-    } rows[] = {{"in one session", false, {}},
-                {"with a save and reopen between the roads", true, {win32::IDYES, win32::IDOK}}};
+    } rows[] = {
+        {"in one session", false, false, {}, {}},
+        {"with a save and reopen between the roads", true, false, {}, {win32::IDYES, win32::IDOK}},
+        {"in one session, the resumed road cut again", false, true, {win32::IDYES}, {}},
+        {"with a save and reopen, the resumed road cut again", true, true, {win32::IDYES, win32::IDYES, win32::IDOK},
+         {}},
+    };
     // The road along x at z, with its objects' name.
     const auto roadAt = [&](float z) -> CRoad* {
         for (CRoad* r = World().GetRoadList(); r != nullptr; r = r->GetNext())
@@ -1103,9 +1113,20 @@ TEST_F(BuiltGroundTest, TheRoadPanelsCancelOfAResumedRoadTakesBackThatRoadOnly) 
         for (int i = 0; i < World().GetWJObjectNum(); ++i) n += name == World().GetWJObject(i)->GetName() ? 1 : 0;
         return n;
     };
+    const auto objectsOfRoads = [&] {
+        int n = 0;
+        for (int i = 0; i < World().GetWJObjectNum(); ++i)
+            n += World().GetWJObject(i)->m_objectType == CWJObject::kRoad ? 1 : 0;
+        return n;
+    };
     // "select line", a click on the middle of the road's first side line,
-    // Cancel; the boxes answered as given.
-    const auto cancelResumed = [&](CDlgRoad* panel, float z, const std::vector<int>& answers) {
+    // (with a recut: the third stage again, "Repeat it?" and what follows
+    // answered as given; the recut's objects replace the road's objects,
+    // the other road's kept, the ground covered once) Cancel; the boxes
+    // answered as given.
+    const auto cancelResumed = [&](CDlgRoad* panel, float z, const std::vector<int>& answers, bool recut = false,
+                                   const std::vector<int>& recutAnswers = {}, const std::string& name = {},
+                                   int others = 0, int first = 0) {
         CRoad* road = roadAt(z);
         ASSERT_NE(road, nullptr);
         ASSERT_NE(road->m_sideLine1, nullptr);
@@ -1116,6 +1137,21 @@ TEST_F(BuiltGroundTest, TheRoadPanelsCancelOfAResumedRoadTakesBackThatRoadOnly) 
         ASSERT_TRUE(ClickInView(m_input, m_doc->GetCamera(m_view->m_nViewNumber), Pixel(on.x, on.y, on.z)));
         ASSERT_TRUE(PumpUntil([&] { return panel->GetRunState() == 3; })) << "the pick resumes the road's run";
         ASSERT_EQ(m_doc->m_pEngine->roadTool->GetRoad(), road);
+        if (recut) {
+            const int roadObjects = objectsOfRoads();
+            m_boxes.Clear();
+            for (int answer : recutAnswers) m_boxes.Answer(answer);
+            ASSERT_NO_FATAL_FAILURE(ClickButton(panel->GetButton(CDlgRoad::kThirdStage)));
+            ASSERT_TRUE(PumpUntil([&] { return m_boxes.Boxes().size() == recutAnswers.size(); }));
+            EXPECT_EQ(m_boxes.Boxes()[0].text, "This stage has completed. Repeat it?");
+            EXPECT_EQ(road->m_stage, 3);
+            EXPECT_EQ(objectsNamed(name), 0) << "the earlier cut's objects go";
+            EXPECT_EQ(objectsOfRoads(), roadObjects) << "the new cut's objects replace them, none doubled";
+            EXPECT_EQ(World().GetWJObjectNum(), others + roadObjects);
+            SCOPED_TRACE("the road cut again");
+            const ShownCover cover = CoverWith(first);
+            EXPECT_TRUE(cover.Whole()) << cover;
+        }
         m_boxes.Clear();
         for (int answer : answers) m_boxes.Answer(answer);
         ASSERT_NO_FATAL_FAILURE(ClickButton(panel->GetButton(CToolPanel::kCancel)));
@@ -1149,8 +1185,10 @@ TEST_F(BuiltGroundTest, TheRoadPanelsCancelOfAResumedRoadTakesBackThatRoadOnly) 
         auto* panel = dynamic_cast<CDlgRoad*>(Panel(17));
         ASSERT_NE(panel, nullptr);
 
-        ASSERT_NO_FATAL_FAILURE(cancelResumed(panel, zA, row.answers));
+        ASSERT_NO_FATAL_FAILURE(
+            cancelResumed(panel, zA, row.answers, row.recut, row.recutAnswers, nameA, World().GetWJObjectNum() - objectsOfRoads(), before));
         EXPECT_EQ(objectsNamed(nameA), 0) << "the resumed road's objects go";
+        EXPECT_EQ(World().GetWJObjectNum(), before + objectsB) << "no object of the resumed road's cuts stays";
         EXPECT_EQ(objectsNamed(nameB), objectsB) << "the other road keeps its " << objectsB << " objects";
         ASSERT_NE(roadAt(zA), nullptr);
         EXPECT_EQ(roadAt(zA)->m_stage, 2) << "the resumed road falls back to its polygons";
