@@ -45,14 +45,7 @@ protected:
         m_panel = dynamic_cast<CDlgHeightMap*>(m_container->GetPanel(18));
         ASSERT_NE(m_panel, nullptr);
     }
-    void ClickButton(int control) {
-        wxWindow* button = m_panel->GetButton(control);
-        ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); })) << control;
-        m_sim.MouseMove(button->ClientToScreen(wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)));
-        PumpPending();
-        m_sim.MouseClick();
-        PumpPending();
-    }
+    void ClickButton(int control) { ClickPanelButton(m_sim, *m_panel, control); }
     void SelectGround(bool on) {
         MainGrid(m_ground)->SelectAll(on ? 1 : 0);
         m_ground->UpdateSelectionFlag();

@@ -503,14 +503,7 @@ protected:
         if (m_doc != nullptr) m_doc->Modify(false);
         FakeDriverFrameTest::TearDown();
     }
-    void ClickButton(int control) {
-        wxWindow* button = m_panel->GetButton(control);
-        ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); })) << control;
-        m_sim.MouseMove(button->ClientToScreen(wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)));
-        PumpPending();
-        m_sim.MouseClick();
-        PumpPending();
-    }
+    void ClickButton(int control) { ClickPanelButton(m_sim, *m_panel, control); }
     // The text put into the field and the field left (the road's size is
     // not what these tests are about).
     void TypeInto(int id, const char* text) {

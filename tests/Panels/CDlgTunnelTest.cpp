@@ -275,14 +275,7 @@ protected:
         m_camera->ProjectOrtho(point, &sx, &sy);
         return wxPoint(static_cast<int>(sx), static_cast<int>(sy));
     }
-    void ClickButton(int control) {
-        wxWindow* button = m_panel->GetButton(control);
-        ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); })) << control;
-        m_sim.MouseMove(button->ClientToScreen(wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)));
-        PumpPending();
-        m_sim.MouseClick();
-        PumpPending();
-    }
+    void ClickButton(int control) { ClickPanelButton(m_sim, *m_panel, control); }
     void ClickView(wxPoint pixel) { ASSERT_TRUE(ClickInView(m_sim, m_camera, pixel)); }
     // The view turned to the side, the picking button pressed and the
     // world point clicked.

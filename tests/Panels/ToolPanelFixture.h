@@ -20,6 +20,7 @@
 #include "tests/support/WorldFixtures.h"
 
 #include <wx/checkbox.h>
+#include <wx/uiaction.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 
@@ -28,6 +29,18 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+// A real click on a tool panel's picture button, once it is on the screen
+// and enabled: the pointer moved to its middle, then pressed and released.
+inline void ClickPanelButton(wxUIActionSimulator& sim, CToolPanel& panel, int control) {
+    wxWindow* button = panel.GetButton(control);
+    ASSERT_NE(button, nullptr) << control;
+    ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); })) << control;
+    sim.MouseMove(button->ClientToScreen(wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)));
+    PumpPending();
+    sim.MouseClick();
+    PumpPending();
+}
 
 template <class Panel, int Tool>
 class ToolPanelTest : public ToolsPagesTest {

@@ -54,6 +54,17 @@ protected:
         static CWJEditApp* app = MakeAppAside<CWJEditApp>();
         return *app;
     }
+    // The documents a command-line open made closed, and the editor's own
+    // services back in place of the test's shell.
+    void CloseOpenedWorld(std::unique_ptr<FakeShell>& shell) {
+        m_manager->CloseDocuments(true);
+        PumpPending();
+        m_app.m_pDocManager = nullptr;
+        wxTheApp->SetTopWindow(nullptr);
+        shell.reset();
+        InstallShellServices(&EditorShellServices());
+    }
+
     CWJEditApp& m_app = App();
     wxDocManager* m_manager = nullptr;
     CMainFrame* m_frame = nullptr;
@@ -149,12 +160,7 @@ TEST_F(AppTest, ACommandLineFileOpensOnceTheWindowIsUpAndShowsTheProgressOfItsRe
     EXPECT_EQ(log[at], "pos:1.000");
     EXPECT_EQ(log.back(), "show0");
 
-    m_manager->CloseDocuments(true);
-    PumpPending();
-    m_app.m_pDocManager = nullptr;
-    wxTheApp->SetTopWindow(nullptr);
-    shell.reset();
-    InstallShellServices(&EditorShellServices());
+    CloseOpenedWorld(shell);
 }
 
 // A file named on the command line whose last save was stopped part way
@@ -233,12 +239,7 @@ TEST_F(AppTest, ACommandLineFileWhoseSaveWasStoppedOpensAsTheCompletedSave) {
                       1);
         }
 
-        m_manager->CloseDocuments(true);
-        PumpPending();
-        m_app.m_pDocManager = nullptr;
-        wxTheApp->SetTopWindow(nullptr);
-        shell.reset();
-        InstallShellServices(&EditorShellServices());
+        CloseOpenedWorld(shell);
     }
 }
 

@@ -103,6 +103,13 @@ void Press(wxDialog& shown, int id) {
     shown.FindWindow(id)->ProcessWindowEvent(press);
 }
 
+// Every computation switch of the track export's options ticked or cleared.
+void SetExportSwitches(wxDialog& shown, bool on) {
+    for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
+                   CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
+        static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(on);
+}
+
 // The box of a save that failed at `path` for `reason`.
 std::string SavingError(const std::string& path, const std::string& reason) {
     return "There was an error, on saving file \"" + path + "\":\n" + reason +
@@ -1219,9 +1226,7 @@ TEST_F(FileCommandsTest, ATrackExportRunsTheChosenComputationsInOrderAfterStorin
     Choose(File("race"), 1, [&](wxDialog&) { g_calls.push_back("export dialog"); });
     m_driver.RunInNextModal([](wxDialog& shown) {
         g_calls.push_back("options");
-        for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
-                       CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
-            static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(true);
+        SetExportSwitches(shown, true);
         Press(shown, wxID_OK);
     });
     m_driver.RunInNextModal([](wxDialog& shown) {
@@ -1260,10 +1265,7 @@ TEST_F(FileCommandsTest, TheTypedExtensionOrElseTheFilterChoosesTrackOrCarAndACa
             // Closed with its switches cleared.
             m_driver.RunInNextModal([](wxDialog& shown) {
                 g_calls.push_back("options");
-                for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
-                               CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS,
-                               CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
-                    static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(false);
+                SetExportSwitches(shown, false);
                 Press(shown, wxID_OK);
             });
         }
@@ -1304,10 +1306,7 @@ TEST_F(FileCommandsTest, AFailedExportSaysWhichFileAndWhyOnce) {
         Choose(File(typed));
         if (std::string(typed).ends_with(".trk")) {
             m_driver.RunInNextModal([](wxDialog& shown) {
-                for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
-                               CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS,
-                               CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
-                    static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(false);
+                SetExportSwitches(shown, false);
                 Press(shown, wxID_OK);
             });
         }
@@ -1550,9 +1549,7 @@ TEST_F(FileCommandsTest, ASavedSeaComesBackBuiltByEveryOpenAndTheTrackExports) {
         const std::string track = File(std::string("Sea/") + (doc == m_doc ? "current" : "recent") + ".trk");
         Choose(track);
         m_driver.RunInNextModal([](wxDialog& shown) {
-            for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
-                           CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
-                static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(false);
+            SetExportSwitches(shown, false);
             Press(shown, wxID_OK);
         });
         doc->OnFileExport();
