@@ -117,13 +117,17 @@ asan_chain() {
   # runtime keeps stale ranges for those of libraries loaded and unloaded at run
   # time (the driver, the GL stack), and walking one crashed the tracer at the
   # exit of a test that had passed, about one run in four.
-  # Freed memory is held back 32 MB deep and an allocation's stack is noted 10
-  # frames deep: with the defaults (256 MB, 30) the window tests took twice
-  # the system time.
-  export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:quarantine_size_mb=32:malloc_context_size=10:suppressions=$PWD/scripts/asan-libraries.supp"
+  # Freed memory is held back 32 MB deep, an allocation's stack is noted 10
+  # frames deep, and free pages are not given back to the system while a test
+  # runs: with the defaults (256 MB, 30, given back every few seconds) the
+  # window tests took twice the system time, most of it in the page-table
+  # flushes of the give-backs.
+  export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:quarantine_size_mb=32:malloc_context_size=10:allocator_release_to_os_interval_ms=-1:suppressions=$PWD/scripts/asan-libraries.supp"
   export UBSAN_OPTIONS=print_stacktrace=1
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-libraries.supp:print_suppressions=0"
-  run_all_tests build-asan || status=1
+  # The other chains have ended by now (the release tests and the fuzz runs
+  # take far less than this build): the window tests take a lane per core.
+  WJ_GUI_LANES=${WJ_GUI_LANES:-$jobs} run_all_tests build-asan || status=1
   return $status
 }
 

@@ -25,14 +25,23 @@ void FreeList(SMeshList<T>& list) {
     list.capacity = 0;
 }
 
-// Grows the list by whole steps until it holds `needed` entries; the new
-// part is zeroed. False, with the list unchanged, when that fails.
+// Grows the list by whole steps until it holds `needed` entries, and with
+// `byHalf` also until it holds half as much again as before, so that a list
+// of n entries is copied a logarithmic number of times, not n / step times
+// (a sphere's corners were copied over a hundred times); the new part is
+// zeroed. The vertex list grows by single steps: the vertex limit counts its
+// capacity. False, with the list unchanged, when that fails.
 template <class T>
-bool Reserve(SMeshList<T>& list, int needed) {
+bool Reserve(SMeshList<T>& list, int needed, bool byHalf = true) {
     if (needed <= list.capacity) return true;
     long long capacity = list.capacity;
     while (capacity < needed) capacity += list.step;
     if (capacity > INT_MAX) return false;
+    if (byHalf) {
+        long long roomier = capacity;
+        while (roomier < list.capacity + list.capacity / 2) roomier += list.step;
+        if (roomier <= INT_MAX) capacity = roomier;
+    }
     auto* items = static_cast<T*>(EngineAlloc(sizeof(T) * static_cast<std::size_t>(capacity)));
     if (items == nullptr) return false;
     std::memset(static_cast<void*>(items), 0, sizeof(T) * static_cast<std::size_t>(capacity));
@@ -65,7 +74,7 @@ int CMeshBuilder::AppendVertex(const CSpaceVertex& point) {
         WJ_LOG_FAILURE("Error: CMeshBuilder :: AddVertex()");
         return 0;
     }
-    if (!Reserve(m_vertices, m_vertices.count + 1)) {
+    if (!Reserve(m_vertices, m_vertices.count + 1, false)) {
         WJ_LOG_FAILURE("Error: CMeshBuilder :: AddVertex()");
         return 0;
     }

@@ -581,7 +581,9 @@ protected:
             if (r->m_sideLine1 != nullptr && r->m_sideLine1->GetPoint(0)->z < 8.0f) z = r->m_sideLine1->GetPoint(0)->z;
         ASSERT_EQ(z != 4.5f, lastOfA == CDlgRoad::kThirdStage);
         ASSERT_NO_FATAL_FAILURE(PickLine(z));
-        if (lastOfA == CDlgRoad::kThirdStage) ASSERT_EQ(m_panel->GetRunState(), 3) << "A's run resumed";
+        if (lastOfA == CDlgRoad::kThirdStage) {
+            ASSERT_EQ(m_panel->GetRunState(), 3) << "A's run resumed";
+        }
         MessageBoxScript boxes;
         boxes.Answer(win32::IDOK);
         ASSERT_NO_FATAL_FAILURE(ClickButton(CDlgRoad::kDeleteRoad));
