@@ -27,6 +27,11 @@ jobs=${WJ_JOBS:-$(nproc)}
 # information (the sanitizer build's).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# An object the cache does not hold is compiled once, not preprocessed first
+# to look it up: the cache takes its inputs from the dependency list the
+# compiler writes for ninja anyway (a tenth of the compile time of a window
+# test's source went to that second preprocessing).
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 
 # Runs the "gui" tests of a build folder in lanes at once (WJ_GUI_LANES; by
 # default three quarters of the cores, two at the least: a window test keeps
