@@ -1,17 +1,80 @@
 // Fuzz target of the object insertion tool's set files (".ost"): the input
 // bytes written to a temporary file and opened into a tool whose set holds
-// nothing; the object files the set names do not exist.
+// nothing. The process's temporary folder stands for the start-up folder
+// (the error log is off) and holds one object file, "objects/tree.wjo" (one
+// ground quad, written by the engine), so that a set naming
+// "\objects\tree.wjo" loads its object and takes the entry's parameters;
+// every other file a set names does not exist.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
-#include <unistd.h>
-
+#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Modelling/CObjectInsertionTool.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygon.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "ObjectSetFuzz: %s\n", what);
+    std::abort();
+}
+
+// The process's folder with its object file, made once and removed at exit.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "wj-objectset-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
+        m_path = pattern;
+        if (!SetStartDirectory(m_path.c_str())) Fail("temporary folder path too long");
+        LogFilePath[0] = '\0';
+        fs::create_directories(m_path + "/objects");
+        CWorld world;
+        CWJObject* object = world.CreateNewWJObject();
+        CPatch* patch = object != nullptr ? object->AddNewPatch() : nullptr;
+        CPolygonsGrid* grid = patch != nullptr ? patch->CreateCleanPolygonsGrid() : nullptr;
+        if (grid == nullptr) Fail("no object");
+        object->SetName("tree");
+        grid->m_kind = CPolygonsGrid::kUnordered;
+        CSpaceVertex corners[4];
+        corners[0].Set(0, 0, 0);
+        corners[1].Set(1, 0, 0);
+        corners[2].Set(1, 0, 1);
+        corners[3].Set(0, 0, 1);
+        CPolygon* polygon = grid->AddPolygon(corners, 4, 1, 0);
+        if (polygon == nullptr || !polygon->AllocateMemForTextureVertex(4)) Fail("no polygon");
+        grid->CalcGeometry();
+        object->CalcPatchNum();
+        object->CalcGeometry();
+        world.CalcWJObjectNum();
+        if (world.SaveWJOFile((m_path + "/objects/tree.wjo").c_str()) != 1) Fail("the object file was not written");
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/wj-fuzz-objectset-" + std::to_string(::getpid()) + ".ost";
+    static ScratchFolder scratch;
+    const std::string path = scratch.Path() + "/in.ost";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return 0;
     const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
