@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -294,8 +295,25 @@ void WriteWorldFiles(const fs::path& seeds, const fs::path& scratch) {
     world.ExportMaterials((scratch / "materials.mtl").string().c_str());
     TakeFile(scratch / "materials.mtl", seeds / "ExchangeFiles" / "materials.mtl");
 
+    // The environment's lists: a line of three points, a light and a cube
+    // map pack beside the markers.
+    if (CLine* line = world.CreateNewLine()) {
+        for (int i = 0; i < 3; ++i) {
+            CSpaceVertex point;
+            point.Set(static_cast<float>(i), 0.5f, static_cast<float>(i * i));
+            line->AddNewPointFromVector(point);
+        }
+        line->PrepeareSplineData();
+    } else {
+        Fail("no line");
+    }
+    if (world.CreateNewLight() == nullptr) Fail("no light");
+    world.cubeMapEnvPack = new CTexturePack;
+    AddTexture(*world.cubeMapEnvPack, "sky", 2, 24);
     if (world.SaveWorldEnvironment((scratch / "world.we").string().c_str()) != 1) Fail("the environment was not written");
-    TakeFile(scratch / "world.we", seeds / "WorldEnvironment" / "current.we");
+    const std::string environment = TakeFile(scratch / "world.we", seeds / "WorldEnvironment" / "current.we");
+    // The same behind no magic: the target puts each version's in front.
+    if (environment.size() > 11) WriteFile(seeds / "WorldEnvironment" / "current-body.bin", environment.substr(11));
 }
 
 // The object the set files' target reads them into: one patch of two quads.
