@@ -11,35 +11,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
-#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Modelling/CObjectInsertionTool.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
+#include "tests/fuzz/FuzzScratchFolder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "ObjectSetFuzz: %s\n", what);
     std::abort();
 }
 
-// The process's folder with its object file, made once and removed at exit.
-class ScratchFolder {
+// The process's folder with its object file.
+class ScratchFolder : public FuzzScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "wj-objectset-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
-        m_path = pattern;
-        if (!SetStartDirectory(m_path.c_str())) Fail("temporary folder path too long");
-        LogFilePath[0] = '\0';
-        fs::create_directories(m_path + "/objects");
+    ScratchFolder() : FuzzScratchFolder("wj-objectset-fuzz") {
+        std::filesystem::create_directories(File("objects"));
         CWorld world;
         CWJObject* object = world.CreateNewWJObject();
         CPatch* patch = object != nullptr ? object->AddNewPatch() : nullptr;
@@ -58,23 +50,15 @@ public:
         object->CalcPatchNum();
         object->CalcGeometry();
         world.CalcWJObjectNum();
-        if (world.SaveWJOFile((m_path + "/objects/tree.wjo").c_str()) != 1) Fail("the object file was not written");
+        if (world.SaveWJOFile(File("objects/tree.wjo").c_str()) != 1) Fail("the object file was not written");
     }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ScratchFolder scratch;
-    const std::string path = scratch.Path() + "/in.ost";
+    const std::string path = scratch.File("in.ost");
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return 0;
     const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;

@@ -59,7 +59,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     if (!out) Fail("cannot write " + path.string());
 }
 
-// A file a writer made in the scratch folder, moved into the seeds; empty
+// A file a writer made in the scratch folder, copied into the seeds; empty
 // when the writer made nothing.
 std::string TakeFile(const fs::path& made, const fs::path& seed) {
     std::string bytes = ReadFile(made);
@@ -81,7 +81,7 @@ void PutU16(std::string& out, unsigned value) {
     PutU8(out, value >> 8);
 }
 
-// Byte k of pixel p: (p * 7 + k * 3 + seed) mod 256, every byte unlike its
+// `count` bytes, byte i (i * 7 + seed) mod 256: every byte unlike its
 // neighbours.
 std::string Pattern(std::size_t count, int seed) {
     std::string out;
@@ -286,7 +286,11 @@ void WriteWorldFiles(const fs::path& seeds, const fs::path& scratch) {
     }
     if (!out.Flush()) Fail("the object records were not written");
     WriteFile(seeds / "ObjectRecord" / "two-objects.bin", Bytes(records));
-    if (whole.size() > records.Size()) WriteFile(seeds / "ObjectFile" / "head-and-settings.bin", whole.substr(0, whole.size() - records.Size()));
+    // And the file without them: a head whose count promises objects the
+    // file lacks.
+    if (whole.size() > records.Size()) {
+        WriteFile(seeds / "ObjectFile" / "head-and-settings.bin", whole.substr(0, whole.size() - records.Size()));
+    }
 
     world.ExportMarkers((scratch / "markers.mss").string().c_str());
     TakeFile(scratch / "markers.mss", seeds / "ExchangeFiles" / "markers.mss");
@@ -310,7 +314,9 @@ void WriteWorldFiles(const fs::path& seeds, const fs::path& scratch) {
     if (world.CreateNewLight() == nullptr) Fail("no light");
     world.cubeMapEnvPack = new CTexturePack;
     AddTexture(*world.cubeMapEnvPack, "sky", 2, 24);
-    if (world.SaveWorldEnvironment((scratch / "world.we").string().c_str()) != 1) Fail("the environment was not written");
+    if (world.SaveWorldEnvironment((scratch / "world.we").string().c_str()) != 1) {
+        Fail("the environment was not written");
+    }
     const std::string environment = TakeFile(scratch / "world.we", seeds / "WorldEnvironment" / "current.we");
     // The same behind no magic: the target puts each version's in front.
     if (environment.size() > 11) WriteFile(seeds / "WorldEnvironment" / "current-body.bin", environment.substr(11));
@@ -466,7 +472,8 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     fs::remove_all(seeds, ignored);
     for (const char* target : {"CompressFile", "ExchangeFiles", "ObjectFile", "ObjectRecord", "ObjectSetFiles",
-                               "ObjectSet", "TexturePack", "WorldBlocks", "WorldEnvironment", "WorldProject", "d3dx_readers"}) {
+                               "ObjectSet", "TexturePack", "WorldBlocks", "WorldEnvironment", "WorldProject",
+                               "d3dx_readers"}) {
         fs::create_directories(seeds / target);
     }
     fs::create_directories(scratch);

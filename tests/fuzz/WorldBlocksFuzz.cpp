@@ -32,9 +32,9 @@
 #include <system_error>
 #include <vector>
 
-#include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "tests/fuzz/FuzzScratchFolder.h"
 
 namespace {
 
@@ -48,29 +48,8 @@ const char* const kBlockFiles[kBlocks] = {"Blocks/a.wjo", "Blocks/b.wjo", "Block
     std::abort();
 }
 
-// The process's folder, made once and removed at exit.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "wj-blocks-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary folder");
-        m_path = pattern;
-        if (!SetStartDirectory(m_path.c_str())) Fail("temporary folder path too long");
-        LogFilePath[0] = '\0';
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-    std::string File(const char* name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-ScratchFolder& Scratch() {
-    static ScratchFolder folder;
+FuzzScratchFolder& Scratch() {
+    static FuzzScratchFolder folder("wj-blocks-fuzz");
     return folder;
 }
 
@@ -97,7 +76,7 @@ SFile Read(const std::string& path) {
 }
 
 // A block's files: the block file and its two packs.
-std::vector<SFile> FilesOf(const ScratchFolder& scratch, std::int32_t id) {
+std::vector<SFile> FilesOf(const FuzzScratchFolder& scratch, std::int32_t id) {
     const std::string block = kBlockFiles[id];
     const std::string stem = block.substr(0, block.size() - 3);
     return {Read(scratch.File(block.c_str())), Read(scratch.File((stem + "pnt").c_str())),
@@ -126,7 +105,7 @@ std::vector<bool> CheckReads(const CWorld& world) {
 
 // The failed blocks' files and the unread one are as they were before the
 // open.
-void CheckKept(const ScratchFolder& scratch, const std::vector<std::vector<SFile>>& before,
+void CheckKept(const FuzzScratchFolder& scratch, const std::vector<std::vector<SFile>>& before,
                const std::vector<bool>& whole, const char* when) {
     if (Read(scratch.File("Blocks/d.wjo")) != before.back()[0]) {
         std::fprintf(stderr, "WorldBlocksFuzz: the unread block changed %s\n", when);
@@ -141,7 +120,7 @@ void CheckKept(const ScratchFolder& scratch, const std::vector<std::vector<SFile
     }
 }
 
-void WriteProject(const ScratchFolder& scratch) {
+void WriteProject(const FuzzScratchFolder& scratch) {
     CWorldProject project;
     if (!project.SetProjectName("track")) Fail("project name");
     const char* const paths[] = {"Blocks\\a.wjo", "Blocks\\b.wjo", "Blocks\\c.wjo", "Blocks\\d.wjo"};
@@ -156,7 +135,7 @@ void WriteProject(const ScratchFolder& scratch) {
 // The blocks read whole and written back by the world read whole again,
 // each into a world of its own (the project's loading also makes the
 // world's surroundings, which a file's read does not need).
-void CheckWrittenReadAgain(const ScratchFolder& scratch, const std::vector<bool>& whole, const char* when) {
+void CheckWrittenReadAgain(const FuzzScratchFolder& scratch, const std::vector<bool>& whole, const char* when) {
     for (std::int32_t id = 0; id < kBlocks; ++id) {
         if (!whole[static_cast<std::size_t>(id)]) continue;
         CWorld fresh;
@@ -170,7 +149,7 @@ void CheckWrittenReadAgain(const ScratchFolder& scratch, const std::vector<bool>
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const ScratchFolder& scratch = Scratch();
+    const FuzzScratchFolder& scratch = Scratch();
     // The folder as the fixture makes it, whatever the last input left.
     std::error_code ignored;
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch.Path())) fs::remove_all(entry.path(), ignored);
