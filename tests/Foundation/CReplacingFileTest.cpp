@@ -210,7 +210,7 @@ TEST(ReplacingFileTest, AnOpenWaitsForASaveUnderWayInAnotherProcess) {
 // its last the progress window is up and says what the open waits for;
 // after it, what was up before is up again. The save ends (or is killed)
 // at a pump of the wait: early, or past the five seconds a large world's
-// save may take.
+// save may take. A save into the folder waits for it alike.
 TEST(ReplacingFileTest, AnOpenWaitsAsLongAsAnotherProcessSavesInAWindowThatSaysSo) {
     enum class EEnd { kEnds, kKilled, kRunsLong };
     const struct {
@@ -218,11 +218,13 @@ TEST(ReplacingFileTest, AnOpenWaitsAsLongAsAnotherProcessSavesInAWindowThatSaysS
         EEnd end;
         bool progressUp;  // the open runs inside an operation showing its progress
         bool saved;       // the other save's files are in place after
+        bool saves;       // a save of another world into the folder waits, not an open
     } cases[] = {
-        {"the save ends", EEnd::kEnds, false, true},
-        {"the saver is killed", EEnd::kKilled, false, false},
-        {"the save ends while a progress window was up", EEnd::kEnds, true, true},
-        {"the save runs past five seconds", EEnd::kRunsLong, false, true},
+        {"the save ends", EEnd::kEnds, false, true, false},
+        {"the saver is killed", EEnd::kKilled, false, false, false},
+        {"the save ends while a progress window was up", EEnd::kEnds, true, true, false},
+        {"the save runs past five seconds", EEnd::kRunsLong, false, true, false},
+        {"a save waits for the save", EEnd::kEnds, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,8 +277,16 @@ TEST(ReplacingFileTest, AnOpenWaitsAsLongAsAnotherProcessSavesInAWindowThatSaysS
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
         };
-        std::string why;
-        EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w", {}, &why)) << why;
+        if (c.saves) {
+            CReplacingFileSet set(dir.Path().c_str(), "v");
+            CReplacingFile file(dir.File("c").c_str());
+            std::fputs("c", file.File());
+            EXPECT_TRUE(file.Commit());
+            EXPECT_TRUE(set.Commit());
+        } else {
+            std::string why;
+            EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w", {}, &why)) << why;
+        }
         EXPECT_TRUE(ended);
         EXPECT_GE(pumps, 3);
         EXPECT_EQ(unshown, 0);
@@ -292,7 +302,8 @@ TEST(ReplacingFileTest, AnOpenWaitsAsLongAsAnotherProcessSavesInAWindowThatSaysS
         } else {
             EXPECT_EQ(shell.Entries("show").back(), "show0");
         }
-        const std::map<std::string, std::string> saved = {{"a", "a"}, {"b", "b"}};
+        std::map<std::string, std::string> saved = {{"a", "a"}, {"b", "b"}};
+        if (c.saves) saved["c"] = "c";
         const std::map<std::string, std::string> none;
         EXPECT_EQ(Disk(dir), c.saved ? saved : none);
         for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);

@@ -615,7 +615,9 @@ TEST_F(FileCommandsTest, AnOpenWaitsForAnotherProgramsSaveInAPaintedWindowSaying
             ASSERT_EQ(::flock(g_heldFolder, LOCK_EX), 0);
             g_lockTries = 0;
             g_waitsUnshown = 0;
-            ReopenAnsweringOk(way.open);
+            m_manager->CloseDocuments(true);
+            m_boxes.Clear();
+            way.open();
             EXPECT_EQ(g_heldFolder, -1) << "the open did not wait";
             if (g_heldFolder >= 0) ::close(g_heldFolder);
             g_heldFolder = -1;

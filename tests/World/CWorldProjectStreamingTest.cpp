@@ -384,20 +384,23 @@ TEST_F(ProjectStreamingTest, AFailedSaveLetsTheFolderGoBeforeItsBoxIsUp) {
         if (descriptor >= 0) ::close(descriptor);
         return free;
     };
+    const std::string failed = "There was an error, on saving file \"" + m_dir.File("Blocks/b.wjo") + "\":\n" +
+                               std::strerror(EISDIR) + ".\nThe files on disk are as they were before this save.";
     const struct {
         const char* name;
         std::function<int()> save;
         std::string folder;  // the one the save holds
+        std::string told;
     } saves[] = {
-        {"the project's save", [&] { return m_world.SaveProject(); }, m_dir.Path()},
+        {"the project's save", [&] { return m_world.SaveProject(); }, m_dir.Path(), failed},
         {"the block's unload",
          [&] {
              m_world.project->SetWJOLoadFlag(1, 0);
              return m_world.ManageLoadedBlocks();
          },
-         m_dir.Path()},
+         m_dir.Path(), failed},
         {"a single file's save", [&] { return m_world.SaveWJOFile(m_dir.File("Blocks/b.wjo").c_str()); },
-         m_dir.File("Blocks")},
+         m_dir.File("Blocks"), failed},
     };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.name);
@@ -406,6 +409,7 @@ TEST_F(ProjectStreamingTest, AFailedSaveLetsTheFolderGoBeforeItsBoxIsUp) {
         m_shell.onBox = [&] { freeWhileTold.push_back(folderFree(save.folder)); };
         EXPECT_EQ(save.save(), 0);
         EXPECT_EQ(freeWhileTold, std::vector<bool>{true});
+        EXPECT_EQ(m_shell.Entries("box:"), std::vector<std::string>{"box:" + save.told});
         EXPECT_TRUE(folderFree(save.folder));
         m_shell.onBox = nullptr;
     }
