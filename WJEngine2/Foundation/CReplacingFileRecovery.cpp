@@ -159,6 +159,7 @@ int WaitForFolder(const std::string& folder, int limit) {
     int error = 0;
     {
         const std::string text = "Waiting: another program is saving into \"" + folder + "\"";
+        LogLine(text.c_str());
         const CProgressWait shown(text.c_str());
         const auto start = std::chrono::steady_clock::now();
         for (;;) {

@@ -145,7 +145,7 @@ void EndTheSaveAtTheSecondTry() {
 // A save under way in another process holds the folder's lock: an open
 // waits for it, and reads nothing until it has ended. A save that ends while
 // the open waits leaves its files whole for the open; one that goes on past
-// the wait refuses the open, which says why and touches nothing.
+// a wait cut short refuses the open, which says why and touches nothing.
 TEST(ReplacingFileTest, AnOpenWaitsForASaveUnderWayInAnotherProcess) {
     const struct {
         const char* name;

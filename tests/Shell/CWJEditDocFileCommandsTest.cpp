@@ -634,9 +634,9 @@ TEST_F(FileCommandsTest, AnOpenWaitsForAnotherProgramsSaveInAPaintedWindowSaying
 }
 
 // While another program saves into a world's folder (holding the folder's
-// lock, as a running save does), no way of opening reads the world: after a
-// bounded wait the box says another program is saving there and no window
-// shows the world. Once that save has ended, the world opens.
+// lock, as a running save does), no way of opening reads the world: with
+// the wait cut short, the box says another program is saving there and no
+// window shows the world. Once that save has ended, the world opens.
 TEST_F(FileCommandsTest, NoOpenReadsAWorldWhileAnotherProgramSavesThere) {
     const std::string object = WriteObjectFile("busy.wjo", 2);
     const std::string project = WriteProject();
