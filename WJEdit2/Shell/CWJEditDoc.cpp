@@ -16,6 +16,7 @@
 #include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/2DEngine/C2DMEngine.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CLine.h"
@@ -365,7 +366,15 @@ std::unique_ptr<SObjectFileReadAhead> TakeFileReadAhead() {
 
 void CWJEditDoc::ReadFileAhead(const std::string& path) {
     FileReadAhead().reset();
-    if (!path.empty() && FileKindOf(path) != 1) FileReadAhead() = CWorld::StartObjectFileReading(path.c_str());
+    if (path.empty() || FileKindOf(path) == 1) return;
+    // While another program saves beside the file nothing is read ahead:
+    // the open waits for that save in the progress window, which is not up
+    // yet.
+    const std::string::size_type slash = path.find_last_of('/');
+    if (CReplacingFileSet::OtherProcessSaves(slash == std::string::npos ? std::string(".") : path.substr(0, slash))) {
+        return;
+    }
+    FileReadAhead() = CWorld::StartObjectFileReading(path.c_str());
 }
 
 bool CWJEditDoc::OnOpenDocument(const wxString& filename) {

@@ -18,6 +18,7 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ReplacingFileRecord.h"
 #include "WJEngine2/Tools/CLightCompiler.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
@@ -32,9 +33,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
+
+#include <unistd.h>
 
 int CWJEditDoc::s_nOpenFileType = 1;
 
@@ -115,6 +120,12 @@ void ReportUnlessShown(int result, int boxesBefore, const char* text) {
     if (result == 0 && EngineBoxesShown() == boxesBefore) ui::MessageBox(text, "Error", win32::MB_OK);
 }
 
+void TellExportFailure(const std::string& file, const std::string& reason) {
+    ui::MessageBox(std::string(kExportError) + " \"" + file + "\":\n" + reason +
+                       "\nThe files on disk are as they were before this export.",
+                   "Error", win32::MB_OK);
+}
+
 // Runs an export with its files in one set, so that they replace the files
 // before them together, or none does; an export that fails is told with the
 // file that failed and why (the world tells nothing while the set is
@@ -141,9 +152,23 @@ void ExportAndTell(CWorld& world, const std::string& path, int (*exporter)(CWorl
         }
     }
     if (result != 0 || EngineBoxesShown() != boxes) return;
-    ui::MessageBox(std::string(kExportError) + " \"" + file + "\":\n" + reason +
-                       "\nThe files on disk are as they were before this export.",
-                   "Error", win32::MB_OK);
+    TellExportFailure(file, reason);
+}
+
+// Why nothing can be written where an export was told to write `path`
+// (its folder missing, no folder, or not taking new files), in words for
+// the user; empty when a file can be made there. Asked before any work:
+// an export's computations may run for minutes, and their world is changed
+// for nothing when the files cannot be written after them.
+std::string WhyExportCannotWrite(const std::string& path) {
+    // The export's files are made beside their targets under temporary
+    // names: one such file is made, and removed at once.
+    std::string probe = replacing::TemporaryPattern(path);
+    const int descriptor = ::mkstemp(probe.data());
+    if (descriptor < 0) return SaveFailureReason(errno);
+    ::close(descriptor);
+    ::unlink(probe.c_str());
+    return std::string();
 }
 
 // The document's options on a world before it opens: the world looks for
@@ -516,6 +541,10 @@ void CWJEditDoc::OnFileExport() {
             m_nExportWJ2CalcEnvCubeMap = static_cast<std::uint8_t>(options.m_nCalcEnvCubeMaps);
             m_nExportWJ2CalcImposters = static_cast<std::uint8_t>(options.m_nCalcImposters);
             SaveSettings();
+            if (const std::string why = WhyExportCannotWrite(path); !why.empty()) {
+                TellExportFailure(path, why);
+                return;
+            }
             bool computed = false;
             if (options.m_nCalcNormals != 0) {
                 g_calls.updateNormals(*world, 1);

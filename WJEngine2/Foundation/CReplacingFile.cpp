@@ -257,6 +257,13 @@ CReplacingFileSet::~CReplacingFileSet() {
 
 CReplacingFileSet* CReplacingFileSet::Open() { return t_openSet; }
 
+void CReplacingFileSet::Release() {
+    if (m_outer != nullptr) return;
+    Abandon();
+    replacing::UnlockFolder(m_lock);
+    m_lock = -1;
+}
+
 void CReplacingFileSet::Add(const char* temporary, const char* target) {
     m_entries.push_back({temporary, target, std::string(), false});
 }

@@ -70,8 +70,9 @@ public:
     // full disk ("No space left on device").
     static void FailCopiesForTesting(bool on);
     // For tests: how long an open waits for another process's save into the
-    // folder (milliseconds; below 0 the usual wait), and a call made before
-    // each try to lock the folder (null: none).
+    // folder (milliseconds; below 0 as long as that save runs, 0 not at
+    // all), and a call made before each try of a wait for the folder (null:
+    // none).
     static void LockWaitForTesting(int milliseconds, void (*beforeTry)());
     // A file-system step of a save made outside these classes (the backup
     // copy into "Temp"): counted by StopAtStepForTesting.
@@ -125,6 +126,10 @@ public:
     bool Commit();
     // Removes the temporaries now; the targets stay as they were.
     void Abandon();
+    // Abandon, and lets the folder go: other programs may save into it and
+    // read it again. What a failed save tells the user is told after it,
+    // so that no box holds the folder while it is up.
+    void Release();
 
     // The first file that could not be written and its error number (0 when
     // no system call failed); kept by the outer set.
@@ -150,7 +155,7 @@ public:
     // cannot be removed from files left whole: logged); false (logged, and
     // in `why`, when given, words for the user's box) when they may be a
     // mix and must not be read. Another process saving into the folder is
-    // waited for a few seconds; past that the open is refused.
+    // waited for as long as it saves, in the progress window.
     static bool CompleteInterrupted(const std::string& folder, const std::string& name, std::string* why);
     // When no record of the world `name` is in `folder`: removes every
     // leftover of a save that died before its record (temporaries, kept
@@ -168,6 +173,8 @@ public:
     // known to be whole, without changing anything: a record of its stopped
     // save is there, or another process is saving into the folder.
     static bool SaveWaits(const std::string& folder, const std::string& name);
+    // True while another process saves into `folder` (holds its lock).
+    static bool OtherProcessSaves(const std::string& folder);
 
 private:
     friend class CReplacingFile;

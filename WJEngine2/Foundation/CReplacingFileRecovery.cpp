@@ -24,6 +24,7 @@
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ReplacingFileRecord.h"
+#include "WJEngine2/Foundation/ShellServices.h"
 
 namespace replacing {
 
@@ -127,12 +128,16 @@ void SyncFolder(const std::string& folder) {
     ::close(descriptor);
 }
 
-int LockFolder(const std::string& folder, bool wait) {
+namespace {
+
+// The folder's lock if no other process holds it; else -1 with errno set
+// (EWOULDBLOCK while another holds it).
+int TryLockFolder(const std::string& folder) {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return -1;
     int result;
     do {
-        result = ::flock(descriptor, LOCK_EX | (wait ? 0 : LOCK_NB));
+        result = ::flock(descriptor, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         const int error = errno;
@@ -143,16 +148,47 @@ int LockFolder(const std::string& folder, bool wait) {
     return descriptor;
 }
 
-int LockFolderWithin(const std::string& folder) {
-    // A save takes about a second; a few are waited for.
-    const int limit = g_lockWait >= 0 ? g_lockWait : 5000;
-    constexpr int kPause = 20;
-    for (int waited = 0;; waited += kPause) {
-        if (g_beforeLockTry != nullptr) g_beforeLockTry();
-        const int lock = LockFolder(folder, false);
-        if (lock >= 0 || errno != EWOULDBLOCK || waited >= limit) return lock;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPause));
+// Waits for the folder's lock while another process holds it. That lock
+// is the other process's flock on the folder, which the system lets go
+// when that process ends, however it ends (killed too): the wait lasts as
+// long as the other save runs, whatever the size of its world, and no
+// longer. Meanwhile the progress window says what the wait is for and
+// keeps painting. `limit` (milliseconds, below 0 none) bounds it for tests.
+int WaitForFolder(const std::string& folder, int limit) {
+    int lock = -1;
+    int error = 0;
+    {
+        const std::string text = "Waiting: another program is saving into \"" + folder + "\"";
+        LogLine(text.c_str());
+        const CProgressWait shown(text.c_str());
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            if (g_beforeLockTry != nullptr) g_beforeLockTry();
+            lock = TryLockFolder(folder);
+            error = errno;
+            if (lock >= 0 || error != EWOULDBLOCK) break;
+            if (limit >= 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limit)) break;
+            // Nothing for the display: the other save is given a moment.
+            if (PumpWaitingMessage() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
+    errno = error;
+    return lock;
+}
+
+}  // namespace
+
+int LockFolder(const std::string& folder, bool wait) {
+    const int lock = TryLockFolder(folder);
+    if (lock >= 0 || !wait || errno != EWOULDBLOCK) return lock;
+    return WaitForFolder(folder, -1);
+}
+
+int LockFolderWithin(const std::string& folder) {
+    if (g_beforeLockTry != nullptr) g_beforeLockTry();
+    const int lock = TryLockFolder(folder);
+    if (lock >= 0 || errno != EWOULDBLOCK || g_lockWait == 0) return lock;
+    return WaitForFolder(folder, g_lockWait);
 }
 
 void UnlockFolder(int lock) {
@@ -1003,7 +1039,11 @@ bool CReplacingFileSet::SaveWaits(const std::string& folder, const std::string& 
     const std::string home = folder.empty() ? std::string(".") : folder;
     struct stat info;
     if (::lstat(replacing::JoinPath(home, replacing::RecordName(name)).c_str(), &info) == 0) return true;
-    const int lock = replacing::LockFolder(home, false);
+    return OtherProcessSaves(home);
+}
+
+bool CReplacingFileSet::OtherProcessSaves(const std::string& folder) {
+    const int lock = replacing::LockFolder(folder.empty() ? std::string(".") : folder, false);
     if (lock < 0) return errno == EWOULDBLOCK;
     replacing::UnlockFolder(lock);
     return false;

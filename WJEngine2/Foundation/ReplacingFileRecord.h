@@ -71,11 +71,13 @@ bool Sync(int descriptor);
 // Makes the names in the folder durable (a counted step).
 void SyncFolder(const std::string& folder);
 // An exclusive lock on the folder between processes that save into it;
-// waits for it, or with `wait` false gives -1 and errno EWOULDBLOCK while
-// another holds it. -1 also where the folder cannot be locked.
+// waits for it as long as another process holds it (its lock goes with
+// that process), the progress window saying so meanwhile, or with `wait`
+// false gives -1 and errno EWOULDBLOCK while another holds it. -1 also
+// where the folder cannot be locked.
 int LockFolder(const std::string& folder, bool wait);
-// The same, waiting a few seconds at most (a save takes about one) for
-// another process's save; -1 with errno EWOULDBLOCK when that was not enough.
+// The same, waiting, for an open; a test may bound the wait
+// (CReplacingFile::LockWaitForTesting): past it -1 and errno EWOULDBLOCK.
 int LockFolderWithin(const std::string& folder);
 void UnlockFolder(int lock);
 

@@ -4,6 +4,10 @@
 
 namespace {
 ShellServices g_services{};
+// What the engine last asked of the progress window, for a wait that puts
+// it back.
+bool g_progressShown = false;
+std::string g_progressText;
 }
 
 void InstallShellServices(const ShellServices* services) {
@@ -11,10 +15,14 @@ void InstallShellServices(const ShellServices* services) {
 }
 
 void ShowProgress(int show) {
+    g_progressShown = show != 0;
+    // Shown, the window says the usual words until it is told others.
+    if (g_progressShown) g_progressText = "Progress, please wait...";
     if (g_services.ShowProgress != nullptr) g_services.ShowProgress(show);
 }
 
 void SetProgressText(const char* text) {
+    if (text != nullptr) g_progressText = text;
     if (g_services.SetProgressText != nullptr) g_services.SetProgressText(text);
 }
 
@@ -32,4 +40,17 @@ int ShellMessageBox(const char* text, const char* caption, unsigned type) {
 
 void RedrawDocument() {
     if (g_services.RedrawDocument != nullptr) g_services.RedrawDocument();
+}
+
+CProgressWait::CProgressWait(const char* text) : m_wasShown(g_progressShown), m_text(g_progressText) {
+    ShowProgress(1);
+    SetProgressText(text);
+}
+
+CProgressWait::~CProgressWait() {
+    if (m_wasShown) {
+        SetProgressText(m_text.c_str());
+    } else {
+        ShowProgress(0);
+    }
 }

@@ -12,6 +12,8 @@
 // operation is over.
 #pragma once
 
+#include <string>
+
 struct ShellServices {
     void (*ShowProgress)(int show);
     void (*SetProgressText)(const char* text);
@@ -36,3 +38,20 @@ int PumpWaitingMessage();
 // type and result use the win32 MB_ and ID values.
 int ShellMessageBox(const char* text, const char* caption, unsigned type);
 void RedrawDocument();
+
+// The progress window with `text` for as long as the caller waits on
+// something outside the program (another program's save): shown at once,
+// and on its end what was up before is put back (the window hidden, or the
+// text it showed), so that an operation that was showing its progress goes
+// on showing it.
+class CProgressWait {
+public:
+    explicit CProgressWait(const char* text);
+    ~CProgressWait();
+    CProgressWait(const CProgressWait&) = delete;
+    CProgressWait& operator=(const CProgressWait&) = delete;
+
+private:
+    bool m_wasShown;
+    std::string m_text;
+};

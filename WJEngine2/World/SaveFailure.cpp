@@ -39,7 +39,7 @@ void ShowSaveRefusal(const std::string& path, const std::string& reason) {
 
 void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath) {
     if (!set.IsOutermost()) return;
-    set.Abandon();
+    set.Release();
     const bool noted = set.Failed() && !set.FailedPath().empty();
     const std::string path = noted ? set.FailedPath() : fallbackPath;
     const int error = noted ? set.FailedError() : 0;

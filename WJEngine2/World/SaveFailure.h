@@ -36,9 +36,10 @@ std::string TexturePacksSaveRefusal(const CWorld& world, const std::string& fold
 std::string ProjectSaveRefusal(const CWorld& world);
 
 // The failure noted by the set, logged and shown in a box (OK only); the
-// set's temporaries are removed first, so that the disk holds nothing of the
-// failed save while the box is up. Only the outer set's owner tells: a set
-// that joined another one shows nothing.
+// set's temporaries are removed and its folder let go first, so that the
+// disk holds nothing of the failed save while the box is up, and another
+// program's open or save of the world does not wait on the box. Only the
+// outer set's owner tells: a set that joined another one shows nothing.
 void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath);
 
 // Before the world project `name` in `folder` is read or saved: a save of
@@ -46,10 +47,10 @@ void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath);
 // the record of that file is obeyed), and what a save stopped earlier left
 // there, in `others` (the world's folders below it) and in the start-up
 // folder's "Temp" (copies no running editor is writing) is removed; all
-// logged. False when the stopped save can be neither completed nor taken
-// back, or another program is saving there past a few seconds (logged, and
-// in `why`, when given, the reason in words for the user's box): its files
-// may be a mix.
+// logged. Another program saving there is waited for, in the progress
+// window, as long as it saves. False when the stopped save can be neither
+// completed nor taken back (logged, and in `why`, when given, the reason in
+// words for the user's box): its files may be a mix.
 bool FinishInterruptedSaves(const std::string& folder, const std::string& name,
                             const std::vector<std::string>& others, std::string* why = nullptr);
 // The first half of it, for an open that learns the world's folders only

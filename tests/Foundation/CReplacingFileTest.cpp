@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +19,8 @@
 
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ReplacingFileRecord.h"
+#include "WJEngine2/Foundation/ShellServices.h"
+#include "tests/support/FakeShell.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -141,7 +145,7 @@ void EndTheSaveAtTheSecondTry() {
 // A save under way in another process holds the folder's lock: an open
 // waits for it, and reads nothing until it has ended. A save that ends while
 // the open waits leaves its files whole for the open; one that goes on past
-// the wait refuses the open, which says why and touches nothing.
+// a wait cut short refuses the open, which says why and touches nothing.
 TEST(ReplacingFileTest, AnOpenWaitsForASaveUnderWayInAnotherProcess) {
     const struct {
         const char* name;
@@ -196,6 +200,112 @@ TEST(ReplacingFileTest, AnOpenWaitsForASaveUnderWayInAnotherProcess) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
             EXPECT_EQ(Disk(dir), saved);
         }
+        for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);
+    }
+}
+
+// A save under way in another process, however long it runs, is waited
+// for by an open as long as it holds the folder: the lock goes with the
+// saving process, also when it is killed. From the wait's first moment to
+// its last the progress window is up and says what the open waits for;
+// after it, what was up before is up again. The save ends (or is killed)
+// at a pump of the wait: early, or past the five seconds a large world's
+// save may take. A save into the folder waits for it alike.
+TEST(ReplacingFileTest, AnOpenWaitsAsLongAsAnotherProcessSavesInAWindowThatSaysSo) {
+    enum class EEnd { kEnds, kKilled, kRunsLong };
+    const struct {
+        const char* name;
+        EEnd end;
+        bool progressUp;  // the open runs inside an operation showing its progress
+        bool saved;       // the other save's files are in place after
+        bool saves;       // a save of another world into the folder waits, not an open
+    } cases[] = {
+        {"the save ends", EEnd::kEnds, false, true, false},
+        {"the saver is killed", EEnd::kKilled, false, false, false},
+        {"the save ends while a progress window was up", EEnd::kEnds, true, true, false},
+        {"the save runs past five seconds", EEnd::kRunsLong, false, true, false},
+        {"a save waits for the save", EEnd::kEnds, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        int toChild[2];
+        int toParent[2];
+        ASSERT_EQ(::pipe(toChild), 0);
+        ASSERT_EQ(::pipe(toParent), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CReplacingFileSet set(dir.Path().c_str(), "w");
+            for (const char* name : {"a", "b"}) {
+                CReplacingFile file(dir.File(name).c_str());
+                std::fputs(name, file.File());
+                if (!file.Commit()) ::_exit(2);
+            }
+            char go = 0;
+            if (::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
+            ::_exit(set.Commit() ? 0 : 4);
+        }
+        char written = 0;
+        ASSERT_EQ(::read(toParent[0], &written, 1), 1);
+
+        FakeShell shell;
+        if (c.progressUp) {
+            ShowProgress(1);
+            SetProgressText("Saving the world");
+        }
+        const std::string waiting = "text:Waiting: another program is saving into \"" + dir.Path() + "\"";
+        const auto start = std::chrono::steady_clock::now();
+        int pumps = 0;
+        int unshown = 0;  // pumps at which the window was not up saying so
+        bool ended = false;
+        shell.onPump = [&] {
+            ++pumps;
+            const std::vector<std::string> shows = shell.Entries("show");
+            const std::vector<std::string> texts = shell.Entries("text:");
+            if (shows.empty() || shows.back() != "show1" || texts.empty() || texts.back() != waiting) ++unshown;
+            const bool due = c.end == EEnd::kRunsLong
+                                 ? std::chrono::steady_clock::now() - start > std::chrono::milliseconds(5500)
+                                 : pumps == 3;
+            if (ended || !due) return;
+            ended = true;
+            if (c.end == EEnd::kKilled) {
+                ::kill(child, SIGKILL);
+            } else {
+                ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+        };
+        if (c.saves) {
+            CReplacingFileSet set(dir.Path().c_str(), "v");
+            CReplacingFile file(dir.File("c").c_str());
+            std::fputs("c", file.File());
+            EXPECT_TRUE(file.Commit());
+            EXPECT_TRUE(set.Commit());
+        } else {
+            std::string why;
+            EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w", {}, &why)) << why;
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_GE(pumps, 3);
+        EXPECT_EQ(unshown, 0);
+        const std::vector<std::string> log = shell.Log();
+        // Shown before the first pump, saying what it waits for.
+        const auto shown = std::find(log.begin(), log.end(), waiting);
+        ASSERT_NE(shown, log.end());
+        EXPECT_LT(shown - log.begin(), std::find(log.begin(), log.end(), "pump") - log.begin());
+        if (c.progressUp) {
+            EXPECT_EQ(shell.Entries("text:").back(), "text:Saving the world");
+            EXPECT_EQ(shell.Entries("show").back(), "show1");
+            ShowProgress(0);
+        } else {
+            EXPECT_EQ(shell.Entries("show").back(), "show0");
+        }
+        std::map<std::string, std::string> saved = {{"a", "a"}, {"b", "b"}};
+        if (c.saves) saved["c"] = "c";
+        const std::map<std::string, std::string> none;
+        EXPECT_EQ(Disk(dir), c.saved ? saved : none);
         for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);
     }
 }

@@ -13,6 +13,8 @@
 #include "platform/win32/InputCodes.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
+#include "WJEdit2/Dialogs/CDlgProgress.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "platform/ui/BitmapButton.h"
 #include "WJEdit2/Shell/CMainFrame.h"
@@ -117,6 +119,23 @@ std::string SavingError(const std::string& path, const std::string& reason) {
 }
 std::string SystemReason(int error) { return std::string(std::strerror(error)) + "."; }
 const std::string kReasonInLog = "The reason is in wjedit2.log.";
+
+// Another program's save as an open waits for it: the folder's lock held
+// here, let go at the open's sixth try for it; at each try before, whether
+// the progress window was up, painted, saying what the open waits for.
+int g_heldFolder = -1;
+int g_lockTries = 0;
+std::string g_waitingTitle;
+int g_waitsUnshown = 0;
+void LookAtTheWaitAndEndTheSaveAtTheSixthTry() {
+    if (++g_lockTries < 2 || g_heldFolder < 0) return;  // the first try shows nothing
+    const bool shown = g_pProgressWnd != nullptr && g_pProgressWnd->IsShown() && g_pProgressWnd->IsPainted() &&
+                       g_pProgressWnd->GetTitle().utf8_string() == g_waitingTitle;
+    if (!shown) ++g_waitsUnshown;
+    if (g_lockTries < 6) return;
+    ::close(g_heldFolder);
+    g_heldFolder = -1;
+}
 
 class FileCommandsTest : public FakeDriverFrameTest {
 protected:
@@ -579,10 +598,45 @@ TEST_F(FileCommandsTest, AFileReadAheadOpensAsItsPathDoesAndOnlyOnce) {
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
+// While another program saves into a world's folder, every way of opening
+// the world waits for that save, as long as it runs, in the progress window
+// saying so (up and painted from the wait's first moment to its last), then
+// opens the world as that save left it, and the window goes.
+TEST_F(FileCommandsTest, AnOpenWaitsForAnotherProgramsSaveInAPaintedWindowSayingSo) {
+    const std::string object = WriteObjectFile("busy.wjo", 2);
+    const std::string project = WriteProject();
+    g_waitingTitle = "Waiting: another program is saving into \"" + m_files.Path() + "\"";
+    CReplacingFile::LockWaitForTesting(-1, LookAtTheWaitAndEndTheSaveAtTheSixthTry);
+    for (const std::string& path : {object, project}) {
+        for (const SOpening& way : WaysOfOpening(path)) {
+            SCOPED_TRACE(path + " by " + way.name);
+            g_heldFolder = ::open(m_files.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(g_heldFolder, 0);
+            ASSERT_EQ(::flock(g_heldFolder, LOCK_EX), 0);
+            g_lockTries = 0;
+            g_waitsUnshown = 0;
+            m_manager->CloseDocuments(true);
+            m_boxes.Clear();
+            way.open();
+            EXPECT_EQ(g_heldFolder, -1) << "the open did not wait";
+            if (g_heldFolder >= 0) ::close(g_heldFolder);
+            g_heldFolder = -1;
+            EXPECT_GE(g_lockTries, 6);
+            EXPECT_EQ(g_waitsUnshown, 0);
+            EXPECT_TRUE(m_boxes.Boxes().empty());
+            const auto docs = m_manager->GetDocumentsVector();
+            EXPECT_TRUE(std::any_of(docs.begin(), docs.end(),
+                                    [&](wxDocument* doc) { return doc->GetFilename().utf8_string() == path; }));
+            EXPECT_FALSE(g_pProgressWnd->IsShown());
+        }
+    }
+    CReplacingFile::LockWaitForTesting(-1, nullptr);
+}
+
 // While another program saves into a world's folder (holding the folder's
-// lock, as a running save does), no way of opening reads the world: after a
-// bounded wait the box says another program is saving there and no window
-// shows the world. Once that save has ended, the world opens.
+// lock, as a running save does), no way of opening reads the world: with
+// the wait cut short, the box says another program is saving there and no
+// window shows the world. Once that save has ended, the world opens.
 TEST_F(FileCommandsTest, NoOpenReadsAWorldWhileAnotherProgramSavesThere) {
     const std::string object = WriteObjectFile("busy.wjo", 2);
     const std::string project = WriteProject();
@@ -1318,6 +1372,45 @@ TEST_F(FileCommandsTest, AFailedExportSaysWhichFileAndWhyOnce) {
                                                "\nThe files on disk are as they were before this export.");
         EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
     }
+    EXPECT_FALSE(std::filesystem::exists(File("missing")));
+}
+
+// A track export told to write where no file can be made (its folder
+// missing, a file in the folder's place) says so at once: none of the
+// chosen computations runs and the world is as it was; the switches are
+// kept.
+TEST_F(FileCommandsTest, AnExportThatCannotWriteWhereItWasToldSaysSoBeforeAnyComputation) {
+    CWJEditDoc::SetWorldCalls(&kRecorders);
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_TRUE(m_files.Write("plain", "a file"));
+    const struct {
+        const char* typed;
+        int error;
+    } rows[] = {{"missing/x.trk", ENOENT}, {"plain/x.trk", ENOTDIR}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        g_calls.clear();
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        m_doc->m_nExportWJ2CalcImposters = 0;
+        Choose(File(row.typed));
+        m_driver.RunInNextModal([](wxDialog& shown) {
+            g_calls.push_back("options");
+            SetExportSwitches(shown, true);
+            Press(shown, wxID_OK);
+        });
+        Command(ID_FILE_EXPORT);
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        EXPECT_EQ(g_calls, (Log{"options"}));
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text, "There was an error, on exporting file \"" + File(row.typed) + "\":\n" +
+                                               SystemReason(row.error) +
+                                               "\nThe files on disk are as they were before this export.");
+        EXPECT_FALSE(m_doc->IsModified());
+        EXPECT_EQ(m_doc->m_nExportWJ2CalcImposters, 1);
+        EXPECT_EQ(Stored("ExportWJ2CalcImposters"), "1");
+    }
+    EXPECT_EQ(TempDir::Read(File("plain")), "a file");
     EXPECT_FALSE(std::filesystem::exists(File("missing")));
 }
 

@@ -368,6 +368,53 @@ TEST_F(ProjectStreamingTest, AnUnwritableBlockKeepsItsObjects) {
     EXPECT_EQ(m_world.GetWJObjectNum(), 3);
 }
 
+// A save that fails lets its world's folder go before it tells why: while
+// its box is up another program may open that world or save into the
+// folder (no one holds the folder's lock), whichever save failed: the
+// project's, a block's as it is unloaded, a single object file's.
+TEST_F(ProjectStreamingTest, AFailedSaveLetsTheFolderGoBeforeItsBoxIsUp) {
+    WriteProject({1, 1});
+    ASSERT_EQ(Open(m_world), 1);
+    // Block 1's file cannot be written: a folder stands in its place.
+    std::filesystem::remove(m_dir.File("Blocks/b.wjo"));
+    std::filesystem::create_directories(m_dir.File("Blocks/b.wjo/inside"));
+    const auto folderFree = [](const std::string& folder) {
+        const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool free = descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+        if (descriptor >= 0) ::close(descriptor);
+        return free;
+    };
+    const std::string failed = "There was an error, on saving file \"" + m_dir.File("Blocks/b.wjo") + "\":\n" +
+                               std::strerror(EISDIR) + ".\nThe files on disk are as they were before this save.";
+    const struct {
+        const char* name;
+        std::function<int()> save;
+        std::string folder;  // the one the save holds
+        std::string told;
+    } saves[] = {
+        {"the project's save", [&] { return m_world.SaveProject(); }, m_dir.Path(), failed},
+        {"the block's unload",
+         [&] {
+             m_world.project->SetWJOLoadFlag(1, 0);
+             return m_world.ManageLoadedBlocks();
+         },
+         m_dir.Path(), failed},
+        {"a single file's save", [&] { return m_world.SaveWJOFile(m_dir.File("Blocks/b.wjo").c_str()); },
+         m_dir.File("Blocks"), failed},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        m_shell.Clear();
+        std::vector<bool> freeWhileTold;
+        m_shell.onBox = [&] { freeWhileTold.push_back(folderFree(save.folder)); };
+        EXPECT_EQ(save.save(), 0);
+        EXPECT_EQ(freeWhileTold, std::vector<bool>{true});
+        EXPECT_EQ(m_shell.Entries("box:"), std::vector<std::string>{"box:" + save.told});
+        EXPECT_TRUE(folderFree(save.folder));
+        m_shell.onBox = nullptr;
+    }
+}
+
 TEST_F(ProjectStreamingTest, BlockPathsLeavingTheFolderTouchNothing) {
     std::filesystem::create_directories(m_dir.File("inner"));
     ASSERT_TRUE(m_dir.Write("x.wjo", "outside"));
