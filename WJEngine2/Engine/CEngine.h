@@ -2077,6 +2077,10 @@ private:
     // The world's project when the block outlines are drawn in a view of
     // that type, else null.
     CWorldProject* BlockProjectToDraw(int viewType) const;
+    // Per block of the project: 1 when the world holds objects of that block
+    // and every one is hidden. Such a block is hidden with them: its outline
+    // and labels are drawn in no view.
+    std::vector<std::uint8_t> HiddenBlocks(const CWorldProject& project) const;
     // DrawSceneCameras and DrawSceneCameras2D in the current camera's view.
     void DrawSceneCamerasInView();
     void DrawSceneCameraSphere(const CSceneCamera& camera);

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "WJEngine2/Curves/CAIPathPoint.h"
 #include "WJEngine2/Curves/CLine.h"
@@ -109,7 +110,9 @@ void CEngine::DrawBlockLabels() {
     if (viewType != CCamera::kPerspective && viewType != CCamera::kTop) return;
     CWorldProject* project = world->project;
     char text[kTextSize];
+    const std::vector<std::uint8_t> hidden = HiddenBlocks(*project);
     for (int i = 0; i < project->GetWJONum(); ++i) {
+        if (hidden[static_cast<std::size_t>(i)] != 0) continue;
         if (project->GetWJOLoadFlag(i) != 0 && renderBlockContourAlways == 0) continue;
         const SBlockBounds* bounds = project->GetWJOBounds(i);
         if (bounds == nullptr) continue;

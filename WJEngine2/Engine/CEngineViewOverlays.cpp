@@ -3,8 +3,10 @@
 // blocks, the sprites of the lights and the symbols of the scene cameras.
 #include "WJEngine2/Engine/CEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CSceneCamera.h"
@@ -12,6 +14,7 @@
 #include "WJEngine2/Engine/EngineLineSupport.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/ColorConstants.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "render-driver/DriverTable.h"
@@ -169,6 +172,22 @@ CWorldProject* CEngine::BlockProjectToDraw(int viewType) const {
     return world->project;
 }
 
+std::vector<std::uint8_t> CEngine::HiddenBlocks(const CWorldProject& project) const {
+    const int count = project.GetWJONum();
+    // 0 no object seen, 1 only hidden ones, 2 a shown one.
+    std::vector<std::uint8_t> seen(count > 0 ? static_cast<std::size_t>(count) : 0u, 0);
+    if (world != nullptr) {
+        for (const CWJObject* object = world->GetWJObjectList(); object != nullptr; object = object->GetNextWJObject()) {
+            const int block = object->m_blockNumber;
+            if (block < 0 || block >= count) continue;
+            std::uint8_t& state = seen[static_cast<std::size_t>(block)];
+            state = object->m_hidden != 0 ? std::max<std::uint8_t>(state, 1) : 2;
+        }
+    }
+    for (std::uint8_t& state : seen) state = state == 1 ? 1 : 0;
+    return seen;
+}
+
 void CEngine::DrawBlockOutlines3D() {
     CWorldProject* project = BlockProjectToDraw(CCamera::kPerspective);
     if (project == nullptr) return;
@@ -188,9 +207,10 @@ void CEngine::DrawBlockOutlines3D() {
     std::uint8_t outline[3];
     ToRgb(kBlockOutlineColour, outline);
     if (d.BeginDraw3D != nullptr) d.BeginDraw3D(outline, kOutlineSize);
+    const std::vector<std::uint8_t> hidden = HiddenBlocks(*project);
     for (int i = 0; i < count; ++i) {
         const SBlockBounds* bounds = project->GetWJOBounds(i);
-        if (bounds == nullptr) continue;
+        if (bounds == nullptr || hidden[static_cast<std::size_t>(i)] != 0) continue;
         if (project->GetWJOLoadFlag(i) != 0 && renderBlockContourAlways == 0) continue;
         if (!inRange(*bounds)) continue;
         for (int c = 0; c < 4; ++c) {
@@ -225,9 +245,10 @@ void CEngine::DrawBlockOutlines2D() {
     std::uint8_t outline[3];
     ToRgb(kBlockOutlineColour, outline);
     if (d.BeginDraw3D != nullptr) d.BeginDraw3D(outline, kOutlineSize);
+    const std::vector<std::uint8_t> hidden = HiddenBlocks(*project);
     for (int i = 0; i < count; ++i) {
         const SBlockBounds* bounds = project->GetWJOBounds(i);
-        if (bounds == nullptr) continue;
+        if (bounds == nullptr || hidden[static_cast<std::size_t>(i)] != 0) continue;
         if (project->GetWJOLoadFlag(i) != 0 && renderBlockContourAlways == 0) continue;
         float xyz[12];
         project2D(*bounds, xyz);

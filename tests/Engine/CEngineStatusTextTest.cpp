@@ -10,6 +10,7 @@
 #include "WJEngine2/Objects/CJoinVertexSet.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectJoinVertexSet.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
@@ -126,7 +127,7 @@ TEST(CEngineStatusText, BlockLabels) {
     struct Row {
         const char* name;
         bool perspective;
-        std::uint8_t loaded;
+        std::uint8_t loaded;  // 2: loaded, with its one object hidden
         std::uint8_t contourAlways;
         float cameraX;  // perspective: the camera's x (range test)
         std::vector<std::string> labels;
@@ -139,6 +140,7 @@ TEST(CEngineStatusText, BlockLabels) {
         {"unloaded, top", false, 0, 0, 0, top},
         {"loaded with contours always, top", false, 1, 1, 0, top},
         {"loaded, top", false, 1, 0, 0, {}},
+        {"loaded with contours always, its one object hidden, top", false, 2, 1, 0, {}},
         {"perspective, edges outside the viewport", true, 0, 0, 0, {"400 300 5 blocks/a.wjo"}},
         {"perspective, out of range", true, 0, 0, 5000, {}},
     };
@@ -148,7 +150,17 @@ TEST(CEngineStatusText, BlockLabels) {
         s.engine.renderBlockContourAlways = row.contourAlways;
         s.World().project = new CWorldProject;
         ASSERT_EQ(s.World().project->AddWJO("blocks/a.wjo", 1), 1);
-        s.World().project->SetWJOLoadFlag(0, row.loaded);
+        s.World().project->SetWJOLoadFlag(0, row.loaded != 0 ? 1 : 0);
+        if (row.loaded == 2) {
+            // Its one object, hidden as Edit > Hide Selected hides.
+            CWJObject* object = s.World().CreateNewWJObject();
+            ASSERT_NE(object, nullptr);
+            object->m_blockNumber = 0;
+            object->m_selectedOwn = 1;
+            object->UpdateSelectionFlag();
+            s.World().CalcWJObjectNum();
+            s.World().HideSelected();
+        }
         SBlockBounds* bounds = s.World().project->GetWJOBounds(0);
         ASSERT_NE(bounds, nullptr);
         if (row.perspective) {

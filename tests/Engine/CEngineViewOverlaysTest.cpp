@@ -11,6 +11,7 @@
 #include "WJEngine2/Curves/CSceneCamera.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/MathConstants.h"
+#include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
@@ -200,6 +201,43 @@ TEST(CEngineViewOverlays, BlockOutlinesInThePerspectiveViewWithTheRangeTest) {
         "DrawLine3DCurrentColour(80, 0, 70, 80, 0, 30)",
     };
     EXPECT_EQ(f.Dumps(), expected);
+}
+
+// A loaded block all of whose objects are hidden (Edit > Hide Selected) is
+// hidden with them: no outline in the Top or the perspective view. One shown
+// object keeps it; a block with no object in the world (unloaded) stays.
+TEST(CEngineViewOverlays, ABlockWhoseObjectsAreAllHiddenIsNotOutlined) {
+    struct Row {
+        const char* name;
+        int hidden;  // how many of the loaded block's two objects
+        std::size_t topLines, perspectiveLines;
+    } rows[] = {{"both shown", 0, 8, 8}, {"one hidden", 1, 8, 8}, {"both hidden", 2, 4, 4}};
+    for (const Row& row : rows) {
+        OverlayEngine f;
+        CWorldProject* project = f.engine.world->CreateNewWorldProject();
+        ASSERT_NE(project, nullptr);
+        AddBlock(project, "loaded.wjo", 0, 0, 10, 1);
+        AddBlock(project, "unloaded.wjo", 100, 50, 20, 0);
+        for (int k = 0; k < 2; ++k) {
+            CWJObject* object = f.engine.world->CreateNewWJObject();
+            ASSERT_NE(object, nullptr);
+            object->m_blockNumber = 0;
+            object->m_selectedOwn = k < row.hidden ? 1 : 0;
+            object->UpdateSelectionFlag();
+        }
+        f.engine.world->CalcWJObjectNum();
+        f.engine.world->HideSelected();
+        f.engine.renderBlockContourAlways = 1;
+        CCamera top = TopCamera();
+        f.engine.currentCamera = &top;
+        f.engine.DrawBlockOutlines2D();
+        EXPECT_EQ(f.fake.CallsOf(&DriverTable::DrawLine2DCurrentColour).size(), row.topLines) << row.name;
+        f.fake.ClearCalls();
+        CCamera perspective = LookingAlongZWithin1000();
+        f.engine.currentCamera = &perspective;
+        f.engine.DrawBlockOutlines3D();
+        EXPECT_EQ(f.fake.CallsOf(&DriverTable::DrawLine3DCurrentColour).size(), row.perspectiveLines) << row.name;
+    }
 }
 
 TEST(CEngineViewOverlays, NoBlockOutlinesWithoutProjectOptionOrTheRightView) {
