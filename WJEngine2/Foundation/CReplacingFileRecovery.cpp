@@ -957,12 +957,15 @@ public:
         std::string World() const {
             return replacing::JoinPath(folder, WorldName());
         }
-        std::string Path() const { return replacing::JoinPath(folder, name); }
         std::string WorldName() const { return name.substr(0, name.size() - std::strlen(replacing::kRecordSuffix)); }
     };
     struct SNaming {
         const SRecord* record;
-        std::size_t entry;  // 1-based; 0 for a record that cannot be read
+        std::size_t entry;   // 1-based; 0 for a record that cannot be read
+        std::string folder;  // the record's folder as the file's path reaches it
+
+        std::string World() const { return replacing::JoinPath(folder, record->WorldName()); }
+        std::string Path() const { return replacing::JoinPath(folder, record->name); }
     };
 
     // The records that name `path`, and every one that cannot be read (it
@@ -975,10 +978,32 @@ public:
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         struct stat self;
         if (name.empty() || ::realpath(folder.c_str(), real) == nullptr || !Stat(real, &self)) return found;
+        // The folders above the file as its path names them, so that the
+        // user's box names a world by the path the user knows.
+        std::vector<std::string> named;
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
+        for (std::string each = error ? std::string() : absolute.string(); !each.empty();) {
+            if (each.size() > 1 && each.back() == '/') each.pop_back();
+            named.push_back(each);
+            if (each == "/") break;
+            each = replacing::FolderOf(each);
+        }
         for (std::string above = real;; above = replacing::FolderOf(above)) {
+            std::string reached = above;
+            struct stat here;
+            if (Stat(above, &here)) {
+                for (const std::string& each : named) {
+                    struct stat info;
+                    if (Stat(each, &info) && info.st_dev == here.st_dev && info.st_ino == here.st_ino) {
+                        reached = each;
+                        break;
+                    }
+                }
+            }
             for (const SRecord& record : Load(above)) {
                 if (!record.usable) {
-                    found.push_back({&record, 0});
+                    found.push_back({&record, 0, reached});
                     continue;
                 }
                 for (std::size_t i = 0; i < record.entries.size(); ++i) {
@@ -989,7 +1014,7 @@ public:
                         cut == std::string::npos ? above : replacing::JoinPath(above, relative.substr(0, cut));
                     struct stat info;
                     if (Stat(where, &info) && info.st_dev == self.st_dev && info.st_ino == self.st_ino) {
-                        found.push_back({&record, i + 1});
+                        found.push_back({&record, i + 1, reached});
                         break;
                     }
                 }
@@ -1137,10 +1162,10 @@ bool CReplacingFileSet::CompleteSavesNaming(const std::string& path, std::string
         // whole (a save renames each file into place whole): it is read,
         // and no save writes over it (NamedByWaitingSave).
         if (naming.entry == 0) continue;
-        const std::string world = naming.record->World();
-        if (world == self) continue;  // the file's own save: its open completes it
+        if (naming.record->World() == self) continue;  // the file's own save: its open completes it
+        const std::string world = naming.World();
         std::string reason;
-        if (CompleteInterrupted(naming.record->folder, naming.record->WorldName(), &reason)) {
+        if (CompleteInterrupted(naming.folder, naming.record->WorldName(), &reason)) {
             continue;
         }
         LogError("Error: " + Quoted(path) + " is not read or written: it is a file of the save of " + Quoted(world) +
@@ -1158,7 +1183,7 @@ std::string CReplacingFileSet::WaitingSaveNaming(const std::string& path) {
     CRecordsNaming records;
     const std::string self = RealFile(path);
     for (const CRecordsNaming::SNaming& naming : records.Naming(path)) {
-        if (naming.entry != 0 && naming.record->World() != self) return naming.record->World();
+        if (naming.entry != 0 && naming.record->World() != self) return naming.World();
     }
     return std::string();
 }
@@ -1169,21 +1194,22 @@ bool replacing::NamedByWaitingSave(const std::vector<std::string>& targets, std:
         const std::vector<CRecordsNaming::SNaming> naming = records.Naming(each);
         if (naming.empty()) continue;
         const CRecordsNaming::SRecord& record = *naming.front().record;
-        const std::string world = record.World();
+        const std::string world = naming.front().World();
+        const std::string path = naming.front().Path();
         *target = each;
         if (naming.front().entry != 0) {
             LogError("Error: " + Quoted(each) + " is not written over: entry " +
-                     std::to_string(naming.front().entry) + " of the record " + Quoted(record.Path()) +
+                     std::to_string(naming.front().entry) + " of the record " + Quoted(path) +
                      " of a save that was stopped part way names it");
             *why = Quoted(each) + " is a file of the save of " + Quoted(world) + " that was stopped part way, whose "
-                   "record " + Quoted(record.Path()) + " waits for it to be completed; written over, the file would "
+                   "record " + Quoted(path) + " waits for it to be completed; written over, the file would "
                    "keep that save from ever being completed. Open " + Quoted(world) + ", which completes that "
                    "save, then save again.";
         } else {
-            LogError("Error: " + Quoted(each) + " is not written over: the record " + Quoted(record.Path()) +
+            LogError("Error: " + Quoted(each) + " is not written over: the record " + Quoted(path) +
                      " of a save that was stopped part way, which cannot be used (" + record.why +
                      "), may name it");
-            *why = "The record " + Quoted(record.Path()) + " of the save of " + Quoted(world) + " that was stopped "
+            *why = "The record " + Quoted(path) + " of the save of " + Quoted(world) + " that was stopped "
                    "part way cannot be used (" + record.why + "), and it may name " + Quoted(each) +
                    ", so that file is not written over. Open " + Quoted(world) + " to learn what to do, or move "
                    "the record out of its folder, then save again.";
