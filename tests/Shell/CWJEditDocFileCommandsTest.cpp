@@ -645,7 +645,10 @@ TEST_F(FileCommandsTest, ABlockFileOfAStoppedProjectSaveOpensAsTheProjectWillHol
         SCOPED_TRACE(way.name);
         std::filesystem::copy_file(old, block, std::filesystem::copy_options::overwrite_existing);
         stop();
-        ReopenAnsweringOk(way.open);
+        // No box is answered: one would fail the test.
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        way.open();
         EXPECT_TRUE(m_boxes.Boxes().empty());
         ASSERT_NE(m_frame->GetActiveDocument(), nullptr);
         m_doc = m_frame->GetActiveDocument();
@@ -662,7 +665,8 @@ TEST_F(FileCommandsTest, ABlockFileOfAStoppedProjectSaveOpensAsTheProjectWillHol
     Command(ID_FILE_SAVE);
     EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_FALSE(m_doc->IsModified());
-    ReopenAnsweringOk([&] { OpenFromNewDocument(project); });
+    m_manager->CloseDocuments(true);
+    OpenFromNewDocument(project);
     EXPECT_TRUE(m_boxes.Boxes().empty());
     m_doc = m_frame->GetActiveDocument();
     ASSERT_NE(m_doc, nullptr);
