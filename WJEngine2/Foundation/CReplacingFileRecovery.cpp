@@ -653,10 +653,10 @@ private:
         // The box names what is wrong (the entry and its file, where one
         // is at fault) and the one way out that needs no tool: the record
         // moved aside, the world opens with its files as they are.
+        const std::string world = m_record.substr(0, m_record.size() - std::strlen(replacing::kRecordSuffix));
         m_why = "the record " + Quoted(m_recordName) + " of a save that was stopped cannot be used safely, and "
-                "nothing was changed: " + why + ". To open " + Quoted(m_record.substr(0, m_record.size() - std::strlen(replacing::kRecordSuffix))) +
-                " with its files as they are now (files from before that save may be mixed with files it wrote), "
-                "move " + Quoted(m_record) +
+                "nothing was changed: " + why + ". To open " + Quoted(world) + " with its files as they are now "
+                "(files from before that save may be mixed with files it wrote), move " + Quoted(m_record) +
                 " out of its folder; until the next open removes them, the files whose names hold \"" +
                 replacing::kTemporaryTag + "\" keep what that save wrote (the details are in wjedit2.log)";
         return EOutcome::kRefused;
@@ -954,9 +954,7 @@ public:
         std::vector<replacing::SRecordEntry> entries;
 
         // The file its world is saved as (a project's, or a single file's).
-        std::string World() const {
-            return replacing::JoinPath(folder, WorldName());
-        }
+        std::string World() const { return replacing::JoinPath(folder, WorldName()); }
         std::string WorldName() const { return name.substr(0, name.size() - std::strlen(replacing::kRecordSuffix)); }
     };
     struct SNaming {

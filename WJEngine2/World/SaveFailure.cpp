@@ -44,7 +44,8 @@ void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath) {
     const std::string path = noted ? set.FailedPath() : fallbackPath;
     const int error = noted ? set.FailedError() : 0;
     const std::string reason = noted && !set.FailedReason().empty() ? set.FailedReason() : Reason(error);
-    const std::string line = "Error: saving \"" + path + "\"" + (error != 0 || reason != Reason(0) ? ": " + reason : "");
+    const bool told = error != 0 || (noted && !set.FailedReason().empty());
+    const std::string line = "Error: saving \"" + path + "\"" + (told ? ": " + reason : "");
     LogLine(line.c_str());
     ShellMessageBox(SaveFailureText(path, reason).c_str(), "Error", win32::MB_OK);
 }

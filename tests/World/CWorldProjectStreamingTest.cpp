@@ -22,6 +22,7 @@
 
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ReplacingFileRecord.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CompressFile.h"
@@ -507,6 +508,42 @@ TEST_F(ProjectSaveFailureTest, AnUnloadThatCannotWriteAFileKeepsTheBlockAndItsFi
         ASSERT_EQ(m_shell.Entries("box:").size(), 1u);
         EXPECT_NE(m_shell.Entries("box:")[0].find(m_dir.File(failing) + "\":\n" + std::strerror(ENOSPC)),
                   std::string::npos);
+    }
+}
+
+// A stopped save of a block file saved by itself waits for the block
+// file's next open: neither the project's save nor the block's unload
+// writes over it. Each is refused before any file changes, its box naming
+// the file, whose save waits and what to do; the block stays loaded.
+TEST_F(ProjectSaveFailureTest, NoSaveOfTheProjectWritesOverABlockFileAWaitingRecordNames) {
+    const std::string block = m_dir.File("Blocks/A.wjo");
+    ASSERT_TRUE(m_dir.Write("Blocks/A.wjo.wjsave-Ab12Cd", TempDir::Read(block)));
+    int error = 0;
+    ASSERT_TRUE(replacing::WriteRecord(block + ".wjsave", replacing::kForward,
+                                       {{"A.wjo", "Ab12Cd", replacing::kExistedFlag}}, &error));
+    const std::map<std::string, std::string> before = TempDir::DiskOf(m_dir.Path());
+    const std::string box = "box:There was an error, on saving file \"" + block + "\":\n\"" + block +
+                            "\" is a file of the save of \"" + block + "\" that was stopped part way, whose record \"" +
+                            block + ".wjsave\" waits for it to be completed; written over, the file would keep that "
+                            "save from ever being completed. Open \"" + block + "\", which completes that save, then "
+                            "save again.\nThe files on disk are as they were before this save.";
+    const struct {
+        const char* name;
+        std::function<int()> save;
+    } cases[] = {
+        {"the project's save", [this] { return m_world.SaveProject(); }},
+        {"the block's unload", [this] {
+             Flags(m_world, 0, 1);
+             return m_world.ManageLoadedBlocks();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_shell.Clear();
+        EXPECT_EQ(c.save(), 0);
+        EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), before);
+        EXPECT_EQ(m_shell.Entries("box:"), (std::vector<std::string>{box}));
+        EXPECT_TRUE(m_world.IsBlockLoaded(0));
     }
 }
 
