@@ -130,7 +130,7 @@ std::string RefusedImageLine(const std::string& path, const std::string& reason)
 bool WriteOrTell(const std::string& path, const std::function<bool()>& write) {
     bool written = false;
     std::string file = path;
-    int error = 0;
+    std::string reason = SaveFailureReason(0);
     {
         CReplacingFileSet set;
         written = write() && set.Commit();
@@ -138,11 +138,11 @@ bool WriteOrTell(const std::string& path, const std::function<bool()>& write) {
             set.Abandon();
             if (set.Failed() && !set.FailedPath().empty()) {
                 file = set.FailedPath();
-                error = set.FailedError();
+                reason = !set.FailedReason().empty() ? set.FailedReason() : SaveFailureReason(set.FailedError());
             }
         }
     }
-    if (!written) ui::MessageBox(SaveFailureText(file, error), "Error", win32::MB_OK | win32::MB_ICONERROR);
+    if (!written) ui::MessageBox(SaveFailureText(file, reason), "Error", win32::MB_OK | win32::MB_ICONERROR);
     return written;
 }
 

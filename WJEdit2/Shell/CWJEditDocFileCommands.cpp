@@ -143,7 +143,7 @@ void ExportAndTell(CWorld& world, const std::string& path, int (*exporter)(CWorl
             set.Abandon();
             if (set.Failed() && !set.FailedPath().empty()) {
                 file = set.FailedPath();
-                reason = SaveFailureReason(set.FailedError());
+                reason = !set.FailedReason().empty() ? set.FailedReason() : SaveFailureReason(set.FailedError());
             } else if (world.GetWJObjectList() == nullptr) {
                 reason = "The world has no objects to export.";
             } else {

@@ -81,8 +81,11 @@ void CWJObjectPreviewFileDialog::OnNewFileSelect(const std::string& path) {
     if (path.empty() || !IsFile(path) || m_bPreview == 0 || !EndsWith3(path, "wjo")) return;
     // Its bytes may be a mix of two saves until an open completes the
     // stopped one; the preview changes no file.
-    if (StoppedSaveWaits(path)) {
-        m_strNotice = "A save of this file was stopped part way. Opening the file completes it.";
+    std::string world;
+    if (StoppedSaveWaits(path, &world)) {
+        m_strNotice = world.empty() ? "A save of this file was stopped part way. Opening the file completes it."
+                                    : "A save of \"" + world + "\", which holds this file, was stopped part way. "
+                                      "Opening the file completes it.";
         return;
     }
     m_pWorld = new (std::nothrow) CWorld;

@@ -221,6 +221,10 @@ bool CReplacingFile::Commit() {
         m_done = true;
         return true;
     }
+    // A file a stopped save's record names is not written over (logged).
+    std::string named;
+    std::string why;
+    if (ok && replacing::NamedByWaitingSave({m_path}, &named, &why)) ok = false;
     if (ok) Step();
     if (ok && std::rename(m_temporary, m_path) != 0) {
         SetError(errno);
@@ -276,6 +280,13 @@ void CReplacingFileSet::NoteFailure(const char* path, int error) {
     outer.m_failedError = error;
 }
 
+void CReplacingFileSet::NoteFailure(const char* path, const std::string& reason) {
+    CReplacingFileSet& outer = m_outer != nullptr ? *m_outer : *this;
+    if (outer.m_failed) return;
+    NoteFailure(path, 0);
+    outer.m_failedReason = reason;
+}
+
 void CReplacingFileSet::Abandon() {
     if (m_outer != nullptr) return;
     for (const SEntry& entry : m_entries) {
@@ -329,7 +340,20 @@ bool CReplacingFileSet::Commit() {
         return false;
     };
     std::vector<std::string> folders;
-    for (const SEntry& entry : m_entries) replacing::AddOnce(folders, replacing::FolderOf(entry.target));
+    std::vector<std::string> targets;
+    for (const SEntry& entry : m_entries) {
+        replacing::AddOnce(folders, replacing::FolderOf(entry.target));
+        targets.push_back(entry.target);
+    }
+    // No file a stopped save's record names is written over: that save
+    // could never be completed after.
+    std::string named;
+    std::string why;
+    if (replacing::NamedByWaitingSave(targets, &named, &why)) {
+        NoteFailure(named.c_str(), why);
+        Abandon();
+        return false;
+    }
 
     // A set of several files in a world's folder is recorded there before
     // its first rename, so that it is completed if the process dies among

@@ -134,9 +134,14 @@ public:
     // The first file that could not be written and its error number (0 when
     // no system call failed); kept by the outer set.
     void NoteFailure(const char* path, int error);
+    // The same where the reason is no system error: `reason` in words for
+    // the user's box (whole sentences).
+    void NoteFailure(const char* path, const std::string& reason);
     bool Failed() const { return Outer().m_failed; }
     const std::string& FailedPath() const { return Outer().m_failedPath; }
     int FailedError() const { return Outer().m_failedError; }
+    // The reason noted in words; empty when the error number tells it.
+    const std::string& FailedReason() const { return Outer().m_failedReason; }
 
     // The set files join now; null when none is open.
     static CReplacingFileSet* Open();
@@ -157,6 +162,19 @@ public:
     // mix and must not be read. Another process saving into the folder is
     // waited for as long as it saves, in the progress window.
     static bool CompleteInterrupted(const std::string& folder, const std::string& name, std::string* why);
+    // Before the file `path` is read or written other than by its own
+    // world's open or save: every stopped save whose record, in the file's
+    // folder or in one above it, names the file (a project's record names
+    // its block files) is completed or taken back first, by that record's
+    // own completion (CompleteInterrupted). False, with words for the
+    // user's box in `why` (the world, the record's entry, why, what to do),
+    // when one cannot be: the file must then be neither read nor written.
+    // A record that cannot be read is passed over here (the file is whole;
+    // no save writes over what it may name).
+    static bool CompleteSavesNaming(const std::string& path, std::string* why);
+    // The world (its file) whose stopped save's record names `path` and
+    // waits; empty when none does. Nothing is changed.
+    static std::string WaitingSaveNaming(const std::string& path);
     // When no record of the world `name` is in `folder`: removes every
     // leftover of a save that died before its record (temporaries, kept
     // copies, by their names) from `folder` and from `others` (folders below
@@ -198,6 +216,7 @@ private:
     bool m_failed = false;
     std::string m_failedPath;
     int m_failedError = 0;
+    std::string m_failedReason;
     std::string m_folder;
     std::string m_recordName;
     int m_lock = -1;

@@ -686,8 +686,15 @@ private:
     EOutcome Refuse(const std::string& why) {
         LogError("Error: the record " + Quoted(m_record) + " of a save that was stopped part way cannot be used: " +
                  why + "; the files of that save are left as they are");
+        // The box names what is wrong (the entry and its file, where one
+        // is at fault) and the one way out that needs no tool: the record
+        // moved aside, the world opens with its files as they are.
+        const std::string world = m_record.substr(0, m_record.size() - std::strlen(replacing::kRecordSuffix));
         m_why = "the record " + Quoted(m_recordName) + " of a save that was stopped cannot be used safely, and "
-                "nothing was changed (the reason is in wjedit2.log)";
+                "nothing was changed: " + why + ". To open " + Quoted(world) + " with its files as they are now "
+                "(files from before that save may be mixed with files it wrote), move " + Quoted(m_record) +
+                " out of its folder; until the next open removes them, the files whose names hold \"" +
+                replacing::kTemporaryTag + "\" keep what that save wrote (the details are in wjedit2.log)";
         return EOutcome::kRefused;
     }
 
@@ -969,6 +976,124 @@ void RemoveLeftoversIn(int home, const std::string& homePath, const std::string&
     }
 }
 
+// The records of stopped saves that name a file, in its folder or in one
+// above it (a project's record names its block files in folders below).
+// Each folder's records are read once a walk; folders are compared as the
+// system finds them (a link followed), as CNamedByRecords does.
+class CRecordsNaming {
+public:
+    struct SRecord {
+        std::string folder;  // where the record lies, every link resolved
+        std::string name;    // the record's file name
+        bool usable = false;
+        std::string why;  // what is wrong with it, when not usable
+        std::vector<replacing::SRecordEntry> entries;
+
+        // The file its world is saved as (a project's, or a single file's).
+        std::string World() const { return replacing::JoinPath(folder, WorldName()); }
+        std::string WorldName() const { return name.substr(0, name.size() - std::strlen(replacing::kRecordSuffix)); }
+    };
+    struct SNaming {
+        const SRecord* record;
+        std::size_t entry;   // 1-based; 0 for a record that cannot be read
+        std::string folder;  // the record's folder as the file's path reaches it
+
+        std::string World() const { return replacing::JoinPath(folder, record->WorldName()); }
+        std::string Path() const { return replacing::JoinPath(folder, record->name); }
+    };
+
+    // The records that name `path`, and every one that cannot be read (it
+    // may name it), nearest folder first.
+    std::vector<SNaming> Naming(const std::string& path) {
+        std::vector<SNaming> found;
+        char real[PATH_MAX];
+        const std::string folder = replacing::FolderOf(path);
+        const std::size_t slash = path.rfind('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        struct stat self;
+        if (name.empty() || ::realpath(folder.c_str(), real) == nullptr || !Stat(real, &self)) return found;
+        // The folders above the file as its path names them, so that the
+        // user's box names a world by the path the user knows.
+        std::vector<std::string> named;
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
+        for (std::string each = error ? std::string() : absolute.string(); !each.empty();) {
+            if (each.size() > 1 && each.back() == '/') each.pop_back();
+            named.push_back(each);
+            if (each == "/") break;
+            each = replacing::FolderOf(each);
+        }
+        for (std::string above = real;; above = replacing::FolderOf(above)) {
+            std::string reached = above;
+            struct stat here;
+            if (Stat(above, &here)) {
+                for (const std::string& each : named) {
+                    struct stat info;
+                    if (Stat(each, &info) && info.st_dev == here.st_dev && info.st_ino == here.st_ino) {
+                        reached = each;
+                        break;
+                    }
+                }
+            }
+            for (const SRecord& record : Load(above)) {
+                if (!record.usable) {
+                    found.push_back({&record, 0, reached});
+                    continue;
+                }
+                for (std::size_t i = 0; i < record.entries.size(); ++i) {
+                    const std::string& relative = record.entries[i].relative;
+                    const std::size_t cut = relative.rfind('/');
+                    if ((cut == std::string::npos ? relative : relative.substr(cut + 1)) != name) continue;
+                    const std::string where =
+                        cut == std::string::npos ? above : replacing::JoinPath(above, relative.substr(0, cut));
+                    struct stat info;
+                    if (Stat(where, &info) && info.st_dev == self.st_dev && info.st_ino == self.st_ino) {
+                        found.push_back({&record, i + 1, reached});
+                        break;
+                    }
+                }
+            }
+            if (above == "/" || above == ".") return found;
+        }
+    }
+
+private:
+    const std::vector<SRecord>& Load(const std::string& path) {
+        const auto found = m_folders.find(path);
+        if (found != m_folders.end()) return found->second;
+        std::vector<SRecord>& records = m_folders[path];
+        const CDescriptor open(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (open.Get() < 0) return records;
+        for (const std::string& name : NamesIn(open.Get())) {
+            if (!replacing::IsRecordName(name)) continue;
+            SRecord record;
+            record.folder = path;
+            record.name = name;
+            std::uint8_t kind = 0;
+            bool missing = false;
+            record.usable = replacing::ReadRecordAt(open.Get(), name, &kind, &record.entries, &record.why, &missing);
+            if (missing) continue;
+            if (!record.usable && record.why.empty()) record.why = "it is not a record of a save";
+            records.push_back(std::move(record));
+        }
+        return records;
+    }
+
+    bool Stat(const std::string& path, struct stat* info) {
+        const auto found = m_stats.find(path);
+        if (found != m_stats.end()) {
+            *info = found->second.second;
+            return found->second.first;
+        }
+        const bool ok = ::stat(path.c_str(), info) == 0;
+        m_stats[path] = {ok, *info};
+        return ok;
+    }
+
+    std::map<std::string, std::vector<SRecord>> m_folders;
+    std::map<std::string, std::pair<bool, struct stat>> m_stats;
+};
+
 }  // namespace
 
 bool CReplacingFile::IsLeftoverName(const std::string& name) {
@@ -1052,4 +1177,82 @@ bool CReplacingFileSet::OtherProcessSaves(const std::string& folder) {
 void CReplacingFile::LockWaitForTesting(int milliseconds, void (*beforeTry)()) {
     replacing::g_lockWait = milliseconds;
     replacing::g_beforeLockTry = beforeTry;
+}
+
+namespace {
+
+// The file as the system finds it: its folder with every link resolved.
+std::string RealFile(const std::string& path) {
+    char real[PATH_MAX];
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (::realpath(replacing::FolderOf(path).c_str(), real) == nullptr) return path;
+    return replacing::JoinPath(real, name);
+}
+
+}  // namespace
+
+bool CReplacingFileSet::CompleteSavesNaming(const std::string& path, std::string* why) {
+    CRecordsNaming records;
+    const std::string self = RealFile(path);
+    for (const CRecordsNaming::SNaming& naming : records.Naming(path)) {
+        // A record that cannot be read may name the file, but the file is
+        // whole (a save renames each file into place whole): it is read,
+        // and no save writes over it (NamedByWaitingSave).
+        if (naming.entry == 0) continue;
+        if (naming.record->World() == self) continue;  // the file's own save: its open completes it
+        const std::string world = naming.World();
+        std::string reason;
+        if (CompleteInterrupted(naming.folder, naming.record->WorldName(), &reason)) {
+            continue;
+        }
+        LogError("Error: " + Quoted(path) + " is not read or written: it is a file of the save of " + Quoted(world) +
+                 " that was stopped part way, which cannot be completed");
+        if (why != nullptr) {
+            *why = "it is a file of the save of " + Quoted(world) + " that was stopped part way, which is completed "
+                   "before the file is read or written, and " + reason;
+        }
+        return false;
+    }
+    return true;
+}
+
+std::string CReplacingFileSet::WaitingSaveNaming(const std::string& path) {
+    CRecordsNaming records;
+    const std::string self = RealFile(path);
+    for (const CRecordsNaming::SNaming& naming : records.Naming(path)) {
+        if (naming.entry != 0 && naming.record->World() != self) return naming.World();
+    }
+    return std::string();
+}
+
+bool replacing::NamedByWaitingSave(const std::vector<std::string>& targets, std::string* target, std::string* why) {
+    CRecordsNaming records;
+    for (const std::string& each : targets) {
+        const std::vector<CRecordsNaming::SNaming> naming = records.Naming(each);
+        if (naming.empty()) continue;
+        const CRecordsNaming::SRecord& record = *naming.front().record;
+        const std::string world = naming.front().World();
+        const std::string path = naming.front().Path();
+        *target = each;
+        if (naming.front().entry != 0) {
+            LogError("Error: " + Quoted(each) + " is not written over: entry " +
+                     std::to_string(naming.front().entry) + " of the record " + Quoted(path) +
+                     " of a save that was stopped part way names it");
+            *why = Quoted(each) + " is a file of the save of " + Quoted(world) + " that was stopped part way, whose "
+                   "record " + Quoted(path) + " waits for it to be completed; written over, the file would "
+                   "keep that save from ever being completed. Open " + Quoted(world) + ", which completes that "
+                   "save, then save again.";
+        } else {
+            LogError("Error: " + Quoted(each) + " is not written over: the record " + Quoted(path) +
+                     " of a save that was stopped part way, which cannot be used (" + record.why +
+                     "), may name it");
+            *why = "The record " + Quoted(path) + " of the save of " + Quoted(world) + " that was stopped "
+                   "part way cannot be used (" + record.why + "), and it may name " + Quoted(each) +
+                   ", so that file is not written over. Open " + Quoted(world) + " to learn what to do, or move "
+                   "the record out of its folder, then save again.";
+        }
+        return true;
+    }
+    return false;
 }

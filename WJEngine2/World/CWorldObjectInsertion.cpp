@@ -3,6 +3,7 @@
 // IDs, copies of an object placed by the insertion tool, a level of detail
 // from a one-object file, the overlap test and the deletion of the
 // selection.
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -75,9 +76,13 @@ void RenumberPatches(CWorld& world, CWJObject* object) {
 int CWorld::SaveWJOFile(const char* path) {
     if (path == nullptr) return 0;
     // A stopped save that could not be completed (logged) is not written
-    // over.
-    if (!FinishInterruptedSaveOf(path)) {
+    // over, that of the file itself or of a project that holds it; the box
+    // says whose and what to do.
+    std::string why;
+    if (!FinishInterruptedSaveOf(path, &why)) {
         WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
+        if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+        ShowSaveRefusal(path, why.empty() ? SaveFailureReason(0) : why + ".");
         return 0;
     }
     // The packs the file names go with it where its opening looks for them.

@@ -43,9 +43,11 @@ void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath) {
     const bool noted = set.Failed() && !set.FailedPath().empty();
     const std::string path = noted ? set.FailedPath() : fallbackPath;
     const int error = noted ? set.FailedError() : 0;
-    const std::string line = "Error: saving \"" + path + "\"" + (error != 0 ? ": " + Reason(error) : "");
+    const std::string reason = noted && !set.FailedReason().empty() ? set.FailedReason() : Reason(error);
+    const bool told = error != 0 || (noted && !set.FailedReason().empty());
+    const std::string line = "Error: saving \"" + path + "\"" + (told ? ": " + reason : "");
     LogLine(line.c_str());
-    ShellMessageBox(SaveFailureText(path, error).c_str(), "Error", win32::MB_OK);
+    ShellMessageBox(SaveFailureText(path, reason).c_str(), "Error", win32::MB_OK);
 }
 
 namespace {
@@ -105,10 +107,17 @@ struct SFileSave {
 
 bool FinishInterruptedSaveOf(const std::string& file, std::string* why) {
     const SFileSave save(file);
+    // A stopped save of another world that holds the file (a project of
+    // its block files) is completed first, as that world's open would.
+    if (!CReplacingFileSet::CompleteSavesNaming(file, why)) return false;
     return FinishInterruptedSaves(save.home, save.name, {win32::JoinPath(save.home, "Textures")}, why);
 }
 
-bool StoppedSaveWaits(const std::string& file) {
+bool StoppedSaveWaits(const std::string& file, std::string* world) {
     const SFileSave save(file);
-    return CReplacingFileSet::SaveWaits(save.home, save.name);
+    if (world != nullptr) world->clear();
+    if (CReplacingFileSet::SaveWaits(save.home, save.name)) return true;
+    const std::string other = CReplacingFileSet::WaitingSaveNaming(file);
+    if (world != nullptr) *world = other;
+    return !other.empty();
 }

@@ -61,9 +61,14 @@ bool CompleteStoppedSave(const std::string& folder, const std::string& name, std
 void RemoveStoppedSaveLeftovers(const std::string& folder, const std::string& name,
                                 const std::vector<std::string>& others);
 // FinishInterruptedSaves for a world kept as the one object file `file` (its
-// folder, and the Textures folder below it where its packs are saved).
+// folder, and the Textures folder below it where its packs are saved),
+// after the stopped save of any other world whose record names the file (a
+// project of one of its block files) is completed as that world's open
+// completes it; false, with the reason naming that world, when it cannot be.
 bool FinishInterruptedSaveOf(const std::string& file, std::string* why = nullptr);
 // True, nothing changed, while a stopped save of the object file `file`
 // waits for its completion or another program is saving beside it: what is
-// on disk of it may be a mix.
-bool StoppedSaveWaits(const std::string& file);
+// on disk of it may be a mix; also while a stopped save of another world
+// whose record names the file waits: then `world`, when given, is that
+// world's file.
+bool StoppedSaveWaits(const std::string& file, std::string* world = nullptr);

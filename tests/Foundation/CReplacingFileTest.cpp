@@ -123,12 +123,154 @@ TEST(ReplacingFileTest, ARecordThatCannotBeUsedTouchesNothing) {
         ASSERT_TRUE(replacing::WriteRecord(record, replacing::kForward, c.entries, &error));
         ASSERT_TRUE(root.Write("home/w.wjsave", c.change(TempDir::Read(record))));
         const auto before = Disk(root);
-        EXPECT_FALSE(CReplacingFileSet::FinishInterrupted(home, "w", {home + "/sub"}));
+        std::string why;
+        EXPECT_FALSE(CReplacingFileSet::FinishInterrupted(home, "w", {home + "/sub"}, &why));
         EXPECT_EQ(Disk(root), before);
         EXPECT_TRUE(log.Has("Error: the record \"" + record +
                             "\" of a save that was stopped part way cannot be used: " + c.why +
                             "; the files of that save are left as they are"));
+        // The box says what is wrong and the way out.
+        EXPECT_EQ(why, "the record \"w.wjsave\" of a save that was stopped cannot be used safely, and nothing was "
+                       "changed: " + std::string(c.why) + ". To open \"" + home + "/w\" with its files as they are "
+                       "now (files from before that save may be mixed with files it wrote), move \"" + record +
+                       "\" out of its folder; until the next open removes them, the files whose names hold "
+                       "\".wjsave-\" keep what that save wrote (the details are in wjedit2.log)");
     }
+}
+
+// A record waits for its save to be completed by the next open of its
+// world; the files it names are written by nothing else: a lone file and a
+// set (whatever other files it holds) over one of them are refused before
+// any file changes, with words naming the world and what to do; so is one
+// below a record that cannot be read (it may name it). A file no record
+// names is written.
+TEST(ReplacingFileTest, NoSaveWritesOverAFileAWaitingRecordNames) {
+    TempDir dir;
+    const std::string home = dir.File("track");
+    const std::string block = home + "/Blocks/a.wjo";
+    const std::string beside = home + "/Blocks/b.wjo";
+    const std::string world = home + "/track.wld";
+    const std::string record = world + ".wjsave";
+    const std::string good = RecordBytes(replacing::kForward, {{"Blocks/a.wjo", "Ab12Cd", replacing::kExistedFlag}});
+    std::string damaged = good;
+    damaged[12] = static_cast<char>(damaged[12] ^ 1);
+    const std::string named = "\"" + block + "\" is a file of the save of \"" + world + "\" that was stopped part "
+                              "way, whose record \"" + record + "\" waits for it to be completed; written over, the "
+                              "file would keep that save from ever being completed. Open \"" + world + "\", which "
+                              "completes that save, then save again.";
+    const std::string unknown = "The record \"" + record + "\" of the save of \"" + world + "\" that was stopped part "
+                                "way cannot be used (its check sum does not match its bytes), and it may name \"" +
+                                beside + "\", so that file is not written over. Open \"" + world + "\" to learn what "
+                                "to do, or move the record out of its folder, then save again.";
+    const struct {
+        const char* name;
+        const std::string& record;
+        std::vector<std::string> files;  // the lone file, or a set's
+        const std::string* why;          // null: written
+    } cases[] = {
+        {"a lone file it names", good, {block}, &named},
+        {"a set with a file it names", good, {beside, block, home + "/new.wjo"}, &named},
+        {"a file it does not name", good, {beside}, nullptr},
+        {"a set below a record that cannot be read", damaged, {beside, home + "/new.wjo"}, &unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        ASSERT_TRUE(dir.Write("track/Blocks/a.wjo", "old a"));
+        ASSERT_TRUE(dir.Write("track/Blocks/b.wjo", "old b"));
+        ASSERT_TRUE(dir.Write("track/Blocks/a.wjo.wjsave-Ab12Cd", "new a"));
+        ASSERT_TRUE(dir.Write("track/track.wld.wjsave", c.record));
+        const auto before = Disk(dir);
+        bool written = false;
+        std::string failedReason;
+        if (c.files.size() == 1) {
+            CReplacingFile file(c.files[0].c_str());
+            ASSERT_NE(file.File(), nullptr);
+            std::fputs("the user's", file.File());
+            written = file.Commit();
+        } else {
+            CReplacingFileSet set;
+            for (const std::string& path : c.files) {
+                CReplacingFile file(path.c_str());
+                ASSERT_NE(file.File(), nullptr);
+                std::fputs("the user's", file.File());
+                ASSERT_TRUE(file.Commit());
+            }
+            written = set.Commit();
+            if (!written) {
+                EXPECT_EQ(set.FailedPath(), c.why == &named ? block : beside);
+                failedReason = set.FailedReason();
+            }
+        }
+        EXPECT_EQ(written, c.why == nullptr);
+        if (c.why == nullptr) {
+            EXPECT_EQ(TempDir::Read(c.files[0]), "the user's");
+            continue;
+        }
+        EXPECT_EQ(Disk(dir), before);
+        if (c.files.size() > 1) {
+            EXPECT_EQ(failedReason, *c.why);
+        }
+        EXPECT_NE(log.Text().find("\" is not written over: "), std::string::npos);
+        // Once its world's open completed the save, the file is written.
+        if (c.why == &named) {
+            ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(home, "track.wld", {}));
+            EXPECT_EQ(TempDir::Read(block), "new a");
+            CReplacingFile file(block.c_str());
+            std::fputs("the user's", file.File());
+            EXPECT_TRUE(file.Commit());
+        }
+        std::filesystem::remove_all(home);
+    }
+}
+
+// Before a file is read or written by itself, the stopped save of the world
+// whose record names it (a project of its block file, in a folder above) is
+// completed by that record's completion; a save that can be neither
+// completed nor taken back refuses, its words naming the world, the entry
+// and what to do. The file's own record and records of other files are
+// left to their own opens.
+TEST(ReplacingFileTest, AFileAWaitingRecordNamesIsReadOnlyAfterThatSaveIsCompleted) {
+    TempDir dir;
+    const std::string block = dir.File("Blocks/a.wjo");
+    const std::string world = dir.File("track.wld");
+    ASSERT_TRUE(dir.Write("Blocks/a.wjo", "old a"));
+    ASSERT_TRUE(dir.Write("Blocks/a.wjo.wjsave-Ab12Cd", "new a"));
+    ASSERT_TRUE(dir.Write("Blocks/a.wjo.wjsave-Ab12Cd.old", "old a"));
+    ASSERT_TRUE(dir.Write("Blocks/c.wjo", "c"));
+    ASSERT_TRUE(dir.Write("Blocks/c.wjo.wjsave-Zz99Yy", "new c"));
+    const std::string other = RecordBytes(replacing::kForward, {{"c.wjo", "Zz99Yy", replacing::kExistedFlag}});
+    ASSERT_TRUE(dir.Write("Blocks/c.wjo.wjsave", other));
+    const std::string entries = RecordBytes(
+        replacing::kForward, {{"Blocks/a.wjo", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}});
+    ASSERT_TRUE(dir.Write("track.wld.wjsave", entries));
+    EXPECT_EQ(CReplacingFileSet::WaitingSaveNaming(block), world);
+    // Reached through a link, the world is named by the path the user took.
+    TempDir links;
+    Link(dir.Path(), links.File("track"));
+    EXPECT_EQ(CReplacingFileSet::WaitingSaveNaming(links.File("track/Blocks/a.wjo")), links.File("track/track.wld"));
+    EXPECT_EQ(CReplacingFileSet::WaitingSaveNaming(dir.File("Blocks/c.wjo")), "") << "its own record";
+
+    // Changed after the save stopped: the save can be neither completed
+    // nor taken back through it.
+    ASSERT_TRUE(dir.Write("Blocks/a.wjo", "the user's a"));
+    const auto before = Disk(dir);
+    std::string why;
+    EXPECT_FALSE(CReplacingFileSet::CompleteSavesNaming(block, &why));
+    EXPECT_EQ(Disk(dir), before);
+    const std::string head = "it is a file of the save of \"" + world + "\" that was stopped part way, which is "
+                             "completed before the file is read or written, and the record \"track.wld.wjsave\" of "
+                             "a save that was stopped cannot be used safely, and nothing was changed: entry 1: "
+                             "\"Blocks/a.wjo\" is not the file the save kept. To open \"" + world + "\" with its "
+                             "files as they are now";
+    EXPECT_EQ(why.substr(0, head.size()), head);
+
+    ASSERT_TRUE(dir.Write("Blocks/a.wjo", "old a"));
+    EXPECT_TRUE(CReplacingFileSet::CompleteSavesNaming(block, &why));
+    EXPECT_EQ(TempDir::Read(block), "new a");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("track.wld.wjsave")));
+    EXPECT_EQ(CReplacingFileSet::WaitingSaveNaming(block), "");
+    EXPECT_EQ(TempDir::Read(dir.File("Blocks/c.wjo.wjsave")), other);
 }
 
 // Whoever ends a save under way in another process (the test's hook, before

@@ -32,6 +32,7 @@
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
+#include "WJEngine2/Foundation/ReplacingFileRecord.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
@@ -672,6 +673,103 @@ TEST_F(FileCommandsTest, NoOpenReadsAWorldWhileAnotherProgramSavesThere) {
     }
 }
 
+// A save of the project stopped after its record was made, its new block
+// file waiting beside the old one: every way of opening the block file by
+// itself completes the project's save first, as opening the project does,
+// and shows the block the project now holds. Changed and saved with
+// File > Save, it leaves a project that opens with the change, no box on
+// the way.
+TEST_F(FileCommandsTest, ABlockFileOfAStoppedProjectSaveOpensAsTheProjectWillHoldIt) {
+    const std::string project = WriteProject();
+    const std::string block = File("Blocks/a.wjo");
+    const std::string waiting = block + ".wjsave-Ab12Cd";
+    std::filesystem::rename(WriteObjectFile("new.wjo", 3), File("new.wjo.bytes"));
+    const auto stop = [&] {
+        std::filesystem::copy_file(File("new.wjo.bytes"), waiting, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(waiting + ".old");
+        ASSERT_EQ(::link(block.c_str(), (waiting + ".old").c_str()), 0);
+        int error = 0;
+        ASSERT_TRUE(replacing::WriteRecord(project + ".wjsave", replacing::kForward,
+                                           {{"Blocks/a.wjo", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
+                                           &error));
+    };
+    const std::string old = File("old.wjo.bytes");
+    std::filesystem::copy_file(block, old);
+    for (const SOpening& way : WaysOfOpening(block)) {
+        SCOPED_TRACE(way.name);
+        std::filesystem::copy_file(old, block, std::filesystem::copy_options::overwrite_existing);
+        stop();
+        // No box is answered: one would fail the test.
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        way.open();
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+        ASSERT_NE(m_frame->GetActiveDocument(), nullptr);
+        m_doc = m_frame->GetActiveDocument();
+        EXPECT_EQ(NamesIn(World()), (Log{"o0", "o1", "o2"}));
+        EXPECT_FALSE(std::filesystem::exists(project + ".wjsave"));
+        EXPECT_FALSE(std::filesystem::exists(waiting));
+        EXPECT_FALSE(std::filesystem::exists(waiting + ".old"));
+    }
+
+    // The block's objects join block 0 of the project as a builder's change.
+    World().GetWJObject(2)->SetName("changed");
+    for (int i = 0; i < World().GetWJObjectNum(); ++i) World().GetWJObject(i)->m_blockNumber = 0;
+    m_doc->Modify(true);
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_FALSE(m_doc->IsModified());
+    m_manager->CloseDocuments(true);
+    OpenFromNewDocument(project);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    m_doc = m_frame->GetActiveDocument();
+    ASSERT_NE(m_doc, nullptr);
+    EXPECT_EQ(m_doc->GetTitle(), "track.wld");
+    EXPECT_EQ(NamesIn(World()), (Log{"o0", "o1", "changed"}));
+}
+
+// A stopped save of the project that can be neither completed nor taken
+// back (its kept copy of the block file gone, the block file another one):
+// File > Save of the block file, opened before, and its File > Open are
+// refused with boxes that name the project, the entry and why, and what to
+// do; the files stay as they are and the document keeps its change.
+TEST_F(FileCommandsTest, ABlockFileOfAProjectWhoseStoppedSaveCannotBeCompletedIsNeitherWrittenNorRead) {
+    const std::string project = WriteProject();
+    const std::string block = File("Blocks/a.wjo");
+    Choose(block);
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
+    ASSERT_TRUE(m_files.Write("Blocks/a.wjo.wjsave-Ab12Cd", TempDir::Read(block)));
+    int error = 0;
+    ASSERT_TRUE(replacing::WriteRecord(project + ".wjsave", replacing::kForward,
+                                       {{"Blocks/a.wjo", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
+                                       &error));
+    const auto before = TempDir::DiskOf(m_files.Path());
+    const std::string reason =
+        "it is a file of the save of \"" + project + "\" that was stopped part way, which is completed before the "
+        "file is read or written, and the record \"track.wld.wjsave\" of a save that was stopped cannot be used "
+        "safely, and nothing was changed: entry 1: \"Blocks/a.wjo\" is not the file the save kept. To open \"" +
+        project + "\" with its files as they are now (files from before that save may be mixed with files it "
+        "wrote), move \"" + project + ".wjsave\" out of its folder; until the next open removes them, the files "
+        "whose names hold \".wjsave-\" keep what that save wrote (the details are in wjedit2.log)";
+
+    World().GetWJObject(1)->SetName("changed");
+    m_doc->Modify(true);
+    m_boxes.Answer(win32::IDOK);
+    Command(ID_FILE_SAVE);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, SavingError(block, "I" + reason.substr(1) + "."));
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(TempDir::DiskOf(m_files.Path()), before);
+
+    m_boxes.Clear();
+    m_boxes.Answer(win32::IDOK);
+    OpenFromNewDocument(block);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + block + "\": " + reason + ".");
+    EXPECT_EQ(TempDir::DiskOf(m_files.Path()), before);
+}
+
 TEST_F(FileCommandsTest, OpenStartsInTheProjectsFolderElseInTheFolderOfTheFileOpenedLast) {
     const std::string project = WriteProject();
     const TempDir other;
@@ -768,7 +866,10 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoProjectSaysWhy) {
         {"cut.wld", std::string("WLD!PRJ!V0.01\0", 14) + "\x03\x00tr", "its project record is damaged or cut short"},
         {"stopped.wld", std::string("WLD!PRJ!V0.01\0", 14),
          "the record \"stopped.wld.wjsave\" of a save that was stopped cannot be used safely, and nothing was "
-         "changed (the reason is in wjedit2.log)",
+         "changed: it is not a record of a save. To open \"" + File("stopped.wld") + "\" with its files as they "
+         "are now (files from before that save may be mixed with files it wrote), move \"" +
+             File("stopped.wld.wjsave") + "\" out of its folder; until the next open removes them, the files whose "
+         "names hold \".wjsave-\" keep what that save wrote (the details are in wjedit2.log)",
          "WJSAVE1?damaged"},
     };
     for (const auto& c : cases) {

@@ -168,6 +168,12 @@ TEST_F(WJObjectPreviewFileDialogTest, AFileWhoseStoppedSaveWaitsIsNotReadAndNoth
     ASSERT_TRUE(replacing::WriteRecord(path + ".wjsave", replacing::kForward,
                                        {{"stopped.wjo", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
                                        &error));
+    // A block file beside a project whose stopped save names it.
+    WriteObjectFile("block.wjo", 2);
+    const std::string block = m_files.File("block.wjo");
+    ASSERT_TRUE(m_files.Write("block.wjo.wjsave-Zz99Yy", TempDir::Read(block)));
+    ASSERT_TRUE(replacing::WriteRecord(m_files.File("track.wld.wjsave"), replacing::kForward,
+                                       {{"block.wjo", "Zz99Yy", replacing::kExistedFlag}}, &error));
     const auto before = TempDir::DiskOf(m_files.Path());
     Run([&](CWJObjectPreviewFileDialog& dialog, wxDialog& shown) {
         Select(shown, "stopped.wjo");
@@ -175,6 +181,11 @@ TEST_F(WJObjectPreviewFileDialogTest, AFileWhoseStoppedSaveWaitsIsNotReadAndNoth
         EXPECT_EQ(dialog.m_strNotice, "A save of this file was stopped part way. Opening the file completes it.");
         int other = 0;
         EXPECT_GT(BlackPixels(dialog, &other) + other, 0) << "the notice is drawn";
+        Select(shown, "block.wjo");
+        EXPECT_EQ(dialog.m_pWorld, nullptr);
+        EXPECT_EQ(dialog.m_strNotice, "A save of \"" + m_files.File("track.wld") +
+                                          "\", which holds this file, was stopped part way. Opening the file "
+                                          "completes it.");
     });
     EXPECT_EQ(TempDir::DiskOf(m_files.Path()), before);
 }

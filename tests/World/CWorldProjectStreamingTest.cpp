@@ -22,6 +22,7 @@
 
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ReplacingFileRecord.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CompressFile.h"
@@ -557,6 +558,42 @@ TEST_F(ProjectSaveFailureTest, AnUnloadThatCannotWriteAFileKeepsTheBlockAndItsFi
     }
 }
 
+// A stopped save of a block file saved by itself waits for the block
+// file's next open: neither the project's save nor the block's unload
+// writes over it. Each is refused before any file changes, its box naming
+// the file, whose save waits and what to do; the block stays loaded.
+TEST_F(ProjectSaveFailureTest, NoSaveOfTheProjectWritesOverABlockFileAWaitingRecordNames) {
+    const std::string block = m_dir.File("Blocks/A.wjo");
+    ASSERT_TRUE(m_dir.Write("Blocks/A.wjo.wjsave-Ab12Cd", TempDir::Read(block)));
+    int error = 0;
+    ASSERT_TRUE(replacing::WriteRecord(block + ".wjsave", replacing::kForward,
+                                       {{"A.wjo", "Ab12Cd", replacing::kExistedFlag}}, &error));
+    const std::map<std::string, std::string> before = TempDir::DiskOf(m_dir.Path());
+    const std::string box = "box:There was an error, on saving file \"" + block + "\":\n\"" + block +
+                            "\" is a file of the save of \"" + block + "\" that was stopped part way, whose record \"" +
+                            block + ".wjsave\" waits for it to be completed; written over, the file would keep that "
+                            "save from ever being completed. Open \"" + block + "\", which completes that save, then "
+                            "save again.\nThe files on disk are as they were before this save.";
+    const struct {
+        const char* name;
+        std::function<int()> save;
+    } cases[] = {
+        {"the project's save", [this] { return m_world.SaveProject(); }},
+        {"the block's unload", [this] {
+             Flags(m_world, 0, 1);
+             return m_world.ManageLoadedBlocks();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_shell.Clear();
+        EXPECT_EQ(c.save(), 0);
+        EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), before);
+        EXPECT_EQ(m_shell.Entries("box:"), (std::vector<std::string>{box}));
+        EXPECT_TRUE(m_world.IsBlockLoaded(0));
+    }
+}
+
 using SDisk = std::map<std::string, std::string>;
 
 // Puts the folder back to `disk` (as TempDir::DiskOf gives it): nothing else
@@ -814,11 +851,60 @@ TEST_F(ProjectSaveStopTest, EveryCutAndFlippedRecordIsRefusedOrOpensWhole) {
     EXPECT_EQ(refused, static_cast<int>(variants.size())) << "a damaged record is never obeyed";
 }
 
-// A stopped save of the project is left alone by another file's open,
-// wherever its record lies: an open of one of its block files, and of
-// another object file beside the project while the record's head is
-// damaged (what it names is then unknown). The project's open then
-// completes the save. Where an older open did remove what the save left in
+// A save of the project killed at each step that leaves its record, then one
+// of its block files opened by itself, changed and saved as File > Open and
+// File > Save do: the block's open completes (or takes back) the project's
+// stopped save first, as the project's open would, so that it reads the
+// file the project will hold; the block's save then writes over no file
+// the record names, and the project opens with the change, every trial.
+TEST_F(ProjectSaveStopTest, ABlockFileOpenedAndSavedAloneLeavesItsStoppedProjectOpenable) {
+    const SDisk old = TempDir::DiskOf(m_dir.Path());
+    const auto save = [this] { m_world.SaveProject(); };
+    ASSERT_FALSE(SaveInChild(save, 0));
+    const SDisk saved = TempDir::DiskOf(m_dir.Path());
+    int trials = 0;
+    int step = 1;
+    for (; step < 1000; ++step) {
+        SetDisk(m_dir.Path(), old);
+        if (!SaveInChild(save, step)) break;
+        if (!TempDir::DiskOf(m_dir.Path()).contains("track.wld.wjsave")) continue;
+        const SDisk stopped = TempDir::DiskOf(m_dir.Path());
+        for (const char* block : {"Blocks/A.wjo", "Blocks/b.wjo", "Blocks/far/c.wjo", "d.wjo"}) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", " + block);
+            SetDisk(m_dir.Path(), stopped);
+            ++trials;
+            const std::string file = m_dir.File(block);
+            CWorld single;
+            CWorldProject* project = single.CreateNewWorldProject();
+            project->SetSingleFilePath(file.c_str());
+            project->m_state = CWorldProject::kStateSingleFile;
+            ASSERT_EQ(single.OpenWJOFileWithCount(file.c_str(), -1), 1);
+            const SDisk opened = TempDir::DiskOf(m_dir.Path());
+            ASSERT_TRUE(opened == old || opened == saved)
+                << "as old but" << Difference(opened, old) << "; as new but" << Difference(opened, saved);
+            // What the block holds once the project is open again.
+            CWorld before;
+            ASSERT_EQ(Open(before), 1);
+            const std::int32_t id = single.GetWJObject(0)->m_blockNumber;
+            AddBlockObject(single, id, 900);
+            m_shell.Clear();
+            ASSERT_EQ(single.SaveWJOFile(file.c_str()), 1);
+            EXPECT_TRUE(m_shell.Entries("box:").empty());
+            CWorld reopened;
+            ASSERT_EQ(Open(reopened), 1) << reopened.unreadProjectReason;
+            AddBlockObject(before, id, 900);
+            EXPECT_EQ(Dump(reopened).objects, Dump(before).objects);
+        }
+    }
+    EXPECT_GT(trials, 8);
+    EXPECT_LT(step, 1000);
+}
+
+// A stopped save of the project is completed by the open of one of its
+// block files, as the project's open completes it, and left alone by the
+// open of another object file beside the project while the record's head is
+// damaged (what it names is then unknown). The project's open then finds
+// the save completed, or completes it. Where an older open did remove what the save left in
 // Blocks, the project's open changes nothing and names the files.
 TEST_F(ProjectSaveStopTest, AnotherFilesOpenLeavesAStoppedProjectSaveWhole) {
     const SDisk old = TempDir::DiskOf(m_dir.Path());
@@ -842,6 +928,7 @@ TEST_F(ProjectSaveStopTest, AnotherFilesOpenLeavesAStoppedProjectSaveWhole) {
         {"one of its block files", "Blocks/b.wjo", false},
         {"another file beside it, the record's head damaged", "other.wjo", true},
     };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetDisk(m_dir.Path(), stopped);
@@ -855,8 +942,14 @@ TEST_F(ProjectSaveStopTest, AnotherFilesOpenLeavesAStoppedProjectSaveWhole) {
         project->SetSingleFilePath(m_dir.File(c.file).c_str());
         project->m_state = CWorldProject::kStateSingleFile;
         ASSERT_EQ(single.OpenWJOFileWithCount(m_dir.File(c.file).c_str(), -1), 1);
-        ASSERT_EQ(TempDir::DiskOf(m_dir.Path()), before) << Difference(TempDir::DiskOf(m_dir.Path()), before);
-        ASSERT_TRUE(m_dir.Write("track.wld.wjsave", record));
+        if (c.damaged) {
+            ASSERT_EQ(TempDir::DiskOf(m_dir.Path()), before) << Difference(TempDir::DiskOf(m_dir.Path()), before);
+            ASSERT_TRUE(m_dir.Write("track.wld.wjsave", record));
+        } else {
+            // The block read is the one the project now holds.
+            ASSERT_EQ(TempDir::DiskOf(m_dir.Path()), saved) << Difference(TempDir::DiskOf(m_dir.Path()), saved);
+            EXPECT_EQ(single.GetWJObjectNum(), 2);
+        }
         CWorld reopened;
         ASSERT_EQ(Open(reopened), 1);
         EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), saved) << Difference(TempDir::DiskOf(m_dir.Path()), saved);
