@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -343,6 +344,9 @@ void CWJEditDoc::OnFileOpen() {
     }
     s_nOpenFileType = dialog.GetFilterIndex();
     const std::string path = dialog.GetPathName();
+    // Until the views are told to draw the world opened, they show the old
+    // one: whatever the user does on it meanwhile reaches nothing.
+    std::optional<WorldWork> work(std::in_place, *this);
     // The options as stored come before the load, as for a new document.
     LoadSettings();
     SetFolder(m_szLastFile, dialog.GetFolderPath());
@@ -388,6 +392,7 @@ void CWJEditDoc::OnFileOpen() {
     // The new world's textures and buffers are made on the views' devices.
     MarkPerspectiveViewsForReset();
     RedrawAllViewsNow();
+    work.reset();
     ReportMissingEnvironment(*m_pEngine->world);
     ReportUnopenedTexturePacks(*m_pEngine->world);
     ReportUnreadBlocks(*m_pEngine->world);
