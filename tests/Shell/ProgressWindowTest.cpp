@@ -34,6 +34,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -699,9 +700,32 @@ TEST_F(ProgressDuringWorkTest, InputOnTheOldWorldMadeAtAnyMomentOfItsReplacement
     ASSERT_TRUE(NextFrame());
     PressPageButton(*m_frame, CDlgCommonToolBar::kPageIndex, CDlgCommonToolBar::kButtons[CDlgCommonToolBar::kSelectObject].control);
     ui::RenderCanvas* canvas = m_view->GetCanvas();
-    // Below the middle, where the progress window stands, on the ground.
-    const wxPoint spot =
-        canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2 + 110));
+    // A point of the ground low in the view, away from its middle, where the
+    // progress window stands.
+    wxPoint spot(-1, -1);
+    {
+        const CWorld& world = *m_doc->m_pEngine->world;
+        ASSERT_GT(world.GetWJObjectNum(), 0);
+        CSpaceVertex low = world.GetWJObject(0)->m_boxMin, high = world.GetWJObject(0)->m_boxMax;
+        for (int i = 1; i < world.GetWJObjectNum(); ++i) {
+            const CWJObject* tile = world.GetWJObject(i);
+            low.Set(std::min(low.x, tile->m_boxMin.x), low.y, std::min(low.z, tile->m_boxMin.z));
+            high.Set(std::max(high.x, tile->m_boxMax.x), high.y, std::max(high.z, tile->m_boxMax.z));
+        }
+        const wxSize size = canvas->GetClientSize();
+        for (int i = 1; i < 10; ++i)
+            for (int k = 1; k < 10; ++k) {
+                CSpaceVertex p;
+                p.Set(low.x + (high.x - low.x) * static_cast<float>(i) / 10.0f, 0.5f * (low.y + high.y),
+                      low.z + (high.z - low.z) * static_cast<float>(k) / 10.0f);
+                float sx = -1.0f, sy = -1.0f;
+                m_doc->GetCamera(5)->WorldToScreen(&p, &sx, &sy);
+                const wxPoint at(static_cast<int>(sx), static_cast<int>(sy));
+                if (at.x > 20 && at.x < size.x - 20 && at.y > 20 && at.y < size.y - 20 && at.y > spot.y) spot = at;
+            }
+        ASSERT_GT(spot.y, size.y / 2 + 40) << "no ground below the middle of the view";
+        spot = canvas->ClientToScreen(spot);
+    }
     ShellServices services = EditorShellServices();
     services.ShowProgress = HandShow;
     services.SetProgressText = HandText;
@@ -736,6 +760,15 @@ TEST_F(ProgressDuringWorkTest, InputOnTheOldWorldMadeAtAnyMomentOfItsReplacement
             wxWindow* focus = nullptr;
             Hand() = ProgressHand{0, actAt, [&] {
                                       acted = true;
+                                      // Given back to the view after the
+                                      // command's dialog, as a window manager
+                                      // gives it.
+                                      if (wxWindow::FindFocus() != canvas) {
+                                          m_frame->Raise();
+                                          canvas->SetFocus();
+                                          PumpUntil([&] { return wxWindow::FindFocus() == canvas; },
+                                                    [] { PumpWaitingMessage(); });
+                                      }
                                       onProgress = g_pProgressWnd->IsShown() &&
                                                    g_pProgressWnd->GetScreenRect().Contains(spot);
                                       focus = wxWindow::FindFocus();
@@ -774,7 +807,9 @@ TEST_F(ProgressDuringWorkTest, InputOnTheOldWorldMadeAtAnyMomentOfItsReplacement
             // The last moment is after the last progress call, with no pump
             // of the work after it: what was made then waits for the program
             // as the command ends.
-            if (actAt == calls) EXPECT_EQ(Hand().pumpsAfter, 0);
+            if (actAt == calls) {
+                EXPECT_EQ(Hand().pumpsAfter, 0);
+            }
             ASSERT_FALSE(onProgress) << "the click would be the progress window's";
             ASSERT_EQ(focus, canvas) << "the key would not be the view's";
             // Whatever was held or waits comes now.
@@ -785,8 +820,11 @@ TEST_F(ProgressDuringWorkTest, InputOnTheOldWorldMadeAtAnyMomentOfItsReplacement
             EXPECT_EQ(heading(), headingAtEnd) << "the key typed on the old world turned the new one's camera";
         }
         ASSERT_GT(calls, 4);
-        // Made on the new world, the same click selects and the key turns.
-        m_input.MouseMove(spot);
+        // Made on the new world, a click there selects and the key turns (a
+        // little aside: the toolkit makes a double click of two presses on one
+        // spot in quick succession, a dropped one included).
+        const wxRect view = canvas->GetScreenRect();
+        m_input.MouseMove(spot + wxPoint(spot.x > view.x + view.width / 2 ? -30 : 30, 0));
         PumpPending();
         m_input.MouseClick();
         EXPECT_TRUE(PumpUntil([&] { return selected() == 1; })) << "a click there selects nothing";
