@@ -798,10 +798,9 @@ bool CMainFrame::FocusAllowsKeyRouting() const {
     if (focus == nullptr) return false;
     // The 2D modeller hands its drawing area's keys to its document itself.
     if (m_p2DModeller.IfMade() != nullptr && wxGetTopLevelParent(focus) == m_p2DModeller.IfMade()) return false;
-    // A modal dialog has its keys to itself.
-    if (const auto* dialog = dynamic_cast<const wxDialog*>(wxGetTopLevelParent(focus)); dialog != nullptr &&
-                                                                                       dialog->IsModal())
-        return false;
+    // A dialog, modal or not, has its keys to itself: Home and End in a
+    // manager's list move the list's choice, not a camera.
+    if (dynamic_cast<const wxDialog*>(wxGetTopLevelParent(focus)) != nullptr) return false;
     // A key typed on a greyed field was meant for it, though the focus
     // stayed in a view.
     if (ui::KeysMeantForGreyedField()) return false;

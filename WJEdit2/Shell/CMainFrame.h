@@ -340,9 +340,9 @@ public:
     wxEvtHandler* m_pAppCommands = nullptr;
 
     // Whether keys go to the routing: unless the focus takes typed text (an
-    // editable field, the edit part of a combo box) or lies in a modal
-    // dialog. A click on a picture button, a page switch or Ctrl+arrow
-    // never stops the camera keys.
+    // editable field, the edit part of a combo box) or lies in a dialog,
+    // modal or not. A click on a picture button, a page switch or Ctrl+arrow
+    // in the main window never stops the camera keys.
     bool FocusAllowsKeyRouting() const;
 
     // The frame's place on the screen, kept in the options store across

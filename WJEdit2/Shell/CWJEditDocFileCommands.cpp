@@ -36,6 +36,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -368,6 +369,9 @@ void CWJEditDoc::OnFileOpen() {
     }
     s_nOpenFileType = dialog.GetFilterIndex();
     const std::string path = dialog.GetPathName();
+    // Until the views are told to draw the world opened, they show the old
+    // one: whatever the user does on it meanwhile reaches nothing.
+    std::optional<WorldWork> work(std::in_place, *this);
     // The options as stored come before the load, as for a new document.
     LoadSettings();
     SetFolder(m_szLastFile, dialog.GetFolderPath());
@@ -413,6 +417,7 @@ void CWJEditDoc::OnFileOpen() {
     // The new world's textures and buffers are made on the views' devices.
     MarkPerspectiveViewsForReset();
     RedrawAllViewsNow();
+    work.reset();
     ReportMissingEnvironment(*m_pEngine->world);
     ReportUnopenedTexturePacks(*m_pEngine->world);
     ReportUnreadBlocks(*m_pEngine->world);

@@ -21,6 +21,7 @@
 #include "WJEdit2/Dialogs/CDlgWorldLightEnvironment.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/NewWorldCameras.h"
+#include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
 #include "WJEdit2/Shell/CToolPanelProtocol.h"
 #include "WJEngine2/Curves/CLight.h"
@@ -116,6 +117,9 @@ void CWJEditDoc::OnWorldNewBigWorld() {
     CDlgNewBaseWorld dialog(MainFrame());
     if (dialog.DoModal() != CDlgNewBaseWorld::kCreated || m_pEngine == nullptr) return;
     const std::string folder = dialog.GetProjectFolder();
+    // From here to the end the old world's picture stays in the views:
+    // whatever the user does on it meanwhile reaches nothing.
+    const WorldWork work(*this);
     // A name the build refuses leaves the document, its cameras and its
     // world as they were.
     if (!BaseWorldAccepted(*m_pEngine, dialog.m_nWidthObjectNum, dialog.m_nHeightObjectNum, dialog.m_nWidthBlockNum,

@@ -202,3 +202,16 @@ const ShellServices& EditorShellServices() {
 int EngineBoxesShown() { return g_nEngineBoxes; }
 
 bool IsInsideLongOperation() { return g_nPumpDepth > 0 || g_nEngineBoxDepth > 0; }
+
+WorldWork::WorldWork(const CWJEditDoc& doc) : m_doc(doc), m_number(WorldNumberOf(&doc)), m_hold(ShownWorld) {}
+
+WorldWork::~WorldWork() {
+    const bool replaced = WorldNumberOf(&m_doc) != m_number;
+    // What the user made up to now, with no pump after it, is judged as
+    // input made during the command.
+    m_hold.HoldWaitingInput();
+    // The number the world had while the command ran is gone with the
+    // command: input held on it, at whichever step, was made on the old
+    // picture.
+    if (replaced) NumberNewWorld(&m_doc);
+}

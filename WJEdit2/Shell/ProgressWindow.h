@@ -13,8 +13,12 @@
 #pragma once
 
 #include "WJEngine2/Foundation/ShellServices.h"
+#include "platform/ui/HeldInput.h"
+
+#include <cstdint>
 
 class CDlgProgress;
+class CWJEditDoc;
 
 // The progress window, null before the main frame makes it and after it
 // deletes it. Every progress call does nothing while it is null.
@@ -30,3 +34,25 @@ int EngineBoxesShown();
 
 // True while a pump runs or a message box the engine asked for is open.
 bool IsInsideLongOperation();
+
+// The whole of a command that may put another world in a document's place
+// (New Big World, Open in the current window), from before its first step to
+// after its last. The user's input made meanwhile is held as in a pump and
+// given back after the command only where the world stays: whatever was
+// clicked or typed on the windows of a document whose world went was aimed
+// at the old world's picture, which the views show until the command ends,
+// and reaches nothing. That holds from the command's first moment to its
+// last, input made after its last pump (waiting for the program as the
+// command ends) included.
+class WorldWork {
+public:
+    explicit WorldWork(const CWJEditDoc& doc);
+    ~WorldWork();
+    WorldWork(const WorldWork&) = delete;
+    WorldWork& operator=(const WorldWork&) = delete;
+
+private:
+    const CWJEditDoc& m_doc;
+    std::uint64_t m_number;
+    ui::InputHold m_hold;
+};

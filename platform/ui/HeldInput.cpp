@@ -401,6 +401,14 @@ public:
             return Event_Skip;
         }
         auto* target = dynamic_cast<wxEvtHandler*>(event.GetEventObject());
+        // A command raised without an object (by a timer, by a control's
+        // handler) is the program's: it runs where the program's commands
+        // start, in its main window (the application without one).
+        if (target == nullptr && event.IsCommandEvent()) {
+            target = wxTheApp != nullptr && wxTheApp->GetTopWindow() != nullptr
+                         ? static_cast<wxEvtHandler*>(wxTheApp->GetTopWindow())
+                         : static_cast<wxEvtHandler*>(wxTheApp);
+        }
         if (target == nullptr) return Event_Processed;
         if (close) {
             auto& request = static_cast<wxCloseEvent&>(event);
@@ -452,6 +460,28 @@ bool InputHold::Yield() {
     g_shown = outerShown;
     g_nYieldModalDepth = outerModalDepth;
     return m_handled > 0;
+}
+
+void InputHold::HoldWaitingInput() {
+    const Toolkit& gtk = Toolkit::Get();
+    void* display = gtk.Usable() ? gtk.display() : nullptr;
+    if (display == nullptr) return;
+    // Whatever the user did so far is in the display's queue after a round
+    // trip.
+    gtk.sync(display);
+    std::vector<Event*> rest;
+    while (Event* event = gtk.take(display)) {
+        if (IsUserKind(gtk.kind(event))) {
+            Hold(event, m_shown, g_nModalDepth);
+            gtk.free(event);
+        } else {
+            rest.push_back(event);
+        }
+    }
+    for (Event* event : rest) {
+        gtk.put(display, event);
+        gtk.free(event);
+    }
 }
 
 void DropInputMadeBefore() {

@@ -43,6 +43,14 @@ public:
     // work. True when something besides held input was handled.
     bool Yield();
 
+    // Holds, as a yield would, the user's input the display has for the
+    // program that no window has seen yet: input made in the work's last
+    // moments, after its last yield, is given back after the work under the
+    // same rule as the rest, not handed to its window as if made after it.
+    // Called by the work as it ends, after whatever changes what its windows
+    // show.
+    void HoldWaitingInput();
+
 private:
     ShownContent m_shown;
     int m_handled = 0;

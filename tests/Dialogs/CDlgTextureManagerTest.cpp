@@ -4,9 +4,11 @@
 #include "WJEdit2/Dialogs/CDlgTextureManager.h"
 
 #include "WJEdit2/Dialogs/CDlgTexturePreview.h"
+#include "WJEdit2/Shell/CWJEditApp.h"
 #include "WJEdit2/Shell/CDibImage.h"
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/BitmapButton.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/RenderCanvas.h"
 #include "platform/ui/WorkArea.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/support/BuildPaths.h"
@@ -407,6 +410,59 @@ TEST_F(TextureManagerTest, SelectTextureChoosesThePackAndTheLineInBothModes) {
     EXPECT_EQ(m_mgr->GetSelTexxture(), nullptr);
     m_mgr->SetDocument(m_doc);
     EXPECT_EQ(m_mgr->GetSelTexxture(), nullptr);
+}
+
+// Home and End typed with the manager's texture list holding the focus (the
+// editor's key handling in place): they move the list's choice and no
+// camera. Typed with the focus in the view, Home lifts its camera.
+TEST_F(TextureManagerTest, HomeAndEndInTheTextureListMoveTheListNotTheCamera) {
+    static CWJEditApp* app = MakeAppAside<CWJEditApp>();  // kept: it takes toolkit state with it
+    app->m_pMainFrame = m_frame;
+    app->m_pActiveDoc = m_doc;
+    struct Detach {
+        ~Detach() {
+            app->m_pMainFrame = nullptr;
+            app->m_pActiveDoc = nullptr;
+        }
+    } detach;
+    CTexturePack* pack = AddPack("keys.trc");
+    for (const char* name : {"a.tga", "b.tga", "c.tga"}) AddRaw(*pack, name, 2, 2, 24);
+    m_mgr->RefreshPackList();
+    ChoosePack(0);
+    ChooseLine("b.tga");
+    auto* list = Control<wxListBox>(Mgr::IDC_TEXTURE);
+    ASSERT_TRUE(list->IsShownOnScreen());
+    m_doc->m_nActiveViewport = 5;
+    const CCamera& camera = *m_doc->GetCamera(5);
+    const auto place = [&] { return std::vector<float>{camera.position.x, camera.position.y, camera.position.z}; };
+    const std::vector<float> start = place();
+    wxUIActionSimulator keys;
+    // The list gets the focus, as a click on it gives it.
+    m_mgr->Raise();
+    ASSERT_TRUE(PumpUntil([&] { return m_mgr->IsActive(); }));
+    list->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == list; }));
+    const struct {
+        int key;
+        int line;
+    } cases[] = {{WXK_HOME, 0}, {WXK_END, 2}, {WXK_HOME, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key == WXK_HOME ? "Home" : "End");
+        keys.Char(c.key);
+        EXPECT_TRUE(PumpUntil([&] { return list->GetSelection() == c.line; })) << "the list's choice stays";
+        (void)wxGetMouseState();
+        PumpPending();
+        EXPECT_EQ(place(), start) << "the camera moved";
+    }
+    // The view with the focus takes the key.
+    ui::RenderCanvas* canvas = m_view->GetCanvas();
+    m_frame->Raise();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive(); }));
+    canvas->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == canvas; }));
+    keys.Char(WXK_HOME);
+    EXPECT_TRUE(PumpUntil([&] { return place() != start; })) << "Home in the view moves no camera";
+    EXPECT_EQ(list->GetSelection(), 0);
 }
 
 TEST_F(TextureManagerTest, PreviewShowsDiagonalsStretchedImageOrRealSizeCorner) {

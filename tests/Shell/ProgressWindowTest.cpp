@@ -34,6 +34,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -647,68 +648,190 @@ TEST_F(ProgressDuringWorkTest, ExportClosesItsOptionsAndShowsThePaintedProgressW
 
 namespace {
 
-// What the test's hand does when the next progress window comes up, in the
-// middle of the work (the editor's services otherwise).
-std::function<void()>& OnProgressShown() {
-    static std::function<void()> act;
-    return act;
+// The test's hand on the progress calls of the next command (the window
+// shown or hidden, its text, its bar), the editor's services behind them:
+// the calls counted, and an act right after the call of the number given
+// went through.
+struct ProgressHand {
+    int calls = 0;
+    int actAt = 0;
+    std::function<void()> act;
+    // The pumps of the work after the act.
+    int pumpsAfter = 0;
+};
+
+ProgressHand& Hand() {
+    static ProgressHand hand;
+    return hand;
 }
 
-void ShowThenAct(int show) {
+void Counted() {
+    ProgressHand& hand = Hand();
+    if (++hand.calls == hand.actAt && hand.act) std::exchange(hand.act, {})();
+}
+void HandShow(int show) {
     EditorShellServices().ShowProgress(show);
-    if (show != 0 && OnProgressShown()) std::exchange(OnProgressShown(), {})();
+    Counted();
+}
+void HandText(const char* text) {
+    EditorShellServices().SetProgressText(text);
+    Counted();
+}
+void HandPos(float fraction) {
+    EditorShellServices().SetProgressPos(fraction);
+    Counted();
+}
+int HandPump() {
+    if (Hand().calls >= Hand().actAt) ++Hand().pumpsAfter;
+    return EditorShellServices().PumpWaitingMessage();
 }
 
 }  // namespace
 
-// A click made on the single view while the work that replaces its world
-// runs (New Big World, Open in current), with Select on: it was aimed at the
-// world the view showed then and reaches nothing; the same click made on the
-// new world selects its ground.
-TEST_F(ProgressDuringWorkTest, AClickOnTheOldWorldMadeWhileItIsReplacedActsOnNothing) {
+// With Select on and the single view's keyboard focus, a click on the single
+// view and a typed "d" made while the work that replaces its world runs (New
+// Big World, Open in current): they were aimed at the world the view showed
+// then and reach nothing, whichever moment of the work they were made at:
+// as the progress window comes up, early, midway, at the last step and after
+// the last progress call, with no pump after them. The same click and key
+// made on the new world select its ground and turn its camera.
+TEST_F(ProgressDuringWorkTest, InputOnTheOldWorldMadeAtAnyMomentOfItsReplacementActsOnNothing) {
     NewBigWorld("Old");
     ASSERT_TRUE(NextFrame());
     PressPageButton(*m_frame, CDlgCommonToolBar::kPageIndex, CDlgCommonToolBar::kButtons[CDlgCommonToolBar::kSelectObject].control);
     ui::RenderCanvas* canvas = m_view->GetCanvas();
-    const wxPoint middle = canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2));
+    // A point of the ground low in the view, away from its middle, where the
+    // progress window stands.
+    wxPoint spot(-1, -1);
+    {
+        const CWorld& world = *m_doc->m_pEngine->world;
+        ASSERT_GT(world.GetWJObjectNum(), 0);
+        CSpaceVertex low = world.GetWJObject(0)->m_boxMin, high = world.GetWJObject(0)->m_boxMax;
+        for (int i = 1; i < world.GetWJObjectNum(); ++i) {
+            const CWJObject* tile = world.GetWJObject(i);
+            low.Set(std::min(low.x, tile->m_boxMin.x), low.y, std::min(low.z, tile->m_boxMin.z));
+            high.Set(std::max(high.x, tile->m_boxMax.x), high.y, std::max(high.z, tile->m_boxMax.z));
+        }
+        const wxSize size = canvas->GetClientSize();
+        for (int i = 1; i < 10; ++i)
+            for (int k = 1; k < 10; ++k) {
+                CSpaceVertex p;
+                p.Set(low.x + (high.x - low.x) * static_cast<float>(i) / 10.0f, 0.5f * (low.y + high.y),
+                      low.z + (high.z - low.z) * static_cast<float>(k) / 10.0f);
+                float sx = -1.0f, sy = -1.0f;
+                m_doc->GetCamera(5)->WorldToScreen(&p, &sx, &sy);
+                const wxPoint at(static_cast<int>(sx), static_cast<int>(sy));
+                if (at.x > 20 && at.x < size.x - 20 && at.y > 20 && at.y < size.y - 20 && at.y > spot.y) spot = at;
+            }
+        ASSERT_GT(spot.y, size.y / 2 + 40) << "no ground below the middle of the view";
+        spot = canvas->ClientToScreen(spot);
+    }
     ShellServices services = EditorShellServices();
-    services.ShowProgress = ShowThenAct;
+    services.ShowProgress = HandShow;
+    services.SetProgressText = HandText;
+    services.SetProgressPos = HandPos;
+    services.PumpWaitingMessage = HandPump;
     InstallShellServices(&services);
     const auto selected = [&] { return m_doc->m_pEngine->world->GetSelectedWJObjectNum(); };
-    for (bool reopen : {true, false}) {
-        SCOPED_TRACE(reopen ? "Open in current" : "New Big World");
-        MessageBoxScript boxes;
-        // The selection a click made is let go.
-        if (m_doc->IsModified()) boxes.Answer(win32::IDNO);
-        OnProgressShown() = [&] {
-            m_input.MouseMove(middle);
-            m_input.MouseClick();
-            (void)wxGetMouseState();
+    const auto heading = [&] { return m_doc->GetCamera(5)->orientation.m[0]; };
+    int round = 0;
+    for (bool reopen : {false, true}) {
+        // The number of progress calls of the command, from its first run.
+        int calls = 0;
+        const auto moments = [&] {
+            std::vector<int> at = {1, 3};
+            if (calls > 13) at.push_back(12);
+            at.push_back(calls - 1);
+            at.push_back(calls);
+            return at;
         };
-        if (reopen) {
-            m_modal.RunInNextModal([&](wxDialog& shown) {
-                static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))
-                    ->ChangeValue(m_location.Path() + "/Old/Old.wld");
-                wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-                press.SetEventObject(shown.FindWindow(wxID_OK));
-                shown.FindWindow(wxID_OK)->ProcessWindowEvent(press);
-            });
-            wxCommandEvent command(wxEVT_MENU, ID_FILE_OPEN_IN_CURRENT);
+        for (std::size_t moment = 0; moment == 0 || moment < moments().size(); ++moment) {
+            const int actAt = moment == 0 ? 1 : moments()[moment];
+            SCOPED_TRACE(testing::Message() << (reopen ? "Open in current" : "New Big World") << ", after progress call "
+                                            << actAt << " of " << calls);
+            canvas->SetFocus();
+            ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == canvas; }));
+            m_doc->m_nActiveViewport = 5;
+            MessageBoxScript boxes;
+            // The selection a click made is let go.
+            if (m_doc->IsModified()) boxes.Answer(win32::IDNO);
+            bool acted = false;
+            bool onProgress = true;
+            wxWindow* focus = nullptr;
+            Hand() = ProgressHand{0, actAt, [&] {
+                                      acted = true;
+                                      // Given back to the view after the
+                                      // command's dialog, as a window manager
+                                      // gives it.
+                                      if (wxWindow::FindFocus() != canvas) {
+                                          m_frame->Raise();
+                                          canvas->SetFocus();
+                                          PumpUntil([&] { return wxWindow::FindFocus() == canvas; },
+                                                    [] { PumpWaitingMessage(); });
+                                      }
+                                      onProgress = g_pProgressWnd->IsShown() &&
+                                                   g_pProgressWnd->GetScreenRect().Contains(spot);
+                                      focus = wxWindow::FindFocus();
+                                      m_input.MouseMove(spot);
+                                      m_input.MouseClick();
+                                      m_input.Char('d');
+                                      (void)wxGetMouseState();
+                                  }};
+            double headingAtEnd = 0.0;
+            if (reopen) {
+                m_modal.RunInNextModal([&](wxDialog& shown) {
+                    static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))
+                        ->ChangeValue(m_location.Path() + "/Old/Old.wld");
+                    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                    press.SetEventObject(shown.FindWindow(wxID_OK));
+                    shown.FindWindow(wxID_OK)->ProcessWindowEvent(press);
+                });
+            } else {
+                m_modal.RunInNextModal([&](wxDialog& shown) {
+                    static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))
+                        ->ChangeValue("New" + std::to_string(++round));
+                    static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))
+                        ->ChangeValue(m_location.Path());
+                    wxCommandEvent press(wxEVT_BUTTON, CDlgNewBaseWorld::IDC_CREATE);
+                    press.SetEventObject(shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE));
+                    shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE)->ProcessWindowEvent(press);
+                });
+            }
+            wxCommandEvent command(wxEVT_MENU, reopen ? ID_FILE_OPEN_IN_CURRENT : ID_WORLD_NEW_BIG_WORLD);
             m_frame->ProcessWindowEvent(command);
+            // The command is over: what its views show from now on is theirs.
+            headingAtEnd = heading();
             EXPECT_EQ(m_modal.Pending(), 0u);
-        } else {
-            NewBigWorld("New");
+            if (moment == 0) calls = Hand().calls;
+            ASSERT_TRUE(acted) << "the command made " << Hand().calls << " progress calls";
+            // The last moment is after the last progress call, with no pump
+            // of the work after it: what was made then waits for the program
+            // as the command ends.
+            if (actAt == calls) {
+                EXPECT_EQ(Hand().pumpsAfter, 0);
+            }
+            ASSERT_FALSE(onProgress) << "the click would be the progress window's";
+            ASSERT_EQ(focus, canvas) << "the key would not be the view's";
+            // Whatever was held or waits comes now.
+            (void)wxGetMouseState();
+            PumpPending();
+            ASSERT_TRUE(NextFrame());
+            EXPECT_EQ(selected(), 0) << "the click made on the old world acted on the new one";
+            EXPECT_EQ(heading(), headingAtEnd) << "the key typed on the old world turned the new one's camera";
         }
-        ASSERT_FALSE(OnProgressShown()) << "no progress window came up";
-        // Whatever was held comes now.
-        (void)wxGetMouseState();
-        PumpPending();
-        ASSERT_TRUE(NextFrame());
-        EXPECT_EQ(selected(), 0) << "the click made on the old world acted on the new one";
-        m_input.MouseMove(middle);
+        ASSERT_GT(calls, 4);
+        // Made on the new world, a click there selects and the key turns (a
+        // little aside: the toolkit makes a double click of two presses on one
+        // spot in quick succession, a dropped one included).
+        const wxRect view = canvas->GetScreenRect();
+        m_input.MouseMove(spot + wxPoint(spot.x > view.x + view.width / 2 ? -30 : 30, 0));
         PumpPending();
         m_input.MouseClick();
         EXPECT_TRUE(PumpUntil([&] { return selected() == 1; })) << "a click there selects nothing";
+        const double before = heading();
+        m_input.Char('d');
+        EXPECT_TRUE(PumpUntil([&] { return heading() != before; })) << "the key there turns no camera";
     }
+    Hand() = ProgressHand{};
     InstallShellServices(&EditorShellServices());
 }

@@ -6,8 +6,10 @@
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -82,6 +84,26 @@ TEST_F(HeldInputTest, AClickReachesItsWindowAfterTheWorkOnlyWhileItShowsWhatItSh
     }
 }
 
+// A click made after the work's last yield, as the work ends, waits for the
+// program: held as the work ends, it is judged as a click made during the
+// work.
+TEST_F(HeldInputTest, AClickMadeAfterTheLastYieldIsJudgedAsOneMadeDuringTheWork) {
+    for (bool replaces : {false, true}) {
+        SCOPED_TRACE(replaces ? "replaced" : "kept");
+        m_downs = m_ups = 0;
+        {
+            ui::InputHold hold(Shown);
+            EXPECT_TRUE(PumpUntil([&] { return !hold.Yield(); }, [] {}));
+            m_input.MouseClick();
+            hold.HoldWaitingInput();
+            if (replaces) ++g_shown;
+        }
+        Settle();
+        EXPECT_EQ(m_downs, replaces ? 0 : 1);
+        EXPECT_EQ(m_ups, replaces ? 0 : 1);
+    }
+}
+
 TEST_F(HeldInputTest, ADragBegunBeforeTheWorkEndsAfterItWhateverTheWindowShows) {
     m_input.MouseDown();
     ASSERT_TRUE(PumpUntil([&] { return m_downs == 1; }));
@@ -90,4 +112,38 @@ TEST_F(HeldInputTest, ADragBegunBeforeTheWorkEndsAfterItWhateverTheWindowShows) 
     Work(true);
     Settle();
     EXPECT_EQ(m_ups, 1) << "the drag never ended";
+}
+
+// A command the program raises without an object while the work lets the
+// display catch up (a timer's, as a control's handler may raise one): it runs
+// once, in the main window, after the work.
+TEST_F(HeldInputTest, ACommandRaisedWithoutAnObjectDuringTheWorkRunsOnceAfterIt) {
+    constexpr int kCommand = 7001;
+    int runs = 0;
+    int runsDuringTheWork = 0;
+    bool working = false;
+    m_frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) {
+        ++runs;
+        if (working) ++runsDuringTheWork;
+    }, kCommand);
+    wxTheApp->SetTopWindow(m_frame);
+    {
+        ui::InputHold hold(Shown);
+        working = true;
+        bool raised = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            raised = true;
+            wxCommandEvent command(wxEVT_MENU, kCommand);
+            m_frame->ProcessWindowEvent(command);
+        });
+        timer.StartOnce(1);
+        EXPECT_TRUE(PumpUntil([&] { return raised; }, [&] { hold.Yield(); }));
+        working = false;
+    }
+    EXPECT_TRUE(PumpUntil([&] { return runs > 0; })) << "the command was lost";
+    Settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runsDuringTheWork, 0);
+    wxTheApp->SetTopWindow(nullptr);
 }
