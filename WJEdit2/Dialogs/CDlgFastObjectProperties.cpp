@@ -2,6 +2,11 @@
 
 #include "WJEdit2/Dialogs/CommonMaterialNames.h"
 #include "WJEdit2/Dialogs/LabelledFields.h"
+#include "WJEdit2/Dialogs/ProjectBlocks.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/DataExchange.h"
 
 #include <wx/button.h>
@@ -11,6 +16,8 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include <string>
 
 namespace {
 
@@ -45,8 +52,8 @@ wxStaticBoxSizer* Group(wxWindow* parent, const char* caption) {
 
 }  // namespace
 
-CDlgFastObjectProperties::CDlgFastObjectProperties(wxWindow* pParent)
-    : ui::Dialog(IDD, pParent, "Fast Object Properties") {}
+CDlgFastObjectProperties::CDlgFastObjectProperties(wxWindow* pParent, CWJEditDoc* pDoc)
+    : ui::Dialog(IDD, pParent, "Fast Object Properties"), m_pDoc(pDoc) {}
 
 void CDlgFastObjectProperties::BuildLayout() {
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -180,6 +187,7 @@ void CDlgFastObjectProperties::DoDataExchange(ui::DataExchange& dx) {
     dx.Check(IDC_LOW, m_nLow);
     dx.Check(IDC_MIDDLE, m_nMiddle);
     dx.Text(IDC_BLOCK_NUMBER, m_nBlockNumber);
+    ValidateBlock(dx);
     dx.Radio(IDC_LANDSCAPE, m_nType);
     dx.Radio(IDC_NEAR, m_nRenderingRadius);
     dx.Check(IDC_CHANGE_FLAGS, m_nChangeFlags);
@@ -205,6 +213,22 @@ void CDlgFastObjectProperties::DoDataExchange(ui::DataExchange& dx) {
     dx.Check(IDC_Z_SORT, m_nZSort);
     dx.Check(IDC_OPTIMIZATION_CPU, m_nOptimizationCPU);
     dx.Check(IDC_NEAR_VIEW_OPTIMIZATION, m_nNearViewOptimization);
+}
+
+void CDlgFastObjectProperties::ValidateBlock(ui::DataExchange& dx) {
+    if (!dx.IsSaving() || m_nChangeBlock == 0) return;
+    const CWorld* world = m_pDoc != nullptr && m_pDoc->m_pEngine != nullptr ? m_pDoc->m_pEngine->world : nullptr;
+    if (world == nullptr) return;
+    // The objects the block goes to (selected as a whole); one already in
+    // the block keeps it, as the Common page lets an object keep its own.
+    bool moves = false;
+    for (int i = 0; i < world->GetWJObjectNum() && !moves; ++i) {
+        const CWJObject* object = world->GetWJObject(i);
+        moves = object != nullptr && object->m_selectedOwn != 0 && object->m_blockNumber != m_nBlockNumber;
+    }
+    if (!moves) return;
+    const std::string refused = RefusedBlockMessage(world, m_nBlockNumber);
+    if (!refused.empty()) dx.Validate(false, refused);
 }
 
 void CDlgFastObjectProperties::UpdateEnabling() {

@@ -3,12 +3,19 @@
 // ticked are written. The dialog starts from its constructor values and
 // changes nothing itself: after IDOK its opener reads the members.
 //
+// A block number is taken only when a save can keep the objects it moves in
+// that block (the rule and message of the object's Common page); OK with
+// another shows which blocks are valid and keeps the dialog open on the
+// field.
+//
 // The radius edits stay as they are while "Graphic Flags" is ticked, even
 // with "Visible Radius Vector:" clear; the "Physics Flags" controls are
 // always enabled.
 #pragma once
 
 #include "platform/ui/Dialog.h"
+
+class CWJEditDoc;
 
 class CDlgFastObjectProperties : public ui::Dialog {
 public:
@@ -50,7 +57,8 @@ public:
         IDC_CHANGE_RADIUS_VECTOR = 1487,
     };
 
-    explicit CDlgFastObjectProperties(wxWindow* pParent = nullptr);
+    // The document is the one whose selected objects the settings go to.
+    explicit CDlgFastObjectProperties(wxWindow* pParent = nullptr, CWJEditDoc* pDoc = nullptr);
 
     void UpdateEnabling();
 
@@ -96,4 +104,11 @@ protected:
     void BuildLayout() override;
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& dx) override;
+
+private:
+    // After the block number's exchange, with "Change" ticked: the number
+    // must be a block every object it moves can be saved in.
+    void ValidateBlock(ui::DataExchange& dx);
+
+    CWJEditDoc* m_pDoc;
 };

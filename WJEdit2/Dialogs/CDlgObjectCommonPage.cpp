@@ -3,13 +3,13 @@
 #include "WJEdit2/Dialogs/CommonMaterialNames.h"
 #include "WJEdit2/Dialogs/LabelledFields.h"
 #include "WJEdit2/Dialogs/ObjectChanged.h"
+#include "WJEdit2/Dialogs/ProjectBlocks.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/MaterialKindCodes.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/CWJObjectRef.h"
 #include "WJEngine2/World/CWorld.h"
-#include "WJEngine2/World/CWorldProject.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
 #include "platform/ui/ListSelectionInSight.h"
@@ -23,11 +23,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -66,53 +64,6 @@ constexpr std::uint8_t kLodHigh = 4;
 void SetBit(std::uint32_t& word, std::uint32_t bit, bool set) {
     if (set) word |= bit;
     else word &= ~bit;
-}
-
-// The blocks an object of the world may be given: those of the opened
-// project that the world has read whole, in ascending order. A save writes
-// an object only into such a block's file (any other would be lost, or would
-// replace a file never read). `any` is set when the world is no opened
-// project (its save writes every object into one file, whatever its block).
-struct SAllowedBlocks {
-    bool any = true;
-    std::vector<int> ids;
-};
-
-SAllowedBlocks AllowedBlocks(const CWJEditDoc* doc) {
-    SAllowedBlocks allowed;
-    const CWorld* world = doc != nullptr && doc->m_pEngine != nullptr ? doc->m_pEngine->world : nullptr;
-    const CWorldProject* project = world != nullptr ? world->project : nullptr;
-    if (project == nullptr || project->m_state != CWorldProject::kStateProject) return allowed;
-    allowed.any = false;
-    for (int i = 0; i < project->GetWJONum(); ++i) {
-        char path[CWorldProject::kPathSize];
-        std::int32_t id = 0;
-        if (!project->GetWJO(i, path, sizeof path, &id)) continue;
-        for (const CWorldProject::SReadBlock& read : project->m_readBlocks) {
-            if (read.id == id && !read.failed) allowed.ids.push_back(id);
-        }
-    }
-    std::sort(allowed.ids.begin(), allowed.ids.end());
-    allowed.ids.erase(std::unique(allowed.ids.begin(), allowed.ids.end()), allowed.ids.end());
-    return allowed;
-}
-
-// "0, 1" or "0 to 5, 9": runs of three or more as their ends.
-std::string BlockList(const std::vector<int>& ids) {
-    std::string text;
-    for (std::size_t i = 0; i < ids.size();) {
-        std::size_t last = i;
-        while (last + 1 < ids.size() && ids[last + 1] == ids[last] + 1) ++last;
-        if (!text.empty()) text += ", ";
-        text += std::to_string(ids[i]);
-        if (last >= i + 2) {
-            text += " to " + std::to_string(ids[last]);
-            i = last + 1;
-        } else {
-            ++i;
-        }
-    }
-    return text;
 }
 
 }  // namespace
@@ -280,11 +231,9 @@ void CDlgObjectCommonPage::DoDataExchange(ui::DataExchange& dx) {
 
 void CDlgObjectCommonPage::ValidateBlock(ui::DataExchange& dx) {
     if (!dx.IsSaving() || m_pObject == nullptr || m_nBlock == m_pObject->m_blockNumber) return;
-    const SAllowedBlocks allowed = AllowedBlocks(m_pDoc);
-    if (allowed.any || std::binary_search(allowed.ids.begin(), allowed.ids.end(), m_nBlock)) return;
-    std::string message = "Block " + std::to_string(m_nBlock) + " is not one of the project's loaded blocks.\n";
-    message += allowed.ids.empty() ? "The project has no loaded block." : "Enter one of: " + BlockList(allowed.ids) + ".";
-    dx.Validate(false, message);
+    const CWorld* world = m_pDoc != nullptr && m_pDoc->m_pEngine != nullptr ? m_pDoc->m_pEngine->world : nullptr;
+    const std::string refused = RefusedBlockMessage(world, m_nBlock);
+    if (!refused.empty()) dx.Validate(false, refused);
 }
 
 void CDlgObjectCommonPage::UpdateControls() {

@@ -7,6 +7,7 @@
 #include "WJEngine2/2DEngine/C2DMEngine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Modelling/CHeightMapTool.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/Clock.h"
@@ -138,6 +139,9 @@ void CDlgHeightMap::OnShowModeller() {
     if (!ModellerRunPossible()) return;
     CDlg2DModeller* modeller = MainFrame()->m_p2DModeller;
     if (!modeller->IsShown()) {
+        // The selection's summaries, which the check and the import read,
+        // as the selection of the parts now is, however it was made.
+        if (Engine()->world != nullptr) Engine()->world->UpdateSelectionFlags();
         // Nothing to lay out: the modeller would open empty and the apply
         // change nothing.
         if (!Engine()->heightMapTool->HasSelectedLandscape()) {

@@ -235,7 +235,7 @@ void CWJEditDoc::OnOperationsSetPolygonsOptions() {
 
 void CWJEditDoc::OnOperationsSetObjectOptions() {
     if (WorldOf(*this) == nullptr) return;
-    CDlgFastObjectProperties dialog(MainFrame());
+    CDlgFastObjectProperties dialog(MainFrame(), this);
     if (dialog.DoModal() != win32::IDOK) return;
     CWorld* world = WorldOf(*this);
     if (world == nullptr) return;

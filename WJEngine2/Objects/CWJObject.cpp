@@ -185,7 +185,10 @@ void CWJObject::SetMonopolisticMode(std::int32_t mode) {
 void CWJObject::UpdateSelectionFlag() {
     m_selectionFlag = m_selectedOwn != 0 ? 1 : 0;
     if (m_patchList == nullptr) return;
-    for (int i = 0; i < GetPatchNum() && m_selectionFlag == 0; ++i) {
+    // Every patch's summary, also once the flag is known: tools read the
+    // summaries of the patches and grids (which of them hold the selection),
+    // and one left out here would stay as it was before the change.
+    for (int i = 0; i < GetPatchNum(); ++i) {
         CPatch* patch = GetPatch(i);
         if (patch == nullptr) continue;
         patch->UpdateHasSelection();

@@ -174,6 +174,8 @@ public:
     std::uint8_t IsSelected() const { return m_selectionFlag; }
     // Selection flag = own selected byte, or a patch with a selection, or a
     // selected reference (patches and references only with a patch list).
+    // Refreshes the summary of every patch (and its surface and main grid)
+    // on the way, whatever the object's own byte says.
     void UpdateSelectionFlag();
     std::uint8_t IsMasked() const { return m_maskFlag; }
     // Mask flag = own masked byte, or a patch with something masked.

@@ -218,6 +218,38 @@ TEST(CWJObjectTest, SelectionAndMaskSummaries) {
     EXPECT_EQ(patch->m_monopolistic, 0);
 }
 
+// Every patch's summary follows its parts, also when the object's own byte
+// or an earlier patch already makes the object selected (the summaries of a
+// selected object stayed as they were, and the tools reading them saw
+// nothing selected).
+TEST(CWJObjectTest, EveryPatchSummaryFollowsItsPartsWhateverMakesTheObjectSelected) {
+    ObjectPtr object = NewObject();
+    CPatch* first = AddQuadRowPatch(*object, 2);
+    CPatch* second = AddQuadRowPatch(*object, 2, 10.0f);
+    const struct {
+        const char* what;
+        std::uint8_t own;
+        bool firstVertex;
+        bool secondPolygons;
+    } cases[] = {
+        {"own byte, then the second patch's polygons", 1, false, true},
+        {"the first patch, then the second's polygons", 0, true, true},
+        {"the second's polygons cleared under the own byte", 1, true, false},
+        {"nothing", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        object->m_selectedOwn = c.own;
+        first->GetPolygonsGrid()->SetVertexSelected(0, c.firstVertex ? 1 : 0);
+        second->GetPolygonsGrid()->SelectAllPolygons(c.secondPolygons ? 1 : 0);
+        object->UpdateSelectionFlag();
+        EXPECT_EQ(first->HasSelection(), c.firstVertex ? 1 : 0);
+        EXPECT_EQ(second->HasSelection(), c.secondPolygons ? 1 : 0);
+        EXPECT_EQ(second->GetPolygonsGrid()->HasSelection(), c.secondPolygons ? 1 : 0);
+        EXPECT_EQ(object->IsSelected(), c.own != 0 || c.firstVertex || c.secondPolygons ? 1 : 0);
+    }
+}
+
 TEST(CWJObjectTest, PolygonLookUpsSearchTheMainGrids) {
     ObjectPtr object = NewObject();
     AddQuadRowPatch(*object, 2);

@@ -264,6 +264,107 @@ TEST_F(HeightMapPanelTest, ShowModellerSaysWhatToSelectInsteadOfOpeningEmpty) {
     Press(CToolPanel::kCancel);
 }
 
+// The landscape is whatever of the ground's polygons, vertices or control
+// points the user selected, by the Edit menu in either order or by a Select
+// click of the Selection panel at polygon or vertex level: show modeller lays
+// it out. The object alone selected holds no landscape.
+class HeightMapSelectionTest : public HeightMapPanelTest {
+protected:
+    void SetUp() override {
+        HeightMapPanelTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_ground = Shown(AddFlatGridObject(*m_engine->world, 2, 0.0f, 0.0f, 0.0f));
+        m_hill = Shown(AddSplinePatchObject(*m_engine->world, 10.0f, 0.0f, 6.0f, 0.0f, 1.0f));
+        ASSERT_TRUE(m_ground != nullptr && m_hill != nullptr);
+    }
+    CToolPanelContainer::Panel MakePanel(wxWindow* parent, int tool) override {
+        if (tool == kSelectionTool) return RealPanel(parent, tool);
+        return HeightMapPanelTest::MakePanel(parent, tool);
+    }
+    // An item of the Edit menu chosen, as the frame's routing hands it to
+    // the document (this fixture's document has no window of its own).
+    void Menu(int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        ASSERT_TRUE(m_doc->ProcessEvent(command)) << id;
+    }
+    // The Common page's "select object" and the level's button pressed (from
+    // none pressed), then a click in the top view.
+    void SelectClick(int level, int x, int y) {
+        SetCommonPressed({});
+        m_common->PressButton(CDlgCommonToolBar::kSelectObject);
+        ASSERT_TRUE(m_container->GetPanelWindow(kSelectionTool)->IsShown());
+        m_common->PressButton(level);
+        ViewPress(win32::MK_LBUTTON, x, y);
+        ViewRelease(0, x, y);
+    }
+    bool ControlPointSelected() const {
+        const CSplineSurface* surface = m_hill->GetPatch(0)->GetSplineSurface();
+        for (int i = 0; i < surface->GetPointNum(); ++i)
+            if (surface->IsPointSelected(i) != 0) return true;
+        return false;
+    }
+
+    static constexpr int kSelectionTool = 51;
+    CWJObject* m_ground = nullptr;
+    CWJObject* m_hill = nullptr;
+};
+
+TEST_F(HeightMapSelectionTest, AnySelectionOfTheGroundsPartsIsTheLandscape) {
+    using T = CDlgCommonToolBar;
+    const struct {
+        const char* what;
+        std::function<void()> select;
+        bool opens;
+    } cases[] = {
+        {"objects, then polygons", [&] {
+             Menu(ID_EDIT_SELECT_ALL_WJOBJECTS);
+             Menu(ID_EDIT_SELECT_ALL_POLYGONS);
+         }, true},
+        {"objects, then polygons grids", [&] {
+             Menu(ID_EDIT_SELECT_ALL_WJOBJECTS);
+             Menu(ID_EDIT_SELECT_ALL_POLYGONS_GRIDS);
+         }, true},
+        {"objects, then spline surfaces", [&] {
+             Menu(ID_EDIT_SELECT_ALL_WJOBJECTS);
+             Menu(ID_EDIT_SELECT_ALL_SPLINE_SURFACES);
+         }, true},
+        {"polygons, then objects", [&] {
+             Menu(ID_EDIT_SELECT_ALL_POLYGONS);
+             Menu(ID_EDIT_SELECT_ALL_WJOBJECTS);
+         }, true},
+        {"objects only", [&] { Menu(ID_EDIT_SELECT_ALL_WJOBJECTS); }, false},
+        {"a click on a polygon", [&] {
+             SelectClick(T::kPolygonMode, 410, 290);
+             ASSERT_NE(MainGrid(m_ground)->FindFirstSelectedPolygon(), nullptr);
+         }, true},
+        {"a click on a vertex", [&] {
+             SelectClick(T::kVertexMode, 400, 300);
+             ASSERT_NE(MainGrid(m_ground)->IsVertexSelected(0), 0);
+         }, true},
+        {"a click on a control point", [&] {
+             SelectClick(T::kVertexMode, 640, 260);  // (12, 2): 5 pixels from any grid vertex
+             ASSERT_TRUE(ControlPointSelected());
+         }, true},
+    };
+    m_container->ShowPanel(18, 1);
+    Choose("one.tga");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Router().OnFrameKeyDown('Z');  // nothing selected
+        c.select();
+        m_container->ShowPanel(18, 1);  // the height map's button on its page
+        MessageBoxScript boxes;
+        if (!c.opens) boxes.Answer(win32::IDOK);
+        Press(CDlgHeightMap::kShowModeller);
+        EXPECT_EQ(Modeller()->IsShown(), c.opens);
+        EXPECT_EQ(boxes.Boxes().size(), c.opens ? 0u : 1u);
+        if (!c.opens) continue;
+        EXPECT_GT(m_doc->m_p2DMEngine->m_2DWorld->Count2DPolygons(), 1) << "the ground and its image laid out";
+        Press(CToolPanel::kCancel);
+        EXPECT_FALSE(Modeller()->IsShown());
+    }
+}
+
 // The image chosen once serves every later run in its document: after an
 // apply or a cancel, and when the panel is chosen again, show modeller
 // needs no new choice; a document whose tool holds no image needs one.

@@ -4,7 +4,6 @@
 #include "WJEdit2/Shell/CWJEditDoc.h"
 
 #include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
-#include "WJEdit2/Dialogs/CDlgFastObjectProperties.h"
 #include "WJEdit2/Dialogs/CDlgNewBaseWorld.h"
 #include "WJEdit2/Dialogs/CDlgShadowOptions.h"
 #include "WJEdit2/Panels/CDlgRoad.h"
@@ -1592,8 +1591,7 @@ TEST_F(FileCommandsTest, ANewBigWorldMadeAfterAPaintedWorldIsSavedWithItsOwnFile
     EXPECT_EQ(TempDir::DiskOf(m_files.Path()), painted);
 }
 
-// Every object's block moved by Set Object Options to a block the project
-// does not have: File > Save refuses before any file changes, naming the
+// Every object in a block the project does not have: File > Save refuses before any file changes, naming the
 // objects and the block; the world reopened still has them.
 TEST_F(FileCommandsTest, ASaveRefusesObjectsOfABlockTheProjectDoesNotHaveBeforeAnyFileChanges) {
     const std::string project = WriteProject();
@@ -1601,20 +1599,10 @@ TEST_F(FileCommandsTest, ASaveRefusesObjectsOfABlockTheProjectDoesNotHaveBeforeA
     Command(ID_FILE_OPEN);
     ASSERT_EQ(m_driver.Pending(), 0u);
     ASSERT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
-    Command(ID_EDIT_SELECT_ALL_WJOBJECTS);
-    m_driver.RunInNextModal([](wxDialog& shown) {
-        auto* change = static_cast<wxCheckBox*>(shown.FindWindow(CDlgFastObjectProperties::IDC_CHANGE_BLOCK));
-        change->SetValue(true);
-        wxCommandEvent ticked(wxEVT_CHECKBOX, CDlgFastObjectProperties::IDC_CHANGE_BLOCK);
-        ticked.SetEventObject(change);
-        ticked.SetInt(1);
-        change->ProcessWindowEvent(ticked);
-        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgFastObjectProperties::IDC_BLOCK_NUMBER))->ChangeValue("2");
-        Press(shown, wxID_OK);
-    });
-    Command(ID_OPERATIONS_SET_OBJECT_OPTIONS);
-    ASSERT_EQ(m_driver.Pending(), 0u);
-    ASSERT_TRUE(m_doc->IsModified());
+    // No window gives an object such a block any more (Set Object Options
+    // and the Common page refuse it); the save's own guard is the point.
+    for (int i = 0; i < World().GetWJObjectNum(); ++i) World().GetWJObject(i)->m_blockNumber = 2;
+    m_doc->Modify(true);
 
     const std::map<std::string, std::string> before = TempDir::DiskOf(m_files.Path());
     m_boxes.Answer(win32::IDOK);

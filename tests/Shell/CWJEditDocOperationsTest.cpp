@@ -13,6 +13,7 @@
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/WorldCommandsFixture.h"
 #include "tests/support/LogCapture.h"
@@ -20,8 +21,10 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -232,6 +235,75 @@ TEST_F(OperationsTest, SetObjectOptionsGraphicBoxesSetTheCommonPagesBits) {
         EXPECT_TRUE(found);
         EXPECT_EQ(m_objects[1]->m_graphicFlags, flag.bit);
         EXPECT_EQ(m_objects[0]->m_graphicFlags, 0x2001u) << "not selected";
+    }
+}
+
+// Set Object Options takes a block number only where a save can keep the
+// objects: in an opened project one of the blocks it has read (else the box
+// of the Common page's Block field, the dialog kept open on the field, every
+// object as it was); the objects' own block; any block outside a project.
+TEST_F(OperationsTest, SetObjectOptionsTakesOnlyABlockTheSaveCanKeep) {
+    CWorldProject* project = m_world->project != nullptr ? m_world->project : m_world->CreateNewWorldProject();
+    ASSERT_NE(project, nullptr);
+    // Blocks 0 to 3 read, 5 whose read failed, 9 not loaded.
+    const struct {
+        const char* path;
+        int id;
+        int read;  // 1 whole, 0 failed, -1 not read
+    } blocks[] = {{"a.wjo", 2, 1}, {"b.wjo", 0, 1}, {"c.wjo", 5, 0}, {"d.wjo", 1, 1}, {"e.wjo", 3, 1}, {"f.wjo", 9, -1}};
+    for (const auto& block : blocks) {
+        ASSERT_EQ(project->AddWJO(block.path, block.id), 1);
+        if (block.read >= 0) project->m_readBlocks.push_back({block.id, block.read == 0});
+    }
+    const struct {
+        const char* what;
+        std::uint8_t state;
+        int objectsBlock;
+        const char* typed;
+        bool taken;
+    } rows[] = {
+        {"a block the project lacks", CWorldProject::kStateProject, 0, "7", false},
+        {"a block whose read failed", CWorldProject::kStateProject, 0, "5", false},
+        {"a block not loaded", CWorldProject::kStateProject, 0, "9", false},
+        {"a loaded block", CWorldProject::kStateProject, 0, "2", true},
+        {"the objects' own block", CWorldProject::kStateProject, 12, "12", true},
+        {"a single object file", CWorldProject::kStateSingleFile, 0, "7", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        project->m_state = row.state;
+        for (CWJObject* object : m_objects) object->m_blockNumber = row.objectsBlock;
+        m_doc->Modify(false);
+        Command(ID_EDIT_SELECT_ALL_WJOBJECTS);
+        if (!row.taken) m_boxes.Answer(win32::IDOK);
+        m_driver.RunInNextModal([&](wxDialog& shown) {
+            auto* change = static_cast<wxCheckBox*>(shown.FindWindow(CDlgFastObjectProperties::IDC_CHANGE_BLOCK));
+            change->SetValue(true);
+            wxCommandEvent ticked(wxEVT_CHECKBOX, change->GetId());
+            ticked.SetEventObject(change);
+            ticked.SetInt(1);
+            change->ProcessWindowEvent(ticked);
+            wxWindow* block = shown.FindWindow(CDlgFastObjectProperties::IDC_BLOCK_NUMBER);
+            static_cast<wxTextCtrl*>(block)->ChangeValue(row.typed);
+            Press(shown, wxID_OK);
+            if (row.taken) return;
+            EXPECT_TRUE(shown.IsModal());
+            EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == block; }));
+            Press(shown, wxID_CANCEL);
+        });
+        Command(ID_OPERATIONS_SET_OBJECT_OPTIONS);
+        ASSERT_EQ(m_driver.Pending(), 0u);
+        for (CWJObject* object : m_objects)
+            EXPECT_EQ(object->m_blockNumber, row.taken ? std::atoi(row.typed) : row.objectsBlock);
+        EXPECT_EQ(m_doc->IsModified(), row.taken);
+        if (row.taken) {
+            EXPECT_TRUE(m_boxes.Boxes().empty());
+        } else {
+            ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+            EXPECT_EQ(m_boxes.Boxes()[0].text, std::string("Block ") + row.typed +
+                                                   " is not one of the project's loaded blocks.\nEnter one of: 0 to 3.");
+        }
+        m_boxes.Clear();
     }
 }
 
