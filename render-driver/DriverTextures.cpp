@@ -19,6 +19,7 @@
 #include "platform/d3d9/d3dx9.h"
 #include "render-driver/DriverArray.h"
 #include "render-driver/DriverSlots.h"
+#include "render-driver/DriverBlockCache.h"
 #include "render-driver/DriverState.h"
 
 namespace {
@@ -349,6 +350,67 @@ bool LoadLevel(IDirect3DBaseTexture9* destination, IDirect3DBaseTexture9* source
     return true;
 }
 
+// The bytes of level 0 of a block texture (each face's in turn) and the
+// rows of blocks a face has.
+std::size_t FaceBlockRows(IDirect3DBaseTexture9* texture, bool cube, std::size_t* rowBytes) noexcept {
+    D3DSURFACE_DESC desc = {};
+    const HRESULT got = cube ? static_cast<IDirect3DCubeTexture9*>(texture)->GetLevelDesc(0, &desc)
+                             : static_cast<IDirect3DTexture9*>(texture)->GetLevelDesc(0, &desc);
+    if (got < 0) return 0;
+    *rowBytes = static_cast<std::size_t>((desc.Width + 3) / 4) * (desc.Format == D3DFMT_DXT1 ? 8 : 16);
+    return (desc.Height + 3) / 4;
+}
+
+HRESULT LockFace(IDirect3DBaseTexture9* texture, bool cube, int face, D3DLOCKED_RECT* locked, DWORD flags) noexcept {
+    return cube ? static_cast<IDirect3DCubeTexture9*>(texture)->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0,
+                                                                         locked, nullptr, flags)
+                : static_cast<IDirect3DTexture9*>(texture)->LockRect(0, locked, nullptr, flags);
+}
+
+void UnlockFace(IDirect3DBaseTexture9* texture, bool cube, int face) noexcept {
+    if (cube) static_cast<IDirect3DCubeTexture9*>(texture)->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+    else static_cast<IDirect3DTexture9*>(texture)->UnlockRect(0);
+}
+
+// Keeps the blocks the compression gave the texture under the image's key.
+void KeepBlocks(const DriverBlockKey& key, IDirect3DBaseTexture9* texture, bool cube) noexcept {
+    std::size_t rowBytes = 0;
+    const std::size_t rows = FaceBlockRows(texture, cube, &rowBytes);
+    const int faces = cube ? 6 : 1;
+    const std::size_t bytes = rows * rowBytes * static_cast<std::size_t>(faces);
+    if (bytes == 0) return;
+    ScratchHolder blocks(static_cast<std::uint8_t*>(DriverMalloc(bytes)));
+    if (blocks.get() == nullptr) return;
+    for (int face = 0; face < faces; ++face) {
+        D3DLOCKED_RECT locked = {};
+        if (LockFace(texture, cube, face, &locked, D3DLOCK_READONLY) < 0) return;
+        for (std::size_t row = 0; row < rows; ++row)
+            std::memcpy(blocks.get() + (static_cast<std::size_t>(face) * rows + row) * rowBytes,
+                        static_cast<const std::uint8_t*>(locked.pBits) + row * static_cast<std::size_t>(locked.Pitch),
+                        rowBytes);
+        UnlockFace(texture, cube, face);
+    }
+    KeepDriverBlocks(key, blocks.get(), bytes);
+}
+
+// Writes kept blocks into level 0 of a block texture; false when they do not
+// fit it.
+bool WriteBlocks(IDirect3DBaseTexture9* texture, bool cube, const std::uint8_t* blocks, std::size_t bytes) noexcept {
+    std::size_t rowBytes = 0;
+    const std::size_t rows = FaceBlockRows(texture, cube, &rowBytes);
+    const int faces = cube ? 6 : 1;
+    if (rows == 0 || bytes != rows * rowBytes * static_cast<std::size_t>(faces)) return false;
+    for (int face = 0; face < faces; ++face) {
+        D3DLOCKED_RECT locked = {};
+        if (LockFace(texture, cube, face, &locked, 0) < 0) return false;
+        for (std::size_t row = 0; row < rows; ++row)
+            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + row * static_cast<std::size_t>(locked.Pitch),
+                        blocks + (static_cast<std::size_t>(face) * rows + row) * rowBytes, rowBytes);
+        UnlockFace(texture, cube, face);
+    }
+    return true;
+}
+
 // A texture (or cube texture) record made from the image. compressed names
 // the block format to use when the device takes it (D3DFMT_UNKNOWN: never).
 DriverResource* MakeImageRecord(DriverView* view, const CTexture& texture, const std::uint8_t* pixels, int request,
@@ -380,6 +442,17 @@ DriverResource* MakeImageRecord(DriverView* view, const CTexture& texture, const
                                    : UploadTexture(record->texture, *record.get(), texture, pixels);
         return uploaded ? record.Keep() : nullptr;
     }
+    IDirect3DBaseTexture9* target = cube ? static_cast<IDirect3DBaseTexture9*>(record->cubeTexture)
+                                         : static_cast<IDirect3DBaseTexture9*>(record->texture);
+    // The same image compressed before: its blocks, uploaded as they are.
+    const std::int64_t imageBytes = ImageBytes(texture);
+    const DriverBlockKey key =
+        MakeDriverBlockKey(pixels, imageBytes > 0 ? static_cast<std::size_t>(imageBytes) : 0, texture.m_palette,
+                           texture.m_width, texture.m_height, texture.m_bitsPerPixel, format, compressed, cube);
+    std::size_t keptBytes = 0;
+    if (const std::uint8_t* kept = FindDriverBlocks(key, &keptBytes)) {
+        if (WriteBlocks(target, cube, kept, keptBytes)) return record.Keep();
+    }
     // Through an uncompressed staging copy, encoded level by level.
     PendingRecord staging(view);
     if (staging.get() == nullptr) return nullptr;
@@ -394,12 +467,12 @@ DriverResource* MakeImageRecord(DriverView* view, const CTexture& texture, const
     }
     const bool uploaded = cube ? UploadCube(staging->cubeTexture, *staging.get(), texture, pixels)
                                : UploadTexture(staging->texture, *staging.get(), texture, pixels);
-    IDirect3DBaseTexture9* target = cube ? static_cast<IDirect3DBaseTexture9*>(record->cubeTexture)
-                                         : static_cast<IDirect3DBaseTexture9*>(record->texture);
     IDirect3DBaseTexture9* source = cube ? static_cast<IDirect3DBaseTexture9*>(staging->cubeTexture)
                                          : static_cast<IDirect3DBaseTexture9*>(staging->texture);
     if (!uploaded || !LoadLevel(target, source, cube, D3DX_FILTER_TRIANGLE)) return nullptr;
-    D3DXFilterTexture(target, nullptr, 0, D3DX_FILTER_TRIANGLE);
+    // One level: nothing below it to filter.
+    if (target->GetLevelCount() > 1) D3DXFilterTexture(target, nullptr, 0, D3DX_FILTER_TRIANGLE);
+    KeepBlocks(key, target, cube);
     return record.Keep();
 }
 

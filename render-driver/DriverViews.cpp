@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "render-driver/DriverBlockCache.h"
 #include "render-driver/DriverEnumeration.h"
 #include "render-driver/DriverFont.h"
 #include "render-driver/DriverHeap.h"
@@ -171,6 +172,7 @@ int Shutdown() noexcept {
     }
     s.current = nullptr;
     DriverHeapDestroy();
+    ForgetDriverBlocks();
     return 1;
 }
 

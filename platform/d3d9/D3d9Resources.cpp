@@ -695,7 +695,7 @@ ShaderCommon::ShaderCommon(Device* device, wjd3d::ShaderStage stage, std::vector
 ShaderCommon::~ShaderCommon() {
     DrawWaitingWork();
     for (const auto& entry : m_compiled) {
-        if (entry.second != 0) glsl::ForgetShader(entry.second);
+        if (entry.second != 0) glsl::ReleaseTranslatedShader(entry.second);
     }
 }
 

@@ -173,6 +173,40 @@ GLuint Compile(GLenum type, const std::string& source) {
     return shader;
 }
 
+// The stages translated from the application's shaders, by their source:
+// a device made again (a layout switch, a resize) creates the same shaders
+// again, and gets the stages compiled before, and with them the programs
+// linked from them, instead of compiling and linking anew. A stage no shader
+// uses any more stays for the next device; the oldest of those go past a bound.
+struct SharedStage {
+    GLuint shader = 0;
+    int users = 0;
+};
+constexpr std::size_t kMostIdleStages = 512;
+std::map<std::pair<GLenum, std::string>, SharedStage> g_translated;
+std::map<GLuint, std::pair<GLenum, std::string>> g_translatedKeys;
+std::vector<GLuint> g_idleStages;  // oldest first
+
+GLuint SharedCompile(GLenum type, std::string source) {
+    auto key = std::make_pair(type, std::move(source));
+    auto found = g_translated.find(key);
+    if (found != g_translated.end()) {
+        if (found->second.users++ == 0) {
+            for (auto it = g_idleStages.begin(); it != g_idleStages.end(); ++it)
+                if (*it == found->second.shader) {
+                    g_idleStages.erase(it);
+                    break;
+                }
+        }
+        return found->second.shader;
+    }
+    const GLuint shader = Compile(type, key.second);
+    if (shader == 0) return 0;
+    g_translatedKeys[shader] = key;
+    g_translated[std::move(key)] = SharedStage{shader, 1};
+    return shader;
+}
+
 template <class Key>
 std::string KeyBytes(const Key& key) {
     return std::string(reinterpret_cast<const char*>(&key), sizeof key);
@@ -478,7 +512,7 @@ void main() {
     wj_Finish(p);
 }
 )";
-    return Compile(GL_VERTEX_SHADER, s);
+    return SharedCompile(GL_VERTEX_SHADER, std::move(s));
 }
 
 GLuint CompileTranslatedPixel(const std::string& body) {
@@ -493,7 +527,27 @@ GLuint CompileTranslatedPixel(const std::string& body) {
     s += body;
     s += "\n";
     s += PixelEpilogue(true, true);
-    return Compile(GL_FRAGMENT_SHADER, s);
+    return SharedCompile(GL_FRAGMENT_SHADER, std::move(s));
+}
+
+void ReleaseTranslatedShader(GLuint shader) {
+    auto key = g_translatedKeys.find(shader);
+    if (key == g_translatedKeys.end()) {
+        ForgetShader(shader);
+        return;
+    }
+    auto found = g_translated.find(key->second);
+    if (found == g_translated.end() || --found->second.users > 0) return;
+    g_idleStages.push_back(shader);
+    if (g_idleStages.size() <= kMostIdleStages) return;
+    const GLuint oldest = g_idleStages.front();
+    g_idleStages.erase(g_idleStages.begin());
+    auto oldestKey = g_translatedKeys.find(oldest);
+    if (oldestKey != g_translatedKeys.end()) {
+        g_translated.erase(oldestKey->second);
+        g_translatedKeys.erase(oldestKey);
+    }
+    ForgetShader(oldest);
 }
 
 GLuint Program(GLuint vertexShader, GLuint pixelShader) {

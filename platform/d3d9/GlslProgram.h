@@ -134,6 +134,10 @@ GLuint FixedPixelShader(const PixelKey& key);
 // a program writes).
 GLuint CompileTranslatedVertex(const std::string& body, bool clipDistances);
 GLuint CompileTranslatedPixel(const std::string& body);
+// A shader object lets go of a stage CompileTranslated* gave it: the stage
+// (shared by source with every other shader translated alike) is kept for
+// the shaders a later device makes alike, within a bound.
+void ReleaseTranslatedShader(GLuint shader);
 // The program of two compiled stages; 0 when linking fails.
 GLuint Program(GLuint vertexShader, GLuint pixelShader);
 // Drops the stage and the programs made with it.

@@ -214,4 +214,35 @@ TEST_P(ExportFromEveryLayoutTest, NewBigWorldAndExportMakeEverythingInTheLayout)
 INSTANTIATE_TEST_SUITE_P(Layouts, ExportFromEveryLayoutTest,
                          ::testing::Range(0, static_cast<int>(sizeof kLayouts / sizeof kLayouts[0])));
 
+// The world's textures and the sea's cube map are made anew on the device of
+// every layout the user switches to, partly from what earlier devices made
+// of them: an export after switches back and forth writes the bytes an
+// export before them wrote.
+class ExportAfterLayoutSwitchesTest : public ExportFromEveryLayoutTest {};
+
+TEST_P(ExportAfterLayoutSwitchesTest, WritesTheSameBytesAsBeforeThem) {
+    NewBigWorld("First");
+    ASSERT_TRUE(NextFrame());
+    const std::string before = m_location.Path() + "/Before";
+    const std::string after = m_location.Path() + "/After";
+    ASSERT_TRUE(std::filesystem::create_directory(before));
+    ASSERT_TRUE(std::filesystem::create_directory(after));
+    Export(before + "/Export.trk");
+    for (Step step : {Step::Split, Step::PaneTop, Step::Single, Step::Split, Step::PanePerspective, Step::Single}) {
+        Take(step);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(NextFrame());
+    }
+    Export(after + "/Export.trk");
+    for (const char* name : kExportFiles) {
+        SCOPED_TRACE(name);
+        const std::string bytes = TempDir::Read(before + "/" + name);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(bytes == TempDir::Read(after + "/" + name)) << "the bytes differ";
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Once, ExportAfterLayoutSwitchesTest, ::testing::Values(0));
+
 }  // namespace

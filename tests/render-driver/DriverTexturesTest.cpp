@@ -438,4 +438,84 @@ TEST_F(DriverTexturesTest, ReleaseNeedsNoDeviceAndRecreatingReleasesTheOldObject
     EXPECT_EQ(table->SetTexture(0, texture), 0);
 }
 
+// A world's images are compressed once and made into textures again on every
+// new device (a layout switch, a resize): what a new device gets is the same
+// blocks the first compression gave, and an image that changed since (its
+// pixels, or only the palette of an 8-bit one) shows its new colours, never
+// the blocks of what it was.
+TEST_F(DriverTexturesTest, ImagesMadeAgainOnANewDeviceKeepTheirBlocksAndShowEveryChange) {
+    struct Case {
+        const char* name;
+        std::uint8_t bits;
+        bool cube;
+        bool paletteOnly;  // the change: a palette entry, the indices kept
+    };
+    const Case cases[] = {{"32 bits", 32, false, false},
+                          {"24 bits", 24, false, false},
+                          {"8 bits, pixels", 8, false, false},
+                          {"8 bits, palette", 8, false, true},
+                          {"cube", 32, true, false}};
+    TempDir dir;
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An image of its own in every run: nothing compressed before has it.
+        CTexture* texture = c.cube ? NewTexture(6 * 16, 16, c.bits) : BlockImage(c.bits);
+        if (c.cube)
+            for (int face = 0; face < 6; ++face)
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x) Put(texture, face * 16 + x, y, BlockColour((x / 4 + face) % 4, y / 4));
+        const Colour unique = {8 * (++round) + 64, 200, 16, 255};
+        if (c.bits == 8) texture->m_palette[4 * 17] = static_cast<std::uint8_t>(unique.red);
+        Put(texture, 13, 13, c.bits == 8 ? Colour{0, 0, 0, 17} : unique);
+        auto blocks = [&](const char* name) {
+            EXPECT_EQ(c.cube ? table->CreateCubeTexture(texture) : table->CreateTexture(texture, 1), 1);
+            const std::string path = dir.File(name);
+            EXPECT_EQ(table->SaveTextureDDS(texture, path.c_str(), 0, 0, 0), 1);
+            return TempDir::Read(path);
+        };
+        const std::string first = blocks("first.dds");
+        ASSERT_GT(first.size(), 128u);
+        EXPECT_EQ(ReadDdsHeader(first).fourCC, FourCC(c.bits == 32 ? "DXT5" : "DXT1"));
+        // Again on the same device and on a device made anew.
+        EXPECT_EQ(blocks("again.dds"), first);
+        EndAndPresent();
+        Recreate("");
+        EXPECT_EQ(blocks("new-device.dds"), first);
+
+        // The first block changes colour: in its pixels, or in the palette
+        // entry its pixels index.
+        const Colour changed = {232, 16, 240, 255};
+        if (c.paletteOnly) {
+            std::uint8_t* entry = texture->m_palette;  // block (0, 0) indexes entry 0
+            entry[0] = static_cast<std::uint8_t>(changed.blue);
+            entry[1] = static_cast<std::uint8_t>(changed.green);
+            entry[2] = static_cast<std::uint8_t>(changed.red);
+        } else {
+            if (c.bits == 8) {
+                texture->m_palette[4 * 18] = static_cast<std::uint8_t>(changed.blue);
+                texture->m_palette[4 * 18 + 1] = static_cast<std::uint8_t>(changed.green);
+                texture->m_palette[4 * 18 + 2] = static_cast<std::uint8_t>(changed.red);
+            }
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) Put(texture, x, y, c.bits == 8 ? Colour{0, 0, 0, 18} : changed);
+        }
+        const std::string after = blocks("changed.dds");
+        EXPECT_NE(after, first);
+        EndAndPresent();
+        Recreate("");
+        EXPECT_EQ(blocks("changed-new-device.dds"), after);
+        if (c.cube) continue;
+        // Drawn, the changed block shows its new colour and the rest theirs.
+        const CTexture* copy = RenderedCopy(texture);
+        for (auto [x, y] : {std::pair{1, 1}, std::pair{9, 5}}) {
+            const Colour want = x < 4 && y < 4 ? changed : BlockColour(x / 4, y / 4);
+            const Colour got = Get32(copy, x, y);
+            EXPECT_NEAR(got.red, want.red, 8) << x << ", " << y;
+            EXPECT_NEAR(got.green, want.green, 8) << x << ", " << y;
+            EXPECT_NEAR(got.blue, want.blue, 8) << x << ", " << y;
+        }
+    }
+}
+
 }  // namespace

@@ -103,4 +103,47 @@ TEST_F(D3d9ShaderContractTest, TranslatedStagesReadTheirInputsConstantsAndSample
     ps->Release();
 }
 
+// Shaders made alike (as every new device makes the application's shaders
+// again) share their compiled stages: each draws while another made alike is
+// let go before it, and one made after all were let go draws too.
+TEST_F(D3d9ShaderContractTest, ShadersMadeAlikeDrawWhateverWasLetGoBefore) {
+    const DWORD vsTokens[] = {0xFFFE0101u, 0x0000FFFFu};
+    const DWORD psTokens[] = {0xFFFF0200u, 0x0000FFFFu};
+    IDirect3DTexture9* texture = BindInputs(0xFF000040, {0.5f, 1.0f, 0.0f, 1.0f});
+    auto make = [&](IDirect3DVertexShader9** vs, IDirect3DPixelShader9** ps) {
+        ASSERT_EQ(device->CreateVertexShader(vsTokens, vs), D3D_OK);
+        ASSERT_EQ(device->CreatePixelShader(psTokens, ps), D3D_OK);
+    };
+    auto drawsWith = [&](IDirect3DVertexShader9* vs, IDirect3DPixelShader9* ps) {
+        UseStages(vs, ps);
+        DrawQuad(-1, 0, 0xFFFF8000);
+        const std::vector<std::uint32_t> pixels = ReadTarget(device);
+        return ColourNear(pixels[10 * 64 + 5], 0xFF808040u, 1) && pixels[10 * 64 + 40] == 0xFF000000u;
+    };
+    IDirect3DVertexShader9* firstVs = nullptr;
+    IDirect3DPixelShader9* firstPs = nullptr;
+    IDirect3DVertexShader9* secondVs = nullptr;
+    IDirect3DPixelShader9* secondPs = nullptr;
+    make(&firstVs, &firstPs);
+    make(&secondVs, &secondPs);
+    EXPECT_TRUE(drawsWith(firstVs, firstPs));
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    firstVs->Release();
+    firstPs->Release();
+    EXPECT_TRUE(drawsWith(secondVs, secondPs)) << "after the first pair was let go";
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    secondVs->Release();
+    secondPs->Release();
+    make(&firstVs, &firstPs);
+    EXPECT_TRUE(drawsWith(firstVs, firstPs)) << "a pair made after all were let go";
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    device->SetTexture(1, nullptr);
+    firstVs->Release();
+    firstPs->Release();
+    texture->Release();
+}
+
 }  // namespace
