@@ -34,6 +34,9 @@
 #include "platform/ui/WorkArea.h"
 #include "platform/win32/MessageBox.h"
 
+#include <string>
+#include <thread>
+
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
@@ -582,7 +585,31 @@ namespace {
 CMainFrame::DriverBinder g_bind = nullptr;
 CMainFrame::DriverUnbinder g_unbind = nullptr;
 
+// The driver's library loaded ahead on a worker (PreloadRenderDriver).
+struct SDriverPreload {
+    std::thread worker;
+    std::string path;
+    win32::HMODULE library = nullptr;
+    // The load is waited for, never left running, also at an early exit.
+    ~SDriverPreload() { Wait(); }
+    void Wait() {
+        if (worker.joinable()) worker.join();
+    }
+};
+
+SDriverPreload& DriverPreload() {
+    static SDriverPreload preload;
+    return preload;
+}
+
 }  // namespace
+
+void CMainFrame::PreloadRenderDriver(const char* startFolder) {
+    SDriverPreload& preload = DriverPreload();
+    if (startFolder == nullptr || g_bind != nullptr || preload.worker.joinable() || preload.library != nullptr) return;
+    preload.path = std::string(startFolder) + "/Drivers/Kestrel.so";
+    preload.worker = std::thread([&preload] { preload.library = win32::LoadLibraryA(preload.path.c_str()); });
+}
 
 void CMainFrame::SetPanelFactory(std::function<CToolPanelContainer::Panel(wxWindow* pParent, int tool)> factory) {
     PanelFactory() = std::move(factory);
@@ -595,7 +622,14 @@ void CMainFrame::SetDriverBinding(DriverBinder bind, DriverUnbinder unbind) {
 
 void CMainFrame::LoadRenderDriver() {
     const std::string path = std::string(m_szStartFolder) + "/Drivers/Kestrel.so";
+    SDriverPreload& preload = DriverPreload();
+    preload.Wait();
     (g_bind != nullptr ? g_bind : BindRenderDriver)(path.c_str(), &m_binding);
+    // The binding holds its own load of the library now.
+    if (preload.library != nullptr) {
+        win32::FreeLibrary(preload.library);
+        preload.library = nullptr;
+    }
     m_hDriverLibrary = m_binding.library;
     m_pfnDriverHook = m_binding.hook;
     m_pDriverTable = m_binding.table;

@@ -383,6 +383,12 @@ public:
     using DriverBinder = bool (*)(const char* libraryPath, DriverBinding* binding);
     using DriverUnbinder = void (*)(DriverBinding* binding);
     static void SetDriverBinding(DriverBinder bind, DriverUnbinder unbind);
+    // Starts loading the render driver's library of the start folder (and
+    // the libraries it needs) on a worker, while the toolkit starts and the
+    // main window is made; the frame's driver binding waits for it, binds as
+    // before and lets the worker's load go. Nothing while a test binder is set
+    // or a preload is under way.
+    static void PreloadRenderDriver(const char* startFolder);
     // The panel factory the next frames' containers make their panels with
     // (tests record what the panels receive); null keeps the table's.
     static void SetPanelFactory(std::function<CToolPanelContainer::Panel(wxWindow* pParent, int tool)> factory);

@@ -24,6 +24,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
+bool CWJEditApp::Initialize(int& argc, wxChar** argv) {
+    char folder[4096];
+    if (::getcwd(folder, sizeof folder) != nullptr) CMainFrame::PreloadRenderDriver(folder);
+    return wxApp::Initialize(argc, argv);
+}
+
 bool CWJEditApp::OnInit() {
     ui::SetUpToolkit([](const std::string& line) { LogLine(line.c_str()); });
     if (!wxApp::OnInit()) return false;  // parses the command line

@@ -13,6 +13,10 @@ class CWJEditDoc;
 
 class CWJEditApp : public wxApp {
 public:
+    // The toolkit's start, with the render driver's library loading beside
+    // it (CMainFrame::PreloadRenderDriver) from the working directory, the
+    // start folder OnInit takes.
+    bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;

@@ -1,23 +1,32 @@
 #include "WJEngine2/Objects/CPolygonsGridArrays.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 
 namespace {
 
 // Allocates `out` for count entries when `source` exists (or `always`), and
-// copies the mapped entries. False when the allocation fails.
+// copies the mapped entries (the others zeroed). False when the allocation
+// fails.
 template <class T>
 bool RemapOne(T*& out, const T* source, int count, const int* from, bool always) {
     out = nullptr;
     if (source == nullptr && !always) return true;
-    out = EngineAllocZeroed<T>(count);
+    if (source == nullptr) {
+        out = EngineAllocZeroed<T>(count);
+        return out != nullptr;
+    }
+    // Every entry is written once: copied, or zeroed where nothing maps to
+    // it (a grid's arrays are remapped by the million when a world opens).
+    if (count < 0) return false;
+    out = static_cast<T*>(EngineAlloc(sizeof(T) * static_cast<std::size_t>(count)));
     if (out == nullptr) return false;
-    if (source == nullptr) return true;
     for (int i = 0; i < count; ++i) {
         const int f = from != nullptr ? from[i] : i;
         if (f >= 0) out[i] = source[f];
+        else std::memset(static_cast<void*>(&out[i]), 0, sizeof(T));
     }
     return true;
 }

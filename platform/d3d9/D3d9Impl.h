@@ -20,6 +20,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -328,9 +329,14 @@ public:
     bool Create();
     HRESULT LockBytes(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT UnlockBytes();
-    GLuint GlBuffer() const { return m_glBuffer; }
+    // The GL buffer with every byte written to the buffer so far. A buffer
+    // drawn before its first unlock sends its zeroed bytes first.
+    GLuint GlBuffer() {
+        if (m_locks == 0 && m_dirtyEnd > m_dirtyBegin) SendDirtyBytes();
+        return m_glBuffer;
+    }
     UINT Length() const { return m_length; }
-    const std::uint8_t* Bytes() const { return m_memory.data(); }
+    const std::uint8_t* Bytes() const { return m_memory.get(); }
 
 protected:
     UINT m_length;
@@ -338,8 +344,15 @@ protected:
     D3DPOOL m_pool;
 
 private:
+    void SendDirtyBytes();
+    struct FreeBytes {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+
     GLuint m_glBuffer = 0;
-    std::vector<std::uint8_t> m_memory;
+    // Zeroed by calloc: the pages of a large buffer are zeroed by the system
+    // as they are first written, not in a pass of their own before.
+    std::unique_ptr<std::uint8_t[], FreeBytes> m_memory;
     int m_locks = 0;
     UINT m_dirtyBegin = 0;
     UINT m_dirtyEnd = 0;

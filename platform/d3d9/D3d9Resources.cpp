@@ -519,11 +519,24 @@ BufferCommon::~BufferCommon() {
 
 bool BufferCommon::Create() {
     DrawWaitingWork();
-    m_memory.assign(m_length, 0);
+    m_memory.reset(static_cast<std::uint8_t*>(std::calloc(m_length != 0 ? m_length : 1, 1)));
+    if (m_memory == nullptr) return false;
     glCreateBuffers(1, &m_glBuffer);
-    glNamedBufferData(m_glBuffer, static_cast<GLsizeiptr>(m_length), m_memory.data(), GL_DYNAMIC_DRAW);
+    // The storage only: the zeroed bytes go to GL with the first unlock (or
+    // the first draw before it), so that a buffer filled right after it is
+    // made (every mesh) is sent once, not as zeros and then again.
+    glNamedBufferData(m_glBuffer, static_cast<GLsizeiptr>(m_length), nullptr, GL_DYNAMIC_DRAW);
     CheckGl();
+    m_dirtyBegin = 0;
+    m_dirtyEnd = m_length;
     return m_glBuffer != 0;
+}
+
+void BufferCommon::SendDirtyBytes() {
+    DrawWaitingWork();
+    glNamedBufferSubData(m_glBuffer, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_memory.get() + m_dirtyBegin);
+    CheckGl();
+    m_dirtyBegin = m_dirtyEnd = 0;
 }
 
 HRESULT BufferCommon::LockBytes(UINT offset, UINT size, void** data, DWORD flags) {
@@ -542,18 +555,14 @@ HRESULT BufferCommon::LockBytes(UINT offset, UINT size, void** data, DWORD flags
         }
     }
     ++m_locks;
-    *data = m_memory.data() + offset;
+    *data = m_memory.get() + offset;
     return D3D_OK;
 }
 
 HRESULT BufferCommon::UnlockBytes() {
     DrawWaitingWork();
     if (m_locks == 0) return D3DERR_INVALIDCALL;
-    if (--m_locks == 0 && m_dirtyEnd > m_dirtyBegin) {
-        glNamedBufferSubData(m_glBuffer, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_memory.data() + m_dirtyBegin);
-        CheckGl();
-        m_dirtyBegin = m_dirtyEnd = 0;
-    }
+    if (--m_locks == 0 && m_dirtyEnd > m_dirtyBegin) SendDirtyBytes();
     return D3D_OK;
 }
 

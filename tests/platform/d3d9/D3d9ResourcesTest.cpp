@@ -324,6 +324,62 @@ TEST_F(D3d9ResourcesTest, BuffersForSoftwareProcessingAreMadeAndFilled) {
     indices->Release();
 }
 
+// A buffer is sent to GL as it is when drawn: a part written through a lock
+// of that part alone, the rest as it was (zeroed at its making, then as
+// written by a later lock of it).
+TEST_F(D3d9ResourcesTest, ABufferFilledInPartsDrawsEachPartAsWritten) {
+    constexpr D3DCOLOR kFirst = 0xFF00FF00;
+    constexpr D3DCOLOR kSecond = 0xFFFF0000;
+    constexpr D3DCOLOR kBackground = 0xFF204060;
+    auto square = [](float x, D3DCOLOR colour, ScreenVertex* out) {
+        const ScreenVertex quad[4] = {{x - 0.5f, -0.5f, 0, 1, colour},
+                                      {x + 7.5f, -0.5f, 0, 1, colour},
+                                      {x - 0.5f, 7.5f, 0, 1, colour},
+                                      {x + 7.5f, 7.5f, 0, 1, colour}};
+        std::memcpy(out, quad, sizeof quad);
+    };
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* triangles = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_MANAGED,
+                                         &vertices, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(12 * sizeof(std::uint16_t), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                        D3DPOOL_MANAGED, &triangles, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    // The indices of both squares at once; the vertices of the second square
+    // (at x 16) first, those of the first (at x 0) after a draw.
+    const std::uint16_t indices[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    ASSERT_EQ(triangles->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, indices, sizeof indices);
+    ASSERT_EQ(triangles->Unlock(), D3D_OK);
+    ASSERT_EQ(vertices->Lock(4 * sizeof(ScreenVertex), 4 * sizeof(ScreenVertex), &data, 0), D3D_OK);
+    square(16.0f, kSecond, static_cast<ScreenVertex*>(data));
+    ASSERT_EQ(vertices->Unlock(), D3D_OK);
+
+    device->SetFVF(kScreenFvf);
+    device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+    device->SetIndices(triangles);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 6, 2);
+    EXPECT_EQ(PixelAt(device, 20, 4), kSecond);
+    EXPECT_EQ(PixelAt(device, 4, 4), kBackground);
+
+    ASSERT_EQ(vertices->Lock(0, 4 * sizeof(ScreenVertex), &data, 0), D3D_OK);
+    square(0.0f, kFirst, static_cast<ScreenVertex*>(data));
+    ASSERT_EQ(vertices->Unlock(), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 4);
+    EXPECT_EQ(PixelAt(device, 4, 4), kFirst);
+    EXPECT_EQ(PixelAt(device, 20, 4), kSecond);
+    EXPECT_EQ(PixelAt(device, 12, 4), kBackground);
+
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    vertices->Release();
+    triangles->Release();
+}
+
 // What the device binds keeps a resource alive after the caller released it,
 // as in Direct3D: a texture whose level is the render target, a surface, a
 // buffer, a shader. It works while bound and goes, without a read of it
