@@ -271,7 +271,10 @@ private:
 
 class WholeObjects {
 public:
-    explicit WholeObjects(CEngine& e) : m_engine(e), m_outer(g_pWholeObjects == nullptr) {
+    // Only the object given gets what it lacks, when one is given (the
+    // imposter pictures draw their source alone).
+    explicit WholeObjects(CEngine& e, CWJObject* only = nullptr)
+        : m_engine(e), m_outer(g_pWholeObjects == nullptr), m_only(only) {
         if (!m_outer || e.world == nullptr) return;
         g_pWholeObjects = this;
         for (int i = 0; i < e.world->GetWJObjectNum(); ++i) {
@@ -324,6 +327,7 @@ private:
         for (int i = 0; i < world->GetWJObjectNum(); ++i) {
             CWJObject* object = world->GetWJObject(i);
             if (object == nullptr || object->m_renderSetPrepared != 0 || object->GetPatchList() == nullptr) continue;
+            if (m_only != nullptr && object != m_only) continue;
             {
                 const PacksAside aside(*object);
                 object->PrepeareRenderSet();
@@ -335,6 +339,7 @@ private:
 
     CEngine& m_engine;
     const bool m_outer;
+    CWJObject* const m_only;
     std::unordered_set<const CWJObject*> m_made;
     std::unordered_map<const CWJObject*, SMarks> m_marks;
 };
@@ -455,7 +460,6 @@ void TakeCubePicture(CEngine& e, CTexturePack* pack, std::uint32_t face, const c
 
 void CEngine::GenerateAllImposters() {
     if (world == nullptr || driverTable == nullptr) return;
-    const WholeObjects whole(*this);
     ShowProgress(1);
     const int total = world->GetWJObjectNum();
     SetProgressPos(0.0f);
@@ -503,7 +507,7 @@ void CEngine::GenerateImposters(CWJObject* object) {
     CCamera camera;
     CCamera* previous = currentCamera;
     std::optional<WholeObjects> whole;
-    whole.emplace(*this);
+    whole.emplace(*this, object);
 
     bool preparedHere = false;
     if (object->m_renderSetPrepared == 0) {
