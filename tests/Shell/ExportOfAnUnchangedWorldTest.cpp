@@ -139,6 +139,11 @@ TEST_F(ExportOfAnUnchangedWorldTest, EveryExportIsTheFirstOnesBytes) {
              Command(ID_SPLIT_VIEW);
              ASSERT_TRUE(ClickPane(1));
              ASSERT_TRUE(NextFrame());
+             // The Top pane repainted (as when the window system uncovers
+             // it): the last frame drawn is its own.
+             m_doc->m_pSplitViews[0]->GetCanvas()->Refresh();
+             ASSERT_TRUE(PumpUntil([&] { return m_doc->m_pEngine->currentCamera == m_doc->GetCamera(1); }))
+                 << "the Top pane did not draw last";
          },
          false},
         {"a click in the 3D pane, which turns away while the clock runs 30 s",
