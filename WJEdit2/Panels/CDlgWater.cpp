@@ -220,6 +220,7 @@ void CDlgWater::OnApply() {
         if (m_pWater != nullptr) {
             // The cube maps the new water shows in; the sea's, of the sky
             // alone, stays as it is.
+            if (m_pDoc != nullptr) m_pDoc->NameSceneViewForGenerators();
             engine->GenerateCubMapEnvAroundWorld();
             world->waterHeightLevel = m_fHeightLevel;
             // The object stays; the panel replaces it no more.

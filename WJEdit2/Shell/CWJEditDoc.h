@@ -139,6 +139,14 @@ public:
     void BindCameraCommands();
     // The camera of the active viewport when it is a perspective camera.
     CCamera* GetActivePerspectiveCamera();
+    // The camera the user looks through in the document's 3D view: the
+    // single view's while it shows a perspective camera, else the last split
+    // pane's perspective camera (the pane the single view's 3D view goes
+    // to); null when no camera is perspective. Which view drew or was
+    // clicked last does not matter.
+    CCamera* GetSceneViewCamera();
+    // The engine told the 3D view's camera before a picture generator runs.
+    void NameSceneViewForGenerators();
     // An Accelerator, Lens Mode or Height item on the active perspective camera.
     void OnCameraValue(int nID);
     // Game mode 1 and 2 swap; other modes stay.

@@ -109,6 +109,17 @@ CCamera* CWJEditDoc::GetActivePerspectiveCamera() {
     return camera != nullptr && camera->GetViewType() == CCamera::kPerspective ? camera : nullptr;
 }
 
+CCamera* CWJEditDoc::GetSceneViewCamera() {
+    if (m_nLayout == 2 && m_cameras[4].GetViewType() == CCamera::kPerspective) return &m_cameras[4];
+    for (int n = 4; n >= 1; --n)
+        if (m_cameras[n - 1].GetViewType() == CCamera::kPerspective) return &m_cameras[n - 1];
+    return m_cameras[4].GetViewType() == CCamera::kPerspective ? &m_cameras[4] : nullptr;
+}
+
+void CWJEditDoc::NameSceneViewForGenerators() {
+    if (m_pEngine != nullptr) m_pEngine->sceneViewCamera = GetSceneViewCamera();
+}
+
 void CWJEditDoc::BindCameraCommands() {
     for (const CameraValue& entry : kCameraValues) {
         Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCameraValue(event.GetId()); }, entry.id);

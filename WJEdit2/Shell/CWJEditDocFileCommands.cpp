@@ -557,6 +557,7 @@ void CWJEditDoc::OnFileExport() {
             }
             if (options.m_nCalcShadowMaps != 0) OnLightsCompileShadowMaps();
             if (options.m_nCalcEnvCubeMaps != 0 && m_pEngine != nullptr) {
+                NameSceneViewForGenerators();
                 g_calls.generateCubeMaps(*m_pEngine);
                 computed = true;
             }

@@ -81,6 +81,7 @@ void CWJEditDoc::BindToolsCommands() {
     }, ID_TOOLS_IMPOSTER_GENERATOR);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         if (WorldOf(*this) == nullptr) return;
+        NameSceneViewForGenerators();
         GetWorldCalls().generateCubeMaps(*m_pEngine);
         Modify(true);
         InvalidateAllViews();

@@ -786,8 +786,8 @@ public:
     // The object's cube map (faces of 64), taken at its stored centre 15
     // units up, the object itself left out.
     void GenerateCubMapEnv(CWJObject* object);
-    // The world cube map (faces of 512) at the current camera; none without
-    // one.
+    // The world cube map (faces of 512) at the scene view's camera (the
+    // current camera when no scene view is named); none without either.
     void GenerateWorldCubMapEnv();
     // The sea surfaces rebuilt, then the sea water's cube map.
     void UpdateSeaWater();
@@ -1816,6 +1816,11 @@ public:
     std::int32_t lockDirectionOn = 0;
     // The camera of the view being drawn; not owned.
     CCamera* currentCamera = nullptr;
+    // The camera the user looks through in the document's 3D view, named by
+    // the document; not owned. The world cube map is taken from its place,
+    // whichever view drew last (each view's frame makes its own camera the
+    // current one).
+    CCamera* sceneViewCamera = nullptr;
     // The selection rectangle: corners (screen points in the perspective
     // view, world points in the others), the corners as screen x, y, 0 for
     // the rectangle selections, and whether a drag is under way.

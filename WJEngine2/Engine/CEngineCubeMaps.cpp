@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
@@ -227,6 +229,121 @@ private:
     CTexture* m_placeholder;
 };
 
+// A picture shows the world, not what the views last drew of it. The views
+// let an object's buffers go once none of them has drawn it for a while
+// (View > ManageVIB), and never draw what the user hid; the passes skip an
+// object without buffers. While a scope lives, every object of the world
+// that lacks its buffers (mesh buffers, its paint textures' device copies)
+// gets them before each picture, and they go again
+// when the scope ends; what the pictures' cameras saw is kept out of the
+// views' history: each object's drawn time and visibility marks are given
+// back as they were, so the views let go and make again exactly what they
+// would have without the generator. Scopes nest: the outermost one of a run
+// makes and lets go, so that a run of many pictures makes each buffer once.
+class WholeObjects;
+WholeObjects* g_pWholeObjects = nullptr;
+
+// An object's own pack and cube-map pack held aside while its buffers are
+// made or let go for a picture: their device copies are not the picture's
+// to touch. The pictures a generator makes keep the render targets they were
+// drawn into (the export saves what the device holds), and a picture needs
+// neither pack (a cube map's reflections show the sky's map, an imposter's
+// source draws no imposters).
+class PacksAside {
+public:
+    explicit PacksAside(CWJObject& object)
+        : m_object(object), m_pack(object.m_texturePack), m_cube(object.m_cubeMapPack) {
+        object.m_texturePack = nullptr;
+        object.m_cubeMapPack = nullptr;
+    }
+    ~PacksAside() {
+        m_object.m_texturePack = m_pack;
+        m_object.m_cubeMapPack = m_cube;
+    }
+    PacksAside(const PacksAside&) = delete;
+    PacksAside& operator=(const PacksAside&) = delete;
+
+private:
+    CWJObject& m_object;
+    CTexturePack* m_pack;
+    CTexturePack* m_cube;
+};
+
+class WholeObjects {
+public:
+    // Only the object given gets what it lacks, when one is given (the
+    // imposter pictures draw their source alone).
+    explicit WholeObjects(CEngine& e, CWJObject* only = nullptr)
+        : m_engine(e), m_outer(g_pWholeObjects == nullptr), m_only(only) {
+        if (!m_outer || e.world == nullptr) return;
+        g_pWholeObjects = this;
+        for (int i = 0; i < e.world->GetWJObjectNum(); ++i) {
+            const CWJObject* object = e.world->GetWJObject(i);
+            if (object == nullptr) continue;
+            m_marks[object] = {object->m_lastDrawnTime, object->m_frameVisible, object->m_secondView};
+        }
+        Complete();
+    }
+    ~WholeObjects() {
+        if (!m_outer) return;
+        g_pWholeObjects = nullptr;
+        CWorld* world = m_engine.world;
+        if (world == nullptr) return;
+        // Only objects still in the world: a pump during the run cannot edit
+        // it (input is held), but nothing is touched that is not there.
+        for (int i = 0; i < world->GetWJObjectNum(); ++i) {
+            CWJObject* object = world->GetWJObject(i);
+            if (object == nullptr) continue;
+            if (m_made.count(object) != 0 && object->m_renderSetPrepared != 0) {
+                const PacksAside aside(*object);
+                object->ReleaseRenderSet();
+                object->ReleaseGridDriverTextures();
+            }
+            const auto marks = m_marks.find(object);
+            if (marks == m_marks.end()) continue;
+            object->m_lastDrawnTime = marks->second.lastDrawn;
+            object->m_frameVisible = marks->second.frameVisible;
+            object->m_secondView = marks->second.secondView;
+        }
+    }
+    WholeObjects(const WholeObjects&) = delete;
+    WholeObjects& operator=(const WholeObjects&) = delete;
+
+    // Makes what an object lacks for a picture: before each one, since a
+    // view's frame drawn while the run pumps its messages may let buffers go.
+    static void CompleteForPicture() {
+        if (g_pWholeObjects != nullptr) g_pWholeObjects->Complete();
+    }
+
+private:
+    struct SMarks {
+        std::uint32_t lastDrawn;
+        std::uint8_t frameVisible;
+        std::uint8_t secondView;
+    };
+    void Complete() {
+        CWorld* world = m_engine.world;
+        if (world == nullptr) return;
+        for (int i = 0; i < world->GetWJObjectNum(); ++i) {
+            CWJObject* object = world->GetWJObject(i);
+            if (object == nullptr || object->m_renderSetPrepared != 0 || object->GetPatchList() == nullptr) continue;
+            if (m_only != nullptr && object != m_only) continue;
+            {
+                const PacksAside aside(*object);
+                object->PrepeareRenderSet();
+            }
+            object->CreateGridDriverTextures();
+            m_made.insert(object);
+        }
+    }
+
+    CEngine& m_engine;
+    const bool m_outer;
+    CWJObject* const m_only;
+    std::unordered_set<const CWJObject*> m_made;
+    std::unordered_map<const CWJObject*, SMarks> m_marks;
+};
+
 // The faces a run of cube maps has drawn of all it draws, while one runs
 // (see FaceCount); null otherwise.
 struct SFaceCount {
@@ -291,6 +408,7 @@ void DrawCubeFaces(CEngine& e, CCamera& camera, CTexture* target, const CSpaceVe
         e.exclusion = 1;
         if (setExcluded) e.SetExcludedObject(excluded);
         if (drawing == FaceDrawing::Scene) {
+            WholeObjects::CompleteForPicture();
             e.RenderSceneMaterials();
         } else {
             d.SetCullMode(2);
@@ -331,6 +449,7 @@ void TakeCubePicture(CEngine& e, CTexturePack* pack, std::uint32_t face, const c
     CCamera camera;
     {
         const PictureScope scope(e);
+        const WholeObjects whole(e);
         DrawCubeFaces(e, camera, texture, point, excluded, true, drawing);
     }
     d.ReadBackCubeRenderTarget(texture);
@@ -387,6 +506,8 @@ void CEngine::GenerateImposters(CWJObject* object) {
     matrix.TransformPoint(&centre);
     CCamera camera;
     CCamera* previous = currentCamera;
+    std::optional<WholeObjects> whole;
+    whole.emplace(*this, object);
 
     bool preparedHere = false;
     if (object->m_renderSetPrepared == 0) {
@@ -450,6 +571,7 @@ void CEngine::GenerateImposters(CWJObject* object) {
         d.SetDepthState(2, 2, 8);
         d.SetAlphaBlend(2, 0, 0);
         d.SetAlphaTest(2, 0, 0);
+        WholeObjects::CompleteForPicture();
         RenderSceneMaterials();
         imposterGeneration = 0;
         SetImposterSourceObject(nullptr);
@@ -460,6 +582,9 @@ void CEngine::GenerateImposters(CWJObject* object) {
 
     scope.reset();
     const bool kept = KeepOwnTextures(*object, old);
+    // The object's buffers, made here for the pictures alone, go before
+    // its imposter quads are made for the new pictures.
+    whole.reset();
     if (!complete) {
         RestoreCamera(*this, previous);
         return;
@@ -500,6 +625,7 @@ void WorldAndObjectCubeMaps(CEngine& e) {
 
 void CEngine::GenerateCubMapEnvAroundWorld() {
     if (world == nullptr || driverTable == nullptr) return;
+    const WholeObjects whole(*this);
     ShowProgress(1);
     WorldAndObjectCubeMaps(*this);
     ShowProgress(0);
@@ -508,7 +634,10 @@ void CEngine::GenerateCubMapEnvAroundWorld() {
 void CEngine::GenerateAllCubMapEnv() {
     if (world == nullptr || driverTable == nullptr) return;
     ShowProgress(1);
-    WorldAndObjectCubeMaps(*this);
+    {
+        const WholeObjects whole(*this);
+        WorldAndObjectCubeMaps(*this);
+    }
     GenerateCubMapEnvForSeaWater();
     world->DestroyVIB();
     world->ReleaseSystemTextures();
@@ -528,11 +657,14 @@ void CEngine::GenerateCubMapEnv(CWJObject* object) {
 
 void CEngine::GenerateWorldCubMapEnv() {
     if (world == nullptr || driverTable == nullptr) return;
-    if (currentCamera == nullptr) {
+    // The place the user looks from in the 3D view, not that of whichever
+    // view drew last.
+    const CCamera* viewer = sceneViewCamera != nullptr ? sceneViewCamera : currentCamera;
+    if (viewer == nullptr) {
         Fail(kWorldCubeMessage, __FILE__, __LINE__);
         return;
     }
-    const CSpaceVertex point = currentCamera->position;
+    const CSpaceVertex point = viewer->position;
     TakeCubePicture(*this, world->CreateCubMapEnvTextures(), kWorldFace, kWorldCubeMessage, point, nullptr,
                     FaceDrawing::Scene);
 }

@@ -76,7 +76,10 @@ void CEngine::FindCameraObject() {
     const CSpaceVertex eye = currentCamera->position;
     for (CWJObject* object = FirstObject(world); object != nullptr; object = object->GetNextWJObject()) {
         const bool landOrRoad = object->m_objectType == 1 || object->m_objectType == 2;
-        if (landOrRoad && object->m_hidden == 0 && object->m_frozen == 0 && object->IsPointInBoundingSphere(&eye)) {
+        // A cube map (taken with the exclusion on) shows what the views
+        // hide: the ground under its eye counts, hidden or not.
+        const bool shown = object->m_hidden == 0 || exclusion != 0;
+        if (landOrRoad && shown && object->m_frozen == 0 && object->IsPointInBoundingSphere(&eye)) {
             cameraObject = object;
             return;
         }

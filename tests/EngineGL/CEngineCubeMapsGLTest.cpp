@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -487,6 +488,131 @@ TEST_F(CEngineCubeMapsGL, EveryExportOfAWorldIsTheSameFromTheFirst) {
         TempDir again;
         exportInto(again);
         ExpectSameFiles(first, again);
+        c.undo();
+    }
+    for (int i = 0; i < world.GetWJObjectNum(); ++i) world.GetWJObject(i)->ReleaseRenderSet();
+}
+
+// The generators draw the world, not the views' history. The same world
+// exported while the clock runs on, from the same place in the 3D view,
+// after: another view drew last (an orthographic one, a second perspective
+// one elsewhere); the 3D view looked away long enough for the buffer
+// management to let the boxes' buffers go; as long with a box hidden. Each export is the same, byte for byte, as the first, and leaves
+// the buffers as the views had them.
+TEST_F(CEngineCubeMapsGL, AnExportIsTheSameWhateverTheViewsDrewOrLetGo) {
+    LogCapture log;
+    StartAsTheEditor(log);
+    ASSERT_FALSE(HasFatalFailure());
+    TempDir project;
+    NewWorldWithSea(project, -2.0f);
+    ASSERT_FALSE(HasFatalFailure());
+    CWorld& world = *engine.world;
+    viewer.position.Set(48, 10, -20);
+    viewer.farDistance = 1000;
+    viewer.redrawAlways = 1;
+    viewer.UpdateViewMatrix();
+    engine.sceneViewCamera = &viewer;
+    CWJObject* near = MovedBox(engine, table, &viewer, 8, 8, CVector3(48, 4, 30));
+    ASSERT_NE(near, nullptr);
+    near->m_graphicFlags = CWJObject::kGraphicCubeMapEnv | CWJObject::kGraphicImposters;
+    CWJObject* far = MovedBox(engine, table, &viewer, 40, 20, CVector3(40, 10, 420));
+    ASSERT_NE(far, nullptr);
+    far->m_graphicFlags = CWJObject::kGraphicImposters;
+    CWJObject* other = MovedBox(engine, table, &viewer, 10, 10, CVector3(70, 5, 60));
+    ASSERT_NE(other, nullptr);
+    world.OnUpdateSpace();
+
+    struct RunningClock {
+        RunningClock() {
+            g_now = 250000;
+            win32::SetClockForTests(&Now);
+        }
+        ~RunningClock() { win32::SetClockForTests(nullptr); }
+    } clock;
+    CCamera top;
+    top.SetViewType(CCamera::kTop);
+    top.SetViewportWidth(kWidth);
+    top.SetViewportHeight(kHeight);
+    top.position.Set(0, 500, 0);
+    top.redrawAlways = 1;
+    CCamera second;
+    second.SetViewportWidth(kWidth);
+    second.SetViewportHeight(kHeight);
+    second.position.Set(-300, 80, 900);
+    second.redrawAlways = 1;
+    second.UpdateViewMatrix();
+    auto frame = [&](CCamera* camera) {
+        ASSERT_EQ(Begin(&window), 1);
+        engine.RenderFrame(camera);
+        EndAndPresent();
+    };
+    // The views drawn for the milliseconds given, a frame every 100 ms.
+    auto draw = [&](CCamera* camera, std::uint32_t ms) {
+        for (std::uint32_t t = 0; t < ms; t += 100) {
+            g_now += 100;
+            frame(camera);
+        }
+    };
+    auto exportInto = [&](const TempDir& dir) {
+        engine.GenerateAllCubMapEnv();
+        engine.GenerateAllImposters();
+        ASSERT_EQ(world.ExportSceneToWJ2World(dir.File("track.trk").c_str()), 1);
+    };
+    draw(&viewer, 500);
+    ASSERT_TRUE(near->m_renderSetPrepared != 0 && other->m_renderSetPrepared != 0);
+    TempDir first;
+    exportInto(first);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const CMatrix4 ahead = viewer.orientation;
+    auto lookAway = [&] {
+        CVector3 back(0, 0, -1);
+        CVector3 side(-1, 0, 0);
+        viewer.SetOrientation(&back, &side);
+        viewer.UpdateViewMatrix();
+        draw(&viewer, 30000);
+    };
+    auto lookBack = [&] {
+        viewer.orientation = ahead;
+        viewer.UpdateViewMatrix();
+        draw(&viewer, 5000);
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+        bool letGo;  // the boxes' buffers are gone when the export runs
+    } cases[] = {
+        {"the Top view drew last", [&] { draw(&top, 300); }, [] {}, false},
+        {"a second perspective view drew last", [&] { draw(&second, 300); }, [] {}, false},
+        {"the 3D view looked away for 30 s", lookAway, lookBack, true},
+        {"a box hidden, the 3D view looked away for 30 s",
+         [&] {
+             other->m_selectedOwn = 1;
+             other->UpdateSelectionFlag();
+             world.HideSelected();
+             world.UnselectAll();
+             lookAway();
+         },
+         [&] {
+             world.UnhideAll();
+             lookBack();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        std::vector<std::uint8_t> prepared;
+        for (const CWJObject* box : {near, far, other}) prepared.push_back(box->m_renderSetPrepared);
+        if (c.letGo) {
+            EXPECT_EQ(other->m_renderSetPrepared, 0) << "the buffer management let nothing go";
+        }
+        TempDir again;
+        exportInto(again);
+        ExpectSameFiles(first, again);
+        std::vector<std::uint8_t> after;
+        for (const CWJObject* box : {near, far, other}) after.push_back(box->m_renderSetPrepared);
+        EXPECT_EQ(after, prepared) << "the generators left buffers made or let go";
         c.undo();
     }
     for (int i = 0; i < world.GetWJObjectNum(); ++i) world.GetWJObject(i)->ReleaseRenderSet();

@@ -1,0 +1,187 @@
+// File > Export of a world nobody changes, on the built driver, with the
+// options dialog's defaults (the cube maps taken anew): the files are the
+// same, byte for byte, as the first export's at every moment the user may
+// export from. The world cube map is taken where the user stands in the 3D
+// view, whichever pane drew last; every object is in the pictures, whatever
+// the views drew, hid or let go while the clock ran; and a save, close and
+// reopen changes nothing of it.
+#include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/World/CWorld.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/win32/InputCodes.h"
+#include "tests/Shell/NewWorldViewFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <wx/uiaction.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+// The files an export to "<name>.trk" writes beside it.
+const char* const kExportFiles[] = {"Export.trk", "Export.hdr", "Export.pnt", "Export.shd", "Export.trc"};
+
+class ExportOfAnUnchangedWorldTest : public NewWorldViewTest {
+protected:
+    void Command(int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(command);
+        PumpPending();
+    }
+    static void Press(wxDialog& shown, int id) {
+        wxCommandEvent press(wxEVT_BUTTON, id);
+        press.SetEventObject(shown.FindWindow(id));
+        shown.FindWindow(id)->ProcessWindowEvent(press);
+    }
+    // A real click near the corner of split pane n (an empty spot of the
+    // orthographic panes); true once it is the active view.
+    bool ClickPane(int n) {
+        ui::RenderCanvas* pane = m_doc->m_pSplitViews[n - 1] != nullptr ? m_doc->m_pSplitViews[n - 1]->GetCanvas()
+                                                                        : nullptr;
+        if (pane == nullptr || !PumpUntil([&] { return pane->IsShownOnScreen() && pane->HasFrame(); })) return false;
+        m_input.MouseMove(pane->ClientToScreen(wxPoint(4, 4)));
+        PumpPending();
+        m_input.MouseClick();
+        return PumpUntil([&] { return m_doc->m_nActiveViewport == n; });
+    }
+    // A key pressed and let go, n times, as the frame hands keys to the views.
+    void Key(unsigned vk, int n) {
+        for (int i = 0; i < n; ++i) {
+            m_frame->RouteKeyMessage(true, vk, m_doc);
+            m_frame->RouteKeyMessage(false, vk, m_doc);
+        }
+        PumpPending();
+    }
+    // The clock runs on by the seconds, the views drawing a frame each second.
+    void RunClock(int seconds) {
+        for (int s = 0; s < seconds; ++s) {
+            m_now += 1000;
+            ASSERT_TRUE(NextFrame());
+        }
+    }
+    // File > Save, File > Close, and the world's file opened again as File >
+    // Open opens it; the opened document is the test's from then on.
+    void Reopen() {
+        const std::string path = m_location.Path() + "/First/First.wld";
+        Command(ID_FILE_SAVE);
+        ASSERT_FALSE(m_doc->IsModified());
+        Command(ID_FILE_CLOSE);
+        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
+        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(path, wxDOC_SILENT));
+        ASSERT_NE(m_doc, nullptr);
+        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+    }
+    // File > Export into a new folder, the options dialog's defaults taken;
+    // the folder.
+    std::string Export() {
+        const std::string folder = m_location.Path() + "/Export" + std::to_string(++m_exports);
+        EXPECT_TRUE(std::filesystem::create_directory(folder));
+        const std::string path = folder + "/Export.trk";
+        m_modal.RunInNextModal([&](wxDialog& shown) {
+            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
+            Press(shown, wxID_OK);
+        });
+        m_modal.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_OK); });
+        Command(ID_FILE_EXPORT);
+        EXPECT_EQ(m_modal.Pending(), 0u);
+        return folder;
+    }
+    // How many objects of the world have no mesh buffers.
+    int WithoutBuffers() const {
+        const CWorld* world = m_doc->m_pEngine->world;
+        int count = 0;
+        for (int i = 0; i < world->GetWJObjectNum(); ++i)
+            if (world->GetWJObject(i)->m_renderSetPrepared == 0) ++count;
+        return count;
+    }
+    static void ExpectSameFiles(const std::string& first, const std::string& again) {
+        for (const char* name : kExportFiles) {
+            const std::string a = TempDir::Read(first + "/" + name);
+            const std::string b = TempDir::Read(again + "/" + name);
+            ASSERT_FALSE(a.empty()) << name;
+            ASSERT_EQ(b.size(), a.size()) << name;
+            std::size_t differing = 0;
+            std::size_t firstAt = a.size();
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (a[i] == b[i]) continue;
+                if (differing++ == 0) firstAt = i;
+            }
+            EXPECT_EQ(differing, 0u) << name << " differs in " << differing << " bytes from offset " << firstAt;
+        }
+    }
+
+    wxUIActionSimulator m_input;
+    int m_exports = 0;
+};
+
+TEST_F(ExportOfAnUnchangedWorldTest, EveryExportIsTheFirstOnesBytes) {
+    NewBigWorld("First", 3, 1);
+    ASSERT_TRUE(NextFrame());
+    ASSERT_EQ(NewErrors(), "");
+    const std::string first = Export();
+    ASSERT_EQ(NewErrors(), "") << "File > Export";
+
+    const struct Moment {
+        const char* what;
+        std::function<void()> steps;
+        bool letGo;  // the views let buffers go before the export
+    } moments[] = {
+        {"File > Export again", [] {}, false},
+        {"View > Split View, a click on an empty spot of the Top pane",
+         [&] {
+             Command(ID_SPLIT_VIEW);
+             ASSERT_TRUE(ClickPane(1));
+             ASSERT_TRUE(NextFrame());
+             // The Top pane repainted (as when the window system uncovers
+             // it): the last frame drawn is its own.
+             m_doc->m_pSplitViews[0]->GetCanvas()->Refresh();
+             ASSERT_TRUE(PumpUntil([&] { return m_doc->m_pEngine->currentCamera == m_doc->GetCamera(1); }))
+                 << "the Top pane did not draw last";
+         },
+         false},
+        {"a click in the 3D pane, which turns away while the clock runs 30 s",
+         [&] {
+             ASSERT_TRUE(ClickPane(4));
+             Key(win32::VK_PRIOR, 9);
+             RunClock(30);
+         },
+         true},
+        {"every tile hidden while the clock runs 30 s",
+         [&] {
+             Command(ID_EDIT_SELECT_ALL_WJOBJECTS);
+             Command(ID_EDIT_HIDE_SELECTED);
+             RunClock(30);
+         },
+         true},
+        {"Edit > Unhide All, the 3D pane turned back, the world saved, closed and opened again",
+         [&] {
+             Command(ID_EDIT_UNHIDE_ALL);
+             ASSERT_TRUE(ClickPane(4));
+             Key(win32::VK_NEXT, 9);
+             RunClock(5);
+             Reopen();
+             ASSERT_TRUE(NextFrame());
+         },
+         false},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        moment.steps();
+        if (HasFatalFailure()) return;
+        const int without = WithoutBuffers();
+        if (moment.letGo) EXPECT_GT(without, 0) << "the views let no buffers go";
+        const std::string again = Export();
+        EXPECT_EQ(NewErrors(), "") << "File > Export";
+        ExpectSameFiles(first, again);
+        EXPECT_EQ(WithoutBuffers(), without) << "the export made or let go the views' buffers";
+    }
+}
+
+}  // namespace
