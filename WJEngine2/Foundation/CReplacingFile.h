@@ -186,6 +186,10 @@ public:
     // known to be whole, without changing anything: a record of its stopped
     // save is there, or another process is saving into the folder.
     static bool SaveWaits(const std::string& folder, const std::string& name);
+    // True when the record of a stopped save of the world kept as the file
+    // `file` lies beside it: one look at the disk, for files read by the
+    // hundred (a project's block files); nothing changed, no lock taken.
+    static bool RecordBeside(const std::string& file);
 
 private:
     friend class CReplacingFile;

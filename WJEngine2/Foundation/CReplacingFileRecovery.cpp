@@ -1134,6 +1134,13 @@ bool CReplacingFileSet::SaveWaits(const std::string& folder, const std::string& 
     return false;
 }
 
+bool CReplacingFileSet::RecordBeside(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    struct stat info;
+    return ::lstat(replacing::JoinPath(replacing::FolderOf(file), replacing::RecordName(name)).c_str(), &info) == 0;
+}
+
 void CReplacingFile::LockWaitForTesting(int milliseconds, void (*beforeTry)()) {
     replacing::g_lockWait = milliseconds;
     replacing::g_beforeLockTry = beforeTry;
