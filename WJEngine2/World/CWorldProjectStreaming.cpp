@@ -465,15 +465,17 @@ int CWorld::ManageLoadedBlocks() {
         std::string why;
         if (failed) {
             WJ_LOG_FAILURE("Error: CWorld :: ManageLoadedBlocks(), refused block path");
+        } else if (mine == nullptr && !FinishOwnStoppedSaveOf(file, &why)) {
+            // The block file's own save, stopped part way (also one that
+            // made the file), waits and cannot be completed: what is on disk
+            // may be a mix, and is neither read nor, as a block never read,
+            // written.
+            const std::string line =
+                "Error: CWorld :: ManageLoadedBlocks(), block file \"" + file + "\" not read: " + why;
+            WJ_LOG_FAILURE(line.c_str());
+            failed = true;
         } else if (!win32::FileExists(file.c_str())) {
             WJ_LOG_FAILURE("Error: CWorld :: ManageLoadedBlocks(), missing block file");
-            failed = true;
-        } else if (mine == nullptr && !FinishOwnStoppedSaveOf(file, &why)) {
-            // The block file's own save, stopped part way, waits and cannot
-            // be completed: what is on disk may be a mix, and is neither read
-            // nor, as a block never read, written.
-            const std::string line = "Error: CWorld :: ManageLoadedBlocks(), block file \"" + file + "\" not read: " + why;
-            WJ_LOG_FAILURE(line.c_str());
             failed = true;
         } else if ((mine != nullptr ? OpenFromReadAhead(*mine, file.c_str(), -1) : OpenFrom(file.c_str())) == 0) {
             WJ_LOG_FAILURE(kManageError);
