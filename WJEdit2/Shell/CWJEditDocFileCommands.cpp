@@ -511,6 +511,15 @@ void CWJEditDoc::OnFileImport() {
     if (dialog.DoModal() != win32::IDOK) return;
     const std::string path = dialog.GetPathName();
     SetFolder(m_szLastExportPath, dialog.GetFolderPath());
+    // A project's environment file its stopped save names is read only
+    // once that save is completed, as the project's open completes it.
+    std::string why;
+    if (!CReplacingFileSet::CompleteSavesNaming(path, &why)) {
+        const std::string line = "Error: CWJEditDoc :: OnFileImport() cannot open " + path + ": " + why;
+        WJ_LOG_FAILURE(line.c_str());
+        ReportCannotOpen(path, "", why);
+        return;
+    }
     // A file that does not read whole leaves the world as it was.
     if (world->OpenWorldEnvironment(path.c_str()) == 0) {
         const std::string line = "Error: CWJEditDoc :: OnFileImport() cannot open " + path;

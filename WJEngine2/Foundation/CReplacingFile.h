@@ -193,6 +193,10 @@ public:
     static bool SaveWaits(const std::string& folder, const std::string& name);
     // True while another process saves into `folder` (holds its lock).
     static bool OtherProcessSaves(const std::string& folder);
+    // True when the record of a stopped save of the world kept as the file
+    // `file` lies beside it: one look at the disk, for files read by the
+    // hundred (a project's block files); nothing changed, no lock taken.
+    static bool RecordBeside(const std::string& file);
 
 private:
     friend class CReplacingFile;

@@ -1174,6 +1174,13 @@ bool CReplacingFileSet::OtherProcessSaves(const std::string& folder) {
     return false;
 }
 
+bool CReplacingFileSet::RecordBeside(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    struct stat info;
+    return ::lstat(replacing::JoinPath(replacing::FolderOf(file), replacing::RecordName(name)).c_str(), &info) == 0;
+}
+
 void CReplacingFile::LockWaitForTesting(int milliseconds, void (*beforeTry)()) {
     replacing::g_lockWait = milliseconds;
     replacing::g_beforeLockTry = beforeTry;

@@ -454,12 +454,26 @@ int CWorld::ManageLoadedBlocks() {
         aheadIndex = NextBlockToLoad(*project, i, id);
         if (aheadIndex >= 0) {
             const std::string next = BlockFile(*project, project->GetWJOPath(aheadIndex));
-            if (!next.empty() && win32::FileExists(next.c_str())) ahead = ReadObjectFileAhead(next.c_str());
+            // A block file whose own stopped save waits is not read ahead:
+            // that save is completed first, when its turn comes.
+            if (!next.empty() && win32::FileExists(next.c_str()) && !CReplacingFileSet::RecordBeside(next)) {
+                ahead = ReadObjectFileAhead(next.c_str());
+            }
             if (ahead == nullptr) aheadIndex = -1;
         }
         bool failed = file.empty();
+        std::string why;
         if (failed) {
             WJ_LOG_FAILURE("Error: CWorld :: ManageLoadedBlocks(), refused block path");
+        } else if (mine == nullptr && !FinishOwnStoppedSaveOf(file, &why)) {
+            // The block file's own save, stopped part way (also one that
+            // made the file), waits and cannot be completed: what is on disk
+            // may be a mix, and is neither read nor, as a block never read,
+            // written.
+            const std::string line =
+                "Error: CWorld :: ManageLoadedBlocks(), block file \"" + file + "\" not read: " + why;
+            WJ_LOG_FAILURE(line.c_str());
+            failed = true;
         } else if (!win32::FileExists(file.c_str())) {
             WJ_LOG_FAILURE("Error: CWorld :: ManageLoadedBlocks(), missing block file");
             failed = true;

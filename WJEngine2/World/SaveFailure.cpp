@@ -113,6 +113,10 @@ bool FinishInterruptedSaveOf(const std::string& file, std::string* why) {
     return FinishInterruptedSaves(save.home, save.name, {win32::JoinPath(save.home, "Textures")}, why);
 }
 
+bool FinishOwnStoppedSaveOf(const std::string& file, std::string* why) {
+    return !CReplacingFileSet::RecordBeside(file) || FinishInterruptedSaveOf(file, why);
+}
+
 bool StoppedSaveWaits(const std::string& file, std::string* world) {
     const SFileSave save(file);
     if (world != nullptr) world->clear();

@@ -66,6 +66,11 @@ void RemoveStoppedSaveLeftovers(const std::string& folder, const std::string& na
 // project of one of its block files) is completed as that world's open
 // completes it; false, with the reason naming that world, when it cannot be.
 bool FinishInterruptedSaveOf(const std::string& file, std::string* why = nullptr);
+// The same for a file a world reads by the hundred (a project's block
+// files, whose project's own stopped save its open completed): only when
+// the record of the file's own stopped save lies beside it, found with one
+// look at the disk; true otherwise.
+bool FinishOwnStoppedSaveOf(const std::string& file, std::string* why = nullptr);
 // True, nothing changed, while a stopped save of the object file `file`
 // waits for its completion or another program is saving beside it: what is
 // on disk of it may be a mix; also while a stopped save of another world

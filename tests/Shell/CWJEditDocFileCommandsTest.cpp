@@ -1542,6 +1542,65 @@ TEST_F(FileCommandsTest, ImportingAnEnvironmentChangesTheWorldAndABadFileChanges
     EXPECT_EQ(m_doc->m_szLastExportPath, m_files.Path());
 }
 
+// The project's environment file, its new bytes waiting under a stopped
+// save's record: File > Import completes that save first, as opening the
+// project would, and reads the new file. A save that cannot be completed
+// (its kept copy of the old file missing) refuses the import with a box that
+// names the project, the entry, why and what to do; nothing changes.
+TEST_F(FileCommandsTest, ImportOfAnEnvironmentFileAStoppedSaveNamesCompletesThatSaveFirst) {
+    const std::string project = WriteProject();
+    const std::string environment = File("track.we");
+    const std::string waiting = environment + ".wjsave-Ab12Cd";
+    {
+        CWorld source;
+        CMarker* marker = source.CreateNewMarker();
+        ASSERT_NE(marker, nullptr);
+        marker->SetShortDescription("imported");
+        ASSERT_EQ(source.SaveWorldEnvironment(waiting.c_str()), 1);
+    }
+    const auto before = TempDir::DiskOf(m_files.Path());
+    const std::string refusal =
+        "Cannot open \"" + environment + "\": it is a file of the save of \"" + project + "\" that was stopped part "
+        "way, which is completed before the file is read or written, and the record \"track.wld.wjsave\" of a save "
+        "that was stopped cannot be used safely, and nothing was changed: entry 1: \"track.we\" is not the file the "
+        "save kept. To open \"" + project + "\" with its files as they are now (files from before that save may be "
+        "mixed with files it wrote), move \"" + project + ".wjsave\" out of its folder; until the next open removes "
+        "them, the files whose names hold \".wjsave-\" keep what that save wrote (the details are in wjedit2.log).";
+    const struct {
+        const char* name;
+        bool kept;  // the old file's kept copy is there
+    } cases[] = {{"a save that cannot be completed", false}, {"then its kept copy there", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kept) {
+            ASSERT_EQ(::link(environment.c_str(), (waiting + ".old").c_str()), 0);
+        }
+        int error = 0;
+        ASSERT_TRUE(replacing::WriteRecord(project + ".wjsave", replacing::kForward,
+                                           {{"track.we", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
+                                           &error));
+        const auto stopped = TempDir::DiskOf(m_files.Path());
+        m_boxes.Clear();
+        if (!c.kept) m_boxes.Answer(win32::IDOK);
+        Choose(File("track"));
+        Command(ID_FILE_IMPORT);
+        if (c.kept) {
+            EXPECT_TRUE(m_boxes.Boxes().empty());
+            ASSERT_NE(World().GetMarkerList(), nullptr);
+            EXPECT_STREQ(World().GetMarkerList()->GetShortDescription(), "imported");
+            EXPECT_FALSE(std::filesystem::exists(project + ".wjsave"));
+            EXPECT_FALSE(std::filesystem::exists(waiting));
+            EXPECT_EQ(TempDir::Read(environment), before.at("track.we.wjsave-Ab12Cd"));
+        } else {
+            ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+            EXPECT_EQ(m_boxes.Boxes()[0].text, refusal);
+            EXPECT_EQ(World().GetMarkerList(), nullptr);
+            EXPECT_FALSE(m_doc->IsModified());
+            EXPECT_EQ(TempDir::DiskOf(m_files.Path()), stopped);
+        }
+    }
+}
+
 }  // namespace
 
 // A world painted and shadowed (its block's paint and shadow-map packs),

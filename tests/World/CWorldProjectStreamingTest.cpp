@@ -1096,6 +1096,99 @@ TEST_F(ProjectSaveStopTest, InsertFromFileCompletesTheFilesStoppedSaveFirst) {
     EXPECT_EQ(TempDir::DiskOf(single.Path()), saved) << Difference(TempDir::DiskOf(single.Path()), saved);
 }
 
+// A block file saved by itself, its save stopped once its record was made:
+// the project reads the block only after completing that save, at the open
+// (the first block, and one read ahead while another is read) and when the
+// block is loaded later. The block then holds the saved objects, the record
+// is gone and the project saves. A record cut short cannot be used: the
+// block stays unread, listed as such, and its files stay as they are.
+TEST_F(ProjectSaveStopTest, AProjectReadsABlockFileOnlyAfterItsOwnStoppedSaveIsCompleted) {
+    const SDisk first = TempDir::DiskOf(m_dir.Path());
+    const struct {
+        const char* name;
+        const char* block;
+        bool later;
+        bool cut;
+    } cases[] = {
+        {"the first block, at the open", "Blocks/A.wjo", false, false},
+        {"a block read ahead, at the open", "Blocks/b.wjo", false, false},
+        {"a block loaded later", "Blocks/A.wjo", true, false},
+        {"a record cut short", "Blocks/b.wjo", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDisk(m_dir.Path(), first);
+        const std::string file = m_dir.File(c.block);
+        const std::string record = std::string(c.block) + ".wjsave";
+        CWorld single;
+        CWorldProject* alone = single.CreateNewWorldProject();
+        alone->SetSingleFilePath(file.c_str());
+        alone->m_state = CWorldProject::kStateSingleFile;
+        ASSERT_EQ(single.OpenWJOFileWithCount(file.c_str(), -1), 1);
+        const std::int32_t id = single.GetWJObject(0)->m_blockNumber;
+        AddBlockObject(single, id, 900);
+        // A pack saved with it into Blocks/Textures: two files, a record.
+        CTexturePack* made = single.CreateNewTexturePack();
+        AddRaw(*made, "alone.tga", 2, 2, 32);
+        made->SetTexturePackName("alone.trc");
+        made->m_projectFlag = 1;
+        const auto save = [&] { single.SaveWJOFile(file.c_str()); };
+
+        CWorld world;
+        if (c.later) {
+            ASSERT_EQ(Open(world), 1);
+            world.project->SetWJOLoadFlag(0, 0);
+            ASSERT_EQ(world.ManageLoadedBlocks(), 1);
+            ASSERT_FALSE(world.IsBlockLoaded(id));
+        }
+        const SDisk old = TempDir::DiskOf(m_dir.Path());
+        ASSERT_FALSE(SaveInChild(save, 0));
+        const SDisk saved = TempDir::DiskOf(m_dir.Path());
+        int step = 1;
+        for (; step < 100; ++step) {
+            SetDisk(m_dir.Path(), old);
+            ASSERT_TRUE(SaveInChild(save, step));
+            if (TempDir::DiskOf(m_dir.Path()).contains(record)) break;
+        }
+        if (c.cut) {
+            const std::string bytes = TempDir::Read(m_dir.File(record));
+            ASSERT_TRUE(m_dir.Write(record, bytes.substr(0, bytes.size() / 2)));
+        }
+        const SDisk stopped = TempDir::DiskOf(m_dir.Path());
+
+        m_shell.Clear();
+        if (c.later) {
+            world.project->SetWJOLoadFlag(0, 1);
+            world.ManageLoadedBlocks();
+        } else {
+            ASSERT_EQ(Open(world), 1);
+        }
+        std::vector<std::tuple<std::uint64_t, std::int32_t, int>> read;
+        for (const auto& object : Dump(world).objects) {
+            if (std::get<1>(object) == id) read.push_back(object);
+        }
+        if (c.cut) {
+            EXPECT_TRUE(read.empty());
+            EXPECT_EQ(world.project->GetUnreadBlockPaths(), (std::vector<std::string>{c.block}));
+            EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), stopped) << Difference(TempDir::DiskOf(m_dir.Path()), stopped);
+            EXPECT_NE(m_log.Text().find("block file \"" + file + "\" not read"), std::string::npos);
+            world.SaveProject();
+            EXPECT_EQ(TempDir::Read(file), stopped.at(c.block));
+            EXPECT_EQ(TempDir::Read(m_dir.File(record)), stopped.at(record));
+            continue;
+        }
+        EXPECT_EQ(read, Dump(single).objects);
+        EXPECT_TRUE(world.project->GetUnreadBlockPaths().empty());
+        EXPECT_EQ(TempDir::Read(file), saved.at(c.block));
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File(record)));
+        EXPECT_EQ(world.SaveProject(), 1);
+        EXPECT_TRUE(m_shell.Entries("box:").empty());
+        CWorld reopened;
+        ASSERT_EQ(Open(reopened), 1);
+        EXPECT_EQ(Dump(reopened).objects, Dump(world).objects);
+    }
+}
+
 // The start folder's Temp is shared by every running editor: an open
 // removes the backup copy a stopped save left there, never one another
 // editor is writing (it holds the copy's lock until its rename).
