@@ -26,12 +26,13 @@ const CColorRGBA& kSelected = ColorBrightRed;
 const CColorRGBA& kMasked = ColorBlue;
 const CColorRGBA& kNetPoint = ColorLightCyan;
 
-// Runs draw(surface) on every surface the nets show.
+// Runs draw(surface) on every surface the nets show: a hidden object's nets
+// are drawn in no view.
 template <class Draw>
 void ForEachShownSurface(CWorld* world, std::int32_t monopolisticMode, Draw&& draw) {
     for (int o = 0; o < world->GetWJObjectNum(); ++o) {
         CWJObject* object = world->GetWJObject(o);
-        if (object == nullptr) continue;
+        if (object == nullptr || object->m_hidden != 0) continue;
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             CPatch* patch = object->GetPatch(p);
             if (patch == nullptr || patch->GetSplineSurface() == nullptr || patch->m_hillsMark != 0) continue;

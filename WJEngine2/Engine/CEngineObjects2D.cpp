@@ -89,7 +89,10 @@ void CEngine::DrawObjects2D() {
         return patch->GetPolygonsGrid() != nullptr && (!monopolistic || patch->m_monopolistic != 0) &&
                patch->m_hillsMark == 0;
     };
-    auto shown = [&](const CWJObject* object) { return object->m_frameVisible != 0 && IsObjectTypeShown(object); };
+    // A hidden object is drawn in no pane, the orthographic ones included.
+    auto shown = [&](const CWJObject* object) {
+        return object->m_frameVisible != 0 && object->m_hidden == 0 && IsObjectTypeShown(object);
+    };
     // visit(object, patch, grid) on the eligible patches of the shown objects.
     auto walk = [&](auto&& objectTest, auto&& patchTest, auto&& visit) {
         for (CWJObject* object = world->GetWJObjectList(); object != nullptr; object = object->GetNextWJObject()) {

@@ -125,6 +125,14 @@ TEST(CEngineObjects2D, ColoursOfTheItemStates) {
              f.object->UpdateSelectionFlag();
          },
          0, 0, 0, 0, 0, 0},
+        {"hidden object, even selected and temporary",
+         [](QuadEngine& f) {
+             f.object->GetPatch(0)->m_temporary = 1;
+             f.object->m_selectedOwn = 1;
+             f.object->UpdateSelectionFlag();
+             f.engine.world->HideSelected();
+         },
+         0, 0, 0, 0, 0, 0},
         {"temporary patch", [](QuadEngine& f) { f.object->GetPatch(0)->m_temporary = 1; }, 4, 0, 0, 10, 0, 0},
         {"polygon grids not shown",
          [](QuadEngine& f) { f.engine.displayClasses[CEngine::kSplSurfPolygonsGrid].visible = 0; }, 0, 0, 0, 0, 0, 0},
