@@ -1,7 +1,11 @@
 // The control nets of the patches' spline surfaces over the scene: the
 // orthographic views draw each line and point with its own colour, the
 // perspective view sets the colour once per pass.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <vector>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
 #include "WJEngine2/Engine/CEngine.h"
@@ -26,12 +30,13 @@ const CColorRGBA& kSelected = ColorBrightRed;
 const CColorRGBA& kMasked = ColorBlue;
 const CColorRGBA& kNetPoint = ColorLightCyan;
 
-// Runs draw(surface) on every surface the nets show.
+// Runs draw(surface) on every surface the nets show: a hidden object's nets
+// are drawn in no view.
 template <class Draw>
 void ForEachShownSurface(CWorld* world, std::int32_t monopolisticMode, Draw&& draw) {
     for (int o = 0; o < world->GetWJObjectNum(); ++o) {
         CWJObject* object = world->GetWJObject(o);
-        if (object == nullptr) continue;
+        if (object == nullptr || object->m_hidden != 0) continue;
         for (int p = 0; p < object->GetPatchNum(); ++p) {
             CPatch* patch = object->GetPatch(p);
             if (patch == nullptr || patch->GetSplineSurface() == nullptr || patch->m_hillsMark != 0) continue;
@@ -74,6 +79,21 @@ void ForEachControlPoint(const CSplineSurface* surface, Point&& point) {
     }
 }
 
+// A line or point of the orthographic nets as the driver draws it: every
+// such mark is opaque, of one colour, without depth, its pixels fixed by its
+// ends (a point's are its x, y twice), kind and colour alone. Of marks alike,
+// the last one drawn lights their pixels last, so the earlier ones show
+// nowhere: neighbouring surfaces share their edges' control points and
+// lines, and the front and side views see a flat world's nets on one row.
+struct NetMark {
+    std::array<int, 5> key;  // ends, and point (1) or line (0) with the colour
+    const CColorRGBA* colour;
+};
+
+int MarkKind(bool point, const CColorRGBA& c) {
+    return (point ? 1 << 24 : 0) | c.r << 16 | c.g << 8 | c.b;
+}
+
 struct Rgb {
     std::uint8_t bytes[3];
     explicit Rgb(const CColorRGBA& c) : bytes{c.r, c.g, c.b} {}
@@ -85,26 +105,56 @@ void CEngine::DrawSplineSurfaces2D() {
     if (world == nullptr || world->GetWJObjectList() == nullptr || currentCamera == nullptr) return;
     if (displayClasses[kSplSurfKnotPoints].visible == 0) return;
     const CCamera* camera = currentCamera;
+    // The marks in the order the nets give them, then each drawn where it
+    // comes for the last time.
+    static thread_local std::vector<NetMark> marks;
+    static thread_local std::vector<std::uint32_t> order;
+    static thread_local std::vector<std::uint8_t> lastOfKind;
+    marks.clear();
+    auto mark = [&](const CSpaceVertex& a, const CSpaceVertex& b, bool point, const CColorRGBA& colour) {
+        float x1 = 0.0f;
+        float y1 = 0.0f;
+        float x2 = 0.0f;
+        float y2 = 0.0f;
+        camera->ProjectOrthoPtr(&a, &x1, &y1);
+        if (point) {
+            x2 = x1;
+            y2 = y1;
+        } else {
+            camera->ProjectOrthoPtr(&b, &x2, &y2);
+        }
+        const std::array<int, 5> key = {TruncToPixel(x1), TruncToPixel(y1), TruncToPixel(x2), TruncToPixel(y2),
+                                        MarkKind(point, colour)};
+        marks.push_back({key, &colour});
+    };
     ForEachShownSurface(world, monopolisticMode, [&](CSplineSurface* surface) {
         const CColorRGBA& lineColour = surface->wholeSelected != 0 ? kSelected : kNetLine;
-        ForEachControlLine(surface, [&](const CSpaceVertex& a, const CSpaceVertex& b) {
-            float x1 = 0.0f;
-            float y1 = 0.0f;
-            float x2 = 0.0f;
-            float y2 = 0.0f;
-            camera->ProjectOrthoPtr(&a, &x1, &y1);
-            camera->ProjectOrthoPtr(&b, &x2, &y2);
-            DrawScreenLine(TruncToPixel(x1), TruncToPixel(y1), TruncToPixel(x2), TruncToPixel(y2), kLineSize,
-                           lineColour);
-        });
+        ForEachControlLine(surface,
+                           [&](const CSpaceVertex& a, const CSpaceVertex& b) { mark(a, b, false, lineColour); });
         ForEachControlPoint(surface, [&](const CSpaceVertex& p, bool selected, bool masked) {
-            float x = 0.0f;
-            float y = 0.0f;
-            camera->ProjectOrthoPtr(&p, &x, &y);
-            const CColorRGBA& colour = selected ? kSelected : masked ? kMasked : kNetPoint;
-            DrawScreenPoint(TruncToPixel(x), TruncToPixel(y), kPointSize, colour);
+            mark(p, p, true, selected ? kSelected : masked ? kMasked : kNetPoint);
         });
     });
+    // Alike marks side by side in the order they came: the last of each run
+    // is the one drawn.
+    order.resize(marks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return marks[a].key != marks[b].key ? marks[a].key < marks[b].key : a < b;
+    });
+    lastOfKind.assign(marks.size(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (i + 1 == order.size() || marks[order[i]].key != marks[order[i + 1]].key) lastOfKind[order[i]] = 1;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const std::array<int, 5>& k = marks[i].key;
+        if (lastOfKind[i] == 0) continue;
+        if ((k[4] >> 24) != 0) {
+            DrawScreenPoint(k[0], k[1], kPointSize, *marks[i].colour);
+        } else {
+            DrawScreenLine(k[0], k[1], k[2], k[3], kLineSize, *marks[i].colour);
+        }
+    }
+    marks.clear();
 }
 
 void CEngine::DrawSplineSurfaces3D() {

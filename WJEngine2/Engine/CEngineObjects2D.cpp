@@ -1,12 +1,16 @@
 // The objects in the orthographic views: every polygon outline of the
 // visible objects in grey, masked items in blue, selected items in red, the
 // polygon a tool is building, the temporary patches of a running tool and
-// the square-selection lines, all projected to the screen.
+// the square-selection lines, all projected to the screen. The grey passes
+// go through a one-colour line set: a large world's outlines are hundreds of
+// thousands of lines, most of them on pixels another one lights too.
 #include <cstdint>
+#include <vector>
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Engine/EngineLineSupport.h"
+#include "WJEngine2/Engine/OneColourLines.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -52,16 +56,12 @@ void CEngine::DrawObjects2D() {
         *x = TruncToPixel(sx);
         *y = TruncToPixel(sy);
     };
-    // A screen line in the current colour (null colour) or in its own.
+    // A screen line in its own colour.
     auto line = [&](const CSpaceVertex& a, const CSpaceVertex& b, const CColorRGBA* colour) {
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         pixel(a, &x1, &y1);
         pixel(b, &x2, &y2);
-        if (colour == nullptr) {
-            if (d.DrawLine2DCurrentColour != nullptr) d.DrawLine2DCurrentColour(x1, y1, x2, y2);
-        } else if (d.DrawLine2D != nullptr) {
-            d.DrawLine2D(x1, y1, x2, y2, 1.0f, colour->r, colour->g, colour->b, 0);
-        }
+        if (d.DrawLine2D != nullptr) d.DrawLine2D(x1, y1, x2, y2, 1.0f, colour->r, colour->g, colour->b, 0);
     };
     auto point = [&](const CSpaceVertex& at, float size, const CColorRGBA& colour) {
         int x = 0, y = 0;
@@ -76,12 +76,59 @@ void CEngine::DrawObjects2D() {
             if (a != nullptr && b != nullptr) line(*a, *b, colour);
         }
     };
+    // The grey lines of a pass, drawn together when it ends.
+    static thread_local engine_lines::OneColourLines greyLines;
+    greyLines.Reset(currentCamera->GetViewportWidth(), currentCamera->GetViewportHeight());
+    auto drawGreyLines = [&] {
+        if (d.DrawLine2DCurrentColour == nullptr) return greyLines.Reset(0, 0);
+        greyLines.Flush([&](int x1, int y1, int x2, int y2) { d.DrawLine2DCurrentColour(x1, y1, x2, y2); });
+    };
+    // The pixels of the grid's vertex copies, each projected once a frame:
+    // its polygons share them.
+    static thread_local std::vector<int> copyPixels;
+    static thread_local std::vector<std::uint8_t> copyProjected;
+    auto greyOutlines = [&](const CPolygonsGrid* grid) {
+        copyProjected.assign(grid->m_vertexCount, 0);
+        copyPixels.resize(2 * static_cast<std::size_t>(grid->m_vertexCount));
+        auto at = [&](const CPolygon* polygon, const CSpaceVertex* v, int* x, int* y) {
+            const std::ptrdiff_t k = polygon->m_gridPositionCopy == grid->m_vertexCopy ? v - grid->m_vertexCopy : -1;
+            if (k < 0 || k >= grid->m_vertexCount) return pixel(*v, x, y);
+            if (copyProjected[k] == 0) {
+                pixel(*v, &copyPixels[2 * k], &copyPixels[2 * k + 1]);
+                copyProjected[k] = 1;
+            }
+            *x = copyPixels[2 * k];
+            *y = copyPixels[2 * k + 1];
+        };
+        for (CPolygon* p = grid->m_polygonList; p != nullptr; p = p->GetNextPolygon()) {
+            if (!IsDrawable(p) || p->IsSelected() != 0) continue;
+            const int count = p->GetVertexNum();
+            for (int i = 0; i < count; ++i) {
+                const CSpaceVertex* a = p->GetSpaceVertexCopy(i);
+                const CSpaceVertex* b = p->GetSpaceVertexCopy((i + 1) % count);
+                if (a == nullptr || b == nullptr) continue;
+                int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                at(p, a, &x1, &y1);
+                at(p, b, &x2, &y2);
+                greyLines.Add(x1, y1, x2, y2);
+            }
+        }
+    };
     auto triangles = [&](const CPolygon* polygon, const CColorRGBA* colour) {
         const int count = polygon->GetTriangleNum();
         for (int t = 0; t < count; ++t) {
             CSpaceVertex corners[3];
             polygon->GetTriangle(t, corners);
-            for (int k = 0; k < 3; ++k) line(corners[k], corners[(k + 1) % 3], colour);
+            for (int k = 0; k < 3; ++k) {
+                if (colour != nullptr) {
+                    line(corners[k], corners[(k + 1) % 3], colour);
+                    continue;
+                }
+                int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                pixel(corners[k], &x1, &y1);
+                pixel(corners[(k + 1) % 3], &x2, &y2);
+                greyLines.Add(x1, y1, x2, y2);
+            }
         }
     };
     const bool monopolistic = monopolisticMode != 0;
@@ -89,7 +136,10 @@ void CEngine::DrawObjects2D() {
         return patch->GetPolygonsGrid() != nullptr && (!monopolistic || patch->m_monopolistic != 0) &&
                patch->m_hillsMark == 0;
     };
-    auto shown = [&](const CWJObject* object) { return object->m_frameVisible != 0 && IsObjectTypeShown(object); };
+    // A hidden object is drawn in no pane, the orthographic ones included.
+    auto shown = [&](const CWJObject* object) {
+        return object->m_frameVisible != 0 && object->m_hidden == 0 && IsObjectTypeShown(object);
+    };
     // visit(object, patch, grid) on the eligible patches of the shown objects.
     auto walk = [&](auto&& objectTest, auto&& patchTest, auto&& visit) {
         for (CWJObject* object = world->GetWJObjectList(); object != nullptr; object = object->GetNextWJObject()) {
@@ -114,11 +164,10 @@ void CEngine::DrawObjects2D() {
         for (CPolygon* p = grid->m_polygonList; p != nullptr; p = p->GetNextPolygon())
             if (IsDrawable(p) && p->IsSelected() == 0) triangles(p, nullptr);
     });
+    drawGreyLines();
     if (d.BeginDraw3D != nullptr) d.BeginDraw3D(kGrey, 1.0f);
-    walk(anyObject, eligiblePatch, [&](CWJObject*, CPatch*, CPolygonsGrid* grid) {
-        for (CPolygon* p = grid->m_polygonList; p != nullptr; p = p->GetNextPolygon())
-            if (IsDrawable(p) && p->IsSelected() == 0) outline(p, nullptr);
-    });
+    walk(anyObject, eligiblePatch, [&](CWJObject*, CPatch*, CPolygonsGrid* grid) { greyOutlines(grid); });
+    drawGreyLines();
 
     walk([](const CWJObject* object) { return object->IsMasked() != 0; },
          [&](const CWJObject* object, const CPatch* patch) {

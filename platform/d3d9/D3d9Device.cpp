@@ -1082,6 +1082,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     // The value held already: nothing changes (lines kept go on waiting).
     if (m_recording == nullptr && state < static_cast<DWORD>(kRenderStates) && m_state.renderStates[state] == value)
         return D3D_OK;
+    const std::uint64_t writesBefore = m_stateWrites;
     NoteStateWrite();
     if (state >= static_cast<DWORD>(kRenderStates)) return D3DERR_INVALIDCALL;
     if (const char* name = UnimplementedRenderState(state, value)) ReportUnimplemented(name, ~0u, value);
@@ -1092,6 +1093,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     }
     m_state.renderStates[state] = value;
     MarkChanged(kChangedFixedGl | kChangedBlockInputs);
+    if (state == D3DRS_POINTSIZE) m_pointSizeWrites += m_stateWrites - writesBefore;
     return D3D_OK;
 }
 

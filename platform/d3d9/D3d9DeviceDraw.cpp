@@ -699,9 +699,17 @@ void DrawWaitingWork() {
 }
 
 bool Device::ContinuesLastPixels(const DrawCall& call) const {
-    if (g_keptLastPixels != this || m_stateWrites != m_keptAtWrites || m_recording != nullptr ||
-        call.type != D3DPT_LINELIST || call.indexed || call.upVertices == nullptr || call.upStride != m_keptStride)
+    if (g_keptLastPixels != this || m_recording != nullptr || call.indexed || call.upVertices == nullptr ||
+        call.upStride != m_keptStride || call.type != m_keptType)
         return false;
+    if (call.type == D3DPT_POINTLIST) {
+        // Points keep their order in one draw, so any colours go; the state
+        // may have been written since, but only the point size, and only
+        // back to the size they were kept at.
+        return m_stateWrites - m_keptAtWrites == m_pointSizeWrites - m_keptAtPointSizeWrites &&
+               m_state.renderStates[D3DRS_POINTSIZE] == m_keptPointSize;
+    }
+    if (m_stateWrites != m_keptAtWrites) return false;
     D3DCOLOR colour = 0;
     const UINT offset = KeptColourOffset(m_state.fvf, call.upStride);
     return offset != 0 && OneColour(call.upVertices, 2 * call.primitiveCount, call.upStride, offset, &colour) &&
@@ -716,13 +724,16 @@ bool Device::DeferLastPixels(const DrawCall& call) {
 }
 
 void Device::KeepLines(const DrawCall& call) {
-    const size_t bytes = 2 * static_cast<size_t>(call.primitiveCount) * call.upStride;
+    const size_t bytes = static_cast<size_t>(VertexCount(call.type, call.primitiveCount)) * call.upStride;
     m_keptLines.insert(m_keptLines.end(), call.upVertices, call.upVertices + bytes);
     if (m_keptLines.size() >= kMostKeptLines * 2 * m_keptStride) DrawKeptLastPixels();
 }
 
 bool Device::StartsKeptLastPixels(const DrawCall& call) {
-    if (call.type != D3DPT_LINELIST || call.indexed || call.upVertices == nullptr || m_recording != nullptr) return false;
+    if ((call.type != D3DPT_LINELIST && call.type != D3DPT_POINTLIST) || call.indexed || call.upVertices == nullptr ||
+        m_recording != nullptr)
+        return false;
+    const bool points = call.type == D3DPT_POINTLIST;
     const DWORD* rs = m_state.renderStates;
     const DWORD* stage0 = m_state.stageStates[0];
     const UINT offset = m_state.declaration ? 0u : KeptColourOffset(m_state.fvf, call.upStride);
@@ -739,20 +750,25 @@ bool Device::StartsKeptLastPixels(const DrawCall& call) {
         stage0[D3DTSS_ALPHAOP] == D3DTOP_SELECTARG1 && stage0[D3DTSS_ALPHAARG1] == D3DTA_DIFFUSE &&
         m_state.stageStates[1][D3DTSS_COLOROP] == D3DTOP_DISABLE && !m_renderTarget->HasMemory();
     D3DCOLOR colour = 0;
-    if (!sameFragments || !OneColour(call.upVertices, 2 * call.primitiveCount, call.upStride, offset, &colour))
+    if (!sameFragments ||
+        (!points && !OneColour(call.upVertices, 2 * call.primitiveCount, call.upStride, offset, &colour)))
         return false;
     m_keptLines.clear();
+    m_keptType = call.type;
     m_keptStride = call.upStride;
     m_keptColour = colour;
-    m_keptEnds = rs[D3DRS_LASTPIXEL] != FALSE;
+    m_keptEnds = !points && rs[D3DRS_LASTPIXEL] != FALSE;
+    m_keptPointSize = rs[D3DRS_POINTSIZE];
     m_keptAtWrites = m_stateWrites;
+    m_keptAtPointSizeWrites = m_pointSizeWrites;
     g_keptLastPixels = this;
     return true;
 }
 
-// GL holds the set-up of the first of the lines kept (nothing reached GL
-// since without drawing them first), and the others were kept only while the
-// device's state stood still: the lines are drawn as they are, then their end
+// GL holds the set-up of the first of the lines or points kept (nothing
+// reached GL since without drawing them first), and the others were kept only
+// while the device's state stood still (for points: but for point size
+// writes that brought it back): they are drawn as they are, then the lines' end
 // pixels with the points' own differences set: their vertices (every second
 // one of the lines'), the point size and the viewport's point offset.
 void Device::DrawKeptLastPixels() {
@@ -766,7 +782,7 @@ void Device::DrawKeptLastPixels() {
     glVertexArrayVertexBuffer(m_vertexArray, 0, m_keptEndsBuffer, 0, stride);
     m_vertexInput.valid = false;
     ++g_glDrawCalls;
-    glDrawArrays(GL_LINES, 0, count);
+    glDrawArrays(m_keptType == D3DPT_POINTLIST ? GL_POINTS : GL_LINES, 0, count);
     if (m_keptEnds) {
         glVertexArrayVertexBuffer(m_vertexArray, 0, m_keptEndsBuffer, m_keptStride, 2 * stride);
         SetGlViewport(m_appliedFixed.viewport, true);

@@ -820,7 +820,12 @@ private:
     bool StartsKeptLastPixels(const DrawCall& call);
     // True when the draw is a user-pointer line list that goes on with the
     // lines kept, in their colour, with nothing of the device's state
-    // changed since: it joins them with no GL work of its own.
+    // changed since, or a user-pointer point list that goes on with the
+    // points kept, with at most the point size written since and back to
+    // theirs: it joins them with no GL work of its own. Points are kept
+    // under the same conditions as lines, but of any colours (their order
+    // is kept) and with no end pixels; the driver draws the control points
+    // of a net a point a call, between writes of the point size.
     bool ContinuesLastPixels(const DrawCall& call) const;
     // Adds the draw's lines to those kept (drawn at once past a bound).
     void KeepLines(const DrawCall& call);
@@ -884,10 +889,18 @@ private:
     // DeferLastPixels) are joined only while it stands still.
     std::uint64_t m_stateWrites = 0;
     void NoteStateWrite() { ++m_stateWrites; }
+    // Of those, the ones made by writes of D3DRS_POINTSIZE: kept points
+    // join across them while the size is back to theirs.
+    std::uint64_t m_pointSizeWrites = 0;
     // The vertices of the lines kept, with the vertex stride, the one colour
     // of them all, whether their end pixels are drawn and the write count
     // they were drawn at.
+    // Points are kept the same way (a point list each, in their order, of
+    // any colours), with the point size they were drawn at.
     std::vector<std::uint8_t> m_keptLines;
+    D3DPRIMITIVETYPE m_keptType = D3DPT_LINELIST;
+    DWORD m_keptPointSize = 0;
+    std::uint64_t m_keptAtPointSizeWrites = 0;
     UINT m_keptStride = 0;
     D3DCOLOR m_keptColour = 0;
     bool m_keptEnds = false;

@@ -137,20 +137,30 @@ TEST_F(CEngineNetDraw, FiltersDecideWhichNetsShow) {
     CPatch* member = AddNet(1, 1);
     CPatch* other = AddNet(2, 1, 100.0f);
     member->m_monopolistic = 1;
+    CWJObject* otherObject = nullptr;
+    for (int o = 0; o < engine.world->GetWJObjectNum(); ++o)
+        if (engine.world->GetWJObject(o)->GetPatch(0) == other) otherObject = engine.world->GetWJObject(o);
+    ASSERT_NE(otherObject, nullptr);
     struct Case {
         const char* name;
-        int visible, monopolistic, hills;
+        int visible, monopolistic, hills, otherHidden;
         std::size_t lines, points;
     } cases[] = {
-        {"all", 1, 0, 0, 1, 3},
-        {"monopolistic", 1, 1, 0, 0, 1},  // the 1 x 1 member: one point, no line
-        {"hill carrier", 1, 0, 1, 0, 1},
-        {"class hidden", 0, 0, 0, 0, 0},
+        {"all", 1, 0, 0, 0, 1, 3},
+        {"monopolistic", 1, 1, 0, 0, 0, 1},  // the 1 x 1 member: one point, no line
+        {"hill carrier", 1, 0, 1, 0, 0, 1},
+        {"class hidden", 0, 0, 0, 0, 0, 0},
+        {"object hidden (Hide Selected)", 1, 0, 0, 1, 0, 1},
     };
     for (const Case& c : cases) {
         engine.displayClasses[CEngine::kSplSurfKnotPoints].visible = c.visible;
         engine.monopolisticMode = c.monopolistic;
         other->m_hillsMark = static_cast<std::uint8_t>(c.hills);
+        // Hidden as the Edit menu hides: the selected objects.
+        engine.world->UnhideAll();
+        otherObject->m_selectedOwn = static_cast<std::uint8_t>(c.otherHidden);
+        otherObject->UpdateSelectionFlag();
+        engine.world->HideSelected();
         fake.ClearCalls();
         engine.currentCamera = &top;
         engine.DrawSplineSurfaces2D();

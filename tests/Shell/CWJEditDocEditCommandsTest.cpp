@@ -13,6 +13,8 @@
 #include <wx/uiaction.h>
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -123,6 +125,51 @@ TEST_F(EditCommandsTest, EachCommandChangesTheWorldRedrawsAndMarksHidingAndFreez
     EXPECT_TRUE(m_a->IsSelected());
     EXPECT_FALSE(m_b->IsSelected());
     EXPECT_EQ(m_a->m_hidden, 0);
+}
+
+// Edit > Hide Selected in the split view: the selected object, drawn in the
+// selection colour in the Top, Front and Left panes before (each quad's
+// outline and triangle edges), is drawn in no pane after, while the other
+// object's grey outline stays; Unhide All brings it back.
+TEST_F(EditCommandsTest, AHiddenObjectIsDrawnInNoPaneOfTheSplitView) {
+    Command(ID_SPLIT_VIEW);
+    ASSERT_EQ(m_doc->m_nLayout, 1);
+    SelectFirstOnly();
+    // Per pane (1 to 4): the grey lines and the red (selected) ones.
+    struct Lines {
+        int grey = 0, red = 0;
+    };
+    auto drawAll = [&] {
+        m_fake.ClearCalls();
+        m_doc->InvalidateAllViews();
+        std::map<int, Lines> lines;
+        EXPECT_TRUE(PumpUntil([&] { return LastDrawnFrames().size() == 4; }));
+        for (const auto& [pane, dumps] : LastDrawnFrames()) {
+            Lines& counted = lines[pane];
+            for (const std::string& dump : dumps) {
+                if (dump.rfind("DrawLine2DCurrentColour(", 0) == 0) ++counted.grey;
+                if (dump.rfind("DrawLine2D(", 0) == 0 && dump.find("255, 10, 10") != std::string::npos)
+                    ++counted.red;
+            }
+        }
+        return lines;
+    };
+    // Two selected quads: 4 outline and 6 triangle edges each.
+    constexpr int kSelectedLines = 20;
+    const std::map<int, Lines> before = drawAll();
+    Command(ID_EDIT_HIDE_SELECTED);
+    ASSERT_EQ(m_a->m_hidden, 1);
+    std::map<int, Lines> after = drawAll();
+    for (int pane = 1; pane <= 3; ++pane) {
+        SCOPED_TRACE(pane);
+        EXPECT_EQ(before.count(pane) != 0 ? before.at(pane).red : -1, kSelectedLines);
+        EXPECT_EQ(after[pane].red, 0);
+        EXPECT_GT(after[pane].grey, 0);  // the other object
+    }
+    EXPECT_EQ(after[4].red, 0);
+    Command(ID_EDIT_UNHIDE_ALL);
+    std::map<int, Lines> shown = drawAll();
+    for (int pane = 1; pane <= 3; ++pane) EXPECT_EQ(shown[pane].red, kSelectedLines) << pane;
 }
 
 TEST_F(EditCommandsTest, SelectByNameHandsTheDialogsChoicesToTheWorld) {

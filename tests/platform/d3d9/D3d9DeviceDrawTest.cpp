@@ -1107,6 +1107,74 @@ TEST_F(D3d9LineEndsTest, LinesWhoseStateIsSetAgainToWhatItIsAreDrawnTogether) {
     device->SetRenderState(D3DRS_LASTPIXEL, TRUE);
 }
 
+// The editor draws the control points of its nets a point a call, setting
+// the point size before each and back to one after it. Such a run costs GL
+// one draw, whatever the points' colours, with every pixel as if each point
+// had been drawn in turn; a line, a quad or a point of another size between
+// them is drawn in its place.
+TEST_F(D3d9LineEndsTest, PointsBetweenWritesOfThePointSizeAreDrawnTogether) {
+    struct Case {
+        const char* what;
+        bool world;
+        float secondSize;  // of every fourth point
+        D3DCOLOR colour;   // half-transparent ones blend, so every fragment and its order counts
+        bool between;      // a line and a quad among the points
+        std::uint64_t draws;  // GL draws of the whole run
+    };
+    const Case cases[] = {{"screen, one size", false, 3.0f, 0xFFFFFFFF, false, 1},
+                          {"world, one size, blended", true, 3.0f, 0x80FFC040, false, 1},
+                          {"screen, two sizes, blended", false, 2.0f, 0x80FFC040, false, 0},
+                          {"world, lines and quads between", true, 3.0f, 0x80FFC040, true, 0}};
+    auto point = [&](bool world, float x, float y, D3DCOLOR colour) {
+        if (world) {
+            const WorldVertex v{x, y, 0.5f, colour};
+            device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, sizeof v);
+        } else {
+            const ScreenVertex v{x, y, 0, 1, colour};
+            device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &v, sizeof v);
+        }
+    };
+    // Overlapping points on pixel centres and edges, every other one in a
+    // second colour; the line and the quad overlap them.
+    auto run = [&](const Case& c, const std::function<void(int)>& before) {
+        for (int i = 0; i < 60; ++i) {
+            before(i);
+            device->SetRenderState(D3DRS_POINTSIZE, Bits(i % 4 == 3 ? c.secondSize : 3.0f));
+            UseFvf(c.world);
+            const float x = 4.0f + static_cast<float>(i % 12) * 4.5f + (i % 5 == 0 ? 0.5f : 0.0f);
+            const float y = 6.0f + static_cast<float>(i / 12) * 2.0f;
+            point(c.world, x, y, i % 2 == 0 ? c.colour : (c.colour & 0xFF000000u) | 0x20A0FFu);
+            device->SetRenderState(D3DRS_POINTSIZE, Bits(1.0f));
+            if (c.between && i % 10 == 4) {
+                Line(c.world, 0.0f, y, 63.0f, y + 1.0f, 0xC0FF0000);
+                FillRect(device, static_cast<int>(x) - 2, static_cast<int>(y) - 1, static_cast<int>(x) + 3,
+                         static_cast<int>(y) + 2, 0x8000FF00);
+            }
+        }
+    };
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, (c.colour >> 24) != 0xFF);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        // Each point alone, in turn: another state changes between them.
+        D3DCOLOR fog = 0;
+        run(c, [&](int) { device->SetRenderState(D3DRS_FOGCOLOR, ++fog); });
+        const std::vector<std::uint32_t> expected = ReadTarget(device);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        const std::uint64_t before = d3d9impl::g_glDrawCalls;
+        run(c, [](int) {});
+        const std::vector<std::uint32_t> drawn = ReadTarget(device);
+        const std::uint64_t draws = d3d9impl::g_glDrawCalls - before;
+        if (c.draws != 0) {
+            EXPECT_EQ(draws, c.draws) << c.what;
+        }
+        ExpectSamePixels(c.what, drawn, expected);
+    }
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+}
+
 // Whatever follows the lines sees their end pixels drawn before it: what it
 // draws or copies over an end covers it, what reads the target finds it, and
 // it lands on the target and viewport of its line.
