@@ -11,6 +11,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/win32/Clock.h"
@@ -189,6 +190,8 @@ void CWJEditSingleView::DrawFrame() {
             // A reset loses the device's resources: the perspective view lets
             // the world give them up before and makes them again after it.
             const bool resources = perspective != 0 && world != nullptr;
+            // One progress window for the whole reset, not one per step.
+            CProgressSpan progress;
             if (resources) {
                 world->ReleaseAllDriverTextures();
                 world->DestroyAllWJObjectsVIB();

@@ -14,6 +14,7 @@
 #include <wx/evtloop.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -62,6 +63,23 @@ private:
 // window), before it goes on regardless; a later progress call paints it then.
 constexpr auto kLongestPaintWait = std::chrono::seconds(3);
 
+// While the bar creeps (a step per shader, per pack), the window is painted
+// at most once per this interval, or at once when the bar moved this many
+// points from where the screen shows it: every paint waits on the display,
+// and hundreds of them made a device's reset slow. A new text, a show and
+// whatever the display lost are painted at once.
+constexpr auto kPaintInterval = std::chrono::milliseconds(50);
+constexpr int kBarPointsPaintedAtOnce = 5;
+std::chrono::steady_clock::time_point g_lastPaint;
+int g_paintedBar = -1;
+
+void NotePainted() {
+    g_lastPaint = std::chrono::steady_clock::now();
+    g_paintedBar = g_pProgressWnd != nullptr ? g_pProgressWnd->GetProgress() : -1;
+}
+
+bool PaintIntervalOver() { return std::chrono::steady_clock::now() - g_lastPaint >= kPaintInterval; }
+
 CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
 
 // Paints at once what waits to be painted in the shown progress window,
@@ -70,7 +88,10 @@ CMainFrame* MainFrame() { return wxTheApp != nullptr ? dynamic_cast<CMainFrame*>
 // where it was uncovered or resized) till then.
 void PaintProgress(HoldInput& hold) {
     hold.Yield();
-    if (g_pProgressWnd != nullptr && g_pProgressWnd->IsShown()) ui::PaintNow(*g_pProgressWnd);
+    if (g_pProgressWnd != nullptr && g_pProgressWnd->IsShown()) {
+        ui::PaintNow(*g_pProgressWnd);
+        NotePainted();
+    }
 }
 
 // Lets the display catch up with the progress window just shown, input held
@@ -122,7 +143,7 @@ void Show(int show) {
     }
     g_pProgressWnd->SetTitle("Progress, please wait...");
     wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-    const bool place = main != nullptr && main != g_pProgressWnd;
+    bool place = main != nullptr && main != g_pProgressWnd;
     const auto placeOverViews = [main] {
         const wxRect at = ProgressPlace(*main, wxSize(420, 60));
         // The toolkit skips a move to where it believes the window already is,
@@ -134,7 +155,9 @@ void Show(int show) {
     // Placed before showing, so that the window never appears where the
     // toolkit puts a new one: a frame busy with the operation would keep its
     // picture there. Placed again after showing: the first show may place a
-    // window of its own accord.
+    // window of its own accord. A window already up (the next step of the
+    // same work) stays where it stands.
+    if (g_pProgressWnd->IsShown()) place = false;
     if (place) placeOverViews();
     g_pProgressWnd->Show();
     if (place) placeOverViews();
@@ -163,16 +186,23 @@ void SetText(const char* text) {
 }
 
 void SetPos(float fraction) {
-    if (g_pProgressWnd != nullptr && g_pProgressWnd->SetProgress(fraction)) ShowNow();
+    if (g_pProgressWnd == nullptr || !g_pProgressWnd->SetProgress(fraction)) return;
+    if (std::abs(g_pProgressWnd->GetProgress() - g_paintedBar) >= kBarPointsPaintedAtOnce || PaintIntervalOver())
+        ShowNow();
 }
 
 // One turn of the display with input held; the progress window repainted
-// when the display had something for the windows.
+// when the display had something for the windows or the bar moved on since
+// the screen showed it, at most once per paint interval.
 int Pump() {
     if (g_pProgressWnd == nullptr || wxEventLoopBase::GetActive() == nullptr) return 0;
     HoldInput hold;
     const bool handled = hold.Yield();
-    if (handled && g_pProgressWnd->IsShown()) ui::PaintNow(*g_pProgressWnd);
+    const bool barMoved = g_pProgressWnd->GetProgress() != g_paintedBar;
+    if ((handled || barMoved) && g_pProgressWnd->IsShown() && PaintIntervalOver()) {
+        ui::PaintNow(*g_pProgressWnd);
+        NotePainted();
+    }
     return handled ? 1 : 0;
 }
 

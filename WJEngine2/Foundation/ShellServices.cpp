@@ -8,6 +8,9 @@ ShellServices g_services{};
 // it back.
 bool g_progressShown = false;
 std::string g_progressText;
+// Open progress spans, and whether a hide waits for the last one's end.
+int g_spanDepth = 0;
+bool g_hideWaits = false;
 }
 
 void InstallShellServices(const ShellServices* services) {
@@ -18,6 +21,8 @@ void ShowProgress(int show) {
     g_progressShown = show != 0;
     // Shown, the window says the usual words until it is told others.
     if (g_progressShown) g_progressText = "Progress, please wait...";
+    g_hideWaits = !g_progressShown && g_spanDepth > 0;
+    if (g_hideWaits) return;
     if (g_services.ShowProgress != nullptr) g_services.ShowProgress(show);
 }
 
@@ -53,4 +58,12 @@ CProgressWait::~CProgressWait() {
     } else {
         ShowProgress(0);
     }
+}
+
+CProgressSpan::CProgressSpan() { ++g_spanDepth; }
+
+CProgressSpan::~CProgressSpan() {
+    if (--g_spanDepth > 0 || !g_hideWaits) return;
+    g_hideWaits = false;
+    if (g_services.ShowProgress != nullptr) g_services.ShowProgress(0);
 }

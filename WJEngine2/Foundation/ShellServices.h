@@ -55,3 +55,17 @@ private:
     bool m_wasShown;
     std::string m_text;
 };
+
+// The progress window kept up across the consecutive steps of one piece of
+// work (a device's reset: textures, shaders, buffers, cube maps), each of
+// which shows it and hides it: a hide asked for inside the span is put off
+// to the span's end, where the window goes if no step showed it again. A
+// window hidden and shown again between two steps would wait for the
+// display to map and paint it each time. Spans nest; the outermost decides.
+class CProgressSpan {
+public:
+    CProgressSpan();
+    ~CProgressSpan();
+    CProgressSpan(const CProgressSpan&) = delete;
+    CProgressSpan& operator=(const CProgressSpan&) = delete;
+};
