@@ -865,13 +865,32 @@ private:
     std::string m_why;
 };
 
+// stat() of paths, each asked of the system once: a look over a file's
+// folder and those above it asks of the same folders again and again.
+class CStatCache {
+protected:
+    bool Stat(const std::string& path, struct stat* info) {
+        const auto found = m_stats.find(path);
+        if (found != m_stats.end()) {
+            *info = found->second.second;
+            return found->second.first;
+        }
+        const bool ok = ::stat(path.c_str(), info) == 0;
+        m_stats[path] = {ok, *info};
+        return ok;
+    }
+
+private:
+    std::map<std::string, std::pair<bool, struct stat>> m_stats;
+};
+
 // The names of the leftovers records name in a folder. A record names
 // files in its own folder and below it: every folder from the one cleaned
 // up to the root is looked at, each once an open, and each record's
 // folders compared as the system finds them (a link followed), so that what
 // a world's save left in its Blocks or Textures stays while another file's
 // open cleans up there.
-class CNamedByRecords {
+class CNamedByRecords : private CStatCache {
 public:
     // False when a file under a record's name in the folder or above it
     // cannot be used: what it may name is unknown (logged once).
@@ -928,19 +947,7 @@ private:
         return folder;
     }
 
-    bool Stat(const std::string& path, struct stat* info) {
-        const auto found = m_stats.find(path);
-        if (found != m_stats.end()) {
-            *info = found->second.second;
-            return found->second.first;
-        }
-        const bool ok = ::stat(path.c_str(), info) == 0;
-        m_stats[path] = {ok, *info};
-        return ok;
-    }
-
     std::map<std::string, SFolder> m_folders;
-    std::map<std::string, std::pair<bool, struct stat>> m_stats;
 };
 
 // Removes from the folder (`relative` below the record's folder, walked
@@ -980,7 +987,7 @@ void RemoveLeftoversIn(int home, const std::string& homePath, const std::string&
 // above it (a project's record names its block files in folders below).
 // Each folder's records are read once a walk; folders are compared as the
 // system finds them (a link followed), as CNamedByRecords does.
-class CRecordsNaming {
+class CRecordsNaming : private CStatCache {
 public:
     struct SRecord {
         std::string folder;  // where the record lies, every link resolved
@@ -1079,19 +1086,7 @@ private:
         return records;
     }
 
-    bool Stat(const std::string& path, struct stat* info) {
-        const auto found = m_stats.find(path);
-        if (found != m_stats.end()) {
-            *info = found->second.second;
-            return found->second.first;
-        }
-        const bool ok = ::stat(path.c_str(), info) == 0;
-        m_stats[path] = {ok, *info};
-        return ok;
-    }
-
     std::map<std::string, std::vector<SRecord>> m_folders;
-    std::map<std::string, std::pair<bool, struct stat>> m_stats;
 };
 
 }  // namespace
