@@ -462,26 +462,44 @@ bool InputHold::Yield() {
     return m_handled > 0;
 }
 
-void InputHold::HoldWaitingInput() {
+namespace {
+
+// What one pass over the display's waiting events does with each of them.
+enum class Waiting { Keep, Hold, Drop };
+
+// Takes every event waiting in the display's queue (whatever the user did so
+// far is there after a round trip), holds (for `shown`) or drops each as
+// `sort` says, and puts the ones it keeps back in their order.
+template <typename Sort>
+void SortWaitingEvents(ShownContent shown, Sort sort) {
     const Toolkit& gtk = Toolkit::Get();
     void* display = gtk.Usable() ? gtk.display() : nullptr;
     if (display == nullptr) return;
-    // Whatever the user did so far is in the display's queue after a round
-    // trip.
     gtk.sync(display);
     std::vector<Event*> rest;
     while (Event* event = gtk.take(display)) {
-        if (IsUserKind(gtk.kind(event))) {
-            Hold(event, m_shown, g_nModalDepth);
-            gtk.free(event);
-        } else {
-            rest.push_back(event);
+        switch (sort(gtk.kind(event))) {
+            case Waiting::Keep:
+                rest.push_back(event);
+                continue;
+            case Waiting::Hold:
+                Hold(event, shown, g_nModalDepth);
+                break;
+            case Waiting::Drop:
+                break;
         }
+        gtk.free(event);
     }
     for (Event* event : rest) {
         gtk.put(display, event);
         gtk.free(event);
     }
+}
+
+}  // namespace
+
+void InputHold::HoldWaitingInput() {
+    SortWaitingEvents(m_shown, [](int kind) { return IsUserKind(kind) ? Waiting::Hold : Waiting::Keep; });
 }
 
 void DropInputMadeBefore() {
@@ -513,30 +531,13 @@ void DropInputMadeBefore() {
     }
     store = std::move(kept);
 
-    const Toolkit& gtk = Toolkit::Get();
-    void* display = gtk.Usable() ? gtk.display() : nullptr;
-    if (display == nullptr) return;
-    // Whatever the user did so far is in the display's queue after a round
-    // trip.
-    gtk.sync(display);
-    std::vector<Event*> rest;
-    while (Event* event = gtk.take(display)) {
-        const int kind = gtk.kind(event);
-        if (IsPress(kind)) {
-            gtk.free(event);
-        } else if (kind == kDelete) {
-            // The toolkit ignores a close request for another window while
-            // a dialog is modal: it is acted on after the dialog.
-            Hold(event, nullptr, g_nModalDepth);
-            gtk.free(event);
-        } else {
-            rest.push_back(event);
-        }
-    }
-    for (Event* event : rest) {
-        gtk.put(display, event);
-        gtk.free(event);
-    }
+    SortWaitingEvents(nullptr, [](int kind) {
+        if (IsPress(kind)) return Waiting::Drop;
+        // The toolkit ignores a close request for another window while a
+        // dialog is modal: it is acted on after the dialog.
+        if (kind == kDelete) return Waiting::Hold;
+        return Waiting::Keep;
+    });
 }
 
 void DropInputAtEveryModalStart() {
