@@ -12,8 +12,10 @@
 #
 # Once the release build is done, three chains run at once, so that the cores
 # the window tests leave idle build the other two: the release tests; the
-# sanitizer build and its tests; the fuzz build and its runs. Each chain's
-# output is printed whole when all have ended.
+# sanitizer build and its tests; the fuzz build and its runs. The sanitizer
+# chain is the longest, so the fuzz chain yields to it: it takes what the
+# other two leave, at the end the cores the sanitizer build's window tests
+# leave idle. Each chain's output is printed whole when all have ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +34,12 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 # compiler writes for ninja anyway (a tenth of the compile time of a window
 # test's source went to that second preprocessing).
 export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
+# The GL stack renders on the CPU (Mesa's llvmpipe), by default with a thread
+# per core in every context of every test at once: with one render thread a
+# context draws the same pictures, and the engine's GL tests took a sixth
+# less CPU time (the window tests a few hundredths), most of it system time
+# spent waking the render threads.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 
 # Runs the "gui" tests of a build folder in lanes at once (WJ_GUI_LANES; by
 # default three quarters of the cores, two at the least: a window test keeps
@@ -130,16 +138,21 @@ asan_chain() {
   export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:quarantine_size_mb=32:malloc_context_size=10:allocator_release_to_os_interval_ms=-1:suppressions=$PWD/scripts/asan-libraries.supp"
   export UBSAN_OPTIONS=print_stacktrace=1
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-libraries.supp:print_suppressions=0"
-  # The other chains have ended by now (the release tests and the fuzz runs
-  # take far less than this build): the window tests take a lane per core.
-  WJ_GUI_LANES=${WJ_GUI_LANES:-$jobs} run_all_tests build-asan || status=1
+  # The release tests have ended by now (they take far less than this
+  # build), the fuzz chain has ended or yields: the window tests take five
+  # lanes per four cores (under the sanitizers a window test keeps about
+  # three quarters of a core busy, so that a lane per core left cores idle
+  # once the tests without windows had ended).
+  WJ_GUI_LANES=${WJ_GUI_LANES:-$((jobs * 5 / 4 > 2 ? jobs * 5 / 4 : 2))} run_all_tests build-asan || status=1
   return $status
 }
 
 # Each fuzz target for a few seconds from its seeds (the entries of build/fuzz).
+# Below the sanitizer build's priority (nice 10): the runs are counted in
+# inputs, so the result is the same however long they wait.
 fuzz_chain() {
-  nice cmake --build build/fuzz -j "$jobs" --target fuzz_all || return 1
-  (cd build/fuzz && ctest --output-on-failure -j "$jobs")
+  nice -n 15 cmake --build build/fuzz -j "$jobs" --target fuzz_all || return 1
+  (cd build/fuzz && nice -n 15 ctest --output-on-failure -j "$jobs")
 }
 
 logs=()
