@@ -188,7 +188,7 @@ bool LinesMayLeadPoints(const std::vector<NetMark>& marks, const std::vector<std
 void CEngine::DrawSplineSurfaces2D() {
     if (world == nullptr || world->GetWJObjectList() == nullptr || currentCamera == nullptr) return;
     if (displayClasses[kSplSurfKnotPoints].visible == 0) return;
-    const CCamera* camera = currentCamera;
+    const engine_lines::OrthoProjection projection(*currentCamera);
     // The marks in the order the nets give them, then each drawn where it
     // comes for the last time.
     static thread_local std::vector<NetMark> marks;
@@ -201,12 +201,12 @@ void CEngine::DrawSplineSurfaces2D() {
         float y1 = 0.0f;
         float x2 = 0.0f;
         float y2 = 0.0f;
-        camera->ProjectOrthoPtr(&a, &x1, &y1);
+        projection.Project(a, &x1, &y1);
         if (point) {
             x2 = x1;
             y2 = y1;
         } else {
-            camera->ProjectOrthoPtr(&b, &x2, &y2);
+            projection.Project(b, &x2, &y2);
         }
         const std::array<int, 5> key = {TruncToPixel(x1), TruncToPixel(y1), TruncToPixel(x2), TruncToPixel(y2),
                                         MarkKind(point, colour)};
