@@ -192,7 +192,7 @@ void CEngine::DrawSplineSurfaces2D() {
     // The marks in the order the nets give them, then each drawn where it
     // comes for the last time.
     static thread_local std::vector<NetMark> marks;
-    static thread_local std::vector<std::uint32_t> order;
+    static thread_local std::vector<std::array<std::uint64_t, 3>> order;
     static thread_local std::vector<std::uint8_t> lastOfKind;
     static thread_local std::vector<std::uint32_t> firstPoint;
     marks.clear();
@@ -221,15 +221,23 @@ void CEngine::DrawSplineSurfaces2D() {
         });
     });
     // Alike marks side by side in the order they came: the last of each run
-    // is the one drawn.
+    // is the one drawn. The key packed into three words sorts quicker than
+    // its five ints.
     order.resize(marks.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return marks[a].key != marks[b].key ? marks[a].key < marks[b].key : a < b;
-    });
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const std::array<int, 5>& k = marks[i].key;
+        auto pair = [](int a, int b) {
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 | static_cast<std::uint32_t>(b);
+        };
+        order[i] = {pair(k[0], k[1]), pair(k[2], k[3]), static_cast<std::uint64_t>(static_cast<std::uint32_t>(k[4])) << 32 | i};
+    }
+    std::sort(order.begin(), order.end());
     lastOfKind.assign(marks.size(), 0);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (i + 1 == order.size() || marks[order[i]].key != marks[order[i + 1]].key) lastOfKind[order[i]] = 1;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const bool last = i + 1 == order.size() || order[i][0] != order[i + 1][0] || order[i][1] != order[i + 1][1] ||
+                          (order[i][2] >> 32) != (order[i + 1][2] >> 32);
+        if (last) lastOfKind[order[i][2] & 0xFFFFFFFFu] = 1;
+    }
     auto draw = [&](std::size_t i) {
         const std::array<int, 5>& k = marks[i].key;
         if (IsPoint(marks[i])) {
