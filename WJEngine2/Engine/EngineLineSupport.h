@@ -85,6 +85,8 @@ public:
         if (!m_valid) return;
         m_first = mapping[CCamera::kScaleOffset].m;
         m_second = mapping[CCamera::kRotation].m;
+        m_firstAffine = IsAffine(m_first);
+        m_secondAffine = IsAffine(m_second);
         m_across = camera.GetViewType() == CCamera::kLeft ? 2 : 0;
         m_down = camera.GetViewType() == CCamera::kTop ? 2 : 1;
     }
@@ -92,13 +94,33 @@ public:
     void Project(const CSpaceVertex& p, float* x, float* y) const {
         if (!m_valid) return;
         float mapped[3] = {p.x, p.y, p.z};
-        Transform(m_first, mapped);
-        Transform(m_second, mapped);
+        if (m_firstAffine) {
+            TransformAffine(m_first, mapped);
+        } else {
+            Transform(m_first, mapped);
+        }
+        if (m_secondAffine) {
+            TransformAffine(m_second, mapped);
+        } else {
+            Transform(m_second, mapped);
+        }
         *x = mapped[m_across];
         *y = mapped[m_down];
     }
 
 private:
+    // A last column of (0, 0, 0, 1) makes w 1 (or NaN, from an infinite or
+    // undefined coordinate, which divides nothing): the division leaves
+    // every component as it is.
+    static bool IsAffine(const double* m) { return m[3] == 0.0 && m[7] == 0.0 && m[11] == 0.0 && m[15] == 1.0; }
+    static void TransformAffine(const double* m, float v[3]) {
+        const double x = v[0];
+        const double y = v[1];
+        const double z = v[2];
+        v[0] = static_cast<float>(x * m[0] + y * m[4] + z * m[8] + m[12]);
+        v[1] = static_cast<float>(x * m[1] + y * m[5] + z * m[9] + m[13]);
+        v[2] = static_cast<float>(x * m[2] + y * m[6] + z * m[10] + m[14]);
+    }
     // CMatrix4::TransformPoint on a float position.
     static void Transform(const double* m, float v[3]) {
         const double x = v[0];
@@ -120,6 +142,8 @@ private:
     }
 
     bool m_valid = false;
+    bool m_firstAffine = false;
+    bool m_secondAffine = false;
     const double* m_first = nullptr;
     const double* m_second = nullptr;
     int m_across = 0;
