@@ -1,10 +1,11 @@
 // The control nets of the patches' spline surfaces over the scene: the
 // orthographic views draw each line and point with its own colour, the
 // perspective view sets the colour once per pass.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <vector>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
@@ -99,29 +100,113 @@ struct Rgb {
     explicit Rgb(const CColorRGBA& c) : bytes{c.r, c.g, c.b} {}
 };
 
+bool IsPoint(const NetMark& m) { return (m.key[4] >> 24) != 0; }
+
+// How far from its pixel a point's square may light (its half side rounded
+// up) and a pixel more for the rounding of its edges.
+constexpr int kPointReach = static_cast<int>(kPointSize / 2.0f + 0.5f) + 1;
+
+// Whether visit(x, y) holds for a pixel of the area (x from x0, y from y0,
+// width x height) near the line from (x1, y1) to (x2, y2): the pixels the
+// line may light lie among those checked, at each step along its longer axis
+// (its ends and a step beyond included) the pixel nearest to it and the two
+// beside that one across the line.
+template <class Visit>
+bool AnyPixelNearLine(long long x1, long long y1, long long x2, long long y2, long long x0, long long y0,
+                      long long width, long long height, Visit&& visit) {
+    const long long dx = x2 - x1;
+    const long long dy = y2 - y1;
+    const bool alongX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    // Along the major axis a and the minor axis b: the line's ends, the area.
+    const long long a1 = alongX ? x1 : y1, a2 = alongX ? x2 : y2;
+    const long long b1 = alongX ? y1 : x1, b2 = alongX ? y2 : x2;
+    const long long aFirst = alongX ? x0 : y0, bFirst = alongX ? y0 : x0;
+    const long long aLast = aFirst + (alongX ? width : height) - 1;
+    const long long bLast = bFirst + (alongX ? height : width) - 1;
+    const long long from = std::max(std::min(a1, a2) - 1, aFirst);
+    const long long to = std::min(std::max(a1, a2) + 1, aLast);
+    for (long long a = from; a <= to; ++a) {
+        long long b = b1;
+        if (a1 != a2) {
+            const double t = std::clamp(static_cast<double>(a - a1) / static_cast<double>(a2 - a1), 0.0, 1.0);
+            b = std::llround(static_cast<double>(b1) + t * static_cast<double>(b2 - b1));
+        }
+        for (long long n = std::max(b - 1, bFirst); n <= std::min(b + 1, bLast); ++n) {
+            if (visit(alongX ? a : n, alongX ? n : a)) return true;
+        }
+    }
+    return false;
+}
+
+// Whether the drawn lines may all go before the drawn points, lighting the
+// same pixels as the marks in their order: no line comes after a point whose
+// pixels it may reach. Lines keep their order among themselves, points
+// theirs. `firstPoint` is scratch space.
+bool LinesMayLeadPoints(const std::vector<NetMark>& marks, const std::vector<std::uint8_t>& drawn,
+                        std::vector<std::uint32_t>& firstPoint) {
+    // Beyond this many pixels about the points the marks keep their order.
+    constexpr long long kMostPixels = 4096LL * 4096LL;
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    long long x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool any = false;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (drawn[i] == 0 || !IsPoint(marks[i])) continue;
+        const long long x = marks[i].key[0], y = marks[i].key[1];
+        x0 = any ? std::min(x0, x - kPointReach) : x - kPointReach;
+        y0 = any ? std::min(y0, y - kPointReach) : y - kPointReach;
+        x1 = any ? std::max(x1, x + kPointReach) : x + kPointReach;
+        y1 = any ? std::max(y1, y + kPointReach) : y + kPointReach;
+        any = true;
+    }
+    if (!any) return true;
+    const long long width = x1 - x0 + 1;
+    const long long height = y1 - y0 + 1;
+    if (width * height > kMostPixels) return false;
+    firstPoint.assign(static_cast<std::size_t>(width * height), kNone);
+    auto at = [&](long long x, long long y) -> std::uint32_t& {
+        return firstPoint[static_cast<std::size_t>((y - y0) * width + (x - x0))];
+    };
+    // Each pixel a point may light holds the first such point's place.
+    for (std::size_t i = marks.size(); i-- > 0;) {
+        if (drawn[i] == 0 || !IsPoint(marks[i])) continue;
+        const long long x = marks[i].key[0], y = marks[i].key[1];
+        for (long long py = y - kPointReach; py <= y + kPointReach; ++py)
+            for (long long px = x - kPointReach; px <= x + kPointReach; ++px) at(px, py) = static_cast<std::uint32_t>(i);
+    }
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (drawn[i] == 0 || IsPoint(marks[i])) continue;
+        const std::array<int, 5>& k = marks[i].key;
+        if (AnyPixelNearLine(k[0], k[1], k[2], k[3], x0, y0, width, height,
+                             [&](long long x, long long y) { return at(x, y) < i; }))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void CEngine::DrawSplineSurfaces2D() {
     if (world == nullptr || world->GetWJObjectList() == nullptr || currentCamera == nullptr) return;
     if (displayClasses[kSplSurfKnotPoints].visible == 0) return;
-    const CCamera* camera = currentCamera;
+    const engine_lines::OrthoProjection projection(*currentCamera);
     // The marks in the order the nets give them, then each drawn where it
     // comes for the last time.
     static thread_local std::vector<NetMark> marks;
-    static thread_local std::vector<std::uint32_t> order;
+    static thread_local std::vector<std::array<std::uint64_t, 3>> order;
     static thread_local std::vector<std::uint8_t> lastOfKind;
+    static thread_local std::vector<std::uint32_t> firstPoint;
     marks.clear();
     auto mark = [&](const CSpaceVertex& a, const CSpaceVertex& b, bool point, const CColorRGBA& colour) {
         float x1 = 0.0f;
         float y1 = 0.0f;
         float x2 = 0.0f;
         float y2 = 0.0f;
-        camera->ProjectOrthoPtr(&a, &x1, &y1);
+        projection.Project(a, &x1, &y1);
         if (point) {
             x2 = x1;
             y2 = y1;
         } else {
-            camera->ProjectOrthoPtr(&b, &x2, &y2);
+            projection.Project(b, &x2, &y2);
         }
         const std::array<int, 5> key = {TruncToPixel(x1), TruncToPixel(y1), TruncToPixel(x2), TruncToPixel(y2),
                                         MarkKind(point, colour)};
@@ -136,23 +221,42 @@ void CEngine::DrawSplineSurfaces2D() {
         });
     });
     // Alike marks side by side in the order they came: the last of each run
-    // is the one drawn.
+    // is the one drawn. The key packed into three words sorts quicker than
+    // its five ints.
     order.resize(marks.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return marks[a].key != marks[b].key ? marks[a].key < marks[b].key : a < b;
-    });
-    lastOfKind.assign(marks.size(), 0);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (i + 1 == order.size() || marks[order[i]].key != marks[order[i + 1]].key) lastOfKind[order[i]] = 1;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const std::array<int, 5>& k = marks[i].key;
-        if (lastOfKind[i] == 0) continue;
-        if ((k[4] >> 24) != 0) {
+        auto pair = [](int a, int b) {
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 | static_cast<std::uint32_t>(b);
+        };
+        order[i] = {pair(k[0], k[1]), pair(k[2], k[3]), static_cast<std::uint64_t>(static_cast<std::uint32_t>(k[4])) << 32 | i};
+    }
+    std::sort(order.begin(), order.end());
+    lastOfKind.assign(marks.size(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const bool last = i + 1 == order.size() || order[i][0] != order[i + 1][0] || order[i][1] != order[i + 1][1] ||
+                          (order[i][2] >> 32) != (order[i + 1][2] >> 32);
+        if (last) lastOfKind[order[i][2] & 0xFFFFFFFFu] = 1;
+    }
+    auto draw = [&](std::size_t i) {
+        const std::array<int, 5>& k = marks[i].key;
+        if (IsPoint(marks[i])) {
             DrawScreenPoint(k[0], k[1], kPointSize, *marks[i].colour);
         } else {
             DrawScreenLine(k[0], k[1], k[2], k[3], kLineSize, *marks[i].colour);
         }
+    };
+    // Lines and points one after the other make the driver start a new
+    // batch at each change; all the lines first, then all the points, light
+    // the same pixels when no line reaches a point drawn before it.
+    if (LinesMayLeadPoints(marks, lastOfKind, firstPoint)) {
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (lastOfKind[i] != 0 && !IsPoint(marks[i])) draw(i);
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (lastOfKind[i] != 0 && IsPoint(marks[i])) draw(i);
+    } else {
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (lastOfKind[i] != 0) draw(i);
     }
     marks.clear();
 }

@@ -49,10 +49,11 @@ void CEngine::DrawObjects2D() {
     if (currentCamera == nullptr || driverTable == nullptr) return;
     DriverTable& d = *driverTable;
 
-    auto pixel = [this](const CSpaceVertex& at, int* x, int* y) {
+    const engine_lines::OrthoProjection projection(*currentCamera);
+    auto pixel = [&projection](const CSpaceVertex& at, int* x, int* y) {
         float sx = 0.0f;
         float sy = 0.0f;
-        currentCamera->ProjectOrthoPtr(&at, &sx, &sy);
+        projection.Project(at, &sx, &sy);
         *x = TruncToPixel(sx);
         *y = TruncToPixel(sy);
     };
@@ -88,13 +89,15 @@ void CEngine::DrawObjects2D() {
     static thread_local std::vector<int> copyPixels;
     static thread_local std::vector<std::uint8_t> copyProjected;
     auto greyOutlines = [&](const CPolygonsGrid* grid) {
-        copyProjected.assign(grid->m_vertexCount, 0);
-        copyPixels.resize(2 * static_cast<std::size_t>(grid->m_vertexCount));
-        auto at = [&](const CPolygon* polygon, const CSpaceVertex* v, int* x, int* y) {
-            const std::ptrdiff_t k = polygon->m_gridPositionCopy == grid->m_vertexCopy ? v - grid->m_vertexCopy : -1;
-            if (k < 0 || k >= grid->m_vertexCount) return pixel(*v, x, y);
+        const int gridVertices = grid->m_vertexCount;
+        copyProjected.assign(gridVertices, 0);
+        copyPixels.resize(2 * static_cast<std::size_t>(gridVertices));
+        // The pixel of corner i of a drawable polygon (GetSpaceVertexCopy).
+        auto at = [&](const CPolygon* polygon, bool shared, int i, int* x, int* y) {
+            const int k = polygon->m_vertexIndices[i];
+            if (!shared || k < 0 || k >= gridVertices) return pixel(polygon->m_gridPositionCopy[k], x, y);
             if (copyProjected[k] == 0) {
-                pixel(*v, &copyPixels[2 * k], &copyPixels[2 * k + 1]);
+                pixel(polygon->m_gridPositionCopy[k], &copyPixels[2 * k], &copyPixels[2 * k + 1]);
                 copyProjected[k] = 1;
             }
             *x = copyPixels[2 * k];
@@ -103,14 +106,17 @@ void CEngine::DrawObjects2D() {
         for (CPolygon* p = grid->m_polygonList; p != nullptr; p = p->GetNextPolygon()) {
             if (!IsDrawable(p) || p->IsSelected() != 0) continue;
             const int count = p->GetVertexNum();
+            if (count == 0) continue;
+            const bool shared = p->m_gridPositionCopy == grid->m_vertexCopy;
+            int firstX = 0, firstY = 0;
+            at(p, shared, 0, &firstX, &firstY);
+            int x1 = firstX, y1 = firstY;
             for (int i = 0; i < count; ++i) {
-                const CSpaceVertex* a = p->GetSpaceVertexCopy(i);
-                const CSpaceVertex* b = p->GetSpaceVertexCopy((i + 1) % count);
-                if (a == nullptr || b == nullptr) continue;
-                int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-                at(p, a, &x1, &y1);
-                at(p, b, &x2, &y2);
+                int x2 = firstX, y2 = firstY;
+                if (i + 1 < count) at(p, shared, i + 1, &x2, &y2);
                 greyLines.Add(x1, y1, x2, y2);
+                x1 = x2;
+                y1 = y2;
             }
         }
     };

@@ -8,6 +8,7 @@
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Foundation/WJMath3D.h"
 
@@ -56,6 +57,98 @@ inline int TruncToPixel(float value) {
     if (value < -1.0e9f) return -1000000000;
     return static_cast<int>(value);
 }
+
+// A camera's orthographic projection to the screen, giving what
+// CCamera::ProjectOrthoPtr gives, bit for bit: the same two mappings in
+// doubles, rounded to float at the same steps, in the same order of
+// operations. For the drawings that project every vertex of a large world
+// each frame, without the calls, copies and depth the camera's path takes.
+// A perspective camera (no mapping) leaves the outputs as they are.
+class OrthoProjection {
+public:
+    explicit OrthoProjection(const CCamera& camera) {
+        const CMatrix4* mapping = nullptr;
+        switch (camera.GetViewType()) {
+            case CCamera::kFront:
+                mapping = camera.frontMapping;
+                break;
+            case CCamera::kTop:
+                mapping = camera.topMapping;
+                break;
+            case CCamera::kLeft:
+                mapping = camera.leftMapping;
+                break;
+            default:
+                break;
+        }
+        m_valid = mapping != nullptr;
+        if (!m_valid) return;
+        m_first = mapping[CCamera::kScaleOffset].m;
+        m_second = mapping[CCamera::kRotation].m;
+        m_firstAffine = IsAffine(m_first);
+        m_secondAffine = IsAffine(m_second);
+        m_across = camera.GetViewType() == CCamera::kLeft ? 2 : 0;
+        m_down = camera.GetViewType() == CCamera::kTop ? 2 : 1;
+    }
+
+    void Project(const CSpaceVertex& p, float* x, float* y) const {
+        if (!m_valid) return;
+        float mapped[3] = {p.x, p.y, p.z};
+        if (m_firstAffine) {
+            TransformAffine(m_first, mapped);
+        } else {
+            Transform(m_first, mapped);
+        }
+        if (m_secondAffine) {
+            TransformAffine(m_second, mapped);
+        } else {
+            Transform(m_second, mapped);
+        }
+        *x = mapped[m_across];
+        *y = mapped[m_down];
+    }
+
+private:
+    // A last column of (0, 0, 0, 1) makes w 1 (or NaN, from an infinite or
+    // undefined coordinate, which divides nothing): the division leaves
+    // every component as it is.
+    static bool IsAffine(const double* m) { return m[3] == 0.0 && m[7] == 0.0 && m[11] == 0.0 && m[15] == 1.0; }
+    static void TransformAffine(const double* m, float v[3]) {
+        const double x = v[0];
+        const double y = v[1];
+        const double z = v[2];
+        v[0] = static_cast<float>(x * m[0] + y * m[4] + z * m[8] + m[12]);
+        v[1] = static_cast<float>(x * m[1] + y * m[5] + z * m[9] + m[13]);
+        v[2] = static_cast<float>(x * m[2] + y * m[6] + z * m[10] + m[14]);
+    }
+    // CMatrix4::TransformPoint on a float position.
+    static void Transform(const double* m, float v[3]) {
+        const double x = v[0];
+        const double y = v[1];
+        const double z = v[2];
+        double nx = x * m[0] + y * m[4] + z * m[8] + m[12];
+        double ny = x * m[1] + y * m[5] + z * m[9] + m[13];
+        double nz = x * m[2] + y * m[6] + z * m[10] + m[14];
+        const double w = x * m[3] + y * m[7] + z * m[11] + m[15];
+        if (std::fabs(w) >= 0.00001) {
+            const double inverse = 1.0 / w;
+            nx *= inverse;
+            ny *= inverse;
+            nz *= inverse;
+        }
+        v[0] = static_cast<float>(nx);
+        v[1] = static_cast<float>(ny);
+        v[2] = static_cast<float>(nz);
+    }
+
+    bool m_valid = false;
+    bool m_firstAffine = false;
+    bool m_secondAffine = false;
+    const double* m_first = nullptr;
+    const double* m_second = nullptr;
+    int m_across = 0;
+    int m_down = 1;
+};
 
 // The cursor hits a projected point when it lies strictly inside the box of
 // the tolerance about it, the box's bounds truncated to pixels.

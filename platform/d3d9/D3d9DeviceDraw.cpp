@@ -211,6 +211,11 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, 
     if (VertexCount(primitiveType, 1) == 0) return D3DERR_INVALIDCALL;
     if (primitiveCount == 0) return D3D_OK;
     DrawCall call{primitiveType, primitiveCount, startVertex, false, 0, 0, 0, 0, 0, 0};
+    // Triangles that go on with the triangles kept join them (see KeepTriangles).
+    if (ContinuesKeptTriangles(call)) {
+        KeepTriangles(call);
+        return D3D_OK;
+    }
     return Draw(call);
 }
 
@@ -718,9 +723,94 @@ bool Device::ContinuesLastPixels(const DrawCall& call) const {
 
 bool Device::DeferLastPixels(const DrawCall& call) {
     // Draw drew what was kept before it set GL up for this draw.
+    if (StartsKeptTriangles(call)) {
+        KeepTriangles(call);
+        return true;
+    }
     if (!StartsKeptLastPixels(call)) return false;
     KeepLines(call);
     return true;
+}
+
+void Device::CaptureKeptTriangleState(KeptTriangleState* k) const {
+    std::memcpy(k->renderStates, m_state.renderStates, sizeof k->renderStates);
+    std::memcpy(k->stageStates, m_state.stageStates, sizeof k->stageStates);
+    std::memcpy(k->samplerStates, m_state.samplerStates, sizeof k->samplerStates);
+    std::memcpy(k->transforms, m_state.transforms, sizeof k->transforms);
+    k->viewport = m_state.viewport;
+    k->scissor = m_state.scissor;
+    k->material = m_state.material;
+    std::memcpy(k->clipPlanes, m_state.clipPlanes, sizeof k->clipPlanes);
+    for (int i = 0; i < kSamplers; ++i) k->textures[i] = m_state.textures[i].Get();
+    k->fvf = m_state.fvf;
+    k->stride = m_state.streams[0].stride;
+    k->target = m_renderTarget.Get();
+    k->depth = m_depthStencil.Get();
+    k->lights.assign(m_state.lights.begin(), m_state.lights.end());
+}
+
+bool Device::SameKeptTriangleState() const {
+    const KeptTriangleState& k = m_keptTriangleState;
+    if (std::memcmp(k.renderStates, m_state.renderStates, sizeof k.renderStates) != 0 ||
+        std::memcmp(k.stageStates, m_state.stageStates, sizeof k.stageStates) != 0 ||
+        std::memcmp(k.samplerStates, m_state.samplerStates, sizeof k.samplerStates) != 0 ||
+        std::memcmp(k.transforms, m_state.transforms, sizeof k.transforms) != 0 ||
+        std::memcmp(&k.viewport, &m_state.viewport, sizeof k.viewport) != 0 ||
+        std::memcmp(&k.scissor, &m_state.scissor, sizeof k.scissor) != 0 ||
+        std::memcmp(&k.material, &m_state.material, sizeof k.material) != 0 ||
+        std::memcmp(k.clipPlanes, m_state.clipPlanes, sizeof k.clipPlanes) != 0 || k.fvf != m_state.fvf ||
+        k.stride != m_state.streams[0].stride || k.target != m_renderTarget.Get() ||
+        k.depth != m_depthStencil.Get() || k.lights.size() != m_state.lights.size())
+        return false;
+    for (int i = 0; i < kSamplers; ++i)
+        if (k.textures[i] != m_state.textures[i].Get()) return false;
+    auto light = m_state.lights.begin();
+    for (const auto& [index, slot] : k.lights) {
+        if (light->first != index || light->second.enabled != slot.enabled ||
+            std::memcmp(&light->second.light, &slot.light, sizeof slot.light) != 0)
+            return false;
+        ++light;
+    }
+    return true;
+}
+
+const std::uint8_t* Device::StreamVertices(const DrawCall& call, size_t* bytes) const {
+    const StreamSource& stream = m_state.streams[0];
+    VertexBuffer* buffer = stream.buffer.Get();
+    if (buffer == nullptr || stream.stride == 0 || buffer->Bytes() == nullptr) return nullptr;
+    const size_t first = static_cast<size_t>(stream.offset) + static_cast<size_t>(call.startVertex) * stream.stride;
+    *bytes = static_cast<size_t>(VertexCount(call.type, call.primitiveCount)) * stream.stride;
+    if (first > buffer->Length() || *bytes > buffer->Length() - first) return nullptr;
+    return buffer->Bytes() + first;
+}
+
+bool Device::StartsKeptTriangles(const DrawCall& call) {
+    size_t bytes = 0;
+    if (call.type != D3DPT_TRIANGLELIST || call.indexed || call.upVertices != nullptr || call.upBuffer != 0 ||
+        m_recording != nullptr || m_state.declaration || m_state.vertexShader || m_state.pixelShader ||
+        m_renderTarget->HasMemory() || StreamVertices(call, &bytes) == nullptr)
+        return false;
+    m_keptLines.clear();
+    m_keptType = D3DPT_TRIANGLELIST;
+    m_keptStride = m_state.streams[0].stride;
+    m_keptEnds = false;
+    CaptureKeptTriangleState(&m_keptTriangleState);
+    g_keptLastPixels = this;
+    return true;
+}
+
+bool Device::ContinuesKeptTriangles(const DrawCall& call) const {
+    size_t bytes = 0;
+    return g_keptLastPixels == this && m_keptType == D3DPT_TRIANGLELIST && call.type == D3DPT_TRIANGLELIST &&
+           m_recording == nullptr && !m_state.declaration && !m_state.vertexShader && !m_state.pixelShader &&
+           !m_renderTarget->HasMemory() && StreamVertices(call, &bytes) != nullptr && SameKeptTriangleState();
+}
+
+void Device::KeepTriangles(const DrawCall& call) {
+    size_t bytes = 0;
+    const std::uint8_t* vertices = StreamVertices(call, &bytes);
+    m_keptLines.insert(m_keptLines.end(), vertices, vertices + bytes);
+    if (m_keptLines.size() >= kMostKeptLines * 2 * m_keptStride) DrawKeptLastPixels();
 }
 
 void Device::KeepLines(const DrawCall& call) {
@@ -782,7 +872,8 @@ void Device::DrawKeptLastPixels() {
     glVertexArrayVertexBuffer(m_vertexArray, 0, m_keptEndsBuffer, 0, stride);
     m_vertexInput.valid = false;
     ++g_glDrawCalls;
-    glDrawArrays(m_keptType == D3DPT_POINTLIST ? GL_POINTS : GL_LINES, 0, count);
+    glDrawArrays(m_keptType == D3DPT_POINTLIST ? GL_POINTS : m_keptType == D3DPT_TRIANGLELIST ? GL_TRIANGLES : GL_LINES,
+                 0, count);
     if (m_keptEnds) {
         glVertexArrayVertexBuffer(m_vertexArray, 0, m_keptEndsBuffer, m_keptStride, 2 * stride);
         SetGlViewport(m_appliedFixed.viewport, true);

@@ -829,6 +829,38 @@ private:
     bool ContinuesLastPixels(const DrawCall& call) const;
     // Adds the draw's lines to those kept (drawn at once past a bound).
     void KeepLines(const DrawCall& call);
+    // Triangle lists from a vertex buffer, without shaders, are kept the
+    // same way while the state every draw of them meets stays the same
+    // (written and written back between them, as a state block does): the
+    // driver draws its text a string a call, each call applying its text
+    // states and restoring the caller's after. GL draws them in their
+    // order, blended or not, as the draws would have one by one.
+    // The state a kept triangle list was drawn with, as far as a draw
+    // without shaders reads it.
+    struct KeptTriangleState {
+        DWORD renderStates[kRenderStates];
+        DWORD stageStates[kStages][kStageStates];
+        DWORD samplerStates[kSamplers][kSamplerStates];
+        D3DMATRIX transforms[kTransformSlots];
+        D3DVIEWPORT9 viewport;
+        RECT scissor;
+        D3DMATERIAL9 material;
+        float clipPlanes[kClipPlanes][4];
+        TextureCommon* textures[kSamplers];
+        DWORD fvf;
+        UINT stride;
+        Surface* target;
+        Surface* depth;
+        std::vector<std::pair<DWORD, LightSlot>> lights;
+    };
+    void CaptureKeptTriangleState(KeptTriangleState* state) const;
+    bool SameKeptTriangleState() const;
+    // The vertex bytes of a non-indexed draw from stream 0's buffer; null
+    // when the buffer lacks them.
+    const std::uint8_t* StreamVertices(const DrawCall& call, size_t* bytes) const;
+    bool StartsKeptTriangles(const DrawCall& call);
+    bool ContinuesKeptTriangles(const DrawCall& call) const;
+    void KeepTriangles(const DrawCall& call);
     void ApplyFixedGlState(bool pretransformed, bool points);
     void BindTexturesAndSamplers(DWORD* cubeMask);
 
@@ -906,6 +938,7 @@ private:
     bool m_keptEnds = false;
     std::uint64_t m_keptAtWrites = 0;
     GLuint m_keptEndsBuffer = 0;
+    KeptTriangleState m_keptTriangleState{};
     GLuint m_vertexArray = 0;
     GLuint m_upBuffer = 0;
     GLuint m_upIndexBuffer = 0;

@@ -532,8 +532,9 @@ bool BufferCommon::Create() {
     return m_glBuffer != 0;
 }
 
+// No waiting draw needs drawing first: draws kept waiting hold copies of
+// their vertices, and GL's bindings stay as they were.
 void BufferCommon::SendDirtyBytes() {
-    DrawWaitingWork();
     glNamedBufferSubData(m_glBuffer, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_memory.get() + m_dirtyBegin);
     CheckGl();
     m_dirtyBegin = m_dirtyEnd = 0;
@@ -560,7 +561,6 @@ HRESULT BufferCommon::LockBytes(UINT offset, UINT size, void** data, DWORD flags
 }
 
 HRESULT BufferCommon::UnlockBytes() {
-    DrawWaitingWork();
     if (m_locks == 0) return D3DERR_INVALIDCALL;
     if (--m_locks == 0 && m_dirtyEnd > m_dirtyBegin) SendDirtyBytes();
     return D3D_OK;

@@ -1,22 +1,27 @@
 // State blocks: a copy of the device state restricted to a mask.
 #include "platform/d3d9/D3d9Impl.h"
 
+#include <bitset>
+#include <cstddef>
 #include <cstring>
 
 namespace d3d9impl {
 namespace {
 
+// Calls copy(i) for each bit set, lowest first: a block holds a few of the
+// hundreds of states a mask can name.
+template <std::size_t N, class Copy>
+void ForEachSet(const std::bitset<N>& bits, Copy&& copy) {
+    for (std::size_t i = bits._Find_first(); i < N; i = bits._Find_next(i)) copy(i);
+}
+
 void CopyMasked(DeviceState* to, const DeviceState& from, const StateMask& mask) {
-    for (int i = 0; i < kRenderStates; ++i)
-        if (mask.renderStates.test(static_cast<size_t>(i))) to->renderStates[i] = from.renderStates[i];
+    ForEachSet(mask.renderStates, [&](std::size_t i) { to->renderStates[i] = from.renderStates[i]; });
     for (int s = 0; s < kStages; ++s)
-        for (int i = 0; i < kStageStates; ++i)
-            if (mask.stageStates[s].test(static_cast<size_t>(i))) to->stageStates[s][i] = from.stageStates[s][i];
+        ForEachSet(mask.stageStates[s], [&](std::size_t i) { to->stageStates[s][i] = from.stageStates[s][i]; });
     for (int s = 0; s < kSamplers; ++s)
-        for (int i = 0; i < kSamplerStates; ++i)
-            if (mask.samplerStates[s].test(static_cast<size_t>(i))) to->samplerStates[s][i] = from.samplerStates[s][i];
-    for (int i = 0; i < kTransformSlots; ++i)
-        if (mask.transforms.test(static_cast<size_t>(i))) to->transforms[i] = from.transforms[i];
+        ForEachSet(mask.samplerStates[s], [&](std::size_t i) { to->samplerStates[s][i] = from.samplerStates[s][i]; });
+    ForEachSet(mask.transforms, [&](std::size_t i) { to->transforms[i] = from.transforms[i]; });
     if (mask.viewport) to->viewport = from.viewport;
     if (mask.scissor) to->scissor = from.scissor;
     if (mask.material) to->material = from.material;
@@ -27,27 +32,21 @@ void CopyMasked(DeviceState* to, const DeviceState& from, const StateMask& mask)
         if ((parts & 1) != 0) slot.light = found->second.light;
         if ((parts & 2) != 0) slot.enabled = found->second.enabled;
     }
-    for (int i = 0; i < kClipPlanes; ++i)
-        if (mask.clipPlanes.test(static_cast<size_t>(i))) std::memcpy(to->clipPlanes[i], from.clipPlanes[i], sizeof to->clipPlanes[i]);
-    for (int i = 0; i < kSamplers; ++i)
-        if (mask.textures.test(static_cast<size_t>(i))) to->textures[i] = from.textures[i];
-    for (int i = 0; i < kStreams; ++i)
-        if (mask.streams.test(static_cast<size_t>(i))) to->streams[i] = from.streams[i];
+    ForEachSet(mask.clipPlanes,
+               [&](std::size_t i) { std::memcpy(to->clipPlanes[i], from.clipPlanes[i], sizeof to->clipPlanes[i]); });
+    ForEachSet(mask.textures, [&](std::size_t i) { to->textures[i] = from.textures[i]; });
+    ForEachSet(mask.streams, [&](std::size_t i) { to->streams[i] = from.streams[i]; });
     if (mask.indices) to->indices = from.indices;
     if (mask.fvf) to->fvf = from.fvf;
     if (mask.declaration) to->declaration = from.declaration;
     if (mask.vertexShader) to->vertexShader = from.vertexShader;
     if (mask.pixelShader) to->pixelShader = from.pixelShader;
-    for (int i = 0; i < kVsConstants; ++i)
-        if (mask.vsConstF.test(static_cast<size_t>(i))) std::memcpy(to->vsConstF[i], from.vsConstF[i], sizeof to->vsConstF[i]);
-    for (int i = 0; i < 16; ++i) {
-        if (mask.vsConstI.test(static_cast<size_t>(i))) std::memcpy(to->vsConstI[i], from.vsConstI[i], sizeof to->vsConstI[i]);
-        if (mask.vsConstB.test(static_cast<size_t>(i))) to->vsConstB[i] = from.vsConstB[i];
-        if (mask.psConstI.test(static_cast<size_t>(i))) std::memcpy(to->psConstI[i], from.psConstI[i], sizeof to->psConstI[i]);
-        if (mask.psConstB.test(static_cast<size_t>(i))) to->psConstB[i] = from.psConstB[i];
-    }
-    for (int i = 0; i < kPsConstants; ++i)
-        if (mask.psConstF.test(static_cast<size_t>(i))) std::memcpy(to->psConstF[i], from.psConstF[i], sizeof to->psConstF[i]);
+    ForEachSet(mask.vsConstF, [&](std::size_t i) { std::memcpy(to->vsConstF[i], from.vsConstF[i], sizeof to->vsConstF[i]); });
+    ForEachSet(mask.vsConstI, [&](std::size_t i) { std::memcpy(to->vsConstI[i], from.vsConstI[i], sizeof to->vsConstI[i]); });
+    ForEachSet(mask.vsConstB, [&](std::size_t i) { to->vsConstB[i] = from.vsConstB[i]; });
+    ForEachSet(mask.psConstI, [&](std::size_t i) { std::memcpy(to->psConstI[i], from.psConstI[i], sizeof to->psConstI[i]); });
+    ForEachSet(mask.psConstB, [&](std::size_t i) { to->psConstB[i] = from.psConstB[i]; });
+    ForEachSet(mask.psConstF, [&](std::size_t i) { std::memcpy(to->psConstF[i], from.psConstF[i], sizeof to->psConstF[i]); });
 }
 
 constexpr D3DRENDERSTATETYPE kPixelRenderStates[] = {

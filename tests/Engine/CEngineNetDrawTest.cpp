@@ -108,6 +108,42 @@ TEST_F(CEngineNetDraw, TheOrthographicNetShowsLinesAlongUThenVThenColouredPoints
     EXPECT_EQ(Lines2D(fake).front().colour, (Rgb{255, 10, 10}));
 }
 
+// Lines and points as the orthographic nets call the driver: L a line, P a
+// point, in call order.
+std::string LineAndPointOrder(const FakeDriver& fake) {
+    std::string order;
+    for (const FakeDriverCall& call : fake.Calls()) order += call.name == std::string("DrawPoint2D") ? 'P' : 'L';
+    return order;
+}
+
+TEST_F(CEngineNetDraw, OrthographicNetsDrawEveryLineBeforeThePointsUnlessALineReachesAnEarlierPoint) {
+    struct Case {
+        const char* name;
+        float secondOffset;  // pixels along x of the second net from the first
+        const char* order;
+    } cases[] = {
+        // Sharing the edge at x 150: its lines and points are drawn once,
+        // with the second net.
+        {"side by side", 50.0f, "LLLLLLLPPPPPP"},
+        // The second net's lines along x run through the first's points at
+        // x 150: they stay after them.
+        {"crossing", 25.0f, "LLLLPPPPLLLLPPPP"},
+        // A pixel beside the first's points: within their squares.
+        {"a pixel beside a point", 51.0f, "LLLLPPPPLLLLPPPP"},
+        // Far enough from every point.
+        {"apart", 56.0f, "LLLLLLLLPPPPPPPP"},
+    };
+    for (const Case& c : cases) {
+        while (engine.world->GetWJObjectList() != nullptr) engine.world->DeleteWJObject(engine.world->GetWJObjectList());
+        engine.world->CalcWJObjectNum();
+        AddNet(2, 2);
+        AddNet(2, 2, c.secondOffset);
+        fake.ClearCalls();
+        engine.DrawSplineSurfaces2D();
+        EXPECT_EQ(LineAndPointOrder(fake), c.order) << c.name;
+    }
+}
+
 TEST_F(CEngineNetDraw, ThePerspectiveNetDrawsInFiveColourPassesAndSkipsFarSurfaces) {
     engine.currentCamera = &perspective;
     CSplineSurface* near = AddNet(1, 2, 400.0f)->GetSplineSurface();  // x 100 .. 150, z 200

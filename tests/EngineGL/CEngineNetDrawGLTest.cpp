@@ -134,4 +134,44 @@ TEST_F(CEngineNetDrawGL, TheNetsLightThePixelsOfTheirMarksDrawnOneByOne) {
     }
 }
 
+// In the top view, nets drawn lines first and points after light the same
+// pixels as drawn one by one: a net whose control lines run through the
+// points of a net drawn before it (half a lattice step along x from it), its
+// grey lines over the earlier cyan points; and nets that only share their
+// edges, objects side by side.
+TEST_F(CEngineNetDrawGL, TheTopViewsNetsLightThePixelsOfTheirMarksInTheirOrder) {
+    struct Case {
+        const char* name;
+        float secondX;
+        float secondZ;
+    } cases[] = {{"crossing", -26.0f, -20.0f}, {"side by side", -6.0f, -20.0f}};
+    for (const Case& c : cases) {
+        CWorld& world = *engine.world;
+        while (world.GetWJObjectList() != nullptr) world.DeleteWJObject(world.GetWJObjectList());
+        ASSERT_NE(AddSplinePatchObject(world, -30.0f, -20.0f, 24.0f, 0.0f, 0.0f), nullptr);
+        ASSERT_NE(AddSplinePatchObject(world, c.secondX, c.secondZ, 24.0f, 0.0f, 0.0f), nullptr);
+        ASSERT_NE(AddAdjacentPatchesObject(world, -30.0f, 4.0f, 24.0f, 0.0f), nullptr);
+        world.CalcWJObjectNum();
+        CCamera camera;
+        camera.SetViewType(CCamera::kTop);
+        camera.SetViewportWidth(kWidth);
+        camera.SetViewportHeight(kHeight);
+        camera.SetScaleX(2.0f);
+        camera.SetScaleY(2.0f);
+        camera.SetScreenOffset(80.4f, 60.7f);
+        engine.currentCamera = &camera;
+        const std::vector<std::uint32_t> alone = Frame([&] { EachMarkAlone(camera); });
+        const std::vector<std::uint32_t> drawn = Frame([&] { engine.DrawSplineSurfaces2D(); });
+        ASSERT_EQ(drawn.size(), alone.size());
+        int grey = 0;
+        int differences = 0;
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            grey += wjtest::Rgb(alone[i]) == wjtest::Rgb(0xFF787878u);
+            differences += wjtest::Rgb(alone[i]) != wjtest::Rgb(drawn[i]);
+        }
+        EXPECT_GT(grey, 100) << c.name;
+        EXPECT_EQ(differences, 0) << c.name;
+    }
+}
+
 }  // namespace

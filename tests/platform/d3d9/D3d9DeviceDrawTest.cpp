@@ -1175,6 +1175,108 @@ TEST_F(D3d9LineEndsTest, PointsBetweenWritesOfThePointSizeAreDrawnTogether) {
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 }
 
+// The driver draws its text a string a call: the caller's states captured,
+// the text states applied from a block (its font's texture among them), the
+// string's quads written over a dynamic vertex buffer and drawn as one
+// triangle list, the caller's states restored. Strings drawn so one after the
+// other cost GL one draw per run of one font, with every pixel as if each had
+// been drawn in turn (half-transparent glyphs blend over the strings before
+// them); a line between them is drawn in its place.
+TEST_F(D3d9LineEndsTest, TextDrawnAStringACallWithItsStatesRestoredIsDrawnTogether) {
+    struct TextVertex {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+        float u, v;
+    };
+    IDirect3DTexture9* fonts[2] = {MakeTexture(device, 2, 2, {0xFFFFFFFF, 0x80FFFFFF, 0x40FFFFFF, 0x00FFFFFF}),
+                                   MakeTexture(device, 2, 2, {0xC0FFFFFF, 0xFFFFFFFF, 0x20FFFFFF, 0x90FFFFFF})};
+    ASSERT_NE(fonts[0], nullptr);
+    ASSERT_NE(fonts[1], nullptr);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(12 * sizeof(TextVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kScreenTexFvf,
+                                         D3DPOOL_DEFAULT, &buffer, nullptr),
+              D3D_OK);
+    // The caller's states and the text states: one recording each, as the driver's font makes them.
+    IDirect3DStateBlock9* blocks[3] = {};
+    for (IDirect3DStateBlock9*& block : blocks) {
+        device->BeginStateBlock();
+        device->SetTexture(0, fonts[&block == &blocks[2] ? 1 : 0]);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        ASSERT_EQ(device->EndStateBlock(&block), D3D_OK);
+    }
+    IDirect3DStateBlock9* saved = blocks[0];
+    // String i: two overlapping quads over the strings before it, in the
+    // font font(i).
+    auto text = [&](int i, IDirect3DStateBlock9* font) {
+        saved->Capture();
+        font->Apply();
+        device->SetFVF(kScreenTexFvf);
+        device->SetStreamSource(0, buffer, 0, sizeof(TextVertex));
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+        auto* v = static_cast<TextVertex*>(data);
+        const D3DCOLOR colour = i % 3 == 0 ? 0xC0FF8040 : 0xFF40C0FF;
+        for (int q = 0; q < 2; ++q) {
+            const float l = 3.0f + 3.0f * static_cast<float>(i) + 2.5f * static_cast<float>(q) - 0.5f;
+            const float t = 8.0f + 5.0f * static_cast<float>(i % 4) + static_cast<float>(q) - 0.5f;
+            const float r = l + 7.0f, b = t + 9.0f;
+            const TextVertex quad[6] = {{l, b, 0.9f, 1, colour, 0, 1}, {l, t, 0.9f, 1, colour, 0, 0},
+                                        {r, b, 0.9f, 1, colour, 1, 1}, {r, t, 0.9f, 1, colour, 1, 0},
+                                        {r, b, 0.9f, 1, colour, 1, 1}, {l, t, 0.9f, 1, colour, 0, 0}};
+            std::memcpy(v + 6 * q, quad, sizeof quad);
+        }
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 4);
+        saved->Apply();
+    };
+    struct Case {
+        const char* what;
+        int fontChange;       // strings from which on the other font is used, and back, every so many
+        bool lines;           // a line after every fourth string
+        std::uint64_t draws;  // GL draws of all the strings (0: not counted)
+    };
+    const Case cases[] = {{"one font", 0, false, 1}, {"two fonts in runs of four", 4, false, 4}, {"lines between", 0, true, 0}};
+    for (const Case& c : cases) {
+        auto run = [&](const std::function<void()>& before) {
+            for (int i = 0; i < 16; ++i) {
+                before();
+                text(i, c.fontChange != 0 && (i / c.fontChange) % 2 == 1 ? blocks[2] : blocks[1]);
+                if (c.lines && i % 4 == 3) {
+                    UseFvf(false);
+                    Line(false, 0.0f, 10.0f + static_cast<float>(i), 63.0f, 20.0f + static_cast<float>(i), 0xFFFF0000);
+                }
+            }
+        };
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        // Each string alone, in turn: another state changes between them.
+        D3DCOLOR fog = 0;
+        run([&] { device->SetRenderState(D3DRS_FOGCOLOR, ++fog); });
+        const std::vector<std::uint32_t> expected = ReadTarget(device);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        const std::uint64_t before = d3d9impl::g_glDrawCalls;
+        run([] {});
+        const std::vector<std::uint32_t> drawn = ReadTarget(device);
+        if (c.draws != 0) {
+            EXPECT_EQ(d3d9impl::g_glDrawCalls - before, c.draws) << c.what;
+        }
+        ExpectSamePixels(c.what, drawn, expected);
+    }
+    for (IDirect3DStateBlock9* block : blocks) block->Release();
+    buffer->Release();
+    fonts[0]->Release();
+    fonts[1]->Release();
+}
+
 // Whatever follows the lines sees their end pixels drawn before it: what it
 // draws or copies over an end covers it, what reads the target finds it, and
 // it lands on the target and viewport of its line.
