@@ -130,8 +130,13 @@ void CWorld::CreateVIB() {
         if (seaWaterObjects[i] != nullptr) seaWaterObjects[i]->PrepeareRenderSet();
     }
     if (underWaterObject != nullptr) underWaterObject->PrepeareRenderSet();
-    CreateSunSphere();
-    if (sunSphereObject != nullptr) sunSphereObject->PrepeareRenderSet();
+    // The sun sphere is the same unit sphere for every device: made once per
+    // world, its render set made again for the new device.
+    if (sunSphereObject == nullptr) CreateSunSphere();
+    if (sunSphereObject != nullptr) {
+        sunSphereObject->m_driver = driver;
+        sunSphereObject->PrepeareRenderSet();
+    }
     if (cubeMapEnvPack != nullptr) cubeMapEnvPack->CreateCubeDriverTextures(driver);
     ShowProgress(0);
 }
@@ -151,6 +156,18 @@ void CWorld::DestroyVIB() {
 void CWorld::DestroyAllWJObjectsVIB() {
     for (std::int32_t i = 0; objectList != nullptr && i < GetWJObjectNum(); ++i) {
         if (CWJObject* object = GetWJObject(i)) object->ReleaseRenderSet();
+    }
+}
+
+void CWorld::ReleaseAllWJObjectsDriverBuffers() {
+    for (std::int32_t i = 0; objectList != nullptr && i < GetWJObjectNum(); ++i) {
+        if (CWJObject* object = GetWJObject(i)) object->ReleaseRenderSetBuffers();
+    }
+}
+
+void CWorld::UploadAllWJObjectsRenderSets() {
+    for (std::int32_t i = 0; objectList != nullptr && i < GetWJObjectNum(); ++i) {
+        if (CWJObject* object = GetWJObject(i)) object->UploadRenderSet();
     }
 }
 
