@@ -130,13 +130,8 @@ void CWorld::CreateVIB() {
         if (seaWaterObjects[i] != nullptr) seaWaterObjects[i]->PrepeareRenderSet();
     }
     if (underWaterObject != nullptr) underWaterObject->PrepeareRenderSet();
-    // The sun sphere is the same unit sphere for every device: made once per
-    // world, its render set made again for the new device.
-    if (sunSphereObject == nullptr) CreateSunSphere();
-    if (sunSphereObject != nullptr) {
-        sunSphereObject->m_driver = driver;
-        sunSphereObject->PrepeareRenderSet();
-    }
+    CreateSunSphere();
+    if (sunSphereObject != nullptr) sunSphereObject->PrepeareRenderSet();
     if (cubeMapEnvPack != nullptr) cubeMapEnvPack->CreateCubeDriverTextures(driver);
     ShowProgress(0);
 }
