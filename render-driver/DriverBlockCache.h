@@ -13,6 +13,10 @@
 // compressed anew, whatever path changed them. Kept blocks are bounded in
 // bytes; the ones used least recently go first. Single-threaded, as the
 // driver is.
+//
+// The fonts' atlases are kept here too, under a key of the font's
+// description and a source format no image has: a new device takes the
+// atlas painted for the one before.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/d3d9/Gdi.h"
+#include "render-driver/DriverArray.h"
+#include "render-driver/DriverBlockCache.h"
 #include "render-driver/DriverState.h"
 
 namespace {
@@ -143,8 +145,60 @@ HRESULT DriverFont::CreateDeviceObjects(IDirect3DDevice9* device) noexcept {
     return result;
 }
 
+namespace {
+
+// A painted atlas as the block cache keeps it: this header, then the texels
+// row after row. Painting the alphabet through the font system costs many
+// times what uploading it does, and every new device (a layout switch, a
+// resize) makes every font again: the same face, size and flags on a device
+// of the same largest texture give the same atlas, painted once.
+struct KeptAtlasHeader {
+    std::uint32_t width, height, spacing;
+    float textScale;
+    float texCoords[96][4];
+};
+
+// Not a texture format: marks a font's key in the block cache.
+constexpr std::int32_t kFontAtlasKeyFormat = 0x464F4E54;  // "FONT"
+
+DriverBlockKey AtlasKey(const char (&face)[80], std::uint32_t points, std::uint32_t flags,
+                        std::uint32_t largestTexture) noexcept {
+    return MakeDriverBlockKey(reinterpret_cast<const std::uint8_t*>(face), sizeof face, nullptr, points,
+                              largestTexture, static_cast<std::int32_t>(flags), kFontAtlasKeyFormat,
+                              D3DFMT_A4R4G4B4, false);
+}
+
+}  // namespace
+
 HRESULT DriverFont::CreateAtlas() noexcept {
     m_textScale = 1.0f;
+    D3DCAPS9 deviceCaps = {};
+    m_device->GetDeviceCaps(&deviceCaps);
+    const DriverBlockKey key = AtlasKey(m_face, m_points, m_flags, deviceCaps.MaxTextureWidth);
+    std::size_t keptBytes = 0;
+    if (const std::uint8_t* kept = FindDriverBlocks(key, &keptBytes); kept != nullptr && keptBytes >= sizeof(KeptAtlasHeader)) {
+        KeptAtlasHeader header;
+        std::memcpy(&header, kept, sizeof header);
+        const std::size_t texels = static_cast<std::size_t>(header.width) * header.height;
+        if (header.width > 0 && header.height > 0 && keptBytes == sizeof header + 2 * texels &&
+            m_device->CreateTexture(header.width, header.height, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &m_atlas,
+                                    nullptr) >= 0) {
+            D3DLOCKED_RECT locked = {};
+            if (m_atlas->LockRect(0, &locked, nullptr, 0) < 0) return E_FAIL;
+            for (std::uint32_t y = 0; y < header.height; ++y)
+                std::memcpy(static_cast<unsigned char*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                            kept + sizeof header + static_cast<std::size_t>(y) * header.width * 2,
+                            static_cast<std::size_t>(header.width) * 2);
+            m_atlas->UnlockRect(0);
+            m_atlasWidth = header.width;
+            m_atlasHeight = header.height;
+            m_spacing = header.spacing;
+            m_textScale = header.textScale;
+            std::memcpy(m_texCoords, header.texCoords, sizeof m_texCoords);
+            return D3D_OK;
+        }
+        m_atlas = nullptr;
+    }
     AtlasPainter painter;
     if (!painter.Ok() || !painter.MakeFont(m_face, m_points, m_flags, m_textScale)) return E_FAIL;
     std::uint32_t width = kFirstAtlasSize;
@@ -186,8 +240,29 @@ HRESULT DriverFont::CreateAtlas() noexcept {
                                                      static_cast<std::size_t>(y) * locked.Pitch);
         for (std::uint32_t x = 0; x < width; ++x) row[x] = AtlasTexelFromDib(bits[y * width + x]);
     }
+    KeepAtlas(key, locked);
     m_atlas->UnlockRect(0);
     return D3D_OK;
+}
+
+void DriverFont::KeepAtlas(const DriverBlockKey& key, const D3DLOCKED_RECT& locked) noexcept {
+    KeptAtlasHeader header = {};
+    header.width = m_atlasWidth;
+    header.height = m_atlasHeight;
+    header.spacing = m_spacing;
+    header.textScale = m_textScale;
+    std::memcpy(header.texCoords, m_texCoords, sizeof header.texCoords);
+    const std::size_t rowBytes = static_cast<std::size_t>(m_atlasWidth) * 2;
+    const std::size_t bytes = sizeof header + rowBytes * m_atlasHeight;
+    auto* blob = static_cast<std::uint8_t*>(DriverMalloc(bytes));
+    if (blob == nullptr) return;  // not kept: painted again next time
+    std::memcpy(blob, &header, sizeof header);
+    for (std::uint32_t y = 0; y < m_atlasHeight; ++y)
+        std::memcpy(blob + sizeof header + y * rowBytes,
+                    static_cast<const unsigned char*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                    rowBytes);
+    KeepDriverBlocks(key, blob, bytes);
+    DriverMallocFree(blob);
 }
 
 HRESULT DriverFont::CreateBuffersAndStates() noexcept {

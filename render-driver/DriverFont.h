@@ -41,6 +41,8 @@ public:
 
 private:
     HRESULT CreateAtlas() noexcept;
+    // Keeps the atlas just painted (locked) for the next device.
+    void KeepAtlas(const struct DriverBlockKey& key, const D3DLOCKED_RECT& locked) noexcept;
     HRESULT CreateBuffersAndStates() noexcept;
     void RecordTextStates() noexcept;
 

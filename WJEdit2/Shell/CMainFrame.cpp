@@ -921,13 +921,15 @@ void CMainFrame::LayoutCommandFailed() {
 
 namespace {
 
-// After a layout switch each view shown draws its frame now, laid out at its
+// After a layout switch each view shown has its frame now, laid out at its
 // size first: waiting for its turn at the event loop's idle, a view shown
 // again would show its last picture (another world's, an old one) meanwhile.
-// A view whose device is new makes the world's buffers at the end of its
-// first frame: its second frame, the first with them, is drawn now too.
+// The views drawn ahead at the size they are shown at keep that frame (a
+// frame drawn twice is a switch twice as slow); the others draw theirs now.
+// A view whose device is new makes the buffers of objects it met without
+// them at the end of its first frame: its second frame is drawn now too.
 void DrawShownViewsNow(CWJEditDoc& doc) {
-    doc.RedrawAllViewsNow();
+    doc.RedrawViewsNotDrawnAhead();
     for (int frame = 0; frame < 2; ++frame) {
         for (wxView* view : doc.GetViewsVector()) {
             auto* shown = dynamic_cast<CWJEditSingleView*>(view);

@@ -12,6 +12,7 @@
 #include "WJEdit2/Shell/WorldNumbers.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FieldCommit.h"
+#include "platform/ui/PaintNow.h"
 #include "platform/ui/QuadSplitter.h"
 #include "platform/ui/RenderCanvas.h"
 #include "WJEngine2/2DEngine/C2DMEngine.h"
@@ -166,17 +167,68 @@ void CWJEditDoc::MakeSplitViews(CChildFrame* window) {
 }
 
 void CWJEditDoc::DrawLayoutAhead(bool split) {
+    m_drawnAhead.clear();
     CChildFrame* window = WindowOf(this);
     if (window == nullptr || window->IsSplitShown() == split) return;
     if (split) MakeSplitViews(window);
     if (m_pSingleView == nullptr) m_pSingleView = dynamic_cast<CWJEditSingleView*>(GetFirstView());
     window->LayOutHidden(split);
+    // The cameras the layout will show with, taken before its frames: the
+    // frames drawn now are the ones shown, never drawn again.
+    if (split) HandViewToSplitPane();
+    else HandViewToSingleView();
+    for (CCamera& camera : m_cameras) camera.lastFrameTime = 0;
+    CEngine::RefreshSceneAtNextFrame();
     if (split) {
         for (CWJEditView* view : m_pSplitViews)
-            if (view != nullptr) view->DrawAhead();
-    } else if (m_pSingleView != nullptr) {
-        m_pSingleView->DrawAhead();
+            if (view != nullptr && view->DrawAhead()) m_drawnAhead.push_back(view);
+    } else if (m_pSingleView != nullptr && m_pSingleView->DrawAhead()) {
+        m_drawnAhead.push_back(m_pSingleView);
     }
+}
+
+void CWJEditDoc::RedrawViewsNotDrawnAhead() {
+    std::vector<CWJEditSingleView*> drawn;
+    drawn.swap(m_drawnAhead);
+    bool redraw = false;
+    for (wxView* view : GetViewsVector()) {
+        auto* shown = dynamic_cast<CWJEditSingleView*>(view);
+        ui::RenderCanvas* canvas = shown != nullptr ? shown->GetCanvas() : nullptr;
+        if (canvas == nullptr || !canvas->IsShownOnScreen()) continue;
+        // Laid out as shown: a window the switch gave another size than the
+        // one it was drawn at is drawn again.
+        ui::LayOutNow(*canvas);
+        if (std::find(drawn.begin(), drawn.end(), shown) != drawn.end() && shown->HasFrameAtSize()) continue;
+        if (CCamera* camera = GetCamera(shown->m_nViewNumber)) camera->lastFrameTime = 0;
+        canvas->Refresh(false);
+        redraw = true;
+    }
+    if (redraw) CEngine::RefreshSceneAtNextFrame();
+}
+
+void CWJEditDoc::HandViewToSplitPane() {
+    // The pane that shows the single view's kind of view goes on from what
+    // the single view showed, at the pane's size; the other panes keep theirs.
+    if (m_nLayout != 2 && m_nActiveViewport != 5) return;
+    int pane = 0;
+    for (int n = 1; n <= 4; ++n)
+        if (GetCamera(n)->GetViewType() == GetCamera(5)->GetViewType()) pane = n;
+    ui::RenderCanvas* canvas =
+        pane != 0 && m_pSplitViews[pane - 1] != nullptr ? m_pSplitViews[pane - 1]->GetCanvas() : nullptr;
+    if (canvas != nullptr && canvas->GetClientSize().x > 0 && canvas->GetClientSize().y > 0)
+        TakeViewKeepingFraming(*GetCamera(5), *GetCamera(pane), canvas->GetClientSize().x, canvas->GetClientSize().y);
+}
+
+void CWJEditDoc::HandViewToSingleView() {
+    // The single view goes on from the split pane clicked last, showing what
+    // the pane showed at the single view's size.
+    if (m_nActiveViewport < 1 || m_nActiveViewport > 4) return;
+    CCamera* single = GetCamera(5);
+    wxSize size(single->GetViewportWidth(), single->GetViewportHeight());
+    if (m_pSingleView != nullptr && m_pSingleView->GetCanvas() != nullptr &&
+        m_pSingleView->GetCanvas()->GetClientSize().x > 0 && m_pSingleView->GetCanvas()->GetClientSize().y > 0)
+        size = m_pSingleView->GetCanvas()->GetClientSize();
+    TakeViewKeepingFraming(*GetCamera(m_nActiveViewport), *single, size.x, size.y);
 }
 
 bool CWJEditDoc::ShowSplitViews() {
@@ -186,17 +238,9 @@ bool CWJEditDoc::ShowSplitViews() {
     // The hidden view gives up its device.
     if (m_pSingleView != nullptr) m_pSingleView->ReleaseDriverView();
     window->ShowSplit(true);
-    // The pane that shows the single view's kind of view goes on from what
-    // the single view showed, at the pane's size; the other panes keep theirs.
-    if (m_nLayout == 2 || m_nActiveViewport == 5) {
-        int pane = 0;
-        for (int n = 1; n <= 4; ++n)
-            if (GetCamera(n)->GetViewType() == GetCamera(5)->GetViewType()) pane = n;
-        ui::RenderCanvas* canvas = pane != 0 ? m_pSplitViews[pane - 1]->GetCanvas() : nullptr;
-        if (canvas != nullptr && canvas->GetClientSize().x > 0 && canvas->GetClientSize().y > 0)
-            TakeViewKeepingFraming(*GetCamera(5), *GetCamera(pane), canvas->GetClientSize().x,
-                                   canvas->GetClientSize().y);
-    }
+    // Taken again at the size shown (the same as drawn ahead, which makes
+    // the same camera).
+    HandViewToSplitPane();
     m_nLayout = 1;
     // The tools work on a view the user sees: after the single view, the
     // pane that shows its kind of view.
@@ -216,16 +260,7 @@ bool CWJEditDoc::ShowSingleView() {
         if (view != nullptr) view->ReleaseDriverView();
     window->ShowSplit(false);
     m_nLayout = 2;
-    // The single view goes on from the split pane clicked last, showing what
-    // the pane showed at the single view's size.
-    if (m_nActiveViewport >= 1 && m_nActiveViewport <= 4) {
-        CCamera* single = GetCamera(5);
-        wxSize size(single->GetViewportWidth(), single->GetViewportHeight());
-        if (m_pSingleView != nullptr && m_pSingleView->GetCanvas() != nullptr &&
-            m_pSingleView->GetCanvas()->GetClientSize().x > 0 && m_pSingleView->GetCanvas()->GetClientSize().y > 0)
-            size = m_pSingleView->GetCanvas()->GetClientSize();
-        TakeViewKeepingFraming(*GetCamera(m_nActiveViewport), *single, size.x, size.y);
-    }
+    HandViewToSingleView();
     // ...and is the view the tools work on.
     m_nActiveViewport = 5;
     KeepKeysInViews(m_pSingleView);

@@ -395,6 +395,10 @@ public:
     // resources on them while the layout shown stays on the screen. Nothing
     // when the layout is shown already.
     void DrawLayoutAhead(bool split);
+    // After the switch: the views shown that have no frame of their own at
+    // their size (not drawn ahead, or laid out again since) draw theirs; the
+    // views drawn ahead keep the frame they have.
+    void RedrawViewsNotDrawnAhead();
 
     // ---- Redraw ----
     // Repaints every shown view of this document (the single view or the four
@@ -483,6 +487,12 @@ public:
     C2DMEngine* m_pSecond2DMEngine = nullptr;
     DriverTable* m_pDriverTable = nullptr;
     CCamera m_cameras[6];
+    // The switch's cameras: what the view left shows goes on in the view
+    // shown in its place (idempotent, taken before and after the switch).
+    void HandViewToSplitPane();
+    void HandViewToSingleView();
+    // The views the switch under way drew ahead (compared, never used).
+    std::vector<class CWJEditSingleView*> m_drawnAhead;
     // The world point under the mouse in the active orthographic view.
     float m_fCursorWorld[3] = {};
     bool m_bShiftDown = false;

@@ -189,12 +189,14 @@ void CWJEditSingleView::DrawFrame() {
             CWorld* world = engine != nullptr ? engine->world : nullptr;
             // A reset loses the device's resources: the perspective view lets
             // the world give them up before and makes them again after it.
+            // What needs no device stays with the world: the objects' built
+            // meshes are uploaded again, not built again.
             const bool resources = perspective != 0 && world != nullptr;
             // One progress window for the whole reset, not one per step.
             CProgressSpan progress;
             if (resources) {
                 world->ReleaseAllDriverTextures();
-                world->DestroyAllWJObjectsVIB();
+                world->ReleaseAllWJObjectsDriverBuffers();
                 world->DestroyVIB();
                 world->ReleaseDriverVertexShaders();
                 world->ReleaseDriverPixelShaders();
@@ -206,6 +208,7 @@ void CWJEditSingleView::DrawFrame() {
                 world->CreateDriverVertexShaders();
                 world->CreateDriverPixelShaders();
                 world->CreateVIB();
+                world->UploadAllWJObjectsRenderSets();
                 engine->InitHDRLighting();
                 engine->GenerateCubMapEnvForSeaWater();
                 table->EndScene();
@@ -240,6 +243,8 @@ void CWJEditSingleView::DrawFrame() {
             }
         }
         table->Present();
+        m_presentedSize = size;
+        ++m_nPresented;
     }
 }
 
@@ -432,10 +437,16 @@ void CWJEditSingleView::PlaceSmallCursor(int x, int y) {
     }
 }
 
-void CWJEditSingleView::DrawAhead() {
-    if (m_pCanvas == nullptr || m_pCanvas->GetSize().x <= 0 || m_pCanvas->GetSize().y <= 0) return;
+bool CWJEditSingleView::DrawAhead() {
+    if (m_pCanvas == nullptr || m_pCanvas->GetSize().x <= 0 || m_pCanvas->GetSize().y <= 0) return false;
+    const unsigned presented = m_nPresented;
     m_pCanvas->Refresh(false);
     m_pCanvas->Update();
+    return m_nPresented != presented && HasFrameAtSize();
+}
+
+bool CWJEditSingleView::HasFrameAtSize() const {
+    return m_pCanvas != nullptr && m_nPresented != 0 && m_presentedSize == m_pCanvas->GetSize();
 }
 
 void CWJEditSingleView::ReleaseDriverView() {

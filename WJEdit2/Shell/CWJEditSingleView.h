@@ -62,7 +62,10 @@ public:
     // a frame drawn now makes its device and, for a perspective view, the
     // world's textures and shaders on it (slow, under the progress window),
     // while the layout shown stays on the screen.
-    void DrawAhead();
+    // True when the frame it drew is in the window at the window's size.
+    bool DrawAhead();
+    // The view's window shows a frame drawn at its present size.
+    bool HasFrameAtSize() const;
     // Disconnects the view's window (which is about to go) from the view.
     void DetachCanvas();
     // Makes the view's window in the parent and connects its events.
@@ -110,6 +113,10 @@ protected:
     bool m_bClosing = false;
     // A paint showed the last frame where a new one was due.
     bool m_bFrameDeferred = false;
+    // The size of the window when the view last presented a frame, and the
+    // frames presented.
+    wxSize m_presentedSize;
+    unsigned m_nPresented = 0;
     // A right press in an orthographic view, until its release: where it
     // was, and whether the pointer has gone beyond a click since.
     bool m_bRightPress = false;

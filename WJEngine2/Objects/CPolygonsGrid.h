@@ -269,6 +269,13 @@ public:
     void MakeRenderSet(DriverTable* table, int slot, std::uint32_t code, const SRenderSetSize& size);
     void FillRenderSet(SRenderSet* set, std::uint32_t code);
     void ReleaseRenderSet(DriverTable* table);
+    // Around a device reset: the sets' driver buffers go with the device, the
+    // bytes built for them (vertex records, tangents, indices, the map) stay,
+    // and the next device only gets them uploaded again. The kept bytes are
+    // the sets' own, so every edit that changes a set (a rebuild, a vertex
+    // update) changes what is uploaded; they go with the sets.
+    void ReleaseRenderSetBuffers(DriverTable* table);
+    void UploadRenderSets(DriverTable* table);
     SRenderSet* GetRenderSet(int i) const;
     int GetRenderSetNum() const { return kShaderCodeCount; }
     void UpdateRenderSetVertex(int gridVertex);

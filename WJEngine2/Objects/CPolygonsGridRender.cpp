@@ -231,7 +231,8 @@ void CPolygonsGrid::MakeRenderSet(DriverTable* table, int slot, std::uint32_t co
     set->m_materialKindCode = code;
     FillRenderSet(set, code);
     if (table != nullptr && table->CreateMeshVIB(set) == 0) FreeGridArray(set->m_driverRecord);
-    FreeGridArray(set->m_indices);
+    // The indices stay with the set (a tenth of its bytes): a new device gets
+    // the set uploaded again without building it again.
     m_renderSets[slot] = set;
 }
 
@@ -310,6 +311,39 @@ void CPolygonsGrid::ReleaseOneRenderSet(DriverTable* table, int slot) {
 void CPolygonsGrid::ReleaseRenderSet(DriverTable* table) {
     if (table == nullptr) return;
     for (int slot = 0; slot < kShaderCodeCount; ++slot) ReleaseOneRenderSet(table, slot);
+}
+
+void CPolygonsGrid::ReleaseRenderSetBuffers(DriverTable* table) {
+    if (table == nullptr) return;
+    for (SRenderSet* set : m_renderSets) {
+        if (set == nullptr || set->m_driverRecord == nullptr) continue;
+        table->ReleaseMeshVIB(set);
+        // No record: the set has no driver buffers (drawing and updates pass
+        // it by) until it is uploaded again.
+        FreeGridArray(set->m_driverRecord);
+    }
+}
+
+void CPolygonsGrid::UploadRenderSets(DriverTable* table) {
+    if (table == nullptr) return;
+    m_driverTable = table;
+    const int recordSize = table->GetMeshVIBRecordSize();
+    for (SRenderSet* set : m_renderSets) {
+        // Sets with buffers keep them; a set made without indices (none of
+        // its own making) cannot be sent.
+        if (set == nullptr || set->m_driverRecord != nullptr || set->m_indices == nullptr) continue;
+        auto* record = EngineAllocZeroed<std::uint8_t>(recordSize > 0 ? recordSize : 0);
+        if (record == nullptr) {
+            LogLine("Error: CPolygonsGrid :: PrepeareRenderSet() ");
+            LogPlace(__FILE__, __LINE__);
+            continue;
+        }
+        set->m_driverRecord = reinterpret_cast<DriverVIB*>(record);
+        // The bytes sent are the current ones: changes waiting for a flush
+        // go with them.
+        if (table->CreateMeshVIB(set) == 0) FreeGridArray(set->m_driverRecord);
+        set->m_changed = 0;
+    }
 }
 
 SRenderSet* CPolygonsGrid::GetRenderSet(int i) const {

@@ -264,6 +264,12 @@ public:
     // textures; returns the used-shader result and marks the set prepared.
     int PrepeareRenderSet();
     void ReleaseRenderSet();
+    // Around a device reset: the driver's part of the render set goes (grid
+    // buffers, imposters, cube-map textures) while the grids keep the bytes
+    // they built; the upload gives a prepared render set its driver part
+    // again from them, without building anything. The prepared mark stays.
+    void ReleaseRenderSetBuffers();
+    void UploadRenderSet();
     // Re-sends every grid's render sets while the render set is prepared.
     void RefreshRenderSet();
     void CreateGridDriverTextures();

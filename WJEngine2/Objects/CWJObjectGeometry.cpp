@@ -175,6 +175,19 @@ void CWJObject::ReleaseRenderSet() {
     m_renderSetPrepared = 0;
 }
 
+void CWJObject::ReleaseRenderSetBuffers() {
+    ForEachGrid(*this, [this](CPolygonsGrid* grid) { grid->ReleaseRenderSetBuffers(m_driver); });
+    ReleaseImpostersRenderSet();
+    if (m_cubeMapPack != nullptr) m_cubeMapPack->ReleaseDriverTextures();
+}
+
+void CWJObject::UploadRenderSet() {
+    if (m_renderSetPrepared == 0) return;
+    ForEachGrid(*this, [this](CPolygonsGrid* grid) { grid->UploadRenderSets(m_driver); });
+    PrepeareImpostersRenderSet();
+    if (m_cubeMapPack != nullptr) m_cubeMapPack->CreateCubeDriverTextures(m_driver);
+}
+
 void CWJObject::RefreshRenderSet() {
     if (m_renderSetPrepared == 0) return;
     ForEachGrid(*this, [](CPolygonsGrid* grid) { grid->RefreshRenderSet(); });

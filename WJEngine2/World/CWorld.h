@@ -762,6 +762,11 @@ public:
     void CreateVIB();
     void DestroyVIB();
     void DestroyAllWJObjectsVIB();
+    // A device reset's pair for the objects' render sets: the driver buffers
+    // go with the old device and the prepared sets are uploaded to the new
+    // one from the bytes their grids kept (nothing is built again).
+    void ReleaseAllWJObjectsDriverBuffers();
+    void UploadAllWJObjectsRenderSets();
     // Hands object render sets out and takes them back by recent use; mode
     // 1 releases long unseen ones, mode 2 only creates.
     void ManageDynamicVIB(std::uint8_t mode);

@@ -154,6 +154,18 @@ void CWorld::DestroyAllWJObjectsVIB() {
     }
 }
 
+void CWorld::ReleaseAllWJObjectsDriverBuffers() {
+    for (std::int32_t i = 0; objectList != nullptr && i < GetWJObjectNum(); ++i) {
+        if (CWJObject* object = GetWJObject(i)) object->ReleaseRenderSetBuffers();
+    }
+}
+
+void CWorld::UploadAllWJObjectsRenderSets() {
+    for (std::int32_t i = 0; objectList != nullptr && i < GetWJObjectNum(); ++i) {
+        if (CWJObject* object = GetWJObject(i)) object->UploadRenderSet();
+    }
+}
+
 void CWorld::ManageDynamicVIB(std::uint8_t mode) {
     const std::int32_t n = GetWJObjectNum();
     if (objectList == nullptr || n <= 0) return;

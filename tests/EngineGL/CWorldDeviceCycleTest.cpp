@@ -3,9 +3,13 @@
 // released for a device change and made again, then emptied twice.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "WJEngine2/Engine/CShader.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/Textures/CTexture.h"
@@ -14,6 +18,8 @@
 #include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFixtures.h"
+#include "render-driver/DriverRecords.h"
 
 namespace {
 
@@ -108,5 +114,51 @@ TEST_F(CWorldDeviceCycleTest, ReleaseAndRecreateAroundAReset) {
         world.DeleteAll();
         world.DeleteAll();
         world.ReleaseSystemTextures();
+    }
+}
+
+// A device reset with the world's objects built: the new device gets the
+// bytes their render sets were built with, uploaded as they are, and draws
+// them; an object never drawn gets nothing made for it.
+TEST_F(CWorldDeviceCycleTest, TheObjectsBuiltMeshesAreUploadedToTheNewDeviceAsTheyWere) {
+    ASSERT_EQ(MakeView(&window), 0);
+    {
+        CWorld world;
+        world.driver = table;
+        CWJObject* drawn = WithGeometry(world, AddGridObject(world, FlatQuads(3, 2)));
+        CWJObject* unseen = WithGeometry(world, AddGridObject(world, FlatQuads(1, 1, 10.0f)));
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(unseen, nullptr);
+        drawn->m_driver = unseen->m_driver = table;
+        drawn->PrepeareRenderSet();
+        CPolygonsGrid* grid = drawn->GetPatch(0)->GetPolygonsGrid();
+        SRenderSet* set = grid->GetRenderSet(0);
+        ASSERT_NE(set, nullptr);
+        ASSERT_NE(set->m_vertices32, nullptr);
+        const std::vector<std::uint8_t> built(reinterpret_cast<const std::uint8_t*>(set->m_vertices32),
+                                              reinterpret_cast<const std::uint8_t*>(set->m_vertices32 + set->m_vertexCount));
+
+        world.ReleaseAllWJObjectsDriverBuffers();
+        EXPECT_EQ(set->m_driverRecord, nullptr);
+        EXPECT_EQ(drawn->m_renderSetPrepared, 1);
+        ASSERT_EQ(table->ResetView(0, KeyOf(&window), &window, 0, 0), 1);
+        world.UploadAllWJObjectsRenderSets();
+
+        ASSERT_EQ(grid->GetRenderSet(0), set);
+        ASSERT_NE(set->m_driverRecord, nullptr);
+        ASSERT_NE(set->m_driverRecord->vertexBuffer, nullptr);
+        ASSERT_NE(set->m_driverRecord->indexBuffer, nullptr);
+        void* bytes = nullptr;
+        ASSERT_GE(set->m_driverRecord->vertexBuffer->Lock(0, 0, &bytes, D3DLOCK_READONLY), 0);
+        EXPECT_EQ(std::memcmp(bytes, built.data(), built.size()), 0) << "the new device got other bytes";
+        set->m_driverRecord->vertexBuffer->Unlock();
+        ASSERT_EQ(Begin(&window), 1);
+        EXPECT_EQ(table->DrawIndexedVIB(set), 1);
+        EndAndPresent();
+
+        EXPECT_EQ(unseen->m_renderSetPrepared, 0);
+        EXPECT_EQ(unseen->GetPatch(0)->GetPolygonsGrid()->GetRenderSet(0), nullptr);
+        world.DestroyAllWJObjectsVIB();
+        world.DeleteAll();
     }
 }

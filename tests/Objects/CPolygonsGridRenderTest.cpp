@@ -13,7 +13,7 @@
 namespace {
 
 // A fake driver that expects the four mesh-buffer slots and keeps a copy of
-// the indices each CreateMeshVIB receives (the grid frees them right after).
+// the indices each CreateMeshVIB receives.
 class MeshDriver {
 public:
     MeshDriver() {
@@ -86,7 +86,7 @@ TEST(CPolygonsGridRenderTest, TwoQuadsGiveEightVerticesAndTwelveIndices) {
         EXPECT_EQ(set->m_materialKindCode, 0x1001u);
         EXPECT_EQ(set->m_vertexCount, 8);
         EXPECT_EQ(set->m_indexCount, 12);
-        EXPECT_EQ(set->m_indices, nullptr);  // freed once the driver has them
+        ASSERT_NE(set->m_indices, nullptr);  // kept for the next device's upload
         EXPECT_NE(set->m_driverRecord, nullptr);
         ASSERT_NE(set->m_vertices32, nullptr);
         EXPECT_EQ(set->m_vertices40, nullptr);
@@ -256,6 +256,66 @@ TEST(CPolygonsGridRenderTest, MovedVerticesReachTheDriverThroughTheMap) {
     EXPECT_EQ(driver.CallsOf(&DriverTable::UpdateMeshVIB), 3);
 }
 
+// A device reset: the sets' driver buffers go with the old device, the bytes
+// built for them stay and are what the new device gets, vertex moves made
+// in between included; nothing is built again until an edit rebuilds.
+TEST(CPolygonsGridRenderTest, ANewDeviceGetsTheKeptBytesUploadedWithoutABuild) {
+    MeshDriver driver;
+    const int engineBlocks = EngineHeapState().liveBlocks;
+    {
+        GridPtr grid = QuadRow(2);
+        grid->PrepeareAllRenderSets(driver.Table());
+        SRenderSet* set = grid->GetRenderSet(0);
+        ASSERT_NE(set, nullptr);
+        const SRenderVertex32* vertices = set->m_vertices32;
+
+        grid->ReleaseRenderSetBuffers(driver.Table());
+        grid->ReleaseRenderSetBuffers(driver.Table());
+        EXPECT_EQ(driver.CallsOf(&DriverTable::ReleaseMeshVIB), 1);
+        EXPECT_EQ(grid->GetRenderSet(0), set);
+        EXPECT_EQ(set->m_driverRecord, nullptr);
+
+        // Moved while no device holds the set: the kept bytes follow, nothing
+        // is sent.
+        grid->GetVertex(1)->y = 3.0f;
+        grid->UpdateVertexCopy();
+        grid->UpdateRenderSetVertex(1);
+        grid->FlushRenderSetChanges();
+        grid->RefreshRenderSet();
+        EXPECT_EQ(driver.CallsOf(&DriverTable::UpdateMeshVIB), 0);
+
+        grid->UploadRenderSets(driver.Table());
+        const std::vector<FakeDriverCall> creates = driver.Fake().CallsOf(&DriverTable::CreateMeshVIB);
+        ASSERT_EQ(creates.size(), 2u);
+        EXPECT_EQ(creates[1].Ptr(0), set);
+        EXPECT_EQ(set->m_vertices32, vertices);  // the same bytes, not a new build
+        EXPECT_NE(set->m_driverRecord, nullptr);
+        EXPECT_EQ(set->m_changed, 0);
+        EXPECT_EQ(set->m_vertices32[1].position[1], 3.0f);
+        EXPECT_EQ(set->m_vertices32[4].position[1], 3.0f);
+        ASSERT_EQ(driver.Indices().size(), 2u);
+        EXPECT_EQ(driver.Indices()[1], driver.Indices()[0]);
+        grid->UploadRenderSets(driver.Table());  // already on the device
+        EXPECT_EQ(driver.Fake().CallsOf(&DriverTable::CreateMeshVIB).size(), 2u);
+
+        // A device that refuses the buffers leaves the set without a record;
+        // the next device gets it.
+        grid->ReleaseRenderSetBuffers(driver.Table());
+        driver.Fake().Expect(&DriverTable::CreateMeshVIB, 0);
+        grid->UploadRenderSets(driver.Table());
+        EXPECT_EQ(set->m_driverRecord, nullptr);
+        driver.Fake().Expect(&DriverTable::CreateMeshVIB, 1);
+        grid->UploadRenderSets(driver.Table());
+        EXPECT_NE(set->m_driverRecord, nullptr);
+        EXPECT_EQ(driver.Fake().CallsOf(&DriverTable::CreateMeshVIB).size(), 4u);
+
+        // An edit's rebuild makes the set anew from the polygons.
+        grid->PrepeareAllRenderSets(driver.Table());
+        EXPECT_EQ(driver.Fake().CallsOf(&DriverTable::CreateMeshVIB).size(), 5u);
+    }
+    EXPECT_EQ(EngineHeapState().liveBlocks, engineBlocks);
+}
+
 TEST(CPolygonsGridRenderTest, AFailedDriverBufferLeavesTheSetWithoutADriverRecord) {
     MeshDriver driver;
     driver.Fake().Expect(&DriverTable::CreateMeshVIB, 0);
@@ -265,7 +325,7 @@ TEST(CPolygonsGridRenderTest, AFailedDriverBufferLeavesTheSetWithoutADriverRecor
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->m_driverRecord, nullptr);
     EXPECT_NE(set->m_vertices32, nullptr);
-    EXPECT_EQ(set->m_indices, nullptr);
+    EXPECT_NE(set->m_indices, nullptr);
     EXPECT_EQ(set->m_indexCount, 6);
     grid->UpdateRenderSetVertex(0);
     grid->FlushRenderSetChanges();

@@ -7,8 +7,13 @@
 // written, no box tells of an error and the log gets no error line, and the
 // world's cube map in the header file is drawn on every pixel of every face
 // though each face is larger than the views.
+#include "WJEdit2/Dialogs/CDlgTextureManager.h"
+#include "WJEdit2/Dialogs/CDlgTexturing.h"
 #include "WJEdit2/Shell/CWJEditView.h"
+#include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Textures/CTexturePack.h"
+#include "WJEngine2/World/CWorld.h"
 #include "platform/d3d9/D3DXTextureMath.h"
 #include "platform/d3d9/DdsFile.h"
 #include "platform/ui/FileDialog.h"
@@ -244,5 +249,106 @@ TEST_P(ExportAfterLayoutSwitchesTest, WritesTheSameBytesAsBeforeThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Once, ExportAfterLayoutSwitchesTest, ::testing::Values(0));
+
+// The objects' meshes are built once and only uploaded to the device of each
+// layout: a change made to them before a switch shows in the views of the
+// layout switched to, one made after it shows at once, and the export
+// writes each: after the switches the same bytes as before them.
+class EditAcrossLayoutSwitchesTest : public ExportFromEveryLayoutTest {
+protected:
+    // The share of a view's last frame in a colour: the ground's grass
+    // (green above red and blue) or sand (red above green above blue).
+    static double Share(const ui::RenderCanvas& canvas, bool grass) {
+        const wxImage frame = canvas.LastFrame().ConvertToImage();
+        const unsigned char* rgb = frame.GetData();
+        const long pixels = static_cast<long>(frame.GetWidth()) * frame.GetHeight();
+        long in = 0;
+        for (long i = 0; i < pixels; ++i) {
+            const int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+            if (grass ? g > r + 16 && g > b + 16 : r > g + 8 && g > b + 16) ++in;
+        }
+        return pixels > 0 ? static_cast<double>(in) / static_cast<double>(pixels) : 0.0;
+    }
+    // The texture of the default pack chosen in the Texture manager, then
+    // World > Landscape Texturing with the dialog's defaults.
+    void TextureTheLandscape(const char* name) {
+        CWorld* world = m_doc->m_pEngine->world;
+        CTexture* texture = world->GetTexturePackList()->FindTextureInAllPacks(name);
+        ASSERT_NE(texture, nullptr) << name;
+        CDlgTextureManager* manager = m_frame->m_pTextureManager;
+        manager->SetDocument(m_doc);
+        manager->RefreshPackList();
+        manager->SelectTexture(texture);
+        ASSERT_EQ(manager->GetSelTexxture(), texture);
+        m_modal.RunInNextModal([](wxDialog& shown) { Press(shown, CDlgTexturing::IDC_OK); });
+        Command(ID_WORLD_LANDSCAPE_TEXTURING);
+        ASSERT_EQ(m_modal.Pending(), 0u);
+    }
+    // The share of the perspective view shown (the single view, or the
+    // split's fourth pane) in the colour, at the next frame.
+    double ShownShare(bool grass) {
+        EXPECT_TRUE(NextFrame());
+        const bool split = m_doc->m_pSplitViews[3] != nullptr && m_doc->m_pSplitViews[3]->GetCanvas()->IsShownOnScreen();
+        return Share(split ? *m_doc->m_pSplitViews[3]->GetCanvas() : *m_view->GetCanvas(), grass);
+    }
+    // The exported files' bytes, one after the other.
+    std::string ExportedBytes(const std::string& folder) {
+        EXPECT_TRUE(std::filesystem::create_directory(folder));
+        Export(folder + "/Export.trk");
+        std::string bytes;
+        for (const char* name : kExportFiles) bytes += TempDir::Read(folder + "/" + name);
+        return bytes;
+    }
+};
+
+TEST_P(EditAcrossLayoutSwitchesTest, AChangeBeforeASwitchAndOneAfterItBothShowAndAreExported) {
+    NewBigWorld("First");
+    ASSERT_TRUE(NextFrame());
+    // The landscape takes a large part of the perspective view; the rest of
+    // the world (its sea, its shore) keeps its colours whatever the
+    // landscape's texture.
+    constexpr double kLargePart = 0.2;
+    const double grass = ShownShare(true);
+    ASSERT_GT(grass, kLargePart) << "the new world's grass";
+    const std::string grassExport = ExportedBytes(m_location.Path() + "/Grass");
+
+    // Before the switches: sand on the landscape, shown in the single view
+    // and exported.
+    TextureTheLandscape("sand.tga");
+    if (HasFatalFailure()) return;
+    const double sand = ShownShare(false);
+    EXPECT_GT(sand, kLargePart);
+    EXPECT_LT(ShownShare(true), grass - kLargePart);
+    const std::string sandExport = ExportedBytes(m_location.Path() + "/Sand");
+    EXPECT_NE(sandExport, grassExport);
+
+    // Every device after it shows the sand: the split's perspective pane, and
+    // the single view again.
+    for (Step step : {Step::Split, Step::Single}) {
+        Take(step);
+        if (HasFatalFailure()) return;
+        SCOPED_TRACE(step == Step::Split ? "split" : "single");
+        EXPECT_GT(ShownShare(false), kLargePart);
+        EXPECT_LT(ShownShare(true), grass - kLargePart);
+    }
+    EXPECT_TRUE(ExportedBytes(m_location.Path() + "/SandAfter") == sandExport) << "the switches changed the export";
+
+    // After the switches: meadow on the landscape shows at once, and after
+    // another switch; the export writes it in place of the sand.
+    TextureTheLandscape("meadow.tga");
+    if (HasFatalFailure()) return;
+    EXPECT_GT(ShownShare(true), kLargePart);
+    EXPECT_LT(ShownShare(false), sand - kLargePart);
+    Take(Step::Split);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(ShownShare(true), kLargePart);
+    EXPECT_LT(ShownShare(false), sand - kLargePart);
+    const std::string meadowExport = ExportedBytes(m_location.Path() + "/Meadow");
+    EXPECT_NE(meadowExport, sandExport);
+    EXPECT_NE(meadowExport, grassExport);
+    EXPECT_EQ(NewErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Once, EditAcrossLayoutSwitchesTest, ::testing::Values(0));
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "DriverUnitFixture.h"
+#include "render-driver/DriverBlockCache.h"
 #include "render-driver/DriverFont.h"
+
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,42 @@ TEST_F(DriverFontUnitTest, TheAtlasIsFilledRowByRowAtThePitchItWasLockedWith) {
     const float* a = font->TextureCoords('A');
     EXPECT_LT(a[0], a[2]);
     EXPECT_LT(a[1], a[3]);
+}
+
+// A new device (a layout switch, a resize) makes every font again: the atlas
+// painted for the device before is taken as it was, texels and coordinates,
+// and nothing new is kept for it.
+TEST_F(DriverFontUnitTest, ANewDeviceTakesTheAtlasesPaintedBefore) {
+    ASSERT_EQ(StartWithView(&window), 0);
+    const int kept = DriverBlockCacheEntries();
+    EXPECT_GT(kept, 0);
+    auto texels = [](const wjtest::FakeSurface& atlas) {
+        std::vector<unsigned char> rows;
+        for (UINT y = 0; y < atlas.desc.Height; ++y) {
+            const unsigned char* bits = atlas.bits.data() + y * static_cast<size_t>(atlas.pitch);
+            rows.insert(rows.end(), bits, bits + atlas.desc.Width * 2);
+        }
+        return rows;
+    };
+    ASSERT_FALSE(d3d.textures.empty());
+    const std::vector<unsigned char> painted = texels(*d3d.textures.front()->level0);
+    float coords[96][4];
+    for (int c = 32; c < 128; ++c) std::memcpy(coords[c - 32], Driver().current->fonts[0]->TextureCoords(c), sizeof coords[0]);
+
+    const std::size_t before = d3d.textures.size();
+    ASSERT_EQ(ResetView(0, KeyOf(&window), &window, 0, 0), 1);
+    EXPECT_EQ(DriverBlockCacheEntries(), kept);
+    ASSERT_GT(d3d.textures.size(), before);
+    DriverFont* font = Driver().current->fonts[0];
+    ASSERT_TRUE(font->HasDeviceObjects());
+    EXPECT_EQ(texels(*d3d.textures[before]->level0), painted);
+    for (int c = 32; c < 128; ++c)
+        EXPECT_EQ(std::memcmp(coords[c - 32], font->TextureCoords(c), sizeof coords[0]), 0) << c;
+
+    // A device of another largest texture paints its own.
+    d3d.adapters[0].devices[D3DDEVTYPE_HAL].MaxTextureWidth = 256;
+    ASSERT_EQ(ResetView(0, KeyOf(&window), &window, 0, 0), 1);
+    EXPECT_GT(DriverBlockCacheEntries(), kept);
 }
 
 TEST_F(DriverFontUnitTest, NoTextureWideEnoughLeavesTheFontsEmptyAndTheViewWorking) {
