@@ -6,6 +6,9 @@
 #include "platform/d3d9/GlContext.h"
 #include "platform/d3d9/GlslProgram.h"
 #include "platform/d3d9/d3dx9.h"
+#include "tests/support/BuildPaths.h"
+
+#include <dirent.h>
 
 #include <squish.h>
 
@@ -338,6 +341,43 @@ TEST_F(D3d9ResourcesTest, AShaderIsCompiledByTheFirstDrawThatUsesIt) {
     device->SetPixelShader(nullptr);
     EXPECT_EQ(vs->Release(), 0u);
     EXPECT_EQ(ps->Release(), 0u);
+}
+
+// Creation no longer compiles: every shipped shader file still compiles,
+// each variant a draw can ask for (a vertex shader with and without the
+// clip distances).
+TEST_F(D3d9ResourcesTest, EveryShippedShaderCompilesAtItsFirstUse) {
+    int files = 0;
+    for (const char* kind : {"vs", "ps"}) {
+        const std::string folder = std::string(WJ_SHADER_FOLDER) + "/" + kind;
+        DIR* dir = opendir(folder.c_str());
+        ASSERT_NE(dir, nullptr) << folder;
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() < 5 || name.compare(name.size() - 4, 4, kind[0] == 'v' ? ".vsh" : ".psh") != 0) continue;
+            SCOPED_TRACE(name);
+            ++files;
+            ID3DXBuffer* code = nullptr;
+            ASSERT_EQ(D3DXAssembleShaderFromFileA((folder + "/" + name).c_str(), nullptr, nullptr, 0, &code, nullptr),
+                      D3D_OK);
+            const auto* tokens = static_cast<const DWORD*>(code->GetBufferPointer());
+            if (kind[0] == 'v') {
+                IDirect3DVertexShader9* vs = nullptr;
+                ASSERT_EQ(device->CreateVertexShader(tokens, &vs), D3D_OK);
+                EXPECT_NE(static_cast<d3d9impl::VertexShader*>(vs)->GlShader(0), 0u);
+                EXPECT_NE(static_cast<d3d9impl::VertexShader*>(vs)->GlShader(1), 0u);
+                vs->Release();
+            } else {
+                IDirect3DPixelShader9* ps = nullptr;
+                ASSERT_EQ(device->CreatePixelShader(tokens, &ps), D3D_OK);
+                EXPECT_NE(static_cast<d3d9impl::PixelShader*>(ps)->GlShader(0), 0u);
+                ps->Release();
+            }
+            code->Release();
+        }
+        closedir(dir);
+    }
+    EXPECT_GT(files, 100);
 }
 
 TEST_F(D3d9ResourcesTest, DepthStencilSurfacesOfTheFourFormats) {
