@@ -19,13 +19,13 @@ bool InjectedFailure() {
 
 }  // namespace
 
-void* HeapStateAlloc(SHeapState& state, std::size_t bytes) {
+void* HeapStateAlloc(SHeapState& state, std::size_t bytes, unsigned flags) {
     if (InjectedFailure()) return nullptr;
     if (state.heap == nullptr) {
         state.heap = win32::HeapCreate(win32::HEAP_GENERATE_EXCEPTIONS, 0, 0);
         if (state.heap == nullptr) return nullptr;
     }
-    void* block = win32::HeapAlloc(state.heap, 0, bytes);
+    void* block = win32::HeapAlloc(state.heap, flags, bytes);
     if (block != nullptr) ++state.liveBlocks;
     return block;
 }
@@ -37,6 +37,8 @@ void HeapStateFree(SHeapState& state, void* block) {
 }
 
 void* EngineAlloc(std::size_t bytes) { return HeapStateAlloc(g_engineHeap, bytes); }
+
+void* EngineAllocZeroedBytes(std::size_t bytes) { return HeapStateAlloc(g_engineHeap, bytes, win32::HEAP_ZERO_MEMORY); }
 
 void EngineFree(void* block) { HeapStateFree(g_engineHeap, block); }
 

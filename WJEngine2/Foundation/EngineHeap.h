@@ -26,13 +26,18 @@ struct SHeapState {
 };
 
 // Allocation and release on a heap state, with the create-on-first-allocation
-// and destroy-at-zero rule. HeapStateFree of null does nothing.
-void* HeapStateAlloc(SHeapState& state, std::size_t bytes);
+// and destroy-at-zero rule; `flags` are the heap's allocation flags
+// (win32::HEAP_ZERO_MEMORY for a zeroed block). HeapStateFree of null does
+// nothing.
+void* HeapStateAlloc(SHeapState& state, std::size_t bytes, unsigned flags = 0);
 void HeapStateFree(SHeapState& state, void* block);
 
 // The engine heap. EngineFree of null, or while no engine heap exists, does
-// nothing. Blocks are not zeroed.
+// nothing. Blocks are not zeroed, but those of EngineAllocZeroedBytes: a
+// large one is fresh pages the system gives zeroed, so it costs nothing
+// until it is written (never zero it again).
 void* EngineAlloc(std::size_t bytes);
+void* EngineAllocZeroedBytes(std::size_t bytes);
 void EngineFree(void* block);
 const SHeapState& EngineHeapState();
 
@@ -43,9 +48,7 @@ template <class T>
 T* EngineAllocZeroed(int count) {
     if (count < 0) return nullptr;
     const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(count);
-    void* block = EngineAlloc(bytes);
-    if (block != nullptr && bytes > 0) std::memset(block, 0, bytes);
-    return static_cast<T*>(block);
+    return static_cast<T*>(EngineAllocZeroedBytes(bytes));
 }
 
 // Test hook: after `allocationsToPass` more successful allocations (on any of

@@ -42,9 +42,10 @@ bool Reserve(SMeshList<T>& list, int needed, bool byHalf = true) {
         while (roomier < list.capacity + list.capacity / 2) roomier += list.step;
         if (roomier <= INT_MAX) capacity = roomier;
     }
-    auto* items = static_cast<T*>(EngineAlloc(sizeof(T) * static_cast<std::size_t>(capacity)));
+    // Zeroed as the system gives fresh pages: a large list's room is not
+    // written until it is used.
+    auto* items = static_cast<T*>(EngineAllocZeroedBytes(sizeof(T) * static_cast<std::size_t>(capacity)));
     if (items == nullptr) return false;
-    std::memset(static_cast<void*>(items), 0, sizeof(T) * static_cast<std::size_t>(capacity));
     if (list.count > 0) std::memcpy(static_cast<void*>(items), list.items, sizeof(T) * static_cast<std::size_t>(list.count));
     EngineFree(list.items);
     list.items = items;

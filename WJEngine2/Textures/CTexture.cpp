@@ -61,9 +61,9 @@ std::uint32_t CTexture::NameHash(const char* name, std::size_t length) {
     return hash;
 }
 
-std::uint8_t* CTexture::AllocatePixels(std::size_t bytes) {
+std::uint8_t* CTexture::AllocatePixels(std::size_t bytes, bool zeroed) {
     EngineFree(m_pixels);
-    m_pixels = static_cast<std::uint8_t*>(EngineAlloc(bytes));
+    m_pixels = static_cast<std::uint8_t*>(zeroed ? EngineAllocZeroedBytes(bytes) : EngineAlloc(bytes));
     return m_pixels;
 }
 

@@ -49,9 +49,9 @@ public:
 
     // Image and name.
     // Frees the old buffer and allocates `bytes` bytes on the engine heap
-    // (contents not initialised); null when that fails. Sizes and format are
-    // not touched.
-    std::uint8_t* AllocatePixels(std::size_t bytes);
+    // (contents not initialised, or zeroed with `zeroed`); null when that
+    // fails. Sizes and format are not touched.
+    std::uint8_t* AllocatePixels(std::size_t bytes, bool zeroed = false);
     std::uint8_t* AllocatePalette(std::size_t bytes);
     const char* GetName() const { return m_name; }
     // Stores a lower-cased copy of the text with its length byte and hash;

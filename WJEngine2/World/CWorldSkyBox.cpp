@@ -40,15 +40,15 @@ CTexture* MakeSystemTexture(const char* name, std::uint32_t width, std::uint32_t
     texture->m_bitsPerPixel = 32;
     texture->m_format = CTexture::kRaw;
     if (pixels) {
+        // Zeroed as the system gives fresh pages: the 8 MB of the targets'
+        // buffers are not written at start, only when something draws there.
         const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-        std::uint8_t* buffer = texture->AllocatePixels(bytes);
-        if (buffer == nullptr) {
+        if (texture->AllocatePixels(bytes, true) == nullptr) {
             delete texture;
             LogLine("Error: CWorld :: CreateSystemTextures()");
             LogPlace(__FILE__, __LINE__);
             return nullptr;
         }
-        std::memset(buffer, 0, bytes);
     }
     return texture;
 }

@@ -1290,7 +1290,9 @@ HRESULT Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9
         return D3DERR_INVALIDCALL;
     glcontext::MakeCurrent();
     auto* created = new VertexShader(this, std::vector<DWORD>(function, function + bytes / 4));
-    if (created->GlShader(0) == 0) {
+    // Translated now (a shader that cannot be is refused here), compiled
+    // when a draw first uses it.
+    if (!created->Translate()) {
         created->Release();
         return D3DERR_INVALIDCALL;
     }
@@ -1365,7 +1367,9 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
         return D3DERR_INVALIDCALL;
     glcontext::MakeCurrent();
     auto* created = new PixelShader(this, std::vector<DWORD>(function, function + bytes / 4));
-    if (created->GlShader(0) == 0) {
+    // Translated now (a shader that cannot be is refused here), compiled
+    // when a draw first uses it.
+    if (!created->Translate()) {
         created->Release();
         return D3DERR_INVALIDCALL;
     }

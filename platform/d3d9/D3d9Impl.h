@@ -423,14 +423,21 @@ public:
     HRESULT Function(void* data, UINT* size) const;
     // The compiled GL stage: of a pixel shader for a cube mask, of a vertex
     // shader with (variant 1) or without (0) the clip distances; 0 when
-    // translation or compilation failed.
+    // translation or compilation failed. Compiled at its first use (a draw),
+    // not at creation: an application creates its whole shader folder at
+    // start and a frame uses a few of them.
     GLuint GlShader(DWORD variant);
+    // Translates the first variant, kept for its compile: false when the
+    // tokens cannot be translated (the creation fails).
+    bool Translate();
     wjd3d::ShaderStage Stage() const { return m_stage; }
 
 private:
     wjd3d::ShaderStage m_stage;
     std::vector<DWORD> m_tokens;
     std::map<DWORD, GLuint> m_compiled;
+    // Translated at creation, compiled at first use.
+    std::map<DWORD, std::string> m_translated;
 };
 
 class VertexShader final : public IDirect3DVertexShader9, public ShaderCommon {

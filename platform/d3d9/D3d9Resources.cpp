@@ -719,6 +719,16 @@ HRESULT ShaderCommon::Function(void* data, UINT* size) const {
     return D3D_OK;
 }
 
+bool ShaderCommon::Translate() {
+    if (m_translated.count(0) != 0 || m_compiled.count(0) != 0) return true;
+    wjd3d::ShaderTranslator translator = wjd3d::GetShaderTranslator();
+    std::string body;
+    std::string error;
+    if (translator == nullptr || !translator(m_stage, m_tokens.data(), 0, &body, &error)) return false;
+    m_translated[0] = std::move(body);
+    return true;
+}
+
 GLuint ShaderCommon::GlShader(DWORD variant) {
     const bool vertex = m_stage == wjd3d::ShaderStage::Vertex;
     if (vertex) variant = variant != 0 ? 1 : 0;
@@ -726,13 +736,24 @@ GLuint ShaderCommon::GlShader(DWORD variant) {
     if (found != m_compiled.end()) return found->second;
     DrawWaitingWork();
     GLuint shader = 0;
-    wjd3d::ShaderTranslator translator = wjd3d::GetShaderTranslator();
+    // A vertex shader's two variants share one translation.
+    const DWORD translation = vertex ? 0 : variant;
     std::string body;
-    std::string error;
-    if (translator != nullptr && translator(m_stage, m_tokens.data(), vertex ? 0 : variant, &body, &error)) {
+    bool translated = false;
+    if (auto kept = m_translated.find(translation); kept != m_translated.end()) {
+        body = kept->second;
+        translated = true;
+    } else if (wjd3d::ShaderTranslator translator = wjd3d::GetShaderTranslator()) {
+        std::string error;
+        translated = translator(m_stage, m_tokens.data(), translation, &body, &error);
+    }
+    if (translated) {
+        glcontext::MakeCurrent();
         shader = vertex ? glsl::CompileTranslatedVertex(body, variant != 0) : glsl::CompileTranslatedPixel(body);
     }
     m_compiled[variant] = shader;
+    // Both variants of a vertex shader compiled, its translation is no more needed.
+    if (!vertex || m_compiled.size() == 2) m_translated.erase(translation);
     return shader;
 }
 

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,7 +58,9 @@ struct Bitmap : Object {
     int width = 0;
     int height = 0;
     bool topDown = true;
-    std::vector<std::uint32_t> pixels;
+    // Zeroed as the system gives fresh pages (calloc): a font's atlas bitmap
+    // is mostly black, and the pages its glyphs never touch cost nothing.
+    std::unique_ptr<std::uint32_t, void (*)(void*)> pixels{nullptr, std::free};
 };
 
 std::uint32_t CodePoint(unsigned char c) { return c >= 32 && c <= 126 ? c : c >= 160 ? c : 0xFFFF; }
@@ -229,8 +233,13 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, std::uint32_t, void** bits
     bitmap->width = h.biWidth;
     bitmap->height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     bitmap->topDown = h.biHeight < 0;
-    bitmap->pixels.assign(static_cast<std::size_t>(bitmap->width) * bitmap->height, 0);
-    if (bits != nullptr) *bits = bitmap->pixels.data();
+    bitmap->pixels.reset(static_cast<std::uint32_t*>(
+        std::calloc(static_cast<std::size_t>(bitmap->width) * bitmap->height, sizeof(std::uint32_t))));
+    if (bitmap->pixels == nullptr) {
+        delete bitmap;
+        return nullptr;
+    }
+    if (bits != nullptr) *bits = bitmap->pixels.get();
     return bitmap;
 }
 
@@ -303,7 +312,7 @@ namespace {
 // Pixel (x, y) of the picture, y from the top.
 std::uint32_t* PixelAt(Bitmap& b, int x, int y) {
     int row = b.topDown ? y : b.height - 1 - y;
-    return &b.pixels[static_cast<std::size_t>(row) * b.width + x];
+    return &b.pixels.get()[static_cast<std::size_t>(row) * b.width + x];
 }
 
 // A DIB pixel (blue, green, red in the low three bytes) from a COLORREF.

@@ -201,6 +201,7 @@ GLuint SharedCompile(GLenum type, std::string source) {
         return found->second.shader;
     }
     const GLuint shader = Compile(type, key.second);
+    ++g_translatedStagesCompiled;
     if (shader == 0) return 0;
     g_translatedKeys[shader] = key;
     g_translated[std::move(key)] = SharedStage{shader, 1};
@@ -575,6 +576,7 @@ GLuint Program(GLuint vertexShader, GLuint pixelShader) {
 }
 
 std::uint64_t g_shadersForgotten = 0;
+std::uint64_t g_translatedStagesCompiled = 0;
 
 void ForgetShader(GLuint shader) {
     ++g_shadersForgotten;

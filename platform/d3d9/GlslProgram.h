@@ -145,6 +145,9 @@ void ForgetShader(GLuint shader);
 // Counts ForgetShader calls: a stage or program name seen before may since
 // stand for another.
 extern std::uint64_t g_shadersForgotten;
+// Counts the stages compiled from translated shaders (a source compiled
+// before and still kept is not compiled again).
+extern std::uint64_t g_translatedStagesCompiled;
 
 }  // namespace glsl
 }  // namespace d3d9impl

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace win32 {
@@ -55,7 +54,12 @@ void* HeapAlloc(HANDLE handle, unsigned flags, std::size_t bytes) {
     if (heap == nullptr) return nullptr;
     if (bytes > SIZE_MAX / 2) return nullptr;
     if (heap->maximumSize != 0 && heap->liveBytes + bytes > heap->maximumSize) return nullptr;
-    auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + (bytes == 0 ? 1 : bytes)));
+    // A zeroed block comes from calloc: a large one is then fresh pages the
+    // system gives zeroed, never written here (a render target's buffer of
+    // megabytes costs nothing until it is used).
+    const bool zeroed = ((flags | heap->options) & HEAP_ZERO_MEMORY) != 0;
+    const std::size_t total = sizeof(BlockHeader) + (bytes == 0 ? 1 : bytes);
+    auto* header = static_cast<BlockHeader*>(zeroed ? std::calloc(1, total) : std::malloc(total));
     if (header == nullptr) return nullptr;
     header->owner = heap;
     header->prev = nullptr;
@@ -64,9 +68,7 @@ void* HeapAlloc(HANDLE handle, unsigned flags, std::size_t bytes) {
     if (heap->first != nullptr) heap->first->prev = header;
     heap->first = header;
     heap->liveBytes += bytes;
-    void* block = header + 1;
-    if ((flags | heap->options) & HEAP_ZERO_MEMORY) std::memset(block, 0, bytes);
-    return block;
+    return header + 1;
 }
 
 bool HeapFree(HANDLE handle, unsigned /*flags*/, void* block) {

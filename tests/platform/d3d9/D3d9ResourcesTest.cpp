@@ -4,7 +4,11 @@
 
 #include "platform/d3d9/D3d9Impl.h"
 #include "platform/d3d9/GlContext.h"
+#include "platform/d3d9/GlslProgram.h"
 #include "platform/d3d9/d3dx9.h"
+#include "tests/support/BuildPaths.h"
+
+#include <dirent.h>
 
 #include <squish.h>
 
@@ -284,6 +288,96 @@ TEST_F(D3d9ResourcesTest, UpdateSurfaceCopiesASystemMemoryRectangleIntoATarget) 
     EXPECT_EQ(PixelAt(device, 2, 0), 0xFFFFFFFFu);
     back->Release();
     source->Release();
+}
+
+// An application creates its whole shader folder when a device comes up and
+// a frame uses a few of the shaders: creation translates (a shader that
+// cannot be translated is refused there), the first draw that uses a shader
+// compiles it, and it draws as if compiled at creation.
+TEST_F(D3d9ResourcesTest, AShaderIsCompiledByTheFirstDrawThatUsesIt) {
+    // Constants no other test uses: their stages cannot have been compiled
+    // before in this process.
+    auto assembled = [](const char* text) {
+        ID3DXBuffer* code = nullptr;
+        EXPECT_EQ(D3DXAssembleShader(text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, 0, &code, nullptr),
+                  D3D_OK);
+        return code;
+    };
+    ID3DXBuffer* vsCode = assembled("vs_1_1\ndcl_position v0\ndef c90, 0.5, 0.25, 0.125, 1\nmov oPos, v0\nmov oD0, c90\n");
+    ID3DXBuffer* psCode = assembled("ps_1_1\ndef c7, 0.75, 0.5, 0.25, 1\nmul r0, v0, c7\n");
+    ASSERT_TRUE(vsCode != nullptr && psCode != nullptr);
+    const std::uint64_t before = d3d9impl::glsl::g_translatedStagesCompiled;
+    IDirect3DVertexShader9* vs = nullptr;
+    IDirect3DPixelShader9* ps = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(static_cast<const DWORD*>(vsCode->GetBufferPointer()), &vs), D3D_OK);
+    ASSERT_EQ(device->CreatePixelShader(static_cast<const DWORD*>(psCode->GetBufferPointer()), &ps), D3D_OK);
+    vsCode->Release();
+    psCode->Release();
+    EXPECT_EQ(d3d9impl::glsl::g_translatedStagesCompiled, before);
+
+    device->SetVertexShader(vs);
+    device->SetPixelShader(ps);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    struct V {
+        float x, y, z;
+    };
+    // Clip space: the left half of the target.
+    const V quad[4] = {{-1, 1, 0.5f}, {0, 1, 0.5f}, {-1, -1, 0.5f}, {0, -1, 0.5f}};
+    device->SetFVF(D3DFVF_XYZ);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    EXPECT_EQ(d3d9impl::glsl::g_translatedStagesCompiled, before + 2);
+    int width = 0;
+    std::vector<std::uint32_t> pixels = ReadTarget(device, &width);
+    ASSERT_GT(width, 2);
+    // (0.5, 0.25, 0.125) x (0.75, 0.5, 0.25)
+    EXPECT_TRUE(ColourNear(pixels[2 * width + 1], 0xFF602008u, 2)) << std::hex << pixels[2 * width + 1];
+    EXPECT_EQ(pixels[2 * width + width - 1], 0xFF000000u);
+
+    // Drawn again: nothing is compiled again.
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);
+    EXPECT_EQ(d3d9impl::glsl::g_translatedStagesCompiled, before + 2);
+    device->SetVertexShader(nullptr);
+    device->SetPixelShader(nullptr);
+    EXPECT_EQ(vs->Release(), 0u);
+    EXPECT_EQ(ps->Release(), 0u);
+}
+
+// Creation no longer compiles: every shipped shader file still compiles,
+// each variant a draw can ask for (a vertex shader with and without the
+// clip distances).
+TEST_F(D3d9ResourcesTest, EveryShippedShaderCompilesAtItsFirstUse) {
+    int files = 0;
+    for (const char* kind : {"vs", "ps"}) {
+        const std::string folder = std::string(WJ_SHADER_FOLDER) + "/" + kind;
+        DIR* dir = opendir(folder.c_str());
+        ASSERT_NE(dir, nullptr) << folder;
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() < 5 || name.compare(name.size() - 4, 4, kind[0] == 'v' ? ".vsh" : ".psh") != 0) continue;
+            SCOPED_TRACE(name);
+            ++files;
+            ID3DXBuffer* code = nullptr;
+            ASSERT_EQ(D3DXAssembleShaderFromFileA((folder + "/" + name).c_str(), nullptr, nullptr, 0, &code, nullptr),
+                      D3D_OK);
+            const auto* tokens = static_cast<const DWORD*>(code->GetBufferPointer());
+            if (kind[0] == 'v') {
+                IDirect3DVertexShader9* vs = nullptr;
+                ASSERT_EQ(device->CreateVertexShader(tokens, &vs), D3D_OK);
+                EXPECT_NE(static_cast<d3d9impl::VertexShader*>(vs)->GlShader(0), 0u);
+                EXPECT_NE(static_cast<d3d9impl::VertexShader*>(vs)->GlShader(1), 0u);
+                vs->Release();
+            } else {
+                IDirect3DPixelShader9* ps = nullptr;
+                ASSERT_EQ(device->CreatePixelShader(tokens, &ps), D3D_OK);
+                EXPECT_NE(static_cast<d3d9impl::PixelShader*>(ps)->GlShader(0), 0u);
+                ps->Release();
+            }
+            code->Release();
+        }
+        closedir(dir);
+    }
+    EXPECT_GT(files, 100);
 }
 
 TEST_F(D3d9ResourcesTest, DepthStencilSurfacesOfTheFourFormats) {

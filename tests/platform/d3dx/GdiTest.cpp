@@ -187,6 +187,32 @@ TEST(Gdi, HeightSignAndWeightFollowGdi) {
     gdi::DeleteObject(cell);
 }
 
+// A new DIB is black whatever the memory held before: one of the size of a
+// freed one painted white, small and of megabytes (a font atlas).
+TEST(Gdi, ANewDibIsBlackAlsoWhereAPaintedOneWas) {
+    for (int side : {16, 256, 2048}) {
+        SCOPED_TRACE(side);
+        gdi::BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = side;
+        info.bmiHeader.biHeight = -side;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = gdi::BI_RGB;
+        const std::size_t count = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+        void* bits = nullptr;
+        gdi::HBITMAP painted = gdi::CreateDIBSection(nullptr, &info, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_TRUE(painted != nullptr && bits != nullptr);
+        std::fill_n(static_cast<std::uint32_t*>(bits), count, 0x00FFFFFFu);
+        EXPECT_TRUE(gdi::DeleteObject(painted));
+        gdi::HBITMAP fresh = gdi::CreateDIBSection(nullptr, &info, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_TRUE(fresh != nullptr && bits != nullptr);
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        EXPECT_EQ(std::count(pixels, pixels + count, 0u), static_cast<std::ptrdiff_t>(count));
+        EXPECT_TRUE(gdi::DeleteObject(fresh));
+    }
+}
+
 TEST(Gdi, PaintsGlyphsIntoATopDownDibWhiteOnBlack) {
     Context c;
     gdi::HFONT font = Font("Arial", 24);

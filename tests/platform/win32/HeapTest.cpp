@@ -23,6 +23,30 @@ TEST(PrivateHeap, AllocatesFreesAndDestroysWithItsBlocks) {
     EXPECT_EQ(win32::LiveHeapCount(), heapsBefore);
 }
 
+// A zeroed block is zero whatever the memory held before: small blocks that
+// reuse what a freed dirty block gave back, and blocks of megabytes (fresh
+// pages the system zeroes), also from a heap made with the zeroing option.
+TEST(PrivateHeap, ZeroedBlocksAreZeroAlsoWhereADirtyBlockWas) {
+    for (std::size_t bytes : {std::size_t{48}, std::size_t{4096}, std::size_t{6} << 20}) {
+        for (unsigned heapOptions : {0u, win32::HEAP_ZERO_MEMORY}) {
+            SCOPED_TRACE(testing::Message() << bytes << " bytes, heap options " << heapOptions);
+            win32::HANDLE heap = win32::HeapCreate(heapOptions, 0, 0);
+            ASSERT_NE(heap, nullptr);
+            void* dirty = win32::HeapAlloc(heap, 0, bytes);
+            ASSERT_NE(dirty, nullptr);
+            std::memset(dirty, 0xAB, bytes);
+            EXPECT_TRUE(win32::HeapFree(heap, 0, dirty));
+            const unsigned flags = heapOptions != 0 ? 0u : win32::HEAP_ZERO_MEMORY;
+            auto* zeroed = static_cast<unsigned char*>(win32::HeapAlloc(heap, flags, bytes));
+            ASSERT_NE(zeroed, nullptr);
+            std::size_t nonZero = 0;
+            for (std::size_t i = 0; i < bytes; ++i) nonZero += zeroed[i] != 0;
+            EXPECT_EQ(nonZero, 0u);
+            EXPECT_TRUE(win32::HeapDestroy(heap));
+        }
+    }
+}
+
 TEST(PrivateHeap, RefusesForeignBlocksAndNullHeaps) {
     win32::HANDLE first = win32::HeapCreate(0, 0, 0);
     win32::HANDLE second = win32::HeapCreate(0, 0, 0);
