@@ -675,6 +675,9 @@ namespace {
 Device* g_keptLastPixels = nullptr;
 // Beyond this many waiting lines they are drawn at once.
 constexpr size_t kMostKeptLines = 65536;
+// Triangle lists of more bytes are drawn at once: larger draws gain nothing
+// from waiting and would be copied to wait.
+constexpr size_t kMostKeptTriangleBytes = 16384;
 constexpr DWORD kWorldColourFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 constexpr DWORD kScreenColourFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
@@ -788,7 +791,7 @@ bool Device::StartsKeptTriangles(const DrawCall& call) {
     size_t bytes = 0;
     if (call.type != D3DPT_TRIANGLELIST || call.indexed || call.upVertices != nullptr || call.upBuffer != 0 ||
         m_recording != nullptr || m_state.declaration || m_state.vertexShader || m_state.pixelShader ||
-        m_renderTarget->HasMemory() || StreamVertices(call, &bytes) == nullptr)
+        m_renderTarget->HasMemory() || StreamVertices(call, &bytes) == nullptr || bytes > kMostKeptTriangleBytes)
         return false;
     m_keptLines.clear();
     m_keptType = D3DPT_TRIANGLELIST;
@@ -803,7 +806,8 @@ bool Device::ContinuesKeptTriangles(const DrawCall& call) const {
     size_t bytes = 0;
     return g_keptLastPixels == this && m_keptType == D3DPT_TRIANGLELIST && call.type == D3DPT_TRIANGLELIST &&
            m_recording == nullptr && !m_state.declaration && !m_state.vertexShader && !m_state.pixelShader &&
-           !m_renderTarget->HasMemory() && StreamVertices(call, &bytes) != nullptr && SameKeptTriangleState();
+           !m_renderTarget->HasMemory() && StreamVertices(call, &bytes) != nullptr && bytes <= kMostKeptTriangleBytes &&
+           SameKeptTriangleState();
 }
 
 void Device::KeepTriangles(const DrawCall& call) {

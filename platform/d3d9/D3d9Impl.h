@@ -935,7 +935,8 @@ private:
     // of them all, whether their end pixels are drawn and the write count
     // they were drawn at.
     // Points are kept the same way (a point list each, in their order, of
-    // any colours), with the point size they were drawn at.
+    // any colours), with the point size they were drawn at; triangles (see
+    // KeepTriangles) with the state they were drawn with.
     std::vector<std::uint8_t> m_keptLines;
     D3DPRIMITIVETYPE m_keptType = D3DPT_LINELIST;
     DWORD m_keptPointSize = 0;
