@@ -198,7 +198,11 @@ void CWJEditDoc::RedrawViewsNotDrawnAhead() {
         // Laid out as shown: a window the switch gave another size than the
         // one it was drawn at is drawn again.
         ui::LayOutNow(*canvas);
-        if (std::find(drawn.begin(), drawn.end(), shown) != drawn.end() && shown->HasFrameAtSize()) continue;
+        if (std::find(drawn.begin(), drawn.end(), shown) != drawn.end() && shown->HasFrameAtSize()) {
+            // Shown again, the window asked for a frame: the one it has is it.
+            canvas->DropDueFrame();
+            continue;
+        }
         if (CCamera* camera = GetCamera(shown->m_nViewNumber)) camera->lastFrameTime = 0;
         canvas->Refresh(false);
         redraw = true;

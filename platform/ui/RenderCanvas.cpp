@@ -135,6 +135,13 @@ void RenderCanvas::Refresh(bool eraseBackground, const wxRect* rect) {
     wxWakeUpIdle();
 }
 
+void RenderCanvas::DropDueFrame() {
+    if (!m_bFrameDue) return;
+    std::vector<RenderCanvas*>& due = DueCanvases();
+    due.erase(std::remove(due.begin(), due.end(), this), due.end());
+    m_bFrameDue = false;
+}
+
 void RenderCanvas::Update() {
     if (m_frameHandler && m_bFrameDue && !g_bDrawing) DrawDueFrame();
     LayOutNow(*this);

@@ -55,6 +55,9 @@ public:
     // first of them was asked for.
     void SetUrgency(std::function<bool()> urgent) { m_urgent = std::move(urgent); }
     bool IsFrameDue() const { return m_bFrameDue; }
+    // The frame asked for is not drawn: the last one taken is current (a
+    // window shown again with the frame drawn for it while it was hidden).
+    void DropDueFrame();
 
     // With a frame handler: marks a frame due (drawn at a later turn of the
     // event loop). Without: the toolkit's repaint.

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,36 @@ TEST_P(EditAcrossLayoutSwitchesTest, AChangeBeforeASwitchAndOneAfterItBothShowAn
     EXPECT_NE(meadowExport, sandExport);
     EXPECT_NE(meadowExport, grassExport);
     EXPECT_EQ(NewErrors(), "");
+}
+
+// A switch draws each view it shows once, and that frame shows the world
+// whole: the perspective view's ground is in it (its meshes were on the new
+// device before the frame began), not in a second frame drawn after it.
+TEST_P(EditAcrossLayoutSwitchesTest, EachViewASwitchShowsIsDrawnOnceWithTheWorldInIt) {
+    NewBigWorld("First");
+    ASSERT_TRUE(NextFrame());
+    constexpr double kLargePart = 0.2;
+    ASSERT_GT(ShownShare(true), kLargePart);
+    std::map<DriverWindowKey, int> presented;
+    m_onPresent = [&](DriverWindowKey key) { ++presented[key]; };
+    for (Step step : {Step::Split, Step::Single, Step::Split, Step::Single}) {
+        presented.clear();
+        Take(step);
+        if (HasFatalFailure()) return;
+        const bool split = step == Step::Split;
+        SCOPED_TRACE(split ? "split" : "single");
+        int shown = 0;
+        for (wxView* view : m_doc->GetViewsVector()) {
+            auto* single = dynamic_cast<CWJEditSingleView*>(view);
+            if (single == nullptr || single->GetCanvas() == nullptr || !single->GetCanvas()->IsShownOnScreen()) continue;
+            ++shown;
+            EXPECT_EQ(presented[single->Key()], 1) << "view " << single->m_nViewNumber;
+        }
+        EXPECT_EQ(shown, split ? 4 : 1);
+        const ui::RenderCanvas& perspective =
+            split ? *m_doc->m_pSplitViews[3]->GetCanvas() : *m_view->GetCanvas();
+        EXPECT_GT(Share(perspective, true), kLargePart);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Once, EditAcrossLayoutSwitchesTest, ::testing::Values(0));
