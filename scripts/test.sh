@@ -13,9 +13,8 @@
 # Once the release build is done, three chains run at once, so that the cores
 # the window tests leave idle build the other two: the release tests; the
 # sanitizer build and its tests; the fuzz build and its runs. The sanitizer
-# chain is the longest, so the fuzz chain yields to it: it takes what the
-# other two leave, at the end the cores the sanitizer build's window tests
-# leave idle. Each chain's output is printed whole when all have ended.
+# chain is the longest, so the fuzz chain yields to it and takes the cores the
+# other two leave. Each chain's output is printed whole when all have ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,8 +36,8 @@ export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 # The GL stack renders on the CPU (Mesa's llvmpipe), by default with a thread
 # per core in every context of every test at once: with one render thread a
 # context draws the same pictures, and the engine's GL tests took a sixth
-# less CPU time (the window tests a few hundredths), most of it system time
-# spent waking the render threads.
+# less CPU time, most of it system time spent waking the render threads (the
+# window tests, which draw small views, about as much as before).
 export LP_NUM_THREADS=${LP_NUM_THREADS:-1}
 
 # Runs the "gui" tests of a build folder in lanes at once (WJ_GUI_LANES; by
@@ -139,11 +138,9 @@ asan_chain() {
   export UBSAN_OPTIONS=print_stacktrace=1
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-libraries.supp:print_suppressions=0"
   # The release tests have ended by now (they take far less than this
-  # build), the fuzz chain has ended or yields: the window tests take five
-  # lanes per four cores (under the sanitizers a window test keeps about
-  # three quarters of a core busy, so that a lane per core left cores idle
-  # once the tests without windows had ended).
-  WJ_GUI_LANES=${WJ_GUI_LANES:-$((jobs * 5 / 4 > 2 ? jobs * 5 / 4 : 2))} run_all_tests build-asan || status=1
+  # build), the fuzz chain has ended or yields: the window tests take a lane
+  # per core.
+  WJ_GUI_LANES=${WJ_GUI_LANES:-$jobs} run_all_tests build-asan || status=1
   return $status
 }
 
