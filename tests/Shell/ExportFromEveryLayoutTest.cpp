@@ -7,6 +7,7 @@
 // written, no box tells of an error and the log gets no error line, and the
 // world's cube map in the header file is drawn on every pixel of every face
 // though each face is larger than the views.
+#include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
 #include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Dialogs/CDlgTexturing.h"
 #include "WJEdit2/Shell/CWJEditView.h"
@@ -20,6 +21,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/Shell/NewWorldViewFixture.h"
 
+#include <wx/checkbox.h>
 #include <wx/uiaction.h>
 
 #include <cstdint>
@@ -66,8 +68,8 @@ std::uint32_t U32At(const std::string& bytes, std::size_t offset) {
 // What the user does to reach a layout from the single 3D view a new
 // document shows: a View menu command, a click into a split pane (1 Top,
 // 2 Front, 3 Left, 4 perspective), or the world saved, closed and opened
-// again.
-enum class Step { Split, Single, PaneTop, PaneFront, PaneLeft, PanePerspective, Reopen };
+// again; or Tools > CubeMap Generator.
+enum class Step { Split, Single, PaneTop, PaneFront, PaneLeft, PanePerspective, Reopen, CubeMapGenerator };
 
 struct Layout {
     const char* name;
@@ -136,15 +138,25 @@ protected:
             case Step::PaneLeft: ASSERT_TRUE(ClickPane(3)); break;
             case Step::PanePerspective: ASSERT_TRUE(ClickPane(4)); break;
             case Step::Reopen: Reopen(); break;
+            case Step::CubeMapGenerator: Command(ID_TOOLS_CUBEMAP_GENERATOR); break;
         }
     }
-    // File > Export to the path, the options dialog's defaults taken.
-    void Export(const std::string& path) {
+    // File > Export to the path, the options dialog's defaults taken; with
+    // `cubeMaps` false its "calculate cube maps" box is cleared, and the
+    // export writes the cube maps the world holds.
+    void Export(const std::string& path, bool cubeMaps = true) {
         m_modal.RunInNextModal([&](wxDialog& shown) {
             static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
             Press(shown, wxID_OK);
         });
-        m_modal.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_OK); });
+        m_modal.RunInNextModal([cubeMaps](wxDialog& shown) {
+            if (!cubeMaps) {
+                auto* box = static_cast<wxCheckBox*>(shown.FindWindow(CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS));
+                ASSERT_NE(box, nullptr);
+                box->SetValue(false);
+            }
+            Press(shown, wxID_OK);
+        });
         Command(ID_FILE_EXPORT);
         EXPECT_EQ(m_modal.Pending(), 0u);
     }
@@ -222,11 +234,36 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ExportFromEveryLayoutTest,
 
 // The world's textures and the sea's cube map are made anew on the device of
 // every layout the user switches to, partly from what earlier devices made
-// of them: an export after switches back and forth writes the bytes an
-// export before them wrote.
+// of them; a generator makes for its pictures what the world lacks on the
+// device it draws with (a world opened straight into a single orthographic
+// view has none of it) and lets it go after. An export after the steps
+// writes the bytes an export before them wrote.
+struct SwitchSteps {
+    const char* name;
+    std::vector<Step> steps;
+    // The export after the steps computes the cube maps; without, it writes
+    // those the steps made.
+    bool cubeMapsInExport;
+};
+
+const SwitchSteps kSwitchSteps[] = {
+    {"switches back and forth",
+     {Step::Split, Step::PaneTop, Step::Single, Step::Split, Step::PanePerspective, Step::Single},
+     true},
+    {"reopened into single Top", {Step::Split, Step::PaneTop, Step::Single, Step::Reopen}, true},
+    {"reopened into single Top, Tools > CubeMap Generator",
+     {Step::Split, Step::PaneTop, Step::Single, Step::Reopen, Step::CubeMapGenerator},
+     false},
+    {"reopened into single Top, then single 3D",
+     {Step::Split, Step::PaneTop, Step::Single, Step::Reopen, Step::Split, Step::PanePerspective, Step::Single},
+     true},
+};
+
 class ExportAfterLayoutSwitchesTest : public ExportFromEveryLayoutTest {};
 
 TEST_P(ExportAfterLayoutSwitchesTest, WritesTheSameBytesAsBeforeThem) {
+    const SwitchSteps& steps = kSwitchSteps[GetParam()];
+    SCOPED_TRACE(steps.name);
     NewBigWorld("First");
     ASSERT_TRUE(NextFrame());
     const std::string before = m_location.Path() + "/Before";
@@ -234,12 +271,12 @@ TEST_P(ExportAfterLayoutSwitchesTest, WritesTheSameBytesAsBeforeThem) {
     ASSERT_TRUE(std::filesystem::create_directory(before));
     ASSERT_TRUE(std::filesystem::create_directory(after));
     Export(before + "/Export.trk");
-    for (Step step : {Step::Split, Step::PaneTop, Step::Single, Step::Split, Step::PanePerspective, Step::Single}) {
+    for (Step step : steps.steps) {
         Take(step);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(NextFrame());
     }
-    Export(after + "/Export.trk");
+    Export(after + "/Export.trk", steps.cubeMapsInExport);
     for (const char* name : kExportFiles) {
         SCOPED_TRACE(name);
         const std::string bytes = TempDir::Read(before + "/" + name);
@@ -249,7 +286,8 @@ TEST_P(ExportAfterLayoutSwitchesTest, WritesTheSameBytesAsBeforeThem) {
     EXPECT_EQ(NewErrors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Once, ExportAfterLayoutSwitchesTest, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(Steps, ExportAfterLayoutSwitchesTest,
+                         ::testing::Range(0, static_cast<int>(sizeof kSwitchSteps / sizeof kSwitchSteps[0])));
 
 // The objects' meshes are built once and only uploaded to the device of each
 // layout: a change made to them before a switch shows in the views of the
@@ -378,6 +416,30 @@ TEST_P(EditAcrossLayoutSwitchesTest, EachViewASwitchShowsIsDrawnOnceWithTheWorld
             split ? *m_doc->m_pSplitViews[3]->GetCanvas() : *m_view->GetCanvas();
         EXPECT_GT(Share(perspective, true), kLargePart);
     }
+}
+
+// A world opened straight into the single Top view and exported there: the
+// export's generators let go what they made for their pictures, and the
+// views the user switches to after it draw the world textured.
+TEST_P(EditAcrossLayoutSwitchesTest, AfterAnExportInAReopenedTopViewThe3DViewsDrawTheWorldTextured) {
+    NewBigWorld("First");
+    ASSERT_TRUE(NextFrame());
+    constexpr double kLargePart = 0.2;
+    ASSERT_GT(ShownShare(true), kLargePart);
+    for (Step step : {Step::Split, Step::PaneTop, Step::Single, Step::Reopen}) {
+        Take(step);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(NextFrame());
+    }
+    ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop);
+    ExportedBytes(m_location.Path() + "/Top");
+    for (Step step : {Step::Split, Step::PanePerspective, Step::Single}) {
+        Take(step);
+        if (HasFatalFailure()) return;
+        SCOPED_TRACE(step == Step::Split ? "split" : step == Step::Single ? "single 3D" : "the 3D pane clicked");
+        EXPECT_GT(ShownShare(true), kLargePart);
+    }
+    EXPECT_EQ(NewErrors(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Once, EditAcrossLayoutSwitchesTest, ::testing::Values(0));
