@@ -10,14 +10,20 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/CHDRLighting.h"
+#include "WJEngine2/Engine/CShader.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
 #include "WJEngine2/Foundation/CVector3.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/ShellServices.h"
+#include "WJEngine2/Objects/CPatch.h"
+#include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Objects/SRenderSet.h"
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/Textures/PlaceholderTexture.h"
@@ -344,6 +350,181 @@ private:
     std::unordered_map<const CWJObject*, SMarks> m_marks;
 };
 
+// A picture is drawn with the world's device resources: its shaders, the
+// device copies of its main, paint and shadow-map textures (the sky's and
+// the placeholder among them), its system render targets, the HDR targets
+// and the buffers of its own objects (sea surfaces, under-water, sun). The
+// perspective view makes them on its device; a world opened straight into
+// an orthographic view has none of them (it was read before any device
+// existed, and those views draw without them), and its pictures would show
+// the world without. While a scope lives, what the world lacks is made on
+// the generator's driver; when it ends only what it made goes again, so the
+// views carry on with what they had whatever the generator drew. Scopes
+// nest: the outermost one of a run makes and lets go.
+class WorldOnDevice;
+WorldOnDevice* g_pWorldOnDevice = nullptr;
+
+class WorldOnDevice {
+public:
+    explicit WorldOnDevice(CEngine& e) : m_engine(e), m_outer(g_pWorldOnDevice == nullptr) {
+        if (!m_outer || e.world == nullptr || e.driverTable == nullptr) return;
+        g_pWorldOnDevice = this;
+        Make(*e.world, *e.driverTable);
+    }
+    ~WorldOnDevice() {
+        if (!m_outer || g_pWorldOnDevice != this) return;
+        g_pWorldOnDevice = nullptr;
+        if (m_engine.world != nullptr && m_engine.driverTable != nullptr) LetGo(*m_engine.world, *m_engine.driverTable);
+    }
+    WorldOnDevice(const WorldOnDevice&) = delete;
+    WorldOnDevice& operator=(const WorldOnDevice&) = delete;
+
+private:
+    // The world's own objects by their slot: a run may build them again
+    // (the sun sphere is a new object after CreateVIB), and what the slot
+    // lacked at the start is what it lacks at the end.
+    static constexpr int kOwnSlots = CWorld::kMaxSeaWaterObjects + 2;
+    static CWJObject* OwnObject(const CWorld& world, int slot) {
+        if (slot < CWorld::kMaxSeaWaterObjects) return world.seaWaterObjects[slot];
+        return slot == CWorld::kMaxSeaWaterObjects ? world.underWaterObject : world.sunSphereObject;
+    }
+    template <typename Fn>
+    static void ForEachGrid(const CWJObject& object, Fn&& fn) {
+        for (int i = 0; i < object.GetPatchNum(); ++i) {
+            const CPatch* patch = object.GetPatch(i);
+            if (patch == nullptr || patch->GetPolygonsGrid() == nullptr) continue;
+            fn(*patch->GetPolygonsGrid());
+            for (int level = 0; level < CPatch::kLODLevels; ++level)
+                if (CPolygonsGrid* grid = patch->GetLODPolygonsGrid(level)) fn(*grid);
+        }
+    }
+    // The object's sets that can be sent: whether any has its buffers.
+    static bool HasBuffers(const CWJObject& object) {
+        bool any = false;
+        ForEachGrid(object, [&](const CPolygonsGrid& grid) {
+            for (int i = 0; i < grid.GetRenderSetNum(); ++i) {
+                const SRenderSet* set = grid.GetRenderSet(i);
+                if (set != nullptr && set->m_driverRecord != nullptr) any = true;
+            }
+        });
+        return any;
+    }
+    static bool HasDriverShader(const CShader* shader) { return shader != nullptr && shader->m_driverShader != nullptr; }
+    template <typename Get>
+    static bool LacksShaders(int count, Get get) {
+        for (int i = 0; i < count; ++i)
+            if (HasDriverShader(get(i))) return false;
+        return count > 0;
+    }
+    template <typename Fn>
+    static void ForEachTexture(const CWorld& world, Fn&& fn) {
+        for (const CTexturePack* list :
+             {world.GetTexturePackList(), world.GetTexturePackPaintList(), world.GetTexturePackShadowMapList()}) {
+            for (int i = 0; list != nullptr && i < list->GetTexturePackNum(); ++i) {
+                CTexturePack* pack = list->GetTexturePack(i);
+                for (int t = 0; pack != nullptr && t < pack->GetTextureNum(); ++t)
+                    if (CTexture* texture = pack->GetTexture(t)) fn(*pack, *texture);
+            }
+        }
+    }
+
+    void Make(CWorld& world, DriverTable& driver) {
+        if (LacksShaders(world.GetVertexShaderNum(), [&](int i) { return world.GetVertexShader(i); })) {
+            world.CreateDriverVertexShaders();
+            m_vertexShaders = true;
+        }
+        if (LacksShaders(world.GetPixelShaderNum(), [&](int i) { return world.GetPixelShader(i); })) {
+            world.CreateDriverPixelShaders();
+            m_pixelShaders = true;
+        }
+        if (world.reflectionTexture == nullptr && world.refractionTexture == nullptr &&
+            world.envCubeMapTexture == nullptr && world.depthMapTexture == nullptr && world.systemData == nullptr) {
+            world.CreateSystemTextures();
+            m_systemTextures = true;
+        }
+        ForEachTexture(world, [&](CTexturePack& pack, CTexture& texture) {
+            if (texture.m_driverResource != nullptr) return;
+            // A pack read before any device has no driver yet: it gets the
+            // one the picture is drawn with, as a device reset gives it.
+            if (pack.GetDriverTable() == nullptr) pack.SetDriverTable(&driver);
+            pack.CreateDriverTexture(&texture);
+            if (texture.m_driverResource != nullptr) m_textures.insert(&texture);
+        });
+        for (int slot = 0; slot < kOwnSlots; ++slot) {
+            CWJObject* object = OwnObject(world, slot);
+            if (object == nullptr || (object->m_renderSetPrepared != 0 && HasBuffers(*object))) continue;
+            if (object->m_renderSetPrepared == 0) {
+                m_own[slot] = Own::Prepared;
+                object->PrepeareRenderSet();
+            } else {
+                m_own[slot] = Own::Uploaded;
+                ForEachGrid(*object, [&](CPolygonsGrid& grid) { grid.UploadRenderSets(&driver); });
+            }
+        }
+        if (m_engine.hdrLighting == nullptr) {
+            m_engine.InitHDRLighting();
+            m_hdr = m_engine.hdrLighting != nullptr;
+        }
+        // Last, drawn with all the above: the sky's cube map, which every
+        // reflection in a picture shows. A sea made before any device has
+        // only a white one, without a device copy.
+        if (CWJObject* sea = world.seaWaterObjects[1]) {
+            const CTexturePack* maps = sea->GetCubMapEnvTextures();
+            const CTexture* map = maps != nullptr ? maps->GetTexture(0) : nullptr;
+            if (map == nullptr || map->m_driverResource == nullptr) {
+                m_engine.GenerateCubMapEnvForSeaWater();
+                maps = sea->GetCubMapEnvTextures();
+                m_skyMap = maps != nullptr ? maps->GetTexture(0) : nullptr;
+            }
+        }
+    }
+
+    void LetGo(CWorld& world, DriverTable& driver) {
+        // The sky's map keeps its pixels; its device copy goes, unless the
+        // run took the map again (then that one is the run's own).
+        if (const CWJObject* sea = world.seaWaterObjects[1]; sea != nullptr && m_skyMap != nullptr) {
+            const CTexturePack* maps = sea->GetCubMapEnvTextures();
+            CTexture* map = maps != nullptr ? maps->GetTexture(0) : nullptr;
+            if (map == m_skyMap && map->m_driverResource != nullptr) driver.ReleaseTexture(map);
+        }
+        if (m_hdr) {
+            delete m_engine.hdrLighting;
+            m_engine.hdrLighting = nullptr;
+        }
+        for (int slot = 0; slot < kOwnSlots; ++slot) {
+            CWJObject* object = OwnObject(world, slot);
+            if (object == nullptr || m_own[slot] == Own::Had) continue;
+            if (m_own[slot] == Own::Prepared) {
+                if (object->m_renderSetPrepared != 0) object->ReleaseRenderSet();
+            } else {
+                ForEachGrid(*object, [&](CPolygonsGrid& grid) { grid.ReleaseRenderSetBuffers(&driver); });
+            }
+        }
+        // Only textures still in the world's packs.
+        ForEachTexture(world, [&](CTexturePack&, CTexture& texture) {
+            if (m_textures.count(&texture) != 0 && texture.m_driverResource != nullptr) driver.ReleaseTexture(&texture);
+        });
+        if (m_systemTextures) {
+            world.ReleaseSystemTextures();
+            world.DestroySystemData();
+        }
+        if (m_pixelShaders) world.ReleaseDriverPixelShaders();
+        if (m_vertexShaders) world.ReleaseDriverVertexShaders();
+    }
+
+    CEngine& m_engine;
+    const bool m_outer;
+    bool m_vertexShaders = false;
+    bool m_pixelShaders = false;
+    bool m_systemTextures = false;
+    bool m_hdr = false;
+    const CTexture* m_skyMap = nullptr;
+    // What a slot's object lacked: nothing, its buffers, or its render set.
+    enum class Own { Had, Uploaded, Prepared };
+    Own m_own[kOwnSlots] = {};
+    std::unordered_set<const CTexture*> m_textures;
+};
+
 // The faces a run of cube maps has drawn of all it draws, while one runs
 // (see FaceCount); null otherwise.
 struct SFaceCount {
@@ -448,6 +629,7 @@ void TakeCubePicture(CEngine& e, CTexturePack* pack, std::uint32_t face, const c
     CCamera* previous = e.currentCamera;
     CCamera camera;
     {
+        const WorldOnDevice resources(e);
         const PictureScope scope(e);
         const WholeObjects whole(e);
         DrawCubeFaces(e, camera, texture, point, excluded, true, drawing);
@@ -460,6 +642,7 @@ void TakeCubePicture(CEngine& e, CTexturePack* pack, std::uint32_t face, const c
 
 void CEngine::GenerateAllImposters() {
     if (world == nullptr || driverTable == nullptr) return;
+    const WorldOnDevice resources(*this);
     ShowProgress(1);
     const int total = world->GetWJObjectNum();
     SetProgressPos(0.0f);
@@ -506,6 +689,7 @@ void CEngine::GenerateImposters(CWJObject* object) {
     matrix.TransformPoint(&centre);
     CCamera camera;
     CCamera* previous = currentCamera;
+    const WorldOnDevice resources(*this);
     std::optional<WholeObjects> whole;
     whole.emplace(*this, object);
 
@@ -625,6 +809,7 @@ void WorldAndObjectCubeMaps(CEngine& e) {
 
 void CEngine::GenerateCubMapEnvAroundWorld() {
     if (world == nullptr || driverTable == nullptr) return;
+    const WorldOnDevice resources(*this);
     const WholeObjects whole(*this);
     ShowProgress(1);
     WorldAndObjectCubeMaps(*this);
@@ -633,6 +818,7 @@ void CEngine::GenerateCubMapEnvAroundWorld() {
 
 void CEngine::GenerateAllCubMapEnv() {
     if (world == nullptr || driverTable == nullptr) return;
+    const WorldOnDevice resources(*this);
     ShowProgress(1);
     {
         const WholeObjects whole(*this);
