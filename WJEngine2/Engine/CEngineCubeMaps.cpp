@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "WJEngine2/Engine/CEngine.h"
-#include "WJEngine2/Engine/CHDRLighting.h"
 #include "WJEngine2/Engine/CShader.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/CMatrix4.h"
@@ -352,21 +351,25 @@ private:
 
 // A picture is drawn with the world's device resources: its shaders, the
 // device copies of its main, paint and shadow-map textures (the sky's and
-// the placeholder among them), its system render targets, the HDR targets
-// and the buffers of its own objects (sea surfaces, under-water, sun). The
-// perspective view makes them on its device; a world opened straight into
-// an orthographic view has none of them (it was read before any device
-// existed, and those views draw without them), and its pictures would show
-// the world without. While a scope lives, what the world lacks is made on
-// the generator's driver; when it ends only what it made goes again, so the
-// views carry on with what they had whatever the generator drew. Scopes
-// nest: the outermost one of a run makes and lets go.
+// the placeholder among them), the buffers of its own objects (sea
+// surfaces, under-water, sun) and the sky's cube map every reflection in a
+// picture shows. The perspective view makes them on its device; a world
+// opened straight into an orthographic view has none of them (it was read
+// before any device existed, and those views draw without them), and its
+// pictures would show the world without. While a scope lives, what the
+// world lacks is made on the generator's driver; when it ends only what it
+// made goes again, so the views carry on with what they had whatever the
+// generator drew. Scopes nest: the outermost one of a run makes and lets go.
 class WorldOnDevice;
 WorldOnDevice* g_pWorldOnDevice = nullptr;
 
 class WorldOnDevice {
 public:
-    explicit WorldOnDevice(CEngine& e) : m_engine(e), m_outer(g_pWorldOnDevice == nullptr) {
+    // A picture of the sky alone (the sky's cube map itself) needs only the
+    // shaders and textures: neither the world's own objects nor a sky map.
+    enum class SkyMap { Needed, NotNeeded };
+    explicit WorldOnDevice(CEngine& e, SkyMap sky = SkyMap::Needed)
+        : m_engine(e), m_outer(g_pWorldOnDevice == nullptr), m_sky(sky) {
         if (!m_outer || e.world == nullptr || e.driverTable == nullptr) return;
         g_pWorldOnDevice = this;
         Make(*e.world, *e.driverTable);
@@ -437,11 +440,6 @@ private:
             world.CreateDriverPixelShaders();
             m_pixelShaders = true;
         }
-        if (world.reflectionTexture == nullptr && world.refractionTexture == nullptr &&
-            world.envCubeMapTexture == nullptr && world.depthMapTexture == nullptr && world.systemData == nullptr) {
-            world.CreateSystemTextures();
-            m_systemTextures = true;
-        }
         ForEachTexture(world, [&](CTexturePack& pack, CTexture& texture) {
             if (texture.m_driverResource != nullptr) return;
             // A pack read before any device has no driver yet: it gets the
@@ -450,6 +448,7 @@ private:
             pack.CreateDriverTexture(&texture);
             if (texture.m_driverResource != nullptr) m_textures.insert(&texture);
         });
+        if (m_sky == SkyMap::NotNeeded) return;
         for (int slot = 0; slot < kOwnSlots; ++slot) {
             CWJObject* object = OwnObject(world, slot);
             if (object == nullptr || (object->m_renderSetPrepared != 0 && HasBuffers(*object))) continue;
@@ -461,13 +460,9 @@ private:
                 ForEachGrid(*object, [&](CPolygonsGrid& grid) { grid.UploadRenderSets(&driver); });
             }
         }
-        if (m_engine.hdrLighting == nullptr) {
-            m_engine.InitHDRLighting();
-            m_hdr = m_engine.hdrLighting != nullptr;
-        }
-        // Last, drawn with all the above: the sky's cube map, which every
-        // reflection in a picture shows. A sea made before any device has
-        // only a white one, without a device copy.
+        // Last, drawn with all the above: the sky's cube map. A sea built
+        // while no perspective view has painted has none, or a white one
+        // without a device copy (its picture could not be taken then).
         if (CWJObject* sea = world.seaWaterObjects[1]) {
             const CTexturePack* maps = sea->GetCubMapEnvTextures();
             const CTexture* map = maps != nullptr ? maps->GetTexture(0) : nullptr;
@@ -479,17 +474,20 @@ private:
         }
     }
 
+public:
+    // The run took the sky's map itself: that one is the run's own and stays.
+    static void SkyMapTaken() {
+        if (g_pWorldOnDevice != nullptr) g_pWorldOnDevice->m_skyMap = nullptr;
+    }
+
+private:
+
     void LetGo(CWorld& world, DriverTable& driver) {
-        // The sky's map keeps its pixels; its device copy goes, unless the
-        // run took the map again (then that one is the run's own).
+        // The sky's map keeps its pixels; its device copy goes.
         if (const CWJObject* sea = world.seaWaterObjects[1]; sea != nullptr && m_skyMap != nullptr) {
             const CTexturePack* maps = sea->GetCubMapEnvTextures();
             CTexture* map = maps != nullptr ? maps->GetTexture(0) : nullptr;
             if (map == m_skyMap && map->m_driverResource != nullptr) driver.ReleaseTexture(map);
-        }
-        if (m_hdr) {
-            delete m_engine.hdrLighting;
-            m_engine.hdrLighting = nullptr;
         }
         for (int slot = 0; slot < kOwnSlots; ++slot) {
             CWJObject* object = OwnObject(world, slot);
@@ -504,20 +502,15 @@ private:
         ForEachTexture(world, [&](CTexturePack&, CTexture& texture) {
             if (m_textures.count(&texture) != 0 && texture.m_driverResource != nullptr) driver.ReleaseTexture(&texture);
         });
-        if (m_systemTextures) {
-            world.ReleaseSystemTextures();
-            world.DestroySystemData();
-        }
         if (m_pixelShaders) world.ReleaseDriverPixelShaders();
         if (m_vertexShaders) world.ReleaseDriverVertexShaders();
     }
 
     CEngine& m_engine;
     const bool m_outer;
+    const SkyMap m_sky;
     bool m_vertexShaders = false;
     bool m_pixelShaders = false;
-    bool m_systemTextures = false;
-    bool m_hdr = false;
     const CTexture* m_skyMap = nullptr;
     // What a slot's object lacked: nothing, its buffers, or its render set.
     enum class Own { Had, Uploaded, Prepared };
@@ -629,7 +622,8 @@ void TakeCubePicture(CEngine& e, CTexturePack* pack, std::uint32_t face, const c
     CCamera* previous = e.currentCamera;
     CCamera camera;
     {
-        const WorldOnDevice resources(e);
+        const WorldOnDevice resources(
+            e, drawing == FaceDrawing::Sky ? WorldOnDevice::SkyMap::NotNeeded : WorldOnDevice::SkyMap::Needed);
         const PictureScope scope(e);
         const WholeObjects whole(e);
         DrawCubeFaces(e, camera, texture, point, excluded, true, drawing);
@@ -871,6 +865,7 @@ void CEngine::GenerateCubMapEnvForSeaWater() {
     SetProgressPos(0.5f);
     SetProgressText(kSeaWaterProgress);
     surface->DeleteCubMapEnvTextures();
+    WorldOnDevice::SkyMapTaken();
     TakeCubePicture(*this, surface->CreateCubMapEnvTextures(), kSeaWaterFace, kSeaWaterCubeMessage, point, surface,
                     FaceDrawing::Sky);
     ShowProgress(0);

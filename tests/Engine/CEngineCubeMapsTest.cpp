@@ -509,24 +509,29 @@ TEST(CEngineCubeMaps, AllCubeMapsInTheirOrderThenTheDeviceResourcesRebuilt) {
     ASSERT_NE(w.engine.world->GetCubMapEnvTexturePack(), nullptr);
     ASSERT_NE(flagged->GetCubMapEnvTextures(), nullptr);
     ASSERT_NE(surface->GetCubMapEnvTextures(), nullptr);
-    ASSERT_EQ(targets.size(), 4u);  // the world, the object, the sea water, then the new "envcubemap"
-    EXPECT_EQ(targets[0], w.engine.world->GetCubMapEnvTexturePack()->GetTexture(0));
-    EXPECT_EQ(targets[1], flagged->GetCubMapEnvTextures()->GetTexture(0));
-    EXPECT_EQ(targets[2], surface->GetCubMapEnvTextures()->GetTexture(0));
-    EXPECT_EQ(targets[3], w.engine.world->envCubeMapTexture);
+    // The sea has no sky map yet (no perspective view has painted): the one
+    // every reflection in the pictures shows is taken first. Then the world,
+    // the object, the sea water again, and the new "envcubemap".
+    ASSERT_EQ(targets.size(), 5u);
+    EXPECT_EQ(targets[1], w.engine.world->GetCubMapEnvTexturePack()->GetTexture(0));
+    EXPECT_EQ(targets[2], flagged->GetCubMapEnvTextures()->GetTexture(0));
+    EXPECT_EQ(targets[3], surface->GetCubMapEnvTextures()->GetTexture(0));
+    EXPECT_EQ(targets[4], w.engine.world->envCubeMapTexture);
     EXPECT_EQ(plain->GetCubMapEnvTextures(), nullptr);
     const std::vector<std::string>& log = w.shell.Log();
     // The bar moves on after each of the twelve faces (the world's six, then
     // the flagged object's six), a message pumped after each; the sea
     // water's map shows its own progress before the window is hidden.
-    std::vector<std::string> expected = {"show1", "pos:0.000"};
+    const std::vector<std::string> seaWater = {"show1", "pos:0.500",
+                                               "text:Progress, please wait...GenerateCubMapEnvForSeaWater", "show0"};
+    std::vector<std::string> expected = seaWater;
+    expected.insert(expected.end(), {"show1", "pos:0.000"});
     for (int face = 1; face <= 12; ++face) {
         char position[16];
         std::snprintf(position, sizeof position, "pos:%.3f", face / 12.0);
         expected.insert(expected.end(), {position, "pump"});
     }
-    expected.insert(expected.end(), {"show1", "pos:0.500", "text:Progress, please wait...GenerateCubMapEnvForSeaWater",
-                                     "show0"});
+    expected.insert(expected.end(), seaWater.begin(), seaWater.end());
     ASSERT_GE(log.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(expected.size())),
               expected);
