@@ -10,7 +10,6 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Engine/CShader.h"
@@ -367,9 +366,9 @@ class WorldOnDevice {
 public:
     // A picture of the sky alone (the sky's cube map itself) needs only the
     // shaders and textures: neither the world's own objects nor a sky map.
-    enum class SkyMap { Needed, NotNeeded };
-    explicit WorldOnDevice(CEngine& e, SkyMap sky = SkyMap::Needed)
-        : m_engine(e), m_outer(g_pWorldOnDevice == nullptr), m_sky(sky) {
+    enum class Picture { OfTheWorld, OfTheSky };
+    explicit WorldOnDevice(CEngine& e, Picture picture = Picture::OfTheWorld)
+        : m_engine(e), m_outer(g_pWorldOnDevice == nullptr), m_picture(picture) {
         if (!m_outer || e.world == nullptr || e.driverTable == nullptr) return;
         g_pWorldOnDevice = this;
         Make(*e.world, *e.driverTable);
@@ -381,6 +380,11 @@ public:
     }
     WorldOnDevice(const WorldOnDevice&) = delete;
     WorldOnDevice& operator=(const WorldOnDevice&) = delete;
+
+    // The run took the sky's map itself: that one is the run's own and stays.
+    static void SkyMapTaken() {
+        if (g_pWorldOnDevice != nullptr) g_pWorldOnDevice->m_skyMap = nullptr;
+    }
 
 private:
     // The world's own objects by their slot: a run may build them again
@@ -442,13 +446,15 @@ private:
         }
         ForEachTexture(world, [&](CTexturePack& pack, CTexture& texture) {
             if (texture.m_driverResource != nullptr) return;
-            // A pack read before any device has no driver yet: it gets the
-            // one the picture is drawn with, as a device reset gives it.
-            if (pack.GetDriverTable() == nullptr) pack.SetDriverTable(&driver);
+            // A pack read without a driver gets the picture's for the run.
+            if (pack.GetDriverTable() == nullptr) {
+                pack.SetDriverTable(&driver);
+                m_packs.insert(&pack);
+            }
             pack.CreateDriverTexture(&texture);
             if (texture.m_driverResource != nullptr) m_textures.insert(&texture);
         });
-        if (m_sky == SkyMap::NotNeeded) return;
+        if (m_picture == Picture::OfTheSky) return;
         for (int slot = 0; slot < kOwnSlots; ++slot) {
             CWJObject* object = OwnObject(world, slot);
             if (object == nullptr || (object->m_renderSetPrepared != 0 && HasBuffers(*object))) continue;
@@ -474,14 +480,6 @@ private:
         }
     }
 
-public:
-    // The run took the sky's map itself: that one is the run's own and stays.
-    static void SkyMapTaken() {
-        if (g_pWorldOnDevice != nullptr) g_pWorldOnDevice->m_skyMap = nullptr;
-    }
-
-private:
-
     void LetGo(CWorld& world, DriverTable& driver) {
         // The sky's map keeps its pixels; its device copy goes.
         if (const CWJObject* sea = world.seaWaterObjects[1]; sea != nullptr && m_skyMap != nullptr) {
@@ -498,17 +496,24 @@ private:
                 ForEachGrid(*object, [&](CPolygonsGrid& grid) { grid.ReleaseRenderSetBuffers(&driver); });
             }
         }
-        // Only textures still in the world's packs.
+        // Only textures and packs still in the world.
         ForEachTexture(world, [&](CTexturePack&, CTexture& texture) {
             if (m_textures.count(&texture) != 0 && texture.m_driverResource != nullptr) driver.ReleaseTexture(&texture);
         });
+        for (const CTexturePack* list :
+             {world.GetTexturePackList(), world.GetTexturePackPaintList(), world.GetTexturePackShadowMapList()}) {
+            for (int i = 0; list != nullptr && i < list->GetTexturePackNum(); ++i) {
+                CTexturePack* pack = list->GetTexturePack(i);
+                if (pack != nullptr && m_packs.count(pack) != 0) pack->SetDriverTable(nullptr);
+            }
+        }
         if (m_pixelShaders) world.ReleaseDriverPixelShaders();
         if (m_vertexShaders) world.ReleaseDriverVertexShaders();
     }
 
     CEngine& m_engine;
     const bool m_outer;
-    const SkyMap m_sky;
+    const Picture m_picture;
     bool m_vertexShaders = false;
     bool m_pixelShaders = false;
     const CTexture* m_skyMap = nullptr;
@@ -516,6 +521,7 @@ private:
     enum class Own { Had, Uploaded, Prepared };
     Own m_own[kOwnSlots] = {};
     std::unordered_set<const CTexture*> m_textures;
+    std::unordered_set<const CTexturePack*> m_packs;
 };
 
 // The faces a run of cube maps has drawn of all it draws, while one runs
@@ -623,7 +629,7 @@ void TakeCubePicture(CEngine& e, CTexturePack* pack, std::uint32_t face, const c
     CCamera camera;
     {
         const WorldOnDevice resources(
-            e, drawing == FaceDrawing::Sky ? WorldOnDevice::SkyMap::NotNeeded : WorldOnDevice::SkyMap::Needed);
+            e, drawing == FaceDrawing::Sky ? WorldOnDevice::Picture::OfTheSky : WorldOnDevice::Picture::OfTheWorld);
         const PictureScope scope(e);
         const WholeObjects whole(e);
         DrawCubeFaces(e, camera, texture, point, excluded, true, drawing);
