@@ -12,7 +12,9 @@
 #include "WJEdit2/Dialogs/CDlgTexturing.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/CShader.h"
 #include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/d3d9/D3DXTextureMath.h"
@@ -28,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -330,6 +333,31 @@ protected:
         const bool split = m_doc->m_pSplitViews[3] != nullptr && m_doc->m_pSplitViews[3]->GetCanvas()->IsShownOnScreen();
         return Share(split ? *m_doc->m_pSplitViews[3]->GetCanvas() : *m_view->GetCanvas(), grass);
     }
+    // The world's shaders with a device object and its main, paint and
+    // shadow-map textures with a device copy.
+    struct OnDevice {
+        int shaders = 0;
+        int textures = 0;
+        bool operator==(const OnDevice&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const OnDevice& on) {
+        return out << on.shaders << " shaders, " << on.textures << " textures";
+    }
+    OnDevice WorldOnDevice() const {
+        const CWorld& world = *m_doc->m_pEngine->world;
+        OnDevice on;
+        for (int i = 0; i < world.GetVertexShaderNum(); ++i) on.shaders += world.GetVertexShader(i)->m_driverShader != nullptr;
+        for (int i = 0; i < world.GetPixelShaderNum(); ++i) on.shaders += world.GetPixelShader(i)->m_driverShader != nullptr;
+        for (const CTexturePack* list :
+             {world.GetTexturePackList(), world.GetTexturePackPaintList(), world.GetTexturePackShadowMapList()}) {
+            for (int i = 0; list != nullptr && i < list->GetTexturePackNum(); ++i) {
+                const CTexturePack* pack = list->GetTexturePack(i);
+                for (int t = 0; pack != nullptr && t < pack->GetTextureNum(); ++t)
+                    on.textures += pack->GetTexture(t) != nullptr && pack->GetTexture(t)->m_driverResource != nullptr;
+            }
+        }
+        return on;
+    }
     // The exported files' bytes, one after the other.
     std::string ExportedBytes(const std::string& folder) {
         EXPECT_TRUE(std::filesystem::create_directory(folder));
@@ -418,10 +446,11 @@ TEST_P(EditAcrossLayoutSwitchesTest, EachViewASwitchShowsIsDrawnOnceWithTheWorld
     }
 }
 
-// A world opened straight into the single Top view and exported there: the
-// export's generators let go what they made for their pictures, and the
-// views the user switches to after it draw the world textured.
-TEST_P(EditAcrossLayoutSwitchesTest, AfterAnExportInAReopenedTopViewThe3DViewsDrawTheWorldTextured) {
+// A world opened straight into the single Top view, exported there and its
+// cube maps generated: the generators let go what they made for their
+// pictures, and the views the user switches to after them draw the world
+// textured.
+TEST_P(EditAcrossLayoutSwitchesTest, GeneratorsInAReopenedTopViewLetGoWhatTheyMadeAndThe3DViewsDrawTheWorldTextured) {
     NewBigWorld("First");
     ASSERT_TRUE(NextFrame());
     constexpr double kLargePart = 0.2;
@@ -432,7 +461,14 @@ TEST_P(EditAcrossLayoutSwitchesTest, AfterAnExportInAReopenedTopViewThe3DViewsDr
         ASSERT_TRUE(NextFrame());
     }
     ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop);
+    // What the world holds on the device before the generators run, and
+    // after each run: they let go of what they made for their pictures.
+    const OnDevice before = WorldOnDevice();
+    EXPECT_EQ(before.shaders, 0) << "a Top view makes no shaders";
     ExportedBytes(m_location.Path() + "/Top");
+    EXPECT_EQ(WorldOnDevice(), before) << "after File > Export";
+    Command(ID_TOOLS_CUBEMAP_GENERATOR);
+    EXPECT_EQ(WorldOnDevice(), before) << "after Tools > CubeMap Generator";
     for (Step step : {Step::Split, Step::PanePerspective, Step::Single}) {
         Take(step);
         if (HasFatalFailure()) return;
