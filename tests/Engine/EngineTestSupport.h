@@ -17,12 +17,7 @@
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Foundation/MathConstants.h"
 #include "tests/support/FakeDriver.h"
-
-inline CSpaceVertex P(float x, float y, float z) {
-    CSpaceVertex p;
-    p.Set(x, y, z);
-    return p;
-}
+#include "tests/support/SpacePoint.h"
 
 // The top view at scale 1 with the world origin at pixel (400, 300) of an
 // 800 x 600 viewport: the world point (x, y, z) shows at pixel (400 + x,
