@@ -9,7 +9,7 @@
 
 namespace {
 
-C2DVertex V(float x, float y) {
+C2DVertex PickV(float x, float y) {
     C2DVertex v;
     v.x = x;
     v.y = y;
@@ -35,7 +35,7 @@ protected:
     static float Px(float x) { return 160.0f + 10.0f * x; }
     static float Py(float y) { return 120.0f - 10.0f * y; }
     C2DPolygon* Square(float x0, float y0, float size) {
-        const C2DVertex corners[4] = {V(x0, y0), V(x0 + size, y0), V(x0 + size, y0 + size), V(x0, y0 + size)};
+        const C2DVertex corners[4] = {PickV(x0, y0), PickV(x0 + size, y0), PickV(x0 + size, y0 + size), PickV(x0, y0 + size)};
         return m_grid->AddPolygon(corners, 4);
     }
 
@@ -90,7 +90,7 @@ TEST_F(C2DMEnginePickTest, ShapeObjectsAndGridsArePickedThroughTheirPolygons) {
     C2DPolygon* inShape = Square(0, 0, 4);
     C2DShapeObject* other = m_world->CreateNew2DShapeObject();
     C2DPolygonsGrid* otherGrid = other->CreateNew2DPolyognsGrid();
-    const C2DVertex far[3] = {V(10, 0), V(12, 0), V(10, 2)};
+    const C2DVertex far[3] = {PickV(10, 0), PickV(12, 0), PickV(10, 2)};
     ASSERT_NE(otherGrid->AddPolygon(far, 3), nullptr);
     other->m_selected = 1;
 
@@ -118,7 +118,7 @@ TEST_F(C2DMEnginePickTest, PointInPolygonByCornerEdgeAndInside) {
     // An open polygon (last corner far from the first): its closing edge
     // from (4, 4) back to (0, 0) counts.
     C2DPolygon* open = m_grid->CreateNew2DPolygon();
-    for (const C2DVertex& p : {V(0, 10), V(4, 10), V(4, 14)}) {
+    for (const C2DVertex& p : {PickV(0, 10), PickV(4, 10), PickV(4, 14)}) {
         m_grid->AddVertex(&p, true);
         open->AddIndex(m_grid->FindVertex(&p));
     }
@@ -127,10 +127,10 @@ TEST_F(C2DMEnginePickTest, PointInPolygonByCornerEdgeAndInside) {
         C2DVertex point;
         int expected;
     } cases[] = {
-        {square, V(2, 2), 3},     {square, V(0.05f, 0), 1}, {square, V(4, 3.95f), 1},
-        {square, V(2, -0.09f), 2}, {square, V(4.09f, 1), 2}, {square, V(2, -0.2f), 0},
-        {square, V(5, 2), 0},     {square, V(-1, -1), 0},   {open, V(2, 12), 2},
-        {open, V(3, 11), 3},      {open, V(1, 13), 0},
+        {square, PickV(2, 2), 3},     {square, PickV(0.05f, 0), 1}, {square, PickV(4, 3.95f), 1},
+        {square, PickV(2, -0.09f), 2}, {square, PickV(4.09f, 1), 2}, {square, PickV(2, -0.2f), 0},
+        {square, PickV(5, 2), 0},     {square, PickV(-1, -1), 0},   {open, PickV(2, 12), 2},
+        {open, PickV(3, 11), 3},      {open, PickV(1, 13), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m_engine.TestPointInPolygon(&c.point, c.polygon), c.expected) << c.point.x << ", " << c.point.y;
@@ -165,8 +165,8 @@ TEST_F(C2DMEnginePickTest, VertexModeTakesAVertexWithinFourPixelsElseAnEdge) {
 TEST_F(C2DMEnginePickTest, RectangleSelectionBySelectionMode) {
     C2DPolygon* square = Square(0, 0, 4);
     // Around every corner but the first, (0, 0).
-    const C2DVertex start = V(0.5f, -1.0f);
-    const C2DVertex end = V(5.0f, 5.0f);
+    const C2DVertex start = PickV(0.5f, -1.0f);
+    const C2DVertex end = PickV(5.0f, 5.0f);
     m_engine.BeginSelectionRect(&start);
     EXPECT_TRUE(m_engine.IsSelectionRectActive());
     m_engine.SetSelectionRectEnd(&end);
@@ -180,7 +180,7 @@ TEST_F(C2DMEnginePickTest, RectangleSelectionBySelectionMode) {
     EXPECT_FALSE(square->m_selected);
 
     // Vertices strictly inside; a point on the border is outside.
-    const C2DVertex border = V(4.0f, 4.0f);
+    const C2DVertex border = PickV(4.0f, 4.0f);
     m_engine.BeginSelectionRect(&start);
     m_engine.EndSelectionRect(&border, 1, 4);
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(m_grid->IsVertexSelected(i)) << i;
@@ -193,22 +193,22 @@ TEST_F(C2DMEnginePickTest, RectangleSelectionBySelectionMode) {
 }
 
 TEST_F(C2DMEnginePickTest, APolylineKeeps253ClicksAndAlwaysCloses) {
-    const C2DVertex first = V(1.0f, 2.0f);
+    const C2DVertex first = PickV(1.0f, 2.0f);
     m_engine.BeginPolyline(nullptr, &first);
     EXPECT_FALSE(m_engine.IsPolylineActive());
     m_engine.BeginPolyline(&m_camera, &first);
     EXPECT_TRUE(m_engine.IsPolylineActive());
     EXPECT_TRUE(m_engine.IsPolylineRubberShown());
     for (int i = 1; i < 300; ++i) {
-        const C2DVertex p = V(static_cast<float>(i), 0.0f);
+        const C2DVertex p = PickV(static_cast<float>(i), 0.0f);
         m_engine.AddPolylinePoint(&m_camera, &p);
     }
     EXPECT_EQ(m_engine.GetPolylinePointCount(), 253);
-    const C2DVertex again = V(9.0f, 9.0f);
+    const C2DVertex again = PickV(9.0f, 9.0f);
     m_engine.BeginPolyline(&m_camera, &again);  // active: no new start
     EXPECT_EQ(m_engine.GetPolylinePointCount(), 253);
 
-    const C2DVertex last = V(-1.0f, -1.0f);
+    const C2DVertex last = PickV(-1.0f, -1.0f);
     m_engine.EndPolyline(&m_camera, &last);
     EXPECT_FALSE(m_engine.IsPolylineActive());
     EXPECT_FALSE(m_engine.IsPolylineRubberShown());
@@ -229,11 +229,11 @@ TEST_F(C2DMEnginePickTest, APolylineKeeps253ClicksAndAlwaysCloses) {
 }
 
 TEST_F(C2DMEnginePickTest, TurningAndScalingAboutACentre) {
-    const C2DVertex corners[3] = {V(1, 0), V(3, 0), V(3, 2)};
+    const C2DVertex corners[3] = {PickV(1, 0), PickV(3, 0), PickV(3, 2)};
     C2DPolygon* triangle = m_grid->AddPolygon(corners, 3);
     ASSERT_NE(triangle, nullptr);
     m_grid->SetVertexSelected(0, true);
-    const C2DVertex origin = V(0, 0);
+    const C2DVertex origin = PickV(0, 0);
     m_engine.RotateSelection(&m_camera, 90.0f, &origin, 4);
     EXPECT_NEAR(m_grid->m_vertices[0].x, 0.0f, 1e-6f);
     EXPECT_NEAR(m_grid->m_vertices[0].y, 1.0f, 1e-6f);
@@ -242,12 +242,12 @@ TEST_F(C2DMEnginePickTest, TurningAndScalingAboutACentre) {
     // A hidden polygon turns and scales with its selection (it never moves).
     triangle->m_selected = 1;
     triangle->m_hidden = 1;
-    const C2DVertex centre = V(3, 0);
+    const C2DVertex centre = PickV(3, 0);
     m_engine.ScaleSelection(&m_camera, 2.0f, &centre, 3);
     EXPECT_NEAR(m_grid->m_vertices[0].x, -3.0f, 1e-5f);
     EXPECT_NEAR(m_grid->m_vertices[0].y, 2.0f, 1e-5f);
     EXPECT_EQ(m_grid->m_vertices[2].y, 4.0f);
-    const C2DVertex delta = V(1, 0);
+    const C2DVertex delta = PickV(1, 0);
     m_engine.m_snapToGrid = 0;
     m_engine.MoveSelection(&m_camera, &delta, 3);
     EXPECT_EQ(m_grid->m_vertices[1].x, 3.0f);
@@ -264,7 +264,7 @@ TEST_F(C2DMEnginePickTest, ASharedVertexMovesOncePerStep) {
     left->m_selected = 1;
     right->m_selected = 1;
     m_engine.m_snapToGrid = 0;
-    const C2DVertex delta = V(0.5f, 0.25f);
+    const C2DVertex delta = PickV(0.5f, 0.25f);
     for (int kind : {3, 2, 1}) {
         m_grid->m_selected = kind == 2;
         m_shape->m_selected = kind == 1;
@@ -287,7 +287,7 @@ TEST_F(C2DMEnginePickTest, ASharedVertexMovesOncePerStep) {
 }
 
 TEST_F(C2DMEnginePickTest, MovingSnapsWithinTwoPixelsAndCarriesAGrabbedCursor) {
-    const C2DVertex corners[3] = {V(0, 0), V(1, 5), V(-1, 5)};
+    const C2DVertex corners[3] = {PickV(0, 0), PickV(1, 5), PickV(-1, 5)};
     ASSERT_NE(m_grid->AddPolygon(corners, 3), nullptr);
     m_grid->SetVertexSelected(0, true);
     struct Case {
@@ -298,14 +298,14 @@ TEST_F(C2DMEnginePickTest, MovingSnapsWithinTwoPixelsAndCarriesAGrabbedCursor) {
         {1.5f, 3.5f},   // 5 pixels from the nodes: stays
     };
     for (const Case& c : cases) {
-        const C2DVertex delta = V(c.dx, 0.0f);
+        const C2DVertex delta = PickV(c.dx, 0.0f);
         m_engine.MoveSelection(&m_camera, &delta, 4);
         EXPECT_NEAR(m_grid->m_vertices[0].x, c.expectedX, 1e-4f) << c.dx;
     }
 
     // Grab the cursor at (0, 0): it moves (and snaps) with the selection.
     ASSERT_EQ(m_engine.GrabMainCursor(&m_camera, 160.0f, 120.0f), 1);
-    const C2DVertex delta = V(1.9f, 0.0f);
+    const C2DVertex delta = PickV(1.9f, 0.0f);
     m_engine.MoveSelection(&m_camera, &delta, 4);
     EXPECT_NEAR(m_engine.m_mainCursor.x, 2.0f, 1e-4f);
     m_engine.m_snapToGrid = 0;
@@ -315,7 +315,7 @@ TEST_F(C2DMEnginePickTest, MovingSnapsWithinTwoPixelsAndCarriesAGrabbedCursor) {
 
 TEST_F(C2DMEnginePickTest, CursorHoverAndNearVertexRadii) {
     // Cursor grab within 8 pixels.
-    m_engine.m_mainCursor = V(0, 0);
+    m_engine.m_mainCursor = PickV(0, 0);
     struct Grab {
         float x;
         float y;
@@ -328,7 +328,7 @@ TEST_F(C2DMEnginePickTest, CursorHoverAndNearVertexRadii) {
     EXPECT_EQ(m_engine.GrabMainCursor(nullptr, 160, 120), 0);
 
     // Hover within 4 pixels; everything else is cleared.
-    const C2DVertex near[2] = {V(0, 0), V(0.5f, 0)};
+    const C2DVertex near[2] = {PickV(0, 0), PickV(0.5f, 0)};
     for (const C2DVertex& p : near) m_grid->AddVertex(&p, false);
     m_engine.UpdateHoveredVertices(&m_camera, 164.0f, 120.0f);
     EXPECT_TRUE(m_grid->IsVertexHovered(0));
@@ -338,7 +338,7 @@ TEST_F(C2DMEnginePickTest, CursorHoverAndNearVertexRadii) {
     EXPECT_TRUE(m_grid->IsVertexHovered(1));
 
     // The nearest-vertex search takes the last within 6 pixels.
-    C2DVertex found = V(9, 9);
+    C2DVertex found = PickV(9, 9);
     EXPECT_EQ(m_engine.FindVertexNearPoint(&m_camera, 161.0f, 120.0f, &found), 1);
     EXPECT_EQ(found.x, 0.5f);
     EXPECT_EQ(m_engine.FindVertexNearPoint(&m_camera, 155.0f, 120.0f, &found), 1);

@@ -16,7 +16,7 @@
 
 namespace {
 
-C2DVertex V(float x, float y) {
+C2DVertex RenderV(float x, float y) {
     C2DVertex v;
     v.x = x;
     v.y = y;
@@ -80,14 +80,14 @@ struct DrawFixture {
         shape = engine.m_2DWorld->CreateNew2DShapeObject();
         grid = shape->CreateNew2DPolyognsGrid();
         if (!withPolygons) return;
-        const C2DVertex p1Points[] = {V(0, 0), V(20, 0), V(20, 20), V(0, 20)};
+        const C2DVertex p1Points[] = {RenderV(0, 0), RenderV(20, 0), RenderV(20, 20), RenderV(0, 20)};
         p1 = grid->AddPolygon(p1Points, 4);
         p1->SetEdgeSelected(1, true);
-        const C2DVertex p2Points[] = {V(20, 0), V(40, 0), V(40, 20), V(20, 20)};
+        const C2DVertex p2Points[] = {RenderV(20, 0), RenderV(40, 0), RenderV(40, 20), RenderV(20, 20)};
         grid->AddPolygon(p2Points, 4)->m_selected = 1;
-        const C2DVertex building[] = {V(0, 40), V(20, 40)};
+        const C2DVertex building[] = {RenderV(0, 40), RenderV(20, 40)};
         grid->AddPolygon(building, 2)->m_underConstruction = 1;
-        const C2DVertex hiddenPoints[] = {V(0, 0), V(20, 0), V(0, 20)};
+        const C2DVertex hiddenPoints[] = {RenderV(0, 0), RenderV(20, 0), RenderV(0, 20)};
         grid->AddPolygon(hiddenPoints, 3)->m_hidden = 1;
         grid->SetVertexSelected(0, true);
         grid->SetVertexHovered(0, true);
@@ -96,7 +96,7 @@ struct DrawFixture {
 
         C2DShapeObject* hidden = engine.m_2DWorld->CreateNew2DShapeObject();
         hidden->m_hidden = 1;
-        const C2DVertex far[] = {V(100, 100), V(120, 100), V(100, 120)};
+        const C2DVertex far[] = {RenderV(100, 100), RenderV(120, 100), RenderV(100, 120)};
         hidden->CreateNew2DPolyognsGrid()->AddPolygon(far, 3);
     }
 };
@@ -176,7 +176,7 @@ TEST(C2DMEngineRender, AnySelectedOwnerDrawsAnEdgeInTheSelectionRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DrawFixture f(false);
-        const C2DVertex square[] = {V(0, 0), V(20, 0), V(20, 20), V(0, 20)};
+        const C2DVertex square[] = {RenderV(0, 0), RenderV(20, 0), RenderV(20, 20), RenderV(0, 20)};
         C2DPolygon* polygon = f.grid->AddPolygon(square, 4);
         if (c.selectedEdge >= 0) polygon->SetEdgeSelected(c.selectedEdge, true);
         polygon->m_selected = c.polygon ? 1 : 0;
@@ -245,8 +245,8 @@ TEST(C2DMEngineRender, ToolShapesCursorRectangleAndPolyline) {
     CCamera camera = FrontCamera(0.5f);
     f.engine.Render(&camera);
     C2DMEngine& e = f.engine;
-    const C2DVertex origin = V(0, 0);
-    const C2DVertex far = V(20, 20);
+    const C2DVertex origin = RenderV(0, 0);
+    const C2DVertex far = RenderV(20, 20);
     const struct {
         const char* name;
         std::function<void()> draw;
@@ -292,7 +292,7 @@ TEST(C2DMEngineRender, ToolShapesCursorRectangleAndPolyline) {
           "DrawLine2D(160, 110, 160, 120, 1, 255, 0, 255, 0)", "DrawPoint2D(160, 110, 2, 255, 0, 255)"}},
         {"polyline of one point with the rubber shown",
          [&] {
-             const C2DVertex rubber = V(20, 0);
+             const C2DVertex rubber = RenderV(20, 0);
              e.BeginPolyline(&camera, &origin);
              e.SetPolylineRubberPoint(&camera, &rubber);
              e.RenderPolyline();
@@ -300,9 +300,9 @@ TEST(C2DMEngineRender, ToolShapesCursorRectangleAndPolyline) {
          {"DrawPoint2D(160, 120, 2, 255, 0, 255)", "DrawLine2D(160, 120, 170, 120, 1, 255, 0, 255, 0)"}},
         {"polyline of two points, rubber shown: back to the first",
          [&] {
-             const C2DVertex second = V(20, 0);
+             const C2DVertex second = RenderV(20, 0);
              e.AddPolylinePoint(&camera, &second);
-             const C2DVertex rubber = V(20, 20);
+             const C2DVertex rubber = RenderV(20, 20);
              e.SetPolylineRubberPoint(&camera, &rubber);
              e.RenderPolyline();
          },
@@ -338,9 +338,9 @@ TEST(C2DMEngineRender, RubberEllipseStaysOnItsBoxAlsoWithoutWidth) {
         int maxX;
     } cases[] = {
         // Box (0, 0)-(40, 20): a = 20, b = 10, centre (20, 10).
-        {"a = 20, b = 10", V(0, 0), V(40, 20), 180, 160, 180},
+        {"a = 20, b = 10", RenderV(0, 0), RenderV(40, 20), 180, 160, 180},
         // Box of no width: the height is b |sin t|, never a division by 0.
-        {"a = 0", V(10, 0), V(10, 20), 165, 165, 165},
+        {"a = 0", RenderV(10, 0), RenderV(10, 20), 165, 165, 165},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,7 +402,7 @@ TEST(C2DMEngineRender, BackgroundImageIsHandedOverOnlyWithPolygonAndFirstTexture
             ASSERT_NE(pack->AddNewTexture(), nullptr);
         }
         if (c.polygon) {
-            const C2DVertex quad[] = {V(0, 0), V(40, 0), V(40, 20), V(0, 20)};
+            const C2DVertex quad[] = {RenderV(0, 0), RenderV(40, 0), RenderV(40, 20), RenderV(0, 20)};
             f.engine.m_2DWorld->m_backgroundPolygon = f.grid->AddPolygon(quad, 4);
         }
         f.engine.m_backgroundImageShown = c.shown ? 1 : 0;
@@ -446,7 +446,7 @@ TEST(C2DMEngineRender, NothingWithoutCameraOrDriverTableOrBeforeTheFirstRender) 
 
 TEST(C2DMEngineRender, FarPointsAreClampedNotOverflowed) {
     DrawFixture f(false);
-    const C2DVertex far[] = {V(0, 0), V(1e30f, 0), V(1e30f, -1e30f)};
+    const C2DVertex far[] = {RenderV(0, 0), RenderV(1e30f, 0), RenderV(1e30f, -1e30f)};
     f.grid->AddPolygon(far, 3);
     CCamera camera = FrontCamera(0.5f);
     f.engine.Render(&camera);

@@ -22,7 +22,7 @@
 
 namespace {
 
-C2DVertex V(float x, float y) {
+C2DVertex ToolV(float x, float y) {
     C2DVertex v;
     v.x = x;
     v.y = y;
@@ -105,7 +105,7 @@ struct ToolWorld {
     C2DVertex G(float x, float z) const {
         CSpaceVertex p = WorldPoint(x, 0.0f, z);
         modeller.GetImportRotation().TransformVector(&p);
-        return V(p.x, p.y);
+        return ToolV(p.x, p.y);
     }
 
     C2DPolygon* AddOutline(const std::vector<C2DVertex>& points) {
@@ -501,7 +501,7 @@ TEST(C2DPolygonEditorTool, TexturingWritesLayerZeroFromTheTemplateForLayersZeroT
         C2DMEngine modeller;
         ASSERT_TRUE(modeller.Init());
         C2DPolygonsGrid* grid = modeller.m_2DWorld->CreateNew2DShapeObject()->CreateNew2DPolyognsGrid();
-        const C2DVertex outline[] = {V(0, 0), V(10, 0), V(10, 10), V(0, 10)};
+        const C2DVertex outline[] = {ToolV(0, 0), ToolV(10, 0), ToolV(10, 10), ToolV(0, 10)};
         C2DPolygon* templ = grid->AddPolygon(outline, 4);
         ASSERT_TRUE(templ->AllocateMemForTextureVertex(4));
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -512,7 +512,7 @@ TEST(C2DPolygonEditorTool, TexturingWritesLayerZeroFromTheTemplateForLayersZeroT
             templ->SetTextureVertex(pair, 0, k);
         }
         templ->m_layerFlags[0] = 5;
-        const C2DVertex inner[] = {V(2, 2), V(4, 2), V(4, 6), V(2, 6)};
+        const C2DVertex inner[] = {ToolV(2, 2), ToolV(4, 2), ToolV(4, 6), ToolV(2, 6)};
         C2DPolygon* target = grid->AddPolygon(inner, 4);
         target->m_selected = 1;
         C2DPolygonEditorTool* tool = modeller.GetEditorTool();
@@ -540,9 +540,9 @@ TEST(C2DPolygonEditorTool, ApplyTextureToSelectedGivesTheUnitSquareToTheFirstFou
     C2DMEngine modeller;
     ASSERT_TRUE(modeller.Init());
     C2DPolygonsGrid* grid = modeller.m_2DWorld->CreateNew2DShapeObject()->CreateNew2DPolyognsGrid();
-    const C2DVertex triangle[] = {V(0, 0), V(1, 0), V(0, 1)};
-    const C2DVertex pentagon[] = {V(5, 0), V(6, 0), V(7, 1), V(6, 2), V(5, 1)};
-    const C2DVertex other[] = {V(9, 0), V(10, 0), V(9, 1)};
+    const C2DVertex triangle[] = {ToolV(0, 0), ToolV(1, 0), ToolV(0, 1)};
+    const C2DVertex pentagon[] = {ToolV(5, 0), ToolV(6, 0), ToolV(7, 1), ToolV(6, 2), ToolV(5, 1)};
+    const C2DVertex other[] = {ToolV(9, 0), ToolV(10, 0), ToolV(9, 1)};
     C2DPolygon* t = grid->AddPolygon(triangle, 3);
     C2DPolygon* p = grid->AddPolygon(pentagon, 5);
     C2DPolygon* unselected = grid->AddPolygon(other, 3);

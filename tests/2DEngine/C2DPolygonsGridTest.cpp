@@ -9,7 +9,7 @@
 
 namespace {
 
-C2DVertex V(float x, float y) {
+C2DVertex GridV(float x, float y) {
     C2DVertex v;
     v.x = x;
     v.y = y;
@@ -21,7 +21,7 @@ TEST(C2DPolygonsGrid, The33rdVertexGrowsEveryPerVertexArrayAndPolygonsFollow) {
     C2DPolygonsGrid* grid = world.CreateNew2DShapeObject()->CreateNew2DPolyognsGrid();
     C2DPolygon* polygon = grid->CreateNew2DPolygon();
     for (int i = 0; i < 32; ++i) {
-        const C2DVertex p = V(static_cast<float>(i), 0.0f);
+        const C2DVertex p = GridV(static_cast<float>(i), 0.0f);
         ASSERT_EQ(grid->AddVertex(&p, false), 1);
     }
     ASSERT_EQ(polygon->AddIndex(31), 1);
@@ -32,7 +32,7 @@ TEST(C2DPolygonsGrid, The33rdVertexGrowsEveryPerVertexArrayAndPolygonsFollow) {
     const C2DVertex* before = grid->m_vertices;
     EXPECT_EQ(grid->m_capacity, 32);
 
-    const C2DVertex p33 = V(100.0f, 0.0f);
+    const C2DVertex p33 = GridV(100.0f, 0.0f);
     ASSERT_EQ(grid->AddVertex(&p33, false), 1);
     EXPECT_EQ(grid->m_capacity, 64);
     EXPECT_NE(grid->m_vertices, before);
@@ -54,7 +54,7 @@ TEST(C2DPolygonsGrid, The33rdVertexGrowsEveryPerVertexArrayAndPolygonsFollow) {
 TEST(C2DPolygonsGrid, PerVertexFlagsAreBoundsChecked) {
     C2DPolygonsGrid grid;
     for (int i = 0; i < 4; ++i) {
-        const C2DVertex p = V(static_cast<float>(i), 1.0f);
+        const C2DVertex p = GridV(static_cast<float>(i), 1.0f);
         grid.AddVertex(&p, false);
     }
     for (int i : {-1, 4, 40}) {
@@ -83,12 +83,12 @@ TEST(C2DPolygonsGrid, PerVertexFlagsAreBoundsChecked) {
     EXPECT_TRUE(grid.HasSelection());
     EXPECT_FALSE(grid.HasSelectedPolygon());
     EXPECT_EQ(grid.GetVertexIndex(2.0005f, 1.0f), 2);
-    EXPECT_EQ(grid.GetVertexIndex(V(9.0f, 9.0f)), -1);
+    EXPECT_EQ(grid.GetVertexIndex(GridV(9.0f, 9.0f)), -1);
 }
 
 TEST(C2DPolygonsGrid, AddPolygonSharesVerticesWithinTheEpsilonAndCloses) {
     C2DPolygonsGrid grid;
-    const C2DVertex square[4] = {V(0, 0), V(1, 0), V(1, 1), V(0, 1)};
+    const C2DVertex square[4] = {GridV(0, 0), GridV(1, 0), GridV(1, 1), GridV(0, 1)};
     C2DPolygon* first = grid.AddPolygon(square, 4);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(grid.GetVertexNum(), 4);
@@ -97,7 +97,7 @@ TEST(C2DPolygonsGrid, AddPolygonSharesVerticesWithinTheEpsilonAndCloses) {
     EXPECT_EQ(first->m_gridVertices, grid.m_vertices);
 
     // A square sharing the edge (1,0)-(1,1), one corner off by less than 0.001.
-    const C2DVertex next[4] = {V(1.0004f, 0), V(2, 0), V(2, 1), V(1, 1)};
+    const C2DVertex next[4] = {GridV(1.0004f, 0), GridV(2, 0), GridV(2, 1), GridV(1, 1)};
     C2DPolygon* second = grid.AddPolygon(next, 4);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(grid.GetVertexNum(), 6);
@@ -112,7 +112,7 @@ TEST(C2DPolygonsGrid, AddPolygonSharesVerticesWithinTheEpsilonAndCloses) {
 
 TEST(C2DPolygonsGrid, VertexOnSelectionBySelectedPolygonOrEdgeStart) {
     C2DPolygonsGrid grid;
-    const C2DVertex square[4] = {V(0, 0), V(1, 0), V(1, 1), V(0, 1)};
+    const C2DVertex square[4] = {GridV(0, 0), GridV(1, 0), GridV(1, 1), GridV(0, 1)};
     C2DPolygon* polygon = grid.AddPolygon(square, 4);
     ASSERT_NE(polygon, nullptr);
     EXPECT_FALSE(grid.IsVertexOnSelection(0));
@@ -163,7 +163,7 @@ TEST(C2DPolygonsGrid, FailedAllocationsLeaveTheGridAsItWas) {
     for (const Case& c : cases) {
         C2DWorld world;
         C2DPolygonsGrid* grid = world.CreateNew2DShapeObject()->CreateNew2DPolyognsGrid();
-        const C2DVertex triangle[3] = {V(0, 0), V(1, 0), V(0, 1)};
+        const C2DVertex triangle[3] = {GridV(0, 0), GridV(1, 0), GridV(0, 1)};
         const int before = log.Count(c.line);
         InjectAllocationFailure(c.pass);
         EXPECT_EQ(grid->AddPolygon(triangle, 3), nullptr) << c.pass;

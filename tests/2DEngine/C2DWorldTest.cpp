@@ -13,7 +13,7 @@
 
 namespace {
 
-C2DVertex V(float x, float y) {
+C2DVertex WorldV(float x, float y) {
     C2DVertex v;
     v.x = x;
     v.y = y;
@@ -49,9 +49,9 @@ TEST(C2DWorld, GridVerticesRefuseNearDuplicatesOnlyWhenAskedAndKeepPolygonsPoint
     C2DWorld world;
     C2DPolygonsGrid* grid = world.CreateNew2DShapeObject()->CreateNew2DPolyognsGrid();
     ASSERT_NE(grid, nullptr);
-    const C2DVertex p = V(1.0f, 2.0f);
-    const C2DVertex near = V(1.0005f, 2.0f);   // squared distance 2.5e-7
-    const C2DVertex apart = V(1.002f, 2.0f);   // squared distance 4e-6
+    const C2DVertex p = WorldV(1.0f, 2.0f);
+    const C2DVertex near = WorldV(1.0005f, 2.0f);   // squared distance 2.5e-7
+    const C2DVertex apart = WorldV(1.002f, 2.0f);   // squared distance 4e-6
     EXPECT_EQ(grid->AddVertex(&p, true), 1);
     EXPECT_EQ(grid->AddVertex(&near, true), 0);
     EXPECT_EQ(grid->AddVertex(&apart, true), 1);
@@ -67,7 +67,7 @@ TEST(C2DWorld, GridVerticesRefuseNearDuplicatesOnlyWhenAskedAndKeepPolygonsPoint
     ASSERT_EQ(polygon->AddIndex(1), 1);
     // Growing past the first block re-points the polygons.
     for (int i = 0; i < 40; ++i) {
-        const C2DVertex q = V(static_cast<float>(i), 10.0f);
+        const C2DVertex q = WorldV(static_cast<float>(i), 10.0f);
         ASSERT_EQ(grid->AddVertex(&q, true), 1);
     }
     EXPECT_EQ(polygon->m_gridVertices, grid->m_vertices);
@@ -108,8 +108,8 @@ TEST(C2DWorld, NamesAndPositionsInTheLists) {
 TEST(C2DWorld, BoundingRectanglesOverVerticesGridsAndShapes) {
     constexpr float kBig = 3.4028235e38f;
     C2DWorld world;
-    world.m_boundingMin = V(-1.0f, -1.0f);
-    world.m_boundingMax = V(1.0f, 1.0f);
+    world.m_boundingMin = WorldV(-1.0f, -1.0f);
+    world.m_boundingMax = WorldV(1.0f, 1.0f);
     world.CalcBoundingRect();  // no shape objects: unchanged
     EXPECT_EQ(world.m_boundingMin.x, -1.0f);
     EXPECT_EQ(world.m_boundingMax.y, 1.0f);
@@ -122,8 +122,8 @@ TEST(C2DWorld, BoundingRectanglesOverVerticesGridsAndShapes) {
     EXPECT_FALSE(empty->CalcBoundingRect());
     EXPECT_EQ(empty->m_boundingMin.x, kBig);
     EXPECT_EQ(empty->m_boundingMax.y, -kBig);
-    for (const C2DVertex& p : {V(2.0f, 5.0f), V(-3.0f, 7.0f), V(4.0f, 6.0f)}) g->AddVertex(&p, false);
-    const C2DVertex far = V(10.0f, -2.0f);
+    for (const C2DVertex& p : {WorldV(2.0f, 5.0f), WorldV(-3.0f, 7.0f), WorldV(4.0f, 6.0f)}) g->AddVertex(&p, false);
+    const C2DVertex far = WorldV(10.0f, -2.0f);
     hidden->CreateNew2DPolyognsGrid()->AddVertex(&far, false);
     hidden->m_hidden = 1;
 
@@ -312,7 +312,7 @@ TEST(C2DWorld, MoveMarksAreClearedInVisibleShapesOnly) {
     C2DPolygonsGrid* shown = world.CreateNew2DShapeObject()->CreateNew2DPolyognsGrid();
     C2DShapeObject* hiddenShape = world.CreateNew2DShapeObject();
     C2DPolygonsGrid* hidden = hiddenShape->CreateNew2DPolyognsGrid();
-    const C2DVertex p = V(1.0f, 1.0f);
+    const C2DVertex p = WorldV(1.0f, 1.0f);
     shown->AddVertex(&p, false);
     hidden->AddVertex(&p, false);
     shown->SetVertexMoved(0, true);
@@ -410,8 +410,8 @@ TEST(C2DWorld, FailedAllocationsAreLoggedAndChangeNothing) {
     EXPECT_EQ(shape->Get2DPolygonsGridList(), nullptr);
 
     C2DPolygonsGrid* grid = shape->CreateNew2DPolyognsGrid();
-    const C2DVertex square[4] = {V(0, 0), V(4, 0), V(4, 4), V(0, 4)};
-    const C2DVertex inner[4] = {V(1, 1), V(2, 1), V(2, 2), V(1, 2)};
+    const C2DVertex square[4] = {WorldV(0, 0), WorldV(4, 0), WorldV(4, 4), WorldV(0, 4)};
+    const C2DVertex inner[4] = {WorldV(1, 1), WorldV(2, 1), WorldV(2, 2), WorldV(1, 2)};
     C2DPolygon* big = grid->AddPolygon(square, 4);
     C2DPolygon* small = grid->AddPolygon(inner, 4);
     ASSERT_NE(small, nullptr);

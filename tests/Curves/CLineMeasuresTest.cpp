@@ -14,7 +14,7 @@ void Build(CLine& line, int type, const std::vector<CSpaceVertex>& points) {
     line.PrepeareSplineData();
 }
 
-CSpaceVertex Sample(CLine& line, int i) {
+CSpaceVertex SampleAt(CLine& line, int i) {
     CSpaceVertex p;
     line.GetSplinePoint(i, &p);
     return p;
@@ -22,7 +22,7 @@ CSpaceVertex Sample(CLine& line, int i) {
 
 float LengthUpTo(CLine& line, int last) {
     float length = 0.0f;
-    for (int i = 1; i <= last; ++i) length += Sample(line, i - 1).Distance(Sample(line, i));
+    for (int i = 1; i <= last; ++i) length += SampleAt(line, i - 1).Distance(SampleAt(line, i));
     return length;
 }
 
@@ -75,19 +75,19 @@ TEST(CLineMeasures, PointAtAShareOfTheLength) {
         CSpaceVertex p;
         int index = -1;
         line.GetPointAtLengthParam(0.0f, &p, &index);
-        EXPECT_TRUE(Same(p, Sample(line, 0)));
+        EXPECT_TRUE(Same(p, SampleAt(line, 0)));
         EXPECT_EQ(index, 1);
         line.GetPointAtLengthParam(1.0f, &p, &index);
-        EXPECT_TRUE(Same(p, Sample(line, count - 1)));
+        EXPECT_TRUE(Same(p, SampleAt(line, count - 1)));
         EXPECT_EQ(index, count - 1);
         line.GetPointAtLengthParam(0.999f, &p, &index);
-        EXPECT_FALSE(Same(p, Sample(line, count - 1)));
+        EXPECT_FALSE(Same(p, SampleAt(line, count - 1)));
 
         // The sample whose accumulated share is nearest to t, index one more.
         const float total = line.CalcLength();
         line.GetPointAtLengthParam(0.4f, &p, &index);
         ASSERT_GE(index, 1);
-        EXPECT_TRUE(Same(p, Sample(line, index - 1)));
+        EXPECT_TRUE(Same(p, SampleAt(line, index - 1)));
         const float share = LengthUpTo(line, index - 1) / total;
         EXPECT_LE(std::fabs(share - 0.4f), std::fabs(LengthUpTo(line, index) / total - 0.4f) + 1e-6f);
         EXPECT_LE(std::fabs(share - 0.4f), std::fabs(LengthUpTo(line, index - 2) / total - 0.4f) + 1e-6f);
@@ -132,9 +132,9 @@ TEST(CLineMeasures, PointAtADistance) {
     Build(curve, CLine::kBezier, kWave);
     CSpaceVertex p;
     curve.GetPointAtDistance(&p, 0.0f);
-    EXPECT_TRUE(Same(p, Sample(curve, 0)));
+    EXPECT_TRUE(Same(p, SampleAt(curve, 0)));
     curve.GetPointAtDistance(&p, 1e6f);
-    EXPECT_TRUE(Same(p, Sample(curve, curve.GetSplinePointNum() - 2)));
+    EXPECT_TRUE(Same(p, SampleAt(curve, curve.GetSplinePointNum() - 2)));
 
     CLine single;
     Build(single, CLine::kPolyline, {V(4, 4, 4)});
@@ -146,13 +146,13 @@ TEST(CLineMeasures, DistanceAlongTheCurveToAPoint) {
     CLine line;
     Build(line, CLine::kNURBS, kWave);
     ASSERT_GE(line.GetSplinePointNum(), 5);
-    EXPECT_EQ(line.CalcDistanceToPointAlong(Sample(line, 0)), 0.0f);
+    EXPECT_EQ(line.CalcDistanceToPointAlong(SampleAt(line, 0)), 0.0f);
     EXPECT_EQ(line.CalcDistanceToPointAlong(nullptr), 0.0f);
 
-    const CSpaceVertex s1 = Sample(line, 1);
-    const CSpaceVertex s2 = Sample(line, 2);
-    const CSpaceVertex s3 = Sample(line, 3);
-    const CSpaceVertex s4 = Sample(line, 4);
+    const CSpaceVertex s1 = SampleAt(line, 1);
+    const CSpaceVertex s2 = SampleAt(line, 2);
+    const CSpaceVertex s3 = SampleAt(line, 3);
+    const CSpaceVertex s4 = SampleAt(line, 4);
     // Exactly on S(3), and a little towards S(2): the length to S(3).
     EXPECT_FLOAT_EQ(line.CalcDistanceToPointAlong(s3), LengthUpTo(line, 3));
     EXPECT_FLOAT_EQ(line.CalcDistanceToPointAlong(s3 + 0.1f * (s2 - s3)), LengthUpTo(line, 3));
@@ -160,8 +160,8 @@ TEST(CLineMeasures, DistanceAlongTheCurveToAPoint) {
     EXPECT_FLOAT_EQ(line.CalcDistanceToPointAlong(s3 + 0.1f * (s4 - s3)), LengthUpTo(line, 1) + s1.Distance(s3));
     // Nearest to the last sample: the last two steps become a chord.
     const int last = line.GetSplinePointNum() - 1;
-    EXPECT_FLOAT_EQ(line.CalcDistanceToPointAlong(Sample(line, last) + V(5, 0, 0)),
-                    LengthUpTo(line, last - 2) + Sample(line, last - 2).Distance(Sample(line, last)));
+    EXPECT_FLOAT_EQ(line.CalcDistanceToPointAlong(SampleAt(line, last) + V(5, 0, 0)),
+                    LengthUpTo(line, last - 2) + SampleAt(line, last - 2).Distance(SampleAt(line, last)));
 }
 
 TEST(CLineMeasures, SideDirectionIsTheHorizontalTangentTurned) {
@@ -196,7 +196,7 @@ TEST(CLineMeasures, SideDirectionIsTheHorizontalTangentTurned) {
         EXPECT_NEAR(out.y, 0.0f, 1e-5f);
         EXPECT_NEAR(out.Length(), 1.0f, 1e-5f);
         const int k = static_cast<int>(static_cast<float>(curve.GetNURBSPointNum()) * t);
-        const CSpaceVertex chord = Sample(curve, k + 1) - Sample(curve, k - 1);
+        const CSpaceVertex chord = SampleAt(curve, k + 1) - SampleAt(curve, k - 1);
         EXPECT_NEAR(out.x * chord.x + out.z * chord.z, 0.0f, 0.05f * chord.Distance(V(0, 0, 0)));
     }
 
@@ -207,7 +207,7 @@ TEST(CLineMeasures, SideDirectionIsTheHorizontalTangentTurned) {
     EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z));
     CLine doubledCurve;
     Build(doubledCurve, CLine::kBezier, {V(0, 0, 0), V(0, 0, 0), V(5, 0, 0), V(5, 0, 0)});
-    for (int i = 0; i < doubledCurve.GetSplinePointNum(); ++i) EXPECT_TRUE(IsFinite(Sample(doubledCurve, i)));
+    for (int i = 0; i < doubledCurve.GetSplinePointNum(); ++i) EXPECT_TRUE(IsFinite(SampleAt(doubledCurve, i)));
     doubledCurve.CalcSideDirectionAtParam(0.5f, &up, &out);
     EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z));
 }

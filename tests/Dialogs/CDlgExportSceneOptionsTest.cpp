@@ -13,16 +13,16 @@
 
 namespace {
 
-using Dlg = CDlgExportSceneOptions;
+using ExportDlg = CDlgExportSceneOptions;
 
 class DlgExportSceneOptionsTest : public GuiTest {};
 
-constexpr std::array<int, 4> kIds = {Dlg::IDC_CALC_NORMALS, Dlg::IDC_CALC_SHADOW_MAPS, Dlg::IDC_CALC_ENV_CUBE_MAPS,
-                                     Dlg::IDC_CALC_IMPOSTERS};
+constexpr std::array<int, 4> kIds = {ExportDlg::IDC_CALC_NORMALS, ExportDlg::IDC_CALC_SHADOW_MAPS, ExportDlg::IDC_CALC_ENV_CUBE_MAPS,
+                                     ExportDlg::IDC_CALC_IMPOSTERS};
 
 wxCheckBox* Check(wxDialog& shown, int id) { return dynamic_cast<wxCheckBox*>(shown.FindWindow(id)); }
 
-void Press(wxDialog& shown, int id) {
+void PressId(wxDialog& shown, int id) {
     wxCommandEvent press(wxEVT_BUTTON, id);
     press.SetEventObject(shown.FindWindow(id));
     shown.FindWindow(id)->ProcessWindowEvent(press);
@@ -34,14 +34,14 @@ TEST_F(DlgExportSceneOptionsTest, ShowsTheMembersAndExportReadsTheChecksBack) {
         std::array<int, 4> out;
     } rows[] = {{{1, 0, 1, 0}, {0, 1, 0, 1}}, {{0, 0, 0, 0}, {1, 1, 1, 1}}, {{1, 1, 1, 1}, {1, 0, 0, 1}}};
     for (const auto& row : rows) {
-        Dlg dialog;
+        ExportDlg dialog;
         dialog.m_nCalcNormals = row.in[0];
         dialog.m_nCalcShadowMaps = row.in[1];
         dialog.m_nCalcEnvCubeMaps = row.in[2];
         dialog.m_nCalcImposters = row.in[3];
         ModalDriver driver;
         driver.RunInNextModal([&](wxDialog& shown) {
-            EXPECT_EQ(shown.GetId(), Dlg::IDD);
+            EXPECT_EQ(shown.GetId(), ExportDlg::IDD);
             EXPECT_EQ(shown.GetTitle(), "Export WJ2 Scene options");
             EXPECT_EQ(dynamic_cast<wxButton*>(shown.FindWindow(wxID_OK))->GetLabel(), "Export");
             const char* labels[] = {"Calculate Normals", "Calculate ShadowMaps", "Calculate EnvCubeMaps",
@@ -53,7 +53,7 @@ TEST_F(DlgExportSceneOptionsTest, ShowsTheMembersAndExportReadsTheChecksBack) {
                 EXPECT_EQ(box->GetValue(), row.in[i] != 0) << kIds[i];
                 box->SetValue(row.out[i] != 0);
             }
-            Press(shown, wxID_OK);
+            PressId(shown, wxID_OK);
         });
         ASSERT_EQ(dialog.DoModal(), win32::IDOK);
         EXPECT_EQ((std::array<int, 4>{dialog.m_nCalcNormals, dialog.m_nCalcShadowMaps, dialog.m_nCalcEnvCubeMaps,
@@ -63,13 +63,13 @@ TEST_F(DlgExportSceneOptionsTest, ShowsTheMembersAndExportReadsTheChecksBack) {
 }
 
 TEST_F(DlgExportSceneOptionsTest, CancelKeepsTheMembers) {
-    Dlg dialog;
+    ExportDlg dialog;
     dialog.m_nCalcShadowMaps = 1;
     ModalDriver driver;
     driver.RunInNextModal([](wxDialog& shown) {
         for (int id : kIds) Check(shown, id)->SetValue(true);
-        Check(shown, Dlg::IDC_CALC_SHADOW_MAPS)->SetValue(false);
-        Press(shown, wxID_CANCEL);
+        Check(shown, ExportDlg::IDC_CALC_SHADOW_MAPS)->SetValue(false);
+        PressId(shown, wxID_CANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), win32::IDCANCEL);
     EXPECT_EQ(dialog.m_nCalcNormals, 0);

@@ -12,38 +12,38 @@ namespace {
 
 class DlgFillColorTest : public GuiTest {};
 
-using Dlg = CDlgFillColor;
+using FillDlg = CDlgFillColor;
 
 }  // namespace
 
 TEST_F(DlgFillColorTest, ExchangesRedGreenAndBlueWithoutARangeAndRefusesText) {
-    Dlg dialog;
+    FillDlg dialog;
     dialog.m_nRed = 228;
     dialog.m_nGreen = 128;
     dialog.m_nBlue = 10;
     MessageBoxScript boxes;
     ModalDriver driver;
     driver.RunInNextModal([&](wxDialog& shown) {
-        EXPECT_EQ(shown.GetId(), Dlg::IDD);
+        EXPECT_EQ(shown.GetId(), FillDlg::IDD);
         EXPECT_EQ(shown.GetTitle(), "Fill Color");
         auto* ok = dynamic_cast<wxButton*>(shown.FindWindow(wxID_OK));
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->GetLabel(), "Ok");
-        const std::pair<int, const char*> shownTexts[] = {{Dlg::IDC_RED, "228"}, {Dlg::IDC_GREEN, "128"},
-                                                          {Dlg::IDC_BLUE, "10"}};
+        const std::pair<int, const char*> shownTexts[] = {{FillDlg::IDC_RED, "228"}, {FillDlg::IDC_GREEN, "128"},
+                                                          {FillDlg::IDC_BLUE, "10"}};
         for (const auto& [id, text] : shownTexts) {
             auto* field = dynamic_cast<wxTextCtrl*>(shown.FindWindow(id));
             ASSERT_NE(field, nullptr) << id;
             EXPECT_EQ(field->GetValue(), text) << id;
         }
-        static_cast<wxTextCtrl*>(shown.FindWindow(Dlg::IDC_GREEN))->SetValue("green");
+        static_cast<wxTextCtrl*>(shown.FindWindow(FillDlg::IDC_GREEN))->SetValue("green");
         boxes.Answer(win32::IDOK);
         wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
         shown.ProcessWindowEvent(press);
         ASSERT_TRUE(shown.IsModal());
-        static_cast<wxTextCtrl*>(shown.FindWindow(Dlg::IDC_RED))->SetValue("300");
-        static_cast<wxTextCtrl*>(shown.FindWindow(Dlg::IDC_GREEN))->SetValue("-1");
-        static_cast<wxTextCtrl*>(shown.FindWindow(Dlg::IDC_BLUE))->SetValue("0");
+        static_cast<wxTextCtrl*>(shown.FindWindow(FillDlg::IDC_RED))->SetValue("300");
+        static_cast<wxTextCtrl*>(shown.FindWindow(FillDlg::IDC_GREEN))->SetValue("-1");
+        static_cast<wxTextCtrl*>(shown.FindWindow(FillDlg::IDC_BLUE))->SetValue("0");
         shown.ProcessWindowEvent(press);
     });
     ASSERT_EQ(dialog.DoModal(), win32::IDOK);
@@ -55,7 +55,7 @@ TEST_F(DlgFillColorTest, ExchangesRedGreenAndBlueWithoutARangeAndRefusesText) {
 }
 
 TEST_F(DlgFillColorTest, EscapeCancelsThoughThereIsNoCancelButton) {
-    Dlg other;
+    FillDlg other;
     ModalDriver second;
     second.RunInNextModal([](wxDialog& shown) {
         wxKeyEvent escape(wxEVT_CHAR_HOOK);

@@ -11,12 +11,12 @@
 
 namespace {
 
-using Dlg = CDlgReSetPaintShadowMapTextureNames;
+using NamesDlg = CDlgReSetPaintShadowMapTextureNames;
 
 class DlgReSetPaintShadowMapTextureNamesTest : public GuiTest {};
 
 TEST_F(DlgReSetPaintShadowMapTextureNamesTest, ShowsThePresetsAndReturnsTheEdits) {
-    Dlg dialog;
+    NamesDlg dialog;
     dialog.m_nPaintTextures = 1;
     dialog.m_nShadowMapTextures = 1;
     dialog.m_strPaintPrefix = "object";
@@ -24,13 +24,13 @@ TEST_F(DlgReSetPaintShadowMapTextureNamesTest, ShowsThePresetsAndReturnsTheEdits
     ModalDriver driver;
     driver.RunInNextModal([](wxDialog& shown) {
         EXPECT_EQ(shown.GetTitle(), "ReSetPaintShadowMapTextureNames");
-        EXPECT_TRUE(ControlOf<wxCheckBox>(shown, Dlg::IDC_PAINT_TEXTURES)->GetValue());
-        EXPECT_TRUE(ControlOf<wxCheckBox>(shown, Dlg::IDC_SHADOW_MAP_TEXTURES)->GetValue());
-        EXPECT_EQ(ControlOf<wxTextCtrl>(shown, Dlg::IDC_PAINT_PREFIX)->GetValue(), "object");
-        EXPECT_EQ(ControlOf<wxTextCtrl>(shown, Dlg::IDC_SHADOW_MAP_PREFIX)->GetValue(), "object");
-        ControlOf<wxCheckBox>(shown, Dlg::IDC_PAINT_TEXTURES)->SetValue(false);
-        ControlOf<wxTextCtrl>(shown, Dlg::IDC_PAINT_PREFIX)->ChangeValue("paint");
-        ControlOf<wxTextCtrl>(shown, Dlg::IDC_SHADOW_MAP_PREFIX)->ChangeValue("shade_");
+        EXPECT_TRUE(ControlOf<wxCheckBox>(shown, NamesDlg::IDC_PAINT_TEXTURES)->GetValue());
+        EXPECT_TRUE(ControlOf<wxCheckBox>(shown, NamesDlg::IDC_SHADOW_MAP_TEXTURES)->GetValue());
+        EXPECT_EQ(ControlOf<wxTextCtrl>(shown, NamesDlg::IDC_PAINT_PREFIX)->GetValue(), "object");
+        EXPECT_EQ(ControlOf<wxTextCtrl>(shown, NamesDlg::IDC_SHADOW_MAP_PREFIX)->GetValue(), "object");
+        ControlOf<wxCheckBox>(shown, NamesDlg::IDC_PAINT_TEXTURES)->SetValue(false);
+        ControlOf<wxTextCtrl>(shown, NamesDlg::IDC_PAINT_PREFIX)->ChangeValue("paint");
+        ControlOf<wxTextCtrl>(shown, NamesDlg::IDC_SHADOW_MAP_PREFIX)->ChangeValue("shade_");
         SendCommand(shown, wxID_OK);
     });
     ASSERT_EQ(dialog.DoModal(), win32::IDOK);
@@ -40,10 +40,10 @@ TEST_F(DlgReSetPaintShadowMapTextureNamesTest, ShowsThePresetsAndReturnsTheEdits
     EXPECT_EQ(dialog.m_strShadowMapPrefix, "shade_");
 
     // Cancel: the members stay as the opener wrote them.
-    Dlg untouched;
+    NamesDlg untouched;
     untouched.m_strPaintPrefix = "object";
     driver.RunInNextModal([](wxDialog& shown) {
-        ControlOf<wxTextCtrl>(shown, Dlg::IDC_PAINT_PREFIX)->ChangeValue("changed");
+        ControlOf<wxTextCtrl>(shown, NamesDlg::IDC_PAINT_PREFIX)->ChangeValue("changed");
         SendCommand(shown, wxID_CANCEL);
     });
     EXPECT_EQ(untouched.DoModal(), win32::IDCANCEL);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Dlg = CDlgScaleUV;
+using ScaleDlg = CDlgScaleUV;
 
 class DlgScaleUVTest : public GuiTest {};
 
@@ -23,15 +23,15 @@ TEST_F(DlgScaleUVTest, ExchangesBothScalesAndRefusesNonNumbers) {
     } cases[] = {{"2.5", "-1", 2.5f, -1.0f}, {"0", "1000", 0.0f, 1000.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.u);
-        Dlg dialog;
+        ScaleDlg dialog;
         dialog.m_fScaleU = 1.0f;
         dialog.m_fScaleV = 1.0f;
         ModalDriver driver;
         driver.RunInNextModal([&](wxDialog& shown) {
             EXPECT_EQ(shown.GetTitle(), "Scale UV");
-            EXPECT_EQ(ControlOf<wxTextCtrl>(shown, Dlg::IDC_SCALE_U)->GetValue(), "1");
-            ControlOf<wxTextCtrl>(shown, Dlg::IDC_SCALE_U)->ChangeValue(c.u);
-            ControlOf<wxTextCtrl>(shown, Dlg::IDC_SCALE_V)->ChangeValue(c.v);
+            EXPECT_EQ(ControlOf<wxTextCtrl>(shown, ScaleDlg::IDC_SCALE_U)->GetValue(), "1");
+            ControlOf<wxTextCtrl>(shown, ScaleDlg::IDC_SCALE_U)->ChangeValue(c.u);
+            ControlOf<wxTextCtrl>(shown, ScaleDlg::IDC_SCALE_V)->ChangeValue(c.v);
             SendCommand(shown, wxID_OK);
         });
         ASSERT_EQ(dialog.DoModal(), win32::IDOK);
@@ -39,12 +39,12 @@ TEST_F(DlgScaleUVTest, ExchangesBothScalesAndRefusesNonNumbers) {
         EXPECT_EQ(dialog.m_fScaleV, c.scaleV);
     }
 
-    Dlg dialog;
+    ScaleDlg dialog;
     ModalDriver driver;
     MessageBoxScript boxes;
     boxes.Answer(win32::IDOK);
     driver.RunInNextModal([&](wxDialog& shown) {
-        ControlOf<wxTextCtrl>(shown, Dlg::IDC_SCALE_V)->ChangeValue("wide");
+        ControlOf<wxTextCtrl>(shown, ScaleDlg::IDC_SCALE_V)->ChangeValue("wide");
         SendCommand(shown, wxID_OK);
         EXPECT_TRUE(shown.IsModal());
         ASSERT_EQ(boxes.Boxes().size(), 1u);

@@ -14,7 +14,7 @@ namespace {
 
 class DlgSelectObjectByNameTest : public GuiTest {};
 
-using Dlg = CDlgSelectObjectByName;
+using SelectDlg = CDlgSelectObjectByName;
 
 void Tick(wxDialog& dialog, int id, bool on) {
     auto* check = static_cast<wxCheckBox*>(dialog.FindWindow(id));
@@ -28,16 +28,16 @@ void Tick(wxDialog& dialog, int id, bool on) {
 }  // namespace
 
 TEST_F(DlgSelectObjectByNameTest, ChecksEnableTheirTextsAndSelectReadsEverything) {
-    Dlg dialog;
+    SelectDlg dialog;
     ModalDriver driver;
     driver.RunInNextModal([](wxDialog& shown) {
-        EXPECT_EQ(shown.GetId(), Dlg::IDD);
+        EXPECT_EQ(shown.GetId(), SelectDlg::IDD);
         EXPECT_EQ(shown.GetTitle(), "Select Object By Name");
-        const std::pair<int, const char*> labels[] = {{Dlg::IDC_BY_NAME, "Name"},
-                                                      {Dlg::IDC_BY_CLASS_NAME, "Class Name"},
-                                                      {Dlg::IDC_BY_BLOCK_NUM, "Block Num"},
-                                                      {Dlg::IDC_ADD_SELECTION, "Add Selection"},
-                                                      {Dlg::IDC_SELECT, "Select"},
+        const std::pair<int, const char*> labels[] = {{SelectDlg::IDC_BY_NAME, "Name"},
+                                                      {SelectDlg::IDC_BY_CLASS_NAME, "Class Name"},
+                                                      {SelectDlg::IDC_BY_BLOCK_NUM, "Block Num"},
+                                                      {SelectDlg::IDC_ADD_SELECTION, "Add Selection"},
+                                                      {SelectDlg::IDC_SELECT, "Select"},
                                                       {wxID_CANCEL, "Close"}};
         for (const auto& [id, label] : labels) {
             wxWindow* control = shown.FindWindow(id);
@@ -45,22 +45,22 @@ TEST_F(DlgSelectObjectByNameTest, ChecksEnableTheirTextsAndSelectReadsEverything
             EXPECT_EQ(control->GetLabel(), label) << id;
         }
         // All off at the start: every text disabled; each check enables its own.
-        const std::pair<int, int> pairs[] = {{Dlg::IDC_BY_NAME, Dlg::IDC_NAME},
-                                             {Dlg::IDC_BY_CLASS_NAME, Dlg::IDC_CLASS_NAME},
-                                             {Dlg::IDC_BY_BLOCK_NUM, Dlg::IDC_BLOCK_NUM}};
+        const std::pair<int, int> pairs[] = {{SelectDlg::IDC_BY_NAME, SelectDlg::IDC_NAME},
+                                             {SelectDlg::IDC_BY_CLASS_NAME, SelectDlg::IDC_CLASS_NAME},
+                                             {SelectDlg::IDC_BY_BLOCK_NUM, SelectDlg::IDC_BLOCK_NUM}};
         for (const auto& [check, text] : pairs) EXPECT_FALSE(shown.FindWindow(text)->IsEnabled()) << text;
         for (const auto& [check, text] : pairs) {
             Tick(shown, check, true);
             for (const auto& [otherCheck, otherText] : pairs)
                 EXPECT_EQ(shown.FindWindow(otherText)->IsEnabled(), otherText <= text) << check << " " << otherText;
         }
-        Tick(shown, Dlg::IDC_BY_CLASS_NAME, false);
-        EXPECT_FALSE(shown.FindWindow(Dlg::IDC_CLASS_NAME)->IsEnabled());
-        static_cast<wxTextCtrl*>(shown.FindWindow(Dlg::IDC_NAME))->SetValue("Tree01");
-        static_cast<wxTextCtrl*>(shown.FindWindow(Dlg::IDC_CLASS_NAME))->SetValue("Rock");
-        static_cast<wxTextCtrl*>(shown.FindWindow(Dlg::IDC_BLOCK_NUM))->SetValue("4");
-        static_cast<wxCheckBox*>(shown.FindWindow(Dlg::IDC_ADD_SELECTION))->SetValue(true);
-        wxCommandEvent press(wxEVT_BUTTON, Dlg::IDC_SELECT);
+        Tick(shown, SelectDlg::IDC_BY_CLASS_NAME, false);
+        EXPECT_FALSE(shown.FindWindow(SelectDlg::IDC_CLASS_NAME)->IsEnabled());
+        static_cast<wxTextCtrl*>(shown.FindWindow(SelectDlg::IDC_NAME))->SetValue("Tree01");
+        static_cast<wxTextCtrl*>(shown.FindWindow(SelectDlg::IDC_CLASS_NAME))->SetValue("Rock");
+        static_cast<wxTextCtrl*>(shown.FindWindow(SelectDlg::IDC_BLOCK_NUM))->SetValue("4");
+        static_cast<wxCheckBox*>(shown.FindWindow(SelectDlg::IDC_ADD_SELECTION))->SetValue(true);
+        wxCommandEvent press(wxEVT_BUTTON, SelectDlg::IDC_SELECT);
         shown.ProcessWindowEvent(press);
     });
     ASSERT_EQ(dialog.DoModal(), win32::IDOK);
@@ -74,14 +74,14 @@ TEST_F(DlgSelectObjectByNameTest, ChecksEnableTheirTextsAndSelectReadsEverything
 }
 
 TEST_F(DlgSelectObjectByNameTest, ABadBlockNumberKeepsItOpenAndCloseCancels) {
-    Dlg dialog;
+    SelectDlg dialog;
     MessageBoxScript boxes;
     ModalDriver driver;
     driver.RunInNextModal([&](wxDialog& shown) {
-        Tick(shown, Dlg::IDC_BY_BLOCK_NUM, true);
-        static_cast<wxTextCtrl*>(shown.FindWindow(Dlg::IDC_BLOCK_NUM))->SetValue("four");
+        Tick(shown, SelectDlg::IDC_BY_BLOCK_NUM, true);
+        static_cast<wxTextCtrl*>(shown.FindWindow(SelectDlg::IDC_BLOCK_NUM))->SetValue("four");
         boxes.Answer(win32::IDOK);
-        wxCommandEvent select(wxEVT_BUTTON, Dlg::IDC_SELECT);
+        wxCommandEvent select(wxEVT_BUTTON, SelectDlg::IDC_SELECT);
         shown.ProcessWindowEvent(select);
         ASSERT_TRUE(shown.IsModal());
         wxCommandEvent close(wxEVT_BUTTON, wxID_CANCEL);

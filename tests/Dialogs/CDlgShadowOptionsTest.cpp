@@ -19,17 +19,17 @@
 
 namespace {
 
-using Dlg = CDlgShadowOptions;
+using ShadowDlg = CDlgShadowOptions;
 
 class DlgShadowOptionsTest : public GuiTest {};
 
-constexpr std::array<int, 5> kRadios = {Dlg::IDC_RES_64, Dlg::IDC_RES_128, Dlg::IDC_RES_256, Dlg::IDC_RES_512,
-                                        Dlg::IDC_RES_1024};
+constexpr std::array<int, 5> kRadios = {ShadowDlg::IDC_RES_64, ShadowDlg::IDC_RES_128, ShadowDlg::IDC_RES_256, ShadowDlg::IDC_RES_512,
+                                        ShadowDlg::IDC_RES_1024};
 
 wxCheckBox* Check(wxDialog& shown, int id) { return dynamic_cast<wxCheckBox*>(shown.FindWindow(id)); }
-wxTextCtrl* Brightness(wxDialog& shown) { return dynamic_cast<wxTextCtrl*>(shown.FindWindow(Dlg::IDC_BRIGHTNESS)); }
+wxTextCtrl* Brightness(wxDialog& shown) { return dynamic_cast<wxTextCtrl*>(shown.FindWindow(ShadowDlg::IDC_BRIGHTNESS)); }
 ui::Trackbar* Slider(wxDialog& shown) {
-    return dynamic_cast<ui::Trackbar*>(shown.FindWindow(Dlg::IDC_BRIGHTNESS_SLIDER));
+    return dynamic_cast<ui::Trackbar*>(shown.FindWindow(ShadowDlg::IDC_BRIGHTNESS_SLIDER));
 }
 
 void Press(wxDialog& shown, int id) {
@@ -50,20 +50,20 @@ void Click(wxDialog& shown, int id) {
 
 std::array<int, 5> Checks(wxDialog& shown) {
     std::array<int, 5> values{};
-    const int ids[] = {Dlg::IDC_GEN_LANDSCAPE, Dlg::IDC_GEN_ROAD, Dlg::IDC_GEN_INSERTED, Dlg::IDC_DEFAULT_ROAD,
-                       Dlg::IDC_DEFAULT_INSERTED};
+    const int ids[] = {ShadowDlg::IDC_GEN_LANDSCAPE, ShadowDlg::IDC_GEN_ROAD, ShadowDlg::IDC_GEN_INSERTED, ShadowDlg::IDC_DEFAULT_ROAD,
+                       ShadowDlg::IDC_DEFAULT_INSERTED};
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = Check(shown, ids[i])->GetValue() ? 1 : 0;
     return values;
 }
 
 TEST_F(DlgShadowOptionsTest, StartsFromTheMembersAndCompileReadsEveryControl) {
-    Dlg dialog;
+    ShadowDlg dialog;
     EXPECT_EQ(dialog.m_nResolution, 1);
     dialog.m_fBrightness = 0.65f;
     dialog.m_nResolution = 3;
     ModalDriver driver;
     driver.RunInNextModal([](wxDialog& shown) {
-        EXPECT_EQ(shown.GetId(), Dlg::IDD);
+        EXPECT_EQ(shown.GetId(), ShadowDlg::IDD);
         EXPECT_EQ(shown.GetTitle(), "Shadow Options");
         EXPECT_EQ(dynamic_cast<wxButton*>(shown.FindWindow(wxID_OK))->GetLabel(), "Compile");
         EXPECT_EQ(dynamic_cast<wxButton*>(shown.FindWindow(wxID_CANCEL))->GetLabel(), "Close");
@@ -78,10 +78,10 @@ TEST_F(DlgShadowOptionsTest, StartsFromTheMembersAndCompileReadsEveryControl) {
         EXPECT_EQ(Slider(shown)->GetValue(), 65);
         // The constructor's switches: only "Generate Inserted".
         EXPECT_EQ(Checks(shown), (std::array<int, 5>{0, 0, 1, 0, 0}));
-        dynamic_cast<wxRadioButton*>(shown.FindWindow(Dlg::IDC_RES_64))->SetValue(true);
+        dynamic_cast<wxRadioButton*>(shown.FindWindow(ShadowDlg::IDC_RES_64))->SetValue(true);
         Brightness(shown)->ChangeValue("0.25");
-        Check(shown, Dlg::IDC_GEN_LANDSCAPE)->SetValue(true);
-        Check(shown, Dlg::IDC_DEFAULT_ROAD)->SetValue(true);
+        Check(shown, ShadowDlg::IDC_GEN_LANDSCAPE)->SetValue(true);
+        Check(shown, ShadowDlg::IDC_DEFAULT_ROAD)->SetValue(true);
         Press(shown, wxID_OK);
     });
     ASSERT_EQ(dialog.DoModal(), win32::IDOK);
@@ -93,7 +93,7 @@ TEST_F(DlgShadowOptionsTest, StartsFromTheMembersAndCompileReadsEveryControl) {
 }
 
 TEST_F(DlgShadowOptionsTest, AResolutionNoButtonNamesShowsNoneAndStaysUntilChosen) {
-    Dlg dialog;
+    ShadowDlg dialog;
     dialog.m_nResolution = 7;
     ModalDriver driver;
     driver.RunInNextModal([](wxDialog& shown) {
@@ -111,15 +111,15 @@ TEST_F(DlgShadowOptionsTest, GenerateAndSetDefaultOfTheSameObjectsExcludeEachOth
         int clicked;
         std::array<int, 5> after;
     } rows[] = {
-        {"generate inserted", {0, 0, 0, 0, 1}, Dlg::IDC_GEN_INSERTED, {0, 0, 1, 0, 0}},
-        {"default inserted", {0, 0, 1, 0, 0}, Dlg::IDC_DEFAULT_INSERTED, {0, 0, 0, 0, 1}},
-        {"generate road", {0, 0, 0, 1, 0}, Dlg::IDC_GEN_ROAD, {0, 1, 0, 0, 0}},
-        {"default road", {0, 1, 1, 0, 0}, Dlg::IDC_DEFAULT_ROAD, {0, 0, 1, 1, 0}},
-        {"landscape has no partner", {0, 1, 0, 1, 0}, Dlg::IDC_GEN_LANDSCAPE, {1, 1, 0, 1, 0}},
-        {"unticking keeps the partner clear", {0, 0, 1, 0, 0}, Dlg::IDC_GEN_INSERTED, {0, 0, 0, 0, 0}},
+        {"generate inserted", {0, 0, 0, 0, 1}, ShadowDlg::IDC_GEN_INSERTED, {0, 0, 1, 0, 0}},
+        {"default inserted", {0, 0, 1, 0, 0}, ShadowDlg::IDC_DEFAULT_INSERTED, {0, 0, 0, 0, 1}},
+        {"generate road", {0, 0, 0, 1, 0}, ShadowDlg::IDC_GEN_ROAD, {0, 1, 0, 0, 0}},
+        {"default road", {0, 1, 1, 0, 0}, ShadowDlg::IDC_DEFAULT_ROAD, {0, 0, 1, 1, 0}},
+        {"landscape has no partner", {0, 1, 0, 1, 0}, ShadowDlg::IDC_GEN_LANDSCAPE, {1, 1, 0, 1, 0}},
+        {"unticking keeps the partner clear", {0, 0, 1, 0, 0}, ShadowDlg::IDC_GEN_INSERTED, {0, 0, 0, 0, 0}},
     };
     for (const auto& row : rows) {
-        Dlg dialog;
+        ShadowDlg dialog;
         dialog.m_nGenLandscape = row.before[0];
         dialog.m_nGenRoad = row.before[1];
         dialog.m_nGenInserted = row.before[2];
@@ -136,13 +136,13 @@ TEST_F(DlgShadowOptionsTest, GenerateAndSetDefaultOfTheSameObjectsExcludeEachOth
 }
 
 TEST_F(DlgShadowOptionsTest, TheTrackbarAndTheFieldMoveEachOther) {
-    Dlg dialog;
+    ShadowDlg dialog;
     dialog.m_fBrightness = 0.5f;
     ModalDriver driver;
     driver.RunInNextModal([](wxDialog& shown) {
         ui::Trackbar* slider = Slider(shown);
         slider->SetValue(30);
-        wxCommandEvent scroll(wxEVT_SLIDER, Dlg::IDC_BRIGHTNESS_SLIDER);
+        wxCommandEvent scroll(wxEVT_SLIDER, ShadowDlg::IDC_BRIGHTNESS_SLIDER);
         scroll.SetEventObject(slider);
         scroll.SetInt(30);
         slider->ProcessWindowEvent(scroll);
@@ -161,15 +161,15 @@ TEST_F(DlgShadowOptionsTest, TheTrackbarAndTheFieldMoveEachOther) {
 }
 
 TEST_F(DlgShadowOptionsTest, ABrightnessOutsideZeroToOneKeepsTheDialogOpenOnEveryRead) {
-    for (int button : {static_cast<int>(wxID_OK), static_cast<int>(wxID_CANCEL), static_cast<int>(Dlg::IDC_GEN_ROAD)}) {
-        Dlg dialog;
+    for (int button : {static_cast<int>(wxID_OK), static_cast<int>(wxID_CANCEL), static_cast<int>(ShadowDlg::IDC_GEN_ROAD)}) {
+        ShadowDlg dialog;
         dialog.m_fBrightness = 0.5f;
         MessageBoxScript boxes;
         boxes.Answer(win32::IDOK);
         ModalDriver driver;
         driver.RunInNextModal([&](wxDialog& shown) {
             Brightness(shown)->ChangeValue("1.5");
-            if (button == Dlg::IDC_GEN_ROAD) Click(shown, button);
+            if (button == ShadowDlg::IDC_GEN_ROAD) Click(shown, button);
             else Press(shown, button);
             PumpUntil([&] { return !boxes.Boxes().empty(); }, 2000);
             ASSERT_EQ(boxes.Boxes().size(), 1u) << button;

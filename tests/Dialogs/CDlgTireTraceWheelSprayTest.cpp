@@ -13,7 +13,7 @@
 
 namespace {
 
-using D = CDlgTireTraceWheelSpray;
+using SprayDlg = CDlgTireTraceWheelSpray;
 constexpr int kGrass = 3;
 
 class TireTraceWheelSprayTest : public EnvironmentTest {
@@ -45,16 +45,16 @@ protected:
 
 TEST_F(TireTraceWheelSprayTest, OpensWithoutASurfaceAndTheSwitchesDisabled) {
     Run([&](wxDialog& d) {
-        auto* list = static_cast<wxListBox*>(d.FindWindow(D::IDC_SURFACE));
+        auto* list = static_cast<wxListBox*>(d.FindWindow(SprayDlg::IDC_SURFACE));
         ASSERT_EQ(list->GetCount(), 9u);
         EXPECT_EQ(list->GetString(kGrass), "Grass");
         EXPECT_EQ(list->GetString(8), "Dirt");
         EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
-        for (int id : {D::IDC_TIRE_TRACE_ENABLE, D::IDC_WHEEL_SPRAY_ENABLE, D::IDC_SOUND_ON_SKID, D::IDC_SOUND_ON_MOTION})
+        for (int id : {SprayDlg::IDC_TIRE_TRACE_ENABLE, SprayDlg::IDC_WHEEL_SPRAY_ENABLE, SprayDlg::IDC_SOUND_ON_SKID, SprayDlg::IDC_SOUND_ON_MOTION})
             EXPECT_FALSE(Enabled(d, id)) << id;
-        EXPECT_TRUE(Enabled(d, D::IDC_SOLID_PARTICLE_GET));
-        Choose(d, D::IDC_SURFACE, kGrass);
-        for (int id : {D::IDC_TIRE_TRACE_ENABLE, D::IDC_WHEEL_SPRAY_ENABLE, D::IDC_SOUND_ON_SKID, D::IDC_SOUND_ON_MOTION})
+        EXPECT_TRUE(Enabled(d, SprayDlg::IDC_SOLID_PARTICLE_GET));
+        Choose(d, SprayDlg::IDC_SURFACE, kGrass);
+        for (int id : {SprayDlg::IDC_TIRE_TRACE_ENABLE, SprayDlg::IDC_WHEEL_SPRAY_ENABLE, SprayDlg::IDC_SOUND_ON_SKID, SprayDlg::IDC_SOUND_ON_MOTION})
             EXPECT_TRUE(Enabled(d, id)) << id;
     });
 }
@@ -64,10 +64,10 @@ TEST_F(TireTraceWheelSprayTest, TheSpraySwitchAndModeEnableTheirFields) {
     Record(kGrass).wheelSprayOnMotion = 0;
     Record(kGrass).tireTraceEnabled = 0;
     Run([&](wxDialog& d) {
-        Choose(d, D::IDC_SURFACE, kGrass);
-        const int fields[] = {D::IDC_RADIUS_ON_SKID, D::IDC_INTENSITY_ON_SKID, D::IDC_RADIUS_ON_MOTION,
-                              D::IDC_INTENSITY_ON_MOTION, D::IDC_LIFETIME, D::IDC_WHEEL_SPRAY_GET,
-                              D::IDC_WHEEL_SPRAY_ON_SKID, D::IDC_WHEEL_SPRAY_ON_MOTION};
+        Choose(d, SprayDlg::IDC_SURFACE, kGrass);
+        const int fields[] = {SprayDlg::IDC_RADIUS_ON_SKID, SprayDlg::IDC_INTENSITY_ON_SKID, SprayDlg::IDC_RADIUS_ON_MOTION,
+                              SprayDlg::IDC_INTENSITY_ON_MOTION, SprayDlg::IDC_LIFETIME, SprayDlg::IDC_WHEEL_SPRAY_GET,
+                              SprayDlg::IDC_WHEEL_SPRAY_ON_SKID, SprayDlg::IDC_WHEEL_SPRAY_ON_MOTION};
         struct Row {
             const char* name;
             std::function<void()> act;
@@ -75,11 +75,11 @@ TEST_F(TireTraceWheelSprayTest, TheSpraySwitchAndModeEnableTheirFields) {
         };
         const Row rows[] = {
             {"spray off", [] {}, {false, false, false, false, false, false, false, false}},
-            {"spray on, on skid", [&] { Click(d, D::IDC_WHEEL_SPRAY_ENABLE); },
+            {"spray on, on skid", [&] { Click(d, SprayDlg::IDC_WHEEL_SPRAY_ENABLE); },
              {true, true, false, false, true, true, true, true}},
-            {"on motion", [&] { Click(d, D::IDC_WHEEL_SPRAY_ON_MOTION); },
+            {"on motion", [&] { Click(d, SprayDlg::IDC_WHEEL_SPRAY_ON_MOTION); },
              {false, false, true, true, true, true, true, true}},
-            {"spray off again", [&] { Click(d, D::IDC_WHEEL_SPRAY_ENABLE, false); },
+            {"spray off again", [&] { Click(d, SprayDlg::IDC_WHEEL_SPRAY_ENABLE, false); },
              {false, false, false, false, false, false, false, false}},
         };
         for (const Row& row : rows) {
@@ -87,10 +87,10 @@ TEST_F(TireTraceWheelSprayTest, TheSpraySwitchAndModeEnableTheirFields) {
             for (std::size_t i = 0; i < std::size(fields); ++i)
                 EXPECT_EQ(Enabled(d, fields[i]), row.enabled[i]) << row.name << " " << fields[i];
         }
-        EXPECT_FALSE(Enabled(d, D::IDC_TIRE_TRACE_GET));
-        Click(d, D::IDC_TIRE_TRACE_ENABLE);
-        EXPECT_TRUE(Enabled(d, D::IDC_TIRE_TRACE_GET));
-        EXPECT_TRUE(Enabled(d, D::IDC_TIRE_TRACE_ON_MOTION));
+        EXPECT_FALSE(Enabled(d, SprayDlg::IDC_TIRE_TRACE_GET));
+        Click(d, SprayDlg::IDC_TIRE_TRACE_ENABLE);
+        EXPECT_TRUE(Enabled(d, SprayDlg::IDC_TIRE_TRACE_GET));
+        EXPECT_TRUE(Enabled(d, SprayDlg::IDC_TIRE_TRACE_ON_MOTION));
     });
     EXPECT_EQ(Record(kGrass).wheelSprayOnMotion, 1);
     EXPECT_EQ(Record(kGrass).wheelSprayEnabled, 0);
@@ -107,18 +107,18 @@ TEST_F(TireTraceWheelSprayTest, ChangesReachOnlyTheChosenSurface) {
     Record(kGrass).tireTraceEnabled = 1;
     SetCurrentTexture(m_texture);
     Run([&](wxDialog& d) {
-        Choose(d, D::IDC_SURFACE, kGrass);
-        EXPECT_EQ(Text(d, D::IDC_LIFETIME), "103");
-        Type(d, D::IDC_LIFETIME, "2500");
-        Press(d, D::IDC_TIRE_TRACE_GET);
-        EXPECT_EQ(Text(d, D::IDC_TIRE_TRACE_TEXTURE), "rock.tga");
-        Press(d, D::IDC_WHEEL_SPRAY_GET);
-        Press(d, D::IDC_SOLID_PARTICLE_GET);
-        Click(d, D::IDC_TIRE_TRACE_ON_MOTION);
+        Choose(d, SprayDlg::IDC_SURFACE, kGrass);
+        EXPECT_EQ(Text(d, SprayDlg::IDC_LIFETIME), "103");
+        Type(d, SprayDlg::IDC_LIFETIME, "2500");
+        Press(d, SprayDlg::IDC_TIRE_TRACE_GET);
+        EXPECT_EQ(Text(d, SprayDlg::IDC_TIRE_TRACE_TEXTURE), "rock.tga");
+        Press(d, SprayDlg::IDC_WHEEL_SPRAY_GET);
+        Press(d, SprayDlg::IDC_SOLID_PARTICLE_GET);
+        Click(d, SprayDlg::IDC_TIRE_TRACE_ON_MOTION);
         // Another surface shows its own record; nothing is written by choosing.
-        Choose(d, D::IDC_SURFACE, 0);
-        EXPECT_EQ(Text(d, D::IDC_LIFETIME), "100");
-        EXPECT_EQ(Text(d, D::IDC_TIRE_TRACE_TEXTURE), "trace.tga");
+        Choose(d, SprayDlg::IDC_SURFACE, 0);
+        EXPECT_EQ(Text(d, SprayDlg::IDC_LIFETIME), "100");
+        EXPECT_EQ(Text(d, SprayDlg::IDC_TIRE_TRACE_TEXTURE), "trace.tga");
     });
     EXPECT_EQ(Record(kGrass).sprayLifetime, 2500);
     EXPECT_STREQ(Record(kGrass).tireTraceTexture, "rock.tga");
@@ -139,11 +139,11 @@ TEST_F(TireTraceWheelSprayTest, AModeFromAFileKeepsTheRadioAsItWas) {
     Record(kGrass).tireTraceEnabled = 1;
     Record(kGrass).tireTraceOnMotion = 7;
     Run([&](wxDialog& d) {
-        Choose(d, D::IDC_SURFACE, 0);
-        Choose(d, D::IDC_SURFACE, kGrass);
-        EXPECT_TRUE(static_cast<wxRadioButton*>(d.FindWindow(D::IDC_TIRE_TRACE_ON_MOTION))->GetValue());
+        Choose(d, SprayDlg::IDC_SURFACE, 0);
+        Choose(d, SprayDlg::IDC_SURFACE, kGrass);
+        EXPECT_TRUE(static_cast<wxRadioButton*>(d.FindWindow(SprayDlg::IDC_TIRE_TRACE_ON_MOTION))->GetValue());
         EXPECT_EQ(Record(kGrass).tireTraceOnMotion, 7) << "choosing writes nothing";
-        Click(d, D::IDC_SOUND_ON_SKID);
+        Click(d, SprayDlg::IDC_SOUND_ON_SKID);
     });
     // The next change writes the radio shown.
     EXPECT_EQ(Record(kGrass).tireTraceOnMotion, 1);
@@ -158,9 +158,9 @@ TEST_F(TireTraceWheelSprayTest, WithoutACurrentTextureTheMessageAndNothingChange
     MessageBoxScript boxes;
     for (int i = 0; i < 3; ++i) boxes.Answer(win32::IDOK);
     Run([&](wxDialog& d) {
-        Choose(d, D::IDC_SURFACE, kGrass);
-        for (int id : {D::IDC_TIRE_TRACE_GET, D::IDC_WHEEL_SPRAY_GET, D::IDC_SOLID_PARTICLE_GET}) Press(d, id);
-        EXPECT_EQ(Text(d, D::IDC_TIRE_TRACE_TEXTURE), "trace.tga");
+        Choose(d, SprayDlg::IDC_SURFACE, kGrass);
+        for (int id : {SprayDlg::IDC_TIRE_TRACE_GET, SprayDlg::IDC_WHEEL_SPRAY_GET, SprayDlg::IDC_SOLID_PARTICLE_GET}) Press(d, id);
+        EXPECT_EQ(Text(d, SprayDlg::IDC_TIRE_TRACE_TEXTURE), "trace.tga");
     });
     ASSERT_EQ(boxes.Boxes().size(), 3u);
     EXPECT_EQ(boxes.Boxes()[0].text, "There are no current texture. Please select any texture in Texture manager");
@@ -181,9 +181,9 @@ TEST_F(TireTraceWheelSprayTest, DefaultResetsEverySurfaceAndTheGlobalNames) {
     std::strcpy(m_world->carBodySparkleTexture, "x.tga");
     std::strcpy(m_world->carBodyBigSparkleTexture, "x.tga");
     Run([&](wxDialog& d) {
-        Choose(d, D::IDC_SURFACE, 5);
-        Press(d, D::IDC_DEFAULT);
-        EXPECT_EQ(Text(d, D::IDC_LIFETIME), std::to_string(reference.GetTireTraceWheelSpray(5)->sprayLifetime));
+        Choose(d, SprayDlg::IDC_SURFACE, 5);
+        Press(d, SprayDlg::IDC_DEFAULT);
+        EXPECT_EQ(Text(d, SprayDlg::IDC_LIFETIME), std::to_string(reference.GetTireTraceWheelSpray(5)->sprayLifetime));
     });
     for (int s = 0; s < 9; ++s) {
         const STireTraceWheelSpray& expected = *reference.GetTireTraceWheelSpray(s);

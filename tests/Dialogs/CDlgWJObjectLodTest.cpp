@@ -29,15 +29,15 @@
 
 namespace {
 
-std::uint32_t g_now = 0;
-std::uint32_t TestClock() { return g_now; }
+std::uint32_t g_lodNow = 0;
+std::uint32_t LodClock() { return g_lodNow; }
 
 class LodPageTest : public ObjectPropertiesFixture {
 protected:
     void SetUp() override {
         ObjectPropertiesFixture::SetUp();
-        g_now = 1000;
-        win32::SetClockForTests(&TestClock);
+        g_lodNow = 1000;
+        win32::SetClockForTests(&LodClock);
         CDlgWJObjectLod::s_nLastFrameTime = 0;
     }
     void TearDown() override {
@@ -132,7 +132,7 @@ TEST_F(LodPageTest, OpensOnTheMainLevelCountedAndPreviewed) {
         dc.SelectObject(wxNullBitmap);
         EXPECT_FALSE(page->CollectSegments().empty());
         const CSpaceVertex placed = page->m_pCamera->position;
-        g_now = 2000;
+        g_lodNow = 2000;
         page->OnTimer();
         EXPECT_NE(page->m_pCamera->position.x, placed.x);
         // The page brought to the front shows the same.
@@ -163,7 +163,7 @@ TEST_F(LodPageTest, CameraIsPlacedFromTheBoxAndCirclesTheCentre) {
         // and yaw it 3.75 steps.
         CCamera expected = *page.m_pCamera;
         expected.Yaw(3.75f);
-        g_now = 2000;
+        g_lodNow = 2000;
         page.OnTimer();
         const CSpaceVertex& turned = page.m_pCamera->position;
         const float before = std::atan2(placed.z - 2.0f, placed.x - 2.0f);
@@ -258,7 +258,7 @@ TEST_F(LodPageTest, ThePreviewShowsTheObjectAsItCircles) {
         for (int step = 1; step <= 6; ++step) {
             SCOPED_TRACE(step);
             const wxImage before = seen.picture;
-            g_now += 2000;
+            g_lodNow += 2000;
             // A picture read as it is drawn may lack its lines: the turned
             // picture is the one that shows them.
             EXPECT_TRUE(PumpUntil([&] {
@@ -303,7 +303,7 @@ TEST_F(LodPageTest, ThePreviewShowsASphereRoundInItsWidePreview) {
         ASSERT_GT(preview->GetSize().x, preview->GetSize().y * 5 / 4);
         for (int step = 0; step < 3; ++step) {
             SCOPED_TRACE(step);
-            g_now += 1000;
+            g_lodNow += 1000;
             wxRect dark;
             EXPECT_TRUE(PumpUntil([&] {
                 dark = darkExtent(preview);

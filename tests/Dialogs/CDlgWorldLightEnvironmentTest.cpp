@@ -18,12 +18,12 @@
 
 namespace {
 
-using D = CDlgWorldLightEnvironment;
+using LightDlg = CDlgWorldLightEnvironment;
 
-const int kMaterialFields[4] = {D::IDC_MATERIAL_RED, D::IDC_MATERIAL_GREEN, D::IDC_MATERIAL_BLUE, D::IDC_MATERIAL_ALPHA};
-const int kMaterialBars[4] = {D::IDC_MATERIAL_RED_BAR, D::IDC_MATERIAL_GREEN_BAR, D::IDC_MATERIAL_BLUE_BAR,
-                              D::IDC_MATERIAL_ALPHA_BAR};
-const int kLightFields[4] = {D::IDC_LIGHT_RED, D::IDC_LIGHT_GREEN, D::IDC_LIGHT_BLUE, D::IDC_LIGHT_ALPHA};
+const int kMaterialFields[4] = {LightDlg::IDC_MATERIAL_RED, LightDlg::IDC_MATERIAL_GREEN, LightDlg::IDC_MATERIAL_BLUE, LightDlg::IDC_MATERIAL_ALPHA};
+const int kMaterialBars[4] = {LightDlg::IDC_MATERIAL_RED_BAR, LightDlg::IDC_MATERIAL_GREEN_BAR, LightDlg::IDC_MATERIAL_BLUE_BAR,
+                              LightDlg::IDC_MATERIAL_ALPHA_BAR};
+const int kLightFields[4] = {LightDlg::IDC_LIGHT_RED, LightDlg::IDC_LIGHT_GREEN, LightDlg::IDC_LIGHT_BLUE, LightDlg::IDC_LIGHT_ALPHA};
 
 class WorldLightEnvironmentTest : public EnvironmentTest {
 protected:
@@ -58,17 +58,17 @@ TEST_F(WorldLightEnvironmentTest, OpensOnTheFirstMaterialChannelAndLightChannel)
     FillMaterial(0);
     m_world->worldLight.Type = 2;
     Run([&](wxDialog& d) {
-        EXPECT_EQ(Selection(d, D::IDC_MATERIAL_LIST), 0);
-        EXPECT_EQ(static_cast<wxChoice*>(d.FindWindow(D::IDC_MATERIAL_LIST))->GetCount(), 161u);
-        EXPECT_EQ(Selection(d, D::IDC_MATERIAL_CHANNEL), 0);
-        EXPECT_EQ(Selection(d, D::IDC_LIGHT_CHANNEL), 0);
-        EXPECT_EQ(Text(d, D::IDC_MATERIAL_RED), "0.0100");  // channel 0 "Ambient"
-        EXPECT_EQ(Text(d, D::IDC_POWER), "7.5");
+        EXPECT_EQ(Selection(d, LightDlg::IDC_MATERIAL_LIST), 0);
+        EXPECT_EQ(static_cast<wxChoice*>(d.FindWindow(LightDlg::IDC_MATERIAL_LIST))->GetCount(), 161u);
+        EXPECT_EQ(Selection(d, LightDlg::IDC_MATERIAL_CHANNEL), 0);
+        EXPECT_EQ(Selection(d, LightDlg::IDC_LIGHT_CHANNEL), 0);
+        EXPECT_EQ(Text(d, LightDlg::IDC_MATERIAL_RED), "0.0100");  // channel 0 "Ambient"
+        EXPECT_EQ(Text(d, LightDlg::IDC_POWER), "7.5");
         // A new world's sun, (100000, 100000, 100000), seen as the window
         // places a sun.
-        EXPECT_EQ(Text(d, D::IDC_HEADING), "45");
-        EXPECT_EQ(Text(d, D::IDC_ALTITUDE), "45");
-        EXPECT_EQ(Selection(d, D::IDC_LIGHT_TYPE), 1);
+        EXPECT_EQ(Text(d, LightDlg::IDC_HEADING), "45");
+        EXPECT_EQ(Text(d, LightDlg::IDC_ALTITUDE), "45");
+        EXPECT_EQ(Selection(d, LightDlg::IDC_LIGHT_TYPE), 1);
     });
     EXPECT_FALSE(m_doc->IsModified()) << "opening stores back only what it read";
 }
@@ -79,15 +79,15 @@ TEST_F(WorldLightEnvironmentTest, EachChannelLoadsAndStoresItsOwnColour) {
         const SWorldMaterial before = m_world->materials[3];
         const float otherGreen = m_world->materials[0].Diffuse[1];
         Run([&](wxDialog& d) {
-            Choose(d, D::IDC_MATERIAL_LIST, 3);
-            Choose(d, D::IDC_MATERIAL_CHANNEL, channel);
+            Choose(d, LightDlg::IDC_MATERIAL_LIST, 3);
+            Choose(d, LightDlg::IDC_MATERIAL_CHANNEL, channel);
             const float* colour = LightingChannelColour(m_world->materials[3], channel);
             for (int k = 0; k < 4; ++k) {
                 char expected[32];
                 std::snprintf(expected, sizeof expected, "%4.4f", static_cast<double>(colour[k]));
                 EXPECT_EQ(Text(d, kMaterialFields[k]), expected) << "channel " << channel << " component " << k;
             }
-            Type(d, D::IDC_MATERIAL_GREEN, "0.5");
+            Type(d, LightDlg::IDC_MATERIAL_GREEN, "0.5");
         });
         for (int c = 0; c < kLightingChannelNum; ++c) {
             const float* now = LightingChannelColour(m_world->materials[3], c);
@@ -103,11 +103,11 @@ TEST_F(WorldLightEnvironmentTest, EachChannelLoadsAndStoresItsOwnColour) {
         for (int c = 0; c < 3; ++c)
             for (int k = 0; k < 4; ++k) lightChannels[c][k] = 0.1f * static_cast<float>(c + 1);
         Run([&](wxDialog& d) {
-            Choose(d, D::IDC_LIGHT_CHANNEL, channel);
+            Choose(d, LightDlg::IDC_LIGHT_CHANNEL, channel);
             char expected[32];
             std::snprintf(expected, sizeof expected, "%4.4f", static_cast<double>(0.1f * static_cast<float>(channel + 1)));
-            EXPECT_EQ(Text(d, D::IDC_LIGHT_BLUE), expected) << "light channel " << channel;
-            Type(d, D::IDC_LIGHT_BLUE, "0.75");
+            EXPECT_EQ(Text(d, LightDlg::IDC_LIGHT_BLUE), expected) << "light channel " << channel;
+            Type(d, LightDlg::IDC_LIGHT_BLUE, "0.75");
         });
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(lightChannels[c][2], c == channel ? 0.75f : 0.1f * static_cast<float>(c + 1)) << "light " << channel;
@@ -134,23 +134,23 @@ TEST_F(WorldLightEnvironmentTest, ColourFieldsClampAndTrackbarsMapByChannel) {
         m_world->materials[0] = SWorldMaterial{};
         LightingChannelColour(m_world->materials[0], row.channel)[0] = 0.21f;
         Run([&](wxDialog& d) {
-            Choose(d, D::IDC_MATERIAL_CHANNEL, row.channel);
-            Type(d, D::IDC_MATERIAL_RED, row.typed);
-            EXPECT_EQ(Text(d, D::IDC_MATERIAL_RED), row.shown) << row.name;
-            EXPECT_EQ(Position(d, D::IDC_MATERIAL_RED_BAR), row.position) << row.name;
+            Choose(d, LightDlg::IDC_MATERIAL_CHANNEL, row.channel);
+            Type(d, LightDlg::IDC_MATERIAL_RED, row.typed);
+            EXPECT_EQ(Text(d, LightDlg::IDC_MATERIAL_RED), row.shown) << row.name;
+            EXPECT_EQ(Position(d, LightDlg::IDC_MATERIAL_RED_BAR), row.position) << row.name;
         });
         EXPECT_FLOAT_EQ(LightingChannelColour(m_world->materials[0], row.channel)[0], row.stored) << row.name;
     }
     // Trackbar 50: half the channel's range; the light's range is 0 to 1.
     Run([&](wxDialog& d) {
-        Slide(d, D::IDC_MATERIAL_BLUE_BAR, 50);
-        EXPECT_EQ(Text(d, D::IDC_MATERIAL_BLUE), "0.5000");
-        Choose(d, D::IDC_MATERIAL_CHANNEL, 6);
-        Slide(d, D::IDC_MATERIAL_ALPHA_BAR, 50);
-        EXPECT_EQ(Text(d, D::IDC_MATERIAL_ALPHA), "32752.0000");
-        Slide(d, D::IDC_LIGHT_GREEN_BAR, 30);
-        Type(d, D::IDC_LIGHT_RED, "4");
-        EXPECT_EQ(Text(d, D::IDC_LIGHT_RED), "1.0000");
+        Slide(d, LightDlg::IDC_MATERIAL_BLUE_BAR, 50);
+        EXPECT_EQ(Text(d, LightDlg::IDC_MATERIAL_BLUE), "0.5000");
+        Choose(d, LightDlg::IDC_MATERIAL_CHANNEL, 6);
+        Slide(d, LightDlg::IDC_MATERIAL_ALPHA_BAR, 50);
+        EXPECT_EQ(Text(d, LightDlg::IDC_MATERIAL_ALPHA), "32752.0000");
+        Slide(d, LightDlg::IDC_LIGHT_GREEN_BAR, 30);
+        Type(d, LightDlg::IDC_LIGHT_RED, "4");
+        EXPECT_EQ(Text(d, LightDlg::IDC_LIGHT_RED), "1.0000");
     });
     EXPECT_FLOAT_EQ(m_world->materials[0].Ambient[2], 0.5f);
     EXPECT_FLOAT_EQ(m_world->materials[0].HDRSpecular[3], 32752.0f);
@@ -161,12 +161,12 @@ TEST_F(WorldLightEnvironmentTest, ColourFieldsClampAndTrackbarsMapByChannel) {
 
 TEST_F(WorldLightEnvironmentTest, HeadingAndAltitudeReachTheLightWhenLeft) {
     Run([&](wxDialog& d) {
-        Type(d, D::IDC_HEADING, "90");
+        Type(d, LightDlg::IDC_HEADING, "90");
         EXPECT_NEAR(m_world->worldLight.Position[1], 70710.7f, 0.1f) << "the sun's altitude 45 with the heading";
         EXPECT_TRUE(m_doc->IsModified());
-        Type(d, D::IDC_ALTITUDE, "0");
-        EXPECT_EQ(Text(d, D::IDC_POSITION_X), "100000");
-        Type(d, D::IDC_RANGE, "1234");
+        Type(d, LightDlg::IDC_ALTITUDE, "0");
+        EXPECT_EQ(Text(d, LightDlg::IDC_POSITION_X), "100000");
+        Type(d, LightDlg::IDC_RANGE, "1234");
     });
     EXPECT_NEAR(m_world->worldLight.Position[0], 100000.0f, 0.01f);
     EXPECT_NEAR(m_world->worldLight.Position[1], 0.0f, 0.01f);
@@ -195,20 +195,20 @@ TEST_F(WorldLightEnvironmentTest, HeadingAndAltitudeShowTheWorldsSun) {
         const float position[3] = {row.x, row.y, row.z};
         std::copy(position, position + 3, m_world->worldLight.Position);
         Run([&](wxDialog& d) {
-            EXPECT_EQ(Text(d, D::IDC_HEADING), row.heading) << row.x << " " << row.y << " " << row.z;
-            EXPECT_EQ(Text(d, D::IDC_ALTITUDE), row.altitude) << row.x << " " << row.y << " " << row.z;
+            EXPECT_EQ(Text(d, LightDlg::IDC_HEADING), row.heading) << row.x << " " << row.y << " " << row.z;
+            EXPECT_EQ(Text(d, LightDlg::IDC_ALTITUDE), row.altitude) << row.x << " " << row.y << " " << row.z;
         });
         EXPECT_FALSE(m_doc->IsModified()) << "showing the sun moves nothing";
     }
     // Moved by its position fields, the sun shows where it now stands, and
     // a heading typed next keeps its altitude.
     Run([&](wxDialog& d) {
-        Type(d, D::IDC_POSITION_X, "0");
-        Type(d, D::IDC_POSITION_Y, "50000");
-        Type(d, D::IDC_POSITION_Z, "-100000");
-        EXPECT_EQ(Text(d, D::IDC_HEADING), "180");
-        EXPECT_EQ(Text(d, D::IDC_ALTITUDE), "30");
-        Type(d, D::IDC_HEADING, "90");
+        Type(d, LightDlg::IDC_POSITION_X, "0");
+        Type(d, LightDlg::IDC_POSITION_Y, "50000");
+        Type(d, LightDlg::IDC_POSITION_Z, "-100000");
+        EXPECT_EQ(Text(d, LightDlg::IDC_HEADING), "180");
+        EXPECT_EQ(Text(d, LightDlg::IDC_ALTITUDE), "30");
+        Type(d, LightDlg::IDC_HEADING, "90");
     });
     EXPECT_NEAR(m_world->worldLight.Position[0], 100000.0f, 0.01f);
     EXPECT_NEAR(m_world->worldLight.Position[1], 50000.0f, 0.01f);
@@ -258,8 +258,8 @@ TEST_F(WorldLightEnvironmentTest, ASunPlacedSavedAndReopenedShowsWhereItStands) 
     CWJEditDoc* doc = open();
     ASSERT_NE(doc, nullptr);
     lighting([&](wxDialog& d) {
-        Type(d, D::IDC_HEADING, "120");
-        Type(d, D::IDC_ALTITUDE, "60");
+        Type(d, LightDlg::IDC_HEADING, "120");
+        Type(d, LightDlg::IDC_ALTITUDE, "60");
     });
     ASSERT_TRUE(doc->IsModified());
     command(ID_FILE_SAVE);
@@ -270,9 +270,9 @@ TEST_F(WorldLightEnvironmentTest, ASunPlacedSavedAndReopenedShowsWhereItStands) 
     doc = open();
     ASSERT_NE(doc, nullptr);
     lighting([&](wxDialog& d) {
-        EXPECT_EQ(Text(d, D::IDC_HEADING), "120");
-        EXPECT_EQ(Text(d, D::IDC_ALTITUDE), "60");
-        Type(d, D::IDC_HEADING, "90");
+        EXPECT_EQ(Text(d, LightDlg::IDC_HEADING), "120");
+        EXPECT_EQ(Text(d, LightDlg::IDC_ALTITUDE), "60");
+        Type(d, LightDlg::IDC_HEADING, "90");
     });
     const float* sun = doc->m_pEngine->world->worldLight.Position;
     EXPECT_NEAR(sun[0], 100000.0f, 0.01f);
@@ -287,10 +287,10 @@ TEST_F(WorldLightEnvironmentTest, AFieldThatIsNoNumberShowsTheMessageAndKeepsThe
     MessageBoxScript boxes;
     boxes.Answer(win32::IDOK);
     Run([&](wxDialog& d) {
-        Type(d, D::IDC_POWER, "x1");
+        Type(d, LightDlg::IDC_POWER, "x1");
         ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
         EXPECT_EQ(boxes.Boxes()[0].text, "Enter a number.");
-        static_cast<wxTextCtrl*>(d.FindWindow(D::IDC_POWER))->ChangeValue("3");
+        static_cast<wxTextCtrl*>(d.FindWindow(LightDlg::IDC_POWER))->ChangeValue("3");
     });
     EXPECT_EQ(m_world->materials[0].Power, 3.0f);
 }
@@ -302,14 +302,14 @@ TEST_F(WorldLightEnvironmentTest, GlobalChangeApplyAndRestore) {
         m_world->materials[i].Ambient[0] = 0.8f;
     }
     Run([&](wxDialog& d) {
-        Choose(d, D::IDC_MATERIAL_CHANNEL, 1);  // "Diffuse"
-        Type(d, D::IDC_GLOBAL_RED, "-0.2");
-        EXPECT_EQ(Text(d, D::IDC_GLOBAL_RED), "-0.2000");
-        Type(d, D::IDC_GLOBAL_GREEN, "-7");
-        EXPECT_EQ(Text(d, D::IDC_GLOBAL_GREEN), "-1.0000");
-        Type(d, D::IDC_GLOBAL_GREEN, "0");
-        Press(d, D::IDC_APPLY);
-        Press(d, D::IDC_APPLY);
+        Choose(d, LightDlg::IDC_MATERIAL_CHANNEL, 1);  // "Diffuse"
+        Type(d, LightDlg::IDC_GLOBAL_RED, "-0.2");
+        EXPECT_EQ(Text(d, LightDlg::IDC_GLOBAL_RED), "-0.2000");
+        Type(d, LightDlg::IDC_GLOBAL_GREEN, "-7");
+        EXPECT_EQ(Text(d, LightDlg::IDC_GLOBAL_GREEN), "-1.0000");
+        Type(d, LightDlg::IDC_GLOBAL_GREEN, "0");
+        Press(d, LightDlg::IDC_APPLY);
+        Press(d, LightDlg::IDC_APPLY);
     });
     for (int i : {0, 1, 160, 1023}) {
         EXPECT_NEAR(m_world->materials[i].Diffuse[0], i % 2 == 0 ? 0.0f : 0.5f, 1e-6f) << i;
@@ -319,12 +319,12 @@ TEST_F(WorldLightEnvironmentTest, GlobalChangeApplyAndRestore) {
     // "Restore" gives back what the world held when the dialog opened.
     const SWorldMaterial opening = m_world->materials[5];
     Run([&](wxDialog& d) {
-        Choose(d, D::IDC_MATERIAL_CHANNEL, 0);
-        Type(d, D::IDC_GLOBAL_RED, "0.1");
-        for (int n = 0; n < 3; ++n) Press(d, D::IDC_APPLY);
+        Choose(d, LightDlg::IDC_MATERIAL_CHANNEL, 0);
+        Type(d, LightDlg::IDC_GLOBAL_RED, "0.1");
+        for (int n = 0; n < 3; ++n) Press(d, LightDlg::IDC_APPLY);
         EXPECT_FLOAT_EQ(m_world->materials[5].Ambient[0], 1.0f);
-        Press(d, D::IDC_RESTORE);
-        EXPECT_EQ(Text(d, D::IDC_MATERIAL_RED), "0.8000");
+        Press(d, LightDlg::IDC_RESTORE);
+        EXPECT_EQ(Text(d, LightDlg::IDC_MATERIAL_RED), "0.8000");
     });
     EXPECT_EQ(m_world->materials[5].Ambient[0], opening.Ambient[0]);
     EXPECT_EQ(m_world->materials[5].Diffuse[0], opening.Diffuse[0]);
@@ -336,11 +336,11 @@ TEST_F(WorldLightEnvironmentTest, DefaultResetsTheEnvironmentAndReloads) {
     m_world->materials[0].Ambient[0] = 0.123f;
     m_world->lightingOffsets.Diffuse[0] = 0.5f;
     Run([&](wxDialog& d) {
-        EXPECT_EQ(Text(d, D::IDC_MATERIAL_RED), "0.1230");
-        Press(d, D::IDC_DEFAULT);
+        EXPECT_EQ(Text(d, LightDlg::IDC_MATERIAL_RED), "0.1230");
+        Press(d, LightDlg::IDC_DEFAULT);
         char expected[32];
         std::snprintf(expected, sizeof expected, "%4.4f", static_cast<double>(reference.materials[0].Ambient[0]));
-        EXPECT_EQ(Text(d, D::IDC_MATERIAL_RED), expected);
+        EXPECT_EQ(Text(d, LightDlg::IDC_MATERIAL_RED), expected);
     });
     EXPECT_EQ(m_world->materials[0].Ambient[0], reference.materials[0].Ambient[0]);
     EXPECT_EQ(m_world->lightingOffsets.Diffuse[0], reference.lightingOffsets.Diffuse[0]);
@@ -354,17 +354,17 @@ TEST_F(WorldLightEnvironmentTest, LightTypeListBothWays) {
     };
     for (const Row& row : {Row{1, 0}, Row{2, 1}, Row{3, 2}}) {
         m_world->worldLight.Type = row.type;
-        Run([&](wxDialog& d) { EXPECT_EQ(Selection(d, D::IDC_LIGHT_TYPE), row.line) << int(row.type); });
+        Run([&](wxDialog& d) { EXPECT_EQ(Selection(d, LightDlg::IDC_LIGHT_TYPE), row.line) << int(row.type); });
     }
     for (int line = 0; line < 3; ++line) {
-        Run([&](wxDialog& d) { Choose(d, D::IDC_LIGHT_TYPE, line); });
+        Run([&](wxDialog& d) { Choose(d, LightDlg::IDC_LIGHT_TYPE, line); });
         EXPECT_EQ(m_world->worldLight.Type, line + 1);
     }
     // A type from a file outside the list shows nothing chosen and stays.
     m_world->worldLight.Type = 9;
     Run([&](wxDialog& d) {
-        EXPECT_EQ(Selection(d, D::IDC_LIGHT_TYPE), wxNOT_FOUND);
-        Type(d, D::IDC_FALLOFF, "2");
+        EXPECT_EQ(Selection(d, LightDlg::IDC_LIGHT_TYPE), wxNOT_FOUND);
+        Type(d, LightDlg::IDC_FALLOFF, "2");
     });
     EXPECT_EQ(m_world->worldLight.Type, 9);
     EXPECT_EQ(m_world->worldLight.Falloff, 2.0f);
@@ -375,10 +375,10 @@ TEST_F(WorldLightEnvironmentTest, WithoutAWorldNothingIsWritten) {
     dialog.CopyMaterialsFromWorld();
     ModalDriver driver;
     driver.RunInNextModal([&](wxDialog& d) {
-        Type(d, D::IDC_MATERIAL_RED, "0.5");
-        Press(d, D::IDC_APPLY);
-        Press(d, D::IDC_RESTORE);
-        Press(d, D::IDC_DEFAULT);
+        Type(d, LightDlg::IDC_MATERIAL_RED, "0.5");
+        Press(d, LightDlg::IDC_APPLY);
+        Press(d, LightDlg::IDC_RESTORE);
+        Press(d, LightDlg::IDC_DEFAULT);
         Press(d, wxID_OK);
     });
     EXPECT_EQ(dialog.DoModal(), win32::IDOK);

@@ -29,13 +29,13 @@ float DistanceToSegment(const CSpaceVertex& p, const CSpaceVertex& a, const CSpa
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
-float DistanceToPolyline(const CSpaceVertex& p, const std::vector<CSpaceVertex>& line) {
+float DistanceToGridPolyline(const CSpaceVertex& p, const std::vector<CSpaceVertex>& line) {
     float best = 1e30f;
     for (std::size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, DistanceToSegment(p, line[i], line[i + 1]));
     return best;
 }
 
-std::vector<CSpaceVertex> Side(const CPolygonsGrid* grid, int side) {
+std::vector<CSpaceVertex> GridSide(const CPolygonsGrid* grid, int side) {
     CSpaceVertex* points[CEngine::kBorderListSize];
     const int count = CEngine::CollectGridSide(grid, side, points);
     std::vector<CSpaceVertex> out;
@@ -95,19 +95,19 @@ TEST_F(CEngineGridRebuild, TheRebuiltSideLiesOnTheNeighboursSideWithEachNeighbou
         SCOPED_TRACE(reversed ? "neighbour side reversed" : "same direction");
         world->DeleteAllWJObjects();
         Build(reversed);
-        const std::vector<CSpaceVertex> before = Side(neighbour->GetPolygonsGrid(), 3);
+        const std::vector<CSpaceVertex> before = GridSide(neighbour->GetPolygonsGrid(), 3);
         engine.autoAlignment = 1;
         engine.RebuildPatchGrid(patch, 12, 12);
         ASSERT_EQ(patch->GetPolygonsGrid()->GetPolygonNum(), 144);
         EXPECT_EQ(patch->m_child, nullptr);
 
-        const std::vector<CSpaceVertex> side = Side(patch->GetPolygonsGrid(), 1);
-        const std::vector<CSpaceVertex> other = Side(neighbour->GetPolygonsGrid(), 3);
+        const std::vector<CSpaceVertex> side = GridSide(patch->GetPolygonsGrid(), 1);
+        const std::vector<CSpaceVertex> other = GridSide(neighbour->GetPolygonsGrid(), 3);
         ASSERT_EQ(side.size(), 13u);
         ASSERT_EQ(other.size(), 9u);
         // The neighbour does not move.
         for (std::size_t i = 0; i < other.size(); ++i) EXPECT_EQ(other[i].y, before[i].y);
-        for (const CSpaceVertex& p : side) EXPECT_LT(DistanceToPolyline(p, other), 1e-4f) << p.y << " " << p.z;
+        for (const CSpaceVertex& p : side) EXPECT_LT(DistanceToGridPolyline(p, other), 1e-4f) << p.y << " " << p.z;
         for (const CSpaceVertex& q : other) {
             const auto matches = std::count_if(side.begin(), side.end(), [&](const CSpaceVertex& p) {
                 return p.x == q.x && p.y == q.y && p.z == q.z;
@@ -122,9 +122,9 @@ TEST_F(CEngineGridRebuild, WithoutAlignmentTheChildStaysAndTheSideFollowsTheSurf
     engine.autoAlignment = 0;
     engine.RebuildPatchGrid(patch, 12, 12);
     EXPECT_NE(patch->m_child, nullptr);
-    const std::vector<CSpaceVertex> other = Side(neighbour->GetPolygonsGrid(), 3);
+    const std::vector<CSpaceVertex> other = GridSide(neighbour->GetPolygonsGrid(), 3);
     float worst = 0.0f;
-    for (const CSpaceVertex& p : Side(patch->GetPolygonsGrid(), 1)) worst = std::max(worst, DistanceToPolyline(p, other));
+    for (const CSpaceVertex& p : GridSide(patch->GetPolygonsGrid(), 1)) worst = std::max(worst, DistanceToGridPolyline(p, other));
     // The curve's samples between the neighbour's lie off its chords.
     EXPECT_GT(worst, 1e-2f);
     // The marks are refreshed: the new grid starts without any, and its
@@ -140,7 +140,7 @@ TEST_F(CEngineGridRebuild, NoChildOrOnlyFixedBorderNeighboursLeaveTheGridAsRebui
     Build(false);
     engine.autoAlignment = 0;
     engine.RebuildPatchGrid(patch, 12, 12);
-    const std::vector<CSpaceVertex> sampled = Side(patch->GetPolygonsGrid(), 1);
+    const std::vector<CSpaceVertex> sampled = GridSide(patch->GetPolygonsGrid(), 1);
     engine.autoAlignment = 1;
 
     for (int c = 0; c < 3; ++c) {
@@ -151,7 +151,7 @@ TEST_F(CEngineGridRebuild, NoChildOrOnlyFixedBorderNeighboursLeaveTheGridAsRebui
         if (c == 1) neighbour->m_originKind = 3;
         if (c == 2) patch->m_originKind = 3;
         engine.RebuildPatchGrid(patch, 12, 12);
-        const std::vector<CSpaceVertex> side = Side(patch->GetPolygonsGrid(), 1);
+        const std::vector<CSpaceVertex> side = GridSide(patch->GetPolygonsGrid(), 1);
         ASSERT_EQ(side.size(), sampled.size());
         for (std::size_t i = 0; i < side.size(); ++i) EXPECT_EQ(side[i].y, sampled[i].y) << i;
     }
@@ -167,7 +167,7 @@ TEST_F(CEngineGridRebuild, ASideThatOnlyTouchesTheNeighboursPolygonsIsPressedOnt
     other->CalcGeometry();
     engine.autoAlignment = 1;
     engine.RebuildPatchGrid(patch, 8, 12);
-    const std::vector<CSpaceVertex> side = Side(patch->GetPolygonsGrid(), 1);
+    const std::vector<CSpaceVertex> side = GridSide(patch->GetPolygonsGrid(), 1);
     ASSERT_EQ(side.size(), 13u);
     // Each vertex was carried along the old border and pressed onto the
     // neighbour's surface: it lies on one of its polygons' planes.

@@ -27,7 +27,7 @@ CSpaceVertex PointOf(const CLine* line, int i) {
     return p;
 }
 
-void ExpectNear(const CSpaceVertex& got, const CSpaceVertex& want, const std::string& what) {
+void ExpectVertexNear(const CSpaceVertex& got, const CSpaceVertex& want, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
     EXPECT_NEAR(got.z, want.z, 1e-4f) << what;
@@ -122,8 +122,8 @@ TEST_F(CEngineLineTransforms, AShortAxisIsNormalisedAndTurnsAboutTheSelectionCen
     CVector3 axis(0, 0.05f, 0);
     engine.RotateSelectedWorldLines(&top, &axis, 90.0f, 1);
     EXPECT_NEAR(axis.Length(), 1.0f, 1e-6f);
-    ExpectNear(PointOf(a, 0), P(10, 0, 0), "the centre stays");
-    ExpectNear(PointOf(a, 1), P(10, 0, -10), "turned a quarter about y");
+    ExpectVertexNear(PointOf(a, 0), P(10, 0, 0), "the centre stays");
+    ExpectVertexNear(PointOf(a, 1), P(10, 0, -10), "turned a quarter about y");
     EXPECT_EQ(PointOf(b, 0), kStart[2]);
 }
 
@@ -152,13 +152,13 @@ TEST_F(CEngineLineTransforms, RoadsAreRebuiltOnChangedLinesOnly) {
 
     CVector3 v(0, 3, 0);
     engine.MoveSelectedWorldLines(&top, &v, 1);
-    ExpectNear(PointOf(roads[0]->m_sideLine1, 0), P(sideA.x, sideA.y + 3, sideA.z), "road on the moved line");
+    ExpectVertexNear(PointOf(roads[0]->m_sideLine1, 0), P(sideA.x, sideA.y + 3, sideA.z), "road on the moved line");
     EXPECT_EQ(centreA->modified, 1);
     EXPECT_EQ(PointOf(roads[1]->m_sideLine1, 0), sideB);
 
     // Scaling with every switch off still counts the chosen points changed.
     engine.ScaleSelectedWorldLinePoints(&top, 0, 0, 0, 2.0f, 2);
-    ExpectNear(PointOf(roads[1]->m_sideLine1, 0), P(sideB.x, sideB.y, sideB.z + 7), "road on the scaled line");
+    ExpectVertexNear(PointOf(roads[1]->m_sideLine1, 0), P(sideB.x, sideB.y, sideB.z + 7), "road on the scaled line");
 }
 
 TEST(CEngineItemMoves, SelectedLightsMarkersAndSceneCamerasMoveAndTurnKeepingTheirOtherFields) {

@@ -14,8 +14,8 @@
 
 namespace {
 
-std::uint32_t g_now = 0;
-std::uint32_t TestClock() { return g_now; }
+std::uint32_t g_waterNow = 0;
+std::uint32_t WaterClock() { return g_waterNow; }
 
 constexpr int kSea = 43;
 
@@ -26,8 +26,8 @@ struct WaterWorld : PassWorld {
     TempDir dir;
     CCamera camera = PerspectiveCamera();
     WaterWorld() {
-        g_now = 0;
-        win32::SetClockForTests(&TestClock);
+        g_waterNow = 0;
+        win32::SetClockForTests(&WaterClock);
         ExpectSceneSlots();
         ListShaders(dir, {"vs1_1_water.vsh", "ps1_1_water.psh", "vs2_0_water.vsh", "ps2_0_water.psh",
                           "vs2_0_HDR_water.vsh", "ps2_0_HDR_water.psh", "vs2_0_water_cubemap_ref.vsh",
@@ -144,7 +144,7 @@ TEST(CEngineWaterPass, HdrLightPulledInAndWavePhaseFromTheClock) {
     light.Position[0] = 100.0f;
     light.Position[1] = 10005.0f;  // 10000 above the eye
     light.Position[2] = 200.0f;
-    g_now = 2000;  // phase 5.6, shaders get 4.2
+    g_waterNow = 2000;  // phase 5.6, shaders get 4.2
     w.engine.RenderSeaWater();
     std::vector<std::vector<float>> c13;
     std::vector<float> c17;
@@ -176,7 +176,7 @@ TEST(CEngineWaterPass, WavesStandAtPhaseZeroWhileACubeMapIsTaken) {
         return -1.0f;
     };
     for (const std::uint32_t now : {2000u, 3500u}) {
-        g_now = now;
+        g_waterNow = now;
         w.engine.exclusion = 1;
         EXPECT_EQ(phaseRegister(), 0.0f) << now;
         w.engine.exclusion = 0;

@@ -17,12 +17,7 @@
 #include "WJEngine2/Foundation/CSpaceVertex.h"
 #include "WJEngine2/Foundation/MathConstants.h"
 #include "tests/support/FakeDriver.h"
-
-inline CSpaceVertex P(float x, float y, float z) {
-    CSpaceVertex p;
-    p.Set(x, y, z);
-    return p;
-}
+#include "tests/support/SpacePoint.h"
 
 // The top view at scale 1 with the world origin at pixel (400, 300) of an
 // 800 x 600 viewport: the world point (x, y, z) shows at pixel (400 + x,
@@ -110,6 +105,8 @@ struct Line2D {
     Rgb colour;
     bool operator==(const Line2D&) const = default;
 };
+// Named "struct Point2D" below: the 2D modeller's header declares a function
+// Point2D, which hides this type wherever both are seen.
 struct Point2D {
     int x, y;
     double size;
@@ -136,7 +133,7 @@ inline std::ostream& operator<<(std::ostream& out, const Line2D& l) {
     return out << "line2D(" << l.x1 << ", " << l.y1 << " -> " << l.x2 << ", " << l.y2 << " size " << l.size << " "
                << l.colour << ")";
 }
-inline std::ostream& operator<<(std::ostream& out, const Point2D& p) {
+inline std::ostream& operator<<(std::ostream& out, const struct Point2D& p) {
     return out << "point2D(" << p.x << ", " << p.y << " size " << p.size << " " << p.colour << ")";
 }
 inline std::ostream& operator<<(std::ostream& out, const Line3D& l) {
@@ -156,8 +153,8 @@ inline std::vector<Line2D> Lines2D(const FakeDriver& fake) {
     }
     return out;
 }
-inline std::vector<Point2D> Points2D(const FakeDriver& fake) {
-    std::vector<Point2D> out;
+inline std::vector<struct Point2D> Points2D(const FakeDriver& fake) {
+    std::vector<struct Point2D> out;
     for (const FakeDriverCall& c : fake.CallsOf(&DriverTable::DrawPoint2D)) {
         out.push_back({static_cast<int>(c.Int(0)), static_cast<int>(c.Int(1)), c.Real(2),
                        {static_cast<int>(c.Int(3)), static_cast<int>(c.Int(4)), static_cast<int>(c.Int(5))}});

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int k2DWidth = 320;
+constexpr int k2DHeight = 240;
 
 C2DVertex V(float x, float y) {
     C2DVertex v;
@@ -28,7 +28,7 @@ class C2DMEngineRenderGL : public wjtest::DriverTest {
 protected:
     void SetUp() override {
         wjtest::DriverTest::SetUp();
-        window.Resize(kWidth, kHeight);
+        window.Resize(k2DWidth, k2DHeight);
     }
     std::uint32_t At(int x, int y) const { return wjtest::Rgb(window.Pixel(x, y)); }
 };
@@ -47,8 +47,8 @@ TEST_F(C2DMEngineRenderGL, EdgesAndVerticesLandOnTheirPixels) {
     grid->SetVertexSelected(2, true);  // (200, 180): pixel (260, 30)
     CCamera camera;
     camera.SetViewType(CCamera::kFront);
-    camera.SetViewportWidth(kWidth);
-    camera.SetViewportHeight(kHeight);
+    camera.SetViewportWidth(k2DWidth);
+    camera.SetViewportHeight(k2DHeight);
     camera.SetScaleX(0.5f);
     camera.SetScaleY(0.5f);
     camera.SetScreenOffset(160.0f, 120.0f);
@@ -56,7 +56,7 @@ TEST_F(C2DMEngineRenderGL, EdgesAndVerticesLandOnTheirPixels) {
     ASSERT_EQ(Begin(&window), 1);
     modeller.Render(&camera);
     EndAndPresent();
-    ASSERT_EQ(window.frameWidth, kWidth);
+    ASSERT_EQ(window.frameWidth, k2DWidth);
 
     struct Probe {
         const char* what;

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 120;
+constexpr int kOverlayWidth = 240;
+constexpr int kOverlayHeight = 120;
 constexpr std::uint32_t kSelectedRed = 0xFF0A0A;
 constexpr std::uint32_t kMaskedBlue = 0x3E4BFF;
 
@@ -46,13 +46,13 @@ class CEngine3DViewOverlaysGL : public wjtest::DriverTest {
 protected:
     void SetUp() override {
         wjtest::DriverTest::SetUp();
-        window.Resize(kWidth, kHeight);
+        window.Resize(kOverlayWidth, kOverlayHeight);
         engine.driverTable = table;
         engine.world = new CWorld;
         engine.world->driver = table;
         camera.SetViewType(CCamera::kPerspective);
-        camera.SetViewportWidth(kWidth);
-        camera.SetViewportHeight(kHeight);
+        camera.SetViewportWidth(kOverlayWidth);
+        camera.SetViewportHeight(kOverlayHeight);
         const CVector3 direction(0, 0, 1);
         const CVector3 side(1, 0, 0);
         camera.SetOrientation(&direction, &side);
@@ -103,7 +103,7 @@ TEST_F(CEngine3DViewOverlaysGL, SelectedOutlineShowsThroughMaskedOneStaysBehind)
     masked->GetPatchList()->GetPolygonsGrid()->GetPolygon(0)->m_masked = 1;
 
     Frame(false);
-    ASSERT_EQ(window.frameWidth, kWidth);
+    ASSERT_EQ(window.frameWidth, kOverlayWidth);
     EXPECT_GT(Count(kSelectedRed), 0);
     EXPECT_GT(Count(kMaskedBlue), 0);
 

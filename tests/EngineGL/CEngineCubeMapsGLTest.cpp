@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
+constexpr int kCubeWidth = 96;
+constexpr int kCubeHeight = 64;
 
 // A flat rectangle of one colour: the points centre + a x right + b x up for
 // a from a0 to a1 and b from b0 to b1, right and up as a viewer facing it
@@ -71,8 +71,8 @@ protected:
             SetRGBA(world.materials[index].Diffuse, 0, 0, 0, 1);
         }
         viewer.SetViewType(CCamera::kPerspective);
-        viewer.SetViewportWidth(kWidth);
-        viewer.SetViewportHeight(kHeight);
+        viewer.SetViewportWidth(kCubeWidth);
+        viewer.SetViewportHeight(kCubeHeight);
         viewer.position.Set(0, 0, -500);
         viewer.farDistance = 1000;
         viewer.UpdateViewMatrix();
@@ -531,13 +531,13 @@ TEST_F(CEngineCubeMapsGL, AnExportIsTheSameWhateverTheViewsDrewOrLetGo) {
     } clock;
     CCamera top;
     top.SetViewType(CCamera::kTop);
-    top.SetViewportWidth(kWidth);
-    top.SetViewportHeight(kHeight);
+    top.SetViewportWidth(kCubeWidth);
+    top.SetViewportHeight(kCubeHeight);
     top.position.Set(0, 500, 0);
     top.redrawAlways = 1;
     CCamera second;
-    second.SetViewportWidth(kWidth);
-    second.SetViewportHeight(kHeight);
+    second.SetViewportWidth(kCubeWidth);
+    second.SetViewportHeight(kCubeHeight);
     second.position.Set(-300, 80, 900);
     second.redrawAlways = 1;
     second.UpdateViewMatrix();

@@ -14,11 +14,11 @@
 
 namespace {
 
-std::uint32_t g_now = 0;
-std::uint32_t TestClock() { return g_now; }
+std::uint32_t g_frameNow = 0;
+std::uint32_t TestClock() { return g_frameNow; }
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 120;
+constexpr int kFrameWidth = 240;
+constexpr int kFrameHeight = 120;
 // The status line lies within x >= 10, y < 70; everything else is clear.
 bool InStatusLine(int x, int y) { return x >= 10 && y < 70; }
 
@@ -26,8 +26,8 @@ class CEngineFrameGL : public wjtest::DriverTest {
 protected:
     void SetUp() override {
         wjtest::DriverTest::SetUp();
-        window.Resize(kWidth, kHeight);
-        g_now = 10000;
+        window.Resize(kFrameWidth, kFrameHeight);
+        g_frameNow = 10000;
         win32::SetClockForTests(&TestClock);
         engine.driverTable = table;
         engine.world = new CWorld;
@@ -70,8 +70,8 @@ TEST_F(CEngineFrameGL, PerspectiveFrameOfAnEmptyWorldIsTheClearColourAndTheStatu
     ASSERT_EQ(MakeView(&window, 1), 0);
     CCamera camera;
     camera.SetViewType(CCamera::kPerspective);
-    camera.SetViewportWidth(kWidth);
-    camera.SetViewportHeight(kHeight);
+    camera.SetViewportWidth(kFrameWidth);
+    camera.SetViewportHeight(kFrameHeight);
     camera.redrawAlways = 1;
     camera.position.Set(0.0f, 50.0f, 0.0f);
     CVector3 forward;
@@ -80,7 +80,7 @@ TEST_F(CEngineFrameGL, PerspectiveFrameOfAnEmptyWorldIsTheClearColourAndTheStatu
     // The main cursor behind the camera.
     engine.mainCursor.Set(-forward.x * 100.0f, 50.0f - forward.y * 100.0f, -forward.z * 100.0f);
     Frame(&camera);
-    ASSERT_EQ(window.frameWidth, kWidth);
+    ASSERT_EQ(window.frameWidth, kFrameWidth);
     EXPECT_EQ(OthersThan(0x548FF0), 0);
     EXPECT_TRUE(BandHas(0, 18, 0xE71F1F));   // frame rate
     EXPECT_TRUE(BandHas(20, 34, 0xE7E7E7));  // "3D"
@@ -91,8 +91,8 @@ TEST_F(CEngineFrameGL, TopViewFarFromTheOriginIsBlackWithItsText) {
     ASSERT_EQ(MakeView(&window, 0), 0);
     CCamera camera;
     camera.SetViewType(CCamera::kTop);
-    camera.SetViewportWidth(kWidth);
-    camera.SetViewportHeight(kHeight);
+    camera.SetViewportWidth(kFrameWidth);
+    camera.SetViewportHeight(kFrameHeight);
     camera.SetScaleX(0.001f);
     camera.SetScaleY(0.001f);
     camera.SetScreenOffset(-5000.0f, -5000.0f);
@@ -107,19 +107,19 @@ TEST_F(CEngineFrameGL, AThrottledFramePresentsTheLastImageAgain) {
     ASSERT_EQ(MakeView(&window, 0), 0);
     CCamera camera;
     camera.SetViewType(CCamera::kTop);
-    camera.SetViewportWidth(kWidth);
-    camera.SetViewportHeight(kHeight);
+    camera.SetViewportWidth(kFrameWidth);
+    camera.SetViewportHeight(kFrameHeight);
     Frame(&camera);
     const std::vector<std::uint32_t> first = window.frame;
     const int frames = window.frames;
     // A drawn frame would now show the mode's text; the throttled one shows
     // the last image.
     engine.monopolisticMode = 1;
-    g_now += 500;
+    g_frameNow += 500;
     Frame(&camera);
     EXPECT_EQ(window.frames, frames + 1);
     EXPECT_EQ(window.frame, first);
-    g_now += 2000;
+    g_frameNow += 2000;
     Frame(&camera);
     EXPECT_NE(window.frame, first);
 }

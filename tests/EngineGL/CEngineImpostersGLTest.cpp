@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
+constexpr int kImposterWidth = 96;
+constexpr int kImposterHeight = 64;
 // The picture of view 0: its left half transparent, its right half this
 // colour; the other views' pictures are grey.
 constexpr std::uint32_t kPicture = 0xFFC080F0;
@@ -97,8 +97,8 @@ protected:
         world.hdrSettings.EmissiveRed = world.hdrSettings.EmissiveGreen = world.hdrSettings.EmissiveBlue = 0.25f;
 
         camera.SetViewType(CCamera::kPerspective);
-        camera.SetViewportWidth(kWidth);
-        camera.SetViewportHeight(kHeight);
+        camera.SetViewportWidth(kImposterWidth);
+        camera.SetViewportHeight(kImposterHeight);
         camera.position.Set(0, 0, -20);
         camera.farDistance = 1000;
         CVector3 direction(0, 0, 1);

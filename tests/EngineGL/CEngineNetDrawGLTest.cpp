@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
+constexpr int kNetWidth = 160;
+constexpr int kNetHeight = 120;
 
 class CEngineNetDrawGL : public wjtest::DriverTest {
 protected:
     void SetUp() override {
         wjtest::DriverTest::SetUp();
-        window.Resize(kWidth, kHeight);
+        window.Resize(kNetWidth, kNetHeight);
         ASSERT_EQ(MakeView(&window, 0), 0);
         engine.driverTable = table;
         engine.world = new CWorld;
@@ -39,7 +39,7 @@ protected:
         table->Clear(0, 0, 0, 0, 1, 1, 0);
         draw();
         EndAndPresent();
-        EXPECT_EQ(window.frameWidth, kWidth);
+        EXPECT_EQ(window.frameWidth, kNetWidth);
         return window.frame;
     }
     // Each net's lines along u, along v, then its points, each drawn alone.
@@ -114,8 +114,8 @@ TEST_F(CEngineNetDrawGL, TheNetsLightThePixelsOfTheirMarksDrawnOneByOne) {
     for (const Case& c : cases) {
         CCamera camera;
         camera.SetViewType(c.viewType);
-        camera.SetViewportWidth(kWidth);
-        camera.SetViewportHeight(kHeight);
+        camera.SetViewportWidth(kNetWidth);
+        camera.SetViewportHeight(kNetHeight);
         camera.SetScaleX(c.scale);
         camera.SetScaleY(c.scale);
         camera.SetScreenOffset(80.4f, 60.7f);
@@ -154,8 +154,8 @@ TEST_F(CEngineNetDrawGL, TheTopViewsNetsLightThePixelsOfTheirMarksInTheirOrder) 
         world.CalcWJObjectNum();
         CCamera camera;
         camera.SetViewType(CCamera::kTop);
-        camera.SetViewportWidth(kWidth);
-        camera.SetViewportHeight(kHeight);
+        camera.SetViewportWidth(kNetWidth);
+        camera.SetViewportHeight(kNetHeight);
         camera.SetScaleX(2.0f);
         camera.SetScaleY(2.0f);
         camera.SetScreenOffset(80.4f, 60.7f);

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
+constexpr int kReflectionWidth = 96;
+constexpr int kReflectionHeight = 64;
 
 int Channel(std::uint32_t rgb, int c) { return static_cast<int>(rgb >> (16 - 8 * c) & 0xFF); }
 
@@ -41,10 +41,10 @@ protected:
     // by more than a few levels.
     int Differing(const std::vector<std::uint32_t>& picture) const {
         int n = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kReflectionHeight; ++y) {
+            for (int x = 0; x < kReflectionWidth; ++x) {
                 const std::uint32_t pixel = window.Pixel(x, y);
-                const std::uint32_t other = picture[static_cast<std::size_t>(y * kWidth + x)];
+                const std::uint32_t other = picture[static_cast<std::size_t>(y * kReflectionWidth + x)];
                 for (int c = 0; c < 3; ++c) {
                     if (std::abs(Channel(pixel, c) - Channel(other, c)) > 8) {
                         ++n;
@@ -57,8 +57,8 @@ protected:
     }
     std::vector<std::uint32_t> Frame() const {
         std::vector<std::uint32_t> picture;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) picture.push_back(window.Pixel(x, y));
+        for (int y = 0; y < kReflectionHeight; ++y)
+            for (int x = 0; x < kReflectionWidth; ++x) picture.push_back(window.Pixel(x, y));
         return picture;
     }
 
@@ -89,8 +89,8 @@ TEST_F(CEngineReflectionPassesGL, GroundWithTheReflectionMaterialIsDrawnBeforeAn
 
     // Straight down on the middle of the ground, which fills the frame.
     camera.SetViewType(CCamera::kPerspective);
-    camera.SetViewportWidth(kWidth);
-    camera.SetViewportHeight(kHeight);
+    camera.SetViewportWidth(kReflectionWidth);
+    camera.SetViewportHeight(kReflectionHeight);
     camera.redrawAlways = 1;
     camera.position.Set(48.0f, 40.0f, 48.0f);
     CVector3 down(0.0f, -1.0f, 0.0f);
@@ -106,7 +106,7 @@ TEST_F(CEngineReflectionPassesGL, GroundWithTheReflectionMaterialIsDrawnBeforeAn
     const std::vector<std::uint32_t> plain = Frame();
     const int polygons = engine.polygonsDrawn;
     ASSERT_GT(polygons, 0);
-    ASSERT_GT(Differing(sea), kWidth * kHeight * 9 / 10) << "the ground covers the sea in the frame";
+    ASSERT_GT(Differing(sea), kReflectionWidth * kReflectionHeight * 9 / 10) << "the ground covers the sea in the frame";
 
     ground->m_selectedOwn = 1;
     ground->UpdateSelectionFlag();
@@ -117,15 +117,15 @@ TEST_F(CEngineReflectionPassesGL, GroundWithTheReflectionMaterialIsDrawnBeforeAn
     EXPECT_EQ(engine.polygonsDrawn, polygons);
     // Ground, not sea: hardly a pixel is the sea's, and the ground's
     // texture shows through the sky it now also reflects.
-    EXPECT_GT(Differing(sea), kWidth * kHeight * 9 / 10);
+    EXPECT_GT(Differing(sea), kReflectionWidth * kReflectionHeight * 9 / 10);
     int green = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kReflectionHeight; ++y) {
+        for (int x = 0; x < kReflectionWidth; ++x) {
             const std::uint32_t pixel = window.Pixel(x, y);
             if (Channel(pixel, 1) > Channel(pixel, 0) + 10 && Channel(pixel, 1) > Channel(pixel, 2) + 10) ++green;
         }
     }
-    EXPECT_GT(green, kWidth * kHeight / 2) << Differing(plain) << " pixels differ from the plain ground";
+    EXPECT_GT(green, kReflectionWidth * kReflectionHeight / 2) << Differing(plain) << " pixels differ from the plain ground";
 }
 
 }  // namespace

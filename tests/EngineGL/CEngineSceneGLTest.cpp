@@ -37,8 +37,8 @@
 
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
+constexpr int kSceneWidth = 96;
+constexpr int kSceneHeight = 64;
 
 // The frame of a perspective camera at the point looking along the
 // direction (its side along x), the scene only (no sky, no overlays).
@@ -46,8 +46,8 @@ struct SceneShot {
     CCamera camera;
     SceneShot(const CSpaceVertex& at, CVector3 direction, float farDistance = 1000.0f) {
         camera.SetViewType(CCamera::kPerspective);
-        camera.SetViewportWidth(kWidth);
-        camera.SetViewportHeight(kHeight);
+        camera.SetViewportWidth(kSceneWidth);
+        camera.SetViewportHeight(kSceneHeight);
         camera.redrawAlways = 1;
         camera.position = at;
         camera.farDistance = farDistance;
@@ -132,7 +132,7 @@ TEST_F(CEngineSceneGL, SkyGroundAndBoxOfASmallWorld) {
     SceneShot shot(WorldPoint(0.0f, 5.0f, 0.0f), CVector3(0.0f, -0.2f, 1.0f));
     CCamera& camera = shot.camera;
     DrawScene(&camera);
-    ASSERT_EQ(window.frameWidth, kWidth);
+    ASSERT_EQ(window.frameWidth, kSceneWidth);
     EXPECT_EQ(engine.objectsDrawn, 2);
 
     // Probes: the sky faces show their textures (material 150 all emissive);
@@ -167,7 +167,7 @@ TEST_F(CEngineSceneGL, SkyGroundAndBoxOfASmallWorld) {
     std::vector<std::uint8_t> image;
     if (std::FILE* file = std::fopen(golden.c_str(), "rb")) {
         int w = 0, h = 0, depth = 0;
-        if (std::fscanf(file, "P6 %d %d %d", &w, &h, &depth) == 3 && w == kWidth && h == kHeight) {
+        if (std::fscanf(file, "P6 %d %d %d", &w, &h, &depth) == 3 && w == kSceneWidth && h == kSceneHeight) {
             std::fgetc(file);
             image.resize(static_cast<std::size_t>(w) * h * 3);
             if (std::fread(image.data(), 1, image.size(), file) != image.size()) image.clear();
@@ -175,11 +175,11 @@ TEST_F(CEngineSceneGL, SkyGroundAndBoxOfASmallWorld) {
         std::fclose(file);
     }
     int differing = 0;
-    for (int y = 0; y < kHeight && !image.empty(); ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kSceneHeight && !image.empty(); ++y) {
+        for (int x = 0; x < kSceneWidth; ++x) {
             const std::uint32_t pixel = window.Pixel(x, y);
             for (int c = 0; c < 3; ++c) {
-                const int want = image[3 * (static_cast<std::size_t>(y) * kWidth + x) + c];
+                const int want = image[3 * (static_cast<std::size_t>(y) * kSceneWidth + x) + c];
                 if (std::abs(static_cast<int>(pixel >> (16 - 8 * c) & 0xFF) - want) > 3) ++differing;
             }
         }
@@ -188,9 +188,9 @@ TEST_F(CEngineSceneGL, SkyGroundAndBoxOfASmallWorld) {
         // Written for inspection (and, once checked by eye, as the new golden).
         const std::string got = testing::TempDir() + "SmallWorldScene.ppm";
         if (std::FILE* file = std::fopen(got.c_str(), "wb")) {
-            std::fprintf(file, "P6 %d %d 255\n", kWidth, kHeight);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
+            std::fprintf(file, "P6 %d %d 255\n", kSceneWidth, kSceneHeight);
+            for (int y = 0; y < kSceneHeight; ++y)
+                for (int x = 0; x < kSceneWidth; ++x)
                     for (int c = 0; c < 3; ++c) std::fputc(static_cast<int>(window.Pixel(x, y) >> (16 - 8 * c) & 0xFF), file);
             std::fclose(file);
         }
@@ -223,8 +223,8 @@ TEST_F(CEngineSceneGL, ReflectionTextureShowsTheMirroredUpperObjectOnly) {
 
     CCamera camera;
     camera.SetViewType(CCamera::kPerspective);
-    camera.SetViewportWidth(kWidth);
-    camera.SetViewportHeight(kHeight);
+    camera.SetViewportWidth(kSceneWidth);
+    camera.SetViewportHeight(kSceneHeight);
     camera.position.Set(0.0f, 1.0f, 0.0f);
     camera.farDistance = 1000.0f;
     engine.currentCamera = &camera;
@@ -283,7 +283,7 @@ TEST_F(CEngineSceneGL, ReflectionTextureShowsTheMirroredUpperObjectOnly) {
     EXPECT_GT(highestRow, static_cast<int>(texture.m_height / 2));
 }
 
-std::uint32_t Channel(std::uint32_t rgb, int c) { return rgb >> (16 - 8 * c) & 0xFF; }
+std::uint32_t SceneChannel(std::uint32_t rgb, int c) { return rgb >> (16 - 8 * c) & 0xFF; }
 
 // A standard object and an inserted object whose texture no pack holds have
 // no main texture; the perspective view draws them with the default pack's
@@ -297,7 +297,7 @@ TEST_F(CEngineSceneGL, ObjectsWithoutTheirMainTextureShowTheDefaultPacksPlacehol
     SceneShot shot(WorldPoint(0, 0, -30), CVector3(0.0f, 0.0f, 1.0f));
     auto frame = [&] {
         DrawScene(&shot.camera);
-        return window.Pixel(kWidth / 2, kHeight / 2);
+        return window.Pixel(kSceneWidth / 2, kSceneHeight / 2);
     };
     ASSERT_NE(engine.boxTool, nullptr);
     CBoxTool& boxTool = *engine.boxTool;
@@ -335,8 +335,8 @@ TEST_F(CEngineSceneGL, ObjectsWithoutTheirMainTextureShowTheDefaultPacksPlacehol
         EXPECT_NE(drawn, background) << c.what;
         EXPECT_GT(engine.polygonsDrawn, 0) << c.what;
         // The checker's neutral grey.
-        EXPECT_GT(Channel(drawn, 0), 100u) << c.what;
-        for (int k = 1; k < 3; ++k) EXPECT_NEAR(Channel(drawn, k), Channel(drawn, 0), 3) << c.what;
+        EXPECT_GT(SceneChannel(drawn, 0), 100u) << c.what;
+        for (int k = 1; k < 3; ++k) EXPECT_NEAR(SceneChannel(drawn, k), SceneChannel(drawn, 0), 3) << c.what;
         // The polygons and the grid name no texture of the drawing.
         EXPECT_EQ(grid->m_mainTexture, nullptr) << c.what;
         for (int i = 0; i < grid->GetPolygonNum(); ++i) EXPECT_EQ(grid->GetPolygon(i)->m_textures[0], nullptr);
@@ -374,13 +374,13 @@ TEST_F(CEngineSceneGL, ANewWorldsGroundIsDrawnWithTheDefaultPacksGrass) {
     // Grass green (not the placeholder's grey) over most of the frame; the
     // polygon outlines of the scene's overlays cross it.
     int green = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kSceneHeight; ++y) {
+        for (int x = 0; x < kSceneWidth; ++x) {
             const std::uint32_t pixel = window.Pixel(x, y);
-            if (Channel(pixel, 1) > Channel(pixel, 0) + 20 && Channel(pixel, 1) > Channel(pixel, 2) + 20) ++green;
+            if (SceneChannel(pixel, 1) > SceneChannel(pixel, 0) + 20 && SceneChannel(pixel, 1) > SceneChannel(pixel, 2) + 20) ++green;
         }
     }
-    EXPECT_GT(green, kWidth * kHeight / 2);
+    EXPECT_GT(green, kSceneWidth * kSceneHeight / 2);
     for (int i = 0; i < world.GetWJObjectNum(); ++i) world.GetWJObject(i)->ReleaseRenderSet();
 }
 

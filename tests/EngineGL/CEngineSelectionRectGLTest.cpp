@@ -13,19 +13,19 @@
 
 namespace {
 
-std::uint32_t g_now = 0;
-std::uint32_t TestClock() { return g_now; }
+std::uint32_t g_rectNow = 0;
+std::uint32_t RectClock() { return g_rectNow; }
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 120;
+constexpr int kRectWidth = 240;
+constexpr int kRectHeight = 120;
 
 class CEngineSelectionRectGL : public wjtest::DriverTest {
 protected:
     void SetUp() override {
         wjtest::DriverTest::SetUp();
-        window.Resize(kWidth, kHeight);
-        g_now = 10000;
-        win32::SetClockForTests(&TestClock);
+        window.Resize(kRectWidth, kRectHeight);
+        g_rectNow = 10000;
+        win32::SetClockForTests(&RectClock);
         engine.driverTable = table;
         engine.world = new CWorld;
         engine.world->driver = table;
@@ -45,8 +45,8 @@ TEST_F(CEngineSelectionRectGL, TopViewGridAxesRectangleLassoAndCursor) {
     // pixels, the 2-pixel subgrid too fine to draw.
     CCamera camera;
     camera.SetViewType(CCamera::kTop);
-    camera.SetViewportWidth(kWidth);
-    camera.SetViewportHeight(kHeight);
+    camera.SetViewportWidth(kRectWidth);
+    camera.SetViewportHeight(kRectHeight);
     camera.SetScaleX(1.0f);
     camera.SetScaleY(1.0f);
     camera.SetScreenOffset(120.0f, 60.0f);
@@ -64,7 +64,7 @@ TEST_F(CEngineSelectionRectGL, TopViewGridAxesRectangleLassoAndCursor) {
     ASSERT_EQ(Begin(&window), 1);
     engine.RenderFrame(&camera);
     EndAndPresent();
-    ASSERT_EQ(window.frameWidth, kWidth);
+    ASSERT_EQ(window.frameWidth, kRectWidth);
 
     struct Probe {
         const char* what;

@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 140;
+constexpr int kLinesWidth = 200;
+constexpr int kLinesHeight = 140;
 constexpr std::uint8_t kGreyBytes[3] = {200, 200, 200};
-constexpr std::uint32_t kGrey = 0xC8C8C8;
+constexpr std::uint32_t kLinesGrey = 0xC8C8C8;
 
 using Line = std::vector<int>;  // x1, y1, x2, y2
 
@@ -56,15 +56,15 @@ std::vector<Line> MixedLines() {
         }
     }
     for (const Line& l : {Line{63, 130, 64, 130}, Line{64, 131, 63, 131}, Line{10, 132, 63, 132}, Line{64, 132, 70, 132},
-                          Line{127, 133, 128, 133}, Line{0, 0, kWidth - 1, 0}, Line{kWidth - 1, kHeight - 1, 0, kHeight - 1},
-                          Line{0, kHeight - 1, 0, 0}, Line{kWidth - 1, 0, kWidth - 1, kHeight - 1}, Line{150, 60, 150, 60},
+                          Line{127, 133, 128, 133}, Line{0, 0, kLinesWidth - 1, 0}, Line{kLinesWidth - 1, kLinesHeight - 1, 0, kLinesHeight - 1},
+                          Line{0, kLinesHeight - 1, 0, 0}, Line{kLinesWidth - 1, 0, kLinesWidth - 1, kLinesHeight - 1}, Line{150, 60, 150, 60},
                           Line{151, 63, 151, 64}, Line{152, 70, 152, 70}, Line{152, 71, 152, 71}, Line{30, 100, 80, 135},
                           Line{-20, 50, 40, 50}, Line{190, 10, 260, 10}, Line{100, -5, 100, 20}, Line{120, 130, 120, 170}})
         lines.push_back(l);
     Lcg random{12345u};
     for (int i = 0; i < 300; ++i) {
-        const int x = random.Next(kWidth);
-        const int y = random.Next(kHeight);
+        const int x = random.Next(kLinesWidth);
+        const int y = random.Next(kLinesHeight);
         const int length = i % 3 == 0 ? 40 : 3;
         Line l{x, y, x + random.Next(2 * length + 1) - length, y + random.Next(2 * length + 1) - length};
         lines.push_back(l);
@@ -77,7 +77,7 @@ class OneColourLinesGL : public wjtest::DriverTest {
 protected:
     void SetUp() override {
         wjtest::DriverTest::SetUp();
-        window.Resize(kWidth, kHeight);
+        window.Resize(kLinesWidth, kLinesHeight);
         ASSERT_EQ(MakeView(&window, 0), 0);
     }
     // A cleared frame with what draw draws; its pixels.
@@ -86,7 +86,7 @@ protected:
         table->Clear(0, 0, 0, 0, 1, 1, 0);
         draw();
         EndAndPresent();
-        EXPECT_EQ(window.frameWidth, kWidth);
+        EXPECT_EQ(window.frameWidth, kLinesWidth);
         return window.frame;
     }
     // The lines one by one in grey.
@@ -105,7 +105,7 @@ protected:
     }
     static int GreyPixels(const std::vector<std::uint32_t>& frame) {
         int n = 0;
-        for (std::uint32_t p : frame) n += wjtest::Rgb(p) == kGrey;
+        for (std::uint32_t p : frame) n += wjtest::Rgb(p) == kLinesGrey;
         return n;
     }
 };
@@ -115,7 +115,7 @@ TEST_F(OneColourLinesGL, TheSetLightsThePixelsOfItsLinesWithFewerLines) {
     const std::vector<std::uint32_t> alone = EachAlone(lines);
     std::vector<Line> drawn;
     engine_lines::OneColourLines set;
-    set.Reset(kWidth, kHeight);
+    set.Reset(kLinesWidth, kLinesHeight);
     for (const Line& l : lines) set.Add(l[0], l[1], l[2], l[3]);
     set.Flush([&](int x1, int y1, int x2, int y2) { drawn.push_back({x1, y1, x2, y2}); });
     EXPECT_TRUE(set.Empty());
@@ -151,8 +151,8 @@ TEST_F(OneColourLinesGL, TheOrthographicOutlinesLightThePixelsOfEveryEdge) {
     for (const Case& c : cases) {
         CCamera camera;
         camera.SetViewType(c.viewType);
-        camera.SetViewportWidth(kWidth);
-        camera.SetViewportHeight(kHeight);
+        camera.SetViewportWidth(kLinesWidth);
+        camera.SetViewportHeight(kLinesHeight);
         camera.SetScaleX(c.scale);
         camera.SetScaleY(c.scale);
         camera.SetScreenOffset(100.3f, 70.6f);

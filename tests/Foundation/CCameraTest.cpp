@@ -9,7 +9,7 @@
 
 namespace {
 
-CSpaceVertex P(float x, float y, float z) {
+CSpaceVertex CamPoint(float x, float y, float z) {
     CSpaceVertex p;
     p.Set(x, y, z);
     return p;
@@ -72,7 +72,7 @@ struct FakeWorld {
 
 // A 100 x 100 quad centred on the origin at height y.
 FakePolygon Ground(float y) {
-    return FakePolygon{{P(-50, y, -50), P(50, y, -50), P(50, y, 50), P(-50, y, 50)}};
+    return FakePolygon{{CamPoint(-50, y, -50), CamPoint(50, y, -50), CamPoint(50, y, 50), CamPoint(-50, y, 50)}};
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ TEST(CCamera, OrientationViewMatrixAndCameraCoordinates) {
     // Looking along +x with -z as the right-hand side: up is +y.
     const CVector3 direction(3, 0, 0);
     const CVector3 side(0, 0, -2);
-    CCamera c = Perspective90(P(100, 50, 0), direction, side);
+    CCamera c = Perspective90(CamPoint(100, 50, 0), direction, side);
     CVector3 forward;
     c.GetForwardDirection(&forward);
     EXPECT_FLOAT_EQ(forward.x, 1.0f);
@@ -198,7 +198,7 @@ TEST(CCamera, OrientationViewMatrixAndCameraCoordinates) {
     EXPECT_FLOAT_EQ(static_cast<float>(c.orientation.m[8]), -1.0f);  // side z
 
     // ((q - p) . side, (q - p) . up, (q - p) . forward)
-    CSpaceVertex q = P(110, 53, -4);
+    CSpaceVertex q = CamPoint(110, 53, -4);
     c.view.TransformPoint(&q);
     EXPECT_FLOAT_EQ(q.x, 4.0f);
     EXPECT_FLOAT_EQ(q.y, 3.0f);
@@ -218,7 +218,7 @@ TEST(CCamera, OrthographicViewsMapTheirAxesWithScaleOffsetAndRotation) {
     struct Case {
         int type;
         CSpaceVertex point;
-    } cases[] = {{CCamera::kFront, P(1, 2, 7)}, {CCamera::kTop, P(1, 7, 2)}, {CCamera::kLeft, P(7, 2, 1)}};
+    } cases[] = {{CCamera::kFront, CamPoint(1, 2, 7)}, {CCamera::kTop, CamPoint(1, 7, 2)}, {CCamera::kLeft, CamPoint(7, 2, 1)}};
     for (const Case& k : cases) {
         CCamera c;
         c.SetViewType(k.type);
@@ -261,11 +261,11 @@ TEST(CCamera, NewScalesAndRotationWaitForTheNextRebuild) {
     c.SetRotationAngle(90.0f);
     float x = 0;
     float y = 0;
-    c.ProjectOrtho(P(1, 0, 0), &x, &y);
+    c.ProjectOrtho(CamPoint(1, 0, 0), &x, &y);
     EXPECT_FLOAT_EQ(x, 10.0f);
     EXPECT_FLOAT_EQ(y, 0.0f);
     c.SetScreenOffset(0.0f, 0.0f);
-    c.ProjectOrtho(P(1, 0, 0), &x, &y);
+    c.ProjectOrtho(CamPoint(1, 0, 0), &x, &y);
     EXPECT_NEAR(x, 0.0f, 1e-4f);
     EXPECT_NEAR(y, 20.0f, 1e-4f);
 }
@@ -281,7 +281,7 @@ TEST(CCamera, SetScaleAtCentreTakesEffectAtOnceAndKeepsTheOffset) {
     EXPECT_FLOAT_EQ(c.screenOffsetY, 32.0f);
     float x = 0;
     float y = 0;
-    c.ProjectOrtho(P(2, 1, 0), &x, &y);
+    c.ProjectOrtho(CamPoint(2, 1, 0), &x, &y);
     EXPECT_FLOAT_EQ(x, 70.0f);
     EXPECT_FLOAT_EQ(y, 27.0f);
     CSpaceVertex back;
@@ -302,7 +302,7 @@ TEST(CCamera, PanMovesThePictureAndThePositionFollows) {
     EXPECT_FLOAT_EQ(c.position.z, 0.0f);
     float x = 0;
     float y = 0;
-    c.ProjectOrtho(P(1, 2, 7), &x, &y);
+    c.ProjectOrtho(CamPoint(1, 2, 7), &x, &y);
     EXPECT_FLOAT_EQ(x, 120.0f);
     EXPECT_FLOAT_EQ(y, 30.0f);
 
@@ -419,7 +419,7 @@ TEST(CCamera, CentreOnBringsAPointToTheMiddle) {
     c.SetViewportWidth(640);
     c.SetViewportHeight(480);
     c.SetScreenOffset(0.0f, 0.0f);
-    const CSpaceVertex point = P(37, 5, -12);
+    const CSpaceVertex point = CamPoint(37, 5, -12);
     c.CentreOn(&point);
     float x = 0;
     float y = 0;
@@ -437,7 +437,7 @@ TEST(CCamera, CentreOnBringsAPointToTheMiddle) {
 TEST(CCamera, MovingAndTurningThePerspectiveCamera) {
     // Looking down 45 degrees towards +z: forward keeps only its horizontal
     // part.
-    CCamera c = Perspective90(P(0, 10, 0), CVector3(0, -1, 1), CVector3(1, 0, 0));
+    CCamera c = Perspective90(CamPoint(0, 10, 0), CVector3(0, -1, 1), CVector3(1, 0, 0));
     c.MoveForward(0.5f);  // 0.5 x move step 8
     EXPECT_NEAR(c.position.x, 0.0f, 1e-5f);
     EXPECT_NEAR(c.position.y, 10.0f, 1e-5f);
@@ -451,7 +451,7 @@ TEST(CCamera, MovingAndTurningThePerspectiveCamera) {
     plain.MoveSideways(1.0f);
     EXPECT_NEAR(plain.position.x, -8.0f, 1e-5f);
     EXPECT_NEAR(plain.position.z, 0.0f, 1e-5f);
-    CCamera turned = Perspective90(P(0, 0, 0), CVector3(1, 0, 0), CVector3(0, 0, -1));
+    CCamera turned = Perspective90(CamPoint(0, 0, 0), CVector3(1, 0, 0), CVector3(0, 0, -1));
     turned.MoveSideways(1.0f);
     EXPECT_NEAR(turned.position.x, 0.0f, 1e-5f);
     EXPECT_NEAR(turned.position.z, 8.0f, 1e-4f);
@@ -484,7 +484,7 @@ TEST(CCamera, FollowGroundKeepsEyeHeightAboveTheNearestGround) {
     world.objects.push_back(FakeObject{{FakePatch{&low}}});
 
     CCamera c;
-    c.position = P(3, 150, -4);
+    c.position = CamPoint(3, 150, -4);
     c.FollowGround(&world);  // movement mode 1: nothing
     EXPECT_EQ(c.position.y, 150.0f);
     c.movementMode = 2;
@@ -508,7 +508,7 @@ TEST(CCamera, FollowGroundKeepsEyeHeightAboveTheNearestGround) {
     c.position.y = 250.0f;
     c.FollowGround(&world);
     EXPECT_EQ(c.position.y, 250.0f);
-    c.position = P(80, 150, 0);  // beside the quads
+    c.position = CamPoint(80, 150, 0);  // beside the quads
     c.FollowGround(&world);
     EXPECT_EQ(c.position.y, 150.0f);
 
@@ -519,7 +519,7 @@ TEST(CCamera, FollowGroundKeepsEyeHeightAboveTheNearestGround) {
 }
 
 TEST(CCamera, CopyToCopiesTheViewSettingsOnly) {
-    CCamera a = Perspective90(P(1, 2, 3), CVector3(0, 0, 1), CVector3(1, 0, 0));
+    CCamera a = Perspective90(CamPoint(1, 2, 3), CVector3(0, 0, 1), CVector3(1, 0, 0));
     a.snapToGrid = 1;
     a.farDistance = 900.0f;
     a.nearDistance = 7.0f;
@@ -574,7 +574,7 @@ TEST(CCamera, CopyToCopiesTheViewSettingsOnly) {
 TEST(CCamera, FrustumFacesPointOutwardsAroundAMovedCamera) {
     const CVector3 direction(1, 0, 1);
     const CVector3 side(1, 0, -1);
-    CCamera c = Perspective90(P(100, 20, -50), direction, side);
+    CCamera c = Perspective90(CamPoint(100, 20, -50), direction, side);
     c.farDistance = 100.0f;
     c.UpdateFrustumCorners();
 
@@ -590,9 +590,9 @@ TEST(CCamera, FrustumFacesPointOutwardsAroundAMovedCamera) {
 
     // A point inside lies behind every face; points beyond the near and the
     // far face lie in front of exactly that face.
-    const CSpaceVertex inside = c.position + 50.0f * P(forward.x, forward.y, forward.z);
-    const CSpaceVertex beforeNear = c.position + 1.0f * P(forward.x, forward.y, forward.z);
-    const CSpaceVertex beyondFar = c.position + 150.0f * P(forward.x, forward.y, forward.z);
+    const CSpaceVertex inside = c.position + 50.0f * CamPoint(forward.x, forward.y, forward.z);
+    const CSpaceVertex beforeNear = c.position + 1.0f * CamPoint(forward.x, forward.y, forward.z);
+    const CSpaceVertex beyondFar = c.position + 150.0f * CamPoint(forward.x, forward.y, forward.z);
     CGeomPlane planes[6];
     for (int i = 0; i < 6; ++i) {
         c.GetFrustumPlane(i, &planes[i]);
@@ -628,7 +628,7 @@ TEST(CCamera, FrustumFacesPointOutwardsAroundAMovedCamera) {
 }
 
 TEST(CCamera, SpheresAgainstTheFrustumPlanesOfTheMatrices) {
-    CCamera c = Perspective90(P(0, 0, 0), CVector3(0, 0, 1), CVector3(1, 0, 0));
+    CCamera c = Perspective90(CamPoint(0, 0, 0), CVector3(0, 0, 1), CVector3(1, 0, 0));
     c.UpdateFrustumPlanes();
     for (const auto& plane : c.frustumPlanes) {
         EXPECT_NEAR(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2], 1.0f, 1e-5f);
@@ -639,13 +639,13 @@ TEST(CCamera, SpheresAgainstTheFrustumPlanesOfTheMatrices) {
         int outside;
         const char* what;
     } cases[] = {
-        {P(0, 0, 100), 1.0f, 0, "ahead"},
-        {P(0, 0, -100), 1.0f, 1, "behind"},
-        {P(0, 0, 5000), 1.0f, 1, "beyond the far plane"},
-        {P(20, 0, 10), 2.0f, 1, "right of the view"},
-        {P(0, -20, 10), 2.0f, 1, "below the view"},
-        {P(10.5f, 0, 10), 2.0f, 0, "straddling the right plane"},
-        {P(0, 0, 3000.5f), 2.0f, 0, "straddling the far plane"},
+        {CamPoint(0, 0, 100), 1.0f, 0, "ahead"},
+        {CamPoint(0, 0, -100), 1.0f, 1, "behind"},
+        {CamPoint(0, 0, 5000), 1.0f, 1, "beyond the far plane"},
+        {CamPoint(20, 0, 10), 2.0f, 1, "right of the view"},
+        {CamPoint(0, -20, 10), 2.0f, 1, "below the view"},
+        {CamPoint(10.5f, 0, 10), 2.0f, 0, "straddling the right plane"},
+        {CamPoint(0, 0, 3000.5f), 2.0f, 0, "straddling the far plane"},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(c.IsSphereOutside(&k.centre, k.radius), k.outside) << k.what;
@@ -655,6 +655,6 @@ TEST(CCamera, SpheresAgainstTheFrustumPlanesOfTheMatrices) {
     CCamera fresh;
     fresh.UpdateFrustumPlanes();
     EXPECT_EQ(fresh.frustumPlanes[0][0], 0.0f);
-    const CSpaceVertex anywhere = P(1e6f, 0, 0);
+    const CSpaceVertex anywhere = CamPoint(1e6f, 0, 0);
     EXPECT_EQ(fresh.IsSphereOutside(&anywhere, 1.0f), 0);
 }

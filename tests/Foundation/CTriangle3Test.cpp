@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr double kTriangleIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 bool IsIdentity(const CMatrix4& m) {
     for (int i = 0; i < 16; ++i) {
-        if (m.m[i] != kIdentity[i]) {
+        if (m.m[i] != kTriangleIdentity[i]) {
             return false;
         }
     }

@@ -345,7 +345,7 @@ TEST_F(CTunnelToolTest, RefusedParametersChangeNothing) {
 }
 
 // Area of a polygon seen from above.
-double GroundArea(const CPolygon* polygon) {
+double TunnelGroundArea(const CPolygon* polygon) {
     double twice = 0.0;
     const int n = polygon->GetVertexNum();
     for (int k = 0; k < n; ++k) {
@@ -390,7 +390,7 @@ TEST_F(CTunnelToolTest, TheGatheredLandscapeStaysHiddenUnderItsPieces) {
             const CPolygon* polygon = grid->GetPolygon(i);
             if (polygon->m_tunnelClipMark == 0) continue;
             ++gathered;
-            gatheredArea += GroundArea(polygon);
+            gatheredArea += TunnelGroundArea(polygon);
             EXPECT_EQ(polygon->m_closed, 1) << i;
         }
         EXPECT_GT(gathered, 0);
@@ -400,7 +400,7 @@ TEST_F(CTunnelToolTest, TheGatheredLandscapeStaysHiddenUnderItsPieces) {
         ASSERT_NE(pieces, nullptr);
         EXPECT_GT(pieces->GetPolygonNum(), gathered);
         double piecesArea = 0.0;
-        for (int i = 0; i < pieces->GetPolygonNum(); ++i) piecesArea += GroundArea(pieces->GetPolygon(i));
+        for (int i = 0; i < pieces->GetPolygonNum(); ++i) piecesArea += TunnelGroundArea(pieces->GetPolygon(i));
         EXPECT_NEAR(piecesArea, gatheredArea, 1e-3);
     }
 }

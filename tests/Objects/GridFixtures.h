@@ -11,12 +11,7 @@
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "tests/support/LogCapture.h"
-
-inline CSpaceVertex P(float x, float y, float z) {
-    CSpaceVertex p;
-    p.Set(x, y, z);
-    return p;
-}
+#include "tests/support/SpacePoint.h"
 
 using GridPtr = std::unique_ptr<CPolygonsGrid>;
 

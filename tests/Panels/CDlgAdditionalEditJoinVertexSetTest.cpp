@@ -11,12 +11,12 @@ namespace {
 
 class AdditionalJoinVertexSetTest : public ToolPanelTest<CDlgAdditionalEditJoinVertexSet, 43> {};
 
-using Words = std::array<std::int32_t, 5>;
+using JoinWords = std::array<std::int32_t, 5>;
 
 TEST_F(AdditionalJoinVertexSetTest, DialogTwoHundredWithItsGroupBoxOnly) {
     EXPECT_EQ(m_panel->GetDialogId(), 200);
     EXPECT_EQ(GroupBoxes(), std::vector<std::string>{"Join Vertex Set"});
-    EXPECT_EQ(m_panel->GetStateWords(), (Words{2, 2, 2, 2, 2}));
+    EXPECT_EQ(m_panel->GetStateWords(), (JoinWords{2, 2, 2, 2, 2}));
     EXPECT_EQ(m_panel->GetRunState(), 1);
     EXPECT_EQ(m_panel->m_pContainer, m_container);
     EXPECT_EQ(m_panel->m_pDoc, m_doc.get()) << "handed the document like the others";
@@ -25,7 +25,7 @@ TEST_F(AdditionalJoinVertexSetTest, DialogTwoHundredWithItsGroupBoxOnly) {
 TEST_F(AdditionalJoinVertexSetTest, ToolStates) {
     struct Row {
         int state;
-        Words words;
+        JoinWords words;
         int toolMode;
         bool keepsDocument;
     };

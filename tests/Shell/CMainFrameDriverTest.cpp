@@ -15,18 +15,18 @@
 
 namespace {
 
-FakeDriver* g_fake = nullptr;
+FakeDriver* g_bindFake = nullptr;
 std::string g_boundPath;
 
 // The fake stands for the library: its table, Initialize as the loader calls it.
-bool BindFake(const char* path, DriverBinding* binding) {
+bool BindBindingFake(const char* path, DriverBinding* binding) {
     g_boundPath = path;
-    binding->table = g_fake->Table();
+    binding->table = g_bindFake->Table();
     binding->table->Initialize();
     return true;
 }
 
-void UnbindFake(DriverBinding* binding) {
+void UnbindBindingFake(DriverBinding* binding) {
     if (binding->table == nullptr) return;
     binding->table->Shutdown();
     *binding = DriverBinding{};
@@ -49,8 +49,8 @@ TEST_F(DriverBindingTest, InitializeOnceAtStartShutdownOnceAtTheEnd) {
     LogCapture log;
     FakeDriver fake;
     fake.Expect(&DriverTable::Initialize, 1).Expect(&DriverTable::Shutdown, 1);
-    g_fake = &fake;
-    CMainFrame::SetDriverBinding(BindFake, UnbindFake);
+    g_bindFake = &fake;
+    CMainFrame::SetDriverBinding(BindBindingFake, UnbindBindingFake);
     wxDocManager manager;
     CMainFrame* frame = MakeFrame(manager);
     EXPECT_EQ(frame->m_pDriverTable, fake.Table());
@@ -59,7 +59,7 @@ TEST_F(DriverBindingTest, InitializeOnceAtStartShutdownOnceAtTheEnd) {
     frame->Destroy();
     PumpPending();
     EXPECT_EQ(fake.CallNames(), (std::vector<std::string>{"Initialize", "Shutdown"}));
-    g_fake = nullptr;
+    g_bindFake = nullptr;
 }
 
 TEST_F(DriverBindingTest, StartsWithoutADriverAndLogsWhy) {

@@ -39,7 +39,7 @@ CSpaceVertex At(float x, float y) { return P((x - 400.0f) / 20.0f, 0.0f, (300.0f
 // Where the items lie, in pixels of the top view.
 constexpr int kLineX = 150, kLineY = 100;          // a world line
 constexpr int kRoadX = 150, kRoadY = 150;          // a road's centre line
-constexpr int kLightX = 100, kLightY = 200;        // a light
+constexpr int kWorldLightX = 100, kLightY = 200;        // a light
 constexpr int kPreWorldX = 150, kPreWorldY = 400;  // a pre-world spline
 constexpr int kGridX = 410, kGridY = 290;          // a polygon of a flat grid
 constexpr int kSurfaceX = 610, kSurfaceY = 290;    // a patch with a spline surface
@@ -61,7 +61,7 @@ protected:
         m_road = world.CreateNewRoad();
         ASSERT_NE(m_road, nullptr);
         m_road->m_centreLineID = centre->lineID;
-        world.CreateNewLight()->SetPosition(At(kLightX, kLightY));
+        world.CreateNewLight()->SetPosition(At(kWorldLightX, kLightY));
         FillLine(m_engine->GetPreWorld()->CreateNewSpline()->CreateNewLine(), {At(100, kPreWorldY), At(200, kPreWorldY)});
         CWJObject* grid = AddFlatGridObject(world, 2, 0.0f, 0.0f, 0.0f);
         CWJObject* surface = AddSplinePatchObject(world, 10.0f, 0.0f, 2.0f, 0.0f, 0.0f);
@@ -110,7 +110,7 @@ TEST_F(RouterWorldTest, LeftPressWithoutARunningTool) {
         {"auto: a spline surface", kSurfaceX, kSurfaceY, {B::kObjectMode}, 1, 0, 0, {"4:state2", "4:press"}, true},
         {"auto: a polygon in object mode", kGridX, kGridY, {B::kObjectMode}, 1, 0, 0, {"4:state2", "4:press"}, true},
         {"auto: a polygon in polygon mode", kGridX, kGridY, {B::kPolygonMode}, 1, 0, 0, {"3:state2", "3:press"}, true},
-        {"auto: a light changes no panel", kLightX, kLightY, {B::kObjectMode}, 1, 0, 48, {"48:press"}, true},
+        {"auto: a light changes no panel", kWorldLightX, kLightY, {B::kObjectMode}, 1, 0, 48, {"48:press"}, true},
         {"auto with move object", kRoadX, kRoadY, {B::kObjectMode, B::kMoveObject}, 1, 0, 48, {}, false},
         {"fixed: a road's line", kRoadX, kRoadY, {B::kObjectMode}, 0, 1, 48, {"48:press"}, true},
         {"fixed: nothing under the cursor", 700, 500, {B::kObjectMode}, 0, 1, 48, {"48:press"}, true},

@@ -26,7 +26,7 @@ namespace {
 
 std::vector<std::string> g_compiles;
 
-const CWJEditDoc::WorldCalls kRecorders = {
+const CWJEditDoc::WorldCalls kShadowRecorders = {
     [](CWorld&, std::uint8_t) {},
     [](CEngine&) {},
     [](CEngine&) {},
@@ -37,7 +37,7 @@ const CWJEditDoc::WorldCalls kRecorders = {
     },
 };
 
-void Press(wxDialog& shown, int id) {
+void PressId(wxDialog& shown, int id) {
     wxCommandEvent press(wxEVT_BUTTON, id);
     press.SetEventObject(shown.FindWindow(id));
     shown.FindWindow(id)->ProcessWindowEvent(press);
@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         FakeDriverFrameTest::SetUp();
         if (HasFatalFailure()) return;
-        CWJEditDoc::SetWorldCalls(&kRecorders);
+        CWJEditDoc::SetWorldCalls(&kShadowRecorders);
         g_compiles.clear();
         ASSERT_NE(m_doc->m_pEngine->lightCompiler, nullptr);
     }
@@ -90,7 +90,7 @@ TEST_F(ShadowMapsTest, CompileStoresTheChoicesInWorldAndCompilerThenCompilesWith
             static_cast<wxCheckBox*>(shown.FindWindow(CDlgShadowOptions::IDC_GEN_LANDSCAPE))->SetValue(true);
             static_cast<wxCheckBox*>(shown.FindWindow(CDlgShadowOptions::IDC_DEFAULT_INSERTED))->SetValue(true);
             static_cast<wxCheckBox*>(shown.FindWindow(CDlgShadowOptions::IDC_GEN_INSERTED))->SetValue(false);
-            Press(shown, wxID_OK);
+            PressId(shown, wxID_OK);
         });
         m_doc->OnLightsCompileShadowMaps();
         EXPECT_EQ(m_driver.Pending(), 0u);
@@ -120,7 +120,7 @@ TEST_F(ShadowMapsTest, CloseLeavesWorldAndCompilerAsTheyWereAndCompilesNothing) 
         static_cast<wxRadioButton*>(shown.FindWindow(CDlgShadowOptions::IDC_RES_1024))->SetValue(true);
         static_cast<wxTextCtrl*>(shown.FindWindow(CDlgShadowOptions::IDC_BRIGHTNESS))->ChangeValue("0.9");
         static_cast<wxCheckBox*>(shown.FindWindow(CDlgShadowOptions::IDC_GEN_LANDSCAPE))->SetValue(true);
-        Press(shown, wxID_CANCEL);
+        PressId(shown, wxID_CANCEL);
     });
     m_doc->OnLightsCompileShadowMaps();
     EXPECT_EQ(m_driver.Pending(), 0u);

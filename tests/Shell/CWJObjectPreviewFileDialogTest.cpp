@@ -31,13 +31,13 @@ namespace {
 
 const char* const kFilter = "WJ Object Files (*.wjo)|*.wjo||";
 
-std::uint32_t g_now = 5000;
-std::uint32_t TestClock() { return g_now; }
+std::uint32_t g_previewNow = 5000;
+std::uint32_t PreviewClock() { return g_previewNow; }
 
 class WJObjectPreviewFileDialogTest : public GuiTest {
 protected:
     void SetUp() override {
-        win32::SetClockForTests(&TestClock);
+        win32::SetClockForTests(&PreviewClock);
         CWJObjectPreviewFileDialog::s_nLastDrawTime = 0;
     }
     void TearDown() override { win32::SetClockForTests(nullptr); }
@@ -235,12 +235,12 @@ TEST_F(WJObjectPreviewFileDialogTest, ASecondDrawingOneSecondLaterTurnsTheCamera
         const CSpaceVertex before = camera.position;
         CVector3 forwardBefore;
         camera.GetForwardDirection(&forwardBefore);
-        g_now += 1000;
+        g_previewNow += 1000;
         BlackPixels(dialog);
         const CSpaceVertex after = camera.position;
         CVector3 forwardAfter;
         camera.GetForwardDirection(&forwardAfter);
-        g_now = 5000;
+        g_previewNow = 5000;
 
         const double pi = std::acos(-1.0);
         auto heading = [](double x, double z) { return std::atan2(z, x); };

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kFilter = "World Files (*.wld)|*.wld|All Files (*.*)|*.*||";
+const char* const kXFilter = "World Files (*.wld)|*.wld|All Files (*.*)|*.*||";
 
 class XFileDialogTest : public GuiTest {
 protected:
@@ -50,7 +50,7 @@ protected:
 
     // Runs a dialog; the script sees it open, then OK or Cancel is pressed.
     int Run(const std::function<void(CXFileDialog&, wxDialog&)>& script, int button = wxID_CANCEL) {
-        CXFileDialog dialog(true, "wld", "", win32::OFN_HIDEREADONLY | win32::OFN_FILEMUSTEXIST, kFilter, nullptr);
+        CXFileDialog dialog(true, "wld", "", win32::OFN_HIDEREADONLY | win32::OFN_FILEMUSTEXIST, kXFilter, nullptr);
         ModalDriver driver;
         driver.RunInNextModal([&](wxDialog& shown) {
             script(dialog, shown);
@@ -190,7 +190,7 @@ TEST_F(XFileDialogTest, ChoosingARecentFolderShowsItsFilesAndKeepsTheTypedName) 
 }
 
 TEST_F(XFileDialogTest, TitleBecomesTheCaption) {
-    CXFileDialog dialog(true, "wld", "", win32::OFN_HIDEREADONLY, kFilter, nullptr);
+    CXFileDialog dialog(true, "wld", "", win32::OFN_HIDEREADONLY, kXFilter, nullptr);
     dialog.m_strTitle = "Open in current";
     ModalDriver driver;
     driver.RunInNextModal([&](wxDialog& shown) {

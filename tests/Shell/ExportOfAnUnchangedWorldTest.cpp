@@ -24,7 +24,7 @@
 namespace {
 
 // The files an export to "<name>.trk" writes beside it.
-const char* const kExportFiles[] = {"Export.trk", "Export.hdr", "Export.pnt", "Export.shd", "Export.trc"};
+const char* const kUnchangedExportFiles[] = {"Export.trk", "Export.hdr", "Export.pnt", "Export.shd", "Export.trc"};
 
 class ExportOfAnUnchangedWorldTest : public NewWorldViewTest {
 protected:
@@ -102,7 +102,7 @@ protected:
         return count;
     }
     static void ExpectSameFiles(const std::string& first, const std::string& again) {
-        for (const char* name : kExportFiles) {
+        for (const char* name : kUnchangedExportFiles) {
             const std::string a = TempDir::Read(first + "/" + name);
             const std::string b = TempDir::Read(again + "/" + name);
             ASSERT_FALSE(a.empty()) << name;

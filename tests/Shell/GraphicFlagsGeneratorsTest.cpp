@@ -71,7 +71,7 @@ int Occurrences(const std::string& bytes, const std::string& text) {
     return count;
 }
 
-std::uint32_t U32At(const std::string& bytes, std::size_t offset) {
+std::uint32_t FlagsU32At(const std::string& bytes, std::size_t offset) {
     std::uint32_t value = 0;
     if (offset + sizeof value <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
@@ -232,8 +232,8 @@ TEST_P(GraphicFlagsGeneratorsTest, TheTickedGraphicFlagMakesThePicturesAndTheGam
     const std::string record = track.substr(object->m_trackRecordOffset, object->m_trackRecordSize);
     // Name, class name, ID, block, type, then the game and graphic flags.
     const std::size_t flags = AfterText(record, AfterText(record, 0)) + 8 + 4 + 1;
-    EXPECT_EQ(U32At(record, flags), c.game);
-    EXPECT_EQ(U32At(record, flags + 4), c.graphic);
+    EXPECT_EQ(FlagsU32At(record, flags), c.game);
+    EXPECT_EQ(FlagsU32At(record, flags + 4), c.graphic);
     if (imposters) {
         for (const char* name : kImposterNames) EXPECT_EQ(Occurrences(record, name), c.pictures ? 1 : 0) << name;
         EXPECT_EQ(Occurrences(track, "imposter_front.tga"), c.pictures ? 1 : 0) << "only the object has pictures";

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<std::string> Items(const CRoadTexturePart* part) {
+std::vector<std::string> RoadItems(const CRoadTexturePart* part) {
     std::vector<std::string> items;
     const int count = part->m_items != nullptr ? part->m_items->CalcItemNum() : 0;
     for (int i = 0; i < count; ++i) items.emplace_back(part->m_items->GetItem(i)->GetName());
@@ -67,19 +67,19 @@ TEST_F(RoadSetTest, ReadsNamesModesAndNumberedParts) {
     ASSERT_EQ(set.m_parts->CalcPartNum(), 4);
     const CRoadTexturePart* part = set.m_parts->GetPart(0);
     EXPECT_EQ(part->m_partNumber, 3);
-    EXPECT_EQ(Items(part), (std::vector<std::string>{"a", "b "}));  // trailing blanks kept
+    EXPECT_EQ(RoadItems(part), (std::vector<std::string>{"a", "b "}));  // trailing blanks kept
     EXPECT_EQ(set.m_parts->GetPart(1)->m_partNumber, 0);           // a blank before the number
-    EXPECT_EQ(Items(set.m_parts->GetPart(1)), (std::vector<std::string>{"3 a", "b"}));
+    EXPECT_EQ(RoadItems(set.m_parts->GetPart(1)), (std::vector<std::string>{"3 a", "b"}));
     EXPECT_EQ(set.m_parts->GetPart(2)->m_partNumber, 12);
-    EXPECT_TRUE(Items(set.m_parts->GetPart(2)).empty());
-    EXPECT_EQ(Items(set.m_parts->GetPart(3)), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_TRUE(RoadItems(set.m_parts->GetPart(2)).empty());
+    EXPECT_EQ(RoadItems(set.m_parts->GetPart(3)), (std::vector<std::string>{"x", "y", "z"}));
 
     // A line over 1023 characters is read cut short: its ";" is lost.
     CRoadTextureSet longLine;
     ASSERT_TRUE(Read(longLine, "part1 " + std::string(1100, 'k') + ", far;\npart2 near;\n"));
     ASSERT_EQ(longLine.m_parts->CalcPartNum(), 2);
-    EXPECT_TRUE(Items(longLine.m_parts->GetPart(0)).empty());
-    EXPECT_EQ(Items(longLine.m_parts->GetPart(1)), std::vector<std::string>{"near"});
+    EXPECT_TRUE(RoadItems(longLine.m_parts->GetPart(0)).empty());
+    EXPECT_EQ(RoadItems(longLine.m_parts->GetPart(1)), std::vector<std::string>{"near"});
 
     CRoadTextureSet whole;
     ASSERT_TRUE(Read(whole, "texturing, repeat\ntexturing, wholesale\ntexturing, other\n"));

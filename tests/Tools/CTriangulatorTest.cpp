@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-CSpaceVertex P(float x, float y, float z = 0.0f) {
+CSpaceVertex Pt(float x, float y, float z = 0.0f) {
     CSpaceVertex p;
     p.Set(x, y, z);
     return p;
@@ -65,7 +65,7 @@ float Turn(const std::vector<C2DVertex>& t) {
 float Area(const std::vector<C2DVertex>& t) { return std::fabs(Turn(t)) / 2.0f; }
 
 // Whether the open segments p1-p2 and q1-q2 cross away from their ends.
-bool CrossesInside(C2DVertex p1, C2DVertex p2, C2DVertex q1, C2DVertex q2) {
+bool CrossesInside2D(C2DVertex p1, C2DVertex p2, C2DVertex q1, C2DVertex q2) {
     auto side = [](C2DVertex a, C2DVertex b, C2DVertex c) {
         return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     };
@@ -101,7 +101,7 @@ TEST_F(CTriangulatorTest, ConvexPolygonsGiveNMinusTwoTrianglesOnTheRightOfTheFro
             for (int i = 0; i < n; ++i) {
                 const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(n) + 0.1f;
                 const float x = 3.0f * std::cos(a), y = 3.0f * std::sin(a);
-                points.push_back(normal.y == 0.0f ? P(x, y) : P(x, 0.0f, y));
+                points.push_back(normal.y == 0.0f ? Pt(x, y) : Pt(x, 0.0f, y));
             }
             const float polygonArea = 0.5f * static_cast<float>(n) * 9.0f * std::sin(2.0f * kPi / static_cast<float>(n));
             CTriangulator triangulator;
@@ -123,7 +123,7 @@ TEST_F(CTriangulatorTest, ConvexPolygonsGiveNMinusTwoTrianglesOnTheRightOfTheFro
 }
 
 TEST_F(CTriangulatorTest, BadInputGivesZeroAndWritesNothing) {
-    const CSpaceVertex points[3] = {P(0, 0), P(1, 0), P(0, 1)};
+    const CSpaceVertex points[3] = {Pt(0, 0), Pt(1, 0), Pt(0, 1)};
     CTriangulator triangulator;
     CMeshBuilder out;
     EXPECT_EQ(triangulator.TriangulateByDelaunay(nullptr, 3, kFlat, &out), 0);
@@ -137,7 +137,7 @@ TEST_F(CTriangulatorTest, BadInputGivesZeroAndWritesNothing) {
 }
 
 TEST_F(CTriangulatorTest, CloseOutlinePointsMergeAndTheirDeadEdgesFollow) {
-    const std::vector<CSpaceVertex> points = {P(0, 0), P(0.02f, 0), P(1, 0), P(0, 1)};
+    const std::vector<CSpaceVertex> points = {Pt(0, 0), Pt(0.02f, 0), Pt(1, 0), Pt(0, 1)};
     CTriangulator triangulator;
     triangulator.mergeDistance = 0.025f;
     for (const auto& [from, to] : {std::pair{0, 1}, std::pair{2, 1}, std::pair{3, 2}}) {
@@ -162,7 +162,7 @@ TEST_F(CTriangulatorTest, CloseOutlinePointsMergeAndTheirDeadEdgesFollow) {
 }
 
 TEST_F(CTriangulatorTest, ADeadEdgeIsKeptOncePerDirectionAndDeletedByIndicesAndEnds) {
-    const std::vector<CSpaceVertex> points = {P(0, 0), P(1, 0)};
+    const std::vector<CSpaceVertex> points = {Pt(0, 0), Pt(1, 0)};
     CTriangulator triangulator;
     const TR_EDGE forward = Edge(points, 0, 1);
     const TR_EDGE backward = Edge(points, 1, 0);
@@ -184,7 +184,7 @@ TEST_F(CTriangulatorTest, ADeadEdgeIsKeptOncePerDirectionAndDeletedByIndicesAndE
 }
 
 TEST_F(CTriangulatorTest, DeadEdgesRefuseCrossingsButAllowTouchingACorner) {
-    const std::vector<CSpaceVertex> square = {P(0, 0), P(1, 0), P(1, 1), P(0, 1)};
+    const std::vector<CSpaceVertex> square = {Pt(0, 0), Pt(1, 0), Pt(1, 1), Pt(0, 1)};
     struct Case {
         const char* name;
         std::vector<CSpaceVertex> points;
@@ -194,8 +194,8 @@ TEST_F(CTriangulatorTest, DeadEdgesRefuseCrossingsButAllowTouchingACorner) {
     const Case cases[] = {
         {"diagonal 0-2", square, V2(0, 0), V2(1, 1), 2},
         {"diagonal 1-3", square, V2(1, 0), V2(0, 1), 2},
-        {"touching a corner from outside", {P(0, 0), P(0, 1), P(1, 0)}, V2(0, 0), V2(-1, -1), 1},
-        {"crossing the only triangle", {P(0, 0), P(0, 1), P(1, 0)}, V2(0.2f, 0.2f), V2(2, 2), 0},
+        {"touching a corner from outside", {Pt(0, 0), Pt(0, 1), Pt(1, 0)}, V2(0, 0), V2(-1, -1), 1},
+        {"crossing the only triangle", {Pt(0, 0), Pt(0, 1), Pt(1, 0)}, V2(0.2f, 0.2f), V2(2, 2), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,14 +213,14 @@ TEST_F(CTriangulatorTest, DeadEdgesRefuseCrossingsButAllowTouchingACorner) {
         ASSERT_EQ(out.GetTriangleNum(), c.triangles);
         for (int t = 0; t < c.triangles; ++t) {
             const std::vector<C2DVertex> tri = Projected(out, t, kFlat);
-            for (int i = 0; i < 3; ++i) EXPECT_FALSE(CrossesInside(tri[i], tri[(i + 1) % 3], c.from, c.to));
+            for (int i = 0; i < 3; ++i) EXPECT_FALSE(CrossesInside2D(tri[i], tri[(i + 1) % 3], c.from, c.to));
         }
     }
 }
 
 TEST_F(CTriangulatorTest, ABoundingContourKeepsEveryCentroidInside) {
     // An L: the square (1, 1)-(2, 2) is outside.
-    const std::vector<CSpaceVertex> points = {P(0, 0), P(2, 0), P(2, 1), P(1, 1), P(1, 2), P(0, 2)};
+    const std::vector<CSpaceVertex> points = {Pt(0, 0), Pt(2, 0), Pt(2, 1), Pt(1, 1), Pt(1, 2), Pt(0, 2)};
     const int n = static_cast<int>(points.size());
     CTriangulator triangulator;
     std::vector<C2DVertex> contour;
@@ -251,7 +251,7 @@ TEST_F(CTriangulatorTest, TheStepLimitDoesNotOverflow) {
 }
 
 TEST_F(CTriangulatorTest, AFailedAllocationIsLoggedAndChangesNothing) {
-    const std::vector<CSpaceVertex> points = {P(0, 0), P(1, 0), P(0, 1)};
+    const std::vector<CSpaceVertex> points = {Pt(0, 0), Pt(1, 0), Pt(0, 1)};
     CTriangulator triangulator;
     const TR_EDGE e = Edge(points, 0, 1);
 
@@ -315,7 +315,7 @@ TEST_F(CTriangulatorTest, ABandAroundANarrowedContourIsCoveredWhole) {
     };
     std::vector<CSpaceVertex> points;
     for (const auto& row : rows) {
-        for (int c = 0; c < 3; ++c) points.push_back(P(row[2 * c], row[2 * c + 1]));
+        for (int c = 0; c < 3; ++c) points.push_back(Pt(row[2 * c], row[2 * c + 1]));
     }
     const int n = static_cast<int>(points.size());
     CTriangulator triangulator;

@@ -20,15 +20,15 @@ namespace {
 
 // ---- Little-endian fields, written by hand for the expected files ----
 
-void PutU64(std::string& out, std::uint64_t value) {
+void EnvPutU64(std::string& out, std::uint64_t value) {
     PutU32(out, static_cast<std::uint32_t>(value));
     PutU32(out, static_cast<std::uint32_t>(value >> 32));
 }
-void PutI32(std::string& out, std::int32_t value) { PutU32(out, static_cast<std::uint32_t>(value)); }
+void EnvPutI32(std::string& out, std::int32_t value) { PutU32(out, static_cast<std::uint32_t>(value)); }
 void PutF32(std::string& out, float value) { PutU32(out, std::bit_cast<std::uint32_t>(value)); }
-void PutF64(std::string& out, double value) { PutU64(out, std::bit_cast<std::uint64_t>(value)); }
-void PutZeros(std::string& out, std::size_t count) { out.append(count, '\0'); }
-void PutStr16(std::string& out, const std::string& text) {
+void PutF64(std::string& out, double value) { EnvPutU64(out, std::bit_cast<std::uint64_t>(value)); }
+void EnvPutZeros(std::string& out, std::size_t count) { out.append(count, '\0'); }
+void EnvPutStr16(std::string& out, const std::string& text) {
     PutU16(out, static_cast<std::uint32_t>(text.size()));
     out += text;
 }
@@ -290,15 +290,15 @@ std::string EmptyWorldFile(const CWorld& fresh, std::map<std::string, std::size_
         if (offsets != nullptr) (*offsets)[name] = f.size();
     };
     f.append("WJWE!V0.08", 11);            // 1. magic with its zero: 11 bytes
-    PutZeros(f, 8 * 8);                    // 2. eight counters, all 0
-    PutZeros(f, 5 * 8 + 12 * 4);           // 3. reserved block
-    PutStr16(f, "carbodybigsparkle.tga");  // 4. global particles: big sparkle,
-    PutStr16(f, "watersolidspray.tga");    //    solid spray,
-    PutStr16(f, "waterspray_fade0.tga");   //    water spray fade 0,
-    PutStr16(f, "carbodysparkle.tga");     //    sparkle
+    EnvPutZeros(f, 8 * 8);                    // 2. eight counters, all 0
+    EnvPutZeros(f, 5 * 8 + 12 * 4);           // 3. reserved block
+    EnvPutStr16(f, "carbodybigsparkle.tga");  // 4. global particles: big sparkle,
+    EnvPutStr16(f, "watersolidspray.tga");    //    solid spray,
+    EnvPutStr16(f, "waterspray_fade0.tga");   //    water spray fade 0,
+    EnvPutStr16(f, "carbodysparkle.tga");     //    sparkle
     PutU32(f, 0);                          // 5. no cube-map pack
     mark("tire traces");
-    PutI32(f, 9);  // 6. nine tyre-trace records
+    EnvPutI32(f, 9);  // 6. nine tyre-trace records
     const char* words[9] = {"asphalt", "wetasphalt", "concrete",     "grass", "sand",
                             "ice",     "snow",       "crosscountry", "dirt"};
     const float radii[9] = {1.7f, 2.0f, 2.2f, 1.2f, 3.0f, 1.0f, 3.0f, 1.0f, 2.5f};
@@ -309,31 +309,31 @@ std::string EmptyWorldFile(const CWorld& fresh, std::map<std::string, std::size_
         const int onMotion = (i == 0 || i == 2 || i == 5) ? 0 : 1;
         PutU8(f, 1);  // traces enabled
         PutU8(f, onMotion);
-        PutStr16(f, "tiretrace_" + w + ".tga");
+        EnvPutStr16(f, "tiretrace_" + w + ".tga");
         PutU8(f, 1);  // spray enabled
         PutU8(f, onMotion);
-        PutStr16(f, "wheelspray_" + w + "_fade0.tga");
+        EnvPutStr16(f, "wheelspray_" + w + "_fade0.tga");
         PutF32(f, radii[i]);  // radius on motion, on skid
         PutF32(f, radii[i]);
-        PutI32(f, intensities[i]);  // intensity on motion, on skid
-        PutI32(f, intensities[i]);
+        EnvPutI32(f, intensities[i]);  // intensity on motion, on skid
+        EnvPutI32(f, intensities[i]);
         PutU8(f, 1);  // sounds on motion, on skid
         PutU8(f, 1);
-        PutI32(f, lifetimes[i]);
-        PutStr16(f, "wheelsolidparticle_" + w + ".tga");
-        PutZeros(f, 2 + 6 * 4);
+        EnvPutI32(f, lifetimes[i]);
+        EnvPutStr16(f, "wheelsolidparticle_" + w + ".tga");
+        EnvPutZeros(f, 2 + 6 * 4);
     }
-    PutZeros(f, 16);  // 7. reserved bytes
+    EnvPutZeros(f, 16);  // 7. reserved bytes
     mark("lines");
-    PutI32(f, 0);  // 8. no lines
-    PutI32(f, 0);  // 9. no lights
+    EnvPutI32(f, 0);  // 8. no lines
+    EnvPutI32(f, 0);  // 9. no lights
     mark("cameras");
-    PutI32(f, 6);  // 10. six viewport cameras
+    EnvPutI32(f, 6);  // 10. six viewport cameras
     const int viewTypes[6] = {4, 2, 3, 1, 1, 2};
     for (int i = 0; i < 6; ++i) {
         const CCamera& c = fresh.cameras[i];
-        PutI32(f, 0);                    // grid snapping
-        PutZeros(f, 3 * 4);              // position 0, 0, 0
+        EnvPutI32(f, 0);                    // grid snapping
+        EnvPutZeros(f, 3 * 4);              // position 0, 0, 0
         PutF32(f, 3000.0f);              // far
         PutF32(f, 2.0f);                 // near
         PutF32(f, c.verticalLensAngle);  // 80 degrees in radians
@@ -344,20 +344,20 @@ std::string EmptyWorldFile(const CWorld& fresh, std::map<std::string, std::size_
         for (const CMatrix4& m : c.frontMapping) PutMatrix(f, m);
         for (const CMatrix4& m : c.topMapping) PutMatrix(f, m);
         for (const CMatrix4& m : c.leftMapping) PutMatrix(f, m);
-        PutI32(f, viewTypes[i]);
+        EnvPutI32(f, viewTypes[i]);
         PutF32(f, 10.0f);  // scales
         PutF32(f, 10.0f);
-        PutZeros(f, 2 * 4);  // screen offset
+        EnvPutZeros(f, 2 * 4);  // screen offset
         PutF32(f, 10.0f);    // grid step
         PutF32(f, 2.0f);     // subgrid step
         PutF32(f, 0.0f);     // rotation, cosine, sine
         PutF32(f, 1.0f);
         PutF32(f, 0.0f);
-        PutI32(f, 1);     // mode value
+        EnvPutI32(f, 1);     // mode value
         PutF32(f, 8.0f);  // move speed
         PutF32(f, 4.0f);  // rotation step
         PutF32(f, 2.0f);  // factor value
-        PutI32(f, 2);     // depth-range mode
+        EnvPutI32(f, 2);     // depth-range mode
     }
     // 11. lighting offsets: colours, the five unused scalars, HDR colours.
     const float offsetsDiffuse[4] = {-0.05f, -0.05f, -0.05f, -0.05f};
@@ -367,9 +367,9 @@ std::string EmptyWorldFile(const CWorld& fresh, std::map<std::string, std::size_
     PutRGBA(f, offsetsAmbient);
     PutRGBA(f, black);
     PutRGBA(f, black);
-    PutZeros(f, 5 * 4 + 16 * 4);
+    EnvPutZeros(f, 5 * 4 + 16 * 4);
     mark("materials");
-    PutI32(f, 161);  // 12. the 161 default materials, full records
+    EnvPutI32(f, 161);  // 12. the 161 default materials, full records
     for (int i = 0; i < 161; ++i) {
         const SWorldMaterial& m = fresh.materials[i];
         PutRGBA(f, m.Diffuse);
@@ -379,12 +379,12 @@ std::string EmptyWorldFile(const CWorld& fresh, std::map<std::string, std::size_
         for (float value : {m.Power, m.ReflectionCoeff, m.RefractionCoeff, m.FresnelPow, m.FresnelPart}) {
             PutF32(f, value);
         }
-        PutI32(f, 1);  // HDR flag
+        EnvPutI32(f, 1);  // HDR flag
         PutRGBA(f, m.HDRAmbient);
         PutRGBA(f, m.HDRDiffuse);
         PutRGBA(f, m.HDRSpecular);
         PutRGBA(f, m.HDREmissive);
-        PutZeros(f, (16 + 7) * 4);
+        EnvPutZeros(f, (16 + 7) * 4);
     }
     PutU8(f, 1);  // 13. world light: point,
     const float white[4] = {1, 1, 1, 1};
@@ -394,19 +394,19 @@ std::string EmptyWorldFile(const CWorld& fresh, std::map<std::string, std::size_
     for (float value : {100000.0f, 100000.0f, 100000.0f, -1.0f, -1.0f, -1.0f}) PutF32(f, value);
     for (float value : {5000000.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 90.0f}) PutF32(f, value);
     PutF32(f, 1.0f);  // 14. spare display settings
-    PutI32(f, 235);
+    EnvPutI32(f, 235);
     PutU8(f, 1);
     PutU8(f, 1);
     PutU8(f, 80);
     PutU8(f, 80);
     PutU8(f, 80);
     PutF32(f, 0.0f);
-    PutI32(f, 0);
-    PutI32(f, 0);
+    EnvPutI32(f, 0);
+    EnvPutI32(f, 0);
     PutU8(f, 0);   // 15. no road list
-    PutI32(f, 0);  // 16. no markers
+    EnvPutI32(f, 0);  // 16. no markers
     mark("water options");
-    PutI32(f, 3);  // 17. three water options
+    EnvPutI32(f, 3);  // 17. three water options
     const float greens[3] = {0.47f, 0.31f, 0.31f};
     const float blues[3] = {0.98f, 0.99f, 0.99f};
     const float alphas[3] = {0.058f, 0.705f, 0.098f};
@@ -414,14 +414,14 @@ std::string EmptyWorldFile(const CWorld& fresh, std::map<std::string, std::size_
         for (float value : {0.078f, greens[i], blues[i], alphas[i], 1.0f, 0.4f, 3.0f, 0.35f, 0.2f}) PutF32(f, value);
         PutF32(f, 256.0f);  // width tex U
         PutF32(f, 256.0f);  // height tex V
-        PutI32(f, i == 2 ? 48 : 20);
-        PutI32(f, 23);
+        EnvPutI32(f, i == 2 ? 48 : 20);
+        EnvPutI32(f, 23);
         PutF32(f, 0.1f);
-        PutZeros(f, 8 * 4 + 6);
-        PutStr16(f, "");
+        EnvPutZeros(f, 8 * 4 + 6);
+        EnvPutStr16(f, "");
     }
     PutF32(f, -10.0f);  // 18. sea level,
-    PutZeros(f, 4 * 4);
+    EnvPutZeros(f, 4 * 4);
     PutF32(f, 0.65f);  // shadow brightness, water height level,
     PutF32(f, -3.0f);
     PutU8(f, 0);  // sea off, sun on,
@@ -432,13 +432,13 @@ std::string EmptyWorldFile(const CWorld& fresh, std::map<std::string, std::size_
     PutF32(f, 0.38f);  // 19. HDR: key, intensity,
     for (int i = 0; i < 3; ++i) PutF32(f, 1000.0f);
     for (int i = 0; i < 15; ++i) PutF32(f, i < 3 ? 0.85f : (i >= 10 && i < 13 ? 0.8f : 1.0f));  // spares 1 to 15
-    PutI32(f, 0);                                                                               // glare,
+    EnvPutI32(f, 0);                                                                               // glare,
     for (int i = 0; i < 5; ++i) PutF32(f, 1.0f);     // bloom, glare intensity, adaptation, far coefficients,
     for (int i = 0; i < 3; ++i) PutF32(f, 1000.0f);  // emissive,
     PutF32(f, 1.0f);                                 // bright pass
     PutF32(f, 1.0f);
-    PutI32(f, 0);  // 20. no scene cameras,
-    PutZeros(f, 3 * 4 + 2);
+    EnvPutI32(f, 0);  // 20. no scene cameras,
+    EnvPutZeros(f, 3 * 4 + 2);
     PutStr8(f, "water.tga");  // 21. names
     PutStr8(f, "water_normalmap_tech1.tga");
     PutU8(f, 0);

@@ -15,7 +15,7 @@ namespace {
 
 // ---- Files of the older versions, written field by field from their layout ----
 
-void PutStr8(std::string& out, const std::string& text) {
+void PutOldStr8(std::string& out, const std::string& text) {
     PutU8(out, static_cast<std::uint32_t>(text.size()));
     out += text;
 }
@@ -168,12 +168,12 @@ void PutHDR(std::string& out, int version) {
 
 void PutNames(std::string& out, int version) {
     if (version >= 6) {
-        PutStr8(out, "sea.tga");
-        PutStr8(out, "seanormal.tga");
+        PutOldStr8(out, "sea.tga");
+        PutOldStr8(out, "seanormal.tga");
     }
     PutU8(out, 3);  // shadowMapSizeIndex
-    for (int face = 0; face < 6; ++face) PutStr8(out, "sky" + std::to_string(face) + ".tga");
-    if (version >= 6) PutStr8(out, "sun.tga");
+    for (int face = 0; face < 6; ++face) PutOldStr8(out, "sky" + std::to_string(face) + ".tga");
+    if (version >= 6) PutOldStr8(out, "sun.tga");
 }
 
 void PutEnd(std::string& out, int version) {

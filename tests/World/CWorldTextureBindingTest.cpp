@@ -295,8 +295,8 @@ TEST(CWorldTextureBinding, ChangedPaintTexturesOnly) {
 
 namespace {
 
-std::uint32_t g_now = 0;
-std::uint32_t TestClock() { return g_now; }
+std::uint32_t g_bindingNow = 0;
+std::uint32_t BindingClock() { return g_bindingNow; }
 
 }  // namespace
 
@@ -305,8 +305,8 @@ TEST(CWorldTextureBinding, DeviceChangeCycleReleasesAndRecreatesTheSameSet) {
     for (const char* name : {"vs/vs1_1_water.vsh", "vs/vs1_1_sun.vsh", "ps/ps1_1_water.psh"}) {
         ASSERT_TRUE(shaders.Write(name, "; shader\n"));
     }
-    g_now = 1000000;
-    win32::SetClockForTests(&TestClock);
+    g_bindingNow = 1000000;
+    win32::SetClockForTests(&BindingClock);
     CWorld::manageVIBCallCount = 0;
     FakeShell shell;
     FakeDriver fake;
@@ -361,7 +361,7 @@ TEST(CWorldTextureBinding, DeviceChangeCycleReleasesAndRecreatesTheSameSet) {
         world.CreateDriverVertexShaders();
         world.CreateDriverPixelShaders();
         world.CreateVIB();
-        scene.object->m_lastDrawnTime = g_now;
+        scene.object->m_lastDrawnTime = g_bindingNow;
         world.ManageDynamicVIB(1);
         EXPECT_EQ(fake.LiveResources(), textures);
         EXPECT_EQ(fake.LiveMeshes(), meshes);

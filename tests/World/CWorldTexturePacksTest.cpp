@@ -37,7 +37,7 @@ CTexturePack* AddPack(CWorld& world, const char* path, const char* name, std::in
 }
 
 // Writes a ".trc" file holding one pack with the textures.
-void WritePackFile(const std::string& path, std::initializer_list<const char*> textures) {
+void WritePackFileOf(const std::string& path, std::initializer_list<const char*> textures) {
     CTexturePack pack;
     for (const char* texture : textures) AddRaw(pack, texture, 2, 2, 32);
     ASSERT_TRUE(pack.SaveTexturePackToFile(path.c_str()));
@@ -296,9 +296,9 @@ TEST_F(WorldTexturePacksTest, OpenersSearchTheFolderThenTheStartUpFolder) {
     const std::string start = StartDirectory;
     std::filesystem::create_directories(start + "/Textures");
     std::filesystem::create_directories(m_dir.File("Textures"));
-    WritePackFile(start + "/Textures/Shared.trc", {"shared.tga"});
-    WritePackFile(m_dir.File("Textures/own.trc"), {"own.tga"});
-    WritePackFile(m_dir.File("x.trc"), {"x.tga"});
+    WritePackFileOf(start + "/Textures/Shared.trc", {"shared.tga"});
+    WritePackFileOf(m_dir.File("Textures/own.trc"), {"own.tga"});
+    WritePackFileOf(m_dir.File("x.trc"), {"x.tga"});
 
     CWorldProject* project = m_world.CreateNewWorldProject();
     ASSERT_NE(project, nullptr);
@@ -351,7 +351,7 @@ TEST_F(WorldTexturePacksTest, APackNoFolderGivesIsNamedAndOneInTheStartUpFolderO
     const std::string shared = std::string(StartDirectory) + "/Textures";
     std::filesystem::create_directories(own);
     std::filesystem::create_directories(shared);
-    WritePackFile(shared + "/shared.trc", {"shared.tga"});
+    WritePackFileOf(shared + "/shared.trc", {"shared.tga"});
     ASSERT_TRUE(m_dir.Write("Textures/bad.trc", "TexturePack4 but nothing more"));
     const char* const names[] = {"shared.trc", "bad.trc", "none.trc"};
     const struct {
@@ -389,7 +389,7 @@ TEST_F(WorldTexturePacksTest, APackNoFolderGivesIsNamedAndOneInTheStartUpFolderO
 }
 
 TEST_F(WorldTexturePacksTest, APackedBlockPackOpensFromAReadOnlyFolderUnchanged) {
-    WritePackFile(m_dir.File("plain.pnt"), {"painted.tga"});
+    WritePackFileOf(m_dir.File("plain.pnt"), {"painted.tga"});
     ASSERT_TRUE(m_dir.Write("ro/keep", ""));
     const std::string packed = m_dir.File("ro/block.pnt");
     ASSERT_EQ(CompressFile(m_dir.File("plain.pnt").c_str(), packed.c_str()), 1);

@@ -19,7 +19,7 @@ namespace {
 // The texture names of a DDS pack file, in pack order (each directory entry
 // is a str16 name with its zero and 31 more bytes); "missing" when the file
 // is not such a pack.
-std::string PackNames(const std::string& path) {
+std::string TrackPackNames(const std::string& path) {
     const std::string bytes = TempDir::Read(path);
     if (bytes.compare(0, 16, std::string("TexturePackDDS2\0", 16)) != 0 || bytes.size() < 28) return "missing";
     auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8); };
@@ -89,9 +89,9 @@ TEST_F(WorldTrackExportTest, TheTrackHoldsTheUnfrozenObjectsAndThePacksTheirText
         e += WrittenBytes([&](CBinaryWriter& out) { return object->ExportToWJ2World(out, 0); });
     }
     ExpectSameBytes(TempDir::Read(path), e, "track");
-    EXPECT_EQ(PackNames(m_dir.File("t.trc")), "shared sky ");
-    EXPECT_EQ(PackNames(m_dir.File("t.pnt")), "paint ");
-    EXPECT_EQ(PackNames(m_dir.File("t.shd")), "");  // no list: an empty pack
+    EXPECT_EQ(TrackPackNames(m_dir.File("t.trc")), "shared sky ");
+    EXPECT_EQ(TrackPackNames(m_dir.File("t.pnt")), "paint ");
+    EXPECT_EQ(TrackPackNames(m_dir.File("t.shd")), "");  // no list: an empty pack
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("t.hdr")));
     EXPECT_TRUE(m_shell.Entries("box:").empty());
 }
@@ -103,7 +103,7 @@ TEST_F(WorldTrackExportTest, AllObjectsFrozenGiveACountOfZero) {
     std::string e("WJ2!V0.03.Full\0", 15);
     PutI32(e, 0);
     EXPECT_EQ(TempDir::Read(path), e);
-    EXPECT_EQ(PackNames(m_dir.File("t.trc")), "sky ");
+    EXPECT_EQ(TrackPackNames(m_dir.File("t.trc")), "sky ");
 }
 
 TEST_F(WorldTrackExportTest, UsedMarksAndOutputFlagsFollowTheObjectsAndTheProjectState) {

@@ -26,7 +26,7 @@ std::uint32_t U32At(const std::string& bytes, std::size_t offset) {
     return value;
 }
 
-void PutU32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+void PutU32At(std::string& bytes, std::size_t offset, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(value >> (8 * i));
 }
 
@@ -38,8 +38,8 @@ std::string Container(const std::string& raw) {
     stream.resize(length);
     std::string bytes("wjz\0", 4);
     bytes += std::string(8, '\0');
-    PutU32(bytes, 4, static_cast<std::uint32_t>(raw.size()));
-    PutU32(bytes, 8, static_cast<std::uint32_t>(length));
+    PutU32At(bytes, 4, static_cast<std::uint32_t>(raw.size()));
+    PutU32At(bytes, 8, static_cast<std::uint32_t>(length));
     return bytes + stream;
 }
 
@@ -118,11 +118,11 @@ TEST_F(CompressFileTest, UnpackingRefusesWhatIsNotAWholeContainerAndWritesNothin
     std::string corrupt = good;
     corrupt[20] = static_cast<char>(corrupt[20] ^ 0x55);
     std::string rawTooSmall = good;
-    PutU32(rawTooSmall, 4, 1000);
+    PutU32At(rawTooSmall, 4, 1000);
     std::string packedTooLong = good;
-    PutU32(packedTooLong, 8, static_cast<std::uint32_t>(good.size()));
+    PutU32At(packedTooLong, 8, static_cast<std::uint32_t>(good.size()));
     std::string streamCut = good.substr(0, good.size() - 10);
-    PutU32(streamCut, 8, static_cast<std::uint32_t>(streamCut.size() - 12));
+    PutU32At(streamCut, 8, static_cast<std::uint32_t>(streamCut.size() - 12));
     std::string tagWithoutZero = good;
     tagWithoutZero[3] = 'x';
 
@@ -166,7 +166,7 @@ TEST_F(CompressFileTest, EveryCutOfAContainerFailsCleanly) {
 TEST_F(CompressFileTest, ARawSizeThatClaimsTooMuchCostsNoMoreThanTheStreamDelivers) {
     const std::string raw = Pattern(5000);
     std::string bytes = Container(raw);
-    PutU32(bytes, 4, 0xFFFFFFFFu);
+    PutU32At(bytes, 4, 0xFFFFFFFFu);
     const std::string path = Write("big.wjo", bytes);
     ASSERT_EQ(UncompressFile(path.c_str(), path.c_str()), 1);
     EXPECT_EQ(TempDir::Read(path), raw);
@@ -247,7 +247,7 @@ TEST_F(CompressFileTest, LargeFilesThatPackWellRoundTripByteForByte) {
         EXPECT_EQ(differ.first - back.begin(), static_cast<std::ptrdiff_t>(raw.size())) << p.size;
 
         std::string cut = packed.substr(0, 12 + (packed.size() - 12) * 3 / 4);
-        PutU32(cut, 8, static_cast<std::uint32_t>(cut.size() - 12));
+        PutU32At(cut, 8, static_cast<std::uint32_t>(cut.size() - 12));
         std::string corrupt = packed;
         corrupt[packed.size() - 100] = static_cast<char>(corrupt[packed.size() - 100] ^ 0x21);
         for (const std::string& bad : {cut, corrupt}) {
@@ -325,12 +325,12 @@ TEST_F(CompressFileTest, UnpackedBytesTakeOnlyAContainerWhoseHeadTellsTheTruth) 
     }
     const auto withRaw = [&good](std::uint32_t rawSize) {
         std::string bytes = good;
-        PutU32(bytes, 4, rawSize);
+        PutU32At(bytes, 4, rawSize);
         return bytes;
     };
     const auto withPacked = [&good](std::uint32_t packedSize) {
         std::string bytes = good;
-        PutU32(bytes, 8, packedSize);
+        PutU32At(bytes, 8, packedSize);
         return bytes;
     };
     std::string corrupt = good;
@@ -385,9 +385,9 @@ TEST_F(CompressFileTest, ALargeContainerReadWhileItUnpacksGivesItsBytesOrFailsAt
     std::string corruptEnd = good;
     corruptEnd[corruptEnd.size() - 2] = static_cast<char>(corruptEnd[corruptEnd.size() - 2] ^ 0x40);
     std::string longer = good;
-    PutU32(longer, 4, static_cast<std::uint32_t>(raw.size() + 100));
+    PutU32At(longer, 4, static_cast<std::uint32_t>(raw.size() + 100));
     std::string shorter = good;
-    PutU32(shorter, 4, static_cast<std::uint32_t>(raw.size() - 100));
+    PutU32At(shorter, 4, static_cast<std::uint32_t>(raw.size() - 100));
     const struct {
         const char* what;
         std::string bytes;

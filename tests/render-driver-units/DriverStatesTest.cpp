@@ -15,7 +15,7 @@ namespace {
 
 using wjtest::DriverUnitTest;
 
-std::string RenderState(D3DRENDERSTATETYPE state, DWORD value) {
+std::string RenderStateLine(D3DRENDERSTATETYPE state, DWORD value) {
     return "Device.SetRenderState(" + std::to_string(state) + ", " + std::to_string(value) + ")";
 }
 std::string StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
@@ -74,25 +74,25 @@ private:
 TEST_F(DriverStatesUnitTest, BlendSetsTheSwitchThenTheDestinationThenTheSource) {
     Mark();
     EXPECT_EQ(SetAlphaBlend(1, 5, 6), 1);
-    EXPECT_EQ(Since(), (std::vector<std::string>{RenderState(D3DRS_ALPHABLENDENABLE, TRUE),
-                                                 RenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA),
-                                                 RenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA)}));
+    EXPECT_EQ(Since(), (std::vector<std::string>{RenderStateLine(D3DRS_ALPHABLENDENABLE, TRUE),
+                                                 RenderStateLine(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA),
+                                                 RenderStateLine(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA)}));
     // Codes 7 to 10 put the colour factors first; switch 0 leaves the switch.
     Mark();
     EXPECT_EQ(SetAlphaBlend(0, 7, 9), 1);
-    EXPECT_EQ(Since(), (std::vector<std::string>{RenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA),
-                                                 RenderState(D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR)}));
+    EXPECT_EQ(Since(), (std::vector<std::string>{RenderStateLine(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA),
+                                                 RenderStateLine(D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR)}));
     Mark();
     EXPECT_EQ(SetAlphaBlend(2, 8, 10), 1);
-    EXPECT_EQ(Since(), (std::vector<std::string>{RenderState(D3DRS_ALPHABLENDENABLE, FALSE),
-                                                 RenderState(D3DRS_DESTBLEND, D3DBLEND_INVDESTALPHA),
-                                                 RenderState(D3DRS_SRCBLEND, D3DBLEND_INVDESTCOLOR)}));
+    EXPECT_EQ(Since(), (std::vector<std::string>{RenderStateLine(D3DRS_ALPHABLENDENABLE, FALSE),
+                                                 RenderStateLine(D3DRS_DESTBLEND, D3DBLEND_INVDESTALPHA),
+                                                 RenderStateLine(D3DRS_SRCBLEND, D3DBLEND_INVDESTCOLOR)}));
 }
 
 TEST_F(DriverStatesUnitTest, AlphaTestWithUnknownCodesSetsOnlyTheReference) {
     Mark();
     EXPECT_EQ(SetAlphaTest(3, 128, 9), 1);
-    EXPECT_EQ(Since(), std::vector<std::string>{RenderState(D3DRS_ALPHAREF, 128)});
+    EXPECT_EQ(Since(), std::vector<std::string>{RenderStateLine(D3DRS_ALPHAREF, 128)});
 }
 
 TEST_F(DriverStatesUnitTest, FilterLadderFollowsTheAnisotropicCaps) {
@@ -111,7 +111,7 @@ TEST_F(DriverStatesUnitTest, FilterLadderFollowsTheAnisotropicCaps) {
         Driver().current->caps.TextureFilterCaps = c.caps;
         Mark();
         EXPECT_EQ(SetTextureFilter(2, c.magnification, c.minification), 1);
-        EXPECT_EQ(Since(), (std::vector<std::string>{RenderState(D3DRS_DITHERENABLE, TRUE),
+        EXPECT_EQ(Since(), (std::vector<std::string>{RenderStateLine(D3DRS_DITHERENABLE, TRUE),
                                                      Sampler(2, D3DSAMP_MAGFILTER, c.wantMag),
                                                      Sampler(2, D3DSAMP_MINFILTER, c.wantMin)}));
     }
@@ -119,7 +119,7 @@ TEST_F(DriverStatesUnitTest, FilterLadderFollowsTheAnisotropicCaps) {
     d3d.failures["SetSamplerState"] = D3DERR_INVALIDCALL;
     Mark();
     SetTextureFilter(0, 2, 9);
-    EXPECT_EQ(Since(), (std::vector<std::string>{RenderState(D3DRS_DITHERENABLE, TRUE),
+    EXPECT_EQ(Since(), (std::vector<std::string>{RenderStateLine(D3DRS_DITHERENABLE, TRUE),
                                                  Sampler(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR),
                                                  Sampler(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT)}));
 }
@@ -173,7 +173,7 @@ TEST_F(DriverStatesUnitTest, AnotherViewOrANewDeviceEmptiesBothCaches) {
 TEST_F(DriverStatesUnitTest, DepthBiasSetsTheFloatsBitsAndReturnsZero) {
     Mark();
     EXPECT_EQ(SetDepthBias(0.25f), 0);
-    EXPECT_EQ(Since(), std::vector<std::string>{RenderState(D3DRS_DEPTHBIAS, Bits(0.25f))});
+    EXPECT_EQ(Since(), std::vector<std::string>{RenderStateLine(D3DRS_DEPTHBIAS, Bits(0.25f))});
 }
 
 TEST_F(DriverStatesUnitTest, FogSetsItsRangeLastInEitherForm) {
@@ -183,24 +183,24 @@ TEST_F(DriverStatesUnitTest, FogSetsItsRangeLastInEitherForm) {
         std::vector<std::string> calls;
     };
     const DWORD table = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_ZFOG;
-    const std::string colour = RenderState(D3DRS_FOGCOLOR, 0xFF0A141E);
-    const std::vector<std::string> range = {RenderState(D3DRS_FOGSTART, Bits(1.0f)),
-                                            RenderState(D3DRS_FOGEND, Bits(9.0f)),
-                                            RenderState(D3DRS_FOGDENSITY, Bits(0.5f))};
+    const std::string colour = RenderStateLine(D3DRS_FOGCOLOR, 0xFF0A141E);
+    const std::vector<std::string> range = {RenderStateLine(D3DRS_FOGSTART, Bits(1.0f)),
+                                            RenderStateLine(D3DRS_FOGEND, Bits(9.0f)),
+                                            RenderStateLine(D3DRS_FOGDENSITY, Bits(0.5f))};
     const Case cases[] = {
         {table, 2,
-         {RenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE), RenderState(D3DRS_FOGENABLE, TRUE),
-          RenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR), colour}},
+         {RenderStateLine(D3DRS_FOGVERTEXMODE, D3DFOG_NONE), RenderStateLine(D3DRS_FOGENABLE, TRUE),
+          RenderStateLine(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR), colour}},
         {table, 1,
-         {RenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE), RenderState(D3DRS_FOGENABLE, FALSE),
-          RenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE)}},
-        {table, 7, {RenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE)}},
+         {RenderStateLine(D3DRS_FOGVERTEXMODE, D3DFOG_NONE), RenderStateLine(D3DRS_FOGENABLE, FALSE),
+          RenderStateLine(D3DRS_FOGTABLEMODE, D3DFOG_NONE)}},
+        {table, 7, {RenderStateLine(D3DRS_FOGVERTEXMODE, D3DFOG_NONE)}},
         {D3DPRASTERCAPS_FOGTABLE, 3,
-         {RenderState(D3DRS_FOGENABLE, TRUE), RenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE),
-          RenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR), RenderState(D3DRS_RANGEFOGENABLE, FALSE), colour}},
+         {RenderStateLine(D3DRS_FOGENABLE, TRUE), RenderStateLine(D3DRS_FOGTABLEMODE, D3DFOG_NONE),
+          RenderStateLine(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR), RenderStateLine(D3DRS_RANGEFOGENABLE, FALSE), colour}},
         {0, 1,
-         {RenderState(D3DRS_FOGENABLE, FALSE), RenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE),
-          RenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE), RenderState(D3DRS_RANGEFOGENABLE, FALSE)}},
+         {RenderStateLine(D3DRS_FOGENABLE, FALSE), RenderStateLine(D3DRS_FOGTABLEMODE, D3DFOG_NONE),
+          RenderStateLine(D3DRS_FOGVERTEXMODE, D3DFOG_NONE), RenderStateLine(D3DRS_RANGEFOGENABLE, FALSE)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "caps " << c.rasterCaps << ", mode " << c.mode);
@@ -217,20 +217,20 @@ TEST_F(DriverStatesUnitTest, ImmediateSlotsSetTheFullStateInOrderAndRestoreThePo
     Mark();
     EXPECT_EQ(DrawLine2D(10, 10, 20, 10, 5.0f, 255, 0, 0, 0), 0);
     const std::vector<std::string> full = {
-        RenderState(D3DRS_LIGHTING, FALSE),
+        RenderStateLine(D3DRS_LIGHTING, FALSE),
         StageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE),
         StageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1),
         StageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE),
         StageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1),
-        RenderState(D3DRS_ZENABLE, D3DZB_FALSE),
-        RenderState(D3DRS_ZWRITEENABLE, FALSE),
+        RenderStateLine(D3DRS_ZENABLE, D3DZB_FALSE),
+        RenderStateLine(D3DRS_ZWRITEENABLE, FALSE),
         "Device.SetTexture(0, null)",
         "Device.SetPixelShader(null)",
         "Device.SetVertexShader(null)",
         "Device.SetFVF(" + std::to_string(D3DFVF_XYZRHW | D3DFVF_DIFFUSE) + ")",
-        RenderState(D3DRS_POINTSIZE, Bits(5.0f)),
+        RenderStateLine(D3DRS_POINTSIZE, Bits(5.0f)),
         "Device.DrawPrimitiveUP(2, 1, ptr, 20)",
-        RenderState(D3DRS_POINTSIZE, Bits(1.0f)),
+        RenderStateLine(D3DRS_POINTSIZE, Bits(1.0f)),
     };
     EXPECT_EQ(Since(), full);
     for (auto draw : {+[] { DrawPoint2D(1, 1, 3.0f, 1, 2, 3); }, +[] { DrawPoint3D(0, 0, 0, 3.0f, 1, 2, 3); },
@@ -238,7 +238,7 @@ TEST_F(DriverStatesUnitTest, ImmediateSlotsSetTheFullStateInOrderAndRestoreThePo
         Mark();
         draw();
         ASSERT_FALSE(Since().empty());
-        EXPECT_EQ(Since().back(), RenderState(D3DRS_POINTSIZE, Bits(1.0f)));
+        EXPECT_EQ(Since().back(), RenderStateLine(D3DRS_POINTSIZE, Bits(1.0f)));
     }
     // BeginDraw3D disables stage 1 and leaves its size; the run draws in
     // the draw colour without setting states.
@@ -248,7 +248,7 @@ TEST_F(DriverStatesUnitTest, ImmediateSlotsSetTheFullStateInOrderAndRestoreThePo
     const std::vector<std::string> begin = Since();
     ASSERT_EQ(begin.size(), 13u);
     EXPECT_EQ(begin[5], StageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE));
-    EXPECT_EQ(begin.back(), RenderState(D3DRS_POINTSIZE, Bits(4.0f)));
+    EXPECT_EQ(begin.back(), RenderStateLine(D3DRS_POINTSIZE, Bits(4.0f)));
     Mark();
     EXPECT_EQ(DrawLine3DCurrentColour(0, 0, 0, 1, 1, 1), 1);
     EXPECT_EQ(Since(), std::vector<std::string>{"Device.DrawPrimitiveUP(2, 1, ptr, 16)"});
@@ -260,7 +260,7 @@ TEST_F(DriverStatesUnitTest, DrawColourAndSizeKeepsAlpha) {
     const std::uint8_t colour[3] = {10, 20, 30};
     Mark();
     EXPECT_EQ(SetDrawColourAndSize(colour, 2.0f), 0);
-    EXPECT_EQ(Since(), std::vector<std::string>{RenderState(D3DRS_POINTSIZE, Bits(2.0f))});
+    EXPECT_EQ(Since(), std::vector<std::string>{RenderStateLine(D3DRS_POINTSIZE, Bits(2.0f))});
     EXPECT_EQ(Driver().drawColour[0], 10.0f);
     EXPECT_EQ(Driver().drawColour[3], 77.0f);
 }

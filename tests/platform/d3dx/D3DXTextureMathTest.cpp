@@ -22,7 +22,7 @@ Pixels Grey(std::initializer_list<int> values) {
     return p;
 }
 
-std::vector<int> Bytes(const Pixels& p) {
+std::vector<int> ByteValues(const Pixels& p) {
     std::vector<int> out;
     for (std::size_t i = 0; i < p.size(); i += 4) out.push_back(static_cast<int>(std::lround(p[i] * 255.0f)));
     return out;
@@ -37,14 +37,14 @@ TEST(D3DXTextureMath, BoxMipChainOfAFourByFour) {
     EXPECT_EQ(texmath::FullChainLevels(4, 4), 3u);
     Pixels level1, level2;
     texmath::Downsample(level0, 4, 4, texmath::FILTER_BOX, level1);
-    EXPECT_EQ(Bytes(level1), (std::vector<int>{60, 100, 201, 40}));
+    EXPECT_EQ(ByteValues(level1), (std::vector<int>{60, 100, 201, 40}));
     texmath::Downsample(level1, 2, 2, texmath::FILTER_BOX, level2);
-    EXPECT_EQ(Bytes(level2), (std::vector<int>{100}));  // (60 + 100 + 201 + 40) / 4 = 100.25
+    EXPECT_EQ(ByteValues(level2), (std::vector<int>{100}));  // (60 + 100 + 201 + 40) / 4 = 100.25
 
     // A one-pixel-high texture halves only its width.
     Pixels row = Grey({10, 30, 50, 90}), half;
     texmath::Downsample(row, 4, 1, texmath::FILTER_BOX, half);
-    EXPECT_EQ(Bytes(half), (std::vector<int>{20, 70}));
+    EXPECT_EQ(ByteValues(half), (std::vector<int>{20, 70}));
 }
 
 TEST(D3DXTextureMath, TriangleFilterWeightsNeighboursAndWraps) {
@@ -52,11 +52,11 @@ TEST(D3DXTextureMath, TriangleFilterWeightsNeighboursAndWraps) {
     texmath::Downsample(row, 4, 1, texmath::FILTER_TRIANGLE, half);
     // Target 0: 1/8 x 240 (wrapped) + 3/8 x 0 + 3/8 x 80 + 1/8 x 160 = 80.
     // Target 1: 1/8 x 80 + 3/8 x 160 + 3/8 x 240 + 1/8 x 0 (wrapped) = 160.
-    EXPECT_EQ(Bytes(half), (std::vector<int>{80, 160}));
+    EXPECT_EQ(ByteValues(half), (std::vector<int>{80, 160}));
     texmath::Downsample(row, 4, 1, texmath::FILTER_TRIANGLE | texmath::FILTER_MIRROR_U, half);
     // Mirrored: index -1 reads 0, index 4 reads 3.
     // Target 0: (0 + 3 x 0 + 3 x 80 + 160) / 8 = 50; target 1: (80 + 480 + 720 + 240) / 8 = 190.
-    EXPECT_EQ(Bytes(half), (std::vector<int>{50, 190}));
+    EXPECT_EQ(ByteValues(half), (std::vector<int>{50, 190}));
 }
 
 TEST(D3DXTextureMath, NormalMapOfAHeightRamp) {

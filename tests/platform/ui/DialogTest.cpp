@@ -24,7 +24,7 @@
 
 namespace {
 
-enum { kName = 1001, kCount = 1002, kScale = 1003, kSmooth = 1004, kModeA = 1005, kModeB = 1006, kModeC = 1007 };
+enum { kDlgName = 1001, kDlgCount = 1002, kDlgScale = 1003, kDlgSmooth = 1004, kDlgModeA = 1005, kDlgModeB = 1006, kDlgModeC = 1007 };
 
 class SmallDialog : public ui::Dialog {
 public:
@@ -43,13 +43,13 @@ public:
     }
 
     void DoDataExchange(ui::DataExchange& dx) override {
-        dx.Text(kName, m_name);
-        dx.Text(kCount, m_count);
+        dx.Text(kDlgName, m_name);
+        dx.Text(kDlgCount, m_count);
         dx.MinMaxInt(m_count, 1, 10);
-        dx.Text(kScale, m_scale);
+        dx.Text(kDlgScale, m_scale);
         dx.MinMaxFloat(m_scale, 0.5f, 2.f);
-        dx.Check(kSmooth, m_smooth);
-        dx.Radio(kModeA, m_mode);
+        dx.Check(kDlgSmooth, m_smooth);
+        dx.Radio(kDlgModeA, m_mode);
     }
 
     wxTextCtrl* Field(int id) { return static_cast<wxTextCtrl*>(GetDlgItem(id)); }
@@ -57,11 +57,11 @@ public:
 protected:
     void BuildLayout() override {
         auto* column = new wxBoxSizer(wxVERTICAL);
-        for (int id : {kName, kCount, kScale}) column->Add(new wxTextCtrl(this, id, ""));
-        column->Add(new wxCheckBox(this, kSmooth, "smooth"));
-        column->Add(new wxRadioButton(this, kModeA, "a", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
-        column->Add(new wxRadioButton(this, kModeB, "b"));
-        column->Add(new wxRadioButton(this, kModeC, "c"));
+        for (int id : {kDlgName, kDlgCount, kDlgScale}) column->Add(new wxTextCtrl(this, id, ""));
+        column->Add(new wxCheckBox(this, kDlgSmooth, "smooth"));
+        column->Add(new wxRadioButton(this, kDlgModeA, "a", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+        column->Add(new wxRadioButton(this, kDlgModeB, "b"));
+        column->Add(new wxRadioButton(this, kDlgModeC, "c"));
         column->Add(new wxButton(this, wxID_OK, "OK"));
         column->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
         SetSizer(column);
@@ -94,17 +94,17 @@ TEST_F(DialogTest, ValuesRoundTripThroughTheControls) {
     ASSERT_TRUE(dialog->Create());
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(dialog->m_inits, 1);
-    EXPECT_EQ(dialog->Field(kName)->GetValue(), "road");
-    EXPECT_EQ(dialog->Field(kCount)->GetValue(), "3");
-    EXPECT_EQ(dialog->Field(kScale)->GetValue(), "1.5");
-    EXPECT_TRUE(static_cast<wxCheckBox*>(dialog->GetDlgItem(kSmooth))->GetValue());
-    EXPECT_TRUE(static_cast<wxRadioButton*>(dialog->GetDlgItem(kModeC))->GetValue());
+    EXPECT_EQ(dialog->Field(kDlgName)->GetValue(), "road");
+    EXPECT_EQ(dialog->Field(kDlgCount)->GetValue(), "3");
+    EXPECT_EQ(dialog->Field(kDlgScale)->GetValue(), "1.5");
+    EXPECT_TRUE(static_cast<wxCheckBox*>(dialog->GetDlgItem(kDlgSmooth))->GetValue());
+    EXPECT_TRUE(static_cast<wxRadioButton*>(dialog->GetDlgItem(kDlgModeC))->GetValue());
 
-    dialog->Field(kName)->ChangeValue("bridge");
-    dialog->Field(kCount)->ChangeValue(" 7 ");
-    dialog->Field(kScale)->ChangeValue("0.523456789");
-    static_cast<wxCheckBox*>(dialog->GetDlgItem(kSmooth))->SetValue(false);
-    static_cast<wxRadioButton*>(dialog->GetDlgItem(kModeA))->SetValue(true);
+    dialog->Field(kDlgName)->ChangeValue("bridge");
+    dialog->Field(kDlgCount)->ChangeValue(" 7 ");
+    dialog->Field(kDlgScale)->ChangeValue("0.523456789");
+    static_cast<wxCheckBox*>(dialog->GetDlgItem(kDlgSmooth))->SetValue(false);
+    static_cast<wxRadioButton*>(dialog->GetDlgItem(kDlgModeA))->SetValue(true);
     ASSERT_TRUE(dialog->UpdateData(true));
     EXPECT_EQ(dialog->m_name, "bridge");
     EXPECT_EQ(dialog->m_count, 7);
@@ -114,7 +114,7 @@ TEST_F(DialogTest, ValuesRoundTripThroughTheControls) {
 
     // Floats go back in six significant digits.
     ASSERT_TRUE(dialog->UpdateData(false));
-    EXPECT_EQ(dialog->Field(kScale)->GetValue(), "0.523457");
+    EXPECT_EQ(dialog->Field(kDlgScale)->GetValue(), "0.523457");
     dialog->Destroy();
 }
 
@@ -125,21 +125,21 @@ TEST_F(DialogTest, RejectedTextStopsTheExchangeWithItsMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {kCount, "abc", "Enter an integer."},
-        {kCount, "4x", "Enter an integer."},
-        {kCount, "11", "Enter an integer between 1 and 10."},
-        {kScale, "abc", "Enter a number."},
-        {kScale, "2.5", "Enter a number between 0.5 and 2."},
+        {kDlgCount, "abc", "Enter an integer."},
+        {kDlgCount, "4x", "Enter an integer."},
+        {kDlgCount, "11", "Enter an integer between 1 and 10."},
+        {kDlgScale, "abc", "Enter a number."},
+        {kDlgScale, "2.5", "Enter a number between 0.5 and 2."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         auto* dialog = new SmallDialog();
         ASSERT_TRUE(dialog->Create());
         ShowActive(*dialog);
-        dialog->Field(kName)->ChangeValue("changed");
+        dialog->Field(kDlgName)->ChangeValue("changed");
         dialog->Field(c.field)->ChangeValue(c.text);
-        static_cast<wxCheckBox*>(dialog->GetDlgItem(kSmooth))->SetValue(false);
-        dialog->GetDlgItem(kSmooth)->SetFocus();
+        static_cast<wxCheckBox*>(dialog->GetDlgItem(kDlgSmooth))->SetValue(false);
+        dialog->GetDlgItem(kDlgSmooth)->SetFocus();
 
         MessageBoxScript boxes;
         boxes.Answer(win32::IDOK);
@@ -171,7 +171,7 @@ TEST_F(DialogTest, DoModalReturnsThePlatformCodes) {
         ModalDriver driver;
         driver.RunInNextModal([&](wxDialog& shown) {
             EXPECT_EQ(&shown, &dialog);
-            dialog.Field(kCount)->ChangeValue("9");
+            dialog.Field(kDlgCount)->ChangeValue("9");
             c.action(dialog);
             PumpUntil([&] { return !dialog.IsModal(); });
         });
@@ -186,7 +186,7 @@ TEST_F(DialogTest, OkWithABadValueKeepsTheDialogOpen) {
     MessageBoxScript boxes;
     boxes.Answer(win32::IDOK);
     driver.RunInNextModal([&](wxDialog&) {
-        dialog.Field(kCount)->ChangeValue("0");
+        dialog.Field(kDlgCount)->ChangeValue("0");
         Click(dialog, wxID_OK);
         PumpUntil([&] { return !boxes.Boxes().empty(); });
         EXPECT_TRUE(dialog.IsModal());

@@ -29,7 +29,7 @@
 
 namespace {
 
-enum { kRadius = 1007, kCount = 1041, kOther = 1042, kPress = 1102, kSmooth = 1004 };
+enum { kRadius = 1007, kFieldCount = 1041, kOther = 1042, kPress = 1102, kFieldSmooth = 1004 };
 
 bool AcceptsNumber(const char* text) {
     char* end = nullptr;
@@ -46,11 +46,11 @@ public:
         auto* column = new wxBoxSizer(wxVERTICAL);
         radius = new ui::NumberField(this, kRadius, ui::NumberField::Kind::Float, AcceptsNumber, 0.01f, 2500.f,
                                      wxSize(120, -1));
-        count = new wxTextCtrl(this, kCount, "3", wxDefaultPosition, wxSize(120, -1));
+        count = new wxTextCtrl(this, kFieldCount, "3", wxDefaultPosition, wxSize(120, -1));
         other = new wxTextCtrl(this, kOther, "", wxDefaultPosition, wxSize(120, -1));
         column->Add(radius);
         column->Add(count);
-        column->Add(new wxCheckBox(this, kSmooth, "smooth"));
+        column->Add(new wxCheckBox(this, kFieldSmooth, "smooth"));
         column->Add(other);
         SetSizer(column);
         radius->SetNumber(10.f);
@@ -63,9 +63,9 @@ public:
     }
     bool UpdateData(bool save) {
         ui::DataExchange dx(*this, save);
-        dx.Text(kCount, m_count);
+        dx.Text(kFieldCount, m_count);
         dx.MinMaxInt(m_count, 1, 10);
-        dx.Check(kSmooth, m_smooth);
+        dx.Check(kFieldSmooth, m_smooth);
         return !dx.Failed();
     }
 
@@ -169,7 +169,7 @@ TEST_F(FieldCommitTest, AClickActsOnTheCommittedValueOfTheFieldLeft) {
 TEST_F(FieldCommitTest, ABadFieldsMessageComesOnceAfterTheFocusEvent) {
     TypeInto(m_panel->count, "11");
     m_panel->m_smooth = 0;
-    static_cast<wxCheckBox*>(m_panel->FindWindow(kSmooth))->SetValue(true);
+    static_cast<wxCheckBox*>(m_panel->FindWindow(kFieldSmooth))->SetValue(true);
 
     std::vector<std::string> boxes;
     std::vector<bool> insideCommit;
@@ -297,14 +297,14 @@ public:
     int m_count = 3;
 
     void DoDataExchange(ui::DataExchange& dx) override {
-        dx.Text(kCount, m_count);
+        dx.Text(kFieldCount, m_count);
         dx.MinMaxInt(m_count, 1, 10);
     }
 
 protected:
     void BuildLayout() override {
         auto* column = new wxBoxSizer(wxVERTICAL);
-        count = new wxTextCtrl(this, kCount, "3", wxDefaultPosition, wxSize(120, -1));
+        count = new wxTextCtrl(this, kFieldCount, "3", wxDefaultPosition, wxSize(120, -1));
         column->Add(count);
         column->Add(new wxButton(this, wxID_OK, "OK"));
         column->Add(new wxButton(this, wxID_CANCEL, "Cancel"));

@@ -19,7 +19,7 @@ namespace {
 
 const char* const kWorldFilter = "World Projects (*.wld)|*.wld| WJ Objects(*.wjo)|*.wjo| All Files (*.*)|*.*||";
 
-void Click(wxWindow& dialog, int id) {
+void ClickId(wxWindow& dialog, int id) {
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(dialog.FindWindow(id));
     wxPostEvent(dialog.FindWindow(id), event);
@@ -104,10 +104,10 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirst) {
     boxes.Answer(win32::IDYES);
     driver.RunInNextModal([&](wxDialog& shown) {
         static_cast<wxTextCtrl*>(shown.FindWindow(FileDialog::IDC_FILE_NAME))->ChangeValue("track");
-        Click(shown, wxID_OK);
+        ClickId(shown, wxID_OK);
         PumpUntil([&] { return boxes.Boxes().size() == 1; });
         EXPECT_TRUE(shown.IsModal());  // No: the dialog stays
-        Click(shown, wxID_OK);
+        ClickId(shown, wxID_OK);
         PumpUntil([&] { return !shown.IsModal(); });
     });
     ASSERT_EQ(dialog.DoModal(), win32::IDOK);
@@ -129,7 +129,7 @@ TEST_F(FileDialogTest, SeveralFilesWithMultipleSelection) {
     ModalDriver driver;
     driver.RunInNextModal([&](wxDialog& shown) {
         static_cast<wxTextCtrl*>(shown.FindWindow(FileDialog::IDC_FILE_NAME))->ChangeValue("\"a.wjo\" \"b\"");
-        Click(shown, wxID_OK);
+        ClickId(shown, wxID_OK);
         PumpUntil([&] { return !shown.IsModal(); });
     });
     ASSERT_EQ(dialog.DoModal(), win32::IDOK);
