@@ -126,8 +126,9 @@ void CEngine::RenderPerspectiveScene() {
     hdrTarget = 0;
     noBlend = 0;
     afterHDR = 0;
-    // The full-scene HDR wrap needs the chain's targets; without them the
-    // scene is drawn as with HDR off.
+    // The full-scene HDR wrap needs the chain's targets, made at its first
+    // draw on the device; without them the scene is drawn as with HDR off.
+    if (hdrMode == 2 && cameraUnderWater == 0 && hdrLighting != nullptr) hdrLighting->MakeDueTargets();
     const bool fullHDR = hdrMode == 2 && cameraUnderWater == 0 && hdrLighting != nullptr &&
                          hdrLighting->initialised != 0;
     if (fullHDR) {
