@@ -204,7 +204,9 @@ void CWJEditSingleView::DrawFrame() {
             if (!madeNow) table->ResetView(kDrawDC, Key(), m_pCanvas, size.x, size.y);
             if (resources) {
                 table->BeginScene(kDrawDC, Key(), 0);
-                world->ReCreateAllDriverTexturesForDriver(engine->driverTable);
+                // The system textures' targets (water, environment cube)
+                // wait for the first scene that draws the world's objects.
+                world->ReCreateAllDriverTexturesForDriver(engine->driverTable, true);
                 world->CreateDriverVertexShaders();
                 world->CreateDriverPixelShaders();
                 world->CreateVIB();

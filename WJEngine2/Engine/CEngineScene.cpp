@@ -86,6 +86,9 @@ void CEngine::RenderPerspectiveScene() {
     if (world == nullptr || driverTable == nullptr) return;
     if (world->GetWJObjectNum() <= 0 && world->worldState != CWorldProject::kStateProject) return;
     if (displayClasses[kSplSurfPolygonsGrid].visible == 0) return;
+    // The water and environment targets a new device put off, before the
+    // passes that draw into them or with them.
+    world->MakeDueSystemTextures();
     DriverTable& d = *driverTable;
     // Looked up for each scene: the packs may have changed since the last.
     const CTexturePack* packs = world->GetTexturePackList();
@@ -174,6 +177,9 @@ void CEngine::RenderRefractionTexture() { RenderWaterTexture(*this, false); }
 
 void CEngine::RenderSceneMaterials() {
     if (world == nullptr || driverTable == nullptr) return;
+    // A generator's faces (cube maps) draw the materials without a scene
+    // before them: the system textures put off are theirs too.
+    world->MakeDueSystemTextures();
     DriverTable& d = *driverTable;
     const CMatrix4 identity;
     d.SetWorldMatrix(&identity);

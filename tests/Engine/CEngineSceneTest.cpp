@@ -400,3 +400,40 @@ TEST(CEngineScene, TheHdrTargetsPutOffAreMadeAtTheFirstFullSceneDraw) {
     w.engine.RenderPerspectiveScene();
     EXPECT_EQ(made(), targets);
 }
+
+// A new device leaves the world's system textures (water targets, the
+// environment cube) to their first use: a scene of a world without objects
+// makes none; the first scene that draws objects makes them before any of
+// its passes, once.
+TEST(CEngineScene, TheSystemTexturesPutOffAreMadeBeforeTheFirstSceneThatDrawsObjects) {
+    SceneWorld w;
+    w.fake.Expect(&DriverTable::GetMeshVIBRecordSize, 16).Expect(&DriverTable::CreateMeshVIB, 1);
+    w.fake.Expect(&DriverTable::ReleaseMeshVIB, 1).Expect(&DriverTable::ReleaseTexture, 1);
+    w.fake.Expect(&DriverTable::CreateRenderTargetTexture, 1).Expect(&DriverTable::CreateRenderTargetCubeTexture, 1);
+    w.fake.Expect(&DriverTable::CreateDepthStencilSurface, 1);
+    CWorld& world = *w.engine.world;
+    world.driver = w.fake.Table();
+    world.CreateSystemTexturesOnFirstUse();
+    w.engine.RenderPerspectiveScene();
+    EXPECT_TRUE(w.fake.CallsOf(&DriverTable::CreateRenderTargetTexture).empty());
+    EXPECT_EQ(world.reflectionTexture, nullptr);
+
+    w.Add(0);
+    w.fake.ClearCalls();
+    w.engine.RenderPerspectiveScene();
+    const std::vector<std::string> names = w.fake.CallNames();
+    const auto first = std::find(names.begin(), names.end(), "CreateRenderTargetTexture");
+    ASSERT_NE(first, names.end());
+    const auto draw = std::find_if(names.begin(), names.end(),
+                                   [](const std::string& name) { return name.rfind("Draw", 0) == 0; });
+    EXPECT_LT(first - names.begin(), draw - names.begin());
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::CreateRenderTargetTexture).size(), 2u);
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::CreateRenderTargetCubeTexture).size(), 1u);
+    EXPECT_NE(world.reflectionTexture, nullptr);
+    EXPECT_NE(world.envCubeMapTexture, nullptr);
+    w.fake.ClearCalls();
+    w.engine.RenderPerspectiveScene();
+    EXPECT_TRUE(w.fake.CallsOf(&DriverTable::CreateRenderTargetTexture).empty());
+    world.ReleaseSystemTextures();
+    world.DestroySystemData();
+}

@@ -163,20 +163,24 @@ TEST_F(ViewDeviceTest, ShadersAndHdrTargetsAreMadeOnADeviceWhateverTheStartOrder
             EXPECT_EQ(m_shaderResults[world->GetVertexShader(i)], 1) << world->GetVertexShader(i)->GetName();
         for (int i = 0; i < world->GetPixelShaderNum(); ++i)
             EXPECT_EQ(m_shaderResults[world->GetPixelShader(i)], 1) << world->GetPixelShader(i)->GetName();
-        // The HDR record for this device, its targets waiting for the chain's
-        // first draw (a world without objects draws no scene).
+        // The HDR record for this device, its targets and the world's system
+        // textures waiting for their first use (a world without objects
+        // draws no scene).
         ASSERT_NE(doc->m_pEngine->hdrLighting, nullptr);
         EXPECT_EQ(doc->m_pEngine->hdrLighting->targetsDue, 1);
+        EXPECT_EQ(world->systemTexturesDue, 1);
         EXPECT_EQ(LogLines().find("Error"), std::string::npos) << LogLines();
         CloseFrame();
     }
 }
 
-// The HDR chain's targets cost a device some thirty full and quarter-size
-// float targets: they are made when the full-scene chain first draws, on the
-// device it draws with, and again after every new device, whose first frame
-// through the chain has them.
-TEST_F(ViewDeviceTest, HdrTargetsAreMadeOnTheDeviceThatFirstDrawsThroughThem) {
+// The HDR chain's targets (some thirty full and quarter-size float targets)
+// and the world's system textures (water targets, the environment cube) wait
+// for their first use: the system textures for the first frame that draws
+// the world's objects, the HDR targets for the full-scene chain's first
+// draw, each made on the device that draws with them, and again after every
+// new device, whose first frame has them.
+TEST_F(ViewDeviceTest, TargetsPutOffAreMadeOnTheDeviceThatFirstDrawsWithThem) {
     TempDir files;
     const std::string project = WriteSmallProject(files.Path(), 4, 0.0f, 0.0f);
     ASSERT_FALSE(project.empty());
@@ -189,6 +193,13 @@ TEST_F(ViewDeviceTest, HdrTargetsAreMadeOnTheDeviceThatFirstDrawsThroughThem) {
     auto* view = static_cast<CWJEditSingleView*>(doc->GetFirstView());
     ui::RenderCanvas* canvas = view->GetCanvas();
     ASSERT_TRUE(NextFrame());
+    CWorld* world = doc->m_pEngine->world;
+    auto systemTexturesMade = [&] {
+        for (CTexture* texture : {world->reflectionTexture, world->refractionTexture, world->envCubeMapTexture})
+            if (texture == nullptr || texture->m_driverResource == nullptr) return false;
+        return world->depthMapTexture != nullptr;
+    };
+    EXPECT_TRUE(systemTexturesMade());
     CHDRLighting* hdr = doc->m_pEngine->hdrLighting;
     ASSERT_NE(hdr, nullptr);
     // HDR off: the scene is drawn, the targets wait.
@@ -219,6 +230,7 @@ TEST_F(ViewDeviceTest, HdrTargetsAreMadeOnTheDeviceThatFirstDrawsThroughThem) {
     view->ReleaseDriverView();
     canvas->Refresh();
     ASSERT_TRUE(NextFrame());
+    EXPECT_TRUE(systemTexturesMade());
     hdr = doc->m_pEngine->hdrLighting;
     ASSERT_NE(hdr, nullptr);
     EXPECT_EQ(hdr->initialised, 1);
