@@ -145,6 +145,11 @@ HRESULT DriverFont::CreateDeviceObjects(IDirect3DDevice9* device) noexcept {
     return result;
 }
 
+void DriverFont::CreateDeviceObjectsOnFirstUse(IDirect3DDevice9* device) noexcept {
+    ReleaseDeviceObjects();
+    m_dueDevice = device;
+}
+
 namespace {
 
 // A painted atlas as the block cache keeps it: this header, then the texels
@@ -283,7 +288,9 @@ HRESULT DriverFont::CreateBuffersAndStates() noexcept {
 }
 
 void DriverFont::RecordTextStates() noexcept {
-    // Alpha blending where the target format can blend.
+    // Alpha blending where the back buffer's format can blend (the text is
+    // drawn into the view; a font made at its first text, inside a frame
+    // that may have bound another target, decides as at the device's start).
     bool blend = false;
     IDirect3D9* d3d = nullptr;
     D3DDEVICE_CREATION_PARAMETERS creation = {};
@@ -292,7 +299,8 @@ void DriverFont::RecordTextStates() noexcept {
     D3DSURFACE_DESC desc = {};
     if (m_device->GetDirect3D(&d3d) >= 0 && d3d != nullptr) {
         if (m_device->GetCreationParameters(&creation) >= 0 && m_device->GetDisplayMode(0, &mode) >= 0 &&
-            m_device->GetRenderTarget(0, &target) >= 0 && target != nullptr && target->GetDesc(&desc) >= 0)
+            m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target) >= 0 && target != nullptr &&
+            target->GetDesc(&desc) >= 0)
             blend = d3d->CheckDeviceFormat(creation.AdapterOrdinal, creation.DeviceType, mode.Format,
                                            D3DUSAGE_RENDERTARGET | D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING,
                                            D3DRTYPE_SURFACE, desc.Format) >= 0;
@@ -342,9 +350,11 @@ void DriverFont::ReleaseDeviceObjects() noexcept {
     SafeRelease(m_textStates);
     SafeRelease(m_atlas);
     m_device = nullptr;
+    m_dueDevice = nullptr;
 }
 
 HRESULT DriverFont::DrawText(float x, float y, D3DCOLOR colour, const char* text) noexcept {
+    if (m_dueDevice != nullptr) CreateDeviceObjects(m_dueDevice);
     if (m_device == nullptr || !HasDeviceObjects() || m_savedStates == nullptr || m_textStates == nullptr ||
         text == nullptr)
         return E_FAIL;

@@ -23,13 +23,21 @@ public:
     // device. E_FAIL when the GDI font cannot be made or the alphabet fits no
     // atlas the device can hold; the font then stays without objects.
     HRESULT CreateDeviceObjects(IDirect3DDevice9* device) noexcept;
-    // Vertex buffer and state blocks, then the atlas and the device pointer.
+    // Puts CreateDeviceObjects for the device off to the font's first
+    // DrawText: a view's seven fonts cost a new device several atlases and
+    // their uploads, and most views draw with one font or none. The objects
+    // come out as they would have at once: the blend of the text states
+    // follows the device's back buffer, whatever target is bound then.
+    void CreateDeviceObjectsOnFirstUse(IDirect3DDevice9* device) noexcept;
+    // Vertex buffer and state blocks, then the atlas and the device pointer;
+    // a creation put off is dropped.
     void ReleaseDeviceObjects() noexcept;
     bool HasDeviceObjects() const noexcept { return m_atlas != nullptr && m_vertexBuffer != nullptr; }
 
     // Draws the text with the top-left corner of its first cell at (x, y).
     // Bytes below 32 other than the newline and from 128 up draw nothing and
-    // take no room. Fails without device objects.
+    // take no room. Makes the objects put off first (once: a font that could
+    // not be made stays without them); fails without device objects.
     HRESULT DrawText(float x, float y, D3DCOLOR colour, const char* text) noexcept;
 
     // The atlas in texels, the scale the glyphs were shrunk by, and the
@@ -50,6 +58,8 @@ private:
     std::uint32_t m_points = 0;
     std::uint32_t m_flags = 0;
     IDirect3DDevice9* m_device = nullptr;
+    // The device CreateDeviceObjectsOnFirstUse named, till the first DrawText.
+    IDirect3DDevice9* m_dueDevice = nullptr;
     IDirect3DTexture9* m_atlas = nullptr;
     IDirect3DVertexBuffer9* m_vertexBuffer = nullptr;
     std::uint32_t m_atlasWidth = 0;

@@ -98,7 +98,7 @@ int CreateView(int, DriverWindowKey key, win32::HWND window, int perspective) no
     view->deviceType = half.deviceInfo->deviceType;
     BuildTextureFormats(*view);
     for (DriverFont* font : view->fonts) {
-        if (font != nullptr) font->CreateDeviceObjects(view->device);
+        if (font != nullptr) font->CreateDeviceObjectsOnFirstUse(view->device);
     }
     return 0;
 }

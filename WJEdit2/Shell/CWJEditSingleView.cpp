@@ -161,7 +161,7 @@ void CWJEditSingleView::DrawFrame() {
     // A window without area (a layout on its way, a window manager's
     // maximise passing through nothing) can hold no device: its first device
     // and its reset wait for a paint with area, so the world's shaders, HDR
-    // targets, textures and buffers are only ever made on a device.
+    // record, textures and buffers are only ever made on a device.
     const wxSize size = m_pCanvas->GetSize();
     bool drawing = table != nullptr && camera != nullptr && size.x > 0 && size.y > 0;
     const int perspective = drawing && camera->GetViewType() == 1 ? 1 : 0;
@@ -204,12 +204,16 @@ void CWJEditSingleView::DrawFrame() {
             if (!madeNow) table->ResetView(kDrawDC, Key(), m_pCanvas, size.x, size.y);
             if (resources) {
                 table->BeginScene(kDrawDC, Key(), 0);
-                world->ReCreateAllDriverTexturesForDriver(engine->driverTable);
+                // The system textures' targets (water, environment cube)
+                // wait for the first scene that draws the world's objects.
+                world->ReCreateAllDriverTexturesForDriver(engine->driverTable, true);
                 world->CreateDriverVertexShaders();
                 world->CreateDriverPixelShaders();
                 world->CreateVIB();
                 world->UploadAllWJObjectsRenderSets();
-                engine->InitHDRLighting();
+                // The HDR chain's targets wait for its first draw on this
+                // device (most views never draw through them).
+                engine->InitHDRLightingOnFirstUse();
                 engine->GenerateCubMapEnvForSeaWater();
                 table->EndScene();
             }

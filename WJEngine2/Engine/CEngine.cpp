@@ -180,14 +180,28 @@ void CEngine::Init() {
     if (lightCompiler != nullptr) lightCompiler->m_driverTable = driverTable;
 }
 
-void CEngine::InitHDRLighting() {
-    DeleteOwned(hdrLighting);
-    hdrLighting = new CHDRLighting;
-    if (hdrLighting == nullptr) {
+namespace {
+
+// A new HDR record on the driver table in place of the old one; null (logged)
+// when it cannot be had.
+CHDRLighting* RenewHDRLighting(CHDRLighting*& field, DriverTable* driverTable) {
+    DeleteOwned(field);
+    field = new CHDRLighting;
+    if (field == nullptr) {
         LogLine("Error: CEngine :: InitHDRLighting( )");
         LogPlace(__FILE__, __LINE__);
-        return;
+        return nullptr;
     }
-    hdrLighting->driver = driverTable;
-    hdrLighting->Init();
+    field->driver = driverTable;
+    return field;
+}
+
+}  // namespace
+
+void CEngine::InitHDRLighting() {
+    if (CHDRLighting* hdr = RenewHDRLighting(hdrLighting, driverTable)) hdr->Init();
+}
+
+void CEngine::InitHDRLightingOnFirstUse() {
+    if (CHDRLighting* hdr = RenewHDRLighting(hdrLighting, driverTable)) hdr->InitOnFirstUse();
 }

@@ -186,6 +186,9 @@ public:
     // A new set of HDR resources on the driver table, in place of the old
     // ones; logged when it cannot be made (then none).
     void InitHDRLighting();
+    // The same, its render targets made at the first full-scene HDR draw
+    // (CHDRLighting::InitOnFirstUse): what a view's new or reset device uses.
+    void InitHDRLightingOnFirstUse();
 
     // ---- Tool sets and shader lists (CEngineToolSets.cpp) -----------------
 

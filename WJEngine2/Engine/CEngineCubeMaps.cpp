@@ -879,6 +879,7 @@ void CEngine::GenerateCubMapEnvForSeaWater() {
 
 void CEngine::GenerateCubMapEnvForCar(const CSpaceVertex* position) {
     if (world == nullptr || driverTable == nullptr || position == nullptr) return;
+    world->MakeDueSystemTextures();
     CTexture* target = world->envCubeMapTexture;
     if (target == nullptr) return;
     CSpaceVertex point = *position;

@@ -86,6 +86,9 @@ void CEngine::RenderPerspectiveScene() {
     if (world == nullptr || driverTable == nullptr) return;
     if (world->GetWJObjectNum() <= 0 && world->worldState != CWorldProject::kStateProject) return;
     if (displayClasses[kSplSurfPolygonsGrid].visible == 0) return;
+    // The water and environment targets a new device put off, before the
+    // passes that draw into them or with them.
+    world->MakeDueSystemTextures();
     DriverTable& d = *driverTable;
     // Looked up for each scene: the packs may have changed since the last.
     const CTexturePack* packs = world->GetTexturePackList();
@@ -126,8 +129,9 @@ void CEngine::RenderPerspectiveScene() {
     hdrTarget = 0;
     noBlend = 0;
     afterHDR = 0;
-    // The full-scene HDR wrap needs the chain's targets; without them the
-    // scene is drawn as with HDR off.
+    // The full-scene HDR wrap needs the chain's targets, made at its first
+    // draw on the device; without them the scene is drawn as with HDR off.
+    if (hdrMode == 2 && cameraUnderWater == 0 && hdrLighting != nullptr) hdrLighting->MakeDueTargets();
     const bool fullHDR = hdrMode == 2 && cameraUnderWater == 0 && hdrLighting != nullptr &&
                          hdrLighting->initialised != 0;
     if (fullHDR) {
@@ -173,6 +177,9 @@ void CEngine::RenderRefractionTexture() { RenderWaterTexture(*this, false); }
 
 void CEngine::RenderSceneMaterials() {
     if (world == nullptr || driverTable == nullptr) return;
+    // A generator's faces (cube maps) draw the materials without a scene
+    // before them: the system textures put off are theirs too.
+    world->MakeDueSystemTextures();
     DriverTable& d = *driverTable;
     const CMatrix4 identity;
     d.SetWorldMatrix(&identity);

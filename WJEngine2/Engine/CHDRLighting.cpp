@@ -109,11 +109,31 @@ bool CHDRLighting::IsGlareActive(int glareIndex) const {
 }
 
 void CHDRLighting::Init() {
+    targetsDue = 0;
     initialised = 0;
     if (driver == nullptr) return;
     int width = 0;
     int height = 0;
     driver->GetBackBufferSize(&width, &height);
+    MakeTargets(width, height);
+}
+
+void CHDRLighting::InitOnFirstUse() {
+    initialised = 0;
+    targetsDue = 0;
+    if (driver == nullptr) return;
+    driver->GetBackBufferSize(&m_dueWidth, &m_dueHeight);
+    targetsDue = 1;
+}
+
+void CHDRLighting::MakeDueTargets() {
+    if (targetsDue == 0) return;
+    targetsDue = 0;
+    MakeTargets(m_dueWidth, m_dueHeight);
+}
+
+void CHDRLighting::MakeTargets(int width, int height) {
+    initialised = 0;
     const int quarterW = (width - width % 8) / 4;
     const int quarterH = (height - height % 8) / 4;
     const int eighthW = quarterW / 2;

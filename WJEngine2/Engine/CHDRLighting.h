@@ -1,6 +1,7 @@
 // The resources of the HDR post-processing chain: the star and glare tables
 // and the 27 render targets the chain draws through. The engine owns one,
-// made anew after every device reset, and hands it the driver before Init.
+// made anew after every device reset, and hands it the driver before Init
+// (or InitOnFirstUse, which leaves the targets to the chain's first draw).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,15 @@ public:
     // first failure (logged); nothing without a driver. The initialised byte
     // tells whether every target was made.
     void Init();
+    // Puts the targets off to their first use: the back buffer's size is
+    // taken now (the targets fit the device this record was made for,
+    // whichever target is bound when they are made) and MakeDueTargets makes
+    // them. A device that never draws the full-scene chain never pays for
+    // some thirty full and quarter-size float targets.
+    void InitOnFirstUse();
+    // The targets InitOnFirstUse put off, made once at the size it took (as
+    // Init makes them, failure logged); nothing otherwise.
+    void MakeDueTargets();
     // Blackens every target that was made.
     void ClearSurfaces();
     // The glare of that "Glare:" index has a glare and a star luminance.
@@ -48,6 +58,8 @@ public:
     CGlareDef glares[kGlareCount];
     // Set when Init created every target.
     std::uint8_t initialised = 0;
+    // Set by InitOnFirstUse until MakeDueTargets ran.
+    std::uint8_t targetsDue = 0;
     // Adaptation passes run so far.
     std::int32_t adaptationCount = 0;
     // Set by the engine before Init; not owned.
@@ -68,6 +80,13 @@ public:
     CTexture* starTextures[kStarTextureCount] = {};
 
 private:
+    // The records and targets at that back buffer size (Init's work).
+    void MakeTargets(int width, int height);
+
+    // The back buffer's size InitOnFirstUse took.
+    int m_dueWidth = 0;
+    int m_dueHeight = 0;
+
     // The 27 target fields in clearing order (the eight single targets, the
     // tone maps, the blooms, the stars).
     template <class F>

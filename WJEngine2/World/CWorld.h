@@ -485,8 +485,10 @@ public:
     // Main, paint and shadow-map packs again on their own driver.
     void ReCreateAllDriverTextures();
     // The system textures and every main, paint and shadow-map pack on the
-    // given driver, which becomes the packs' driver; null does nothing.
-    void ReCreateAllDriverTexturesForDriver(DriverTable* table);
+    // given driver, which becomes the packs' driver; null does nothing. With
+    // `systemTexturesOnFirstUse` the system textures' targets are put off to
+    // the first scene that may draw with them (CreateSystemTexturesOnFirstUse).
+    void ReCreateAllDriverTexturesForDriver(DriverTable* table, bool systemTexturesOnFirstUse = false);
     void ReCreateAllPaintTextures();
     void ReCreateAllShadowMapTextures();
     // The paint textures whose change flag has the value, flags cleared.
@@ -701,8 +703,17 @@ public:
     // or block that cannot be allocated is logged, stays null and is not
     // created in the driver. Calling again replaces the former set.
     void CreateSystemTextures();
+    // The quad now and the four textures put off to MakeDueSystemTextures,
+    // which the engine calls before each scene that draws the world's
+    // objects or passes: their targets (a cube of six faces among them) cost
+    // a new device much, and a world without objects never draws with them.
+    // The former set goes at once. Without a driver nothing is put off.
+    void CreateSystemTexturesOnFirstUse();
+    // The textures put off, made as CreateSystemTextures makes them (once);
+    // nothing otherwise.
+    void MakeDueSystemTextures();
     // Releases the four textures in the driver (when there is one), then
-    // destroys them.
+    // destroys them; a creation put off is dropped.
     void ReleaseSystemTextures();
     void CreateSystemData();
     // Releases the quad's driver mesh and frees the quad.
@@ -1441,6 +1452,8 @@ public:
     CTexture* refractionTexture = nullptr;
     CTexture* envCubeMapTexture = nullptr;
     CTexture* depthMapTexture = nullptr;
+    // Set by CreateSystemTexturesOnFirstUse until MakeDueSystemTextures.
+    std::uint8_t systemTexturesDue = 0;
     SRenderSet* systemData = nullptr;
     void* motionBlurBlock = nullptr;
 

@@ -97,21 +97,45 @@ void CWorld::SetWaterNormalMapTech1Name(const char* name) { CopyNameField(waterN
 void CWorld::SetWaterNormalMapTech2Name(const char* name) { CopyNameField(waterNormalMapTech2Name, name); }
 void CWorld::SetUnderWaterTextureName(const char* name) { CopyNameField(underWaterTextureName, name); }
 
+namespace {
+
+// The four system textures of a world whose former ones are gone, made in
+// its driver.
+void MakeSystemTargets(CWorld& world, DriverTable& driver) {
+    world.reflectionTexture = MakeSystemTexture("reflection", 512, 512, true);
+    world.refractionTexture = MakeSystemTexture("refraction", 512, 512, true);
+    world.envCubeMapTexture = MakeSystemTexture("envcubemap", 3072, 512, true);
+    world.depthMapTexture = MakeSystemTexture("depthmap", 512, 512, false);
+    if (world.reflectionTexture != nullptr) driver.CreateRenderTargetTexture(world.reflectionTexture);
+    if (world.refractionTexture != nullptr) driver.CreateRenderTargetTexture(world.refractionTexture);
+    if (world.envCubeMapTexture != nullptr) driver.CreateRenderTargetCubeTexture(world.envCubeMapTexture);
+    if (world.depthMapTexture != nullptr) driver.CreateDepthStencilSurface(world.depthMapTexture);
+}
+
+}  // namespace
+
 void CWorld::CreateSystemTextures() {
     if (driver == nullptr) return;
     CreateSystemData();
     ReleaseSystemTextures();
-    reflectionTexture = MakeSystemTexture("reflection", 512, 512, true);
-    refractionTexture = MakeSystemTexture("refraction", 512, 512, true);
-    envCubeMapTexture = MakeSystemTexture("envcubemap", 3072, 512, true);
-    depthMapTexture = MakeSystemTexture("depthmap", 512, 512, false);
-    if (reflectionTexture != nullptr) driver->CreateRenderTargetTexture(reflectionTexture);
-    if (refractionTexture != nullptr) driver->CreateRenderTargetTexture(refractionTexture);
-    if (envCubeMapTexture != nullptr) driver->CreateRenderTargetCubeTexture(envCubeMapTexture);
-    if (depthMapTexture != nullptr) driver->CreateDepthStencilSurface(depthMapTexture);
+    MakeSystemTargets(*this, *driver);
+}
+
+void CWorld::CreateSystemTexturesOnFirstUse() {
+    if (driver == nullptr) return;
+    CreateSystemData();
+    ReleaseSystemTextures();
+    systemTexturesDue = 1;
+}
+
+void CWorld::MakeDueSystemTextures() {
+    if (systemTexturesDue == 0 || driver == nullptr) return;
+    ReleaseSystemTextures();
+    MakeSystemTargets(*this, *driver);
 }
 
 void CWorld::ReleaseSystemTextures() {
+    systemTexturesDue = 0;
     CTexture* const textures[4] = {reflectionTexture, refractionTexture, envCubeMapTexture, depthMapTexture};
     if (driver != nullptr) {
         for (CTexture* texture : textures) {

@@ -262,9 +262,13 @@ void CWorld::ReCreateAllShadowMapTextures() {
     ReCreatePackList(shadowMapPackList, nullptr, "Progress, please wait...ReCreateAllShadowMapTextures");
 }
 
-void CWorld::ReCreateAllDriverTexturesForDriver(DriverTable* table) {
+void CWorld::ReCreateAllDriverTexturesForDriver(DriverTable* table, bool systemTexturesOnFirstUse) {
     if (table == nullptr) return;
-    CreateSystemTextures();
+    if (systemTexturesOnFirstUse) {
+        CreateSystemTexturesOnFirstUse();
+    } else {
+        CreateSystemTextures();
+    }
     ReCreatePackList(texturePackList, table, "Progress, please wait...ReCreateAllDriverTextures...MainTextures");
     ReCreatePackList(paintPackList, table, "Progress, please wait...ReCreateAllDriverTextures...PaintTextures");
     ReCreatePackList(shadowMapPackList, table,

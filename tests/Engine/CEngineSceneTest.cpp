@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Engine/CHDRLighting.h"
+#include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Foundation/CGeomPlane.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/World/CWorld.h"
@@ -345,4 +348,92 @@ TEST(CEngineScene, WholeFullSceneHdrFrameOfOneLitBox) {
     ExpectTraceMatchesFixture(w.fake, "HdrFrameOfOneLitBox.txt");
     EXPECT_EQ(w.engine.afterHDR, 0);
     EXPECT_EQ(w.engine.hdrTarget, 0);
+}
+
+// A view's new device leaves the HDR chain's targets to the chain's first
+// draw: nothing is made while HDR is off, under water or sun-only; the
+// first full-scene draw makes every target once, at the back buffer's size
+// the device had when the record was made (a cube face or another target
+// may be bound by then), and the scene is drawn through them at once.
+TEST(CEngineScene, TheHdrTargetsPutOffAreMadeAtTheFirstFullSceneDraw) {
+    SceneWorld w;
+    w.SetDevice(5, 0);
+    w.Add(0);
+    w.fake.Expect(&DriverTable::GetBackBufferSize).Expect(&DriverTable::CreateFormatRenderTarget, 1);
+    w.fake.Expect(&DriverTable::ReleaseTexture, 1).Expect(&DriverTable::SetTexture);
+    w.fake.Expect(&DriverTable::DrawScreenQuad).Expect(&DriverTable::SetScissorRect).Expect(&DriverTable::EnableScissorTest);
+    w.fake.SetBackBufferSize(1021, 767);
+    w.engine.InitHDRLightingOnFirstUse();
+    ASSERT_NE(w.engine.hdrLighting, nullptr);
+    const CHDRLighting& hdr = *w.engine.hdrLighting;
+    EXPECT_EQ(hdr.targetsDue, 1);
+    w.fake.SetBackBufferSize(640, 480);
+    auto made = [&] { return w.fake.CallsOf(&DriverTable::CreateFormatRenderTarget).size(); };
+
+    struct Case {
+        int mode;
+        int underWater;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}}) {
+        w.engine.hdrMode = c.mode;
+        w.engine.cameraUnderWater = static_cast<std::uint8_t>(c.underWater);
+        w.engine.RenderPerspectiveScene();
+        EXPECT_EQ(made(), 0u) << c.mode << " " << c.underWater;
+        EXPECT_EQ(hdr.initialised, 0);
+    }
+
+    w.engine.hdrMode = 2;
+    w.engine.cameraUnderWater = 0;
+    w.fake.ClearCalls();
+    w.engine.RenderPerspectiveScene();
+    EXPECT_EQ(hdr.initialised, 1);
+    EXPECT_EQ(hdr.targetsDue, 0);
+    ASSERT_NE(hdr.scene, nullptr);
+    EXPECT_EQ(hdr.scene->m_width, 1021u);
+    EXPECT_EQ(hdr.scene->m_height, 767u);
+    const std::size_t targets = made();
+    EXPECT_GE(targets, 27u);
+    // Drawn through at once: the scene target is pushed in this very draw.
+    const std::vector<const void*> pushed = w.Targets();
+    EXPECT_NE(std::find(pushed.begin(), pushed.end(), hdr.scene), pushed.end());
+    // Made once.
+    w.engine.RenderPerspectiveScene();
+    EXPECT_EQ(made(), targets);
+}
+
+// A new device leaves the world's system textures (water targets, the
+// environment cube) to their first use: a scene of a world without objects
+// makes none; the first scene that draws objects makes them before any of
+// its passes, once.
+TEST(CEngineScene, TheSystemTexturesPutOffAreMadeBeforeTheFirstSceneThatDrawsObjects) {
+    SceneWorld w;
+    w.fake.Expect(&DriverTable::GetMeshVIBRecordSize, 16).Expect(&DriverTable::CreateMeshVIB, 1);
+    w.fake.Expect(&DriverTable::ReleaseMeshVIB, 1).Expect(&DriverTable::ReleaseTexture, 1);
+    w.fake.Expect(&DriverTable::CreateRenderTargetTexture, 1).Expect(&DriverTable::CreateRenderTargetCubeTexture, 1);
+    w.fake.Expect(&DriverTable::CreateDepthStencilSurface, 1);
+    CWorld& world = *w.engine.world;
+    world.driver = w.fake.Table();
+    world.CreateSystemTexturesOnFirstUse();
+    w.engine.RenderPerspectiveScene();
+    EXPECT_TRUE(w.fake.CallsOf(&DriverTable::CreateRenderTargetTexture).empty());
+    EXPECT_EQ(world.reflectionTexture, nullptr);
+
+    w.Add(0);
+    w.fake.ClearCalls();
+    w.engine.RenderPerspectiveScene();
+    const std::vector<std::string> names = w.fake.CallNames();
+    const auto first = std::find(names.begin(), names.end(), "CreateRenderTargetTexture");
+    ASSERT_NE(first, names.end());
+    const auto draw = std::find_if(names.begin(), names.end(),
+                                   [](const std::string& name) { return name.rfind("Draw", 0) == 0; });
+    EXPECT_LT(first - names.begin(), draw - names.begin());
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::CreateRenderTargetTexture).size(), 2u);
+    EXPECT_EQ(w.fake.CallsOf(&DriverTable::CreateRenderTargetCubeTexture).size(), 1u);
+    EXPECT_NE(world.reflectionTexture, nullptr);
+    EXPECT_NE(world.envCubeMapTexture, nullptr);
+    w.fake.ClearCalls();
+    w.engine.RenderPerspectiveScene();
+    EXPECT_TRUE(w.fake.CallsOf(&DriverTable::CreateRenderTargetTexture).empty());
+    world.ReleaseSystemTextures();
+    world.DestroySystemData();
 }

@@ -1,14 +1,16 @@
 // The single view's device with the built driver: whatever the order of the
 // main window's showing, the event loop and the first document, and whatever
 // sizes the view's window passes through on the way (a window manager's
-// maximise lays it out at no area for a moment), the world's shaders and HDR
-// targets are made on a device and the log stays clean.
+// maximise lays it out at no area for a moment), the world's shaders are
+// made on a device, the HDR targets on the device that first draws through
+// them, and the log stays clean.
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEdit2/Shell/CWJEditSingleView.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Engine/CHDRLighting.h"
 #include "WJEngine2/Engine/CShader.h"
+#include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/OptionsStore.h"
@@ -17,6 +19,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldFixtures.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
 
@@ -160,9 +163,83 @@ TEST_F(ViewDeviceTest, ShadersAndHdrTargetsAreMadeOnADeviceWhateverTheStartOrder
             EXPECT_EQ(m_shaderResults[world->GetVertexShader(i)], 1) << world->GetVertexShader(i)->GetName();
         for (int i = 0; i < world->GetPixelShaderNum(); ++i)
             EXPECT_EQ(m_shaderResults[world->GetPixelShader(i)], 1) << world->GetPixelShader(i)->GetName();
+        // The HDR record for this device, its targets and the world's system
+        // textures waiting for their first use (a world without objects
+        // draws no scene).
         ASSERT_NE(doc->m_pEngine->hdrLighting, nullptr);
-        EXPECT_EQ(doc->m_pEngine->hdrLighting->initialised, 1);
+        EXPECT_EQ(doc->m_pEngine->hdrLighting->targetsDue, 1);
+        EXPECT_EQ(world->systemTexturesDue, 1);
         EXPECT_EQ(LogLines().find("Error"), std::string::npos) << LogLines();
         CloseFrame();
     }
+}
+
+// The HDR chain's targets (some thirty full and quarter-size float targets)
+// and the world's system textures (water targets, the environment cube) wait
+// for their first use: the system textures for the first frame that draws
+// the world's objects, the HDR targets for the full-scene chain's first
+// draw, each made on the device that draws with them, and again after every
+// new device, whose first frame has them.
+TEST_F(ViewDeviceTest, TargetsPutOffAreMadeOnTheDeviceThatFirstDrawsWithThem) {
+    TempDir files;
+    const std::string project = WriteSmallProject(files.Path(), 4, 0.0f, 0.0f);
+    ASSERT_FALSE(project.empty());
+    MakeFrame();
+    m_frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    auto* doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(project, wxDOC_SILENT));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GT(doc->m_pEngine->world->GetWJObjectNum(), 0);
+    auto* view = static_cast<CWJEditSingleView*>(doc->GetFirstView());
+    ui::RenderCanvas* canvas = view->GetCanvas();
+    ASSERT_TRUE(NextFrame());
+    CWorld* world = doc->m_pEngine->world;
+    auto systemTexturesMade = [&] {
+        for (CTexture* texture : {world->reflectionTexture, world->refractionTexture, world->envCubeMapTexture})
+            if (texture == nullptr || texture->m_driverResource == nullptr) return false;
+        return world->depthMapTexture != nullptr;
+    };
+    EXPECT_TRUE(systemTexturesMade());
+    CHDRLighting* hdr = doc->m_pEngine->hdrLighting;
+    ASSERT_NE(hdr, nullptr);
+    // HDR off: the scene is drawn, the targets wait.
+    EXPECT_EQ(hdr->targetsDue, 1);
+    EXPECT_EQ(hdr->initialised, 0);
+    EXPECT_EQ(hdr->scene, nullptr);
+
+    // View > Full Scene HDR: its first frame draws through the targets.
+    auto hdrCommand = [&] {
+        const int before = m_nFrames;
+        wxQueueEvent(m_frame, new wxCommandEvent(wxEVT_MENU, ID_VIEW_HDR_FULL_SCENE));
+        return PumpUntil([&] { return m_nFrames > before; });
+    };
+    ASSERT_TRUE(hdrCommand());
+    ASSERT_EQ(doc->m_pEngine->hdrMode, 2);
+    ASSERT_EQ(doc->m_pEngine->hdrLighting, hdr);
+    EXPECT_EQ(hdr->initialised, 1);
+    EXPECT_EQ(hdr->targetsDue, 0);
+    ASSERT_NE(hdr->scene, nullptr);
+    EXPECT_NE(hdr->scene->m_driverResource, nullptr);
+    int width = 0, height = 0;
+    doc->m_pDriverTable->GetBackBufferSize(&width, &height);
+    EXPECT_EQ(hdr->scene->m_width, static_cast<std::uint32_t>(width));
+    EXPECT_EQ(hdr->scene->m_height, static_cast<std::uint32_t>(height));
+
+    // A new device (as a layout switch gives one): its first frame, still in
+    // full-scene HDR, has the targets again, made on it.
+    view->ReleaseDriverView();
+    canvas->Refresh();
+    ASSERT_TRUE(NextFrame());
+    EXPECT_TRUE(systemTexturesMade());
+    hdr = doc->m_pEngine->hdrLighting;
+    ASSERT_NE(hdr, nullptr);
+    EXPECT_EQ(hdr->initialised, 1);
+    ASSERT_NE(hdr->scene, nullptr);
+    EXPECT_NE(hdr->scene->m_driverResource, nullptr);
+    EXPECT_EQ(LogLines().find("Error"), std::string::npos) << LogLines();
+
+    // Off again: the choice is kept in the options.
+    ASSERT_TRUE(hdrCommand());
+    ASSERT_EQ(doc->m_pEngine->hdrMode, 0);
+    CloseFrame();
 }

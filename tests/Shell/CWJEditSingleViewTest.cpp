@@ -12,6 +12,7 @@
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEngine2/Engine/CEngine.h"
+#include "WJEngine2/Engine/CHDRLighting.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "WJEngine2/World/CWorld.h"
@@ -146,7 +147,13 @@ TEST_F(SingleViewTest, PaintsDrawThroughTheDriver) {
     const std::ptrdiff_t sceneEnd = first("EndScene");
     EXPECT_LT(first("ReleaseMeshVIB"), resetAt);
     EXPECT_GT(last("CreateMeshVIB", sceneEnd), resetAt);
-    EXPECT_GT(last("CreateRenderTargetTexture", sceneEnd), resetAt);  // the HDR resources
+    // The system textures and the HDR targets are put off again at each new
+    // device, to their first use: a world without objects draws with none.
+    EXPECT_EQ(std::count(all.begin(), all.end(), "CreateRenderTargetTexture"), 0);
+    EXPECT_EQ(m_doc->m_pEngine->world->GetWJObjectNum(), 0);
+    EXPECT_EQ(m_doc->m_pEngine->world->systemTexturesDue, 1);
+    ASSERT_NE(m_doc->m_pEngine->hdrLighting, nullptr);
+    EXPECT_EQ(m_doc->m_pEngine->hdrLighting->targetsDue, 1);
 
     // While the layout switches or a long operation pumps: no driver call.
     m_frame->m_bSwitchingLayout = true;
@@ -167,8 +174,13 @@ TEST_F(SingleViewTest, TheFirstFrameDrawsOnTheDeviceItsPaintMadeWithoutAReset) {
     ASSERT_NE(created, present);
     EXPECT_EQ(std::count(all.begin(), present, "CreateView"), 1);
     EXPECT_EQ(std::count(all.begin(), present, "ResetView"), 0);
-    EXPECT_NE(std::find(created, present, "CreateRenderTargetTexture"), present);  // the HDR resources
     EXPECT_NE(std::find(created, present, "CreateMeshVIB"), present);
+    // The system textures and the HDR targets wait for their first use (the
+    // world has no objects to draw with them): put off for this device.
+    EXPECT_EQ(std::find(created, present, "CreateRenderTargetTexture"), present);
+    EXPECT_EQ(m_doc->m_pEngine->world->systemTexturesDue, 1);
+    ASSERT_NE(m_doc->m_pEngine->hdrLighting, nullptr);
+    EXPECT_EQ(m_doc->m_pEngine->hdrLighting->targetsDue, 1);
 }
 
 TEST_F(SingleViewTest, ThePanelsWaitForTheirFirstUseAndTheAreaFitsThemFromTheStart) {

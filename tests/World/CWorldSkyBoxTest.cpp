@@ -169,6 +169,57 @@ TEST(CWorldSkyBox, SystemTexturesAndQuadInOrder) {
     EXPECT_EQ(EngineHeapState().liveBlocks, engineBlocks);
 }
 
+// A new device's system textures put off: the quad is made at once and the
+// former textures go; the four targets are made at the first use, in the
+// same order and sizes as at once, and only once; a release before that
+// use drops them, so that a device going away never gets them made.
+TEST(CWorldSkyBox, SystemTexturesPutOffAreMadeOnceAtTheirFirstUse) {
+    FakeDriver fake;
+    ExpectSystemSlots(fake);
+    const int textures = CClassHeap<CTexture>::LiveBlocks();
+    {
+        CWorld world;
+        world.driver = fake.Table();
+        world.CreateSystemTextures();
+        fake.ClearCalls();
+        world.CreateSystemTexturesOnFirstUse();
+        EXPECT_EQ(fake.CallNames(),
+                  (std::vector<std::string>{"ReleaseMeshVIB", "GetMeshVIBRecordSize", "ReleaseMeshVIB", "CreateMeshVIB",
+                                            "ReleaseTexture", "ReleaseTexture", "ReleaseTexture", "ReleaseTexture"}));
+        EXPECT_NE(world.systemData, nullptr);
+        EXPECT_EQ(world.reflectionTexture, nullptr);
+        EXPECT_EQ(world.envCubeMapTexture, nullptr);
+        EXPECT_EQ(fake.LiveResources(), 0);
+
+        const SRenderSet* quad = world.systemData;
+        fake.ClearCalls();
+        world.MakeDueSystemTextures();
+        EXPECT_EQ(fake.CallNames(),
+                  (std::vector<std::string>{"CreateRenderTargetTexture", "CreateRenderTargetTexture",
+                                            "CreateRenderTargetCubeTexture", "CreateDepthStencilSurface"}));
+        EXPECT_EQ(world.systemData, quad);
+        ASSERT_NE(world.envCubeMapTexture, nullptr);
+        EXPECT_EQ(world.envCubeMapTexture->m_width, 3072u);
+        EXPECT_EQ(world.envCubeMapTexture->m_height, 512u);
+        EXPECT_EQ(fake.Calls()[2].Ptr(0), world.envCubeMapTexture);
+        EXPECT_EQ(fake.LiveResources(), 4);
+        fake.ClearCalls();
+        world.MakeDueSystemTextures();
+        EXPECT_TRUE(fake.Calls().empty());
+
+        // Put off, then released (the device goes): nothing is made after.
+        world.CreateSystemTexturesOnFirstUse();
+        world.ReleaseSystemTextures();
+        fake.ClearCalls();
+        world.MakeDueSystemTextures();
+        EXPECT_TRUE(fake.Calls().empty());
+        EXPECT_EQ(world.reflectionTexture, nullptr);
+        world.DeleteAll();
+        world.DeleteAll();
+    }
+    EXPECT_EQ(CClassHeap<CTexture>::LiveBlocks(), textures);
+}
+
 TEST(CWorldSkyBox, WithoutADriverSystemTexturesAreOnlyDestroyed) {
     const int textures = CClassHeap<CTexture>::LiveBlocks();
     CWorld world;

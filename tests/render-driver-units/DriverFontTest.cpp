@@ -1,4 +1,5 @@
-// The font atlas and the draw colour without drawing.
+// The font atlas, made at a font's first text on a device, and the draw
+// colour without drawing.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,6 +32,7 @@ class DriverFontUnitTest : public DriverUnitTest {};
 
 TEST_F(DriverFontUnitTest, TheAtlasIsFilledRowByRowAtThePitchItWasLockedWith) {
     ASSERT_EQ(StartWithView(&window), 0);
+    DrawWithEveryFont();
     DriverFont* font = Driver().current->fonts[0];
     ASSERT_TRUE(font->HasDeviceObjects());
     EXPECT_EQ(font->TextScale(), 1.0f);
@@ -57,11 +59,12 @@ TEST_F(DriverFontUnitTest, TheAtlasIsFilledRowByRowAtThePitchItWasLockedWith) {
     EXPECT_LT(a[1], a[3]);
 }
 
-// A new device (a layout switch, a resize) makes every font again: the atlas
-// painted for the device before is taken as it was, texels and coordinates,
-// and nothing new is kept for it.
+// A new device (a layout switch, a resize) makes every font again at its
+// first text: the atlas painted for the device before is taken as it was,
+// texels and coordinates, and nothing new is kept for it.
 TEST_F(DriverFontUnitTest, ANewDeviceTakesTheAtlasesPaintedBefore) {
     ASSERT_EQ(StartWithView(&window), 0);
+    DrawWithEveryFont();
     const int kept = DriverBlockCacheEntries();
     EXPECT_GT(kept, 0);
     auto texels = [](const wjtest::FakeSurface& atlas) {
@@ -79,6 +82,7 @@ TEST_F(DriverFontUnitTest, ANewDeviceTakesTheAtlasesPaintedBefore) {
 
     const std::size_t before = d3d.textures.size();
     ASSERT_EQ(ResetView(0, KeyOf(&window), &window, 0, 0), 1);
+    DrawWithEveryFont();
     EXPECT_EQ(DriverBlockCacheEntries(), kept);
     ASSERT_GT(d3d.textures.size(), before);
     DriverFont* font = Driver().current->fonts[0];
@@ -90,12 +94,14 @@ TEST_F(DriverFontUnitTest, ANewDeviceTakesTheAtlasesPaintedBefore) {
     // A device of another largest texture paints its own.
     d3d.adapters[0].devices[D3DDEVTYPE_HAL].MaxTextureWidth = 256;
     ASSERT_EQ(ResetView(0, KeyOf(&window), &window, 0, 0), 1);
+    DrawWithEveryFont();
     EXPECT_GT(DriverBlockCacheEntries(), kept);
 }
 
 TEST_F(DriverFontUnitTest, NoTextureWideEnoughLeavesTheFontsEmptyAndTheViewWorking) {
     d3d.adapters[0].devices[D3DDEVTYPE_HAL].MaxTextureWidth = 0;
     ASSERT_EQ(StartWithView(&window), 0);
+    DrawWithEveryFont();
     for (DriverFont* font : Driver().current->fonts) EXPECT_FALSE(font->HasDeviceObjects());
     EXPECT_EQ(HasDevice(), 1);
     d3d.calls.clear();
@@ -106,6 +112,7 @@ TEST_F(DriverFontUnitTest, NoTextureWideEnoughLeavesTheFontsEmptyAndTheViewWorki
 TEST_F(DriverFontUnitTest, ASmallMaximumShrinksTheAtlas) {
     d3d.adapters[0].devices[D3DDEVTYPE_HAL].MaxTextureWidth = 256;
     ASSERT_EQ(StartWithView(&window), 0);
+    DrawWithEveryFont();
     DriverFont* large = Driver().current->fonts[3];  // 24 points
     ASSERT_TRUE(large->HasDeviceObjects());
     EXPECT_EQ(large->AtlasWidth(), 256u);
@@ -115,6 +122,7 @@ TEST_F(DriverFontUnitTest, ASmallMaximumShrinksTheAtlas) {
 
 TEST_F(DriverFontUnitTest, DrawTextBatchesFiftyCharactersAndRestoresTheCallersStates) {
     ASSERT_EQ(StartWithView(&window), 0);
+    DrawWithEveryFont();
     d3d.calls.clear();
     const std::string text(120, 'x');
     EXPECT_EQ(DrawText(3, 4, text.c_str(), 0), 0);
@@ -133,6 +141,7 @@ TEST_F(DriverFontUnitTest, DrawTextBatchesFiftyCharactersAndRestoresTheCallersSt
 
 TEST_F(DriverFontUnitTest, TextVerticesCarryTheLowBytesOfTheDrawColourWithFullAlpha) {
     ASSERT_EQ(StartWithView(&window), 0);
+    DrawWithEveryFont();
     ASSERT_FALSE(d3d.vertexBuffers.empty());
     wjtest::FakeVertexBuffer* buffer = d3d.vertexBuffers.front();  // font 0's
     struct Case {

@@ -29,6 +29,11 @@ protected:
         return CreateView(0, KeyOf(window), window, perspective);
     }
     RecordingDevice* LastDevice() { return d3d.devices.empty() ? nullptr : d3d.devices.back(); }
+    // A text drawn with each of the current view's fonts: a font makes its
+    // device objects at its first text.
+    static void DrawWithEveryFont() {
+        for (int font = 0; font < kDriverFontCount; ++font) DrawText(0, 0, "A", font);
+    }
 
     RecordingD3d9 d3d;
     CaptureWindow window{96, 64};

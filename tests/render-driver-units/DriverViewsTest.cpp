@@ -27,11 +27,20 @@ TEST_F(DriverViewsUnitTest, CreateViewMakesTheDeviceFromTheSettings) {
     EXPECT_EQ(device->parameters.Flags, D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL);
     EXPECT_EQ(device->parameters.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
     EXPECT_EQ(device->behaviour, D3DCREATE_HARDWARE_VERTEXPROCESSING);
-    // Seven fonts, each with its atlas, buffer and two state blocks.
+    EXPECT_EQ(HasDevice(), 1);
+    // Seven fonts, each with its atlas, buffer and two state blocks, made on
+    // this device at its first text; none before.
+    EXPECT_EQ(d3d.CountOf("Device.CreateTexture("), 0);
+    EXPECT_EQ(d3d.CountOf("Device.CreateVertexBuffer("), 0);
+    EXPECT_EQ(d3d.CountOf("Device.EndStateBlock("), 0);
+    DrawWithEveryFont();
     EXPECT_EQ(d3d.CountOf("Device.CreateTexture("), 7);
     EXPECT_EQ(d3d.CountOf("Device.CreateVertexBuffer(9600, 520, 0, 0"), 7);
     EXPECT_EQ(d3d.CountOf("Device.EndStateBlock("), 14);
-    EXPECT_EQ(HasDevice(), 1);
+    for (DriverFont* font : Driver().current->fonts) EXPECT_TRUE(font->HasDeviceObjects());
+    // Made once: later texts make nothing.
+    DrawWithEveryFont();
+    EXPECT_EQ(d3d.CountOf("Device.CreateTexture("), 7);
 }
 
 TEST_F(DriverViewsUnitTest, TheTextureFormatTableKeepsTheCandidatesInOrder) {
@@ -55,6 +64,7 @@ TEST_F(DriverViewsUnitTest, TheTextureFormatTableKeepsTheCandidatesInOrder) {
 
 TEST_F(DriverViewsUnitTest, TheSameKeyAgainReleasesTheOldObjectsFirstAndKeepsTheCount) {
     ASSERT_EQ(StartWithView(&window), 0);
+    DrawWithEveryFont();
     wjtest::RecordingDevice* first = LastDevice();
     wjtest::RecordingDirect3D9* firstD3d = d3d.direct3Ds.back();
     const int count = Driver().viewCount;
@@ -75,6 +85,33 @@ TEST_F(DriverViewsUnitTest, TheSameKeyAgainReleasesTheOldObjectsFirstAndKeepsThe
     EXPECT_LT(d3dRelease, create);
     EXPECT_EQ(d3d.CountOf("Texture.Release"), 7);
     EXPECT_EQ(d3d.CountOf("VertexBuffer.Release"), 7);
+}
+
+// A font put off to its first text belongs to the device it was put off for:
+// a device made again before any text (a layout switch, a resize) makes the
+// fonts on the new device at their first text, never on the one released,
+// and a view without device draws nothing and makes nothing.
+TEST_F(DriverViewsUnitTest, FontsPutOffAreMadeOnTheDeviceOfTheirFirstText) {
+    ASSERT_EQ(StartWithView(&window), 0);
+    wjtest::RecordingDevice* first = LastDevice();
+    ASSERT_EQ(ResetView(0, KeyOf(&window), &window, 0, 0), 1);
+    ASSERT_NE(LastDevice(), first);
+    EXPECT_EQ(first->References(), 0);
+    EXPECT_EQ(d3d.CountOf("Device.CreateTexture("), 0);
+    DrawWithEveryFont();
+    EXPECT_EQ(d3d.CountOf("Device.CreateTexture("), 7);
+    EXPECT_EQ(first->References(), 0);
+    EXPECT_EQ(d3d.CountOf("Device.DrawPrimitive"), kDriverFontCount);
+    for (DriverFont* font : Driver().current->fonts) EXPECT_TRUE(font->HasDeviceObjects());
+
+    // Released before its text: nothing to make, nothing drawn.
+    ASSERT_EQ(DestroyView(0, KeyOf(&window)), 1);
+    d3d.calls.clear();
+    ASSERT_EQ(CreateView(0, KeyOf(&window), &window, 1), 0);
+    ASSERT_EQ(DestroyView(0, KeyOf(&window)), 1);
+    DrawWithEveryFont();
+    EXPECT_EQ(d3d.CountOf("Device.CreateTexture("), 0);
+    EXPECT_EQ(d3d.CountOf("Device.DrawPrimitive"), 0);
 }
 
 TEST_F(DriverViewsUnitTest, DestroyViewAndWhatFollowsWithoutACurrentView) {
@@ -168,6 +205,7 @@ TEST_F(DriverViewsUnitTest, MultiTextureFollowsTheBlendStages) {
 
 TEST_F(DriverViewsUnitTest, ShutdownReleasesWhatTheViewsStillHold) {
     ASSERT_EQ(StartWithView(&window), 0);
+    DrawWithEveryFont();
     wjtest::RecordingDevice* device = LastDevice();
     EXPECT_EQ(Shutdown(), 1);
     EXPECT_EQ(device->References(), 0);
