@@ -26,6 +26,7 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/Textures/PlaceholderTexture.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldScene.h"
 #include "render-driver/DriverTable.h"
 
 namespace {
@@ -398,11 +399,9 @@ private:
     template <typename Fn>
     static void ForEachGrid(const CWJObject& object, Fn&& fn) {
         for (int i = 0; i < object.GetPatchNum(); ++i) {
-            const CPatch* patch = object.GetPatch(i);
-            if (patch == nullptr || patch->GetPolygonsGrid() == nullptr) continue;
-            fn(*patch->GetPolygonsGrid());
-            for (int level = 0; level < CPatch::kLODLevels; ++level)
-                if (CPolygonsGrid* grid = patch->GetLODPolygonsGrid(level)) fn(*grid);
+            CPatch* patch = object.GetPatch(i);
+            if (patch != nullptr && patch->GetPolygonsGrid() != nullptr)
+                world_scene::ForEachGridOfPatch(patch, [&](CPolygonsGrid* grid) { fn(*grid); });
         }
     }
     // The object's sets that can be sent: whether any has its buffers.
