@@ -7,6 +7,7 @@
 
 #include <wx/aui/auibook.h>
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/NewWorldOnScreen.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/RenderCanvas.h"
@@ -250,6 +251,10 @@ void CWJEditSingleView::DrawFrame() {
         m_presentedSize = size;
         ++m_nPresented;
     }
+    // Drawn or not, this view's frame is over: a world just put in the
+    // document's place waits for it before the user's input reaches the
+    // document again.
+    NoteViewFrameEnded(*this);
 }
 
 void CWJEditSingleView::DrawActiveFrame(wxDC& dc) {
@@ -447,6 +452,10 @@ bool CWJEditSingleView::DrawAhead() {
     m_pCanvas->Refresh(false);
     m_pCanvas->Update();
     return m_nPresented != presented && HasFrameAtSize();
+}
+
+bool CWJEditSingleView::IsFramePending() const {
+    return m_bFrameDeferred || (m_pCanvas != nullptr && m_pCanvas->IsFrameDue());
 }
 
 bool CWJEditSingleView::HasFrameAtSize() const {

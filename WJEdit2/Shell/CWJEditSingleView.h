@@ -66,6 +66,9 @@ public:
     bool DrawAhead();
     // The view's window shows a frame drawn at its present size.
     bool HasFrameAtSize() const;
+    // A frame is to come: asked for, or put off until a long operation or a
+    // layout switch is over.
+    bool IsFramePending() const;
     // Disconnects the view's window (which is about to go) from the view.
     void DetachCanvas();
     // Makes the view's window in the parent and connects its events.

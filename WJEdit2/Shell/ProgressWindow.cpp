@@ -4,6 +4,7 @@
 #include "WJEdit2/Shell/CChildFrame.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEdit2/Shell/NewWorldOnScreen.h"
 #include "WJEdit2/Shell/WorldNumbers.h"
 #include "platform/ui/HeldInput.h"
 #include "platform/ui/MessageBox.h"
@@ -233,15 +234,20 @@ int EngineBoxesShown() { return g_nEngineBoxes; }
 
 bool IsInsideLongOperation() { return g_nPumpDepth > 0 || g_nEngineBoxDepth > 0; }
 
-WorldWork::WorldWork(const CWJEditDoc& doc) : m_doc(doc), m_number(WorldNumberOf(&doc)), m_hold(ShownWorld) {}
+WorldWork::WorldWork(const CWJEditDoc& doc)
+    : m_doc(doc), m_number(WorldNumberOf(&doc)), m_pHold(std::make_unique<ui::InputHold>(ShownWorld)) {}
 
 WorldWork::~WorldWork() {
     const bool replaced = WorldNumberOf(&m_doc) != m_number;
     // What the user made up to now, with no pump after it, is judged as
     // input made during the command.
-    m_hold.HoldWaitingInput();
+    m_pHold->HoldWaitingInput();
+    if (!replaced) return;
     // The number the world had while the command ran is gone with the
     // command: input held on it, at whichever step, was made on the old
     // picture.
-    if (replaced) NumberNewWorld(&m_doc);
+    NumberNewWorld(&m_doc);
+    // The views still show that picture until each has presented the new
+    // world: the hold goes on until then.
+    HoldUntilNewWorldShown(const_cast<CWJEditDoc&>(m_doc), std::move(m_pHold));
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/HeldInput.h"
 
 #include <cstdint>
+#include <memory>
 
 class CDlgProgress;
 class CWJEditDoc;
@@ -37,13 +38,15 @@ bool IsInsideLongOperation();
 
 // The whole of a command that may put another world in a document's place
 // (New Big World, Open in the current window), from before its first step to
-// after its last. The user's input made meanwhile is held as in a pump and
-// given back after the command only where the world stays: whatever was
-// clicked or typed on the windows of a document whose world went was aimed
-// at the old world's picture, which the views show until the command ends,
-// and reaches nothing. That holds from the command's first moment to its
-// last, input made after its last pump (waiting for the program as the
-// command ends) included.
+// after its last, and, when the world was replaced, on until every shown
+// view of the document has presented the new world (NewWorldOnScreen.h).
+// The user's input made meanwhile is held as in a pump and given back after
+// the work only where the world stays: whatever was clicked or typed on the
+// windows of a document whose world went was aimed at the old world's
+// picture, which the views show until they present the new one, and reaches
+// nothing. That holds from the command's first moment to the last of the new
+// world's first frames, input made at the frames' own progress windows and
+// after their last pump included.
 class WorldWork {
 public:
     explicit WorldWork(const CWJEditDoc& doc);
@@ -54,5 +57,5 @@ public:
 private:
     const CWJEditDoc& m_doc;
     std::uint64_t m_number;
-    ui::InputHold m_hold;
+    std::unique_ptr<ui::InputHold> m_pHold;
 };

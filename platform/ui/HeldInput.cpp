@@ -53,6 +53,9 @@ struct Toolkit {
     void* (*ref)(void* object) = nullptr;
     void (*unref)(void* object) = nullptr;
     unsigned (*idle)(int priority, SourceFunc function, void* data, void (*notify)(void*)) = nullptr;
+    void* (*sourceNew)(const void* funcs, unsigned size) = nullptr;
+    void (*sourcePriority)(void* source, int priority) = nullptr;
+    unsigned (*sourceAttach)(void* source, void* context) = nullptr;
 
     bool Usable() const { return setHandler != nullptr; }
 
@@ -76,7 +79,9 @@ struct Toolkit {
                 find(t.take, "gdk_display_get_event") && find(t.sync, "gdk_display_sync") &&
                 find(t.acceptFocus, "gtk_window_set_accept_focus") &&
                 find(t.focusOnMap, "gtk_window_set_focus_on_map") && find(t.ref, "g_object_ref") &&
-                find(t.unref, "g_object_unref") && find(t.idle, "g_idle_add_full");
+                find(t.unref, "g_object_unref") && find(t.idle, "g_idle_add_full") &&
+                find(t.sourceNew, "g_source_new") && find(t.sourcePriority, "g_source_set_priority") &&
+                find(t.sourceAttach, "g_source_attach");
             return all ? t : Toolkit();
         }();
         return calls;
@@ -216,11 +221,24 @@ wxEventLoopBase* g_pYieldLoop = nullptr;
 int g_nYieldModalDepth = 0;
 int* g_pHandled = nullptr;
 ShownContent g_shown = nullptr;
+// Holds that keep the user's input also while the event loop runs between
+// yields (InputHold::HoldOnTheLoop): the loop and the dialogs open then, and
+// what the input's windows show.
+int g_nLoopHolds = 0;
+wxEventLoopBase* g_pHeldLoop = nullptr;
+int g_nHeldLoopModalDepth = 0;
+ShownContent g_loopShown = nullptr;
 
 // True while a yield runs and no loop or dialog started inside it (one a
 // timer opened gets its input as usual).
 bool InTheYield() {
     return g_nYields > 0 && wxEventLoopBase::GetActive() == g_pYieldLoop && g_nModalDepth == g_nYieldModalDepth;
+}
+
+// True while a hold keeps the input of the loop that runs now, and no
+// dialog came up since (a box gets its input as usual).
+bool OnTheHeldLoop() {
+    return g_nLoopHolds > 0 && wxEventLoopBase::GetActive() == g_pHeldLoop && g_nModalDepth == g_nHeldLoopModalDepth;
 }
 
 unsigned WhichOf(const Event* event, int kind) {
@@ -292,12 +310,59 @@ void Hold(const Event* event, ShownContent shown, int modalDepth) {
 // rest handled as the toolkit does.
 void OnDisplayEvent(Event* event, void*) {
     const Toolkit& gtk = Toolkit::Get();
-    if (!InTheYield() || !IsUserKind(gtk.kind(event))) {
+    const bool yield = InTheYield();
+    if ((!yield && !OnTheHeldLoop()) || !IsUserKind(gtk.kind(event))) {
         if (g_pHandled != nullptr) ++*g_pHandled;
         gtk.doEvent(event);
         return;
     }
-    Hold(event, g_shown, g_nModalDepth);
+    Hold(event, yield ? g_shown : g_loopShown, g_nModalDepth);
+}
+
+// The display's own handler again once no yield runs and no hold keeps the
+// loop's input.
+void RestoreDisplayHandler() {
+    const Toolkit& gtk = Toolkit::Get();
+    if (gtk.Usable() && g_nYields == 0 && g_nLoopHolds == 0) gtk.setHandler(gtk.defaultHandler, nullptr, nullptr);
+}
+
+// The main loop's own look before each of its turns. The toolkit's yield
+// (wxYield, an event loop's YieldFor) puts a display handler of its own in
+// place and the display's default after it: while a hold keeps the loop's
+// input, each turn of the loop, a yield's included, begins by putting the
+// holding handler back, before the display's events of that turn are handed
+// out. It is never ready itself.
+struct SourceCalls {
+    int (*prepare)(void* source, int* timeout);
+    int (*check)(void* source);
+    int (*dispatch)(void* source, void* callback, void* data);
+    void (*finalize)(void* source);
+    void* closureCallback;
+    void* closureMarshal;
+};
+
+int BeforeEachTurn(void*, int* timeout) {
+    if (timeout != nullptr) *timeout = -1;
+    if (g_nLoopHolds > 0) Toolkit::Get().setHandler(OnDisplayEvent, nullptr, nullptr);
+    return 0;
+}
+int NeverReady(void*) { return 0; }
+int NothingToDo(void*, void*, void*) { return 1; }
+
+void WatchEachTurn() {
+    static bool attached = false;
+    if (attached) return;
+    const Toolkit& gtk = Toolkit::Get();
+    static const SourceCalls calls = {BeforeEachTurn, NeverReady, NothingToDo, nullptr, nullptr, nullptr};
+    // Room for the main loop's record of a source, whatever its version.
+    constexpr unsigned kSourceRecordSize = 512;
+    void* source = gtk.sourceNew(&calls, kSourceRecordSize);
+    if (source == nullptr) return;
+    // Looked at before the display's events (and the replay of held input).
+    constexpr int kBeforeEverything = -1000;
+    gtk.sourcePriority(source, kBeforeEverything);
+    gtk.sourceAttach(source, nullptr);
+    attached = true;
 }
 
 // Whether the held input may reach its window now; releases is the presses
@@ -383,18 +448,75 @@ public:
     wxEventCategory GetEventCategory() const override { return wxEVT_CATEGORY_USER_INPUT; }
 };
 
+namespace {
+
+// A command raised without an object during a yield, on its way to the
+// application: the filters cannot tell whose handler it was raised on, the
+// event's walk can. It goes on as a kind nobody handles, one step up from the
+// handler it was raised on, so that it reaches the application with that
+// handler as the one it was passed on from.
+wxDEFINE_EVENT(kRaisedCommand, wxCommandEvent);
+
+// The one on its way (its walk runs no handler that could raise another;
+// one whose walk never came to the application is forgotten as the next
+// comes).
+struct Raised {
+    wxEvent* event = nullptr;
+    wxEventType type = wxEVT_NULL;
+    int propagation = 0;
+};
+Raised g_raised;
+
+// Where a command raised without an object goes when the handler it was
+// raised on cannot be told (a top-level window, the application, a handler
+// that is no window): where the program's commands start, its main window
+// (the application without one).
+wxEvtHandler* ProgramCommandsStart() {
+    if (wxTheApp == nullptr) return nullptr;
+    if (wxWindow* main = wxTheApp->GetTopWindow()) return main;
+    return wxTheApp;
+}
+
+// The application's end of the walk: the command, as it was raised, is given
+// back after the work to the handler it was raised on.
+void OnRaisedCommand(wxCommandEvent& event) {
+    if (g_raised.event != &event) {
+        event.Skip();
+        return;
+    }
+    const Raised raised = std::exchange(g_raised, Raised());
+    event.SetEventType(raised.type);
+    event.StopPropagation();
+    event.ResumePropagation(raised.propagation);
+    wxEvtHandler* raiser = event.GetPropagatedFrom();
+    if (raiser == nullptr) raiser = ProgramCommandsStart();
+    if (raiser != nullptr) raiser->QueueEvent(event.Clone());
+}
+
+}  // namespace
+
 // The program's own input during a yield (the user's never becomes an event
 // then) goes to its handler again once the work is over; everything else
 // counts as handled.
 class InputHold::ProgramInput : public wxEventFilter {
 public:
-    explicit ProgramInput(int& handled) : m_handled(handled) { wxEvtHandler::AddFilter(this); }
+    explicit ProgramInput(int& handled) : m_handled(handled) {
+        wxEvtHandler::AddFilter(this);
+        // Bound once for good: a handler let go while the application's
+        // handlers are being looked through (a pump inside one of them)
+        // upsets that look.
+        static wxWeakRef<wxAppConsole> bound;
+        if (wxTheApp != nullptr && bound.get() != wxTheApp) {
+            wxTheApp->Bind(kRaisedCommand, OnRaisedCommand);
+            bound = wxTheApp;
+        }
+    }
     ~ProgramInput() override { wxEvtHandler::RemoveFilter(this); }
     ProgramInput(const ProgramInput&) = delete;
     ProgramInput& operator=(const ProgramInput&) = delete;
 
     int FilterEvent(wxEvent& event) override {
-        if (!InTheYield()) return Event_Skip;
+        if (!InTheYield() || event.GetEventType() == kRaisedCommand) return Event_Skip;
         const bool close = event.GetEventType() == wxEVT_CLOSE_WINDOW;
         if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT && !close) {
             ++m_handled;
@@ -402,12 +524,19 @@ public:
         }
         auto* target = dynamic_cast<wxEvtHandler*>(event.GetEventObject());
         // A command raised without an object (by a timer, by a control's
-        // handler) is the program's: it runs where the program's commands
-        // start, in its main window (the application without one).
+        // handler) is the program's: it is given back after the work to the
+        // handler it was raised on, which its walk to the application tells
+        // (OnRaisedCommand), and runs nowhere meanwhile.
         if (target == nullptr && event.IsCommandEvent()) {
-            target = wxTheApp != nullptr && wxTheApp->GetTopWindow() != nullptr
-                         ? static_cast<wxEvtHandler*>(wxTheApp->GetTopWindow())
-                         : static_cast<wxEvtHandler*>(wxTheApp);
+            if (wxTheApp != nullptr) {
+                g_raised.event = &event;
+                g_raised.type = event.GetEventType();
+                g_raised.propagation = event.StopPropagation();
+                event.SetEventType(kRaisedCommand);
+                event.ResumePropagation(1);
+                return Event_Skip;
+            }
+            target = ProgramCommandsStart();
         }
         if (target == nullptr) return Event_Processed;
         if (close) {
@@ -426,7 +555,25 @@ private:
 
 InputHold::InputHold(ShownContent shown) : m_shown(shown), m_pProgramInput(new ProgramInput(m_handled)) { ++g_nHolds; }
 
+void InputHold::HoldOnTheLoop() {
+    if (m_bOnTheLoop) return;
+    const Toolkit& gtk = Toolkit::Get();
+    if (!gtk.Usable()) return;
+    m_bOnTheLoop = true;
+    if (g_nLoopHolds++ == 0) {
+        g_pHeldLoop = wxEventLoopBase::GetActive();
+        g_nHeldLoopModalDepth = g_nModalDepth;
+    }
+    g_loopShown = m_shown;
+    WatchEachTurn();
+    gtk.setHandler(OnDisplayEvent, nullptr, nullptr);
+}
+
 InputHold::~InputHold() {
+    if (m_bOnTheLoop) {
+        --g_nLoopHolds;
+        RestoreDisplayHandler();
+    }
     delete m_pProgramInput;
     --g_nHolds;
     if (g_nHolds == 0) QueueReplay();
@@ -454,7 +601,7 @@ bool InputHold::Yield() {
     // application's queued events) is taken away by each look.
     while (app->EventsPending()) gtk.iterate(0);
     --g_nYields;
-    if (g_nYields == 0) gtk.setHandler(gtk.defaultHandler, nullptr, nullptr);
+    RestoreDisplayHandler();
     g_pYieldLoop = outerLoop;
     g_pHandled = outerHandled;
     g_shown = outerShown;

@@ -51,9 +51,17 @@ public:
     // show.
     void HoldWaitingInput();
 
+    // From now until the hold goes, the user's input is held also while the
+    // event loop runs between yields (dialogs that come up meanwhile get
+    // theirs): work that goes on after its caller returned to the event loop
+    // (a world's first frame, drawn when the loop is free) keeps what the
+    // user does for after it, judged as input made during the work.
+    void HoldOnTheLoop();
+
 private:
     ShownContent m_shown;
     int m_handled = 0;
+    bool m_bOnTheLoop = false;
     class ProgramInput;
     ProgramInput* m_pProgramInput;
 };
