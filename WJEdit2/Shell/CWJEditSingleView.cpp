@@ -157,6 +157,7 @@ void CWJEditSingleView::DrawFrame() {
         m_bFrameDeferred = true;
         return;
     }
+    m_bDrawingFrame = true;
     DriverTable* table = doc->m_pDriverTable;
     CCamera* camera = doc->GetCamera(m_nViewNumber);
     // A window without area (a layout on its way, a window manager's
@@ -254,6 +255,7 @@ void CWJEditSingleView::DrawFrame() {
     // Drawn or not, this view's frame is over: a world just put in the
     // document's place waits for it before the user's input reaches the
     // document again.
+    m_bDrawingFrame = false;
     NoteViewFrameEnded(*this);
 }
 
@@ -455,7 +457,7 @@ bool CWJEditSingleView::DrawAhead() {
 }
 
 bool CWJEditSingleView::IsFramePending() const {
-    return m_bFrameDeferred || (m_pCanvas != nullptr && m_pCanvas->IsFrameDue());
+    return m_bDrawingFrame || m_bFrameDeferred || (m_pCanvas != nullptr && m_pCanvas->IsFrameDue());
 }
 
 bool CWJEditSingleView::HasFrameAtSize() const {

@@ -66,8 +66,8 @@ public:
     bool DrawAhead();
     // The view's window shows a frame drawn at its present size.
     bool HasFrameAtSize() const;
-    // A frame is to come: asked for, or put off until a long operation or a
-    // layout switch is over.
+    // A frame is to come: being drawn, asked for, or put off until a long
+    // operation or a layout switch is over.
     bool IsFramePending() const;
     // Disconnects the view's window (which is about to go) from the view.
     void DetachCanvas();
@@ -116,6 +116,8 @@ protected:
     bool m_bClosing = false;
     // A paint showed the last frame where a new one was due.
     bool m_bFrameDeferred = false;
+    // A frame is being drawn (its work may let the event loop turn).
+    bool m_bDrawingFrame = false;
     // The size of the window when the view last presented a frame, and the
     // frames presented.
     wxSize m_presentedSize;

@@ -6,6 +6,7 @@
 #include "WJEdit2/Panels/CDlgWater.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
@@ -39,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -688,44 +690,22 @@ int HandPump() {
 
 }  // namespace
 
-// With Select on and the single view's keyboard focus, a click on the single
-// view and a typed "d" made while the work that replaces its world runs (New
-// Big World, Open in current): they were aimed at the world the view showed
-// then and reach nothing, whichever moment of the work they were made at:
-// as the progress window comes up, early, midway, at the last step and after
-// the last progress call, with no pump after them. The same click and key
-// made on the new world select its ground and turn its camera.
+// With Select on and the keyboard focus in a view, a click on that view and
+// a typed "d" made while the work that replaces its world runs (New Big
+// World, Open in current): they were aimed at the world the view showed then
+// and reach nothing, whichever moment of the work they were made at: as the
+// progress window comes up, early, midway, at the last step and after the
+// last progress call of the command, with no pump after them; and after the
+// command has returned, while the new world's first frame is made behind
+// progress windows of its own, after the last of them and as the first
+// frame is presented, before it is on the screen: the view still shows the
+// old world then. In the split layout the same holds until every pane has
+// presented the new world. The same click and key made on the new world
+// select its ground and turn its camera.
 TEST_F(ProgressDuringWorkTest, InputOnTheOldWorldMadeAtAnyMomentOfItsReplacementActsOnNothing) {
     NewBigWorld("Old");
     ASSERT_TRUE(NextFrame());
     PressPageButton(*m_frame, CDlgCommonToolBar::kPageIndex, CDlgCommonToolBar::kButtons[CDlgCommonToolBar::kSelectObject].control);
-    ui::RenderCanvas* canvas = m_view->GetCanvas();
-    // A point of the ground low in the view, away from its middle, where the
-    // progress window stands.
-    wxPoint spot(-1, -1);
-    {
-        const CWorld& world = *m_doc->m_pEngine->world;
-        ASSERT_GT(world.GetWJObjectNum(), 0);
-        CSpaceVertex low = world.GetWJObject(0)->m_boxMin, high = world.GetWJObject(0)->m_boxMax;
-        for (int i = 1; i < world.GetWJObjectNum(); ++i) {
-            const CWJObject* tile = world.GetWJObject(i);
-            low.Set(std::min(low.x, tile->m_boxMin.x), low.y, std::min(low.z, tile->m_boxMin.z));
-            high.Set(std::max(high.x, tile->m_boxMax.x), high.y, std::max(high.z, tile->m_boxMax.z));
-        }
-        const wxSize size = canvas->GetClientSize();
-        for (int i = 1; i < 10; ++i)
-            for (int k = 1; k < 10; ++k) {
-                CSpaceVertex p;
-                p.Set(low.x + (high.x - low.x) * static_cast<float>(i) / 10.0f, 0.5f * (low.y + high.y),
-                      low.z + (high.z - low.z) * static_cast<float>(k) / 10.0f);
-                float sx = -1.0f, sy = -1.0f;
-                m_doc->GetCamera(5)->WorldToScreen(&p, &sx, &sy);
-                const wxPoint at(static_cast<int>(sx), static_cast<int>(sy));
-                if (at.x > 20 && at.x < size.x - 20 && at.y > 20 && at.y < size.y - 20 && at.y > spot.y) spot = at;
-            }
-        ASSERT_GT(spot.y, size.y / 2 + 40) << "no ground below the middle of the view";
-        spot = canvas->ClientToScreen(spot);
-    }
     ShellServices services = EditorShellServices();
     services.ShowProgress = HandShow;
     services.SetProgressText = HandText;
@@ -733,104 +713,200 @@ TEST_F(ProgressDuringWorkTest, InputOnTheOldWorldMadeAtAnyMomentOfItsReplacement
     services.PumpWaitingMessage = HandPump;
     InstallShellServices(&services);
     const auto selected = [&] { return m_doc->m_pEngine->world->GetSelectedWJObjectNum(); };
-    const auto heading = [&] { return m_doc->GetCamera(5)->orientation.m[0]; };
     int round = 0;
-    for (bool reopen : {false, true}) {
-        // The number of progress calls of the command, from its first run.
-        int calls = 0;
-        const auto moments = [&] {
-            std::vector<int> at = {1, 3};
-            if (calls > 13) at.push_back(12);
-            at.push_back(calls - 1);
-            at.push_back(calls);
-            return at;
-        };
-        for (std::size_t moment = 0; moment == 0 || moment < moments().size(); ++moment) {
-            const int actAt = moment == 0 ? 1 : moments()[moment];
-            SCOPED_TRACE(testing::Message() << (reopen ? "Open in current" : "New Big World") << ", after progress call "
-                                            << actAt << " of " << calls);
-            canvas->SetFocus();
-            ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == canvas; }));
-            m_doc->m_nActiveViewport = 5;
-            MessageBoxScript boxes;
-            // The selection a click made is let go.
-            if (m_doc->IsModified()) boxes.Answer(win32::IDNO);
-            bool acted = false;
-            bool onProgress = true;
-            wxWindow* focus = nullptr;
-            Hand() = ProgressHand{0, actAt, [&] {
-                                      acted = true;
-                                      // Given back to the view after the
-                                      // command's dialog, as a window manager
-                                      // gives it.
-                                      if (wxWindow::FindFocus() != canvas) {
-                                          m_frame->Raise();
-                                          canvas->SetFocus();
-                                          PumpUntil([&] { return wxWindow::FindFocus() == canvas; },
-                                                    [] { PumpWaitingMessage(); });
-                                      }
-                                      onProgress = g_pProgressWnd->IsShown() &&
-                                                   g_pProgressWnd->GetScreenRect().Contains(spot);
-                                      focus = wxWindow::FindFocus();
-                                      m_input.MouseMove(spot);
-                                      m_input.MouseClick();
-                                      m_input.Char('d');
-                                      (void)wxGetMouseState();
-                                  }};
-            double headingAtEnd = 0.0;
-            if (reopen) {
-                m_modal.RunInNextModal([&](wxDialog& shown) {
-                    static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))
-                        ->ChangeValue(m_location.Path() + "/Old/Old.wld");
-                    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
-                    press.SetEventObject(shown.FindWindow(wxID_OK));
-                    shown.FindWindow(wxID_OK)->ProcessWindowEvent(press);
-                });
-            } else {
-                m_modal.RunInNextModal([&](wxDialog& shown) {
-                    static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))
-                        ->ChangeValue("New" + std::to_string(++round));
-                    static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))
-                        ->ChangeValue(m_location.Path());
-                    wxCommandEvent press(wxEVT_BUTTON, CDlgNewBaseWorld::IDC_CREATE);
-                    press.SetEventObject(shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE));
-                    shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE)->ProcessWindowEvent(press);
-                });
-            }
-            wxCommandEvent command(wxEVT_MENU, reopen ? ID_FILE_OPEN_IN_CURRENT : ID_WORLD_NEW_BIG_WORLD);
-            m_frame->ProcessWindowEvent(command);
-            // The command is over: what its views show from now on is theirs.
-            headingAtEnd = heading();
-            EXPECT_EQ(m_modal.Pending(), 0u);
-            if (moment == 0) calls = Hand().calls;
-            ASSERT_TRUE(acted) << "the command made " << Hand().calls << " progress calls";
-            // The last moment is after the last progress call, with no pump
-            // of the work after it: what was made then waits for the program
-            // as the command ends.
-            if (actAt == calls) {
-                EXPECT_EQ(Hand().pumpsAfter, 0);
-            }
-            ASSERT_FALSE(onProgress) << "the click would be the progress window's";
-            ASSERT_EQ(focus, canvas) << "the key would not be the view's";
-            // Whatever was held or waits comes now.
-            (void)wxGetMouseState();
-            PumpPending();
+    for (bool split : {false, true}) {
+        SCOPED_TRACE(split ? "split layout" : "single view");
+        if (split) {
+            wxCommandEvent layout(wxEVT_MENU, ID_SPLIT_VIEW);
+            m_frame->ProcessWindowEvent(layout);
+            ASSERT_NE(m_doc->m_pSplitViews[3], nullptr);
+            ASSERT_TRUE(PumpUntil([&] {
+                return std::all_of(std::begin(m_doc->m_pSplitViews), std::end(m_doc->m_pSplitViews),
+                                   [](CWJEditView* pane) { return pane->GetCanvas()->HasFrame(); });
+            }));
             ASSERT_TRUE(NextFrame());
-            EXPECT_EQ(selected(), 0) << "the click made on the old world acted on the new one";
-            EXPECT_EQ(heading(), headingAtEnd) << "the key typed on the old world turned the new one's camera";
         }
-        ASSERT_GT(calls, 4);
-        // Made on the new world, a click there selects and the key turns (a
-        // little aside: the toolkit makes a double click of two presses on one
-        // spot in quick succession, a dropped one included).
-        const wxRect view = canvas->GetScreenRect();
-        m_input.MouseMove(spot + wxPoint(spot.x > view.x + view.width / 2 ? -30 : 30, 0));
-        PumpPending();
-        m_input.MouseClick();
-        EXPECT_TRUE(PumpUntil([&] { return selected() == 1; })) << "a click there selects nothing";
-        const double before = heading();
-        m_input.Char('d');
-        EXPECT_TRUE(PumpUntil([&] { return heading() != before; })) << "the key there turns no camera";
+        // The view clicked and typed on (the perspective pane of the split),
+        // its camera, and the views that show the world.
+        CWJEditSingleView* view = split ? m_doc->m_pSplitViews[3] : m_view;
+        const int cameraNumber = split ? 4 : 5;
+        std::vector<DriverWindowKey> shownKeys;
+        if (split) {
+            for (CWJEditView* pane : m_doc->m_pSplitViews) shownKeys.push_back(pane->Key());
+        } else {
+            shownKeys.push_back(m_view->Key());
+        }
+        ui::RenderCanvas* canvas = view->GetCanvas();
+        const auto heading = [&] { return m_doc->GetCamera(cameraNumber)->orientation.m[0]; };
+        // The presses that reach the view.
+        int presses = 0;
+        const auto press = [&](wxMouseEvent& event) {
+            ++presses;
+            event.Skip();
+        };
+        canvas->Bind(wxEVT_LEFT_DOWN, press);
+        // A point of the ground low in the view, away from its middle, where the
+        // progress window stands.
+        wxPoint spot(-1, -1);
+        {
+            const CWorld& world = *m_doc->m_pEngine->world;
+            ASSERT_GT(world.GetWJObjectNum(), 0);
+            CSpaceVertex low = world.GetWJObject(0)->m_boxMin, high = world.GetWJObject(0)->m_boxMax;
+            for (int i = 1; i < world.GetWJObjectNum(); ++i) {
+                const CWJObject* tile = world.GetWJObject(i);
+                low.Set(std::min(low.x, tile->m_boxMin.x), low.y, std::min(low.z, tile->m_boxMin.z));
+                high.Set(std::max(high.x, tile->m_boxMax.x), high.y, std::max(high.z, tile->m_boxMax.z));
+            }
+            const wxSize size = canvas->GetClientSize();
+            for (int i = 1; i < 10; ++i)
+                for (int k = 1; k < 10; ++k) {
+                    CSpaceVertex p;
+                    p.Set(low.x + (high.x - low.x) * static_cast<float>(i) / 10.0f, 0.5f * (low.y + high.y),
+                          low.z + (high.z - low.z) * static_cast<float>(k) / 10.0f);
+                    float sx = -1.0f, sy = -1.0f;
+                    m_doc->GetCamera(cameraNumber)->WorldToScreen(&p, &sx, &sy);
+                    const wxPoint at(static_cast<int>(sx), static_cast<int>(sy));
+                    if (at.x > 20 && at.x < size.x - 20 && at.y > 20 && at.y < size.y - 20 && at.y > spot.y) spot = at;
+                }
+            ASSERT_GT(spot.y, size.y / 2 + 40) << "no ground below the middle of the view";
+            spot = canvas->ClientToScreen(spot);
+        }
+        for (bool reopen : {false, true}) {
+            // The number of progress calls of the command, from its first run,
+            // and of the command and the new world's first frames together,
+            // until every shown view has presented one.
+            int calls = 0;
+            int callsToFrames = 0;
+            // A moment: after the progress call of the number given, or as the
+            // first frame after the command is presented (0).
+            const auto moments = [&] {
+                std::vector<int> at;
+                if (!split) {
+                    at = {1, 3};
+                    if (calls > 13) at.push_back(12);
+                    at.push_back(calls - 1);
+                    at.push_back(calls);
+                }
+                if (callsToFrames > calls) {
+                    at.push_back(calls + 1);
+                    if (callsToFrames > calls + 2) at.push_back((calls + 1 + callsToFrames) / 2);
+                    at.push_back(callsToFrames);
+                }
+                at.push_back(0);
+                return at;
+            };
+            for (std::size_t moment = 0; moment == 0 || moment < moments().size(); ++moment) {
+                const int actAt = moment == 0 ? 1 : moments()[moment];
+                SCOPED_TRACE(testing::Message() << (reopen ? "Open in current" : "New Big World") << ", "
+                                                << (actAt == 0 ? std::string("as the first frame is presented")
+                                                               : "after progress call " + std::to_string(actAt))
+                                                << " of " << calls << " (" << callsToFrames << " with the first frames)");
+                canvas->SetFocus();
+                ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == canvas; }));
+                m_doc->m_nActiveViewport = cameraNumber;
+                MessageBoxScript boxes;
+                // The selection a click made is let go.
+                if (m_doc->IsModified()) boxes.Answer(win32::IDNO);
+                presses = 0;
+                bool acted = false;
+                bool onProgress = true;
+                wxWindow* focus = nullptr;
+                const auto act = [&] {
+                    acted = true;
+                    // Given back to the view after the command's dialog, as a
+                    // window manager gives it.
+                    if (wxWindow::FindFocus() != canvas) {
+                        m_frame->Raise();
+                        canvas->SetFocus();
+                        PumpUntil([&] { return wxWindow::FindFocus() == canvas; }, [] { PumpWaitingMessage(); });
+                    }
+                    onProgress = g_pProgressWnd->IsShown() && g_pProgressWnd->GetScreenRect().Contains(spot);
+                    focus = wxWindow::FindFocus();
+                    m_input.MouseMove(spot);
+                    m_input.MouseClick();
+                    m_input.Char('d');
+                    (void)wxGetMouseState();
+                };
+                Hand() = ProgressHand{0, actAt, actAt != 0 ? std::function<void()>(act) : std::function<void()>()};
+                // The views' frames after the command: each shown view's first
+                // one noted, the act made as the first of them is presented.
+                bool returned = false;
+                std::vector<DriverWindowKey> presented;
+                m_onPresent = [&](DriverWindowKey key) {
+                    if (!returned || std::find(shownKeys.begin(), shownKeys.end(), key) == shownKeys.end() ||
+                        std::find(presented.begin(), presented.end(), key) != presented.end())
+                        return;
+                    presented.push_back(key);
+                    if (presented.size() == shownKeys.size() && moment == 0) callsToFrames = Hand().calls;
+                    if (actAt == 0 && !acted) act();
+                };
+                if (reopen) {
+                    m_modal.RunInNextModal([&](wxDialog& shown) {
+                        static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))
+                            ->ChangeValue(m_location.Path() + "/Old/Old.wld");
+                        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                        press.SetEventObject(shown.FindWindow(wxID_OK));
+                        shown.FindWindow(wxID_OK)->ProcessWindowEvent(press);
+                    });
+                } else {
+                    m_modal.RunInNextModal([&](wxDialog& shown) {
+                        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_NAME))
+                            ->ChangeValue("New" + std::to_string(++round));
+                        static_cast<wxTextCtrl*>(shown.FindWindow(CDlgNewBaseWorld::IDC_PROJECT_LOCATION))
+                            ->ChangeValue(m_location.Path());
+                        wxCommandEvent press(wxEVT_BUTTON, CDlgNewBaseWorld::IDC_CREATE);
+                        press.SetEventObject(shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE));
+                        shown.FindWindow(CDlgNewBaseWorld::IDC_CREATE)->ProcessWindowEvent(press);
+                    });
+                }
+                wxCommandEvent command(wxEVT_MENU, reopen ? ID_FILE_OPEN_IN_CURRENT : ID_WORLD_NEW_BIG_WORLD);
+                m_frame->ProcessWindowEvent(command);
+                // The command is over: what its views show from now on is theirs.
+                returned = true;
+                const double headingAtEnd = heading();
+                EXPECT_EQ(m_modal.Pending(), 0u);
+                if (moment == 0) calls = Hand().calls;
+                // The last moment of the command is after its last progress
+                // call, with no pump of the work after it: what was made then
+                // waits for the program as the command ends.
+                if (actAt == calls) {
+                    EXPECT_EQ(Hand().pumpsAfter, 0);
+                }
+                // Every shown view draws the new world; whatever was held or
+                // waits comes after that.
+                ASSERT_TRUE(PumpUntil([&] { return presented.size() == shownKeys.size(); }))
+                    << presented.size() << " of " << shownKeys.size() << " views drew the new world";
+                ASSERT_TRUE(acted) << "the command and its first frames made " << Hand().calls << " progress calls";
+                ASSERT_FALSE(onProgress) << "the click would be the progress window's";
+                ASSERT_EQ(focus, canvas) << "the key would not be the view's";
+                (void)wxGetMouseState();
+                PumpPending();
+                ASSERT_TRUE(NextFrame());
+                PumpPending();
+                m_onPresent = nullptr;
+                EXPECT_EQ(presses, 0) << "the click made on the old world reached the view";
+                EXPECT_EQ(selected(), 0) << "the click made on the old world acted on the new one";
+                EXPECT_EQ(heading(), headingAtEnd) << "the key typed on the old world turned the new one's camera";
+            }
+            ASSERT_GT(calls, 4);
+            ASSERT_GT(callsToFrames, calls) << "the first frames made no progress call";
+            // Made on the new world, a click there selects and the key turns (a
+            // little aside: the toolkit makes a double click of two presses on one
+            // spot in quick succession, a dropped one included).
+            const wxRect area = canvas->GetScreenRect();
+            m_input.MouseMove(spot + wxPoint(spot.x > area.x + area.width / 2 ? -30 : 30, 0));
+            PumpPending();
+            presses = 0;
+            m_input.MouseClick();
+            EXPECT_TRUE(PumpUntil([&] { return presses == 1; })) << "a click there never reaches the view";
+            // (The split's perspective pane picks nothing with Select: its
+            // click is seen reaching the view.)
+            if (!split) EXPECT_TRUE(PumpUntil([&] { return selected() == 1; })) << "a click there selects nothing";
+            const double before = heading();
+            m_input.Char('d');
+            EXPECT_TRUE(PumpUntil([&] { return heading() != before; })) << "the key there turns no camera";
+        }
+        canvas->Unbind(wxEVT_LEFT_DOWN, press);
     }
     Hand() = ProgressHand{};
     InstallShellServices(&EditorShellServices());

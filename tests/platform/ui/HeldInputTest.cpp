@@ -104,6 +104,35 @@ TEST_F(HeldInputTest, AClickMadeAfterTheLastYieldIsJudgedAsOneMadeDuringTheWork)
     }
 }
 
+// Work that goes on after its caller returned to the event loop holds the
+// loop's input too: a click made while the loop turns (the toolkit's own
+// yields included) reaches nothing meanwhile and is judged after the work as
+// one made during it.
+TEST_F(HeldInputTest, AClickMadeWhileTheLoopTurnsIsHeldWhenTheWorkHoldsTheLoop) {
+    for (bool replaces : {false, true}) {
+        SCOPED_TRACE(replaces ? "replaced" : "kept");
+        m_downs = m_ups = 0;
+        {
+            ui::InputHold hold(Shown);
+            hold.HoldOnTheLoop();
+            m_input.MouseClick();
+            EXPECT_TRUE(PumpUntil([] { return ui::HeldInputCount() >= 2; })) << "the click was not held";
+            PumpPending();
+            EXPECT_EQ(m_downs + m_ups, 0) << "the click reached the window while the work held the loop";
+            hold.HoldWaitingInput();
+            if (replaces) ++g_shown;
+        }
+        Settle();
+        EXPECT_EQ(m_downs, replaces ? 0 : 1);
+        EXPECT_EQ(m_ups, replaces ? 0 : 1);
+    }
+    // The hold gone, the loop's input is the windows' again.
+    m_downs = m_ups = 0;
+    m_input.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] { return m_ups == 1; }));
+    EXPECT_EQ(m_downs, 1);
+}
+
 TEST_F(HeldInputTest, ADragBegunBeforeTheWorkEndsAfterItWhateverTheWindowShows) {
     m_input.MouseDown();
     ASSERT_TRUE(PumpUntil([&] { return m_downs == 1; }));
@@ -145,5 +174,64 @@ TEST_F(HeldInputTest, ACommandRaisedWithoutAnObjectDuringTheWorkRunsOnceAfterIt)
     Settle();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(runsDuringTheWork, 0);
+    wxTheApp->SetTopWindow(nullptr);
+}
+
+// The same raised on a child panel's handler: it is given back after the
+// work to that handler, once, whether or not the main window binds the same
+// command (a command the panel does not take goes on up to the main window
+// as any of its commands does).
+TEST_F(HeldInputTest, ACommandRaisedWithoutAnObjectOnAPanelDuringTheWorkRunsOnceOnThatPanelAfterIt) {
+    constexpr int kCommand = 7002;
+    const struct {
+        const char* name;
+        bool panelBinds;
+        bool mainBinds;
+        int panelRuns;
+        int mainRuns;
+    } rows[] = {
+        {"the panel binds it", true, false, 1, 0},
+        {"the panel and the main window bind it", true, true, 1, 0},
+        {"only the main window binds it", false, true, 0, 1},
+    };
+    wxTheApp->SetTopWindow(m_frame);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        int panelRuns = 0;
+        int mainRuns = 0;
+        int runsDuringTheWork = 0;
+        bool working = false;
+        const auto onPanel = [&](wxCommandEvent&) {
+            ++panelRuns;
+            if (working) ++runsDuringTheWork;
+        };
+        const auto onMain = [&](wxCommandEvent&) {
+            ++mainRuns;
+            if (working) ++runsDuringTheWork;
+        };
+        if (row.panelBinds) m_window->Bind(wxEVT_MENU, onPanel, kCommand);
+        if (row.mainBinds) m_frame->Bind(wxEVT_MENU, onMain, kCommand);
+        {
+            ui::InputHold hold(Shown);
+            working = true;
+            bool raised = false;
+            wxTimer timer;
+            timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                raised = true;
+                wxCommandEvent command(wxEVT_MENU, kCommand);
+                m_window->ProcessWindowEvent(command);
+            });
+            timer.StartOnce(1);
+            EXPECT_TRUE(PumpUntil([&] { return raised; }, [&] { hold.Yield(); }));
+            working = false;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return panelRuns + mainRuns > 0; })) << "the command was lost";
+        Settle();
+        EXPECT_EQ(panelRuns, row.panelRuns);
+        EXPECT_EQ(mainRuns, row.mainRuns);
+        EXPECT_EQ(runsDuringTheWork, 0);
+        if (row.panelBinds) m_window->Unbind(wxEVT_MENU, onPanel, kCommand);
+        if (row.mainBinds) m_frame->Unbind(wxEVT_MENU, onMain, kCommand);
+    }
     wxTheApp->SetTopWindow(nullptr);
 }
