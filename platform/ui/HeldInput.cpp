@@ -489,8 +489,17 @@ void OnRaisedCommand(wxCommandEvent& event) {
     event.StopPropagation();
     event.ResumePropagation(raised.propagation);
     wxEvtHandler* raiser = event.GetPropagatedFrom();
-    if (raiser == nullptr) raiser = ProgramCommandsStart();
-    if (raiser != nullptr) raiser->QueueEvent(event.Clone());
+    wxEvent* const copy = event.Clone();
+    // The step up the walk took is given back as the walk unwinds: the
+    // event is left to its raiser as it came.
+    if (raiser != nullptr) {
+        event.StopPropagation();
+        event.ResumePropagation(raised.propagation - 1);
+    } else {
+        raiser = ProgramCommandsStart();
+    }
+    if (raiser != nullptr) raiser->QueueEvent(copy);
+    else delete copy;
 }
 
 }  // namespace
