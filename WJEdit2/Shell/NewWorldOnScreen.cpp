@@ -8,6 +8,7 @@
 #include "platform/ui/RenderCanvas.h"
 
 #include <wx/app.h>
+#include <wx/tracker.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
@@ -16,17 +17,32 @@
 
 namespace {
 
+struct Wait;
+void EndAsTheDocumentGoes(Wait* wait);
+
+// The document a wait is for, until it goes: then the wait ends at once (its
+// windows are gone with it), not at the next turn of the event loop.
+struct DocumentWatch : wxTrackerNode {
+    Wait* wait = nullptr;
+    CWJEditDoc* doc = nullptr;
+    void OnObjectDestroy() override {
+        doc = nullptr;
+        EndAsTheDocumentGoes(wait);
+    }
+};
+
 struct Wait {
-    wxWeakRef<CWJEditDoc> doc;
+    DocumentWatch watch;
     const CWJEditDoc* key = nullptr;
     std::unique_ptr<ui::InputHold> hold;
     // The views that ended a frame since the world was replaced.
     std::vector<const CWJEditSingleView*> ended;
 };
 
+// Never destroyed: a wait still open as the program ends is left as it is.
 std::vector<std::unique_ptr<Wait>>& Waits() {
-    static std::vector<std::unique_ptr<Wait>> waits;
-    return waits;
+    static auto* waits = new std::vector<std::unique_ptr<Wait>>();
+    return *waits;
 }
 
 
@@ -43,7 +59,7 @@ bool Owes(const Wait& wait, const CWJEditSingleView& view, bool idle) {
 }
 
 bool Waiting(const Wait& wait, bool idle) {
-    CWJEditDoc* doc = wait.doc.get();
+    CWJEditDoc* doc = wait.watch.doc;
     if (doc == nullptr) return false;
     for (wxView* view : doc->GetViewsVector())
         if (auto* shown = dynamic_cast<CWJEditSingleView*>(view); shown != nullptr && Owes(wait, *shown, idle))
@@ -59,8 +75,21 @@ void OnIdle(wxIdleEvent& event);
 // is given back.
 void End(std::unique_ptr<Wait> wait) {
     wait->hold->HoldWaitingInput();
-    if (wait->doc.get() != nullptr) NumberNewWorld(wait->key);
+    if (CWJEditDoc* doc = std::exchange(wait->watch.doc, nullptr)) {
+        doc->RemoveNode(&wait->watch);
+        NumberNewWorld(doc);
+    }
     wait->hold.reset();
+}
+
+void EndAsTheDocumentGoes(Wait* wait) {
+    std::vector<std::unique_ptr<Wait>>& waits = Waits();
+    const auto found = std::find_if(waits.begin(), waits.end(),
+                                    [wait](const std::unique_ptr<Wait>& one) { return one.get() == wait; });
+    if (found == waits.end()) return;
+    std::unique_ptr<Wait> gone = std::move(*found);
+    waits.erase(found);
+    End(std::move(gone));
 }
 
 void EndFinished(bool idle) {
@@ -87,7 +116,9 @@ void OnIdle(wxIdleEvent& event) {
 void HoldUntilNewWorldShown(CWJEditDoc& doc, std::unique_ptr<ui::InputHold> hold) {
     if (hold == nullptr) return;
     auto wait = std::make_unique<Wait>();
-    wait->doc = &doc;
+    wait->watch.wait = wait.get();
+    wait->watch.doc = &doc;
+    doc.AddNode(&wait->watch);
     wait->key = &doc;
     wait->hold = std::move(hold);
     if (!Waiting(*wait, false)) {
@@ -116,6 +147,6 @@ void NoteViewFrameEnded(const CWJEditSingleView& view) {
 
 bool AwaitsNewWorldOnScreen(const CWJEditDoc* doc) {
     for (const std::unique_ptr<Wait>& wait : Waits())
-        if (wait->key == doc && wait->doc.get() != nullptr) return true;
+        if (wait->key == doc && wait->watch.doc != nullptr) return true;
     return false;
 }
