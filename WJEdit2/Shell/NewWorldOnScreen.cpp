@@ -45,7 +45,6 @@ std::vector<std::unique_ptr<Wait>>& Waits() {
     return *waits;
 }
 
-
 // Whether a view of the document still owes the new world's picture. At an
 // idle turn of the event loop (no frame being drawn), a view with no frame
 // to come owes none: nothing would ever draw it.
