@@ -9,6 +9,7 @@
 // marks (used, output flags) stay set after the export; nothing else of the
 // world changes, and nothing is written in the working folder.
 #include <string>
+#include <vector>
 
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
@@ -180,6 +181,12 @@ int CWorld::ExportShadowmapTexturesToWJ2(const char* path) {
 int CWorld::ExportTexturesPackToWJ2(const char* path) {
     if (path == nullptr) return 0;
     return ExportUsedTextures(texturePackList, driver, path, "trc", kTexturesError);
+}
+
+std::vector<std::string> CWorld::TrackExportFiles(const char* path) {
+    if (path == nullptr) return {};
+    // The header's path is the packs' rule with "hdr" (ExportWJ2DynamicLoadUnloadData).
+    return {path, SidePath(path, "pnt"), SidePath(path, "shd"), SidePath(path, "trc"), SidePath(path, "hdr")};
 }
 
 int CWorld::ExportSceneToWJ2World(const char* path) {
