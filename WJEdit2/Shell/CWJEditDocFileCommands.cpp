@@ -23,6 +23,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/SaveFailure.h"
+#include "WJEngine2/World/TrackExportFiles.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/FileDialogFlags.h"
@@ -174,7 +175,7 @@ std::string WhyExportCannotWrite(const std::string& path, std::string* file) {
     ::unlink(probe.c_str());
     // What the commit of the export's set refuses, asked the same way.
     std::string why;
-    if (CReplacingFileSet::RefusedByWaitingSave(CWorld::TrackExportFiles(path.c_str()), file, &why)) return why;
+    if (CReplacingFileSet::RefusedByWaitingSave(TrackExportFiles(path.c_str()), file, &why)) return why;
     *file = path;
     return std::string();
 }

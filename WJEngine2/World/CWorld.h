@@ -1252,10 +1252,6 @@ public:
     // file replaces its target only when whole. 0 for a null path or no
     // object list; 0 with the message when any file failed; else 1.
     int ExportSceneToWJ2World(const char* path);
-    // The files ExportSceneToWJ2World writes for `path`, in the order it
-    // writes them: the track file, the ".pnt", ".shd" and ".trc" packs and
-    // the header file; empty for a null path.
-    static std::vector<std::string> TrackExportFiles(const char* path);
     // Output flags of the main packs' textures from the graphic flags of the
     // objects using them as main texture (bits 0x80 no mip maps, 0x100 no
     // compression, 0x200 one-bit alpha); a shared texture gets the union.

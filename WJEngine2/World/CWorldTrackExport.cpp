@@ -22,6 +22,7 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/World/TrackExportFiles.h"
 #include "platform/win32/MessageBox.h"
 
 namespace {
@@ -183,7 +184,7 @@ int CWorld::ExportTexturesPackToWJ2(const char* path) {
     return ExportUsedTextures(texturePackList, driver, path, "trc", kTexturesError);
 }
 
-std::vector<std::string> CWorld::TrackExportFiles(const char* path) {
+std::vector<std::string> TrackExportFiles(const char* path) {
     if (path == nullptr) return {};
     // The header's path is the packs' rule with "hdr" (ExportWJ2DynamicLoadUnloadData).
     return {path, SidePath(path, "pnt"), SidePath(path, "shd"), SidePath(path, "trc"), SidePath(path, "hdr")};

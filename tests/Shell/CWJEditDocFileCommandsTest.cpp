@@ -30,6 +30,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
+#include "WJEngine2/World/TrackExportFiles.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ReplacingFileRecord.h"
 #include "platform/ui/FileDialog.h"
@@ -1570,7 +1571,7 @@ TEST_F(FileCommandsTest, NoStrayNameAboveAProjectKeepsItsSaveOrItsExportFromWrit
     Command(ID_FILE_EXPORT);
     EXPECT_EQ(m_driver.Pending(), 0u);
     EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.Boxes().front().text;
-    for (const std::string& file : CWorld::TrackExportFiles(track.c_str())) {
+    for (const std::string& file : TrackExportFiles(track.c_str())) {
         EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
     }
     EXPECT_EQ(outside(), strays);
