@@ -255,7 +255,7 @@ TEST_F(RecordPlacesTest, ARecordWhereASaveLeavesOneStillProtectsWhatItNames) {
             EXPECT_FALSE(SaveAlone(file, "the user's"));
             std::string target;
             std::string why;
-            EXPECT_TRUE(CReplacingFileSet::RefusedByWaitingSave({Project("track.wld"), file}, &target, &why));
+            EXPECT_TRUE(CReplacingFileSet::RefusedByWaitingSave({file}, &target, &why));
             EXPECT_EQ(target, file);
             EXPECT_NE(why.find("\"" + c.record + "\""), std::string::npos) << why;
         }

@@ -1547,7 +1547,6 @@ TEST_F(FileCommandsTest, NoStrayNameAboveAProjectKeepsItsSaveOrItsExportFromWrit
     World().GetWJObject(0)->SetName("renamed");
     m_doc->Modify(true);
     m_boxes.Clear();
-    m_boxes.Answer(win32::IDOK);
     // Ctrl+S with the document's window active, as the user presses it.
     m_frame->Raise();
     ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive(); }));
@@ -1614,7 +1613,8 @@ TEST_F(FileCommandsTest, AnExportAStoppedSavesRecordWouldRefuseIsRefusedBeforeAn
         row.make();
         g_calls.clear();
         m_boxes.Clear();
-        m_boxes.Answer(win32::IDOK);
+        if (!row.refused.empty()) m_boxes.Answer(win32::IDOK);
+        m_doc->Modify(false);
         const std::map<std::string, std::string> before = TempDir::DiskOf(m_files.Path());
         Choose(track);
         m_driver.RunInNextModal([](wxDialog& shown) {
