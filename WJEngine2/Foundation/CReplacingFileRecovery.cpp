@@ -889,9 +889,9 @@ private:
 // own folder, and the files a record names lie in that folder, in its
 // Blocks and Textures folders or below them. So the records that may name
 // a file are looked for in the file's folder and in the folder that holds
-// the nearest Blocks or Textures folder above it (or the file's folder
-// itself of that name), and nowhere else: a name elsewhere, however it
-// ends, is no record of a save of the file and is neither read nor obeyed.
+// the nearest Blocks or Textures folder on its path (the file's own folder
+// or one above it), and nowhere else: a name elsewhere, however it ends, is
+// no record of a save of the file and is neither read nor obeyed.
 struct SRecordFolder {
     std::string real;     // as the system finds it, every link resolved
     std::string reached;  // as the path given reaches it, for the user's box
