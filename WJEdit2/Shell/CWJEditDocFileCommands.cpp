@@ -23,6 +23,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/SaveFailure.h"
+#include "WJEngine2/World/TrackExportFiles.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win32/FileDialogFlags.h"
@@ -156,12 +157,15 @@ void ExportAndTell(CWorld& world, const std::string& path, int (*exporter)(CWorl
     TellExportFailure(file, reason);
 }
 
-// Why nothing can be written where an export was told to write `path`
-// (its folder missing, no folder, or not taking new files), in words for
-// the user; empty when a file can be made there. Asked before any work:
-// an export's computations may run for minutes, and their world is changed
-// for nothing when the files cannot be written after them.
-std::string WhyExportCannotWrite(const std::string& path) {
+// Why nothing can be written where a track export was told to write `path`
+// (its folder missing, no folder, or not taking new files), or why its
+// commit would refuse its files (a stopped save's record names one), in
+// words for the user, with the file they are about in `file`; empty when
+// the export may go on. Asked before any work: an export's computations may
+// run for minutes, and their world is changed for nothing when the files
+// cannot be written after them.
+std::string WhyExportCannotWrite(const std::string& path, std::string* file) {
+    *file = path;
     // The export's files are made beside their targets under temporary
     // names: one such file is made, and removed at once.
     std::string probe = replacing::TemporaryPattern(path);
@@ -169,6 +173,10 @@ std::string WhyExportCannotWrite(const std::string& path) {
     if (descriptor < 0) return SaveFailureReason(errno);
     ::close(descriptor);
     ::unlink(probe.c_str());
+    // What the commit of the export's set refuses, asked the same way.
+    std::string why;
+    if (CReplacingFileSet::RefusedByWaitingSave(TrackExportFiles(path.c_str()), file, &why)) return why;
+    *file = path;
     return std::string();
 }
 
@@ -555,8 +563,9 @@ void CWJEditDoc::OnFileExport() {
             m_nExportWJ2CalcEnvCubeMap = static_cast<std::uint8_t>(options.m_nCalcEnvCubeMaps);
             m_nExportWJ2CalcImposters = static_cast<std::uint8_t>(options.m_nCalcImposters);
             SaveSettings();
-            if (const std::string why = WhyExportCannotWrite(path); !why.empty()) {
-                TellExportFailure(path, why);
+            std::string refused;
+            if (const std::string why = WhyExportCannotWrite(path, &refused); !why.empty()) {
+                TellExportFailure(refused, why);
                 return;
             }
             bool computed = false;

@@ -450,3 +450,8 @@ bool CReplacingFileSet::PlaceNewFile(const SEntry& entry) {
     errno = error;
     return false;
 }
+
+bool CReplacingFileSet::RefusedByWaitingSave(const std::vector<std::string>& targets, std::string* target,
+                                             std::string* why) {
+    return replacing::NamedByWaitingSave(targets, target, why);
+}

@@ -162,11 +162,20 @@ public:
     // mix and must not be read. Another process saving into the folder is
     // waited for as long as it saves, in the progress window.
     static bool CompleteInterrupted(const std::string& folder, const std::string& name, std::string* why);
+    // Where a save's record naming a file may lie: a save leaves the record
+    // of a world only in the world's folder, beside the world's file, and
+    // names only files in that folder and in its Blocks and Textures
+    // folders (or below them). So the records of a file are looked for in
+    // its folder and in the folder that holds the nearest Blocks or Textures
+    // folder of its path, under the names of worlds that lie there (their
+    // file or, while a first save of one waits, its temporary beside the
+    // record) or in files that begin as a record does; no other folder and
+    // no other name is read, and none keeps a file from being saved.
+    //
     // Before the file `path` is read or written other than by its own
-    // world's open or save: every stopped save whose record, in the file's
-    // folder or in one above it, names the file (a project's record names
-    // its block files) is completed or taken back first, by that record's
-    // own completion (CompleteInterrupted). False, with words for the
+    // world's open or save: every stopped save whose record names the file
+    // (a project's record names its block files) is completed or taken back
+    // first, by that record's own completion (CompleteInterrupted). False, with words for the
     // user's box in `why` (the world, the record's entry, why, what to do),
     // when one cannot be: the file must then be neither read nor written.
     // A record that cannot be read is passed over here (the file is whole;
@@ -175,12 +184,18 @@ public:
     // The world (its file) whose stopped save's record names `path` and
     // waits; empty when none does. Nothing is changed.
     static std::string WaitingSaveNaming(const std::string& path);
+    // True when a set replacing `targets` would be refused at its commit:
+    // a stopped save's record names one of them, or one that cannot be read
+    // may name it. Then `target` is that file and `why` the words of the
+    // user's box, as the commit gives them (logged). Nothing is changed: a
+    // check before work whose files a commit would refuse after it.
+    static bool RefusedByWaitingSave(const std::vector<std::string>& targets, std::string* target, std::string* why);
     // When no record of the world `name` is in `folder`: removes every
     // leftover of a save that died before its record (temporaries, kept
     // copies, by their names) from `folder` and from `others` (folders below
-    // it where the world's files lie), but the ones a record in that folder
-    // or in one above it names; while a file under a record's name there
-    // cannot be read, what it may name stays (one line logged). Nothing is
+    // it where the world's files lie), but the ones a record names (looked
+    // for as CompleteSavesNaming looks); while such a record cannot be
+    // read, what it may name stays (one line logged). Nothing is
     // done while another process saves into the folder.
     static void RemoveLeftovers(const std::string& folder, const std::string& name,
                                 const std::vector<std::string>& others);

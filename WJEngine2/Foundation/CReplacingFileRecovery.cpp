@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -884,21 +885,140 @@ private:
     std::map<std::string, std::pair<bool, struct stat>> m_stats;
 };
 
+// A save of this editor leaves the record of a world only in the world's
+// own folder, and the files a record names lie in that folder, in its
+// Blocks and Textures folders or below them. So the records that may name
+// a file are looked for in the file's folder and in the folder that holds
+// the nearest Blocks or Textures folder on its path (the file's own folder
+// or one above it), and nowhere else: a name elsewhere, however it ends, is
+// no record of a save of the file and is neither read nor obeyed.
+struct SRecordFolder {
+    std::string real;     // as the system finds it, every link resolved
+    std::string reached;  // as the path given reaches it, for the user's box
+};
+
+bool IsSetFolderName(const std::string& name) {
+    return ::strcasecmp(name.c_str(), "Blocks") == 0 || ::strcasecmp(name.c_str(), "Textures") == 0;
+}
+
+// The folder that holds the nearest Blocks or Textures folder of `path`
+// (itself or one above it); "" when there is none.
+std::string HolderOfSetFolder(const std::string& path) {
+    for (std::string each = path; !each.empty() && each != "/" && each != ".";) {
+        const std::size_t slash = each.rfind('/');
+        if (IsSetFolderName(slash == std::string::npos ? each : each.substr(slash + 1))) {
+            return replacing::FolderOf(each);
+        }
+        each = replacing::FolderOf(each);
+    }
+    return std::string();
+}
+
+// The folders where a record naming a file of `folder` may lie, nearest
+// first, each once; none when the folder cannot be found.
+std::vector<SRecordFolder> RecordFolders(const std::string& folder) {
+    std::vector<SRecordFolder> folders;
+    char real[PATH_MAX];
+    if (::realpath(folder.c_str(), real) == nullptr) return folders;
+    std::error_code error;
+    std::string named = std::filesystem::absolute(folder, error).lexically_normal().string();
+    if (error || named.empty()) named = real;
+    if (named.size() > 1 && named.back() == '/') named.pop_back();
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    const auto add = [&](const std::string& path, const std::string& reached) {
+        char resolved[PATH_MAX];
+        struct stat info;
+        if (path.empty() || ::realpath(path.c_str(), resolved) == nullptr || ::stat(resolved, &info) != 0) return;
+        const std::pair<dev_t, ino_t> key = {info.st_dev, info.st_ino};
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) return;
+        seen.push_back(key);
+        folders.push_back({resolved, reached});
+    };
+    add(real, named);
+    const std::string holder = HolderOfSetFolder(named);
+    add(holder, holder);
+    // Reached through a link that hides the Blocks or Textures folder's
+    // name: the folder that holds it as the system finds it, named as the
+    // given path reaches it where it does.
+    const std::string realHolder = HolderOfSetFolder(real);
+    std::string reached = realHolder;
+    struct stat target;
+    if (!realHolder.empty() && ::stat(realHolder.c_str(), &target) == 0) {
+        for (std::string each = named; !each.empty(); each = replacing::FolderOf(each)) {
+            struct stat info;
+            if (::stat(each.c_str(), &info) == 0 && info.st_dev == target.st_dev && info.st_ino == target.st_ino) {
+                reached = each;
+                break;
+            }
+            if (each == "/" || each == ".") break;
+        }
+    }
+    add(realHolder, reached);
+    return folders;
+}
+
+// True when the plain file `name` in the open folder begins as a record of
+// this editor does (a link, a pipe or anything else is not opened).
+bool BeginsAsRecord(int folder, const std::string& name) {
+    const CDescriptor open(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info;
+    if (open.Get() < 0 || ::fstat(open.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    char head[sizeof replacing::kMagic];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(open.Get(), head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return std::memcmp(head, replacing::kMagic, sizeof head) == 0;
+}
+
+// The names in the open folder under which a save of this editor may have
+// left a record: "<world>.wjsave" beside the world's file, or beside a
+// temporary of it (the world's file made by the save that waits), or a
+// plain file that begins as a record. Whatever else ends like a record (a
+// note, a folder, a link, another user's file) is not one of a save.
+std::vector<std::string> RecordNamesAt(int folder, const std::vector<std::string>& names) {
+    std::set<std::string> waiting;  // the targets of the temporaries there
+    const std::size_t tag = std::strlen(replacing::kTemporaryTag);
+    for (const std::string& name : names) {
+        if (!CReplacingFile::IsLeftoverName(name)) continue;
+        std::string temporary = name;
+        if (replacing::EndsWith(temporary, replacing::kKeptSuffix)) {
+            temporary.resize(temporary.size() - std::strlen(replacing::kKeptSuffix));
+        }
+        waiting.insert(temporary.substr(0, temporary.size() - replacing::kRandomLength - tag));
+    }
+    std::vector<std::string> records;
+    for (const std::string& name : names) {
+        if (!replacing::IsRecordName(name)) continue;
+        const std::string world = name.substr(0, name.size() - std::strlen(replacing::kRecordSuffix));
+        struct stat info;
+        const bool beside = ::fstatat(folder, world.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode);
+        if (beside || waiting.contains(world) || BeginsAsRecord(folder, name)) records.push_back(name);
+    }
+    return records;
+}
+
 // The names of the leftovers records name in a folder. A record names
-// files in its own folder and below it: every folder from the one cleaned
-// up to the root is looked at, each once an open, and each record's
-// folders compared as the system finds them (a link followed), so that what
-// a world's save left in its Blocks or Textures stays while another file's
-// open cleans up there.
+// files in its own folder and below it: the folders where a record naming
+// a file of the one cleaned up may lie (RecordFolders) are looked at, each
+// once an open, and each record's folders compared as the system finds
+// them (a link followed), so that what a world's save left in its Blocks
+// or Textures stays while another file's open cleans up there.
 class CNamedByRecords : private CStatCache {
 public:
-    // False when a file under a record's name in the folder or above it
-    // cannot be used: what it may name is unknown (logged once).
+    // False when a file under a record's name where a record naming the
+    // folder's files may lie cannot be used: what it may name is unknown
+    // (logged once).
     bool NamedIn(int folder, const std::string& path, std::set<std::string>* named) {
         struct stat self;
-        char real[PATH_MAX];
-        if (::fstat(folder, &self) != 0 || ::realpath(path.c_str(), real) == nullptr) return false;
-        for (std::string above = real;; above = replacing::FolderOf(above)) {
+        if (::fstat(folder, &self) != 0) return false;
+        const std::vector<SRecordFolder> places = RecordFolders(path);
+        if (places.empty()) return false;
+        for (const SRecordFolder& place : places) {
+            const std::string& above = place.real;
             const SFolder& records = Load(above);
             if (records.unknown) return false;
             for (const replacing::SRecordEntry& entry : records.entries) {
@@ -912,8 +1032,8 @@ public:
                 named->insert(temporary);
                 named->insert(replacing::KeptName(temporary));
             }
-            if (above == "/" || above == ".") return true;
         }
+        return true;
     }
 
 private:
@@ -928,8 +1048,7 @@ private:
         SFolder& folder = m_folders[path];
         const CDescriptor open(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (open.Get() < 0) return folder;  // not to be listed: no record known there
-        for (const std::string& name : NamesIn(open.Get())) {
-            if (!replacing::IsRecordName(name)) continue;
+        for (const std::string& name : RecordNamesAt(open.Get(), NamesIn(open.Get()))) {
             std::uint8_t kind = 0;
             std::vector<replacing::SRecordEntry> entries;
             std::string why;
@@ -983,10 +1102,12 @@ void RemoveLeftoversIn(int home, const std::string& homePath, const std::string&
     }
 }
 
-// The records of stopped saves that name a file, in its folder or in one
-// above it (a project's record names its block files in folders below).
-// Each folder's records are read once a walk; folders are compared as the
-// system finds them (a link followed), as CNamedByRecords does.
+// The records of stopped saves that name a file, where a save of this
+// editor may have left one for it (RecordFolders: its folder, and the
+// folder that holds its Blocks or Textures folder: a project's record names
+// its block files). Each folder's records are read once a walk; folders are
+// compared as the system finds them (a link followed), as CNamedByRecords
+// does.
 class CRecordsNaming : private CStatCache {
 public:
     struct SRecord {
@@ -1013,38 +1134,16 @@ public:
     // may name it), nearest folder first.
     std::vector<SNaming> Naming(const std::string& path) {
         std::vector<SNaming> found;
-        char real[PATH_MAX];
         const std::string folder = replacing::FolderOf(path);
         const std::size_t slash = path.rfind('/');
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         struct stat self;
-        if (name.empty() || ::realpath(folder.c_str(), real) == nullptr || !Stat(real, &self)) return found;
-        // The folders above the file as its path names them, so that the
-        // user's box names a world by the path the user knows.
-        std::vector<std::string> named;
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
-        for (std::string each = error ? std::string() : absolute.string(); !each.empty();) {
-            if (each.size() > 1 && each.back() == '/') each.pop_back();
-            named.push_back(each);
-            if (each == "/") break;
-            each = replacing::FolderOf(each);
-        }
-        for (std::string above = real;; above = replacing::FolderOf(above)) {
-            std::string reached = above;
-            struct stat here;
-            if (Stat(above, &here)) {
-                for (const std::string& each : named) {
-                    struct stat info;
-                    if (Stat(each, &info) && info.st_dev == here.st_dev && info.st_ino == here.st_ino) {
-                        reached = each;
-                        break;
-                    }
-                }
-            }
+        if (name.empty() || !Stat(folder, &self)) return found;
+        for (const SRecordFolder& place : RecordFolders(folder)) {
+            const std::string& above = place.real;
             for (const SRecord& record : Load(above)) {
                 if (!record.usable) {
-                    found.push_back({&record, 0, reached});
+                    found.push_back({&record, 0, place.reached});
                     continue;
                 }
                 for (std::size_t i = 0; i < record.entries.size(); ++i) {
@@ -1055,13 +1154,13 @@ public:
                         cut == std::string::npos ? above : replacing::JoinPath(above, relative.substr(0, cut));
                     struct stat info;
                     if (Stat(where, &info) && info.st_dev == self.st_dev && info.st_ino == self.st_ino) {
-                        found.push_back({&record, i + 1, reached});
+                        found.push_back({&record, i + 1, place.reached});
                         break;
                     }
                 }
             }
-            if (above == "/" || above == ".") return found;
         }
+        return found;
     }
 
 private:
@@ -1071,8 +1170,7 @@ private:
         std::vector<SRecord>& records = m_folders[path];
         const CDescriptor open(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (open.Get() < 0) return records;
-        for (const std::string& name : NamesIn(open.Get())) {
-            if (!replacing::IsRecordName(name)) continue;
+        for (const std::string& name : RecordNamesAt(open.Get(), NamesIn(open.Get()))) {
             SRecord record;
             record.folder = path;
             record.name = name;

@@ -100,9 +100,9 @@ bool CopyFile(int fromFolder, const std::string& from, int toFolder, const std::
 // hard links there (a copy is the way).
 bool IsNoLinkError(int error);
 
-// True when a record of a stopped save, in the folder of one of `targets`
-// or in one above it, names that file, or cannot be read and so may name
-// it: a save that wrote over it would keep the stopped one from ever being
+// True when a record of a stopped save (where one naming the file may lie,
+// as CReplacingFileSet::CompleteSavesNaming looks for it) names one of
+// `targets`, or cannot be read and so may name it: a save that wrote over it would keep the stopped one from ever being
 // completed. Then `target` is the file and `why` the words for the user's
 // box (whole sentences: whose save, and what to do); logged.
 bool NamedByWaitingSave(const std::vector<std::string>& targets, std::string* target, std::string* why);

@@ -9,6 +9,7 @@
 // marks (used, output flags) stay set after the export; nothing else of the
 // world changes, and nothing is written in the working folder.
 #include <string>
+#include <vector>
 
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
@@ -21,6 +22,7 @@
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
+#include "WJEngine2/World/TrackExportFiles.h"
 #include "platform/win32/MessageBox.h"
 
 namespace {
@@ -180,6 +182,12 @@ int CWorld::ExportShadowmapTexturesToWJ2(const char* path) {
 int CWorld::ExportTexturesPackToWJ2(const char* path) {
     if (path == nullptr) return 0;
     return ExportUsedTextures(texturePackList, driver, path, "trc", kTexturesError);
+}
+
+std::vector<std::string> TrackExportFiles(const char* path) {
+    if (path == nullptr) return {};
+    // The header's path is the packs' rule with "hdr" (ExportWJ2DynamicLoadUnloadData).
+    return {path, SidePath(path, "pnt"), SidePath(path, "shd"), SidePath(path, "trc"), SidePath(path, "hdr")};
 }
 
 int CWorld::ExportSceneToWJ2World(const char* path) {

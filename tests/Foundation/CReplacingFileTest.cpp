@@ -638,9 +638,11 @@ TEST(ReplacingFileTest, AnUnusableFileUnderTheRecordsNameRefusesTheOpen) {
 // A leftover another world's save may still need stays while a file beside
 // or below that world is opened: a record names files in its own folder and
 // the folders below it (a world's Blocks and Textures), so the records in
-// the opened file's folder and every folder above it are looked at. A file
-// under a record's name that cannot be used keeps every leftover it may
-// name, said in one line; a leftover no record names goes.
+// the opened file's folder and in the folder holding its Blocks folder are
+// looked at. A file under a record's name that cannot be used keeps every
+// leftover it may name, said in one line; a leftover no record names goes,
+// also beside a note whose name merely ends like a record's (no world of
+// that name is there).
 TEST(ReplacingFileTest, WhatARecordInTheFolderOrAboveItNamesStays) {
     const std::string real = RecordBytes(replacing::kForward, {{"track.wld", "Zz99Yy", replacing::kExistedFlag},
                                                                 {"Blocks/b.wjo", "Ab12Cd", 3}});
@@ -651,16 +653,20 @@ TEST(ReplacingFileTest, WhatARecordInTheFolderOrAboveItNamesStays) {
         const char* record;  // where a record lies; null: none
         std::string bytes;
         bool unusable;       // every leftover stays
+        bool names;          // the record names b.wjo's leftovers
     } cases[] = {
-        {"the world's record above", "track.wld.wjsave", real, false},
-        {"the world's record above, its head damaged", "track.wld.wjsave", headless, true},
-        {"a text file under a record's name beside", "Blocks/notes.wjsave", "my notes", true},
-        {"no record", nullptr, "", false},
+        {"the world's record above", "track.wld.wjsave", real, false, true},
+        {"the world's record above, its head damaged", "track.wld.wjsave", headless, true, true},
+        {"a text file under the record's name of a world beside", "Blocks/x.wjo.wjsave", "my notes", true, true},
+        {"a text file under a name no world beside has", "Blocks/notes.wjsave", "my notes", false, false},
+        {"no record", nullptr, "", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         TempDir dir;
+        // The project's file beside its record.
+        ASSERT_TRUE(dir.Write("track.wld", "the project"));
         ASSERT_TRUE(dir.Write("Blocks/b.wjo", "old b"));
         ASSERT_TRUE(dir.Write("Blocks/b.wjo.wjsave-Ab12Cd", "new b"));
         ASSERT_TRUE(dir.Write("Blocks/b.wjo.wjsave-Ab12Cd.old", "old b"));
@@ -671,7 +677,7 @@ TEST(ReplacingFileTest, WhatARecordInTheFolderOrAboveItNamesStays) {
         const auto before = Disk(dir);
         // The open of Blocks/b.wjo by itself.
         EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.File("Blocks"), "b.wjo", {dir.File("Blocks/Textures")}));
-        const bool named = c.record != nullptr;
+        const bool named = c.names;
         EXPECT_EQ(std::filesystem::exists(dir.File("Blocks/b.wjo.wjsave-Ab12Cd")), named);
         EXPECT_EQ(std::filesystem::exists(dir.File("Blocks/b.wjo.wjsave-Ab12Cd.old")), named);
         EXPECT_EQ(std::filesystem::exists(dir.File("Blocks/x.wjo.wjsave-Qq11Qq")), c.unusable);

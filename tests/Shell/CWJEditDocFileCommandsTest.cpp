@@ -30,6 +30,7 @@
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
 #include "WJEngine2/World/CompressFile.h"
+#include "WJEngine2/World/TrackExportFiles.h"
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ReplacingFileRecord.h"
 #include "platform/ui/FileDialog.h"
@@ -51,6 +52,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -247,9 +249,10 @@ protected:
     }
     // A project "track.wld" with its environment file and one block file
     // "Blocks/a.wjo" of two objects "p0", "p1", read at opening; with a
-    // texture name, the first polygon of "p0" wears it.
-    std::string WriteProject(std::string texture = "") const {
-        std::filesystem::create_directories(File("Blocks"));
+    // texture name, the first polygon of "p0" wears it; in the folder `in`
+    // (ending in "/") of the test's folder, when given.
+    std::string WriteProject(std::string texture = "", const std::string& in = "") const {
+        std::filesystem::create_directories(File(in + "Blocks"));
         CWorld source;
         for (int i = 0; i < 2; ++i) {
             CWJObject* object = AddFlatGridObject(source, 2, 10.0f * static_cast<float>(i), 0.0f, 0.0f);
@@ -263,14 +266,14 @@ protected:
             polygon->SetTextureName(0, texture.data());
             polygon->m_impositionModes[0] = 1;
         }
-        EXPECT_EQ(source.SaveTo(File("Blocks/a.wjo").c_str(), 0), 1);
-        EXPECT_EQ(source.SaveWorldEnvironment(File("track.we").c_str()), 1);
+        EXPECT_EQ(source.SaveTo(File(in + "Blocks/a.wjo").c_str(), 0), 1);
+        EXPECT_EQ(source.SaveWorldEnvironment(File(in + "track.we").c_str()), 1);
         CWorldProject project;
         EXPECT_TRUE(project.SetProjectName("track"));
         EXPECT_EQ(project.AddWJO("Blocks/a.wjo", 0), 1);
         project.SetWJOLoadFlag(0, 1);
-        EXPECT_TRUE(project.SaveTo(File("track.wld").c_str()));
-        return File("track.wld");
+        EXPECT_TRUE(project.SaveTo(File(in + "track.wld").c_str()));
+        return File(in + "track.wld");
     }
     // The object names of a file read back by a world of its own.
     static Log NamesIn(const std::string& path) {
@@ -1512,6 +1515,132 @@ TEST_F(FileCommandsTest, AnExportThatCannotWriteWhereItWasToldSaysSoBeforeAnyCom
     }
     EXPECT_EQ(TempDir::Read(File("plain")), "a file");
     EXPECT_FALSE(std::filesystem::exists(File("missing")));
+}
+
+// A project below folders holding names that end like a save's record (a
+// note two folders up, an empty file and a folder in its parent, a link at
+// the top of the test's folder, a file nobody may read) is saved by Ctrl+S
+// and exported into its own folder without a box, and the strays are left
+// as they were: a record is looked for only where a save of the editor
+// leaves one.
+TEST_F(FileCommandsTest, NoStrayNameAboveAProjectKeepsItsSaveOrItsExportFromWriting) {
+    m_fake.Expect(&DriverTable::SaveTextureDDS);
+    const std::string project = WriteProject("", "up/over/track/");
+    ASSERT_TRUE(m_files.Write("up/notes.wjsave", "to do: move the start line"));
+    ASSERT_TRUE(m_files.Write("up/over/empty.wjsave", ""));
+    ASSERT_TRUE(m_files.Write("up/other.wjsave", "another user's"));
+    // Run as root, the mode does not stop reads; its place alone keeps it
+    // from being read then.
+    ASSERT_EQ(::chmod(File("up/other.wjsave").c_str(), 0), 0);
+    std::filesystem::create_directories(File("up/over/kept.wjsave/inside"));
+    std::filesystem::create_symlink(File("up/notes.wjsave"), File("top.wjsave"));
+    const auto outside = [this] {
+        std::map<std::string, std::string> disk = TempDir::DiskOf(m_files.Path());
+        std::erase_if(disk, [](const auto& entry) { return entry.first.starts_with("up/over/track"); });
+        return disk;
+    };
+    const std::map<std::string, std::string> strays = outside();
+
+    Choose(project);
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(World().project->m_state, CWorldProject::kStateProject);
+    World().GetWJObject(0)->SetName("renamed");
+    m_doc->Modify(true);
+    m_boxes.Clear();
+    // Ctrl+S with the document's window active, as the user presses it.
+    m_frame->Raise();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive(); }));
+    PumpPending();
+    wxUIActionSimulator keys;
+    keys.Char('s', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Boxes().empty() || !m_doc->IsModified(); }));
+    PumpPending();
+    EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.Boxes().front().text;
+    EXPECT_FALSE(m_doc->IsModified());
+    CWorld reopened;
+    ASSERT_EQ(reopened.OpenProject(project.c_str(), File("up/over/track").c_str()), 1);
+    EXPECT_STREQ(reopened.GetWJObject(0)->GetName(), "renamed");
+
+    const std::string track = File("up/over/track/race.trk");
+    Choose(track);
+    m_driver.RunInNextModal([](wxDialog& shown) {
+        SetExportSwitches(shown, false);
+        Press(shown, wxID_OK);
+    });
+    Command(ID_FILE_EXPORT);
+    EXPECT_EQ(m_driver.Pending(), 0u);
+    EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.Boxes().front().text;
+    for (const std::string& file : TrackExportFiles(track.c_str())) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    }
+    EXPECT_EQ(outside(), strays);
+    ::chmod(File("up/other.wjsave").c_str(), 0600);
+}
+
+// A track export into a folder where the record of a stopped save names a
+// file the export writes (its header beside the track file), or where a
+// world's record that cannot be used may name them, is refused before any
+// chosen computation, with the box its commit gives: the file and the
+// record. A stray name above the folder refuses nothing: the computations
+// and the export run.
+TEST_F(FileCommandsTest, AnExportAStoppedSavesRecordWouldRefuseIsRefusedBeforeAnyComputation) {
+    CWJEditDoc::SetWorldCalls(&kRecorders);
+    ASSERT_NE(AddFlatGridObject(World(), 2, 0.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_TRUE(m_files.Write("up/track/track.wld", "the project"));
+    ASSERT_TRUE(m_files.Write("notes.wjsave", "to do: move the start line"));
+    const std::string world = File("up/track/track.wld");
+    const std::string record = world + ".wjsave";
+    const std::string track = File("up/track/x.trk");
+    const std::string header = File("up/track/x.hdr");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string refused;  // the file the box names; empty: the export runs
+    } rows[] = {
+        {"a stray name above the folder", [] {}, ""},
+        {"a record naming the header",
+         [&] {
+             int error = 0;
+             ASSERT_TRUE(replacing::WriteRecord(record, replacing::kForward,
+                                                {{"x.hdr", "Ab12Cd", replacing::kExistedFlag}}, &error));
+         },
+         header},
+        {"a note under the record's name of the world beside",
+         [&] { ASSERT_TRUE(m_files.Write("up/track/track.wld.wjsave", "to do")); }, track},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.make();
+        g_calls.clear();
+        m_boxes.Clear();
+        if (!row.refused.empty()) m_boxes.Answer(win32::IDOK);
+        m_doc->Modify(false);
+        const std::map<std::string, std::string> before = TempDir::DiskOf(m_files.Path());
+        Choose(track);
+        m_driver.RunInNextModal([](wxDialog& shown) {
+            g_calls.push_back("options");
+            SetExportSwitches(shown, false);
+            static_cast<wxCheckBox*>(shown.FindWindow(CDlgExportSceneOptions::IDC_CALC_NORMALS))->SetValue(true);
+            Press(shown, wxID_OK);
+        });
+        Command(ID_FILE_EXPORT);
+        EXPECT_EQ(m_driver.Pending(), 0u);
+        if (row.refused.empty()) {
+            EXPECT_EQ(g_calls, (Log{"options", "normals 1 stored 1000", "track x.trk"}));
+            EXPECT_TRUE(m_boxes.Boxes().empty());
+            continue;
+        }
+        EXPECT_EQ(g_calls, (Log{"options"}));
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        const std::string& text = m_boxes.Boxes()[0].text;
+        const std::string head = "There was an error, on exporting file \"" + row.refused + "\":\n";
+        EXPECT_EQ(text.substr(0, head.size()), head) << text;
+        EXPECT_NE(text.find("\"" + record + "\""), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with("\nThe files on disk are as they were before this export.")) << text;
+        EXPECT_EQ(TempDir::DiskOf(m_files.Path()), before);
+        EXPECT_FALSE(m_doc->IsModified());
+        std::filesystem::remove(record);
+    }
 }
 
 TEST_F(FileCommandsTest, ImportingAnEnvironmentChangesTheWorldAndABadFileChangesNothing) {

@@ -1192,6 +1192,107 @@ TEST_F(ProjectSaveStopTest, AProjectReadsABlockFileOnlyAfterItsOwnStoppedSaveIsC
 // The start folder's Temp is shared by every running editor: an open
 // removes the backup copy a stopped save left there, never one another
 // editor is writing (it holds the copy's lock until its rename).
+// A project below folders that hold names ending like a save's record (a
+// note two folders up, an empty file and a folder in its parent, a link at
+// the top of the test's folder, another user's unreadable record naming the
+// project's files, a note in the project's folder and in Blocks) is saved
+// whole, a block unloaded and a block file opened and saved alone, each
+// without a box and each stray left as it was: the records of a project's
+// files lie only in its folder, beside the world's file.
+TEST_F(ProjectStreamingTest, NoStrayNameAboveOrInTheProjectKeepsItFromBeingSaved) {
+    namespace fs = std::filesystem;
+    const std::string home = m_dir.File("up/over/track");
+    fs::create_directories(home);
+    for (const char* each : {"track.wld", "track.we", "Blocks", "Textures"}) {
+        fs::copy(m_dir.File(each), home + "/" + each, fs::copy_options::recursive);
+    }
+    const std::string wld = home + "/track.wld";
+    // A real record naming the project's files as seen from `folder`.
+    const auto recordFrom = [&](const std::string& folder) {
+        std::vector<replacing::SRecordEntry> entries;
+        for (const char* file : {"track.wld", "track.we", "Blocks/A.wjo", "Blocks/b.wjo", "Blocks/A.pnt"}) {
+            const std::string relative = fs::path(home + "/" + file).lexically_relative(folder).generic_string();
+            entries.push_back({relative, "Ab12Cd", replacing::kExistedFlag});
+        }
+        const std::string made = m_dir.File("made-record");
+        int error = 0;
+        EXPECT_TRUE(replacing::WriteRecord(made, replacing::kForward, entries, &error));
+        return made;
+    };
+    const auto note = [](const std::string& path) {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << "to do: move the start line\n";
+    };
+    const struct {
+        const char* name;
+        const char* where;  // below the test's folder
+        std::function<void(const std::string&)> make;
+    } strays[] = {
+        {"a text note two folders up", "up/notes.wjsave", note},
+        {"an empty file in the project's parent", "up/over/empty.wjsave",
+         [](const std::string& path) { std::ofstream made(path); }},
+        {"a folder in the project's parent", "up/over/kept.wjsave",
+         [](const std::string& path) { fs::create_directories(path + "/inside"); }},
+        {"a link at the top to a record naming the project's files", "top.wjsave",
+         [&](const std::string& path) {
+             fs::rename(recordFrom(m_dir.Path()), path + ".target");
+             fs::create_symlink(path + ".target", path);
+         }},
+        {"another user's unreadable record two folders up", "up/other.wld.wjsave",
+         [&](const std::string& path) {
+             std::ofstream(m_dir.File("up/other.wld")) << "another user's world";
+             fs::rename(recordFrom(m_dir.File("up")), path);
+             // Run as root, the mode does not stop reads: then only its
+             // place keeps it from being obeyed.
+             ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+         }},
+        {"a text note in the project's folder", "up/over/track/notes.wjsave", note},
+        {"a text note in Blocks", "up/over/track/Blocks/notes.wjsave", note},
+    };
+    for (const auto& stray : strays) {
+        SCOPED_TRACE(stray.name);
+        const std::string path = m_dir.File(stray.where);
+        stray.make(path);
+        m_shell.Clear();
+        std::error_code error;
+        const fs::file_status made = fs::symlink_status(path, error);
+
+        CWorld world;
+        ASSERT_EQ(world.OpenProject(wld.c_str(), home.c_str()), 1);
+        Flags(world, 1, 1);
+        ASSERT_EQ(world.ManageLoadedBlocks(), 1);
+        AddBlockObject(world, 0, 70);
+        AddBlockObject(world, 1, 71);
+        // Block 0 unloaded: its file and packs written by themselves.
+        Flags(world, 0, 1);
+        EXPECT_EQ(world.ManageLoadedBlocks(), 1);
+        EXPECT_EQ(world.SaveProject(), 1);
+
+        // A block file opened and saved alone, as File > Open and Save do.
+        const std::string block = home + "/Blocks/b.wjo";
+        CWorld single;
+        CWorldProject* project = single.CreateNewWorldProject();
+        project->SetSingleFilePath(block.c_str());
+        project->m_state = CWorldProject::kStateSingleFile;
+        ASSERT_EQ(single.OpenWJOFileWithCount(block.c_str(), -1), 1);
+        AddBlockObject(single, 1, 72);
+        EXPECT_EQ(single.SaveWJOFile(block.c_str()), 1);
+        EXPECT_TRUE(m_shell.Entries("box:").empty()) << m_shell.Entries("box:").front();
+
+        CWorld reopened;
+        ASSERT_EQ(reopened.OpenProject(wld.c_str(), home.c_str()), 1);
+        Flags(reopened, 1, 1);
+        ASSERT_EQ(reopened.ManageLoadedBlocks(), 1);
+        std::set<std::uint64_t> ids;
+        for (int i = 0; i < reopened.GetWJObjectNum(); ++i) ids.insert(reopened.GetWJObject(i)->m_objectID);
+        EXPECT_TRUE(ids.contains(70) && ids.contains(71) && ids.contains(72));
+        EXPECT_EQ(fs::symlink_status(path, error).type(), made.type());
+        ::chmod(path.c_str(), 0600);
+        fs::remove_all(path, error);
+        fs::remove(path + ".target", error);
+    }
+}
+
 TEST_F(ProjectStreamingTest, AnOpenLeavesTheBackupCopyAnotherEditorIsWriting) {
     const std::string writing = m_start + "/Temp/temp.wjo.copy-Ab12Cd";
     const std::string left = m_start + "/Temp/temp.we.copy-Zz99Yy";
