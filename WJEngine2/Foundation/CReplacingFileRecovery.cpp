@@ -222,7 +222,7 @@ bool WriteRecord(const std::string& path, std::uint8_t kind, const std::vector<S
 
     std::string temporary = TemporaryPattern(path);
     CReplacingFile::Step();
-    const int descriptor = ::mkstemp(temporary.data());
+    const int descriptor = MakeTemporary(temporary);
     if (descriptor < 0) {
         *error = errno;
         return false;
@@ -912,7 +912,7 @@ public:
                 named->insert(temporary);
                 named->insert(replacing::KeptName(temporary));
             }
-            if (above == "/" || above == ".") return true;
+            if (replacing::IsTopOfWalk(above)) return true;
         }
     }
 
@@ -1060,7 +1060,7 @@ public:
                     }
                 }
             }
-            if (above == "/" || above == ".") return found;
+            if (replacing::IsTopOfWalk(above)) return found;
         }
     }
 

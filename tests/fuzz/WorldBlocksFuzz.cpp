@@ -150,6 +150,7 @@ void CheckWrittenReadAgain(const FuzzScratchFolder& scratch, const std::vector<b
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzScratchFolder& scratch = Scratch();
+    FuzzScratchFolder::StartInput();
     // The folder as the fixture makes it, whatever the last input left.
     std::error_code ignored;
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch.Path())) fs::remove_all(entry.path(), ignored);
