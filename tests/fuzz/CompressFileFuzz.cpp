@@ -51,13 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!unpacked.WasPacked() && (unpacked.Data() != data || unpacked.Size() != size)) std::abort();
     if (unpacked.UnpackFailed() && unpacked.Size() != 0) std::abort();
 
-    // A folder below the scratch folder, so that the walk up to the records
-    // of stopped saves above a written file passes a folder, as it does for
-    // the files a world writes into its Blocks and Textures.
-    static const FuzzScratchFolder scratch("wj-compressfile-fuzz", "files");
+    static const FuzzScratchFolder scratch("wj-compressfile-fuzz");
     FuzzScratchFolder::StartInput();
-    const std::string in = scratch.File("files/in");
-    const std::string out = scratch.File("files/out");
+    const std::string in = scratch.File("in");
+    const std::string out = scratch.File("out");
     std::remove(out.c_str());
     if (!WriteFile(in, data, size)) return 0;
     const int result = UncompressFile(in.c_str(), out.c_str());

@@ -1,16 +1,19 @@
 // The folder of a fuzz target's process for the files its readers open,
 // which also stands for the start-up folder (the error log is off): made
-// when the target first runs, removed at exit. Its name is the stem and the
-// process ID in ten digits, so the paths the readers take differ from run to
-// run in digits only, never in their length or in letters of either case
-// (a random name of mixed-case letters led the readers' path handling
-// through other branches now and then, and a run reached other inputs).
+// when the target first runs, removed at exit. It lies in a folder of its
+// own, named by the stem and the process ID in ten digits, so the paths the
+// readers take differ from run to run in digits only, never in their length
+// or in letters of either case (a random name of mixed-case letters led the
+// readers' path handling through other branches now and then, and a run
+// reached other inputs).
 //
-// The folder also bounds what a run sees of the disk: the records of
-// stopped saves are looked for in it and below it only (what other programs
-// keep in the shared temporary folder above it changed the inputs a run
-// reached), and what the engine saves there gets counted temporary names,
-// the same each input, rather than random ones.
+// That outer folder bounds what a run sees of the disk: the records of
+// stopped saves are looked for up to it and no higher (what other programs
+// keep in the shared temporary folder changed the inputs a run reached),
+// and it holds a fixed set of other programs' files and folders, as the
+// folders above a user's world do, which the walk up to the records lists.
+// What the engine saves gets counted temporary names, the same each input,
+// rather than random ones.
 #pragma once
 
 #include <cstdio>
@@ -26,34 +29,35 @@
 
 class FuzzScratchFolder {
 public:
-    // `below`: a folder made in it (null: none).
-    explicit FuzzScratchFolder(const char* stem, const char* below = nullptr) {
+    explicit FuzzScratchFolder(const char* stem) {
         char name[64];
         std::snprintf(name, sizeof name, "%s-%010ld", stem, static_cast<long>(::getpid()));
-        m_path = (std::filesystem::temp_directory_path() / name).string();
+        m_outer = (std::filesystem::temp_directory_path() / name).string();
+        m_path = m_outer + "/home";
         // A folder of that name is left by a process that had this ID and
         // was killed: no living process has it.
         std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-        if (!std::filesystem::create_directory(m_path, error)) FolderFailed("no temporary folder");
-        if (below != nullptr && !std::filesystem::create_directory(File(below), error)) FolderFailed("no folder in it");
+        std::filesystem::remove_all(m_outer, error);
+        if (!std::filesystem::create_directory(m_outer, error) || !std::filesystem::create_directory(m_path, error))
+            FolderFailed("no temporary folder");
+        PutOthersFiles();
         if (!SetStartDirectory(m_path.c_str())) FolderFailed("temporary folder path too long");
         LogFilePath[0] = '\0';
-        CReplacingFile::RecordsWithinForTesting(m_path.c_str());
+        CReplacingFile::RecordsWithinForTesting(m_outer.c_str());
         StartInput();
     }
     ~FuzzScratchFolder() {
         CReplacingFile::RecordsWithinForTesting(nullptr);
         CReplacingFile::CountedNamesForTesting(false);
         std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
+        std::filesystem::remove_all(m_outer, ignored);
     }
+    FuzzScratchFolder(const FuzzScratchFolder&) = delete;
+    FuzzScratchFolder& operator=(const FuzzScratchFolder&) = delete;
 
     // Called as each input starts: its saves name their temporaries as the
     // first input's did.
     static void StartInput() { CReplacingFile::CountedNamesForTesting(true); }
-    FuzzScratchFolder(const FuzzScratchFolder&) = delete;
-    FuzzScratchFolder& operator=(const FuzzScratchFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
     std::string File(const char* name) const { return m_path + "/" + name; }
@@ -64,5 +68,29 @@ private:
         std::abort();
     }
 
+    // Names of every length, none a save's record or leftover: files, and
+    // folders where the name ends in "/".
+    void PutOthersFiles() const {
+        static const char* const kNames[] = {"a",          "ab",           "tmp/",          "x.log",
+                                             "notes",      "notes.txt",    "Readme.TXT",    "track.wld.bak",
+                                             "save.wjsav", "wjsave",       "old.wjsave.txt", "photo-0001.jpg",
+                                             "cache/",     "Sessions/",    ".hidden",       "lock"};
+        std::error_code error;
+        for (const char* name : kNames) {
+            const std::string path = m_outer + "/" + name;
+            if (path.back() == '/') {
+                std::filesystem::create_directory(path, error);
+            } else if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+                std::fclose(file);
+            }
+        }
+        for (int i = 0; i < 24; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/file-%02d.dat", i);
+            if (std::FILE* file = std::fopen((m_outer + name).c_str(), "wb")) std::fclose(file);
+        }
+    }
+
+    std::string m_outer;
     std::string m_path;
 };
