@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (unpacked.UnpackFailed() && unpacked.Size() != 0) std::abort();
 
     static const FuzzScratchFolder scratch("wj-compressfile-fuzz");
-    FuzzScratchFolder::StartInput();
+    const FuzzScratchFolder::CInput input(scratch);
     const std::string in = scratch.File("in");
     const std::string out = scratch.File("out");
     std::remove(out.c_str());

@@ -22,6 +22,7 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "WJEngine2/Foundation/CReplacingFile.h"
@@ -44,7 +45,7 @@ public:
         if (!SetStartDirectory(m_path.c_str())) FolderFailed("temporary folder path too long");
         LogFilePath[0] = '\0';
         CReplacingFile::RecordsWithinForTesting(m_outer.c_str());
-        StartInput();
+        CReplacingFile::CountedNamesForTesting(true);
     }
     ~FuzzScratchFolder() {
         CReplacingFile::RecordsWithinForTesting(nullptr);
@@ -55,9 +56,27 @@ public:
     FuzzScratchFolder(const FuzzScratchFolder&) = delete;
     FuzzScratchFolder& operator=(const FuzzScratchFolder&) = delete;
 
-    // Called as each input starts: its saves name their temporaries as the
-    // first input's did.
-    static void StartInput() { CReplacingFile::CountedNamesForTesting(true); }
+    // Held while an input runs: its saves name their temporaries as the
+    // first input's did, and the current folder is the scratch folder, so
+    // that a relative path the input names resolves in it, whatever folder
+    // the run was started from (which the path's resolution lists and
+    // walks); the folder it was is current again after.
+    class CInput {
+    public:
+        explicit CInput(const FuzzScratchFolder& scratch) : m_was(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+            CReplacingFile::CountedNamesForTesting(true);
+            if (m_was < 0 || ::chdir(scratch.Path().c_str()) != 0) FolderFailed("cannot change to the folder");
+        }
+        ~CInput() {
+            if (::fchdir(m_was) != 0) FolderFailed("cannot change back");
+            ::close(m_was);
+        }
+        CInput(const CInput&) = delete;
+        CInput& operator=(const CInput&) = delete;
+
+    private:
+        int m_was;
+    };
 
     const std::string& Path() const { return m_path; }
     std::string File(const char* name) const { return m_path + "/" + name; }
