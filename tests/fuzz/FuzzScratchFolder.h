@@ -12,6 +12,9 @@
 // keep in the shared temporary folder changed the inputs a run reached),
 // and it holds a fixed set of other programs' files and folders, as the
 // folders above a user's world do, which the walk up to the records lists.
+// The target's folder lies four folders below it, so that a path an input
+// names must climb five ".." to reach the shared folder, whose names the
+// search for a file's name in any case would list.
 // What the engine saves gets counted temporary names, the same each input,
 // rather than random ones.
 #pragma once
@@ -34,12 +37,12 @@ public:
         char name[64];
         std::snprintf(name, sizeof name, "%s-%010ld", stem, static_cast<long>(::getpid()));
         m_outer = (std::filesystem::temp_directory_path() / name).string();
-        m_path = m_outer + "/home";
+        m_path = m_outer + "/volume/users/player/home";
         // A folder of that name is left by a process that had this ID and
         // was killed: no living process has it.
         std::error_code error;
         std::filesystem::remove_all(m_outer, error);
-        if (!std::filesystem::create_directory(m_outer, error) || !std::filesystem::create_directory(m_path, error))
+        if (!std::filesystem::create_directory(m_outer, error) || !std::filesystem::create_directories(m_path, error))
             FolderFailed("no temporary folder");
         PutOthersFiles();
         if (!SetStartDirectory(m_path.c_str())) FolderFailed("temporary folder path too long");
