@@ -319,6 +319,22 @@ void WriteWorldFiles(const fs::path& seeds, const fs::path& scratch) {
         road->m_polygonCount = 2;
         road->CreateRoadPolygons();
         if (road->m_polygonCount != 2) Fail("the road has no polygons");
+        // Each polygon a textured quad, as a built road's are.
+        for (int i = 0; i < road->m_polygonCount; ++i) {
+            CPolygon* polygon = road->GetRoadPolygon(i);
+            if (polygon == nullptr || !polygon->AllocateMemForSpaceVertex(4) ||
+                !polygon->AllocateMemForTextureVertex(1)) {
+                Fail("no road polygon");
+                continue;
+            }
+            for (std::uint8_t k = 0; k < 4; ++k) {
+                polygon->m_ownPositions[k].Set(static_cast<float>(i + (k & 1)), 0.5f, static_cast<float>(k >> 1));
+                polygon->SetTextureVertexUV(static_cast<float>(k & 1), static_cast<float>(k >> 1), 0, k);
+            }
+            polygon->m_textureCount = 1;
+            char name[] = "road";
+            polygon->SetTextureName(0, name);
+        }
         road->CreateRoadClipPolygons();
         CSpaceVertex corners[4];
         corners[0].Set(0, 0, 0);
