@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +29,8 @@ bool g_noHardLinks = false;
 bool g_noSyncs = false;
 bool g_readOnly = false;
 bool g_failCopies = false;
+bool g_countedNames = false;
+unsigned g_nameCount = 0;
 
 // A second name for the old file (a hard link) or, where the file system
 // has none, a copy of its bytes; only the put-back of a failed save reads it.
@@ -125,6 +129,25 @@ bool replacing::UnlinkAt(int folder, const std::string& name) {
 
 bool replacing::WritesFailForTesting() { return g_readOnly; }
 
+int replacing::MakeTemporary(std::string& pattern) {
+    if (!g_countedNames) return ::mkstemp(pattern.data());
+    if (pattern.size() < kRandomLength) {
+        errno = EINVAL;
+        return -1;
+    }
+    // As mkstemp makes its file: new, for this user alone.
+    const std::size_t at = pattern.size() - kRandomLength;
+    for (int tries = 0; tries < 1000; ++tries) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%06u", g_nameCount++ % 1000000u);
+        pattern.replace(at, kRandomLength, name);
+        const int descriptor = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // ---------------------------------------------------------------- test hooks
 
 void CReplacingFile::FailNthFileForTesting(int n) { g_failNth = n > 0 ? n : 0; }
@@ -133,6 +156,11 @@ void CReplacingFile::NoHardLinksForTesting(bool on) { g_noHardLinks = on; }
 void CReplacingFile::SkipSyncsForTesting(bool on) { g_noSyncs = on; }
 void CReplacingFile::ReadOnlyForTesting(bool on) { g_readOnly = on; }
 void CReplacingFile::FailCopiesForTesting(bool on) { g_failCopies = on; }
+
+void CReplacingFile::CountedNamesForTesting(bool on) {
+    g_countedNames = on;
+    g_nameCount = 0;
+}
 
 bool replacing::Sync(int descriptor) { return g_noSyncs || ::fsync(descriptor) == 0; }
 
@@ -158,15 +186,14 @@ CReplacingFile::CReplacingFile(const char* path) : m_path{}, m_temporary{}, m_fi
         if (m_file == nullptr) m_error = errno;
         return;
     }
-    const std::string pattern = replacing::TemporaryPattern(path);
-    std::memcpy(m_temporary, pattern.c_str(), pattern.size() + 1);
+    std::string temporary = replacing::TemporaryPattern(path);
     Step();
-    const int descriptor = ::mkstemp(m_temporary);
+    const int descriptor = replacing::MakeTemporary(temporary);
     if (descriptor < 0) {
         m_error = errno;
-        m_temporary[0] = '\0';
         return;
     }
+    std::memcpy(m_temporary, temporary.c_str(), temporary.size() + 1);
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat target;
     const mode_t mode = ::stat(m_path, &target) == 0 ? (target.st_mode & 07777) : NewFileMode();

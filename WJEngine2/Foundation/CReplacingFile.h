@@ -74,6 +74,12 @@ public:
     // all), and a call made before each try of a wait for the folder (null:
     // none).
     static void LockWaitForTesting(int milliseconds, void (*beforeTry)());
+    // For tests that must run the same every time (the fuzz entries): the
+    // temporaries and records written from now on are named from a count
+    // started afresh by each call with `on` ("000000", "000001", ...; a name
+    // taken is passed over) instead of by mkstemp's random characters; off:
+    // the random names again.
+    static void CountedNamesForTesting(bool on);
     // A file-system step of a save made outside these classes (the backup
     // copy into "Temp"): counted by StopAtStepForTesting.
     static void Step();

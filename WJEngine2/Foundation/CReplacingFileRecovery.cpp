@@ -223,7 +223,7 @@ bool WriteRecord(const std::string& path, std::uint8_t kind, const std::vector<S
 
     std::string temporary = TemporaryPattern(path);
     CReplacingFile::Step();
-    const int descriptor = ::mkstemp(temporary.data());
+    const int descriptor = MakeTemporary(temporary);
     if (descriptor < 0) {
         *error = errno;
         return false;

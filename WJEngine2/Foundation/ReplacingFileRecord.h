@@ -48,6 +48,10 @@ struct SRecordEntry {
 
 // The mkstemp pattern of a target's temporary: the path, the tag, "XXXXXX".
 std::string TemporaryPattern(const std::string& target);
+// Makes the file of a TemporaryPattern (mkstemp, or the counted names of
+// CReplacingFile::CountedNamesForTesting): its descriptor, with the pattern's
+// "XXXXXX" replaced by the name's characters; -1 with errno set on failure.
+int MakeTemporary(std::string& pattern);
 // The six random characters that end a temporary's name.
 std::string RandomPartOf(const std::string& temporary);
 // Where a set keeps the old file of a temporary's target.

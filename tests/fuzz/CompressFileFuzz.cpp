@@ -3,7 +3,7 @@
 // A file unpacked with success holds exactly what zlib's one-shot inflate of
 // the stream gives within the head's bound; where the head tells the truth
 // (the reader accepts it) that is exactly the declared raw size. A failure
-// writes nothing.
+// writes nothing. The files lie in the process's scratch folder.
 #include <zlib.h>
 
 #include <cmath>
@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "WJEngine2/World/CompressFile.h"
+#include "tests/fuzz/FuzzScratchFolder.h"
 
 namespace {
 
@@ -52,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!unpacked.WasPacked() && (unpacked.Data() != data || unpacked.Size() != size)) std::abort();
     if (unpacked.UnpackFailed() && unpacked.Size() != 0) std::abort();
 
-    static const std::string stem = "/tmp/wj-fuzz-compressfile-" + std::to_string(::getpid());
-    const std::string in = stem + ".in";
-    const std::string out = stem + ".out";
+    static const FuzzScratchFolder scratch("wj-compressfile-fuzz");
+    const FuzzScratchFolder::CInput input(scratch);
+    const std::string in = scratch.File("in");
+    const std::string out = scratch.File("out");
     std::remove(out.c_str());
     if (!WriteFile(in, data, size)) return 0;
     const int result = UncompressFile(in.c_str(), out.c_str());

@@ -58,6 +58,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ScratchFolder scratch;
+    const FuzzScratchFolder::CInput input(scratch);
     const std::string path = scratch.File("in.ost");
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return 0;

@@ -21,9 +21,11 @@
 
 #include "WJEngine2/Curves/CLine.h"
 #include "WJEngine2/Curves/CMarker.h"
+#include "WJEngine2/Curves/CRoad.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Modelling/CObjectInsertionTool.h"
+#include "WJEngine2/Objects/CMeshBuilder.h"
 #include "WJEngine2/Objects/CPatch.h"
 #include "WJEngine2/Objects/CPolygon.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
@@ -299,8 +301,9 @@ void WriteWorldFiles(const fs::path& seeds, const fs::path& scratch) {
     world.ExportMaterials((scratch / "materials.mtl").string().c_str());
     TakeFile(scratch / "materials.mtl", seeds / "ExchangeFiles" / "materials.mtl");
 
-    // The environment's lists: a line of three points, a light and a cube
-    // map pack beside the markers.
+    // The environment's lists: a line of three points, a road of two
+    // polygons and a clip quad, a light and a cube map pack beside the
+    // markers.
     if (CLine* line = world.CreateNewLine()) {
         for (int i = 0; i < 3; ++i) {
             CSpaceVertex point;
@@ -308,6 +311,39 @@ void WriteWorldFiles(const fs::path& seeds, const fs::path& scratch) {
             line->AddNewPointFromVector(point);
         }
         line->PrepeareSplineData();
+        CRoad* road = world.CreateNewRoad();
+        if (road == nullptr) Fail("no road");
+        road->m_width = 1.0f;
+        road->m_polygonsNum = 2;
+        road->m_polygonsAcross = 1;
+        road->m_polygonCount = 2;
+        road->CreateRoadPolygons();
+        if (road->m_polygonCount != 2) Fail("the road has no polygons");
+        // Each polygon a textured quad, as a built road's are.
+        for (int i = 0; i < road->m_polygonCount; ++i) {
+            CPolygon* polygon = road->GetRoadPolygon(i);
+            if (polygon == nullptr || !polygon->AllocateMemForSpaceVertex(4) ||
+                !polygon->AllocateMemForTextureVertex(1)) {
+                Fail("no road polygon");
+                continue;
+            }
+            for (std::uint8_t k = 0; k < 4; ++k) {
+                polygon->m_ownPositions[k].Set(static_cast<float>(i + (k & 1)), 0.5f, static_cast<float>(k >> 1));
+                polygon->SetTextureVertexUV(static_cast<float>(k & 1), static_cast<float>(k >> 1), 0, k);
+            }
+            polygon->m_textureCount = 1;
+            char name[] = "road";
+            polygon->SetTextureName(0, name);
+        }
+        road->CreateRoadClipPolygons();
+        CSpaceVertex corners[4];
+        corners[0].Set(0, 0, 0);
+        corners[1].Set(1, 0, 0);
+        corners[2].Set(1, 0, 1);
+        corners[3].Set(0, 0, 1);
+        if (road->m_clipPolygons == nullptr || road->m_clipPolygons->AddTexturedQuad(corners, nullptr) == 0) {
+            Fail("no clip quad");
+        }
     } else {
         Fail("no line");
     }

@@ -26,8 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -54,9 +52,9 @@ FuzzScratchFolder& Scratch() {
 }
 
 void Write(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) Fail("cannot write a fixture file");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && (size == 0 || std::fwrite(data, 1, size, file) == size);
+    if ((file != nullptr && std::fclose(file) != 0) || !written) Fail("cannot write a fixture file");
 }
 
 // The file's bytes, or nothing for no file.
@@ -66,12 +64,18 @@ struct SFile {
     bool operator==(const SFile&) const = default;
 };
 
+// Read with the C library's files, whose code lies outside the target: the
+// streams' inline code took other branches from run to run, and so made
+// the fixture's own coverage differ.
 SFile Read(const std::string& path) {
     SFile file;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return file;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return file;
     file.exists = true;
-    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) file.bytes.append(buffer, got);
+    std::fclose(in);
     return file;
 }
 
@@ -150,6 +154,7 @@ void CheckWrittenReadAgain(const FuzzScratchFolder& scratch, const std::vector<b
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzScratchFolder& scratch = Scratch();
+    const FuzzScratchFolder::CInput input(scratch);
     // The folder as the fixture makes it, whatever the last input left.
     std::error_code ignored;
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch.Path())) fs::remove_all(entry.path(), ignored);
