@@ -29,7 +29,7 @@
 namespace {
 
 // A shipped set file with its "name" line giving another name.
-std::string Renamed(const std::string& path, const std::string& name) {
+std::string SetFileNamed(const std::string& path, const std::string& name) {
     std::ifstream in(path);
     std::stringstream text;
     std::string line;
@@ -41,7 +41,7 @@ std::string Renamed(const std::string& path, const std::string& name) {
 }
 
 // Where the camera of the active view stands and looks.
-std::vector<float> Place(const CCamera& camera) {
+std::vector<float> CameraPlace(const CCamera& camera) {
     std::vector<float> place{camera.position.x, camera.position.y, camera.position.z};
     place.insert(place.end(), camera.orientation.m, camera.orientation.m + 16);
     return place;
@@ -62,9 +62,9 @@ protected:
         const char* names[] = {"First", "Second", "Third"};
         for (int i = 0; i < 3; ++i) {
             const std::string n = std::to_string(i);
-            ASSERT_TRUE(m_start.Write("QuickTools/set" + n + ".mtr", Renamed(bin + "/QuickTools/plateau.mtr", names[i])));
-            ASSERT_TRUE(m_start.Write("RoadTools/set" + n + ".rd", Renamed(bin + "/RoadTools/dirt.rd", names[i])));
-            ASSERT_TRUE(m_start.Write("Materials/set" + n + ".mat", Renamed(bin + "/Materials/meadow.mat", names[i])));
+            ASSERT_TRUE(m_start.Write("QuickTools/set" + n + ".mtr", SetFileNamed(bin + "/QuickTools/plateau.mtr", names[i])));
+            ASSERT_TRUE(m_start.Write("RoadTools/set" + n + ".rd", SetFileNamed(bin + "/RoadTools/dirt.rd", names[i])));
+            ASSERT_TRUE(m_start.Write("Materials/set" + n + ".mat", SetFileNamed(bin + "/Materials/meadow.mat", names[i])));
         }
         ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
         AppIdleFrameTest::SetUp();
@@ -100,7 +100,7 @@ protected:
         ASSERT_GE(list.GetCount(), 3u);
         list.SetSelection(0);
         ASSERT_TRUE(Focus(list));
-        const std::vector<float> start = Place(Camera());
+        const std::vector<float> start = CameraPlace(Camera());
         const int last = static_cast<int>(list.GetCount()) - 1;
         const struct {
             const char* name;
@@ -114,11 +114,11 @@ protected:
             EXPECT_TRUE(PumpUntil([&] { return list.GetSelection() == move.row; }))
                 << "the list's choice is " << list.GetSelection();
             PumpPending();
-            EXPECT_EQ(Place(Camera()), start) << "the camera moved";
+            EXPECT_EQ(CameraPlace(Camera()), start) << "the camera moved";
             ASSERT_EQ(wxWindow::FindFocus(), &list);
         }
         m_sim.Char(WXK_LEFT);
-        EXPECT_TRUE(PumpUntil([&] { return Place(Camera()) != start; })) << "Left in the list turned no camera";
+        EXPECT_TRUE(PumpUntil([&] { return CameraPlace(Camera()) != start; })) << "Left in the list turned no camera";
         EXPECT_EQ(list.GetSelection(), 0);
     }
 
@@ -133,9 +133,9 @@ protected:
 // panels' lists must not do.
 TEST_F(DockedPanelKeysTest, HomeInTheViewLiftsItsCamera) {
     ASSERT_TRUE(Focus(*m_view->GetCanvas()));
-    const std::vector<float> start = Place(Camera());
+    const std::vector<float> start = CameraPlace(Camera());
     m_sim.Char(WXK_HOME);
-    EXPECT_TRUE(PumpUntil([&] { return Place(Camera()) != start; }));
+    EXPECT_TRUE(PumpUntil([&] { return CameraPlace(Camera()) != start; }));
 }
 
 // Every docked panel with a list of rows to choose from, its list's moves.
@@ -205,11 +205,11 @@ TEST_F(DockedPanelKeysTest, ADockedPanelsFieldKeepsItsCaretKeys) {
     ASSERT_TRUE(Focus(*field));
     const long length = field->GetLastPosition();
     ASSERT_GT(length, 1);
-    const std::vector<float> start = Place(Camera());
+    const std::vector<float> start = CameraPlace(Camera());
     m_sim.Char(WXK_END);
     EXPECT_TRUE(PumpUntil([&] { return field->GetInsertionPoint() == length; }));
     m_sim.Char(WXK_HOME);
     EXPECT_TRUE(PumpUntil([&] { return field->GetInsertionPoint() == 0; }));
     PumpPending();
-    EXPECT_EQ(Place(Camera()), start) << "the camera moved";
+    EXPECT_EQ(CameraPlace(Camera()), start) << "the camera moved";
 }
