@@ -56,9 +56,7 @@ protected:
     void SetUp() override {
         m_savedStart = StartDirectory;
         const std::string bin = WJ_BIN_DIR;
-        for (const char* shared : {"res"})
-            if (std::filesystem::exists(bin + "/" + shared))
-                std::filesystem::create_directory_symlink(bin + "/" + shared, m_start.File(shared));
+        std::filesystem::create_directory_symlink(bin + "/res", m_start.File("res"));
         const char* names[] = {"First", "Second", "Third"};
         for (int i = 0; i < 3; ++i) {
             const std::string n = std::to_string(i);
@@ -89,11 +87,10 @@ protected:
 
     // The list's moves typed with the real keyboard, from its first row: each
     // moves the list's choice and leaves the camera where it was; then Left,
-    // which the list has no use for, turns the camera.
-    // A list greyed or empty while its tool rests (filled and usable only
-    // in a run, or with an object picked) is made usable first, with rows
-    // of names: which keys the list keeps, not when it may be used, is the
-    // point.
+    // which the list has no use for, turns the camera. A list greyed or
+    // empty while its tool rests (filled and usable only in a run, or with
+    // an object picked) is made usable first, with rows of names: which keys
+    // the list keeps, not when it may be used, is the point.
     void ExpectMovesStayInTheList(wxListBox& list) {
         list.Enable();
         if (list.IsEmpty()) list.Append(std::vector<wxString>{"First", "Second", "Third"});
@@ -106,8 +103,8 @@ protected:
             const char* name;
             int key;
             int row;
-        } moves[] = {{"End", WXK_END, last},          {"Home", WXK_HOME, 0},         {"Down", WXK_DOWN, 1},
-                     {"Up", WXK_UP, 0},               {"Page Down", WXK_PAGEDOWN, last}, {"Page Up", WXK_PAGEUP, 0}};
+        } moves[] = {{"End", WXK_END, last}, {"Home", WXK_HOME, 0},           {"Down", WXK_DOWN, 1},
+                     {"Up", WXK_UP, 0},      {"Page Down", WXK_PAGEDOWN, last}, {"Page Up", WXK_PAGEUP, 0}};
         for (const auto& move : moves) {
             SCOPED_TRACE(move.name);
             m_sim.Char(move.key);
