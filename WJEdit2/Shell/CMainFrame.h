@@ -344,9 +344,9 @@ public:
     // control uses the key itself, wherever it lies (a docked panel's list
     // keeps its moves, a field its text: ui::ControlUsesKey). A click on a
     // picture button, a page switch or Ctrl+arrow in the main window never
-    // stops the camera keys. Without a key: whether a key that no control
-    // has a use for but a field goes on (false in a field, which takes every
-    // key typed but the modifiers).
+    // stops the camera keys. Without a key: whether keys reach the routing
+    // from the focus at all (false in a field, which takes every key typed
+    // but the modifiers).
     bool FocusAllowsKeyRouting(unsigned nChar) const;
     bool FocusAllowsKeyRouting() const { return FocusAllowsKeyRouting(0); }
 
