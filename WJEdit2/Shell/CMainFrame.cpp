@@ -38,10 +38,8 @@
 #include <thread>
 
 #include <wx/aui/auibook.h>
-#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
-#include <wx/textentry.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -827,7 +825,7 @@ CWJEditDoc* CMainFrame::GetActiveDocument() const {
     return page != nullptr ? page->GetDocument() : nullptr;
 }
 
-bool CMainFrame::FocusAllowsKeyRouting() const {
+bool CMainFrame::FocusAllowsKeyRouting(unsigned nChar) const {
     wxWindow* focus = wxWindow::FindFocus();
     if (focus == nullptr) return false;
     // The 2D modeller hands its drawing area's keys to its document itself.
@@ -838,11 +836,10 @@ bool CMainFrame::FocusAllowsKeyRouting() const {
     // A key typed on a greyed field was meant for it, though the focus
     // stayed in a view.
     if (ui::KeysMeantForGreyedField()) return false;
-    // Typing into a field must not move the camera; every other control (a
-    // picture button, a tab, a list) leaves the keys to the views.
-    if (const auto* combo = dynamic_cast<const wxComboBox*>(focus)) return combo->HasFlag(wxCB_READONLY);
-    if (const auto* entry = dynamic_cast<const wxTextEntry*>(focus)) return !entry->IsEditable();
-    return true;
+    // A key the focused control uses (a list's moves, a field's text) moves
+    // no camera, in a docked panel as in a dialog; the keys it has no use
+    // for (all of a picture button's or a tab's) go on to the views.
+    return !ui::ControlUsesKey(*focus, nChar);
 }
 
 void CMainFrame::SetStatusText(int nPane, const char* text) {

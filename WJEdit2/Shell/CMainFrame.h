@@ -339,11 +339,16 @@ public:
     // application object.
     wxEvtHandler* m_pAppCommands = nullptr;
 
-    // Whether keys go to the routing: unless the focus takes typed text (an
-    // editable field, the edit part of a combo box) or lies in a dialog,
-    // modal or not. A click on a picture button, a page switch or Ctrl+arrow
-    // in the main window never stops the camera keys.
-    bool FocusAllowsKeyRouting() const;
+    // Whether the key (a Win32 virtual key code) goes to the routing: not
+    // while the focus lies in a dialog, modal or not, nor when the focused
+    // control uses the key itself, wherever it lies (a docked panel's list
+    // keeps its moves, a field its text: ui::ControlUsesKey). A click on a
+    // picture button, a page switch or Ctrl+arrow in the main window never
+    // stops the camera keys. Without a key: whether keys reach the routing
+    // from the focus at all (false in a field, which takes every key typed
+    // but the modifiers).
+    bool FocusAllowsKeyRouting(unsigned nChar) const;
+    bool FocusAllowsKeyRouting() const { return FocusAllowsKeyRouting(0); }
 
     // The frame's place on the screen, kept in the options store across
     // runs: RestorePlacement (before the frame is first shown) gives it the

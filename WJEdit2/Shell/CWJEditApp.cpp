@@ -116,7 +116,7 @@ int CWJEditApp::FilterEvent(wxEvent& event) {
         const unsigned vk = ui::Win32Input::KeyCode(static_cast<wxKeyEvent&>(event));
         if (vk != 0) {
             if (CDlg2DModeller* modeller = m_pMainFrame->m_p2DModeller.IfMade()) modeller->ProcessKey(vk);
-            if (m_pMainFrame->FocusAllowsKeyRouting())
+            if (m_pMainFrame->FocusAllowsKeyRouting(vk))
                 m_pMainFrame->RouteKeyMessage(type == wxEVT_KEY_DOWN, vk, m_pActiveDoc);
         }
     }

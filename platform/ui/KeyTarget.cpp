@@ -1,8 +1,17 @@
 #include "platform/ui/KeyTarget.h"
 
-#include <wx/window.h>
+#include "platform/win32/InputCodes.h"
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/eventfilter.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
 #include <wx/textentry.h>
+#include <wx/treectrl.h>
+#include <wx/window.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -43,7 +52,64 @@ GreyedFieldPresses*& Installed() {
     return presses;
 }
 
+bool IsModifier(unsigned vk) {
+    switch (vk) {
+        case win32::VK_SHIFT: case win32::VK_CONTROL: case win32::VK_MENU: case win32::VK_CAPITAL:
+        case win32::VK_LSHIFT: case win32::VK_RSHIFT: case win32::VK_LCONTROL: case win32::VK_RCONTROL:
+        case win32::VK_LMENU: case win32::VK_RMENU: case win32::VK_LWIN: case win32::VK_RWIN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsUpDownMove(unsigned vk) {
+    return vk == win32::VK_UP || vk == win32::VK_DOWN || vk == win32::VK_HOME || vk == win32::VK_END ||
+           vk == win32::VK_PRIOR || vk == win32::VK_NEXT;
+}
+
+bool IsSideMove(unsigned vk) { return vk == win32::VK_LEFT || vk == win32::VK_RIGHT; }
+
+// The keys that type a character: what a list's type-ahead looks for.
+bool IsCharacter(unsigned vk) {
+    return vk == win32::VK_SPACE || (vk >= win32::VK_0 && vk <= win32::VK_9) || (vk >= win32::VK_A && vk <= win32::VK_Z) ||
+           (vk >= win32::VK_NUMPAD0 && vk <= win32::VK_DIVIDE) || (vk >= 0xBA && vk <= 0xC0) || (vk >= 0xDB && vk <= 0xDF) ||
+           vk == 0xE2;
+}
+
+enum class Kind { None, Typing, Rows, SideBySideRows, Steps, UpDownSteps };
+
+Kind KindOf(const wxWindow& window) {
+    if (const auto* combo = dynamic_cast<const wxComboBox*>(&window))
+        return combo->IsEditable() && !combo->HasFlag(wxCB_READONLY) ? Kind::Typing : Kind::Rows;
+    if (const auto* entry = dynamic_cast<const wxTextEntry*>(&window)) return entry->IsEditable() ? Kind::Typing : Kind::None;
+    if (dynamic_cast<const wxListBox*>(&window) != nullptr || dynamic_cast<const wxChoice*>(&window) != nullptr)
+        return Kind::Rows;
+    if (const auto* list = dynamic_cast<const wxListCtrl*>(&window))
+        return list->InReportView() ? Kind::Rows : Kind::SideBySideRows;
+    if (dynamic_cast<const wxTreeCtrl*>(&window) != nullptr) return Kind::SideBySideRows;
+    if (dynamic_cast<const wxSlider*>(&window) != nullptr) return Kind::Steps;
+    if (dynamic_cast<const wxSpinButton*>(&window) != nullptr) return Kind::UpDownSteps;
+    return Kind::None;
+}
+
 }  // namespace
+
+bool ControlUsesKey(const wxWindow& focus, unsigned vk) {
+    if (IsModifier(vk)) return false;
+    Kind kind = KindOf(focus);
+    // The rows of a list control are a window of their own inside it.
+    if (kind == Kind::None && focus.GetParent() != nullptr && !focus.IsTopLevel()) kind = KindOf(*focus.GetParent());
+    switch (kind) {
+        case Kind::Typing: return true;
+        case Kind::Rows: return IsUpDownMove(vk) || IsCharacter(vk);
+        case Kind::SideBySideRows: return IsUpDownMove(vk) || IsSideMove(vk) || IsCharacter(vk);
+        case Kind::Steps: return IsUpDownMove(vk) || IsSideMove(vk);
+        case Kind::UpDownSteps: return vk == win32::VK_UP || vk == win32::VK_DOWN;
+        case Kind::None: return false;
+    }
+    return false;
+}
 
 void WatchPressesOnGreyedFields() {
     if (Installed() != nullptr) return;

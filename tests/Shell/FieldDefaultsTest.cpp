@@ -100,7 +100,8 @@ protected:
         m_sim.Char(WXK_BACK);
         if (!PumpUntil([&] { return field->GetValue().empty(); })) return "<not cleared>";
         m_sim.Text(shown.utf8_string().c_str());
-        if (!PumpUntil([&] { return field->GetValue() == shown; })) return "<not typed>";
+        if (!PumpUntil([&] { return field->GetValue() == shown; }))
+            return "<not typed: the field shows \"" + field->GetValue().utf8_string() + "\">";
         const int returns = m_returns.count;
         const std::size_t boxes = m_boxes.size();
         m_sim.Char(WXK_RETURN);

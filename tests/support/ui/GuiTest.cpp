@@ -13,12 +13,36 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 namespace {
+
+// The keys the simulator presses are pressed once. It releases a key with a
+// request of its own after the press: on a loaded machine the server may
+// see that release only after its repeat delay, and then types the key
+// again as if it were held (a "0" typed as "00000"). The repeat is switched
+// off for the server the tests run on, and given back at the end.
+void TypeEachKeyOnce() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    XKeyboardState state;
+    XGetKeyboardControl(display, &state);
+    const bool repeated = state.global_auto_repeat == AutoRepeatModeOn;
+    XAutoRepeatOff(display);
+    XCloseDisplay(display);
+    if (!repeated) return;
+    std::atexit([] {
+        if (Display* again = XOpenDisplay(nullptr)) {
+            XAutoRepeatOn(again);
+            XCloseDisplay(again);
+        }
+    });
+}
 
 struct Toolkit {
     TempDir config;
@@ -54,6 +78,7 @@ struct Toolkit {
             ADD_FAILURE() << "unscripted folder picker";
             return std::string();
         });
+        TypeEachKeyOnce();
         loop = std::make_unique<wxGUIEventLoop>();
         wxEventLoopBase::SetActive(loop.get());
         // The toolkit is never stopped, so its picture handlers are given

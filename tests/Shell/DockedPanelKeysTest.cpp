@@ -1,0 +1,212 @@
+// Keys typed into a docked panel's list or field, with the editor's key
+// handling in place (the program's application object and its key filter):
+// the moves the list makes are its alone and move no camera; the keys the
+// focused control has no use for still reach the views.
+#include "WJEdit2/Panels/CDlgAdditionalEditTextureBrush.h"
+#include "WJEdit2/Panels/CDlgObjectJoinVertexSet.h"
+#include "WJEdit2/Panels/CDlgPlateau.h"
+#include "WJEdit2/Shell/CMainFrame.h"
+#include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CWJEditDoc.h"
+#include "WJEngine2/Foundation/CCamera.h"
+#include "WJEngine2/Foundation/ErrorLog.h"
+#include "platform/ui/NumberField.h"
+#include "platform/ui/RenderCanvas.h"
+#include "tests/Shell/AppIdleFrameTest.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ui/ModalDriver.h"
+
+#include <wx/listbox.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A shipped set file with its "name" line giving another name.
+std::string SetFileNamed(const std::string& path, const std::string& name) {
+    std::ifstream in(path);
+    std::stringstream text;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("name", 0) == 0) line = line.substr(0, line.find_first_of(",=") + 1) + " " + name;
+        text << line << "\n";
+    }
+    return text.str();
+}
+
+// Where the camera of the active view stands and looks.
+std::vector<float> CameraPlace(const CCamera& camera) {
+    std::vector<float> place{camera.position.x, camera.position.y, camera.position.z};
+    place.insert(place.end(), camera.orientation.m, camera.orientation.m + 16);
+    return place;
+}
+
+// The editor on a start folder whose tool folders hold three texture sets
+// of each kind the panels list (made from the shipped ones), so that every
+// list has rows to move over.
+class DockedPanelKeysTest : public AppIdleFrameTest {
+protected:
+    DockedPanelKeysTest() { m_frameSize = wxSize(1280, 1000); }
+    void SetUp() override {
+        m_savedStart = StartDirectory;
+        const std::string bin = WJ_BIN_DIR;
+        std::filesystem::create_directory_symlink(bin + "/res", m_start.File("res"));
+        const char* names[] = {"First", "Second", "Third"};
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i);
+            ASSERT_TRUE(m_start.Write("QuickTools/set" + n + ".mtr", SetFileNamed(bin + "/QuickTools/plateau.mtr", names[i])));
+            ASSERT_TRUE(m_start.Write("RoadTools/set" + n + ".rd", SetFileNamed(bin + "/RoadTools/dirt.rd", names[i])));
+            ASSERT_TRUE(m_start.Write("Materials/set" + n + ".mat", SetFileNamed(bin + "/Materials/meadow.mat", names[i])));
+        }
+        ASSERT_TRUE(SetStartDirectory(m_start.Path().c_str()));
+        AppIdleFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(PumpUntil([&] { return App().m_pActiveDoc == m_doc; }));
+        ASSERT_EQ(m_doc->m_nActiveViewport, 5);
+    }
+    void TearDown() override {
+        AppIdleFrameTest::TearDown();
+        SetStartDirectory(m_savedStart.c_str());
+    }
+
+    // The focus given to the control as a click on it gives it (a panel
+    // taller than the Dialogs Panel may hold it out of sight: the keys, not
+    // the reach, are the point); true when the toolkit moved it there.
+    static bool Focus(wxWindow& control) {
+        control.SetFocus();
+        return PumpUntil([&] { return wxWindow::FindFocus() == &control; });
+    }
+
+    CCamera& Camera() const { return *m_doc->GetCamera(m_doc->m_nActiveViewport); }
+
+    // The list's moves typed with the real keyboard, from its first row: each
+    // moves the list's choice and leaves the camera where it was; then Left,
+    // which the list has no use for, turns the camera. A list greyed or
+    // empty while its tool rests (filled and usable only in a run, or with
+    // an object picked) is made usable first, with rows of names: which keys
+    // the list keeps, not when it may be used, is the point.
+    void ExpectMovesStayInTheList(wxListBox& list) {
+        list.Enable();
+        if (list.IsEmpty()) list.Append(std::vector<wxString>{"First", "Second", "Third"});
+        ASSERT_GE(list.GetCount(), 3u);
+        list.SetSelection(0);
+        ASSERT_TRUE(Focus(list));
+        const std::vector<float> start = CameraPlace(Camera());
+        const int last = static_cast<int>(list.GetCount()) - 1;
+        const struct {
+            const char* name;
+            int key;
+            int row;
+        } moves[] = {{"End", WXK_END, last}, {"Home", WXK_HOME, 0},           {"Down", WXK_DOWN, 1},
+                     {"Up", WXK_UP, 0},      {"Page Down", WXK_PAGEDOWN, last}, {"Page Up", WXK_PAGEUP, 0}};
+        for (const auto& move : moves) {
+            SCOPED_TRACE(move.name);
+            m_sim.Char(move.key);
+            EXPECT_TRUE(PumpUntil([&] { return list.GetSelection() == move.row; }))
+                << "the list's choice is " << list.GetSelection();
+            PumpPending();
+            EXPECT_EQ(CameraPlace(Camera()), start) << "the camera moved";
+            ASSERT_EQ(wxWindow::FindFocus(), &list);
+        }
+        m_sim.Char(WXK_LEFT);
+        EXPECT_TRUE(PumpUntil([&] { return CameraPlace(Camera()) != start; })) << "Left in the list turned no camera";
+        EXPECT_EQ(list.GetSelection(), 0);
+    }
+
+    TempDir m_start;
+    std::string m_savedStart;
+    wxUIActionSimulator m_sim;
+};
+
+}  // namespace
+
+// Typed with the focus in the view, the keys move its camera: what the
+// panels' lists must not do.
+TEST_F(DockedPanelKeysTest, HomeInTheViewLiftsItsCamera) {
+    ASSERT_TRUE(Focus(*m_view->GetCanvas()));
+    const std::vector<float> start = CameraPlace(Camera());
+    m_sim.Char(WXK_HOME);
+    EXPECT_TRUE(PumpUntil([&] { return CameraPlace(Camera()) != start; }));
+}
+
+// Every docked panel with a list of rows to choose from, its list's moves.
+TEST_F(DockedPanelKeysTest, EveryDockedPanelsListKeepsItsMoves) {
+    const struct {
+        const char* name;
+        int tool;
+        int list;
+    } panels[] = {
+        {"Mountain", 13, 1113},
+        {"Dam Road", 16, 1113},
+        {"Road", 17, 1269},
+        {"Texture Brush", 40, CDlgAdditionalEditTextureBrush::kMaterialList},
+        {"Join Vertex Set", 39, CDlgObjectJoinVertexSet::kSetList},
+    };
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        container->ShowPanel(panel.tool, 1);
+        wxWindow* window = container->GetPanelWindow(panel.tool);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+        auto* list = dynamic_cast<wxListBox*>(window->FindWindow(panel.list));
+        ASSERT_NE(list, nullptr);
+        ExpectMovesStayInTheList(*list);
+        container->HideAllPanelsExcept(0);
+    }
+}
+
+// The Plateau panel, docked in the Dialogs Panel, the same.
+TEST_F(DockedPanelKeysTest, ThePlateauPanelsListKeepsItsMoves) {
+    m_frame->GetToolPanelContainer()->HideAllPanelsExcept(0);
+    wxWindow* area = m_frame->FindWindow(IDC_PANEL_AREA);
+    ASSERT_NE(area, nullptr);
+    auto* plateau = new CDlgPlateau(area);
+    plateau->SetDocument(m_doc);
+    plateau->Show();
+    auto* list = dynamic_cast<wxListBox*>(plateau->FindWindow(1113));
+    ASSERT_NE(list, nullptr);
+    ExpectMovesStayInTheList(*list);
+    plateau->Destroy();
+}
+
+// A docked panel's number field keeps Home and End for its caret.
+TEST_F(DockedPanelKeysTest, ADockedPanelsFieldKeepsItsCaretKeys) {
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    container->ShowPanel(13, 1);
+    wxWindow* window = container->GetPanelWindow(13);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+    // Its first shown number field.
+    ui::NumberField* field = nullptr;
+    std::vector<wxWindow*> open{window};
+    while (!open.empty() && field == nullptr) {
+        wxWindow* w = open.front();
+        open.erase(open.begin());
+        for (wxWindow* child : w->GetChildren()) {
+            if (auto* number = dynamic_cast<ui::NumberField*>(child); number != nullptr && number->IsShownOnScreen())
+                field = field != nullptr ? field : number;
+            open.push_back(child);
+        }
+    }
+    ASSERT_NE(field, nullptr);
+    // Made usable (it is greyed while the tool rests), with a text to move over.
+    field->Enable();
+    field->ChangeValue("12.5");
+    ASSERT_TRUE(Focus(*field));
+    const long length = field->GetLastPosition();
+    ASSERT_GT(length, 1);
+    const std::vector<float> start = CameraPlace(Camera());
+    m_sim.Char(WXK_END);
+    EXPECT_TRUE(PumpUntil([&] { return field->GetInsertionPoint() == length; }));
+    m_sim.Char(WXK_HOME);
+    EXPECT_TRUE(PumpUntil([&] { return field->GetInsertionPoint() == 0; }));
+    PumpPending();
+    EXPECT_EQ(CameraPlace(Camera()), start) << "the camera moved";
+}
