@@ -69,10 +69,13 @@ private:
 };
 
 // Runs the toolkit's event loop until the condition holds or the cap (in
-// milliseconds) passes; returns the condition's last value.
-bool PumpUntil(const std::function<bool()>& condition, int capMs = 10000);
+// milliseconds) passes; returns the condition's last value. The default cap
+// is for what must come, however slow the machine: a frame of a view drawn
+// by the sanitizer build at a load of 50 took more than 10 s. A test that
+// expects something not to come gives its own short cap.
+bool PumpUntil(const std::function<bool()>& condition, int capMs = 60000);
 // The same with a pump of the caller's (one step of the engine's message
 // pump, say) in place of the toolkit's loop.
-bool PumpUntil(const std::function<bool()>& condition, const std::function<void()>& pump, int capMs = 10000);
+bool PumpUntil(const std::function<bool()>& condition, const std::function<void()>& pump, int capMs = 60000);
 // Handles the events waiting now, and the idle passes they cause.
 void PumpPending();
