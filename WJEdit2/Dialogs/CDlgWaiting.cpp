@@ -1,5 +1,8 @@
 #include "WJEdit2/Dialogs/CDlgWaiting.h"
 
+#include "WJEdit2/Dialogs/CDlgProgress.h"
+
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
@@ -107,6 +110,11 @@ void CDlgWaiting::Pulse() {
 }
 
 bool CDlgWaiting::Show(bool show) {
-    if (show && !IsShown()) m_bPainted = false;
-    return ui::Dialog::Show(show);
+    const bool shown = IsShown();
+    if (show && !shown) m_bPainted = false;
+    const wxRect covered = GetScreenRect();
+    const bool changed = ui::Dialog::Show(show);
+    // The work that waited goes on: what the window covered is painted now.
+    if (!show && shown) RepaintWhatWasUnder(*this, covered);
+    return changed;
 }

@@ -774,13 +774,17 @@ TEST_F(FileCommandsTest, AWaitForAnotherProgramsSaveIsGivenUpAndTheSaveRefusedNo
             g_atLockTry = nullptr;
             EXPECT_TRUE(acted);
             EXPECT_EQ(unshown, 0);
-            if (closes) EXPECT_TRUE(PumpUntil([&] { return m_boxes.Boxes().size() >= 2; }));
+            if (closes) {
+                EXPECT_TRUE(PumpUntil([&] { return m_boxes.Boxes().size() >= 2; }));
+            }
             PumpPending();
             ASSERT_EQ(m_boxes.Boxes().size(), closes ? 2u : 1u);
             EXPECT_EQ(m_boxes.Boxes()[0].text,
                       SavingError(path, "Another program still saves into \"" + m_files.Path() +
                                             "\", and the wait for that save was given up: nothing was changed."));
-            if (closes) EXPECT_EQ(m_boxes.Boxes()[1].text, "Save changes to \"scene.wjo\"?");
+            if (closes) {
+                EXPECT_EQ(m_boxes.Boxes()[1].text, "Save changes to \"scene.wjo\"?");
+            }
             EXPECT_TRUE(m_frame->IsShown());
             EXPECT_FALSE(WaitWindow()->IsShown());
             EXPECT_TRUE(m_doc->IsModified());
@@ -863,7 +867,9 @@ TEST_F(FileCommandsTest, AWaitForAnotherProgramsSaveIsGivenUpAndTheOpenRefusedNo
         }
     }
     CReplacingFile::LockWaitForTesting(-1, nullptr);
-    ReopenAnsweringOk([&] { OpenFromNewDocument(project); });
+    m_manager->CloseDocuments(true);
+    m_boxes.Clear();
+    OpenFromNewDocument(project);
     EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_TRUE(shows(project));
 }
