@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -501,6 +502,14 @@ TEST(ReplacingFileTest, AWaitForAnotherProgramsSaveCanBeGivenUpAtAnyMoment) {
         const auto start = std::chrono::steady_clock::now();
         int turns = 0;
         int unshown = 0;
+        // Without the wait window there is no way out of the wait: the
+        // other save is ended so that the test goes on, failed.
+        bool endedUnasked = false;
+        shell.onPump = [&] {
+            if (std::exchange(endedUnasked, true)) return;
+            ADD_FAILURE() << "the wait pumped without its window";
+            if (::write(toChild[1], "g", 1) != 1) ::kill(child, SIGKILL);
+        };
         shell.onWaitPump = [&] {
             ++turns;
             const std::vector<std::string> shown = shell.Entries("wait:");
