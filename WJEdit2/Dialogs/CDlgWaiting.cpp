@@ -99,7 +99,8 @@ void CDlgWaiting::SetText(const char* text) {
     wxCoord h = 0;
     dc.GetMultiLineTextExtent(wrapped, &w, &h);
     m_pText->SetMinSize(wxSize(kWidth - 2 * margin, h));
-    SetClientSize(kWidth, GetSizer()->CalcMin().y);
+    m_wanted = wxSize(kWidth, GetSizer()->CalcMin().y);
+    SetClientSize(m_wanted);
     Layout();
 }
 

@@ -23,6 +23,9 @@ public:
     // wait starts afresh: not given up.
     void SetText(const char* text);
     wxString GetText() const;
+    // The client size the text asks for: the window's width, the text's
+    // height with the bar and the Cancel below it.
+    wxSize GetWantedClientSize() const { return m_wanted; }
 
     // Moves the bar a step.
     void Pulse();
@@ -46,6 +49,7 @@ private:
     wxStaticText* m_pText = nullptr;
     wxGauge* m_pBar = nullptr;
     wxString m_strText;
+    wxSize m_wanted;
     bool m_bGivenUp = false;
     bool m_bPainted = false;
 };

@@ -268,11 +268,19 @@ void ShowWait(const char* text) {
     g_bProgressUnderWait = g_pProgressWnd != nullptr && g_pProgressWnd->IsShown();
     if (g_bProgressUnderWait) g_pProgressWnd->Hide();
     g_nMainClosesAtWait = ui::HeldCloseRequests(*main);
-    const wxRect at = ProgressPlace(*main, wait.GetSize());
-    wait.SetSize(at.x + 1, at.y, at.width, at.height);
-    wait.SetSize(at.x, at.y, at.width, at.height);
+    // Sized and placed from what the text asks for, never from the size
+    // the toolkit last reported for the hidden window; again once shown, as
+    // a first show may size and place a window of its own accord.
+    const wxSize size = wait.GetWantedClientSize();
+    const wxRect at = ProgressPlace(*main, size);
+    const auto place = [&] {
+        wait.SetClientSize(size);
+        wait.Move(at.x + 1, at.y);
+        wait.Move(at.x, at.y);
+    };
+    place();
     wait.Show();
-    wait.SetSize(at.x, at.y, at.width, at.height);
+    place();
     wait.Raise();
     if (wxWindow* cancel = wait.FindWindow(wxID_CANCEL)) cancel->SetFocus();
     ui::AnswerInputDuringWork(&wait);

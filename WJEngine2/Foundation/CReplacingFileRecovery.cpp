@@ -1133,7 +1133,7 @@ bool CReplacingFileSet::CompleteInterrupted(const std::string& folder, const std
     }
     if (lock < 0 && errno == ECANCELED) {
         LogError("Error: the wait for another process's save into " + Quoted(home) + " was given up: \"" + name +
-                 "\" there is not read");
+                 "\" there is neither read nor written");
         if (why != nullptr) *why = replacing::WaitGivenUpWhy(home);
         return false;
     }
