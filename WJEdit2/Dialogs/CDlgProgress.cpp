@@ -60,14 +60,18 @@ bool CDlgProgress::Show(bool show) {
     const wxRect covered = GetScreenRect();
     const bool changed = ui::Dialog::Show(show);
     if (show || !shown) return changed;
+    RepaintWhatWasUnder(*this, covered);
+    return changed;
+}
+
+void RepaintWhatWasUnder(const wxWindow& gone, const wxRect& covered) {
     for (wxWindow* top : wxTopLevelWindows) {
-        if (top == this || !top->IsShown() || !top->GetScreenRect().Intersects(covered)) continue;
+        if (top == &gone || !top->IsShown() || !top->GetScreenRect().Intersects(covered)) continue;
         RefreshUnder(*top, covered);
         if (auto* frame = dynamic_cast<wxFrame*>(top); frame != nullptr && frame->GetMenuBar() != nullptr)
             frame->GetMenuBar()->Refresh(false);
         ui::PaintNow(*top);
     }
-    return changed;
 }
 
 const char* CDlgProgress::SetTitle(const char* text) {

@@ -41,3 +41,8 @@ protected:
 private:
     bool m_bPainted = false;
 };
+
+// Repaints at once what the window `gone`, just hidden, covered of the
+// program's other windows (`covered`: its rectangle on the screen, frame
+// and caption included), for work that goes on after it.
+void RepaintWhatWasUnder(const wxWindow& gone, const wxRect& covered);

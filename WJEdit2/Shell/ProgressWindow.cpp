@@ -1,6 +1,7 @@
 #include "WJEdit2/Shell/ProgressWindow.h"
 
 #include "WJEdit2/Dialogs/CDlgProgress.h"
+#include "WJEdit2/Dialogs/CDlgWaiting.h"
 #include "WJEdit2/Shell/CChildFrame.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
@@ -12,7 +13,9 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/evtloop.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -207,6 +210,103 @@ int Pump() {
     return handled ? 1 : 0;
 }
 
+// ---- The wait on something outside the program ----
+
+wxWeakRef<CDlgWaiting> g_pWaitWnd;
+// The progress window the wait window stood in for, shown again after it.
+bool g_bProgressUnderWait = false;
+// The main window's close requests held when the wait began: one more is
+// the user asking out of the wait.
+int g_nMainClosesAtWait = 0;
+std::chrono::steady_clock::time_point g_lastPulse;
+// The bar moves this often while the wait lasts.
+constexpr auto kPulseInterval = std::chrono::milliseconds(100);
+
+// Lets the display catch up once, the wait window answering the user; the
+// wait window painted at once when the display had something for it or its
+// bar moved.
+bool YieldForWait(HoldInput& hold) {
+    const bool handled = hold.Yield();
+    CDlgWaiting* wait = g_pWaitWnd.get();
+    if (wait == nullptr || !wait->IsShown()) return handled;
+    const auto now = std::chrono::steady_clock::now();
+    const bool pulse = now - g_lastPulse >= kPulseInterval;
+    if (pulse) {
+        wait->Pulse();
+        g_lastPulse = now;
+    }
+    if (handled || pulse || !wait->IsPainted()) ui::PaintNow(*wait);
+    return handled;
+}
+
+// The wait window over the views saying `text` (null: taken down, and the
+// progress window it stood in for shown again). Shown, it has the focus, so
+// that Escape reaches it, and is painted before the wait goes on.
+void ShowWait(const char* text) {
+    wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    if (text == nullptr) {
+        ui::AnswerInputDuringWork(nullptr);
+        if (CDlgWaiting* wait = g_pWaitWnd.get()) wait->Hide();
+        if (g_bProgressUnderWait && g_pProgressWnd != nullptr) {
+            g_bProgressUnderWait = false;
+            g_pProgressWnd->Show();
+            WaitUntilPainted();
+        }
+        return;
+    }
+    if (main == nullptr) return;
+    if (g_pWaitWnd.get() == nullptr) {
+        auto* made = new CDlgWaiting(main);
+        if (!made->Create()) {
+            made->Destroy();
+            return;
+        }
+        g_pWaitWnd = made;
+    }
+    CDlgWaiting& wait = *g_pWaitWnd.get();
+    wait.SetText(text);
+    // One window says what the program waits for.
+    g_bProgressUnderWait = g_pProgressWnd != nullptr && g_pProgressWnd->IsShown();
+    if (g_bProgressUnderWait) g_pProgressWnd->Hide();
+    g_nMainClosesAtWait = ui::HeldCloseRequests(*main);
+    // Sized and placed from what the text asks for, never from the size
+    // the toolkit last reported for the hidden window; again once shown, as
+    // a first show may size and place a window of its own accord.
+    const wxSize size = wait.GetWantedClientSize();
+    const wxRect at = ProgressPlace(*main, size);
+    const auto place = [&] {
+        wait.SetClientSize(size);
+        wait.Move(at.x + 1, at.y);
+        wait.Move(at.x, at.y);
+    };
+    place();
+    wait.Show();
+    place();
+    wait.Raise();
+    if (wxWindow* cancel = wait.FindWindow(wxID_CANCEL)) cancel->SetFocus();
+    ui::AnswerInputDuringWork(&wait);
+    if (wxEventLoopBase::GetActive() == nullptr) return;
+    HoldInput hold;
+    const auto end = std::chrono::steady_clock::now() + kLongestPaintWait;
+    while (!wait.IsPainted() && std::chrono::steady_clock::now() < end) {
+        YieldForWait(hold);
+        if (!wait.IsPainted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// One turn of the display for the wait: -1 once the user gave the wait up
+// (the wait window's Cancel, close box, Alt+F4 or Escape, or a close of the
+// main window, which is acted on after the work as always).
+int PumpWait() {
+    CDlgWaiting* wait = g_pWaitWnd.get();
+    if (wait == nullptr || wxEventLoopBase::GetActive() == nullptr) return Pump();
+    HoldInput hold;
+    const bool handled = YieldForWait(hold);
+    wxWindow* main = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    if (wait->IsGivenUp() || (main != nullptr && ui::HeldCloseRequests(*main) > g_nMainClosesAtWait)) return -1;
+    return handled ? 1 : 0;
+}
+
 // A box without a caption of its own is titled "Error", as the system's
 // message box titles one.
 int Box(const char* text, const char* caption, unsigned type) {
@@ -226,9 +326,11 @@ void Redraw() {
 }  // namespace
 
 const ShellServices& EditorShellServices() {
-    static const ShellServices services = {Show, SetText, SetPos, Pump, Box, Redraw};
+    static const ShellServices services = {Show, SetText, SetPos, Pump, Box, Redraw, ShowWait, PumpWait};
     return services;
 }
+
+CDlgWaiting* WaitWindow() { return g_pWaitWnd.get(); }
 
 int EngineBoxesShown() { return g_nEngineBoxes; }
 

@@ -19,11 +19,17 @@
 #include <memory>
 
 class CDlgProgress;
+class CDlgWaiting;
 class CWJEditDoc;
 
 // The progress window, null before the main frame makes it and after it
 // deletes it. Every progress call does nothing while it is null.
 extern CDlgProgress* g_pProgressWnd;
+
+// The window of a wait on something outside the program (another
+// program's save), made at the first such wait; null before it and after
+// the main frame goes.
+CDlgWaiting* WaitWindow();
 
 // The table the main frame installs.
 const ShellServices& EditorShellServices();

@@ -1,5 +1,6 @@
 #include "WJEngine2/Foundation/CReplacingFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -277,6 +278,11 @@ CReplacingFileSet::CReplacingFileSet(const char* folder, const char* name) : CRe
     m_folder = folder[0] != '\0' ? folder : ".";
     m_recordName = replacing::RecordName(name);
     m_lock = replacing::LockFolder(m_folder, true);
+    if (m_lock < 0 && errno == ECANCELED) {
+        std::string reason = replacing::WaitGivenUpWhy(m_folder) + ".";
+        reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+        NoteFailure(replacing::JoinPath(m_folder, name).c_str(), reason);
+    }
 }
 
 CReplacingFileSet::~CReplacingFileSet() {

@@ -117,7 +117,10 @@ public:
     CReplacingFileSet();
     // `folder`: where every file of the set lies (in it or below it); the
     // commit record is `folder`/`name`.wjsave. Other saves into the
-    // folder by other processes wait until this set goes.
+    // folder by other processes wait until this set goes. While another
+    // process saves there, this waits until it has ended; where the user
+    // gives that wait up, the set has failed from the start (Failed(), the
+    // reason noted for `folder`/`name`): nothing of it is to be written.
     CReplacingFileSet(const char* folder, const char* name);
     ~CReplacingFileSet();
     CReplacingFileSet(const CReplacingFileSet&) = delete;
@@ -214,6 +217,10 @@ public:
     static bool SaveWaits(const std::string& folder, const std::string& name);
     // True while another process saves into `folder` (holds its lock).
     static bool OtherProcessSaves(const std::string& folder);
+    // True when this thread's last wait for another process's save into a
+    // folder (an open's, a save's) ended with the user giving it up; false
+    // once a later wait or lock of a folder succeeds or starts.
+    static bool LastWaitGivenUp();
     // True when the record of a stopped save of the world kept as the file
     // `file` lies beside it: one look at the disk, for files read by the
     // hundred (a project's block files); nothing changed, no lock taken.

@@ -35,6 +35,7 @@ constexpr char kMagic[8] = {'W', 'J', 'S', 'A', 'V', 'E', '1', '\n'};
 
 int g_lockWait = -1;
 void (*g_beforeLockTry)() = nullptr;
+thread_local bool t_waitGivenUp = false;
 
 bool IsRandomCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -153,15 +154,18 @@ int TryLockFolder(const std::string& folder) {
 // is the other process's flock on the folder, which the system lets go
 // when that process ends, however it ends (killed too): the wait lasts as
 // long as the other save runs, whatever the size of its world, and no
-// longer. Meanwhile the progress window says what the wait is for and
-// keeps painting. `limit` (milliseconds, below 0 none) bounds it for tests.
+// longer, unless the user gives it up (a process stopped, a network disk
+// hung: nothing else would end it). Meanwhile a window says in its body
+// what the wait is for and keeps painting. `limit` (milliseconds, below 0
+// none) bounds it for tests. Given up: -1 and errno ECANCELED.
 int WaitForFolder(const std::string& folder, int limit) {
     int lock = -1;
     int error = 0;
+    t_waitGivenUp = false;
     {
         const std::string text = "Waiting: another program is saving into \"" + folder + "\"";
         LogLine(text.c_str());
-        const CProgressWait shown(text.c_str());
+        CProgressWait shown(text.c_str());
         const auto start = std::chrono::steady_clock::now();
         for (;;) {
             if (g_beforeLockTry != nullptr) g_beforeLockTry();
@@ -169,8 +173,15 @@ int WaitForFolder(const std::string& folder, int limit) {
             error = errno;
             if (lock >= 0 || error != EWOULDBLOCK) break;
             if (limit >= 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limit)) break;
+            const int pumped = shown.Pump();
+            if (pumped < 0) {
+                error = ECANCELED;
+                t_waitGivenUp = true;
+                LogLine(("The wait for \"" + folder + "\" was given up: another program still saves there").c_str());
+                break;
+            }
             // Nothing for the display: the other save is given a moment.
-            if (PumpWaitingMessage() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (pumped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
     errno = error;
@@ -181,6 +192,7 @@ int WaitForFolder(const std::string& folder, int limit) {
 
 int LockFolder(const std::string& folder, bool wait) {
     const int lock = TryLockFolder(folder);
+    if (lock >= 0) t_waitGivenUp = false;
     if (lock >= 0 || !wait || errno != EWOULDBLOCK) return lock;
     return WaitForFolder(folder, -1);
 }
@@ -188,8 +200,14 @@ int LockFolder(const std::string& folder, bool wait) {
 int LockFolderWithin(const std::string& folder) {
     if (g_beforeLockTry != nullptr) g_beforeLockTry();
     const int lock = TryLockFolder(folder);
+    if (lock >= 0) t_waitGivenUp = false;
     if (lock >= 0 || errno != EWOULDBLOCK || g_lockWait == 0) return lock;
     return WaitForFolder(folder, g_lockWait);
+}
+
+std::string WaitGivenUpWhy(const std::string& folder) {
+    return "another program still saves into \"" + folder +
+           "\", and the wait for that save was given up: nothing was changed";
 }
 
 void UnlockFolder(int lock) {
@@ -1211,6 +1229,12 @@ bool CReplacingFileSet::CompleteInterrupted(const std::string& folder, const std
         }
         return false;
     }
+    if (lock < 0 && errno == ECANCELED) {
+        LogError("Error: the wait for another process's save into " + Quoted(home) + " was given up: \"" + name +
+                 "\" there is neither read nor written");
+        if (why != nullptr) *why = replacing::WaitGivenUpWhy(home);
+        return false;
+    }
     CDescriptor descriptor(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     EOutcome outcome = EOutcome::kNoRecord;  // no folder: nothing was left there
     CRecovery recovery(descriptor.Get(), home, replacing::RecordName(name));
@@ -1266,6 +1290,8 @@ bool CReplacingFileSet::OtherProcessSaves(const std::string& folder) {
     replacing::UnlockFolder(lock);
     return false;
 }
+
+bool CReplacingFileSet::LastWaitGivenUp() { return replacing::t_waitGivenUp; }
 
 bool CReplacingFileSet::RecordBeside(const std::string& file) {
     const std::size_t slash = file.rfind('/');

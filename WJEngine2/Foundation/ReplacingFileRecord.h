@@ -78,11 +78,16 @@ void SyncFolder(const std::string& folder);
 // waits for it as long as another process holds it (its lock goes with
 // that process), the progress window saying so meanwhile, or with `wait`
 // false gives -1 and errno EWOULDBLOCK while another holds it. -1 also
-// where the folder cannot be locked.
+// where the folder cannot be locked, and with errno ECANCELED where the
+// user gave the wait up.
 int LockFolder(const std::string& folder, bool wait);
 // The same, waiting, for an open; a test may bound the wait
 // (CReplacingFile::LockWaitForTesting): past it -1 and errno EWOULDBLOCK.
 int LockFolderWithin(const std::string& folder);
+// Why an open or a save of a world in `folder` did nothing after the user
+// gave up its wait for another program's save there (lower case, no full
+// stop, for a box's sentence).
+std::string WaitGivenUpWhy(const std::string& folder);
 void UnlockFolder(int lock);
 
 // A rename and a removal in open folders, counted as steps of a save

@@ -47,13 +47,27 @@ void RedrawDocument() {
     if (g_services.RedrawDocument != nullptr) g_services.RedrawDocument();
 }
 
-CProgressWait::CProgressWait(const char* text) : m_wasShown(g_progressShown), m_text(g_progressText) {
+CProgressWait::CProgressWait(const char* text)
+    : m_ownWindow(g_services.ShowWait != nullptr && g_services.PumpWait != nullptr),
+      m_wasShown(g_progressShown),
+      m_text(g_progressText) {
+    if (m_ownWindow) {
+        g_services.ShowWait(text != nullptr ? text : "");
+        return;
+    }
     ShowProgress(1);
     SetProgressText(text);
 }
 
+int CProgressWait::Pump() {
+    if (m_ownWindow && g_services.PumpWait != nullptr) return g_services.PumpWait();
+    return PumpWaitingMessage() != 0 ? 1 : 0;
+}
+
 CProgressWait::~CProgressWait() {
-    if (m_wasShown) {
+    if (m_ownWindow) {
+        if (g_services.ShowWait != nullptr) g_services.ShowWait(nullptr);
+    } else if (m_wasShown) {
         SetProgressText(m_text.c_str());
     } else {
         ShowProgress(0);

@@ -1,6 +1,7 @@
 // What the engine needs of the editor shell while it works: the progress
 // window, one pending message pumped between steps of a long operation, a
-// message box and a redraw of the current document.
+// message box and a redraw of the current document, and the window of a
+// wait on something outside the program that the user may give up.
 //
 // The shell installs a table of function pointers at start-up; tests install
 // fakes. Without a table (or with a null entry) every call does nothing and
@@ -21,6 +22,14 @@ struct ShellServices {
     int (*PumpWaitingMessage)();
     int (*MessageBox)(const char* text, const char* caption, unsigned type);
     void (*RedrawDocument)();
+    // The window of a wait on something outside the program, saying `text`
+    // in its body, with a Cancel; null text takes it down.
+    void (*ShowWait)(const char* text);
+    // Lets the display catch up once while that window is up, the user's
+    // input held but what is aimed at the window: 1 when something besides
+    // held input was handled, 0 when nothing was, -1 once the user has given
+    // the wait up.
+    int (*PumpWait)();
 };
 
 // Installs the table (copied); null removes it.
@@ -39,11 +48,12 @@ int PumpWaitingMessage();
 int ShellMessageBox(const char* text, const char* caption, unsigned type);
 void RedrawDocument();
 
-// The progress window with `text` for as long as the caller waits on
-// something outside the program (another program's save): shown at once,
-// and on its end what was up before is put back (the window hidden, or the
-// text it showed), so that an operation that was showing its progress goes
-// on showing it.
+// A window saying `text` for as long as the caller waits on something
+// outside the program (another program's save), shown at once: the shell's
+// wait window, which the user may give up, where the shell has one; else
+// the progress window, and on the wait's end what was up before is put
+// back (the window hidden, or the text it showed), so that an operation
+// that was showing its progress goes on showing it.
 class CProgressWait {
 public:
     explicit CProgressWait(const char* text);
@@ -51,7 +61,13 @@ public:
     CProgressWait(const CProgressWait&) = delete;
     CProgressWait& operator=(const CProgressWait&) = delete;
 
+    // Lets the display catch up once, as PumpWaitingMessage does (1 when
+    // something besides held input was handled, else 0); -1 once the user
+    // has given the wait up (never without the shell's wait window).
+    int Pump();
+
 private:
+    bool m_ownWindow;
     bool m_wasShown;
     std::string m_text;
 };

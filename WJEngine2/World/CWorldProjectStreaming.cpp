@@ -373,7 +373,11 @@ int CWorld::UnloadBlock(std::int32_t block) {
     CReplacingFileSet set(ProjectFolder(*project).c_str(), ProjectFileName(*project).c_str());
     const std::string file = BlockFile(*project, project->GetWJOPath(index));
     std::string failed;
-    if (file.empty()) {
+    if (set.Failed()) {
+        // Given up while it waited for another program's save: nothing of
+        // the block is written, and it stays.
+        failed = file;
+    } else if (file.empty()) {
         const char* listed = project->GetWJOPath(index);
         failed = listed != nullptr ? listed : "";
         set.NoteFailure(failed.c_str(), 0);
@@ -542,6 +546,15 @@ int CWorld::SaveProject() {
     // What an earlier save of the world stopped part way left goes first.
     const std::string home = ProjectFolder(*project);
     const bool finished = FinishInterruptedSaves(home, ProjectFileName(*project), SavedFolders(*project));
+    if (!finished && CReplacingFileSet::LastWaitGivenUp()) {
+        // The user gave up waiting for another program's save there:
+        // nothing more waits, and nothing is written.
+        WJ_LOG_FAILURE(kSaveError);
+        ShowProgress(0);
+        const char* projectPath = project->GetSingleFilePath();
+        ShowSaveRefusal(projectPath != nullptr ? projectPath : "", WaitGivenUpReason(home));
+        return 0;
+    }
 
     // Every file is written under a temporary name beside it; the old files
     // are replaced only when all are written, and replaced as one (see
@@ -565,6 +578,9 @@ int CWorld::SaveProject() {
         return 0;
     };
 
+    // Given up while it waited for another program's save (the set says
+    // so).
+    if (set.Failed()) return fail(home);
     if (!finished) {
         // A stopped save that could not be completed (logged) is not
         // written over.

@@ -143,7 +143,11 @@ int CWorld::SaveWithTexturePacks(const char* path, int (*save)(CWorld& world, co
     bool made = false;
     std::string failed;
     int saved = 0;
-    if (!SaveTexturePacksInto(folder, &packs, &made, &failed)) {
+    if (set.Failed()) {
+        // Given up while it waited for another program's save.
+        WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
+        ShowSaveFailure(set, path);
+    } else if (!SaveTexturePacksInto(folder, &packs, &made, &failed)) {
         WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
         ShowSaveFailure(set, failed);
     } else if ((saved = save(*this, path)) == 0 || !set.Commit()) {

@@ -1,9 +1,11 @@
 #include "WJEngine2/World/SaveFailure.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
+#include "WJEngine2/Foundation/ReplacingFileRecord.h"
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
@@ -35,6 +37,12 @@ void ShowSaveRefusal(const std::string& path, const std::string& reason) {
     for (char& c : line) c = c == '\n' ? ' ' : c;
     LogLine(line.c_str());
     ShellMessageBox(SaveFailureText(path, reason).c_str(), "Error", win32::MB_OK);
+}
+
+std::string WaitGivenUpReason(const std::string& folder) {
+    std::string reason = replacing::WaitGivenUpWhy(folder) + ".";
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    return reason;
 }
 
 void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath) {

@@ -22,6 +22,9 @@ std::string SaveFailureText(const std::string& path, const std::string& reason);
 // A save refused before it changed any file: the reason logged and shown
 // in the box of a failed save, with the file the user saved (OK only).
 void ShowSaveRefusal(const std::string& path, const std::string& reason);
+// The reason of a save into `folder` that did nothing because the user gave
+// up its wait for another program's save there (whole sentences).
+std::string WaitGivenUpReason(const std::string& folder);
 
 // What a save of the world would lose, or could not put where the opening
 // finds it, found before the save changes any file: the reason its box

@@ -39,6 +39,7 @@ struct Toolkit {
     void* (*windowOf)(const Event* event) = nullptr;
     int (*button)(const Event* event, unsigned* number) = nullptr;
     int (*keycode)(const Event* event, std::uint16_t* code) = nullptr;
+    int (*keyval)(const Event* event, unsigned* value) = nullptr;
     void (*userData)(void* gdkWindow, void** data) = nullptr;
     void* (*toplevelOf)(void* gdkWindow) = nullptr;
     void* (*widgetWindow)(void* widget) = nullptr;
@@ -72,7 +73,7 @@ struct Toolkit {
                 find(t.iterate, "gtk_main_iteration_do") && find(t.copy, "gdk_event_copy") &&
                 find(t.free, "gdk_event_free") && find(t.kind, "gdk_event_get_event_type") &&
                 find(t.windowOf, "gdk_event_get_window") && find(t.button, "gdk_event_get_button") &&
-                find(t.keycode, "gdk_event_get_keycode") && find(t.userData, "gdk_window_get_user_data") &&
+                find(t.keycode, "gdk_event_get_keycode") && find(t.keyval, "gdk_event_get_keyval") && find(t.userData, "gdk_window_get_user_data") &&
                 find(t.toplevelOf, "gdk_window_get_toplevel") && find(t.widgetWindow, "gtk_widget_get_window") &&
                 find(t.widgetParent, "gtk_widget_get_parent") && find(t.focusOf, "gtk_window_get_focus") &&
                 find(t.display, "gdk_display_get_default") && find(t.put, "gdk_display_put_event") &&
@@ -306,12 +307,39 @@ void Hold(const Event* event, ShownContent shown, int modalDepth) {
     Store().push_back(std::move(held));
 }
 
+// ---- The window that answers during work ----
+
+wxWeakRef<wxTopLevelWindow> g_answering;
+
+// True when the user's input is for the window that answers during work:
+// aimed at it, or an Escape typed in another window of the program (then
+// given to it).
+bool ForAnswering(Event* event, int kind) {
+    wxTopLevelWindow* answering = g_answering.get();
+    if (answering == nullptr || !answering->IsShown() || answering->GetHandle() == nullptr) return false;
+    const Toolkit& gtk = Toolkit::Get();
+    wxWindow* window = WindowOfGdkWindow(gtk.windowOf(event));
+    if (window != nullptr && wxGetTopLevelParent(window) == answering) return true;
+    if (kind != kKeyPress && kind != kKeyRelease) return false;
+    constexpr unsigned kEscape = 0xff1b;  // GDK_KEY_Escape
+    unsigned value = 0;
+    if (!gtk.keyval(event, &value) || value != kEscape || window == nullptr) return false;
+    void* own = gtk.widgetWindow(answering->GetHandle());
+    if (own == nullptr) return false;
+    auto* head = static_cast<EventHead*>(event);
+    gtk.ref(own);
+    if (head->window != nullptr) gtk.unref(head->window);
+    head->window = own;
+    return true;
+}
+
 // The display's handler while a yield runs: the user's input is held, the
 // rest handled as the toolkit does.
 void OnDisplayEvent(Event* event, void*) {
     const Toolkit& gtk = Toolkit::Get();
     const bool yield = InTheYield();
-    if ((!yield && !OnTheHeldLoop()) || !IsUserKind(gtk.kind(event))) {
+    const int kind = gtk.kind(event);
+    if ((!yield && !OnTheHeldLoop()) || !IsUserKind(kind) || ForAnswering(event, kind)) {
         if (g_pHandled != nullptr) ++*g_pHandled;
         gtk.doEvent(event);
         return;
@@ -526,6 +554,13 @@ public:
 
     int FilterEvent(wxEvent& event) override {
         if (!InTheYield() || event.GetEventType() == kRaisedCommand) return Event_Skip;
+        // The window that answers during work takes what the user does in
+        // it at once.
+        if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+            window != nullptr && g_answering.get() != nullptr && wxGetTopLevelParent(window) == g_answering.get()) {
+            ++m_handled;
+            return Event_Skip;
+        }
         const bool close = event.GetEventType() == wxEVT_CLOSE_WINDOW;
         if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT && !close) {
             ++m_handled;
@@ -724,5 +759,14 @@ void MakeOnlooker(wxTopLevelWindow& window) {
 }
 
 int HeldInputCount() { return static_cast<int>(Store().size()); }
+
+void AnswerInputDuringWork(wxTopLevelWindow* window) { g_answering = window; }
+
+int HeldCloseRequests(const wxWindow& window) {
+    int count = 0;
+    for (const Held& held : Store())
+        if (held.kind == kDelete && held.target.get() == &window) ++count;
+    return count;
+}
 
 }  // namespace ui

@@ -85,4 +85,15 @@ void MakeOnlooker(wxTopLevelWindow& window);
 // The input held for after the work, for tests and the log.
 int HeldInputCount();
 
+// A window that answers the user while work waits on something outside the
+// program (another program's save), for as long as it is set (null: none):
+// the user's input aimed at it reaches it in a yield as at any other time,
+// and Escape typed in any other window of the program reaches it instead;
+// everything else stays held for after the work.
+void AnswerInputDuringWork(wxTopLevelWindow* window);
+
+// The close requests held for after the work that are aimed at `window`
+// (the window manager's, as the user clicks its close box).
+int HeldCloseRequests(const wxWindow& window);
+
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -448,6 +449,117 @@ TEST(ReplacingFileTest, AnOpenWaitsAsLongAsAnotherProcessSavesInAWindowThatSaysS
         if (c.saves) saved["c"] = "c";
         const std::map<std::string, std::string> none;
         EXPECT_EQ(Disk(dir), c.saved ? saved : none);
+        for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);
+    }
+}
+
+// Another program's save that does not end (its process stopped, its disk
+// hung) holds the folder: the user may give the wait for it up at any
+// moment of it, at the first turn, after some tries, or after a while by a
+// clock that runs. The open or the save that waited then does nothing (the
+// disk as it was) and says why, and the wait's window, up from the wait's
+// first moment to its last saying what it waits for, goes. Once the other
+// save has ended, a save into the folder goes through.
+TEST(ReplacingFileTest, AWaitForAnotherProgramsSaveCanBeGivenUpAtAnyMoment) {
+    const struct {
+        const char* name;
+        bool save;         // a save waits, not an open
+        int turns;         // the turn of the wait the user gives it up at
+        int milliseconds;  // and not before this long
+    } cases[] = {
+        {"an open, at once", false, 1, 0},     {"a save, at once", true, 1, 0},
+        {"an open, after tries", false, 7, 0}, {"a save, after tries", true, 7, 0},
+        {"an open, after a while", false, 1, 700}, {"a save, after a while", true, 1, 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TempDir dir;
+        int toChild[2];
+        int toParent[2];
+        ASSERT_EQ(::pipe(toChild), 0);
+        ASSERT_EQ(::pipe(toParent), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CReplacingFileSet set(dir.Path().c_str(), "w");
+            for (const char* name : {"a", "b"}) {
+                CReplacingFile file(dir.File(name).c_str());
+                std::fputs(name, file.File());
+                if (!file.Commit()) ::_exit(2);
+            }
+            char go = 0;
+            if (::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
+            ::_exit(set.Commit() ? 0 : 4);
+        }
+        char written = 0;
+        ASSERT_EQ(::read(toParent[0], &written, 1), 1);
+        const auto during = Disk(dir);
+
+        FakeShell shell;
+        shell.OfferWaitWindow();
+        const std::string waiting = "wait:Waiting: another program is saving into \"" + dir.Path() + "\"";
+        const auto start = std::chrono::steady_clock::now();
+        int turns = 0;
+        int unshown = 0;
+        // Without the wait window there is no way out of the wait: the
+        // other save is ended so that the test goes on, failed.
+        bool endedUnasked = false;
+        shell.onPump = [&] {
+            if (std::exchange(endedUnasked, true)) return;
+            ADD_FAILURE() << "the wait pumped without its window";
+            if (::write(toChild[1], "g", 1) != 1) ::kill(child, SIGKILL);
+        };
+        shell.onWaitPump = [&] {
+            ++turns;
+            const std::vector<std::string> shown = shell.Entries("wait:");
+            if (shown.empty() || shown.back() != waiting || !shell.Entries("wait0").empty()) ++unshown;
+            const bool late = std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(c.milliseconds);
+            return turns >= c.turns && late ? -1 : 0;
+        };
+        const std::string reason = "another program still saves into \"" + dir.Path() +
+                                   "\", and the wait for that save was given up: nothing was changed";
+        if (c.save) {
+            CReplacingFileSet set(dir.Path().c_str(), "v");
+            EXPECT_TRUE(set.Failed());
+            EXPECT_EQ(set.FailedPath(), dir.File("v"));
+            EXPECT_EQ(set.FailedReason(), "A" + reason.substr(1) + ".");
+            CReplacingFile file(dir.File("c").c_str());
+            if (file.File() != nullptr) std::fputs("c", file.File());
+            file.Commit();
+            EXPECT_FALSE(set.Commit());
+        } else {
+            std::string why;
+            EXPECT_FALSE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w", {}, &why));
+            EXPECT_EQ(why, reason);
+        }
+        EXPECT_TRUE(CReplacingFileSet::LastWaitGivenUp());
+        if (c.milliseconds == 0) EXPECT_EQ(turns, c.turns);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.milliseconds));
+        EXPECT_EQ(unshown, 0);
+        EXPECT_TRUE(log.Has("The wait for \"" + dir.Path() + "\" was given up: another program still saves there"));
+        const std::vector<std::string> entries = shell.Log();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front(), waiting);
+        EXPECT_EQ(shell.Entries("wait").back(), "wait0");
+        EXPECT_TRUE(shell.Entries("show").empty()) << "the progress window came up as well";
+        EXPECT_EQ(Disk(dir), during);
+
+        // The other save ends: a save into the folder goes through.
+        ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        {
+            CReplacingFileSet set(dir.Path().c_str(), "v");
+            EXPECT_FALSE(set.Failed());
+            EXPECT_FALSE(CReplacingFileSet::LastWaitGivenUp());
+            CReplacingFile file(dir.File("c").c_str());
+            std::fputs("c", file.File());
+            EXPECT_TRUE(file.Commit());
+            EXPECT_TRUE(set.Commit());
+        }
+        EXPECT_EQ(Disk(dir), (std::map<std::string, std::string>{{"a", "a"}, {"b", "b"}, {"c", "c"}}));
         for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);
     }
 }

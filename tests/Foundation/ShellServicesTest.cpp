@@ -11,6 +11,7 @@ std::string g_calls;
 }
 
 TEST(ShellServices, DoNothingUntilInstalledThenCallTheTable) {
+    g_calls.clear();
     InstallShellServices(nullptr);
     ShowProgress(1);
     SetProgressPos(0.5f);

@@ -14,6 +14,8 @@
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEdit2/Dialogs/CDlgProgress.h"
+#include "WJEdit2/Dialogs/CDlgWaiting.h"
+#include "tests/support/ui/DisplayActs.h"
 #include "WJEngine2/Curves/CLine.h"
 #include "platform/ui/BitmapButton.h"
 #include "WJEdit2/Shell/CMainFrame.h"
@@ -56,6 +58,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -64,6 +67,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,8 +135,9 @@ std::string g_waitingTitle;
 int g_waitsUnshown = 0;
 void LookAtTheWaitAndEndTheSaveAtTheSixthTry() {
     if (++g_lockTries < 2 || g_heldFolder < 0) return;  // the first try shows nothing
-    const bool shown = g_pProgressWnd != nullptr && g_pProgressWnd->IsShown() && g_pProgressWnd->IsPainted() &&
-                       g_pProgressWnd->GetTitle().utf8_string() == g_waitingTitle;
+    const CDlgWaiting* wait = WaitWindow();
+    const bool shown = wait != nullptr && wait->IsShown() && wait->IsPainted() &&
+                       wait->GetText().utf8_string() == g_waitingTitle;
     if (!shown) ++g_waitsUnshown;
     if (g_lockTries < 6) return;
     ::close(g_heldFolder);
@@ -602,9 +607,9 @@ TEST_F(FileCommandsTest, AFileReadAheadOpensAsItsPathDoesAndOnlyOnce) {
 }
 
 // While another program saves into a world's folder, every way of opening
-// the world waits for that save, as long as it runs, in the progress window
-// saying so (up and painted from the wait's first moment to its last), then
-// opens the world as that save left it, and the window goes.
+// the world waits for that save, as long as it runs, in the wait window
+// saying so in its body (up and painted from the wait's first moment to its
+// last), then opens the world as that save left it, and the window goes.
 TEST_F(FileCommandsTest, AnOpenWaitsForAnotherProgramsSaveInAPaintedWindowSayingSo) {
     const std::string object = WriteObjectFile("busy.wjo", 2);
     const std::string project = WriteProject();
@@ -631,9 +636,36 @@ TEST_F(FileCommandsTest, AnOpenWaitsForAnotherProgramsSaveInAPaintedWindowSaying
             EXPECT_TRUE(std::any_of(docs.begin(), docs.end(),
                                     [&](wxDocument* doc) { return doc->GetFilename().utf8_string() == path; }));
             EXPECT_FALSE(g_pProgressWnd->IsShown());
+            ASSERT_NE(WaitWindow(), nullptr);
+            EXPECT_FALSE(WaitWindow()->IsShown());
         }
     }
     CReplacingFile::LockWaitForTesting(-1, nullptr);
+}
+
+// The user's ways out of a wait for another program's save, taken at a
+// moment of the wait: the try for the folder's lock (counted while the wait
+// window is up) and how long the wait has run at least, by a clock that
+// runs.
+enum class EWayOut { kCancel, kEscape, kCloseBox, kMainWindowClose };
+struct SWayOut {
+    const char* name;
+    EWayOut way;
+};
+const SWayOut kWaysOut[] = {{"Cancel clicked", EWayOut::kCancel},
+                            {"Escape typed", EWayOut::kEscape},
+                            {"the close box", EWayOut::kCloseBox},
+                            {"the main window's close", EWayOut::kMainWindowClose}};
+struct SWaitMoment {
+    const char* name;
+    int tries;
+    int milliseconds;
+};
+const SWaitMoment kWaitMoments[] = {{"at once", 1, 0}, {"after some tries", 6, 0}, {"after a while", 1, 600}};
+
+std::function<void()> g_atLockTry;
+void AtEachLockTry() {
+    if (g_atLockTry) g_atLockTry();
 }
 
 // While another program saves into a world's folder (holding the folder's
@@ -673,6 +705,176 @@ TEST_F(FileCommandsTest, NoOpenReadsAWorldWhileAnotherProgramSavesThere) {
         EXPECT_TRUE(m_boxes.Boxes().empty());
         EXPECT_TRUE(shows(path));
     }
+}
+
+// A wait for another program's save that does not end (the folder's lock
+// held here) is given up by the user, with Cancel, Escape, the wait
+// window's close box (as the window manager sends it, for Alt+F4 too) or
+// the main window's close, early or late in the wait: a File > Save of the
+// document refuses with a box saying that another program still saves into
+// the folder and that nothing was changed, the disk is as it was and the
+// document stays changed; a close of the main window is acted on after the
+// box, once, with the usual question. Once the other save has ended, the
+// next Save writes the file.
+TEST_F(FileCommandsTest, AWaitForAnotherProgramsSaveIsGivenUpAndTheSaveRefusedNothingChanged) {
+    const std::string path = WriteObjectFile("scene.wjo", 2);
+    Choose(path);
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_doc->GetTitle(), "scene.wjo");
+    const std::string bytes = TempDir::Read(path);
+    wxUIActionSimulator input;
+    CReplacingFile::LockWaitForTesting(-1, AtEachLockTry);
+    for (const SWayOut& way : kWaysOut) {
+        for (const SWaitMoment& moment : kWaitMoments) {
+            SCOPED_TRACE(std::string(way.name) + ", " + moment.name);
+            World().GetWJObject(1)->SetName(("changed " + std::string(way.name) + moment.name).c_str());
+            m_doc->Modify(true);
+            const auto disk = TempDir::DiskOf(m_files.Path());
+            int held = ::open(m_files.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+            int tries = 0;
+            int unshown = 0;
+            bool acted = false;
+            const auto start = std::chrono::steady_clock::now();
+            g_atLockTry = [&] {
+                CDlgWaiting* wait = WaitWindow();
+                if (wait == nullptr || !wait->IsShown()) return;
+                ++tries;
+                if (!wait->IsPainted() ||
+                    wait->GetText().utf8_string() != "Waiting: another program is saving into \"" + m_files.Path() + "\"")
+                    ++unshown;
+                const auto ran = std::chrono::steady_clock::now() - start;
+                if (ran > std::chrono::seconds(30) && held >= 0) {
+                    ADD_FAILURE() << "the wait was not given up";
+                    ::close(std::exchange(held, -1));
+                }
+                if (acted || tries < moment.tries || ran < std::chrono::milliseconds(moment.milliseconds)) return;
+                acted = true;
+                wxWindow* cancel = wait->FindWindow(wxID_CANCEL);
+                switch (way.way) {
+                    case EWayOut::kCancel:
+                        input.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+                        input.MouseClick();
+                        break;
+                    case EWayOut::kEscape:
+                        input.MouseMove(wait->GetScreenRect().GetPosition() + wxPoint(20, 20));
+                        input.Char(WXK_ESCAPE);
+                        break;
+                    case EWayOut::kCloseBox:
+                        EXPECT_TRUE(SendCloseRequest(*wait));
+                        break;
+                    case EWayOut::kMainWindowClose:
+                        EXPECT_TRUE(SendCloseRequest(*m_frame));
+                        break;
+                }
+            };
+            m_boxes.Clear();
+            m_boxes.Answer(win32::IDOK);
+            const bool closes = way.way == EWayOut::kMainWindowClose;
+            if (closes) m_boxes.Answer(win32::IDCANCEL);
+            Command(ID_FILE_SAVE);
+            g_atLockTry = nullptr;
+            EXPECT_TRUE(acted);
+            EXPECT_EQ(unshown, 0);
+            if (closes) {
+                EXPECT_TRUE(PumpUntil([&] { return m_boxes.Boxes().size() >= 2; }));
+            }
+            PumpPending();
+            ASSERT_EQ(m_boxes.Boxes().size(), closes ? 2u : 1u);
+            EXPECT_EQ(m_boxes.Boxes()[0].text,
+                      SavingError(path, "Another program still saves into \"" + m_files.Path() +
+                                            "\", and the wait for that save was given up: nothing was changed."));
+            if (closes) {
+                EXPECT_EQ(m_boxes.Boxes()[1].text, "Save changes to \"scene.wjo\"?");
+            }
+            EXPECT_TRUE(m_frame->IsShown());
+            EXPECT_FALSE(WaitWindow()->IsShown());
+            EXPECT_TRUE(m_doc->IsModified());
+            EXPECT_EQ(TempDir::DiskOf(m_files.Path()), disk);
+            EXPECT_EQ(TempDir::Read(path), bytes);
+            if (held >= 0) ::close(held);
+        }
+    }
+    CReplacingFile::LockWaitForTesting(-1, nullptr);
+
+    // The other program's save has ended: the editor saves as ever.
+    m_boxes.Clear();
+    World().GetWJObject(1)->SetName("saved");
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(NamesIn(path), (Log{"o0", "saved"}));
+}
+
+// The same ways out of a wait, early and late, for an open of a project:
+// the open is refused with a box saying that another program still saves
+// into the folder and that nothing was changed; no window shows the world,
+// the disk is as it was. Once the other save has ended, the world opens.
+TEST_F(FileCommandsTest, AWaitForAnotherProgramsSaveIsGivenUpAndTheOpenRefusedNothingChanged) {
+    const std::string project = WriteProject();
+    const auto shows = [this](const std::string& path) {
+        for (wxDocument* doc : m_manager->GetDocumentsVector())
+            if (doc->GetFilename().utf8_string() == path) return true;
+        return false;
+    };
+    wxUIActionSimulator input;
+    CReplacingFile::LockWaitForTesting(-1, AtEachLockTry);
+    for (const SWayOut& way : kWaysOut) {
+        // The main window's close would end the editor once the open is
+        // refused: the save's test follows it.
+        if (way.way == EWayOut::kMainWindowClose) continue;
+        for (const SWaitMoment& moment : kWaitMoments) {
+            SCOPED_TRACE(std::string(way.name) + ", " + moment.name);
+            const auto disk = TempDir::DiskOf(m_files.Path());
+            int held = ::open(m_files.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+            int tries = 0;
+            bool acted = false;
+            const auto start = std::chrono::steady_clock::now();
+            g_atLockTry = [&] {
+                CDlgWaiting* wait = WaitWindow();
+                if (wait == nullptr || !wait->IsShown()) return;
+                ++tries;
+                const auto ran = std::chrono::steady_clock::now() - start;
+                if (ran > std::chrono::seconds(30) && held >= 0) {
+                    ADD_FAILURE() << "the wait was not given up";
+                    ::close(std::exchange(held, -1));
+                }
+                if (acted || tries < moment.tries || ran < std::chrono::milliseconds(moment.milliseconds)) return;
+                acted = true;
+                wxWindow* cancel = wait->FindWindow(wxID_CANCEL);
+                if (way.way == EWayOut::kCancel) {
+                    input.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+                    input.MouseClick();
+                } else if (way.way == EWayOut::kEscape) {
+                    input.MouseMove(wait->GetScreenRect().GetPosition() + wxPoint(20, 20));
+                    input.Char(WXK_ESCAPE);
+                } else {
+                    EXPECT_TRUE(SendCloseRequest(*wait));
+                }
+            };
+            ReopenAnsweringOk([&] { OpenFromNewDocument(project); });
+            g_atLockTry = nullptr;
+            EXPECT_TRUE(acted);
+            PumpPending();
+            ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+            EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + project + "\": another program still saves into \"" +
+                                                   m_files.Path() +
+                                                   "\", and the wait for that save was given up: nothing was changed.");
+            EXPECT_FALSE(shows(project));
+            EXPECT_FALSE(WaitWindow()->IsShown());
+            EXPECT_EQ(TempDir::DiskOf(m_files.Path()), disk);
+            if (held >= 0) ::close(held);
+        }
+    }
+    CReplacingFile::LockWaitForTesting(-1, nullptr);
+    m_manager->CloseDocuments(true);
+    m_boxes.Clear();
+    OpenFromNewDocument(project);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_TRUE(shows(project));
 }
 
 // A save of the project stopped after its record was made, its new block

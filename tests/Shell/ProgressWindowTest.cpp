@@ -3,6 +3,7 @@
 #include "WJEdit2/Shell/ProgressWindow.h"
 
 #include "WJEdit2/Dialogs/CDlgProgress.h"
+#include "WJEdit2/Dialogs/CDlgWaiting.h"
 #include "WJEdit2/Panels/CDlgWater.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CMainFrame.h"
@@ -234,6 +235,83 @@ TEST_F(ProgressTest, ClicksMadeWhileTheProgressWindowComesUpReachTheirButtonAfte
 
     EXPECT_TRUE(PumpUntil([&] { return presses == 2; })) << presses << " of the 2 clicks reached the button";
     EXPECT_EQ(pressedWhileOperating, 0);
+    top->Destroy();
+}
+
+// A wait on another program inside an operation showing its progress: one
+// window stands over the views, in the progress window's stead, saying in
+// its body what it waits for, whole on lines that fit it however long the
+// folder's name, its Cancel inside it and clear of the text. A click on
+// another window of the editor during the wait is held for after it; a
+// real click on Cancel gives the wait up at once. Then the progress window
+// is up again, and the held click reaches its button after the operation.
+TEST_F(ProgressTest, TheWaitWindowSaysWhatItWaitsForAndOnlyItTakesTheUsersInputDuringTheWait) {
+    auto* top = new wxFrame(m_frame, wxID_ANY, "tool", wxPoint(40, 60), wxSize(200, 120));
+    auto* button = new wxButton(top, wxID_ANY, "tool", wxPoint(20, 20), wxSize(120, 40));
+    top->Show();
+    ASSERT_TRUE(PumpUntil([&] { return button->IsShownOnScreen(); }));
+    int presses = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++presses; });
+    wxAuiNotebook* notebook = m_frame->GetDocumentNotebook();
+    wxRect views = notebook->GetScreenRect();
+    views.y += notebook->GetTabCtrlHeight();
+    views.height -= notebook->GetTabCtrlHeight();
+
+    std::string folder = "/srv/shared tracks";
+    for (int i = 0; i < 12; ++i) folder += "/a_rather_long_folder_name_" + std::to_string(i);
+    const std::string text = "Waiting: another program is saving into \"" + folder + "\"";
+    wxUIActionSimulator input;
+    ShowProgress(1);
+    SetProgressText("Saving");
+    int pumped = 0;
+    {
+        CProgressWait wait(text.c_str());
+        CDlgWaiting* window = WaitWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->IsShown());
+        EXPECT_TRUE(window->IsPainted());
+        EXPECT_FALSE(m_frame->m_pProgressWnd->IsShown());
+        EXPECT_TRUE(views.Contains(window->GetScreenRect())) << "not over the views";
+        EXPECT_EQ(window->GetText().utf8_string(), text);
+        auto* body = dynamic_cast<wxStaticText*>(window->FindWindow(CDlgWaiting::IDC_WAIT_TEXT));
+        wxWindow* cancel = window->FindWindow(wxID_CANCEL);
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        const wxRect inside(wxPoint(0, 0), window->GetClientSize());
+        EXPECT_TRUE(inside.Contains(body->GetRect()));
+        EXPECT_TRUE(inside.Contains(cancel->GetRect()));
+        EXPECT_FALSE(body->GetRect().Intersects(cancel->GetRect()));
+        wxString said;
+        for (const wxString& line : wxSplit(body->GetLabel(), '\n', '\0')) {
+            EXPECT_LE(body->GetTextExtent(line).x, body->GetSize().x) << line.utf8_string();
+            said += line;
+        }
+        said.Replace(" ", "");
+        wxString whole = wxString::FromUTF8(text);
+        whole.Replace(" ", "");
+        EXPECT_EQ(said, whole) << "the body does not say the whole text";
+        EXPECT_GE(body->GetSize().y, body->GetTextExtent("X").y * 3) << "the text is not on lines of its own";
+
+        input.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        input.MouseClick();
+        (void)wxGetMouseState();
+        EXPECT_TRUE(PumpUntil([&] { return ++pumped > 0 && wait.Pump() >= 0 && ui::HeldInputCount() > 0; }, [] {}));
+        {
+            // The simulator lets the display catch up while it moves the
+            // pointer: the input stays held over it, as the wait holds it.
+            const ui::InputHold moving;
+            input.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+        }
+        input.MouseClick();
+        EXPECT_TRUE(PumpUntil([&] { return wait.Pump() < 0; }, [] {}));
+        EXPECT_EQ(presses, 0);
+    }
+    EXPECT_FALSE(WaitWindow()->IsShown());
+    EXPECT_TRUE(m_frame->m_pProgressWnd->IsShown());
+    EXPECT_EQ(m_frame->m_pProgressWnd->GetTitle(), "Saving");
+    ShowProgress(0);
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(PumpUntil([&] { return presses == 1; })) << "the click held during the wait was lost";
     top->Destroy();
 }
 

@@ -16,9 +16,7 @@ void RecordCall(std::string entry) {
 
 }  // namespace
 
-FakeShell::FakeShell() {
-    if (g_shell != nullptr) ADD_FAILURE() << "a second FakeShell while one exists";
-    g_shell = this;
+ShellServices FakeShell::Services() {
     ShellServices services{};
     services.ShowProgress = [](int show) { RecordCall("show" + std::to_string(show)); };
     services.SetProgressText = [](const char* text) { RecordCall(std::string("text:") + (text != nullptr ? text : "")); };
@@ -38,6 +36,25 @@ FakeShell::FakeShell() {
         return g_shell != nullptr ? g_shell->boxAnswer : 1;
     };
     services.RedrawDocument = [] { RecordCall("redraw"); };
+    return services;
+}
+
+FakeShell::FakeShell() {
+    if (g_shell != nullptr) ADD_FAILURE() << "a second FakeShell while one exists";
+    g_shell = this;
+    const ShellServices services = Services();
+    InstallShellServices(&services);
+}
+
+void FakeShell::OfferWaitWindow() {
+    ShellServices services = Services();
+    services.ShowWait = [](const char* text) {
+        RecordCall(text != nullptr ? std::string("wait:") + text : std::string("wait0"));
+    };
+    services.PumpWait = [] {
+        RecordCall("waitpump");
+        return g_shell != nullptr && g_shell->onWaitPump ? g_shell->onWaitPump() : 0;
+    };
     InstallShellServices(&services);
 }
 

@@ -7,7 +7,10 @@
 // "redraw". A pump runs the test's pump hook, if set (to act while a long
 // operation waits), and answers 0. A message box runs the box hook, if set
 // (to look at the world or the disk while the box is up), and answers
-// boxAnswer.
+// boxAnswer. With OfferWaitWindow the shell has a wait window too: it is
+// recorded as "wait:<text>" and "wait0", each turn of it as "waitpump",
+// which runs onWaitPump, if set, and answers what it gives (-1: the user
+// gave the wait up), else 0.
 #pragma once
 
 #include <functional>
@@ -26,7 +29,11 @@ public:
     // The entries that start with the prefix ("text:", "show"), in order.
     std::vector<std::string> Entries(const std::string& prefix) const;
 
+    // Installs the wait window's services as well.
+    void OfferWaitWindow();
+
     std::function<void()> onPump;
+    std::function<int()> onWaitPump;
     std::function<void()> onBox;
     int boxAnswer = 1;  // IDOK
 
@@ -34,5 +41,6 @@ public:
     void Record(std::string entry) { m_log.push_back(std::move(entry)); }
 
 private:
+    static struct ShellServices Services();
     std::vector<std::string> m_log;
 };
