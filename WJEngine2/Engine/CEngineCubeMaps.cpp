@@ -207,7 +207,8 @@ public:
         e.noBlend = 0;
         e.afterHDR = 0;
         e.fogOn = 0;
-        // The shader models are the driver's, for every device alike.
+        // The shader-model limit is the driver's own, the same on every
+        // device: set once for the run, not at each picture.
         e.driverTable->SetShaderModelLimit(fresh.shaderForcing);
         const CTexturePack* packs = e.world != nullptr ? e.world->GetTexturePackList() : nullptr;
         e.missingTexturePlaceholder =
