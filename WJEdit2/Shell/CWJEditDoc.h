@@ -142,8 +142,8 @@ public:
     // The camera the user looks through in the document's 3D view: the
     // single view's while it shows a perspective camera, else the last split
     // pane's perspective camera (the pane the single view's 3D view goes
-    // to); null when no camera is perspective. Which view drew or was
-    // clicked last does not matter.
+    // to); when no camera is perspective, the single view's camera all the
+    // same. Which view drew or was clicked last does not matter.
     CCamera* GetSceneViewCamera();
     // The engine told the 3D view's camera before a picture generator runs.
     void NameSceneViewForGenerators();

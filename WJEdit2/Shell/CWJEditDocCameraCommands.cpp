@@ -113,7 +113,9 @@ CCamera* CWJEditDoc::GetSceneViewCamera() {
     if (m_nLayout == 2 && m_cameras[4].GetViewType() == CCamera::kPerspective) return &m_cameras[4];
     for (int n = 4; n >= 1; --n)
         if (m_cameras[n - 1].GetViewType() == CCamera::kPerspective) return &m_cameras[n - 1];
-    return m_cameras[4].GetViewType() == CCamera::kPerspective ? &m_cameras[4] : nullptr;
+    // No 3D view: the single view's camera, whatever its kind, so that
+    // nothing a generator makes hangs on which view drew last.
+    return &m_cameras[4];
 }
 
 void CWJEditDoc::NameSceneViewForGenerators() {

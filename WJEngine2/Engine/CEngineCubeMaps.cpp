@@ -163,11 +163,16 @@ void DropImposterPictures(CWJObject& object) {
 // user hid) nor on what was drawn before (the fog and HDR state of the last
 // frame, the levels of detail the views chose, imposter pictures an earlier
 // run made). While it lives the display options stand as a new document has
-// them, the scene is drawn as a frame above the water draws it, and a main
-// texture that is missing shows the placeholder as in the perspective view.
-// (The passes draw every object whole, hidden ones too, while a cube map is
-// taken, and the source object alone while imposters are.) Everything is
-// given back when it ends.
+// them, the scene is drawn as a frame above the water draws it, with the
+// shader models a new document draws with, and a main texture that is
+// missing shows the placeholder as in the perspective view. (The passes draw
+// every object whole, hidden ones too, while a cube map is taken, and the
+// source object alone while imposters are.) The device states of a picture
+// are set where it is drawn (see BeginPicture). Everything is given back
+// when it ends.
+class PictureScope;
+PictureScope* g_pPictureScope = nullptr;
+
 class PictureScope {
 public:
     explicit PictureScope(CEngine& e)
@@ -185,7 +190,9 @@ public:
           m_hdrTarget(e.hdrTarget),
           m_noBlend(e.noBlend),
           m_afterHDR(e.afterHDR),
-          m_placeholder(e.missingTexturePlaceholder) {
+          m_placeholder(e.missingTexturePlaceholder),
+          m_outer(g_pPictureScope) {
+        g_pPictureScope = this;
         const CEngine fresh;
         e.polygonMode = fresh.polygonMode;
         e.lighting = fresh.lighting;
@@ -200,7 +207,9 @@ public:
         e.noBlend = 0;
         e.afterHDR = 0;
         e.fogOn = 0;
-        e.driverTable->SetFog(1, 10, 0.0f, 0.25f, 0.4f, 50, 120);
+        // The shader-model limit is the driver's own, the same on every
+        // device: set once for the run, not at each picture.
+        e.driverTable->SetShaderModelLimit(fresh.shaderForcing);
         const CTexturePack* packs = e.world != nullptr ? e.world->GetTexturePackList() : nullptr;
         e.missingTexturePlaceholder =
             packs != nullptr ? packs->FindTextureInAllPacks(kPlaceholderTextureName) : nullptr;
@@ -221,9 +230,17 @@ public:
         e.noBlend = m_noBlend;
         e.afterHDR = m_afterHDR;
         e.missingTexturePlaceholder = m_placeholder;
+        // As the views' next 3D frame sets it (a frame of the other views
+        // reads none).
+        e.driverTable->SetShaderModelLimit(e.shaderForcing);
+        g_pPictureScope = m_outer;
     }
     PictureScope(const PictureScope&) = delete;
     PictureScope& operator=(const PictureScope&) = delete;
+
+    // Whether a generator's picture is being drawn (the car-mode sky map,
+    // drawn within a view's frame, is none).
+    static bool Active() { return g_pPictureScope != nullptr; }
 
 private:
     CEngine& m_engine;
@@ -232,7 +249,36 @@ private:
     std::uint8_t m_sceneDetail, m_carMode, m_cockpitMode, m_fogOn;
     std::int32_t m_hdrTarget, m_noBlend, m_afterHDR;
     CTexture* m_placeholder;
+    PictureScope* const m_outer;
 };
+
+// Sets up the device a picture is drawn on, once its target is pushed and
+// its scene begun. The driver draws a picture on the device of the view it
+// keeps its resources on (the 3D view's while one is shown), which is not
+// the device of whichever view drew last: a state set before the target is
+// pushed goes to the last view's device, and the picture would inherit what
+// the 3D view's last frame left on its own (the screen matrices of its
+// overlays, say), or, in a layout of orthographic views alone, what an
+// orthographic frame left. So everything a picture reads and the scene's
+// passes do not set themselves is set here, on the picture's device: the
+// camera's matrices; and for a generator's picture no fog, clip plane,
+// scissor or depth bias, solid polygons, the default texture stages and an
+// empty texture cache.
+void BeginPicture(CEngine& e, const CCamera& camera) {
+    DriverTable& d = *e.driverTable;
+    const CMatrix4 identity;
+    d.SetWorldMatrix(&identity);
+    d.SetViewMatrix(&camera.view);
+    d.SetProjectionMatrix(&camera.projection);
+    if (!PictureScope::Active()) return;
+    d.SetFog(1, 10, 0.0f, 0.25f, 0.4f, 50, 120);
+    d.EnableClipPlane(2);
+    d.EnableScissorTest(0);
+    d.SetDepthBias(0.0f);
+    d.SetFillMode(4);
+    d.SetDefaultTextureStages();
+    d.ResetTextureCache();
+}
 
 // A picture shows the world, not what the views last drew of it. The views
 // let an object's buffers go once none of them has drawn it for a while
@@ -563,7 +609,6 @@ private:
 void DrawCubeFaces(CEngine& e, CCamera& camera, CTexture* target, const CSpaceVertex& point, CWJObject* excluded,
                    bool setExcluded, FaceDrawing drawing) {
     DriverTable& d = *e.driverTable;
-    const CMatrix4 identity;
     for (int i = 0; i < kViews; ++i) {
         const CVector3 direction = Vector(kFaceDirections[i]);
         const CVector3 side = Vector(kFaceSides[i]);
@@ -571,12 +616,10 @@ void DrawCubeFaces(CEngine& e, CCamera& camera, CTexture* target, const CSpaceVe
         camera.position = point;
         camera.UpdateViewMatrix();
         camera.SetNearFar(20.0f, 1250.0f);
-        d.SetWorldMatrix(&identity);
-        d.SetViewMatrix(&camera.view);
-        d.SetProjectionMatrix(&camera.projection);
         e.currentCamera = &camera;
         d.PushCubeRenderTarget(target, i);
         d.BeginScene(0, 0, 0);
+        BeginPicture(e, camera);
         d.Clear(16, 180, 255, 255, 1, 1, 0);
         d.SetDepthState(2, 2, 8);
         d.SetAlphaBlend(2, 0, 0);
@@ -708,7 +751,6 @@ void CEngine::GenerateImposters(CWJObject* object) {
         return;
     }
 
-    const CMatrix4 identity;
     bool complete = true;
     std::optional<PictureScope> scope;
     scope.emplace(*this);
@@ -737,9 +779,6 @@ void CEngine::GenerateImposters(CWJObject* object) {
             complete = false;
             break;
         }
-        d.SetWorldMatrix(&identity);
-        d.SetViewMatrix(&camera.view);
-        d.SetProjectionMatrix(&camera.projection);
         currentCamera = &camera;
         if (d.CreateRenderTargetTexture(texture) == 0) {
             Fail(kImposterViewMessage, __FILE__, __LINE__);
@@ -748,6 +787,7 @@ void CEngine::GenerateImposters(CWJObject* object) {
         }
         d.PushRenderTarget(texture);
         d.BeginScene(0, 0, 0);
+        BeginPicture(*this, camera);
         d.Clear(0, 0, 0, 0, 1, 1, 0);
         imposterGeneration = 1;
         SetImposterSourceObject(object);

@@ -39,6 +39,9 @@ struct GeneratorWorld : PassWorld {
         fake.Expect(&DriverTable::ReadBackCubeRenderTarget, 1).Expect(&DriverTable::ReleaseTexture, 1);
         fake.Expect(&DriverTable::CreateTexture, 1).Expect(&DriverTable::GetMeshVIBRecordSize, 16);
         fake.Expect(&DriverTable::CreateMeshVIB, 1).Expect(&DriverTable::ReleaseMeshVIB, 1);
+        // The states a picture's device is given beyond the scene's.
+        fake.Expect(&DriverTable::EnableScissorTest).Expect(&DriverTable::SetDepthBias);
+        fake.Expect(&DriverTable::SetDefaultTextureStages);
         viewer.position.Set(7.0f, 8.0f, 9.0f);
         viewer.UpdateViewMatrix();
         engine.currentCamera = &viewer;
@@ -137,30 +140,51 @@ TEST(CEngineCubeMaps, ImpostersOfABoxAreSixOrthographicPicturesOfTheObjectAlone)
         ASSERT_NE(t->m_pixels, nullptr);
         EXPECT_EQ(std::vector<std::uint8_t>(t->m_pixels, t->m_pixels + 16384), std::vector<std::uint8_t>(16384, 0xFF));
     }
-    // Per view: the camera's matrices, the target, the cleared scene of the
-    // source object only, the read-back; then the viewer's matrices again.
-    std::vector<std::string> view = {"SetViewMatrix",
-                                     "CreateRenderTargetTexture(ptr)",
+    // The shader models of a new document while the run lasts; per view:
+    // the target, then on its device the camera's matrices, the cleared
+    // scene of the source object only, the read-back; then the document's
+    // shader models and the viewer's matrices again.
+    std::vector<std::string> view = {"CreateRenderTargetTexture(ptr)",
                                      "PushRenderTarget(ptr)",
                                      "BeginScene(0, 0, 0)",
+                                     "SetViewMatrix",
                                      "Clear(0, 0, 0, 0, 1, 1, 0)",
                                      "EndScene()",
                                      "PopRenderTarget()",
                                      "ReadBackRenderTarget(ptr)"};
-    std::vector<std::string> expected;
+    std::vector<std::string> expected = {"SetShaderModelLimit(0)"};
     for (int n = 0; n < 6; ++n) expected.insert(expected.end(), view.begin(), view.end());
+    expected.push_back("SetShaderModelLimit(0)");
     expected.push_back("SetViewMatrix");
     EXPECT_EQ(w.Outline(), expected);
     EXPECT_EQ(w.Drawn(), std::vector<int>(6, 0));  // object 0 only, once a view
 
+    // Everything the picture reads beyond what the scene sets is set after
+    // the target is pushed (on the device the driver draws the picture on,
+    // not the one of the view that drew last).
     const auto& calls = w.fake.Calls();
+    int pushes = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         if (std::string(calls[i].name) != "PushRenderTarget") continue;
-        EXPECT_EQ(calls[i - 4].Dump(), "SetWorldMatrix(ptr) {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}");
-        EXPECT_EQ(calls[i + 3].Dump(), "SetDepthState(2, 2, 8)");
-        EXPECT_EQ(calls[i + 4].Dump(), "SetAlphaBlend(2, 0, 0)");
-        EXPECT_EQ(calls[i + 5].Dump(), "SetAlphaTest(2, 0, 0)");
+        ++pushes;
+        std::vector<std::string> setUp;
+        for (std::size_t k = i + 1; k < calls.size() && std::string(calls[k].name) != "Clear"; ++k)
+            setUp.push_back(std::string(calls[k].name) == "SetViewMatrix" ||
+                                    std::string(calls[k].name) == "SetProjectionMatrix"
+                                ? calls[k].name
+                                : calls[k].Dump());
+        EXPECT_EQ(setUp, (std::vector<std::string>{"BeginScene(0, 0, 0)",
+                                                   "SetWorldMatrix(ptr) {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}",
+                                                   "SetViewMatrix", "SetProjectionMatrix",
+                                                   "SetFog(1, 10, 0, 0.25, 0.4, 50, 120)", "EnableClipPlane(2)",
+                                                   "EnableScissorTest(0)", "SetDepthBias(0)", "SetFillMode(4)",
+                                                   "SetDefaultTextureStages()", "ResetTextureCache()"}));
+        ASSERT_LT(i + setUp.size() + 4, calls.size());
+        EXPECT_EQ(calls[i + setUp.size() + 2].Dump(), "SetDepthState(2, 2, 8)");
+        EXPECT_EQ(calls[i + setUp.size() + 3].Dump(), "SetAlphaBlend(2, 0, 0)");
+        EXPECT_EQ(calls[i + setUp.size() + 4].Dump(), "SetAlphaTest(2, 0, 0)");
     }
+    EXPECT_EQ(pushes, 6);
 
     // The projections diag(2 / W, 2 / H0, 1 / ((dist + M) 1.05), 1) and
     // the cameras dist before the moved centre, looking at it along D.
@@ -320,14 +344,17 @@ TEST(CEngineCubeMaps, CubeFacesLookAlongTheSixAxesFromTheCapturePoint) {
     ASSERT_NE(texture->m_pixels, nullptr);
     EXPECT_EQ(texture->m_pixels[98303], 0xFF);
 
-    std::vector<std::string> expected = {"CreateRenderTargetCubeTexture(ptr)"};
+    // Each face's matrices set on the device of its target, once pushed.
+    std::vector<std::string> expected = {"CreateRenderTargetCubeTexture(ptr)", "SetShaderModelLimit(0)"};
     for (int i = 0; i < 6; ++i) {
-        for (const std::string& row : {std::string("SetViewMatrix"), "PushCubeRenderTarget(ptr, " + std::to_string(i) + ")",
-                                       std::string("BeginScene(0, 0, 0)"), std::string("Clear(16, 180, 255, 255, 1, 1, 0)"),
-                                       std::string("EndScene()"), std::string("PopRenderTarget()")}) {
+        for (const std::string& row : {"PushCubeRenderTarget(ptr, " + std::to_string(i) + ")",
+                                       std::string("BeginScene(0, 0, 0)"), std::string("SetViewMatrix"),
+                                       std::string("Clear(16, 180, 255, 255, 1, 1, 0)"), std::string("EndScene()"),
+                                       std::string("PopRenderTarget()")}) {
             expected.push_back(row);
         }
     }
+    expected.push_back("SetShaderModelLimit(0)");
     expected.push_back("ReadBackCubeRenderTarget(ptr)");
     expected.push_back("SetViewMatrix");
     EXPECT_EQ(w.Outline(), expected);

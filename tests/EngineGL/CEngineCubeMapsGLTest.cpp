@@ -619,12 +619,21 @@ TEST_F(CEngineCubeMapsGL, AnExportIsTheSameWhateverTheViewsDrewOrLetGo) {
 }
 
 // Imposter Generator run again and again on a fresh engine, with the views
-// drawing between the runs and however they draw: every run makes the same
-// six pictures as the first.
+// drawing between the runs and however they draw, the 3D view or another
+// window's orthographic view (as the split view's Top pane) drawing last:
+// every run makes the same six pictures as the first, none of them empty.
 TEST_F(CEngineCubeMapsGL, ImposterPicturesAreTheSameEveryRun) {
     LogCapture log;
     StartAsTheEditor(log);
     ASSERT_FALSE(HasFatalFailure());
+    wjtest::CaptureWindow topWindow{kCubeWidth, kCubeHeight};
+    ASSERT_EQ(MakeView(&topWindow, 0), 0);
+    CCamera top;
+    top.SetViewType(CCamera::kTop);
+    top.SetViewportWidth(kCubeWidth);
+    top.SetViewportHeight(kCubeHeight);
+    top.position.Set(0, 500, 0);
+    top.redrawAlways = 1;
     CWorld& world = *engine.world;
     viewer.redrawAlways = 1;
     CWJObject* box = MovedBox(engine, table, &viewer, 8, 6, CVector3(0, 0, 300));
@@ -641,13 +650,25 @@ TEST_F(CEngineCubeMapsGL, ImposterPicturesAreTheSameEveryRun) {
         }
         return bytes;
     };
+    // Whether some texel of the picture is opaque.
+    auto drawn = [](const std::string& picture) {
+        for (std::size_t i = 3; i < picture.size(); i += 4)
+            if (picture[i] != 0) return true;
+        return false;
+    };
     engine.GenerateAllImposters();
     const std::vector<std::string> first = pictures();
     ASSERT_EQ(first.size(), 6u);
+    for (int n = 0; n < 6; ++n) EXPECT_TRUE(drawn(first[n])) << "view " << n << " is empty";
     const struct Case {
         const char* what;
         std::uint8_t polygonMode, lighting;
-    } cases[] = {{"as before", 4, 1}, {"the views drawing no polygons", 1, 1}, {"the views unlit", 4, 0}};
+        bool topLast;  // the orthographic window's frame is drawn after the 3D view's
+    } cases[] = {{"as before", 4, 1, false},
+                 {"the views drawing no polygons", 1, 1, false},
+                 {"the views unlit", 4, 0, false},
+                 {"the orthographic view drawing last", 4, 1, true},
+                 {"the 3D view drawing last again", 4, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine.polygonMode = c.polygonMode;
@@ -655,6 +676,11 @@ TEST_F(CEngineCubeMapsGL, ImposterPicturesAreTheSameEveryRun) {
         ASSERT_EQ(Begin(&window), 1);
         engine.RenderFrame(&viewer);
         EndAndPresent();
+        if (c.topLast) {
+            ASSERT_EQ(Begin(&topWindow), 1);
+            engine.RenderFrame(&top);
+            EndAndPresent();
+        }
         engine.GenerateAllImposters();
         const std::vector<std::string> again = pictures();
         ASSERT_EQ(again.size(), 6u);

@@ -129,6 +129,11 @@ inline void ExpectWorldOfObjectsViews(FakeDriver& fake) {
         .Expect(&DriverTable::SetTextureFilter)
         .Expect(&DriverTable::SetVertexShader)
         .Expect(&DriverTable::SetVertexShaderConstant);
+    // The states a picture of the world (the sea's cube map) is drawn with.
+    fake.Expect(&DriverTable::EnableClipPlane)
+        .Expect(&DriverTable::EnableScissorTest)
+        .Expect(&DriverTable::SetDepthBias)
+        .Expect(&DriverTable::SetDefaultTextureStages);
 }
 
 // The clock of the views' tests: each reading is ten seconds after the one

@@ -18,6 +18,9 @@
 #include "WJEngine2/Textures/CTexture.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
+#include "WJEngine2/World/CWorldProject.h"
+#include "platform/d3d9/D3DXTextureMath.h"
+#include "platform/d3d9/DdsFile.h"
 #include "platform/ui/FileDialog.h"
 #include "tests/Shell/NewWorldViewFixture.h"
 #include "tests/support/TempDir.h"
@@ -27,10 +30,13 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,7 +89,7 @@ std::size_t AfterText(const std::string& bytes, std::size_t at) {
     return at + 2 + (static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8);
 }
 
-class GraphicFlagsGeneratorsTest : public NewWorldViewTest, public ::testing::WithParamInterface<int> {
+class GraphicFlagsFixture : public NewWorldViewTest {
 protected:
     void Command(int id) {
         wxCommandEvent command(wxEVT_MENU, id);
@@ -114,17 +120,24 @@ protected:
     // An object file of one inserted object with a front, a top and a side
     // face (a box of 4 x 2 x 6 to picture), opened with File > Open.
     void OpenObjectFile() {
+        OpenObjectFile("crate",
+                       {{WorldPoint(0, 0, 0), WorldPoint(0, 2, 0), WorldPoint(4, 2, 0), WorldPoint(4, 0, 0)},
+                        {WorldPoint(0, 2, 0), WorldPoint(0, 2, 6), WorldPoint(4, 2, 6), WorldPoint(4, 2, 0)},
+                        {WorldPoint(4, 0, 0), WorldPoint(4, 2, 0), WorldPoint(4, 2, 6), WorldPoint(4, 0, 6)}});
+    }
+    // An object file of one inserted object of the polygons, named, opened
+    // with File > Open.
+    void OpenObjectFile(const char* name, const std::vector<PolygonCorners>& polygons) {
         CWorld written;
-        CWJObject* object = AddGridObject(
-            written,
-            {{WorldPoint(0, 0, 0), WorldPoint(0, 2, 0), WorldPoint(4, 2, 0), WorldPoint(4, 0, 0)},
-             {WorldPoint(0, 2, 0), WorldPoint(0, 2, 6), WorldPoint(4, 2, 6), WorldPoint(4, 2, 0)},
-             {WorldPoint(4, 0, 0), WorldPoint(4, 2, 0), WorldPoint(4, 2, 6), WorldPoint(4, 0, 6)}},
-            CWJObject::kInserted);
+        CWJObject* object = AddGridObject(written, polygons, CWJObject::kInserted);
         ASSERT_NE(WithGeometry(written, object), nullptr);
-        object->SetName("crate");
-        const std::string path = m_files.File("crate.wjo");
+        object->SetName(name);
+        const std::string path = m_files.File(std::string(name) + ".wjo");
         ASSERT_EQ(written.SaveWJOFile(path.c_str()), 1);
+        Open(path);
+    }
+    // File > Open of the file.
+    void Open(const std::string& path) {
         m_modal.RunInNextModal([path](wxDialog& shown) {
             static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
             Press(shown, wxID_OK);
@@ -158,26 +171,53 @@ protected:
         Command(ID_CONTEXT_PROPERTIES);
         ASSERT_EQ(m_modal.Pending(), 0u);
     }
-    // File > Export to the path with every calculation of the options
-    // dialog off, so that the file holds what the world holds.
-    void Export(const std::string& path) {
+    // File > Export to the path with the calculations of the options dialog
+    // given ticked and the others off (by default all off, so that the file
+    // holds what the world holds).
+    void Export(const std::string& path, const std::vector<int>& ticked = {}) {
         m_modal.RunInNextModal([&](wxDialog& shown) {
             static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
             Press(shown, wxID_OK);
         });
-        m_modal.RunInNextModal([](wxDialog& shown) {
+        m_modal.RunInNextModal([ticked](wxDialog& shown) {
             for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
                            CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
-                static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(false);
+                static_cast<wxCheckBox*>(shown.FindWindow(id))
+                    ->SetValue(std::find(ticked.begin(), ticked.end(), id) != ticked.end());
             Press(shown, wxID_OK);
         });
+        // The shadow maps' options, taken as they are.
+        if (std::find(ticked.begin(), ticked.end(), CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS) != ticked.end())
+            m_modal.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_OK); });
         Command(ID_FILE_EXPORT);
         EXPECT_EQ(m_modal.Pending(), 0u);
+    }
+    // A real click near the corner of split pane n (1 Top, 2 Front, 3 Left,
+    // 4 the 3D pane; an empty spot of the orthographic panes), then the pane
+    // repainted alone (as when the window system uncovers it): true once the
+    // last frame drawn is its own.
+    bool ClickPaneToDrawLast(int n) {
+        ui::RenderCanvas* pane = m_doc->m_pSplitViews[n - 1] != nullptr ? m_doc->m_pSplitViews[n - 1]->GetCanvas()
+                                                                        : nullptr;
+        if (pane == nullptr || !PumpUntil([&] { return pane->IsShownOnScreen() && pane->HasFrame(); })) return false;
+        m_input.MouseMove(pane->ClientToScreen(wxPoint(4, 4)));
+        PumpPending();
+        m_input.MouseClick();
+        if (!PumpUntil([&] { return m_doc->m_nActiveViewport == n; }) || !NextFrame()) return false;
+        return DrawsLast(*pane, n);
+    }
+    // The canvas repainted: true once the engine's last frame is camera n's.
+    bool DrawsLast(ui::RenderCanvas& canvas, int n) {
+        m_doc->GetCamera(n)->lastFrameTime = 0;
+        canvas.Refresh();
+        return PumpUntil([&] { return m_doc->m_pEngine->currentCamera == m_doc->GetCamera(n); });
     }
 
     TempDir m_files;
     wxUIActionSimulator m_input;
 };
+
+class GraphicFlagsGeneratorsTest : public GraphicFlagsFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GraphicFlagsGeneratorsTest, TheTickedGraphicFlagMakesThePicturesAndTheGameFlagNone) {
     const FlagCase& c = kCases[GetParam()];
@@ -245,5 +285,234 @@ TEST_P(GraphicFlagsGeneratorsTest, TheTickedGraphicFlagMakesThePicturesAndTheGam
 
 INSTANTIATE_TEST_SUITE_P(Boxes, GraphicFlagsGeneratorsTest,
                          ::testing::Range(0, static_cast<int>(sizeof kCases / sizeof kCases[0])));
+
+}  // namespace
+
+namespace {
+
+const int kImposters = CDlgExportSceneOptions::IDC_CALC_IMPOSTERS;
+const int kCubeMaps = CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS;
+const int kNormals = CDlgExportSceneOptions::IDC_CALC_NORMALS;
+const int kShadowMaps = CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS;
+
+// A hill of 4 x 4 units, 2 high at its centre, in triangles facing up: its
+// side faces the front imposter's view.
+std::vector<PolygonCorners> HillTriangles() {
+    const auto point = [](int x, int z) {
+        const int fromCentre = std::max(std::abs(x - 2), std::abs(z - 2));
+        return WorldPoint(static_cast<float>(x), static_cast<float>(std::max(0, 2 - fromCentre)), static_cast<float>(z));
+    };
+    std::vector<PolygonCorners> triangles;
+    for (int x = 0; x < 4; ++x)
+        for (int z = 0; z < 4; ++z) {
+            triangles.push_back({point(x, z), point(x, z + 1), point(x + 1, z + 1)});
+            triangles.push_back({point(x, z), point(x + 1, z + 1), point(x + 1, z)});
+        }
+    return triangles;
+}
+
+// The DDS bytes of the named picture of the first texture pack in the bytes
+// (an object's record); empty when there is none.
+std::string PackedPicture(const std::string& record, const char* name) {
+    const std::size_t pack = record.find(std::string("TexturePackDDS2", 16));
+    if (pack == std::string::npos) return "";
+    const std::size_t entry = record.find(std::string(name) + '\0', pack + 28);
+    if (entry == std::string::npos) return "";
+    // After the name: kind, group, frames, format, depth, amplitude, width
+    // and height (12 bytes), then the offset from the pack and the length.
+    const std::size_t fields = entry + std::strlen(name) + 1;
+    const std::size_t offset = pack + FlagsU32At(record, fields + 12);
+    const std::size_t length = FlagsU32At(record, fields + 16);
+    if (offset > record.size() || length > record.size() - offset) return "";
+    return record.substr(offset, length);
+}
+
+// How many texels of the DDS picture's top level are not transparent; -1
+// when it does not decode.
+long OpaqueTexels(const std::string& picture) {
+    dds::Image image;
+    std::string error;
+    if (!dds::Decode(reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size(), image, error) ||
+        image.surfaces.empty())
+        return -1;
+    texmath::Pixels rgba;
+    const std::vector<std::uint8_t>& top = image.surfaces[0];
+    if (!texmath::Decode(image.format, image.width, image.height, top.data(), top.size(), rgba)) return -1;
+    long opaque = 0;
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] > 0.5f) ++opaque;
+    return opaque;
+}
+
+// Which calculations an export makes: the options dialog's boxes ticked,
+// after Tools > Imposter Generator or not.
+struct ExportOptions {
+    const char* what;
+    std::vector<int> ticked;
+    bool generatorFirst;
+};
+
+const ExportOptions kExportOptions[] = {
+    {"\"Calculate Imposters\" alone", {kImposters}, false},
+    {"Tools > Imposter Generator, then no box", {}, true},
+    {"\"Calculate Imposters\" and \"EnvCubeMaps\"", {kCubeMaps, kImposters}, false},
+    {"every box", {kNormals, kShadowMaps, kCubeMaps, kImposters}, false},
+};
+
+class ImposterWhicheverPaneDrewLastTest : public GraphicFlagsFixture, public ::testing::WithParamInterface<int> {
+protected:
+    // The object's six pictures in its record of the track file exported
+    // into a new folder.
+    std::vector<std::string> ExportPictures(const CWJObject& object, const std::vector<int>& ticked) {
+        const std::string folder = m_files.Path() + "/Export" + std::to_string(++m_exports);
+        EXPECT_TRUE(std::filesystem::create_directory(folder));
+        Export(folder + "/Export.trk", ticked);
+        EXPECT_EQ(NewErrors(), "") << "File > Export";
+        const std::string track = TempDir::Read(folder + "/Export.trk");
+        std::vector<std::string> pictures;
+        if (object.m_trackRecordSize == 0 ||
+            std::size_t{object.m_trackRecordOffset} + object.m_trackRecordSize > track.size()) {
+            ADD_FAILURE() << "the object has no record in the track file";
+            return pictures;
+        }
+        const std::string record = track.substr(object.m_trackRecordOffset, object.m_trackRecordSize);
+        for (const char* name : kImposterNames) pictures.push_back(PackedPicture(record, name));
+        return pictures;
+    }
+    static void ExpectSamePictures(const std::vector<std::string>& expected, const std::vector<std::string>& pictures) {
+        ASSERT_EQ(pictures.size(), expected.size());
+        for (std::size_t n = 0; n < pictures.size(); ++n) {
+            EXPECT_FALSE(pictures[n].empty()) << kImposterNames[n] << " is not in the record";
+            EXPECT_TRUE(pictures[n] == expected[n]) << kImposterNames[n] << " differs";
+        }
+        if (!pictures.empty()) {
+            EXPECT_GT(OpaqueTexels(pictures[0]), 0) << "the front picture is empty";
+        }
+    }
+
+    int m_exports = 0;
+};
+
+// A hill with "Imposters" ticked in Object Properties, exported with each
+// set of the export's calculations after each view drew last: the split
+// view's Top, Front, Left and 3D panes, and the single view showing Top.
+// The object's six pictures are those of an export from the single 3D view
+// with "Calculate Imposters" alone, and its front picture shows the hill.
+TEST_P(ImposterWhicheverPaneDrewLastTest, ThePicturesAreTheObjectsAlone) {
+    const ExportOptions& options = kExportOptions[GetParam()];
+    SCOPED_TRACE(options.what);
+    OpenObjectFile("hill", HillTriangles());
+    if (HasFatalFailure()) return;
+    CWorld* world = m_doc->m_pEngine->world;
+    ASSERT_EQ(world->GetWJObjectNum(), 1);
+    const CWJObject& object = *world->GetWJObject(0);
+    ASSERT_TRUE(NextFrame());
+    Command(ID_EDIT_SELECT_ALL_WJOBJECTS);
+    TickInObjectProperties(1439);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(object.m_graphicFlags, CWJObject::kGraphicImposters);
+    ASSERT_TRUE(NextFrame());
+    ASSERT_EQ(NewErrors(), "");
+
+    const std::vector<std::string> expected = ExportPictures(object, {kImposters});
+    ASSERT_EQ(expected.size(), 6u);
+    for (std::size_t n = 0; n < expected.size(); ++n) ASSERT_FALSE(expected[n].empty()) << kImposterNames[n];
+    ASSERT_GT(OpaqueTexels(expected[0]), 0) << "the front picture from the 3D view is empty";
+
+    const struct Pane {
+        const char* what;
+        int number;  // split pane, or 0: the single view showing Top
+    } panes[] = {{"the Top pane drew last", 1},
+                 {"the Front pane drew last", 2},
+                 {"the Left pane drew last", 3},
+                 {"the 3D pane drew last", 4},
+                 {"the single view showing Top drew last", 0}};
+    Command(ID_SPLIT_VIEW);
+    for (const Pane& pane : panes) {
+        SCOPED_TRACE(pane.what);
+        if (pane.number != 0) {
+            ASSERT_TRUE(ClickPaneToDrawLast(pane.number));
+        } else {
+            ASSERT_TRUE(ClickPaneToDrawLast(1));
+            Command(ID_SINGLE_VIEW);
+            ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop);
+            ASSERT_TRUE(PumpUntil([&] { return m_view->GetCanvas()->IsShownOnScreen(); }));
+            ASSERT_TRUE(DrawsLast(*m_view->GetCanvas(), 5));
+        }
+        if (options.generatorFirst) Command(ID_TOOLS_IMPOSTER_GENERATOR);
+        ExpectSamePictures(expected, ExportPictures(object, options.ticked));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ImposterWhicheverPaneDrewLastTest,
+                         ::testing::Range(0, static_cast<int>(sizeof kExportOptions / sizeof kExportOptions[0])));
+
+// A project whose split view's camera 4 and single view's camera 5 are both
+// orthographic (the world file allows it): it has no 3D view to take its
+// cube map from. File > Export with "EnvCubeMaps" alone after the Front,
+// the Top and the Left pane drew last writes the same files.
+TEST_F(GraphicFlagsFixture, AWorldWithoutA3DViewTakesItsCubeMapFromOneCamera) {
+    const std::string folder = m_files.Path() + "/Project";
+    ASSERT_TRUE(std::filesystem::create_directories(folder + "/Blocks"));
+    {
+        CWorld source;
+        CWJObject* ground = AddFlatGridObject(source, 4, 0.0f, 0.0f, 0.0f);
+        ASSERT_NE(ground, nullptr);
+        ground->SetName("ground");
+        ground->m_blockNumber = 0;
+        const struct {
+            int slot;
+            int kind;
+            float x, y, z;
+        } cameras[] = {{3, CCamera::kLeft, -40.0f, 6.0f, 2.0f}, {4, CCamera::kFront, 2.0f, 8.0f, -60.0f}};
+        for (const auto& c : cameras) {
+            CCamera camera;
+            source.GetCamera(c.slot, &camera);
+            camera.SetViewType(c.kind);
+            camera.position.Set(c.x, c.y, c.z);
+            source.SetCamera(c.slot, &camera);
+        }
+        source.RaiseIDCountersToIDsInUse();
+        CWorldProject project;
+        ASSERT_EQ(source.SaveTo((folder + "/Blocks/a.wjo").c_str(), 0), 1);
+        ASSERT_EQ(source.SaveWorldEnvironment((folder + "/track.we").c_str()), 1);
+        ASSERT_TRUE(project.SetProjectName("track"));
+        ASSERT_EQ(project.AddWJO("Blocks/a.wjo", 0), 1);
+        project.SetWJOLoadFlag(0, 1);
+        ASSERT_TRUE(project.SaveTo((folder + "/track.wld").c_str()));
+    }
+    Open(folder + "/track.wld");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(m_doc->GetCamera(4)->GetViewType(), CCamera::kLeft);
+    ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kFront);
+    Command(ID_SPLIT_VIEW);
+    ASSERT_TRUE(NextFrame());
+    ASSERT_EQ(NewErrors(), "");
+
+    const char* const files[] = {"Export.trk", "Export.hdr", "Export.pnt", "Export.shd", "Export.trc"};
+    std::string first;
+    for (const auto& [what, pane] : {std::pair{"the Front pane drew last", 2}, std::pair{"the Top pane drew last", 1},
+                                     std::pair{"the Left pane drew last", 3}}) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(ClickPaneToDrawLast(pane));
+        const std::string to = m_files.Path() + "/Export" + std::to_string(pane);
+        ASSERT_TRUE(std::filesystem::create_directory(to));
+        Export(to + "/Export.trk", {kCubeMaps});
+        EXPECT_EQ(NewErrors(), "") << "File > Export";
+        if (first.empty()) {
+            first = to;
+            continue;
+        }
+        for (const char* name : files) {
+            const std::string a = TempDir::Read(first + "/" + name);
+            const std::string b = TempDir::Read(to + "/" + name);
+            EXPECT_FALSE(a.empty()) << name;
+            std::size_t differing = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+            for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+                if (a[i] != b[i]) ++differing;
+            EXPECT_EQ(differing, 0u) << name << " differs in " << differing << " bytes";
+        }
+    }
+}
 
 }  // namespace
