@@ -874,7 +874,9 @@ private:
                 left.push_back(Quoted(base + file.temporary) + " holds the new bytes it wrote for " +
                                Quoted(file.relative));
             }
-            if (StatAt(folder.Get(), file.kept, &info) && S_ISREG(info.st_mode)) {
+            // A save makes a second name for the old file it kept, or stages a
+            // copy of a new file there; no other.
+            if ((file.wasKept || !file.existed) && StatAt(folder.Get(), file.kept, &info) && S_ISREG(info.st_mode)) {
                 left.push_back(Quoted(base + file.kept) + " holds " +
                                (file.wasKept ? Quoted(file.relative) + " as it was before it"
                                              : "a copy of the new bytes it wrote for " + Quoted(file.relative)));

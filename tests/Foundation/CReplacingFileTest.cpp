@@ -131,12 +131,12 @@ TEST(ReplacingFileTest, ARecordThatCannotBeUsedTouchesNothing) {
         EXPECT_TRUE(log.Has("Error: the record \"" + record +
                             "\" of a save that was stopped part way cannot be used: " + c.why +
                             "; the files of that save are left as they are"));
-        // The box says what is wrong and the way out.
-        EXPECT_EQ(why, "the record \"w.wjsave\" of a save that was stopped cannot be used safely, and nothing was "
-                       "changed: " + std::string(c.why) + ". To open \"" + home + "/w\" with its files as they are "
-                       "now (files from before that save may be mixed with files it wrote), move \"" + record +
-                       "\" out of its folder; until the next open removes them, the files whose names hold "
-                       "\".wjsave-\" keep what that save wrote (the details are in wjedit2.log)");
+        // The box says what is wrong and what files left by saves hold.
+        EXPECT_EQ(why, "the record \"w.wjsave\" of a save that was stopped part way cannot be used safely, and "
+                       "nothing was changed: " + std::string(c.why) + ", so which files it names is not known. "
+                       "Files whose names end in \".wjsave-\" and six letters or digits hold new bytes a save wrote "
+                       "for the file their name begins with, and with \".old\" after that, that file as it was "
+                       "before the save");
     }
 }
 
@@ -262,9 +262,9 @@ TEST(ReplacingFileTest, AFileAWaitingRecordNamesIsReadOnlyAfterThatSaveIsComplet
     EXPECT_EQ(Disk(dir), before);
     const std::string head = "it is a file of the save of \"" + world + "\" that was stopped part way, which is "
                              "completed before the file is read or written, and the record \"track.wld.wjsave\" of "
-                             "a save that was stopped cannot be used safely, and nothing was changed: entry 1: "
-                             "\"Blocks/a.wjo\" is not the file the save kept. To open \"" + world + "\" with its "
-                             "files as they are now";
+                             "a save that was stopped part way cannot be used safely, and nothing was changed: entry "
+                             "1: \"Blocks/a.wjo\" is not the file the save kept. What that save left beside the "
+                             "files: ";
     EXPECT_EQ(why.substr(0, head.size()), head);
 
     ASSERT_TRUE(dir.Write("Blocks/a.wjo", "old a"));
@@ -1019,7 +1019,7 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
         {"a file the save did not make in its place",
          [](const TempDir& dir) {
              ASSERT_TRUE(std::filesystem::remove(dir.File("b")));
-             ASSERT_TRUE(dir.Write("b", "old b"));
+             ASSERT_TRUE(dir.Write("b", "the user's b"));
          },
          "the record \"w.wld.wjsave\" of a save that was stopped part way cannot be used safely, and nothing was "
          "changed: entry 2: \"b\" is not the file the save kept. What that save left beside the files: "

@@ -1005,11 +1005,16 @@ TEST_F(ProjectSaveStopTest, AnotherFilesOpenLeavesAStoppedProjectSaveWhole) {
     CWorld refused;
     EXPECT_EQ(Open(refused), 0);
     EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), before) << Difference(TempDir::DiskOf(m_dir.Path()), before);
-    EXPECT_EQ(refused.unreadProjectReason,
-              "its save that was stopped part way can be neither completed nor taken back: the new bytes of "
-              "\"Blocks/A.wjo\", \"Blocks/b.wjo\", \"Blocks/A.pnt\", \"Blocks/A.shd\" and the old bytes of "
-              "\"Blocks/A.wjo\", \"Blocks/b.wjo\", \"Blocks/A.pnt\", \"Blocks/A.shd\" are gone; its files are "
-              "left as they are (the details are in wjedit2.log)");
+    // The entries named with why; then what the save left beside the
+    // files (named by the save's random names), the first of them.
+    const std::string head =
+        "its save that was stopped part way, as its record \"track.wld.wjsave\" tells, can be neither completed "
+        "nor taken back, and nothing was changed: the new bytes of entry 5 (\"Blocks/A.wjo\"), entry 6 "
+        "(\"Blocks/b.wjo\"), entry 9 (\"Blocks/A.pnt\"), entry 10 (\"Blocks/A.shd\") are not there, and the old "
+        "bytes of entry 5 (\"Blocks/A.wjo\"), entry 6 (\"Blocks/b.wjo\"), entry 9 (\"Blocks/A.pnt\"), entry 10 "
+        "(\"Blocks/A.shd\") are not there either. What that save left beside the files: \"Textures/own.trc.wjsave-";
+    EXPECT_EQ(refused.unreadProjectReason.substr(0, head.size()), head);
+    EXPECT_EQ(refused.unreadProjectReason.find("Blocks/A.wjo.wjsave-"), std::string::npos) << "none is left there";
     EXPECT_EQ(m_log.Text().find("Completed", logged), std::string::npos);
 }
 
