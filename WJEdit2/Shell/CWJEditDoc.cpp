@@ -467,8 +467,11 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
         const std::string line = "Error: CWJEditDoc :: OnOpenDocument() cannot open " + path;
         WJ_LOG_FAILURE(line.c_str());
         const CWorld* world = m_pEngine != nullptr ? m_pEngine->world : nullptr;
-        ReportCannotOpen(path, world != nullptr ? world->unreadProjectFile : std::string(),
-                         world != nullptr ? world->unreadProjectReason : std::string());
+        // Opened again once the user set a stopped save's record aside.
+        if (ReportCannotOpen(path, world != nullptr ? world->unreadProjectFile : std::string(),
+                             world != nullptr ? world->unreadProjectReason : std::string())) {
+            return OnOpenDocument(filename);
+        }
         return false;
     }
     SetFilename(filename, true);
@@ -485,6 +488,7 @@ bool CWJEditDoc::OnOpenDocument(const wxString& filename) {
     UpdateAllViews();
     RedrawAllViewsNow();
     if (CDlgTextureManager* textures = main->m_pTextureManager.IfMade()) textures->RefreshPackList();
+    ReportTakenBackSaves();
     ReportMissingEnvironment(*m_pEngine->world);
     ReportUnopenedTexturePacks(*m_pEngine->world);
     ReportUnreadBlocks(*m_pEngine->world);

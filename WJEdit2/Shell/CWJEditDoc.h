@@ -194,9 +194,16 @@ public:
     // The "Cannot open" message of a file that failed to load; with
     // `unreadFile`, the file of it that could not be read (a project's
     // environment file); with `reason`, why the file itself was refused,
-    // said in the box in place of the pointer to the log.
-    static void ReportCannotOpen(const std::string& path, const std::string& unreadFile = {},
+    // said in the box in place of the pointer to the log. Where the reason
+    // is a stopped save's record that can be neither completed nor taken
+    // back, the box asks whether to go on with the files as they are; true
+    // when the user said yes and the record was set aside: the open is to
+    // be made again. Saves the open took back are told first.
+    static bool ReportCannotOpen(const std::string& path, const std::string& unreadFile = {},
                                  const std::string& reason = {});
+    // The saves stopped part way that the last open took back, each told in
+    // a box: which save, and that its files are as they were before it.
+    static void ReportTakenBackSaves();
     // A project opened without its environment file: which file is missing
     // and what a save writes there. Nothing when it was read.
     static void ReportMissingEnvironment(const CWorld& world);

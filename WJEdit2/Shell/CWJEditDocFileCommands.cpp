@@ -196,34 +196,36 @@ void GiveOptions(const CWJEditDoc& doc, CWorld& world) {
 // document's options; null (the engine deleted, the message shown) when it
 // did not load.
 CEngine* LoadAside(const CWJEditDoc& doc, const std::string& path, const char* operation) {
-    auto* engine = new CEngine();
-    engine->driverTable = doc.m_pDriverTable;
-    engine->Init();
-    CWorld* world = engine->world;
-    if (world != nullptr) GiveOptions(doc, *world);
-    const std::string folder = FolderOf(path);
-    bool opened = false;
-    if (world != nullptr) {
-        if (CWJEditDoc::FileKindOf(path) == 1) {
-            opened = world->OpenProject(path.c_str(), folder.c_str()) != 0;
-            if (opened) {
-                engine->UpdateSeaWater();
-                engine->LoadAllTools(folder.c_str());
+    for (;;) {
+        auto* engine = new CEngine();
+        engine->driverTable = doc.m_pDriverTable;
+        engine->Init();
+        CWorld* world = engine->world;
+        if (world != nullptr) GiveOptions(doc, *world);
+        const std::string folder = FolderOf(path);
+        bool opened = false;
+        if (world != nullptr) {
+            if (CWJEditDoc::FileKindOf(path) == 1) {
+                opened = world->OpenProject(path.c_str(), folder.c_str()) != 0;
+                if (opened) {
+                    engine->UpdateSeaWater();
+                    engine->LoadAllTools(folder.c_str());
+                }
+            } else if (CWorldProject* project = world->CreateNewWorldProject()) {
+                project->SetSingleFilePath(path.c_str());
+                project->m_state = CWorldProject::kStateSingleFile;
+                opened = world->OpenWJOFileWithCount(path.c_str(), -1) != 0;
             }
-        } else if (CWorldProject* project = world->CreateNewWorldProject()) {
-            project->SetSingleFilePath(path.c_str());
-            project->m_state = CWorldProject::kStateSingleFile;
-            opened = world->OpenWJOFileWithCount(path.c_str(), -1) != 0;
         }
+        if (opened) return engine;
+        const std::string unread = world != nullptr ? world->unreadProjectFile : std::string();
+        const std::string reason = world != nullptr ? world->unreadProjectReason : std::string();
+        delete engine;
+        const std::string line = std::string("Error: CWJEditDoc :: ") + operation + "() cannot open " + path;
+        WJ_LOG_FAILURE(line.c_str());
+        // Opened again once the user set a stopped save's record aside.
+        if (!CWJEditDoc::ReportCannotOpen(path, unread, reason)) return nullptr;
     }
-    if (opened) return engine;
-    const std::string unread = world != nullptr ? world->unreadProjectFile : std::string();
-    const std::string reason = world != nullptr ? world->unreadProjectReason : std::string();
-    delete engine;
-    const std::string line = std::string("Error: CWJEditDoc :: ") + operation + "() cannot open " + path;
-    WJ_LOG_FAILURE(line.c_str());
-    CWJEditDoc::ReportCannotOpen(path, unread, reason);
-    return nullptr;
 }
 
 }  // namespace
@@ -232,15 +234,52 @@ void CWJEditDoc::SetWorldCalls(const WorldCalls* calls) { g_calls = calls != nul
 
 const CWJEditDoc::WorldCalls& CWJEditDoc::GetWorldCalls() { return g_calls; }
 
-void CWJEditDoc::ReportCannotOpen(const std::string& path, const std::string& unreadFile, const std::string& reason) {
+namespace {
+
+void TellTakenBack(const std::vector<CReplacingFileSet::SStoppedSave>& stopped) {
+    for (const CReplacingFileSet::SStoppedSave& save : stopped) {
+        if (save.takenBack) ui::MessageBox(save.text, "Warning", win32::MB_OK | win32::MB_ICONWARNING);
+    }
+}
+
+}  // namespace
+
+void CWJEditDoc::ReportTakenBackSaves() { TellTakenBack(CReplacingFileSet::TakeStoppedSaves()); }
+
+bool CWJEditDoc::ReportCannotOpen(const std::string& path, const std::string& unreadFile, const std::string& reason) {
+    const std::vector<CReplacingFileSet::SStoppedSave> stopped = CReplacingFileSet::TakeStoppedSaves();
+    TellTakenBack(stopped);
     const bool itself = unreadFile.empty() || unreadFile == path;
     if (itself && !reason.empty()) {
-        ui::MessageBox("Cannot open \"" + path + "\": " + reason + ".", "Error", win32::MB_OK | win32::MB_ICONERROR);
-        return;
+        const std::string text = "Cannot open \"" + path + "\": " + reason + ".";
+        // A stopped save's record this open refused for what it says or
+        // what is on disk: the way out is to go on with the files as they
+        // are, the record kept under a name no open takes.
+        const auto refused = std::find_if(stopped.rbegin(), stopped.rend(), [&](const auto& save) {
+            return !save.takenBack && !save.text.empty() && reason.find(save.text) != std::string::npos;
+        });
+        const std::string aside = refused != stopped.rend() ? CReplacingFileSet::AsideName(refused->record) : "";
+        if (aside.empty()) {
+            ui::MessageBox(text, "Error", win32::MB_OK | win32::MB_ICONERROR);
+            return false;
+        }
+        const int answer = ui::MessageBox(
+            text + "\n\nGo on with the files of \"" + refused->world + "\" as they are now (files from before that "
+                "save may be mixed with files it wrote)? Yes keeps the record as \"" + aside + "\", which no open "
+                "takes, and opens \"" + path + "\"; that open removes what the save left beside the files. No "
+                "leaves everything as it is.",
+            "Error", win32::MB_YESNO | win32::MB_ICONERROR);
+        if (answer != win32::IDYES) return false;
+        std::string setAside;
+        std::string why;
+        if (CReplacingFileSet::SetRecordAside(refused->record, &setAside, &why)) return true;
+        ui::MessageBox("Cannot open \"" + path + "\": " + why + ".", "Error", win32::MB_OK | win32::MB_ICONERROR);
+        return false;
     }
     const std::string which = itself ? "Cannot open \"" + path + "\"."
                                      : "Cannot open \"" + path + "\": its file \"" + unreadFile + "\" could not be read.";
     ui::MessageBox(which + "\nThe reason is in wjedit2.log.", "Error", win32::MB_OK | win32::MB_ICONERROR);
+    return false;
 }
 
 void CWJEditDoc::ReportMissingEnvironment(const CWorld& world) {
@@ -426,6 +465,7 @@ void CWJEditDoc::OnFileOpen() {
     MarkPerspectiveViewsForReset();
     RedrawAllViewsNow();
     work.reset();
+    ReportTakenBackSaves();
     ReportMissingEnvironment(*m_pEngine->world);
     ReportUnopenedTexturePacks(*m_pEngine->world);
     ReportUnreadBlocks(*m_pEngine->world);
@@ -522,12 +562,12 @@ void CWJEditDoc::OnFileImport() {
     // A project's environment file its stopped save names is read only
     // once that save is completed, as the project's open completes it.
     std::string why;
-    if (!CReplacingFileSet::CompleteSavesNaming(path, &why)) {
+    while (!CReplacingFileSet::CompleteSavesNaming(path, &why)) {
         const std::string line = "Error: CWJEditDoc :: OnFileImport() cannot open " + path + ": " + why;
         WJ_LOG_FAILURE(line.c_str());
-        ReportCannotOpen(path, "", why);
-        return;
+        if (!ReportCannotOpen(path, "", why)) return;
     }
+    ReportTakenBackSaves();
     // A file that does not read whole leaves the world as it was.
     if (world->OpenWorldEnvironment(path.c_str()) == 0) {
         const std::string line = "Error: CWJEditDoc :: OnFileImport() cannot open " + path;

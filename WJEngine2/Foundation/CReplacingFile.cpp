@@ -323,9 +323,12 @@ void CReplacingFileSet::NoteFailure(const char* path, const std::string& reason)
 void CReplacingFileSet::Abandon() {
     if (m_outer != nullptr) return;
     for (const SEntry& entry : m_entries) {
-        ::unlink(entry.temporary.c_str());
-        // The kept old file, or the copy a new file was put in place from.
+        // The kept old file (or the copy a new file was put in place from)
+        // goes first: while a record that says to complete the set stays
+        // (it could not be changed), a temporary gone beside its kept file
+        // means the file was renamed into place.
         ::unlink(replacing::KeptName(entry.temporary).c_str());
+        ::unlink(entry.temporary.c_str());
     }
     m_entries.clear();
 }

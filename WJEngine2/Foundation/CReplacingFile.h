@@ -169,7 +169,10 @@ public:
     // cannot be removed from files left whole: logged); false (logged, and
     // in `why`, when given, words for the user's box) when they may be a
     // mix and must not be read. Another process saving into the folder is
-    // waited for as long as it saves, in the progress window.
+    // waited for as long as it saves, in the progress window. A save taken
+    // back, and a refusal for what the record says or what is on disk (the
+    // user may set the record aside), are noted for the user's box
+    // (TakeStoppedSaves).
     static bool CompleteInterrupted(const std::string& folder, const std::string& name, std::string* why);
     // Where a save's record naming a file may lie: a save leaves the record
     // of a world only in the world's folder, beside the world's file, and
@@ -225,6 +228,32 @@ public:
     // `file` lies beside it: one look at the disk, for files read by the
     // hundred (a project's block files); nothing changed, no lock taken.
     static bool RecordBeside(const std::string& file);
+
+    // What an open met of a stopped save that the user is to be told in a
+    // box, kept (the last few, from any thread) until the shell takes them:
+    // a save taken back, or a record that can be neither completed nor
+    // taken back, which the user may set aside to go on with the files as
+    // they are.
+    struct SStoppedSave {
+        std::string world;   // the file the world is saved as
+        std::string record;  // the record's path
+        // Taken back: whole sentences saying which save, why, and that its
+        // files are as before it. Else the words CompleteInterrupted gave
+        // in `why`.
+        std::string text;
+        bool takenBack = false;
+    };
+    static std::vector<SStoppedSave> TakeStoppedSaves();
+    // The name a record is set aside under: one that no open takes as a
+    // record nor as a leftover, and no file has yet.
+    static std::string AsideName(const std::string& record);
+    // Renames the record `record` (of a stopped save that can be neither
+    // completed nor taken back) to its AsideName, beside it, so that the
+    // world's files open as they are; what the save left beside them is
+    // then removed by the next open, as that of a save stopped before its
+    // record. False (logged, and in `why` words for the user's box) when
+    // the record cannot be renamed; nothing else is changed.
+    static bool SetRecordAside(const std::string& record, std::string* aside, std::string* why);
 
 private:
     friend class CReplacingFile;

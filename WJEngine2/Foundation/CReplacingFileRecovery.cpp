@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <ctime>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <zlib.h>
 
 #include "WJEngine2/Foundation/BinaryStream.h"
@@ -548,10 +551,12 @@ bool SameInodeAt(int folder, const std::string& a, const std::string& b) {
 // record is there a save keeps its second names: the temporary of a new
 // file that was not there before (the proof of it once in place), the kept
 // old file of one that was; a file whose names are gone is proven neither
-// way. `linked`: the save kept its old files as second names (hard links),
-// so that a target other than its kept file has been replaced whatever its
-// bytes; else the kept file is a copy, and only other bytes prove it.
-SStand Judge(int folder, const SRecordedFile& file, bool linked) {
+// way. While such a record is there, the temporary of a file whose old one
+// is kept goes only by its rename over the file (the save's, or a
+// completion's): the file is then the new one, whatever its bytes (a file
+// a save rewrote unchanged keeps them), unless it is still the kept file
+// itself (a hard link): then its temporary went some other way.
+SStand Judge(int folder, const SRecordedFile& file) {
     SStand stand;
     struct stat temporary;
     struct stat target;
@@ -591,8 +596,7 @@ SStand Judge(int folder, const SRecordedFile& file, bool linked) {
             return stand;
         }
         // Renamed into place: the target is another file than the kept one.
-        stand.placed = hasKept && hasTarget &&
-                       (linked ? !SameInodeAt(folder, file.kept, file.name) : !SameFileAt(folder, file.kept, file.name));
+        stand.placed = hasKept && hasTarget && !SameInodeAt(folder, file.kept, file.name);
         stand.completes = stand.placed;
         return stand;
     }
@@ -611,6 +615,30 @@ SStand Judge(int folder, const SRecordedFile& file, bool linked) {
 
 enum class EOutcome { kNoRecord, kCompleted, kTakenBack, kRecordStays, kRefused };
 
+// Ends the name a record is set aside under: no open takes it as a record
+// (it does not end in ".wjsave") nor as a leftover.
+constexpr char kAsideSuffix[] = ".set-aside";
+
+// What opens met for the user's boxes, until the shell takes it; the last
+// few only, should no shell ever take it.
+std::mutex& StoppedSavesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<CReplacingFileSet::SStoppedSave>& StoppedSaves() {
+    static std::vector<CReplacingFileSet::SStoppedSave> saves;
+    return saves;
+}
+
+void Tell(CReplacingFileSet::SStoppedSave save) {
+    constexpr std::size_t kKept = 16;
+    const std::lock_guard<std::mutex> hold(StoppedSavesMutex());
+    std::vector<CReplacingFileSet::SStoppedSave>& saves = StoppedSaves();
+    if (saves.size() >= kKept) saves.erase(saves.begin());
+    saves.push_back(std::move(save));
+}
+
 class CRecovery {
 public:
     CRecovery(int home, const std::string& homePath, const std::string& record)
@@ -624,59 +652,66 @@ public:
         std::uint8_t kind = 0;
         std::string why;
         bool missing = false;
-        if (!replacing::ReadRecordAt(m_home, m_recordName, &kind, &m_entries, &why, &missing)) {
+        struct stat record;
+        if (StatAt(m_home, m_recordName, &record)) m_made = record.st_mtime;
+        m_usable = replacing::ReadRecordAt(m_home, m_recordName, &kind, &m_entries, &why, &missing);
+        if (!m_usable) {
             if (missing) return EOutcome::kNoRecord;
             // The record's own name: whatever is there, the files it may
             // name are left as they are.
             return Refuse(why.empty() ? "it is not a record of a save" : why);
         }
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            const replacing::SRecordEntry& entry = m_entries[i];
-            SRecordedFile file;
-            file.relative = entry.relative;
-            const std::size_t slash = entry.relative.rfind('/');
-            file.folder = slash == std::string::npos ? std::string() : entry.relative.substr(0, slash);
-            file.name = slash == std::string::npos ? entry.relative : entry.relative.substr(slash + 1);
-            file.temporary = file.name + replacing::kTemporaryTag + entry.random;
-            file.kept = replacing::KeptName(file.temporary);
-            file.existed = (entry.flags & replacing::kExistedFlag) != 0;
-            file.wasKept = file.existed && (entry.flags & replacing::kKeptFlag) != 0;
+            SRecordedFile file = FileOf(m_entries[i]);
             EWalk walk;
             std::string stop;
             WalkTo(m_home, file.folder, &walk, &stop);
             if (walk == EWalk::kBeyond) return RefuseBeyond(i, stop);
             m_files.push_back(std::move(file));
         }
-        m_linked = SavedWithLinks();
         std::string failure;
         if (kind == replacing::kForward) {
             std::vector<std::string> unproven;
+            std::vector<std::size_t> unprovenEntries;
             for (std::size_t i = 0; i < m_files.size(); ++i) {
                 const SStand stand = StandOf(m_files[i]);
                 if (!stand.foreign.empty()) return Refuse("entry " + std::to_string(i + 1) + ": " + stand.foreign);
-                if (!stand.completes) unproven.push_back(m_files[i].relative);
+                if (!stand.completes) {
+                    unproven.push_back(m_files[i].relative);
+                    unprovenEntries.push_back(i);
+                }
             }
             if (unproven.empty() && PutInPlace(&failure)) return Finish(true);
             if (!unproven.empty()) {
                 LogError("Error: the save that was stopped part way, as recorded in " + Quoted(m_record) +
                          ", cannot be completed: the new bytes of " + NamedList(unproven) + " are not there");
+                m_takenBackWhy = "it could not be completed: the new bytes of " + EntryList(unprovenEntries) +
+                                 " of its record are not there";
+            } else {
+                m_takenBackWhy = "it could not be completed: " + failure;
             }
             // Taken back instead, when every old file is proven.
             std::vector<std::string> lost;
+            std::vector<std::size_t> lostEntries;
             bool placed = false;
-            for (const SRecordedFile& file : m_files) {
-                const SStand stand = StandOf(file);
-                if (!stand.revertible) lost.push_back(file.relative);
+            for (std::size_t i = 0; i < m_files.size(); ++i) {
+                const SStand stand = StandOf(m_files[i]);
+                if (!stand.revertible) {
+                    lost.push_back(m_files[i].relative);
+                    lostEntries.push_back(i);
+                }
                 placed = placed || stand.placed;
             }
             if (!lost.empty()) {
                 LogError("Error: the save that was stopped part way, as recorded in " + Quoted(m_record) +
                          ", cannot be taken back: the old bytes of " + NamedList(lost) +
                          " are not there; the files of that save are left as they are");
-                m_why = "its save that was stopped part way can be neither completed nor taken back: " +
-                        (unproven.empty() ? std::string() : "the new bytes of " + NamedList(unproven) + " and ") +
-                        "the old bytes of " + NamedList(lost) +
-                        " are gone; its files are left as they are (the details are in wjedit2.log)";
+                m_why = "its save that was stopped part way, as its record " + Quoted(m_recordName) +
+                        " tells, can be neither completed nor taken back, and nothing was changed: " +
+                        (unproven.empty() ? std::string()
+                                          : "the new bytes of " + EntryList(unprovenEntries) + " are not there, and ") +
+                        "the old bytes of " + EntryList(lostEntries) + " are not there either. " + Leftovers();
+                m_offersAside = true;
                 return EOutcome::kRefused;
             }
             // From here the record says to take the save back, so that the
@@ -700,20 +735,49 @@ public:
 
     // Words for the user's box when Run refused.
     const std::string& Why() const { return m_why; }
+    // True when Run refused for what the record says or what is on disk,
+    // no failing step: the user may set the record aside.
+    bool OffersAside() const { return m_offersAside; }
+    // Whole sentences for the user's box when Run took the save back:
+    // which save, why, and that the files are as before it.
+    std::string TakenBack() const {
+        std::string text = "The save of " + Quoted(World()) + " that was stopped part way";
+        if (m_made != 0) {
+            char when[64];
+            struct tm local;
+            if (::localtime_r(&m_made, &local) != nullptr && std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local)) {
+                text += " (recorded at " + std::string(when) + ")";
+            }
+        }
+        text += " was taken back: " + (m_takenBackWhy.empty() ? std::string("it had failed, and was putting back "
+                                                                             "the files from before it")
+                                                               : m_takenBackWhy) +
+                ".\nIts files are as they were before that save";
+        if (m_left == 1) {
+            text += "; 1 file that was not there before it, which the open cannot prove that save made, is left "
+                    "in place";
+        } else if (m_left > 1) {
+            text += "; " + std::to_string(m_left) + " files that were not there before it, which the open cannot "
+                    "prove that save made, are left in place";
+        }
+        return text + ".";
+    }
+    std::string World() const {
+        return m_record.substr(0, m_record.size() - std::strlen(replacing::kRecordSuffix));
+    }
+    const std::string& Record() const { return m_record; }
 
 private:
     EOutcome Refuse(const std::string& why) {
         LogError("Error: the record " + Quoted(m_record) + " of a save that was stopped part way cannot be used: " +
                  why + "; the files of that save are left as they are");
         // The box names what is wrong (the entry and its file, where one
-        // is at fault) and the one way out that needs no tool: the record
-        // moved aside, the world opens with its files as they are.
-        const std::string world = m_record.substr(0, m_record.size() - std::strlen(replacing::kRecordSuffix));
-        m_why = "the record " + Quoted(m_recordName) + " of a save that was stopped cannot be used safely, and "
-                "nothing was changed: " + why + ". To open " + Quoted(world) + " with its files as they are now "
-                "(files from before that save may be mixed with files it wrote), move " + Quoted(m_record) +
-                " out of its folder; until the next open removes them, the files whose names hold \"" +
-                replacing::kTemporaryTag + "\" keep what that save wrote (the details are in wjedit2.log)";
+        // is at fault) and what the save left beside the files; the way
+        // out (the record set aside) is the open's to offer.
+        m_why = "the record " + Quoted(m_recordName) + " of a save that was stopped part way cannot be used " +
+                "safely, and nothing was changed: " + why + (m_usable ? "" : ", so which files it names is not known") +
+                ". " + Leftovers();
+        m_offersAside = true;
         return EOutcome::kRefused;
     }
 
@@ -782,30 +846,78 @@ private:
         return forward ? EOutcome::kCompleted : EOutcome::kTakenBack;
     }
 
+    static SRecordedFile FileOf(const replacing::SRecordEntry& entry) {
+        SRecordedFile file;
+        file.relative = entry.relative;
+        const std::size_t slash = entry.relative.rfind('/');
+        file.folder = slash == std::string::npos ? std::string() : entry.relative.substr(0, slash);
+        file.name = slash == std::string::npos ? entry.relative : entry.relative.substr(slash + 1);
+        file.temporary = file.name + replacing::kTemporaryTag + entry.random;
+        file.kept = replacing::KeptName(file.temporary);
+        file.existed = (entry.flags & replacing::kExistedFlag) != 0;
+        file.wasKept = file.existed && (entry.flags & replacing::kKeptFlag) != 0;
+        return file;
+    }
+
+    // 'entry 1 ("a"), entry 3 ("b")': the record's entries by number and
+    // file, the first of a long list.
+    std::string EntryList(const std::vector<std::size_t>& indices) const {
+        std::vector<std::string> named;
+        for (const std::size_t i : indices) {
+            named.push_back("entry " + std::to_string(i + 1) + " (" + Quoted(m_entries[i].relative) + ")");
+        }
+        constexpr std::size_t kNamed = 8;
+        std::string text;
+        for (std::size_t i = 0; i < named.size() && i < kNamed; ++i) text += (i > 0 ? ", " : "") + named[i];
+        if (named.size() > kNamed) text += " and " + std::to_string(named.size() - kNamed) + " more";
+        return text;
+    }
+
+    // What the save left beside its files and what each holds, as found on
+    // disk, for the user's box (sentences, the last without its stop).
+    std::string Leftovers() const {
+        if (!m_usable) {
+            return std::string("Files whose names end in \"") + replacing::kTemporaryTag + "\" and six letters or "
+                   "digits hold new bytes a save wrote for the file their name begins with, and with \"" +
+                   replacing::kKeptSuffix + "\" after that, that file as it was before the save";
+        }
+        std::vector<std::string> left;
+        for (const replacing::SRecordEntry& entry : m_entries) {
+            const SRecordedFile file = FileOf(entry);
+            EWalk walk;
+            const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
+            if (walk != EWalk::kInside) continue;
+            const std::string base = file.folder.empty() ? std::string() : file.folder + "/";
+            struct stat info;
+            if (StatAt(folder.Get(), file.temporary, &info) && S_ISREG(info.st_mode)) {
+                left.push_back(Quoted(base + file.temporary) + " holds the new bytes it wrote for " +
+                               Quoted(file.relative));
+            }
+            // A save makes a second name for the old file it kept, or stages a
+            // copy of a new file there; no other.
+            if ((file.wasKept || !file.existed) && StatAt(folder.Get(), file.kept, &info) && S_ISREG(info.st_mode)) {
+                left.push_back(Quoted(base + file.kept) + " holds " +
+                               (file.wasKept ? Quoted(file.relative) + " as it was before it"
+                                             : "a copy of the new bytes it wrote for " + Quoted(file.relative)));
+            }
+        }
+        if (left.empty()) return "That save left nothing beside the files";
+        constexpr std::size_t kNamed = 8;
+        std::string text = "What that save left beside the files: ";
+        for (std::size_t i = 0; i < left.size() && i < kNamed; ++i) text += (i > 0 ? "; " : "") + left[i];
+        if (left.size() > kNamed) text += "; and " + std::to_string(left.size() - kNamed) + " more";
+        return text;
+    }
+
     std::string FolderPath(const std::string& folder) const {
         const std::string home = replacing::FolderOf(m_record);
         return folder.empty() ? home : replacing::JoinPath(home, folder);
     }
 
-    // True when a second name the save made is one file with its first (a
-    // file waiting beside its kept old one, or a new one in place beside its
-    // temporary): the save kept its old files as hard links.
-    bool SavedWithLinks() const {
-        for (const SRecordedFile& file : m_files) {
-            EWalk walk;
-            const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
-            if (walk != EWalk::kInside) continue;
-            const int at = folder.Get();
-            if (file.wasKept && ExistsAt(at, file.temporary) && SameInodeAt(at, file.kept, file.name)) return true;
-            if (!file.existed && SameInodeAt(at, file.temporary, file.name)) return true;
-        }
-        return false;
-    }
-
     SStand StandOf(const SRecordedFile& file) const {
         EWalk walk;
         const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
-        if (walk == EWalk::kInside) return Judge(folder.Get(), file, m_linked);
+        if (walk == EWalk::kInside) return Judge(folder.Get(), file);
         // Its folder is gone: neither its new nor its old bytes are there,
         // but a file that was not there before is as it was.
         SStand stand;
@@ -830,7 +942,7 @@ private:
             EWalk walk;
             const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
             const int at = folder.Get();
-            const SStand stand = Judge(at, file, m_linked);
+            const SStand stand = Judge(at, file);
             const bool ok = stand.step == EForward::kPlace     ? PlaceNewFileAt(at, file.temporary, file.kept, file.name)
                             : stand.step == EForward::kReplace ? replacing::RenameAt(at, file.temporary, at, file.name)
                                                                : true;
@@ -880,8 +992,11 @@ private:
     std::vector<replacing::SRecordEntry> m_entries;
     std::vector<SRecordedFile> m_files;
     std::size_t m_left = 0;
-    bool m_linked = false;
     std::string m_why;
+    bool m_usable = false;
+    bool m_offersAside = false;
+    std::time_t m_made = 0;
+    std::string m_takenBackWhy;
 };
 
 // stat() of paths, each asked of the system once: a look over a file's
@@ -1240,9 +1355,61 @@ bool CReplacingFileSet::CompleteInterrupted(const std::string& folder, const std
     CRecovery recovery(descriptor.Get(), home, replacing::RecordName(name));
     if (descriptor.Get() >= 0) outcome = recovery.Run();
     replacing::UnlockFolder(lock);
+    if (outcome == EOutcome::kTakenBack) Tell({recovery.World(), recovery.Record(), recovery.TakenBack(), true});
     if (outcome != EOutcome::kRefused) return true;
+    if (recovery.OffersAside()) Tell({recovery.World(), recovery.Record(), recovery.Why(), false});
     if (why != nullptr) *why = recovery.Why();
     return false;
+}
+
+std::vector<CReplacingFileSet::SStoppedSave> CReplacingFileSet::TakeStoppedSaves() {
+    const std::lock_guard<std::mutex> hold(StoppedSavesMutex());
+    return std::exchange(StoppedSaves(), {});
+}
+
+std::string CReplacingFileSet::AsideName(const std::string& record) {
+    for (int n = 1;; ++n) {
+        const std::string aside = record + kAsideSuffix + (n > 1 ? "-" + std::to_string(n) : std::string());
+        struct stat info;
+        if (::lstat(aside.c_str(), &info) != 0 && errno == ENOENT) return aside;
+        if (n >= 1000) return std::string();
+    }
+}
+
+bool CReplacingFileSet::SetRecordAside(const std::string& record, std::string* aside, std::string* why) {
+    const std::string folder = replacing::FolderOf(record);
+    const std::string name = record.substr(record.rfind('/') == std::string::npos ? 0 : record.rfind('/') + 1);
+    const auto fail = [&](const std::string& reason) {
+        LogError("Error: the record " + Quoted(record) + " of a stopped save cannot be set aside: " + reason);
+        if (why != nullptr) *why = "the record " + Quoted(record) + " cannot be set aside: " + reason;
+        return false;
+    };
+    if (!replacing::IsRecordName(name)) return fail("it is no record's name");
+    const int lock = replacing::LockFolder(folder, false);
+    if (lock < 0 && errno == EWOULDBLOCK) return fail("another program is saving into " + Quoted(folder));
+    *aside = AsideName(record);
+    bool ok = false;
+    int error = EEXIST;
+    if (replacing::WritesFailForTesting()) {
+        error = EROFS;
+    } else if (!aside->empty()) {
+        // Never over a file: a name taken meanwhile is no record's.
+        ok = ::renameat2(AT_FDCWD, record.c_str(), AT_FDCWD, aside->c_str(), RENAME_NOREPLACE) == 0;
+        if (!ok && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without that rename: a second name, then the
+            // first one goes.
+            ok = ::linkat(AT_FDCWD, record.c_str(), AT_FDCWD, aside->c_str(), 0) == 0 &&
+                 ::unlinkat(AT_FDCWD, record.c_str(), 0) == 0;
+        }
+        error = errno;
+    }
+    if (ok) replacing::SyncFolder(folder);
+    replacing::UnlockFolder(lock);
+    if (!ok) return fail(std::strerror(error));
+    LogLine(("Set aside the record " + Quoted(record) + " of a stopped save as " + Quoted(*aside) +
+             ": the files it names are opened as they are")
+                .c_str());
+    return true;
 }
 
 void CReplacingFileSet::RemoveLeftovers(const std::string& folder, const std::string& name,

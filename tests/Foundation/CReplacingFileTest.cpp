@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,12 +132,12 @@ TEST(ReplacingFileTest, ARecordThatCannotBeUsedTouchesNothing) {
         EXPECT_TRUE(log.Has("Error: the record \"" + record +
                             "\" of a save that was stopped part way cannot be used: " + c.why +
                             "; the files of that save are left as they are"));
-        // The box says what is wrong and the way out.
-        EXPECT_EQ(why, "the record \"w.wjsave\" of a save that was stopped cannot be used safely, and nothing was "
-                       "changed: " + std::string(c.why) + ". To open \"" + home + "/w\" with its files as they are "
-                       "now (files from before that save may be mixed with files it wrote), move \"" + record +
-                       "\" out of its folder; until the next open removes them, the files whose names hold "
-                       "\".wjsave-\" keep what that save wrote (the details are in wjedit2.log)");
+        // The box says what is wrong and what files left by saves hold.
+        EXPECT_EQ(why, "the record \"w.wjsave\" of a save that was stopped part way cannot be used safely, and "
+                       "nothing was changed: " + std::string(c.why) + ", so which files it names is not known. "
+                       "Files whose names end in \".wjsave-\" and six letters or digits hold new bytes a save wrote "
+                       "for the file their name begins with, and with \".old\" after that, that file as it was "
+                       "before the save");
     }
 }
 
@@ -261,9 +263,9 @@ TEST(ReplacingFileTest, AFileAWaitingRecordNamesIsReadOnlyAfterThatSaveIsComplet
     EXPECT_EQ(Disk(dir), before);
     const std::string head = "it is a file of the save of \"" + world + "\" that was stopped part way, which is "
                              "completed before the file is read or written, and the record \"track.wld.wjsave\" of "
-                             "a save that was stopped cannot be used safely, and nothing was changed: entry 1: "
-                             "\"Blocks/a.wjo\" is not the file the save kept. To open \"" + world + "\" with its "
-                             "files as they are now";
+                             "a save that was stopped part way cannot be used safely, and nothing was changed: entry "
+                             "1: \"Blocks/a.wjo\" is not the file the save kept. What that save left beside the "
+                             "files: ";
     EXPECT_EQ(why.substr(0, head.size()), head);
 
     ASSERT_TRUE(dir.Write("Blocks/a.wjo", "old a"));
@@ -867,9 +869,11 @@ TEST(ReplacingFileTest, AStoppedSaveIsCompletedOnlyWhereItsNewBytesAreProven) {
             EXPECT_EQ(log.Text().find("Completed"), std::string::npos) << log.Lines();
         }
         if (!c.opens) {
-            EXPECT_EQ(why, "its save that was stopped part way can be neither completed nor taken back: the new bytes "
-                           "of \"a\", \"b\" and the old bytes of \"a\" are gone; its files are left as they are (the "
-                           "details are in wjedit2.log)");
+            EXPECT_EQ(why, "its save that was stopped part way, as its record \"w.wld.wjsave\" tells, can be neither "
+                           "completed nor taken back, and nothing was changed: the new bytes of entry 1 (\"a\"), "
+                           "entry 2 (\"b\") are not there, and the old bytes of entry 1 (\"a\") are not there "
+                           "either. What that save left beside the files: \"b.wjsave-Bb22Bb.old\" holds \"b\" as it "
+                           "was before it; \"c.wjsave-Cc33Cc\" holds the new bytes it wrote for \"c\"");
         }
     }
 }
@@ -925,6 +929,318 @@ TEST(ReplacingFileTest, InAFolderThatCannotBeWrittenTheRecordStaysAndIsSaidOnce)
         EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
         EXPECT_EQ(Disk(dir), (std::map<std::string, std::string>{{"a", "new a"}, {"b", "new b"}, {"c", "new c"}}));
     }
+}
+
+
+// The folder put back to `disk` (as TempDir::DiskOf gives it), nothing else
+// left in it.
+void SetFolder(const TempDir& dir, const std::map<std::string, std::string>& disk) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) std::filesystem::remove_all(entry.path());
+    for (const auto& [name, bytes] : disk) {
+        if (bytes == "<folder>") {
+            std::filesystem::create_directories(dir.File(name));
+        } else {
+            ASSERT_TRUE(dir.Write(name, bytes));
+        }
+    }
+}
+
+// A save of the files of the world "w.wld" (name and bytes, in the order
+// written) in a child process killed at its `step`-th file-system step (0:
+// never); true when it was killed there.
+bool SaveSetInChild(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& files, int step,
+                    bool links) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CReplacingFile::SkipSyncsForTesting(true);
+        CReplacingFile::NoHardLinksForTesting(!links);
+        CReplacingFile::StopAtStepForTesting(step);
+        {
+            CReplacingFileSet set(dir.Path().c_str(), "w.wld");
+            for (const auto& [name, bytes] : files) {
+                CReplacingFile file(dir.File(name).c_str());
+                if (file.File() == nullptr) ::_exit(2);
+                std::fwrite(bytes.data(), 1, bytes.size(), file.File());
+                if (!file.Commit()) ::_exit(3);
+            }
+            if (!set.Commit()) ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_GT(child, 0);
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A save killed at any step once its record is made is completed by the
+// next open, and so told in no box: also when killed after its last rename
+// (every new file in place, the record not yet removed) with a file it
+// rewrote unchanged (a world's environment file), with hard links and
+// without.
+TEST(ReplacingFileStoppedSaveTest, ASaveWhoseEveryFileIsInPlaceIsCompletedWhateverBytesAFileKept) {
+    const std::map<std::string, std::string> old = {
+        {"w.wld", "old project"}, {"Blocks", "<folder>"}, {"Blocks/a.wjo", "old block"}, {"w.we", "environment"}};
+    const struct {
+        const char* name;
+        bool links;
+        bool made;  // a file that was not there before is in the set
+    } cases[] = {
+        {"hard links", true, false},
+        {"no hard links", false, false},
+        {"hard links, a file made", true, true},
+        {"no hard links, a file made", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The file rewritten unchanged is renamed last.
+        std::vector<std::pair<std::string, std::string>> files = {{"w.wld", "new project"},
+                                                                  {"Blocks/a.wjo", "new block"}};
+        if (c.made) files.emplace_back("n.trc", "new pack");
+        files.emplace_back("w.we", "environment");
+        TempDir dir;
+        SetFolder(dir, old);
+        ASSERT_FALSE(SaveSetInChild(dir, files, 0, c.links));
+        const auto saved = Disk(dir);
+        ASSERT_NE(saved, old);
+        int inPlace = 0;
+        int recorded = 0;
+        int step = 1;
+        for (; step < 200; ++step) {
+            SetFolder(dir, old);
+            if (!SaveSetInChild(dir, files, step, c.links)) break;
+            const auto stopped = Disk(dir);
+            const bool record = stopped.contains("w.wld.wjsave");
+            const bool allNew = std::all_of(files.begin(), files.end(), [&](const auto& file) {
+                return stopped.contains(file.first) && stopped.at(file.first) == file.second;
+            });
+            recorded += record ? 1 : 0;
+            inPlace += record && allNew ? 1 : 0;
+            LogCapture log;
+            CReplacingFileSet::TakeStoppedSaves();
+            EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {dir.File("Blocks")}));
+            const auto now = Disk(dir);
+            if (record) {
+                EXPECT_EQ(now, saved) << "step " << step << log.Lines();
+                EXPECT_TRUE(log.Has("Completed the save that was stopped part way, as recorded in \"" +
+                                    dir.File("w.wld.wjsave") + "\": " + std::to_string(files.size()) + " files"))
+                    << "step " << step << log.Lines();
+            } else {
+                EXPECT_TRUE(now == old || now == saved) << "step " << step;
+            }
+            EXPECT_TRUE(CReplacingFileSet::TakeStoppedSaves().empty()) << "step " << step;
+        }
+        EXPECT_LT(step, 200);
+        EXPECT_GT(recorded, 3);
+        // The renames done, the record not yet removed: at least one step.
+        EXPECT_GT(inPlace, 0);
+    }
+}
+
+// A stopped save taken back is told in a box of its own: which save (the
+// world, when its record was made), why it could not be completed, and
+// that its files are as they were before it. A save completed is not told.
+TEST(ReplacingFileStoppedSaveTest, ASaveTakenBackIsToldWhichAndThatItsFilesAreAsBefore) {
+    const struct {
+        const char* name;
+        std::vector<const char*> removed;
+        bool back;         // the record says to take the save back
+        const char* text;  // after "The save of ... (recorded at ...) "; null: no box
+    } cases[] = {
+        {"as the save left it", {}, false, nullptr},
+        {"a waiting new file gone", {"b.wjsave-Bb22Bb"}, false,
+         "was taken back: it could not be completed: the new bytes of entry 2 (\"b\") of its record are not "
+         "there.\nIts files are as they were before that save."},
+        {"the proof of a new file gone", {"c.wjsave-Cc33Cc"}, false,
+         "was taken back: it could not be completed: the new bytes of entry 3 (\"c\") of its record are not "
+         "there.\nIts files are as they were before that save; 1 file that was not there before it, which the "
+         "open cannot prove that save made, is left in place."},
+        {"a save that failed, putting back", {}, true,
+         "was taken back: it had failed, and was putting back the files from before it.\nIts files are as they "
+         "were before that save."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const SStoppedSave stopped(dir);
+        for (const char* name : c.removed) ASSERT_TRUE(std::filesystem::remove(dir.File(name)));
+        const std::string record = dir.File("w.wld.wjsave");
+        if (c.back) {
+            ASSERT_TRUE(dir.Write("w.wld.wjsave", RecordBytes(replacing::kBack, {{"a", "Aa11Aa", 3},
+                                                                                  {"b", "Bb22Bb", 3},
+                                                                                  {"c", "Cc33Cc", 0}})));
+        }
+        // The record made at a known time.
+        const std::time_t made = 1700000000;
+        const struct timespec times[2] = {{made, 0}, {made, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, record.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+        char when[64];
+        struct tm local;
+        ASSERT_NE(::localtime_r(&made, &local), nullptr);
+        ASSERT_GT(std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local), 0u);
+        CReplacingFileSet::TakeStoppedSaves();
+        LogCapture log;
+        ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+        const auto told = CReplacingFileSet::TakeStoppedSaves();
+        if (c.text == nullptr) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u) << log.Lines();
+        EXPECT_TRUE(told[0].takenBack);
+        EXPECT_EQ(told[0].world, dir.File("w.wld"));
+        EXPECT_EQ(told[0].record, record);
+        EXPECT_EQ(told[0].text, "The save of \"" + dir.File("w.wld") + "\" that was stopped part way (recorded at " +
+                                    when + ") " + c.text);
+        EXPECT_EQ(TempDir::Read(dir.File("a")), "old a");
+        EXPECT_EQ(TempDir::Read(dir.File("b")), "old b");
+    }
+}
+
+// The leftovers a record's box names, each with what it holds: every one
+// said to hold the new bytes of a file holds them, and every one said to
+// hold a file as it was before the save holds that.
+void ExpectLeftoversToldTruly(const TempDir& dir, const std::string& text) {
+    static const std::regex kNew("\"([^\"]+)\" holds the new bytes it wrote for \"([^\"]+)\"");
+    static const std::regex kOld("\"([^\"]+)\" holds \"([^\"]+)\" as it was before it");
+    for (const auto& [pattern, kind] : {std::pair{&kNew, "new "}, std::pair{&kOld, "old "}}) {
+        for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it) {
+            const std::string left = (*it)[1];
+            const std::string file = (*it)[2];
+            EXPECT_EQ(TempDir::Read(dir.File(left)), kind + file) << left;
+        }
+    }
+}
+
+// A record that can be neither completed nor taken back is told in a box
+// that names the entry and why and says what each file the save left
+// holds; the open offers a way out: the record set aside under a name no
+// open takes as a record or a leftover, after which the files open as they
+// are, the save's leftovers go, and saves go on.
+TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSetAside) {
+    const struct {
+        const char* name;
+        std::function<void(const TempDir&)> make;
+        const char* why;
+    } cases[] = {
+        {"a damaged record",
+         [](const TempDir& dir) {
+             std::string bytes = TempDir::Read(dir.File("w.wld.wjsave"));
+             bytes[12] = static_cast<char>(bytes[12] ^ 4);
+             ASSERT_TRUE(dir.Write("w.wld.wjsave", bytes));
+         },
+         "the record \"w.wld.wjsave\" of a save that was stopped part way cannot be used safely, and nothing was "
+         "changed: its check sum does not match its bytes, so which files it names is not known. Files whose names "
+         "end in \".wjsave-\" and six letters or digits hold new bytes a save wrote for the file their name begins "
+         "with, and with \".old\" after that, that file as it was before the save"},
+        {"a file the save did not make in its place",
+         [](const TempDir& dir) {
+             ASSERT_TRUE(std::filesystem::remove(dir.File("b")));
+             ASSERT_TRUE(dir.Write("b", "the user's b"));
+         },
+         "the record \"w.wld.wjsave\" of a save that was stopped part way cannot be used safely, and nothing was "
+         "changed: entry 2: \"b\" is not the file the save kept. What that save left beside the files: "
+         "\"a.wjsave-Aa11Aa.old\" holds \"a\" as it was before it; \"b.wjsave-Bb22Bb\" holds the new bytes it "
+         "wrote for \"b\"; \"b.wjsave-Bb22Bb.old\" holds \"b\" as it was before it; \"c.wjsave-Cc33Cc\" holds the "
+         "new bytes it wrote for \"c\""},
+        {"new and old bytes gone",
+         [](const TempDir& dir) {
+             ASSERT_TRUE(std::filesystem::remove(dir.File("b.wjsave-Bb22Bb")));
+             ASSERT_TRUE(std::filesystem::remove(dir.File("a.wjsave-Aa11Aa.old")));
+         },
+         "its save that was stopped part way, as its record \"w.wld.wjsave\" tells, can be neither completed nor "
+         "taken back, and nothing was changed: the new bytes of entry 1 (\"a\"), entry 2 (\"b\") are not there, "
+         "and the old bytes of entry 1 (\"a\") are not there either. What that save left beside the files: "
+         "\"b.wjsave-Bb22Bb.old\" holds \"b\" as it was before it; \"c.wjsave-Cc33Cc\" holds the new bytes it "
+         "wrote for \"c\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const SStoppedSave stopped(dir);
+        c.make(dir);
+        const std::string record = dir.File("w.wld.wjsave");
+        const std::string bytes = TempDir::Read(record);
+        auto before = Disk(dir);
+        CReplacingFileSet::TakeStoppedSaves();
+        std::string why;
+        ASSERT_FALSE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}, &why));
+        EXPECT_EQ(why, c.why);
+        ExpectLeftoversToldTruly(dir, why);
+        EXPECT_EQ(Disk(dir), before);
+        // Every later open shows it again, until the user sets it aside.
+        ASSERT_FALSE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}, &why));
+        const auto told = CReplacingFileSet::TakeStoppedSaves();
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_FALSE(told[1].takenBack);
+        EXPECT_EQ(told[1].record, record);
+        EXPECT_EQ(told[1].world, dir.File("w.wld"));
+        EXPECT_EQ(told[1].text, c.why);
+
+        const std::string aside = record + ".set-aside";
+        EXPECT_EQ(CReplacingFileSet::AsideName(record), aside);
+        EXPECT_FALSE(replacing::IsRecordName("w.wld.wjsave.set-aside"));
+        EXPECT_FALSE(CReplacingFile::IsLeftoverName("w.wld.wjsave.set-aside"));
+        std::string made;
+        ASSERT_TRUE(CReplacingFileSet::SetRecordAside(record, &made, &why));
+        EXPECT_EQ(made, aside);
+        // The files open as they are; what the save left goes, the record
+        // stays under its new name.
+        const auto files = Disk(dir);
+        ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+        auto expected = before;
+        std::erase_if(expected, [](const auto& entry) { return CReplacingFile::IsLeftoverName(entry.first); });
+        expected.erase("w.wld.wjsave");
+        expected["w.wld.wjsave.set-aside"] = bytes;
+        EXPECT_EQ(Disk(dir), expected);
+        EXPECT_TRUE(CReplacingFileSet::TakeStoppedSaves().empty());
+        // Saves go on.
+        {
+            CReplacingFileSet set(dir.Path().c_str(), "w.wld");
+            for (const char* name : {"a", "b"}) {
+                CReplacingFile file(dir.File(name).c_str());
+                ASSERT_NE(file.File(), nullptr);
+                std::fputs("saved", file.File());
+                ASSERT_TRUE(file.Commit());
+            }
+            ASSERT_TRUE(set.Commit());
+        }
+        EXPECT_EQ(TempDir::Read(dir.File("a")), "saved");
+        EXPECT_EQ(TempDir::Read(dir.File("b")), "saved");
+        ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+        EXPECT_TRUE(std::filesystem::exists(aside));
+
+        // A record set aside again keeps the first one.
+        ASSERT_TRUE(dir.Write("w.wld.wjsave", "WJSAVE1\nnot a record"));
+        ASSERT_FALSE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+        ASSERT_TRUE(CReplacingFileSet::SetRecordAside(record, &made, &why));
+        EXPECT_EQ(made, aside + "-2");
+        EXPECT_EQ(TempDir::Read(aside), bytes);
+        EXPECT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+        CReplacingFileSet::TakeStoppedSaves();
+    }
+}
+
+// A record that cannot be set aside (a folder that cannot be written) is
+// said so, and nothing changes.
+TEST(ReplacingFileStoppedSaveTest, ARecordThatCannotBeSetAsideSaysWhy) {
+    TempDir dir;
+    const SStoppedSave stopped(dir);
+    ASSERT_TRUE(std::filesystem::remove(dir.File("b.wjsave-Bb22Bb")));
+    ASSERT_TRUE(std::filesystem::remove(dir.File("a.wjsave-Aa11Aa.old")));
+    const auto before = Disk(dir);
+    LogCapture log;
+    CReplacingFile::ReadOnlyForTesting(true);
+    std::string aside;
+    std::string why;
+    const bool set = CReplacingFileSet::SetRecordAside(dir.File("w.wld.wjsave"), &aside, &why);
+    CReplacingFile::ReadOnlyForTesting(false);
+    EXPECT_FALSE(set);
+    EXPECT_EQ(why, "the record \"" + dir.File("w.wld.wjsave") + "\" cannot be set aside: Read-only file system");
+    EXPECT_EQ(Disk(dir), before);
+    EXPECT_FALSE(CReplacingFileSet::SetRecordAside(dir.File("w.wld"), &aside, &why)) << "no record's name";
+    EXPECT_EQ(Disk(dir), before);
 }
 
 }  // namespace

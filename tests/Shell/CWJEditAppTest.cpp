@@ -223,9 +223,14 @@ TEST_F(AppTest, ACommandLineFileWhoseSaveWasStoppedOpensAsTheCompletedSave) {
         } else {
             ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
             EXPECT_EQ(boxes.Boxes()[0].text,
-                      "Cannot open \"" + path + "\": its save that was stopped part way can be neither completed "
-                      "nor taken back: the new bytes of \"Start.wjo\" and the old bytes of \"Start.wjo\" are "
-                      "gone; its files are left as they are (the details are in wjedit2.log).");
+                      "Cannot open \"" + path + "\": its save that was stopped part way, as its record "
+                      "\"Start.wjo.wjsave\" tells, can be neither completed nor taken back, and nothing was "
+                      "changed: the new bytes of entry 1 (\"Start.wjo\") are not there, and the old bytes of entry 1 "
+                      "(\"Start.wjo\") are not there either. That save left nothing beside the files.\n\nGo on with "
+                      "the files of \"" + path + "\" as they are now (files from before that save may be mixed with "
+                      "files it wrote)? Yes keeps the record as \"" + path + ".wjsave.set-aside\", which no open "
+                      "takes, and opens \"" + path + "\"; that open removes what the save left beside the files. No "
+                      "leaves everything as it is.");
             // A new world in its place, as for any file that cannot be opened.
             ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().size() == 1; }));
             auto* fresh = dynamic_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());

@@ -61,6 +61,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <algorithm>
 #include <filesystem>
@@ -119,6 +120,15 @@ void SetExportSwitches(wxDialog& shown, bool on) {
 }
 
 // The box of a save that failed at `path` for `reason`.
+// What an open's box asks after the reason of a stopped save's record that
+// can be neither completed nor taken back.
+std::string SetAsideQuestion(const std::string& world, const std::string& opened) {
+    return "\n\nGo on with the files of \"" + world + "\" as they are now (files from before that save may be mixed "
+           "with files it wrote)? Yes keeps the record as \"" + world + ".wjsave.set-aside\", which no open takes, "
+           "and opens \"" + opened + "\"; that open removes what the save left beside the files. No leaves "
+           "everything as it is.";
+}
+
 std::string SavingError(const std::string& path, const std::string& reason) {
     return "There was an error, on saving file \"" + path + "\":\n" + reason +
            "\nThe files on disk are as they were before this save.";
@@ -951,11 +961,10 @@ TEST_F(FileCommandsTest, ABlockFileOfAProjectWhoseStoppedSaveCannotBeCompletedIs
     const auto before = TempDir::DiskOf(m_files.Path());
     const std::string reason =
         "it is a file of the save of \"" + project + "\" that was stopped part way, which is completed before the "
-        "file is read or written, and the record \"track.wld.wjsave\" of a save that was stopped cannot be used "
-        "safely, and nothing was changed: entry 1: \"Blocks/a.wjo\" is not the file the save kept. To open \"" +
-        project + "\" with its files as they are now (files from before that save may be mixed with files it "
-        "wrote), move \"" + project + ".wjsave\" out of its folder; until the next open removes them, the files "
-        "whose names hold \".wjsave-\" keep what that save wrote (the details are in wjedit2.log)";
+        "file is read or written, and the record \"track.wld.wjsave\" of a save that was stopped part way cannot "
+        "be used safely, and nothing was changed: entry 1: \"Blocks/a.wjo\" is not the file the save kept. What "
+        "that save left beside the files: \"Blocks/a.wjo.wjsave-Ab12Cd\" holds the new bytes it wrote for "
+        "\"Blocks/a.wjo\"";
 
     World().GetWJObject(1)->SetName("changed");
     m_doc->Modify(true);
@@ -970,7 +979,7 @@ TEST_F(FileCommandsTest, ABlockFileOfAProjectWhoseStoppedSaveCannotBeCompletedIs
     m_boxes.Answer(win32::IDOK);
     OpenFromNewDocument(block);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + block + "\": " + reason + ".");
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + block + "\": " + reason + "." + SetAsideQuestion(project, block));
     EXPECT_EQ(TempDir::DiskOf(m_files.Path()), before);
 }
 
@@ -1069,11 +1078,10 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoProjectSaysWhy) {
         {"stub.wld", "WLD!", "not a world project: the file is shorter than a project's header"},
         {"cut.wld", std::string("WLD!PRJ!V0.01\0", 14) + "\x03\x00tr", "its project record is damaged or cut short"},
         {"stopped.wld", std::string("WLD!PRJ!V0.01\0", 14),
-         "the record \"stopped.wld.wjsave\" of a save that was stopped cannot be used safely, and nothing was "
-         "changed: it is not a record of a save. To open \"" + File("stopped.wld") + "\" with its files as they "
-         "are now (files from before that save may be mixed with files it wrote), move \"" +
-             File("stopped.wld.wjsave") + "\" out of its folder; until the next open removes them, the files whose "
-         "names hold \".wjsave-\" keep what that save wrote (the details are in wjedit2.log)",
+         "the record \"stopped.wld.wjsave\" of a save that was stopped part way cannot be used safely, and nothing "
+         "was changed: it is not a record of a save, so which files it names is not known. Files whose names end in "
+         "\".wjsave-\" and six letters or digits hold new bytes a save wrote for the file their name begins with, "
+         "and with \".old\" after that, that file as it was before the save",
          "WJSAVE1?damaged"},
     };
     for (const auto& c : cases) {
@@ -1087,7 +1095,9 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoProjectSaysWhy) {
         Choose(File(c.name));
         Command(ID_FILE_OPEN_IN_CURRENT);
         ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-        EXPECT_EQ(m_boxes.Boxes()[0].text, "Cannot open \"" + File(c.name) + "\": " + c.reason + ".");
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  "Cannot open \"" + File(c.name) + "\": " + c.reason + "." +
+                      (c.record.empty() ? std::string() : SetAsideQuestion(File(c.name), File(c.name))));
         EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
         EXPECT_EQ(Documents(), 1u);
         EXPECT_EQ(m_doc->m_pEngine, engine);
@@ -1878,6 +1888,136 @@ TEST_F(FileCommandsTest, ImportingAnEnvironmentChangesTheWorldAndABadFileChanges
 // project would, and reads the new file. A save that cannot be completed
 // (its kept copy of the old file missing) refuses the import with a box that
 // names the project, the entry, why and what to do; nothing changes.
+// A project whose save was stopped while it put back the files from before
+// it (a rename had failed) opens as it was before that save, and the open
+// says so in a box of its own, with the folder let go: which save (the
+// project, when its record was made) and that its files are as they were
+// before it; by every way into a file.
+TEST_F(FileCommandsTest, AStoppedSaveTheOpenTakesBackIsToldInABox) {
+    const std::string project = WriteProject();
+    const std::string environment = File("track.we");
+    const std::string old = TempDir::Read(environment);
+    std::string changed;
+    {
+        CWorld source;
+        CMarker* marker = source.CreateNewMarker();
+        ASSERT_NE(marker, nullptr);
+        marker->SetShortDescription("saved");
+        ASSERT_EQ(source.SaveWorldEnvironment(File("changed.bytes").c_str()), 1);
+        changed = TempDir::Read(File("changed.bytes"));
+        std::filesystem::remove(File("changed.bytes"));
+    }
+    const std::time_t made = 1700000000;
+    char when[64];
+    struct tm local;
+    ASSERT_NE(::localtime_r(&made, &local), nullptr);
+    ASSERT_GT(std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local), 0u);
+    for (const SOpening& way : WaysOfOpening(project)) {
+        SCOPED_TRACE(way.name);
+        // The new environment file in place, the old one kept, the record
+        // saying to take the save back.
+        ASSERT_TRUE(m_files.Write("track.we.wjsave-Ab12Cd.old", old));
+        ASSERT_TRUE(m_files.Write("track.we", changed));
+        int error = 0;
+        ASSERT_TRUE(replacing::WriteRecord(project + ".wjsave", replacing::kBack,
+                                           {{"track.we", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
+                                           &error));
+        const struct timespec times[2] = {{made, 0}, {made, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (project + ".wjsave").c_str(), times, 0), 0);
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        m_boxes.Answer(win32::IDOK);
+        std::vector<bool> folderFree;
+        m_boxes.WhileShown([&] { folderFree.push_back(!CReplacingFileSet::OtherProcessSaves(m_files.Path())); });
+        way.open();
+        m_boxes.WhileShown(nullptr);
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  "The save of \"" + project + "\" that was stopped part way (recorded at " + when + ") was taken "
+                  "back: it had failed, and was putting back the files from before it.\nIts files are as they were "
+                  "before that save.");
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, "Warning");
+        EXPECT_EQ(folderFree, std::vector<bool>{true});
+        ASSERT_NE(m_frame->GetActiveDocument(), nullptr);
+        m_doc = m_frame->GetActiveDocument();
+        EXPECT_EQ(m_doc->GetTitle(), "track.wld");
+        EXPECT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
+        EXPECT_EQ(World().GetMarkerList(), nullptr) << "the environment from before that save";
+        EXPECT_EQ(TempDir::Read(environment), old);
+        EXPECT_FALSE(std::filesystem::exists(project + ".wjsave"));
+        EXPECT_FALSE(std::filesystem::exists(environment + ".wjsave-Ab12Cd.old"));
+    }
+}
+
+// A project whose stopped save's record can be neither completed nor taken
+// back (a file the save did not make in the place of its environment file)
+// is refused by every open with a box that names the entry and why and what
+// the save left beside the files, and asks whether to go on with the files
+// as they are. No leaves everything as it is, and the next open asks again;
+// Yes sets the record aside under a name no open takes, opens the project
+// with its files as they are and removes what the save left; after it,
+// saves and opens go on without a box.
+TEST_F(FileCommandsTest, ARecordThatCanBeNeitherCompletedNorTakenBackCanBeSetAsideFromTheOpen) {
+    const std::string project = WriteProject();
+    const std::string environment = File("track.we");
+    const std::string waiting = environment + ".wjsave-Ab12Cd";
+    ASSERT_TRUE(m_files.Write("track.we.wjsave-Ab12Cd", TempDir::Read(environment)));
+    int error = 0;
+    ASSERT_TRUE(replacing::WriteRecord(project + ".wjsave", replacing::kForward,
+                                       {{"track.we", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
+                                       &error));
+    const std::string record = TempDir::Read(project + ".wjsave");
+    const auto stopped = TempDir::DiskOf(m_files.Path());
+    const std::string box =
+        "Cannot open \"" + project + "\": the record \"track.wld.wjsave\" of a save that was stopped part way "
+        "cannot be used safely, and nothing was changed: entry 1: \"track.we\" is not the file the save kept. What "
+        "that save left beside the files: \"track.we.wjsave-Ab12Cd\" holds the new bytes it wrote for "
+        "\"track.we\"." + SetAsideQuestion(project, project);
+    for (const int answer : {win32::IDNO, win32::IDYES}) {
+        for (const SOpening& way : WaysOfOpening(project)) {
+            SCOPED_TRACE(std::string(way.name) + (answer == win32::IDYES ? ", yes" : ", no"));
+            std::filesystem::remove(project + ".wjsave.set-aside");
+            ASSERT_TRUE(m_files.Write("track.we.wjsave-Ab12Cd", stopped.at("track.we.wjsave-Ab12Cd")));
+            ASSERT_TRUE(m_files.Write("track.wld.wjsave", record));
+            m_manager->CloseDocuments(true);
+            m_boxes.Clear();
+            m_boxes.Answer(answer);
+            way.open();
+            ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+            EXPECT_EQ(m_boxes.Boxes()[0].text, box);
+            EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
+            if (answer == win32::IDNO) {
+                EXPECT_EQ(TempDir::DiskOf(m_files.Path()), stopped);
+                continue;
+            }
+            ASSERT_NE(m_frame->GetActiveDocument(), nullptr);
+            m_doc = m_frame->GetActiveDocument();
+            EXPECT_EQ(m_doc->GetTitle(), "track.wld");
+            EXPECT_EQ(NamesIn(World()), (Log{"p0", "p1"}));
+            auto expected = stopped;
+            expected.erase("track.wld.wjsave");
+            expected.erase("track.we.wjsave-Ab12Cd");
+            expected["track.wld.wjsave.set-aside"] = record;
+            EXPECT_EQ(TempDir::DiskOf(m_files.Path()), expected);
+        }
+    }
+
+    // Saves and opens go on.
+    m_boxes.Clear();
+    World().GetWJObject(0)->SetName("changed");
+    m_doc->Modify(true);
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_FALSE(m_doc->IsModified());
+    m_manager->CloseDocuments(true);
+    OpenFromNewDocument(project);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    m_doc = m_frame->GetActiveDocument();
+    ASSERT_NE(m_doc, nullptr);
+    EXPECT_EQ(NamesIn(World()), (Log{"changed", "p1"}));
+    EXPECT_EQ(TempDir::Read(project + ".wjsave.set-aside"), record);
+}
+
 TEST_F(FileCommandsTest, ImportOfAnEnvironmentFileAStoppedSaveNamesCompletesThatSaveFirst) {
     const std::string project = WriteProject();
     const std::string environment = File("track.we");
@@ -1893,10 +2033,9 @@ TEST_F(FileCommandsTest, ImportOfAnEnvironmentFileAStoppedSaveNamesCompletesThat
     const std::string refusal =
         "Cannot open \"" + environment + "\": it is a file of the save of \"" + project + "\" that was stopped part "
         "way, which is completed before the file is read or written, and the record \"track.wld.wjsave\" of a save "
-        "that was stopped cannot be used safely, and nothing was changed: entry 1: \"track.we\" is not the file the "
-        "save kept. To open \"" + project + "\" with its files as they are now (files from before that save may be "
-        "mixed with files it wrote), move \"" + project + ".wjsave\" out of its folder; until the next open removes "
-        "them, the files whose names hold \".wjsave-\" keep what that save wrote (the details are in wjedit2.log).";
+        "that was stopped part way cannot be used safely, and nothing was changed: entry 1: \"track.we\" is not the "
+        "file the save kept. What that save left beside the files: \"track.we.wjsave-Ab12Cd\" holds the new bytes "
+        "it wrote for \"track.we\"." + SetAsideQuestion(project, environment);
     const struct {
         const char* name;
         bool kept;  // the old file's kept copy is there

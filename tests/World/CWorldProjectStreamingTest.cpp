@@ -766,6 +766,45 @@ TEST_F(ProjectSaveStopTest, ASaveKilledAtAnyStepOpensAsTheOldWorldOrTheNewOne) {
     }
 }
 
+// A project save killed after its last rename, before its record is
+// removed, with a file it rewrote unchanged (the environment file, which
+// every save writes): the next open completes it, with hard links and
+// without, and tells no box.
+TEST_F(ProjectSaveStopTest, ASaveKilledAfterItsLastRenameIsCompletedThoughAFileKeptItsBytes) {
+    const SDisk first = TempDir::DiskOf(m_dir.Path());
+    const auto save = [this] { m_world.SaveProject(); };
+    ASSERT_FALSE(SaveInChild(save, 0));
+    const SDisk saved = TempDir::DiskOf(m_dir.Path());
+    // The environment as this save writes it already.
+    SDisk old = first;
+    old["track.we"] = saved.at("track.we");
+    ASSERT_NE(old, saved);
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "hard links" : "no hard links");
+        CReplacingFile::NoHardLinksForTesting(!links);
+        // The folder as the kill left it, hard links and all.
+        const SDisk stopped = StoppedSave(old, [&](const SDisk& now) {
+            return now.contains("track.wld.wjsave") &&
+                   std::all_of(saved.begin(), saved.end(), [&](const auto& file) {
+                       return now.contains(file.first) && now.at(file.first) == file.second;
+                   });
+        });
+        ASSERT_FALSE(stopped.empty());
+        CReplacingFile::NoHardLinksForTesting(false);
+        CReplacingFileSet::TakeStoppedSaves();
+        m_shell.Clear();
+        LogStart();
+        CWorld reopened;
+        ASSERT_EQ(Open(reopened), 1);
+        EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), saved) << Difference(TempDir::DiskOf(m_dir.Path()), saved);
+        EXPECT_EQ(Dump(reopened), Dump(m_world));
+        EXPECT_NE(m_log.Text().find("Completed the save that was stopped part way"), std::string::npos);
+        EXPECT_EQ(m_log.Text().find("Took back"), std::string::npos) << m_log.Lines();
+        EXPECT_TRUE(CReplacingFileSet::TakeStoppedSaves().empty());
+        EXPECT_TRUE(m_shell.Entries("box:").empty());
+    }
+}
+
 // A world kept as one object file, its save killed at any step, opens as
 // the old file or the new one, with nothing of the save left beside it.
 TEST_F(ProjectSaveStopTest, ASingleFileSaveKilledAtAnyStepOpensAsTheOldFileOrTheNewOne) {
@@ -966,11 +1005,16 @@ TEST_F(ProjectSaveStopTest, AnotherFilesOpenLeavesAStoppedProjectSaveWhole) {
     CWorld refused;
     EXPECT_EQ(Open(refused), 0);
     EXPECT_EQ(TempDir::DiskOf(m_dir.Path()), before) << Difference(TempDir::DiskOf(m_dir.Path()), before);
-    EXPECT_EQ(refused.unreadProjectReason,
-              "its save that was stopped part way can be neither completed nor taken back: the new bytes of "
-              "\"Blocks/A.wjo\", \"Blocks/b.wjo\", \"Blocks/A.pnt\", \"Blocks/A.shd\" and the old bytes of "
-              "\"Blocks/A.wjo\", \"Blocks/b.wjo\", \"Blocks/A.pnt\", \"Blocks/A.shd\" are gone; its files are "
-              "left as they are (the details are in wjedit2.log)");
+    // The entries named with why; then what the save left beside the
+    // files (named by the save's random names), the first of them.
+    const std::string head =
+        "its save that was stopped part way, as its record \"track.wld.wjsave\" tells, can be neither completed "
+        "nor taken back, and nothing was changed: the new bytes of entry 5 (\"Blocks/A.wjo\"), entry 6 "
+        "(\"Blocks/b.wjo\"), entry 9 (\"Blocks/A.pnt\"), entry 10 (\"Blocks/A.shd\") are not there, and the old "
+        "bytes of entry 5 (\"Blocks/A.wjo\"), entry 6 (\"Blocks/b.wjo\"), entry 9 (\"Blocks/A.pnt\"), entry 10 "
+        "(\"Blocks/A.shd\") are not there either. What that save left beside the files: \"Textures/own.trc.wjsave-";
+    EXPECT_EQ(refused.unreadProjectReason.substr(0, head.size()), head);
+    EXPECT_EQ(refused.unreadProjectReason.find("Blocks/A.wjo.wjsave-"), std::string::npos) << "none is left there";
     EXPECT_EQ(m_log.Text().find("Completed", logged), std::string::npos);
 }
 
