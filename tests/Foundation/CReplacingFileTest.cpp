@@ -276,6 +276,41 @@ TEST(ReplacingFileTest, AFileAWaitingRecordNamesIsReadOnlyAfterThatSaveIsComplet
     EXPECT_EQ(TempDir::Read(dir.File("Blocks/c.wjo.wjsave")), other);
 }
 
+// A save of the world "w" (files "a" and "b") under way in a child process:
+// its files written, it holds the folder until the test writes to
+// toChild[1], then commits and ends.
+struct SaveUnderWay {
+    explicit SaveUnderWay(const TempDir& dir) {
+        if (::pipe(toChild) != 0 || ::pipe(toParent) != 0) return;
+        child = ::fork();
+        if (child == 0) {
+            CReplacingFileSet set(dir.Path().c_str(), "w");
+            for (const char* name : {"a", "b"}) {
+                CReplacingFile file(dir.File(name).c_str());
+                std::fputs(name, file.File());
+                if (!file.Commit()) ::_exit(2);
+            }
+            char go = 0;
+            if (::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
+            ::_exit(set.Commit() ? 0 : 4);
+        }
+        char written = 0;
+        started = child > 0 && ::read(toParent[0], &written, 1) == 1;
+    }
+    ~SaveUnderWay() {
+        for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]})
+            if (descriptor >= 0) ::close(descriptor);
+    }
+    SaveUnderWay(const SaveUnderWay&) = delete;
+    SaveUnderWay& operator=(const SaveUnderWay&) = delete;
+    bool Started() const { return started; }
+
+    int toChild[2] = {-1, -1};
+    int toParent[2] = {-1, -1};
+    pid_t child = -1;
+    bool started = false;
+};
+
 // Whoever ends a save under way in another process (the test's hook, before
 // the open's second try for the folder's lock).
 int g_goPipe = -1;
@@ -300,25 +335,10 @@ TEST(ReplacingFileTest, AnOpenWaitsForASaveUnderWayInAnotherProcess) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         TempDir dir;
-        int toChild[2];
-        int toParent[2];
-        ASSERT_EQ(::pipe(toChild), 0);
-        ASSERT_EQ(::pipe(toParent), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            CReplacingFileSet set(dir.Path().c_str(), "w");
-            for (const char* name : {"a", "b"}) {
-                CReplacingFile file(dir.File(name).c_str());
-                std::fputs(name, file.File());
-                if (!file.Commit()) ::_exit(2);
-            }
-            char go = 0;
-            if (::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
-            ::_exit(set.Commit() ? 0 : 4);
-        }
-        char written = 0;
-        ASSERT_EQ(::read(toParent[0], &written, 1), 1);
+        SaveUnderWay saving(dir);
+        ASSERT_TRUE(saving.Started());
+        const pid_t child = saving.child;
+        const int* toChild = saving.toChild;
         const auto during = Disk(dir);
         ASSERT_EQ(during.size(), 2u);  // the two temporaries
         g_goPipe = toChild[1];
@@ -345,7 +365,6 @@ TEST(ReplacingFileTest, AnOpenWaitsForASaveUnderWayInAnotherProcess) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
             EXPECT_EQ(Disk(dir), saved);
         }
-        for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);
     }
 }
 
@@ -374,25 +393,10 @@ TEST(ReplacingFileTest, AnOpenWaitsAsLongAsAnotherProcessSavesInAWindowThatSaysS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        int toChild[2];
-        int toParent[2];
-        ASSERT_EQ(::pipe(toChild), 0);
-        ASSERT_EQ(::pipe(toParent), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            CReplacingFileSet set(dir.Path().c_str(), "w");
-            for (const char* name : {"a", "b"}) {
-                CReplacingFile file(dir.File(name).c_str());
-                std::fputs(name, file.File());
-                if (!file.Commit()) ::_exit(2);
-            }
-            char go = 0;
-            if (::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
-            ::_exit(set.Commit() ? 0 : 4);
-        }
-        char written = 0;
-        ASSERT_EQ(::read(toParent[0], &written, 1), 1);
+        SaveUnderWay saving(dir);
+        ASSERT_TRUE(saving.Started());
+        const pid_t child = saving.child;
+        const int* toChild = saving.toChild;
 
         FakeShell shell;
         if (c.progressUp) {
@@ -451,7 +455,6 @@ TEST(ReplacingFileTest, AnOpenWaitsAsLongAsAnotherProcessSavesInAWindowThatSaysS
         if (c.saves) saved["c"] = "c";
         const std::map<std::string, std::string> none;
         EXPECT_EQ(Disk(dir), c.saved ? saved : none);
-        for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);
     }
 }
 
@@ -477,25 +480,10 @@ TEST(ReplacingFileTest, AWaitForAnotherProgramsSaveCanBeGivenUpAtAnyMoment) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         TempDir dir;
-        int toChild[2];
-        int toParent[2];
-        ASSERT_EQ(::pipe(toChild), 0);
-        ASSERT_EQ(::pipe(toParent), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            CReplacingFileSet set(dir.Path().c_str(), "w");
-            for (const char* name : {"a", "b"}) {
-                CReplacingFile file(dir.File(name).c_str());
-                std::fputs(name, file.File());
-                if (!file.Commit()) ::_exit(2);
-            }
-            char go = 0;
-            if (::write(toParent[1], "w", 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
-            ::_exit(set.Commit() ? 0 : 4);
-        }
-        char written = 0;
-        ASSERT_EQ(::read(toParent[0], &written, 1), 1);
+        SaveUnderWay saving(dir);
+        ASSERT_TRUE(saving.Started());
+        const pid_t child = saving.child;
+        const int* toChild = saving.toChild;
         const auto during = Disk(dir);
 
         FakeShell shell;
@@ -536,7 +524,9 @@ TEST(ReplacingFileTest, AWaitForAnotherProgramsSaveCanBeGivenUpAtAnyMoment) {
             EXPECT_EQ(why, reason);
         }
         EXPECT_TRUE(CReplacingFileSet::LastWaitGivenUp());
-        if (c.milliseconds == 0) EXPECT_EQ(turns, c.turns);
+        if (c.milliseconds == 0) {
+            EXPECT_EQ(turns, c.turns);
+        }
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.milliseconds));
         EXPECT_EQ(unshown, 0);
         EXPECT_TRUE(log.Has("The wait for \"" + dir.Path() + "\" was given up: another program still saves there"));
@@ -562,7 +552,6 @@ TEST(ReplacingFileTest, AWaitForAnotherProgramsSaveCanBeGivenUpAtAnyMoment) {
             EXPECT_TRUE(set.Commit());
         }
         EXPECT_EQ(Disk(dir), (std::map<std::string, std::string>{{"a", "a"}, {"b", "b"}, {"c", "c"}}));
-        for (int descriptor : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(descriptor);
     }
 }
 
@@ -970,7 +959,9 @@ bool SaveSetInChild(const TempDir& dir, const std::vector<std::pair<std::string,
     int status = 0;
     EXPECT_GT(child, 0);
     EXPECT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
