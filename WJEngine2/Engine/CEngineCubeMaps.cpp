@@ -405,7 +405,11 @@ private:
 // pictures would show the world without. While a scope lives, what the
 // world lacks is made on the generator's driver; when it ends only what it
 // made goes again, so the views carry on with what they had whatever the
-// generator drew. Scopes nest: the outermost one of a run makes and lets go.
+// generator drew. The sky's map is the exception: once taken it stays, with
+// its device copy, as the perspective view or the open of the world leaves
+// it, since the export writes the sea's map from its device copy (a cube)
+// and from the pixels alone only when there is none, which is another file.
+// Scopes nest: the outermost one of a run makes and lets go.
 class WorldOnDevice;
 WorldOnDevice* g_pWorldOnDevice = nullptr;
 
@@ -427,11 +431,6 @@ public:
     }
     WorldOnDevice(const WorldOnDevice&) = delete;
     WorldOnDevice& operator=(const WorldOnDevice&) = delete;
-
-    // The run took the sky's map itself: that one is the run's own and stays.
-    static void SkyMapTaken() {
-        if (g_pWorldOnDevice != nullptr) g_pWorldOnDevice->m_skyMap = nullptr;
-    }
 
 private:
     // The world's own objects by their slot: a run may build them again
@@ -513,25 +512,16 @@ private:
         }
         // Last, drawn with all the above: the sky's cube map. A sea built
         // while no perspective view has painted has none, or a white one
-        // without a device copy (its picture could not be taken then).
+        // without a device copy (its picture could not be taken then). The
+        // one taken here stays (see above).
         if (CWJObject* sea = world.seaWaterObjects[1]) {
             const CTexturePack* maps = sea->GetCubMapEnvTextures();
             const CTexture* map = maps != nullptr ? maps->GetTexture(0) : nullptr;
-            if (map == nullptr || map->m_driverResource == nullptr) {
-                m_engine.GenerateCubMapEnvForSeaWater();
-                maps = sea->GetCubMapEnvTextures();
-                m_skyMap = maps != nullptr ? maps->GetTexture(0) : nullptr;
-            }
+            if (map == nullptr || map->m_driverResource == nullptr) m_engine.GenerateCubMapEnvForSeaWater();
         }
     }
 
     void LetGo(CWorld& world, DriverTable& driver) {
-        // The sky's map keeps its pixels; its device copy goes.
-        if (const CWJObject* sea = world.seaWaterObjects[1]; sea != nullptr && m_skyMap != nullptr) {
-            const CTexturePack* maps = sea->GetCubMapEnvTextures();
-            CTexture* map = maps != nullptr ? maps->GetTexture(0) : nullptr;
-            if (map == m_skyMap && map->m_driverResource != nullptr) driver.ReleaseTexture(map);
-        }
         for (int slot = 0; slot < kOwnSlots; ++slot) {
             CWJObject* object = OwnObject(world, slot);
             if (object == nullptr || m_own[slot] == Own::Had) continue;
@@ -561,7 +551,6 @@ private:
     const Picture m_picture;
     bool m_vertexShaders = false;
     bool m_pixelShaders = false;
-    const CTexture* m_skyMap = nullptr;
     // What a slot's object lacked: nothing, its buffers, or its render set.
     enum class Own { Had, Uploaded, Prepared };
     Own m_own[kOwnSlots] = {};
@@ -910,7 +899,6 @@ void CEngine::GenerateCubMapEnvForSeaWater() {
     SetProgressPos(0.5f);
     SetProgressText(kSeaWaterProgress);
     surface->DeleteCubMapEnvTextures();
-    WorldOnDevice::SkyMapTaken();
     TakeCubePicture(*this, surface->CreateCubMapEnvTextures(), kSeaWaterFace, kSeaWaterCubeMessage, point, surface,
                     FaceDrawing::Sky);
     ShowProgress(0);

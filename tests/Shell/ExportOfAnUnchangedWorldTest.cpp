@@ -5,21 +5,27 @@
 // view, whichever pane drew last; every object is in the pictures, whatever
 // the views drew, hid or let go while the clock ran; and a save, close and
 // reopen changes nothing of it.
+#include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CWJObject.h"
+#include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/win32/InputCodes.h"
 #include "tests/Shell/NewWorldViewFixture.h"
 #include "tests/support/TempDir.h"
 
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,7 +86,11 @@ protected:
     }
     // File > Export into a new folder, the options dialog's defaults taken;
     // the folder.
-    std::string Export() {
+    std::string Export() { return Export(nullptr); }
+    // The same with the options dialog's calculations given ticked and the
+    // others off.
+    std::string Export(const std::vector<int>& ticked) { return Export(&ticked); }
+    std::string Export(const std::vector<int>* ticked) {
         const std::string folder = m_location.Path() + "/Export" + std::to_string(++m_exports);
         EXPECT_TRUE(std::filesystem::create_directory(folder));
         const std::string path = folder + "/Export.trk";
@@ -88,7 +98,16 @@ protected:
             static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
             Press(shown, wxID_OK);
         });
-        m_modal.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_OK); });
+        m_modal.RunInNextModal([ticked](wxDialog& shown) {
+            if (ticked != nullptr) {
+                for (int id :
+                     {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
+                      CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
+                    static_cast<wxCheckBox*>(shown.FindWindow(id))
+                        ->SetValue(std::find(ticked->begin(), ticked->end(), id) != ticked->end());
+            }
+            Press(shown, wxID_OK);
+        });
         Command(ID_FILE_EXPORT);
         EXPECT_EQ(m_modal.Pending(), 0u);
         return folder;
@@ -181,6 +200,65 @@ TEST_F(ExportOfAnUnchangedWorldTest, EveryExportIsTheFirstOnesBytes) {
         EXPECT_EQ(NewErrors(), "") << "File > Export";
         ExpectSameFiles(first, again);
         EXPECT_EQ(WithoutBuffers(), without) << "the export made or let go the views' buffers";
+    }
+}
+
+// The sea's sky cube map is not taken anew by an export without "EnvCubeMaps":
+// the export writes the one made when the world came on screen, or the one a
+// generator had to make (a world opened into an orthographic view has none).
+// Made by the 3D pane's device in the split view, or after the saved world
+// opened into the single view showing Top, it is written as the same bytes:
+// the sea surface's cube-map pack, as the export writes it, after each export.
+TEST_F(ExportOfAnUnchangedWorldTest, TheSeaSkyMapIsTheSameAfterAReopenIntoTheTopView) {
+    NewBigWorld("First", 3, 1);
+    ASSERT_TRUE(NextFrame());
+    ASSERT_EQ(NewErrors(), "");
+    const std::vector<int> imposters = {CDlgExportSceneOptions::IDC_CALC_IMPOSTERS};
+    // The sea surface's cube-map pack written as the export writes it.
+    const auto seaSkyMap = [&](const std::string& folder) {
+        const CWJObject* surface = m_doc->m_pEngine->world->seaWaterObjects[1];
+        CTexturePack* pack = surface != nullptr ? surface->GetCubMapEnvTextures() : nullptr;
+        const std::string path = folder + "/sea.pack";
+        if (pack == nullptr || !pack->SaveDDSTexturePackToFile(path.c_str())) return std::string();
+        return TempDir::Read(path);
+    };
+    Command(ID_SPLIT_VIEW);
+    ASSERT_TRUE(ClickPane(1));
+    ASSERT_TRUE(NextFrame());
+    std::string folder = Export(imposters);
+    ASSERT_EQ(NewErrors(), "") << "File > Export";
+    const std::string first = seaSkyMap(folder);
+    ASSERT_FALSE(first.empty()) << "the sea has no sky map";
+    const struct Moment {
+        const char* what;
+        std::function<void()> steps;
+    } moments[] = {
+        {"a click in the 3D pane of the split view",
+         [&] {
+             ASSERT_TRUE(ClickPane(4));
+             ASSERT_TRUE(NextFrame());
+         }},
+        {"View > Single View from the Top pane, the world saved, closed and opened again into it",
+         [&] {
+             ASSERT_TRUE(ClickPane(1));
+             Command(ID_SINGLE_VIEW);
+             ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop);
+             Reopen();
+             if (HasFatalFailure()) return;
+             ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop) << "the world did not open into Top";
+             ASSERT_TRUE(NextFrame());
+         }},
+        {"File > Export once more from the single view showing Top", [] {}},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        moment.steps();
+        if (HasFatalFailure()) return;
+        folder = Export(imposters);
+        EXPECT_EQ(NewErrors(), "") << "File > Export";
+        const std::string again = seaSkyMap(folder);
+        ASSERT_EQ(again.size(), first.size());
+        EXPECT_TRUE(again == first) << "the sea's sky map is written as other bytes";
     }
 }
 
