@@ -627,6 +627,9 @@ void CWJEditDoc::OnFileExport() {
                 Modify(true);
                 InvalidateAllViews();
             }
+            // Whichever boxes are ticked, the sea's map is written as the
+            // world has it, not as the views happen to have made it or not.
+            if (m_pEngine != nullptr) m_pEngine->MakeDueCubMapEnvForSeaWater();
             ExportAndTell(*world, path, g_calls.exportTrack);
         }
     }

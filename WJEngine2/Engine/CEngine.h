@@ -797,6 +797,10 @@ public:
     // The sky cube map (faces of 256) of sea-water surface 1, behind the
     // progress window; nothing without that surface.
     void GenerateCubMapEnvForSeaWater();
+    // The sea water's cube map as the export writes it: when the world has
+    // none on the device (opened into orthographic views alone), taken now
+    // and kept, as the perspective view's first frame would; else untouched.
+    void MakeDueCubMapEnvForSeaWater();
     // The sky drawn into the world's "envcubemap" around the position (15
     // units up) without pixel shaders, not read back.
     void GenerateCubMapEnvForCar(const CSpaceVertex* position);

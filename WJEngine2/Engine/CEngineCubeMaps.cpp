@@ -904,6 +904,12 @@ void CEngine::GenerateCubMapEnvForSeaWater() {
     ShowProgress(0);
 }
 
+void CEngine::MakeDueCubMapEnvForSeaWater() {
+    if (world == nullptr || driverTable == nullptr) return;
+    // The scope takes the sea's map when it lacks one, and keeps it.
+    const WorldOnDevice resources(*this);
+}
+
 void CEngine::GenerateCubMapEnvForCar(const CSpaceVertex* position) {
     if (world == nullptr || driverTable == nullptr || position == nullptr) return;
     world->MakeDueSystemTextures();

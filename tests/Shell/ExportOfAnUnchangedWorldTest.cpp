@@ -34,6 +34,9 @@ const char* const kUnchangedExportFiles[] = {"Export.trk", "Export.hdr", "Export
 
 class ExportOfAnUnchangedWorldTest : public NewWorldViewTest {
 protected:
+    // A new world in the split view exported with the boxes given, then
+    // exported again after each later moment: the sea's sky map the same.
+    void SeaSkyMapAfterAReopenIntoTheTopView(const std::vector<int>& imposters, const char* world);
     void Command(int id) {
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(m_frame);
@@ -210,10 +213,20 @@ TEST_F(ExportOfAnUnchangedWorldTest, EveryExportIsTheFirstOnesBytes) {
 // opened into the single view showing Top, it is written as the same bytes:
 // the sea surface's cube-map pack, as the export writes it, after each export.
 TEST_F(ExportOfAnUnchangedWorldTest, TheSeaSkyMapIsTheSameAfterAReopenIntoTheTopView) {
-    NewBigWorld("First", 3, 1);
+    SeaSkyMapAfterAReopenIntoTheTopView({CDlgExportSceneOptions::IDC_CALC_IMPOSTERS}, "First");
+}
+
+// The same with no box ticked: no generator runs, and the export itself
+// takes the sea's map the opened world lacks.
+TEST_F(ExportOfAnUnchangedWorldTest, TheSeaSkyMapIsTheSameAfterAReopenIntoTheTopViewWithNoBoxTicked) {
+    SeaSkyMapAfterAReopenIntoTheTopView({}, "First");
+}
+
+void ExportOfAnUnchangedWorldTest::SeaSkyMapAfterAReopenIntoTheTopView(const std::vector<int>& imposters,
+                                                                       const char* world) {
+    NewBigWorld(world, 3, 1);
     ASSERT_TRUE(NextFrame());
     ASSERT_EQ(NewErrors(), "");
-    const std::vector<int> imposters = {CDlgExportSceneOptions::IDC_CALC_IMPOSTERS};
     // The sea surface's cube-map pack written as the export writes it.
     const auto seaSkyMap = [&](const std::string& folder) {
         const CWJObject* surface = m_doc->m_pEngine->world->seaWaterObjects[1];
