@@ -106,17 +106,6 @@ protected:
         m_frame->ProcessWindowEvent(command);
         PumpPending();
     }
-    // A real click near the corner of split pane n; true once it is the
-    // active view.
-    bool ClickPane(int n) {
-        ui::RenderCanvas* pane = m_doc->m_pSplitViews[n - 1] != nullptr ? m_doc->m_pSplitViews[n - 1]->GetCanvas()
-                                                                        : nullptr;
-        if (pane == nullptr || !PumpUntil([&] { return pane->IsShownOnScreen() && pane->HasFrame(); })) return false;
-        m_input.MouseMove(pane->ClientToScreen(wxPoint(4, 4)));
-        PumpPending();
-        m_input.MouseClick();
-        return PumpUntil([&] { return m_doc->m_nActiveViewport == n; });
-    }
     // File > Save and File > Close, then the world's file opened as File >
     // Open opens it (the program's document manager, which this fixture has
     // without the program's application object); the opened document is the
@@ -168,8 +157,6 @@ protected:
         press.SetEventObject(shown.FindWindow(id));
         shown.FindWindow(id)->ProcessWindowEvent(press);
     }
-
-    wxUIActionSimulator m_input;
 };
 
 TEST_P(ExportFromEveryLayoutTest, NewBigWorldAndExportMakeEverythingInTheLayout) {

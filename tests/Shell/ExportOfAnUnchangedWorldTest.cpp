@@ -48,17 +48,6 @@ protected:
         press.SetEventObject(shown.FindWindow(id));
         shown.FindWindow(id)->ProcessWindowEvent(press);
     }
-    // A real click near the corner of split pane n (an empty spot of the
-    // orthographic panes); true once it is the active view.
-    bool ClickPane(int n) {
-        ui::RenderCanvas* pane = m_doc->m_pSplitViews[n - 1] != nullptr ? m_doc->m_pSplitViews[n - 1]->GetCanvas()
-                                                                        : nullptr;
-        if (pane == nullptr || !PumpUntil([&] { return pane->IsShownOnScreen() && pane->HasFrame(); })) return false;
-        m_input.MouseMove(pane->ClientToScreen(wxPoint(4, 4)));
-        PumpPending();
-        m_input.MouseClick();
-        return PumpUntil([&] { return m_doc->m_nActiveViewport == n; });
-    }
     // A key pressed and let go, n times, as the frame hands keys to the views.
     void Key(unsigned vk, int n) {
         for (int i = 0; i < n; ++i) {
@@ -139,7 +128,6 @@ protected:
         }
     }
 
-    wxUIActionSimulator m_input;
     int m_exports = 0;
 };
 

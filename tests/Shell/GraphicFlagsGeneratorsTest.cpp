@@ -197,14 +197,8 @@ protected:
     // repainted alone (as when the window system uncovers it): true once the
     // last frame drawn is its own.
     bool ClickPaneToDrawLast(int n) {
-        ui::RenderCanvas* pane = m_doc->m_pSplitViews[n - 1] != nullptr ? m_doc->m_pSplitViews[n - 1]->GetCanvas()
-                                                                        : nullptr;
-        if (pane == nullptr || !PumpUntil([&] { return pane->IsShownOnScreen() && pane->HasFrame(); })) return false;
-        m_input.MouseMove(pane->ClientToScreen(wxPoint(4, 4)));
-        PumpPending();
-        m_input.MouseClick();
-        if (!PumpUntil([&] { return m_doc->m_nActiveViewport == n; }) || !NextFrame()) return false;
-        return DrawsLast(*pane, n);
+        if (!ClickPane(n) || !NextFrame()) return false;
+        return DrawsLast(*m_doc->m_pSplitViews[n - 1]->GetCanvas(), n);
     }
     // The canvas repainted: true once the engine's last frame is camera n's.
     bool DrawsLast(ui::RenderCanvas& canvas, int n) {
@@ -214,7 +208,6 @@ protected:
     }
 
     TempDir m_files;
-    wxUIActionSimulator m_input;
 };
 
 class GraphicFlagsGeneratorsTest : public GraphicFlagsFixture, public ::testing::WithParamInterface<int> {};

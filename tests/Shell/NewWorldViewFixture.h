@@ -12,6 +12,7 @@
 
 #include <wx/image.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <functional>
@@ -53,6 +54,18 @@ protected:
         const bool drawn = PumpUntil([&] { return m_frames > before; });
         PumpPending();
         return drawn;
+    }
+    // A real click near the corner of split pane n (1 Top, 2 Front, 3 Left,
+    // 4 the 3D pane; an empty spot of the orthographic panes); true once it
+    // is the active view.
+    bool ClickPane(int n) {
+        ui::RenderCanvas* pane = m_doc->m_pSplitViews[n - 1] != nullptr ? m_doc->m_pSplitViews[n - 1]->GetCanvas()
+                                                                        : nullptr;
+        if (pane == nullptr || !PumpUntil([&] { return pane->IsShownOnScreen() && pane->HasFrame(); })) return false;
+        m_input.MouseMove(pane->ClientToScreen(wxPoint(4, 4)));
+        PumpPending();
+        m_input.MouseClick();
+        return PumpUntil([&] { return m_doc->m_nActiveViewport == n; });
     }
     // The share of the single view's last frame drawn in the ground's grass:
     // green above red and blue, which neither the sky, the sea nor the
@@ -152,6 +165,7 @@ protected:
     }
 
     CWJEditDoc* m_doc = nullptr;
+    wxUIActionSimulator m_input;
     CWJEditSingleView* m_view = nullptr;
     int m_frames = 0;
     DriverWindowKey m_lastKey = 0;
