@@ -188,6 +188,14 @@ bool CToolPanelContainer::MakeDockedPanel(int slot) const {
     m_panels[slot] = panel;
     panel.protocol->m_pContainer = const_cast<CToolPanelContainer*>(this);
     panel.window->Hide();
+    // A panel places itself in the area's content, whose top lies above the
+    // area's window when it is scrolled: it goes there, so that it is shown
+    // at the area's top and the scroll range, which ends at the panel's
+    // height, reaches its last control. Placed where the window starts, a
+    // panel made while another one is scrolled down would start that far
+    // down for good, since a scroll moves every panel alike.
+    if (auto* area = dynamic_cast<wxScrolled<wxPanel>*>(m_pPanelArea))
+        panel.window->Move(area->CalcScrolledPosition(panel.window->GetPosition()));
     // The wheel over the panel scrolls the area, not the slider under the
     // pointer.
     if (auto* area = dynamic_cast<ui::ScrolledArea*>(m_pPanelArea)) area->HoldWheelInControls(*panel.window);

@@ -183,7 +183,8 @@ private:
     // The docked panels whose hiding reaches the world reached, in the
     // order they are made in.
     void ReachPanelsWhoseHidingReachesWorld() const;
-    // Makes the docked panel of the slot hidden; false when it cannot be made.
+    // Makes the docked panel of the slot hidden, placed in the area's content
+    // from its top whatever the area's scroll; false when it cannot be made.
     bool MakeDockedPanel(int slot) const;
     bool MakeDockedPanels() const;
     // Whether the slot's panel is not made yet and will be when reached.
