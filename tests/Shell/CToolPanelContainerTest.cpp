@@ -13,6 +13,7 @@
 #include "tests/Shell/RecordingToolPanel.h"
 #include "tests/support/ui/GuiTest.h"
 #include "tests/support/ui/ModalDriver.h"
+#include "platform/ui/ScrolledArea.h"
 
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -474,6 +475,55 @@ void PrintTo(const Held& held, std::ostream* out) {
     *out << "words";
     for (std::int32_t word : held.words) *out << " " << word;
     *out << ", run state " << held.runState << ", document " << held.doc;
+}
+
+// A panel made while the area is scrolled down, by each call that makes
+// one, shows at the area's top once the area is back at its own: the area's
+// scroll range ends at the panel's height, so a panel left as far down as
+// the scroll was would lose its lower part for good.
+TEST_F(ContainerTest, APanelMadeWhileTheAreaIsScrolledShowsAtItsTop) {
+    using Reach = void (*)(CToolPanelContainer&, int);
+    const struct {
+        const char* call;
+        int tool;
+        Reach reach;  // null: every panel made by CreatePanels
+    } calls[] = {
+        {"GetPanel", 39, [](CToolPanelContainer& c, int tool) { c.GetPanel(tool); }},
+        {"GetPanelWindow", 39, [](CToolPanelContainer& c, int tool) { c.GetPanelWindow(tool); }},
+        {"ShowPanel", 39, [](CToolPanelContainer& c, int tool) { c.ShowPanel(tool, 1); }},
+        // A panel whose hiding reaches the world, made to hear it.
+        {"HideAllPanelsExcept", 13, [](CToolPanelContainer& c, int) { c.HideAllPanelsExcept(39); }},
+        {"CreatePanels", 39, nullptr},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.call);
+        auto* area = new ui::ScrolledArea(m_bar, wxID_ANY);
+        area->SetSize(200, 300);
+        area->SetScrollRate(10, 10);
+        area->SetVirtualSize(200, 2000);
+        area->Scroll(0, 50);
+        ASSERT_EQ(area->CalcScrolledPosition(wxPoint(0, 0)), wxPoint(0, -500));
+        {
+            CToolPanelContainer container(area, nullptr);
+            if (call.reach != nullptr) container.MakePanelsWhenReached([](wxWindow&) {});
+            container.SetPanelFactory([this](wxWindow* parent, int tool) {
+                auto* panel = new RecordingPanel(parent, tool, &m_log, &m_destroyed);
+                panel->SetSize(180, 900);
+                return CToolPanelContainer::Panel{panel, panel};
+            });
+            ASSERT_TRUE(container.CreatePanels());
+            if (call.reach != nullptr) {
+                ASSERT_FALSE(container.IsPanelMade(call.tool));
+                call.reach(container, call.tool);
+            }
+            ASSERT_TRUE(container.IsPanelMade(call.tool));
+            container.ShowPanel(call.tool, 1);
+            EXPECT_EQ(area->GetViewStart().y, 0);
+            EXPECT_EQ(container.GetPanelWindow(call.tool)->GetPosition().y, 0);
+        }
+        area->Destroy();
+        PumpPending();
+    }
 }
 
 }  // namespace
