@@ -39,8 +39,9 @@ protected:
     }
 
     // The tool chosen with its Tools Panel button; a tool no button shows
-    // (the Polygon panel comes with a pick of a polygon) shown as its
-    // program's caller shows it.
+    // (the Polygon panel comes with a pick of a polygon, the Dam Road and
+    // the Additional Edit join panels with none) shown as the container's
+    // callers show a panel.
     void Choose(int tool) {
         if (const panel_area::ToolButton* button = panel_area::ButtonOf(m_buttons, tool)) {
             ASSERT_NO_FATAL_FAILURE(m_user->ChooseTool(*button));
