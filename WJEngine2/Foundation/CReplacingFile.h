@@ -80,6 +80,11 @@ public:
     // taken is passed over) instead of by mkstemp's random characters; off:
     // the random names again.
     static void CountedNamesForTesting(bool on);
+    // For tests whose files all lie in `folder` (an existing folder; null or
+    // "" the root again): records of stopped saves are looked for up to that
+    // folder and no higher, so that what other programs keep above it (a
+    // shared temporary folder) changes nothing a test does.
+    static void RecordsWithinForTesting(const char* folder);
     // A file-system step of a save made outside these classes (the backup
     // copy into "Temp"): counted by StopAtStepForTesting.
     static void Step();

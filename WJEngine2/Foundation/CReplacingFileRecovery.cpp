@@ -1040,12 +1040,24 @@ struct SRecordFolder {
     std::string reached;  // as the path given reaches it, for the user's box
 };
 
+// The highest folder looked at (CReplacingFile::RecordsWithinForTesting,
+// as the system finds it); empty: the root.
+std::string g_recordsWithin;
+
+bool IsTopOfWalk(const std::string& folder) {
+    if (folder == "/" || folder == ".") return true;
+    if (g_recordsWithin.empty()) return false;
+    char real[PATH_MAX];
+    return folder == g_recordsWithin ||
+           (::realpath(folder.c_str(), real) != nullptr && g_recordsWithin == real);
+}
+
 // `path` and every folder above it, nearest first, up to "/" (or ".").
 std::vector<std::string> FolderAndAbove(std::string path) {
     std::vector<std::string> folders;
     while (!path.empty()) {
         folders.push_back(path);
-        if (path == "/" || path == ".") break;
+        if (IsTopOfWalk(path)) break;
         path = replacing::FolderOf(path);
     }
     return folders;
@@ -1303,6 +1315,15 @@ private:
 };
 
 }  // namespace
+
+void CReplacingFile::RecordsWithinForTesting(const char* folder) {
+    char real[PATH_MAX];
+    if (folder == nullptr || folder[0] == '\0') {
+        g_recordsWithin.clear();
+    } else {
+        g_recordsWithin = ::realpath(folder, real) != nullptr ? real : folder;
+    }
+}
 
 bool CReplacingFile::IsLeftoverName(const std::string& name) {
     std::string rest = name;
