@@ -211,10 +211,10 @@ public:
     static bool RefusedByWaitingSave(const std::vector<std::string>& targets, std::string* target, std::string* why);
     // When no record of the world `name` is in `folder`: removes every
     // leftover of a save that died before its record (temporaries, kept
-    // copies of this user, by their names) from `folder` and from `others` (folders below
-    // it where the world's files lie), but the ones a record names (looked
-    // for as CompleteSavesNaming looks); while such a record cannot be
-    // read, what it may name stays (one line logged). Nothing is
+    // copies, by their names, of this user) from `folder` and from `others`
+    // (folders below it where the world's files lie), but the ones a record
+    // names (looked for as CompleteSavesNaming looks); while such a record
+    // cannot be read, what it may name stays (one line logged). Nothing is
     // done while another process saves into the folder.
     static void RemoveLeftovers(const std::string& folder, const std::string& name,
                                 const std::vector<std::string>& others);
