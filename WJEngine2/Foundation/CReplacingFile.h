@@ -80,6 +80,11 @@ public:
     // taken is passed over) instead of by mkstemp's random characters; off:
     // the random names again.
     static void CountedNamesForTesting(bool on);
+    // For tests whose files all lie in `folder` (an existing folder; null or
+    // "" the root again): records of stopped saves are looked for up to that
+    // folder and no higher, so that what other programs keep above it (a
+    // shared temporary folder) changes nothing a test does.
+    static void RecordsWithinForTesting(const char* folder);
     // A file-system step of a save made outside these classes (the backup
     // copy into "Temp"): counted by StopAtStepForTesting.
     static void Step();
@@ -176,13 +181,15 @@ public:
     static bool CompleteInterrupted(const std::string& folder, const std::string& name, std::string* why);
     // Where a save's record naming a file may lie: a save leaves the record
     // of a world only in the world's folder, beside the world's file, and
-    // names only files in that folder and in its Blocks and Textures
-    // folders (or below them). So the records of a file are looked for in
-    // its folder and in the folder that holds the nearest Blocks or Textures
-    // folder of its path, under the names of worlds that lie there (their
-    // file or, while a first save of one waits, its temporary beside the
-    // record) or in files that begin as a record does; no other folder and
-    // no other name is read, and none keeps a file from being saved.
+    // names only files in that folder or below it (a project's block files
+    // in whichever folders it names). So the records of a file are looked
+    // for in its folder and in every folder above it, as its path reaches
+    // them and as the system finds them, under the names of worlds of a
+    // kind whose saves record themselves (replacing::kRecordedKinds) that
+    // lie there (their file or, while a first save of one waits, its
+    // temporary beside the record), made by this user; no other name is
+    // read, and none keeps a file from being saved. A record governs only
+    // the files it names (compared as the system finds them).
     //
     // Before the file `path` is read or written other than by its own
     // world's open or save: every stopped save whose record names the file
@@ -204,10 +211,10 @@ public:
     static bool RefusedByWaitingSave(const std::vector<std::string>& targets, std::string* target, std::string* why);
     // When no record of the world `name` is in `folder`: removes every
     // leftover of a save that died before its record (temporaries, kept
-    // copies, by their names) from `folder` and from `others` (folders below
-    // it where the world's files lie), but the ones a record names (looked
-    // for as CompleteSavesNaming looks); while such a record cannot be
-    // read, what it may name stays (one line logged). Nothing is
+    // copies, by their names, of this user) from `folder` and from `others`
+    // (folders below it where the world's files lie), but the ones a record
+    // names (looked for as CompleteSavesNaming looks); while such a record
+    // cannot be read, what it may name stays (one line logged). Nothing is
     // done while another process saves into the folder.
     static void RemoveLeftovers(const std::string& folder, const std::string& name,
                                 const std::vector<std::string>& others);

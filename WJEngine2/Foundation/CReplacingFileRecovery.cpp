@@ -87,6 +87,14 @@ bool IsRecordName(const std::string& name) {
     return name.size() > std::strlen(kRecordSuffix) && EndsWith(name, kRecordSuffix);
 }
 
+bool IsRecordedKind(const std::string& name) {
+    for (const char* kind : kRecordedKinds) {
+        const std::size_t size = std::strlen(kind);
+        if (name.size() > size && ::strcasecmp(name.c_str() + name.size() - size, kind) == 0) return true;
+    }
+    return false;
+}
+
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -1019,32 +1027,40 @@ private:
 };
 
 // A save of this editor leaves the record of a world only in the world's
-// own folder, and the files a record names lie in that folder, in its
-// Blocks and Textures folders or below them. So the records that may name
-// a file are looked for in the file's folder and in the folder that holds
-// the nearest Blocks or Textures folder on its path (the file's own folder
-// or one above it), and nowhere else: a name elsewhere, however it ends, is
-// no record of a save of the file and is neither read nor obeyed.
+// own folder, and the files a record names lie in that folder or below it,
+// in whichever folders the project keeps them (a project may name its block
+// files in any folder of its own). So the records that may name a file are
+// looked for in the file's folder and in every folder above it, as the
+// file's path reaches them and as the system finds them (a folder reached
+// through a link lies below the link's folder and below its target's); what
+// keeps a stray name there from counting is where it lies (RecordNamesAt),
+// and what keeps a record from governing a file is that it does not name it.
 struct SRecordFolder {
     std::string real;     // as the system finds it, every link resolved
     std::string reached;  // as the path given reaches it, for the user's box
 };
 
-bool IsSetFolderName(const std::string& name) {
-    return ::strcasecmp(name.c_str(), "Blocks") == 0 || ::strcasecmp(name.c_str(), "Textures") == 0;
+// The highest folder looked at (CReplacingFile::RecordsWithinForTesting,
+// as the system finds it); empty: the root.
+std::string g_recordsWithin;
+
+bool IsTopOfWalk(const std::string& folder) {
+    if (folder == "/" || folder == ".") return true;
+    if (g_recordsWithin.empty()) return false;
+    char real[PATH_MAX];
+    return folder == g_recordsWithin ||
+           (::realpath(folder.c_str(), real) != nullptr && g_recordsWithin == real);
 }
 
-// The folder that holds the nearest Blocks or Textures folder of `path`
-// (itself or one above it); "" when there is none.
-std::string HolderOfSetFolder(const std::string& path) {
-    for (std::string each = path; !each.empty() && each != "/" && each != ".";) {
-        const std::size_t slash = each.rfind('/');
-        if (IsSetFolderName(slash == std::string::npos ? each : each.substr(slash + 1))) {
-            return replacing::FolderOf(each);
-        }
-        each = replacing::FolderOf(each);
+// `path` and every folder above it, nearest first, up to "/" (or ".").
+std::vector<std::string> FolderAndAbove(std::string path) {
+    std::vector<std::string> folders;
+    while (!path.empty()) {
+        folders.push_back(path);
+        if (IsTopOfWalk(path)) break;
+        path = replacing::FolderOf(path);
     }
-    return std::string();
+    return folders;
 }
 
 // The folders where a record naming a file of `folder` may lie, nearest
@@ -1067,51 +1083,23 @@ std::vector<SRecordFolder> RecordFolders(const std::string& folder) {
         seen.push_back(key);
         folders.push_back({resolved, reached});
     };
-    add(real, named);
-    const std::string holder = HolderOfSetFolder(named);
-    add(holder, holder);
-    // Reached through a link that hides the Blocks or Textures folder's
-    // name: the folder that holds it as the system finds it, named as the
-    // given path reaches it where it does.
-    const std::string realHolder = HolderOfSetFolder(real);
-    std::string reached = realHolder;
-    struct stat target;
-    if (!realHolder.empty() && ::stat(realHolder.c_str(), &target) == 0) {
-        for (std::string each = named; !each.empty(); each = replacing::FolderOf(each)) {
-            struct stat info;
-            if (::stat(each.c_str(), &info) == 0 && info.st_dev == target.st_dev && info.st_ino == target.st_ino) {
-                reached = each;
-                break;
-            }
-            if (each == "/" || each == ".") break;
-        }
+    // A folder both walks reach is named as the given path reaches it.
+    const std::vector<std::string> given = FolderAndAbove(named);
+    const std::vector<std::string> found = FolderAndAbove(real);
+    for (std::size_t i = 0; i < std::max(given.size(), found.size()); ++i) {
+        if (i < given.size()) add(given[i], given[i]);
+        if (i < found.size()) add(found[i], found[i]);
     }
-    add(realHolder, reached);
     return folders;
 }
 
-// True when the plain file `name` in the open folder begins as a record of
-// this editor does (a link, a pipe or anything else is not opened).
-bool BeginsAsRecord(int folder, const std::string& name) {
-    const CDescriptor open(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info;
-    if (open.Get() < 0 || ::fstat(open.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    char head[sizeof replacing::kMagic];
-    std::size_t got = 0;
-    while (got < sizeof head) {
-        const ssize_t n = ::read(open.Get(), head + got, sizeof head - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return std::memcmp(head, replacing::kMagic, sizeof head) == 0;
-}
-
 // The names in the open folder under which a save of this editor may have
-// left a record: "<world>.wjsave" beside the world's file, or beside a
-// temporary of it (the world's file made by the save that waits), or a
-// plain file that begins as a record. Whatever else ends like a record (a
-// note, a folder, a link, another user's file) is not one of a save.
+// left a record: "<file>.wjsave", made by this user, beside a file of a
+// kind whose saves record themselves (replacing::kRecordedKinds) or beside
+// a temporary of one (the world's file made by the save that waits).
+// Whatever else ends like a record (a note beside a file of another kind or
+// beside nothing, a name beside a folder, another user's file) is not one
+// of a save, however it begins, and blocks nothing.
 std::vector<std::string> RecordNamesAt(int folder, const std::vector<std::string>& names) {
     std::set<std::string> waiting;  // the targets of the temporaries there
     const std::size_t tag = std::strlen(replacing::kTemporaryTag);
@@ -1127,9 +1115,14 @@ std::vector<std::string> RecordNamesAt(int folder, const std::vector<std::string
     for (const std::string& name : names) {
         if (!replacing::IsRecordName(name)) continue;
         const std::string world = name.substr(0, name.size() - std::strlen(replacing::kRecordSuffix));
+        struct stat record;
+        if (!replacing::IsRecordedKind(world) || ::fstatat(folder, name.c_str(), &record, AT_SYMLINK_NOFOLLOW) != 0 ||
+            record.st_uid != ::geteuid()) {
+            continue;
+        }
         struct stat info;
         const bool beside = ::fstatat(folder, world.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode);
-        if (beside || waiting.contains(world) || BeginsAsRecord(folder, name)) records.push_back(name);
+        if (beside || waiting.contains(world)) records.push_back(name);
     }
     return records;
 }
@@ -1138,8 +1131,8 @@ std::vector<std::string> RecordNamesAt(int folder, const std::vector<std::string
 // files in its own folder and below it: the folders where a record naming
 // a file of the one cleaned up may lie (RecordFolders) are looked at, each
 // once an open, and each record's folders compared as the system finds
-// them (a link followed), so that what a world's save left in its Blocks
-// or Textures stays while another file's open cleans up there.
+// them (a link followed), so that what a world's save left in any folder of
+// its files stays while another file's open cleans up there.
 class CNamedByRecords : private CStatCache {
 public:
     // False when a file under a record's name where a record naming the
@@ -1221,7 +1214,9 @@ void RemoveLeftoversIn(int home, const std::string& homePath, const std::string&
     bool known = false;
     for (const std::string& name : NamesIn(folder.Get())) {
         struct stat info;
-        if (!CReplacingFile::IsLeftoverName(name) || !StatAt(folder.Get(), name, &info) || !S_ISREG(info.st_mode)) {
+        // Another user's file is no leftover of this editor's saves.
+        if (!CReplacingFile::IsLeftoverName(name) || !StatAt(folder.Get(), name, &info) || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid()) {
             continue;
         }
         // The records are looked for once a leftover is found.
@@ -1236,11 +1231,10 @@ void RemoveLeftoversIn(int home, const std::string& homePath, const std::string&
 }
 
 // The records of stopped saves that name a file, where a save of this
-// editor may have left one for it (RecordFolders: its folder, and the
-// folder that holds its Blocks or Textures folder: a project's record names
-// its block files). Each folder's records are read once a walk; folders are
-// compared as the system finds them (a link followed), as CNamedByRecords
-// does.
+// editor may have left one for it (RecordFolders: its folder and those
+// above it: a project's record names its block files, wherever it keeps
+// them). Each folder's records are read once a walk; folders are compared
+// as the system finds them (a link followed), as CNamedByRecords does.
 class CRecordsNaming : private CStatCache {
 public:
     struct SRecord {
@@ -1321,6 +1315,15 @@ private:
 };
 
 }  // namespace
+
+void CReplacingFile::RecordsWithinForTesting(const char* folder) {
+    char real[PATH_MAX];
+    if (folder == nullptr || folder[0] == '\0') {
+        g_recordsWithin.clear();
+    } else {
+        g_recordsWithin = ::realpath(folder, real) != nullptr ? real : folder;
+    }
+}
 
 bool CReplacingFile::IsLeftoverName(const std::string& name) {
     std::string rest = name;

@@ -60,6 +60,18 @@ std::string KeptName(const std::string& temporary);
 std::string RecordName(const std::string& name);
 bool IsRecordName(const std::string& name);
 
+// The kinds of file (by their names' endings, in any case) whose saves
+// leave a record: only a set given a folder and a world's file records
+// itself (CReplacingFileSet(folder, name)), and the editor gives one only
+// to a project (".wld", with its environment, block files and packs) and
+// to a world kept as one object file (".wjo", with its packs). Every other
+// file it writes is replaced alone or within such a set, so a name ending
+// ".wjsave" beside a file of another kind is no record of a save. A save
+// of a new kind of world that records itself adds its kind here.
+constexpr const char* kRecordedKinds[] = {".wld", ".wjo"};
+// True when `name` (a file name or path) is of a kind in kRecordedKinds.
+bool IsRecordedKind(const std::string& name);
+
 std::string FolderOf(const std::string& path);
 std::string JoinPath(const std::string& folder, const std::string& name);
 void AddOnce(std::vector<std::string>& list, const std::string& item);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -122,11 +123,14 @@ void MakeLinkToRecord(const std::string& path, const std::string& record) {
 
 // Another user's file nobody else may read, holding a real record that
 // names the project's files: read, it would hold every save, and unread it
-// would be a record that cannot be used. (Run as root, the mode does not
-// stop reads: then only its place keeps it from being obeyed.)
-void MakeUnreadableRecord(const std::string& path, const std::string& record) {
+// would be a record that cannot be used. Only root can give a file to
+// another user; run as another user, the file is this user's own, and a
+// record of this user's beside a project file is one.
+bool CanMakeAnotherUsersFile() { return ::geteuid() == 0; }
+void MakeOtherUsersRecord(const std::string& path, const std::string& record) {
     std::filesystem::copy_file(record, path);
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
 }
 
 // A stray name ending like a record, in a folder above the project, in the
@@ -141,7 +145,7 @@ TEST_F(RecordPlacesTest, AStrayNameOutsideTheRecordsPlacesBlocksNothing) {
         {"an empty file in the project's parent", "up/over/empty.wjsave", MakeEmpty},
         {"a folder in the project's parent", "up/over/kept.wjsave", MakeFolder},
         {"a link at the top to a record naming the project's files", "top.wjsave", MakeLinkToRecord},
-        {"another user's unreadable record two folders up", "up/other.wld.wjsave", MakeUnreadableRecord},
+        {"another user's unreadable record two folders up", "up/other.wld.wjsave", MakeOtherUsersRecord},
         {"a text note in the project's folder", "up/over/track/notes.wjsave", MakeNote},
         {"an empty file in Blocks", "up/over/track/Blocks/empty.wjsave", MakeEmpty},
         {"a folder in Textures", "up/over/track/Textures/kept.wjsave", MakeFolder},
@@ -151,6 +155,8 @@ TEST_F(RecordPlacesTest, AStrayNameOutsideTheRecordsPlacesBlocksNothing) {
     int round = 0;
     for (const SStray& stray : strays) {
         SCOPED_TRACE(stray.name);
+        const bool otherUsers = std::string(stray.where).ends_with("other.wld.wjsave");
+        if (otherUsers && !CanMakeAnotherUsersFile()) continue;
         const std::string path = m_root.File(stray.where);
         // The record the stray may hold names the project's files as seen
         // from the stray's folder.
@@ -165,7 +171,7 @@ TEST_F(RecordPlacesTest, AStrayNameOutsideTheRecordsPlacesBlocksNothing) {
         std::filesystem::remove(record);
         // A world of that name beside the stray, as a world's record has.
         const std::string world = path.substr(0, path.size() - std::strlen(replacing::kRecordSuffix));
-        if (std::string(stray.where).ends_with("other.wld.wjsave")) {
+        if (otherUsers) {
             ASSERT_TRUE(m_root.Write(Relative(world), "another user's world"));
         }
         const auto strayBefore = TempDir::DiskOf(m_root.Path());
@@ -204,6 +210,94 @@ TEST_F(RecordPlacesTest, AStrayNameOutsideTheRecordsPlacesBlocksNothing) {
         ::chmod(path.c_str(), 0600);
         std::filesystem::remove_all(path, error);
         std::filesystem::remove(path + ".target", error);
+    }
+}
+
+// A name ending ".wjsave" counts as a record only where a save of this
+// editor could have left it: made by this user beside a file of a kind whose
+// saves record themselves (a project, a world kept as one object file), or
+// beside a temporary of one. Each name below holds a real record naming the
+// project's files in its folder: beside a note, beside a file of a kind the
+// project's save writes without a record of its own (its environment file, a
+// pack), beside nothing, beside a folder, or another user's, it keeps no
+// file from being saved and is left as it is; beside each kind that records
+// itself (its name in any case), or beside a temporary of one, it is obeyed.
+TEST_F(RecordPlacesTest, OnlyANameASaveCouldHaveLeftCountsAsARecord) {
+    struct SName {
+        std::string name;
+        std::string record;                // relative to the project
+        std::function<void()> beside;      // what lies beside it
+        bool counts;
+        bool anotherUsers = false;
+    };
+    const auto file = [&](const std::string& relative) {
+        return [this, relative] { ASSERT_TRUE(m_root.Write(Relative(Project(relative)), "beside")); };
+    };
+    std::vector<SName> names = {
+        {"beside a text note", "notes.wjsave", file("notes"), false},
+        {"beside the environment file", "track.we.wjsave", [] {}, false},
+        {"beside a pack", "Textures/p.trc.wjsave", [] {}, false},
+        {"beside nothing", "other.wjsave", [] {}, false},
+        {"beside nothing of a kind that records itself", "gone.wld.wjsave", [] {}, false},
+        {"beside a folder", "kept.wld.wjsave",
+         [this] { ASSERT_TRUE(std::filesystem::create_directories(Project("kept.wld/inside"))); }, false},
+    };
+    if (CanMakeAnotherUsersFile()) {
+        names.push_back({"another user's, beside a project file", "other.wld.wjsave", file("other.wld"), false, true});
+    }
+    // A world kept as a link is replaced by its save's rename, which comes
+    // after the record.
+    names.push_back({"beside a link to a project file", "linked.wld.wjsave",
+                     [this] { std::filesystem::create_symlink(Project("track.wld"), Project("linked.wld")); }, true});
+    for (const char* kind : replacing::kRecordedKinds) {
+        names.push_back({std::string("beside a file of the kind ") + kind, std::string("other") + kind + ".wjsave",
+                         file(std::string("other") + kind), true});
+        std::string upper = std::string("OTHER") + kind;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        names.push_back({"beside a file of that kind named in capitals", upper + ".wjsave", file(upper), true});
+        names.push_back({std::string("beside a temporary of the kind ") + kind, std::string("new") + kind + ".wjsave",
+                         file(std::string("new") + kind + ".wjsave-Zz99Yy"), true});
+    }
+    for (const SName& each : names) {
+        SCOPED_TRACE(each.name);
+        const std::string record = Project(each.record);
+        const std::filesystem::path folder = std::filesystem::path(record).parent_path();
+        std::vector<std::string> named;
+        for (const std::string& path : Files()) {
+            const std::string relative = std::filesystem::path(path).lexically_relative(folder).generic_string();
+            if (!relative.starts_with("..")) named.push_back(relative);
+        }
+        WriteRecordNaming(record, named);
+        each.beside();
+        if (each.anotherUsers) {
+            ASSERT_EQ(::chmod(record.c_str(), 0), 0);
+            ASSERT_EQ(::chown(record.c_str(), 65534, 65534), 0);
+        }
+        const auto before = TempDir::DiskOf(m_root.Path());
+
+        std::string target;
+        std::string why;
+        EXPECT_EQ(CReplacingFileSet::RefusedByWaitingSave(Files(), &target, &why), each.counts) << why;
+        EXPECT_EQ(SaveAlone(Files().back(), "alone"), !each.counts);
+        EXPECT_EQ(SaveProject("the project"), !each.counts);
+        if (each.counts) {
+            EXPECT_EQ(TempDir::DiskOf(m_root.Path()), before);
+            EXPECT_NE(why.find("\"" + record + "\""), std::string::npos) << why;
+        } else {
+            for (const std::string& path : Files()) EXPECT_EQ(TempDir::Read(path), "the project") << path;
+            const auto after = TempDir::DiskOf(m_root.Path());
+            EXPECT_EQ(after.at(Relative(record)), before.at(Relative(record)));
+        }
+        ::chmod(record.c_str(), 0600);
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename();
+            if (name.find(".wjsave") != std::string::npos || name.starts_with("other") ||
+                name.starts_with("OTHER") || name == "notes" || name == "kept.wld" || name == "linked.wld") {
+                std::filesystem::remove_all(entry.path(), error);
+            }
+        }
+        SetUp();
     }
 }
 

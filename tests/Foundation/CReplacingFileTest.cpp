@@ -182,6 +182,7 @@ TEST(ReplacingFileTest, NoSaveWritesOverAFileAWaitingRecordNames) {
         ASSERT_TRUE(dir.Write("track/Blocks/a.wjo", "old a"));
         ASSERT_TRUE(dir.Write("track/Blocks/b.wjo", "old b"));
         ASSERT_TRUE(dir.Write("track/Blocks/a.wjo.wjsave-Ab12Cd", "new a"));
+        ASSERT_TRUE(dir.Write("track/track.wld", "the project"));
         ASSERT_TRUE(dir.Write("track/track.wld.wjsave", c.record));
         const auto before = Disk(dir);
         bool written = false;
@@ -246,6 +247,7 @@ TEST(ReplacingFileTest, AFileAWaitingRecordNamesIsReadOnlyAfterThatSaveIsComplet
     ASSERT_TRUE(dir.Write("Blocks/c.wjo.wjsave", other));
     const std::string entries = RecordBytes(
         replacing::kForward, {{"Blocks/a.wjo", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}});
+    ASSERT_TRUE(dir.Write("track.wld", "the project"));
     ASSERT_TRUE(dir.Write("track.wld.wjsave", entries));
     EXPECT_EQ(CReplacingFileSet::WaitingSaveNaming(block), world);
     // Reached through a link, the world is named by the path the user took.

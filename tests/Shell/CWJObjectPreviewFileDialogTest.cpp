@@ -172,6 +172,7 @@ TEST_F(WJObjectPreviewFileDialogTest, AFileWhoseStoppedSaveWaitsIsNotReadAndNoth
     WriteObjectFile("block.wjo", 2);
     const std::string block = m_files.File("block.wjo");
     ASSERT_TRUE(m_files.Write("block.wjo.wjsave-Zz99Yy", TempDir::Read(block)));
+    ASSERT_TRUE(m_files.Write("track.wld", "the project"));
     ASSERT_TRUE(replacing::WriteRecord(m_files.File("track.wld.wjsave"), replacing::kForward,
                                        {{"block.wjo", "Zz99Yy", replacing::kExistedFlag}}, &error));
     const auto before = TempDir::DiskOf(m_files.Path());

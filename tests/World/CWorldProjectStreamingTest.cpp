@@ -129,10 +129,10 @@ protected:
 
     // Blocks 0 and 1, then `more` with the IDs 2, 3...
     void WriteProject(std::vector<std::uint8_t> flags, const char* secondPath = "Blocks\\b.wjo",
-                      const std::vector<const char*>& more = {}) {
+                      const std::vector<const char*>& more = {}, const char* firstPath = "Blocks\\a.wjo") {
         CWorldProject project;
         ASSERT_TRUE(project.SetProjectName("track"));
-        ASSERT_EQ(project.AddWJO("Blocks\\a.wjo", 0), 1);
+        ASSERT_EQ(project.AddWJO(firstPath, 0), 1);
         ASSERT_EQ(project.AddWJO(secondPath, 1), 1);
         for (std::size_t i = 0; i < more.size(); ++i) ASSERT_EQ(project.AddWJO(more[i], static_cast<int>(i) + 2), 1);
         for (int i = 0; i < project.GetWJONum(); ++i) project.SetWJOLoadFlag(i, flags[static_cast<std::size_t>(i)]);
@@ -446,19 +446,20 @@ protected:
     }
     // Opens the project and changes every file a save writes: an object
     // more in each block.
-    void OpenAndChangeEverything() {
-        ASSERT_EQ(Open(m_world), 1);
-        ASSERT_NE(m_world.paintPackList, nullptr);
-        ASSERT_NE(m_world.shadowMapPackList, nullptr);
-        m_world.FindTexturePack("own.trc")->m_projectFlag = 1;
-        CTexturePack* made = m_world.CreateNewTexturePack();
+    void OpenAndChangeEverything() { OpenAndChangeEverything(m_world); }
+    void OpenAndChangeEverything(CWorld& world) {
+        ASSERT_EQ(Open(world), 1);
+        ASSERT_NE(world.paintPackList, nullptr);
+        ASSERT_NE(world.shadowMapPackList, nullptr);
+        world.FindTexturePack("own.trc")->m_projectFlag = 1;
+        CTexturePack* made = world.CreateNewTexturePack();
         AddRaw(*made, "made.tga", 2, 2, 32);
         made->SetTexturePackName("made.trc");
         made->m_projectFlag = 1;
-        AddRaw(*m_world.paintPackList, "painted.tga", 2, 2, 32);
-        AddRaw(*m_world.shadowMapPackList, "shadowed.tga", 2, 2, 32);
-        m_world.seaLevel = 9.0f;
-        for (int i = 0; i < m_world.project->GetWJONum(); ++i) AddBlockObject(m_world, i, 30 + 10 * i);
+        AddRaw(*world.paintPackList, "painted.tga", 2, 2, 32);
+        AddRaw(*world.shadowMapPackList, "shadowed.tga", 2, 2, 32);
+        world.seaLevel = 9.0f;
+        for (int i = 0; i < world.project->GetWJONum(); ++i) AddBlockObject(world, i, 30 + 10 * i);
     }
     void TearDown() override { CReplacingFile::FailNthFileForTesting(0); }
 
@@ -939,6 +940,110 @@ TEST_F(ProjectSaveStopTest, ABlockFileOpenedAndSavedAloneLeavesItsStoppedProject
     EXPECT_LT(step, 1000);
 }
 
+// A block file opened by itself (as File > Open opens it) while a save of
+// its project is stopped at any step that left the project's record,
+// wherever the project keeps its block files (a folder of another name,
+// Blocks, a folder Blocks links to inside the project's folder or outside
+// it) and by whichever path the block is reached: the open completes (or
+// takes back) the project's save first and reads the block as the project
+// holds it; where that save cannot be completed (through the link) it reads
+// nothing and changes nothing, and once the link is replaced by a copy of
+// its folder the project opens whole. Nothing the save left is lost.
+TEST_F(ProjectSaveStopTest, ABlockFileOpenedByItselfCompletesItsProjectsStoppedSaveWhereverItsBlocksLie) {
+    const SDisk first = TempDir::DiskOf(m_dir.Path());
+    TempDir outside;
+    const struct {
+        const char* name;
+        const char* folder;  // where the block files lie
+        bool linked;         // the project names them in Blocks, a link to that folder
+        bool out;            // that folder lies outside the project's folder
+        std::vector<std::string> opened;  // the paths the block is opened by, from the project's folder
+    } cases[] = {
+        {"a folder of another name", "Parts", false, false, {"Parts/b.wjo", "Parts/far/c.wjo"}},
+        {"Blocks", "Blocks", false, false, {"Blocks/b.wjo"}},
+        {"a link to a folder of the project's", "Store", true, false, {"Store/b.wjo", "Blocks/b.wjo"}},
+        {"a link to a folder outside", "Store", true, true, {"Blocks/b.wjo"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDisk(m_dir.Path(), first);
+        const std::string store = c.out ? outside.File(c.folder) : m_dir.File(c.folder);
+        if (store != m_dir.File("Blocks")) {
+            std::filesystem::copy(m_dir.File("Blocks"), store, std::filesystem::copy_options::recursive);
+            std::filesystem::remove_all(m_dir.File("Blocks"));
+        }
+        if (c.linked) std::filesystem::create_directory_symlink(store, m_dir.File("Blocks"));
+        const std::string named = c.linked ? "Blocks" : c.folder;
+        const std::string a = named + "\\a.wjo", b = named + "\\b.wjo", far = named + "\\far\\c.wjo";
+        WriteProject({1, 1, 1, 1}, b.c_str(), {far.c_str(), "d.wjo"}, a.c_str());
+        CWorld world;
+        OpenAndChangeEverything(world);
+        CWorld before;
+        ASSERT_EQ(Open(before), 1);
+        const SDump asOld = Dump(before);
+        const SDump asNew = Dump(world);
+
+        // The project's folder and the folder outside it, each as a picture
+        // was taken; the link made again.
+        const auto disk = [&] { return std::make_pair(TempDir::DiskOf(m_dir.Path()), TempDir::DiskOf(outside.Path())); };
+        const auto restore = [&](const std::pair<SDisk, SDisk>& to) {
+            SetDisk(m_dir.Path(), to.first);
+            SetDisk(outside.Path(), to.second);
+            if (!c.linked) return;
+            std::filesystem::remove_all(m_dir.File("Blocks"));
+            std::filesystem::create_directory_symlink(store, m_dir.File("Blocks"));
+        };
+        const auto old = disk();
+        const auto save = [&] { world.SaveProject(); };
+        ASSERT_FALSE(SaveInChild(save, 0));
+        const auto saved = disk();
+        ASSERT_NE(saved, old);
+        int trials = 0;
+        int step = 1;
+        for (; step < 1000; ++step) {
+            restore(old);
+            if (!SaveInChild(save, step)) break;
+            if (!TempDir::DiskOf(m_dir.Path()).contains("track.wld.wjsave")) continue;
+            const auto stopped = disk();
+            for (const std::string& path : c.opened) {
+                SCOPED_TRACE("step " + std::to_string(step) + ", " + path);
+                restore(stopped);
+                ++trials;
+                const std::string file = m_dir.File(path);
+                CWorld single;
+                CWorldProject* project = single.CreateNewWorldProject();
+                project->SetSingleFilePath(file.c_str());
+                project->m_state = CWorldProject::kStateSingleFile;
+                const int read = single.OpenWJOFileWithCount(file.c_str(), -1);
+                if (c.linked) {
+                    EXPECT_EQ(read, 0);
+                    EXPECT_NE(single.unreadProjectReason.find("through the symbolic link"), std::string::npos)
+                        << single.unreadProjectReason;
+                    ASSERT_EQ(disk(), stopped) << Difference(disk().first, stopped.first)
+                                               << Difference(disk().second, stopped.second);
+                    // Mended as the box says.
+                    std::filesystem::remove(m_dir.File("Blocks"));
+                    std::filesystem::copy(store, m_dir.File("Blocks"), std::filesystem::copy_options::recursive);
+                } else {
+                    ASSERT_EQ(read, 1) << single.unreadProjectReason;
+                    ASSERT_TRUE(disk() == old || disk() == saved)
+                        << "as old but" << Difference(disk().first, old.first) << "; as new but"
+                        << Difference(disk().first, saved.first);
+                }
+                CWorld reopened;
+                ASSERT_EQ(Open(reopened), 1) << reopened.unreadProjectReason;
+                const SDump dump = Dump(reopened);
+                EXPECT_TRUE(dump == asOld || dump == asNew);
+                EXPECT_FALSE(std::filesystem::exists(Wld() + ".wjsave"));
+            }
+        }
+        EXPECT_GT(trials, 8);
+        EXPECT_LT(step, 1000);
+        if (c.linked) std::filesystem::remove(m_dir.File("Blocks"));
+        std::filesystem::remove_all(store);
+    }
+}
+
 // A stopped save of the project is completed by the open of one of its
 // block files, as the project's open completes it, and left alone by the
 // open of another object file beside the project while the record's head is
@@ -1241,8 +1346,9 @@ TEST_F(ProjectSaveStopTest, AProjectReadsABlockFileOnlyAfterItsOwnStoppedSaveIsC
 // the top of the test's folder, another user's unreadable record naming the
 // project's files, a note in the project's folder and in Blocks) is saved
 // whole, a block unloaded and a block file opened and saved alone, each
-// without a box and each stray left as it was: the records of a project's
-// files lie only in its folder, beside the world's file.
+// without a box and each stray left as it was: a record is made by this
+// user beside a world's file, and a name is obeyed only where it names the
+// project's files.
 TEST_F(ProjectStreamingTest, NoStrayNameAboveOrInTheProjectKeepsItFromBeingSaved) {
     namespace fs = std::filesystem;
     const std::string home = m_dir.File("up/over/track");
@@ -1286,16 +1392,26 @@ TEST_F(ProjectStreamingTest, NoStrayNameAboveOrInTheProjectKeepsItFromBeingSaved
          [&](const std::string& path) {
              std::ofstream(m_dir.File("up/other.wld")) << "another user's world";
              fs::rename(recordFrom(m_dir.File("up")), path);
-             // Run as root, the mode does not stop reads: then only its
-             // place keeps it from being obeyed.
+             // Only root can give it to another user (skipped otherwise).
              ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
          }},
         {"a text note in the project's folder", "up/over/track/notes.wjsave", note},
         {"a text note in Blocks", "up/over/track/Blocks/notes.wjsave", note},
+        // Beside a file of a kind the editor does not save, and beside
+        // nothing: no save of the editor left them.
+        {"a note beside a text file of its name", "up/over/track/todo.wjsave",
+         [&](const std::string& path) {
+             note(path);
+             note(home + "/todo");
+         }},
+        {"a real record naming the project's files beside nothing", "up/over/track/other.wjsave",
+         [&](const std::string& path) { fs::rename(recordFrom(home), path); }},
     };
     for (const auto& stray : strays) {
         SCOPED_TRACE(stray.name);
         const std::string path = m_dir.File(stray.where);
+        if (std::string(stray.where) == "up/other.wld.wjsave" && ::geteuid() != 0) continue;
         stray.make(path);
         m_shell.Clear();
         std::error_code error;

@@ -47,9 +47,11 @@ public:
         if (!SetStartDirectory(m_path.c_str())) FolderFailed("temporary folder path too long");
         LogFilePath[0] = '\0';
         CReplacingFile::CountedNamesForTesting(true);
+        CReplacingFile::RecordsWithinForTesting(m_outer.c_str());
     }
     ~FuzzScratchFolder() {
         CReplacingFile::CountedNamesForTesting(false);
+        CReplacingFile::RecordsWithinForTesting(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(m_outer, ignored);
     }
