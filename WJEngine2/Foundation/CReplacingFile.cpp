@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,18 +131,38 @@ bool replacing::UnlinkAt(int folder, const std::string& name) {
 
 bool replacing::WritesFailForTesting() { return g_readOnly; }
 
-int replacing::MakeTemporary(std::string& pattern) {
-    if (!g_countedNames) return ::mkstemp(pattern.data());
+int replacing::MakeTemporary(std::string& pattern, bool far) {
     if (pattern.size() < kRandomLength) {
         errno = EINVAL;
         return -1;
     }
-    // As mkstemp makes its file: new, for this user alone.
     const std::size_t at = pattern.size() - kRandomLength;
+    if (!g_countedNames && !far) {
+        // mkstemp's names may begin with the far mark: such a name is made
+        // again, so that the mark says what the file is.
+        const std::string model = pattern;
+        for (int tries = 0; tries < 1000; ++tries) {
+            pattern = model;
+            const int descriptor = ::mkstemp(pattern.data());
+            if (descriptor < 0 || pattern[at] != kFarMark) return descriptor;
+            ::close(descriptor);
+            ::unlink(pattern.c_str());
+        }
+        errno = EEXIST;
+        return -1;
+    }
+    static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    // As mkstemp makes its file: new, for this user alone.
     for (int tries = 0; tries < 1000; ++tries) {
         char name[16];
-        std::snprintf(name, sizeof name, "%06u", g_nameCount++ % 1000000u);
-        pattern.replace(at, kRandomLength, name);
+        if (g_countedNames) {
+            std::snprintf(name, sizeof name, "%06u", g_nameCount++ % 1000000u);
+        } else {
+            for (std::size_t i = 0; i < kRandomLength; ++i) name[i] = kCharacters[random() % (sizeof kCharacters - 1)];
+        }
+        if (far) name[0] = kFarMark;
+        pattern.replace(at, kRandomLength, name, kRandomLength);
         const int descriptor = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
     }
@@ -189,7 +210,7 @@ CReplacingFile::CReplacingFile(const char* path) : m_path{}, m_temporary{}, m_fi
     }
     std::string temporary = replacing::TemporaryPattern(path);
     Step();
-    const int descriptor = replacing::MakeTemporary(temporary);
+    const int descriptor = replacing::MakeTemporary(temporary, t_openSet != nullptr && t_openSet->IsFar(path));
     if (descriptor < 0) {
         m_error = errno;
         return;
@@ -293,6 +314,15 @@ CReplacingFileSet::~CReplacingFileSet() {
 }
 
 CReplacingFileSet* CReplacingFileSet::Open() { return t_openSet; }
+
+bool CReplacingFileSet::IsFar(const char* path) const {
+    const std::string& folder = Outer().m_folder;
+    if (folder.empty()) return false;
+    const std::string relative = replacing::RelativePath(folder, path);
+    const std::size_t slash = relative.rfind('/');
+    if (relative.empty()) return true;
+    return slash != std::string::npos && relative.substr(0, slash) != "Textures";
+}
 
 void CReplacingFileSet::Release() {
     if (m_outer != nullptr) return;

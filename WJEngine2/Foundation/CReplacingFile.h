@@ -272,6 +272,9 @@ private:
         bool placed = false;  // put in place by the commit
     };
     const CReplacingFileSet& Outer() const { return m_outer != nullptr ? *m_outer : *this; }
+    // True for a file a recorded set saves outside its folder and that
+    // folder's Textures (its temporary bears replacing::kFarMark).
+    bool IsFar(const char* path) const;
     void Add(const char* temporary, const char* target);
     bool KeepOldFiles();
     bool PlaceNewFile(const SEntry& entry);

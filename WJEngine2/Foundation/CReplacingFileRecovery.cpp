@@ -1197,9 +1197,10 @@ private:
 
 // Removes from the folder (`relative` below the record's folder, walked
 // without links) every file named as a save's leftover, but the ones a
-// record names.
+// record names and, with `keepFar`, those of files a set saved outside its
+// record's folder (replacing::IsFarLeftover).
 void RemoveLeftoversIn(int home, const std::string& homePath, const std::string& relative,
-                       CNamedByRecords& records) {
+                       CNamedByRecords& records, bool keepFar) {
     EWalk walk;
     const CDescriptor folder = WalkTo(home, relative, &walk);
     const std::string path = relative.empty() ? homePath : replacing::JoinPath(homePath, relative);
@@ -1223,6 +1224,12 @@ void RemoveLeftoversIn(int home, const std::string& homePath, const std::string&
         if (!known && !records.NamedIn(folder.Get(), path, &named)) return;
         known = true;
         if (named.contains(name)) continue;
+        if (keepFar && replacing::IsFarLeftover(name)) {
+            LogLine(("Kept \"" + replacing::JoinPath(path, name) + "\": a save of the world whose folder holds it " +
+                     "left it, and only that world's open may remove it")
+                        .c_str());
+            continue;
+        }
         if (replacing::UnlinkAt(folder.Get(), name)) {
             LogLine(("Removed \"" + replacing::JoinPath(path, name) + "\", left by a save that was stopped part way")
                         .c_str());
@@ -1336,6 +1343,13 @@ bool CReplacingFile::IsLeftoverName(const std::string& name) {
            std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(random), rest.end(), replacing::IsRandomCharacter);
 }
 
+bool replacing::IsFarLeftover(const std::string& name) {
+    if (!CReplacingFile::IsLeftoverName(name)) return false;
+    const std::size_t kept = std::strlen(kKeptSuffix);
+    const std::string temporary = EndsWith(name, kKeptSuffix) ? name.substr(0, name.size() - kept) : name;
+    return temporary[temporary.size() - kRandomLength] == kFarMark;
+}
+
 bool CReplacingFileSet::CompleteInterrupted(const std::string& folder, const std::string& name, std::string* why) {
     const std::string home = folder.empty() ? std::string(".") : folder;
     const int lock = replacing::LockFolderWithin(home);
@@ -1435,7 +1449,13 @@ void CReplacingFileSet::RemoveLeftovers(const std::string& folder, const std::st
             if (!relative.empty()) replacing::AddOnce(folders, relative);
         }
         CNamedByRecords records;
-        for (const std::string& each : folders) RemoveLeftoversIn(descriptor.Get(), home, each, records);
+        // The world's own folder and its Textures hold no far file of its
+        // own saves: a far leftover there is another world's (a project
+        // reaching this folder through a link), whose record this open may
+        // not see.
+        for (const std::string& each : folders) {
+            RemoveLeftoversIn(descriptor.Get(), home, each, records, each.empty() || each == "Textures");
+        }
     }
     replacing::UnlockFolder(lock);
 }

@@ -51,7 +51,17 @@ std::string TemporaryPattern(const std::string& target);
 // Makes the file of a TemporaryPattern (mkstemp, or the counted names of
 // CReplacingFile::CountedNamesForTesting): its descriptor, with the pattern's
 // "XXXXXX" replaced by the name's characters; -1 with errno set on failure.
-int MakeTemporary(std::string& pattern);
+// With `far`, the name's first character is kFarMark; without, it never is.
+int MakeTemporary(std::string& pattern, bool far = false);
+// The first random character of the temporary of a file that a set saves
+// outside its record's folder and that folder's Textures (a project's block
+// files). Such a file may also be reached by a path from which its set's
+// record cannot be found (its folder kept behind a link), so what a save
+// left of it is removed only by the open of the world that record names,
+// never by an open of the file alone (CReplacingFileSet::RemoveLeftovers).
+constexpr char kFarMark = 'P';
+// True for a leftover's name (CReplacingFile::IsLeftoverName) of such a file.
+bool IsFarLeftover(const std::string& name);
 // The six random characters that end a temporary's name.
 std::string RandomPartOf(const std::string& temporary);
 // Where a set keeps the old file of a temporary's target.

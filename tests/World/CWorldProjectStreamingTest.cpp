@@ -957,12 +957,14 @@ TEST_F(ProjectSaveStopTest, ABlockFileOpenedByItselfCompletesItsProjectsStoppedS
         const char* folder;  // where the block files lie
         bool linked;         // the project names them in Blocks, a link to that folder
         bool out;            // that folder lies outside the project's folder
-        std::vector<std::string> opened;  // the paths the block is opened by, from the project's folder
+        // The paths the block is opened by, from the project's folder; "@"
+        // first: from the folder outside, by the link target's own path.
+        std::vector<std::string> opened;
     } cases[] = {
         {"a folder of another name", "Parts", false, false, {"Parts/b.wjo", "Parts/far/c.wjo"}},
         {"Blocks", "Blocks", false, false, {"Blocks/b.wjo"}},
         {"a link to a folder of the project's", "Store", true, false, {"Store/b.wjo", "Blocks/b.wjo"}},
-        {"a link to a folder outside", "Store", true, true, {"Blocks/b.wjo"}},
+        {"a link to a folder outside", "Store", true, true, {"Blocks/b.wjo", "@Store/b.wjo"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1009,13 +1011,23 @@ TEST_F(ProjectSaveStopTest, ABlockFileOpenedByItselfCompletesItsProjectsStoppedS
                 SCOPED_TRACE("step " + std::to_string(step) + ", " + path);
                 restore(stopped);
                 ++trials;
-                const std::string file = m_dir.File(path);
+                const bool target = path[0] == '@';
+                const std::string file = target ? outside.File(path.substr(1)) : m_dir.File(path);
                 CWorld single;
                 CWorldProject* project = single.CreateNewWorldProject();
                 project->SetSingleFilePath(file.c_str());
                 project->m_state = CWorldProject::kStateSingleFile;
                 const int read = single.OpenWJOFileWithCount(file.c_str(), -1);
-                if (c.linked) {
+                if (target) {
+                    // No search from there reaches the project's record: the
+                    // block opens as it is, and what the save left beside it
+                    // stays for the project's own open.
+                    EXPECT_EQ(read, 1) << single.unreadProjectReason;
+                    ASSERT_EQ(disk(), stopped) << Difference(disk().first, stopped.first)
+                                               << Difference(disk().second, stopped.second);
+                    std::filesystem::remove(m_dir.File("Blocks"));
+                    std::filesystem::copy(store, m_dir.File("Blocks"), std::filesystem::copy_options::recursive);
+                } else if (c.linked) {
                     EXPECT_EQ(read, 0);
                     EXPECT_NE(single.unreadProjectReason.find("through the symbolic link"), std::string::npos)
                         << single.unreadProjectReason;
