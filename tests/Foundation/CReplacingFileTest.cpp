@@ -137,7 +137,7 @@ TEST(ReplacingFileTest, ARecordThatCannotBeUsedTouchesNothing) {
                        "nothing was changed: " + std::string(c.why) + ", so which files it names is not known. "
                        "Files whose names end in \".wjsave-\" and six letters or digits hold new bytes a save wrote "
                        "for the file their name begins with, and with \".old\" after that, that file as it was "
-                       "before the save");
+                       "before the save or, where that file was not there before it, a copy of those new bytes");
     }
 }
 
@@ -637,8 +637,9 @@ TEST(ReplacingFileTest, ARecordRemovesOrReplacesOnlyWhatItsSaveMade) {
          "not make is at \"notes.txt\"; the files of that save are left as they are"},
         {"complete over a file the save did not keep", replacing::kForward,
          replacing::kExistedFlag | replacing::kKeptFlag, "planted", false,
-         "Error: the record \"%R\" of a save that was stopped part way cannot be used: entry 1: \"notes.txt\" is "
-         "not the file the save kept; the files of that save are left as they are"},
+         "Error: the record \"%R\" of a save that was stopped part way cannot be used: entry 1: the copy the save "
+         "kept of \"notes.txt\" is gone, so that file cannot be proven the one it kept; the files of that save are "
+         "left as they are"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -859,9 +860,10 @@ TEST(ReplacingFileTest, AStoppedSaveIsCompletedOnlyWhereItsNewBytesAreProven) {
         }
         if (!c.opens) {
             EXPECT_EQ(why, "its save that was stopped part way, as its record \"w.wld.wjsave\" tells, can be neither "
-                           "completed nor taken back, and nothing was changed: the new bytes of entry 1 (\"a\"), "
-                           "entry 2 (\"b\") are not there, and the old bytes of entry 1 (\"a\") are not there "
-                           "either. What that save left beside the files: \"b.wjsave-Bb22Bb.old\" holds \"b\" as it "
+                           "completed nor taken back, and nothing was changed: the new bytes of entry 2 (\"b\") "
+                           "are not there; the new bytes of entry 1 (\"a\") cannot be proven (that file is there, "
+                           "but what the save left to prove it is gone), and the old bytes of entry 1 (\"a\") are "
+                           "not there either. What that save left beside the files: \"b.wjsave-Bb22Bb.old\" holds \"b\" as it "
                            "was before it; \"c.wjsave-Cc33Cc\" holds the new bytes it wrote for \"c\"");
         }
     }
@@ -1044,8 +1046,8 @@ TEST(ReplacingFileStoppedSaveTest, ASaveTakenBackIsToldWhichAndThatItsFilesAreAs
          "was taken back: it could not be completed: the new bytes of entry 2 (\"b\") of its record are not "
          "there.\nIts files are as they were before that save."},
         {"the proof of a new file gone", {"c.wjsave-Cc33Cc"}, false,
-         "was taken back: it could not be completed: the new bytes of entry 3 (\"c\") of its record are not "
-         "there.\nIts files are as they were before that save; 1 file that was not there before it, which the "
+         "was taken back: it could not be completed: the new bytes of entry 3 (\"c\") of its record cannot be "
+         "proven (that file is there, but what the save left to prove it is gone).\nIts files are as they were before that save; 1 file that was not there before it, which the "
          "open cannot prove that save made, is left in place."},
         {"a save that failed, putting back", {}, true,
          "was taken back: it had failed, and was putting back the files from before it.\nIts files are as they "
@@ -1104,16 +1106,87 @@ void ExpectLeftoversToldTruly(const TempDir& dir, const std::string& text) {
     }
 }
 
+// The box after a set-aside, checked against the disk of the record's
+// folder: each file it says holds the bytes from before the save, or the
+// bytes the save wrote, holds them; each it says is not there is not; each
+// file it says is kept holds what it says. `before` and `written`: the
+// bytes of the save's files before it and the bytes it wrote.
+void ExpectSetAsideToldTruly(const std::string& folder, const std::string& text,
+                             const std::map<std::string, std::string>& before,
+                             const std::map<std::string, std::string>& written) {
+    static const std::regex kQuoted("\"([^\"]+)\"");
+    const auto listed = [&](const std::string& head) {
+        std::vector<std::string> names;
+        const std::size_t at = text.find("\n" + head);
+        if (at == std::string::npos) return names;
+        const std::size_t end = text.find('\n', at + 1);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        for (std::sregex_iterator it(line.begin(), line.end(), kQuoted), stop; it != stop; ++it) names.push_back((*it)[1]);
+        return names;
+    };
+    const auto bytes = [](const std::map<std::string, std::string>& files, const std::string& name) {
+        const auto found = files.find(name);
+        return found != files.end() ? found->second : std::string("<no such bytes>");
+    };
+    for (const std::string& name : listed("Files holding the bytes from before that save: ")) {
+        EXPECT_EQ(TempDir::Read(folder + "/" + name), bytes(before, name)) << name << "\n" << text;
+    }
+    for (const std::string& name : listed("Files holding the bytes that save wrote: ")) {
+        EXPECT_EQ(TempDir::Read(folder + "/" + name), bytes(written, name)) << name << "\n" << text;
+    }
+    for (const std::string& name : listed("Files of that save that are not there: ")) {
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << name << "\n" << text;
+    }
+    const std::string head = "\nWhat that save left beside the files is kept in \"";
+    const std::size_t at = text.find(head);
+    if (at == std::string::npos) return;
+    const std::string rest = text.substr(at + head.size());
+    const std::string kept = rest.substr(0, rest.find('"'));
+    static const std::regex kHolds(
+        "\"([^\"]+)\" holds (the bytes that save wrote for \"([^\"]+)\"|\"([^\"]+)\" as it was before that save)");
+    for (std::sregex_iterator it(rest.begin(), rest.end(), kHolds), stop; it != stop; ++it) {
+        const bool isNew = (*it)[3].matched;
+        EXPECT_EQ(TempDir::Read(kept + "/" + std::string((*it)[1])),
+                  isNew ? bytes(written, (*it)[3]) : bytes(before, (*it)[4]))
+            << (*it)[0] << "\n" << text;
+    }
+}
+
+// Every byte of both sides of a set-aside save is on disk: each file's
+// bytes from before the save and the bytes it wrote are in the file, or
+// kept in `kept` under the file's path and what they are (but the bytes
+// in `lost`, gone before the set-aside).
+void ExpectNoByteLost(const std::string& folder, const std::string& kept,
+                      const std::map<std::string, std::string>& before,
+                      const std::map<std::string, std::string>& written, const std::vector<std::string>& lost) {
+    const auto keptAs = TempDir::DiskOf(kept);
+    for (const auto& [bytes, suffix] : {std::pair{&before, ".before-the-save"}, std::pair{&written, ".written-by-the-save"}}) {
+        for (const auto& [name, held] : *bytes) {
+            if (std::find(lost.begin(), lost.end(), held) != lost.end()) continue;
+            bool found = TempDir::Read(folder + "/" + name) == held;
+            for (const auto& [path, each] : keptAs) found = found || (path.starts_with(name + suffix) && each == held);
+            EXPECT_TRUE(found) << name << " " << suffix;
+        }
+    }
+}
+
+// The files of SStoppedSave before their save and as it wrote them.
+const std::map<std::string, std::string> kOldBytes = {{"a", "old a"}, {"b", "old b"}};
+const std::map<std::string, std::string> kNewBytes = {{"a", "new a"}, {"b", "new b"}, {"c", "new c"}};
+
 // A record that can be neither completed nor taken back is told in a box
 // that names the entry and why and says what each file the save left
 // holds; the open offers a way out: the record set aside under a name no
 // open takes as a record or a leftover, after which the files open as they
-// are, the save's leftovers go, and saves go on.
+// are, what the save left is kept beside that record under names that say
+// what each holds, a box says which bytes each file holds, and saves go on.
 TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSetAside) {
     const struct {
         const char* name;
         std::function<void(const TempDir&)> make;
         const char* why;
+        std::vector<std::string> lost;  // the bytes `make` removed
+        const char* box;                // after the set-aside ("%D" the folder); null: not compared whole
     } cases[] = {
         {"a damaged record",
          [](const TempDir& dir) {
@@ -1124,7 +1197,17 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
          "the record \"w.wld.wjsave\" of a save that was stopped part way cannot be used safely, and nothing was "
          "changed: its check sum does not match its bytes, so which files it names is not known. Files whose names "
          "end in \".wjsave-\" and six letters or digits hold new bytes a save wrote for the file their name begins "
-         "with, and with \".old\" after that, that file as it was before the save"},
+         "with, and with \".old\" after that, that file as it was before the save or, where that file was not "
+         "there before it, a copy of those new bytes",
+         {},
+         "The record \"%D/w.wld.wjsave\" of the save of \"%D/w.wld\" that was stopped part way was set aside as "
+         "\"%D/w.wld.wjsave.set-aside\", which no open takes: the files are left as they are.\nThat record cannot "
+         "be read: the files below are those the save left something beside.\nFiles holding the bytes from before "
+         "that save: \"b\".\nFiles holding the bytes that save wrote: \"a\", \"c\".\nWhat that save left beside "
+         "the files is kept in \"%D/w.wld.wjsave.set-aside.files\": \"a.before-the-save\" holds \"a\" as it was "
+         "before that save; \"b.written-by-the-save\" holds the bytes that save wrote for \"b\"; "
+         "\"b.before-the-save\" holds \"b\" as it was before that save; \"c.written-by-the-save\" holds the bytes "
+         "that save wrote for \"c\"."},
         {"a file the save did not make in its place",
          [](const TempDir& dir) {
              ASSERT_TRUE(std::filesystem::remove(dir.File("b")));
@@ -1134,17 +1217,28 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
          "changed: entry 2: \"b\" is not the file the save kept. What that save left beside the files: "
          "\"a.wjsave-Aa11Aa.old\" holds \"a\" as it was before it; \"b.wjsave-Bb22Bb\" holds the new bytes it "
          "wrote for \"b\"; \"b.wjsave-Bb22Bb.old\" holds \"b\" as it was before it; \"c.wjsave-Cc33Cc\" holds the "
-         "new bytes it wrote for \"c\""},
+         "new bytes it wrote for \"c\"",
+         {},
+         "The record \"%D/w.wld.wjsave\" of the save of \"%D/w.wld\" that was stopped part way was set aside as "
+         "\"%D/w.wld.wjsave.set-aside\", which no open takes: the files are left as they are.\nFiles holding the "
+         "bytes that save wrote: \"a\", \"c\".\nFiles whose bytes cannot be told from what that save left: "
+         "\"b\".\nWhat that save left beside the files is kept in \"%D/w.wld.wjsave.set-aside.files\": "
+         "\"a.before-the-save\" holds \"a\" as it was before that save; \"b.written-by-the-save\" holds the bytes "
+         "that save wrote for \"b\"; \"b.before-the-save\" holds \"b\" as it was before that save; "
+         "\"c.written-by-the-save\" holds the bytes that save wrote for \"c\"."},
         {"new and old bytes gone",
          [](const TempDir& dir) {
              ASSERT_TRUE(std::filesystem::remove(dir.File("b.wjsave-Bb22Bb")));
              ASSERT_TRUE(std::filesystem::remove(dir.File("a.wjsave-Aa11Aa.old")));
          },
          "its save that was stopped part way, as its record \"w.wld.wjsave\" tells, can be neither completed nor "
-         "taken back, and nothing was changed: the new bytes of entry 1 (\"a\"), entry 2 (\"b\") are not there, "
-         "and the old bytes of entry 1 (\"a\") are not there either. What that save left beside the files: "
+         "taken back, and nothing was changed: the new bytes of entry 2 (\"b\") are not there; the new bytes of "
+         "entry 1 (\"a\") cannot be proven (that file is there, but what the save left to prove it is gone), and "
+         "the old bytes of entry 1 (\"a\") are not there either. What that save left beside the files: "
          "\"b.wjsave-Bb22Bb.old\" holds \"b\" as it was before it; \"c.wjsave-Cc33Cc\" holds the new bytes it "
-         "wrote for \"c\""},
+         "wrote for \"c\"",
+         {"old a", "new b"},
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1176,15 +1270,40 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
         std::string made;
         ASSERT_TRUE(CReplacingFileSet::SetRecordAside(record, &made, &why));
         EXPECT_EQ(made, aside);
-        // The files open as they are; what the save left goes, the record
-        // stays under its new name.
-        const auto files = Disk(dir);
+        // The files open as they are; what the save left is kept beside
+        // the record under its new name, and the box after the open says
+        // which bytes each file holds.
         ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
         auto expected = before;
         std::erase_if(expected, [](const auto& entry) { return CReplacingFile::IsLeftoverName(entry.first); });
         expected.erase("w.wld.wjsave");
         expected["w.wld.wjsave.set-aside"] = bytes;
-        EXPECT_EQ(Disk(dir), expected);
+        auto now = Disk(dir);
+        std::vector<std::string> leftovers;
+        std::vector<std::string> keptBeside;
+        for (const auto& [name, held] : before) {
+            if (CReplacingFile::IsLeftoverName(name)) leftovers.push_back(held);
+        }
+        std::erase_if(now, [&](const auto& entry) {
+            if (!entry.first.starts_with("w.wld.wjsave.set-aside.files")) return false;
+            if (entry.second != "<folder>") keptBeside.push_back(entry.second);
+            return true;
+        });
+        EXPECT_EQ(now, expected);
+        std::sort(leftovers.begin(), leftovers.end());
+        std::sort(keptBeside.begin(), keptBeside.end());
+        EXPECT_EQ(keptBeside, leftovers);
+        const auto setAside = CReplacingFileSet::TakeStoppedSaves();
+        ASSERT_EQ(setAside.size(), 1u);
+        EXPECT_TRUE(setAside[0].setAside);
+        EXPECT_EQ(setAside[0].record, aside);
+        ExpectSetAsideToldTruly(dir.Path(), setAside[0].text, kOldBytes, kNewBytes);
+        ExpectNoByteLost(dir.Path(), aside + ".files", kOldBytes, kNewBytes, c.lost);
+        if (c.box != nullptr) {
+            std::string box = c.box;
+            for (std::size_t at; (at = box.find("%D")) != std::string::npos;) box.replace(at, 2, dir.Path());
+            EXPECT_EQ(setAside[0].text, box);
+        }
         EXPECT_TRUE(CReplacingFileSet::TakeStoppedSaves().empty());
         // Saves go on.
         {
