@@ -1432,8 +1432,14 @@ struct SAsideFile {
     std::string Relative() const { return folder.empty() ? name : folder + "/" + name; }
 };
 
-// Which bytes a file of a stopped save holds, as what the save left shows.
-enum class EHolds { kBefore, kWritten, kMissing, kUnknown };
+// Which bytes a file of a stopped save holds, as what the save left shows:
+// its bytes from before the save (the same as its kept copy), the bytes the
+// save wrote (the same as its temporary or the copy made of it), other
+// bytes than its kept copy's (while the record stays, a temporary goes by
+// its rename over the file: so, as far as the disk can tell, the new ones),
+// no file, or none of these.
+enum class EHolds { kBefore, kWritten, kReplaced, kMissing, kUnknown };
+constexpr int kHoldsKinds = 5;
 
 EHolds HoldsOf(int folder, const SAsideFile& file) {
     if (!file.reached || !ExistsAt(folder, file.name)) return file.reached ? EHolds::kMissing : EHolds::kUnknown;
@@ -1455,7 +1461,7 @@ EHolds HoldsOf(int folder, const SAsideFile& file) {
         return EHolds::kUnknown;
     }
     if (!hasKept) return EHolds::kUnknown;
-    return SameFileAt(folder, file.kept, file.name) ? EHolds::kBefore : EHolds::kWritten;
+    return SameFileAt(folder, file.kept, file.name) ? EHolds::kBefore : EHolds::kReplaced;
 }
 
 // True when the second name `kept` of the file holds its bytes from before
@@ -1718,7 +1724,7 @@ bool CReplacingFileSet::SetRecordAside(const std::string& record, std::string* a
 
     // The box after the open: which bytes each file holds, and where the
     // rest is.
-    std::vector<std::string> lists[4];
+    std::vector<std::string> lists[kHoldsKinds];
     for (std::size_t i = 0; i < files.size(); ++i) lists[static_cast<int>(holds[i])].push_back(files[i].Relative());
     const std::string world = record.substr(0, record.size() - std::strlen(replacing::kRecordSuffix));
     std::string text = "The record " + Quoted(record) + " of the save of " + Quoted(world) + " that was stopped part "
@@ -1727,10 +1733,11 @@ bool CReplacingFileSet::SetRecordAside(const std::string& record, std::string* a
     if (!usable) {
         text += "\nThat record cannot be read: the files below are those the save left something beside.";
     }
-    const char* heads[4] = {"Files holding the bytes from before that save: ", "Files holding the bytes that save wrote: ",
-                            "Files of that save that are not there: ",
-                            "Files whose bytes cannot be told from what that save left: "};
-    for (int list = 0; list < 4; ++list) {
+    const char* heads[kHoldsKinds] = {
+        "Files holding the bytes from before that save: ", "Files holding the bytes that save wrote: ",
+        "Files holding other bytes than those from before that save (which are kept), as its renames leave them: ",
+        "Files of that save that are not there: ", "Files whose bytes cannot be told from what that save left: "};
+    for (int list = 0; list < kHoldsKinds; ++list) {
         if (!lists[list].empty()) text += "\n" + std::string(heads[list]) + NamedList(lists[list]) + ".";
     }
     if (moved.empty()) {

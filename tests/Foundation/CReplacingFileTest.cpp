@@ -1134,6 +1134,11 @@ void ExpectSetAsideToldTruly(const std::string& folder, const std::string& text,
     for (const std::string& name : listed("Files holding the bytes that save wrote: ")) {
         EXPECT_EQ(TempDir::Read(folder + "/" + name), bytes(written, name)) << name << "\n" << text;
     }
+    for (const std::string& name :
+         listed("Files holding other bytes than those from before that save (which are kept), as its renames leave "
+                "them: ")) {
+        EXPECT_NE(TempDir::Read(folder + "/" + name), bytes(before, name)) << name << "\n" << text;
+    }
     for (const std::string& name : listed("Files of that save that are not there: ")) {
         EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << name << "\n" << text;
     }
@@ -1203,7 +1208,8 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
          "The record \"%D/w.wld.wjsave\" of the save of \"%D/w.wld\" that was stopped part way was set aside as "
          "\"%D/w.wld.wjsave.set-aside\", which no open takes: the files are left as they are.\nThat record cannot "
          "be read: the files below are those the save left something beside.\nFiles holding the bytes from before "
-         "that save: \"b\".\nFiles holding the bytes that save wrote: \"a\", \"c\".\nWhat that save left beside "
+         "that save: \"b\".\nFiles holding the bytes that save wrote: \"c\".\nFiles holding other bytes than those "
+         "from before that save (which are kept), as its renames leave them: \"a\".\nWhat that save left beside "
          "the files is kept in \"%D/w.wld.wjsave.set-aside.files\": \"a.before-the-save\" holds \"a\" as it was "
          "before that save; \"b.written-by-the-save\" holds the bytes that save wrote for \"b\"; "
          "\"b.before-the-save\" holds \"b\" as it was before that save; \"c.written-by-the-save\" holds the bytes "
@@ -1221,7 +1227,8 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
          {},
          "The record \"%D/w.wld.wjsave\" of the save of \"%D/w.wld\" that was stopped part way was set aside as "
          "\"%D/w.wld.wjsave.set-aside\", which no open takes: the files are left as they are.\nFiles holding the "
-         "bytes that save wrote: \"a\", \"c\".\nFiles whose bytes cannot be told from what that save left: "
+         "bytes that save wrote: \"c\".\nFiles holding other bytes than those from before that save (which are kept), "
+         "as its renames leave them: \"a\".\nFiles whose bytes cannot be told from what that save left: "
          "\"b\".\nWhat that save left beside the files is kept in \"%D/w.wld.wjsave.set-aside.files\": "
          "\"a.before-the-save\" holds \"a\" as it was before that save; \"b.written-by-the-save\" holds the bytes "
          "that save wrote for \"b\"; \"b.before-the-save\" holds \"b\" as it was before that save; "
@@ -1351,6 +1358,100 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCannotBeSetAsideSaysWhy) {
     EXPECT_EQ(Disk(dir), before);
     EXPECT_FALSE(CReplacingFileSet::SetRecordAside(dir.File("w.wld"), &aside, &why)) << "no record's name";
     EXPECT_EQ(Disk(dir), before);
+}
+
+// A save killed at every step that leaves its record, whose record can
+// then be neither completed nor taken back (its bytes damaged, or one entry
+// of it refused while it names the others truly), set aside from the open:
+// no byte of either side of the save is lost, the box after the open is
+// true of the disk, and the record set aside names files that are there
+// (in their place or kept beside it); the next opens and saves go on. With
+// hard links and without, a file new in the save among them.
+TEST(ReplacingFileStoppedSaveTest, ASetAsideAtEveryStepOfASaveLosesNoByteAndTellsTruly) {
+    std::map<std::string, std::string> old = {{"w.wld", "old project"}, {"Blocks", "<folder>"}};
+    std::vector<std::pair<std::string, std::string>> files = {{"w.wld", "new project"}};
+    for (const char* block : {"Blocks/b0.wjo", "Blocks/b1.wjo", "Blocks/b2.wjo", "Blocks/b3.wjo"}) {
+        old[block] = std::string("old ") + block;
+        files.emplace_back(block, std::string("new ") + block);
+    }
+    files.emplace_back("Blocks/n.wjo", "new Blocks/n.wjo");  // a block the save adds
+    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> written(files.begin(), files.end());
+    for (const auto& [name, bytes] : old) {
+        if (bytes != "<folder>") before[name] = bytes;
+    }
+    enum class EDamage { kBytes, kEntry };
+    for (const bool links : {true, false}) {
+        for (const EDamage damage : {EDamage::kBytes, EDamage::kEntry}) {
+            SCOPED_TRACE(std::string(links ? "hard links" : "no hard links") +
+                         (damage == EDamage::kBytes ? ", damaged bytes" : ", an entry refused"));
+            TempDir dir;
+            const std::string record = dir.File("w.wld.wjsave");
+            int recorded = 0;
+            int step = 1;
+            for (; step < 200; ++step) {
+                SCOPED_TRACE("step " + std::to_string(step));
+                SetFolder(dir, old);
+                if (!SaveSetInChild(dir, files, step, links)) break;
+                if (!std::filesystem::exists(record)) continue;
+                ++recorded;
+                std::string bytes = TempDir::Read(record);
+                if (damage == EDamage::kBytes) {
+                    bytes[12] = static_cast<char>(bytes[12] ^ 4);
+                } else {
+                    // One more entry whose new file is a folder: refused,
+                    // the others named as the save wrote them.
+                    std::uint8_t kind = 0;
+                    std::vector<SRecordEntry> entries;
+                    std::string why;
+                    ASSERT_TRUE(replacing::ParseRecord(bytes.data(), bytes.size(), &kind, &entries, &why));
+                    entries.push_back({"zz", "Zz99Zz", 0});
+                    bytes = RecordBytes(kind, entries);
+                    std::filesystem::create_directory(dir.File("zz.wjsave-Zz99Zz"));
+                }
+                ASSERT_TRUE(dir.Write("w.wld.wjsave", bytes));
+                CReplacingFileSet::TakeStoppedSaves();
+                ASSERT_FALSE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {dir.File("Blocks")}));
+                CReplacingFileSet::TakeStoppedSaves();
+                std::string aside;
+                std::string why;
+                ASSERT_TRUE(CReplacingFileSet::SetRecordAside(record, &aside, &why)) << why;
+                ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {dir.File("Blocks")}));
+                const auto told = CReplacingFileSet::TakeStoppedSaves();
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_TRUE(told[0].setAside);
+                EXPECT_EQ(TempDir::Read(aside), bytes);
+                ExpectSetAsideToldTruly(dir.Path(), told[0].text, before, written);
+                ExpectNoByteLost(dir.Path(), aside + ".files", before, written, {});
+                for (const auto& [name, held] : Disk(dir)) {
+                    EXPECT_TRUE(!CReplacingFile::IsLeftoverName(name.substr(name.rfind('/') + 1)) ||
+                                held == "<folder>")
+                        << name;
+                }
+                // Each file the record set aside names is in its place or
+                // kept beside it as what it holds.
+                std::uint8_t kind = 0;
+                std::vector<SRecordEntry> entries;
+                if (replacing::ParseRecord(bytes.data(), bytes.size(), &kind, &entries, &why)) {
+                    for (const SRecordEntry& entry : entries) {
+                        if (entry.relative == "zz") continue;
+                        EXPECT_TRUE(std::filesystem::exists(dir.File(entry.relative)) ||
+                                    std::filesystem::exists(aside + ".files/" + entry.relative +
+                                                            ".written-by-the-save"))
+                            << entry.relative;
+                    }
+                }
+                // Saves go on, and keep what was set aside.
+                const auto kept = TempDir::DiskOf(aside + ".files");
+                ASSERT_FALSE(SaveSetInChild(dir, files, 0, links));
+                ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {dir.File("Blocks")}));
+                for (const auto& [name, bytes] : files) EXPECT_EQ(TempDir::Read(dir.File(name)), bytes) << name;
+                EXPECT_EQ(TempDir::DiskOf(aside + ".files"), kept);
+            }
+            EXPECT_LT(step, 200);
+            EXPECT_GE(recorded, static_cast<int>(files.size()));
+        }
+    }
 }
 
 }  // namespace
