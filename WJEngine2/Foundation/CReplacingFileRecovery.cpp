@@ -713,7 +713,7 @@ public:
                 m_why = "its save that was stopped part way, as its record " + Quoted(m_recordName) +
                         " tells, can be neither completed nor taken back, and nothing was changed: " +
                         (unproven.empty() ? std::string() : NewBytesUnproven(unprovenEntries, "") + ", and ") +
-                        "the old bytes of " + EntryList(lostEntries) + " are not there either. " + Leftovers();
+                        OldBytesUnproven(lostEntries) + ". " + Leftovers();
                 m_offersAside = true;
                 return EOutcome::kRefused;
             }
@@ -891,6 +891,30 @@ private:
             text += (text.empty() ? "" : "; ") + std::string("the new bytes of ") + EntryList(unprovable) + of +
                     " cannot be proven (" + (one ? "that file is there, but what the save left to prove it" :
                                                    "those files are there, but what the save left to prove them") +
+                    " is gone)";
+        }
+        return text;
+    }
+
+    // Why the old bytes of the entries are not proven: gone with their file
+    // and their kept copy, or maybe still in the file, which what the save
+    // left no longer tells.
+    std::string OldBytesUnproven(const std::vector<std::size_t>& indices) const {
+        std::vector<std::size_t> gone;
+        std::vector<std::size_t> unprovable;
+        for (const std::size_t i : indices) {
+            EWalk walk;
+            const CDescriptor folder = WalkTo(m_home, m_files[i].folder, &walk);
+            const bool there = walk == EWalk::kInside && ExistsAt(folder.Get(), m_files[i].name);
+            (there ? unprovable : gone).push_back(i);
+        }
+        std::string text;
+        if (!gone.empty()) text = "the old bytes of " + EntryList(gone) + " are not there either";
+        if (!unprovable.empty()) {
+            const bool one = unprovable.size() == 1;
+            text += (text.empty() ? "" : "; ") + std::string("the old bytes of ") + EntryList(unprovable) +
+                    " cannot be proven either (" + (one ? "that file is there, but what the save left to prove it" :
+                                                          "those files are there, but what the save left to prove them") +
                     " is gone)";
         }
         return text;
@@ -1413,6 +1437,7 @@ namespace {
 constexpr char kAsideFilesSuffix[] = ".files";
 constexpr char kBeforeSuffix[] = ".before-the-save";
 constexpr char kWrittenSuffix[] = ".written-by-the-save";
+constexpr char kEitherSuffix[] = ".before-or-written-by-the-save";
 // How deep below the record's folder the leftovers of a save whose record
 // cannot be read are looked for: a world's files lie in its folder and in
 // the folders the project names, a few levels at most.
@@ -1441,6 +1466,19 @@ struct SAsideFile {
 enum class EHolds { kBefore, kWritten, kReplaced, kMissing, kUnknown };
 constexpr int kHoldsKinds = 5;
 
+// Which bytes the second name a save gave a file holds: the file's bytes
+// from before the save (the old file kept), those the save wrote (the copy
+// a new file is put in place from), or where the record cannot be read and
+// the bytes do not tell, either.
+enum class EKept { kBefore, kWritten, kEither };
+
+EKept KeptHolds(int folder, const SAsideFile& file) {
+    if (file.known) return file.wasKept ? EKept::kBefore : file.existed ? EKept::kEither : EKept::kWritten;
+    // The copy of a new file is made from its temporary, which stays.
+    if (file.temporary.empty()) return EKept::kEither;
+    return SameFileAt(folder, file.kept, file.temporary) ? EKept::kWritten : EKept::kBefore;
+}
+
 EHolds HoldsOf(int folder, const SAsideFile& file) {
     if (!file.reached || !ExistsAt(folder, file.name)) return file.reached ? EHolds::kMissing : EHolds::kUnknown;
     const bool hasTemporary = !file.temporary.empty();
@@ -1453,24 +1491,12 @@ EHolds HoldsOf(int folder, const SAsideFile& file) {
         return written ? EHolds::kWritten : EHolds::kUnknown;
     }
     if (file.known && !file.wasKept) return EHolds::kUnknown;
-    // The old file kept under a second name: while the record stays, the
-    // temporary goes only by its rename over the file.
-    if (hasTemporary) {
-        if (hasKept && SameFileAt(folder, file.kept, file.name)) return EHolds::kBefore;
-        if (SameFileAt(folder, file.temporary, file.name)) return EHolds::kWritten;
-        return EHolds::kUnknown;
-    }
-    if (!hasKept) return EHolds::kUnknown;
-    return SameFileAt(folder, file.kept, file.name) ? EHolds::kBefore : EHolds::kReplaced;
-}
-
-// True when the second name `kept` of the file holds its bytes from before
-// the save; else it is the copy a save makes of a new file's bytes.
-bool KeptHoldsBefore(int folder, const SAsideFile& file) {
-    if (file.known) return file.wasKept;
-    // A copy of a new file's bytes is renamed to the file's name, so it is
-    // beside no file of that name.
-    return ExistsAt(folder, file.name);
+    if (hasTemporary && SameFileAt(folder, file.temporary, file.name)) return EHolds::kWritten;
+    if (!hasKept || KeptHolds(folder, file) != EKept::kBefore) return EHolds::kUnknown;
+    if (SameFileAt(folder, file.kept, file.name)) return EHolds::kBefore;
+    // While the record stays, the temporary goes only by its rename over
+    // the file.
+    return hasTemporary ? EHolds::kUnknown : EHolds::kReplaced;
 }
 
 // The files the readable record names, with their leftovers.
@@ -1645,7 +1671,7 @@ bool CReplacingFileSet::SetRecordAside(const std::string& record, std::string* a
         std::size_t file;
         std::string from;  // the leftover's name in its folder
         std::string to;    // its path below `kept`
-        bool before;       // holds the file's bytes from before the save
+        EKept holds;       // what `to` holds (kWritten for a temporary)
     };
     std::vector<SMoved> moved;
     bool madeFolder = false;
@@ -1673,13 +1699,16 @@ bool CReplacingFileSet::SetRecordAside(const std::string& record, std::string* a
         }
         for (const std::string& left : {file.temporary, file.kept}) {
             if (left.empty()) continue;
-            const bool before = left == file.kept && KeptHoldsBefore(from.Get(), file);
-            const std::string made = KeepUnder(from.Get(), left, to.Get(), file.name + (before ? kBeforeSuffix : kWrittenSuffix));
+            const EKept holds = left == file.kept ? KeptHolds(from.Get(), file) : EKept::kWritten;
+            const char* suffix = holds == EKept::kBefore    ? kBeforeSuffix
+                                 : holds == EKept::kWritten ? kWrittenSuffix
+                                                            : kEitherSuffix;
+            const std::string made = KeepUnder(from.Get(), left, to.Get(), file.name + suffix);
             if (made.empty()) {
                 failure = Quoted(replacing::JoinPath(folder, base + left)) + ": " + std::strerror(errno);
                 break;
             }
-            moved.push_back({i, left, base + made, before});
+            moved.push_back({i, left, base + made, holds});
         }
     }
     bool ok = failure.empty();
@@ -1748,8 +1777,11 @@ bool CReplacingFileSet::SetRecordAside(const std::string& record, std::string* a
         for (std::size_t i = 0; i < moved.size() && i < kNamed; ++i) {
             const std::string relative = files[moved[i].file].Relative();
             text += (i > 0 ? "; " : "") + Quoted(moved[i].to) +
-                    (moved[i].before ? " holds " + Quoted(relative) + " as it was before that save"
-                                     : " holds the bytes that save wrote for " + Quoted(relative));
+                    (moved[i].holds == EKept::kBefore    ? " holds " + Quoted(relative) + " as it was before that save"
+                     : moved[i].holds == EKept::kWritten ? " holds the bytes that save wrote for " + Quoted(relative)
+                                                         : " holds " + Quoted(relative) + " as it was before that save "
+                                                           "or the bytes that save wrote for it (which, what it left "
+                                                           "does not tell)");
         }
         if (moved.size() > kNamed) text += "; and " + std::to_string(moved.size() - kNamed) + " more";
         text += ".";

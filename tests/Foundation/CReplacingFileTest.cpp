@@ -862,8 +862,8 @@ TEST(ReplacingFileTest, AStoppedSaveIsCompletedOnlyWhereItsNewBytesAreProven) {
             EXPECT_EQ(why, "its save that was stopped part way, as its record \"w.wld.wjsave\" tells, can be neither "
                            "completed nor taken back, and nothing was changed: the new bytes of entry 2 (\"b\") "
                            "are not there; the new bytes of entry 1 (\"a\") cannot be proven (that file is there, "
-                           "but what the save left to prove it is gone), and the old bytes of entry 1 (\"a\") are "
-                           "not there either. What that save left beside the files: \"b.wjsave-Bb22Bb.old\" holds \"b\" as it "
+                           "but what the save left to prove it is gone), and the old bytes of entry 1 (\"a\") cannot "
+                           "be proven either (that file is there, but what the save left to prove it is gone). What that save left beside the files: \"b.wjsave-Bb22Bb.old\" holds \"b\" as it "
                            "was before it; \"c.wjsave-Cc33Cc\" holds the new bytes it wrote for \"c\"");
         }
     }
@@ -1147,29 +1147,37 @@ void ExpectSetAsideToldTruly(const std::string& folder, const std::string& text,
     if (at == std::string::npos) return;
     const std::string rest = text.substr(at + head.size());
     const std::string kept = rest.substr(0, rest.find('"'));
-    static const std::regex kHolds(
-        "\"([^\"]+)\" holds (the bytes that save wrote for \"([^\"]+)\"|\"([^\"]+)\" as it was before that save)");
+    static const std::regex kHolds("\"([^\"]+)\" holds (the bytes that save wrote for \"([^\"]+)\"|\"([^\"]+)\" as "
+                                   "it was before that save( or the bytes that save wrote for it)?)");
     for (std::sregex_iterator it(rest.begin(), rest.end(), kHolds), stop; it != stop; ++it) {
-        const bool isNew = (*it)[3].matched;
-        EXPECT_EQ(TempDir::Read(kept + "/" + std::string((*it)[1])),
-                  isNew ? bytes(written, (*it)[3]) : bytes(before, (*it)[4]))
-            << (*it)[0] << "\n" << text;
+        const std::string held = TempDir::Read(kept + "/" + std::string((*it)[1]));
+        if ((*it)[3].matched) {
+            EXPECT_EQ(held, bytes(written, (*it)[3])) << (*it)[0] << "\n" << text;
+        } else if ((*it)[5].matched) {
+            EXPECT_TRUE(held == bytes(before, (*it)[4]) || held == bytes(written, (*it)[4])) << (*it)[0] << "\n" << text;
+        } else {
+            EXPECT_EQ(held, bytes(before, (*it)[4])) << (*it)[0] << "\n" << text;
+        }
     }
 }
 
 // Every byte of both sides of a set-aside save is on disk: each file's
 // bytes from before the save and the bytes it wrote are in the file, or
-// kept in `kept` under the file's path and what they are (but the bytes
+// kept in `kept` under the file's path and what they may be (but the bytes
 // in `lost`, gone before the set-aside).
 void ExpectNoByteLost(const std::string& folder, const std::string& kept,
                       const std::map<std::string, std::string>& before,
                       const std::map<std::string, std::string>& written, const std::vector<std::string>& lost) {
-    const auto keptAs = TempDir::DiskOf(kept);
+    const auto keptAs = std::filesystem::exists(kept) ? TempDir::DiskOf(kept) : std::map<std::string, std::string>{};
     for (const auto& [bytes, suffix] : {std::pair{&before, ".before-the-save"}, std::pair{&written, ".written-by-the-save"}}) {
         for (const auto& [name, held] : *bytes) {
             if (std::find(lost.begin(), lost.end(), held) != lost.end()) continue;
             bool found = TempDir::Read(folder + "/" + name) == held;
-            for (const auto& [path, each] : keptAs) found = found || (path.starts_with(name + suffix) && each == held);
+            for (const auto& [path, each] : keptAs) {
+                found = found || ((path.starts_with(name + suffix) ||
+                                   path.starts_with(name + ".before-or-written-by-the-save")) &&
+                                  each == held);
+            }
             EXPECT_TRUE(found) << name << " " << suffix;
         }
     }
@@ -1208,10 +1216,10 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
          "The record \"%D/w.wld.wjsave\" of the save of \"%D/w.wld\" that was stopped part way was set aside as "
          "\"%D/w.wld.wjsave.set-aside\", which no open takes: the files are left as they are.\nThat record cannot "
          "be read: the files below are those the save left something beside.\nFiles holding the bytes from before "
-         "that save: \"b\".\nFiles holding the bytes that save wrote: \"c\".\nFiles holding other bytes than those "
-         "from before that save (which are kept), as its renames leave them: \"a\".\nWhat that save left beside "
-         "the files is kept in \"%D/w.wld.wjsave.set-aside.files\": \"a.before-the-save\" holds \"a\" as it was "
-         "before that save; \"b.written-by-the-save\" holds the bytes that save wrote for \"b\"; "
+         "that save: \"b\".\nFiles holding the bytes that save wrote: \"c\".\nFiles whose bytes cannot be told from "
+         "what that save left: \"a\".\nWhat that save left beside the files is kept in "
+         "\"%D/w.wld.wjsave.set-aside.files\": \"a.before-or-written-by-the-save\" holds \"a\" as it was before that "
+         "save or the bytes that save wrote for it (which, what it left does not tell); \"b.written-by-the-save\" holds the bytes that save wrote for \"b\"; "
          "\"b.before-the-save\" holds \"b\" as it was before that save; \"c.written-by-the-save\" holds the bytes "
          "that save wrote for \"c\"."},
         {"a file the save did not make in its place",
@@ -1241,7 +1249,8 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
          "its save that was stopped part way, as its record \"w.wld.wjsave\" tells, can be neither completed nor "
          "taken back, and nothing was changed: the new bytes of entry 2 (\"b\") are not there; the new bytes of "
          "entry 1 (\"a\") cannot be proven (that file is there, but what the save left to prove it is gone), and "
-         "the old bytes of entry 1 (\"a\") are not there either. What that save left beside the files: "
+         "the old bytes of entry 1 (\"a\") cannot be proven either (that file is there, but what the save left to "
+         "prove it is gone). What that save left beside the files: "
          "\"b.wjsave-Bb22Bb.old\" holds \"b\" as it was before it; \"c.wjsave-Cc33Cc\" holds the new bytes it "
          "wrote for \"c\"",
          {"old a", "new b"},
@@ -1452,6 +1461,133 @@ TEST(ReplacingFileStoppedSaveTest, ASetAsideAtEveryStepOfASaveLosesNoByteAndTell
             EXPECT_GE(recorded, static_cast<int>(files.size()));
         }
     }
+}
+
+// Every state one file of a stopped save can be left in (by the save, by
+// another program, by the user): its temporary there or not, its second
+// name there or not, the file old, new, the user's or gone; the record
+// readable or damaged. Each sentence a record box says of the file is true
+// of the disk: the one refusing the open, the one telling a take-back, and
+// the one after the set-aside.
+TEST(ReplacingFileStoppedSaveTest, EverySentenceOfARecordBoxIsTrueOfTheDisk) {
+    enum EFile { kNone, kOld, kNew, kUser };
+    const char* const kBytes[] = {"", "old a", "new a", "user a"};
+    const char* const kNames[] = {"no file", "old", "new", "the user's"};
+    const std::string entry = "entry 1 (\"a\")";
+    int refused = 0;
+    for (const bool existed : {true, false}) {
+        for (const bool damaged : {false, true}) {
+            for (const bool temporary : {true, false}) {
+                for (const bool second : {true, false}) {
+                    for (const EFile file : {kNone, kOld, kNew, kUser}) {
+                        if (!existed && file == kOld) continue;
+                        SCOPED_TRACE(std::string(existed ? "was there" : "new") + (damaged ? ", damaged" : "") +
+                                     (temporary ? ", temporary" : "") + (second ? ", second name" : "") + ", " +
+                                     kNames[file]);
+                        TempDir dir;
+                        const std::string t = dir.File("a.wjsave-Aa11Aa");
+                        const std::string k = dir.File("a.wjsave-Aa11Aa.old");
+                        if (temporary) {
+                            ASSERT_TRUE(dir.Write("a.wjsave-Aa11Aa", "new a"));
+                        }
+                        // The old file's second name, or the copy of a new one.
+                        if (second) {
+                            ASSERT_TRUE(dir.Write("a.wjsave-Aa11Aa.old", existed ? "old a" : "new a"));
+                        }
+                        // As a save leaves them: the old file one with its
+                        // second name, a new one placed one with its temporary.
+                        if (file == kOld && second) {
+                            ASSERT_EQ(::link(k.c_str(), dir.File("a").c_str()), 0);
+                        } else if (file == kNew && temporary && !existed) {
+                            ASSERT_EQ(::link(t.c_str(), dir.File("a").c_str()), 0);
+                        } else if (file != kNone) {
+                            ASSERT_TRUE(dir.Write("a", kBytes[file]));
+                        }
+                        std::string bytes = RecordBytes(replacing::kForward,
+                                                        {{"a", "Aa11Aa", existed ? std::uint8_t(3) : std::uint8_t(0)}});
+                        if (damaged) bytes[12] = static_cast<char>(bytes[12] ^ 4);
+                        ASSERT_TRUE(dir.Write("w.wld.wjsave", bytes));
+                        const auto disk = Disk(dir);
+                        const auto has = [&](const std::string& name) { return disk.contains(name); };
+                        const auto holds = [&](const std::string& name, const std::string& held) {
+                            return has(name) && disk.at(name) == held;
+                        };
+                        CReplacingFileSet::TakeStoppedSaves();
+                        std::string why;
+                        const bool opens = CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}, &why);
+                        const auto told = CReplacingFileSet::TakeStoppedSaves();
+                        const std::string text = opens ? (told.empty() ? std::string() : told[0].text) : why;
+                        const auto says = [&](const std::string& sentence) {
+                            return text.find(sentence) != std::string::npos;
+                        };
+                        // What the refusal or the take-back says of the disk
+                        // as the open found it.
+                        if (says("the new bytes of " + entry + " are not there") ||
+                            says("the new bytes of " + entry + " of its record are not there")) {
+                            EXPECT_FALSE(holds("a", "new a") || has("a.wjsave-Aa11Aa")) << text;
+                        }
+                        if (says("the new bytes of " + entry) && says("cannot be proven (that file is there")) {
+                            EXPECT_TRUE(has("a") && !has("a.wjsave-Aa11Aa")) << text;
+                        }
+                        if (says("the old bytes of " + entry + " are not there")) {
+                            EXPECT_FALSE(holds("a", "old a") || holds("a.wjsave-Aa11Aa.old", "old a")) << text;
+                        }
+                        if (says("\"a\" is not the file the save kept")) {
+                            EXPECT_TRUE(has("a.wjsave-Aa11Aa.old") && has("a") &&
+                                        disk.at("a.wjsave-Aa11Aa.old") != disk.at("a"))
+                                << text;
+                        }
+                        if (says("the copy the save kept of \"a\" is gone")) {
+                            EXPECT_FALSE(has("a.wjsave-Aa11Aa.old"));
+                        }
+                        if (says("a file the save did not make is at \"a\"")) {
+                            EXPECT_TRUE(has("a") && !holds("a", "new a")) << text;
+                        }
+                        if (says("and with \".old\" after that, that file as it was before the save")) {
+                            const bool orNew = says("or, where that file was not there before it, a copy of those new "
+                                                    "bytes");
+                            EXPECT_TRUE(!has("a.wjsave-Aa11Aa.old") || holds("a.wjsave-Aa11Aa.old", "old a") ||
+                                        (orNew && !existed && holds("a.wjsave-Aa11Aa.old", "new a")))
+                                << text;
+                        }
+                        ExpectLeftoversToldTruly(dir, text);
+                        // What is on disk after the open.
+                        // A save completed is told in no box.
+                        if (opens && !told.empty()) {
+                            ASSERT_TRUE(told[0].takenBack);
+                            ASSERT_NE(text.find("Its files are as they were before that save"), std::string::npos);
+                            if (existed) {
+                                EXPECT_EQ(TempDir::Read(dir.File("a")), "old a") << text;
+                            } else {
+                                EXPECT_TRUE(!std::filesystem::exists(dir.File("a")) || says("is left in place"))
+                                    << text;
+                            }
+                        }
+                        if (opens) continue;
+                        ++refused;
+                        EXPECT_EQ(Disk(dir), disk);
+                        std::string aside;
+                        ASSERT_TRUE(CReplacingFileSet::SetRecordAside(dir.File("w.wld.wjsave"), &aside, &why));
+                        ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+                        const auto setAside = CReplacingFileSet::TakeStoppedSaves();
+                        EXPECT_EQ(setAside.size(), 1u);
+                        if (setAside.size() != 1) continue;
+                        std::map<std::string, std::string> before;
+                        if (existed) before["a"] = "old a";
+                        ExpectSetAsideToldTruly(dir.Path(), setAside[0].text, before, {{"a", "new a"}});
+                        std::vector<std::string> lost;
+                        for (const char* each : {"old a", "new a"}) {
+                            if (std::none_of(disk.begin(), disk.end(), [&](const auto& e) { return e.second == each; })) {
+                                lost.push_back(each);
+                            }
+                        }
+                        ExpectNoByteLost(dir.Path(), aside + ".files", before, {{"a", "new a"}}, lost);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 20);
 }
 
 }  // namespace
