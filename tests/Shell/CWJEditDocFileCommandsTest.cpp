@@ -40,6 +40,7 @@
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StoppedSaves.h"
 #include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -2438,4 +2439,85 @@ TEST_F(FileCommandsTest, ATunnelsLinesComeBackDrawnAsBeforeTheSave) {
     const std::vector<std::int64_t> plain{210, 190, 70};
     EXPECT_EQ(LineColoursDrawn(reopened),
               (std::multiset<std::vector<std::int64_t>>{plain, plain, plain, plain, plain, plain, plain}));
+}
+
+// A project whose save was killed among its renames, its record damaged
+// since, opened with Ctrl+O: the open's box asks whether to go on with the
+// files as they are, and Yes opens the world as the mix the save left. The
+// box after the open says which files hold the bytes from before that save
+// and where what the save left is kept, each true of the disk, and no byte
+// of either side of the save is gone.
+TEST_F(FileCommandsTest, ASetAsideFromCtrlOKeepsEveryByteAndTellsWhichFileHoldsWhich) {
+    const std::string project = WriteProject();
+    const auto old = TempDir::DiskOf(m_files.Path());
+    CWorld source;
+    ASSERT_EQ(source.OpenProject(project.c_str(), m_files.Path().c_str()), 1);
+    source.GetWJObject(0)->SetName("changed");
+    source.seaLevel = 5.0f;
+    const auto save = [&] { source.SaveProject(); };
+    ASSERT_FALSE(SaveKilledInChild(save, 0));
+    const auto saved = TempDir::DiskOf(m_files.Path());
+    const std::vector<std::string> files = {"track.wld", "track.we", "Blocks/a.wjo"};
+    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> written;
+    for (const std::string& name : files) {
+        before[name] = old.at(name);
+        written[name] = saved.at(name);
+    }
+    // The first step at which one changed file is renamed and another not.
+    const auto renamed = [&](const auto& disk, const std::string& name, bool is) {
+        return before[name] != written[name] && disk.at(name) == (is ? written : before)[name];
+    };
+    std::string waiting;
+    for (int step = 1; step < 200 && waiting.empty(); ++step) {
+        PutDisk(m_files.Path(), old);
+        if (!SaveKilledInChild(save, step)) break;
+        const auto now = TempDir::DiskOf(m_files.Path());
+        if (!now.contains("track.wld.wjsave")) continue;
+        const bool one = std::any_of(files.begin(), files.end(), [&](const auto& f) { return renamed(now, f, true); });
+        for (const std::string& name : files) {
+            if (one && renamed(now, name, false)) waiting = name;
+        }
+    }
+    ASSERT_FALSE(waiting.empty()) << "no step leaves a mix";
+    std::string record = TempDir::Read(project + ".wjsave");
+    record[12] = static_cast<char>(record[12] ^ 4);
+    ASSERT_TRUE(m_files.Write("track.wld.wjsave", record));
+
+    m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+    m_boxes.Clear();
+    m_boxes.Answer(win32::IDYES);
+    m_boxes.Answer(win32::IDOK);
+    Choose(project);
+    m_frame->Raise();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive(); }));
+    PumpPending();
+    wxUIActionSimulator keys;
+    keys.Char('o', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return m_boxes.Boxes().size() >= 2; }));
+    PumpPending();
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    const std::string& asked = m_boxes.Boxes()[0].text;
+    EXPECT_EQ(asked.rfind("Cannot open \"" + project + "\": the record \"track.wld.wjsave\" of a save that was "
+                          "stopped part way cannot be used safely, and nothing was changed: its check sum does not "
+                          "match its bytes", 0), 0u) << asked;
+    EXPECT_TRUE(asked.ends_with(SetAsideQuestion(project, project))) << asked;
+    ASSERT_NE(m_frame->GetActiveDocument(), nullptr);
+    EXPECT_EQ(m_frame->GetActiveDocument()->GetTitle(), "track.wld");
+    const std::string& told = m_boxes.Boxes()[1].text;
+    EXPECT_EQ(m_boxes.Boxes()[1].caption, "Warning");
+    EXPECT_EQ(told.rfind("The record \"" + project + ".wjsave\" of the save of \"" + project + "\" that was stopped "
+                         "part way was set aside as \"" + project + ".wjsave.set-aside\"", 0), 0u) << told;
+    const std::string old_ = "\nFiles holding the bytes from before that save: ";
+    const std::size_t line = told.find(old_);
+    ASSERT_NE(line, std::string::npos) << told;
+    EXPECT_NE(told.substr(line, told.find('\n', line + 1) - line).find("\"" + waiting + "\""), std::string::npos)
+        << told;
+    for (const std::string& name : files) EXPECT_NE(told.find("\"" + name + "\""), std::string::npos) << name;
+    ExpectSetAsideToldTruly(m_files.Path(), told, before, written);
+    ExpectNoByteLost(m_files.Path(), project + ".wjsave.set-aside.files", before, written, {});
+    EXPECT_EQ(TempDir::Read(project + ".wjsave.set-aside"), record);
+    for (const auto& [name, bytes] : TempDir::DiskOf(m_files.Path())) {
+        EXPECT_FALSE(CReplacingFile::IsLeftoverName(std::filesystem::path(name).filename().string())) << name;
+    }
 }
