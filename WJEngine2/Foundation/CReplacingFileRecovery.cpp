@@ -876,6 +876,12 @@ private:
         return text;
     }
 
+    // Why files that may hold the bytes asked of them cannot be proven to.
+    static std::string ProofGone(bool one) {
+        return one ? "that file is there, but what the save left to prove it is gone"
+                   : "those files are there, but what the save left to prove them is gone";
+    }
+
     // Why the new bytes of the entries are not proven, as the disk shows it:
     // gone, or maybe in place but with what would prove them gone (the
     // temporary of a file that was not there before, the kept old copy that
@@ -889,9 +895,7 @@ private:
         if (!unprovable.empty()) {
             const bool one = unprovable.size() == 1;
             text += (text.empty() ? "" : "; ") + std::string("the new bytes of ") + EntryList(unprovable) + of +
-                    " cannot be proven (" + (one ? "that file is there, but what the save left to prove it" :
-                                                   "those files are there, but what the save left to prove them") +
-                    " is gone)";
+                    " cannot be proven (" + ProofGone(one) + ")";
         }
         return text;
     }
@@ -913,9 +917,7 @@ private:
         if (!unprovable.empty()) {
             const bool one = unprovable.size() == 1;
             text += (text.empty() ? "" : "; ") + std::string("the old bytes of ") + EntryList(unprovable) +
-                    " cannot be proven either (" + (one ? "that file is there, but what the save left to prove it" :
-                                                          "those files are there, but what the save left to prove them") +
-                    " is gone)";
+                    " cannot be proven either (" + ProofGone(one) + ")";
         }
         return text;
     }
@@ -1760,7 +1762,7 @@ bool CReplacingFileSet::SetRecordAside(const std::string& record, std::string* a
                        "way was set aside as " + Quoted(*aside) + ", which no open takes: the files are left as they "
                        "are.";
     if (!usable) {
-        text += "\nThat record cannot be read: the files below are those the save left something beside.";
+        text += "\nThat record cannot be read: the files below are those beside which a save left something.";
     }
     const char* heads[kHoldsKinds] = {
         "Files holding the bytes from before that save: ", "Files holding the bytes that save wrote: ",

@@ -864,7 +864,8 @@ TEST(ReplacingFileTest, AStoppedSaveIsCompletedOnlyWhereItsNewBytesAreProven) {
                            "completed nor taken back, and nothing was changed: the new bytes of entry 2 (\"b\") "
                            "are not there; the new bytes of entry 1 (\"a\") cannot be proven (that file is there, "
                            "but what the save left to prove it is gone), and the old bytes of entry 1 (\"a\") cannot "
-                           "be proven either (that file is there, but what the save left to prove it is gone). What that save left beside the files: \"b.wjsave-Bb22Bb.old\" holds \"b\" as it "
+                           "be proven either (that file is there, but what the save left to prove it is gone). What "
+                           "that save left beside the files: \"b.wjsave-Bb22Bb.old\" holds \"b\" as it "
                            "was before it; \"c.wjsave-Cc33Cc\" holds the new bytes it wrote for \"c\"");
         }
     }
@@ -1048,7 +1049,8 @@ TEST(ReplacingFileStoppedSaveTest, ASaveTakenBackIsToldWhichAndThatItsFilesAreAs
          "there.\nIts files are as they were before that save."},
         {"the proof of a new file gone", {"c.wjsave-Cc33Cc"}, false,
          "was taken back: it could not be completed: the new bytes of entry 3 (\"c\") of its record cannot be "
-         "proven (that file is there, but what the save left to prove it is gone).\nIts files are as they were before that save; 1 file that was not there before it, which the "
+         "proven (that file is there, but what the save left to prove it is gone).\nIts files are as they were before "
+         "that save; 1 file that was not there before it, which the "
          "open cannot prove that save made, is left in place."},
         {"a save that failed, putting back", {}, true,
          "was taken back: it had failed, and was putting back the files from before it.\nIts files are as they "
@@ -1139,11 +1141,12 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
          {},
          "The record \"%D/w.wld.wjsave\" of the save of \"%D/w.wld\" that was stopped part way was set aside as "
          "\"%D/w.wld.wjsave.set-aside\", which no open takes: the files are left as they are.\nThat record cannot "
-         "be read: the files below are those the save left something beside.\nFiles holding the bytes from before "
+         "be read: the files below are those beside which a save left something.\nFiles holding the bytes from before "
          "that save: \"b\".\nFiles holding the bytes that save wrote: \"c\".\nFiles whose bytes cannot be told from "
          "what that save left: \"a\".\nWhat that save left beside the files is kept in "
          "\"%D/w.wld.wjsave.set-aside.files\": \"a.before-or-written-by-the-save\" holds \"a\" as it was before that "
-         "save or the bytes that save wrote for it (which, what it left does not tell); \"b.written-by-the-save\" holds the bytes that save wrote for \"b\"; "
+         "save or the bytes that save wrote for it (which, what it left does not tell); \"b.written-by-the-save\" "
+         "holds the bytes that save wrote for \"b\"; "
          "\"b.before-the-save\" holds \"b\" as it was before that save; \"c.written-by-the-save\" holds the bytes "
          "that save wrote for \"c\"."},
         {"a file the save did not make in its place",
@@ -1501,9 +1504,8 @@ TEST(ReplacingFileStoppedSaveTest, EverySentenceOfARecordBoxIsTrueOfTheDisk) {
                         ExpectSetAsideToldTruly(dir.Path(), setAside[0].text, before, {{"a", "new a"}});
                         std::vector<std::string> lost;
                         for (const char* each : {"old a", "new a"}) {
-                            if (std::none_of(disk.begin(), disk.end(), [&](const auto& e) { return e.second == each; })) {
-                                lost.push_back(each);
-                            }
+                            const auto held = [&](const auto& entry) { return entry.second == each; };
+                            if (std::none_of(disk.begin(), disk.end(), held)) lost.push_back(each);
                         }
                         ExpectNoByteLost(dir.Path(), aside + ".files", before, {{"a", "new a"}}, lost);
                     }

@@ -964,7 +964,8 @@ TEST_F(FileCommandsTest, ABlockFileOfAProjectWhoseStoppedSaveCannotBeCompletedIs
         "it is a file of the save of \"" + project + "\" that was stopped part way, which is completed before the "
         "file is read or written, and the record \"track.wld.wjsave\" of a save that was stopped part way cannot "
         "be used safely, and nothing was changed: entry 1: the copy the save kept of \"Blocks/a.wjo\" is gone, so "
-        "that file cannot be proven the one it kept. What that save left beside the files: \"Blocks/a.wjo.wjsave-Ab12Cd\" holds the new bytes it wrote for "
+        "that file cannot be proven the one it kept. What that save left beside the files: "
+        "\"Blocks/a.wjo.wjsave-Ab12Cd\" holds the new bytes it wrote for "
         "\"Blocks/a.wjo\"";
 
     World().GetWJObject(1)->SetName("changed");

@@ -54,7 +54,9 @@ void ExpectSetAsideToldTruly(const std::string& folder, const std::string& text,
         if (at == std::string::npos) return names;
         const std::size_t end = text.find('\n', at + 1);
         const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        for (std::sregex_iterator it(line.begin(), line.end(), kQuoted), stop; it != stop; ++it) names.push_back((*it)[1]);
+        for (std::sregex_iterator it(line.begin(), line.end(), kQuoted), stop; it != stop; ++it) {
+            names.push_back((*it)[1]);
+        }
         return names;
     };
     const auto bytes = [](const std::map<std::string, std::string>& files, const std::string& name) {
@@ -87,7 +89,8 @@ void ExpectSetAsideToldTruly(const std::string& folder, const std::string& text,
         if ((*it)[3].matched) {
             EXPECT_EQ(held, bytes(written, (*it)[3])) << (*it)[0] << "\n" << text;
         } else if ((*it)[5].matched) {
-            EXPECT_TRUE(held == bytes(before, (*it)[4]) || held == bytes(written, (*it)[4])) << (*it)[0] << "\n" << text;
+            EXPECT_TRUE(held == bytes(before, (*it)[4]) || held == bytes(written, (*it)[4]))
+                << (*it)[0] << "\n" << text;
         } else {
             EXPECT_EQ(held, bytes(before, (*it)[4])) << (*it)[0] << "\n" << text;
         }
@@ -98,7 +101,8 @@ void ExpectNoByteLost(const std::string& folder, const std::string& kept,
                       const std::map<std::string, std::string>& before,
                       const std::map<std::string, std::string>& written, const std::vector<std::string>& lost) {
     const auto keptAs = std::filesystem::exists(kept) ? TempDir::DiskOf(kept) : std::map<std::string, std::string>{};
-    for (const auto& [bytes, suffix] : {std::pair{&before, ".before-the-save"}, std::pair{&written, ".written-by-the-save"}}) {
+    for (const auto& [bytes, suffix] :
+         {std::pair{&before, ".before-the-save"}, std::pair{&written, ".written-by-the-save"}}) {
         for (const auto& [name, held] : *bytes) {
             if (std::find(lost.begin(), lost.end(), held) != lost.end()) continue;
             bool found = TempDir::Read(folder + "/" + name) == held;
