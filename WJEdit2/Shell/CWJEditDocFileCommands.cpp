@@ -238,7 +238,9 @@ namespace {
 
 void TellTakenBack(const std::vector<CReplacingFileSet::SStoppedSave>& stopped) {
     for (const CReplacingFileSet::SStoppedSave& save : stopped) {
-        if (save.takenBack || save.setAside) ui::MessageBox(save.text, "Warning", win32::MB_OK | win32::MB_ICONWARNING);
+        if (save.takenBack || save.setAside) {
+            ui::MessageBox(save.text, "Warning", win32::MB_OK | win32::MB_ICONWARNING);
+        }
     }
 }
 

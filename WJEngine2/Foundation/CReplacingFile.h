@@ -258,12 +258,13 @@ public:
     // (the temporaries and kept copies the record names, or where it cannot
     // be read, every one below its folder that no readable record names) is
     // kept, not removed: in the folder named as the record set aside with
-    // ".files" after it, under each file's path and ".before-the-save" or
-    // ".written-by-the-save" after it. Which bytes each file holds, as what
-    // the save left shows it, and where the rest is kept, is noted for the
-    // user's box (TakeStoppedSaves, setAside). False (logged, and in `why`
-    // words for the user's box) when the record cannot be renamed or what
-    // the save left cannot be kept; nothing is changed then.
+    // ".files" after it, under each file's path and ".before-the-save",
+    // ".written-by-the-save" or, where what it left does not tell which,
+    // ".before-or-written-by-the-save" after it. Which bytes each file
+    // holds, as what the save left shows it, and where the rest is kept, is
+    // noted for the user's box (TakeStoppedSaves, setAside). False (logged,
+    // and in `why` words for the user's box) when the record cannot be
+    // renamed or what the save left cannot be kept; nothing is changed then.
     static bool SetRecordAside(const std::string& record, std::string* aside, std::string* why);
 
 private:
