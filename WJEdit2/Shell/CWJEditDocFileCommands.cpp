@@ -238,7 +238,9 @@ namespace {
 
 void TellTakenBack(const std::vector<CReplacingFileSet::SStoppedSave>& stopped) {
     for (const CReplacingFileSet::SStoppedSave& save : stopped) {
-        if (save.takenBack) ui::MessageBox(save.text, "Warning", win32::MB_OK | win32::MB_ICONWARNING);
+        if (save.takenBack || save.setAside) {
+            ui::MessageBox(save.text, "Warning", win32::MB_OK | win32::MB_ICONWARNING);
+        }
     }
 }
 
@@ -266,8 +268,8 @@ bool CWJEditDoc::ReportCannotOpen(const std::string& path, const std::string& un
         const int answer = ui::MessageBox(
             text + "\n\nGo on with the files of \"" + refused->world + "\" as they are now (files from before that "
                 "save may be mixed with files it wrote)? Yes keeps the record as \"" + aside + "\", which no open "
-                "takes, and opens \"" + path + "\"; that open removes what the save left beside the files. No "
-                "leaves everything as it is.",
+                "takes, and opens \"" + path + "\"; what the save left beside the files is kept beside that "
+                "record. No leaves everything as it is.",
             "Error", win32::MB_YESNO | win32::MB_ICONERROR);
         if (answer != win32::IDYES) return false;
         std::string setAside;

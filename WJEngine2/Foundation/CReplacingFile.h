@@ -249,17 +249,29 @@ public:
         // in `why`.
         std::string text;
         bool takenBack = false;
+        // A record set aside (SetRecordAside): `record` is the name it is
+        // kept under, `text` says which bytes the files hold and where what
+        // the save left is kept; told after the open, as a save taken back.
+        bool setAside = false;
     };
     static std::vector<SStoppedSave> TakeStoppedSaves();
     // The name a record is set aside under: one that no open takes as a
-    // record nor as a leftover, and no file has yet.
+    // record nor as a leftover, and no file has yet (nor that name with
+    // ".files" after it).
     static std::string AsideName(const std::string& record);
     // Renames the record `record` (of a stopped save that can be neither
     // completed nor taken back) to its AsideName, beside it, so that the
-    // world's files open as they are; what the save left beside them is
-    // then removed by the next open, as that of a save stopped before its
-    // record. False (logged, and in `why` words for the user's box) when
-    // the record cannot be renamed; nothing else is changed.
+    // world's files open as they are. What the save left beside the files
+    // (the temporaries and kept copies the record names, or where it cannot
+    // be read, every one below its folder that no readable record names) is
+    // kept, not removed: in the folder named as the record set aside with
+    // ".files" after it, under each file's path and ".before-the-save",
+    // ".written-by-the-save" or, where what it left does not tell which,
+    // ".before-or-written-by-the-save" after it. Which bytes each file
+    // holds, as what the save left shows it, and where the rest is kept, is
+    // noted for the user's box (TakeStoppedSaves, setAside). False (logged,
+    // and in `why` words for the user's box) when the record cannot be
+    // renamed or what the save left cannot be kept; nothing is changed then.
     static bool SetRecordAside(const std::string& record, std::string* aside, std::string* why);
 
 private:

@@ -595,6 +595,11 @@ SStand Judge(int folder, const SRecordedFile& file) {
         if (hasTemporary) {
             // The old file is replaced only while the save's second name of
             // it proves it is the one the save kept.
+            if (hasTarget && !hasKept) {
+                stand.foreign = "the copy the save kept of " + Quoted(file.relative) +
+                                " is gone, so that file cannot be proven the one it kept";
+                return stand;
+            }
             if (hasTarget && !SameFileAt(folder, file.kept, file.name)) {
                 stand.foreign = Quoted(file.relative) + " is not the file the save kept";
                 return stand;
@@ -693,8 +698,7 @@ public:
             if (!unproven.empty()) {
                 LogError("Error: the save that was stopped part way, as recorded in " + Quoted(m_record) +
                          ", cannot be completed: the new bytes of " + NamedList(unproven) + " are not there");
-                m_takenBackWhy = "it could not be completed: the new bytes of " + EntryList(unprovenEntries) +
-                                 " of its record are not there";
+                m_takenBackWhy = "it could not be completed: " + NewBytesUnproven(unprovenEntries, " of its record");
             } else {
                 m_takenBackWhy = "it could not be completed: " + failure;
             }
@@ -716,9 +720,8 @@ public:
                          " are not there; the files of that save are left as they are");
                 m_why = "its save that was stopped part way, as its record " + Quoted(m_recordName) +
                         " tells, can be neither completed nor taken back, and nothing was changed: " +
-                        (unproven.empty() ? std::string()
-                                          : "the new bytes of " + EntryList(unprovenEntries) + " are not there, and ") +
-                        "the old bytes of " + EntryList(lostEntries) + " are not there either. " + Leftovers();
+                        (unproven.empty() ? std::string() : NewBytesUnproven(unprovenEntries, "") + ", and ") +
+                        OldBytesUnproven(lostEntries) + ". " + Leftovers();
                 m_offersAside = true;
                 return EOutcome::kRefused;
             }
@@ -881,13 +884,73 @@ private:
         return text;
     }
 
+    // Why files that may hold the bytes asked of them cannot be proven to.
+    static std::string ProofGone(bool one) {
+        return one ? "that file is there, but what the save left to prove it is gone"
+                   : "those files are there, but what the save left to prove them is gone";
+    }
+
+    // Why the new bytes of the entries are not proven, as the disk shows it:
+    // gone, or maybe in place but with what would prove them gone (the
+    // temporary of a file that was not there before, the kept old copy that
+    // tells the new file from the old one). `of` follows each list.
+    std::string NewBytesUnproven(const std::vector<std::size_t>& indices, const std::string& of) const {
+        std::vector<std::size_t> gone;
+        std::vector<std::size_t> unprovable;
+        for (const std::size_t i : indices) (MayHoldNewBytes(m_files[i]) ? unprovable : gone).push_back(i);
+        std::string text;
+        if (!gone.empty()) text = "the new bytes of " + EntryList(gone) + of + " are not there";
+        if (!unprovable.empty()) {
+            const bool one = unprovable.size() == 1;
+            text += (text.empty() ? "" : "; ") + std::string("the new bytes of ") + EntryList(unprovable) + of +
+                    " cannot be proven (" + ProofGone(one) + ")";
+        }
+        return text;
+    }
+
+    // Why the old bytes of the entries are not proven: gone with their file
+    // and their kept copy, or maybe still in the file, which what the save
+    // left no longer tells.
+    std::string OldBytesUnproven(const std::vector<std::size_t>& indices) const {
+        std::vector<std::size_t> gone;
+        std::vector<std::size_t> unprovable;
+        for (const std::size_t i : indices) {
+            EWalk walk;
+            const CDescriptor folder = WalkTo(m_home, m_files[i].folder, &walk);
+            const bool there = walk == EWalk::kInside && ExistsAt(folder.Get(), m_files[i].name);
+            (there ? unprovable : gone).push_back(i);
+        }
+        std::string text;
+        if (!gone.empty()) text = "the old bytes of " + EntryList(gone) + " are not there either";
+        if (!unprovable.empty()) {
+            const bool one = unprovable.size() == 1;
+            text += (text.empty() ? "" : "; ") + std::string("the old bytes of ") + EntryList(unprovable) +
+                    " cannot be proven either (" + ProofGone(one) + ")";
+        }
+        return text;
+    }
+
+    // True when the file of an entry whose new bytes are not proven is
+    // there and may hold them: not the old file its kept copy shows, and
+    // its temporary gone (so, while the record stays, maybe renamed over
+    // it, or the proof of a new file gone).
+    bool MayHoldNewBytes(const SRecordedFile& file) const {
+        EWalk walk;
+        const CDescriptor folder = WalkTo(m_home, file.folder, &walk);
+        if (walk != EWalk::kInside || !ExistsAt(folder.Get(), file.name) || ExistsAt(folder.Get(), file.temporary)) {
+            return false;
+        }
+        return !(file.wasKept && SameInodeAt(folder.Get(), file.kept, file.name));
+    }
+
     // What the save left beside its files and what each holds, as found on
     // disk, for the user's box (sentences, the last without its stop).
     std::string Leftovers() const {
         if (!m_usable) {
             return std::string("Files whose names end in \"") + replacing::kTemporaryTag + "\" and six letters or "
                    "digits hold new bytes a save wrote for the file their name begins with, and with \"" +
-                   replacing::kKeptSuffix + "\" after that, that file as it was before the save";
+                   replacing::kKeptSuffix + "\" after that, that file as it was before the save or, where that "
+                   "file was not there before it, a copy of those new bytes";
         }
         std::vector<std::string> left;
         for (const replacing::SRecordEntry& entry : m_entries) {
@@ -1384,11 +1447,189 @@ std::vector<CReplacingFileSet::SStoppedSave> CReplacingFileSet::TakeStoppedSaves
     return std::exchange(StoppedSaves(), {});
 }
 
+namespace {
+
+// What a set-aside keeps of a stopped save lies beside the record set
+// aside, in the folder named after it with kAsideFilesSuffix, each under
+// its file's path below the record's folder and a suffix that says which
+// bytes it holds.
+constexpr char kAsideFilesSuffix[] = ".files";
+constexpr char kBeforeSuffix[] = ".before-the-save";
+constexpr char kWrittenSuffix[] = ".written-by-the-save";
+constexpr char kEitherSuffix[] = ".before-or-written-by-the-save";
+// How deep below the record's folder the leftovers of a save whose record
+// cannot be read are looked for: a world's files lie in its folder and in
+// the folders the project names, a few levels at most.
+constexpr int kAsideDepth = 4;
+
+// One file a stopped save was writing, as the set-aside finds it.
+struct SAsideFile {
+    std::string folder;     // relative to the record's folder ("" the folder itself)
+    std::string name;       // the file's name there
+    std::string temporary;  // the name of its new bytes while the save ran, when there
+    std::string kept;       // the second name the save gave, when there
+    bool known = false;     // from a record that can be read: the flags below hold
+    bool existed = true;
+    bool wasKept = false;
+    bool reached = true;  // its folder lies inside the record's without a link
+
+    std::string Relative() const { return folder.empty() ? name : folder + "/" + name; }
+};
+
+// Which bytes a file of a stopped save holds, as what the save left shows:
+// its bytes from before the save (the same as its kept copy), the bytes the
+// save wrote (the same as its temporary or the copy made of it), other
+// bytes than its kept copy's (while the record stays, a temporary goes by
+// its rename over the file: so, as far as the disk can tell, the new ones),
+// no file, or none of these.
+enum class EHolds { kBefore, kWritten, kReplaced, kMissing, kUnknown };
+constexpr int kHoldsKinds = 5;
+
+// Which bytes the second name a save gave a file holds: the file's bytes
+// from before the save (the old file kept), those the save wrote (the copy
+// a new file is put in place from), or where the record cannot be read and
+// the bytes do not tell, either.
+enum class EKept { kBefore, kWritten, kEither };
+
+EKept KeptHolds(int folder, const SAsideFile& file) {
+    if (file.known) return file.wasKept ? EKept::kBefore : file.existed ? EKept::kEither : EKept::kWritten;
+    // The copy of a new file is made from its temporary, which stays.
+    if (file.temporary.empty()) return EKept::kEither;
+    return SameFileAt(folder, file.kept, file.temporary) ? EKept::kWritten : EKept::kBefore;
+}
+
+EHolds HoldsOf(int folder, const SAsideFile& file) {
+    if (!file.reached || !ExistsAt(folder, file.name)) return file.reached ? EHolds::kMissing : EHolds::kUnknown;
+    const bool hasTemporary = !file.temporary.empty();
+    const bool hasKept = !file.kept.empty();
+    if (file.known && !file.existed) {
+        // No file was there before: the file holds what the save wrote
+        // where its temporary or the copy made of it proves it.
+        const bool written = (hasTemporary && SameFileAt(folder, file.temporary, file.name)) ||
+                             (hasKept && SameFileAt(folder, file.kept, file.name));
+        return written ? EHolds::kWritten : EHolds::kUnknown;
+    }
+    if (file.known && !file.wasKept) return EHolds::kUnknown;
+    if (hasTemporary && SameFileAt(folder, file.temporary, file.name)) return EHolds::kWritten;
+    if (!hasKept || KeptHolds(folder, file) != EKept::kBefore) return EHolds::kUnknown;
+    if (SameFileAt(folder, file.kept, file.name)) return EHolds::kBefore;
+    // While the record stays, the temporary goes only by its rename over
+    // the file.
+    return hasTemporary ? EHolds::kUnknown : EHolds::kReplaced;
+}
+
+// The files the readable record names, with their leftovers.
+std::vector<SAsideFile> FilesOfRecord(int home, const std::vector<replacing::SRecordEntry>& entries) {
+    std::vector<SAsideFile> files;
+    for (const replacing::SRecordEntry& entry : entries) {
+        SAsideFile file;
+        const std::size_t slash = entry.relative.rfind('/');
+        file.folder = slash == std::string::npos ? std::string() : entry.relative.substr(0, slash);
+        file.name = slash == std::string::npos ? entry.relative : entry.relative.substr(slash + 1);
+        file.known = true;
+        file.existed = (entry.flags & replacing::kExistedFlag) != 0;
+        file.wasKept = file.existed && (entry.flags & replacing::kKeptFlag) != 0;
+        EWalk walk;
+        const CDescriptor folder = WalkTo(home, file.folder, &walk);
+        file.reached = walk != EWalk::kBeyond;
+        const std::string temporary = file.name + replacing::kTemporaryTag + entry.random;
+        struct stat info;
+        if (walk == EWalk::kInside && StatAt(folder.Get(), temporary, &info) && S_ISREG(info.st_mode)) {
+            file.temporary = temporary;
+        }
+        const std::string kept = replacing::KeptName(temporary);
+        if (walk == EWalk::kInside && (file.wasKept || !file.existed) && StatAt(folder.Get(), kept, &info) &&
+            S_ISREG(info.st_mode)) {
+            file.kept = kept;
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+// The leftovers below the record's folder when its record cannot be read,
+// by the file each was left for; none that a readable record there names
+// (another save's, which its open completes).
+void FindLeftovers(int home, const std::string& relative, const std::string& record, int depth,
+                   std::map<std::string, SAsideFile>& found, std::set<std::string>& named) {
+    EWalk walk;
+    const CDescriptor folder = WalkTo(home, relative, &walk);
+    if (walk != EWalk::kInside) return;
+    const std::string base = relative.empty() ? std::string() : relative + "/";
+    const std::vector<std::string> names = NamesIn(folder.Get());
+    for (const std::string& name : names) {
+        if (!replacing::IsRecordName(name) || (relative.empty() && name == record)) continue;
+        std::uint8_t kind = 0;
+        std::vector<replacing::SRecordEntry> entries;
+        std::string why;
+        bool missing = false;
+        if (!replacing::ReadRecordAt(folder.Get(), name, &kind, &entries, &why, &missing)) continue;
+        for (const replacing::SRecordEntry& entry : entries) {
+            const std::string temporary = base + entry.relative + replacing::kTemporaryTag + entry.random;
+            named.insert(temporary);
+            named.insert(replacing::KeptName(temporary));
+        }
+    }
+    for (const std::string& name : names) {
+        struct stat info;
+        if (!StatAt(folder.Get(), name, &info)) continue;
+        if (S_ISDIR(info.st_mode)) {
+            if (depth < kAsideDepth) FindLeftovers(home, base + name, record, depth + 1, found, named);
+            continue;
+        }
+        if (!S_ISREG(info.st_mode) || !CReplacingFile::IsLeftoverName(name) || named.contains(base + name)) continue;
+        const bool isKept = replacing::EndsWith(name, replacing::kKeptSuffix);
+        const std::string temporary = isKept ? name.substr(0, name.size() - std::strlen(replacing::kKeptSuffix)) : name;
+        const std::string target =
+            temporary.substr(0, temporary.size() - replacing::kRandomLength - std::strlen(replacing::kTemporaryTag));
+        // A record's own temporary holds no file of the world.
+        if (replacing::IsRecordName(target)) continue;
+        SAsideFile& file = found[base + temporary];
+        file.folder = relative;
+        file.name = target;
+        (isKept ? file.kept : file.temporary) = name;
+    }
+}
+
+// Makes (or opens) the folder `relative` below the open folder `base`,
+// part by part, never through a link; -1 when it cannot be.
+CDescriptor MakeFoldersAt(int base, const std::string& relative) {
+    CDescriptor folder(::dup(base));
+    for (std::size_t start = 0; folder.Get() >= 0 && start < relative.size();) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        const std::string part = relative.substr(start, end - start);
+        start = end + 1;
+        if (::mkdirat(folder.Get(), part.c_str(), 0777) != 0 && errno != EEXIST) return CDescriptor();
+        folder.Reset(::openat(folder.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return folder;
+}
+
+// A second name (a copy where the file system makes none) of `name` in
+// `from` under `wanted` in `to`, or under `wanted` and "-2", "-3"... where
+// that is taken; the name made, "" with errno set when none could be.
+std::string KeepUnder(int from, const std::string& name, int to, const std::string& wanted) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string each = wanted + (n > 1 ? "-" + std::to_string(n) : std::string());
+        if (replacing::LinkFile(from, name, to, each)) return each;
+        if (replacing::IsNoLinkError(errno) && replacing::CopyFile(from, name, to, each)) return each;
+        if (errno != EEXIST) return std::string();
+    }
+    errno = EEXIST;
+    return std::string();
+}
+
+}  // namespace
+
 std::string CReplacingFileSet::AsideName(const std::string& record) {
     for (int n = 1;; ++n) {
         const std::string aside = record + kAsideSuffix + (n > 1 ? "-" + std::to_string(n) : std::string());
         struct stat info;
-        if (::lstat(aside.c_str(), &info) != 0 && errno == ENOENT) return aside;
+        if (::lstat(aside.c_str(), &info) != 0 && errno == ENOENT &&
+            ::lstat((aside + kAsideFilesSuffix).c_str(), &info) != 0 && errno == ENOENT) {
+            return aside;
+        }
         if (n >= 1000) return std::string();
     }
 }
@@ -1404,28 +1645,169 @@ bool CReplacingFileSet::SetRecordAside(const std::string& record, std::string* a
     if (!replacing::IsRecordName(name)) return fail("it is no record's name");
     const int lock = replacing::LockFolder(folder, false);
     if (lock < 0 && errno == EWOULDBLOCK) return fail("another program is saving into " + Quoted(folder));
+    const auto failLocked = [&](const std::string& reason) {
+        replacing::UnlockFolder(lock);
+        return fail(reason);
+    };
+    if (replacing::WritesFailForTesting()) return failLocked(std::strerror(EROFS));
     *aside = AsideName(record);
-    bool ok = false;
-    int error = EEXIST;
-    if (replacing::WritesFailForTesting()) {
-        error = EROFS;
-    } else if (!aside->empty()) {
+    if (aside->empty()) return failLocked(std::strerror(EEXIST));
+    const CDescriptor home(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (home.Get() < 0) return failLocked(std::strerror(errno));
+
+    // The files of the save and what it left beside them, as the record
+    // names them, or as their names show where it cannot be read.
+    std::uint8_t kind = 0;
+    std::vector<replacing::SRecordEntry> entries;
+    std::string unusable;
+    bool missing = false;
+    const bool usable = replacing::ReadRecordAt(home.Get(), name, &kind, &entries, &unusable, &missing);
+    if (missing) return failLocked(std::strerror(ENOENT));
+    std::vector<SAsideFile> files;
+    if (usable) {
+        files = FilesOfRecord(home.Get(), entries);
+    } else {
+        std::map<std::string, SAsideFile> found;
+        std::set<std::string> named;
+        FindLeftovers(home.Get(), "", name, 0, found, named);
+        for (auto& [key, file] : found) files.push_back(std::move(file));
+    }
+
+    // Which bytes each file holds, judged before anything moves.
+    std::vector<EHolds> holds;
+    for (const SAsideFile& file : files) {
+        EWalk walk;
+        const CDescriptor at = WalkTo(home.Get(), file.folder, &walk);
+        holds.push_back(walk == EWalk::kInside ? HoldsOf(at.Get(), file) : HoldsOf(-1, file));
+    }
+
+    // What the save left is given a second name beside the record set
+    // aside before the record goes, and loses its first one only after:
+    // stopped at any point, no byte of it is gone.
+    const std::string kept = *aside + kAsideFilesSuffix;
+    const std::string keptName = kept.substr(kept.rfind('/') == std::string::npos ? 0 : kept.rfind('/') + 1);
+    struct SMoved {
+        std::size_t file;
+        std::string from;  // the leftover's name in its folder
+        std::string to;    // its path below `kept`
+        EKept holds;       // what `to` holds (kWritten for a temporary)
+    };
+    std::vector<SMoved> moved;
+    bool madeFolder = false;
+    std::string failure;
+    for (std::size_t i = 0; i < files.size() && failure.empty(); ++i) {
+        const SAsideFile& file = files[i];
+        if (file.temporary.empty() && file.kept.empty()) continue;
+        EWalk walk;
+        const CDescriptor from = WalkTo(home.Get(), file.folder, &walk);
+        if (walk != EWalk::kInside) continue;
+        if (!madeFolder) {
+            if (::mkdirat(home.Get(), keptName.c_str(), 0777) != 0) {
+                failure = Quoted(kept) + ": " + std::strerror(errno);
+                break;
+            }
+            madeFolder = true;
+        }
+        const CDescriptor keptFolder(
+            ::openat(home.Get(), keptName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const CDescriptor to = keptFolder.Get() >= 0 ? MakeFoldersAt(keptFolder.Get(), file.folder) : CDescriptor();
+        const std::string base = file.folder.empty() ? std::string() : file.folder + "/";
+        if (to.Get() < 0) {
+            failure = Quoted(replacing::JoinPath(kept, file.folder)) + ": " + std::strerror(errno);
+            break;
+        }
+        for (const std::string& left : {file.temporary, file.kept}) {
+            if (left.empty()) continue;
+            const EKept holds = left == file.kept ? KeptHolds(from.Get(), file) : EKept::kWritten;
+            const char* suffix = holds == EKept::kBefore    ? kBeforeSuffix
+                                 : holds == EKept::kWritten ? kWrittenSuffix
+                                                            : kEitherSuffix;
+            const std::string made = KeepUnder(from.Get(), left, to.Get(), file.name + suffix);
+            if (made.empty()) {
+                failure = Quoted(replacing::JoinPath(folder, base + left)) + ": " + std::strerror(errno);
+                break;
+            }
+            moved.push_back({i, left, base + made, holds});
+        }
+    }
+    bool ok = failure.empty();
+    int error = 0;
+    if (ok) {
         // Never over a file: a name taken meanwhile is no record's.
-        ok = ::renameat2(AT_FDCWD, record.c_str(), AT_FDCWD, aside->c_str(), RENAME_NOREPLACE) == 0;
+        const std::string asideName = aside->substr(aside->rfind('/') == std::string::npos ? 0 : aside->rfind('/') + 1);
+        ok = ::renameat2(home.Get(), name.c_str(), home.Get(), asideName.c_str(), RENAME_NOREPLACE) == 0;
         if (!ok && (errno == EINVAL || errno == ENOSYS)) {
             // A file system without that rename: a second name, then the
             // first one goes.
-            ok = ::linkat(AT_FDCWD, record.c_str(), AT_FDCWD, aside->c_str(), 0) == 0 &&
-                 ::unlinkat(AT_FDCWD, record.c_str(), 0) == 0;
+            ok = ::linkat(home.Get(), name.c_str(), home.Get(), asideName.c_str(), 0) == 0 &&
+                 ::unlinkat(home.Get(), name.c_str(), 0) == 0;
         }
         error = errno;
+        failure = ok ? std::string() : std::string(std::strerror(error));
     }
-    if (ok) replacing::SyncFolder(folder);
+    if (!ok) {
+        // Nothing is set aside: the second names go again.
+        if (madeFolder) {
+            std::error_code ignored;
+            std::filesystem::remove_all(kept, ignored);
+        }
+        replacing::UnlockFolder(lock);
+        return fail(failure);
+    }
+    for (const SMoved& each : moved) {
+        const SAsideFile& file = files[each.file];
+        EWalk walk;
+        const CDescriptor from = WalkTo(home.Get(), file.folder, &walk);
+        if (walk == EWalk::kInside && replacing::UnlinkAt(from.Get(), each.from)) continue;
+        LogError("Error: " + Quoted(replacing::JoinPath(folder, replacing::JoinPath(file.folder, each.from))) +
+                 ", kept as " + Quoted(replacing::JoinPath(kept, each.to)) + ", cannot be removed: " +
+                 std::strerror(errno));
+    }
+    replacing::SyncFolder(folder);
     replacing::UnlockFolder(lock);
-    if (!ok) return fail(std::strerror(error));
     LogLine(("Set aside the record " + Quoted(record) + " of a stopped save as " + Quoted(*aside) +
-             ": the files it names are opened as they are")
+             ": the files it names are opened as they are" +
+             (moved.empty() ? std::string() : ", what the save left beside them is kept in " + Quoted(kept)))
                 .c_str());
+
+    // The box after the open: which bytes each file holds, and where the
+    // rest is.
+    std::vector<std::string> lists[kHoldsKinds];
+    for (std::size_t i = 0; i < files.size(); ++i) lists[static_cast<int>(holds[i])].push_back(files[i].Relative());
+    const std::string world = record.substr(0, record.size() - std::strlen(replacing::kRecordSuffix));
+    std::string text = "The record " + Quoted(record) + " of the save of " + Quoted(world) + " that was stopped part "
+                       "way was set aside as " + Quoted(*aside) + ", which no open takes: the files are left as they "
+                       "are.";
+    if (!usable) {
+        text += "\nThat record cannot be read: the files below are those beside which a save left something.";
+    }
+    const char* heads[kHoldsKinds] = {
+        "Files holding the bytes from before that save: ", "Files holding the bytes that save wrote: ",
+        "Files holding other bytes than those from before that save (which are kept), as its renames leave them: ",
+        "Files of that save that are not there: ", "Files whose bytes cannot be told from what that save left: "};
+    for (int list = 0; list < kHoldsKinds; ++list) {
+        if (!lists[list].empty()) text += "\n" + std::string(heads[list]) + NamedList(lists[list]) + ".";
+    }
+    if (moved.empty()) {
+        text += "\nThat save left nothing beside the files.";
+    } else {
+        constexpr std::size_t kNamed = 8;
+        text += "\nWhat that save left beside the files is kept in " + Quoted(kept) + ": ";
+        for (std::size_t i = 0; i < moved.size() && i < kNamed; ++i) {
+            const std::string relative = files[moved[i].file].Relative();
+            text += (i > 0 ? "; " : "") + Quoted(moved[i].to) +
+                    (moved[i].holds == EKept::kBefore    ? " holds " + Quoted(relative) + " as it was before that save"
+                     : moved[i].holds == EKept::kWritten ? " holds the bytes that save wrote for " + Quoted(relative)
+                                                         : " holds " + Quoted(relative) + " as it was before that save "
+                                                           "or the bytes that save wrote for it (which, what it left "
+                                                           "does not tell)");
+        }
+        if (moved.size() > kNamed) text += "; and " + std::to_string(moved.size() - kNamed) + " more";
+        text += ".";
+    }
+    SStoppedSave told{world, *aside, text, false};
+    told.setAside = true;
+    Tell(std::move(told));
     return true;
 }
 

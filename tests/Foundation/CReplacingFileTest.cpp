@@ -25,6 +25,7 @@
 #include "WJEngine2/Foundation/ShellServices.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StoppedSaves.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST(ReplacingFileTest, ARecordThatCannotBeUsedTouchesNothing) {
                        "nothing was changed: " + std::string(c.why) + ", so which files it names is not known. "
                        "Files whose names end in \".wjsave-\" and six letters or digits hold new bytes a save wrote "
                        "for the file their name begins with, and with \".old\" after that, that file as it was "
-                       "before the save");
+                       "before the save or, where that file was not there before it, a copy of those new bytes");
     }
 }
 
@@ -639,8 +640,9 @@ TEST(ReplacingFileTest, ARecordRemovesOrReplacesOnlyWhatItsSaveMade) {
          "not make is at \"notes.txt\"; the files of that save are left as they are"},
         {"complete over a file the save did not keep", replacing::kForward,
          replacing::kExistedFlag | replacing::kKeptFlag, "planted", false,
-         "Error: the record \"%R\" of a save that was stopped part way cannot be used: entry 1: \"notes.txt\" is "
-         "not the file the save kept; the files of that save are left as they are"},
+         "Error: the record \"%R\" of a save that was stopped part way cannot be used: entry 1: the copy the save "
+         "kept of \"notes.txt\" is gone, so that file cannot be proven the one it kept; the files of that save are "
+         "left as they are"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -861,9 +863,11 @@ TEST(ReplacingFileTest, AStoppedSaveIsCompletedOnlyWhereItsNewBytesAreProven) {
         }
         if (!c.opens) {
             EXPECT_EQ(why, "its save that was stopped part way, as its record \"w.wld.wjsave\" tells, can be neither "
-                           "completed nor taken back, and nothing was changed: the new bytes of entry 1 (\"a\"), "
-                           "entry 2 (\"b\") are not there, and the old bytes of entry 1 (\"a\") are not there "
-                           "either. What that save left beside the files: \"b.wjsave-Bb22Bb.old\" holds \"b\" as it "
+                           "completed nor taken back, and nothing was changed: the new bytes of entry 2 (\"b\") "
+                           "are not there; the new bytes of entry 1 (\"a\") cannot be proven (that file is there, "
+                           "but what the save left to prove it is gone), and the old bytes of entry 1 (\"a\") cannot "
+                           "be proven either (that file is there, but what the save left to prove it is gone). What "
+                           "that save left beside the files: \"b.wjsave-Bb22Bb.old\" holds \"b\" as it "
                            "was before it; \"c.wjsave-Cc33Cc\" holds the new bytes it wrote for \"c\"");
         }
     }
@@ -1046,8 +1050,9 @@ TEST(ReplacingFileStoppedSaveTest, ASaveTakenBackIsToldWhichAndThatItsFilesAreAs
          "was taken back: it could not be completed: the new bytes of entry 2 (\"b\") of its record are not "
          "there.\nIts files are as they were before that save."},
         {"the proof of a new file gone", {"c.wjsave-Cc33Cc"}, false,
-         "was taken back: it could not be completed: the new bytes of entry 3 (\"c\") of its record are not "
-         "there.\nIts files are as they were before that save; 1 file that was not there before it, which the "
+         "was taken back: it could not be completed: the new bytes of entry 3 (\"c\") of its record cannot be "
+         "proven (that file is there, but what the save left to prove it is gone).\nIts files are as they were before "
+         "that save; 1 file that was not there before it, which the "
          "open cannot prove that save made, is left in place."},
         {"a save that failed, putting back", {}, true,
          "was taken back: it had failed, and was putting back the files from before it.\nIts files are as they "
@@ -1106,16 +1111,23 @@ void ExpectLeftoversToldTruly(const TempDir& dir, const std::string& text) {
     }
 }
 
+// The files of SStoppedSave before their save and as it wrote them.
+const std::map<std::string, std::string> kOldBytes = {{"a", "old a"}, {"b", "old b"}};
+const std::map<std::string, std::string> kNewBytes = {{"a", "new a"}, {"b", "new b"}, {"c", "new c"}};
+
 // A record that can be neither completed nor taken back is told in a box
 // that names the entry and why and says what each file the save left
 // holds; the open offers a way out: the record set aside under a name no
 // open takes as a record or a leftover, after which the files open as they
-// are, the save's leftovers go, and saves go on.
+// are, what the save left is kept beside that record under names that say
+// what each holds, a box says which bytes each file holds, and saves go on.
 TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSetAside) {
     const struct {
         const char* name;
         std::function<void(const TempDir&)> make;
         const char* why;
+        std::vector<std::string> lost;  // the bytes `make` removed
+        const char* box;                // after the set-aside ("%D" the folder); null: not compared whole
     } cases[] = {
         {"a damaged record",
          [](const TempDir& dir) {
@@ -1126,7 +1138,19 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
          "the record \"w.wld.wjsave\" of a save that was stopped part way cannot be used safely, and nothing was "
          "changed: its check sum does not match its bytes, so which files it names is not known. Files whose names "
          "end in \".wjsave-\" and six letters or digits hold new bytes a save wrote for the file their name begins "
-         "with, and with \".old\" after that, that file as it was before the save"},
+         "with, and with \".old\" after that, that file as it was before the save or, where that file was not "
+         "there before it, a copy of those new bytes",
+         {},
+         "The record \"%D/w.wld.wjsave\" of the save of \"%D/w.wld\" that was stopped part way was set aside as "
+         "\"%D/w.wld.wjsave.set-aside\", which no open takes: the files are left as they are.\nThat record cannot "
+         "be read: the files below are those beside which a save left something.\nFiles holding the bytes from before "
+         "that save: \"b\".\nFiles holding the bytes that save wrote: \"c\".\nFiles whose bytes cannot be told from "
+         "what that save left: \"a\".\nWhat that save left beside the files is kept in "
+         "\"%D/w.wld.wjsave.set-aside.files\": \"a.before-or-written-by-the-save\" holds \"a\" as it was before that "
+         "save or the bytes that save wrote for it (which, what it left does not tell); \"b.written-by-the-save\" "
+         "holds the bytes that save wrote for \"b\"; "
+         "\"b.before-the-save\" holds \"b\" as it was before that save; \"c.written-by-the-save\" holds the bytes "
+         "that save wrote for \"c\"."},
         {"a file the save did not make in its place",
          [](const TempDir& dir) {
              ASSERT_TRUE(std::filesystem::remove(dir.File("b")));
@@ -1136,17 +1160,30 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
          "changed: entry 2: \"b\" is not the file the save kept. What that save left beside the files: "
          "\"a.wjsave-Aa11Aa.old\" holds \"a\" as it was before it; \"b.wjsave-Bb22Bb\" holds the new bytes it "
          "wrote for \"b\"; \"b.wjsave-Bb22Bb.old\" holds \"b\" as it was before it; \"c.wjsave-Cc33Cc\" holds the "
-         "new bytes it wrote for \"c\""},
+         "new bytes it wrote for \"c\"",
+         {},
+         "The record \"%D/w.wld.wjsave\" of the save of \"%D/w.wld\" that was stopped part way was set aside as "
+         "\"%D/w.wld.wjsave.set-aside\", which no open takes: the files are left as they are.\nFiles holding the "
+         "bytes that save wrote: \"c\".\nFiles holding other bytes than those from before that save (which are kept), "
+         "as its renames leave them: \"a\".\nFiles whose bytes cannot be told from what that save left: "
+         "\"b\".\nWhat that save left beside the files is kept in \"%D/w.wld.wjsave.set-aside.files\": "
+         "\"a.before-the-save\" holds \"a\" as it was before that save; \"b.written-by-the-save\" holds the bytes "
+         "that save wrote for \"b\"; \"b.before-the-save\" holds \"b\" as it was before that save; "
+         "\"c.written-by-the-save\" holds the bytes that save wrote for \"c\"."},
         {"new and old bytes gone",
          [](const TempDir& dir) {
              ASSERT_TRUE(std::filesystem::remove(dir.File("b.wjsave-Bb22Bb")));
              ASSERT_TRUE(std::filesystem::remove(dir.File("a.wjsave-Aa11Aa.old")));
          },
          "its save that was stopped part way, as its record \"w.wld.wjsave\" tells, can be neither completed nor "
-         "taken back, and nothing was changed: the new bytes of entry 1 (\"a\"), entry 2 (\"b\") are not there, "
-         "and the old bytes of entry 1 (\"a\") are not there either. What that save left beside the files: "
+         "taken back, and nothing was changed: the new bytes of entry 2 (\"b\") are not there; the new bytes of "
+         "entry 1 (\"a\") cannot be proven (that file is there, but what the save left to prove it is gone), and "
+         "the old bytes of entry 1 (\"a\") cannot be proven either (that file is there, but what the save left to "
+         "prove it is gone). What that save left beside the files: "
          "\"b.wjsave-Bb22Bb.old\" holds \"b\" as it was before it; \"c.wjsave-Cc33Cc\" holds the new bytes it "
-         "wrote for \"c\""},
+         "wrote for \"c\"",
+         {"old a", "new b"},
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1178,15 +1215,40 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCanBeNeitherIsToldWholeAndCanBeSet
         std::string made;
         ASSERT_TRUE(CReplacingFileSet::SetRecordAside(record, &made, &why));
         EXPECT_EQ(made, aside);
-        // The files open as they are; what the save left goes, the record
-        // stays under its new name.
-        const auto files = Disk(dir);
+        // The files open as they are; what the save left is kept beside
+        // the record under its new name, and the box after the open says
+        // which bytes each file holds.
         ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
         auto expected = before;
         std::erase_if(expected, [](const auto& entry) { return CReplacingFile::IsLeftoverName(entry.first); });
         expected.erase("w.wld.wjsave");
         expected["w.wld.wjsave.set-aside"] = bytes;
-        EXPECT_EQ(Disk(dir), expected);
+        auto now = Disk(dir);
+        std::vector<std::string> leftovers;
+        std::vector<std::string> keptBeside;
+        for (const auto& [name, held] : before) {
+            if (CReplacingFile::IsLeftoverName(name)) leftovers.push_back(held);
+        }
+        std::erase_if(now, [&](const auto& entry) {
+            if (!entry.first.starts_with("w.wld.wjsave.set-aside.files")) return false;
+            if (entry.second != "<folder>") keptBeside.push_back(entry.second);
+            return true;
+        });
+        EXPECT_EQ(now, expected);
+        std::sort(leftovers.begin(), leftovers.end());
+        std::sort(keptBeside.begin(), keptBeside.end());
+        EXPECT_EQ(keptBeside, leftovers);
+        const auto setAside = CReplacingFileSet::TakeStoppedSaves();
+        ASSERT_EQ(setAside.size(), 1u);
+        EXPECT_TRUE(setAside[0].setAside);
+        EXPECT_EQ(setAside[0].record, aside);
+        ExpectSetAsideToldTruly(dir.Path(), setAside[0].text, kOldBytes, kNewBytes);
+        ExpectNoByteLost(dir.Path(), aside + ".files", kOldBytes, kNewBytes, c.lost);
+        if (c.box != nullptr) {
+            std::string box = c.box;
+            for (std::size_t at; (at = box.find("%D")) != std::string::npos;) box.replace(at, 2, dir.Path());
+            EXPECT_EQ(setAside[0].text, box);
+        }
         EXPECT_TRUE(CReplacingFileSet::TakeStoppedSaves().empty());
         // Saves go on.
         {
@@ -1234,6 +1296,226 @@ TEST(ReplacingFileStoppedSaveTest, ARecordThatCannotBeSetAsideSaysWhy) {
     EXPECT_EQ(Disk(dir), before);
     EXPECT_FALSE(CReplacingFileSet::SetRecordAside(dir.File("w.wld"), &aside, &why)) << "no record's name";
     EXPECT_EQ(Disk(dir), before);
+}
+
+// A save killed at every step that leaves its record, whose record can
+// then be neither completed nor taken back (its bytes damaged, or one entry
+// of it refused while it names the others truly), set aside from the open:
+// no byte of either side of the save is lost, the box after the open is
+// true of the disk, and the record set aside names files that are there
+// (in their place or kept beside it); the next opens and saves go on. With
+// hard links and without, a file new in the save among them.
+TEST(ReplacingFileStoppedSaveTest, ASetAsideAtEveryStepOfASaveLosesNoByteAndTellsTruly) {
+    std::map<std::string, std::string> old = {{"w.wld", "old project"}, {"Blocks", "<folder>"}};
+    std::vector<std::pair<std::string, std::string>> files = {{"w.wld", "new project"}};
+    for (const char* block : {"Blocks/b0.wjo", "Blocks/b1.wjo", "Blocks/b2.wjo", "Blocks/b3.wjo"}) {
+        old[block] = std::string("old ") + block;
+        files.emplace_back(block, std::string("new ") + block);
+    }
+    files.emplace_back("Blocks/n.wjo", "new Blocks/n.wjo");  // a block the save adds
+    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> written(files.begin(), files.end());
+    for (const auto& [name, bytes] : old) {
+        if (bytes != "<folder>") before[name] = bytes;
+    }
+    enum class EDamage { kBytes, kEntry };
+    for (const bool links : {true, false}) {
+        for (const EDamage damage : {EDamage::kBytes, EDamage::kEntry}) {
+            SCOPED_TRACE(std::string(links ? "hard links" : "no hard links") +
+                         (damage == EDamage::kBytes ? ", damaged bytes" : ", an entry refused"));
+            TempDir dir;
+            const std::string record = dir.File("w.wld.wjsave");
+            int recorded = 0;
+            int step = 1;
+            for (; step < 200; ++step) {
+                SCOPED_TRACE("step " + std::to_string(step));
+                SetFolder(dir, old);
+                if (!SaveSetInChild(dir, files, step, links)) break;
+                if (!std::filesystem::exists(record)) continue;
+                ++recorded;
+                std::string bytes = TempDir::Read(record);
+                if (damage == EDamage::kBytes) {
+                    bytes[12] = static_cast<char>(bytes[12] ^ 4);
+                } else {
+                    // One more entry whose new file is a folder: refused,
+                    // the others named as the save wrote them.
+                    std::uint8_t kind = 0;
+                    std::vector<SRecordEntry> entries;
+                    std::string why;
+                    ASSERT_TRUE(replacing::ParseRecord(bytes.data(), bytes.size(), &kind, &entries, &why));
+                    entries.push_back({"zz", "Zz99Zz", 0});
+                    bytes = RecordBytes(kind, entries);
+                    std::filesystem::create_directory(dir.File("zz.wjsave-Zz99Zz"));
+                }
+                ASSERT_TRUE(dir.Write("w.wld.wjsave", bytes));
+                CReplacingFileSet::TakeStoppedSaves();
+                ASSERT_FALSE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {dir.File("Blocks")}));
+                CReplacingFileSet::TakeStoppedSaves();
+                std::string aside;
+                std::string why;
+                ASSERT_TRUE(CReplacingFileSet::SetRecordAside(record, &aside, &why)) << why;
+                ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {dir.File("Blocks")}));
+                const auto told = CReplacingFileSet::TakeStoppedSaves();
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_TRUE(told[0].setAside);
+                EXPECT_EQ(TempDir::Read(aside), bytes);
+                ExpectSetAsideToldTruly(dir.Path(), told[0].text, before, written);
+                ExpectNoByteLost(dir.Path(), aside + ".files", before, written, {});
+                for (const auto& [name, held] : Disk(dir)) {
+                    EXPECT_TRUE(!CReplacingFile::IsLeftoverName(name.substr(name.rfind('/') + 1)) ||
+                                held == "<folder>")
+                        << name;
+                }
+                // Each file the record set aside names is in its place or
+                // kept beside it as what it holds.
+                std::uint8_t kind = 0;
+                std::vector<SRecordEntry> entries;
+                if (replacing::ParseRecord(bytes.data(), bytes.size(), &kind, &entries, &why)) {
+                    for (const SRecordEntry& entry : entries) {
+                        if (entry.relative == "zz") continue;
+                        EXPECT_TRUE(std::filesystem::exists(dir.File(entry.relative)) ||
+                                    std::filesystem::exists(aside + ".files/" + entry.relative +
+                                                            ".written-by-the-save"))
+                            << entry.relative;
+                    }
+                }
+                // Saves go on, and keep what was set aside.
+                const auto kept = TempDir::DiskOf(aside + ".files");
+                ASSERT_FALSE(SaveSetInChild(dir, files, 0, links));
+                ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {dir.File("Blocks")}));
+                for (const auto& [name, bytes] : files) EXPECT_EQ(TempDir::Read(dir.File(name)), bytes) << name;
+                EXPECT_EQ(TempDir::DiskOf(aside + ".files"), kept);
+            }
+            EXPECT_LT(step, 200);
+            EXPECT_GE(recorded, static_cast<int>(files.size()));
+        }
+    }
+}
+
+// Every state one file of a stopped save can be left in (by the save, by
+// another program, by the user): its temporary there or not, its second
+// name there or not, the file old, new, the user's or gone; the record
+// readable or damaged. Each sentence a record box says of the file is true
+// of the disk: the one refusing the open, the one telling a take-back, and
+// the one after the set-aside.
+TEST(ReplacingFileStoppedSaveTest, EverySentenceOfARecordBoxIsTrueOfTheDisk) {
+    enum EFile { kNone, kOld, kNew, kUser };
+    const char* const kBytes[] = {"", "old a", "new a", "user a"};
+    const char* const kNames[] = {"no file", "old", "new", "the user's"};
+    const std::string entry = "entry 1 (\"a\")";
+    int refused = 0;
+    for (const bool existed : {true, false}) {
+        for (const bool damaged : {false, true}) {
+            for (const bool temporary : {true, false}) {
+                for (const bool second : {true, false}) {
+                    for (const EFile file : {kNone, kOld, kNew, kUser}) {
+                        if (!existed && file == kOld) continue;
+                        SCOPED_TRACE(std::string(existed ? "was there" : "new") + (damaged ? ", damaged" : "") +
+                                     (temporary ? ", temporary" : "") + (second ? ", second name" : "") + ", " +
+                                     kNames[file]);
+                        TempDir dir;
+                        const std::string t = dir.File("a.wjsave-Aa11Aa");
+                        const std::string k = dir.File("a.wjsave-Aa11Aa.old");
+                        if (temporary) {
+                            ASSERT_TRUE(dir.Write("a.wjsave-Aa11Aa", "new a"));
+                        }
+                        // The old file's second name, or the copy of a new one.
+                        if (second) {
+                            ASSERT_TRUE(dir.Write("a.wjsave-Aa11Aa.old", existed ? "old a" : "new a"));
+                        }
+                        // As a save leaves them: the old file one with its
+                        // second name, a new one placed one with its temporary.
+                        if (file == kOld && second) {
+                            ASSERT_EQ(::link(k.c_str(), dir.File("a").c_str()), 0);
+                        } else if (file == kNew && temporary && !existed) {
+                            ASSERT_EQ(::link(t.c_str(), dir.File("a").c_str()), 0);
+                        } else if (file != kNone) {
+                            ASSERT_TRUE(dir.Write("a", kBytes[file]));
+                        }
+                        std::string bytes = RecordBytes(replacing::kForward,
+                                                        {{"a", "Aa11Aa", existed ? std::uint8_t(3) : std::uint8_t(0)}});
+                        if (damaged) bytes[12] = static_cast<char>(bytes[12] ^ 4);
+                        ASSERT_TRUE(dir.Write("w.wld.wjsave", bytes));
+                        const auto disk = Disk(dir);
+                        const auto has = [&](const std::string& name) { return disk.contains(name); };
+                        const auto holds = [&](const std::string& name, const std::string& held) {
+                            return has(name) && disk.at(name) == held;
+                        };
+                        CReplacingFileSet::TakeStoppedSaves();
+                        std::string why;
+                        const bool opens = CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}, &why);
+                        const auto told = CReplacingFileSet::TakeStoppedSaves();
+                        const std::string text = opens ? (told.empty() ? std::string() : told[0].text) : why;
+                        const auto says = [&](const std::string& sentence) {
+                            return text.find(sentence) != std::string::npos;
+                        };
+                        // What the refusal or the take-back says of the disk
+                        // as the open found it.
+                        if (says("the new bytes of " + entry + " are not there") ||
+                            says("the new bytes of " + entry + " of its record are not there")) {
+                            EXPECT_FALSE(holds("a", "new a") || has("a.wjsave-Aa11Aa")) << text;
+                        }
+                        if (says("the new bytes of " + entry) && says("cannot be proven (that file is there")) {
+                            EXPECT_TRUE(has("a") && !has("a.wjsave-Aa11Aa")) << text;
+                        }
+                        if (says("the old bytes of " + entry + " are not there")) {
+                            EXPECT_FALSE(holds("a", "old a") || holds("a.wjsave-Aa11Aa.old", "old a")) << text;
+                        }
+                        if (says("\"a\" is not the file the save kept")) {
+                            EXPECT_TRUE(has("a.wjsave-Aa11Aa.old") && has("a") &&
+                                        disk.at("a.wjsave-Aa11Aa.old") != disk.at("a"))
+                                << text;
+                        }
+                        if (says("the copy the save kept of \"a\" is gone")) {
+                            EXPECT_FALSE(has("a.wjsave-Aa11Aa.old"));
+                        }
+                        if (says("a file the save did not make is at \"a\"")) {
+                            EXPECT_TRUE(has("a") && !holds("a", "new a")) << text;
+                        }
+                        if (says("and with \".old\" after that, that file as it was before the save")) {
+                            const bool orNew = says("or, where that file was not there before it, a copy of those new "
+                                                    "bytes");
+                            EXPECT_TRUE(!has("a.wjsave-Aa11Aa.old") || holds("a.wjsave-Aa11Aa.old", "old a") ||
+                                        (orNew && !existed && holds("a.wjsave-Aa11Aa.old", "new a")))
+                                << text;
+                        }
+                        ExpectLeftoversToldTruly(dir, text);
+                        // What is on disk after the open.
+                        // A save completed is told in no box.
+                        if (opens && !told.empty()) {
+                            ASSERT_TRUE(told[0].takenBack);
+                            ASSERT_NE(text.find("Its files are as they were before that save"), std::string::npos);
+                            if (existed) {
+                                EXPECT_EQ(TempDir::Read(dir.File("a")), "old a") << text;
+                            } else {
+                                EXPECT_TRUE(!std::filesystem::exists(dir.File("a")) || says("is left in place"))
+                                    << text;
+                            }
+                        }
+                        if (opens) continue;
+                        ++refused;
+                        EXPECT_EQ(Disk(dir), disk);
+                        std::string aside;
+                        ASSERT_TRUE(CReplacingFileSet::SetRecordAside(dir.File("w.wld.wjsave"), &aside, &why));
+                        ASSERT_TRUE(CReplacingFileSet::FinishInterrupted(dir.Path(), "w.wld", {}));
+                        const auto setAside = CReplacingFileSet::TakeStoppedSaves();
+                        EXPECT_EQ(setAside.size(), 1u);
+                        if (setAside.size() != 1) continue;
+                        std::map<std::string, std::string> before;
+                        if (existed) before["a"] = "old a";
+                        ExpectSetAsideToldTruly(dir.Path(), setAside[0].text, before, {{"a", "new a"}});
+                        std::vector<std::string> lost;
+                        for (const char* each : {"old a", "new a"}) {
+                            const auto held = [&](const auto& entry) { return entry.second == each; };
+                            if (std::none_of(disk.begin(), disk.end(), held)) lost.push_back(each);
+                        }
+                        ExpectNoByteLost(dir.Path(), aside + ".files", before, {{"a", "new a"}}, lost);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 20);
 }
 
 }  // namespace

@@ -225,12 +225,14 @@ TEST_F(AppTest, ACommandLineFileWhoseSaveWasStoppedOpensAsTheCompletedSave) {
             EXPECT_EQ(boxes.Boxes()[0].text,
                       "Cannot open \"" + path + "\": its save that was stopped part way, as its record "
                       "\"Start.wjo.wjsave\" tells, can be neither completed nor taken back, and nothing was "
-                      "changed: the new bytes of entry 1 (\"Start.wjo\") are not there, and the old bytes of entry 1 "
-                      "(\"Start.wjo\") are not there either. That save left nothing beside the files.\n\nGo on with "
+                      "changed: the new bytes of entry 1 (\"Start.wjo\") cannot be proven (that file is there, but "
+                      "what the save left to prove it is gone), and the old bytes of entry 1 (\"Start.wjo\") cannot "
+                      "be proven either (that file is there, but what the save left to prove it is gone). That save "
+                      "left nothing beside the files.\n\nGo on with "
                       "the files of \"" + path + "\" as they are now (files from before that save may be mixed with "
                       "files it wrote)? Yes keeps the record as \"" + path + ".wjsave.set-aside\", which no open "
-                      "takes, and opens \"" + path + "\"; that open removes what the save left beside the files. No "
-                      "leaves everything as it is.");
+                      "takes, and opens \"" + path + "\"; what the save left beside the files is kept beside that "
+                      "record. No leaves everything as it is.");
             // A new world in its place, as for any file that cannot be opened.
             ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().size() == 1; }));
             auto* fresh = dynamic_cast<CWJEditDoc*>(m_manager->GetDocumentsVector().front());

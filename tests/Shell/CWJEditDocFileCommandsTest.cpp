@@ -40,6 +40,7 @@
 #include "platform/win32/MessageBox.h"
 #include "tests/Shell/FakeDriverViews.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StoppedSaves.h"
 #include "tests/support/TextureFixtures.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -125,8 +126,8 @@ void SetExportSwitches(wxDialog& shown, bool on) {
 std::string SetAsideQuestion(const std::string& world, const std::string& opened) {
     return "\n\nGo on with the files of \"" + world + "\" as they are now (files from before that save may be mixed "
            "with files it wrote)? Yes keeps the record as \"" + world + ".wjsave.set-aside\", which no open takes, "
-           "and opens \"" + opened + "\"; that open removes what the save left beside the files. No leaves "
-           "everything as it is.";
+           "and opens \"" + opened + "\"; what the save left beside the files is kept beside that record. No "
+           "leaves everything as it is.";
 }
 
 std::string SavingError(const std::string& path, const std::string& reason) {
@@ -962,8 +963,9 @@ TEST_F(FileCommandsTest, ABlockFileOfAProjectWhoseStoppedSaveCannotBeCompletedIs
     const std::string reason =
         "it is a file of the save of \"" + project + "\" that was stopped part way, which is completed before the "
         "file is read or written, and the record \"track.wld.wjsave\" of a save that was stopped part way cannot "
-        "be used safely, and nothing was changed: entry 1: \"Blocks/a.wjo\" is not the file the save kept. What "
-        "that save left beside the files: \"Blocks/a.wjo.wjsave-Ab12Cd\" holds the new bytes it wrote for "
+        "be used safely, and nothing was changed: entry 1: the copy the save kept of \"Blocks/a.wjo\" is gone, so "
+        "that file cannot be proven the one it kept. What that save left beside the files: "
+        "\"Blocks/a.wjo.wjsave-Ab12Cd\" holds the new bytes it wrote for "
         "\"Blocks/a.wjo\"";
 
     World().GetWJObject(1)->SetName("changed");
@@ -1081,7 +1083,8 @@ TEST_F(FileCommandsTest, OpenOfAFileThatIsNoProjectSaysWhy) {
          "the record \"stopped.wld.wjsave\" of a save that was stopped part way cannot be used safely, and nothing "
          "was changed: it is not a record of a save, so which files it names is not known. Files whose names end in "
          "\".wjsave-\" and six letters or digits hold new bytes a save wrote for the file their name begins with, "
-         "and with \".old\" after that, that file as it was before the save",
+         "and with \".old\" after that, that file as it was before the save or, where that file was not there "
+         "before it, a copy of those new bytes",
          "WJSAVE1?damaged"},
     };
     for (const auto& c : cases) {
@@ -1955,8 +1958,9 @@ TEST_F(FileCommandsTest, AStoppedSaveTheOpenTakesBackIsToldInABox) {
 // the save left beside the files, and asks whether to go on with the files
 // as they are. No leaves everything as it is, and the next open asks again;
 // Yes sets the record aside under a name no open takes, opens the project
-// with its files as they are and removes what the save left; after it,
-// saves and opens go on without a box.
+// with its files as they are, keeps what the save left beside that record
+// and says so in a box after the open; after it, saves and opens go on
+// without a box.
 TEST_F(FileCommandsTest, ARecordThatCanBeNeitherCompletedNorTakenBackCanBeSetAsideFromTheOpen) {
     const std::string project = WriteProject();
     const std::string environment = File("track.we");
@@ -1970,20 +1974,29 @@ TEST_F(FileCommandsTest, ARecordThatCanBeNeitherCompletedNorTakenBackCanBeSetAsi
     const auto stopped = TempDir::DiskOf(m_files.Path());
     const std::string box =
         "Cannot open \"" + project + "\": the record \"track.wld.wjsave\" of a save that was stopped part way "
-        "cannot be used safely, and nothing was changed: entry 1: \"track.we\" is not the file the save kept. What "
-        "that save left beside the files: \"track.we.wjsave-Ab12Cd\" holds the new bytes it wrote for "
-        "\"track.we\"." + SetAsideQuestion(project, project);
+        "cannot be used safely, and nothing was changed: entry 1: the copy the save kept of \"track.we\" is gone, "
+        "so that file cannot be proven the one it kept. What that save left beside the files: "
+        "\"track.we.wjsave-Ab12Cd\" holds the new bytes it wrote for \"track.we\"." +
+        SetAsideQuestion(project, project);
+    const std::string setAside =
+        "The record \"" + project + ".wjsave\" of the save of \"" + project + "\" that was stopped part way was set "
+        "aside as \"" + project + ".wjsave.set-aside\", which no open takes: the files are left as they are.\nFiles "
+        "holding the bytes that save wrote: \"track.we\".\nWhat that save left beside the files is kept in \"" +
+        project + ".wjsave.set-aside.files\": \"track.we.written-by-the-save\" holds the bytes that save wrote for "
+        "\"track.we\".";
     for (const int answer : {win32::IDNO, win32::IDYES}) {
         for (const SOpening& way : WaysOfOpening(project)) {
             SCOPED_TRACE(std::string(way.name) + (answer == win32::IDYES ? ", yes" : ", no"));
             std::filesystem::remove(project + ".wjsave.set-aside");
+            std::filesystem::remove_all(project + ".wjsave.set-aside.files");
             ASSERT_TRUE(m_files.Write("track.we.wjsave-Ab12Cd", stopped.at("track.we.wjsave-Ab12Cd")));
             ASSERT_TRUE(m_files.Write("track.wld.wjsave", record));
             m_manager->CloseDocuments(true);
             m_boxes.Clear();
             m_boxes.Answer(answer);
+            if (answer == win32::IDYES) m_boxes.Answer(win32::IDOK);
             way.open();
-            ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+            ASSERT_EQ(m_boxes.Boxes().size(), answer == win32::IDYES ? 2u : 1u);
             EXPECT_EQ(m_boxes.Boxes()[0].text, box);
             EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
             if (answer == win32::IDNO) {
@@ -1998,7 +2011,12 @@ TEST_F(FileCommandsTest, ARecordThatCanBeNeitherCompletedNorTakenBackCanBeSetAsi
             expected.erase("track.wld.wjsave");
             expected.erase("track.we.wjsave-Ab12Cd");
             expected["track.wld.wjsave.set-aside"] = record;
+            expected["track.wld.wjsave.set-aside.files"] = "<folder>";
+            expected["track.wld.wjsave.set-aside.files/track.we.written-by-the-save"] =
+                stopped.at("track.we.wjsave-Ab12Cd");
             EXPECT_EQ(TempDir::DiskOf(m_files.Path()), expected);
+            EXPECT_EQ(m_boxes.Boxes()[1].text, setAside);
+            EXPECT_EQ(m_boxes.Boxes()[1].caption, "Warning");
         }
     }
 
@@ -2033,8 +2051,9 @@ TEST_F(FileCommandsTest, ImportOfAnEnvironmentFileAStoppedSaveNamesCompletesThat
     const std::string refusal =
         "Cannot open \"" + environment + "\": it is a file of the save of \"" + project + "\" that was stopped part "
         "way, which is completed before the file is read or written, and the record \"track.wld.wjsave\" of a save "
-        "that was stopped part way cannot be used safely, and nothing was changed: entry 1: \"track.we\" is not the "
-        "file the save kept. What that save left beside the files: \"track.we.wjsave-Ab12Cd\" holds the new bytes "
+        "that was stopped part way cannot be used safely, and nothing was changed: entry 1: the copy the save kept "
+        "of \"track.we\" is gone, so that file cannot be proven the one it kept. What that save left beside the "
+        "files: \"track.we.wjsave-Ab12Cd\" holds the new bytes "
         "it wrote for \"track.we\"." + SetAsideQuestion(project, environment);
     const struct {
         const char* name;
@@ -2421,4 +2440,85 @@ TEST_F(FileCommandsTest, ATunnelsLinesComeBackDrawnAsBeforeTheSave) {
     const std::vector<std::int64_t> plain{210, 190, 70};
     EXPECT_EQ(LineColoursDrawn(reopened),
               (std::multiset<std::vector<std::int64_t>>{plain, plain, plain, plain, plain, plain, plain}));
+}
+
+// A project whose save was killed among its renames, its record damaged
+// since, opened with Ctrl+O: the open's box asks whether to go on with the
+// files as they are, and Yes opens the world as the mix the save left. The
+// box after the open says which files hold the bytes from before that save
+// and where what the save left is kept, each true of the disk, and no byte
+// of either side of the save is gone.
+TEST_F(FileCommandsTest, ASetAsideFromCtrlOKeepsEveryByteAndTellsWhichFileHoldsWhich) {
+    const std::string project = WriteProject();
+    const auto old = TempDir::DiskOf(m_files.Path());
+    CWorld source;
+    ASSERT_EQ(source.OpenProject(project.c_str(), m_files.Path().c_str()), 1);
+    source.GetWJObject(0)->SetName("changed");
+    source.seaLevel = 5.0f;
+    const auto save = [&] { source.SaveProject(); };
+    ASSERT_FALSE(SaveKilledInChild(save, 0));
+    const auto saved = TempDir::DiskOf(m_files.Path());
+    const std::vector<std::string> files = {"track.wld", "track.we", "Blocks/a.wjo"};
+    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> written;
+    for (const std::string& name : files) {
+        before[name] = old.at(name);
+        written[name] = saved.at(name);
+    }
+    // The first step at which one changed file is renamed and another not.
+    const auto renamed = [&](const auto& disk, const std::string& name, bool is) {
+        return before[name] != written[name] && disk.at(name) == (is ? written : before)[name];
+    };
+    std::string waiting;
+    for (int step = 1; step < 200 && waiting.empty(); ++step) {
+        PutDisk(m_files.Path(), old);
+        if (!SaveKilledInChild(save, step)) break;
+        const auto now = TempDir::DiskOf(m_files.Path());
+        if (!now.contains("track.wld.wjsave")) continue;
+        const bool one = std::any_of(files.begin(), files.end(), [&](const auto& f) { return renamed(now, f, true); });
+        for (const std::string& name : files) {
+            if (one && renamed(now, name, false)) waiting = name;
+        }
+    }
+    ASSERT_FALSE(waiting.empty()) << "no step leaves a mix";
+    std::string record = TempDir::Read(project + ".wjsave");
+    record[12] = static_cast<char>(record[12] ^ 4);
+    ASSERT_TRUE(m_files.Write("track.wld.wjsave", record));
+
+    m_doc = static_cast<CWJEditDoc*>(m_manager->CreateNewDocument());
+    m_boxes.Clear();
+    m_boxes.Answer(win32::IDYES);
+    m_boxes.Answer(win32::IDOK);
+    Choose(project);
+    m_frame->Raise();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive(); }));
+    PumpPending();
+    wxUIActionSimulator keys;
+    keys.Char('o', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return m_boxes.Boxes().size() >= 2; }));
+    PumpPending();
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    const std::string& asked = m_boxes.Boxes()[0].text;
+    EXPECT_EQ(asked.rfind("Cannot open \"" + project + "\": the record \"track.wld.wjsave\" of a save that was "
+                          "stopped part way cannot be used safely, and nothing was changed: its check sum does not "
+                          "match its bytes", 0), 0u) << asked;
+    EXPECT_TRUE(asked.ends_with(SetAsideQuestion(project, project))) << asked;
+    ASSERT_NE(m_frame->GetActiveDocument(), nullptr);
+    EXPECT_EQ(m_frame->GetActiveDocument()->GetTitle(), "track.wld");
+    const std::string& told = m_boxes.Boxes()[1].text;
+    EXPECT_EQ(m_boxes.Boxes()[1].caption, "Warning");
+    EXPECT_EQ(told.rfind("The record \"" + project + ".wjsave\" of the save of \"" + project + "\" that was stopped "
+                         "part way was set aside as \"" + project + ".wjsave.set-aside\"", 0), 0u) << told;
+    const std::string old_ = "\nFiles holding the bytes from before that save: ";
+    const std::size_t line = told.find(old_);
+    ASSERT_NE(line, std::string::npos) << told;
+    EXPECT_NE(told.substr(line, told.find('\n', line + 1) - line).find("\"" + waiting + "\""), std::string::npos)
+        << told;
+    for (const std::string& name : files) EXPECT_NE(told.find("\"" + name + "\""), std::string::npos) << name;
+    ExpectSetAsideToldTruly(m_files.Path(), told, before, written);
+    ExpectNoByteLost(m_files.Path(), project + ".wjsave.set-aside.files", before, written, {});
+    EXPECT_EQ(TempDir::Read(project + ".wjsave.set-aside"), record);
+    for (const auto& [name, bytes] : TempDir::DiskOf(m_files.Path())) {
+        EXPECT_FALSE(CReplacingFile::IsLeftoverName(std::filesystem::path(name).filename().string())) << name;
+    }
 }

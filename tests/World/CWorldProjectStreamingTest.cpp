@@ -1127,9 +1127,11 @@ TEST_F(ProjectSaveStopTest, AnotherFilesOpenLeavesAStoppedProjectSaveWhole) {
     const std::string head =
         "its save that was stopped part way, as its record \"track.wld.wjsave\" tells, can be neither completed "
         "nor taken back, and nothing was changed: the new bytes of entry 5 (\"Blocks/A.wjo\"), entry 6 "
-        "(\"Blocks/b.wjo\"), entry 9 (\"Blocks/A.pnt\"), entry 10 (\"Blocks/A.shd\") are not there, and the old "
-        "bytes of entry 5 (\"Blocks/A.wjo\"), entry 6 (\"Blocks/b.wjo\"), entry 9 (\"Blocks/A.pnt\"), entry 10 "
-        "(\"Blocks/A.shd\") are not there either. What that save left beside the files: \"Textures/own.trc.wjsave-";
+        "(\"Blocks/b.wjo\"), entry 9 (\"Blocks/A.pnt\"), entry 10 (\"Blocks/A.shd\") cannot be proven (those files "
+        "are there, but what the save left to prove them is gone), and the old bytes of entry 5 (\"Blocks/A.wjo\"), "
+        "entry 6 (\"Blocks/b.wjo\"), entry 9 (\"Blocks/A.pnt\"), entry 10 (\"Blocks/A.shd\") cannot be proven either "
+        "(those files are there, but what the save left to prove them is gone). What that save left beside the "
+        "files: \"Textures/own.trc.wjsave-";
     EXPECT_EQ(refused.unreadProjectReason.substr(0, head.size()), head);
     EXPECT_EQ(refused.unreadProjectReason.find("Blocks/A.wjo.wjsave-"), std::string::npos) << "none is left there";
     EXPECT_EQ(m_log.Text().find("Completed", logged), std::string::npos);
