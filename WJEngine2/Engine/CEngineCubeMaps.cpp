@@ -44,6 +44,9 @@ constexpr char kObjectCubeMessage[] = "Error: CEngine :: GenerateCubMapEnv()";
 constexpr char kWorldCubeMessage[] = "Error: CEngine :: GenerateWorldCubMapEnv()";
 constexpr char kSeaWaterCubeMessage[] = "Error: CEngine :: GenerateCubMapEnvForSeaWater()";
 constexpr char kSeaWaterProgress[] = "Progress, please wait...GenerateCubMapEnvForSeaWater";
+// What the window of a run of the world's and the objects' cube maps says.
+constexpr char kAllCubeMapsProgress[] = "Progress, please wait...GenerateAllCubMapEnv";
+constexpr char kAroundWorldProgress[] = "Progress, please wait...GenerateCubMapEnvAroundWorld";
 constexpr char kCubeName[] = "cubmapenv.tga";
 
 // The extents EX, EY, EZ by index 0, 1, 2.
@@ -840,6 +843,7 @@ void CEngine::GenerateCubMapEnvAroundWorld() {
     const WorldOnDevice resources(*this);
     const WholeObjects whole(*this);
     ShowProgress(1);
+    SetProgressText(kAroundWorldProgress);
     WorldAndObjectCubeMaps(*this);
     ShowProgress(0);
 }
@@ -848,6 +852,7 @@ void CEngine::GenerateAllCubMapEnv() {
     if (world == nullptr || driverTable == nullptr) return;
     const WorldOnDevice resources(*this);
     ShowProgress(1);
+    SetProgressText(kAllCubeMapsProgress);
     {
         const WholeObjects whole(*this);
         WorldAndObjectCubeMaps(*this);
