@@ -410,9 +410,7 @@ private:
 // made goes again, so the views carry on with what they had whatever the
 // generator drew. The sky's map is the exception: once taken it stays, with
 // its device copy, as the perspective view or the open of the world leaves
-// it, since the export writes the sea's map from its device copy (a cube)
-// and from the pixels alone only when there is none, which is another file.
-// Scopes nest: the outermost one of a run makes and lets go.
+// it. Scopes nest: the outermost one of a run makes and lets go.
 class WorldOnDevice;
 WorldOnDevice* g_pWorldOnDevice = nullptr;
 

@@ -190,43 +190,40 @@ CVector3 PlaceSunSphere(CWJObject& sun, const CCamera& camera, const CWorld& wor
     return at;
 }
 
-}  // namespace
-
-void CEngine::PlaceOwnObjects(const CCamera& camera) {
-    if (world == nullptr) return;
-    CWJObject* travelling[CWorld::kMaxSeaWaterObjects + 1] = {};
-    for (int i = 0; i < CWorld::kMaxSeaWaterObjects; ++i) travelling[i] = world->seaWaterObjects[i];
-    travelling[CWorld::kMaxSeaWaterObjects] = world->underWaterObject;
-    for (CWJObject* surface : travelling) {
-        if (surface == nullptr) continue;
-        surface->m_objectMatrix.m[12] = static_cast<double>(camera.position.x);
-        surface->m_objectMatrix.m[14] = static_cast<double>(camera.position.z);
-    }
-    if (world->sunSphereObject != nullptr) PlaceSunSphere(*world->sunSphereObject, camera, *world);
+// The world's own objects that a frame places, by their slot: the sea
+// surfaces, the under-water surface and the sun sphere.
+constexpr int kOwnObjects = CWorld::kMaxSeaWaterObjects + 2;
+CWJObject* OwnObject(const CWorld& world, int slot) {
+    if (slot < CWorld::kMaxSeaWaterObjects) return world.seaWaterObjects[slot];
+    return slot == CWorld::kMaxSeaWaterObjects ? world.underWaterObject : world.sunSphereObject;
 }
+
+}  // namespace
 
 void CEngine::WriteAsTheWorldIs(const std::function<void()>& write) {
     MakeDueCubMapEnvForSeaWater();
     // The matrices as the views left them, put back after the write.
-    CWJObject* own[CWorld::kMaxSeaWaterObjects + 2] = {};
-    CMatrix4 left[CWorld::kMaxSeaWaterObjects + 2];
+    CWJObject* own[kOwnObjects] = {};
+    CMatrix4 left[kOwnObjects];
     if (world != nullptr) {
-        for (int i = 0; i < CWorld::kMaxSeaWaterObjects; ++i) own[i] = world->seaWaterObjects[i];
-        own[CWorld::kMaxSeaWaterObjects] = world->underWaterObject;
-        own[CWorld::kMaxSeaWaterObjects + 1] = world->sunSphereObject;
-        for (int i = 0; i < CWorld::kMaxSeaWaterObjects + 2; ++i)
-            if (own[i] != nullptr) left[i] = own[i]->m_objectMatrix;
-        if (sceneViewCamera != nullptr) PlaceOwnObjects(*sceneViewCamera);
+        for (int slot = 0; slot < kOwnObjects; ++slot) {
+            own[slot] = OwnObject(*world, slot);
+            if (own[slot] != nullptr) left[slot] = own[slot]->m_objectMatrix;
+        }
+        if (const CCamera* camera = sceneViewCamera) {
+            for (int slot = 0; slot < CWorld::kMaxSeaWaterObjects + 1; ++slot) {
+                if (own[slot] == nullptr) continue;
+                own[slot]->m_objectMatrix.m[12] = static_cast<double>(camera->position.x);
+                own[slot]->m_objectMatrix.m[14] = static_cast<double>(camera->position.z);
+            }
+            if (CWJObject* sun = own[kOwnObjects - 1]) PlaceSunSphere(*sun, *camera, *world);
+        }
     }
     write();
     // Only objects still the world's: the write builds none anew.
     if (world == nullptr) return;
-    const CWJObject* now[CWorld::kMaxSeaWaterObjects + 2] = {};
-    for (int i = 0; i < CWorld::kMaxSeaWaterObjects; ++i) now[i] = world->seaWaterObjects[i];
-    now[CWorld::kMaxSeaWaterObjects] = world->underWaterObject;
-    now[CWorld::kMaxSeaWaterObjects + 1] = world->sunSphereObject;
-    for (int i = 0; i < CWorld::kMaxSeaWaterObjects + 2; ++i)
-        if (own[i] != nullptr && own[i] == now[i]) own[i]->m_objectMatrix = left[i];
+    for (int slot = 0; slot < kOwnObjects; ++slot)
+        if (own[slot] != nullptr && own[slot] == OwnObject(*world, slot)) own[slot]->m_objectMatrix = left[slot];
 }
 
 void CEngine::RenderSun() {

@@ -104,7 +104,6 @@ public:
     // faces side by side) from then on, with or without device copies.
     void CreateDriverTextures(DriverTable* table);
     void CreateCubeDriverTextures(DriverTable* table);
-    bool HoldsCubeMaps() const { return m_cubeMaps; }
     void CreateDriverTexture(CTexture* texture);
     void ReleaseDriverTextures();
     void ReCreateMarkedDriverTextures(DriverTable* table, std::uint8_t key);
