@@ -629,10 +629,15 @@ void CWJEditDoc::OnFileExport() {
                 Modify(true);
                 InvalidateAllViews();
             }
-            // Whichever boxes are ticked, the sea's map is written as the
-            // world has it, not as the views happen to have made it or not.
-            if (m_pEngine != nullptr) m_pEngine->MakeDueCubMapEnvForSeaWater();
-            ExportAndTell(*world, path, g_calls.exportTrack);
+            // Whichever boxes are ticked, the world is written as it is, not
+            // as the views happen to have made or placed it: its sea's map,
+            // and its own objects as the 3D view's camera places them.
+            if (m_pEngine == nullptr) {
+                ExportAndTell(*world, path, g_calls.exportTrack);
+            } else {
+                NameSceneViewForGenerators();
+                m_pEngine->WriteAsTheWorldIs([&] { ExportAndTell(*world, path, g_calls.exportTrack); });
+            }
         }
     }
     SaveSettings();

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "WJEngine2/Foundation/CColorRGBA.h"
@@ -801,6 +802,17 @@ public:
     // none on the device (opened into orthographic views alone), taken now
     // and kept, as the perspective view's first frame would; else untouched.
     void MakeDueCubMapEnvForSeaWater();
+    // File > Export's writing, of the world and not of what the views drew
+    // last: the sea's map the world lacks is taken (as above); the world's
+    // own objects that the perspective view places at each frame are placed
+    // for the camera the cube maps are taken from (sceneViewCamera; without
+    // one they are left as they are) by one rule, whichever water technique
+    // or shader model a frame would use: every sea surface and the
+    // under-water surface travel with the eye in x and z, and the sun sphere
+    // stands where the sun pass draws it (scaled with the far distance,
+    // pulled inside it towards the world light); the write runs, and the
+    // objects are put back as the views left them.
+    void WriteAsTheWorldIs(const std::function<void()>& write);
     // The sky drawn into the world's "envcubemap" around the position (15
     // units up) without pixel shaders, not read back.
     void GenerateCubMapEnvForCar(const CSpaceVertex* position);

@@ -44,6 +44,9 @@ constexpr char kObjectCubeMessage[] = "Error: CEngine :: GenerateCubMapEnv()";
 constexpr char kWorldCubeMessage[] = "Error: CEngine :: GenerateWorldCubMapEnv()";
 constexpr char kSeaWaterCubeMessage[] = "Error: CEngine :: GenerateCubMapEnvForSeaWater()";
 constexpr char kSeaWaterProgress[] = "Progress, please wait...GenerateCubMapEnvForSeaWater";
+// What the window of a run of the world's and the objects' cube maps says.
+constexpr char kAllCubeMapsProgress[] = "Progress, please wait...GenerateAllCubMapEnv";
+constexpr char kAroundWorldProgress[] = "Progress, please wait...GenerateCubMapEnvAroundWorld";
 constexpr char kCubeName[] = "cubmapenv.tga";
 
 // The extents EX, EY, EZ by index 0, 1, 2.
@@ -407,9 +410,7 @@ private:
 // made goes again, so the views carry on with what they had whatever the
 // generator drew. The sky's map is the exception: once taken it stays, with
 // its device copy, as the perspective view or the open of the world leaves
-// it, since the export writes the sea's map from its device copy (a cube)
-// and from the pixels alone only when there is none, which is another file.
-// Scopes nest: the outermost one of a run makes and lets go.
+// it. Scopes nest: the outermost one of a run makes and lets go.
 class WorldOnDevice;
 WorldOnDevice* g_pWorldOnDevice = nullptr;
 
@@ -840,6 +841,7 @@ void CEngine::GenerateCubMapEnvAroundWorld() {
     const WorldOnDevice resources(*this);
     const WholeObjects whole(*this);
     ShowProgress(1);
+    SetProgressText(kAroundWorldProgress);
     WorldAndObjectCubeMaps(*this);
     ShowProgress(0);
 }
@@ -848,6 +850,7 @@ void CEngine::GenerateAllCubMapEnv() {
     if (world == nullptr || driverTable == nullptr) return;
     const WorldOnDevice resources(*this);
     ShowProgress(1);
+    SetProgressText(kAllCubeMapsProgress);
     {
         const WholeObjects whole(*this);
         WorldAndObjectCubeMaps(*this);

@@ -164,6 +164,68 @@ void CEngine::RenderSkyBox() {
     if (mirror || drawingRefraction != 0) d.EnableClipPlane(1);
 }
 
+namespace {
+
+// The sun sphere scaled with the far distance and put at the world light,
+// pulled inside the far distance towards the camera; where it is put.
+CVector3 PlaceSunSphere(CWJObject& sun, const CCamera& camera, const CWorld& world) {
+    const float far = camera.farDistance;
+    const CVector3 p(camera.position.x, camera.position.y, camera.position.z);
+    const SWorldLight& light = world.worldLight;
+    const float r = world.sunRadius * far * 0.00055555557f;
+    CVector3 at(light.Position[0], light.Position[1], light.Position[2]);
+    CVector3 offset(at.x - p.x, at.y - p.y, at.z - p.z);
+    const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+    if (!(0.95f * far >= distance + 2.0f * r) && distance >= 1e-8f) {
+        const float k = (far - 2.0f * r) * 0.95f / distance;
+        at = CVector3(p.x + offset.x * k, p.y + offset.y * k, p.z + offset.z * k);
+    }
+    CMatrix4& m = sun.m_objectMatrix;
+    m.m[0] = r;
+    m.m[5] = r;
+    m.m[10] = r;
+    m.m[12] = at.x;
+    m.m[13] = at.y;
+    m.m[14] = at.z;
+    return at;
+}
+
+// The world's own objects that a frame places, by their slot: the sea
+// surfaces, the under-water surface and the sun sphere.
+constexpr int kOwnObjects = CWorld::kMaxSeaWaterObjects + 2;
+CWJObject* OwnObject(const CWorld& world, int slot) {
+    if (slot < CWorld::kMaxSeaWaterObjects) return world.seaWaterObjects[slot];
+    return slot == CWorld::kMaxSeaWaterObjects ? world.underWaterObject : world.sunSphereObject;
+}
+
+}  // namespace
+
+void CEngine::WriteAsTheWorldIs(const std::function<void()>& write) {
+    MakeDueCubMapEnvForSeaWater();
+    // The matrices as the views left them, put back after the write.
+    CWJObject* own[kOwnObjects] = {};
+    CMatrix4 left[kOwnObjects];
+    if (world != nullptr) {
+        for (int slot = 0; slot < kOwnObjects; ++slot) {
+            own[slot] = OwnObject(*world, slot);
+            if (own[slot] != nullptr) left[slot] = own[slot]->m_objectMatrix;
+        }
+        if (const CCamera* camera = sceneViewCamera) {
+            for (int slot = 0; slot < CWorld::kMaxSeaWaterObjects + 1; ++slot) {
+                if (own[slot] == nullptr) continue;
+                own[slot]->m_objectMatrix.m[12] = static_cast<double>(camera->position.x);
+                own[slot]->m_objectMatrix.m[14] = static_cast<double>(camera->position.z);
+            }
+            if (CWJObject* sun = own[kOwnObjects - 1]) PlaceSunSphere(*sun, *camera, *world);
+        }
+    }
+    write();
+    // Only objects still the world's: the write builds none anew.
+    if (world == nullptr) return;
+    for (int slot = 0; slot < kOwnObjects; ++slot)
+        if (own[slot] != nullptr && own[slot] == OwnObject(*world, slot)) own[slot]->m_objectMatrix = left[slot];
+}
+
 void CEngine::RenderSun() {
     if (currentCamera == nullptr || world == nullptr || driverTable == nullptr) return;
     if (imposterGeneration != 0 || afterHDR != 0) return;
@@ -187,21 +249,8 @@ void CEngine::RenderSun() {
     SRenderSet* set = grid != nullptr ? grid->GetRenderSet(0) : nullptr;
     if (set == nullptr || d.GetPixelShaderModel() < 5 || fogOn != 0 || world->sunEnabled == 0) return;
 
-    const float r = world->sunRadius * far * 0.00055555557f;
-    CVector3 at = lightAt;
-    CVector3 offset(at.x - p.x, at.y - p.y, at.z - p.z);
-    const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
-    if (!(0.95f * far >= distance + 2.0f * r) && distance >= 1e-8f) {
-        const float k = (far - 2.0f * r) * 0.95f / distance;
-        at = CVector3(p.x + offset.x * k, p.y + offset.y * k, p.z + offset.z * k);
-    }
+    const CVector3 at = PlaceSunSphere(*sun, camera, *world);
     CMatrix4& m = sun->m_objectMatrix;
-    m.m[0] = r;
-    m.m[5] = r;
-    m.m[10] = r;
-    m.m[12] = at.x;
-    m.m[13] = at.y;
-    m.m[14] = at.z;
     d.SetVertexShader(world->FindShader("vs1_1_sun.vsh"));
     d.SetPixelShader(world->FindShader("ps2_0_sun.psh"));
     CMatrix4 mv;

@@ -74,7 +74,7 @@ CTexturePack* CWJObject::CreateCubMapEnvTextures() {
         LogPlace(__FILE__, __LINE__);
         return nullptr;
     }
-    m_cubeMapPack->CreateDriverTextures(m_driver);
+    m_cubeMapPack->CreateCubeDriverTextures(m_driver);  // an empty pack of cube maps: only takes the table
     return m_cubeMapPack;
 }
 

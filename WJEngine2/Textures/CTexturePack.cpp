@@ -387,6 +387,7 @@ void CTexturePack::CreateDriverTextures(DriverTable* table) {
 }
 
 void CTexturePack::CreateCubeDriverTextures(DriverTable* table) {
+    m_cubeMaps = true;
     if (table == nullptr) return;
     ReleaseDriverTextures();
     m_driverTable = table;
@@ -843,9 +844,16 @@ bool CTexturePack::SaveDDSTexturePackToFile(CBinaryWriter& out) {
         texture->m_dataOffset = static_cast<std::uint32_t>(position);
         if (texture->m_kind == CTexture::kGroupHead) continue;
         const std::uint8_t mipMaps = m_ddsMipMaps != 0 && texture->m_dontGenerateMipMaps == 0 ? 1 : 0;
-        if (!scratch.Empty() ||
-            m_driverTable->SaveTextureDDS(texture, scratch.Path(), mipMaps, texture->m_dontCompressOutputTexture,
-                                          texture->m_oneBitPerAlpha) == 0) {
+        // The driver's own copy for the write is a flat picture: a cube map
+        // without a device copy gets the cube its pack gives it for a view.
+        const bool madeForWrite =
+            m_cubeMaps && texture->m_driverResource == nullptr && m_driverTable->CreateCubeTexture(texture) != 0;
+        const bool saved = scratch.Empty() &&
+                           m_driverTable->SaveTextureDDS(texture, scratch.Path(), mipMaps,
+                                                         texture->m_dontCompressOutputTexture,
+                                                         texture->m_oneBitPerAlpha) != 0;
+        if (madeForWrite) m_driverTable->ReleaseTexture(texture);
+        if (!saved) {
             WJ_LOG_FAILURE(kDdsError);
             return false;
         }

@@ -99,7 +99,9 @@ public:
     void SetTexturePackPath(const char* text);
     void SetTexturePackName(const char* text);
 
-    // Device textures, through the driver table.
+    // Device textures, through the driver table. A pack once given its
+    // device textures as cubes holds cube maps (each texture the six square
+    // faces side by side) from then on, with or without device copies.
     void CreateDriverTextures(DriverTable* table);
     void CreateCubeDriverTextures(DriverTable* table);
     void CreateDriverTexture(CTexture* texture);
@@ -140,7 +142,11 @@ public:
     // Writes one "TexturePack4" block at the file's (writer's) position.
     bool AddTexturePackToFile(std::FILE* file);
     bool AddTexturePackToFile(CBinaryWriter& out);
-    // Writes one "TexturePackDDS2" block (needs the driver table).
+    // Writes one "TexturePackDDS2" block (needs the driver table). Each
+    // texture is written from its device copy; one without is written from
+    // a copy made for the write as the pack makes them (a cube in a pack of
+    // cube maps, else the driver's own with the output flags), so a texture
+    // is the same bytes whether or not a view has put it on the device.
     bool SaveDDSTexturePackToFile(const char* path);
     bool SaveDDSTexturePackToFile(std::FILE* file);
     bool SaveDDSTexturePackToFile(CBinaryWriter& out);
@@ -174,6 +180,7 @@ private:
     std::int32_t m_textureCount = 0;
     CTexture* m_lastInserted = nullptr;
     DriverTable* m_driverTable = nullptr;
+    bool m_cubeMaps = false;
     CTexture* m_textures = nullptr;
     char* m_path = nullptr;
     char* m_name = nullptr;

@@ -552,7 +552,7 @@ TEST(CEngineCubeMaps, AllCubeMapsInTheirOrderThenTheDeviceResourcesRebuilt) {
     const std::vector<std::string> seaWater = {"show1", "pos:0.500",
                                                "text:Progress, please wait...GenerateCubMapEnvForSeaWater", "show0"};
     std::vector<std::string> expected = seaWater;
-    expected.insert(expected.end(), {"show1", "pos:0.000"});
+    expected.insert(expected.end(), {"show1", "text:Progress, please wait...GenerateAllCubMapEnv", "pos:0.000"});
     for (int face = 1; face <= 12; ++face) {
         char position[16];
         std::snprintf(position, sizeof position, "pos:%.3f", face / 12.0);

@@ -100,6 +100,10 @@ protected:
             }
             Press(shown, wxID_OK);
         });
+        // The shadow maps' options, taken as they are.
+        if (ticked != nullptr && std::find(ticked->begin(), ticked->end(),
+                                           CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS) != ticked->end())
+            m_modal.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_OK); });
         Command(ID_FILE_EXPORT);
         EXPECT_EQ(m_modal.Pending(), 0u);
         return folder;
@@ -130,6 +134,56 @@ protected:
 
     int m_exports = 0;
 };
+
+// Every texture the export writes is written as what it is whether or not a
+// view has put it on the device, with every set of the export's options: a
+// world that holds what each option makes (the world's cube map and the
+// sea's sky map, which are cube maps, shadow maps and the main textures),
+// exported after a frame of the 3D pane, is the same files after it was
+// saved, closed and opened again into the single view showing Top, where no
+// view puts textures on the device, for each set anew.
+TEST_F(ExportOfAnUnchangedWorldTest, EveryOptionWritesTheSameFilesAfterAReopenIntoTheTopView) {
+    const int kNormals = CDlgExportSceneOptions::IDC_CALC_NORMALS;
+    const int kShadowMaps = CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS;
+    const int kCubeMaps = CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS;
+    const int kImposters = CDlgExportSceneOptions::IDC_CALC_IMPOSTERS;
+    NewBigWorld("First", 3, 1);
+    ASSERT_TRUE(NextFrame());
+    const std::vector<int> every = {kNormals, kShadowMaps, kCubeMaps, kImposters};
+    Export(every);
+    ASSERT_EQ(NewErrors(), "") << "File > Export";
+    ASSERT_NE(m_doc->m_pEngine->world->GetCubMapEnvTexturePack(), nullptr) << "the world has no cube map";
+
+    const struct Options {
+        const char* what;
+        std::vector<int> ticked;
+    } sets[] = {{"no box", {}},
+                {"\"Calculate Imposters\" alone", {kImposters}},
+                {"\"Calculate EnvCubeMaps\" alone", {kCubeMaps}},
+                {"\"Calculate Shadow Maps\" alone", {kShadowMaps}},
+                {"\"Calculate Normals\" alone", {kNormals}},
+                {"every box", every}};
+    Command(ID_SPLIT_VIEW);
+    ASSERT_TRUE(ClickPane(4));
+    ASSERT_TRUE(NextFrame());
+    std::vector<std::string> afterA3DFrame;
+    for (const Options& options : sets) afterA3DFrame.push_back(Export(options.ticked));
+    ASSERT_EQ(NewErrors(), "") << "File > Export";
+
+    ASSERT_TRUE(ClickPane(1));
+    Command(ID_SINGLE_VIEW);
+    ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop);
+    for (std::size_t n = 0; n < std::size(sets); ++n) {
+        SCOPED_TRACE(sets[n].what);
+        Reopen();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop) << "the world did not open into Top";
+        ASSERT_TRUE(NextFrame());
+        const std::string again = Export(sets[n].ticked);
+        EXPECT_EQ(NewErrors(), "") << "File > Export";
+        ExpectSameFiles(afterA3DFrame[n], again);
+    }
+}
 
 TEST_F(ExportOfAnUnchangedWorldTest, EveryExportIsTheFirstOnesBytes) {
     NewBigWorld("First", 3, 1);
@@ -260,6 +314,62 @@ void ExportOfAnUnchangedWorldTest::SeaSkyMapAfterAReopenIntoTheTopView(const std
         const std::string again = seaSkyMap(folder);
         ASSERT_EQ(again.size(), first.size());
         EXPECT_TRUE(again == first) << "the sea's sky map is written as other bytes";
+    }
+}
+
+
+// The world's own objects that a frame places (the sea surfaces, the
+// under-water surface, the sun sphere) are written where the 3D view's
+// camera places them, whatever the views drew last: with no box ticked, the
+// export after the 3D camera moved and a frame was drawn is the same files
+// after View > Shaders PS0_0 or PS1_1 and back to No Forced (a frame each),
+// and after the world was saved, closed and opened into the single view
+// showing Top.
+TEST_F(ExportOfAnUnchangedWorldTest, TheWorldsOwnObjectsAreWrittenWhereThe3DViewsCameraPlacesThem) {
+    NewBigWorld("First", 3, 1);
+    ASSERT_TRUE(NextFrame());
+    Command(ID_SPLIT_VIEW);
+    ASSERT_TRUE(ClickPane(4));
+    Key(win32::VK_UP, 60);
+    ASSERT_TRUE(NextFrame());
+    ASSERT_EQ(NewErrors(), "");
+    const std::string first = Export(std::vector<int>{});
+    ASSERT_EQ(NewErrors(), "") << "File > Export";
+
+    const auto shaders = [&](int forced) {
+        Command(forced);
+        ASSERT_TRUE(NextFrame());
+        Command(ID_VIEW_SHADERS_NO_FORCED);
+        ASSERT_TRUE(NextFrame());
+    };
+    const struct Moment {
+        const char* what;
+        std::function<void()> steps;
+    } moments[] = {
+        {"View > Shaders PS0_0 and back", [&] { shaders(ID_VIEW_SHADERS_PS0_0); }},
+        {"View > Shaders PS1_1, a frame", [&] {
+             Command(ID_VIEW_SHADERS_PS1_1);
+             ASSERT_TRUE(NextFrame());
+         }},
+        {"back to No Forced, View > Single View from the Top pane, the world saved, closed and opened again",
+         [&] {
+             Command(ID_VIEW_SHADERS_NO_FORCED);
+             ASSERT_TRUE(NextFrame());
+             ASSERT_TRUE(ClickPane(1));
+             Command(ID_SINGLE_VIEW);
+             Reopen();
+             if (HasFatalFailure()) return;
+             ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop) << "the world did not open into Top";
+             ASSERT_TRUE(NextFrame());
+         }},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        moment.steps();
+        if (HasFatalFailure()) return;
+        const std::string again = Export(std::vector<int>{});
+        EXPECT_EQ(NewErrors(), "") << "File > Export";
+        ExpectSameFiles(first, again);
     }
 }
 

@@ -606,6 +606,47 @@ TEST_F(TexturePackTest, InsertsTgaFilesAsTexturesOrLeavesThePackUntouched) {
     fake.Expect(&DriverTable::ReleaseTexture);
 }
 
+// A texture is written as what it is on the device whether or not it has a
+// device copy at the time: a cube map (a pack once given cube device copies,
+// the world's, the sea's or an object's) without one is written through a
+// cube made for the write and let go after; a picture without one through
+// the driver's own copy; any texture with one from it.
+TEST_F(TexturePackTest, ATextureWithoutADeviceCopyIsWrittenAsThePackPutsItOnTheDevice) {
+    const std::string path = Path("kinds.pack");
+    const struct Kind {
+        const char* what;
+        bool cubeMaps;    // the pack's device copies are cubes
+        bool letGo;       // its device copies let go before the write
+        std::vector<std::string> calls;
+    } kinds[] = {
+        {"a cube map without a device copy", true, true, {"CreateCubeTexture", "SaveTextureDDS", "ReleaseTexture"}},
+        {"a cube map with its device copy", true, false, {"SaveTextureDDS"}},
+        {"a picture without a device copy", false, true, {"SaveTextureDDS"}},
+        {"a picture with its device copy", false, false, {"SaveTextureDDS"}},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        FakeDriver fake;
+        fake.Expect(&DriverTable::CreateTexture)
+            .Expect(&DriverTable::CreateCubeTexture)
+            .Expect(&DriverTable::ReleaseTexture)
+            .Expect(&DriverTable::SaveTextureDDS);
+        CTexturePack pack;
+        CTexture* map = AddRaw(pack, "cubmapenv.tga", 12, 2, 32);
+        if (kind.cubeMaps) {
+            pack.CreateCubeDriverTextures(fake.Table());
+        } else {
+            pack.CreateDriverTextures(fake.Table());
+        }
+        if (kind.letGo) pack.ReleaseDriverTextures();
+        const bool hadCopy = map->m_driverResource != nullptr;
+        fake.ClearCalls();
+        ASSERT_TRUE(pack.SaveDDSTexturePackToFile(path.c_str()));
+        EXPECT_EQ(fake.CallNames(), kind.calls);
+        EXPECT_EQ(map->m_driverResource != nullptr, hadCopy) << "the write changed the texture's device copy";
+    }
+}
+
 TEST_F(TexturePackTest, WritesDdsPacksThroughAPrivateScratchFile) {
     FakeDriver fake;
     CTexturePack pack;
