@@ -1222,14 +1222,19 @@ public:
     // whose file is missing or does not read is marked failed in the
     // project (CWorldProject::GetUnreadBlockPaths): it stays out of the
     // world, with its packs, until it is unloaded and loaded again. 0
-    // without a project or when an unload failed, else 1.
+    // without a project or when an unload failed, else 1. A wait for
+    // another program's save that the user gives up ends the unloads: the
+    // blocks not unloaded yet stay in memory, flagged to load, and one box
+    // names the block files written and those kept unsaved.
     int ManageLoadedBlocks();
     // Writes the block file and both packs of the block, replacing the old
     // ones together; only when all were written are its objects and packs
     // deleted. A failed write keeps them and the old files, sets the block's
     // load flag back to 1, tells which file failed and why, and gives 0
-    // (logged).
-    int UnloadBlock(std::int32_t block);
+    // (logged). With `givenUp`: a wait for another program's save into the
+    // project's folder that the user gave up is noted there (true) and not
+    // told, for the caller's one box.
+    int UnloadBlock(std::int32_t block, bool* givenUp = nullptr);
     // True when an object carries the block number.
     bool IsBlockLoaded(std::int32_t block) const;
     // Gives each chosen object (landscape, road, inserted, selected) the
