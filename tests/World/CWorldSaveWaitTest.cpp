@@ -55,6 +55,8 @@ protected:
         ASSERT_EQ(m_world.OpenProject(Wld().c_str(), m_dir.Path().c_str()), 1);
         ASSERT_EQ(m_world.GetWJObjectNum(), kBlocks);
         m_shell.OfferWaitWindow();
+        // What earlier tests of the process met and left untold.
+        CReplacingFileSet::TakeStoppedSaves();
     }
     void TearDown() override {
         m_other.End();
