@@ -119,7 +119,6 @@ void SetExportSwitches(wxDialog& shown, bool on) {
         static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(on);
 }
 
-// The box of a save that failed at `path` for `reason`.
 // What an open's box asks after the reason of a stopped save's record that
 // can be neither completed nor taken back.
 std::string SetAsideQuestion(const std::string& world, const std::string& opened) {
@@ -129,6 +128,15 @@ std::string SetAsideQuestion(const std::string& world, const std::string& opened
            "everything as it is.";
 }
 
+// What a save's box asks after the same reason.
+std::string SaveSetAsideQuestion(const std::string& world) {
+    return "\n\nSet the record aside and save? Yes keeps the record as \"" + world + ".wjsave.set-aside\", which no "
+           "open or save takes, and saves the world as the editor holds it, its changes included, over the files of "
+           "\"" + world + "\" as they are now. No leaves everything as it is, and the world stays open with its "
+           "changes.";
+}
+
+// The box of a save that failed at `path` for `reason`.
 std::string SavingError(const std::string& path, const std::string& reason) {
     return "There was an error, on saving file \"" + path + "\":\n" + reason +
            "\nThe files on disk are as they were before this save.";
@@ -968,10 +976,10 @@ TEST_F(FileCommandsTest, ABlockFileOfAProjectWhoseStoppedSaveCannotBeCompletedIs
 
     World().GetWJObject(1)->SetName("changed");
     m_doc->Modify(true);
-    m_boxes.Answer(win32::IDOK);
+    m_boxes.Answer(win32::IDNO);
     Command(ID_FILE_SAVE);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.Boxes()[0].text, SavingError(block, "I" + reason.substr(1) + "."));
+    EXPECT_EQ(m_boxes.Boxes()[0].text, SavingError(block, "I" + reason.substr(1) + ".") + SaveSetAsideQuestion(project));
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(TempDir::DiskOf(m_files.Path()), before);
 
@@ -2442,10 +2450,7 @@ static void TypeCtrlS(wxFrame& frame, wxWindow& page) {
 TEST_F(FileCommandsTest, ASaveRefusedByAStoppedSavesRecordNamesItAndCanSetItAsideAndSave) {
     const std::string project = WriteProject();
     const std::string record = project + ".wjsave";
-    const std::string question =
-        "\n\nSet the record aside and save? Yes keeps the record as \"" + record + ".set-aside\", which no open or "
-        "save takes, and saves the world as the editor holds it, its changes included, over the files of \"" +
-        project + "\" as they are now. No leaves everything as it is, and the world stays open with its changes.";
+    const std::string question = SaveSetAsideQuestion(project);
     const struct {
         const char* name;
         std::function<void()> stop;
