@@ -14,6 +14,7 @@
 
 #include "WJEngine2/Foundation/CReplacingFile.h"
 #include "WJEngine2/Foundation/ReplacingFileRecord.h"
+#include "WJEngine2/Modelling/CObjectInsertionTool.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "WJEngine2/World/CWorldProject.h"
@@ -293,8 +294,8 @@ TEST_F(SaveWaitTest, ASaveThatFinishedAStoppedSaveBeforeItsOwnWaitWasGivenUpSays
 // is taken back by the action that meets it first, and told by that action
 // at once, while the box is true (the old bytes on disk as it is up): a
 // save of the project (before it writes its own files), the pass that reads
-// a block whose own save it was, and an insertion from the file; nothing of
-// it is left to be told later.
+// a block whose own save it was, an insertion from the file and the
+// insertion tool taking the file; nothing of it is left to be told later.
 TEST_F(SaveWaitTest, ATakeBackIsToldAtOnceByTheActionThatMadeIt) {
     const std::string oldEnvironment = TempDir::Read(m_dir.File("track.we"));
     const std::string piece = m_dir.File("piece.wjo");
@@ -328,6 +329,12 @@ TEST_F(SaveWaitTest, ATakeBackIsToldAtOnceByTheActionThatMadeIt) {
          [&] {
              const CSpaceVertex at = WorldPoint(0.0f, 0.0f, 0.0f);
              EXPECT_EQ(m_world.InsertFromFile(piece.c_str(), &at), 1);
+         }},
+        {"the insertion tool taking the file into its set", "piece.wjo.wjsave", "piece.wjo", piece, oldPiece,
+         [&] {
+             CObjectInsertionTool tool;
+             tool.InsertWJObject(piece.c_str());
+             EXPECT_EQ(tool.GetObjectSetEntryNum(), 1);
          }},
     };
     for (const auto& action : actions) {
