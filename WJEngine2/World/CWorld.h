@@ -966,6 +966,8 @@ public:
 
     // All objects and the scene settings to one object file. SaveTo's
     // result: 1 when written, 0 for null or a failure (reported by SaveTo).
+    // A stopped save of the file, or of a project holding it, is finished
+    // first, as SaveProject finishes the project's.
     int SaveWJOFile(const char* path);
     // Opens an object file without a project: perspective viewport cameras
     // reset, the objects read in single-file mode (OpenFrom with the
@@ -1215,6 +1217,11 @@ public:
     // saving file" with the file and the reason (logged); 0. Objects of a
     // block never read, or whose read failed, are not written (logged): the
     // rest is saved and the result is 0. Else 1; 0 without a project.
+    // First a stopped save of the project is finished: one taken back is
+    // told at once, before any file is written; one that can be neither
+    // completed nor taken back refuses the save with a box naming its
+    // record and why, which offers to set the record aside and save
+    // (RefuseSaveForStoppedSave).
     int SaveProject();
     // Unloads the read blocks whose flag is 0 and reads the flagged blocks
     // not read yet, with their packs; then binds textures, raises the ID
