@@ -75,19 +75,9 @@ void RenumberPatches(CWorld& world, CWJObject* object) {
 
 int CWorld::SaveWJOFile(const char* path) {
     if (path == nullptr) return 0;
-    // A stopped save that could not be completed (logged) is not written
-    // over, that of the file itself or of a project that holds it; the box
-    // says whose and why, and offers to set its record aside and save. A
-    // save taken back is told at once, before this save writes over it.
-    for (;;) {
-        std::string why;
-        const bool finished = FinishInterruptedSaveOf(path, &why);
-        TellTakenBackSaves();
-        if (finished) break;
-        WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
-        if (!RefuseSaveForStoppedSave(path, why)) return 0;
-    }
-    // The packs the file names go with it where its opening looks for them.
+    // The packs the file names go with it where its opening looks for them;
+    // a stopped save of the file, or of a project that holds it, is
+    // finished first.
     return SaveWithTexturePacks(path, [](CWorld& world, const char* file) {
         world.singleFileMode = 1;
         const int saved = world.SaveTo(file, -2);

@@ -217,76 +217,82 @@ std::string TakenBackBox(const std::string& world, const std::string& record) {
            "were before that save.";
 }
 
-// A save of the project first finishes another editor's stopped save of it
+// A save first finishes another editor's stopped save of its world
 // (completed, or taken back) in a wait for that editor's program, then waits
 // for another save into the folder, which the user gives up: its box says
-// what the first wait changed, not that nothing was; a take-back is told
-// in a box of its own before it.
+// what the first wait changed, not that nothing was; a take-back is told in
+// a box of its own before it. A project's save and an object file's.
 TEST_F(SaveWaitTest, ASaveThatFinishedAStoppedSaveBeforeItsOwnWaitWasGivenUpSaysSo) {
     const std::string folder = m_dir.Path();
-    const std::string old = TempDir::Read(m_dir.File("track.we"));
-    const std::string fresh = EnvironmentBytes(m_dir, 7.0f);
-    const std::string head = "box:There was an error, on saving file \"" + Wld() +
-                             "\":\nAnother program still saves into \"" + folder +
-                             "\", and the wait for that save was given up: nothing of this save was written.\n";
+    const std::string piece = m_dir.File("piece.wjo");
     const struct {
         const char* name;
-        bool back;
-        std::string after;  // track.we once the stopped save is finished
-        std::string told;   // the box's last sentence
-    } cases[] = {
-        {"completed", false, fresh,
-         "Before that wait, the save of \"" + Wld() +
-             "\" that was stopped part way was completed: its files are as that save wrote them."},
-        {"taken back", true, old,
-         "Before that wait, the save of \"" + Wld() +
-             "\" that was stopped part way was taken back: its files are as they were before it."},
+        std::string saved;   // the file the save is of
+        std::string record;  // its stopped save's record, below the folder
+        std::string file;    // the file that stopped save replaced
+        std::string old;
+        std::string fresh;
+        std::function<int()> save;
+    } saves[] = {
+        {"the project's save", Wld(), "track.wld.wjsave", "track.we", TempDir::Read(m_dir.File("track.we")),
+         EnvironmentBytes(m_dir, 7.0f), [&] { return m_world.SaveProject(); }},
+        {"an object file's save", piece, "piece.wjo.wjsave", "piece.wjo", "the old object file",
+         "the new object file", [&] { return m_world.SaveWJOFile(piece.c_str()); }},
     };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.name);
-        ChangeEveryObject();
-        StopSave(m_dir, "track.wld.wjsave", "track.we", old, fresh, each.back);
-        const std::string takenBack = TakenBackBox(Wld(), m_dir.File("track.wld.wjsave"));
-        const std::vector<std::string> blocks = {TempDir::Read(m_dir.File(kFiles[0])),
-                                                 TempDir::Read(m_dir.File(kFiles[3]))};
-        // The stopped save's program still runs as the save starts; it ends
-        // in the first wait, and another save begins as the save's own set
-        // is about to take the folder.
-        ASSERT_TRUE(m_other.Start(folder));
-        int phase = 0;
-        m_shell.onWaitPump = [&] {
-            if (phase != 0) return -1;
-            m_other.End();
-            phase = 1;
-            return 0;
-        };
-        m_shell.onEntry = [&](const std::string& entry) {
-            if (entry == "wait0" && phase == 1) phase = 2;
-        };
-        static std::function<void()> s_beforeTry;
-        s_beforeTry = [&] {
-            if (phase == 2 && !m_other.Running()) {
-                phase = 3;
-                EXPECT_TRUE(m_other.Start(folder));
+    for (const auto& save : saves) {
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(std::string(save.name) + (back ? ", taken back" : ", completed"));
+            ChangeEveryObject();
+            StopSave(m_dir, save.record, save.file, save.old, save.fresh, back);
+            const std::string takenBack = TakenBackBox(save.saved, m_dir.File(save.record));
+            const std::string given = "box:There was an error, on saving file \"" + save.saved +
+                                      "\":\nAnother program still saves into \"" + folder +
+                                      "\", and the wait for that save was given up: nothing of this save was "
+                                      "written.\nBefore that wait, the save of \"" + save.saved +
+                                      "\" that was stopped part way was " +
+                                      (back ? "taken back: its files are as they were before it."
+                                            : "completed: its files are as that save wrote them.");
+            const std::vector<std::string> blocks = {TempDir::Read(m_dir.File(kFiles[0])),
+                                                     TempDir::Read(m_dir.File(kFiles[3]))};
+            // The stopped save's program still runs as the save starts; it
+            // ends in the first wait, and another save begins as the save's
+            // own set is about to take the folder.
+            ASSERT_TRUE(m_other.Start(folder));
+            int phase = 0;
+            m_shell.onWaitPump = [&] {
+                if (phase != 0) return -1;
+                m_other.End();
+                phase = 1;
+                return 0;
+            };
+            m_shell.onEntry = [&](const std::string& entry) {
+                if (entry == "wait0" && phase == 1) phase = 2;
+            };
+            static std::function<void()> s_beforeTry;
+            s_beforeTry = [&] {
+                if (phase == 2 && !m_other.Running()) {
+                    phase = 3;
+                    EXPECT_TRUE(m_other.Start(folder));
+                }
+            };
+            CReplacingFile::LockWaitForTesting(-1, [] { s_beforeTry(); });
+            m_shell.Clear();
+            EXPECT_EQ(save.save(), 0);
+            CReplacingFile::LockWaitForTesting(-1, nullptr);
+            m_shell.onEntry = nullptr;
+            EXPECT_EQ(phase, 3);
+            EXPECT_EQ(m_shell.Entries("wait:").size(), 2u);
+            if (back) {
+                EXPECT_EQ(m_shell.Entries("box:"), (Names{takenBack, given}));
+            } else {
+                EXPECT_EQ(m_shell.Entries("box:"), Names{given});
             }
-        };
-        CReplacingFile::LockWaitForTesting(-1, [] { s_beforeTry(); });
-        m_shell.Clear();
-        EXPECT_EQ(m_world.SaveProject(), 0);
-        CReplacingFile::LockWaitForTesting(-1, nullptr);
-        m_shell.onEntry = nullptr;
-        EXPECT_EQ(phase, 3);
-        EXPECT_EQ(m_shell.Entries("wait:").size(), 2u);
-        if (each.back) {
-            EXPECT_EQ(m_shell.Entries("box:"), (Names{takenBack, head + each.told}));
-        } else {
-            EXPECT_EQ(m_shell.Entries("box:"), Names{head + each.told});
+            EXPECT_EQ(TempDir::Read(m_dir.File(save.file)), back ? save.old : save.fresh);
+            EXPECT_FALSE(std::filesystem::exists(m_dir.File(save.record)));
+            EXPECT_EQ(TempDir::Read(m_dir.File(kFiles[0])), blocks[0]) << "nothing of this save is written";
+            EXPECT_EQ(TempDir::Read(m_dir.File(kFiles[3])), blocks[1]);
+            m_other.End();
         }
-        EXPECT_EQ(TempDir::Read(m_dir.File("track.we")), each.after);
-        EXPECT_FALSE(std::filesystem::exists(m_dir.File("track.wld.wjsave")));
-        EXPECT_EQ(TempDir::Read(m_dir.File(kFiles[0])), blocks[0]) << "nothing of this save is written";
-        EXPECT_EQ(TempDir::Read(m_dir.File(kFiles[3])), blocks[1]);
-        m_other.End();
     }
 }
 
