@@ -120,9 +120,10 @@ bool RefuseSaveForStoppedSave(const std::string& path, const std::string& why) {
     }
     const std::string question =
         SaveFailureText(path, reason) + "\n\nSet the record aside and save? Yes keeps the record as \"" + aside +
-        "\", which no open or save takes, and saves the world as the editor holds it, its changes included, over "
-        "the files of \"" + refused->world + "\" as they are now. No leaves everything as it is, and the world stays "
-        "open with its changes.";
+        "\", which no open or save takes, and saves the world as the editor holds it, its changes included; the "
+        "files of \"" + refused->world + "\" this save does not write stay as they are now (files from before that "
+        "save may be mixed with files it wrote). No leaves everything as it is, and the world stays open with its "
+        "changes.";
     if (ShellMessageBox(question.c_str(), "Error", win32::MB_YESNO | win32::MB_ICONERROR) != win32::IDYES) return false;
     std::string setAside;
     std::string failure;

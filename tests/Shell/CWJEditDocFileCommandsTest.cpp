@@ -131,9 +131,9 @@ std::string SetAsideQuestion(const std::string& world, const std::string& opened
 // What a save's box asks after the same reason.
 std::string SaveSetAsideQuestion(const std::string& world) {
     return "\n\nSet the record aside and save? Yes keeps the record as \"" + world + ".wjsave.set-aside\", which no "
-           "open or save takes, and saves the world as the editor holds it, its changes included, over the files of "
-           "\"" + world + "\" as they are now. No leaves everything as it is, and the world stays open with its "
-           "changes.";
+           "open or save takes, and saves the world as the editor holds it, its changes included; the files of \"" +
+           world + "\" this save does not write stay as they are now (files from before that save may be mixed with "
+           "files it wrote). No leaves everything as it is, and the world stays open with its changes.";
 }
 
 // The box of a save that failed at `path` for `reason`.
