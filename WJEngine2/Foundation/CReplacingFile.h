@@ -71,8 +71,8 @@ public:
     static void FailCopiesForTesting(bool on);
     // For tests: how long an open waits for another process's save into the
     // folder (milliseconds; below 0 as long as that save runs, 0 not at
-    // all), and a call made before each try of a wait for the folder (null:
-    // none).
+    // all), and a call made before each try of a wait for the folder, and
+    // before the first try of a save's lock of it (null: none).
     static void LockWaitForTesting(int milliseconds, void (*beforeTry)());
     // For tests that must run the same every time (the fuzz entries): the
     // temporaries and records written from now on are named from a count
@@ -255,6 +255,14 @@ public:
         bool setAside = false;
     };
     static std::vector<SStoppedSave> TakeStoppedSaves();
+    // Only the saves taken back, the others left for their open: for an
+    // action that tells a take-back it made at once, before it writes over
+    // the files (a save, a block's unload, an insertion).
+    static std::vector<SStoppedSave> TakeTakenBackSaves();
+    // How many stopped saves this thread has completed so far: a caller
+    // compares the counts before and after a completion to learn whether it
+    // changed the files.
+    static int CompletedSaves();
     // The name a record is set aside under: one that no open takes as a
     // record nor as a leftover, and no file has yet (nor that name with
     // ".files" after it).

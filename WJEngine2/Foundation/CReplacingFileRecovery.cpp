@@ -202,6 +202,7 @@ int WaitForFolder(const std::string& folder, int limit) {
 }  // namespace
 
 int LockFolder(const std::string& folder, bool wait) {
+    if (wait && g_beforeLockTry != nullptr) g_beforeLockTry();
     const int lock = TryLockFolder(folder);
     if (lock >= 0) t_waitGivenUp = false;
     if (lock >= 0 || !wait || errno != EWOULDBLOCK) return lock;
@@ -643,6 +644,9 @@ std::vector<CReplacingFileSet::SStoppedSave>& StoppedSaves() {
     static std::vector<CReplacingFileSet::SStoppedSave> saves;
     return saves;
 }
+
+// The stopped saves this thread completed (CompletedSaves).
+thread_local int t_completedSaves = 0;
 
 void Tell(CReplacingFileSet::SStoppedSave save) {
     constexpr std::size_t kKept = 16;
@@ -1435,6 +1439,7 @@ bool CReplacingFileSet::CompleteInterrupted(const std::string& folder, const std
     CRecovery recovery(descriptor.Get(), home, replacing::RecordName(name));
     if (descriptor.Get() >= 0) outcome = recovery.Run();
     replacing::UnlockFolder(lock);
+    if (outcome == EOutcome::kCompleted) ++t_completedSaves;
     if (outcome == EOutcome::kTakenBack) Tell({recovery.World(), recovery.Record(), recovery.TakenBack(), true});
     if (outcome != EOutcome::kRefused) return true;
     if (recovery.OffersAside()) Tell({recovery.World(), recovery.Record(), recovery.Why(), false});
@@ -1621,6 +1626,19 @@ std::string KeepUnder(int from, const std::string& name, int to, const std::stri
 }
 
 }  // namespace
+
+std::vector<CReplacingFileSet::SStoppedSave> CReplacingFileSet::TakeTakenBackSaves() {
+    const std::lock_guard<std::mutex> hold(StoppedSavesMutex());
+    std::vector<SStoppedSave>& saves = StoppedSaves();
+    std::vector<SStoppedSave> taken;
+    for (SStoppedSave& save : saves) {
+        if (save.takenBack) taken.push_back(std::move(save));
+    }
+    std::erase_if(saves, [](const SStoppedSave& save) { return save.takenBack; });
+    return taken;
+}
+
+int CReplacingFileSet::CompletedSaves() { return t_completedSaves; }
 
 std::string CReplacingFileSet::AsideName(const std::string& record) {
     for (int n = 1;; ++n) {

@@ -124,8 +124,11 @@ void CObjectInsertionTool::InsertWJObject(const char* path) {
     // The file is read as its open would read it: a stopped save of it
     // completed or taken back first; where that cannot be done, nothing is
     // read and the box says why.
+    // A save taken back on the way is told at once.
     std::string why;
-    if (fits && !FinishInterruptedSaveOf(path, &why)) {
+    const bool whole = !fits || FinishInterruptedSaveOf(path, &why);
+    TellTakenBackSaves();
+    if (!whole) {
         WJ_LOG_FAILURE(kInsertError);
         ShellMessageBox(("Cannot open \"" + std::string(path) + "\": " + why + ".").c_str(), "Error",
                         win32::MB_OK | win32::MB_ICONERROR);

@@ -966,6 +966,8 @@ public:
 
     // All objects and the scene settings to one object file. SaveTo's
     // result: 1 when written, 0 for null or a failure (reported by SaveTo).
+    // A stopped save of the file, or of a project holding it, is finished
+    // first, as SaveProject finishes the project's.
     int SaveWJOFile(const char* path);
     // Opens an object file without a project: perspective viewport cameras
     // reset, the objects read in single-file mode (OpenFrom with the
@@ -1215,6 +1217,11 @@ public:
     // saving file" with the file and the reason (logged); 0. Objects of a
     // block never read, or whose read failed, are not written (logged): the
     // rest is saved and the result is 0. Else 1; 0 without a project.
+    // First a stopped save of the project is finished: one taken back is
+    // told at once, before any file is written; one that can be neither
+    // completed nor taken back refuses the save with a box naming its
+    // record and why, which offers to set the record aside and save
+    // (RefuseSaveForStoppedSave).
     int SaveProject();
     // Unloads the read blocks whose flag is 0 and reads the flagged blocks
     // not read yet, with their packs; then binds textures, raises the ID
@@ -1222,14 +1229,19 @@ public:
     // whose file is missing or does not read is marked failed in the
     // project (CWorldProject::GetUnreadBlockPaths): it stays out of the
     // world, with its packs, until it is unloaded and loaded again. 0
-    // without a project or when an unload failed, else 1.
+    // without a project or when an unload failed, else 1. A wait for
+    // another program's save that the user gives up ends the unloads: the
+    // blocks not unloaded yet stay in memory, flagged to load, and one box
+    // names the block files written and those kept unsaved.
     int ManageLoadedBlocks();
     // Writes the block file and both packs of the block, replacing the old
     // ones together; only when all were written are its objects and packs
     // deleted. A failed write keeps them and the old files, sets the block's
     // load flag back to 1, tells which file failed and why, and gives 0
-    // (logged).
-    int UnloadBlock(std::int32_t block);
+    // (logged). With `givenUp`: a wait for another program's save into the
+    // project's folder that the user gave up is noted there (true) and not
+    // told, for the caller's one box.
+    int UnloadBlock(std::int32_t block, bool* givenUp = nullptr);
     // True when an object carries the block number.
     bool IsBlockLoaded(std::int32_t block) const;
     // Gives each chosen object (landscape, road, inserted, selected) the

@@ -75,17 +75,9 @@ void RenumberPatches(CWorld& world, CWJObject* object) {
 
 int CWorld::SaveWJOFile(const char* path) {
     if (path == nullptr) return 0;
-    // A stopped save that could not be completed (logged) is not written
-    // over, that of the file itself or of a project that holds it; the box
-    // says whose and what to do.
-    std::string why;
-    if (!FinishInterruptedSaveOf(path, &why)) {
-        WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
-        if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
-        ShowSaveRefusal(path, why.empty() ? SaveFailureReason(0) : why + ".");
-        return 0;
-    }
-    // The packs the file names go with it where its opening looks for them.
+    // The packs the file names go with it where its opening looks for them;
+    // a stopped save of the file, or of a project that holds it, is
+    // finished first.
     return SaveWithTexturePacks(path, [](CWorld& world, const char* file) {
         world.singleFileMode = 1;
         const int saved = world.SaveTo(file, -2);
@@ -147,7 +139,9 @@ int CWorld::InsertFromFile(const char* path, const CSpaceVertex* position) {
     // The file is read as its open would read it: a stopped save of it (a
     // new pack placed, the object file not yet) completed first.
     std::string why;
-    if (!FinishInterruptedSaveOf(path, &why)) {
+    const bool whole = FinishInterruptedSaveOf(path, &why);
+    TellTakenBackSaves();
+    if (!whole) {
         WJ_LOG_FAILURE("Error: CWorld :: InsertFromFile()");
         ShellMessageBox(("Cannot insert \"" + std::string(path) + "\": " + why + ".").c_str(), "Error",
                         win32::MB_OK | win32::MB_ICONERROR);

@@ -354,7 +354,7 @@ bool CWorld::IsBlockLoaded(std::int32_t block) const {
     return false;
 }
 
-int CWorld::UnloadBlock(std::int32_t block) {
+int CWorld::UnloadBlock(std::int32_t block, bool* givenUp) {
     if (project == nullptr) return 0;
     const int index = BlockIndexOf(*project, block);
     CWorldProject::SReadBlock* read = FindRead(*project, block);
@@ -373,7 +373,8 @@ int CWorld::UnloadBlock(std::int32_t block) {
     CReplacingFileSet set(ProjectFolder(*project).c_str(), ProjectFileName(*project).c_str());
     const std::string file = BlockFile(*project, project->GetWJOPath(index));
     std::string failed;
-    if (set.Failed()) {
+    const bool waitGivenUp = set.Failed();
+    if (waitGivenUp) {
         // Given up while it waited for another program's save: nothing of
         // the block is written, and it stays.
         failed = file;
@@ -395,6 +396,10 @@ int CWorld::UnloadBlock(std::int32_t block) {
     if (!failed.empty()) {
         WJ_LOG_FAILURE(kUnloadError);
         project->SetWJOLoadFlag(index, 1);
+        if (givenUp != nullptr && waitGivenUp) {
+            *givenUp = true;
+            return 0;
+        }
         ShowSaveFailure(set, failed);
         return 0;
     }
@@ -429,12 +434,34 @@ int CWorld::ManageLoadedBlocks() {
     SetProgressText(kUnloadText);
     dontDeleteLandscapeObjects = 0;
     dontDeleteRoadObjects = 0;
+    // One wait for another program's save given up ends the unloads: what
+    // was written and what stays in memory are told in one box.
+    bool givenUp = false;
+    std::vector<std::string> written;
+    std::vector<std::string> kept;
     for (std::int32_t i = 0; i < blocks; ++i) {
         SetProgressPos(Fraction(i, blocks));
         if (project->GetWJOLoadFlag(i) != 0) continue;
         const std::int32_t id = BlockIdAt(*project, i);
-        if ((FindRead(*project, id) != nullptr || IsBlockLoaded(id)) && UnloadBlock(id) == 0) result = 0;
+        const CWorldProject::SReadBlock* read = FindRead(*project, id);
+        if (read == nullptr && !IsBlockLoaded(id)) continue;
+        const char* listed = project->GetWJOPath(i);
+        const std::string path = listed != nullptr ? listed : "";
+        // A block never read whole writes no file.
+        const bool writes = read != nullptr && !read->failed && BlockIndexOf(*project, id) == i;
+        if (givenUp && writes) {
+            project->SetWJOLoadFlag(i, 1);
+            kept.push_back(path);
+            continue;
+        }
+        if (UnloadBlock(id, &givenUp) == 0) {
+            result = 0;
+            if (givenUp) kept.push_back(path);
+        } else if (writes) {
+            written.push_back(path);
+        }
     }
+    if (givenUp) ShowUnloadGivenUp(ProjectFolder(*project), written, kept);
 
     LogLine("blocks:");
     SetProgressText(kLoadText);
@@ -467,6 +494,9 @@ int CWorld::ManageLoadedBlocks() {
         }
         bool failed = file.empty();
         std::string why;
+        // The block file's own stopped save, completed or taken back here:
+        // a take-back is told at once.
+        const bool ownSave = !failed && mine == nullptr && CReplacingFileSet::RecordBeside(file);
         if (failed) {
             WJ_LOG_FAILURE("Error: CWorld :: ManageLoadedBlocks(), refused block path");
         } else if (mine == nullptr && !FinishOwnStoppedSaveOf(file, &why)) {
@@ -485,6 +515,7 @@ int CWorld::ManageLoadedBlocks() {
             WJ_LOG_FAILURE(kManageError);
             failed = true;
         }
+        if (ownSave) TellTakenBackSaves();
         mine.reset();
         project->m_readBlocks.push_back({id, failed});
         if (failed) continue;
@@ -544,16 +575,40 @@ int CWorld::SaveProject() {
     SetProgressPos(0.0f);
 
     // What an earlier save of the world stopped part way left goes first.
+    // A save taken back is told at once, while its box is true: before this
+    // save writes over its files. One that can be neither completed nor
+    // taken back refuses the save, which the user may go on with once its
+    // record is set aside.
     const std::string home = ProjectFolder(*project);
-    const bool finished = FinishInterruptedSaves(home, ProjectFileName(*project), SavedFolders(*project));
-    if (!finished && CReplacingFileSet::LastWaitGivenUp()) {
-        // The user gave up waiting for another program's save there:
-        // nothing more waits, and nothing is written.
+    const char* savedAs = project->GetSingleFilePath();
+    const std::string projectFile = savedAs != nullptr ? savedAs : "";
+    const int completedBefore = CReplacingFileSet::CompletedSaves();
+    std::vector<std::string> takenBack;
+    for (;;) {
+        std::string why;
+        const bool finished = FinishInterruptedSaves(home, ProjectFileName(*project), SavedFolders(*project), &why);
+        for (const std::string& world : TellTakenBackSaves()) takenBack.push_back(world);
+        if (finished) break;
         WJ_LOG_FAILURE(kSaveError);
         ShowProgress(0);
-        const char* projectPath = project->GetSingleFilePath();
-        ShowSaveRefusal(projectPath != nullptr ? projectPath : "", WaitGivenUpReason(home));
-        return 0;
+        if (CReplacingFileSet::LastWaitGivenUp()) {
+            // The user gave up waiting for another program's save there:
+            // nothing more waits, and nothing is written.
+            ShowSaveRefusal(projectFile, WaitGivenUpReason(home));
+            return 0;
+        }
+        if (!RefuseSaveForStoppedSave(projectFile, why)) return 0;
+        ShowProgress(1);
+    }
+    // What that completion changed, for a box of this save that would
+    // otherwise say nothing was.
+    std::string before;
+    if (CReplacingFileSet::CompletedSaves() != completedBefore) {
+        before = "Before that wait, the save of \"" + projectFile +
+                 "\" that was stopped part way was completed: its files are as that save wrote them.";
+    } else if (!takenBack.empty()) {
+        before = "Before that wait, the save of \"" + takenBack.back() +
+                 "\" that was stopped part way was taken back: its files are as they were before it.";
     }
 
     // Every file is written under a temporary name beside it; the old files
@@ -579,13 +634,13 @@ int CWorld::SaveProject() {
     };
 
     // Given up while it waited for another program's save (the set says
-    // so).
-    if (set.Failed()) return fail(home);
-    if (!finished) {
-        // A stopped save that could not be completed (logged) is not
-        // written over.
-        set.NoteFailure(home.c_str(), 0);
-        return fail(home);
+    // so): nothing of this save is written.
+    if (set.Failed()) {
+        WJ_LOG_FAILURE(kSaveError);
+        ShowProgress(0);
+        set.Release();
+        ShowSaveGivenUp(projectFile, home, before);
+        return 0;
     }
 
     // Every main pack the opening would not find there as it is goes into
@@ -597,8 +652,6 @@ int CWorld::SaveProject() {
     }
 
     project->m_state = worldState;
-    const char* projectPath = project->GetSingleFilePath();
-    const std::string projectFile = projectPath != nullptr ? projectPath : "";
     if (projectFile.empty() || !project->SaveTo(projectFile.c_str())) return fail(projectFile);
     char name[CWorldProject::kNameSize] = {};
     const bool named = project->GetProjectName(name, sizeof name);

@@ -124,10 +124,34 @@ void CWorld::TexturePacksSaved(const std::vector<SSavedTexturePack>& saved) {
 }
 
 int CWorld::SaveWithTexturePacks(const char* path, int (*save)(CWorld& world, const char* path)) {
+    // A stopped save that could not be completed (logged) is not written
+    // over, that of the file itself or of a project that holds it; the box
+    // says whose and why, and offers to set its record aside and save. A
+    // save taken back is told at once, before this save writes over it.
+    const int completedBefore = CReplacingFileSet::CompletedSaves();
+    std::vector<std::string> takenBack;
+    for (; path != nullptr;) {
+        std::string why;
+        const bool finished = FinishInterruptedSaveOf(path, &why);
+        for (const std::string& world : TellTakenBackSaves()) takenBack.push_back(world);
+        if (finished) break;
+        WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
+        if (!RefuseSaveForStoppedSave(path, why)) return 0;
+    }
     // Without objects no file is written, and no pack for it.
     if (path == nullptr || objectList == nullptr) return save(*this, path);
     const win32::SplitPathResult parts = win32::SplitPath(win32::ToSlashes(path));
     const std::string folder = parts.folder;
+    // What finishing a stopped save changed, for the box of a wait given up
+    // after it.
+    std::string before;
+    if (CReplacingFileSet::CompletedSaves() != completedBefore) {
+        before = "Before that wait, the save of \"" + std::string(path) +
+                 "\" that was stopped part way was completed: its files are as that save wrote them.";
+    } else if (!takenBack.empty()) {
+        before = "Before that wait, the save of \"" + takenBack.back() +
+                 "\" that was stopped part way was taken back: its files are as they were before it.";
+    }
     // What the save would lose refuses it before any file changes.
     const std::string refusal = TexturePacksSaveRefusal(*this, folder);
     if (!refusal.empty()) {
@@ -144,9 +168,11 @@ int CWorld::SaveWithTexturePacks(const char* path, int (*save)(CWorld& world, co
     std::string failed;
     int saved = 0;
     if (set.Failed()) {
-        // Given up while it waited for another program's save.
+        // Given up while it waited for another program's save: nothing of
+        // this save is written.
         WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
-        ShowSaveFailure(set, path);
+        set.Release();
+        ShowSaveGivenUp(path, folder.empty() ? "." : folder, before);
     } else if (!SaveTexturePacksInto(folder, &packs, &made, &failed)) {
         WJ_LOG_FAILURE("Error: CWorld :: SaveWJOFile()");
         ShowSaveFailure(set, failed);

@@ -1,5 +1,6 @@
 #include "WJEngine2/World/SaveFailure.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -43,6 +44,93 @@ std::string WaitGivenUpReason(const std::string& folder) {
     std::string reason = replacing::WaitGivenUpWhy(folder) + ".";
     reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
     return reason;
+}
+
+void ShowSaveGivenUp(const std::string& path, const std::string& folder, const std::string& before) {
+    if (before.empty()) {
+        ShowSaveRefusal(path, WaitGivenUpReason(folder));
+        return;
+    }
+    const std::string reason = "Another program still saves into \"" + folder +
+                               "\", and the wait for that save was given up: nothing of this save was written.";
+    LogLine(("Error: saving \"" + path + "\" refused: " + reason + " " + before).c_str());
+    ShellMessageBox(("There was an error, on saving file \"" + path + "\":\n" + reason + "\n" + before).c_str(), "Error",
+                    win32::MB_OK);
+}
+
+namespace {
+
+// '"a", "b" and 3 more': the first names of a list that may be long.
+std::string Listed(const std::vector<std::string>& names) {
+    constexpr std::size_t kNamed = 8;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i > 0 ? ", \"" : "\"") + names[i] + "\"";
+    if (names.size() > kNamed) text += " and " + std::to_string(names.size() - kNamed) + " more";
+    return text;
+}
+
+}  // namespace
+
+void ShowUnloadGivenUp(const std::string& folder, const std::vector<std::string>& written,
+                       const std::vector<std::string>& kept) {
+    std::string text = "Another program still saves into \"" + folder +
+                       "\", and the wait for that save was given up: the blocks were not all unloaded.\n";
+    if (written.empty()) {
+        text += "No block file was written.\n";
+    } else {
+        text += (written.size() == 1 ? "Written and unloaded: the block " : "Written and unloaded: the blocks ") +
+                Listed(written) + ".\n";
+    }
+    text += (kept.size() == 1 ? "Kept in memory, not saved: the block " : "Kept in memory, not saved: the blocks ") +
+            Listed(kept) + (kept.size() == 1 ? "; its file is as it was, and a save of the project writes it."
+                                             : "; their files are as they were, and a save of the project writes "
+                                               "them.");
+    std::string line = "Error: unloading blocks: " + text;
+    for (char& c : line) c = c == '\n' ? ' ' : c;
+    LogLine(line.c_str());
+    ShellMessageBox(text.c_str(), "Error", win32::MB_OK);
+}
+
+std::vector<std::string> TellTakenBackSaves() {
+    std::vector<std::string> worlds;
+    for (const CReplacingFileSet::SStoppedSave& save : CReplacingFileSet::TakeTakenBackSaves()) {
+        ShellMessageBox(save.text.c_str(), "Warning", win32::MB_OK | win32::MB_ICONWARNING);
+        worlds.push_back(save.world);
+    }
+    return worlds;
+}
+
+bool RefuseSaveForStoppedSave(const std::string& path, const std::string& why) {
+    TellTakenBackSaves();
+    const std::vector<CReplacingFileSet::SStoppedSave> stopped = CReplacingFileSet::TakeStoppedSaves();
+    std::string reason = why.empty() ? SaveFailureReason(0) : why + ".";
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    // The refusal met for this save's own reason, whose record the user may
+    // set aside, as from the open.
+    const auto refused = std::find_if(stopped.rbegin(), stopped.rend(), [&](const auto& save) {
+        return !save.takenBack && !save.text.empty() && why.find(save.text) != std::string::npos;
+    });
+    const std::string aside = refused != stopped.rend() ? CReplacingFileSet::AsideName(refused->record) : "";
+    std::string line = "Error: saving \"" + path + "\" refused: " + reason;
+    for (char& c : line) c = c == '\n' ? ' ' : c;
+    LogLine(line.c_str());
+    if (aside.empty()) {
+        ShellMessageBox(SaveFailureText(path, reason).c_str(), "Error", win32::MB_OK);
+        return false;
+    }
+    const std::string question =
+        SaveFailureText(path, reason) + "\n\nSet the record aside and save? Yes keeps the record as \"" + aside +
+        "\", which no open or save takes, and saves the world as the editor holds it, its changes included; the "
+        "files of \"" + refused->world + "\" this save does not write stay as they are now (files from before that "
+        "save may be mixed with files it wrote). No leaves everything as it is, and the world stays open with its "
+        "changes.";
+    if (ShellMessageBox(question.c_str(), "Error", win32::MB_YESNO | win32::MB_ICONERROR) != win32::IDYES) return false;
+    std::string setAside;
+    std::string failure;
+    if (CReplacingFileSet::SetRecordAside(refused->record, &setAside, &failure)) return true;
+    failure[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(failure[0])));
+    ShellMessageBox(SaveFailureText(path, failure + ".").c_str(), "Error", win32::MB_OK);
+    return false;
 }
 
 void ShowSaveFailure(CReplacingFileSet& set, const std::string& fallbackPath) {

@@ -26,6 +26,36 @@ void ShowSaveRefusal(const std::string& path, const std::string& reason);
 // up its wait for another program's save there (whole sentences).
 std::string WaitGivenUpReason(const std::string& folder);
 
+// A save of `path` that another program's save into `folder` kept waiting
+// until the user gave the wait up, nothing of it written: logged and told
+// in a box (OK only). `before`, when not empty, is whole sentences on what
+// the save did before that wait (a stopped save it completed), so that the
+// box claims no "nothing was changed" that the disk belies.
+void ShowSaveGivenUp(const std::string& path, const std::string& folder, const std::string& before);
+
+// An unload of blocks ended by the user giving up a wait for another
+// program's save into `folder`: one box (OK only, logged) naming the block
+// files written (`written`) and the blocks kept in memory unsaved (`kept`,
+// as the project lists them).
+void ShowUnloadGivenUp(const std::string& folder, const std::vector<std::string>& written,
+                       const std::vector<std::string>& kept);
+
+// Every save taken back since the last telling, each told at once in a
+// "Warning" box of its own, while its words ("its files are as they were
+// before that save") are still true: by the action that took it back (a
+// save before it writes, a block's read, an insertion). The worlds told.
+std::vector<std::string> TellTakenBackSaves();
+
+// A save of `path` refused by a stopped save of its world, or of a world
+// holding its file, that can be neither completed nor taken back (`why`,
+// lower case, from the completion): the box names the record and why, as
+// an open's does. Where the record may be set aside (it is refused for
+// what it says or what is on disk), the box asks whether to set it aside
+// and save; true when the user said Yes and the record was set aside: the
+// caller then tries the save again. Saves taken back on the way are told
+// first. False after a box otherwise; nothing on disk changed.
+bool RefuseSaveForStoppedSave(const std::string& path, const std::string& why);
+
 // What a save of the world would lose, or could not put where the opening
 // finds it, found before the save changes any file: the reason its box
 // gives, empty when the save may go on. Of the main texture packs saved

@@ -120,7 +120,6 @@ void SetExportSwitches(wxDialog& shown, bool on) {
         static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(on);
 }
 
-// The box of a save that failed at `path` for `reason`.
 // What an open's box asks after the reason of a stopped save's record that
 // can be neither completed nor taken back.
 std::string SetAsideQuestion(const std::string& world, const std::string& opened) {
@@ -130,6 +129,15 @@ std::string SetAsideQuestion(const std::string& world, const std::string& opened
            "leaves everything as it is.";
 }
 
+// What a save's box asks after the same reason.
+std::string SaveSetAsideQuestion(const std::string& world) {
+    return "\n\nSet the record aside and save? Yes keeps the record as \"" + world + ".wjsave.set-aside\", which no "
+           "open or save takes, and saves the world as the editor holds it, its changes included; the files of \"" +
+           world + "\" this save does not write stay as they are now (files from before that save may be mixed with "
+           "files it wrote). No leaves everything as it is, and the world stays open with its changes.";
+}
+
+// The box of a save that failed at `path` for `reason`.
 std::string SavingError(const std::string& path, const std::string& reason) {
     return "There was an error, on saving file \"" + path + "\":\n" + reason +
            "\nThe files on disk are as they were before this save.";
@@ -970,10 +978,10 @@ TEST_F(FileCommandsTest, ABlockFileOfAProjectWhoseStoppedSaveCannotBeCompletedIs
 
     World().GetWJObject(1)->SetName("changed");
     m_doc->Modify(true);
-    m_boxes.Answer(win32::IDOK);
+    m_boxes.Answer(win32::IDNO);
     Command(ID_FILE_SAVE);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(m_boxes.Boxes()[0].text, SavingError(block, "I" + reason.substr(1) + "."));
+    EXPECT_EQ(m_boxes.Boxes()[0].text, SavingError(block, "I" + reason.substr(1) + ".") + SaveSetAsideQuestion(project));
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(TempDir::DiskOf(m_files.Path()), before);
 
@@ -2521,4 +2529,153 @@ TEST_F(FileCommandsTest, ASetAsideFromCtrlOKeepsEveryByteAndTellsWhichFileHoldsW
     for (const auto& [name, bytes] : TempDir::DiskOf(m_files.Path())) {
         EXPECT_FALSE(CReplacingFile::IsLeftoverName(std::filesystem::path(name).filename().string())) << name;
     }
+}
+
+// Ctrl+S typed into the document's window, as a user saves.
+static void TypeCtrlS(wxFrame& frame, wxWindow& page) {
+    frame.Raise();
+    page.SetFocus();
+    wxUIActionSimulator keys;
+    keys.Char('s', wxMOD_CONTROL);
+}
+
+// A project open and changed, and beside it a record of its own stopped
+// save that can be neither completed nor taken back (one naming a file the
+// save did not keep; one that holds no record): Ctrl+S gives a box that
+// names the record and why, as the open's does, and asks whether to set
+// the record aside and save. No leaves the disk and the change as they
+// are, and the next Ctrl+S asks again; Yes keeps the record under a name no
+// open takes and saves the change, which the project opens with after, no
+// box on the way.
+TEST_F(FileCommandsTest, ASaveRefusedByAStoppedSavesRecordNamesItAndCanSetItAsideAndSave) {
+    const std::string project = WriteProject();
+    const std::string record = project + ".wjsave";
+    const std::string question = SaveSetAsideQuestion(project);
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+        std::string why;
+    } records[] = {
+        {"a record naming a file the save did not keep",
+         [&] {
+             ASSERT_TRUE(m_files.Write("track.we.wjsave-Ab12Cd", TempDir::Read(File("track.we"))));
+             int error = 0;
+             ASSERT_TRUE(replacing::WriteRecord(
+                 record, replacing::kForward, {{"track.we", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
+                 &error));
+         },
+         "The record \"track.wld.wjsave\" of a save that was stopped part way cannot be used safely, and nothing "
+         "was changed: entry 1: \"track.we\" is not the file the save kept. What that save left beside the files: "
+         "\"track.we.wjsave-Ab12Cd\" holds the new bytes it wrote for \"track.we\"."},
+        {"a name of a record holding none",
+         [&] { ASSERT_TRUE(m_files.Write("track.wld.wjsave", std::string("WJSAVE1\n") + "no more of a record")); },
+         ""},
+    };
+    for (const auto& stopped : records) {
+        SCOPED_TRACE(stopped.name);
+        std::filesystem::remove(record + ".set-aside");
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        OpenFromNewDocument(project);
+        ASSERT_TRUE(m_boxes.Boxes().empty());
+        m_doc = m_frame->GetActiveDocument();
+        ASSERT_NE(m_doc, nullptr);
+        World().GetWJObject(0)->SetName("changed");
+        m_doc->Modify(true);
+        stopped.stop();
+        const std::string bytes = TempDir::Read(record);
+        const auto disk = TempDir::DiskOf(m_files.Path());
+        wxWindow* page = m_frame->GetDocumentNotebook()->GetCurrentPage();
+        for (const int answer : {win32::IDNO, win32::IDNO, win32::IDYES}) {
+            SCOPED_TRACE(answer == win32::IDYES ? "yes" : "no");
+            m_boxes.Clear();
+            m_boxes.Answer(answer);
+            TypeCtrlS(*m_frame, *page);
+            ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Boxes().empty(); }));
+            PumpPending();
+            ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+            const std::string& text = m_boxes.Boxes()[0].text;
+            if (!stopped.why.empty()) {
+                EXPECT_EQ(text, SavingError(project, stopped.why) + question);
+            } else {
+                // The record named, why it cannot be used, and the way out.
+                const std::string head = "There was an error, on saving file \"" + project + "\":\nThe record "
+                                         "\"track.wld.wjsave\" of a save that was stopped part way cannot be used "
+                                         "safely, and nothing was changed: its check sum does not match its bytes, so "
+                                         "which files it names is not known. ";
+                EXPECT_EQ(text.substr(0, head.size()), head);
+                EXPECT_EQ(text.size() > question.size() ? text.substr(text.size() - question.size()) : "", question);
+            }
+            EXPECT_EQ(text.find("wjedit2.log"), std::string::npos) << text;
+            EXPECT_EQ(m_boxes.Boxes()[0].caption, "Error");
+            if (answer == win32::IDNO) {
+                EXPECT_EQ(TempDir::DiskOf(m_files.Path()), disk);
+                EXPECT_TRUE(m_doc->IsModified());
+                continue;
+            }
+            EXPECT_FALSE(m_doc->IsModified());
+            EXPECT_FALSE(std::filesystem::exists(record));
+            EXPECT_EQ(TempDir::Read(record + ".set-aside"), bytes);
+        }
+        m_manager->CloseDocuments(true);
+        m_boxes.Clear();
+        OpenFromNewDocument(project);
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+        m_doc = m_frame->GetActiveDocument();
+        ASSERT_NE(m_doc, nullptr);
+        EXPECT_EQ(NamesIn(World()), (Log{"changed", "p1"}));
+        // Written back as it was for the next record.
+        World().GetWJObject(0)->SetName("p0");
+        m_doc->Modify(true);
+        Command(ID_FILE_SAVE);
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+    }
+}
+
+// Two editors have one project open; the other one's save failed among its
+// renames and it died while putting the files back. This editor's Ctrl+S
+// takes that save back and says so at once, in a box that is true while it
+// is up (the files from before that save on disk), then saves; an open of
+// another world after it has nothing left to tell.
+TEST_F(FileCommandsTest, ASaveTellsTheTakeBackItMadeAtOnceAndNothingIsToldLater) {
+    const std::string project = WriteProject();
+    const std::string other = WriteObjectFile("other.wjo", 1);
+    OpenFromNewDocument(project);
+    m_doc = m_frame->GetActiveDocument();
+    ASSERT_NE(m_doc, nullptr);
+    World().GetWJObject(0)->SetName("changed");
+    m_doc->Modify(true);
+    const std::string environment = File("track.we");
+    const std::string old = TempDir::Read(environment);
+    ASSERT_TRUE(m_files.Write("track.we.wjsave-Ab12Cd.old", old));
+    ASSERT_TRUE(m_files.Write("track.we", "the other editor's bytes"));
+    int error = 0;
+    ASSERT_TRUE(replacing::WriteRecord(project + ".wjsave", replacing::kBack,
+                                       {{"track.we", "Ab12Cd", replacing::kExistedFlag | replacing::kKeptFlag}},
+                                       &error));
+    m_boxes.Clear();
+    m_boxes.Answer(win32::IDOK);
+    std::vector<bool> oldWhileUp;
+    m_boxes.WhileShown([&] { oldWhileUp.push_back(TempDir::Read(environment) == old); });
+    TypeCtrlS(*m_frame, *m_frame->GetDocumentNotebook()->GetCurrentPage());
+    ASSERT_TRUE(PumpUntil([&] { return !m_doc->IsModified(); }));
+    m_boxes.WhileShown(nullptr);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].caption, "Warning");
+    EXPECT_EQ(m_boxes.Boxes()[0].text.rfind("The save of \"" + project + "\" that was stopped part way (recorded at ", 0),
+              0u);
+    EXPECT_NE(m_boxes.Boxes()[0].text.find("Its files are as they were before that save."), std::string::npos);
+    EXPECT_EQ(oldWhileUp, std::vector<bool>{true});
+    EXPECT_FALSE(std::filesystem::exists(project + ".wjsave"));
+
+    m_boxes.Clear();
+    m_manager->CloseDocuments(true);
+    OpenFromNewDocument(other);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    m_manager->CloseDocuments(true);
+    OpenFromNewDocument(project);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    m_doc = m_frame->GetActiveDocument();
+    ASSERT_NE(m_doc, nullptr);
+    EXPECT_EQ(NamesIn(World()), (Log{"changed", "p1"}));
 }

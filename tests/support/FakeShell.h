@@ -35,10 +35,16 @@ public:
     std::function<void()> onPump;
     std::function<int()> onWaitPump;
     std::function<void()> onBox;
+    // Runs after each entry is recorded, with the entry (to act at a
+    // moment of a long operation: a step's progress).
+    std::function<void(const std::string&)> onEntry;
     int boxAnswer = 1;  // IDOK
 
     static FakeShell* Current();
-    void Record(std::string entry) { m_log.push_back(std::move(entry)); }
+    void Record(std::string entry) {
+        m_log.push_back(entry);
+        if (onEntry) onEntry(entry);
+    }
 
 private:
     static struct ShellServices Services();
