@@ -340,6 +340,7 @@ CTexture* CWorld::GetPaintTexture(CPolygon* polygon, const char* name, std::uint
     }
     texture->m_generated = 1;
     object->m_sourceMark = 1;
+    BindNewPaintTexture(texture);
     return texture;
 }
 
