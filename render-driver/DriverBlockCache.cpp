@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+// The streaming state on the stack: the state's layout is the one of the
+// library the build links.
+#define XXH_STATIC_LINKING_ONLY
+#include <xxhash.h>
+
 #include "render-driver/DriverArray.h"
 
 namespace {
@@ -10,69 +15,6 @@ namespace {
 // engine keeps of them anyway; the bound keeps a long session's worlds from
 // piling up.
 constexpr std::size_t kDefaultBound = std::size_t{256} << 20;
-
-// ---- a 64-bit content hash (the xxHash64 construction), taken twice with
-// different seeds for a 128-bit key: two images that differ share a key by
-// chance about once in 2^128.
-constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull;
-constexpr std::uint64_t kP2 = 0xC2B2AE3D27D4EB4Full;
-constexpr std::uint64_t kP3 = 0x165667B19E3779F9ull;
-constexpr std::uint64_t kP4 = 0x85EBCA77C2B2AE63ull;
-constexpr std::uint64_t kP5 = 0x27D4EB2F165667C5ull;
-
-inline std::uint64_t Rotl(std::uint64_t x, int r) noexcept { return (x << r) | (x >> (64 - r)); }
-inline std::uint64_t Read64(const std::uint8_t* p) noexcept {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-inline std::uint32_t Read32(const std::uint8_t* p) noexcept {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline std::uint64_t Round(std::uint64_t acc, std::uint64_t input) noexcept {
-    acc += input * kP2;
-    acc = Rotl(acc, 31);
-    return acc * kP1;
-}
-inline std::uint64_t Merge(std::uint64_t acc, std::uint64_t value) noexcept {
-    acc ^= Round(0, value);
-    return acc * kP1 + kP4;
-}
-
-std::uint64_t Hash64(const std::uint8_t* p, std::size_t length, std::uint64_t seed) noexcept {
-    const std::uint8_t* const end = p + length;
-    std::uint64_t h;
-    if (length >= 32) {
-        std::uint64_t v1 = seed + kP1 + kP2, v2 = seed + kP2, v3 = seed, v4 = seed - kP1;
-        const std::uint8_t* const limit = end - 32;
-        do {
-            v1 = Round(v1, Read64(p));
-            v2 = Round(v2, Read64(p + 8));
-            v3 = Round(v3, Read64(p + 16));
-            v4 = Round(v4, Read64(p + 24));
-            p += 32;
-        } while (p <= limit);
-        h = Rotl(v1, 1) + Rotl(v2, 7) + Rotl(v3, 12) + Rotl(v4, 18);
-        h = Merge(Merge(Merge(Merge(h, v1), v2), v3), v4);
-    } else {
-        h = seed + kP5;
-    }
-    h += static_cast<std::uint64_t>(length);
-    for (; p + 8 <= end; p += 8) h = Rotl(h ^ Round(0, Read64(p)), 27) * kP1 + kP4;
-    if (p + 4 <= end) {
-        h = Rotl(h ^ (static_cast<std::uint64_t>(Read32(p)) * kP1), 23) * kP2 + kP3;
-        p += 4;
-    }
-    for (; p < end; ++p) h = Rotl(h ^ (*p * kP5), 11) * kP1;
-    h ^= h >> 33;
-    h *= kP2;
-    h ^= h >> 29;
-    h *= kP3;
-    h ^= h >> 32;
-    return h;
-}
 
 // ---- the kept blocks: a list in order of use, the most recent first.
 struct Entry {
@@ -135,13 +77,20 @@ DriverBlockKey MakeDriverBlockKey(const std::uint8_t* pixels, std::size_t imageB
                                   std::uint32_t width, std::uint32_t height, std::int32_t bitsPerPixel,
                                   std::int32_t sourceFormat, std::int32_t blockFormat, bool cube) noexcept {
     DriverBlockKey key{};
-    constexpr std::uint64_t kSeeds[2] = {0x6A09E667F3BCC908ull, 0xBB67AE8584CAA73Bull};
-    for (int i = 0; i < 2; ++i) {
-        // A missing buffer reads as zeros: its own mark, unlike any content.
-        std::uint64_t h = pixels != nullptr ? Hash64(pixels, imageBytes, kSeeds[i]) : ~kSeeds[i];
-        if (bitsPerPixel == 8) h = palette != nullptr ? Hash64(palette, 256 * 4, h) : Rotl(h, 17) ^ kP3;
-        key.hash[i] = h;
-    }
+    // XXH3's 128 bits over the pixels, then the palette of an 8-bit image:
+    // two images that differ share a key by chance about once in 2^128. The
+    // seed marks a missing buffer (read as zeros) and a missing palette, so
+    // that neither hashes like any content.
+    const bool paletted = bitsPerPixel == 8;
+    const XXH64_hash_t seed = (pixels == nullptr ? 1u : 0u) | (paletted && palette == nullptr ? 2u : 0u);
+    XXH3_state_t state;
+    XXH3_INITSTATE(&state);
+    XXH3_128bits_reset_withSeed(&state, seed);
+    if (pixels != nullptr) XXH3_128bits_update(&state, pixels, imageBytes);
+    if (paletted && palette != nullptr) XXH3_128bits_update(&state, palette, 256 * 4);
+    const XXH128_hash_t h = XXH3_128bits_digest(&state);
+    key.hash[0] = h.low64;
+    key.hash[1] = h.high64;
     key.imageBytes = pixels != nullptr ? imageBytes : 0;
     key.width = width;
     key.height = height;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libwxgtk3.2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0
-  xvfb xauth libsquish-dev libfreetype-dev libfontconfig-dev fonts-liberation
+  xvfb xauth libsquish-dev libxxhash-dev libfreetype-dev libfontconfig-dev fonts-liberation
   fonts-urw-base35 fonts-dejavu locales clang-14 libclang-rt-14-dev
 )
 

@@ -8,6 +8,7 @@
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Tools/CLightCompiler.h"
 #include "WJEngine2/World/CWorld.h"
+#include "render-driver/DriverTable.h"
 #include "platform/win32/MessageBox.h"
 
 #include <wx/app.h>
@@ -46,7 +47,14 @@ void CWJEditDoc::OnLightsCompileShadowMaps() {
     compiler->generateInsertedCoords = static_cast<std::uint8_t>(dialog.m_nGenInserted);
     compiler->defaultRoadCoords = static_cast<std::uint8_t>(dialog.m_nDefaultRoad);
     compiler->defaultInsertedCoords = static_cast<std::uint8_t>(dialog.m_nDefaultInserted);
+    // The caster shaders follow the shader models the driver allows: the
+    // shadows are the world's, drawn with the limit a new document's views
+    // draw with, whatever View > Shaders forces; the views' own limit is
+    // back after the run.
+    DriverTable* driver = m_pEngine->driverTable;
+    if (driver != nullptr) driver->SetShaderModelLimit(CEngine().shaderForcing);
     GetWorldCalls().compileShadowMaps(*compiler);
+    if (driver != nullptr) driver->SetShaderModelLimit(m_pEngine->shaderForcing);
     Modify(true);
     InvalidateAllViews();
 }

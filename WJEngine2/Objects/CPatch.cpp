@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "WJEngine2/Curves/CSplineSurface.h"
+#include "WJEngine2/Foundation/AddressSet.h"
 #include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/strutil.h"
@@ -204,7 +205,7 @@ void CPatch::DeletePointersToAdjacentPatches(CPatch* const* sorted, int count) {
     if (sorted == nullptr || count <= 0 || m_adjacentCount == 0) return;
     int kept = 0;
     for (int i = 0; i < m_adjacentCount; ++i) {
-        if (std::binary_search(sorted, sorted + count, m_adjacentPatches[i], std::less<const CPatch*>())) continue;
+        if (address_set::Contains(sorted, static_cast<std::size_t>(count), m_adjacentPatches[i])) continue;
         m_adjacentPatches[kept] = m_adjacentPatches[i];
         m_adjacentPatchIDs[kept] = m_adjacentPatchIDs[i];
         ++kept;

@@ -2,6 +2,7 @@
 // polygon layers that show it.
 #include <algorithm>
 
+#include "WJEngine2/Foundation/AddressSet.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Objects/CPolygonsGrid.h"
 #include "WJEngine2/Objects/CPolygonsGridArrays.h"
@@ -17,12 +18,12 @@ void CPolygonsGrid::DeleteLightmapTexturePack() {
         for (int i = 0; i < count; ++i) {
             if (CTexture* texture = m_lightmapPack->GetTexture(i)) textures[known++] = texture;
         }
-        std::sort(textures, textures + known);
+        address_set::Sort(textures, static_cast<std::size_t>(known));
     }
     auto inPack = [&](const CTexture* texture) {
         if (texture == nullptr) return false;
         if (textures == nullptr) return m_lightmapPack->FindTexture(texture) != nullptr;
-        return std::binary_search(textures, textures + known, texture);
+        return address_set::Contains(textures, static_cast<std::size_t>(known), texture);
     };
     // In mode 2 the polygons' backups and the polygons deleted while editing
     // may name them too.

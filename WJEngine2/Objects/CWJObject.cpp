@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "WJEngine2/Foundation/AddressSet.h"
 #include "WJEngine2/Foundation/ElementId.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "WJEngine2/Foundation/strutil.h"
@@ -71,7 +72,7 @@ CWJObject::~CWJObject() {
             }
         }
         if (patches != nullptr) {
-            std::sort(patches, patches + filled, std::less<CPatch*>());
+            address_set::Sort(patches, static_cast<std::size_t>(filled));
             ForgetAdjacentPatches(patches, filled);
             EngineFree(patches);
         }

@@ -351,7 +351,8 @@ public:
     // The named texture of the paint (shadow-map) pack of the block of the
     // object holding the polygon (grid), created when missing with width x
     // height 32-bit raw pixels, 0 (255); null on failure (a texture whose
-    // pixels cannot be allocated is not kept).
+    // pixels cannot be allocated is not kept). A paint texture made is bound
+    // at once (BindNewPaintTexture).
     CTexture* GetPaintTexture(CPolygon* polygon, const char* name, std::uint32_t width, std::uint32_t height);
     CTexture* GetShadowMapTexture(CPolygonsGrid* grid, const char* name, std::uint32_t width,
                                   std::uint32_t height);
@@ -469,6 +470,12 @@ public:
     // grid's summary textures.
     void UpdatePatchTexturePointers(CPatch* patch);
     void UpdateWJObjectTexturePointers(CWJObject* object);
+    // A paint texture just made: every paint layer of the world named as it
+    // is bound to it (or to the first paint texture of that name, as the
+    // binding at opening finds it), and each grid reached takes its summary
+    // textures again, so that the world is from then on what it is after a
+    // save and reopen.
+    void BindNewPaintTexture(const CTexture* texture);
     // Every object, then the six sky-box faces and the sun by name; a world
     // without objects does nothing.
     void UpdatePolygonTexturePointers();

@@ -164,6 +164,38 @@ void CWorld::UpdateWJObjectTexturePointers(CWJObject* object) {
     for (int p = 0; p < object->GetPatchNum(); ++p) UpdatePatchTexturePointers(object->GetPatch(p));
 }
 
+void CWorld::BindNewPaintTexture(const CTexture* texture) {
+    if (texture == nullptr || texture->GetName() == nullptr) return;
+    const std::uint32_t hash = static_cast<std::uint32_t>(texture->m_nameHash);
+    // Every layer that names a paint texture is bound by its name wherever
+    // it lies, not only where a stroke reached: the whole grid shows (and
+    // exports) the texture from the stroke on, as after a reopen.
+    const auto bindGrid = [this, hash](CPolygonsGrid* grid) {
+        if (grid == nullptr) return;
+        bool reached = false;
+        ForEachNamedLayer(
+            grid, [](std::uint8_t f) { return f == kLayerPaint; },
+            [this, hash, &reached](CPolygon* polygon, int layer, const char* name, std::uint32_t layerHash) {
+                if (layerHash != hash) return;
+                CTexture* found = FindTexturePaintByNameHash(name, layerHash);
+                if (found == nullptr) return;
+                Bind(polygon, layer, found);
+                reached = true;
+            });
+        if (reached) grid->DefineGridTextures();
+    };
+    for (std::int32_t i = 0; objectList != nullptr && i < GetWJObjectNum(); ++i) {
+        CWJObject* object = GetWJObject(i);
+        if (object == nullptr || object->GetPatchList() == nullptr) continue;
+        for (int p = 0; p < object->GetPatchNum(); ++p) {
+            CPatch* patch = object->GetPatch(p);
+            if (patch == nullptr || patch->GetPolygonsGrid() == nullptr) continue;
+            bindGrid(patch->GetPolygonsGrid());
+            for (int level = 0; level < CPatch::kLODLevels; ++level) bindGrid(patch->GetLODPolygonsGrid(level));
+        }
+    }
+}
+
 void CWorld::UpdatePolygonTexturePointers() {
     const std::int32_t n = GetWJObjectNum();
     if (objectList == nullptr || n <= 0) return;

@@ -14,6 +14,7 @@
 
 #include "WJEngine2/Curves/CLight.h"
 #include "WJEngine2/Curves/CRoad.h"
+#include "WJEngine2/Foundation/AddressSet.h"
 #include "WJEngine2/Foundation/BinaryStream.h"
 #include "WJEngine2/Foundation/EngineHeap.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -340,6 +341,7 @@ CTexture* CWorld::GetPaintTexture(CPolygon* polygon, const char* name, std::uint
     }
     texture->m_generated = 1;
     object->m_sourceMark = 1;
+    BindNewPaintTexture(texture);
     return texture;
 }
 
@@ -612,9 +614,9 @@ void CWorld::ForgetTexturePack(const CTexturePack* pack) {
         for (const CTexture* t = any->FindFirstNode(); t != nullptr; t = t->GetNextNode()) textures.push_back(t);
     }
     if (textures.empty()) return;
-    std::sort(textures.begin(), textures.end());
+    address_set::Sort(textures.data(), textures.size());
     ForgetTextures(*this, [&textures](const CTexture* candidate) {
-        return std::binary_search(textures.begin(), textures.end(), candidate);
+        return address_set::Contains(textures.data(), textures.size(), candidate);
     });
 }
 

@@ -49,6 +49,9 @@ protected:
         FakeDriverFrameTest::SetUp();
         if (HasFatalFailure()) return;
         CWJEditDoc::SetWorldCalls(&kShadowRecorders);
+        // The compilation runs with a new document's shader-model limit and
+        // gives the views theirs back.
+        m_fake.Expect(&DriverTable::SetShaderModelLimit, 1);
         g_compiles.clear();
         ASSERT_NE(m_doc->m_pEngine->lightCompiler, nullptr);
     }

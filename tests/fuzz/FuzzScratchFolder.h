@@ -7,6 +7,12 @@
 // readers' path handling through other branches now and then, and a run
 // reached other inputs).
 //
+// The outer folder lies in "/tmp", whatever TMPDIR names: the readers take
+// the whole path (its length against their limits, each of its folders in a
+// search for a name in any case), so a path that changed with the machine's
+// temporary folder led them through other branches and loops, and the same
+// inputs reached other figures.
+//
 // That outer folder bounds what a run sees of the disk: it holds a fixed
 // set of other programs' files and folders, as the folders above a user's
 // world do, which a path an input names may list on its way up (the search
@@ -35,7 +41,7 @@ public:
     explicit FuzzScratchFolder(const char* stem) {
         char name[64];
         std::snprintf(name, sizeof name, "%s-%010ld", stem, static_cast<long>(::getpid()));
-        m_outer = (std::filesystem::temp_directory_path() / name).string();
+        m_outer = std::string(kRoot) + "/" + name;
         m_path = m_outer + "/volume/users/player/home";
         // A folder of that name is left by a process that had this ID and
         // was killed: no living process has it.
@@ -111,6 +117,8 @@ private:
             if (std::FILE* file = std::fopen((m_outer + name).c_str(), "wb")) std::fclose(file);
         }
     }
+
+    static constexpr const char* kRoot = "/tmp";
 
     std::string m_outer;
     std::string m_path;

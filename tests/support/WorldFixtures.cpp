@@ -467,6 +467,34 @@ std::string WriteSmallProject(const std::string& folder, int n, float x, float z
     return project.SaveTo(path.c_str()) ? path : "";
 }
 
+std::string WriteCasterOverPlaneProject(const std::string& folder) {
+    CWorld source;
+    const SCasterOverPlane scene = AddCasterOverPlane(source);
+    std::error_code error;
+    std::filesystem::create_directories(folder + "/Blocks", error);
+    if (scene.plane == nullptr || scene.caster == nullptr || error) return "";
+    // Grids that show a main texture cast: the default pack's grass, found
+    // by name when the world is opened.
+    for (CWJObject* object : {scene.plane, scene.caster}) {
+        CPolygonsGrid* grid = MainGrid(object);
+        for (int i = 0; i < grid->GetPolygonNum(); ++i) {
+            char grass[] = "grass.tga";
+            grid->GetPolygon(i)->SetTextureName(0, grass);
+            grid->GetPolygon(i)->m_impositionModes[0] = CPolygon::kImposeNormal;
+        }
+    }
+    source.RaiseIDCountersToIDsInUse();
+    CWorldProject project;
+    if (source.SaveTo((folder + "/Blocks/b1.wjo").c_str(), 1) != 1 ||
+        source.SaveWorldEnvironment((folder + "/shadows.we").c_str()) != 1 || !project.SetProjectName("shadows") ||
+        project.AddWJO("Blocks/b1.wjo", 1) != 1) {
+        return "";
+    }
+    project.SetWJOLoadFlag(0, 1);
+    const std::string path = folder + "/shadows.wld";
+    return project.SaveTo(path.c_str()) ? path : "";
+}
+
 void AddGridGround(const CPolygonsGrid& grid, SGridGround& ground) {
     for (int i = 0; i < grid.GetPolygonNum(); ++i) {
         ground.polygons.push_back(grid.GetPolygon(i)->m_polygonID);

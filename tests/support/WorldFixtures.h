@@ -339,6 +339,11 @@ struct SCasterOverPlane {
     CPolygonsGrid* CasterGrid() const { return MainGrid(caster); }
 };
 SCasterOverPlane AddCasterOverPlane(CWorld& world, CasterOverPlane variant = CasterOverPlane::Plain);
+// The plain caster-over-plane world, its polygons showing the default pack's
+// "grass.tga", written as a project into the folder: "shadows.wld", its environment "shadows.we" (the world
+// light) and its block file "Blocks/b1.wjo" read at opening. The project's
+// path, or empty when a file could not be written.
+std::string WriteCasterOverPlaneProject(const std::string& folder);
 
 // A small world project as a track builder keeps one, written into the
 // folder (which must exist): "track.wld", its environment file "track.we"
