@@ -461,12 +461,13 @@ TEST_F(PaneOrderSelectTest, ThePressThatMakesAPaneActiveSelectsWhatIsUnderItTher
         p.Set(x, 0.0f, z);
         return p;
     };
-    // The points clicked in each pane, two far apart taken in turn, so that
+    // The points clicked in each pane, two apart taken in turn, so that
     // no two clicks make a double click: in the 3D pane, tiles in front of
-    // the camera; in the Top pane, the front corners' tiles, behind it; in
-    // the Front and Left panes, points of the ground's edge.
+    // the camera; in the Top pane, the corner tile behind the camera, which
+    // the 3D pane does not show; in the Front and Left panes, points of the
+    // ground's edge.
     const std::vector<CSpaceVertex> points[] = {
-        {groundAt(341.0f, 53.0f), groundAt(53.0f, 53.0f)},
+        {groundAt(341.0f, 53.0f), groundAt(300.0f, 24.0f)},
         {groundAt(341.0f, 53.0f), groundAt(53.0f, 53.0f)},
         {groundAt(53.0f, 53.0f), groundAt(53.0f, 330.0f)},
         {groundAt(150.0f, 120.0f), groundAt(200.0f, 130.0f)},
