@@ -350,6 +350,10 @@ public:
     // Per drawn frame: the visible-this-frame bytes of the object and its
     // references, its drawn-once byte and its last-drawn time.
     void UpdateObjectVisibility(CCamera* camera, CWJObject* object);
+    // The objects' visible-this-frame bytes as a frame of the camera finds
+    // them (its frustum as its last frame left it), without the frame's
+    // other bookkeeping: what a pick with that camera tests.
+    void MarkObjectsInViewOf(CCamera* camera);
     // Always true.
     bool IsGridInView(const CMatrix4* matrix, CCamera* camera, CPolygonsGrid* grid);
     // Hooks of the drawing; they do nothing.

@@ -66,6 +66,12 @@ int CEngine::PickAtCursor(CCamera* camera, int x, int y, int type) {
     // deleted since an earlier pick; the cycle index survives.
     ClearPickList();
     camera->BuildPickRay(static_cast<float>(x), static_cast<float>(y));
+    // The objects tested after it (the pick's own, and the selections that
+    // follow it) are those this camera's view shows. The marks the last
+    // frame left are that frame's view's, which may be another pane: a press
+    // that makes a pane active comes before that pane's next frame, while
+    // the pane that was active has drawn since its last one.
+    MarkObjectsInViewOf(camera);
     lastCursorX = x;
     lastCursorY = y;
 

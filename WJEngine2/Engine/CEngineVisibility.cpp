@@ -153,6 +153,22 @@ void CEngine::UpdateObjectVisibility(CCamera* camera, CWJObject* object) {
     }
 }
 
+void CEngine::MarkObjectsInViewOf(CCamera* camera) {
+    if (camera == nullptr || world == nullptr) return;
+    const bool perspective = camera->GetViewType() == CCamera::kPerspective;
+    for (CWJObject* object = world->GetWJObjectList(); object != nullptr; object = object->GetNextWJObject()) {
+        // As UpdateObjectVisibility finds it for a perspective frame, and
+        // as an orthographic frame finds it for its view.
+        bool seen = perspective ? IsObjectInViewEx(camera, object, 1, 0) : IsObjectInView(camera, object);
+        if (seen && perspective) {
+            CSpaceVertex centre = object->m_centre;
+            object->m_objectMatrix.TransformPoint(&centre);
+            seen = camera->IsSphereOutside(&centre, object->GetBoundingRadius()) == 0;
+        }
+        object->m_frameVisible = seen ? 1 : 0;
+    }
+}
+
 bool CEngine::IsGridInView(const CMatrix4*, CCamera*, CPolygonsGrid*) { return true; }
 
 void CEngine::NotifyGridDraw(CPolygonsGrid*) {}

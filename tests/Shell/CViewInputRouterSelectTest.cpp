@@ -8,6 +8,7 @@
 // world was closed and opened again.
 #include "WJEdit2/Shell/CViewInputRouter.h"
 
+#include "WJEdit2/Dialogs/CDlgCameraOptions.h"
 #include "WJEdit2/Panels/CDlgPolygon.h"
 #include "WJEdit2/Shell/CDlgCommonToolBar.h"
 #include "WJEdit2/Shell/CDlgEditingOptionsBar.h"
@@ -24,16 +25,19 @@
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/World/CWorld.h"
 #include "platform/ui/BitmapButton.h"
+#include "tests/Shell/AppIdleFrame.h"
 #include "tests/Shell/NewWorldViewFixture.h"
 #include "tests/Shell/ToolPanelPresses.h"
 
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -410,6 +414,118 @@ TEST_F(SelectClicksTest, TheGroundStaysDrawnSelectedBehindObjectPropertiesAndAft
     EXPECT_GT(behind, selected * 0.5) << "behind the dialog";
     EXPECT_GT(redShare(), selected * 0.5) << "after Cancel";
     EXPECT_TRUE(SelectedAlone(tile));
+}
+
+// The program as it runs: its idle pass at every idle, the active view
+// drawn at each, the others on the clock's beat.
+class PaneOrderSelectTest : public AppIdleFrame<SelectClicksTest> {
+protected:
+    // The frames the view of camera n presents from now on, counted.
+    void CountFrames(int n) {
+        const DriverWindowKey key = m_doc->m_pSplitViews[n - 1]->Key();
+        m_counted = 0;
+        m_onPresent = [this, key](DriverWindowKey presented) {
+            if (presented == key) ++m_counted;
+        };
+    }
+    int m_counted = 0;
+};
+
+// Split view, Select in object mode, a 4 x 4 world with the 3D camera placed
+// low at its front through the camera dialog, so that the tiles nearest the
+// front edge are behind it. A click on a tile in one pane, then, at once,
+// 2.5 s later or 10 s later with the program running meanwhile, a click in
+// another: the press that makes that pane active selects the tile under it
+// there (the ground seen edge-on in the Front pane holds nothing to select).
+// Each order of a 3D and an orthographic pane, and each orthographic kind.
+TEST_F(PaneOrderSelectTest, ThePressThatMakesAPaneActiveSelectsWhatIsUnderItThere) {
+    NewBigWorld("Panes", 4);
+    ASSERT_EQ(World().GetWJObjectNum(), 16);
+    Command(ID_SPLIT_VIEW);
+    ASSERT_NO_FATAL_FAILURE(Mode(0));
+    ASSERT_NO_FATAL_FAILURE(SelectOn());
+    ASSERT_TRUE(ClickPane(kPerspectivePane));
+    m_modal.RunInNextModal([&](wxDialog& shown) {
+        const std::pair<int, const char*> typed[] = {
+            {CDlgCameraOptions::IDC_X, "150"}, {CDlgCameraOptions::IDC_Y, "25"}, {CDlgCameraOptions::IDC_Z, "90"}};
+        for (const auto& [id, text] : typed) static_cast<wxTextCtrl*>(shown.FindWindow(id))->SetValue(text);
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        shown.ProcessWindowEvent(press);
+    });
+    Command(ID_CAMERA_CAMERA);
+    ASSERT_EQ(m_modal.Pending(), 0u);
+    ASSERT_FLOAT_EQ(m_doc->GetCamera(kPerspectivePane)->position.z, 90.0f);
+
+    const auto groundAt = [](float x, float z) {
+        CSpaceVertex p;
+        p.Set(x, 0.0f, z);
+        return p;
+    };
+    // The points clicked in each pane, two apart taken in turn, so that
+    // no two clicks make a double click: in the 3D pane, tiles in front of
+    // the camera; in the Top pane, the corner tile behind the camera, which
+    // the 3D pane does not show; in the Front and Left panes, points of the
+    // ground's edge.
+    const std::vector<CSpaceVertex> points[] = {
+        {groundAt(341.0f, 53.0f), groundAt(300.0f, 24.0f)},
+        {groundAt(341.0f, 53.0f), groundAt(53.0f, 53.0f)},
+        {groundAt(53.0f, 53.0f), groundAt(53.0f, 330.0f)},
+        {groundAt(150.0f, 120.0f), groundAt(200.0f, 130.0f)},
+    };
+    for (int n = 1; n <= 4; ++n)
+        for (const CSpaceVertex& p : points[n - 1]) {
+            const wxPoint at = Pixel(n, p);
+            ASSERT_TRUE(wxRect(Canvas(n)->GetClientSize()).Deflate(10).Contains(at))
+                << "pane " << n << ": " << p.x << ", " << p.z << " at " << at.x << ", " << at.y;
+        }
+    // The tile under a point of the ground, or none in a pane that sees the
+    // ground edge-on.
+    const auto tileAt = [&](int n, const CSpaceVertex& p) -> const CWJObject* {
+        if (n == 2 || n == 3) return nullptr;
+        for (int i = 0; i < World().GetWJObjectNum(); ++i) {
+            const CWJObject* tile = World().GetWJObject(i);
+            if (p.x > tile->m_boxMin.x && p.x < tile->m_boxMax.x && p.z > tile->m_boxMin.z && p.z < tile->m_boxMax.z)
+                return tile;
+        }
+        return nullptr;
+    };
+    const auto expectSelected = [&](int n, const CSpaceVertex& p) {
+        const CWJObject* tile = tileAt(n, p);
+        if (tile != nullptr) {
+            EXPECT_TRUE(SelectedAlone(tile)) << World().GetSelectedWJObjectNum() << " objects selected";
+        } else {
+            EXPECT_EQ(World().GetSelectedWJObjectNum(), 0);
+        }
+    };
+    const std::pair<int, int> orders[] = {{kPerspectivePane, kTopPane},
+                                          {kPerspectivePane, 2},
+                                          {kTopPane, kPerspectivePane},
+                                          {2, kTopPane},
+                                          {3, kTopPane},
+                                          {kPerspectivePane, 3}};
+    int turn = 0;
+    for (const auto& [first, second] : orders) {
+        for (std::uint32_t later : {0u, 2500u, 10000u}) {
+            SCOPED_TRACE(testing::Message() << "pane " << first << ", then pane " << second << " " << later
+                                            << " ms later");
+            const CSpaceVertex& from = points[first - 1][turn % 2];
+            const CSpaceVertex& to = points[second - 1][turn % 2];
+            ++turn;
+            ASSERT_TRUE(Click(first, from));
+            ASSERT_EQ(m_doc->m_nActiveViewport, first);
+            expectSelected(first, from);
+            if (later > 0) {
+                // The program runs meanwhile: the active pane draws on.
+                m_now += later;
+                CountFrames(first);
+                ASSERT_TRUE(PumpUntil([&] { return m_counted >= 6; }));
+                m_onPresent = nullptr;
+            }
+            ASSERT_TRUE(Click(second, to));
+            ASSERT_EQ(m_doc->m_nActiveViewport, second);
+            expectSelected(second, to);
+        }
+    }
 }
 
 }  // namespace

@@ -824,8 +824,12 @@ TEST_F(ProgressDuringWorkTest, InputOnTheOldWorldMadeAtAnyMomentOfItsReplacement
         };
         canvas->Bind(wxEVT_LEFT_DOWN, press);
         // A point of the ground low in the view, away from its middle, where the
-        // progress window stands.
+        // progress window stands; and another point of the ground beside it,
+        // far enough that a click there makes no double click with one at the
+        // first (the toolkit makes a double click of two presses on one spot
+        // in quick succession, a dropped one included).
         wxPoint spot(-1, -1);
+        wxPoint aside(-1, -1);
         {
             const CWorld& world = *m_doc->m_pEngine->world;
             ASSERT_GT(world.GetWJObjectNum(), 0);
@@ -836,18 +840,25 @@ TEST_F(ProgressDuringWorkTest, InputOnTheOldWorldMadeAtAnyMomentOfItsReplacement
                 high.Set(std::max(high.x, tile->m_boxMax.x), high.y, std::max(high.z, tile->m_boxMax.z));
             }
             const wxSize size = canvas->GetClientSize();
+            std::vector<wxPoint> ground;
             for (int i = 1; i < 10; ++i)
                 for (int k = 1; k < 10; ++k) {
                     CSpaceVertex p;
                     p.Set(low.x + (high.x - low.x) * static_cast<float>(i) / 10.0f, 0.5f * (low.y + high.y),
                           low.z + (high.z - low.z) * static_cast<float>(k) / 10.0f);
                     float sx = -1.0f, sy = -1.0f;
-                    m_doc->GetCamera(cameraNumber)->WorldToScreen(&p, &sx, &sy);
+                    if (m_doc->GetCamera(cameraNumber)->WorldToScreen(&p, &sx, &sy) == 0) continue;
                     const wxPoint at(static_cast<int>(sx), static_cast<int>(sy));
-                    if (at.x > 20 && at.x < size.x - 20 && at.y > 20 && at.y < size.y - 20 && at.y > spot.y) spot = at;
+                    if (at.x > 20 && at.x < size.x - 20 && at.y > 20 && at.y < size.y - 20) ground.push_back(at);
                 }
+            for (const wxPoint& at : ground)
+                if (at.y > spot.y) spot = at;
+            for (const wxPoint& at : ground)
+                if ((std::abs(at.x - spot.x) > 15 || std::abs(at.y - spot.y) > 15) && at.y > aside.y) aside = at;
             ASSERT_GT(spot.y, size.y / 2 + 40) << "no ground below the middle of the view";
+            ASSERT_GE(aside.y, 0) << "no other ground in the view";
             spot = canvas->ClientToScreen(spot);
+            aside = canvas->ClientToScreen(aside);
         }
         for (bool reopen : {false, true}) {
             // The number of progress calls of the command, from its first run,
@@ -968,18 +979,14 @@ TEST_F(ProgressDuringWorkTest, InputOnTheOldWorldMadeAtAnyMomentOfItsReplacement
             }
             ASSERT_GT(calls, 4);
             ASSERT_GT(callsToFrames, calls) << "the first frames made no progress call";
-            // Made on the new world, a click there selects and the key turns (a
-            // little aside: the toolkit makes a double click of two presses on one
-            // spot in quick succession, a dropped one included).
-            const wxRect area = canvas->GetScreenRect();
-            m_input.MouseMove(spot + wxPoint(spot.x > area.x + area.width / 2 ? -30 : 30, 0));
+            // Made on the new world, a click on its ground beside the spot
+            // selects and the key turns.
+            m_input.MouseMove(aside);
             PumpPending();
             presses = 0;
             m_input.MouseClick();
             EXPECT_TRUE(PumpUntil([&] { return presses == 1; })) << "a click there never reaches the view";
-            // (The split's perspective pane picks nothing with Select: its
-            // click is seen reaching the view.)
-            if (!split) EXPECT_TRUE(PumpUntil([&] { return selected() == 1; })) << "a click there selects nothing";
+            EXPECT_TRUE(PumpUntil([&] { return selected() == 1; })) << "a click there selects nothing";
             const double before = heading();
             m_input.Char('d');
             EXPECT_TRUE(PumpUntil([&] { return heading() != before; })) << "the key there turns no camera";
