@@ -127,7 +127,16 @@ bool RefuseSaveForStoppedSave(const std::string& path, const std::string& why) {
     if (ShellMessageBox(question.c_str(), "Error", win32::MB_YESNO | win32::MB_ICONERROR) != win32::IDYES) return false;
     std::string setAside;
     std::string failure;
-    if (CReplacingFileSet::SetRecordAside(refused->record, &setAside, &failure)) return true;
+    if (CReplacingFileSet::SetRecordAside(refused->record, &setAside, &failure)) {
+        // What the set-aside kept, and which bytes each file holds, is told
+        // now: the save about to run writes over some of those files.
+        for (const CReplacingFileSet::SStoppedSave& save : CReplacingFileSet::TakeStoppedSaves()) {
+            if (save.takenBack || save.setAside) {
+                ShellMessageBox(save.text.c_str(), "Warning", win32::MB_OK | win32::MB_ICONWARNING);
+            }
+        }
+        return true;
+    }
     failure[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(failure[0])));
     ShellMessageBox(SaveFailureText(path, failure + ".").c_str(), "Error", win32::MB_OK);
     return false;

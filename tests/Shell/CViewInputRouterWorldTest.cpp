@@ -182,9 +182,9 @@ TEST_F(RouterWorldTest, LeftReleaseWithoutARunningToolOnlyInTheRegionModes) {
 }
 
 // Pages that record the view events they see, in place of the real ones.
-class RecordingPage : public CToolsPanelPage {
+class RouterRecordingPage : public CToolsPanelPage {
 public:
-    RecordingPage(int index, wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc, Log* log)
+    RouterRecordingPage(int index, wxWindow* pHost, CToolsPanelTabCtrl* pTabCtrl, CWJEditDoc* pDoc, Log* log)
         : CToolsPanelPage(pHost, pTabCtrl, pDoc), m_index(index), m_log(log) {}
     void OnViewLButtonDown(unsigned, int, int) override { Add("press"); }
     void OnViewLButtonDblClk(unsigned, int, int) override { Add("dblclk"); }
@@ -199,7 +199,7 @@ class RouterRecordingPagesTest : public RouterWorldTest {
 protected:
     bool BeforePages() override {
         m_tabs->SetPageFactory([this](int index, wxWindow* host, CToolsPanelTabCtrl* tabs, CWJEditDoc* doc) {
-            return new RecordingPage(index, host, tabs, doc, &m_log);
+            return new RouterRecordingPage(index, host, tabs, doc, &m_log);
         });
         return true;
     }

@@ -2565,8 +2565,8 @@ TEST_F(FileCommandsTest, ASaveRefusedByAStoppedSavesRecordNamesItAndCanSetItAsid
                  &error));
          },
          "The record \"track.wld.wjsave\" of a save that was stopped part way cannot be used safely, and nothing "
-         "was changed: entry 1: \"track.we\" is not the file the save kept. What that save left beside the files: "
-         "\"track.we.wjsave-Ab12Cd\" holds the new bytes it wrote for \"track.we\"."},
+         "was changed: entry 1: the copy the save kept of \"track.we\" is gone, so that file cannot be proven the one "
+         "it kept. What that save left beside the files: \"track.we.wjsave-Ab12Cd\" holds the new bytes it wrote for \"track.we\"."},
         {"a name of a record holding none",
          [&] { ASSERT_TRUE(m_files.Write("track.wld.wjsave", std::string("WJSAVE1\n") + "no more of a record")); },
          ""},
@@ -2574,6 +2574,7 @@ TEST_F(FileCommandsTest, ASaveRefusedByAStoppedSavesRecordNamesItAndCanSetItAsid
     for (const auto& stopped : records) {
         SCOPED_TRACE(stopped.name);
         std::filesystem::remove(record + ".set-aside");
+        std::filesystem::remove_all(record + ".set-aside.files");
         m_manager->CloseDocuments(true);
         m_boxes.Clear();
         OpenFromNewDocument(project);
@@ -2590,10 +2591,20 @@ TEST_F(FileCommandsTest, ASaveRefusedByAStoppedSavesRecordNamesItAndCanSetItAsid
             SCOPED_TRACE(answer == win32::IDYES ? "yes" : "no");
             m_boxes.Clear();
             m_boxes.Answer(answer);
+            // Yes: what the set-aside kept is told at once, before the save
+            // writes over the files it speaks of.
+            if (answer == win32::IDYES) m_boxes.Answer(win32::IDOK);
             TypeCtrlS(*m_frame, *page);
-            ASSERT_TRUE(PumpUntil([&] { return !m_boxes.Boxes().empty(); }));
+            const std::size_t boxes = answer == win32::IDYES ? 2u : 1u;
+            ASSERT_TRUE(PumpUntil([&] { return m_boxes.Boxes().size() >= boxes; }));
             PumpPending();
-            ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+            ASSERT_EQ(m_boxes.Boxes().size(), boxes);
+            if (answer == win32::IDYES) {
+                EXPECT_EQ(m_boxes.Boxes()[1].caption, "Warning");
+                EXPECT_NE(m_boxes.Boxes()[1].text.find("was set aside as \"" + record + ".set-aside\""),
+                          std::string::npos)
+                    << m_boxes.Boxes()[1].text;
+            }
             const std::string& text = m_boxes.Boxes()[0].text;
             if (!stopped.why.empty()) {
                 EXPECT_EQ(text, SavingError(project, stopped.why) + question);
