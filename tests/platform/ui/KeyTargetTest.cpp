@@ -146,43 +146,47 @@ protected:
     wxUIActionSimulator m_sim;
 };
 
-TEST_F(KeyTargetTest, Probe) {
+// A key press goes on exactly when the focused control did nothing with
+// it: the list box's moves stay in it (Left and Right, which it takes and
+// does nothing with, go on), the slider's steps stay in it, and the camera
+// keys' letters and digits, which neither does anything with, go on.
+TEST_F(KeyTargetTest, AKeyGoesOnExactlyWhenTheControlDidNothingWithIt) {
     UnusedPresses presses;
-    struct Kind {
+    const struct {
         const char* name;
         wxWindow* control;
         std::function<void()> middle;
-    };
-    const Kind kinds[] = {
+    } kinds[] = {
         {"list box", m_list, [&] { m_list->SetSelection(2); }},
-        {"choice", m_choice, [&] { m_choice->SetSelection(2); }},
-        {"number field", m_field, [&] { m_field->ChangeValue("12.5"); m_field->SetInsertionPoint(2); }},
         {"slider", m_slider, [&] { m_slider->SetValue(50); }},
-        {"radio button", m_radios[1], [&] { m_radios[1]->SetValue(true); }},
-        {"check box", m_checks[0], [] {}},
-        {"button", m_buttons[0], [] {}},
-        {"tab row", m_tabs, [&] { m_tabs->SetSelection(1); }},
-        {"scrolled area", m_area, [] {}},
     };
-    for (const Kind& kind : kinds) {
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
         for (const Key& key : kKeys) {
+            SCOPED_TRACE(key.name);
             m_area->Scroll(0, 10);
             PumpPending();
-            kind.middle();
-            if (kind.control == m_tabs) Click(*m_tabs, wxPoint(40, 10));
-            else if (kind.control == m_area) Click(*m_area, wxPoint(100, 10));
-            else Click(*kind.control);
+            Click(*kind.control);
+            ASSERT_EQ(wxWindow::FindFocus(), kind.control);
+            // A list moves from the row its last move left it on.
+            if (kind.control == m_list) {
+                for (int move : {WXK_HOME, WXK_DOWN, WXK_DOWN}) m_sim.Char(move);
+                ASSERT_TRUE(PumpUntil([&] { return m_list->GetSelection() == 2; }));
+            }
             kind.middle();
             PumpPending();
             presses.unused.clear();
             const std::string before = State();
             m_sim.Char(key.code);
-            PumpUntil([&] { return State() != before || !presses.unused.empty(); }, 1500);
+            ASSERT_TRUE(PumpUntil([&] { return State() != before || !presses.unused.empty(); }))
+                << "the key did nothing";
             PumpPending();
-            const std::string after = State();
-            std::fprintf(stderr, "%-14s %-9s focus-ok=%d unused=%d changed=%d  %s -> %s\n", kind.name, key.name,
-                        wxWindow::FindFocus() == kind.control, !presses.unused.empty(), before != after, before.c_str(),
-                        after.c_str());
+            const bool wentOn = !presses.unused.empty();
+            EXPECT_EQ(State() != before, !wentOn) << before << " -> " << State();
+            const bool letter = key.code < WXK_START;
+            const bool side = key.code == WXK_LEFT || key.code == WXK_RIGHT;
+            EXPECT_EQ(wentOn, letter || (kind.control == m_list && side));
+            if (wentOn) EXPECT_EQ(presses.unused, std::vector<unsigned>{key.vk});
         }
     }
 }
