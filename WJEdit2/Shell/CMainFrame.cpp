@@ -836,10 +836,10 @@ bool CMainFrame::FocusAllowsKeyRouting(unsigned nChar) const {
     // A key typed on a greyed field was meant for it, though the focus
     // stayed in a view.
     if (ui::KeysMeantForGreyedField()) return false;
-    // A key the focused control uses (a list's moves, a field's text) moves
-    // no camera, in a docked panel as in a dialog; the keys it has no use
-    // for (all of a picture button's or a tab's) go on to the views.
-    return !ui::ControlUsesKey(*focus, nChar);
+    // A field takes every key typed into it but the modifiers, in a docked
+    // panel as in a dialog. Which of the other keys a control acts on is
+    // found as the key is typed (ui::WhenNoControlActs).
+    return ui::IsModifierKey(nChar) || !ui::TakesTyping(*focus);
 }
 
 void CMainFrame::SetStatusText(int nPane, const char* text) {

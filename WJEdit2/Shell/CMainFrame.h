@@ -339,14 +339,15 @@ public:
     // application object.
     wxEvtHandler* m_pAppCommands = nullptr;
 
-    // Whether the key (a Win32 virtual key code) goes to the routing: not
-    // while the focus lies in a dialog, modal or not, nor when the focused
-    // control uses the key itself, wherever it lies (a docked panel's list
-    // keeps its moves, a field its text: ui::ControlUsesKey). A click on a
-    // picture button, a page switch or Ctrl+arrow in the main window never
-    // stops the camera keys. Without a key: whether keys reach the routing
-    // from the focus at all (false in a field, which takes every key typed
-    // but the modifiers).
+    // Whether the key (a Win32 virtual key code) may go to the routing: not
+    // while the focus lies in a dialog, modal or not, nor in a field that
+    // takes typing, wherever it lies (a docked panel's number field keeps
+    // its text and caret keys); the modifiers always may. Elsewhere a key
+    // press goes to the routing only when the focused control and its panel
+    // do nothing with it (ui::WhenNoControlActs: a radio group's arrows, a
+    // list's moves, a focus move, the Dialogs Panel's scroll keys are
+    // theirs alone). Without a key: whether keys reach the routing from the
+    // focus at all (false in a field).
     bool FocusAllowsKeyRouting(unsigned nChar) const;
     bool FocusAllowsKeyRouting() const { return FocusAllowsKeyRouting(0); }
 

@@ -9,6 +9,7 @@
 #include "WJEdit2/Shell/ProgressWindow.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/KeyTarget.h"
 #include "platform/ui/OptionsStore.h"
 #include "platform/ui/PaintNow.h"
 #include "platform/ui/ToolkitSetup.h"
@@ -116,8 +117,19 @@ int CWJEditApp::FilterEvent(wxEvent& event) {
         const unsigned vk = ui::Win32Input::KeyCode(static_cast<wxKeyEvent&>(event));
         if (vk != 0) {
             if (CDlg2DModeller* modeller = m_pMainFrame->m_p2DModeller.IfMade()) modeller->ProcessKey(vk);
-            if (m_pMainFrame->FocusAllowsKeyRouting(vk))
+            if (!m_pMainFrame->FocusAllowsKeyRouting(vk)) return Event_Skip;
+            // A press the focused control or its panel acts on (a choice, a
+            // focus move, a page, the area's scroll) does that alone: it
+            // reaches the views only when none of them took it. The releases
+            // and the modifiers go at once (the releases only tell the views
+            // which modifiers are held).
+            if (type == wxEVT_KEY_DOWN && !ui::IsModifierKey(vk)) {
+                ui::WhenNoControlActs(static_cast<wxKeyEvent&>(event), [this, vk] {
+                    if (m_pMainFrame != nullptr) m_pMainFrame->RouteKeyMessage(true, vk, m_pActiveDoc);
+                });
+            } else {
                 m_pMainFrame->RouteKeyMessage(type == wxEVT_KEY_DOWN, vk, m_pActiveDoc);
+            }
         }
     }
     return Event_Skip;

@@ -7,26 +7,37 @@
 // elsewhere or a move of the focus; so are keys typed while the pointer
 // rests on one (the toolkit does not always report the press).
 //
-// A key the focused control uses itself (a list's moves and type-ahead, a
-// field's text, a slider's steps) is that control's alone, wherever the
-// control lies; the keys it has no use for go on to whoever handles keys
-// beyond the focus.
+// A key the focused control acts on in this toolkit (a list's or a choice's
+// moves, a radio group's choice, a focus move, a tab row's page, the
+// scrolled area's scroll, a field's text) is that control's alone, wherever
+// the control lies; a key none of them acts on goes on to whoever handles
+// keys beyond the focus. What a control acts on is what the toolkit does
+// with the key, found as the key is typed, not a list of kinds.
 #pragma once
 
+#include <functional>
+
+class wxKeyEvent;
 class wxWindow;
 
 namespace ui {
 
-// Whether the control with the focus uses the key (a Win32 virtual key code;
-// 0 stands for a key with no meaning of its own). The focus may be a part of
-// a control (the rows of a list control): the control it belongs to decides.
-// A field that takes typing uses every key but the modifiers; a list, list
-// control, choice or read-only combo box its moves (Up, Down, Home, End,
-// Page Up, Page Down; Left and Right too where rows lie side by side or open
-// and close) and the characters that choose a row by its first letters; a
-// slider its steps. Buttons, tabs, check boxes and views use none: their
-// keys go on. The modifiers alone are no control's.
-bool ControlUsesKey(const wxWindow& focus, unsigned vk);
+// Whether the key (a Win32 virtual key code) is a modifier alone: Shift,
+// Ctrl, Alt, Caps Lock or a Windows key, which no control keeps.
+bool IsModifierKey(unsigned vk);
+
+// Whether the focused window takes typing (an editable text field, number
+// field or combo box's text): it keeps every key but the modifiers, the keys
+// it does nothing with included, as the user types into it.
+bool TakesTyping(const wxWindow& focus);
+
+// For a key press being filtered (a key down no window has handled yet):
+// calls `unused` once the toolkit is done with the press, when no window
+// acted on it (neither the focused control nor a window holding it: its
+// panel, a scrolled area, the top window's focus moves between controls);
+// never when one did. Within the handling of the press, before the next
+// event. Where the toolkit cannot tell, at once.
+void WhenNoControlActs(const wxKeyEvent& press, std::function<void()> unused);
 
 // Starts watching the presses (once for the program; later calls do nothing).
 void WatchPressesOnGreyedFields();

@@ -17,9 +17,14 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/ui/ModalDriver.h"
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -209,4 +214,97 @@ TEST_F(DockedPanelKeysTest, ADockedPanelsFieldKeepsItsCaretKeys) {
     EXPECT_TRUE(PumpUntil([&] { return field->GetInsertionPoint() == 0; }));
     PumpPending();
     EXPECT_EQ(CameraPlace(Camera()), start) << "the camera moved";
+}
+
+// Each kind of control the docked panels hold, given the focus as a click
+// gives it, with each key a user presses on it: a key the control
+// or its panel acts on (a choice, a value, a focus move, the Dialogs Panel's
+// scroll) does that and moves no camera; a key it does nothing with (the
+// camera keys' letters and digits on every kind but a field) reaches the
+// views and changes nothing in the panel. One key, one effect.
+TEST_F(DockedPanelKeysTest, EachKindOfControlInADockedPanelGivesAKeyOneEffect) {
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    wxWindow* area = m_frame->FindWindow(IDC_PANEL_AREA);
+    ASSERT_NE(area, nullptr);
+    const struct {
+        const char* kind;
+        int tool;
+        int control;
+    } controls[] = {
+        {"list box (Mountain's sets)", 13, 1113},
+        {"radio button (Selection Brush's \"Polygon Level\")", 41, 1054},
+        {"check box (Selection Brush's \"Landscape\")", 41, 1475},
+        {"slider (Selection Brush's radius)", 41, 1230},
+        {"choice (Polygon's current texture)", 3, 1050},
+        {"button (Polygon's \">>\")", 3, 1071},
+        {"radio button (Polygon's \"Transp Mask\")", 3, 1054},
+    };
+    // The letters and digits first: a page key's scroll of the Dialogs
+    // Panel goes on for a few frames after the key. Off the list only the
+    // keys whose effect does not hang on where the Dialogs Panel is
+    // scrolled to (Home at its top scrolls nothing).
+    const struct {
+        const char* name;
+        int code;
+        bool views;     // a key every kind above does nothing with
+        bool listOnly;  // tried on the list alone (see the end of the test)
+    } keys[] = {
+        {"W", 'W', true, false}, {"S", 'S', true, false}, {"A", 'A', true, false}, {"D", 'D', true, false},
+        {"Q", 'Q', true, false}, {"E", 'E', true, false}, {"1", '1', true, false}, {"6", '6', true, false},
+        {"Down", WXK_DOWN, false, false}, {"Up", WXK_UP, false, false}, {"Home", WXK_HOME, false, true},
+        {"End", WXK_END, false, true}, {"Right", WXK_RIGHT, true, true}, {"Left", WXK_LEFT, true, true},
+        {"Page Up", WXK_PAGEUP, false, true}, {"Page Down", WXK_PAGEDOWN, false, true},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.kind);
+        container->ShowPanel(c.tool, 1);
+        wxWindow* panel = container->GetPanelWindow(c.tool);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }));
+        wxWindow* control = panel->FindWindow(c.control);
+        ASSERT_NE(control, nullptr);
+        // Usable, as in a run, with rows and values in the middle of their
+        // range, so that each move has somewhere to go.
+        for (wxWindow* sibling : control->GetParent()->GetChildren()) sibling->Enable();
+        if (auto* list = dynamic_cast<wxControlWithItems*>(control)) {
+            if (list->IsEmpty()) list->Append(std::vector<wxString>{"First", "Second", "Third", "Fourth", "Fifth"});
+        }
+        // Everything the key may change on the panel's side, read back.
+        auto panelState = [&] {
+            std::ostringstream state;
+            state << wxWindow::FindFocus() << " " << area->GetScrollPos(wxVERTICAL);
+            for (wxWindow* sibling : control->GetParent()->GetChildren()) {
+                if (auto* radio = dynamic_cast<wxRadioButton*>(sibling)) state << " " << radio->GetValue();
+                if (auto* check = dynamic_cast<wxCheckBox*>(sibling)) state << " " << check->GetValue();
+                if (auto* slider = dynamic_cast<wxSlider*>(sibling)) state << " " << slider->GetValue();
+                if (auto* rows = dynamic_cast<wxControlWithItems*>(sibling)) state << " " << rows->GetSelection();
+            }
+            return state.str();
+        };
+        for (const auto& key : keys) {
+            if (key.listOnly && dynamic_cast<wxListBox*>(control) == nullptr) continue;
+            SCOPED_TRACE(key.name);
+            if (auto* rows = dynamic_cast<wxControlWithItems*>(control)) rows->SetSelection(2);
+            if (auto* slider = dynamic_cast<wxSlider*>(control)) slider->SetValue(50);
+            if (auto* radio = dynamic_cast<wxRadioButton*>(control)) radio->SetValue(true);
+            ASSERT_TRUE(Focus(*control));
+            // A list's keys move from the row the user last moved to.
+            if (auto* list = dynamic_cast<wxListBox*>(control)) {
+                for (int move : {WXK_HOME, WXK_DOWN, WXK_DOWN}) m_sim.Char(move);
+                ASSERT_TRUE(PumpUntil([&] { return list->GetSelection() == 2; }));
+            }
+            PumpPending();
+            const std::string before = panelState();
+            const std::vector<float> camera = CameraPlace(Camera());
+            m_sim.Char(key.code);
+            ASSERT_TRUE(PumpUntil([&] { return panelState() != before || CameraPlace(Camera()) != camera; }))
+                << "the key did nothing";
+            PumpPending();
+            const bool panelActed = panelState() != before, viewsActed = CameraPlace(Camera()) != camera;
+            EXPECT_NE(panelActed, viewsActed) << before << " -> " << panelState() << " the panel " << (panelActed ? "acted" : "did nothing") << ", the views "
+                                              << (viewsActed ? "acted" : "did nothing");
+            if (key.views) EXPECT_TRUE(viewsActed) << "a key the control does nothing with stopped there";
+        }
+        container->HideAllPanelsExcept(0);
+    }
 }
