@@ -7,6 +7,7 @@
 #include "WJEdit2/Panels/CDlgPlateau.h"
 #include "WJEdit2/Shell/CMainFrame.h"
 #include "WJEdit2/Shell/CToolPanelContainer.h"
+#include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditDoc.h"
 #include "WJEngine2/Foundation/CCamera.h"
 #include "WJEngine2/Foundation/ErrorLog.h"
@@ -307,4 +308,70 @@ TEST_F(DockedPanelKeysTest, EachKindOfControlInADockedPanelGivesAKeyOneEffect) {
         }
         container->HideAllPanelsExcept(0);
     }
+}
+
+// The moves a user makes on a focused radio button of a docked panel, and
+// on the focused Tools Panel's tab row: the choice or the page moves and
+// the camera stays where it was; a camera key typed on the tab row moves the
+// camera and leaves the page as it was (on a radio button: the test above).
+TEST_F(DockedPanelKeysTest, ARadioGroupsAndTheTabRowsMovesAreTheirsAlone) {
+    CToolPanelContainer* container = m_frame->GetToolPanelContainer();
+    const struct {
+        const char* name;
+        int tool;
+        int radio;
+        int key;
+    } moves[] = {
+        {"Selection Brush's \"Polygon Level\", Down", 41, 1054, WXK_DOWN},
+        {"Texture Brush's \"64x64\", Up", 40, 1057, WXK_UP},
+        {"Join Vertex Set's \"src\", Right", 39, 1053, WXK_RIGHT},
+        {"Polygon's \"Transp Mask\", Down", 3, 1054, WXK_DOWN},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.name);
+        container->ShowPanel(move.tool, 1);
+        wxWindow* panel = container->GetPanelWindow(move.tool);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }));
+        auto* radio = dynamic_cast<wxRadioButton*>(panel->FindWindow(move.radio));
+        ASSERT_NE(radio, nullptr);
+        for (wxWindow* sibling : radio->GetParent()->GetChildren()) sibling->Enable();
+        radio->SetValue(true);
+        ASSERT_TRUE(Focus(*radio));
+        PumpPending();
+        const std::vector<float> camera = CameraPlace(Camera());
+        m_sim.Char(move.key);
+        ASSERT_TRUE(PumpUntil([&] { return !radio->GetValue(); })) << "the choice stayed";
+        wxRadioButton* chosen = nullptr;
+        for (wxWindow* sibling : radio->GetParent()->GetChildren())
+            if (auto* each = dynamic_cast<wxRadioButton*>(sibling); each != nullptr && each->GetValue()) chosen = each;
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_TRUE(chosen->GetValue());
+        PumpPending();
+        EXPECT_EQ(CameraPlace(Camera()), camera) << "the camera moved too";
+        container->HideAllPanelsExcept(0);
+    }
+
+    CToolsPanelTabCtrl* tabs = m_frame->GetToolsPanelTab();
+    ASSERT_NE(tabs, nullptr);
+    tabs->SetSelection(2);
+    ASSERT_TRUE(Focus(*tabs));
+    PumpPending();
+    const struct {
+        const char* name;
+        int key;
+        int page;  // the page it shows after
+    } pages[] = {{"Right", WXK_RIGHT, 3}, {"Left", WXK_LEFT, 2}, {"Home", WXK_HOME, 0}, {"End", WXK_END, 6}};
+    for (const auto& key : pages) {
+        SCOPED_TRACE(key.name);
+        const std::vector<float> camera = CameraPlace(Camera());
+        m_sim.Char(key.key);
+        ASSERT_TRUE(PumpUntil([&] { return tabs->GetSelection() == key.page; })) << tabs->GetSelection();
+        PumpPending();
+        EXPECT_EQ(CameraPlace(Camera()), camera) << "the camera moved too";
+    }
+    const std::vector<float> camera = CameraPlace(Camera());
+    m_sim.Char('W');
+    EXPECT_TRUE(PumpUntil([&] { return CameraPlace(Camera()) != camera; })) << "W moved no camera";
+    EXPECT_EQ(tabs->GetSelection(), 6);
 }
