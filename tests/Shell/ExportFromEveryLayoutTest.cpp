@@ -7,7 +7,6 @@
 // written, no box tells of an error and the log gets no error line, and the
 // world's cube map in the header file is drawn on every pixel of every face
 // though each face is larger than the views.
-#include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
 #include "WJEdit2/Dialogs/CDlgTextureManager.h"
 #include "WJEdit2/Dialogs/CDlgTexturing.h"
 #include "WJEdit2/Shell/CWJEditView.h"
@@ -19,9 +18,8 @@
 #include "WJEngine2/World/CWorld.h"
 #include "platform/d3d9/D3DXTextureMath.h"
 #include "platform/d3d9/DdsFile.h"
-#include "platform/ui/FileDialog.h"
 #include "tests/support/TempDir.h"
-#include "tests/Shell/NewWorldViewFixture.h"
+#include "tests/Shell/ExportingWorldFixture.h"
 
 #include <wx/checkbox.h>
 #include <wx/uiaction.h>
@@ -95,32 +93,8 @@ const Layout kLayouts[] = {
     {"reopened in single Top", {Step::Split, Step::PaneTop, Step::Single, Step::Reopen}, CCamera::kTop},
 };
 
-// The files an export to "<name>.trk" writes beside it.
-const char* const kExportFiles[] = {"Export.trk", "Export.hdr", "Export.pnt", "Export.shd", "Export.trc"};
-
-class ExportFromEveryLayoutTest : public NewWorldViewTest, public ::testing::WithParamInterface<int> {
+class ExportFromEveryLayoutTest : public ExportingWorldTest, public ::testing::WithParamInterface<int> {
 protected:
-    void Command(int id) {
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(m_frame);
-        m_frame->ProcessWindowEvent(command);
-        PumpPending();
-    }
-    // File > Save and File > Close, then the world's file opened as File >
-    // Open opens it (the program's document manager, which this fixture has
-    // without the program's application object); the opened document is the
-    // test's from then on.
-    void Reopen() {
-        const std::string path = m_location.Path() + "/First/First.wld";
-        Command(ID_FILE_SAVE);
-        ASSERT_FALSE(m_doc->IsModified());
-        Command(ID_FILE_CLOSE);
-        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
-        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(path, wxDOC_SILENT));
-        ASSERT_NE(m_doc, nullptr);
-        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
     void Take(Step step) {
         switch (step) {
             case Step::Split: Command(ID_SPLIT_VIEW); break;
@@ -129,7 +103,7 @@ protected:
             case Step::PaneFront: ASSERT_TRUE(ClickPane(2)); break;
             case Step::PaneLeft: ASSERT_TRUE(ClickPane(3)); break;
             case Step::PanePerspective: ASSERT_TRUE(ClickPane(4)); break;
-            case Step::Reopen: Reopen(); break;
+            case Step::Reopen: Reopen("First"); break;
             case Step::CubeMapGenerator: Command(ID_TOOLS_CUBEMAP_GENERATOR); break;
         }
     }
@@ -137,25 +111,15 @@ protected:
     // `cubeMaps` false its "calculate cube maps" box is cleared, and the
     // export writes the cube maps the world holds.
     void Export(const std::string& path, bool cubeMaps = true) {
-        m_modal.RunInNextModal([&](wxDialog& shown) {
-            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
-            Press(shown, wxID_OK);
-        });
-        m_modal.RunInNextModal([cubeMaps](wxDialog& shown) {
-            if (!cubeMaps) {
+        ExportTo(
+            path,
+            [cubeMaps](wxDialog& shown) {
+                if (cubeMaps) return;
                 auto* box = static_cast<wxCheckBox*>(shown.FindWindow(CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS));
                 ASSERT_NE(box, nullptr);
                 box->SetValue(false);
-            }
-            Press(shown, wxID_OK);
-        });
-        Command(ID_FILE_EXPORT);
-        EXPECT_EQ(m_modal.Pending(), 0u);
-    }
-    static void Press(wxDialog& shown, int id) {
-        wxCommandEvent press(wxEVT_BUTTON, id);
-        press.SetEventObject(shown.FindWindow(id));
-        shown.FindWindow(id)->ProcessWindowEvent(press);
+            },
+            false);
     }
 };
 

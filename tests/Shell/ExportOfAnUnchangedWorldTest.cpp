@@ -5,49 +5,29 @@
 // view, whichever pane drew last; every object is in the pictures, whatever
 // the views drew, hid or let go while the clock ran; and a save, close and
 // reopen changes nothing of it.
-#include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Objects/CWJObject.h"
 #include "WJEngine2/Textures/CTexturePack.h"
 #include "WJEngine2/World/CWorld.h"
-#include "platform/ui/FileDialog.h"
 #include "platform/win32/InputCodes.h"
-#include "tests/Shell/NewWorldViewFixture.h"
+#include "tests/Shell/ExportingWorldFixture.h"
 #include "tests/support/TempDir.h"
 
-#include <wx/checkbox.h>
-#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The files an export to "<name>.trk" writes beside it.
-const char* const kUnchangedExportFiles[] = {"Export.trk", "Export.hdr", "Export.pnt", "Export.shd", "Export.trc"};
-
-class ExportOfAnUnchangedWorldTest : public NewWorldViewTest {
+class ExportOfAnUnchangedWorldTest : public ExportingWorldTest {
 protected:
     // A new world in the split view exported with the boxes given, then
     // exported again after each later moment: the sea's sky map the same.
     void SeaSkyMapAfterAReopenIntoTheTopView(const std::vector<int>& imposters, const char* world);
-    void Command(int id) {
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(m_frame);
-        m_frame->ProcessWindowEvent(command);
-        PumpPending();
-    }
-    static void Press(wxDialog& shown, int id) {
-        wxCommandEvent press(wxEVT_BUTTON, id);
-        press.SetEventObject(shown.FindWindow(id));
-        shown.FindWindow(id)->ProcessWindowEvent(press);
-    }
     // A key pressed and let go, n times, as the frame hands keys to the views.
     void Key(unsigned vk, int n) {
         for (int i = 0; i < n; ++i) {
@@ -63,51 +43,12 @@ protected:
             ASSERT_TRUE(NextFrame());
         }
     }
-    // File > Save, File > Close, and the world's file opened again as File >
-    // Open opens it; the opened document is the test's from then on.
-    void Reopen() {
-        const std::string path = m_location.Path() + "/First/First.wld";
-        Command(ID_FILE_SAVE);
-        ASSERT_FALSE(m_doc->IsModified());
-        Command(ID_FILE_CLOSE);
-        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
-        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(path, wxDOC_SILENT));
-        ASSERT_NE(m_doc, nullptr);
-        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
     // File > Export into a new folder, the options dialog's defaults taken;
     // the folder.
-    std::string Export() { return Export(nullptr); }
+    std::string Export() { return ExportToNewFolder(nullptr, false); }
     // The same with the options dialog's calculations given ticked and the
     // others off.
-    std::string Export(const std::vector<int>& ticked) { return Export(&ticked); }
-    std::string Export(const std::vector<int>* ticked) {
-        const std::string folder = m_location.Path() + "/Export" + std::to_string(++m_exports);
-        EXPECT_TRUE(std::filesystem::create_directory(folder));
-        const std::string path = folder + "/Export.trk";
-        m_modal.RunInNextModal([&](wxDialog& shown) {
-            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
-            Press(shown, wxID_OK);
-        });
-        m_modal.RunInNextModal([ticked](wxDialog& shown) {
-            if (ticked != nullptr) {
-                for (int id :
-                     {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
-                      CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
-                    static_cast<wxCheckBox*>(shown.FindWindow(id))
-                        ->SetValue(std::find(ticked->begin(), ticked->end(), id) != ticked->end());
-            }
-            Press(shown, wxID_OK);
-        });
-        // The shadow maps' options, taken as they are.
-        if (ticked != nullptr && std::find(ticked->begin(), ticked->end(),
-                                           CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS) != ticked->end())
-            m_modal.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_OK); });
-        Command(ID_FILE_EXPORT);
-        EXPECT_EQ(m_modal.Pending(), 0u);
-        return folder;
-    }
+    std::string Export(const std::vector<int>& ticked) { return ExportToNewFolder(&ticked, false); }
     // How many objects of the world have no mesh buffers.
     int WithoutBuffers() const {
         const CWorld* world = m_doc->m_pEngine->world;
@@ -116,23 +57,6 @@ protected:
             if (world->GetWJObject(i)->m_renderSetPrepared == 0) ++count;
         return count;
     }
-    static void ExpectSameFiles(const std::string& first, const std::string& again) {
-        for (const char* name : kUnchangedExportFiles) {
-            const std::string a = TempDir::Read(first + "/" + name);
-            const std::string b = TempDir::Read(again + "/" + name);
-            ASSERT_FALSE(a.empty()) << name;
-            ASSERT_EQ(b.size(), a.size()) << name;
-            std::size_t differing = 0;
-            std::size_t firstAt = a.size();
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                if (a[i] == b[i]) continue;
-                if (differing++ == 0) firstAt = i;
-            }
-            EXPECT_EQ(differing, 0u) << name << " differs in " << differing << " bytes from offset " << firstAt;
-        }
-    }
-
-    int m_exports = 0;
 };
 
 // Every texture the export writes is written as what it is whether or not a
@@ -175,7 +99,7 @@ TEST_F(ExportOfAnUnchangedWorldTest, EveryOptionWritesTheSameFilesAfterAReopenIn
     ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop);
     for (std::size_t n = 0; n < std::size(sets); ++n) {
         SCOPED_TRACE(sets[n].what);
-        Reopen();
+        Reopen("First");
         if (HasFatalFailure()) return;
         ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop) << "the world did not open into Top";
         ASSERT_TRUE(NextFrame());
@@ -230,7 +154,7 @@ TEST_F(ExportOfAnUnchangedWorldTest, EveryExportIsTheFirstOnesBytes) {
              ASSERT_TRUE(ClickPane(4));
              Key(win32::VK_NEXT, 9);
              RunClock(5);
-             Reopen();
+             Reopen("First");
              ASSERT_TRUE(NextFrame());
          },
          false},
@@ -298,7 +222,7 @@ void ExportOfAnUnchangedWorldTest::SeaSkyMapAfterAReopenIntoTheTopView(const std
              ASSERT_TRUE(ClickPane(1));
              Command(ID_SINGLE_VIEW);
              ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop);
-             Reopen();
+             Reopen(world);
              if (HasFatalFailure()) return;
              ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop) << "the world did not open into Top";
              ASSERT_TRUE(NextFrame());
@@ -357,7 +281,7 @@ TEST_F(ExportOfAnUnchangedWorldTest, TheWorldsOwnObjectsAreWrittenWhereThe3DView
              ASSERT_TRUE(NextFrame());
              ASSERT_TRUE(ClickPane(1));
              Command(ID_SINGLE_VIEW);
-             Reopen();
+             Reopen("First");
              if (HasFatalFailure()) return;
              ASSERT_EQ(m_doc->GetCamera(5)->GetViewType(), CCamera::kTop) << "the world did not open into Top";
              ASSERT_TRUE(NextFrame());

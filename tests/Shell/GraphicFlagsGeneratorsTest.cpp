@@ -10,7 +10,6 @@
 // view draws it, with the placeholder).
 // "Imposters" and "CubeMap Env" make them; the game flags' boxes holding the
 // same bits ("Out Of Area ", "Valid on Race 0") make none.
-#include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
 #include "WJEdit2/Dialogs/CDlgObjectCommonPage.h"
 #include "WJEdit2/Dialogs/CDlgObjectProperties.h"
 #include "WJEngine2/Engine/CEngine.h"
@@ -22,7 +21,7 @@
 #include "platform/d3d9/D3DXTextureMath.h"
 #include "platform/d3d9/DdsFile.h"
 #include "platform/ui/FileDialog.h"
-#include "tests/Shell/NewWorldViewFixture.h"
+#include "tests/Shell/ExportingWorldFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
@@ -89,19 +88,8 @@ std::size_t AfterText(const std::string& bytes, std::size_t at) {
     return at + 2 + (static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8);
 }
 
-class GraphicFlagsFixture : public NewWorldViewTest {
+class GraphicFlagsFixture : public ExportingWorldTest {
 protected:
-    void Command(int id) {
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(m_frame);
-        m_frame->ProcessWindowEvent(command);
-        PumpPending();
-    }
-    static void Press(wxDialog& shown, int id) {
-        wxCommandEvent press(wxEVT_BUTTON, id);
-        press.SetEventObject(shown.FindWindow(id));
-        shown.FindWindow(id)->ProcessWindowEvent(press);
-    }
     // Whether some texel of the read-back picture was drawn (opaque).
     static bool Drawn(const CTexture* picture) {
         if (picture == nullptr || picture->m_pixels == nullptr || picture->m_bitsPerPixel != 32) return false;
@@ -174,24 +162,7 @@ protected:
     // File > Export to the path with the calculations of the options dialog
     // given ticked and the others off (by default all off, so that the file
     // holds what the world holds).
-    void Export(const std::string& path, const std::vector<int>& ticked = {}) {
-        m_modal.RunInNextModal([&](wxDialog& shown) {
-            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
-            Press(shown, wxID_OK);
-        });
-        m_modal.RunInNextModal([ticked](wxDialog& shown) {
-            for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
-                           CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
-                static_cast<wxCheckBox*>(shown.FindWindow(id))
-                    ->SetValue(std::find(ticked.begin(), ticked.end(), id) != ticked.end());
-            Press(shown, wxID_OK);
-        });
-        // The shadow maps' options, taken as they are.
-        if (std::find(ticked.begin(), ticked.end(), CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS) != ticked.end())
-            m_modal.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_OK); });
-        Command(ID_FILE_EXPORT);
-        EXPECT_EQ(m_modal.Pending(), 0u);
-    }
+    void Export(const std::string& path, const std::vector<int>& ticked = {}) { ExportTo(path, &ticked); }
     // A real click near the corner of split pane n (1 Top, 2 Front, 3 Left,
     // 4 the 3D pane; an empty spot of the orthographic panes), then the pane
     // repainted alone (as when the window system uncovers it): true once the
@@ -357,10 +328,7 @@ protected:
     // The object's six pictures in its record of the track file exported
     // into a new folder.
     std::vector<std::string> ExportPictures(const CWJObject& object, const std::vector<int>& ticked) {
-        const std::string folder = m_files.Path() + "/Export" + std::to_string(++m_exports);
-        EXPECT_TRUE(std::filesystem::create_directory(folder));
-        Export(folder + "/Export.trk", ticked);
-        EXPECT_EQ(NewErrors(), "") << "File > Export";
+        const std::string folder = ExportToNewFolder(&ticked, true);
         const std::string track = TempDir::Read(folder + "/Export.trk");
         std::vector<std::string> pictures;
         if (object.m_trackRecordSize == 0 ||
@@ -382,8 +350,6 @@ protected:
             EXPECT_GT(OpaqueTexels(pictures[0]), 0) << "the front picture is empty";
         }
     }
-
-    int m_exports = 0;
 };
 
 // A hill with "Imposters" ticked in Object Properties, exported with each
@@ -482,7 +448,6 @@ TEST_F(GraphicFlagsFixture, AWorldWithoutA3DViewTakesItsCubeMapFromOneCamera) {
     ASSERT_TRUE(NextFrame());
     ASSERT_EQ(NewErrors(), "");
 
-    const char* const files[] = {"Export.trk", "Export.hdr", "Export.pnt", "Export.shd", "Export.trc"};
     std::string first;
     for (const auto& [what, pane] : {std::pair{"the Front pane drew last", 2}, std::pair{"the Top pane drew last", 1},
                                      std::pair{"the Left pane drew last", 3}}) {
@@ -496,7 +461,7 @@ TEST_F(GraphicFlagsFixture, AWorldWithoutA3DViewTakesItsCubeMapFromOneCamera) {
             first = to;
             continue;
         }
-        for (const char* name : files) {
+        for (const char* name : kExportFiles) {
             const std::string a = TempDir::Read(first + "/" + name);
             const std::string b = TempDir::Read(to + "/" + name);
             EXPECT_FALSE(a.empty()) << name;

@@ -2,48 +2,31 @@
 // export right after the strokes is the same, byte for byte, as the export
 // after World > Update All Textures Pointers and after a save, close and
 // reopen. A painted layer counts in the polygons' records from the stroke on.
-#include "WJEdit2/Dialogs/CDlgExportSceneOptions.h"
 #include "WJEdit2/Panels/CDlgAdditionalEditTextureBrush.h"
 #include "WJEdit2/Shell/CToolsPanelTabCtrl.h"
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/Textures/CTextureMaterial.h"
 #include "WJEngine2/World/CWorld.h"
-#include "platform/ui/FileDialog.h"
 #include "tests/Shell/AppIdleFrame.h"
-#include "tests/Shell/NewWorldViewFixture.h"
+#include "tests/Shell/ExportingWorldFixture.h"
 #include "tests/Shell/ToolPanelPresses.h"
 #include "tests/support/TempDir.h"
 
-#include <wx/checkbox.h>
 #include <wx/listbox.h>
-#include <wx/textctrl.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
-
-const char* const kPaintedExportFiles[] = {"Export.trk", "Export.hdr", "Export.pnt", "Export.shd", "Export.trc"};
 
 using Brush = CDlgAdditionalEditTextureBrush;
 
 // With the program's application object, whose idle pass makes the Tools
 // Panel's pages and hands the panels the document.
-class PaintedWorldExportTest : public AppIdleFrame<NewWorldViewTest> {
+class PaintedWorldExportTest : public AppIdleFrame<ExportingWorldTest> {
 protected:
-    void Command(int id) {
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(m_frame);
-        m_frame->ProcessWindowEvent(command);
-        PumpPending();
-    }
-    static void Press(wxDialog& shown, int id) {
-        wxCommandEvent press(wxEVT_BUTTON, id);
-        press.SetEventObject(shown.FindWindow(id));
-        shown.FindWindow(id)->ProcessWindowEvent(press);
-    }
     static constexpr int kAdditionalEditPage = 6;
     static constexpr int kTextureBrushButton = 1052;
     // The Tools Panel's tab clicked with the pointer, where the tab control
@@ -102,57 +85,11 @@ protected:
         ASSERT_EQ(brush->GetRunState(), 1);
         ASSERT_TRUE(NextFrame());
     }
-    // File > Save, File > Close, and the world opened again as File > Open
-    // opens it.
-    void Reopen() {
-        const std::string path = m_location.Path() + "/Painted/Painted.wld";
-        Command(ID_FILE_SAVE);
-        ASSERT_FALSE(m_doc->IsModified());
-        Command(ID_FILE_CLOSE);
-        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
-        m_doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(path, wxDOC_SILENT));
-        ASSERT_NE(m_doc, nullptr);
-        m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-        ASSERT_TRUE(NextFrame());
-    }
     // File > Export into a new folder with no calculation ticked; the folder.
     std::string Export() {
-        const std::string folder = m_location.Path() + "/Export" + std::to_string(++m_exports);
-        EXPECT_TRUE(std::filesystem::create_directory(folder));
-        const std::string path = folder + "/Export.trk";
-        m_modal.RunInNextModal([&](wxDialog& shown) {
-            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
-            Press(shown, wxID_OK);
-        });
-        m_modal.RunInNextModal([](wxDialog& shown) {
-            for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
-                           CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
-                static_cast<wxCheckBox*>(shown.FindWindow(id))->SetValue(false);
-            Press(shown, wxID_OK);
-        });
-        Command(ID_FILE_EXPORT);
-        EXPECT_EQ(m_modal.Pending(), 0u);
-        EXPECT_EQ(NewErrors(), "") << "File > Export";
-        return folder;
+        const std::vector<int> none;
+        return ExportToNewFolder(&none, true);
     }
-    static void ExpectSameFiles(const std::string& first, const std::string& again) {
-        for (const char* name : kPaintedExportFiles) {
-            const std::string a = TempDir::Read(first + "/" + name);
-            const std::string b = TempDir::Read(again + "/" + name);
-            ASSERT_FALSE(a.empty()) << name;
-            ASSERT_EQ(b.size(), a.size()) << name;
-            std::size_t differing = 0;
-            std::size_t firstAt = a.size();
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                if (a[i] == b[i]) continue;
-                if (differing++ == 0) firstAt = i;
-            }
-            EXPECT_EQ(differing, 0u) << name << " differs in " << differing << " bytes from offset " << firstAt;
-        }
-    }
-
-    int m_exports = 0;
 };
 
 }  // namespace
@@ -178,7 +115,8 @@ TEST_F(PaintedWorldExportTest, AFreshStrokeExportsAsTheReopenedWorld) {
 
     ASSERT_NO_FATAL_FAILURE(PaintStroke("meadow", 0.3));
     const std::string again = Export();
-    ASSERT_NO_FATAL_FAILURE(Reopen());
+    ASSERT_NO_FATAL_FAILURE(Reopen("Painted"));
+    ASSERT_TRUE(NextFrame());
     {
         SCOPED_TRACE("a second stroke, then a save, close and reopen");
         ExpectSameFiles(again, Export());

@@ -6,74 +6,23 @@
 #include "WJEdit2/Shell/CWJEditView.h"
 #include "WJEngine2/Engine/CEngine.h"
 #include "WJEngine2/World/CWorld.h"
-#include "platform/ui/FileDialog.h"
-#include "tests/Shell/NewWorldViewFixture.h"
+#include "tests/Shell/ExportingWorldFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldFixtures.h"
 
-#include <wx/checkbox.h>
-#include <wx/textctrl.h>
-
-#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const kShadowExportFiles[] = {"Export.trk", "Export.hdr", "Export.pnt", "Export.shd", "Export.trc"};
-
-class ShadowMapsExportTest : public NewWorldViewTest {
+class ShadowMapsExportTest : public ExportingWorldTest {
 protected:
-    void Command(int id) {
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(m_frame);
-        m_frame->ProcessWindowEvent(command);
-        PumpPending();
-    }
-    static void Press(wxDialog& shown, int id) {
-        wxCommandEvent press(wxEVT_BUTTON, id);
-        press.SetEventObject(shown.FindWindow(id));
-        shown.FindWindow(id)->ProcessWindowEvent(press);
-    }
     // File > Export into a new folder with only "Calculate Shadow Maps"
     // ticked, the shadow options taken as they are; the folder.
     std::string Export() {
-        const std::string folder = m_location.Path() + "/Export" + std::to_string(++m_exports);
-        EXPECT_TRUE(std::filesystem::create_directory(folder));
-        const std::string path = folder + "/Export.trk";
-        m_modal.RunInNextModal([&](wxDialog& shown) {
-            static_cast<wxTextCtrl*>(shown.FindWindow(ui::FileDialog::IDC_FILE_NAME))->ChangeValue(path);
-            Press(shown, wxID_OK);
-        });
-        m_modal.RunInNextModal([](wxDialog& shown) {
-            for (int id : {CDlgExportSceneOptions::IDC_CALC_NORMALS, CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS,
-                           CDlgExportSceneOptions::IDC_CALC_ENV_CUBE_MAPS, CDlgExportSceneOptions::IDC_CALC_IMPOSTERS})
-                static_cast<wxCheckBox*>(shown.FindWindow(id))
-                    ->SetValue(id == CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS);
-            Press(shown, wxID_OK);
-        });
-        m_modal.RunInNextModal([](wxDialog& shown) { Press(shown, wxID_OK); });
-        Command(ID_FILE_EXPORT);
-        EXPECT_EQ(m_modal.Pending(), 0u);
-        EXPECT_EQ(NewErrors(), "") << "File > Export";
-        return folder;
+        const std::vector<int> shadowMaps = {CDlgExportSceneOptions::IDC_CALC_SHADOW_MAPS};
+        return ExportToNewFolder(&shadowMaps, true);
     }
-    static void ExpectSameFiles(const std::string& first, const std::string& again) {
-        for (const char* name : kShadowExportFiles) {
-            const std::string a = TempDir::Read(first + "/" + name);
-            const std::string b = TempDir::Read(again + "/" + name);
-            ASSERT_FALSE(a.empty()) << name;
-            ASSERT_EQ(b.size(), a.size()) << name;
-            std::size_t differing = 0;
-            std::size_t firstAt = a.size();
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                if (a[i] == b[i]) continue;
-                if (differing++ == 0) firstAt = i;
-            }
-            EXPECT_EQ(differing, 0u) << name << " differs in " << differing << " bytes from offset " << firstAt;
-        }
-    }
-
-    int m_exports = 0;
 };
 
 }  // namespace
@@ -84,12 +33,7 @@ protected:
 TEST_F(ShadowMapsExportTest, TheShadowMapsAreTheSameUnderEveryShaderChoice) {
     const std::string path = WriteCasterOverPlaneProject(m_location.Path() + "/Shadows");
     ASSERT_FALSE(path.empty());
-    Command(ID_FILE_CLOSE);
-    ASSERT_TRUE(PumpUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
-    m_doc = static_cast<CWJEditDoc*>(m_manager->CreateDocument(path, wxDOC_SILENT));
-    ASSERT_NE(m_doc, nullptr);
-    m_view = static_cast<CWJEditSingleView*>(m_doc->GetFirstView());
-    ASSERT_NE(m_view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CloseAndOpen(path));
     ASSERT_TRUE(NextFrame());
     ASSERT_EQ(NewErrors(), "");
     const std::string first = Export();
