@@ -105,11 +105,14 @@ void CObjectInsertionTool::InsertWJObject(const char* path) {
     // directory "\\" and the rest with "\\" separators (the directory removed
     // only at a folder boundary), any other path whole.
     const std::size_t pathLength = std::strlen(path);
-    std::string stored = path;
     const std::size_t startLength = std::strlen(StartDirectory);
-    if (startLength > 0 && pathLength > startLength && std::strncmp(path, StartDirectory, startLength) == 0 &&
-        (path[startLength] == '/' || path[startLength] == '\\')) {
-        stored = path + startLength;
+    const bool below = startLength > 0 && pathLength > startLength &&
+                       std::strncmp(path, StartDirectory, startLength) == 0 &&
+                       (path[startLength] == '/' || path[startLength] == '\\');
+    // Made once from its source: assigning text to a string that holds a
+    // block compares the two blocks' addresses.
+    std::string stored(below ? path + startLength : path);
+    if (below) {
         for (char& c : stored) {
             if (c == '/') c = '\\';
         }

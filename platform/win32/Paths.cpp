@@ -25,7 +25,9 @@ std::string FindNoCase(const std::string& folder, std::string_view name) {
     if (dir == nullptr) return found;
     while (const dirent* entry = ::readdir(dir)) {
         if (!EqualsNoCase(entry->d_name, name)) continue;
-        if (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
+        // A fresh string moved in: assigning the name to a string that holds
+        // a block compares the two blocks' addresses.
+        if (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0) found = std::string(entry->d_name);
     }
     ::closedir(dir);
     return found;
