@@ -30,6 +30,7 @@
 #include "tests/World/WorldFixture.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StoppedSaves.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextureFixtures.h"
 
@@ -630,22 +631,9 @@ std::set<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
-// A save in a child process, which is killed at its `step`-th file-system
-// step (0: never); true when it was killed there. The machine does not
-// stop, so the save need not wait for the disk.
-bool SaveInChild(const std::function<void()>& save, int step) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        CReplacingFile::SkipSyncsForTesting(true);
-        CReplacingFile::StopAtStepForTesting(step);
-        save();
-        ::_exit(0);
-    }
-    int status = 0;
-    EXPECT_GT(child, 0);
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
+// A save in a child process, killed at its `step`-th file-system step (0:
+// never); true when it was killed there.
+bool SaveInChild(const std::function<void()>& save, int step) { return SaveKilledInChild(save, step); }
 
 // The project of ProjectSaveFailureTest with four blocks: two more, one in
 // a folder below Blocks and one beside the project file.
