@@ -318,9 +318,10 @@ CReplacingFileSet* CReplacingFileSet::Open() { return t_openSet; }
 bool CReplacingFileSet::IsFar(const char* path) const {
     const std::string& folder = Outer().m_folder;
     if (folder.empty()) return false;
+    // Outside the folder altogether is far too (the commit refuses it).
     const std::string relative = replacing::RelativePath(folder, path);
-    const std::size_t slash = relative.rfind('/');
     if (relative.empty()) return true;
+    const std::size_t slash = relative.rfind('/');
     return slash != std::string::npos && relative.substr(0, slash) != "Textures";
 }
 

@@ -602,14 +602,7 @@ int CWorld::SaveProject() {
     }
     // What that completion changed, for a box of this save that would
     // otherwise say nothing was.
-    std::string before;
-    if (CReplacingFileSet::CompletedSaves() != completedBefore) {
-        before = "Before that wait, the save of \"" + projectFile +
-                 "\" that was stopped part way was completed: its files are as that save wrote them.";
-    } else if (!takenBack.empty()) {
-        before = "Before that wait, the save of \"" + takenBack.back() +
-                 "\" that was stopped part way was taken back: its files are as they were before it.";
-    }
+    const std::string before = ChangedBeforeWait(projectFile, completedBefore, takenBack);
 
     // Every file is written under a temporary name beside it; the old files
     // are replaced only when all are written, and replaced as one (see

@@ -144,14 +144,7 @@ int CWorld::SaveWithTexturePacks(const char* path, int (*save)(CWorld& world, co
     const std::string folder = parts.folder;
     // What finishing a stopped save changed, for the box of a wait given up
     // after it.
-    std::string before;
-    if (CReplacingFileSet::CompletedSaves() != completedBefore) {
-        before = "Before that wait, the save of \"" + std::string(path) +
-                 "\" that was stopped part way was completed: its files are as that save wrote them.";
-    } else if (!takenBack.empty()) {
-        before = "Before that wait, the save of \"" + takenBack.back() +
-                 "\" that was stopped part way was taken back: its files are as they were before it.";
-    }
+    const std::string before = ChangedBeforeWait(path, completedBefore, takenBack);
     // What the save would lose refuses it before any file changes.
     const std::string refusal = TexturePacksSaveRefusal(*this, folder);
     if (!refusal.empty()) {

@@ -58,6 +58,18 @@ void ShowSaveGivenUp(const std::string& path, const std::string& folder, const s
                     win32::MB_OK);
 }
 
+std::string ChangedBeforeWait(const std::string& path, int completedBefore, const std::vector<std::string>& takenBack) {
+    if (CReplacingFileSet::CompletedSaves() != completedBefore) {
+        return "Before that wait, the save of \"" + path +
+               "\" that was stopped part way was completed: its files are as that save wrote them.";
+    }
+    if (!takenBack.empty()) {
+        return "Before that wait, the save of \"" + takenBack.back() +
+               "\" that was stopped part way was taken back: its files are as they were before it.";
+    }
+    return std::string();
+}
+
 namespace {
 
 // '"a", "b" and 3 more': the first names of a list that may be long.
@@ -91,14 +103,22 @@ void ShowUnloadGivenUp(const std::string& folder, const std::vector<std::string>
     ShellMessageBox(text.c_str(), "Error", win32::MB_OK);
 }
 
-std::vector<std::string> TellTakenBackSaves() {
+namespace {
+
+// The "Warning" boxes of stopped saves taken back or set aside; their worlds.
+std::vector<std::string> TellWarnings(const std::vector<CReplacingFileSet::SStoppedSave>& saves) {
     std::vector<std::string> worlds;
-    for (const CReplacingFileSet::SStoppedSave& save : CReplacingFileSet::TakeTakenBackSaves()) {
+    for (const CReplacingFileSet::SStoppedSave& save : saves) {
+        if (!save.takenBack && !save.setAside) continue;
         ShellMessageBox(save.text.c_str(), "Warning", win32::MB_OK | win32::MB_ICONWARNING);
         worlds.push_back(save.world);
     }
     return worlds;
 }
+
+}  // namespace
+
+std::vector<std::string> TellTakenBackSaves() { return TellWarnings(CReplacingFileSet::TakeTakenBackSaves()); }
 
 bool RefuseSaveForStoppedSave(const std::string& path, const std::string& why) {
     TellTakenBackSaves();
@@ -130,11 +150,7 @@ bool RefuseSaveForStoppedSave(const std::string& path, const std::string& why) {
     if (CReplacingFileSet::SetRecordAside(refused->record, &setAside, &failure)) {
         // What the set-aside kept, and which bytes each file holds, is told
         // now: the save about to run writes over some of those files.
-        for (const CReplacingFileSet::SStoppedSave& save : CReplacingFileSet::TakeStoppedSaves()) {
-            if (save.takenBack || save.setAside) {
-                ShellMessageBox(save.text.c_str(), "Warning", win32::MB_OK | win32::MB_ICONWARNING);
-            }
-        }
+        TellWarnings(CReplacingFileSet::TakeStoppedSaves());
         return true;
     }
     failure[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(failure[0])));

@@ -32,6 +32,11 @@ std::string WaitGivenUpReason(const std::string& folder);
 // the save did before that wait (a stopped save it completed), so that the
 // box claims no "nothing was changed" that the disk belies.
 void ShowSaveGivenUp(const std::string& path, const std::string& folder, const std::string& before);
+// Those sentences, for a save of `path` whose finishing of stopped saves
+// completed one (CReplacingFileSet::CompletedSaves() moved on from
+// `completedBefore`) or took back the saves of `takenBack`; "" when it did
+// neither.
+std::string ChangedBeforeWait(const std::string& path, int completedBefore, const std::vector<std::string>& takenBack);
 
 // An unload of blocks ended by the user giving up a wait for another
 // program's save into `folder`: one box (OK only, logged) naming the block
